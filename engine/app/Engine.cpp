@@ -1,0 +1,87 @@
+#include "engine/app/Engine.h"
+
+#include "engine/core/Log.h"
+
+#include <chrono>
+#include <thread>
+
+namespace Engine {
+
+Engine::Engine() : _wallClock(std::make_unique<SystemWallClock>()), _random(std::make_unique<SeededRandom>())
+{
+    Modules().Set<Time>(&_time);
+    Modules().Set<Engine>(this);
+    Modules().Set<ComponentRegistry>(&_components);
+    Modules().Set<const TemplateLoader>(&_templates);
+
+    AddHook(FrameStage::SceneOperations, [this] { _scenes.ProcessSceneOperations(); });
+    AddHook(FrameStage::Update, [this] { _scenes.RunUpdate(); });
+    AddHook(FrameStage::LateUpdate, [this] { _scenes.RunLateUpdate(); });
+    AddHook(FrameStage::Destroy, [this] { _scenes.RunDestroyed(); });
+}
+
+Engine::~Engine() = default;
+
+void Engine::AddHook(FrameStage stage, std::function<void()> hook)
+{
+    _hooks[static_cast<std::size_t>(stage)].push_back(std::move(hook));
+}
+
+void Engine::Step(float seconds)
+{
+    _time.Advance(seconds);
+    for (auto& stage : _hooks) {
+        for (std::size_t i = 0; i < stage.size(); ++i) {
+            stage[i]();
+        }
+    }
+}
+
+void Engine::StepFrames(int frames, float seconds)
+{
+    for (int i = 0; i < frames; ++i) {
+        Step(seconds);
+    }
+}
+
+void Engine::SetFocus(bool hasFocus)
+{
+    _hasFocus = hasFocus;
+    _scenes.BroadcastFocus(hasFocus);
+}
+
+void Engine::SetPause(bool paused)
+{
+    _paused = paused;
+    _scenes.BroadcastPause(paused);
+}
+
+void Engine::Quit(int exitCode)
+{
+    _quit = true;
+    _exitCode = exitCode;
+}
+
+int Engine::RunRealtime(const std::function<bool()>& keepRunning, int framesPerSecond)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::microseconds(1'000'000 / (framesPerSecond > 0 ? framesPerSecond : 60));
+    auto last = Clock::now();
+    while (!_quit && keepRunning()) {
+        const auto now = Clock::now();
+        float seconds = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // A long stall (debugger, suspended process) is not replayed as one huge frame.
+        if (seconds > 0.25f) {
+            seconds = 0.25f;
+        }
+        Step(seconds);
+        const auto next = now + frame;
+        if (Clock::now() < next) {
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return _exitCode;
+}
+
+} // namespace Engine

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/core/Clock.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/templates/ComponentRegistry.h"
+#include "engine/templates/TemplateLoader.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+// The fixed order of one frame. Each module runs in its stage; within a stage, in the
+// order the hooks were added.
+enum class FrameStage {
+    SceneOperations,  // scene loads and unloads started on earlier frames complete
+    Input,            // injected input becomes this frame's state, pointer dispatch
+    Physics,          // rigid bodies step
+    Routines,         // resumable routines continue
+    Update,           // Start for new components, then Update
+    LateUpdate,
+    Tweens,           // tweens and sequences advance; their callbacks run
+    Audio,            // the mixer advances play positions
+    Destroy,          // objects destroyed during the frame go
+    Transport,        // network work is pumped without blocking
+    Count
+};
+
+// Owns the engine's modules and runs frames. Tests call Step; the program runs RunRealtime.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time& GetTime() { return _time; }
+    SceneManager& Scenes() { return _scenes; }
+    ComponentRegistry& Components() { return _components; }
+    const TemplateLoader& Templates() const { return _templates; }
+    ModuleRegistry& Modules() { return _scenes.Modules(); }
+
+    IWallClock& WallClock() { return *_wallClock; }
+    void SetWallClock(std::unique_ptr<IWallClock> clock) { _wallClock = std::move(clock); }
+    IRandom& Random() { return *_random; }
+    void SetRandom(std::unique_ptr<IRandom> random) { _random = std::move(random); }
+
+    // Adds work to a stage of every frame.
+    void AddHook(FrameStage stage, std::function<void()> hook);
+
+    // One frame that took `seconds` of real time.
+    void Step(float seconds);
+    // Steps `frames` frames of `seconds` each.
+    void StepFrames(int frames, float seconds = 1.0f / 60.0f);
+
+    // Application focus and pause, as the platform reports them. Each change reaches every
+    // active component (OnApplicationFocus / OnApplicationPause) at once.
+    void SetFocus(bool hasFocus);
+    void SetPause(bool paused);
+    bool HasFocus() const { return _hasFocus; }
+    bool IsPaused() const { return _paused; }
+
+    // Runs frames against the system clock until `keepRunning` returns false or Quit is
+    // called, aiming at `framesPerSecond`. Returns the exit code given to Quit (0 otherwise).
+    int RunRealtime(const std::function<bool()>& keepRunning, int framesPerSecond = 60);
+    void Quit(int exitCode = 0);
+    bool QuitRequested() const { return _quit; }
+
+private:
+    Time _time;
+    SceneManager _scenes;
+    ComponentRegistry _components;
+    TemplateLoader _templates{_components};
+    std::unique_ptr<IWallClock> _wallClock;
+    std::unique_ptr<IRandom> _random;
+    std::array<std::vector<std::function<void()>>, static_cast<std::size_t>(FrameStage::Count)> _hooks;
+    bool _hasFocus = true;
+    bool _paused = false;
+    bool _quit = false;
+    int _exitCode = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,51 @@
+#include "engine/app/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Engine;
+
+namespace {
+
+class Probe : public ComponentBase<Probe> {
+public:
+    void Update() override { *log += "U"; }
+    void LateUpdate() override { *log += "L"; }
+    void OnApplicationFocus(bool focus) override { *log += focus ? "F+" : "F-"; }
+    void OnApplicationPause(bool paused) override { *log += paused ? "P+" : "P-"; }
+    std::string* log = nullptr;
+};
+
+} // namespace
+
+TEST(Engine, FrameRunsItsStagesInTheDocumentedOrder)
+{
+    Engine::Engine engine;
+    std::string log;
+    engine.AddHook(FrameStage::Tweens, [&] { log += "T"; });
+    engine.AddHook(FrameStage::Transport, [&] { log += "N"; });
+    engine.AddHook(FrameStage::Input, [&] { log += "I"; });
+    engine.AddHook(FrameStage::Routines, [&] { log += "R"; });
+    engine.AddHook(FrameStage::Destroy, [&] { log += "D"; });
+    engine.Scenes().CreateScene("Test").CreateRoot("O").AddComponent<Probe>().log = &log;
+    engine.Step(0.1f);
+    EXPECT_EQ(log, "IRULTDN");
+    EXPECT_EQ(engine.GetTime().FrameCount(), 1);
+    EXPECT_FLOAT_EQ(engine.GetTime().DeltaTime(), 0.1f);
+}
+
+TEST(Engine, FocusAndPauseReachComponentsAndModulesAreFoundByType)
+{
+    Engine::Engine engine;
+    std::string log;
+    Probe& probe = engine.Scenes().CreateScene("Test").CreateRoot("O").AddComponent<Probe>();
+    probe.log = &log;
+    engine.SetFocus(false);
+    engine.SetPause(true);
+    engine.SetPause(false);
+    engine.SetFocus(true);
+    EXPECT_EQ(log, "F-P+P-F+");
+    EXPECT_EQ(probe.GetModule<Time>(), &engine.GetTime());
+    EXPECT_EQ(probe.GetModule<Engine::Engine>(), &engine);
+}

@@ -1,0 +1,95 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Engine {
+namespace {
+
+std::vector<LogCapture*>& Captures()
+{
+    static std::vector<LogCapture*> captures;
+    return captures;
+}
+
+LogLevel& MinimumLevel()
+{
+    static LogLevel level = [] {
+        const char* quiet = std::getenv("CASINO_LOG_QUIET");
+        return quiet && *quiet ? LogLevel::Error : LogLevel::Info;
+    }();
+    return level;
+}
+
+spdlog::logger& Logger()
+{
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+        auto created = std::make_shared<spdlog::logger>("engine", sink);
+        created->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+        created->set_level(spdlog::level::trace);
+        return created;
+    }();
+    return *logger;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::Debug: return spdlog::level::debug;
+    case LogLevel::Info: return spdlog::level::info;
+    case LogLevel::Warning: return spdlog::level::warn;
+    case LogLevel::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+} // namespace
+
+void Log::SetMinimumLevel(LogLevel level) { MinimumLevel() = level; }
+
+void Log::Write(LogLevel level, std::string_view message)
+{
+    for (LogCapture* capture : Captures()) {
+        capture->_entries.push_back({level, std::string(message)});
+    }
+    if (level >= MinimumLevel()) {
+        Logger().log(ToSpd(level), "{}", message);
+    }
+}
+
+LogCapture::LogCapture() { Captures().push_back(this); }
+
+LogCapture::~LogCapture()
+{
+    auto& captures = Captures();
+    captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
+}
+
+bool LogCapture::Contains(std::string_view text, LogLevel minimum) const
+{
+    return std::any_of(_entries.begin(), _entries.end(), [&](const LogEntry& e) {
+        return e.level >= minimum && e.message.find(text) != std::string::npos;
+    });
+}
+
+int LogCapture::Count(LogLevel level) const
+{
+    return static_cast<int>(std::count_if(_entries.begin(), _entries.end(),
+                                          [&](const LogEntry& e) { return e.level == level; }));
+}
+
+std::string LogCapture::Text() const
+{
+    std::string out;
+    for (const LogEntry& e : _entries) {
+        out += e.message;
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace Engine

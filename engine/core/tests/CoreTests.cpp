@@ -1,0 +1,74 @@
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Result.h"
+#include "engine/core/Time.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+TEST(Time, ScaledTimeStandsStillAtScaleZero)
+{
+    Time time;
+    time.Advance(0.5f);
+    time.SetTimeScale(0.0f);
+    time.Advance(0.5f);
+    EXPECT_FLOAT_EQ(time.DeltaTime(), 0.0f);
+    EXPECT_FLOAT_EQ(time.UnscaledDeltaTime(), 0.5f);
+    EXPECT_DOUBLE_EQ(time.TimeSinceStart(), 0.5);
+    EXPECT_DOUBLE_EQ(time.RealtimeSinceStartup(), 1.0);
+    EXPECT_EQ(time.FrameCount(), 2);
+}
+
+TEST(Time, NegativeFrameOrScaleCountsAsZero)
+{
+    Time time;
+    time.SetTimeScale(-2.0f);
+    EXPECT_FLOAT_EQ(time.TimeScale(), 0.0f);
+    time.SetTimeScale(1.0f);
+    time.Advance(-1.0f);
+    EXPECT_FLOAT_EQ(time.DeltaTime(), 0.0f);
+}
+
+TEST(Clock, ManualClockMovesOnlyByHand)
+{
+    ManualWallClock clock(1000);
+    EXPECT_EQ(clock.NowUnixMilliseconds(), 1000);
+    clock.AdvanceSeconds(2.5);
+    EXPECT_EQ(clock.NowUnixMilliseconds(), 3500);
+    EXPECT_EQ(clock.NowUnixSeconds(), 3);
+}
+
+TEST(Random, SameSeedSameSequenceAndRangesHold)
+{
+    SeededRandom a(42), b(42);
+    for (int i = 0; i < 100; ++i) {
+        int x = a.Range(0, 24);
+        EXPECT_EQ(x, b.Range(0, 24));
+        EXPECT_GE(x, 0);
+        EXPECT_LT(x, 24);
+    }
+    EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+TEST(Log, CaptureSeesMessagesWhileItLives)
+{
+    LogCapture capture;
+    Log::Error("bundle {} is corrupt", "irrikozor");
+    Log::Info("plain");
+    EXPECT_TRUE(capture.Contains("bundle irrikozor is corrupt", LogLevel::Error));
+    EXPECT_FALSE(capture.Contains("plain", LogLevel::Warning));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+}
+
+TEST(Result, CarriesAValueOrAnError)
+{
+    Result<int> good = 7;
+    Result<int> bad = MakeError("no network");
+    ASSERT_TRUE(good.Ok());
+    EXPECT_EQ(good.Value(), 7);
+    ASSERT_FALSE(bad.Ok());
+    EXPECT_EQ(bad.ErrorMessage(), "no network");
+    Result<void> done;
+    EXPECT_TRUE(done.Ok());
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+// Reads one component's fields from a scene or template file. A field that is missing
+// returns the fallback; a field of the wrong type returns the fallback and is reported
+// as an error of the file, naming the object path and the field.
+class FieldReader {
+public:
+    virtual ~FieldReader() = default;
+
+    virtual bool Has(std::string_view name) const = 0;
+    virtual std::string String(std::string_view name, std::string_view fallback = {}) const = 0;
+    virtual float Float(std::string_view name, float fallback = 0.0f) const = 0;
+    virtual int Int(std::string_view name, int fallback = 0) const = 0;
+    virtual bool Bool(std::string_view name, bool fallback = false) const = 0;
+    // [x, y] or [x, y, z].
+    virtual Vector3 Vec3(std::string_view name, Vector3 fallback = {}) const = 0;
+    // [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+    virtual Color Colour(std::string_view name, Color fallback = Color::White()) const = 0;
+    virtual std::vector<std::string> Strings(std::string_view name) const = 0;
+    virtual std::vector<float> Floats(std::string_view name) const = 0;
+    virtual std::vector<int> Ints(std::string_view name) const = 0;
+    // The field's JSON text ("" when missing), for components with structured fields.
+    virtual std::string RawJson(std::string_view name) const = 0;
+    // Reports a field the component found invalid; the load fails with this message.
+    virtual void Fail(std::string message) const = 0;
+};
+
+} // namespace Engine

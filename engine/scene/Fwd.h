@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Engine {
+class Component;
+class FieldReader;
+class Scene;
+class SceneManager;
+class SceneObject;
+class Transform;
+class CloneMap;
+struct LifeToken;
+template <class T>
+class Ref;
+} // namespace Engine

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+
+// A named node of a scene: a transform, components and ordered children, all owned.
+// An object outside any scene (a template) never runs its components.
+class SceneObject {
+public:
+    explicit SceneObject(std::string name = "GameObject");
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+
+    bool ActiveSelf() const { return _activeSelf; }
+    // Active itself and every ancestor.
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    Transform& GetTransform() { return _transform; }
+    const Transform& GetTransform() const { return _transform; }
+
+    // Adds a component; on a live active object it is woken and enabled at once.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args)
+    {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        AddComponent(std::move(component));
+        return ref;
+    }
+    Component& AddComponent(std::unique_ptr<Component> component);
+
+    template <class T>
+    T* GetComponent() const
+    {
+        for (const auto& c : _components) {
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->_pendingDestroy) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponents() const
+    {
+        std::vector<T*> out;
+        for (const auto& c : _components) {
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->_pendingDestroy) {
+                out.push_back(typed);
+            }
+        }
+        return out;
+    }
+
+    // Depth first, this object included.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const
+    {
+        if (!includeInactive && !ActiveInHierarchy()) {
+            return nullptr;
+        }
+        if (T* own = GetComponent<T>()) {
+            return own;
+        }
+        for (const auto& child : _children) {
+            if (T* found = child->GetComponentInChildren<T>(includeInactive)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+
+    template <class T>
+    T* GetComponentInParent() const
+    {
+        for (const SceneObject* o = this; o; o = o->_parent) {
+            if (T* found = o->GetComponent<T>()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+    // A new empty child, appended last.
+    SceneObject& CreateChild(std::string name);
+    // Takes ownership of a detached object as the last child.
+    SceneObject& AdoptChild(std::unique_ptr<SceneObject> child);
+    std::size_t ChildCount() const { return _children.size(); }
+    SceneObject* Child(std::size_t index) const { return index < _children.size() ? _children[index].get() : nullptr; }
+    SceneObject* Parent() const { return _parent; }
+    // Path of names from the scene root, "Root/Child/Leaf".
+    std::string Path() const;
+
+    Scene* GetScene() const { return _scene; }
+    SceneManager* GetSceneManager() const;
+    // Inside a loaded scene.
+    bool IsLive() const;
+    // Destroy has been called on it or an ancestor (it goes at the end of the frame).
+    bool IsDestroyed() const;
+
+    std::weak_ptr<LifeToken> Life() const { return _life; }
+
+private:
+    friend class Component;
+    friend class Transform;
+    friend class Scene;
+    friend class SceneManager;
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const
+    {
+        if (!includeInactive && !ActiveInHierarchy()) {
+            return;
+        }
+        for (T* c : GetComponents<T>()) {
+            out.push_back(c);
+        }
+        for (const auto& child : _children) {
+            child->CollectInChildren<T>(out, includeInactive);
+        }
+    }
+
+    // Runs Awake/OnEnable/OnDisable on this subtree to match its current state.
+    void RefreshActivation();
+    void SetSceneRecursive(Scene* scene);
+    // Runs OnDisable and OnDestroy over the subtree (children first) and expires its refs.
+    void RunDestroyCallbacks();
+    std::unique_ptr<SceneObject> DetachFromOwner();
+    std::vector<std::unique_ptr<SceneObject>>& SiblingList();
+
+    std::string _name;
+    bool _activeSelf = true;
+    bool _pendingDestroy = false;
+    Transform _transform;
+    SceneObject* _parent = nullptr;
+    Scene* _scene = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    std::shared_ptr<LifeToken> _life;
+};
+
+template <class T>
+T* Component::GetComponent() const
+{
+    return _owner ? _owner->GetComponent<T>() : nullptr;
+}
+
+// Maps originals to copies during Instantiate, for RemapReferences.
+class CloneMap {
+public:
+    void Add(const SceneObject* original, SceneObject* copy) { _objects.emplace_back(original, copy); }
+    void Add(const Component* original, Component* copy) { _components.emplace_back(original, copy); }
+    SceneObject* Find(const SceneObject* original) const;
+    Component* Find(const Component* original) const;
+
+    // A reference into the copied tree becomes a reference to the copy; others stay.
+    template <class T>
+    void Remap(Ref<T>& ref) const
+    {
+        T* target = ref.Get();
+        if (!target) {
+            return;
+        }
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if (Component* copy = Find(static_cast<const Component*>(target))) {
+                ref = Ref<T>(static_cast<T*>(copy));
+            }
+        } else {
+            if (SceneObject* copy = Find(static_cast<const SceneObject*>(target))) {
+                ref = Ref<T>(copy);
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<const SceneObject*, SceneObject*>> _objects;
+    std::vector<std::pair<const Component*, Component*>> _components;
+};
+
+// A detached deep copy of an object, its components and children (names unchanged).
+std::unique_ptr<SceneObject> CloneObject(const SceneObject& original);
+
+} // namespace Engine

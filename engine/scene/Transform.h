@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace Engine {
+
+// Position, scale and rotation of a scene object relative to its parent, and access to
+// the hierarchy. Rotation is 2D about z (degrees, not wrapped); x and y angles are kept
+// and added along the chain but do not turn positions.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : _owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& GetSceneObject() const { return *_owner; }
+
+    Vector3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vector3 position) { _localPosition = position; }
+    Vector3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vector3 scale) { _localScale = scale; }
+    Vector3 LocalEulerAngles() const { return _localEuler; }
+    void SetLocalEulerAngles(Vector3 degrees) { _localEuler = degrees; }
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    Vector3 LossyScale() const;
+    Vector3 EulerAngles() const;
+    void SetEulerAngles(Vector3 worldDegrees);
+
+    // Local point to world, and back.
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    Transform* Parent() const;
+    Transform& Root();
+    // Moves this object under `parent` (nullptr: a root of its scene), appended as the
+    // last child. With worldPositionStays the world position, rotation and scale are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    bool IsChildOf(const Transform& ancestor) const;
+
+    std::size_t ChildCount() const;
+    Transform* GetChild(std::size_t index) const;
+    // Index among the parent's children (or among the scene's roots).
+    std::size_t GetSiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // A descendant by "a/b/c" path of child names (first match at each step), or nullptr.
+    Transform* Find(std::string_view path) const;
+
+private:
+    friend class SceneObject;
+    SceneObject* _owner;
+    Vector3 _localPosition;
+    Vector3 _localScale = Vector3::One();
+    Vector3 _localEuler;
+};
+
+} // namespace Engine

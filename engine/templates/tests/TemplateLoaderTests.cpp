@@ -1,0 +1,105 @@
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/templates/TemplateLoader.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+namespace {
+
+class Label : public ComponentBase<Label> {
+public:
+    void ReadFields(const FieldReader& f) override
+    {
+        text = f.String("text");
+        size = f.Float("size", 12.0f);
+        colour = f.Colour("colour");
+        if (size < 0) {
+            f.Fail("field 'size' must not be negative");
+        }
+    }
+    std::string text;
+    float size = 0;
+    Color colour;
+};
+
+ComponentRegistry MakeRegistry()
+{
+    ComponentRegistry r;
+    r.Register<Label>("Label");
+    return r;
+}
+
+} // namespace
+
+TEST(TemplateLoader, BuildsObjectsWithTransformsComponentsAndChildren)
+{
+    ComponentRegistry registry = MakeRegistry();
+    TemplateLoader loader(registry);
+    auto result = loader.LoadObject(R"({
+        "name": "InfoPopup", "position": [1, 2], "scale": 2, "rotation": 45, "active": false,
+        "components": [ { "type": "Label", "fields": { "text": "Transaction failed", "colour": "#FF000080" } } ],
+        "children": [ { "name": "Image_Panel", "children": [ { "name": "Button_OK" } ] } ]
+    })", "InfoPopup.json");
+    ASSERT_TRUE(result.Ok()) << result.ErrorMessage();
+    SceneObject& o = *result.Value();
+    EXPECT_EQ(o.Name(), "InfoPopup");
+    EXPECT_FALSE(o.ActiveSelf());
+    EXPECT_EQ(o.GetTransform().LocalPosition(), Vector3(1, 2, 0));
+    EXPECT_EQ(o.GetTransform().LocalScale(), Vector3(2, 2, 2));
+    EXPECT_FLOAT_EQ(o.GetTransform().LocalEulerAngles().z, 45.0f);
+    Label* label = o.GetComponent<Label>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "Transaction failed");
+    EXPECT_FLOAT_EQ(label->size, 12.0f);
+    EXPECT_NEAR(label->colour.a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_NE(o.GetTransform().Find("Image_Panel/Button_OK"), nullptr);
+}
+
+TEST(TemplateLoader, ErrorsNameTheFileAndTheObjectPath)
+{
+    struct Case { const char* name; const char* json; const char* expect; };
+    const Case cases[] = {
+        {"unknown type", R"({"name":"Canvas","children":[{"name":"Panel","components":[{"type":"Foo"}]}]})",
+         "Popup.json: Canvas/Panel: unknown component type 'Foo'"},
+        {"malformed JSON", R"({"name": "Canvas", )", "Popup.json: malformed JSON"},
+        {"field of the wrong type", R"({"name":"A","components":[{"type":"Label","fields":{"size":"big"}}]})",
+         "Popup.json: A: component 'Label': field 'size' must be a number, not string"},
+        {"component's own check", R"({"name":"A","components":[{"type":"Label","fields":{"size":-1}}]})",
+         "Popup.json: A: component 'Label': field 'size' must not be negative"},
+        {"bad position", R"({"name":"A","children":[{"name":"B","position":"here"}]})",
+         "Popup.json: A/B: 'position' must be [x, y] or [x, y, z]"},
+        {"component without a type", R"({"name":"A","components":[{}]})",
+         "Popup.json: A: a component needs a string 'type'"},
+        {"not an object", R"([1, 2])", "Popup.json: (root): an object must be a JSON object"},
+    };
+    ComponentRegistry registry = MakeRegistry();
+    TemplateLoader loader(registry);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = loader.LoadObject(c.json, "Popup.json");
+        ASSERT_FALSE(result.Ok());
+        EXPECT_NE(result.ErrorMessage().find(c.expect), std::string::npos) << result.ErrorMessage();
+    }
+}
+
+TEST(TemplateLoader, SceneFileBecomesALoadableScene)
+{
+    ComponentRegistry registry = MakeRegistry();
+    TemplateLoader loader(registry);
+    SceneManager scenes;
+    scenes.RegisterScene("Scenes/Menu", [&] {
+        return loader.LoadScene(R"({"scene":"Menu","objects":[{"name":"Canvas"},{"name":"MainApp"}]})",
+                                "Menu.json", "Scenes/Menu");
+    });
+    auto op = scenes.LoadSceneAsync("Menu");
+    scenes.ProcessSceneOperations();
+    ASSERT_TRUE(op->Succeeded());
+    EXPECT_EQ(op->GetScene()->RootCount(), 2u);
+    EXPECT_NE(scenes.FindObject("MainApp"), nullptr);
+
+    auto bad = loader.LoadScene(R"({"scene":"Menu"})", "Menu.json", "Scenes/Menu");
+    ASSERT_FALSE(bad.Ok());
+    EXPECT_NE(bad.ErrorMessage().find("Menu.json"), std::string::npos);
+}
