@@ -1,23 +1,39 @@
 #include "engine/app/Engine.h"
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PushNotifications.h"
 
 #include <chrono>
 #include <thread>
 
 namespace Engine {
 
-Engine::Engine() : _wallClock(std::make_unique<SystemWallClock>()), _random(std::make_unique<SeededRandom>())
+Engine::Engine()
+    : _audio(std::make_unique<AudioMixer>()), _platform(std::make_unique<Platform>()),
+      _push(std::make_unique<PushNotifications>()), _wallClock(std::make_unique<SystemWallClock>()),
+      _random(std::make_unique<SeededRandom>())
 {
     Modules().Set<Time>(&_time);
     Modules().Set<Engine>(this);
     Modules().Set<ComponentRegistry>(&_components);
     Modules().Set<const TemplateLoader>(&_templates);
+    Modules().Set<AudioMixer>(_audio.get());
+    Modules().Set<Platform>(_platform.get());
+    Modules().Set<PushNotifications>(_push.get());
+    _platform->SetHost({[this](int code) { Quit(code); }, [this](bool focus) { SetFocus(focus); },
+                        [this](bool paused) { SetPause(paused); }});
+
+    RegisterAudioComponents(_components);
 
     AddHook(FrameStage::SceneOperations, [this] { _scenes.ProcessSceneOperations(); });
     AddHook(FrameStage::Update, [this] { _scenes.RunUpdate(); });
     AddHook(FrameStage::LateUpdate, [this] { _scenes.RunLateUpdate(); });
+    AddHook(FrameStage::Audio, [this] { _audio->Advance(_time.UnscaledDeltaTime()); });
     AddHook(FrameStage::Destroy, [this] { _scenes.RunDestroyed(); });
+    AddHook(FrameStage::Transport, [this] { _push->Pump(); });
 }
 
 Engine::~Engine() = default;

@@ -13,6 +13,10 @@
 
 namespace Engine {
 
+class AudioMixer;
+class Platform;
+class PushNotifications;
+
 // The fixed order of one frame. Each module runs in its stage; within a stage, in the
 // order the hooks were added.
 enum class FrameStage {
@@ -43,6 +47,10 @@ public:
     const TemplateLoader& Templates() const { return _templates; }
     ModuleRegistry& Modules() { return _scenes.Modules(); }
 
+    AudioMixer& Audio() { return *_audio; }
+    Platform& GetPlatform() { return *_platform; }
+    PushNotifications& Push() { return *_push; }
+
     IWallClock& WallClock() { return *_wallClock; }
     void SetWallClock(std::unique_ptr<IWallClock> clock) { _wallClock = std::move(clock); }
     IRandom& Random() { return *_random; }
@@ -71,6 +79,11 @@ public:
 
 private:
     Time _time;
+    // Modules that components register with are declared before the scenes, so that they
+    // outlive every component.
+    std::unique_ptr<AudioMixer> _audio;
+    std::unique_ptr<Platform> _platform;
+    std::unique_ptr<PushNotifications> _push;
     SceneManager _scenes;
     ComponentRegistry _components;
     TemplateLoader _templates{_components};

@@ -1,0 +1,213 @@
+#include "engine/audio/Audio.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/templates/ComponentRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+
+bool Finite(float v) { return std::isfinite(v); }
+
+} // namespace
+
+AudioSource::AudioSource(const AudioSource& other)
+    : ComponentBase(other), _clip(other._clip), _volume(other._volume), _pitch(other._pitch), _loop(other._loop),
+      _mute(other._mute), _priority(other._priority), _playOnAwake(other._playOnAwake),
+      _spatialBlend(other._spatialBlend)
+{
+}
+
+AudioSource::~AudioSource() { Detach(); }
+
+void AudioSource::SetClip(AudioClipPtr clip)
+{
+    Stop();
+    _clip = std::move(clip);
+}
+
+void AudioSource::SetVolume(float volume) { _volume = Finite(volume) ? Mathf::Clamp01(volume) : _volume; }
+
+void AudioSource::SetPitch(float pitch) { _pitch = Finite(pitch) ? Mathf::Clamp(pitch, -3.0f, 3.0f) : _pitch; }
+
+void AudioSource::SetPriority(int priority) { _priority = std::clamp(priority, 0, 256); }
+
+void AudioSource::SetSpatialBlend(float blend) { _spatialBlend = Finite(blend) ? Mathf::Clamp01(blend) : _spatialBlend; }
+
+void AudioSource::SetTime(float seconds)
+{
+    if (!Finite(seconds)) {
+        return;
+    }
+    const float length = _clip ? _clip->Length() : 0.0f;
+    _time = Mathf::Clamp(seconds, 0.0f, length);
+}
+
+void AudioSource::Play()
+{
+    if (!_clip) {
+        Log::Debug("AudioSource on '{}': Play without a clip", GetSceneObject().Name());
+        return;
+    }
+    if (!IsActiveAndEnabled()) {
+        return;
+    }
+    if (_playing) {
+        _time = 0.0f;
+    }
+    // A clip of length 0 has nothing to play; a source that does not loop then ends at once.
+    if (_clip->Length() <= 0.0f && !_loop) {
+        _playing = false;
+        _time = 0.0f;
+        return;
+    }
+    _playing = true;
+    _paused = false;
+}
+
+void AudioSource::Stop()
+{
+    _playing = false;
+    _paused = false;
+    _time = 0.0f;
+    _oneShots.clear();
+}
+
+void AudioSource::Pause()
+{
+    if (_playing) {
+        _playing = false;
+        _paused = true;
+    }
+}
+
+void AudioSource::UnPause()
+{
+    if (_paused) {
+        _paused = false;
+        _playing = IsActiveAndEnabled() && _clip != nullptr;
+    }
+}
+
+void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale)
+{
+    if (!clip || clip->Length() <= 0.0f || !IsActiveAndEnabled()) {
+        return;
+    }
+    _oneShots.push_back({std::move(clip), Finite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f, 0.0f});
+}
+
+float AudioSource::EffectiveVolume() const
+{
+    if (_mute) {
+        return 0.0f;
+    }
+    return _volume * (_mixer ? _mixer->Volume() : 1.0f);
+}
+
+void AudioSource::Advance(float seconds)
+{
+    const float step = seconds * std::max(0.0f, _pitch);
+    if (_playing && _clip) {
+        const float length = _clip->Length();
+        _time += step;
+        if (_time >= length) {
+            if (_loop && length > 0.0f) {
+                _time = std::fmod(_time, length);
+            } else {
+                _playing = false;
+                _time = 0.0f;
+            }
+        }
+    }
+    for (OneShot& shot : _oneShots) {
+        shot.time += step;
+    }
+    std::erase_if(_oneShots, [](const OneShot& shot) { return shot.time >= shot.clip->Length(); });
+}
+
+void AudioSource::ReadFields(const FieldReader& fields)
+{
+    if (fields.Has("clip")) {
+        const std::string name = fields.String("clip");
+        const float length = fields.Float("clipLength", 0.0f);
+        if (!Finite(length) || length < 0.0f) {
+            fields.Fail("field 'clipLength' must be a length in seconds, 0 or more");
+        }
+        _clip = std::make_shared<AudioClip>(name, length);
+    }
+    SetVolume(fields.Float("volume", _volume));
+    SetPitch(fields.Float("pitch", _pitch));
+    _loop = fields.Bool("loop", _loop);
+    _mute = fields.Bool("mute", _mute);
+    SetPriority(fields.Int("priority", _priority));
+    _playOnAwake = fields.Bool("playOnAwake", _playOnAwake);
+    SetSpatialBlend(fields.Float("spatialBlend", _spatialBlend));
+}
+
+void AudioSource::OnEnable()
+{
+    if (!_mixer) {
+        _mixer = GetModule<AudioMixer>();
+        if (_mixer) {
+            _mixer->Add(*this);
+        }
+    }
+    if (_playOnAwake) {
+        Play();
+    }
+}
+
+void AudioSource::OnDisable()
+{
+    Stop();
+    Detach();
+}
+
+void AudioSource::OnDestroy() { Detach(); }
+
+void AudioSource::Detach()
+{
+    if (_mixer) {
+        _mixer->Remove(*this);
+        _mixer = nullptr;
+    }
+}
+
+AudioListener::~AudioListener() { Detach(); }
+
+void AudioListener::OnEnable()
+{
+    if (!_mixer) {
+        _mixer = GetModule<AudioMixer>();
+        if (_mixer) {
+            _mixer->Add(*this);
+        }
+    }
+}
+
+void AudioListener::OnDisable() { Detach(); }
+
+void AudioListener::OnDestroy() { Detach(); }
+
+void AudioListener::Detach()
+{
+    if (_mixer) {
+        _mixer->Remove(*this);
+        _mixer = nullptr;
+    }
+}
+
+void RegisterAudioComponents(ComponentRegistry& registry)
+{
+    registry.Register<AudioSource>("AudioSource");
+    registry.Register<AudioListener>("AudioListener");
+}
+
+} // namespace Engine

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class AudioMixer;
+
+// A sound asset: its name and its length in seconds. Shared by every source that plays it.
+class AudioClip {
+public:
+    AudioClip(std::string name, float length) : _name(std::move(name)), _length(length > 0.0f ? length : 0.0f) {}
+    const std::string& Name() const { return _name; }
+    float Length() const { return _length; }
+
+private:
+    std::string _name;
+    float _length;
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+// Plays one clip at a time (plus any number of one-shots). The mixer advances its play
+// position with real time times the pitch; a clip that does not loop stops at its length.
+// Template fields: clip, clipLength, volume, pitch, loop, mute, priority, playOnAwake,
+// spatialBlend.
+class AudioSource : public ComponentBase<AudioSource> {
+public:
+    AudioSource() = default;
+    AudioSource(const AudioSource& other);
+    ~AudioSource() override;
+
+    const AudioClipPtr& Clip() const { return _clip; }
+    // Changing the clip stops the source and rewinds it.
+    void SetClip(AudioClipPtr clip);
+
+    float Volume() const { return _volume; }
+    void SetVolume(float volume);  // clamped to 0..1
+    float Pitch() const { return _pitch; }
+    void SetPitch(float pitch);    // clamped to -3..3; a negative pitch counts as 0 here
+    bool Loop() const { return _loop; }
+    void SetLoop(bool loop) { _loop = loop; }
+    bool Mute() const { return _mute; }
+    void SetMute(bool mute) { _mute = mute; }
+    int Priority() const { return _priority; }
+    void SetPriority(int priority); // clamped to 0..256
+    bool PlayOnAwake() const { return _playOnAwake; }
+    void SetPlayOnAwake(bool play) { _playOnAwake = play; }
+    float SpatialBlend() const { return _spatialBlend; }
+    void SetSpatialBlend(float blend);
+
+    // Play position of the clip in seconds. Set before Play to start part-way in.
+    float Time() const { return _time; }
+    void SetTime(float seconds);
+
+    // Starts the clip from Time(); a source that is already playing starts again from 0.
+    // Without a clip nothing happens. A source that is not active and enabled does not play.
+    void Play();
+    // Stops the clip and every one-shot and rewinds to 0.
+    void Stop();
+    // Holds the position; Play or UnPause continue from it.
+    void Pause();
+    void UnPause();
+    bool IsPaused() const { return _paused; }
+    // The main clip or a one-shot is sounding.
+    bool IsPlaying() const { return _playing || !_oneShots.empty(); }
+    // Plays `clip` once over whatever the source plays, at volume × volumeScale.
+    void PlayOneShot(AudioClipPtr clip, float volumeScale = 1.0f);
+    std::size_t OneShotCount() const { return _oneShots.size(); }
+
+    // What a listener hears of the main clip: 0 when muted, else volume × listener volume.
+    float EffectiveVolume() const;
+
+    void ReadFields(const FieldReader& fields) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class AudioMixer;
+    struct OneShot {
+        AudioClipPtr clip;
+        float volumeScale;
+        float time;
+    };
+    void Advance(float seconds);
+    void Detach();
+
+    AudioMixer* _mixer = nullptr;
+    AudioClipPtr _clip;
+    float _volume = 1.0f;
+    float _pitch = 1.0f;
+    bool _loop = false;
+    bool _mute = false;
+    int _priority = 128;
+    bool _playOnAwake = true;
+    float _spatialBlend = 0.0f;
+    float _time = 0.0f;
+    bool _playing = false;
+    bool _paused = false;
+    std::vector<OneShot> _oneShots;
+};
+
+// The ear of the scene. One is expected; with several, the first enabled one counts.
+// Its volume and pause are global, as the platform's listener settings are.
+class AudioListener : public ComponentBase<AudioListener> {
+public:
+    AudioListener() = default;
+    AudioListener(const AudioListener& other) : ComponentBase(other) {}
+    ~AudioListener() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class AudioMixer;
+    void Detach();
+    AudioMixer* _mixer = nullptr;
+};
+
+class ComponentRegistry;
+void RegisterAudioComponents(ComponentRegistry& registry);
+
+} // namespace Engine

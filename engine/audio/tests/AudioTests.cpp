@@ -1,0 +1,155 @@
+#include "engine/app/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+namespace {
+
+struct AudioFixture : ::testing::Test {
+    Engine::Engine engine;
+    SceneObject& object = engine.Scenes().CreateScene("Test").CreateRoot("Sound");
+    AudioSource& source = object.AddComponent<AudioSource>();
+
+    void Start(float length, bool loop)
+    {
+        source.SetPlayOnAwake(false);
+        source.SetClip(std::make_shared<AudioClip>("click", length));
+        source.SetLoop(loop);
+        source.Play();
+    }
+};
+
+} // namespace
+
+TEST_F(AudioFixture, ClipThatDoesNotLoopStopsAtItsLengthAndRewinds)
+{
+    Start(1.0f, false);
+    engine.StepFrames(9, 0.1f);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_NEAR(source.Time(), 0.9f, 1e-4f);
+    engine.Step(0.1f);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_FLOAT_EQ(source.Time(), 0.0f);
+    EXPECT_TRUE(engine.Audio().PlayingSources().empty());
+}
+
+TEST_F(AudioFixture, PlayPositionFollowsRealTimeAndPitch)
+{
+    struct Case { const char* name; float pitch; float timeScale; bool loop; float frames; float expectedTime; bool playing; };
+    const Case cases[] = {
+        {"real time, not the game's time scale", 1.0f, 0.0f, false, 5, 0.5f, true},
+        {"double pitch plays twice as fast", 2.0f, 1.0f, false, 5, 1.0f, true},
+        {"double pitch reaches the end sooner", 2.0f, 1.0f, false, 11, 0.0f, false},
+        {"a loop wraps round", 1.0f, 1.0f, true, 25, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Engine e;
+        e.GetTime().SetTimeScale(c.timeScale);
+        AudioSource& s = e.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+        s.SetPlayOnAwake(false);
+        s.SetClip(std::make_shared<AudioClip>("music", 2.0f));
+        s.SetLoop(c.loop);
+        s.SetPitch(c.pitch);
+        s.Play();
+        for (int i = 0; i < c.frames; ++i) {
+            e.Step(0.1f);
+        }
+        EXPECT_NEAR(s.Time(), c.expectedTime, 1e-3f);
+        EXPECT_EQ(s.IsPlaying(), c.playing);
+    }
+}
+
+TEST_F(AudioFixture, StartPositionPauseAndStop)
+{
+    source.SetPlayOnAwake(false);
+    source.SetClip(std::make_shared<AudioClip>("spin", 2.0f));
+    source.SetTime(0.3f);
+    source.Play();
+    engine.Step(0.2f);
+    EXPECT_NEAR(source.Time(), 0.5f, 1e-4f);
+    source.Pause();
+    engine.Step(0.5f);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_NEAR(source.Time(), 0.5f, 1e-4f);
+    source.UnPause();
+    engine.Step(0.5f);
+    EXPECT_NEAR(source.Time(), 1.0f, 1e-4f);
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_FLOAT_EQ(source.Time(), 0.0f);
+}
+
+TEST_F(AudioFixture, OneShotsEndOnTheirOwnAndStopEndsThemToo)
+{
+    source.SetPlayOnAwake(false);
+    source.PlayOneShot(std::make_shared<AudioClip>("coin", 0.3f));
+    source.PlayOneShot(std::make_shared<AudioClip>("coin", 0.6f));
+    EXPECT_TRUE(source.IsPlaying());
+    engine.StepFrames(4, 0.1f);
+    EXPECT_EQ(source.OneShotCount(), 1u);
+    engine.StepFrames(2, 0.1f);
+    EXPECT_FALSE(source.IsPlaying());
+    source.PlayOneShot(std::make_shared<AudioClip>("coin", 0.3f));
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioFixture, DisablingTheObjectStopsItAndPlayOnAwakeStartsItAgain)
+{
+    Start(5.0f, true);
+    source.SetPlayOnAwake(true);
+    engine.Step(0.5f);
+    object.SetActive(false);
+    EXPECT_FALSE(source.IsPlaying());
+    engine.Step(0.5f);
+    object.SetActive(true);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_FLOAT_EQ(source.Time(), 0.0f);
+}
+
+TEST_F(AudioFixture, VolumeMuteAndListener)
+{
+    object.AddComponent<AudioListener>();
+    EXPECT_NE(engine.Audio().Listener(), nullptr);
+    source.SetVolume(0.6f);
+    engine.Audio().SetVolume(0.5f);
+    EXPECT_FLOAT_EQ(source.EffectiveVolume(), 0.3f);
+    source.SetMute(true);
+    EXPECT_FLOAT_EQ(source.EffectiveVolume(), 0.0f);
+    source.SetVolume(4.0f);
+    EXPECT_FLOAT_EQ(source.Volume(), 1.0f);
+    source.SetPriority(900);
+    EXPECT_EQ(source.Priority(), 256);
+}
+
+TEST_F(AudioFixture, DestroyedSourcesLeaveTheMixer)
+{
+    Start(5.0f, false);
+    ASSERT_EQ(engine.Audio().Sources().size(), 1u);
+    Destroy(object);
+    engine.Step(0.1f);
+    EXPECT_TRUE(engine.Audio().Sources().empty());
+}
+
+TEST(Audio, TemplateFieldsMakeAPlayingSource)
+{
+    Engine::Engine engine;
+    auto loaded = engine.Templates().LoadObject(R"({ "name": "Music", "components": [ { "type": "AudioSource",
+        "fields": { "clip": "background", "clipLength": 3, "loop": true, "volume": 0.4, "priority": 64 } } ] })",
+                                                "Music.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    SceneObject& music = engine.Scenes().CreateScene("T").AddRoot(std::move(loaded.Value()));
+    AudioSource* source = music.GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->Clip(), nullptr);
+    EXPECT_EQ(source->Clip()->Name(), "background");
+    EXPECT_FLOAT_EQ(source->Clip()->Length(), 3.0f);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_FLOAT_EQ(source->Volume(), 0.4f);
+    EXPECT_EQ(source->Priority(), 64);
+}

@@ -1,0 +1,48 @@
+#include "engine/platform/Platform.h"
+
+#include "engine/core/Log.h"
+
+namespace Engine {
+
+void Screen::SetSize(int width, int height)
+{
+    if (width < 1 || height < 1) {
+        Log::Warning("Screen size {}x{} refused", width, height);
+        return;
+    }
+    if (width == _width && height == _height) {
+        return;
+    }
+    _width = width;
+    _height = height;
+    sizeChanged.Raise(width, height);
+}
+
+void Screen::SetFullScreen(bool fullScreen)
+{
+    ++_fullScreenRequests;
+    _fullScreen = fullScreen;
+}
+
+void Platform::RaiseFocus(bool hasFocus)
+{
+    if (_host.setFocus) {
+        _host.setFocus(hasFocus);
+    }
+}
+
+void Platform::RaisePause(bool paused)
+{
+    if (_host.setPause) {
+        _host.setPause(paused);
+    }
+}
+
+void Platform::Quit(int exitCode)
+{
+    if (_host.quit) {
+        _host.quit(exitCode);
+    }
+}
+
+} // namespace Engine
