@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Tarvolim::Ondrith {
+
+// The lobby's compiled-in values. Values agreed with the servers or the deployment (hosts,
+// the cache-file passphrase) are settings, not constants.
+class Constants {
+public:
+    Constants() = delete;
+
+    // Folders under the persistent data directory.
+    static std::string PATH_TO_GAMES_DIRECTORY(std::string_view persistentDataPath)
+    {
+        return std::string(persistentDataPath) + "/Games/Bundles/";
+    }
+    static std::string PATH_TO_GAMES_CACHE(std::string_view persistentDataPath)
+    {
+        return std::string(persistentDataPath) + "/Games/Cache/";
+    }
+
+    // The encrypted local files, appended to the persistent data directory.
+    static constexpr const char* LOCAL_USER_DATA_FILE_PATH = "/1809C9DA5B3CDF.data";
+    static constexpr const char* ADDITIONAL_LOCAL_DATA_FILE_PATH = "/1809C9DA5BTNHD2354F.data";
+
+    // Seconds.
+    static constexpr float CHECK_WALLET_TIME = 25.0f;
+    static constexpr float CHECK_WALLET_IN_GAME_TIME = 240.0f;
+    static constexpr float CHECK_PLAY_TIME = 10.0f;
+    static constexpr float TOKEN_VALIDATION_TIME = 3.0f;
+    static constexpr int RECONNECTION_TIME = 10;
+
+    static constexpr int WHEEL_ELEMENTS_COUNT = 24;
+    static constexpr int WHEEL_COOLDOWN_HOURS = 24;
+
+    static constexpr const char* INVALID_ACCESS_MESSAGE = "Invalid Access Code";
+    // {0} is the seconds left.
+    static constexpr const char* RECONNECT_MESSEAGE = "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN {0}";
+    static constexpr const char* CONNECT_MESSEAGE = "CONNECTED TO SERVER";
+    static constexpr const char* LOGGING_OFF = "LOGGING OFF...";
+    static constexpr const char* LOGGED_OFF = "LOGGED OFF";
+
+    // The preference that holds the build's version label.
+    static constexpr const char* APP_VERSION_KEY = "app-version";
+};
+
+} // namespace Tarvolim::Ondrith

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "lobby/core/services/IService.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+
+namespace Engine {
+class Engine;
+class SceneObject;
+} // namespace Engine
+
+namespace Tarvolim::Ondrith {
+
+struct LobbyContext;
+
+// Replacements for services made outside the lobby core (the interface library's UIManager)
+// or by tests, keyed by the interface they are registered under.
+class ServiceOverrides {
+public:
+    using Maker = std::function<std::unique_ptr<IService>(const LobbyContext&)>;
+
+    template <class Interface>
+    void Set(Maker make)
+    {
+        _makers[std::type_index(typeid(Interface))] = std::move(make);
+    }
+    // The replacement for Interface, or nullptr when none is set.
+    template <class Interface>
+    std::unique_ptr<IService> Make(const LobbyContext& context) const
+    {
+        auto it = _makers.find(std::type_index(typeid(Interface)));
+        return it == _makers.end() ? nullptr : it->second(context);
+    }
+
+private:
+    std::map<std::type_index, Maker> _makers;
+};
+
+// The key-value preferences store as the lobby uses it.
+class IPreferences {
+public:
+    virtual ~IPreferences() = default;
+    // The stored string, or "" when the key is missing.
+    virtual std::string GetString(const std::string& key) const = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual void DeleteAll() = 0;
+    virtual void Save() = 0;
+};
+
+// What the program gives the lobby. It is registered as an engine module, where the entry
+// object finds it; tests fill it with fakes.
+struct LobbyEnvironment {
+    // The persistent data directory (no trailing slash).
+    std::string persistentDataPath;
+    IPreferences* preferences = nullptr;
+    // The text of a built-in text resource ("appVersion"), or nullopt when there is none.
+    std::function<std::optional<std::string>(const std::string& path)> loadTextResource;
+    // Empties the engine's asset-bundle cache.
+    std::function<void()> clearBundleCache;
+    ServiceOverrides services;
+};
+
+// Handed to every service constructor. Outlives the registry.
+struct LobbyContext {
+    Engine::Engine* engine = nullptr;
+    // The entry object's scene object: hosts routines and the sound containers.
+    Engine::SceneObject* host = nullptr;
+    LobbyEnvironment* environment = nullptr;
+};
+
+} // namespace Tarvolim::Ondrith

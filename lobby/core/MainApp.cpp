@@ -1,0 +1,154 @@
+#include "lobby/core/MainApp.h"
+
+#include "lobby/core/Constants.h"
+#include "lobby/core/DataReset.h"
+#include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/IPlayerManager.h"
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/templates/ComponentRegistry.h"
+
+#include <exception>
+
+namespace Tarvolim::Ondrith {
+
+MainApp* MainApp::_instance = nullptr;
+
+namespace {
+
+// The registry's errors reach the frame callback; they are logged and the next frame runs
+// every service again.
+template <class F>
+void Guarded(const char* stage, F&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        Engine::Log::Error("MainApp {}: {}", stage, e.what());
+    }
+}
+
+} // namespace
+
+void MainApp::Awake()
+{
+    if (_instance) {
+        // A second entry object never runs.
+        Engine::Destroy(GetSceneObject());
+        return;
+    }
+    _instance = this;
+
+    LobbyEnvironment* environment = GetModule<LobbyEnvironment>();
+    if (!environment) {
+        Engine::Log::Warning("MainApp: no lobby environment; nothing is stored");
+        environment = &_fallbackEnvironment;
+    }
+    _context = LobbyContext{GetModule<Engine::Engine>(), &GetSceneObject(), environment};
+
+    if (environment->loadTextResource) {
+        _appVersion = environment->loadTextResource("appVersion").value_or("");
+    }
+    if (!environment->preferences) {
+        return;
+    }
+    IPreferences& preferences = *environment->preferences;
+    const std::string stored = preferences.GetString(Constants::APP_VERSION_KEY);
+    if (stored.empty() || stored != _appVersion) {
+        ResetStoredData();
+    }
+    preferences.SetString(Constants::APP_VERSION_KEY, _appVersion);
+    preferences.Save();
+}
+
+void MainApp::ResetStoredData()
+{
+    LobbyEnvironment& environment = *_context.environment;
+    if (!environment.persistentDataPath.empty()) {
+        DeleteDirectoryContents(environment.persistentDataPath);
+    }
+    if (environment.clearBundleCache) {
+        environment.clearBundleCache();
+    }
+    environment.preferences->DeleteAll();
+}
+
+void MainApp::Start()
+{
+    if (_instance != this) {
+        return;
+    }
+    Guarded("start", [this] {
+        GameClient& client = GameClient::Create(_context);
+        client.InitServices();
+        GameClient::Get<IAppStateManager>().ChangeAppState(AppState::LOG_IN);
+    });
+}
+
+void MainApp::Update()
+{
+    if (_instance != this || !GameClient::HasInstance()) {
+        return;
+    }
+    Guarded("update", [] { GameClient::Instance().Update(); });
+}
+
+void MainApp::SetTimeScale(float scale)
+{
+    if (auto* time = GetModule<Engine::Time>()) {
+        time->SetTimeScale(scale);
+    }
+}
+
+void MainApp::ReportOnlineStatus(bool online)
+{
+    if (!GameClient::HasInstance()) {
+        return;
+    }
+    Guarded("online status", [online] {
+        IPlayerManager& player = GameClient::Get<IPlayerManager>();
+        if (player.IsPlayerLoggined()) {
+            player.SetOnlineStatus(online);
+        }
+    });
+}
+
+void MainApp::OnApplicationFocus(bool hasFocus)
+{
+    if (_instance != this) {
+        return;
+    }
+    SetTimeScale(hasFocus ? 1.0f : 0.0f);
+    ReportOnlineStatus(hasFocus);
+}
+
+void MainApp::OnApplicationPause(bool paused)
+{
+    if (_instance != this) {
+        return;
+    }
+    SetTimeScale(paused ? 0.0f : 1.0f);
+    ReportOnlineStatus(!paused);
+}
+
+void MainApp::OnDestroy()
+{
+    if (_instance != this) {
+        return;
+    }
+    ReportOnlineStatus(false);
+    if (GameClient::HasInstance()) {
+        Guarded("destroy", [] { GameClient::Instance().Dispose(); });
+    }
+    _instance = nullptr;
+}
+
+void RegisterLobbyCoreComponents(Engine::ComponentRegistry& registry)
+{
+    registry.Register<MainApp>(MainApp::TYPE_NAME);
+}
+
+} // namespace Tarvolim::Ondrith

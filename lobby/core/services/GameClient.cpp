@@ -1,0 +1,86 @@
+#include "lobby/core/services/GameClient.h"
+
+#include "lobby/core/services/AppStateManager.h"
+#include "lobby/core/services/ILoadObjectsManager.h"
+#include "lobby/core/services/ILocalizationManager.h"
+#include "lobby/core/services/IShopManager.h"
+#include "lobby/core/services/PlaceholderServices.h"
+#include "lobby/core/services/TimerManager.h"
+
+#include "engine/app/Engine.h"
+
+namespace Tarvolim::Ondrith {
+
+std::unique_ptr<GameClient> GameClient::_Instance;
+std::mutex GameClient::_sync;
+
+template <class Interface, class Make>
+void GameClient::Register(const LobbyContext& context, Make makeDefault)
+{
+    std::unique_ptr<IService> service;
+    if (context.environment) {
+        service = context.environment->services.Make<Interface>(context);
+    }
+    if (!service) {
+        service = makeDefault();
+    }
+    AddService<Interface>(std::move(service));
+}
+
+GameClient::GameClient(const LobbyContext& context)
+{
+    const LobbyContext& c = context;
+    Register<ILocalizationManager>(c, [] { return std::make_unique<LocalizationManager>(); });
+    Register<ITimerManager>(c, [&c] { return std::make_unique<TimerManager>(c.engine->GetTime()); });
+    Register<IAppStateManager>(c, [] { return std::make_unique<AppStateManager>(); });
+    Register<ILoadObjectsManager>(c, [] { return std::make_unique<LoadObjectsManager>(true); });
+    Register<IDataManager>(c, [] { return std::make_unique<PlaceholderDataManager>(); });
+    Register<ISoundManager>(c, [] { return std::make_unique<PlaceholderSoundManager>(); });
+    Register<INetworkManager>(c, [] { return std::make_unique<PlaceholderNetworkManager>(); });
+    Register<IExternalResourcesManager>(c, [] { return std::make_unique<PlaceholderExternalResourcesManager>(); });
+    Register<IGamesManager>(c, [] { return std::make_unique<PlaceholderGamesManager>(); });
+    Register<INotificationManager>(c, [] { return std::make_unique<PlaceholderNotificationManager>(); });
+    Register<IPlayerManager>(c, [] { return std::make_unique<PlaceholderPlayerManager>(); });
+    Register<IUIManager>(c, [] { return std::make_unique<PlaceholderUIManager>(); });
+    Register<IShopManager>(c, [] { return std::make_unique<ShopManager>(); });
+    Register<IBalanceManager>(c, [] { return std::make_unique<PlaceholderBalanceManager>(); });
+    Register<IPushNotificationsManager>(c, [] { return std::make_unique<PlaceholderPushNotificationsManager>(); });
+}
+
+GameClient& GameClient::Create(const LobbyContext& context)
+{
+    std::lock_guard lock(_sync);
+    if (!_Instance) {
+        _Instance = std::make_unique<GameClient>(context);
+    }
+    return *_Instance;
+}
+
+bool GameClient::HasInstance()
+{
+    return _Instance != nullptr;
+}
+
+GameClient& GameClient::Instance()
+{
+    if (!_Instance) {
+        throw LobbyError("The service registry does not exist!");
+    }
+    return *_Instance;
+}
+
+void GameClient::Dispose()
+{
+    ServiceLocatorBase::Dispose();
+    if (_Instance.get() == this) {
+        // Destroys this object: nothing may touch it after the release.
+        std::unique_ptr<GameClient> self = std::move(_Instance);
+    }
+}
+
+void GameClient::ForgetInstance()
+{
+    _Instance.reset();
+}
+
+} // namespace Tarvolim::Ondrith

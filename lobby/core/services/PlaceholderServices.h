@@ -1,0 +1,99 @@
+#pragma once
+
+// Services whose real implementation is not part of the lobby core yet. Each fills its slot
+// in the registry, answers the neutral value and does nothing else.
+
+#include "lobby/core/services/IDataManager.h"
+#include "lobby/core/services/IGamesManager.h"
+#include "lobby/core/services/INetworkManager.h"
+#include "lobby/core/services/IOtherServices.h"
+#include "lobby/core/services/IPlayerManager.h"
+#include "lobby/core/services/IService.h"
+#include "lobby/core/services/ISoundManager.h"
+#include "lobby/core/services/IUIManager.h"
+
+namespace Tarvolim::Ondrith {
+
+class EmptyService : public IService {
+public:
+    void Init() override {}
+    void Update() override {}
+    void Dispose() override {}
+};
+
+class PlaceholderExternalResourcesManager final : public EmptyService, public IExternalResourcesManager {};
+class PlaceholderNotificationManager final : public EmptyService, public INotificationManager {};
+class PlaceholderBalanceManager final : public EmptyService, public IBalanceManager {};
+
+class PlaceholderPushNotificationsManager final : public EmptyService, public IPushNotificationsManager {
+public:
+    void SetTag() override {}
+};
+
+class PlaceholderGamesManager final : public EmptyService, public IGamesManager {
+public:
+    const MiniGameData* CurrentMiniGameData() const override { return nullptr; }
+    bool IsGameStarted() const override { return _isGameStarted; }
+    void SetIsGameStarted(bool value) override { _isGameStarted = value; }
+    void EndOfGame() override { _isGameStarted = false; }
+
+private:
+    bool _isGameStarted = false;
+};
+
+class PlaceholderPlayerManager final : public EmptyService, public IPlayerManager {
+public:
+    bool IsPlayerLoggined() const override { return _isPlayerLoggined; }
+    void SetIsPlayerLoggined(bool value) override { _isPlayerLoggined = value; }
+    void SetOnlineStatus(bool) override {}
+
+private:
+    bool _isPlayerLoggined = false;
+};
+
+class PlaceholderUIManager final : public EmptyService, public IUIManager {
+public:
+    void SetPage(ViewType, bool) override {}
+    void HidePage(ViewType) override {}
+    void DrawPopup(ViewType, const std::any&, bool) override {}
+    void HidePopup(ViewType) override {}
+};
+
+class PlaceholderDataManager final : public EmptyService, public IDataManager {
+public:
+    Engine::Event<>& OnCachedDataLoaded() override { return _onCachedDataLoaded; }
+    UserLocalData& CachedUserLocalData() override { return _user; }
+    void SetCachedUserLocalData(UserLocalData data) override { _user = std::move(data); }
+    AdditionalLocalData& AdditionalUserLocalData() override { return _additional; }
+    void SetAdditionalUserLocalData(AdditionalLocalData data) override { _additional = data; }
+    void StartLoadCache() override { _onCachedDataLoaded.Raise(); }
+    void SaveAllCache() override {}
+
+private:
+    Engine::Event<> _onCachedDataLoaded;
+    UserLocalData _user;
+    AdditionalLocalData _additional;
+};
+
+class PlaceholderSoundManager final : public EmptyService, public ISoundManager {
+public:
+    Engine::SceneObject* Listener() const override { return nullptr; }
+    int PlaySound(SoundType, int, float, Engine::Transform*, bool, bool, bool, bool) override { return 0; }
+    void SetSoundVolume(float value) override { _volume = value; }
+    float GetSoundVolume() const override { return _volume; }
+    void StopPlaying(SoundType, int) override {}
+
+private:
+    float _volume = 1.0f;
+};
+
+class PlaceholderNetworkManager final : public EmptyService, public INetworkManager {
+public:
+    bool IsConnected() const override { return false; }
+    void CleanRequests() override {}
+    bool IsInternetConnectionAvailable() const override { return false; }
+    void StartControlInternetConnection(std::function<void(bool)>) override {}
+    void StopControlInternetConnection() override {}
+};
+
+} // namespace Tarvolim::Ondrith

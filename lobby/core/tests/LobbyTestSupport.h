@@ -1,0 +1,207 @@
+#pragma once
+
+#include "lobby/core/LobbyContext.h"
+#include "lobby/core/MainApp.h"
+#include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/IDataManager.h"
+#include "lobby/core/services/IGamesManager.h"
+#include "lobby/core/services/IPlayerManager.h"
+#include "lobby/core/services/ISoundManager.h"
+#include "lobby/core/services/IUIManager.h"
+#include "lobby/core/services/PlaceholderServices.h"
+
+#include "engine/app/Engine.h"
+
+#include <fmt/format.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvolim::Ondrith::Testing {
+
+// Every call the fakes see, in order ("ui.SetPage AutorizationPage").
+using CallLog = std::vector<std::string>;
+
+class FakePreferences final : public IPreferences {
+public:
+    std::string GetString(const std::string& key) const override
+    {
+        auto it = values.find(key);
+        return it == values.end() ? std::string() : it->second;
+    }
+    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
+    void DeleteAll() override { values.clear(); }
+    void Save() override { ++saves; }
+
+    std::map<std::string, std::string> values;
+    int saves = 0;
+};
+
+inline std::string ViewName(ViewType view)
+{
+    if (view == ViewType::Of<AutorizationPage>()) return "AutorizationPage";
+    if (view == ViewType::Of<SceneLobbyPage>()) return "SceneLobbyPage";
+    if (view == ViewType::Of<LoadingPopup>()) return "LoadingPopup";
+    if (view == ViewType::Of<JackpotPopup>()) return "JackpotPopup";
+    if (view == ViewType::Of<GameInfoPopup>()) return "GameInfoPopup";
+    return "?";
+}
+
+class RecordingUIManager final : public EmptyService, public IUIManager {
+public:
+    explicit RecordingUIManager(CallLog& log) : _log(log) {}
+    void SetPage(ViewType page, bool hideAll) override
+    {
+        _log.push_back("ui.SetPage " + ViewName(page) + (hideAll ? " hideAll" : ""));
+    }
+    void HidePage(ViewType page) override { _log.push_back("ui.HidePage " + ViewName(page)); }
+    void DrawPopup(ViewType popup, const std::any& data, bool setMainPriority) override
+    {
+        lastPopupData = data;
+        _log.push_back("ui.DrawPopup " + ViewName(popup) + (setMainPriority ? " main" : ""));
+    }
+    void HidePopup(ViewType popup) override { _log.push_back("ui.HidePopup " + ViewName(popup)); }
+
+    std::any lastPopupData;
+
+private:
+    CallLog& _log;
+};
+
+class RecordingSoundManager final : public EmptyService, public ISoundManager {
+public:
+    explicit RecordingSoundManager(CallLog& log) : _log(log) {}
+    Engine::SceneObject* Listener() const override { return nullptr; }
+    int PlaySound(SoundType type, int priority, float volume, Engine::Transform*, bool isLoop, bool isPlaylist,
+                  bool drop, bool) override
+    {
+        _log.push_back(fmt::format("sound.Play {} {} {} loop={} playlist={} drop={}", Common::ToString(type), priority,
+                                   volume, isLoop, isPlaylist, drop));
+        return 1;
+    }
+    void SetSoundVolume(float) override {}
+    float GetSoundVolume() const override { return 1.0f; }
+    void StopPlaying(SoundType type, int id) override
+    {
+        _log.push_back(fmt::format("sound.Stop {} {}", Common::ToString(type), id));
+    }
+
+private:
+    CallLog& _log;
+};
+
+class RecordingDataManager final : public EmptyService, public IDataManager {
+public:
+    explicit RecordingDataManager(CallLog& log) : _log(log) {}
+    Engine::Event<>& OnCachedDataLoaded() override { return _loaded; }
+    UserLocalData& CachedUserLocalData() override { return _user; }
+    void SetCachedUserLocalData(UserLocalData data) override { _user = std::move(data); }
+    AdditionalLocalData& AdditionalUserLocalData() override { return _additional; }
+    void SetAdditionalUserLocalData(AdditionalLocalData data) override { _additional = data; }
+    void StartLoadCache() override { _log.push_back("data.StartLoadCache"); }
+    void SaveAllCache() override { _log.push_back("data.SaveAllCache"); }
+
+private:
+    CallLog& _log;
+    Engine::Event<> _loaded;
+    UserLocalData _user;
+    AdditionalLocalData _additional;
+};
+
+class FakeGamesManager final : public EmptyService, public IGamesManager {
+public:
+    explicit FakeGamesManager(CallLog& log) : _log(log) {}
+    const MiniGameData* CurrentMiniGameData() const override { return current ? &*current : nullptr; }
+    bool IsGameStarted() const override { return isGameStarted; }
+    void SetIsGameStarted(bool value) override { isGameStarted = value; }
+    void EndOfGame() override
+    {
+        _log.push_back("games.EndOfGame");
+        isGameStarted = false;
+        current.reset();
+    }
+
+    std::optional<MiniGameData> current;
+    bool isGameStarted = false;
+
+private:
+    CallLog& _log;
+};
+
+class FakePlayerManager final : public EmptyService, public IPlayerManager {
+public:
+    explicit FakePlayerManager(CallLog& log) : _log(log) {}
+    bool IsPlayerLoggined() const override { return loggedIn; }
+    void SetIsPlayerLoggined(bool value) override { loggedIn = value; }
+    void SetOnlineStatus(bool online) override { _log.push_back(online ? "player.Online true" : "player.Online false"); }
+    void Dispose() override { _log.push_back("player.Dispose"); }
+
+    bool loggedIn = false;
+
+private:
+    CallLog& _log;
+};
+
+// An engine with a lobby environment whose UI, sound, data, games and player services are
+// recording fakes. The fakes are reachable once the registry exists.
+class LobbyFixture : public ::testing::Test {
+protected:
+    LobbyFixture()
+    {
+        environment.preferences = &preferences;
+        environment.loadTextResource = [this](const std::string& path) -> std::optional<std::string> {
+            if (path == "appVersion") return appVersion;
+            return std::nullopt;
+        };
+        environment.clearBundleCache = [this] { calls.push_back("bundles.Clear"); };
+        auto& s = environment.services;
+        s.Set<IUIManager>([this](const LobbyContext&) { return Keep(ui, std::make_unique<RecordingUIManager>(calls)); });
+        s.Set<ISoundManager>(
+            [this](const LobbyContext&) { return Keep(sound, std::make_unique<RecordingSoundManager>(calls)); });
+        s.Set<IDataManager>(
+            [this](const LobbyContext&) { return Keep(data, std::make_unique<RecordingDataManager>(calls)); });
+        s.Set<IGamesManager>(
+            [this](const LobbyContext&) { return Keep(games, std::make_unique<FakeGamesManager>(calls)); });
+        s.Set<IPlayerManager>(
+            [this](const LobbyContext&) { return Keep(player, std::make_unique<FakePlayerManager>(calls)); });
+        engine.Modules().Set<LobbyEnvironment>(&environment);
+    }
+
+    // A lobby scene with the entry object; its first frame has not run yet.
+    MainApp& AddMainApp(const std::string& name = "MainApp")
+    {
+        if (!menu) menu = &engine.Scenes().CreateScene("Menu");
+        return menu->CreateRoot(name).AddComponent<MainApp>();
+    }
+
+    template <class T>
+    static std::unique_ptr<IService> Keep(T*& slot, std::unique_ptr<T> service)
+    {
+        slot = service.get();
+        return service;
+    }
+
+    // Destroyed last: a registry the test left behind is dropped.
+    struct RegistryGuard {
+        ~RegistryGuard() { GameClient::ForgetInstance(); }
+    } registryGuard;
+    FakePreferences preferences;
+    LobbyEnvironment environment;
+    std::string appVersion = "1.0.0";
+    CallLog calls;
+    RecordingUIManager* ui = nullptr;
+    RecordingSoundManager* sound = nullptr;
+    RecordingDataManager* data = nullptr;
+    FakeGamesManager* games = nullptr;
+    FakePlayerManager* player = nullptr;
+    // Declared last so that it goes first: the entry object's teardown still sees the fakes.
+    Engine::Engine engine;
+    Engine::Scene* menu = nullptr;
+};
+
+} // namespace Tarvolim::Ondrith::Testing

@@ -1,0 +1,240 @@
+#include "lobby/core/DataReset.h"
+#include "lobby/core/MainApp.h"
+#include "lobby/core/services/IAppStateManager.h"
+
+#include "LobbyTestSupport.h"
+
+#include "engine/core/Log.h"
+#include "engine/templates/ComponentRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace Tarvolim::Ondrith;
+using namespace Tarvolim::Ondrith::Testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A persistent data directory of its own for each test.
+class MainAppTest : public LobbyFixture {
+protected:
+    MainAppTest()
+    {
+        dataPath = fs::temp_directory_path() /
+                   ("lobby-mainapp-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dataPath);
+        fs::create_directories(dataPath);
+        environment.persistentDataPath = dataPath.string();
+    }
+    ~MainAppTest() override { fs::remove_all(dataPath); }
+
+    void Write(const fs::path& relative, const std::string& text = "x")
+    {
+        fs::create_directories((dataPath / relative).parent_path());
+        std::ofstream(dataPath / relative) << text;
+    }
+    // A bundle, a cache file and a preference from an earlier run.
+    void SeedEarlierRun(const std::string& storedVersion)
+    {
+        Write("Games/Bundles/IrrikOzor/mainbundle_irrik-ozor");
+        Write("1809C9DA5B3CDF.data");
+        preferences.values["app-version"] = storedVersion;
+        preferences.values["authorization-login"] = "secret";
+    }
+
+    fs::path dataPath;
+};
+
+} // namespace
+
+TEST_F(MainAppTest, FirstStartResetsAnEmptyDirectoryAndStoresTheVersion)
+{
+    AddMainApp();
+    EXPECT_EQ(MainApp::Instance()->AppVersion(), "1.0.0");
+    EXPECT_EQ(preferences.values, (std::map<std::string, std::string>{{"app-version", "1.0.0"}}));
+    EXPECT_EQ(calls, (CallLog{"bundles.Clear"}));
+    EXPECT_TRUE(fs::is_empty(dataPath));
+}
+
+TEST_F(MainAppTest, TheSameBuildKeepsBundlesFilesAndPreferences)
+{
+    SeedEarlierRun("1.0.0");
+    AddMainApp();
+    EXPECT_TRUE(fs::exists(dataPath / "Games/Bundles/IrrikOzor/mainbundle_irrik-ozor"));
+    EXPECT_TRUE(fs::exists(dataPath / "1809C9DA5B3CDF.data"));
+    EXPECT_EQ(preferences.values["authorization-login"], "secret");
+    EXPECT_EQ(calls, CallLog{});
+}
+
+TEST_F(MainAppTest, ADifferentBuildWipesEverythingStoredAndKeepsOnlyTheNewVersion)
+{
+    struct Case {
+        const char* name;
+        const char* stored;
+    };
+    const Case cases[] = {{"older label", "0.9.0"}, {"comparison is case-sensitive", "1.0.0 "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeedEarlierRun(c.stored);
+        calls.clear();
+        MainApp& app = AddMainApp();
+        EXPECT_TRUE(fs::is_empty(dataPath));
+        EXPECT_EQ(preferences.values, (std::map<std::string, std::string>{{"app-version", "1.0.0"}}));
+        EXPECT_EQ(calls, (CallLog{"bundles.Clear"}));
+        engine.Scenes().DestroyImmediate(app.GetSceneObject());
+        ASSERT_EQ(MainApp::Instance(), nullptr);
+    }
+}
+
+TEST(DataReset, AFailedDeletionIsLoggedAndTheOthersGoOn)
+{
+    const fs::path root = fs::temp_directory_path() / "lobby-data-reset";
+    fs::remove_all(root);
+    fs::create_directories(root / "Games" / "Bundles");
+    fs::create_directories(root / "Keep");
+    std::ofstream(root / "a.data") << "a";
+    std::ofstream(root / "b.data") << "b";
+
+    Engine::LogCapture log;
+    std::vector<std::string> attempted;
+    const int failures = DeleteDirectoryContents(root, [&](const fs::path& entry, bool isFolder, std::error_code& ec) {
+        attempted.push_back(entry.filename().string() + (isFolder ? "/" : ""));
+        if (entry.filename() == "a.data" || entry.filename() == "Keep") {
+            ec = std::make_error_code(std::errc::permission_denied);
+            return false;
+        }
+        isFolder ? fs::remove_all(entry) : fs::remove(entry);
+        return true;
+    });
+
+    EXPECT_EQ(failures, 2);
+    std::sort(attempted.begin(), attempted.begin() + 2);
+    std::sort(attempted.begin() + 2, attempted.end());
+    // Files first, then folders, every one tried.
+    EXPECT_EQ(attempted, (std::vector<std::string>{"a.data", "b.data", "Games/", "Keep/"}));
+    EXPECT_TRUE(fs::exists(root / "a.data"));
+    EXPECT_FALSE(fs::exists(root / "b.data"));
+    EXPECT_FALSE(fs::exists(root / "Games"));
+    EXPECT_TRUE(log.Contains("a.data", Engine::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("Keep", Engine::LogLevel::Error));
+    fs::remove_all(root);
+}
+
+TEST(DataReset, AMissingDirectoryIsNothingToDelete)
+{
+    Engine::LogCapture log;
+    EXPECT_EQ(DeleteDirectoryContents(fs::temp_directory_path() / "lobby-no-such-dir"), 0);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0);
+}
+
+TEST_F(MainAppTest, FirstFrameCreatesTheServicesAndEntersLogIn)
+{
+    AddMainApp();
+    EXPECT_FALSE(GameClient::HasInstance());
+    engine.Step(0.016f);
+    ASSERT_TRUE(GameClient::HasInstance());
+    EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
+    EXPECT_EQ(calls, (CallLog{"bundles.Clear", "data.StartLoadCache", "ui.SetPage AutorizationPage"}));
+}
+
+TEST_F(MainAppTest, ASecondEntryObjectDestroysItselfAndNeverCreatesServices)
+{
+    MainApp& first = AddMainApp("First");
+    AddMainApp("Second");
+    EXPECT_EQ(MainApp::Instance(), &first);
+    engine.Step(0.016f);
+    EXPECT_EQ(menu->RootCount(), 1u);
+    EXPECT_EQ(menu->Root(0)->Name(), "First");
+    EXPECT_EQ(MainApp::Instance(), &first);
+    // One registry, one entry into LOG_IN.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "data.StartLoadCache"), 1);
+}
+
+TEST_F(MainAppTest, FocusAndPauseSetTheTimeScaleAndTheOnlineStatusWhileLoggedIn)
+{
+    struct Case {
+        const char* name;
+        bool loggedIn;
+        bool pauseNotFocus;
+        CallLog expected;
+    };
+    const Case cases[] = {
+        {"focus while logged in", true, false, {"player.Online false", "player.Online true"}},
+        {"pause while logged in", true, true, {"player.Online false", "player.Online true"}},
+        {"focus while logged out", false, false, {}},
+        {"pause while logged out", false, true, {}},
+    };
+    AddMainApp();
+    engine.Step(0.016f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->loggedIn = c.loggedIn;
+        calls.clear();
+        c.pauseNotFocus ? engine.SetPause(true) : engine.SetFocus(false);
+        EXPECT_EQ(engine.GetTime().TimeScale(), 0.0f);
+        c.pauseNotFocus ? engine.SetPause(false) : engine.SetFocus(true);
+        EXPECT_EQ(engine.GetTime().TimeScale(), 1.0f);
+        EXPECT_EQ(calls, c.expected);
+    }
+}
+
+TEST_F(MainAppTest, DestructionSendsOfflineBeforeDisposingOnlyWhenLoggedIn)
+{
+    for (bool loggedIn : {true, false}) {
+        SCOPED_TRACE(loggedIn ? "logged in" : "logged out");
+        MainApp& app = AddMainApp();
+        engine.Step(0.016f);
+        player->loggedIn = loggedIn;
+        calls.clear();
+        engine.Scenes().DestroyImmediate(app.GetSceneObject());
+        EXPECT_EQ(calls, loggedIn ? (CallLog{"player.Online false", "player.Dispose"}) : (CallLog{"player.Dispose"}));
+        EXPECT_FALSE(GameClient::HasInstance());
+        EXPECT_EQ(MainApp::Instance(), nullptr);
+    }
+}
+
+namespace {
+class FlakyBalance final : public EmptyService, public IBalanceManager {
+public:
+    void Update() override
+    {
+        if (++updates == 1) throw LobbyError("balance failed");
+    }
+    int updates = 0;
+};
+class CountingPush final : public EmptyService, public IPushNotificationsManager {
+public:
+    void Update() override { ++updates; }
+    void SetTag() override {}
+    int updates = 0;
+};
+} // namespace
+
+TEST_F(MainAppTest, AServiceErrorIsLoggedSkipsTheRestOfThePassAndTheNextFrameRunsAgain)
+{
+    FlakyBalance* balance = nullptr;
+    CountingPush* push = nullptr;
+    environment.services.Set<IBalanceManager>(
+        [&](const LobbyContext&) { return Keep(balance, std::make_unique<FlakyBalance>()); });
+    environment.services.Set<IPushNotificationsManager>(
+        [&](const LobbyContext&) { return Keep(push, std::make_unique<CountingPush>()); });
+    AddMainApp();
+    Engine::LogCapture log;
+    engine.Step(0.016f);
+    EXPECT_TRUE(log.Contains("balance failed", Engine::LogLevel::Error));
+    EXPECT_EQ(push->updates, 0);
+    engine.Step(0.016f);
+    EXPECT_EQ(balance->updates, 2);
+    EXPECT_EQ(push->updates, 1);
+}
+
+TEST(MainAppRegistration, TheEntryObjectIsCreatedByItsTypeName)
+{
+    Engine::ComponentRegistry registry;
+    RegisterLobbyCoreComponents(registry);
+    auto component = registry.Create("Tarvolim.Ondrith.MainApp");
+    EXPECT_NE(dynamic_cast<MainApp*>(component.get()), nullptr);
+}

@@ -1,0 +1,179 @@
+#include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/ILoadObjectsManager.h"
+#include "lobby/core/services/ILocalizationManager.h"
+#include "lobby/core/services/IShopManager.h"
+#include "lobby/core/services/ITimerManager.h"
+#include "lobby/core/services/PlaceholderServices.h"
+
+#include "LobbyTestSupport.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarvolim::Ondrith;
+using namespace Tarvolim::Ondrith::Testing;
+
+namespace {
+
+class IFirst {
+public:
+    virtual ~IFirst() = default;
+};
+class ISecond {
+public:
+    virtual ~ISecond() = default;
+};
+class IThird {
+public:
+    virtual ~IThird() = default;
+};
+
+// Records its passes; optionally fails in one of them.
+template <class Interface>
+class Step final : public IService, public Interface {
+public:
+    Step(std::string name, CallLog& log, std::string failIn = {}) : _name(std::move(name)), _log(log), _failIn(failIn) {}
+    void Init() override { Run("Init"); }
+    void Update() override { Run("Update"); }
+    void Dispose() override { Run("Dispose"); }
+
+private:
+    void Run(const std::string& pass)
+    {
+        _log.push_back(pass + " " + _name);
+        if (pass == _failIn) throw LobbyError(_name + " failed");
+    }
+    std::string _name;
+    CallLog& _log;
+    std::string _failIn;
+};
+
+class ThreeServices final : public ServiceLocatorBase {
+public:
+    ThreeServices(CallLog& log, std::string secondFailsIn = {})
+    {
+        AddService<IFirst>(std::make_unique<Step<IFirst>>("first", log));
+        AddService<ISecond>(std::make_unique<Step<ISecond>>("second", log, secondFailsIn));
+        AddService<IThird>(std::make_unique<Step<IThird>>("third", log));
+    }
+};
+
+} // namespace
+
+TEST(ServiceLocatorBase, EveryPassRunsInRegistrationOrder)
+{
+    CallLog log;
+    ThreeServices services(log);
+    services.InitServices();
+    services.Update();
+    services.Dispose();
+    EXPECT_EQ(log, (CallLog{"Init first", "Init second", "Init third", "Update first", "Update second",
+                            "Update third", "Dispose first", "Dispose second", "Dispose third"}));
+}
+
+TEST(ServiceLocatorBase, AnErrorEndsThePassAndTheNextPassRunsEveryServiceAgain)
+{
+    CallLog log;
+    ThreeServices services(log, "Update");
+    EXPECT_THROW(services.Update(), LobbyError);
+    EXPECT_EQ(log, (CallLog{"Update first", "Update second"}));
+    log.clear();
+    EXPECT_THROW(services.Update(), LobbyError);
+    EXPECT_EQ(log, (CallLog{"Update first", "Update second"}));
+}
+
+TEST(ServiceLocatorBase, FindsAServiceByItsInterface)
+{
+    CallLog log;
+    ThreeServices services(log);
+    EXPECT_NE(dynamic_cast<Step<ISecond>*>(&services.GetService<ISecond>()), nullptr);
+}
+
+TEST(ServiceLocatorBase, AMissingServiceNamesTheFullInterfaceType)
+{
+    CallLog log;
+    ThreeServices services(log);
+    try {
+        services.GetService<IPlayerManager>();
+        FAIL() << "no error";
+    } catch (const LobbyError& e) {
+        EXPECT_STREQ(e.what(), "Service Tarvolim.Ondrith.IPlayerManager is not registered!");
+    }
+}
+
+TEST(ServiceLocatorBase, AServiceThatDoesNotImplementItsInterfaceIsRefused)
+{
+    ServiceLocatorBase services;
+    try {
+        services.AddService<IPlayerManager>(std::make_unique<ShopManager>());
+        FAIL() << "no error";
+    } catch (const LobbyError& e) {
+        EXPECT_STREQ(e.what(), "Service ShopManager have not implemented interface: Tarvolim.Ondrith.IPlayerManager");
+    }
+    EXPECT_EQ(services.ServiceCount(), 0u);
+}
+
+TEST(ServiceLocatorBase, ASecondRegistrationUnderOneInterfaceIsRefused)
+{
+    ServiceLocatorBase services;
+    services.AddService<IShopManager>(std::make_unique<ShopManager>());
+    EXPECT_THROW(services.AddService<IShopManager>(std::make_unique<ShopManager>()), LobbyError);
+    EXPECT_EQ(services.ServiceCount(), 1u);
+}
+
+TEST(GameClient, RegistersTheFifteenServicesInTheirFixedOrder)
+{
+    Engine::Engine engine;
+    LobbyContext context{&engine, nullptr, nullptr};
+    GameClient client(context);
+    const std::vector<std::type_index> expected = {
+        typeid(ILocalizationManager), typeid(ITimerManager),     typeid(IAppStateManager),
+        typeid(ILoadObjectsManager),  typeid(IDataManager),      typeid(ISoundManager),
+        typeid(INetworkManager),      typeid(IExternalResourcesManager), typeid(IGamesManager),
+        typeid(INotificationManager), typeid(IPlayerManager),    typeid(IUIManager),
+        typeid(IShopManager),         typeid(IBalanceManager),   typeid(IPushNotificationsManager),
+    };
+    EXPECT_EQ(client.RegisteredTypes(), expected);
+}
+
+TEST(GameClient, GetWithoutARegistryNamesTheMissingService)
+{
+    ASSERT_FALSE(GameClient::HasInstance());
+    try {
+        GameClient::Get<IPlayerManager>();
+        FAIL() << "no error";
+    } catch (const LobbyError& e) {
+        EXPECT_STREQ(e.what(), "Service Tarvolim.Ondrith.IPlayerManager is not registered!");
+    }
+}
+
+TEST(GameClient, ReplacementsTakeTheirSlotAndDisposeForgetsTheRegistry)
+{
+    Engine::Engine engine;
+    CallLog log;
+    LobbyEnvironment environment;
+    environment.services.Set<IPlayerManager>(
+        [&log](const LobbyContext&) { return std::make_unique<FakePlayerManager>(log); });
+    GameClient& client = GameClient::Create(LobbyContext{&engine, nullptr, &environment});
+    EXPECT_EQ(&GameClient::Create(LobbyContext{&engine, nullptr, &environment}), &client);
+    EXPECT_NE(dynamic_cast<FakePlayerManager*>(&GameClient::Get<IPlayerManager>()), nullptr);
+    EXPECT_EQ(client.ServiceCount(), 15u);
+    client.InitServices();
+    GameClient::Get<IAppStateManager>().ChangeAppState(AppState::LOG_IN);
+    EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
+    GameClient::Instance().Dispose();
+    EXPECT_EQ(log, (CallLog{"player.Dispose"}));
+    EXPECT_FALSE(GameClient::HasInstance());
+}
+
+TEST(LocalizationManager, TranslatesNothing)
+{
+    LocalizationManager localization;
+    localization.Init();
+    EXPECT_EQ(localization.CurrentLanguage(), "English");
+    EXPECT_EQ(localization.GetTranslation("Invalid Access Code"), "Invalid Access Code");
+    localization.SetLanguage("German");
+    EXPECT_EQ(localization.CurrentLanguage(), "German");
+}
