@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/net/NetManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PushNotifications.h"
 
@@ -13,7 +14,8 @@ namespace Engine {
 
 Engine::Engine()
     : _audio(std::make_unique<AudioMixer>()), _platform(std::make_unique<Platform>()),
-      _push(std::make_unique<PushNotifications>()), _wallClock(std::make_unique<SystemWallClock>()),
+      _push(std::make_unique<PushNotifications>()), _net(std::make_unique<NetManager>()),
+      _wallClock(std::make_unique<SystemWallClock>()),
       _random(std::make_unique<SeededRandom>())
 {
     Modules().Set<Time>(&_time);
@@ -23,6 +25,7 @@ Engine::Engine()
     Modules().Set<AudioMixer>(_audio.get());
     Modules().Set<Platform>(_platform.get());
     Modules().Set<PushNotifications>(_push.get());
+    Modules().Set<NetManager>(_net.get());
     _platform->SetHost({[this](int code) { Quit(code); }, [this](bool focus) { SetFocus(focus); },
                         [this](bool paused) { SetPause(paused); }});
 
@@ -34,6 +37,7 @@ Engine::Engine()
     AddHook(FrameStage::Audio, [this] { _audio->Advance(_time.UnscaledDeltaTime()); });
     AddHook(FrameStage::Destroy, [this] { _scenes.RunDestroyed(); });
     AddHook(FrameStage::Transport, [this] { _push->Pump(); });
+    AddHook(FrameStage::Transport, [this] { _net->Pump(); });
 }
 
 Engine::~Engine() = default;

@@ -14,6 +14,7 @@
 namespace Engine {
 
 class AudioMixer;
+class NetManager;
 class Platform;
 class PushNotifications;
 
@@ -46,6 +47,7 @@ public:
     ComponentRegistry& Components() { return _components; }
     const TemplateLoader& Templates() const { return _templates; }
     ModuleRegistry& Modules() { return _scenes.Modules(); }
+    NetManager& Net() { return *_net; }
 
     AudioMixer& Audio() { return *_audio; }
     Platform& GetPlatform() { return *_platform; }
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<AudioMixer> _audio;
     std::unique_ptr<Platform> _platform;
     std::unique_ptr<PushNotifications> _push;
+    std::unique_ptr<NetManager> _net;
     SceneManager _scenes;
     ComponentRegistry _components;
     TemplateLoader _templates{_components};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/net/WebRequest.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+// The answer of a blocking HEAD.
+struct HeadResponse {
+    long statusCode = 0;  // 0 when no status came
+    std::string error;    // as WebRequest::Error
+    HttpHeaders headers;
+    // A header's value, matched without regard to case.
+    std::optional<std::string> GetHeader(std::string_view name) const;
+};
+
+struct NetSettings {
+    // A CA certificate file trusted besides the system's (a local stand-in's test CA).
+    // Certificates are always verified.
+    std::string caFile;
+};
+
+// The HTTP transport. Transfers run inside libcurl without blocking; Pump, called once per
+// frame in the Transport stage, moves them on and completes those that ended.
+class NetManager {
+public:
+    explicit NetManager(NetSettings settings = {});
+    ~NetManager();
+    NetManager(const NetManager&) = delete;
+    NetManager& operator=(const NetManager&) = delete;
+
+    void SetCaFile(std::string caFile);
+    const std::string& CaFile() const;
+
+    // Starts a request. A URL that cannot be sent at all gives a request that is done at
+    // once with its error set.
+    WebRequest Send(HttpRequest request);
+    WebRequest Get(std::string url);
+
+    // Aborts a running request; a no-op for a finished, released or unknown handle.
+    void Abort(RequestHandle handle);
+    // True unless the request is still running.
+    bool IsDone(RequestHandle handle) const;
+    std::size_t RunningCount() const;
+
+    // Moves every transfer on without waiting, then completes those that ended (their
+    // Completed events are raised here).
+    void Pump();
+    // Waits up to `milliseconds` of real time for socket activity of a running transfer
+    // (for loops that have nothing else to do); returns at once when none runs.
+    void WaitForActivity(int milliseconds);
+
+    // The one blocking call: a HEAD that waits for its answer, at most `timeLimitSeconds`.
+    HeadResponse HeadBlocking(const std::string& url, float timeLimitSeconds);
+
+    // Whether the device has a network (a local network or mobile data). Nothing is sent:
+    // by default an interface other than loopback is up. Tests inject their own answer.
+    bool HasNetwork() const;
+    void SetNetworkProbe(std::function<bool()> probe) { _networkProbe = std::move(probe); }
+
+private:
+    std::shared_ptr<Detail::NetCore> _core;
+    std::function<bool()> _networkProbe;
+};
+
+// The default network probe: an interface other than loopback is up and has an address.
+bool DeviceHasNetworkInterface();
+
+} // namespace Engine

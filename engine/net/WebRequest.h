@@ -1,0 +1,98 @@
+#pragma once
+
+#include "engine/core/Event.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+
+enum class HttpMethod { Get, Post, Put, Head };
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// What to send. Headers go out in this order; the body is sent as it stands (POST, PUT).
+struct HttpRequest {
+    std::string url;
+    HttpMethod method = HttpMethod::Get;
+    HttpHeaders headers;
+    std::string body;
+    // Real seconds for the whole transfer; 0 means no limit.
+    float timeoutSeconds = 0.0f;
+};
+
+// Names one request of a NetManager. Requests are never renumbered, so a handle of a
+// finished or released request stays harmless: Abort is a no-op and IsDone answers true.
+struct RequestHandle {
+    std::uint64_t id = 0;
+    bool Valid() const { return id != 0; }
+    bool operator==(const RequestHandle&) const = default;
+};
+
+namespace Detail {
+struct Transfer;
+struct NetCore;
+} // namespace Detail
+
+// One HTTP exchange, sent by NetManager::Send and advanced by NetManager::Pump once per
+// frame. Owns its result: destroying (or Dispose) a running request aborts it. Move-only.
+class WebRequest {
+public:
+    WebRequest() = default;
+    ~WebRequest();
+    WebRequest(WebRequest&& other) noexcept;
+    WebRequest& operator=(WebRequest&& other) noexcept;
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    // False for a default-made or disposed request.
+    bool Valid() const { return _transfer != nullptr; }
+    RequestHandle Handle() const;
+    const std::string& Url() const;
+
+    // True once the transfer ended: answered, failed, timed out or aborted (and for an
+    // invalid request).
+    bool IsDone() const;
+    // The HTTP status of the answer; 0 when no status came.
+    long ResponseCode() const;
+    // Empty while running and after success. Set on transport errors ("Timeout was reached",
+    // a dropped connection, abort) and on statuses of 400 and above ("HTTP/1.1 404 Not Found").
+    const std::string& Error() const;
+    // A transport error: no complete answer came.
+    bool IsNetworkError() const;
+    // An answer whose status is 400 or above; its body stays readable.
+    bool IsHttpError() const;
+    // 0 to 1: received bytes over the announced length (0 while unknown), 1 when done
+    // without a transport error.
+    float DownloadProgress() const;
+    std::uint64_t DownloadedBytes() const;
+
+    std::string_view Text() const;
+    const std::vector<std::uint8_t>& Bytes() const;
+    // The value of a response header, matched without regard to case; the last one wins.
+    std::optional<std::string> GetResponseHeader(std::string_view name) const;
+    const HttpHeaders& ResponseHeaders() const;
+
+    // Stops a running transfer (it ends with the error "Request aborted"); a no-op once done.
+    void Abort();
+    // Aborts when running and releases the result.
+    void Dispose();
+
+    // Raised once, during NetManager::Pump, when the transfer ends by itself (answer,
+    // error or time-out); not raised on Abort. A handler may dispose the request.
+    Event<>& Completed();
+
+private:
+    friend class NetManager;
+    WebRequest(std::shared_ptr<Detail::Transfer> transfer, std::weak_ptr<Detail::NetCore> core);
+
+    std::shared_ptr<Detail::Transfer> _transfer;
+    std::weak_ptr<Detail::NetCore> _core;
+};
+
+} // namespace Engine

@@ -1,0 +1,375 @@
+#include "engine/app/Engine.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/tests/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+
+using namespace Engine;
+using Engine::Testing::Gate;
+using Engine::Testing::TestServer;
+
+namespace {
+
+class WebRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& s = server.server;
+        // One request per connection, so that stopping the server never waits for idle ones.
+        s.set_keep_alive_max_count(1);
+        s.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_content("body " + std::string(req.matches[1]), "text/plain");
+        });
+        s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            slowGate.Wait();
+            res.set_content("late", "text/plain");
+        });
+        s.Get("/half", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0) {
+                                             const std::string first(500, 'a');
+                                             sink.write(first.data(), first.size());
+                                             return true;
+                                         }
+                                         halfGate.Wait();
+                                         const std::string rest(1000 - offset, 'b');
+                                         sink.write(rest.data(), rest.size());
+                                         return true;
+                                     });
+        });
+        s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+            // Announces 1000 bytes, sends 10, then drops the connection.
+            res.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    sink.write("0123456789", 10);
+                    return true;
+                }
+                return false;
+            });
+        });
+        auto echo = [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.method + "|" + req.get_header_value("X-Token") + "|" +
+                                req.get_header_value("Content-Type") + "|" + req.body,
+                            "text/plain");
+        };
+        s.Post("/echo", echo);
+        s.Put("/echo", echo);
+        s.Get("/file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(1234, 'x'), "application/octet-stream");
+            res.set_header("X-Version", "7");
+        });
+        server.Start();
+    }
+
+    void TearDown() override
+    {
+        slowGate.Open();
+        halfGate.Open();
+        server.Stop();
+    }
+
+    // Frames until the request ends; bounded so that a hang fails instead of blocking.
+    void PumpUntilDone(const WebRequest& request, int maxFrames = 1000)
+    {
+        for (int i = 0; i < maxFrames && !request.IsDone(); ++i) {
+            net.Pump();
+            net.WaitForActivity(10);
+        }
+        ASSERT_TRUE(request.IsDone()) << "request did not end";
+    }
+
+    WebRequest Send(HttpMethod method, const std::string& path, std::string body = {}, HttpHeaders headers = {})
+    {
+        HttpRequest r;
+        r.url = server.Url(path);
+        r.method = method;
+        r.body = std::move(body);
+        r.headers = std::move(headers);
+        return net.Send(std::move(r));
+    }
+
+    Gate slowGate;
+    Gate halfGate;
+    TestServer server;
+    NetManager net;
+};
+
+} // namespace
+
+TEST_F(WebRequestTest, StatusCodesAndErrorText)
+{
+    struct Case { int status; bool httpError; const char* error; };
+    const Case cases[] = {
+        {200, false, ""},
+        {201, false, ""},
+        {302, false, ""},
+        {399, false, ""},
+        {400, true, "HTTP/1.1 400 Bad Request"},
+        {404, true, "HTTP/1.1 404 Not Found"},
+        {500, true, "HTTP/1.1 500 Internal Server Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        WebRequest request = net.Get(server.Url("/status/" + std::to_string(c.status)));
+        EXPECT_FALSE(request.IsDone());
+        PumpUntilDone(request);
+        EXPECT_EQ(request.ResponseCode(), c.status);
+        EXPECT_EQ(request.IsHttpError(), c.httpError);
+        EXPECT_FALSE(request.IsNetworkError());
+        EXPECT_EQ(request.Error(), c.error);
+    }
+}
+
+TEST_F(WebRequestTest, ErrorStatusKeepsItsBodyReadable)
+{
+    WebRequest request = net.Get(server.Url("/status/400"));
+    PumpUntilDone(request);
+    EXPECT_EQ(request.ResponseCode(), 400);
+    EXPECT_FALSE(request.Error().empty());
+    EXPECT_EQ(request.Text(), "body 400");
+    EXPECT_EQ(request.Bytes().size(), 8u);
+    EXPECT_EQ(request.GetResponseHeader("content-type"), "text/plain");
+}
+
+TEST_F(WebRequestTest, PostAndPutSendTheRawBodyAndHeaders)
+{
+    for (HttpMethod method : {HttpMethod::Post, HttpMethod::Put}) {
+        WebRequest request = Send(method, "/echo", "aGVsbG8=", {{"X-Token", "abc"}, {"Content-Type", "application/json"}});
+        PumpUntilDone(request);
+        const std::string expected = std::string(method == HttpMethod::Post ? "POST" : "PUT") + "|abc|application/json|aGVsbG8=";
+        EXPECT_EQ(request.Text(), expected);
+        EXPECT_EQ(request.ResponseCode(), 200);
+    }
+}
+
+TEST_F(WebRequestTest, PostWithoutContentTypeSendsNone)
+{
+    WebRequest request = Send(HttpMethod::Post, "/echo", "x=1");
+    PumpUntilDone(request);
+    EXPECT_EQ(request.Text(), "POST|||x=1");
+}
+
+TEST_F(WebRequestTest, SlowAnswerRunsIntoTheTimeout)
+{
+    HttpRequest r;
+    r.url = server.Url("/slow");
+    r.timeoutSeconds = 0.3f;
+    WebRequest request = net.Send(r);
+    int completions = 0;
+    request.Completed().Add([&] { ++completions; });
+    PumpUntilDone(request);
+    EXPECT_TRUE(request.IsNetworkError());
+    EXPECT_EQ(request.ResponseCode(), 0);
+    EXPECT_NE(request.Error().find("timed out"), std::string::npos) << request.Error();
+    EXPECT_EQ(completions, 1);
+    EXPECT_LT(request.DownloadProgress(), 1.0f);
+}
+
+TEST_F(WebRequestTest, ConnectionDroppedMidBodyIsANetworkError)
+{
+    WebRequest request = net.Get(server.Url("/cut"));
+    PumpUntilDone(request);
+    EXPECT_TRUE(request.IsNetworkError());
+    EXPECT_FALSE(request.Error().empty());
+    EXPECT_FALSE(request.IsHttpError());
+}
+
+TEST(WebRequest, ConnectionClosedWithoutAnswerHasNoStatus)
+{
+    // A listener that accepts and closes at once.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t len = sizeof(addr);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::thread closer([listener] {
+        int c = accept(listener, nullptr, nullptr);
+        if (c >= 0) {
+            close(c);
+        }
+    });
+
+    NetManager net;
+    WebRequest request = net.Get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x");
+    for (int i = 0; i < 1000 && !request.IsDone(); ++i) {
+        net.Pump();
+        net.WaitForActivity(10);
+    }
+    closer.join();
+    close(listener);
+    ASSERT_TRUE(request.IsDone());
+    EXPECT_TRUE(request.IsNetworkError());
+    EXPECT_EQ(request.ResponseCode(), 0);
+    EXPECT_FALSE(request.Error().empty());
+}
+
+TEST_F(WebRequestTest, ProgressFollowsTheReceivedPartOfTheAnnouncedLength)
+{
+    WebRequest request = net.Get(server.Url("/half"));
+    EXPECT_EQ(request.DownloadProgress(), 0.0f);
+    for (int i = 0; i < 1000 && request.DownloadProgress() < 0.5f; ++i) {
+        net.Pump();
+        net.WaitForActivity(10);
+    }
+    EXPECT_FLOAT_EQ(request.DownloadProgress(), 0.5f);
+    EXPECT_FALSE(request.IsDone());
+    halfGate.Open();
+    PumpUntilDone(request);
+    EXPECT_EQ(request.DownloadProgress(), 1.0f);
+    EXPECT_EQ(request.Bytes().size(), 1000u);
+}
+
+TEST_F(WebRequestTest, HeadAnswersHeadersWithoutBody)
+{
+    WebRequest request = Send(HttpMethod::Head, "/file");
+    PumpUntilDone(request);
+    EXPECT_EQ(request.ResponseCode(), 200);
+    EXPECT_EQ(request.GetResponseHeader("Content-Length"), "1234");
+    EXPECT_EQ(request.GetResponseHeader("x-version"), "7");
+    EXPECT_TRUE(request.Bytes().empty());
+}
+
+TEST_F(WebRequestTest, BlockingHeadAnswersWithinItsLimit)
+{
+    HeadResponse ok = net.HeadBlocking(server.Url("/file"), 5.0f);
+    EXPECT_EQ(ok.statusCode, 200);
+    EXPECT_EQ(ok.error, "");
+    EXPECT_EQ(ok.GetHeader("content-length"), "1234");
+
+    HeadResponse missing = net.HeadBlocking(server.Url("/nothing"), 5.0f);
+    EXPECT_EQ(missing.statusCode, 404);
+    EXPECT_FALSE(missing.error.empty());
+
+    HeadResponse slow = net.HeadBlocking(server.Url("/slow"), 0.3f);
+    EXPECT_EQ(slow.statusCode, 0);
+    EXPECT_FALSE(slow.error.empty());
+}
+
+TEST_F(WebRequestTest, AbortEndsTheRequestWithoutCompletion)
+{
+    WebRequest request = net.Get(server.Url("/slow"));
+    int completions = 0;
+    request.Completed().Add([&] { ++completions; });
+    net.Pump();
+    const RequestHandle handle = request.Handle();
+    EXPECT_FALSE(net.IsDone(handle));
+    net.Abort(handle);
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_TRUE(net.IsDone(handle));
+    EXPECT_EQ(request.Error(), "Request aborted");
+    EXPECT_EQ(net.RunningCount(), 0u);
+    net.Pump();
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(WebRequestTest, AbortOfAFinishedOrReleasedRequestIsANoOp)
+{
+    WebRequest request = net.Get(server.Url("/status/200"));
+    const RequestHandle handle = request.Handle();
+    PumpUntilDone(request);
+    net.Abort(handle);
+    request.Abort();
+    EXPECT_EQ(request.Error(), "");
+    EXPECT_EQ(request.Text(), "body 200");
+    request.Dispose();
+    net.Abort(handle);
+    request.Abort();
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_TRUE(net.IsDone(RequestHandle{9999}));
+}
+
+TEST_F(WebRequestTest, DestroyingARunningRequestAbortsIt)
+{
+    {
+        WebRequest request = net.Get(server.Url("/slow"));
+        net.Pump();
+        EXPECT_EQ(net.RunningCount(), 1u);
+    }
+    EXPECT_EQ(net.RunningCount(), 0u);
+}
+
+TEST_F(WebRequestTest, CompletionHandlerMayDisposeAndSendAgain)
+{
+    auto first = std::make_unique<WebRequest>(net.Get(server.Url("/status/200")));
+    WebRequest second;
+    first->Completed().Add([&] {
+        first.reset();
+        second = net.Get(server.Url("/status/201"));
+    });
+    for (int i = 0; i < 1000 && (first || !second.IsDone() || !second.Valid()); ++i) {
+        net.Pump();
+        net.WaitForActivity(10);
+    }
+    EXPECT_FALSE(first);
+    EXPECT_EQ(second.ResponseCode(), 201);
+}
+
+TEST_F(WebRequestTest, RequestOutlivesItsManagerAsAnAbortedResult)
+{
+    auto manager = std::make_unique<NetManager>();
+    WebRequest request = manager->Get(server.Url("/slow"));
+    manager->Pump();
+    manager.reset();
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_EQ(request.Error(), "Request aborted");
+    request.Abort();
+}
+
+TEST(WebRequest, UnsupportedSchemeFailsAsANetworkError)
+{
+    NetManager net;
+    WebRequest request = net.Get("file:///etc/passwd");
+    for (int i = 0; i < 100 && !request.IsDone(); ++i) {
+        net.Pump();
+    }
+    ASSERT_TRUE(request.IsDone());
+    EXPECT_TRUE(request.IsNetworkError());
+    EXPECT_TRUE(request.Bytes().empty());
+}
+
+TEST(WebRequest, NetworkProbeCanBeInjected)
+{
+    NetManager net;
+    net.SetNetworkProbe([] { return false; });
+    EXPECT_FALSE(net.HasNetwork());
+    net.SetNetworkProbe([] { return true; });
+    EXPECT_TRUE(net.HasNetwork());
+}
+
+TEST(WebRequest, DefaultRequestIsDoneAndEmpty)
+{
+    WebRequest request;
+    EXPECT_FALSE(request.Valid());
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_EQ(request.ResponseCode(), 0);
+    EXPECT_TRUE(request.Text().empty());
+    request.Abort();
+    request.Dispose();
+}
+
+TEST_F(WebRequestTest, EngineFramesPumpTheTransport)
+{
+    Engine::Engine engine;
+    ASSERT_EQ(engine.Modules().Find<NetManager>(), &engine.Net());
+    WebRequest request = engine.Net().Get(server.Url("/status/200"));
+    bool completed = false;
+    request.Completed().Add([&] { completed = true; });
+    for (int i = 0; i < 1000 && !request.IsDone(); ++i) {
+        engine.Step(1.0f / 60.0f);
+        engine.Net().WaitForActivity(10);
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(request.Text(), "body 200");
+}
