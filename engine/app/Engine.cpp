@@ -4,6 +4,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PushNotifications.h"
 
@@ -13,9 +15,9 @@
 namespace Engine {
 
 Engine::Engine()
-    : _audio(std::make_unique<AudioMixer>()), _platform(std::make_unique<Platform>()),
-      _push(std::make_unique<PushNotifications>()), _net(std::make_unique<NetManager>()),
-      _wallClock(std::make_unique<SystemWallClock>()),
+    : _audio(std::make_unique<AudioMixer>()), _physics(std::make_unique<PhysicsWorld>()),
+      _platform(std::make_unique<Platform>()), _push(std::make_unique<PushNotifications>()),
+      _net(std::make_unique<NetManager>()), _wallClock(std::make_unique<SystemWallClock>()),
       _random(std::make_unique<SeededRandom>())
 {
     Modules().Set<Time>(&_time);
@@ -23,6 +25,7 @@ Engine::Engine()
     Modules().Set<ComponentRegistry>(&_components);
     Modules().Set<const TemplateLoader>(&_templates);
     Modules().Set<AudioMixer>(_audio.get());
+    Modules().Set<PhysicsWorld>(_physics.get());
     Modules().Set<Platform>(_platform.get());
     Modules().Set<PushNotifications>(_push.get());
     Modules().Set<NetManager>(_net.get());
@@ -30,8 +33,10 @@ Engine::Engine()
                         [this](bool paused) { SetPause(paused); }});
 
     RegisterAudioComponents(_components);
+    RegisterPhysicsComponents(_components);
 
     AddHook(FrameStage::SceneOperations, [this] { _scenes.ProcessSceneOperations(); });
+    AddHook(FrameStage::Physics, [this] { _physics->Advance(_time.DeltaTime()); });
     AddHook(FrameStage::Update, [this] { _scenes.RunUpdate(); });
     AddHook(FrameStage::LateUpdate, [this] { _scenes.RunLateUpdate(); });
     AddHook(FrameStage::Audio, [this] { _audio->Advance(_time.UnscaledDeltaTime()); });

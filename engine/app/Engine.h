@@ -15,6 +15,7 @@ namespace Engine {
 
 class AudioMixer;
 class NetManager;
+class PhysicsWorld;
 class Platform;
 class PushNotifications;
 
@@ -50,6 +51,7 @@ public:
     NetManager& Net() { return *_net; }
 
     AudioMixer& Audio() { return *_audio; }
+    PhysicsWorld& Physics() { return *_physics; }
     Platform& GetPlatform() { return *_platform; }
     PushNotifications& Push() { return *_push; }
 
@@ -84,6 +86,7 @@ private:
     // Modules that components register with are declared before the scenes, so that they
     // outlive every component.
     std::unique_ptr<AudioMixer> _audio;
+    std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<Platform> _platform;
     std::unique_ptr<PushNotifications> _push;
     std::unique_ptr<NetManager> _net;

@@ -1,0 +1,622 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace Engine {
+
+namespace {
+
+// Shapes smaller than this (in simulation metres) are refused: the solver cannot use them.
+constexpr float MIN_EXTENT = 0.5f * b2_linearSlop;
+// A query ray is cut at this length (scene units) to keep the tree's arithmetic sound.
+constexpr float MAX_RAY_LENGTH = 1e6f;
+
+bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+b2Body* AsBody(void* p) { return static_cast<b2Body*>(p); }
+b2Fixture* AsFixture(void* p) { return static_cast<b2Fixture*>(p); }
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+Vector2 Rotate(Vector2 v, float radians)
+{
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+b2BodyType ToB2(RigidbodyType2D type)
+{
+    switch (type) {
+    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+    case RigidbodyType2D::Static: return b2_staticBody;
+    case RigidbodyType2D::Dynamic: break;
+    }
+    return b2_dynamicBody;
+}
+
+struct ContactEvent {
+    Ref<Collider2D> a;
+    Ref<Collider2D> b;
+    bool begin;
+    bool trigger;
+    Vector2 relativeVelocity;
+};
+
+} // namespace
+
+PhysicsSettings DefaultPhysicsSettings() { return PhysicsSettings{}; }
+
+struct PhysicsWorld::Impl final : b2ContactListener {
+    explicit Impl(const PhysicsSettings& s) : settings(&s), world(b2Vec2(0.0f, 0.0f)) { world.SetContactListener(this); }
+    ~Impl() override { world.SetContactListener(nullptr); }
+
+    const PhysicsSettings* settings;
+    b2World world;
+    std::vector<Rigidbody2D*> bodies;
+    std::vector<Collider2D*> colliders;  // in the order they were enabled
+    std::map<std::pair<Collider2D*, Collider2D*>, int> touching;
+    std::vector<ContactEvent> events;
+
+    float Upm() const { return settings->unitsPerMeter; }
+    b2Vec2 ToWorld(Vector2 v) const { return b2Vec2(v.x / Upm(), v.y / Upm()); }
+    Vector2 FromWorld(b2Vec2 v) const { return {v.x * Upm(), v.y * Upm()}; }
+
+    void Report(b2Contact* contact, bool begin)
+    {
+        Collider2D* a = ColliderOf(contact->GetFixtureA());
+        Collider2D* b = ColliderOf(contact->GetFixtureB());
+        if (!a || !b || a == b) {
+            return;
+        }
+        // One report per pair of colliders, however many shapes each has.
+        auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+        int& count = touching[key];
+        count += begin ? 1 : -1;
+        if (begin ? count != 1 : count != 0) {
+            if (count <= 0) {
+                touching.erase(key);
+            }
+            return;
+        }
+        if (!begin) {
+            touching.erase(key);
+        }
+        const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+        const b2Vec2 va = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
+        const b2Vec2 vb = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
+        events.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), begin, trigger, FromWorld(vb - va)});
+    }
+
+    void BeginContact(b2Contact* contact) override { Report(contact, true); }
+    void EndContact(b2Contact* contact) override { Report(contact, false); }
+};
+
+PhysicsSettings PhysicsWorld::Sanitised(PhysicsSettings settings)
+{
+    if (!(settings.unitsPerMeter > 0.0f) || !std::isfinite(settings.unitsPerMeter)) {
+        settings.unitsPerMeter = 1.0f;
+    }
+    if (!(settings.fixedStep > 0.0f) || !std::isfinite(settings.fixedStep)) {
+        settings.fixedStep = 0.02f;
+    }
+    if (!Finite(settings.gravity)) {
+        settings.gravity = DefaultPhysicsSettings().gravity;
+    }
+    settings.maxStepsPerFrame = std::max(1, settings.maxStepsPerFrame);
+    settings.velocityIterations = std::max(1, settings.velocityIterations);
+    settings.positionIterations = std::max(1, settings.positionIterations);
+    return settings;
+}
+
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : _settings(Sanitised(settings))
+{
+    _impl = std::make_unique<Impl>(_settings);
+    SetGravity(_settings.gravity);
+}
+
+bool PhysicsWorld::Configure(PhysicsSettings settings)
+{
+    if (!_impl->bodies.empty() || !_impl->colliders.empty()) {
+        Log::Warning("Physics settings cannot change while the world holds bodies or colliders");
+        return false;
+    }
+    _settings = Sanitised(settings);
+    _accumulator = 0.0f;
+    SetGravity(_settings.gravity);
+    return true;
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+    // Components that outlive the world must not reach into it.
+    for (Rigidbody2D* body : _impl->bodies) {
+        body->_world = nullptr;
+        body->_body = nullptr;
+    }
+    for (Collider2D* collider : _impl->colliders) {
+        collider->_world = nullptr;
+        collider->_fixture = nullptr;
+        collider->_ownBody = nullptr;
+        collider->_attachedTo = nullptr;
+    }
+}
+
+void PhysicsWorld::SetGravity(Vector2 gravity)
+{
+    if (!Finite(gravity)) {
+        return;
+    }
+    _settings.gravity = gravity;
+    _impl->world.SetGravity(_impl->ToWorld(gravity));
+}
+
+std::size_t PhysicsWorld::BodyCount() const { return static_cast<std::size_t>(_impl->world.GetBodyCount()); }
+
+void PhysicsWorld::Advance(float seconds)
+{
+    if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
+        return;
+    }
+    _accumulator += seconds;
+    int steps = 0;
+    // A small tolerance keeps frames that are exact multiples of the step from drifting.
+    while (_accumulator >= _settings.fixedStep * 0.9999f && steps < _settings.maxStepsPerFrame) {
+        Step();
+        _accumulator -= _settings.fixedStep;
+        ++steps;
+    }
+    if (_accumulator < 0.0f) {
+        _accumulator = 0.0f;
+    }
+    // A stalled frame is not made up later in a burst.
+    if (_accumulator > _settings.fixedStep) {
+        _accumulator = _settings.fixedStep;
+    }
+}
+
+void PhysicsWorld::Step()
+{
+    SyncTransforms();
+    _impl->world.Step(_settings.fixedStep, _settings.velocityIterations, _settings.positionIterations);
+    for (Rigidbody2D* rb : _impl->bodies) {
+        b2Body* body = AsBody(rb->_body);
+        if (!body || body->GetType() == b2_staticBody) {
+            continue;
+        }
+        Transform& t = rb->GetTransform();
+        const Vector2 p = _impl->FromWorld(body->GetPosition());
+        const Vector3 current = t.Position();
+        t.SetPosition({p.x, p.y, current.z});
+        if (!rb->_fixedRotation) {
+            const Vector3 euler = t.EulerAngles();
+            t.SetEulerAngles({euler.x, euler.y, body->GetAngle() * Mathf::RAD_TO_DEG});
+        }
+        // Remember what the transform reads back, so that only moves by hand count.
+        rb->_syncedPosition = t.Position();
+        rb->_syncedAngle = t.EulerAngles().z;
+    }
+    Dispatch();
+}
+
+void PhysicsWorld::Dispatch()
+{
+    std::vector<ContactEvent> events;
+    events.swap(_impl->events);
+    for (const ContactEvent& e : events) {
+        Collider2D* a = e.a.Get();
+        Collider2D* b = e.b.Get();
+        if (!a || !b) {
+            continue;
+        }
+        auto deliver = [&](Collider2D& self, Collider2D& other) {
+            std::vector<SceneObject*> targets{&self.GetSceneObject()};
+            if (Rigidbody2D* rb = self.AttachedRigidbody(); rb && &rb->GetSceneObject() != targets[0]) {
+                targets.push_back(&rb->GetSceneObject());
+            }
+            for (SceneObject* object : targets) {
+                std::vector<Ref<Component>> receivers;
+                for (const auto& c : object->Components()) {
+                    receivers.emplace_back(c.get());
+                }
+                for (const Ref<Component>& ref : receivers) {
+                    Component* c = ref.Get();
+                    if (!c || !e.a.Get() || !e.b.Get()) {
+                        continue;
+                    }
+                    if (e.trigger) {
+                        if (auto* r = dynamic_cast<ITriggerReceiver2D*>(c)) {
+                            e.begin ? r->OnTriggerEnter2D(other) : r->OnTriggerExit2D(other);
+                        }
+                    } else if (auto* r = dynamic_cast<ICollisionReceiver2D*>(c)) {
+                        const Vector2 rel = &self == a ? e.relativeVelocity : e.relativeVelocity * -1.0f;
+                        const Collision2D collision{&other, &self, rel};
+                        e.begin ? r->OnCollisionEnter2D(collision) : r->OnCollisionExit2D(collision);
+                    }
+                }
+            }
+        };
+        deliver(*a, *b);
+        if (e.a.Get() && e.b.Get()) {
+            deliver(*b, *a);
+        }
+    }
+}
+
+void PhysicsWorld::Add(Rigidbody2D& rb)
+{
+    if (std::find(_impl->bodies.begin(), _impl->bodies.end(), &rb) != _impl->bodies.end()) {
+        return;
+    }
+    Transform& t = rb.GetTransform();
+    const Vector3 p = t.Position();
+    const float angle = t.EulerAngles().z;
+    if (!Finite(p) || !std::isfinite(angle)) {
+        Log::Error("Rigidbody2D on '{}': position is not a number; no body made", rb.GetSceneObject().Path());
+        return;
+    }
+    b2BodyDef def;
+    def.type = ToB2(rb._bodyType);
+    def.position = _impl->ToWorld({p.x, p.y});
+    def.angle = angle * Mathf::DEG_TO_RAD;
+    def.gravityScale = rb._gravityScale;
+    def.linearDamping = rb._linearDrag;
+    def.angularDamping = rb._angularDrag;
+    def.fixedRotation = rb._fixedRotation;
+    def.bullet = rb._bullet;
+    rb._body = _impl->world.CreateBody(&def);
+    rb._world = this;
+    rb._syncedPosition = p;
+    rb._syncedAngle = angle;
+    _impl->bodies.push_back(&rb);
+    // Colliders below it may belong to it now.
+    for (Collider2D* c : _impl->colliders) {
+        c->_dirty = true;
+    }
+    SyncTransforms();
+    rb.RefreshBody();
+}
+
+void PhysicsWorld::Remove(Rigidbody2D& rb)
+{
+    auto it = std::find(_impl->bodies.begin(), _impl->bodies.end(), &rb);
+    if (it == _impl->bodies.end()) {
+        rb._world = nullptr;
+        rb._body = nullptr;
+        return;
+    }
+    for (Collider2D* c : _impl->colliders) {
+        if (c->_attachedTo == &rb) {
+            // Its shapes go with the body; it is rebuilt on another body at the next sync.
+            c->_fixture = nullptr;
+            c->_attachedTo = nullptr;
+        }
+        c->_dirty = true;
+    }
+    _impl->world.DestroyBody(AsBody(rb._body));
+    rb._body = nullptr;
+    rb._world = nullptr;
+    _impl->bodies.erase(it);
+}
+
+void PhysicsWorld::Add(Collider2D& collider)
+{
+    if (std::find(_impl->colliders.begin(), _impl->colliders.end(), &collider) != _impl->colliders.end()) {
+        return;
+    }
+    collider._world = this;
+    collider._dirty = true;
+    _impl->colliders.push_back(&collider);
+    SyncTransforms();
+}
+
+namespace {
+
+void DestroyShapes(b2World& world, Collider2D& c, void*& fixture, void*& ownBody, Rigidbody2D*& attachedTo)
+{
+    (void)c;
+    if (ownBody) {
+        world.DestroyBody(AsBody(ownBody));  // its shapes go with it
+        ownBody = nullptr;
+    } else if (fixture) {
+        // Every shape of the collider is on the same body; walk it to find them all.
+        b2Body* body = AsFixture(fixture)->GetBody();
+        for (b2Fixture* f = body->GetFixtureList(); f;) {
+            b2Fixture* next = f->GetNext();
+            if (ColliderOf(f) == &c) {
+                body->DestroyFixture(f);
+            }
+            f = next;
+        }
+    }
+    fixture = nullptr;
+    attachedTo = nullptr;
+}
+
+} // namespace
+
+void PhysicsWorld::Remove(Collider2D& collider)
+{
+    auto it = std::find(_impl->colliders.begin(), _impl->colliders.end(), &collider);
+    if (it != _impl->colliders.end()) {
+        Rigidbody2D* was = collider._attachedTo;
+        DestroyShapes(_impl->world, collider, collider._fixture, collider._ownBody, collider._attachedTo);
+        _impl->colliders.erase(it);
+        if (was && was->_body) {
+            was->RefreshBody();
+        }
+    }
+    collider._world = nullptr;
+}
+
+void PhysicsWorld::SyncTransforms()
+{
+    Impl& impl = *_impl;
+    for (Rigidbody2D* rb : impl.bodies) {
+        b2Body* body = AsBody(rb->_body);
+        const Transform& t = rb->GetTransform();
+        const Vector3 p = t.Position();
+        const float angle = t.EulerAngles().z;
+        if (!Finite(p) || !std::isfinite(angle)) {
+            continue;
+        }
+        const float tolerance = 1e-4f * std::max(1.0f, impl.Upm());
+        if (std::fabs(p.x - rb->_syncedPosition.x) > tolerance || std::fabs(p.y - rb->_syncedPosition.y) > tolerance ||
+            std::fabs(angle - rb->_syncedAngle) > 1e-3f) {
+            body->SetTransform(impl.ToWorld({p.x, p.y}), angle * Mathf::DEG_TO_RAD);
+            body->SetAwake(true);
+            rb->_syncedPosition = p;
+            rb->_syncedAngle = angle;
+        }
+    }
+
+    std::vector<Rigidbody2D*> massChanged;
+    for (Collider2D* c : impl.colliders) {
+        // The nearest simulated body on the object or above.
+        Rigidbody2D* owner = nullptr;
+        for (SceneObject* o = &c->GetSceneObject(); o && !owner; o = o->Parent()) {
+            for (Rigidbody2D* rb : o->GetComponents<Rigidbody2D>()) {
+                if (rb->_body) {
+                    owner = rb;
+                    break;
+                }
+            }
+        }
+        const Transform& t = c->GetTransform();
+        const Vector3 scale = t.LossyScale();
+        const Vector3 position = t.Position();
+        const float angle = t.EulerAngles().z;
+        if (!Finite(scale) || !Finite(position) || !std::isfinite(angle)) {
+            continue;
+        }
+        bool rebuild = c->_dirty || owner != c->_attachedTo || !(scale == c->_builtScale) ||
+                       (c->_fixture == nullptr && c->_ownBody == nullptr);
+        if (!rebuild && c->_ownBody) {
+            // A static collider that was moved follows its object.
+            b2Body* own = AsBody(c->_ownBody);
+            const Vector2 at = impl.FromWorld(own->GetPosition());
+            if (std::fabs(at.x - position.x) > 1e-4f || std::fabs(at.y - position.y) > 1e-4f ||
+                std::fabs(own->GetAngle() * Mathf::RAD_TO_DEG - angle) > 1e-3f) {
+                own->SetTransform(impl.ToWorld({position.x, position.y}), angle * Mathf::DEG_TO_RAD);
+            }
+        }
+        if (!rebuild) {
+            continue;
+        }
+        Rigidbody2D* previous = c->_attachedTo;
+        DestroyShapes(impl.world, *c, c->_fixture, c->_ownBody, c->_attachedTo);
+        if (previous && previous->_body) {
+            massChanged.push_back(previous);
+        }
+        c->_dirty = false;
+        c->_builtScale = scale;
+
+        b2Body* body = nullptr;
+        Vector2 origin;       // the shape's frame in body space (metres)
+        float originAngle = 0.0f;
+        if (owner) {
+            body = AsBody(owner->_body);
+            if (&owner->GetSceneObject() != &c->GetSceneObject()) {
+                const float bodyAngle = body->GetAngle();
+                const Vector2 rel{position.x - owner->_syncedPosition.x, position.y - owner->_syncedPosition.y};
+                origin = Rotate(rel, -bodyAngle) / impl.Upm();
+                originAngle = angle * Mathf::DEG_TO_RAD - bodyAngle;
+            }
+        } else {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position = impl.ToWorld({position.x, position.y});
+            def.angle = angle * Mathf::DEG_TO_RAD;
+            body = impl.world.CreateBody(&def);
+            c->_ownBody = body;
+        }
+
+        b2FixtureDef fd;
+        fd.density = c->_density;
+        fd.friction = c->_friction;
+        fd.restitution = c->_bounciness;
+        fd.isSensor = c->_isTrigger;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+        const Vector2 s{std::fabs(scale.x) / impl.Upm(), std::fabs(scale.y) / impl.Upm()};
+        const Vector2 offset = origin + Rotate({c->_offset.x * s.x, c->_offset.y * s.y}, originAngle);
+        std::vector<b2Fixture*> made;
+        if (auto* box = dynamic_cast<BoxCollider2D*>(c)) {
+            const float hx = box->Size().x * s.x * 0.5f;
+            const float hy = box->Size().y * s.y * 0.5f;
+            if (hx >= MIN_EXTENT && hy >= MIN_EXTENT) {
+                b2PolygonShape shape;
+                shape.SetAsBox(hx, hy, b2Vec2(offset.x, offset.y), originAngle);
+                fd.shape = &shape;
+                made.push_back(body->CreateFixture(&fd));
+            }
+        } else if (auto* circle = dynamic_cast<CircleCollider2D*>(c)) {
+            const float r = circle->Radius() * std::max(s.x, s.y);
+            if (r >= MIN_EXTENT) {
+                b2CircleShape shape;
+                shape.m_p = b2Vec2(offset.x, offset.y);
+                shape.m_radius = r;
+                fd.shape = &shape;
+                made.push_back(body->CreateFixture(&fd));
+            }
+        } else if (auto* edge = dynamic_cast<EdgeCollider2D*>(c)) {
+            std::vector<b2Vec2> points;
+            for (Vector2 p : edge->Points()) {
+                const Vector2 q = offset + Rotate({p.x * s.x, p.y * s.y}, originAngle);
+                const b2Vec2 v(q.x, q.y);
+                if (points.empty() || b2DistanceSquared(points.back(), v) > b2_linearSlop * b2_linearSlop) {
+                    points.push_back(v);
+                }
+            }
+            // Two-sided segments: a floor stops what falls on it from either side.
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                b2EdgeShape shape;
+                shape.SetTwoSided(points[i - 1], points[i]);
+                fd.shape = &shape;
+                made.push_back(body->CreateFixture(&fd));
+            }
+        }
+        if (made.empty()) {
+            Log::Warning("{} on '{}' has no usable shape (too small or too few points)", "Collider2D",
+                         c->GetSceneObject().Path());
+            continue;
+        }
+        c->_fixture = made.front();
+        c->_attachedTo = owner;
+        if (owner) {
+            massChanged.push_back(owner);
+        }
+    }
+    for (Rigidbody2D* rb : massChanged) {
+        rb->RefreshBody();
+    }
+}
+
+namespace {
+
+class RayCollector final : public b2RayCastCallback {
+public:
+    explicit RayCollector(bool all) : _all(all) {}
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
+    {
+        hits.push_back({fixture, point, normal, fraction});
+        return _all ? 1.0f : fraction;
+    }
+    struct Hit {
+        b2Fixture* fixture;
+        b2Vec2 point;
+        b2Vec2 normal;
+        float fraction;
+    };
+    std::vector<Hit> hits;
+
+private:
+    bool _all;
+};
+
+class PointCollector final : public b2QueryCallback {
+public:
+    explicit PointCollector(b2Vec2 p) : _p(p) {}
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        if (fixture->TestPoint(_p)) {
+            Collider2D* c = ColliderOf(fixture);
+            if (c && std::find(found.begin(), found.end(), c) == found.end()) {
+                found.push_back(c);
+            }
+        }
+        return true;
+    }
+    std::vector<Collider2D*> found;
+
+private:
+    b2Vec2 _p;
+};
+
+} // namespace
+
+std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vector2 point)
+{
+    if (!Finite(point)) {
+        return {};
+    }
+    SyncTransforms();
+    const b2Vec2 p = _impl->ToWorld(point);
+    PointCollector collector(p);
+    b2AABB box;
+    box.lowerBound = p - b2Vec2(b2_linearSlop, b2_linearSlop);
+    box.upperBound = p + b2Vec2(b2_linearSlop, b2_linearSlop);
+    _impl->world.QueryAABB(&collector, box);
+    std::vector<std::pair<Collider2D*, std::size_t>> ordered;
+    for (Collider2D* c : collector.found) {
+        auto it = std::find(_impl->colliders.begin(), _impl->colliders.end(), c);
+        ordered.emplace_back(c, static_cast<std::size_t>(it - _impl->colliders.begin()));
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& x, const auto& y) {
+        const float zx = x.first->GetTransform().Position().z;
+        const float zy = y.first->GetTransform().Position().z;
+        if (zx != zy) {
+            return zx < zy;
+        }
+        return x.second > y.second;
+    });
+    std::vector<Collider2D*> out;
+    for (const auto& [c, index] : ordered) {
+        out.push_back(c);
+    }
+    return out;
+}
+
+Collider2D* PhysicsWorld::OverlapPoint(Vector2 point)
+{
+    std::vector<Collider2D*> all = OverlapPointAll(point);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vector2 origin, Vector2 direction, float distance)
+{
+    std::vector<RaycastHit2D> out;
+    if (!Finite(origin) || !Finite(direction) || std::isnan(distance) || distance < 0.0f) {
+        return out;
+    }
+    const float length = direction.Magnitude();
+    const Vector2 dir = length > 0.0f ? direction / length : Vector2{};
+    // Colliders that contain the origin are hit at once, facing back along the ray.
+    for (Collider2D* c : OverlapPointAll(origin)) {
+        out.push_back({c, origin, dir * -1.0f, 0.0f});
+    }
+    distance = std::min(distance, MAX_RAY_LENGTH);
+    if (length <= 0.0f || distance <= 0.0f) {
+        return out;
+    }
+    RayCollector collector(true);
+    const Vector2 end = origin + dir * distance;
+    _impl->world.RayCast(&collector, _impl->ToWorld(origin), _impl->ToWorld(end));
+    std::sort(collector.hits.begin(), collector.hits.end(),
+              [](const auto& x, const auto& y) { return x.fraction < y.fraction; });
+    for (const auto& hit : collector.hits) {
+        Collider2D* c = ColliderOf(hit.fixture);
+        if (!c || std::any_of(out.begin(), out.end(), [&](const RaycastHit2D& h) { return h.collider == c; })) {
+            continue;
+        }
+        out.push_back({c, _impl->FromWorld(hit.point), {hit.normal.x, hit.normal.y}, hit.fraction * distance});
+    }
+    return out;
+}
+
+RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance)
+{
+    std::vector<RaycastHit2D> all = RaycastAll(origin, direction, distance);
+    return all.empty() ? RaycastHit2D{} : all.front();
+}
+
+} // namespace Engine

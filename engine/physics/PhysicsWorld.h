@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+class Collider2D;
+class Rigidbody2D;
+
+struct PhysicsSettings {
+    Vector2 gravity{0.0f, -9.81f};   // scene units / s²
+    float fixedStep = 0.02f;         // seconds of game time per physics step
+    int maxStepsPerFrame = 8;        // a long frame runs at most this many steps
+    // Scene units per simulation metre. Worlds laid out in pixels set this (say to 100) so
+    // that the solver works at the sizes and speeds it is tuned for.
+    float unitsPerMeter = 1.0f;
+    int velocityIterations = 8;
+    int positionIterations = 3;
+};
+
+PhysicsSettings DefaultPhysicsSettings();
+
+struct RaycastHit2D {
+    Collider2D* collider = nullptr;
+    Vector2 point;
+    Vector2 normal;
+    float distance = 0.0f;
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+// The 2D physics world: rigid bodies, colliders and triggers, stepped with a fixed step
+// from the game's scaled time (time scale 0 stops it). Queries see the objects where they
+// are now: they bring moved colliders up to date first.
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(PhysicsSettings settings = DefaultPhysicsSettings());
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    const PhysicsSettings& Settings() const { return _settings; }
+    // New settings, allowed only while no body or collider is in the world.
+    bool Configure(PhysicsSettings settings);
+    Vector2 Gravity() const { return _settings.gravity; }
+    void SetGravity(Vector2 gravity);
+
+    // A frame of `seconds` game time: as many fixed steps as fit (leftover time carries to
+    // the next frame), then the trigger and collision reports.
+    void Advance(float seconds);
+    // One fixed step regardless of the clock.
+    void Step();
+
+    // The first collider along the ray within `distance` (a zero direction gives the
+    // collider at the origin, as OverlapPoint does).
+    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = 1e9f);
+    // Every collider along the ray, nearest first.
+    std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance = 1e9f);
+    // The colliders containing the point, front first (smaller world z first; equal z: the
+    // one enabled last first). Triggers count.
+    std::vector<Collider2D*> OverlapPointAll(Vector2 point);
+    Collider2D* OverlapPoint(Vector2 point);
+
+    // Brings bodies and shapes up to date with their objects (called before steps and
+    // queries).
+    void SyncTransforms();
+
+    std::size_t BodyCount() const;
+
+    // Called by the components.
+    void Add(Rigidbody2D& body);
+    void Remove(Rigidbody2D& body);
+    void Add(Collider2D& collider);
+    void Remove(Collider2D& collider);
+
+private:
+    struct Impl;
+    void Dispatch();
+    static PhysicsSettings Sanitised(PhysicsSettings settings);
+    PhysicsSettings _settings;
+    std::unique_ptr<Impl> _impl;
+    float _accumulator = 0.0f;
+};
+
+} // namespace Engine

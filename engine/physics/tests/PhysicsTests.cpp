@@ -1,0 +1,238 @@
+#include "engine/app/Engine.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+class TriggerLog : public ComponentBase<TriggerLog>, public ITriggerReceiver2D, public ICollisionReceiver2D {
+public:
+    void OnTriggerEnter2D(Collider2D& other) override { log.push_back("enter " + other.GetSceneObject().Name()); }
+    void OnTriggerExit2D(Collider2D& other) override { log.push_back("exit " + other.GetSceneObject().Name()); }
+    void OnCollisionEnter2D(const Collision2D& c) override { log.push_back("hit " + c.collider->GetSceneObject().Name()); }
+    std::vector<std::string> log;
+};
+
+struct PhysicsFixture : ::testing::Test {
+    Engine::Engine engine;
+    Scene& scene = engine.Scenes().CreateScene("Test");
+
+    SceneObject& Box(const std::string& name, Vector3 at, Vector2 size)
+    {
+        SceneObject& o = scene.CreateRoot(name);
+        o.GetTransform().SetPosition(at);
+        o.AddComponent<BoxCollider2D>().SetSize(size);
+        return o;
+    }
+};
+
+} // namespace
+
+TEST_F(PhysicsFixture, GravityPullsADynamicBodyDownAndAFloorStopsIt)
+{
+    SceneObject& ball = scene.CreateRoot("Ball");
+    ball.GetTransform().SetPosition({0, 5, 0});
+    ball.AddComponent<CircleCollider2D>().SetRadius(0.5f);
+    Rigidbody2D& body = ball.AddComponent<Rigidbody2D>();
+    SceneObject& floor = scene.CreateRoot("Floor");
+    floor.AddComponent<EdgeCollider2D>().SetPoints({{-10, 0}, {10, 0}});
+
+    engine.StepFrames(50, 0.02f);  // 1 s of free fall: 0.5 × 9.81 × 1² ≈ 4.9 units
+    EXPECT_LT(ball.GetTransform().Position().y, 1.0f);
+    engine.StepFrames(100, 0.02f);
+    EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(body.Velocity().y, 0.0f, 0.1f);
+
+    // Taking the floor away lets the ball fall again, even though it had come to rest.
+    floor.SetActive(false);
+    engine.StepFrames(25, 0.02f);
+    EXPECT_LT(ball.GetTransform().Position().y, 0.0f);
+}
+
+TEST_F(PhysicsFixture, AnImpulseChangesTheVelocityByImpulseOverMass)
+{
+    struct Case { const char* name; float mass; float unitsPerMeter; Vector2 impulse; float expectedVx; };
+    const Case cases[] = {
+        {"one kilogram", 1.0f, 1.0f, {2, 0}, 2.0f},
+        {"heavier body moves slower", 4.0f, 1.0f, {2, 0}, 0.5f},
+        {"pixel-sized world gives the same scene speed", 1.0f, 100.0f, {20, 0}, 20.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Engine e;
+        PhysicsSettings settings = DefaultPhysicsSettings();
+        settings.gravity = {0, 0};
+        settings.unitsPerMeter = c.unitsPerMeter;
+        ASSERT_TRUE(e.Physics().Configure(settings));
+        SceneObject& o = e.Scenes().CreateScene("T").CreateRoot("Ball");
+        o.AddComponent<CircleCollider2D>().SetRadius(0.5f * c.unitsPerMeter);
+        Rigidbody2D& rb = o.AddComponent<Rigidbody2D>();
+        rb.SetMass(c.mass);
+        rb.AddForce(c.impulse, ForceMode2D::Impulse);
+        EXPECT_NEAR(rb.Velocity().x, c.expectedVx, 1e-3f);
+        e.StepFrames(50, 0.02f);
+        EXPECT_NEAR(o.GetTransform().Position().x, c.expectedVx, 0.01f * c.expectedVx);
+    }
+}
+
+TEST_F(PhysicsFixture, ImpulseGivenBeforeTheBodyExistsIsKept)
+{
+    auto ball = std::make_unique<SceneObject>("Ball");
+    ball->AddComponent<CircleCollider2D>();
+    Rigidbody2D& rb = ball->AddComponent<Rigidbody2D>();
+    rb.SetGravityScale(0.0f);
+    rb.AddForce({3, 0}, ForceMode2D::Impulse);
+    EXPECT_FALSE(rb.IsSimulated());
+    SceneObject& placed = scene.AddRoot(std::move(ball));
+    EXPECT_TRUE(rb.IsSimulated());
+    engine.StepFrames(50, 0.02f);
+    EXPECT_NEAR(placed.GetTransform().Position().x, 3.0f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, TimeScaleZeroStopsTheWorld)
+{
+    SceneObject& ball = scene.CreateRoot("Ball");
+    ball.AddComponent<CircleCollider2D>();
+    ball.AddComponent<Rigidbody2D>();
+    engine.GetTime().SetTimeScale(0.0f);
+    engine.StepFrames(10, 0.02f);
+    EXPECT_FLOAT_EQ(ball.GetTransform().Position().y, 0.0f);
+}
+
+TEST_F(PhysicsFixture, TriggersReportEnterAndExitOnBothObjects)
+{
+    SceneObject& zone = Box("Zone", {0, 0, 0}, {2, 2});
+    zone.GetComponent<BoxCollider2D>()->SetTrigger(true);
+    TriggerLog& zoneLog = zone.AddComponent<TriggerLog>();
+
+    SceneObject& ball = scene.CreateRoot("Ball");
+    ball.GetTransform().SetPosition({-3, 0, 0});
+    ball.AddComponent<CircleCollider2D>().SetRadius(0.25f);
+    Rigidbody2D& rb = ball.AddComponent<Rigidbody2D>();
+    rb.SetGravityScale(0.0f);
+    TriggerLog& ballLog = ball.AddComponent<TriggerLog>();
+    rb.SetVelocity({6, 0});
+
+    engine.StepFrames(50, 0.02f);  // passes right through the zone
+    EXPECT_EQ(zoneLog.log, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+    EXPECT_EQ(ballLog.log, (std::vector<std::string>{"enter Zone", "exit Zone"}));
+    EXPECT_NEAR(ball.GetTransform().Position().x, 3.0f, 0.01f);  // triggers do not push
+}
+
+TEST_F(PhysicsFixture, CollisionsAreReportedToBothSides)
+{
+    SceneObject& wall = Box("Wall", {2, 0, 0}, {0.5f, 4});
+    TriggerLog& wallLog = wall.AddComponent<TriggerLog>();
+    SceneObject& ball = scene.CreateRoot("Ball");
+    ball.AddComponent<CircleCollider2D>().SetRadius(0.25f);
+    Rigidbody2D& rb = ball.AddComponent<Rigidbody2D>();
+    rb.SetGravityScale(0.0f);
+    rb.SetVelocity({5, 0});
+    engine.StepFrames(30, 0.02f);
+    ASSERT_FALSE(wallLog.log.empty());
+    EXPECT_EQ(wallLog.log.front(), "hit Ball");
+    EXPECT_LT(ball.GetTransform().Position().x, 1.76f);
+}
+
+TEST_F(PhysicsFixture, PointPickingFindsTheFrontColliderFirst)
+{
+    Box("Back", {0, 0, 10}, {4, 4});
+    Box("Front", {0, 0, 1}, {2, 2});
+    SceneObject& moved = Box("Moved", {20, 0, 0}, {1, 1});
+
+    struct Case { const char* name; Vector2 point; std::vector<std::string> expected; };
+    const std::vector<Case> cases = {
+        {"both boxes, smaller z first", {0.5f, 0.5f}, {"Front", "Back"}},
+        {"only the big one", {1.5f, 1.5f}, {"Back"}},
+        {"nothing", {7, 7}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> names;
+        for (Collider2D* hit : engine.Physics().OverlapPointAll(c.point)) {
+            names.push_back(hit->GetSceneObject().Name());
+        }
+        EXPECT_EQ(names, c.expected);
+    }
+    // A static collider moved by hand is found where it is now, without a physics step.
+    moved.GetTransform().SetPosition({-20, 0, 0});
+    Collider2D* hit = engine.Physics().OverlapPoint({-20, 0});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->GetSceneObject().Name(), "Moved");
+    EXPECT_EQ(engine.Physics().OverlapPoint({20, 0}), nullptr);
+    EXPECT_TRUE(hit->OverlapPoint({-20.4f, 0.4f}));
+}
+
+TEST_F(PhysicsFixture, PickingFollowsScaleAndSkipsInactiveObjects)
+{
+    SceneObject& parent = scene.CreateRoot("Panel");
+    parent.GetTransform().SetLocalScale({3, 3, 1});
+    SceneObject& child = parent.CreateChild("Button");
+    child.GetTransform().SetLocalPosition({1, 0, 0});
+    child.AddComponent<BoxCollider2D>().SetSize({1, 1});
+    EXPECT_NE(engine.Physics().OverlapPoint({4.4f, 1.4f}), nullptr);  // spans 1.5 .. 4.5 in x
+    child.SetActive(false);
+    EXPECT_EQ(engine.Physics().OverlapPoint({3, 0}), nullptr);
+}
+
+TEST_F(PhysicsFixture, RaycastsFindTheNearestColliderAndItsDistance)
+{
+    Box("Near", {5, 0, 0}, {2, 2});
+    Box("Far", {10, 0, 0}, {2, 2});
+    RaycastHit2D hit = engine.Physics().Raycast({0, 0}, {1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->GetSceneObject().Name(), "Near");
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.x, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+
+    EXPECT_FALSE(engine.Physics().Raycast({0, 0}, {1, 0}, 3.0f));
+    EXPECT_FALSE(engine.Physics().Raycast({0, 0}, {0, 1}));
+    const auto all = engine.Physics().RaycastAll({0, 0}, {1, 0});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].collider->GetSceneObject().Name(), "Far");
+    // From inside a collider, or with no direction: the collider at the origin.
+    RaycastHit2D inside = engine.Physics().Raycast({5, 0}, {0, 0});
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside.collider->GetSceneObject().Name(), "Near");
+    EXPECT_FLOAT_EQ(inside.distance, 0.0f);
+}
+
+TEST_F(PhysicsFixture, TemplateFieldsBuildBodiesAndShapes)
+{
+    auto loaded = engine.Templates().LoadObject(R"({ "name": "WinBall", "position": [0, 3], "components": [
+        { "type": "Rigidbody2D", "fields": { "mass": 2, "gravityScale": 0.5, "linearDrag": 0.1 } },
+        { "type": "CircleCollider2D", "fields": { "radius": 0.5, "bounciness": 0.2 } } ] })", "WinBall.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    SceneObject& ball = scene.AddRoot(std::move(loaded.Value()));
+    Rigidbody2D* rb = ball.GetComponent<Rigidbody2D>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_FLOAT_EQ(rb->Mass(), 2.0f);
+    EXPECT_FLOAT_EQ(rb->GravityScale(), 0.5f);
+    EXPECT_TRUE(rb->IsSimulated());
+    EXPECT_EQ(ball.GetComponent<CircleCollider2D>()->AttachedRigidbody(), rb);
+
+    auto bad = engine.Templates().LoadObject(R"({ "name": "Edge", "components": [
+        { "type": "EdgeCollider2D", "fields": { "points": [[0, 0]] } } ] })", "Edge.json");
+    EXPECT_FALSE(bad.Ok());
+}
+
+TEST_F(PhysicsFixture, DegenerateShapesAreRefusedWithoutHarm)
+{
+    SceneObject& flat = scene.CreateRoot("Flat");
+    flat.GetTransform().SetLocalScale({0, 1, 1});
+    flat.AddComponent<BoxCollider2D>();
+    flat.AddComponent<Rigidbody2D>();
+    SceneObject& edge = scene.CreateRoot("Edge");
+    edge.AddComponent<EdgeCollider2D>().SetPoints({{1, 1}, {1, 1}});
+    engine.StepFrames(5, 0.02f);
+    EXPECT_FALSE(flat.GetComponent<BoxCollider2D>()->IsSimulated());
+    EXPECT_FALSE(edge.GetComponent<EdgeCollider2D>()->IsSimulated());
+}
