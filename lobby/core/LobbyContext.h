@@ -9,7 +9,10 @@
 #include <string>
 #include <typeindex>
 
+#include <vector>
+
 namespace Engine {
+class AudioClip;
 class Engine;
 class SceneObject;
 } // namespace Engine
@@ -17,6 +20,10 @@ class SceneObject;
 namespace Tarvolim::Ondrith {
 
 struct LobbyContext;
+
+// Every audio clip in a built-in resource folder ("Sounds/CLICK/"), in the loader's order.
+using AudioClipLoader =
+    std::function<std::vector<std::shared_ptr<const Engine::AudioClip>>(const std::string& folder)>;
 
 // Replacements for services made outside the lobby core (the interface library's UIManager)
 // or by tests, keyed by the interface they are registered under.
@@ -62,6 +69,7 @@ struct LobbyEnvironment {
     std::function<std::optional<std::string>(const std::string& path)> loadTextResource;
     // Empties the engine's asset-bundle cache.
     std::function<void()> clearBundleCache;
+    AudioClipLoader loadAudioClips;
     ServiceOverrides services;
 };
 

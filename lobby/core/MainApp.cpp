@@ -9,6 +9,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 #include "engine/templates/ComponentRegistry.h"
 
 #include <exception>
@@ -85,6 +86,9 @@ void MainApp::Start()
         GameClient& client = GameClient::Create(_context);
         client.InitServices();
         GameClient::Get<IAppStateManager>().ChangeAppState(AppState::LOG_IN);
+        if (auto* platform = GetModule<Engine::Platform>()) {
+            platform->GetScreen().SetSleepTimeout(Engine::SLEEP_TIMEOUT_NEVER);
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "lobby/core/services/ILocalizationManager.h"
 #include "lobby/core/services/IShopManager.h"
 #include "lobby/core/services/PlaceholderServices.h"
+#include "lobby/core/services/SoundManager.h"
 #include "lobby/core/services/TimerManager.h"
 
 #include "engine/app/Engine.h"
@@ -35,7 +36,9 @@ GameClient::GameClient(const LobbyContext& context)
     Register<IAppStateManager>(c, [] { return std::make_unique<AppStateManager>(); });
     Register<ILoadObjectsManager>(c, [] { return std::make_unique<LoadObjectsManager>(true); });
     Register<IDataManager>(c, [] { return std::make_unique<PlaceholderDataManager>(); });
-    Register<ISoundManager>(c, [] { return std::make_unique<PlaceholderSoundManager>(); });
+    Register<ISoundManager>(c, [&c] {
+        return std::make_unique<SoundManager>(c.host, c.environment ? c.environment->loadAudioClips : AudioClipLoader{});
+    });
     Register<INetworkManager>(c, [] { return std::make_unique<PlaceholderNetworkManager>(); });
     Register<IExternalResourcesManager>(c, [] { return std::make_unique<PlaceholderExternalResourcesManager>(); });
     Register<IGamesManager>(c, [] { return std::make_unique<PlaceholderGamesManager>(); });

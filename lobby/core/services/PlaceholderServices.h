@@ -9,7 +9,6 @@
 #include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IPlayerManager.h"
 #include "lobby/core/services/IService.h"
-#include "lobby/core/services/ISoundManager.h"
 #include "lobby/core/services/IUIManager.h"
 
 namespace Tarvolim::Ondrith {
@@ -73,18 +72,6 @@ private:
     Engine::Event<> _onCachedDataLoaded;
     UserLocalData _user;
     AdditionalLocalData _additional;
-};
-
-class PlaceholderSoundManager final : public EmptyService, public ISoundManager {
-public:
-    Engine::SceneObject* Listener() const override { return nullptr; }
-    int PlaySound(SoundType, int, float, Engine::Transform*, bool, bool, bool, bool) override { return 0; }
-    void SetSoundVolume(float value) override { _volume = value; }
-    float GetSoundVolume() const override { return _volume; }
-    void StopPlaying(SoundType, int) override {}
-
-private:
-    float _volume = 1.0f;
 };
 
 class PlaceholderNetworkManager final : public EmptyService, public INetworkManager {

@@ -5,6 +5,7 @@
 #include "LobbyTestSupport.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/templates/ComponentRegistry.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,7 @@ TEST_F(MainAppTest, FirstFrameCreatesTheServicesAndEntersLogIn)
     ASSERT_TRUE(GameClient::HasInstance());
     EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
     EXPECT_EQ(calls, (CallLog{"bundles.Clear", "data.StartLoadCache", "ui.SetPage AutorizationPage"}));
+    EXPECT_EQ(engine.GetPlatform().GetScreen().SleepTimeout(), Engine::SLEEP_TIMEOUT_NEVER);
 }
 
 TEST_F(MainAppTest, ASecondEntryObjectDestroysItselfAndNeverCreatesServices)

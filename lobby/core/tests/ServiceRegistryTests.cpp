@@ -172,8 +172,8 @@ TEST(LocalizationManager, TranslatesNothing)
 {
     LocalizationManager localization;
     localization.Init();
-    EXPECT_EQ(localization.CurrentLanguage(), "English");
+    EXPECT_EQ(localization.CurrentLanguage(), Engine::SystemLanguage::English);
     EXPECT_EQ(localization.GetTranslation("Invalid Access Code"), "Invalid Access Code");
-    localization.SetLanguage("German");
-    EXPECT_EQ(localization.CurrentLanguage(), "German");
+    localization.SetLanguage(Engine::SystemLanguage::German);
+    EXPECT_EQ(localization.CurrentLanguage(), Engine::SystemLanguage::German);
 }
