@@ -1,0 +1,96 @@
+#include "tools/standin/Faults.h"
+
+namespace Standin {
+
+const char* FaultKindName(FaultKind kind)
+{
+    switch (kind) {
+    case FaultKind::Delay: return "delay";
+    case FaultKind::HttpStatus: return "status";
+    case FaultKind::MalformedBody: return "malformed";
+    case FaultKind::DropConnection: return "drop";
+    case FaultKind::RejectToken: return "rejectToken";
+    }
+    return "?";
+}
+
+std::optional<FaultKind> ParseFaultKind(const std::string& name)
+{
+    for (FaultKind k : {FaultKind::Delay, FaultKind::HttpStatus, FaultKind::MalformedBody, FaultKind::DropConnection,
+                        FaultKind::RejectToken}) {
+        if (name == FaultKindName(k)) return k;
+    }
+    return std::nullopt;
+}
+
+void FaultScript::Add(Fault fault)
+{
+    if (fault.count <= 0) return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    _faults.push_back(std::move(fault));
+}
+
+void FaultScript::Clear()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _faults.clear();
+}
+
+std::size_t FaultScript::Pending() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _faults.size();
+}
+
+std::optional<Fault> FaultScript::Take(const std::string& path, const std::string& requestType)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (auto it = _faults.begin(); it != _faults.end(); ++it) {
+        if (path.rfind(it->path, 0) != 0) continue;
+        if (!it->requestType.empty() && it->requestType != requestType) continue;
+        Fault taken = *it;
+        if (--it->count <= 0) _faults.erase(it);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+void FaultScript::Hold(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    if (_shutdown) return;
+    const std::uint64_t releasesAtStart = _releases;
+    ++_held;
+    _changed.notify_all();
+    _changed.wait_for(lock, limit, [&] { return _shutdown || _releases != releasesAtStart; });
+    --_held;
+    _changed.notify_all();
+}
+
+std::size_t FaultScript::Held() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _held;
+}
+
+bool FaultScript::WaitForHeld(std::size_t count, std::chrono::milliseconds limit) const
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _changed.wait_for(lock, limit, [&] { return _held >= count; });
+}
+
+void FaultScript::ReleaseDelays()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    ++_releases;
+    _changed.notify_all();
+}
+
+void FaultScript::Shutdown()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _shutdown = true;
+    _changed.notify_all();
+}
+
+} // namespace Standin

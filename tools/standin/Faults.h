@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Standin {
+
+enum class FaultKind {
+    Delay,           // hold the request until the test releases it, then answer normally
+    HttpStatus,      // answer `status` with `body`
+    MalformedBody,   // answer 200 with a body that is not the JSON the route promises
+    DropConnection,  // close the connection before the answer is complete
+    RejectToken,     // treat the request's token as unknown
+};
+
+// One scripted answer. It applies to the next `count` requests that match it; the earliest
+// added fault that matches wins.
+struct Fault {
+    FaultKind kind = FaultKind::HttpStatus;
+    std::string path;         // prefix of the request path; empty matches every served route
+    std::string requestType;  // backend scripts only: the body's "requestType" (or "request_type")
+    int count = 1;
+    int status = 500;
+    std::string body;         // HttpStatus: empty gives {"status":false,"message":"Scripted error"}
+};
+
+// Name of a kind as the control route spells it ("delay", "status", "malformed", "drop",
+// "rejectToken"), and back.
+const char* FaultKindName(FaultKind kind);
+std::optional<FaultKind> ParseFaultKind(const std::string& name);
+
+// The faults still to happen and the requests held by delays. Thread-safe.
+class FaultScript {
+public:
+    void Add(Fault fault);
+    void Clear();
+    std::size_t Pending() const;
+
+    // Consumes one use of the first fault that matches; nothing when none does.
+    std::optional<Fault> Take(const std::string& path, const std::string& requestType);
+
+    // Blocks the calling server thread until ReleaseDelays, Shutdown or `limit` passes.
+    void Hold(std::chrono::milliseconds limit = std::chrono::minutes(2));
+    // Requests being held right now.
+    std::size_t Held() const;
+    // Waits (without polling) until at least `count` requests are held; false after `limit`.
+    bool WaitForHeld(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    // Lets every held request go on.
+    void ReleaseDelays();
+    // Releases everything held now and later (the server is stopping).
+    void Shutdown();
+
+private:
+    mutable std::mutex _mutex;
+    mutable std::condition_variable _changed;
+    std::vector<Fault> _faults;
+    std::size_t _held = 0;
+    std::uint64_t _releases = 0;
+    bool _shutdown = false;
+};
+
+} // namespace Standin

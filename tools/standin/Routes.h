@@ -1,0 +1,44 @@
+#pragma once
+
+// Internal to the stand-in server: the route handlers and what they share.
+
+#include "tools/standin/StandinServer.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace Standin {
+
+struct RouteContext {
+    const Config::Settings* settings = nullptr;
+    StandinState* state = nullptr;
+    FaultScript* faults = nullptr;
+    int tlsPort = -1;
+    int plainPort = -1;
+    std::function<std::vector<BackendHandler>(const std::string& route)> findBackendHandlers;
+    std::function<std::optional<std::string>(const std::string& folder, const std::string& file)> findBundleFile;
+};
+
+// Registers every route on `server`; the handlers refer to the returned object, which must
+// outlive the server's listening.
+std::shared_ptr<void> InstallRoutes(httplib::Server& server, const RouteContext& context, bool tls);
+
+// The lobby's requests to "backend_1": win to balance and the wheel reward.
+BackendHandler MakeLobbyBackendHandler(StandinState& state, const Config::Settings& settings);
+
+// A login token shaped like a JWT (three Base64url parts), random.
+std::string NewToken(std::int64_t userId, std::int64_t now);
+
+// `url` ("scheme://host[:port][/...]") with its port replaced by `port`.
+std::string WithPort(const std::string& url, int port);
+
+void StandinLog(const std::string& line);
+
+} // namespace Standin

@@ -1,0 +1,162 @@
+#include "tools/standin/StandinServer.h"
+
+#include "tools/standin/BodyCodec.h"
+#include "tools/standin/Routes.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace Standin {
+
+namespace {
+
+std::mutex g_logMutex;
+
+// Binds to 127.0.0.1 only; port 0 picks a free one. Answers the port, or -1.
+int Bind(httplib::Server& server, int port)
+{
+    if (port == 0) return server.bind_to_any_port("127.0.0.1");
+    return server.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+} // namespace
+
+// Written from server threads, so it does not go through the engine's main-thread log.
+// Never given a body, a token, an access code or a password.
+void StandinLog(const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::fprintf(stderr, "standin: %s\n", line.c_str());
+}
+
+struct StandinServer::Impl {
+    ServerOptions options;
+    StandinState state;
+    FaultScript faults;
+    std::unique_ptr<httplib::SSLServer> tls;
+    std::unique_ptr<httplib::Server> plain;
+    std::thread tlsThread;
+    std::thread plainThread;
+    int tlsPort = -1;
+    int plainPort = -1;
+    std::vector<std::shared_ptr<void>> routes;
+
+    std::mutex tablesMutex;
+    std::map<std::string, std::vector<BackendHandler>> backendHandlers;
+    std::map<std::string, std::string> bundleFiles;  // "<folder>/<file>" -> bytes
+
+    explicit Impl(ServerOptions o) : options(std::move(o)) { state.Seed(options.seed); }
+
+    RouteContext Context()
+    {
+        RouteContext c;
+        c.settings = &options.settings;
+        c.state = &state;
+        c.faults = &faults;
+        c.tlsPort = tlsPort;
+        c.plainPort = plainPort;
+        c.findBackendHandlers = [this](const std::string& route) {
+            std::lock_guard<std::mutex> lock(tablesMutex);
+            auto it = backendHandlers.find(route);
+            return it == backendHandlers.end() ? std::vector<BackendHandler>{} : it->second;
+        };
+        c.findBundleFile = [this](const std::string& folder, const std::string& file) -> std::optional<std::string> {
+            {
+                std::lock_guard<std::mutex> lock(tablesMutex);
+                auto it = bundleFiles.find(folder + "/" + file);
+                if (it != bundleFiles.end()) return it->second;
+            }
+            if (options.bundleDir.empty()) return std::nullopt;
+            std::ifstream in(options.bundleDir + "/" + folder + "/" + file, std::ios::binary);
+            if (!in) return std::nullopt;
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            return bytes.str();
+        };
+        return c;
+    }
+};
+
+StandinServer::StandinServer(ServerOptions options) : _impl(std::make_unique<Impl>(std::move(options)))
+{
+    AddBackendHandler("backend_1", MakeLobbyBackendHandler(_impl->state, _impl->options.settings));
+}
+
+StandinServer::~StandinServer() { Stop(); }
+
+Engine::Result<void> StandinServer::Start()
+{
+    Impl& impl = *_impl;
+    if (impl.tls) return Engine::MakeError("stand-in already started");
+    impl.tls = std::make_unique<httplib::SSLServer>(impl.options.certFile.c_str(), impl.options.keyFile.c_str());
+    if (!impl.tls->is_valid()) {
+        impl.tls.reset();
+        return Engine::MakeError("stand-in: cannot use the certificate " + impl.options.certFile + " and its key");
+    }
+    const int tlsPort = Bind(*impl.tls, impl.options.tlsPort);
+    if (tlsPort <= 0) {
+        impl.tls.reset();
+        return Engine::MakeError("stand-in: cannot listen on 127.0.0.1:" + std::to_string(impl.options.tlsPort));
+    }
+    impl.tlsPort = tlsPort;
+
+    if (impl.options.plainPort >= 0) {
+        impl.plain = std::make_unique<httplib::Server>();
+        const int plainPort = Bind(*impl.plain, impl.options.plainPort);
+        if (plainPort <= 0) {
+            impl.plain.reset();
+            impl.tls.reset();
+            impl.tlsPort = -1;
+            return Engine::MakeError("stand-in: cannot listen on 127.0.0.1:" + std::to_string(impl.options.plainPort));
+        }
+        impl.plainPort = plainPort;
+    }
+
+    const RouteContext context = impl.Context();
+    impl.routes.push_back(InstallRoutes(*impl.tls, context, true));
+    impl.tlsThread = std::thread([&impl] { impl.tls->listen_after_bind(); });
+    if (impl.plain) {
+        impl.routes.push_back(InstallRoutes(*impl.plain, context, false));
+        impl.plainThread = std::thread([&impl] { impl.plain->listen_after_bind(); });
+    }
+    return {};
+}
+
+void StandinServer::Stop()
+{
+    Impl& impl = *_impl;
+    impl.faults.Shutdown();
+    if (impl.tls) impl.tls->stop();
+    if (impl.plain) impl.plain->stop();
+    if (impl.tlsThread.joinable()) impl.tlsThread.join();
+    if (impl.plainThread.joinable()) impl.plainThread.join();
+    impl.tls.reset();
+    impl.plain.reset();
+    impl.routes.clear();
+}
+
+int StandinServer::TlsPort() const { return _impl->tlsPort; }
+int StandinServer::PlainPort() const { return _impl->plainPort; }
+std::string StandinServer::TlsBaseUrl() const { return "https://127.0.0.1:" + std::to_string(_impl->tlsPort); }
+StandinState& StandinServer::State() { return _impl->state; }
+FaultScript& StandinServer::Faults() { return _impl->faults; }
+
+void StandinServer::AddBackendHandler(const std::string& route, BackendHandler handler)
+{
+    std::lock_guard<std::mutex> lock(_impl->tablesMutex);
+    _impl->backendHandlers[route].push_back(std::move(handler));
+}
+
+void StandinServer::PutBundleFile(const std::string& folder, const std::string& file, std::string bytes)
+{
+    std::lock_guard<std::mutex> lock(_impl->tablesMutex);
+    _impl->bundleFiles[folder + "/" + file] = std::move(bytes);
+}
+
+} // namespace Standin

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "config/Settings.h"
+#include "engine/core/Result.h"
+#include "tools/standin/Faults.h"
+#include "tools/standin/State.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Standin {
+
+struct ServerOptions {
+    // The values shared with the client: body swap lengths, login password, registration
+    // validation key, and the cashier hosts that the help backend answers.
+    Config::Settings settings;
+    std::string certFile;  // PEM server certificate and key for the TLS listener
+    std::string keyFile;
+    int tlsPort = 0;       // 0 picks a free port
+    int plainPort = -1;    // the plain-HTTP listener of the ":81" root; -1 none, 0 a free port
+    // Folder with <folder>/databundle, <folder>/databundle.manifest and <folder>/mainbundle.
+    std::string bundleDir;
+    std::uint64_t seed = 1;
+};
+
+// A request to a per-game backend script, its body already unscrambled.
+struct BackendRequest {
+    std::string route;        // "backend_1", "keno", ...
+    std::string json;         // the decoded JSON text
+    std::string requestType;  // its "requestType" (or "request_type"), "" when absent
+};
+
+struct BackendAnswer {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+};
+
+// Answers the requests of one backend route that it knows and returns nothing for others.
+// Runs on a server thread; reach the players through StandinState::With.
+using BackendHandler = std::function<std::optional<BackendAnswer>(const BackendRequest&)>;
+
+// The stand-in for every server the client talks to: the cashier REST routes under
+// "/mobile/v1", the help backend, the backend scripts, the bundle host, the registration
+// form, the probe root "/" and the control routes under "/standin/control/". It listens on
+// 127.0.0.1 only.
+class StandinServer {
+public:
+    explicit StandinServer(ServerOptions options);
+    ~StandinServer();
+    StandinServer(const StandinServer&) = delete;
+    StandinServer& operator=(const StandinServer&) = delete;
+
+    // Binds the listeners and starts serving on background threads.
+    Engine::Result<void> Start();
+    // Releases held delays and stops; also done by the destructor.
+    void Stop();
+
+    int TlsPort() const;
+    int PlainPort() const;  // -1 without the plain listener
+    // "https://127.0.0.1:<tls port>"
+    std::string TlsBaseUrl() const;
+
+    StandinState& State();
+    FaultScript& Faults();
+
+    // Adds a handler for "/krelvanti/backend/<route>/api-backend.php". Handlers of a route are
+    // asked in the order added; the lobby's win-to-balance and wheel reward are on "backend_1".
+    void AddBackendHandler(const std::string& route, BackendHandler handler);
+
+    // Serves `bytes` as "/krelvanti/bundles/android/<folder>/<file>" ahead of the bundle folder.
+    void PutBundleFile(const std::string& folder, const std::string& file, std::string bytes);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace Standin

@@ -1,0 +1,126 @@
+// The stand-in servers as a program, for the demo and for trying the client by hand.
+#include "config/Settings.h"
+#include "tools/standin/StandinServer.h"
+
+#include <climits>
+#include <csignal>
+#include <pthread.h>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+struct Options {
+    std::string settings;
+    std::string fixture;
+    std::string certs;
+    std::string bundles;
+    int port = 0;
+    int httpPort = -1;
+    std::uint64_t seed = 1;
+};
+
+void PrintHelp()
+{
+    std::cout << "usage: standin [--port N] [--http-port N] [--settings FILE] [--fixture FILE]\n"
+                 "               [--certs DIR] [--bundles DIR] [--seed N]\n"
+                 "  --port N       TLS port on 127.0.0.1 (default 0: a free port)\n"
+                 "  --http-port N  also serve plain HTTP on this port (0: a free port; default: none)\n"
+                 "  --settings F   settings file (default: $CASINO_SETTINGS, else config/settings.json)\n"
+                 "  --fixture F    players and games (default: tools/standin/fixtures/default.json)\n"
+                 "  --certs DIR    folder with server.pem and server.key (default: .cache/certs)\n"
+                 "  --bundles DIR  folder of <bundle folder>/databundle, .manifest and mainbundle\n"
+                 "  --seed N       seed of the random outcomes (default 1)\n"
+                 "Prints \"tls-port N\" (and \"http-port N\") once listening; stops on SIGINT or SIGTERM.\n";
+}
+
+bool ParseInt(const char* text, long long min, long long max, long long& out)
+{
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (!*text || *end || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool Parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintHelp();
+            std::exit(0);
+        }
+        if (i + 1 >= argc) {
+            std::cerr << "standin: " << arg << " needs a value\n";
+            return false;
+        }
+        const char* value = argv[++i];
+        long long n = 0;
+        if (arg == "--settings") o.settings = value;
+        else if (arg == "--fixture") o.fixture = value;
+        else if (arg == "--certs") o.certs = value;
+        else if (arg == "--bundles") o.bundles = value;
+        else if (arg == "--port" && ParseInt(value, 0, 65535, n)) o.port = static_cast<int>(n);
+        else if (arg == "--http-port" && ParseInt(value, 0, 65535, n)) o.httpPort = static_cast<int>(n);
+        else if (arg == "--seed" && ParseInt(value, 0, LLONG_MAX, n)) o.seed = static_cast<std::uint64_t>(n);
+        else {
+            std::cerr << "standin: bad argument " << arg << " " << value << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!Parse(argc, argv, o)) {
+        PrintHelp();
+        return 2;
+    }
+    auto settings = Config::LoadSettings(Config::ResolveSettingsPath(o.settings, "config/settings.json"));
+    if (!settings) {
+        std::cerr << "standin: " << settings.ErrorMessage() << "\n";
+        return 1;
+    }
+
+    // Signals are taken by sigwait below, so block them before the server threads start.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    Standin::ServerOptions options;
+    options.settings = settings.Value();
+    const std::string certs = o.certs.empty() ? std::string(".cache/certs") : o.certs;
+    options.certFile = certs + "/server.pem";
+    options.keyFile = certs + "/server.key";
+    options.tlsPort = o.port;
+    options.plainPort = o.httpPort;
+    options.bundleDir = o.bundles;
+    options.seed = o.seed;
+
+    Standin::StandinServer server(options);
+    auto loaded = server.State().LoadFixtureFile(o.fixture.empty() ? "tools/standin/fixtures/default.json" : o.fixture);
+    if (!loaded) {
+        std::cerr << "standin: " << loaded.ErrorMessage() << "\n";
+        return 1;
+    }
+    if (auto started = server.Start(); !started) {
+        std::cerr << "standin: " << started.ErrorMessage() << "\n";
+        return 1;
+    }
+    std::cout << "tls-port " << server.TlsPort() << "\n";
+    if (server.PlainPort() > 0) std::cout << "http-port " << server.PlainPort() << "\n";
+    std::cout.flush();
+
+    int received = 0;
+    sigwait(&signals, &received);
+    server.Stop();
+    return 0;
+}

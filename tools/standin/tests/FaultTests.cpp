@@ -1,0 +1,171 @@
+#include "tools/standin/tests/StandinTestSupport.h"
+
+#include <future>
+
+namespace {
+
+using Standin::Fault;
+using Standin::FaultKind;
+using StandinTest::StandinFixture;
+using nlohmann::json;
+
+class Faults : public StandinFixture {
+protected:
+    static Fault Make(FaultKind kind, const std::string& path, int count = 1)
+    {
+        Fault f;
+        f.kind = kind;
+        f.path = path;
+        f.count = count;
+        return f;
+    }
+
+    int Status(const std::string& path, const std::string& token)
+    {
+        auto res = Client()->Get(path, Auth(token));
+        return res ? res->status : -1;
+    }
+};
+
+TEST_F(Faults, ScriptedStatusAnswersTheNextMatchingRequestsOnly)
+{
+    const std::string token = Login();
+    Fault f = Make(FaultKind::HttpStatus, "/mobile/v1/users/wheel", 2);
+    f.status = 503;
+    server->Faults().Add(f);
+    EXPECT_EQ(Status("/mobile/v1/users/jackpots", token), 200) << "another route is not touched";
+    EXPECT_EQ(Status("/mobile/v1/users/wheel", token), 503);
+    EXPECT_EQ(Status("/mobile/v1/users/wheel", token), 503);
+    EXPECT_EQ(Status("/mobile/v1/users/wheel", token), 200);
+    EXPECT_EQ(server->Faults().Pending(), 0u);
+}
+
+TEST_F(Faults, ScriptedStatusCarriesItsBody)
+{
+    Fault f = Make(FaultKind::HttpStatus, "/mobile/v1/login");
+    f.status = 401;
+    f.body = R"({"status":false,"message":"Account blocked"})";
+    server->Faults().Add(f);
+    auto res = Client()->Post("/mobile/v1/login", R"({"username":"11000001","password":"1234567"})", "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 401);
+    EXPECT_EQ(Parse(res)["message"], "Account blocked");
+}
+
+TEST_F(Faults, MalformedBodyIsNotJson)
+{
+    const std::string token = Login();
+    server->Faults().Add(Make(FaultKind::MalformedBody, "/mobile/v1/users/find"));
+    auto res = Client()->Get("/mobile/v1/users/find/1001", Auth(token));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_TRUE(json::parse(res->body, nullptr, false).is_discarded()) << res->body;
+}
+
+TEST_F(Faults, DroppedConnectionGivesNoCompleteAnswer)
+{
+    const std::string token = Login();
+    server->Faults().Add(Make(FaultKind::DropConnection, "/mobile/v1/games"));
+    auto res = Client()->Get("/mobile/v1/games", Auth(token));
+    EXPECT_FALSE(res) << "the client sees a transport error";
+    EXPECT_EQ(Status("/mobile/v1/games", token), 200) << "the next request is answered";
+}
+
+TEST_F(Faults, DelayHoldsTheAnswerUntilReleased)
+{
+    const std::string token = Login();
+    server->Faults().Add(Make(FaultKind::Delay, "/mobile/v1/access"));
+    auto pending = std::async(std::launch::async, [&] { return Client()->Get("/mobile/v1/access", Auth(token)); });
+    ASSERT_TRUE(server->Faults().WaitForHeld(1));
+    EXPECT_EQ(pending.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "no answer while held";
+    EXPECT_EQ(Status("/mobile/v1/users/wheel", token), 200) << "other requests are served meanwhile";
+
+    server->Faults().ReleaseDelays();
+    auto res = pending.get();
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(Parse(res)["status"], true) << "a released request gets its normal answer";
+    EXPECT_EQ(server->Faults().Held(), 0u);
+}
+
+TEST_F(Faults, StoppingTheServerReleasesHeldRequests)
+{
+    server->Faults().Add(Make(FaultKind::Delay, "/"));
+    auto pending = std::async(std::launch::async, [&] { return Client()->Get("/"); });
+    ASSERT_TRUE(server->Faults().WaitForHeld(1));
+    server->Stop();
+    pending.get();  // returns, whatever it holds
+    EXPECT_EQ(server->Faults().Held(), 0u);
+}
+
+TEST_F(Faults, RejectedTokenEndsTheLoginOnceAndRoutesRefuseIt)
+{
+    const std::string token = Login();
+    server->Faults().Add(Make(FaultKind::RejectToken, "/mobile/v1/access"));
+    server->Faults().Add(Make(FaultKind::RejectToken, "/mobile/v1/messages"));
+    auto access = Client()->Get("/mobile/v1/access", Auth(token));
+    ASSERT_TRUE(access);
+    EXPECT_EQ(access->status, 200);
+    EXPECT_EQ(Parse(access)["status"], false);
+    EXPECT_EQ(Status("/mobile/v1/messages", token), 401);
+    EXPECT_EQ(Parse(Client()->Get("/mobile/v1/access", Auth(token)))["status"], true);
+}
+
+TEST_F(Faults, BackendFaultsMatchTheRequestType)
+{
+    const std::string token = Login();
+    Fault f = Make(FaultKind::HttpStatus, "/krelvanti/backend/backend_1/");
+    f.requestType = "getWheelFortuneReward";
+    server->Faults().Add(f);
+    nlohmann::ordered_json win;
+    win["token"] = token;
+    win["requestType"] = "winToBalance";
+    win["api"] = "Tarvolim";
+    win["uuid"] = "0";
+    win["created_at"] = 0;
+    win["user_id"] = 1001;
+    win["id"] = "1";
+    auto first = Client()->Post("/krelvanti/backend/backend_1/api-backend.php", Scrambled(win), "text/plain");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    nlohmann::ordered_json wheel;
+    wheel["token"] = token;
+    wheel["requestType"] = "getWheelFortuneReward";
+    wheel["api"] = "Tarvolim";
+    auto second = Client()->Post("/krelvanti/backend/backend_1/api-backend.php", Scrambled(wheel), "text/plain");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->status, 500);
+}
+
+TEST_F(Faults, ControlRouteScriptsFaultsAndReleasesDelays)
+{
+    const std::string token = Login();
+    auto control = Client();
+    auto added = control->Post("/standin/control/faults", R"({"kind":"status","path":"/mobile/v1/messages","status":502})",
+                               "application/json");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->status, 200);
+    EXPECT_EQ(Status("/mobile/v1/messages", token), 502);
+
+    auto refused = control->Post("/standin/control/faults", R"({"kind":"explode"})", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+
+    ASSERT_TRUE(control->Post("/standin/control/faults", R"({"kind":"delay","path":"/mobile/v1/users/jackpots"})",
+                              "application/json"));
+    auto pending = std::async(std::launch::async, [&] { return Status("/mobile/v1/users/jackpots", token); });
+    ASSERT_TRUE(server->Faults().WaitForHeld(1));
+    ASSERT_TRUE(control->Post("/standin/control/release", "", "application/json"));
+    EXPECT_EQ(pending.get(), 200);
+
+    ASSERT_TRUE(control->Post("/standin/control/faults", R"({"kind":"drop","count":3})", "application/json"));
+    ASSERT_TRUE(control->Post("/standin/control/faults/clear", "", "application/json"));
+    EXPECT_EQ(server->Faults().Pending(), 0u);
+
+    auto player = control->Get("/standin/control/players/11000001");
+    ASSERT_TRUE(player);
+    EXPECT_EQ(Parse(player)["user_id"], 1001);
+    EXPECT_EQ(Parse(player)["logged_in"], true);
+}
+
+} // namespace
