@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
@@ -32,6 +33,7 @@ Engine::Engine()
     _platform->SetHost({[this](int code) { Quit(code); }, [this](bool focus) { SetFocus(focus); },
                         [this](bool paused) { SetPause(paused); }});
 
+    RegisterAnimComponents(_components);
     RegisterAudioComponents(_components);
     RegisterPhysicsComponents(_components);
 

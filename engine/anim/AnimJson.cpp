@@ -1,0 +1,96 @@
+#include "engine/anim/AnimJson.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+using Json = nlohmann::json;
+
+namespace {
+
+bool Number(const Json& j, const char* key, float& out)
+{
+    auto it = j.find(key);
+    if (it == j.end()) {
+        return true;
+    }
+    if (!it->is_number() || !std::isfinite(it->get<float>())) {
+        return false;
+    }
+    out = it->get<float>();
+    return true;
+}
+
+} // namespace
+
+bool ParseAnimationEvents(const Json& list, float length, std::vector<AnimationEvent>& out, std::string& error,
+                          const std::string& where)
+{
+    if (!list.is_array()) {
+        error = where + ": 'events' must be a list";
+        return false;
+    }
+    for (const Json& e : list) {
+        if (!e.is_object()) {
+            error = where + ": an event must be an object";
+            return false;
+        }
+        AnimationEvent event;
+        if (!Number(e, "time", event.time) || event.time < 0.0f) {
+            error = where + ": an event's 'time' must be a number of seconds, 0 or more";
+            return false;
+        }
+        // An event past the end of the clip fires at its end.
+        event.time = std::min(event.time, length);
+        if (auto f = e.find("function"); f != e.end() && f->is_string()) {
+            event.functionName = f->get<std::string>();
+        }
+        if (auto s = e.find("string"); s != e.end() && s->is_string()) {
+            event.parameter = AnimationEventParameter::String;
+            event.stringParameter = s->get<std::string>();
+        } else if (auto i = e.find("int"); i != e.end() && i->is_number_integer()) {
+            event.parameter = AnimationEventParameter::Int;
+            event.intParameter = i->get<int>();
+        } else if (auto fl = e.find("float"); fl != e.end() && fl->is_number()) {
+            event.parameter = AnimationEventParameter::Float;
+            event.floatParameter = fl->get<float>();
+        }
+        if (event.functionName.empty()) {
+            error = where + ": an event needs a 'function' name";
+            return false;
+        }
+        out.push_back(std::move(event));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    return true;
+}
+
+bool ParseClip(const Json& j, AnimationClipData& clip, std::string& error, const char* kind)
+{
+    if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
+        error = std::string("every ") + kind + " needs a 'name'";
+        return false;
+    }
+    clip.name = j["name"].get<std::string>();
+    const std::string where = std::string(kind) + " '" + clip.name + "'";
+    if (!Number(j, "length", clip.length) || clip.length < 0.0f) {
+        error = where + ": 'length' must be a number of seconds, 0 or more";
+        return false;
+    }
+    if (auto loop = j.find("loop"); loop != j.end()) {
+        if (!loop->is_boolean()) {
+            error = where + ": 'loop' must be true or false";
+            return false;
+        }
+        clip.loop = loop->get<bool>();
+    }
+    if (auto events = j.find("events"); events != j.end()) {
+        return ParseAnimationEvents(*events, clip.length, clip.events, error, where);
+    }
+    return true;
+}
+
+} // namespace Engine

@@ -1,0 +1,219 @@
+#include "engine/anim/Animator.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+// Stands for the relays the view templates carry: it hears "OnAnimationEvent" calls.
+class Relay : public ComponentBase<Relay>, public IAnimationEventReceiver {
+public:
+    void ReceiveAnimationEvent(const AnimationEvent& e) override
+    {
+        if (e.functionName != "OnAnimationEvent") {
+            return;
+        }
+        if (e.parameter == AnimationEventParameter::String) {
+            strings.push_back(e.stringParameter);
+        } else if (e.parameter == AnimationEventParameter::Int) {
+            ints.push_back(e.intParameter);
+        }
+    }
+    std::vector<std::string> strings;
+    std::vector<int> ints;
+};
+
+const char* const POPUP = R"({ "name": "BigWinPopup", "components": [
+    { "type": "Relay" },
+    { "type": "Animator", "fields": {
+        "parameters": [ { "name": "Hide", "type": "Trigger" }, { "name": "Active", "type": "Bool" } ],
+        "defaultState": "Show",
+        "states": [
+          { "name": "Show", "length": 0.5,
+            "events": [ { "time": 0.5, "function": "OnAnimationEvent", "string": "Shown" } ],
+            "transitions": [ { "to": "Idle", "exitTime": 1 }, { "to": "Hide", "conditions": [ { "parameter": "Hide" } ] } ] },
+          { "name": "Idle", "length": 1, "loop": true,
+            "events": [ { "time": 0, "function": "OnAnimationEvent", "int": 7 } ],
+            "transitions": [ { "to": "Hide", "conditions": [ { "parameter": "Hide", "mode": "If" } ] } ] },
+          { "name": "Hide", "length": 0.3,
+            "events": [ { "time": 0.3, "function": "OnAnimationEvent", "string": "Hide" } ] }
+        ] } } ] })";
+
+struct AnimFixture : ::testing::Test {
+    Engine::Engine engine;
+    SceneObject* popup = nullptr;
+    Animator* animator = nullptr;
+    Relay* relay = nullptr;
+
+    void SetUp() override
+    {
+        engine.Components().Register<Relay>("Relay");
+        auto loaded = engine.Templates().LoadObject(POPUP, "BigWinPopup.json");
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        popup = &engine.Scenes().CreateScene("Test").AddRoot(std::move(loaded.Value()));
+        animator = popup->GetComponent<Animator>();
+        relay = popup->GetComponent<Relay>();
+    }
+};
+
+} // namespace
+
+TEST_F(AnimFixture, StatesRunTheirLengthAndEventsReachTheReceivers)
+{
+    EXPECT_EQ(animator->CurrentStateName(), "Show");
+    engine.StepFrames(4, 0.1f);
+    EXPECT_TRUE(relay->strings.empty());
+    engine.Step(0.1f);  // 0.5 s: the end of "Show"
+    EXPECT_EQ(relay->strings, std::vector<std::string>{"Shown"});
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+    EXPECT_EQ(relay->ints, std::vector<int>{7});  // "Idle" started in the same frame
+    engine.StepFrames(10, 0.1f);
+    EXPECT_EQ(relay->ints, (std::vector<int>{7, 7}));  // its next pass
+
+    // The trigger's transition comes first in the frame, which then belongs to "Hide".
+    animator->SetTrigger("Hide");
+    engine.Step(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Hide");
+    engine.Step(0.1f);
+    EXPECT_EQ(relay->strings.size(), 1u);
+    engine.Step(0.1001f);
+    EXPECT_EQ(relay->strings, (std::vector<std::string>{"Shown", "Hide"}));
+    // The trigger was used up: the state stays.
+    engine.StepFrames(10, 0.1f);
+    EXPECT_EQ(relay->strings.size(), 2u);
+    EXPECT_EQ(animator->CurrentStateName(), "Hide");
+}
+
+TEST_F(AnimFixture, LeftoverTimeCarriesIntoTheNextStateAndLongFramesFireEveryEvent)
+{
+    // One frame of 2 s: "Show" ends at 0.5, "Idle" runs 1.5 s, passing its start twice.
+    engine.Step(2.0f);
+    EXPECT_EQ(relay->strings, std::vector<std::string>{"Shown"});
+    EXPECT_EQ(relay->ints, (std::vector<int>{7, 7}));
+    EXPECT_NEAR(animator->NormalizedTime(), 1.5f, 1e-4f);
+}
+
+TEST_F(AnimFixture, ReactivatingStartsAgainFromTheDefaultState)
+{
+    animator->SetTrigger("Hide");
+    engine.Step(0.1f);
+    ASSERT_EQ(animator->CurrentStateName(), "Hide");
+    popup->SetActive(false);
+    engine.StepFrames(10, 0.1f);  // an inactive animator does not run
+    EXPECT_TRUE(relay->strings.empty());
+    popup->SetActive(true);
+    EXPECT_EQ(animator->CurrentStateName(), "Show");
+    engine.StepFrames(5, 0.1f);
+    EXPECT_EQ(relay->strings, std::vector<std::string>{"Shown"});
+}
+
+TEST_F(AnimFixture, PlayParametersAndDirectEvents)
+{
+    EXPECT_TRUE(animator->Play("Hide"));
+    EXPECT_EQ(animator->CurrentStateName(), "Hide");
+    EXPECT_FALSE(animator->Play("Missing"));
+    animator->SetBool("Active", true);
+    EXPECT_TRUE(animator->GetBool("Active"));
+    {
+        LogCapture log;
+        animator->SetBool("LayerIndex", true);
+        EXPECT_TRUE(log.Contains("LayerIndex", LogLevel::Warning));
+    }
+    EXPECT_TRUE(animator->Play("Idle", 0.5f));
+    EXPECT_NEAR(animator->NormalizedTime(), 0.5f, 1e-5f);
+
+    std::vector<std::string> heard;
+    animator->eventFired.Add([&](const AnimationEvent& e) { heard.push_back(e.functionName); });
+    AnimationEvent hide;
+    hide.functionName = "OnAnimationEvent";
+    hide.parameter = AnimationEventParameter::String;
+    hide.stringParameter = "Hide";
+    animator->FireEvent(hide);
+    EXPECT_EQ(relay->strings, std::vector<std::string>{"Hide"});
+    EXPECT_EQ(heard, std::vector<std::string>{"OnAnimationEvent"});
+}
+
+TEST_F(AnimFixture, TimeScaleZeroHoldsTheAnimatorUnlessItRunsOnRealTime)
+{
+    engine.GetTime().SetTimeScale(0.0f);
+    engine.StepFrames(10, 0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Show");
+    animator->SetUnscaledTime(true);
+    engine.StepFrames(5, 0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+}
+
+TEST(Animator, ControllerErrorsNameTheProblem)
+{
+    struct Case { const char* name; const char* fields; const char* expected; };
+    const Case cases[] = {
+        {"unknown target", R"({"states": [ { "name": "A", "length": 1, "transitions": [ { "to": "B", "exitTime": 1 } ] } ]})",
+         "unknown state 'B'"},
+        {"unknown parameter", R"({"states": [ { "name": "A", "length": 1, "transitions": [ { "to": "A", "conditions": [ { "parameter": "Go" } ] } ] } ]})",
+         "unknown parameter 'Go'"},
+        {"mode that does not suit", R"({"parameters": [ { "name": "N", "type": "Int" } ], "states": [ { "name": "A", "length": 1, "transitions": [ { "to": "A", "conditions": [ { "parameter": "N", "mode": "If" } ] } ] } ]})",
+         "does not suit"},
+        {"negative length", R"({"states": [ { "name": "A", "length": -1 } ]})", "'length'"},
+        {"event without a function", R"({"states": [ { "name": "A", "length": 1, "events": [ { "time": 0 } ] } ]})",
+         "'function'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Engine engine;
+        const std::string json = std::string(R"({ "name": "O", "components": [ { "type": "Animator", "fields": )") +
+                                 c.fields + "} ] }";
+        auto loaded = engine.Templates().LoadObject(json, "O.json");
+        ASSERT_FALSE(loaded.Ok());
+        EXPECT_NE(loaded.ErrorMessage().find(c.expected), std::string::npos) << loaded.ErrorMessage();
+    }
+}
+
+TEST(Animator, RingOfEmptyStatesDoesNotHoldTheFrame)
+{
+    Engine::Engine engine;
+    auto loaded = engine.Templates().LoadObject(R"({ "name": "O", "components": [ { "type": "Animator", "fields": {
+        "states": [ { "name": "A", "transitions": [ { "to": "B", "exitTime": 0 } ] },
+                    { "name": "B", "transitions": [ { "to": "A", "exitTime": 0 } ] } ] } } ] })", "O.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    engine.Scenes().CreateScene("T").AddRoot(std::move(loaded.Value()));
+    LogCapture log;
+    engine.Step(0.1f);
+    EXPECT_TRUE(log.Contains("transitions in one frame", LogLevel::Warning));
+}
+
+TEST(Animation, ClipsPlayByNameAndStopAtTheirEnd)
+{
+    Engine::Engine engine;
+    engine.Components().Register<Relay>("Relay");
+    auto loaded = engine.Templates().LoadObject(R"({ "name": "Glow", "components": [ { "type": "Relay" },
+        { "type": "Animation", "fields": { "playAutomatically": false, "clips": [
+          { "name": "Pulse", "length": 1, "loop": true },
+          { "name": "Flash", "length": 0.4, "events": [ { "time": 0.4, "function": "OnAnimationEvent", "string": "Done" } ] } ] } } ] })",
+                                                "Glow.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    SceneObject& glow = engine.Scenes().CreateScene("T").AddRoot(std::move(loaded.Value()));
+    Animation* animation = glow.GetComponent<Animation>();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_FALSE(animation->IsPlaying());
+    EXPECT_EQ(animation->DefaultClip(), "Pulse");
+
+    ASSERT_TRUE(animation->Play("Flash"));
+    EXPECT_TRUE(animation->IsPlaying("Flash"));
+    engine.StepFrames(3, 0.1f);
+    EXPECT_TRUE(animation->IsPlaying());
+    engine.Step(0.1f);
+    EXPECT_FALSE(animation->IsPlaying());
+    EXPECT_EQ(glow.GetComponent<Relay>()->strings, std::vector<std::string>{"Done"});
+
+    ASSERT_TRUE(animation->Play());
+    engine.StepFrames(30, 0.1f);
+    EXPECT_TRUE(animation->IsPlaying("Pulse"));
+    EXPECT_FALSE(animation->Play("Missing"));
+}
