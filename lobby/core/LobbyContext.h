@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/IService.h"
 
 #include <functional>
@@ -62,6 +63,9 @@ public:
 // What the program gives the lobby. It is registered as an engine module, where the entry
 // object finds it; tests fill it with fakes.
 struct LobbyEnvironment {
+    // Hosts, ports and the body swap lengths; the entry object configures ServerConfiguration
+    // with them at creation.
+    ServerSettings server;
     // The persistent data directory (no trailing slash).
     std::string persistentDataPath;
     IPreferences* preferences = nullptr;
@@ -70,6 +74,9 @@ struct LobbyEnvironment {
     // Empties the engine's asset-bundle cache.
     std::function<void()> clearBundleCache;
     AudioClipLoader loadAudioClips;
+    // The bridge host's abort of a game that is being started or running (with `sendGameAction`
+    // the game first hears ForceDispose).
+    std::function<void(bool sendGameAction)> gameLoadingFailed;
     ServiceOverrides services;
 };
 

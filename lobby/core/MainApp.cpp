@@ -2,6 +2,7 @@
 
 #include "lobby/core/Constants.h"
 #include "lobby/core/DataReset.h"
+#include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IAppStateManager.h"
 #include "lobby/core/services/IPlayerManager.h"
@@ -49,6 +50,7 @@ void MainApp::Awake()
         environment = &_fallbackEnvironment;
     }
     _context = LobbyContext{GetModule<Engine::Engine>(), &GetSceneObject(), environment};
+    ServerConfiguration::Configure(environment->server);
 
     if (environment->loadTextResource) {
         _appVersion = environment->loadTextResource("appVersion").value_or("");

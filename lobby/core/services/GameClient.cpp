@@ -1,5 +1,6 @@
 #include "lobby/core/services/GameClient.h"
 
+#include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/services/AppStateManager.h"
 #include "lobby/core/services/ILoadObjectsManager.h"
 #include "lobby/core/services/ILocalizationManager.h"
@@ -39,7 +40,10 @@ GameClient::GameClient(const LobbyContext& context)
     Register<ISoundManager>(c, [&c] {
         return std::make_unique<SoundManager>(c.host, c.environment ? c.environment->loadAudioClips : AudioClipLoader{});
     });
-    Register<INetworkManager>(c, [] { return std::make_unique<PlaceholderNetworkManager>(); });
+    Register<INetworkManager>(c, [&c] {
+        return std::make_unique<NetworkManager>(*c.engine, c.environment ? c.environment->gameLoadingFailed
+                                                                          : std::function<void(bool)>{});
+    });
     Register<IExternalResourcesManager>(c, [] { return std::make_unique<PlaceholderExternalResourcesManager>(); });
     Register<IGamesManager>(c, [] { return std::make_unique<PlaceholderGamesManager>(); });
     Register<INotificationManager>(c, [] { return std::make_unique<PlaceholderNotificationManager>(); });

@@ -1,8 +1,18 @@
 #pragma once
 
+#include "lobby/core/Enumerators.h"
+
+#include "engine/net/WebRequest.h"
+
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Tarvolim::Ondrith {
+
+class IRequest;
 
 // Every HTTP exchange of the lobby, the connectivity probe and the reconnect countdown.
 class INetworkManager {
@@ -14,6 +24,17 @@ public:
     virtual void CleanRequests() = 0;
     // True when the device reports any network; nothing is sent to find out.
     virtual bool IsInternetConnectionAvailable() const = 0;
+    // Downloads `url`; `progress` (may be empty) hears 0..1 once per frame and 1 at the end;
+    // `result` gets SUCCESS and the bytes, or ERROR and no bytes.
+    virtual void SendGetRequestAsync(const std::string& url, std::function<void(float)> progress,
+                                     std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result) = 0;
+    // Sends a GET and queues the request.
+    virtual void SendWWWRequest(std::shared_ptr<IRequest> request, const Engine::HttpHeaders& headers) = 0;
+    // Sends `jsonStr` as a POST (a GET when it is empty) and queues the request.
+    virtual void SendWWWRequest(std::shared_ptr<IRequest> request, const std::string& jsonStr, bool isMassive,
+                                const Engine::HttpHeaders& headers) = 0;
+    // The HTTP status of the answer; 0 when none came.
+    virtual int GetResponseStatusCode(const IRequest& request) const = 0;
     // Starts the probe cycle; `result(connected)` is called after every probe.
     virtual void StartControlInternetConnection(std::function<void(bool)> result) = 0;
     // Stops the probe cycle at once; no further result.

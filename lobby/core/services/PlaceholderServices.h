@@ -5,7 +5,6 @@
 
 #include "lobby/core/services/IDataManager.h"
 #include "lobby/core/services/IGamesManager.h"
-#include "lobby/core/services/INetworkManager.h"
 #include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IPlayerManager.h"
 #include "lobby/core/services/IService.h"
@@ -74,13 +73,5 @@ private:
     AdditionalLocalData _additional;
 };
 
-class PlaceholderNetworkManager final : public EmptyService, public INetworkManager {
-public:
-    bool IsConnected() const override { return false; }
-    void CleanRequests() override {}
-    bool IsInternetConnectionAvailable() const override { return false; }
-    void StartControlInternetConnection(std::function<void(bool)>) override {}
-    void StopControlInternetConnection() override {}
-};
 
 } // namespace Tarvolim::Ondrith

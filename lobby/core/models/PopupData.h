@@ -1,0 +1,19 @@
+#pragma once
+
+#include "bridge/GameHolderTool.h"
+
+#include <string>
+
+namespace Tarvolim::Ondrith {
+
+// The payload of the game-information banner.
+struct GameInformationPopupData {
+    std::string description;
+    // The banner's full-screen image takes all input while shown.
+    bool raycastBlock = false;
+    // Shown in the login-failed panel instead of the plain text line.
+    bool isLoginFailed = false;
+    Common::GameInfoType gameInfoType = Common::GameInfoType::Default;
+};
+
+} // namespace Tarvolim::Ondrith

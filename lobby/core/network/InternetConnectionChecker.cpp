@@ -1,0 +1,82 @@
+#include "lobby/core/network/InternetConnectionChecker.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/net/NetManager.h"
+
+namespace Tarvolim::Ondrith {
+
+InternetConnectionChecker::InternetConnectionChecker(Engine::NetManager& net, const Engine::Time& time,
+                                                     const Engine::IWallClock& clock)
+    : _net(net), _time(time), _clock(clock)
+{
+}
+
+void InternetConnectionChecker::StartControlInternetConnection(std::function<void(bool)> result)
+{
+    _previousCheckTime = _clock.NowUnixMilliseconds();
+    OnInternetConnectionResultCallback = std::move(result);
+    StartProbe();
+}
+
+void InternetConnectionChecker::StartProbe()
+{
+    _waiting = false;
+    _request = _net.Get(_verificationURL);
+    _probing = true;
+    _probeAge = 0.0f;
+}
+
+void InternetConnectionChecker::StopControlInternetConnection()
+{
+    _probing = false;
+    _waiting = false;
+    _request.Dispose();
+}
+
+void InternetConnectionChecker::Update()
+{
+    if (_probing) {
+        _probeAge += _time.UnscaledDeltaTime();
+        if (!_request.IsDone() && _probeAge < PROBE_TIME_LIMIT) {
+            return;
+        }
+        bool connected = false;
+        if (!_request.IsDone()) {
+            Engine::Log::Warning("connectivity probe: no answer within {} s", PROBE_TIME_LIMIT);
+        } else {
+            connected = _request.Error().empty() && _request.ResponseCode() < 400;
+        }
+        _probing = false;
+        Engine::WebRequest done = std::move(_request);
+        OnInternetConnectionResult(connected);
+        done.Dispose();
+        return;
+    }
+    if (_waiting) {
+        _delayLeft -= _time.DeltaTime();
+        if (_delayLeft <= 0.0f) {
+            StartControlInternetConnection(OnInternetConnectionResultCallback);
+        }
+    }
+}
+
+void InternetConnectionChecker::OnInternetConnectionResult(bool connected)
+{
+    const double elapsed = static_cast<double>(_clock.NowUnixMilliseconds() - _previousCheckTime) / 1000.0;
+    const float delay = DELAY_BETWEEN_REQUESTS - static_cast<float>(elapsed);
+    if (delay < 0.0f || !connected) {
+        StartControlInternetConnection(OnInternetConnectionResultCallback);
+    } else {
+        _waiting = true;
+        _delayLeft = delay;
+    }
+    if (OnInternetConnectionResultCallback) {
+        // A copy: the handler may stop the cycle or start it with another handler.
+        auto callback = OnInternetConnectionResultCallback;
+        callback(connected);
+    }
+}
+
+} // namespace Tarvolim::Ondrith

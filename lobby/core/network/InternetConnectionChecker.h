@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/net/WebRequest.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Engine {
+class IWallClock;
+class NetManager;
+class Time;
+} // namespace Engine
+
+namespace Tarvolim::Ondrith {
+
+// Checks about once a second that the server answers: one GET of the probe address at a time,
+// the next one started a second after the previous one started (at once after a failure or a
+// slow answer). A probe that has not ended within PROBE_TIME_LIMIT seconds of frame time is
+// aborted and counts as no connection, so a hung server still leads to the reconnect countdown.
+class InternetConnectionChecker {
+public:
+    InternetConnectionChecker(Engine::NetManager& net, const Engine::Time& time, const Engine::IWallClock& clock);
+
+    static constexpr float DELAY_BETWEEN_REQUESTS = 1.0f;
+    static constexpr float PROBE_TIME_LIMIT = 5.0f;
+
+    void SetVerificationURL(std::string url) { _verificationURL = std::move(url); }
+    const std::string& VerificationURL() const { return _verificationURL; }
+
+    // Starts the cycle; `result(connected)` is called after every probe.
+    void StartControlInternetConnection(std::function<void(bool)> result);
+    // Stops at once: the running probe is aborted, a pending delay dropped, no further result.
+    void StopControlInternetConnection();
+    // Once per frame: finishes a probe that ended, counts the delay before the next one.
+    void Update();
+
+    bool IsProbing() const { return _probing; }
+    bool IsWaiting() const { return _waiting; }
+
+private:
+    void StartProbe();
+    void OnInternetConnectionResult(bool connected);
+
+    Engine::NetManager& _net;
+    const Engine::Time& _time;
+    const Engine::IWallClock& _clock;
+    std::string _verificationURL;
+    std::function<void(bool)> OnInternetConnectionResultCallback;
+    std::int64_t _previousCheckTime = 0;
+    Engine::WebRequest _request;
+    bool _probing = false;
+    float _probeAge = 0.0f;
+    // The pending delay before the next probe, in scaled seconds (stands still at time scale 0).
+    bool _waiting = false;
+    float _delayLeft = 0.0f;
+};
+
+} // namespace Tarvolim::Ondrith

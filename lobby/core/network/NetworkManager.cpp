@@ -1,0 +1,207 @@
+#include "lobby/core/network/NetworkManager.h"
+
+#include "lobby/core/Constants.h"
+#include "lobby/core/models/PopupData.h"
+#include "lobby/core/network/ServerConfiguration.h"
+#include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/IGamesManager.h"
+#include "lobby/core/services/IPlayerManager.h"
+#include "lobby/core/services/IUIManager.h"
+
+#include "bridge/GameHolderTool.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetManager.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace Tarvolim::Ondrith {
+
+NetworkManager::NetworkManager(Engine::Engine& engine, std::function<void(bool)> gameLoadingFailed)
+    : _engine(engine),
+      _gameLoadingFailed(std::move(gameLoadingFailed)),
+      _checker(engine.Net(), engine.GetTime(), engine.WallClock())
+{
+}
+
+void NetworkManager::Init()
+{
+    _appStateManager = &GameClient::Get<IAppStateManager>();
+    _uiManager = &GameClient::Get<IUIManager>();
+    _timerManager = &GameClient::Get<ITimerManager>();
+    _gamesManager = &GameClient::Get<IGamesManager>();
+    _playerManager = &GameClient::Get<IPlayerManager>();
+    requests.clear();
+    requestsToAdd.clear();
+    requestsToRemove.clear();
+    _requests.clear();
+    _timerManager->AddTimer(TimerHandler(this, &NetworkManager::CheckResponse), {},
+                            ServerConfiguration::CheckResponseTime(), true);
+    // Taken once, at start-up: the first cashier host's root, also after a sign-in has
+    // moved the domain.
+    const std::string& probeUrl = ServerConfiguration::Settings().probeUrl;
+    _checker.SetVerificationURL(probeUrl.empty() ? ServerConfiguration::GetDefaultServerRoot() : probeUrl);
+    StartControlInternetConnection([this](bool connected) { OnControlInternetConnectionResult(connected); });
+}
+
+void NetworkManager::Update()
+{
+    // Copies: a result handler may start or stop downloads.
+    const auto downloads = _requests;
+    for (const auto& download : downloads) {
+        download->Update();
+    }
+    _checker.Update();
+}
+
+void NetworkManager::Dispose()
+{
+    StopControlInternetConnection();
+    if (_timerManager) {
+        _timerManager->StopTimer(TimerHandler(this, &NetworkManager::CheckResponse));
+        _timerManager->StopTimer(TimerHandler(this, &NetworkManager::UpdateReconnectionState));
+    }
+    CleanRequests();
+}
+
+void NetworkManager::CleanRequests()
+{
+    requestsToAdd.clear();
+    requests.clear();
+    requestsToRemove.clear();
+    for (const auto& download : _requests) {
+        download->Stop();
+    }
+    _requests.clear();
+}
+
+bool NetworkManager::IsInternetConnectionAvailable() const
+{
+    return _engine.Net().HasNetwork();
+}
+
+void NetworkManager::SendGetRequestAsync(const std::string& url, std::function<void(float)> progress,
+                                         std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result)
+{
+    auto download = std::make_shared<CustomRequest>(
+        url, std::move(progress),
+        [this, result = std::move(result)](CustomRequest& done, RequestResult outcome,
+                                           const std::vector<std::uint8_t>& bytes) {
+            std::erase_if(_requests, [&](const std::shared_ptr<CustomRequest>& r) { return r.get() == &done; });
+            if (result) {
+                result(outcome, bytes);
+            }
+        });
+    _requests.push_back(download);
+    download->Send(_engine.Net());
+}
+
+void NetworkManager::SendWWWRequest(std::shared_ptr<IRequest> request, const Engine::HttpHeaders& headers)
+{
+    request->SendRequest(_engine.Net(), headers);
+    requestsToAdd.push_back(std::move(request));
+}
+
+void NetworkManager::SendWWWRequest(std::shared_ptr<IRequest> request, const std::string& jsonStr, bool isMassive,
+                                    const Engine::HttpHeaders& headers)
+{
+    request->SendRequest(_engine.Net(), jsonStr, isMassive, headers);
+    requestsToAdd.push_back(std::move(request));
+}
+
+int NetworkManager::GetResponseStatusCode(const IRequest& request) const
+{
+    return static_cast<int>(request.WWW().ResponseCode());
+}
+
+void NetworkManager::CheckResponse(const TimerParameters&)
+{
+    for (auto& request : requestsToAdd) {
+        requests.push_back(std::move(request));
+    }
+    requestsToAdd.clear();
+    // Index loop over a copy of the size: callbacks only ever add to requestsToAdd.
+    const std::size_t count = requests.size();
+    for (std::size_t i = 0; i < count && i < requests.size(); ++i) {
+        const std::shared_ptr<IRequest> request = requests[i];
+        bool finished = true;
+        try {
+            finished = request->GetResponse();
+        } catch (const std::exception& e) {
+            Engine::Log::Error("NetworkManager: a request failed while being polled: {}", e.what());
+        }
+        if (finished) {
+            requestsToRemove.push_back(request);
+        }
+    }
+    std::erase_if(requests, [&](const std::shared_ptr<IRequest>& r) {
+        return std::find(requestsToRemove.begin(), requestsToRemove.end(), r) != requestsToRemove.end();
+    });
+    requestsToRemove.clear();
+}
+
+void NetworkManager::StartControlInternetConnection(std::function<void(bool)> result)
+{
+    _checker.StartControlInternetConnection(std::move(result));
+}
+
+void NetworkManager::StopControlInternetConnection()
+{
+    _checker.StopControlInternetConnection();
+}
+
+void NetworkManager::OnControlInternetConnectionResult(bool connected)
+{
+    _isConnected = connected;
+    if (connected) {
+        if (_isReconnect) {
+            Common::GameHolderTool::SetGameAction(Common::EventType::Reconnected);
+            _uiManager->HidePopup<GameInfoPopup>();
+            _isReconnect = false;
+        }
+        return;
+    }
+    StopControlInternetConnection();
+    if (_gamesManager->IsGameStarted() && _appStateManager->GetAppState() == AppState::MAIN_MENU) {
+        // A game is still being prepared: drop it and go back to the sign-in page.
+        if (_gameLoadingFailed) {
+            _gameLoadingFailed(true);
+        }
+        _playerManager->SetIsPlayerLoggined(false);
+        _gamesManager->EndOfGame();
+        _appStateManager->ChangeAppState(AppState::LOG_IN);
+        _uiManager->HidePopup<LoadingPopup>();
+        _uiManager->SetPage<AutorizationPage>(false);
+    }
+    _reconnectionTimer = Constants::RECONNECTION_TIME;
+    _isReconnect = true;
+    DrawReconnectPopup();
+    _timerManager->AddTimer(TimerHandler(this, &NetworkManager::UpdateReconnectionState), {}, 1.0f, true);
+}
+
+void NetworkManager::DrawReconnectPopup()
+{
+    GameInformationPopupData data;
+    std::string text = Constants::RECONNECT_MESSEAGE;
+    text.replace(text.find("{0}"), 3, std::to_string(_reconnectionTimer));
+    data.description = std::move(text);
+    // Blocks touches on the lobby, not over a running game.
+    data.raycastBlock = _appStateManager->GetAppState() != AppState::GAME;
+    data.isLoginFailed = false;
+    data.gameInfoType = Common::GameInfoType::Default;
+    _uiManager->DrawPopup<GameInfoPopup>(std::any(data), false);
+}
+
+void NetworkManager::UpdateReconnectionState(const TimerParameters&)
+{
+    --_reconnectionTimer;
+    DrawReconnectPopup();
+    if (_reconnectionTimer <= 0) {
+        _timerManager->StopTimer(TimerHandler(this, &NetworkManager::UpdateReconnectionState));
+        StartControlInternetConnection([this](bool connected) { OnControlInternetConnectionResult(connected); });
+    }
+}
+
+} // namespace Tarvolim::Ondrith

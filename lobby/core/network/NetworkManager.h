@@ -1,0 +1,82 @@
+#pragma once
+
+#include "lobby/core/network/InternetConnectionChecker.h"
+#include "lobby/core/network/Requests.h"
+#include "lobby/core/services/INetworkManager.h"
+#include "lobby/core/services/IService.h"
+#include "lobby/core/services/ITimerManager.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+class Engine;
+}
+
+namespace Tarvolim::Ondrith {
+
+class IAppStateManager;
+class IGamesManager;
+class IPlayerManager;
+class ITimerManager;
+class IUIManager;
+
+// Every HTTP exchange of the lobby: requests queued and polled every 0.5 s (failed at the
+// 23rd poll), downloads with progress, and the connectivity probe with its reconnect
+// countdown. No request is ever retried.
+class NetworkManager final : public IService, public INetworkManager {
+public:
+    // `gameLoadingFailed`: the bridge host's abort of a game (may be empty).
+    NetworkManager(Engine::Engine& engine, std::function<void(bool)> gameLoadingFailed);
+
+    void Init() override;
+    // Drives the downloads and the probe (their per-frame waits).
+    void Update() override;
+    void Dispose() override;
+
+    bool IsConnected() const override { return _isConnected; }
+    void CleanRequests() override;
+    bool IsInternetConnectionAvailable() const override;
+    void SendGetRequestAsync(const std::string& url, std::function<void(float)> progress,
+                             std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result) override;
+    void SendWWWRequest(std::shared_ptr<IRequest> request, const Engine::HttpHeaders& headers) override;
+    void SendWWWRequest(std::shared_ptr<IRequest> request, const std::string& jsonStr, bool isMassive,
+                        const Engine::HttpHeaders& headers) override;
+    int GetResponseStatusCode(const IRequest& request) const override;
+    void StartControlInternetConnection(std::function<void(bool)> result) override;
+    void StopControlInternetConnection() override;
+
+    std::size_t PendingRequestCount() const { return requests.size() + requestsToAdd.size(); }
+    std::size_t RunningDownloadCount() const { return _requests.size(); }
+    int ReconnectionTimer() const { return _reconnectionTimer; }
+    InternetConnectionChecker& Checker() { return _checker; }
+
+private:
+    // The poll: requests sent since the last one join the queue, every queued request is
+    // asked once, the finished ones leave. One that fails while being handled leaves too.
+    void CheckResponse(const TimerParameters& parameters);
+    void OnControlInternetConnectionResult(bool connected);
+    void UpdateReconnectionState(const TimerParameters& parameters);
+    void DrawReconnectPopup();
+
+    Engine::Engine& _engine;
+    std::function<void(bool)> _gameLoadingFailed;
+    InternetConnectionChecker _checker;
+    bool _isConnected = false;
+    int _reconnectionTimer = 0;
+    bool _isReconnect = false;
+
+    IAppStateManager* _appStateManager = nullptr;
+    IUIManager* _uiManager = nullptr;
+    ITimerManager* _timerManager = nullptr;
+    IGamesManager* _gamesManager = nullptr;
+    IPlayerManager* _playerManager = nullptr;
+
+    std::vector<std::shared_ptr<IRequest>> requests;
+    std::vector<std::shared_ptr<IRequest>> requestsToAdd;
+    std::vector<std::shared_ptr<IRequest>> requestsToRemove;
+    std::vector<std::shared_ptr<CustomRequest>> _requests;
+};
+
+} // namespace Tarvolim::Ondrith

@@ -1,0 +1,115 @@
+#include "lobby/core/network/ServerConfiguration.h"
+
+#include "engine/core/Log.h"
+
+namespace Tarvolim::Ondrith {
+
+ServerSettings ServerConfiguration::_settings;
+std::string ServerConfiguration::_domain;
+bool ServerConfiguration::_serverRoute22 = false;
+
+namespace {
+
+constexpr std::string_view HTTP = "http://";
+constexpr std::string_view HTTPS = "https://";
+
+std::string_view WithoutPrefix(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix ? text.substr(prefix.size()) : text;
+}
+
+} // namespace
+
+void ServerConfiguration::Configure(ServerSettings settings)
+{
+    _settings = std::move(settings);
+    _domain.clear();
+    _serverRoute22 = false;
+    SetServerDomain(_settings.server11Domain);
+}
+
+const ServerSettings& ServerConfiguration::Settings()
+{
+    return _settings;
+}
+
+std::string ServerConfiguration::ToHttps(std::string url)
+{
+    if (SSL_ENABLED && std::string_view(url).substr(0, HTTP.size()) == HTTP) {
+        url.replace(0, HTTP.size(), HTTPS);
+    }
+    return url;
+}
+
+void ServerConfiguration::SetServerDomain(std::string url)
+{
+    _domain = ToHttps(std::move(url));
+    const std::string_view second = WithoutPrefix(_settings.server22Domain, HTTP);
+    const std::string_view current = WithoutPrefix(WithoutPrefix(_domain, HTTP), HTTPS);
+    _serverRoute22 = second == current;
+}
+
+std::string ServerConfiguration::GetServerDomain(bool onlyDomain)
+{
+    _domain = ToHttps(_domain);
+    return onlyDomain ? _domain : _domain + REST_BASE;
+}
+
+std::string ServerConfiguration::RootOf(std::string_view domain)
+{
+    const auto schemeEnd = domain.find("://");
+    const std::size_t hostStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+    std::string_view rest = domain.substr(hostStart);
+    rest = rest.substr(0, rest.find('/'));
+    // An IPv6 literal keeps its brackets; only a trailing ":port" goes.
+    const auto bracket = rest.rfind(']');
+    const auto colon = rest.rfind(':');
+    if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
+        rest = rest.substr(0, colon);
+    }
+    const int port = SSL_ENABLED ? _settings.sslPort : _settings.basicPort;
+    return std::string(domain.substr(0, hostStart)) + std::string(rest) + ":" + std::to_string(port);
+}
+
+std::string ServerConfiguration::GetServerRoot()
+{
+    return RootOf(GetServerDomain(true));
+}
+
+std::string ServerConfiguration::GetDefaultServerRoot()
+{
+    return RootOf(ToHttps(_settings.server11Domain));
+}
+
+std::string ServerConfiguration::CryptRequestData(std::string_view data)
+{
+    const auto head = static_cast<std::size_t>(_settings.bodySwapHead);
+    const auto tail = static_cast<std::size_t>(_settings.bodySwapTail);
+    if (data.size() < head + tail) {
+        Engine::Log::Error("ServerConfiguration: a body of {} characters is too short for the swap", data.size());
+        return std::string(data);
+    }
+    std::string out;
+    out.reserve(data.size());
+    out.append(data.substr(data.size() - tail));
+    out.append(data.substr(head, data.size() - tail - head));
+    out.append(data.substr(0, head));
+    return out;
+}
+
+std::string ServerConfiguration::DecryptRequestData(std::string_view data)
+{
+    const auto head = static_cast<std::size_t>(_settings.bodySwapHead);
+    const auto tail = static_cast<std::size_t>(_settings.bodySwapTail);
+    if (data.size() < head + tail) {
+        return std::string(data);
+    }
+    std::string out;
+    out.reserve(data.size());
+    out.append(data.substr(data.size() - head));
+    out.append(data.substr(tail, data.size() - tail - head));
+    out.append(data.substr(0, tail));
+    return out;
+}
+
+} // namespace Tarvolim::Ondrith

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Tarvolim::Ondrith {
+
+// Values of the server configuration that are agreed with the servers or the deployment.
+struct ServerSettings {
+    // The two cashier hosts as "http://host[:port]".
+    std::string server11Domain;
+    std::string server22Domain;
+    // Port of the server root (backend scripts, bundles, the connectivity probe) with and
+    // without TLS.
+    int sslPort = 446;
+    int basicPort = 81;
+    // Head and tail lengths of the body head-tail swap.
+    int bodySwapHead = 0;
+    int bodySwapTail = 0;
+    // The connectivity probe's address; empty: the first cashier host's server root.
+    std::string probeUrl;
+};
+
+// The server domain every URL is built on, the edition that follows from it, the request
+// time-outs and the backend request-body rule.
+class ServerConfiguration {
+public:
+    ServerConfiguration() = delete;
+
+    static constexpr bool SSL_ENABLED = true;
+    static constexpr const char* REST_BASE = "/mobile/v1";
+    // Polls: 0.5 s apart; a request that has not finished by its 23rd poll has timed out.
+    static constexpr float RESPONSE_CHECKTIME = 0.5f;
+    static constexpr float REQUEST_TIMEOUT = 22.5f;
+    static constexpr float REQUEST_TIMEOUT_MASSIVE = 3600.0f;
+
+    // Takes the deployment's values and sets the domain to the first cashier host.
+    static void Configure(ServerSettings settings);
+    static const ServerSettings& Settings();
+
+    // Sets the domain as given, "http://" turned into "https://"; the edition follows.
+    static void SetServerDomain(std::string url);
+    // The domain, or the domain + "/mobile/v1".
+    static std::string GetServerDomain(bool onlyDomain);
+    // The domain is the second cashier host.
+    static bool ServerRoute22() { return _serverRoute22; }
+    // The domain's scheme and host with the server-root port (":446" with TLS); a port of
+    // the domain is replaced, a path dropped.
+    static std::string GetServerRoot();
+    // The server root of the first cashier host, whatever the current domain.
+    static std::string GetDefaultServerRoot();
+
+    static float GetRequestTimeout() { return REQUEST_TIMEOUT; }
+    static float GetMassiveRequestTimeout(bool deviceHasNetwork)
+    {
+        return deviceHasNetwork ? REQUEST_TIMEOUT_MASSIVE : REQUEST_TIMEOUT;
+    }
+    static float CheckResponseTime() { return RESPONSE_CHECKTIME; }
+
+    // The body head-tail swap: the last T characters, then the middle, then the first H.
+    // A text shorter than H + T cannot be swapped; it is logged and returned unchanged.
+    static std::string CryptRequestData(std::string_view data);
+    // Undoes CryptRequestData (the servers' side, and tests).
+    static std::string DecryptRequestData(std::string_view data);
+
+private:
+    static std::string ToHttps(std::string url);
+    static std::string RootOf(std::string_view domain);
+
+    static ServerSettings _settings;
+    static std::string _domain;
+    static bool _serverRoute22;
+};
+
+} // namespace Tarvolim::Ondrith

@@ -1,0 +1,405 @@
+#include "lobby/core/Constants.h"
+#include "lobby/core/models/PopupData.h"
+#include "lobby/core/network/NetworkManager.h"
+#include "lobby/core/network/ServerConfiguration.h"
+#include "lobby/core/services/IAppStateManager.h"
+
+#include "LobbyTestSupport.h"
+
+#include "bridge/GameHolderTool.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/tests/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+using namespace Tarvolim::Ondrith;
+using namespace Tarvolim::Ondrith::Testing;
+
+namespace {
+
+// One frame of this length is one poll of the 0.5 s timer (its count goes below zero every frame).
+constexpr float POLL_FRAME = 0.6f;
+
+class Network : public LobbyFixture {
+protected:
+    Network()
+    {
+        auto& s = server.server;
+        // One request per connection, so that stopping the server never waits on a kept-alive one.
+        s.set_keep_alive_max_count(1);
+        s.set_read_timeout(0, 200000);
+        s.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("{\"status\":true}", "application/json"); });
+        s.Get("/bad", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 400;
+            res.set_content("bad body", "text/plain");
+        });
+        auto echo = [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            methods.push_back(req.method);
+            bodies.push_back(req.body);
+            res.set_content("echo", "text/plain");
+        };
+        s.Get("/echo", echo);
+        s.Post("/echo", echo);
+        s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            slowGate.Wait();
+            res.set_content("late", "text/plain");
+        });
+        s.Get("/probe", [this](const httplib::Request&, httplib::Response& res) {
+            ++probes;
+            if (probeHangs) probeGate.Wait();
+            res.status = probeStatus;
+        });
+        s.Get("/file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(300000, 'z'), "application/octet-stream");
+        });
+        s.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        server.Start();
+
+        environment.server.server11Domain = "http://127.0.0.1:" + std::to_string(server.Port());
+        environment.server.server22Domain = "http://localhost:" + std::to_string(server.Port());
+        environment.server.probeUrl = server.Url("/probe");
+        auto clock = std::make_unique<Engine::ManualWallClock>();
+        wallClock = clock.get();
+        engine.SetWallClock(std::move(clock));
+        Tarvolim::Ondrith::Common::GameHolderTool::GameActionEvent().Clear();
+    }
+    ~Network() override
+    {
+        // Ends the probe and the downloads first, so that the server is not left waiting on them.
+        if (GameClient::HasInstance()) GameClient::Instance().Dispose();
+        slowGate.Open();
+        probeGate.Open();
+        Tarvolim::Ondrith::Common::GameHolderTool::GameActionEvent().Clear();
+    }
+
+    // Starts the lobby: the registry exists and the first probe is out.
+    NetworkManager& Start()
+    {
+        AddMainApp();
+        engine.Step(0.01f);
+        return static_cast<NetworkManager&>(GameClient::Get<INetworkManager>());
+    }
+    // Real I/O, not time: waits until the engine request has ended.
+    void WaitUntilDone(const IRequest& request)
+    {
+        for (int i = 0; i < 400 && !request.WWW().IsDone(); ++i) {
+            engine.Net().WaitForActivity(25);
+            engine.Net().Pump();
+        }
+        ASSERT_TRUE(request.WWW().IsDone());
+    }
+    // Waits for the probe in flight to end on the wire; no frame runs.
+    void WaitForProbeAnswer(NetworkManager& network, int count)
+    {
+        for (int i = 0; i < 400 && probes.load() < count; ++i) {
+            engine.Net().WaitForActivity(25);
+            engine.Net().Pump();
+        }
+        ASSERT_GE(probes.load(), count);
+        for (int i = 0; i < 40; ++i) {
+            engine.Net().WaitForActivity(5);
+            engine.Net().Pump();
+        }
+        (void)network;
+    }
+    std::shared_ptr<SelfRequest> Make(const std::string& path, std::vector<std::string>* log = nullptr)
+    {
+        return std::make_shared<SelfRequest>(server.Url(path), [this, log](IRequest& r, bool failed) {
+            const int status = GameClient::Get<INetworkManager>().GetResponseStatusCode(r);
+            (log ? *log : answers).push_back(fmt::format("{} {} {}", failed ? "failed" : "ok", status, r.WWW().Text()));
+        });
+    }
+
+    Engine::Testing::TestServer server;
+    Engine::Testing::Gate slowGate;
+    Engine::Testing::Gate probeGate;
+    std::atomic<int> probes{0};
+    std::atomic<int> probeStatus{200};
+    std::atomic<bool> probeHangs{false};
+    std::mutex mutex;
+    std::vector<std::string> methods;
+    std::vector<std::string> bodies;
+    std::vector<std::string> answers;
+    Engine::ManualWallClock* wallClock = nullptr;
+};
+
+} // namespace
+
+TEST_F(Network, AnAnswerReachesItsCallbackAtTheFirstPollAfterIt)
+{
+    NetworkManager& network = Start();
+    auto request = Make("/ok");
+    network.SendWWWRequest(request, {});
+    WaitUntilDone(*request);
+    EXPECT_TRUE(answers.empty());
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(answers, std::vector<std::string>{"ok 200 {\"status\":true}"});
+    EXPECT_EQ(network.PendingRequestCount(), 0u);
+}
+
+TEST_F(Network, ARequestWithNoAnswerFailsAtItsTwentyThirdPoll)
+{
+    NetworkManager& network = Start();
+    network.SendWWWRequest(Make("/slow"), {});
+    for (int poll = 1; poll <= 22; ++poll) engine.Step(POLL_FRAME);
+    EXPECT_TRUE(answers.empty());
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(answers, std::vector<std::string>{"failed 0 "});
+    slowGate.Open();
+    for (int i = 0; i < 5; ++i) engine.Step(POLL_FRAME);
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(Network, AnAnswerThatArrivesJustBeforeTheTwentyThirdPollStillCountsAsTimedOut)
+{
+    NetworkManager& network = Start();
+    auto request = Make("/slow");
+    network.SendWWWRequest(request, {});
+    for (int poll = 1; poll <= 22; ++poll) engine.Step(POLL_FRAME);
+    slowGate.Open();
+    WaitUntilDone(*request);
+    engine.Step(POLL_FRAME);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].substr(0, 6), "failed");
+}
+
+TEST_F(Network, AnHttpErrorFailsWithItsBodyReadable)
+{
+    NetworkManager& network = Start();
+    auto request = Make("/bad");
+    network.SendWWWRequest(request, {});
+    WaitUntilDone(*request);
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(answers, std::vector<std::string>{"failed 400 bad body"});
+}
+
+TEST_F(Network, AnEmptyBodySendsAGetAndAnyOtherAPostInAscii)
+{
+    NetworkManager& network = Start();
+    struct Case {
+        const char* json;
+        const char* method;
+        const char* body;
+    };
+    const Case cases[] = {{"", "GET", ""}, {"  \n", "GET", ""}, {"{\"a\":1}", "POST", "{\"a\":1}"},
+                          {"{\"n\":\"Zo\xc3\xab \xe2\x82\xac\"}", "POST", "{\"n\":\"Zo? ?\"}"}};
+    for (const Case& c : cases) {
+        auto request = Make("/echo");
+        network.SendWWWRequest(request, c.json, false, {{"Content-Type", "application/json"}});
+        WaitUntilDone(*request);
+    }
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(methods.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(methods[i], cases[i].method);
+        EXPECT_EQ(bodies[i], cases[i].body);
+    }
+}
+
+TEST_F(Network, ARestRequestIsBuiltOnTheDomainsRestBase)
+{
+    NetworkManager& network = Start();
+    // A port where nothing listens: only the address matters here.
+    ServerConfiguration::SetServerDomain("http://127.0.0.1:9");
+    auto request = std::make_shared<Request>("/login", [](IRequest&, bool) {});
+    network.SendWWWRequest(request, {});
+    EXPECT_EQ(request->WWW().Url(), "https://127.0.0.1:9/mobile/v1/login");
+}
+
+TEST_F(Network, ARequestSentFromACallbackIsFirstPolledAtTheNextTick)
+{
+    NetworkManager& network = Start();
+    std::shared_ptr<SelfRequest> inner = Make("/slow");
+    auto outer = std::make_shared<SelfRequest>(server.Url("/ok"), [&](IRequest&, bool) {
+        GameClient::Get<INetworkManager>().SendWWWRequest(inner, {});
+    });
+    network.SendWWWRequest(outer, {});
+    WaitUntilDone(*outer);
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(inner->TimeoutCounter(), 0);
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(inner->TimeoutCounter(), 1);
+}
+
+TEST_F(Network, AnAnswerItsCallbackCannotReadLeavesThroughTheFailurePathAndTheOthersGoOn)
+{
+    NetworkManager& network = Start();
+    std::vector<std::string> seen;
+    auto unreadable = std::make_shared<SelfRequest>(server.Url("/ok"), [&](IRequest&, bool failed) {
+        seen.push_back(failed ? "failure path" : "answer");
+        if (!failed) throw std::runtime_error("not the expected JSON");
+    });
+    auto other = Make("/ok");
+    network.SendWWWRequest(unreadable, {});
+    network.SendWWWRequest(other, {});
+    WaitUntilDone(*unreadable);
+    WaitUntilDone(*other);
+    Engine::LogCapture log;
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(seen, (std::vector<std::string>{"answer", "failure path"}));
+    EXPECT_EQ(answers, std::vector<std::string>{"ok 200 {\"status\":true}"});
+    EXPECT_TRUE(log.Contains("not the expected JSON", Engine::LogLevel::Error));
+    EXPECT_EQ(network.PendingRequestCount(), 0u);
+}
+
+TEST_F(Network, PendingRequestsNeverCallBackAfterDispose)
+{
+    NetworkManager& network = Start();
+    auto request = Make("/ok");
+    network.SendWWWRequest(request, {});
+    WaitUntilDone(*request);
+    GameClient::Instance().Dispose();
+    engine.StepFrames(3, POLL_FRAME);
+    EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(Network, ADownloadReportsProgressAndEndsWithItsBytesOrAnError)
+{
+    NetworkManager& network = Start();
+    std::vector<float> progress;
+    std::vector<std::string> results;
+    auto record = [&](RequestResult r, const std::vector<std::uint8_t>& bytes) {
+        results.push_back(fmt::format("{} {}", r == RequestResult::SUCCESS ? "SUCCESS" : "ERROR", bytes.size()));
+    };
+    network.SendGetRequestAsync(server.Url("/file"), [&](float p) { progress.push_back(p); }, record);
+    network.SendGetRequestAsync(server.Url("/missing"), nullptr, record);
+    EXPECT_EQ(network.RunningDownloadCount(), 2u);
+    for (int i = 0; i < 400 && results.size() < 2; ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Step(0.01f);
+    }
+    ASSERT_EQ(results.size(), 2u);
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (std::vector<std::string>{"ERROR 0", "SUCCESS 300000"}));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(network.RunningDownloadCount(), 0u);
+}
+
+// The probe and the reconnect countdown.
+
+TEST_F(Network, AQuickProbeIsFollowedByTheNextOneASecondAfterItStarted)
+{
+    NetworkManager& network = Start();
+    WaitForProbeAnswer(network, 1);
+    wallClock->AdvanceSeconds(0.25);
+    engine.Step(0.25f);
+    EXPECT_TRUE(network.IsConnected());
+    EXPECT_TRUE(network.Checker().IsWaiting());
+    engine.Step(0.25f);
+    engine.Step(0.25f);
+    EXPECT_TRUE(network.Checker().IsWaiting());
+    engine.Step(0.25f);
+    EXPECT_TRUE(network.Checker().IsProbing());
+}
+
+TEST_F(Network, ASlowProbeIsFollowedByTheNextOneAtOnce)
+{
+    NetworkManager& network = Start();
+    WaitForProbeAnswer(network, 1);
+    wallClock->AdvanceSeconds(3.0);
+    engine.Step(0.01f);
+    EXPECT_TRUE(network.IsConnected());
+    EXPECT_TRUE(network.Checker().IsProbing());
+}
+
+TEST_F(Network, ASuccessWithoutAnEarlierLossSendsAndDrawsNothing)
+{
+    int gameEvents = 0;
+    Common::GameHolderTool::GameActionEvent().Add([&](Common::EventType) { ++gameEvents; });
+    NetworkManager& network = Start();
+    WaitForProbeAnswer(network, 1);
+    calls.clear();
+    engine.Step(0.01f);
+    EXPECT_TRUE(network.IsConnected());
+    EXPECT_EQ(gameEvents, 0);
+    EXPECT_EQ(calls, CallLog{});
+}
+
+TEST_F(Network, ALostConnectionWhileAGameIsPreparedDropsItAndCountsDownOverTheSignInPage)
+{
+    std::vector<bool> aborts;
+    environment.gameLoadingFailed = [&](bool sendGameAction) { aborts.push_back(sendGameAction); };
+    probeStatus = 503;
+    NetworkManager& network = Start();
+    GameClient::Get<IAppStateManager>().ChangeAppState(AppState::MAIN_MENU);
+    games->isGameStarted = true;
+    player->loggedIn = true;
+    WaitForProbeAnswer(network, 1);
+    calls.clear();
+    engine.Step(0.01f);
+
+    EXPECT_FALSE(network.IsConnected());
+    EXPECT_EQ(aborts, std::vector<bool>{true});
+    EXPECT_FALSE(player->loggedIn);
+    EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
+    EXPECT_EQ(calls, (CallLog{"games.EndOfGame", "data.StartLoadCache", "ui.SetPage AutorizationPage",
+                              "ui.HidePopup LoadingPopup", "ui.SetPage AutorizationPage", "ui.DrawPopup GameInfoPopup"}));
+    const auto& popup = std::any_cast<const GameInformationPopupData&>(ui->lastPopupData);
+    EXPECT_EQ(popup.description, "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN 10");
+    EXPECT_TRUE(popup.raycastBlock);
+    EXPECT_FALSE(network.Checker().IsProbing());
+    EXPECT_FALSE(network.Checker().IsWaiting());
+}
+
+TEST_F(Network, ALostConnectionDuringAGameCountsDownWithoutBlockingAndReconnectsTheGame)
+{
+    std::vector<Common::EventType> gameEvents;
+    Common::GameHolderTool::GameActionEvent().Add([&](Common::EventType e) { gameEvents.push_back(e); });
+    probeStatus = 500;
+    NetworkManager& network = Start();
+    GameClient::Get<IAppStateManager>().ChangeAppState(AppState::MAIN_MENU);
+    games->isGameStarted = true;
+    GameClient::Get<IAppStateManager>().ChangeAppState(AppState::GAME);
+    WaitForProbeAnswer(network, 1);
+    engine.Step(0.01f);
+    EXPECT_TRUE(games->isGameStarted);
+    EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::GAME);
+
+    std::vector<std::string> texts;
+    auto lastText = [&] {
+        const auto& popup = std::any_cast<const GameInformationPopupData&>(ui->lastPopupData);
+        EXPECT_FALSE(popup.raycastBlock);
+        return popup.description.substr(popup.description.rfind(' ') + 1);
+    };
+    texts.push_back(lastText());
+    probeStatus = 200;
+    // The one-second timer runs on the first frame past each full second.
+    for (int second = 0; second < 10; ++second) {
+        engine.StepFrames(5, 0.25f);
+        texts.push_back(lastText());
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
+    EXPECT_TRUE(network.Checker().IsProbing());
+    EXPECT_TRUE(gameEvents.empty());
+
+    WaitForProbeAnswer(network, 2);
+    calls.clear();
+    engine.Step(0.01f);
+    EXPECT_TRUE(network.IsConnected());
+    EXPECT_EQ(gameEvents, std::vector<Common::EventType>{Common::EventType::Reconnected});
+    EXPECT_EQ(calls, CallLog{"ui.HidePopup GameInfoPopup"});
+}
+
+TEST_F(Network, AProbeThatGetsNoAnswerEndsAtItsTimeLimitAsALoss)
+{
+    probeHangs = true;
+    NetworkManager& network = Start();
+    WaitForProbeAnswer(network, 1);
+    const float limit = InternetConnectionChecker::PROBE_TIME_LIMIT;
+    engine.StepFrames(static_cast<int>(limit / 0.5f) - 1, 0.5f);
+    EXPECT_TRUE(network.Checker().IsProbing());
+    EXPECT_EQ(network.ReconnectionTimer(), 0);
+    engine.StepFrames(2, 0.5f);
+    EXPECT_FALSE(network.IsConnected());
+    EXPECT_EQ(network.ReconnectionTimer(), Constants::RECONNECTION_TIME);
+    probeGate.Open();
+}

@@ -1,0 +1,116 @@
+#include "lobby/core/network/ServerConfiguration.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarvolim::Ondrith;
+
+namespace {
+
+ServerSettings Hosts(int head = 3, int tail = 2)
+{
+    ServerSettings s;
+    s.server11Domain = "http://first.example:8080";
+    s.server22Domain = "http://second.example:8080";
+    s.sslPort = 446;
+    s.basicPort = 81;
+    s.bodySwapHead = head;
+    s.bodySwapTail = tail;
+    return s;
+}
+
+} // namespace
+
+TEST(ServerConfiguration, TheDefaultDomainIsTheFirstHostOverTls)
+{
+    ServerConfiguration::Configure(Hosts());
+    EXPECT_EQ(ServerConfiguration::GetServerDomain(true), "https://first.example:8080");
+    EXPECT_EQ(ServerConfiguration::GetServerDomain(false), "https://first.example:8080/mobile/v1");
+    EXPECT_FALSE(ServerConfiguration::ServerRoute22());
+}
+
+TEST(ServerConfiguration, TheDomainDecidesTheEdition)
+{
+    struct Case {
+        const char* name;
+        const char* url;
+        const char* domain;
+        bool route22;
+    };
+    const Case cases[] = {
+        {"second host as configured", "http://second.example:8080", "https://second.example:8080", true},
+        {"second host over TLS", "https://second.example:8080", "https://second.example:8080", true},
+        {"first host", "http://first.example:8080", "https://first.example:8080", false},
+        {"second host on another port", "http://second.example:9090", "https://second.example:9090", false},
+        {"untrimmed text is another host", "http://second.example:8080 ", "https://second.example:8080 ", false},
+        {"a text without a scheme is kept", "second.example:8080", "second.example:8080", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerConfiguration::Configure(Hosts());
+        ServerConfiguration::SetServerDomain(c.url);
+        EXPECT_EQ(ServerConfiguration::GetServerDomain(true), c.domain);
+        EXPECT_EQ(ServerConfiguration::ServerRoute22(), c.route22);
+    }
+}
+
+TEST(ServerConfiguration, TheServerRootReplacesTheDomainsPortAndNeverDoublesIt)
+{
+    struct Case {
+        const char* domain;
+        const char* root;
+    };
+    const Case cases[] = {
+        {"http://first.example:8080", "https://first.example:446"},
+        {"https://host.example", "https://host.example:446"},
+        {"https://host.example:1/path", "https://host.example:446"},
+        {"https://[::1]:8080", "https://[::1]:446"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.domain);
+        ServerConfiguration::Configure(Hosts());
+        ServerConfiguration::SetServerDomain(c.domain);
+        EXPECT_EQ(ServerConfiguration::GetServerRoot(), c.root);
+    }
+    EXPECT_EQ(ServerConfiguration::GetDefaultServerRoot(), "https://first.example:446");
+}
+
+TEST(ServerConfiguration, TheHeadTailSwapMovesTheTailInFrontAndTheHeadToTheEnd)
+{
+    struct Case {
+        const char* name;
+        int head;
+        int tail;
+        const char* text;
+        const char* swapped;
+    };
+    const Case cases[] = {
+        {"head, middle and tail", 3, 2, "ABCdefgXY", "XYdefgABC"},
+        {"exactly H + T characters: no middle", 3, 2, "ABCXY", "XYABC"},
+        {"no head", 0, 2, "abcXY", "XYabc"},
+        {"no tail", 3, 0, "ABCdef", "defABC"},
+        {"padding moves with the tail", 4, 2, "eyJhYmMiOjF9==", "==YmMiOjF9eyJh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerConfiguration::Configure(Hosts(c.head, c.tail));
+        EXPECT_EQ(ServerConfiguration::CryptRequestData(c.text), c.swapped);
+        EXPECT_EQ(ServerConfiguration::DecryptRequestData(c.swapped), c.text);
+    }
+}
+
+TEST(ServerConfiguration, ATextShorterThanHeadAndTailIsReportedAndLeftAsItIs)
+{
+    ServerConfiguration::Configure(Hosts(3, 2));
+    Engine::LogCapture log;
+    EXPECT_EQ(ServerConfiguration::CryptRequestData("ABCX"), "ABCX");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1);
+}
+
+TEST(ServerConfiguration, MassiveRequestsWaitLongerOnlyWithANetwork)
+{
+    EXPECT_FLOAT_EQ(ServerConfiguration::GetMassiveRequestTimeout(true), 3600.0f);
+    EXPECT_FLOAT_EQ(ServerConfiguration::GetMassiveRequestTimeout(false), 22.5f);
+    EXPECT_FLOAT_EQ(ServerConfiguration::CheckResponseTime(), 0.5f);
+}
