@@ -2,9 +2,9 @@
 
 namespace Tarvolim::Ondrith::Common {
 
-const char* ToString(Enumerators::AppState state)
+const char* ToString(Enumerators::AppState value)
 {
-    switch (state) {
+    switch (value) {
     case Enumerators::AppState::NONE: return "NONE";
     case Enumerators::AppState::LOG_IN: return "LOG_IN";
     case Enumerators::AppState::MAIN_MENU: return "MAIN_MENU";
@@ -13,9 +13,49 @@ const char* ToString(Enumerators::AppState state)
     return "UNKNOWN";
 }
 
-const char* ToString(Enumerators::SoundType type)
+const char* ToString(Enumerators::GameCategory value)
 {
-    switch (type) {
+    switch (value) {
+    case Enumerators::GameCategory::SLOTS: return "SLOTS";
+    case Enumerators::GameCategory::KENO: return "KENO";
+    case Enumerators::GameCategory::FISH: return "FISH";
+    case Enumerators::GameCategory::EMPTY: return "EMPTY";
+    }
+    return "UNKNOWN";
+}
+
+const char* ToString(Enumerators::RequestResult value)
+{
+    return value == Enumerators::RequestResult::SUCCESS ? "SUCCESS" : value == Enumerators::RequestResult::ERROR ? "ERROR" : "UNKNOWN";
+}
+
+const char* ToString(Enumerators::MiniGameStatus value)
+{
+    switch (value) {
+    case Enumerators::MiniGameStatus::DEFAULT: return "DEFAULT";
+    case Enumerators::MiniGameStatus::NEW: return "NEW";
+    case Enumerators::MiniGameStatus::HOT: return "HOT";
+    }
+    return "UNKNOWN";
+}
+
+const char* ToString(Enumerators::MessageType value)
+{
+    return value == Enumerators::MessageType::message ? "message" : value == Enumerators::MessageType::marquee ? "marquee" : "UNKNOWN";
+}
+
+const char* ToString(Enumerators::CacheDataType value)
+{
+    switch (value) {
+    case Enumerators::CacheDataType::USER_LOCAL_DATA: return "USER_LOCAL_DATA";
+    case Enumerators::CacheDataType::ADDITIONAL_LOCAL_DATA: return "ADDITIONAL_LOCAL_DATA";
+    }
+    return "UNKNOWN";
+}
+
+const char* ToString(Enumerators::SoundType value)
+{
+    switch (value) {
     case Enumerators::SoundType::BACKGROUND: return "BACKGROUND";
     case Enumerators::SoundType::CLICK: return "CLICK";
     case Enumerators::SoundType::TAP: return "TAP";

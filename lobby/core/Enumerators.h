@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 namespace Tarvolim::Ondrith::Common {
 
 // The lobby's shared enumerations. Values travel to files, the server and the games as ints.
@@ -37,8 +40,35 @@ public:
 };
 
 // Member names as written above ("LOG_IN", "WHEELBACKGROUND").
-const char* ToString(Enumerators::AppState state);
-const char* ToString(Enumerators::SoundType type);
+const char* ToString(Enumerators::AppState value);
+const char* ToString(Enumerators::GameCategory value);
+const char* ToString(Enumerators::RequestResult value);
+const char* ToString(Enumerators::MiniGameStatus value);
+const char* ToString(Enumerators::MessageType value);
+const char* ToString(Enumerators::SoundType value);
+const char* ToString(Enumerators::CacheDataType value);
+
+// Number of members (values run from 0).
+template <class T> constexpr int EnumeratorCount();
+template <> constexpr int EnumeratorCount<Enumerators::AppState>() { return 4; }
+template <> constexpr int EnumeratorCount<Enumerators::GameCategory>() { return 4; }
+template <> constexpr int EnumeratorCount<Enumerators::RequestResult>() { return 2; }
+template <> constexpr int EnumeratorCount<Enumerators::MiniGameStatus>() { return 3; }
+template <> constexpr int EnumeratorCount<Enumerators::MessageType>() { return 2; }
+template <> constexpr int EnumeratorCount<Enumerators::SoundType>() { return Enumerators::SOUND_TYPE_COUNT; }
+template <> constexpr int EnumeratorCount<Enumerators::CacheDataType>() { return 2; }
+
+// The member with exactly that name (case-sensitive), or nothing.
+template <class T>
+std::optional<T> ParseEnumerator(std::string_view name)
+{
+    for (int i = 0; i < EnumeratorCount<T>(); ++i) {
+        if (name == ToString(static_cast<T>(i))) {
+            return static_cast<T>(i);
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace Tarvolim::Ondrith::Common
 

@@ -1,0 +1,149 @@
+#include "lobby/core/helpers/InternalTools.h"
+
+#include "engine/core/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+using namespace Tarvolim::Ondrith;
+using Tarvolim::Ondrith::Helpers::InternalTools;
+
+TEST(InternalTools, HyphenateCutsAfterEveryGroupButNotAtTheEnd)
+{
+    struct Case {
+        const char* text;
+        int n;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0123456789", 2, "01-23-45-67-89"},
+        {"012345678", 2, "01-23-45-67-8"},
+        {"", 2, ""},
+        {"ab", 2, "ab"},
+        {"abcdefg", 3, "abc-def-g"},
+        {"abc", 0, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(InternalTools::Hyphenate(c.text, c.n), c.expected);
+    }
+}
+
+TEST(InternalTools, APhoneIsAPlusAndFiveToFifteenDigits)
+{
+    struct Case {
+        const char* phone;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"+12345", true},
+        {" +1 (234) 567-89-01 ", true},
+        {"+123456789012345", true},
+        {"12345678", false},
+        {"+1234", false},
+        {"+1234567890123456", false},
+        {"+12345a", false},
+        {"++12345", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phone);
+        EXPECT_EQ(InternalTools::IsPhoneValid(c.phone), c.valid);
+    }
+}
+
+TEST(InternalTools, HtmlFontTagsBecomeSizeAndColourTags)
+{
+    struct Case {
+        const char* name;
+        const char* html;
+        const char* rich;
+    };
+    const Case cases[] = {
+        {"colour and size 4", "<font color=\"#ff0000\" size=\"4\">Win</font>!",
+         "<size=48><color=#ff0000>Win</size></color>!"},
+        {"size 1 is 24", "<font size=\"1\">a</font>", "<size=24>a</size>"},
+        {"size 3 is 24", "<font size=\"3\">a</font>", "<size=24>a</size>"},
+        {"colour only", "x <font color=\"blue\">b</font> y", "x <color=blue>b</color> y"},
+        {"no colour and no size: both tags go", "<font face=\"Arial\">c</font>", "c"},
+        {"two fonts in a row", "<font color=\"red\">r</font><font color=\"green\">g</font>",
+         "<color=red>r</color><color=green>g</color>"},
+        {"spaces and empty styles", "<b style=\"\">bold</b>&nbsp;<i style=\"\">it</i>&nbsp;<u style=\"\">u</u>",
+         "<b>bold</b> <i>it</i> <u>u</u>"},
+        {"other tags stay", "<p>para</p>", "<p>para</p>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InternalTools::HTMLToRichText(c.html), c.rich);
+    }
+}
+
+TEST(InternalTools, HtmlThatIsNotClosedNeverBreaksTheConversion)
+{
+    struct Case {
+        const char* name;
+        const char* html;
+        const char* rich;
+    };
+    const Case cases[] = {
+        {"no closing tag: closed at the end", "<font color=\"red\">open", "<color=red>open</color>"},
+        {"a closing tag before the opening one is dropped", "a</font><font size=\"4\">b</font>",
+         "a<size=48>b</size>"},
+        {"an unterminated opening tag is cut off", "keep <font color=\"red\"", "keep "},
+        {"a size that is not a number is ignored", "<font size=\"big\" color=\"red\">x</font>", "<color=red>x</color>"},
+        {"only a stray closing tag stays as it is", "a</font>b", "a</font>b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InternalTools::HTMLToRichText(c.html), c.rich);
+    }
+}
+
+TEST(InternalTools, AUnixTimeIsShownInLocalTime)
+{
+    const char* previous = std::getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    struct Case {
+        const char* zone;
+        double seconds;
+        int year, month, day, hour, minute, second, millisecond;
+    };
+    // POSIX zones need no time-zone database: "XXX-2" is two hours east of UTC.
+    const Case cases[] = {
+        {"UTC0", 0.0, 1970, 1, 1, 0, 0, 0, 0},
+        {"XXX-2", 0.0, 1970, 1, 1, 2, 0, 0, 0},
+        {"UTC0", 1700000000.25, 2023, 11, 14, 22, 13, 20, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        setenv("TZ", c.zone, 1);
+        tzset();
+        const auto local = InternalTools::UnixTimeStampToDateTime(c.seconds);
+        EXPECT_EQ(local.year, c.year);
+        EXPECT_EQ(local.month, c.month);
+        EXPECT_EQ(local.day, c.day);
+        EXPECT_EQ(local.hour, c.hour);
+        EXPECT_EQ(local.minute, c.minute);
+        EXPECT_EQ(local.second, c.second);
+        EXPECT_EQ(local.millisecond, c.millisecond);
+    }
+    previous ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+    tzset();
+    EXPECT_EQ(InternalTools::UnixTimeStampToDateTime(0).instant, std::chrono::system_clock::time_point{});
+}
+
+TEST(InternalTools, NowReadsTheInjectedClock)
+{
+    Engine::ManualWallClock clock(1'234'567);
+    EXPECT_EQ(InternalTools::Now(clock), std::chrono::milliseconds(1'234'567));
+}
+
+TEST(InternalTools, EnumsAreFoundByTheirExactName)
+{
+    EXPECT_EQ(InternalTools::GetEnumFromString<GameCategory>("KENO"), GameCategory::KENO);
+    EXPECT_EQ(InternalTools::GetEnumFromString<SoundType>("WHEELBACKGROUND"), SoundType::WHEELBACKGROUND);
+    EXPECT_THROW(InternalTools::GetEnumFromString<GameCategory>("keno"), LobbyError);
+    EXPECT_THROW(InternalTools::GetEnumFromString<GameCategory>(""), LobbyError);
+}
