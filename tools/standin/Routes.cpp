@@ -580,10 +580,11 @@ private:
             });
             Reply(res, 200, list);
         });
-        _server.Get(control + R"(/players/(\w+))", [this](const auto& req, auto& res) {
+        // The access code travels in the query, which the request log leaves out.
+        _server.Get(control + "/player", [this](const auto& req, auto& res) {
             const std::int64_t now = _c.state->Now();
             _c.state->With([&](StateData& data) {
-                Player* p = data.FindByCode(req.matches[1].str());
+                Player* p = data.FindByCode(req.get_param_value("access_code"));
                 if (!p) return ReplyResult(res, 404, false, "No such player");
                 ordered_json j = UserJson(*p, now);
                 j["user_id"] = p->userId;

@@ -115,7 +115,7 @@ class StandinState {
 public:
     StandinState() = default;
 
-    // Replaces everything with the fixture (format in tools/standin/fixtures/README.md).
+    // Replaces everything with the fixture (format in tools/standin/README.md).
     // Relative times in it ("last_wheel_bet_hours_ago") count back from Now().
     Engine::Result<void> LoadFixture(const std::string& jsonText, const std::string& origin);
     Engine::Result<void> LoadFixtureFile(const std::string& path);

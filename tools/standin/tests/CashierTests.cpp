@@ -261,6 +261,20 @@ TEST_F(Cashier, GamesListGivesMainBundleUrlsOnTheHostAsked)
     EXPECT_TRUE(j["result"][2]["files"].empty());
 }
 
+TEST_F(Cashier, SecondCashierHostNameIsCoveredByTheCertificate)
+{
+    httplib::SSLClient client("localhost", server->TlsPort());
+    client.set_ca_cert_path((StandinTest::CertDir() + "/ca.pem").c_str());
+    client.enable_server_certificate_verification(true);
+    const std::string body = R"({"username":"22000001","password":"1234567"})";
+    const json login = Parse(client.Post("/mobile/v1/login", body, "application/json"));
+    const std::string token = login["result"].value("JWT", "");
+    const json games = Parse(client.Get("/mobile/v1/games", Auth(token)));
+    ASSERT_TRUE(games["result"].is_array());
+    EXPECT_EQ(games["result"][0]["files"][0]["url"], "https://localhost:" + std::to_string(server->TlsPort()) +
+                                                         "/krelvanti/bundles/android/irrikozor/mainbundle");
+}
+
 TEST_F(Cashier, HelpBackendAnswersTheDomainOfTheCodePrefix)
 {
     struct Case { const char* prefix; int status; std::string domain; };

@@ -162,7 +162,7 @@ TEST_F(Faults, ControlRouteScriptsFaultsAndReleasesDelays)
     ASSERT_TRUE(control->Post("/standin/control/faults/clear", "", "application/json"));
     EXPECT_EQ(server->Faults().Pending(), 0u);
 
-    auto player = control->Get("/standin/control/players/11000001");
+    auto player = control->Get("/standin/control/player?access_code=11000001");
     ASSERT_TRUE(player);
     EXPECT_EQ(Parse(player)["user_id"], 1001);
     EXPECT_EQ(Parse(player)["logged_in"], true);
