@@ -57,7 +57,8 @@ public:
 
     // Binds the listeners and starts serving on background threads.
     Engine::Result<void> Start();
-    // Releases held delays and stops; also done by the destructor.
+    // Releases held delays and stops for good (a stopped server is not started again);
+    // also done by the destructor.
     void Stop();
 
     int TlsPort() const;
