@@ -10,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <chrono>
 #include <thread>
 
 namespace Standin {
@@ -23,6 +24,11 @@ int Bind(httplib::Server& server, int port)
 {
     if (port == 0) return server.bind_to_any_port("127.0.0.1");
     return server.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+void WaitUntilRunning(const httplib::Server& server)
+{
+    for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 } // namespace
@@ -125,6 +131,9 @@ Engine::Result<void> StandinServer::Start()
         impl.routes.push_back(InstallRoutes(*impl.plain, context, false));
         impl.plainThread = std::thread([&impl] { impl.plain->listen_after_bind(); });
     }
+    // A stop that comes before the accept loops run would be lost and leave them running.
+    WaitUntilRunning(*impl.tls);
+    if (impl.plain) WaitUntilRunning(*impl.plain);
     return {};
 }
 
