@@ -1,0 +1,169 @@
+// The lobby's transport against the stand-in servers over TLS, as the program runs it.
+
+#include "lobby/core/network/NetworkManager.h"
+#include "lobby/core/network/ServerConfiguration.h"
+
+#include "LobbyTestSupport.h"
+
+#include "engine/core/Log.h"
+#include "engine/net/NetManager.h"
+#include "tools/standin/tests/StandinTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace Tarvolim::Ondrith;
+using namespace Tarvolim::Ondrith::Testing;
+
+namespace {
+
+constexpr float POLL_FRAME = 0.6f;
+const Engine::HttpHeaders JSON_HEADERS = {{"Content-Type", "application/json"}};
+const std::string LOGIN_BODY =
+    R"({"username":"11000001","password":"1234567","login_ip":"","platform":"android","uuid":"","created_at":0})";
+
+Standin::Fault MakeFault(Standin::FaultKind kind, std::string path, int status = 500)
+{
+    Standin::Fault fault;
+    fault.kind = kind;
+    fault.path = std::move(path);
+    fault.status = status;
+    return fault;
+}
+
+// A base of its own so that it outlives the engine: the server stops after the client's
+// connections have closed, instead of waiting for them to time out.
+struct StandinHolder {
+    StandinHolder()
+    {
+        certs = StandinTest::CertDir();
+        options.settings = StandinTest::TestSettings();
+        options.certFile = certs + "/server.pem";
+        options.keyFile = certs + "/server.key";
+        standin = std::make_unique<Standin::StandinServer>(options);
+        standin->State().SetNow(StandinTest::NOW);
+        EXPECT_TRUE(standin->State().LoadFixture(StandinTest::SMALL_FIXTURE, "fixture").Ok());
+        EXPECT_TRUE(standin->Start().Ok());
+    }
+    ~StandinHolder() { standin->Faults().Shutdown(); }
+
+    std::string certs;
+    Standin::ServerOptions options;
+    std::unique_ptr<Standin::StandinServer> standin;
+};
+
+class StandinTransport : public StandinHolder, public LobbyFixture {
+protected:
+    StandinTransport()
+    {
+
+        // The stand-in's TLS listener is both the cashier host and the server root.
+        const std::string port = std::to_string(standin->TlsPort());
+        environment.server.server11Domain = "http://127.0.0.1:" + port;
+        environment.server.server22Domain = "http://localhost:" + port;
+        environment.server.sslPort = standin->TlsPort();
+        environment.server.bodySwapHead = options.settings.bodySwapHead;
+        environment.server.bodySwapTail = options.settings.bodySwapTail;
+        engine.Net().SetCaFile(certs + "/ca.pem");
+    }
+    ~StandinTransport() override
+    {
+        standin->Faults().ReleaseDelays();
+    }
+
+    NetworkManager& Start()
+    {
+        AddMainApp();
+        engine.Step(0.01f);
+        return static_cast<NetworkManager&>(GameClient::Get<INetworkManager>());
+    }
+    void WaitUntilDone(const IRequest& request)
+    {
+        for (int i = 0; i < 400 && !request.WWW().IsDone(); ++i) {
+            engine.Net().WaitForActivity(25);
+            engine.Net().Pump();
+        }
+        ASSERT_TRUE(request.WWW().IsDone());
+    }
+    // A login as the sign-in sends it; the callback reads the answer as JSON.
+    std::shared_ptr<Request> Login()
+    {
+        return std::make_shared<Request>("/login", [this](IRequest& r, bool failed) {
+            const int status = GameClient::Get<INetworkManager>().GetResponseStatusCode(r);
+            if (failed) {
+                answers.push_back("failed " + std::to_string(status));
+                return;
+            }
+            const auto body = nlohmann::json::parse(r.WWW().Text());
+            answers.push_back("ok " + std::to_string(status) + " " + body.at("result").at("JWT").get<std::string>().substr(0, 2));
+        });
+    }
+
+    std::vector<std::string> answers;
+};
+
+} // namespace
+
+TEST_F(StandinTransport, ALoginTravelsOverTlsToTheRestBase)
+{
+    NetworkManager& network = Start();
+    auto login = Login();
+    network.SendWWWRequest(login, LOGIN_BODY, false, JSON_HEADERS);
+    WaitUntilDone(*login);
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(answers, std::vector<std::string>{"ok 200 ey"});
+}
+
+TEST_F(StandinTransport, AHeldAnswerFailsAtTheTwentyThirdPoll)
+{
+    standin->Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/login"));
+    NetworkManager& network = Start();
+    network.SendWWWRequest(Login(), LOGIN_BODY, false, JSON_HEADERS);
+    for (int i = 0; i < 400 && standin->Faults().Held() == 0; ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Net().Pump();
+    }
+    ASSERT_EQ(standin->Faults().Held(), 1u);
+    engine.StepFrames(22, POLL_FRAME);
+    EXPECT_TRUE(answers.empty());
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(answers, std::vector<std::string>{"failed 0"});
+    standin->Faults().ReleaseDelays();
+}
+
+TEST_F(StandinTransport, AServerErrorAndAMalformedAnswerBothEndInTheFailurePath)
+{
+    standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/login", 500));
+    standin->Faults().Add(MakeFault(Standin::FaultKind::MalformedBody, "/mobile/v1/login"));
+    NetworkManager& network = Start();
+    auto first = Login();
+    auto second = Login();
+    network.SendWWWRequest(first, LOGIN_BODY, false, JSON_HEADERS);
+    WaitUntilDone(*first);
+    network.SendWWWRequest(second, LOGIN_BODY, false, JSON_HEADERS);
+    WaitUntilDone(*second);
+    Engine::LogCapture log;
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(answers, (std::vector<std::string>{"failed 500", "failed 200"}));
+    EXPECT_TRUE(log.Contains("could not be handled", Engine::LogLevel::Error));
+    EXPECT_EQ(network.PendingRequestCount(), 0u);
+}
+
+TEST_F(StandinTransport, TheProbeReachesTheServerRootAndALossStartsTheCountdown)
+{
+    NetworkManager& network = Start();
+    EXPECT_EQ(network.Checker().VerificationURL(), "https://127.0.0.1:" + std::to_string(standin->TlsPort()));
+    for (int i = 0; i < 400 && !network.IsConnected(); ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Step(0.01f);
+    }
+    ASSERT_TRUE(network.IsConnected());
+
+    standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/", 503));
+    for (int i = 0; i < 800 && network.IsConnected(); ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Step(0.05f);
+    }
+    EXPECT_FALSE(network.IsConnected());
+    EXPECT_EQ(network.ReconnectionTimer(), 10);
+}
