@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PushNotifications.h"
+#include "engine/tween/TweenManager.h"
 
 #include <chrono>
 #include <thread>
@@ -16,7 +17,8 @@
 namespace Engine {
 
 Engine::Engine()
-    : _audio(std::make_unique<AudioMixer>()), _physics(std::make_unique<PhysicsWorld>()),
+    : _tweens(std::make_unique<TweenManager>(_time)), _audio(std::make_unique<AudioMixer>()),
+      _physics(std::make_unique<PhysicsWorld>()),
       _platform(std::make_unique<Platform>()), _push(std::make_unique<PushNotifications>()),
       _net(std::make_unique<NetManager>()), _wallClock(std::make_unique<SystemWallClock>()),
       _random(std::make_unique<SeededRandom>())
@@ -36,12 +38,15 @@ Engine::Engine()
     RegisterAnimComponents(_components);
     RegisterAudioComponents(_components);
     RegisterPhysicsComponents(_components);
+    Modules().Set<TweenManager>(_tweens.get());
+    _tweens->SetRandomSource([this]() -> IRandom& { return Random(); });
 
     AddHook(FrameStage::SceneOperations, [this] { _scenes.ProcessSceneOperations(); });
     AddHook(FrameStage::Physics, [this] { _physics->Advance(_time.DeltaTime()); });
     AddHook(FrameStage::Update, [this] { _scenes.RunUpdate(); });
     AddHook(FrameStage::LateUpdate, [this] { _scenes.RunLateUpdate(); });
     AddHook(FrameStage::Audio, [this] { _audio->Advance(_time.UnscaledDeltaTime()); });
+    AddHook(FrameStage::Tweens, [this] { _tweens->Update(); });
     AddHook(FrameStage::Destroy, [this] { _scenes.RunDestroyed(); });
     AddHook(FrameStage::Transport, [this] { _push->Pump(); });
     AddHook(FrameStage::Transport, [this] { _net->Pump(); });

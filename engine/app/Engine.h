@@ -18,6 +18,7 @@ class NetManager;
 class PhysicsWorld;
 class Platform;
 class PushNotifications;
+class TweenManager;
 
 // The fixed order of one frame. Each module runs in its stage; within a stage, in the
 // order the hooks were added.
@@ -54,6 +55,7 @@ public:
     PhysicsWorld& Physics() { return *_physics; }
     Platform& GetPlatform() { return *_platform; }
     PushNotifications& Push() { return *_push; }
+    TweenManager& Tweens() { return *_tweens; }
 
     IWallClock& WallClock() { return *_wallClock; }
     void SetWallClock(std::unique_ptr<IWallClock> clock) { _wallClock = std::move(clock); }
@@ -85,6 +87,7 @@ private:
     Time _time;
     // Modules that components register with are declared before the scenes, so that they
     // outlive every component.
+    std::unique_ptr<TweenManager> _tweens;
     std::unique_ptr<AudioMixer> _audio;
     std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<Platform> _platform;

@@ -1,0 +1,376 @@
+#include "engine/core/Clock.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+
+enum Axis : unsigned { AXIS_X = 1, AXIS_Y = 2, AXIS_Z = 4, AXIS_ALL = 7 };
+enum Property : int { LOCAL_POSITION = 0, LOCAL_SCALE = 1, LOCAL_ROTATION = 2 };
+
+float WrapDegrees180(float degrees)
+{
+    float wrapped = std::fmod(degrees + 180.0f, 360.0f);
+    if (wrapped < 0.0f) {
+        wrapped += 360.0f;
+    }
+    return wrapped - 180.0f;
+}
+
+// Some axes of a vector property; the other axes are left as they are at every advance.
+class AxisDriver final : public Detail::TweenDriver {
+public:
+    AxisDriver(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, unsigned axes,
+               bool shortestRotation)
+        : _getter(std::move(getter)), _setter(std::move(setter)), _end(end), _axes(axes),
+          _shortestRotation(shortestRotation) {}
+
+    void Begin() override
+    {
+        _start = _getter();
+        if (relative) {
+            _end = _start + _end;
+        } else if (_shortestRotation) {
+            _end = {_start.x + WrapDegrees180(_end.x - _start.x), _start.y + WrapDegrees180(_end.y - _start.y),
+                    _start.z + WrapDegrees180(_end.z - _start.z)};
+        }
+    }
+
+    void Apply(float progress, int loop) override
+    {
+        const Vector3 step = (_end - _start) * static_cast<float>(loop);
+        const Vector3 value = Vector3::Lerp(_start + step, _end + step, progress);
+        Vector3 current = (_axes == AXIS_ALL) ? value : _getter();
+        if (_axes & AXIS_X) {
+            current.x = value.x;
+        }
+        if (_axes & AXIS_Y) {
+            current.y = value.y;
+        }
+        if (_axes & AXIS_Z) {
+            current.z = value.z;
+        }
+        _setter(current);
+    }
+
+private:
+    std::function<Vector3()> _getter;
+    std::function<void(Vector3)> _setter;
+    Vector3 _start;
+    Vector3 _end;
+    unsigned _axes;
+    bool _shortestRotation;
+};
+
+// Alpha only; the colour's other channels are read at every advance.
+class FadeDriver final : public Detail::TweenDriver {
+public:
+    FadeDriver(std::function<Color()> getter, std::function<void(Color)> setter, float end)
+        : _getter(std::move(getter)), _setter(std::move(setter)), _end(end) {}
+
+    void Begin() override
+    {
+        _start = _getter().a;
+        if (relative) {
+            _end += _start;
+        }
+    }
+    void Apply(float progress, int loop) override
+    {
+        const float step = (_end - _start) * static_cast<float>(loop);
+        Color c = _getter();
+        c.a = Mathf::Lerp(_start + step, _end + step, progress);
+        _setter(c);
+    }
+
+private:
+    std::function<Color()> _getter;
+    std::function<void(Color)> _setter;
+    float _start = 0.0f;
+    float _end;
+};
+
+// To the world position a second transform has when the tween starts.
+class MoveToTargetDriver final : public Detail::TweenDriver {
+public:
+    MoveToTargetDriver(Transform& mover, const Transform& target)
+        : _mover(mover), _target(&target), _targetLife(target.GetSceneObject().Life()) {}
+
+    void Begin() override
+    {
+        _start = _mover.Position();
+        _end = _targetLife.expired() ? _start : _target->Position();
+    }
+    void Apply(float progress, int loop) override
+    {
+        const Vector3 step = (_end - _start) * static_cast<float>(loop);
+        _mover.SetPosition(Vector3::Lerp(_start + step, _end + step, progress));
+    }
+
+private:
+    Transform& _mover;
+    const Transform* _target;
+    std::weak_ptr<LifeToken> _targetLife;
+    Vector3 _start;
+    Vector3 _end;
+};
+
+std::function<Vector3()> Getter(Transform& t, int property)
+{
+    switch (property) {
+    case LOCAL_SCALE:
+        return [&t] { return t.LocalScale(); };
+    case LOCAL_ROTATION:
+        return [&t] { return t.LocalEulerAngles(); };
+    default:
+        return [&t] { return t.LocalPosition(); };
+    }
+}
+
+std::function<void(Vector3)> Setter(Transform& t, int property)
+{
+    switch (property) {
+    case LOCAL_SCALE:
+        return [&t](Vector3 v) { t.SetLocalScale(v); };
+    case LOCAL_ROTATION:
+        return [&t](Vector3 v) { t.SetLocalEulerAngles(v); };
+    default:
+        return [&t](Vector3 v) { t.SetLocalPosition(v); };
+    }
+}
+
+// start + offset(t); offset(0) = offset(1) = 0.
+class OffsetDriver : public Detail::TweenDriver {
+public:
+    OffsetDriver(Transform& transform, int property)
+        : _getter(Getter(transform, property)), _setter(Setter(transform, property)) {}
+
+    void Begin() override { _start = _getter(); }
+    void Apply(float progress, int /*loop*/) override
+    {
+        _setter(progress >= 1.0f ? _start : _start + Offset(std::clamp(progress, 0.0f, 1.0f)));
+    }
+
+protected:
+    virtual Vector3 Offset(float t) const = 0;
+
+private:
+    std::function<Vector3()> _getter;
+    std::function<void(Vector3)> _setter;
+    Vector3 _start;
+};
+
+class PunchDriver final : public OffsetDriver {
+public:
+    PunchDriver(Transform& transform, int property, Vector3 punch, int vibrato, float elasticity)
+        : OffsetDriver(transform, property), _punch(punch), _halfSwings(std::max(vibrato, 1)),
+          _elasticity(Mathf::Clamp01(elasticity)) {}
+
+private:
+    Vector3 Offset(float t) const override
+    {
+        float swing = std::sin(Mathf::PI * static_cast<float>(_halfSwings) * t);
+        if (swing < 0.0f) {
+            swing *= _elasticity;
+        }
+        return _punch * (swing * (1.0f - t));
+    }
+
+    Vector3 _punch;
+    int _halfSwings;
+    float _elasticity;
+};
+
+class ShakeDriver final : public OffsetDriver {
+public:
+    ShakeDriver(Transform& transform, int property, float duration, Vector3 strength, int vibrato, float randomness,
+                bool fadeOut, IRandom& random)
+        : OffsetDriver(transform, property)
+    {
+        // The offsets are drawn when the tween is made, so a shake is reproducible from the
+        // random source's seed whatever happens to the frame times.
+        const int count = std::max(1, static_cast<int>(std::lround(static_cast<double>(vibrato) * duration)));
+        randomness = Mathf::Clamp(randomness, 0.0f, 180.0f);
+        float angle = random.Range(0.0f, 360.0f);
+        _points.push_back(Vector3::Zero());
+        for (int i = 0; i < count; ++i) {
+            const float fade = fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(count) : 1.0f;
+            const float radians = angle * Mathf::DEG_TO_RAD;
+            _points.push_back(Vector3(std::cos(radians) * strength.x, std::sin(radians) * strength.y,
+                                      random.Range(-1.0f, 1.0f) * strength.z) *
+                              fade);
+            angle += 180.0f + random.Range(-randomness, randomness);
+        }
+        _points.push_back(Vector3::Zero());
+    }
+
+private:
+    Vector3 Offset(float t) const override
+    {
+        const float segments = static_cast<float>(_points.size() - 1);
+        const float at = t * segments;
+        const auto i = std::min(static_cast<std::size_t>(at), _points.size() - 2);
+        return Vector3::Lerp(_points[i], _points[i + 1], at - static_cast<float>(i));
+    }
+
+    std::vector<Vector3> _points;
+};
+
+} // namespace
+
+Tween TweenFactory::Make(std::unique_ptr<Detail::TweenDriver> driver, float duration, TweenTarget target)
+{
+    return _manager->Create(std::move(driver), duration, std::move(target), _group, false);
+}
+
+Tween TweenFactory::Sequence()
+{
+    return _manager->Create(nullptr, 0.0f, {}, _group, true);
+}
+
+Tween TweenFactory::DOFloat(std::function<float()> getter, std::function<void(float)> setter, float end,
+                            float duration)
+{
+    return To<float>(std::move(getter), std::move(setter), end, duration);
+}
+
+Tween TweenFactory::DOValue(float from, float to, float duration, std::function<void(float)> setter)
+{
+    return To<float>([from] { return from; }, std::move(setter), to, duration);
+}
+
+Tween TweenFactory::DOColor(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
+                            float duration)
+{
+    return To<Color>(std::move(getter), std::move(setter), end, duration);
+}
+
+Tween TweenFactory::DOFade(std::function<Color()> getter, std::function<void(Color)> setter, float endAlpha,
+                           float duration)
+{
+    return Make(std::make_unique<FadeDriver>(std::move(getter), std::move(setter), endAlpha), duration, {});
+}
+
+namespace {
+std::unique_ptr<Detail::TweenDriver> World(Transform& t, Vector3 end, unsigned axes)
+{
+    return std::make_unique<AxisDriver>([&t] { return t.Position(); }, [&t](Vector3 v) { t.SetPosition(v); }, end,
+                                        axes, false);
+}
+std::unique_ptr<Detail::TweenDriver> Local(Transform& t, int property, Vector3 end, unsigned axes,
+                                           bool shortestRotation = false)
+{
+    return std::make_unique<AxisDriver>(Getter(t, property), Setter(t, property), end, axes, shortestRotation);
+}
+} // namespace
+
+Tween TweenFactory::DOMove(Transform& t, Vector3 end, float duration) { return Make(World(t, end, AXIS_ALL), duration, t); }
+Tween TweenFactory::DOMoveX(Transform& t, float x, float duration) { return Make(World(t, {x, 0, 0}, AXIS_X), duration, t); }
+Tween TweenFactory::DOMoveY(Transform& t, float y, float duration) { return Make(World(t, {0, y, 0}, AXIS_Y), duration, t); }
+Tween TweenFactory::DOMoveZ(Transform& t, float z, float duration) { return Make(World(t, {0, 0, z}, AXIS_Z), duration, t); }
+
+Tween TweenFactory::DOLocalMove(Transform& t, Vector3 end, float duration)
+{
+    return Make(Local(t, LOCAL_POSITION, end, AXIS_ALL), duration, t);
+}
+Tween TweenFactory::DOLocalMoveX(Transform& t, float x, float duration)
+{
+    return Make(Local(t, LOCAL_POSITION, {x, 0, 0}, AXIS_X), duration, t);
+}
+Tween TweenFactory::DOLocalMoveY(Transform& t, float y, float duration)
+{
+    return Make(Local(t, LOCAL_POSITION, {0, y, 0}, AXIS_Y), duration, t);
+}
+Tween TweenFactory::DOLocalMoveZ(Transform& t, float z, float duration)
+{
+    return Make(Local(t, LOCAL_POSITION, {0, 0, z}, AXIS_Z), duration, t);
+}
+
+Tween TweenFactory::DOMoveToTarget(Transform& t, const Transform& target, float duration)
+{
+    return Make(std::make_unique<MoveToTargetDriver>(t, target), duration, t);
+}
+
+Tween TweenFactory::DOScale(Transform& t, float uniform, float duration)
+{
+    return Make(Local(t, LOCAL_SCALE, {uniform, uniform, uniform}, AXIS_ALL), duration, t);
+}
+Tween TweenFactory::DOScale(Transform& t, Vector3 end, float duration)
+{
+    return Make(Local(t, LOCAL_SCALE, end, AXIS_ALL), duration, t);
+}
+Tween TweenFactory::DOScaleX(Transform& t, float x, float duration)
+{
+    return Make(Local(t, LOCAL_SCALE, {x, 0, 0}, AXIS_X), duration, t);
+}
+Tween TweenFactory::DOScaleY(Transform& t, float y, float duration)
+{
+    return Make(Local(t, LOCAL_SCALE, {0, y, 0}, AXIS_Y), duration, t);
+}
+Tween TweenFactory::DOScaleZ(Transform& t, float z, float duration)
+{
+    return Make(Local(t, LOCAL_SCALE, {0, 0, z}, AXIS_Z), duration, t);
+}
+
+Tween TweenFactory::DORotate(Transform& t, Vector3 end, float duration, RotateMode mode)
+{
+    return Make(std::make_unique<AxisDriver>([&t] { return t.EulerAngles(); },
+                                             [&t](Vector3 v) { t.SetEulerAngles(v); }, end, AXIS_ALL,
+                                             mode == RotateMode::Fast),
+                duration, t);
+}
+
+Tween TweenFactory::DOLocalRotate(Transform& t, Vector3 end, float duration, RotateMode mode)
+{
+    return Make(Local(t, LOCAL_ROTATION, end, AXIS_ALL, mode == RotateMode::Fast), duration, t);
+}
+
+Tween TweenFactory::Punch(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity, int property)
+{
+    return Make(std::make_unique<PunchDriver>(t, property, punch, vibrato, elasticity), duration, t)
+        .SetEase(Ease::Linear);
+}
+
+Tween TweenFactory::DOPunchPosition(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity)
+{
+    return Punch(t, punch, duration, vibrato, elasticity, LOCAL_POSITION);
+}
+Tween TweenFactory::DOPunchScale(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity)
+{
+    return Punch(t, punch, duration, vibrato, elasticity, LOCAL_SCALE);
+}
+Tween TweenFactory::DOPunchRotation(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity)
+{
+    return Punch(t, punch, duration, vibrato, elasticity, LOCAL_ROTATION);
+}
+
+Tween TweenFactory::Shake(Transform& t, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut,
+                          int property)
+{
+    return Make(std::make_unique<ShakeDriver>(t, property, duration, strength, vibrato, randomness, fadeOut,
+                                              _manager->Random()),
+                duration, t)
+        .SetEase(Ease::Linear);
+}
+
+Tween TweenFactory::DOShakePosition(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
+                                    bool fadeOut)
+{
+    return Shake(t, duration, strength, vibrato, randomness, fadeOut, LOCAL_POSITION);
+}
+Tween TweenFactory::DOShakeScale(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
+                                 bool fadeOut)
+{
+    return Shake(t, duration, strength, vibrato, randomness, fadeOut, LOCAL_SCALE);
+}
+Tween TweenFactory::DOShakeRotation(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
+                                    bool fadeOut)
+{
+    return Shake(t, duration, strength, vibrato, randomness, fadeOut, LOCAL_ROTATION);
+}
+
+} // namespace Engine

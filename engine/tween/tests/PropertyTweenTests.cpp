@@ -1,0 +1,214 @@
+#include "engine/app/Engine.h"
+#include "engine/tween/TweenManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Engine;
+
+namespace {
+
+class PropertyTweenTest : public ::testing::Test {
+protected:
+    Engine::Engine engine;
+    TweenManager& tweens = engine.Tweens();
+    SceneObject& object = engine.Scenes().CreateScene("S").CreateRoot("O");
+    Transform& t = object.GetTransform();
+};
+
+void ExpectNear(Vector3 actual, Vector3 expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+} // namespace
+
+TEST_F(PropertyTweenTest, TransformTweensReachTheirEndValuesThroughTheirEase)
+{
+    struct Case { const char* name; std::function<Tween(TweenManager&, Transform&)> make; std::function<Vector3(Transform&)> read; Vector3 half; Vector3 end; };
+    const Case cases[] = {
+        {"local move, default ease", [](TweenManager& m, Transform& x) { return m.DOLocalMove(x, {4, 8, 0}, 1.0f); },
+         [](Transform& x) { return x.LocalPosition(); }, {3, 6, 0}, {4, 8, 0}},
+        {"world move", [](TweenManager& m, Transform& x) { return m.DOMove(x, {2, 2, 2}, 1.0f).SetEase(Ease::Linear); },
+         [](Transform& x) { return x.Position(); }, {1, 1, 1}, {2, 2, 2}},
+        {"world move z only", [](TweenManager& m, Transform& x) { return m.DOMoveZ(x, 2, 1.0f).SetEase(Ease::Linear); },
+         [](Transform& x) { return x.Position(); }, {0, 0, 1}, {0, 0, 2}},
+        {"uniform scale", [](TweenManager& m, Transform& x) { return m.DOScale(x, 3.0f, 1.0f).SetEase(Ease::Linear); },
+         [](Transform& x) { return x.LocalScale(); }, {2, 2, 2}, {3, 3, 3}},
+        {"scale y only", [](TweenManager& m, Transform& x) { return m.DOScaleY(x, 0.0f, 1.0f).SetEase(Ease::Linear); },
+         [](Transform& x) { return x.LocalScale(); }, {1, 0.5f, 1}, {1, 0, 1}},
+        {"relative local move", [](TweenManager& m, Transform& x) { return m.DOLocalMoveX(x, -200, 1.0f).SetEase(Ease::Linear).SetRelative(); },
+         [](Transform& x) { return x.LocalPosition(); }, {-100, 0, 0}, {-200, 0, 0}},
+        {"rotation the short way", [](TweenManager& m, Transform& x) { return m.DOLocalRotate(x, {0, 0, 350}, 1.0f).SetEase(Ease::Linear); },
+         [](Transform& x) { return x.LocalEulerAngles(); }, {0, 0, -5}, {0, 0, -10}},
+        {"rotation past 360", [](TweenManager& m, Transform& x) { return m.DOLocalRotate(x, {0, 0, 720}, 1.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear); },
+         [](Transform& x) { return x.LocalEulerAngles(); }, {0, 0, 360}, {0, 0, 720}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Engine e;
+        Transform& x = e.Scenes().CreateScene("S").CreateRoot("O").GetTransform();
+        c.make(e.Tweens(), x);
+        e.Step(0.5f);
+        ExpectNear(c.read(x), c.half);
+        e.Step(0.5f);
+        ExpectNear(c.read(x), c.end);
+    }
+}
+
+TEST_F(PropertyTweenTest, AWholeWayRotationTurnsBackFromSevenHundredTwentyToItsEndAngle)
+{
+    t.SetLocalEulerAngles({0, 0, 720});
+    tweens.DORotate(t, {0, 0, 45}, 6.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear);
+    engine.Step(3.0f);
+    EXPECT_NEAR(t.EulerAngles().z, 382.5f, 1e-3f);
+    engine.Step(3.0f);
+    EXPECT_NEAR(t.EulerAngles().z, 45.0f, 1e-3f);
+}
+
+TEST_F(PropertyTweenTest, AxisTweensOfOneTransformRunSideBySide)
+{
+    tweens.DOLocalMoveX(t, 2.0f, 1.0f).SetEase(Ease::Linear);
+    tweens.DOLocalMoveY(t, 4.0f, 2.0f).SetEase(Ease::Linear);
+    engine.Step(1.0f);
+    ExpectNear(t.LocalPosition(), {2, 2, 0});
+    engine.Step(1.0f);
+    ExpectNear(t.LocalPosition(), {2, 4, 0});
+}
+
+TEST_F(PropertyTweenTest, MoveToATargetReadsTheTargetWhenTheTweenStarts)
+{
+    Transform& target = object.CreateChild("Target").GetTransform();
+    target.SetPosition({10, 0, 0});
+    tweens.DOMoveToTarget(t, target, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f);
+    engine.Step(0.25f);
+    target.SetPosition({20, 0, 0});
+    engine.Step(0.25f);  // starts now: the target is at 20
+    target.SetPosition({99, 0, 0});
+    engine.Step(1.0f);
+    EXPECT_NEAR(t.Position().x, 20.0f, 1e-4f);
+}
+
+TEST_F(PropertyTweenTest, APunchSwingsOutAndReturnsExactlyToItsStart)
+{
+    struct Case { const char* name; int property; };
+    const Case cases[] = {{"position", 0}, {"scale", 1}, {"rotation", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Engine e;
+        Transform& x = e.Scenes().CreateScene("S").CreateRoot("O").GetTransform();
+        x.SetLocalPosition({1, 2, 3});
+        x.SetLocalEulerAngles({0, 0, 30});
+        auto read = [&] { return c.property == 0 ? x.LocalPosition() : c.property == 1 ? x.LocalScale() : x.LocalEulerAngles(); };
+        const Vector3 start = read();
+        const Vector3 punch{0.5f, -0.25f, 0};
+        Tween p = c.property == 0   ? e.Tweens().DOPunchPosition(x, punch, 1.0f, 10, 1.0f)
+                  : c.property == 1 ? e.Tweens().DOPunchScale(x, punch, 1.0f, 10, 1.0f)
+                                    : e.Tweens().DOPunchRotation(x, punch, 1.0f, 10, 1.0f);
+        float furthest = 0.0f;
+        for (int i = 0; i < 39; ++i) {
+            e.Step(0.025f);
+            furthest = std::max(furthest, Vector3::Distance(read(), start));
+        }
+        EXPECT_GT(furthest, 0.1f) << "it moved";
+        EXPECT_LE(furthest, punch.Magnitude() + 1e-4f) << "never further than the punch";
+        e.Step(0.025f);
+        EXPECT_FALSE(p.IsActive());
+        ExpectNear(read(), start);
+    }
+}
+
+TEST_F(PropertyTweenTest, APunchWithoutElasticityNeverSwingsPastItsStart)
+{
+    tweens.DOPunchPosition(t, {0, -1, 0}, 1.0f, 6, 0.0f);
+    for (int i = 0; i < 40; ++i) {
+        engine.Step(0.025f);
+        EXPECT_LE(t.LocalPosition().y, 1e-6f) << "frame " << i;
+    }
+    EXPECT_FLOAT_EQ(t.LocalPosition().y, 0.0f);
+}
+
+TEST_F(PropertyTweenTest, AShakeStaysWithinItsStrengthAndEndsAtItsStart)
+{
+    t.SetLocalPosition({100, 100, 0});
+    tweens.DOShakePosition(t, 1.5f, {5, 5, 0});
+    bool moved = false;
+    for (int i = 0; i < 89; ++i) {
+        engine.Step(1.0f / 60.0f);
+        const Vector3 offset = t.LocalPosition() - Vector3(100, 100, 0);
+        EXPECT_LE(std::fabs(offset.x), 5.0f + 1e-4f);
+        EXPECT_LE(std::fabs(offset.y), 5.0f + 1e-4f);
+        EXPECT_FLOAT_EQ(offset.z, 0.0f);
+        moved = moved || offset.Magnitude() > 0.5f;
+    }
+    EXPECT_TRUE(moved);
+    engine.StepFrames(2, 1.0f / 60.0f);
+    ExpectNear(t.LocalPosition(), {100, 100, 0});
+}
+
+TEST_F(PropertyTweenTest, ShakesRepeatWithTheSameSeed)
+{
+    auto run = [](std::uint64_t seed) {
+        Engine::Engine e;
+        e.SetRandom(std::make_unique<SeededRandom>(seed));
+        Transform& x = e.Scenes().CreateScene("S").CreateRoot("O").GetTransform();
+        e.Tweens().DOShakeRotation(x, 1.0f, {0, 0, 15});
+        e.Step(0.33f);
+        return x.LocalEulerAngles().z;
+    };
+    EXPECT_FLOAT_EQ(run(3), run(3));
+    EXPECT_NE(run(3), run(4));
+}
+
+TEST_F(PropertyTweenTest, GenericColourFadeVolumeAndValueTweens)
+{
+    Color color = Color::White();
+    float volume = 1.0f;
+    float value = 0.0f;
+    tweens.DOColor([&] { return color; }, [&](Color c) { color = c; }, Color(0, 0, 0, 1), 1.0f).SetEase(Ease::Linear);
+    tweens.DOFade([&] { return color; }, [&](Color c) { color = c; }, 0.0f, 1.0f).SetEase(Ease::Linear);
+    tweens.DOFloat([&] { return volume; }, [&](float v) { volume = v; }, 0.0f, 2.0f).SetEase(Ease::Linear);
+    tweens.DOValue(10.0f, 20.0f, 1.0f, [&](float v) { value = v; }).SetEase(Ease::Linear);
+    engine.Step(0.5f);
+    EXPECT_FLOAT_EQ(color.r, 0.5f) << "the fade keeps the colour tween's channels";
+    EXPECT_FLOAT_EQ(color.a, 0.5f) << "the colour tween's alpha (1) is replaced by the fade";
+    EXPECT_FLOAT_EQ(volume, 0.75f);
+    EXPECT_FLOAT_EQ(value, 15.0f);
+    engine.Step(0.5f);
+    EXPECT_EQ(color, Color(0, 0, 0, 0));
+    EXPECT_FLOAT_EQ(value, 20.0f);
+}
+
+TEST_F(PropertyTweenTest, ATweenWhoseTargetIsDestroyedStopsSilently)
+{
+    SceneObject& doomed = object.CreateChild("Doomed");
+    bool completed = false;
+    bool killed = false;
+    Tween move = tweens.DOLocalMoveX(doomed.GetTransform(), 5.0f, 1.0f)
+                     .OnComplete([&] { completed = true; })
+                     .OnKill([&] { killed = true; });
+    engine.Step(0.25f);
+    Destroy(doomed);
+    engine.StepFrames(8, 0.25f);
+    EXPECT_FALSE(move.IsActive());
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(killed);
+}
+
+TEST_F(PropertyTweenTest, AGenericTweenDiesWithTheComponentItIsTargetedAt)
+{
+    struct Holder : ComponentBase<Holder> {
+        float alpha = 1.0f;
+    };
+    Holder& holder = object.CreateChild("H").AddComponent<Holder>();
+    float seen = 1.0f;
+    Tween fade = tweens.DOFloat([&] { return holder.alpha; }, [&](float a) { holder.alpha = a; seen = a; }, 0.0f, 1.0f)
+                     .SetTarget(holder);
+    EXPECT_EQ(tweens.KillTweens(holder), 1);
+    EXPECT_FALSE(fade.IsActive());
+    engine.Step(0.5f);
+    EXPECT_FLOAT_EQ(seen, 1.0f);
+}
