@@ -4,12 +4,15 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/net/NetManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PushNotifications.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/UiSystem.h"
 
 #include <chrono>
 #include <thread>
@@ -20,7 +23,9 @@ Engine::Engine()
     : _tweens(std::make_unique<TweenManager>(_time)), _audio(std::make_unique<AudioMixer>()),
       _physics(std::make_unique<PhysicsWorld>()),
       _platform(std::make_unique<Platform>()), _push(std::make_unique<PushNotifications>()),
-      _net(std::make_unique<NetManager>()), _wallClock(std::make_unique<SystemWallClock>()),
+      _net(std::make_unique<NetManager>()),
+      _input(std::make_unique<Input>(&_scenes)), _render(std::make_unique<RenderSystem>(&_scenes)),
+      _ui(std::make_unique<UiSystem>(_scenes, *_input, *_render)), _wallClock(std::make_unique<SystemWallClock>()),
       _random(std::make_unique<SeededRandom>())
 {
     Modules().Set<Time>(&_time);
@@ -32,6 +37,14 @@ Engine::Engine()
     Modules().Set<Platform>(_platform.get());
     Modules().Set<PushNotifications>(_push.get());
     Modules().Set<NetManager>(_net.get());
+    Modules().Set<Input>(_input.get());
+    Modules().Set<RenderSystem>(_render.get());
+    Modules().Set<UiSystem>(_ui.get());
+    _render->SetScreenSizeSource([this] {
+        const Screen& screen = _platform->GetScreen();
+        return Vector2{static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};
+    });
+    _input->SetScreenToWorld([this](Vector2 screen) { return _render->ScreenToWorld(screen); });
     _platform->SetHost({[this](int code) { Quit(code); }, [this](bool focus) { SetFocus(focus); },
                         [this](bool paused) { SetPause(paused); }});
 
@@ -40,8 +53,12 @@ Engine::Engine()
     RegisterPhysicsComponents(_components);
     Modules().Set<TweenManager>(_tweens.get());
     _tweens->SetRandomSource([this]() -> IRandom& { return Random(); });
+    RegisterRenderComponents(_components);
+    RegisterUiComponents(_components);
 
     AddHook(FrameStage::SceneOperations, [this] { _scenes.ProcessSceneOperations(); });
+    AddHook(FrameStage::Input, [this] { _input->Apply(); });
+    AddHook(FrameStage::Input, [this] { _ui->Process(); });
     AddHook(FrameStage::Physics, [this] { _physics->Advance(_time.DeltaTime()); });
     AddHook(FrameStage::Update, [this] { _scenes.RunUpdate(); });
     AddHook(FrameStage::LateUpdate, [this] { _scenes.RunLateUpdate(); });

@@ -19,6 +19,9 @@ class PhysicsWorld;
 class Platform;
 class PushNotifications;
 class TweenManager;
+class Input;
+class RenderSystem;
+class UiSystem;
 
 // The fixed order of one frame. Each module runs in its stage; within a stage, in the
 // order the hooks were added.
@@ -56,6 +59,9 @@ public:
     Platform& GetPlatform() { return *_platform; }
     PushNotifications& Push() { return *_push; }
     TweenManager& Tweens() { return *_tweens; }
+    Input& GetInput() { return *_input; }
+    RenderSystem& Render() { return *_render; }
+    UiSystem& Ui() { return *_ui; }
 
     IWallClock& WallClock() { return *_wallClock; }
     void SetWallClock(std::unique_ptr<IWallClock> clock) { _wallClock = std::move(clock); }
@@ -93,6 +99,9 @@ private:
     std::unique_ptr<Platform> _platform;
     std::unique_ptr<PushNotifications> _push;
     std::unique_ptr<NetManager> _net;
+    std::unique_ptr<Input> _input;
+    std::unique_ptr<RenderSystem> _render;
+    std::unique_ptr<UiSystem> _ui;
     SceneManager _scenes;
     ComponentRegistry _components;
     TemplateLoader _templates{_components};

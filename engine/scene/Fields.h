@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -32,5 +33,25 @@ public:
     // Reports a field the component found invalid; the load fails with this message.
     virtual void Fail(std::string message) const = 0;
 };
+
+// Reads an enum field given by name: `value` becomes the entry whose name matches; a name
+// not in the table fails the load and lists the accepted names. A missing field keeps `value`.
+template <class E, std::size_t N>
+void ReadEnumField(const FieldReader& fields, std::string_view name, const std::pair<const char*, E> (&table)[N], E& value)
+{
+    if (!fields.Has(name)) {
+        return;
+    }
+    const std::string given = fields.String(name);
+    std::string accepted;
+    for (const auto& [entry, entryValue] : table) {
+        if (given == entry) {
+            value = entryValue;
+            return;
+        }
+        accepted += accepted.empty() ? entry : std::string(", ") + entry;
+    }
+    fields.Fail(std::string(name) + " must be one of " + accepted + ", not '" + given + "'");
+}
 
 } // namespace Engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Engine {
+class Input;
+class IPointerCollider;
+class IMouseHandler;
+struct Touch;
+} // namespace Engine

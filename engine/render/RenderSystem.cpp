@@ -1,0 +1,103 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/templates/ComponentRegistry.h"
+
+namespace Engine {
+
+void RenderSystem::AddSprite(SpritePtr sprite)
+{
+    if (sprite) {
+        const std::string name = sprite->Name();
+        _sprites[name] = std::move(sprite);
+    }
+}
+
+void RenderSystem::AddAtlas(std::shared_ptr<SpriteAtlas> atlas)
+{
+    if (atlas) {
+        _atlases.push_back(std::move(atlas));
+    }
+}
+
+SpriteAtlas* RenderSystem::FindAtlas(std::string_view name) const
+{
+    for (const auto& atlas : _atlases) {
+        if (atlas->Name() == name) {
+            return atlas.get();
+        }
+    }
+    return nullptr;
+}
+
+SpritePtr RenderSystem::FindSprite(std::string_view name) const
+{
+    if (auto it = _sprites.find(name); it != _sprites.end()) {
+        return it->second;
+    }
+    if (auto slash = name.find('/'); slash != std::string_view::npos) {
+        SpriteAtlas* atlas = FindAtlas(name.substr(0, slash));
+        return atlas ? atlas->GetSprite(name.substr(slash + 1)) : nullptr;
+    }
+    for (const auto& atlas : _atlases) {
+        if (SpritePtr sprite = atlas->GetSprite(name)) {
+            return sprite;
+        }
+    }
+    return nullptr;
+}
+
+SpritePtr RenderSystem::SpriteByName(std::string_view name)
+{
+    if (SpritePtr known = FindSprite(name)) {
+        return known;
+    }
+    auto it = _standIns.find(name);
+    if (it == _standIns.end()) {
+        Log::Debug("render: no art for sprite '{}', using a stand-in", name);
+        it = _standIns.emplace(std::string(name), std::make_shared<Sprite>(std::string(name))).first;
+    }
+    return it->second;
+}
+
+Camera* RenderSystem::MainCamera() const
+{
+    if (!_scenes) {
+        return nullptr;
+    }
+    Camera* first = nullptr;
+    for (Camera* camera : _scenes->FindObjectsOfType<Camera>()) {
+        if (!camera->Enabled()) {
+            continue;
+        }
+        if (camera->isMain) {
+            return camera;
+        }
+        if (!first) {
+            first = camera;
+        }
+    }
+    return first;
+}
+
+Vector2 RenderSystem::ScreenToWorld(Vector2 screen) const
+{
+    const Camera* camera = MainCamera();
+    return camera ? camera->ScreenToWorldPoint(screen, ScreenSize()).XY() : screen;
+}
+
+void RegisterRenderComponents(ComponentRegistry& registry)
+{
+    registry.Register<SpriteRenderer>("SpriteRenderer");
+    registry.Register<LineRenderer>("LineRenderer");
+    registry.Register<TextMesh>("TextMesh");
+    registry.Register<SpriteMask>("SpriteMask");
+    registry.Register<Camera>("Camera");
+    registry.Register<ParticleSystem>("ParticleSystem");
+}
+
+} // namespace Engine

@@ -1,0 +1,98 @@
+#include "engine/render/Renderers.h"
+
+#include "engine/scene/Fields.h"
+
+#include <cassert>
+
+namespace Engine {
+
+Vector2 SpriteRenderer::DrawSize() const
+{
+    if (size.x != 0.0f || size.y != 0.0f) {
+        return size;
+    }
+    SpritePtr sprite = GetSprite();
+    return sprite ? sprite->WorldSize() : Vector2{};
+}
+
+void SpriteRenderer::ReadFields(const FieldReader& fields)
+{
+    if (fields.Has("sprite")) {
+        _sprite.SetName(fields.String("sprite"));
+    }
+    color = fields.Colour("color", color);
+    flipX = fields.Bool("flipX", flipX);
+    flipY = fields.Bool("flipY", flipY);
+    const Vector3 s = fields.Vec3("size", Vector3(size));
+    size = s.XY();
+    sortingOrder = fields.Int("sortingOrder", sortingOrder);
+    sortingLayerName = fields.String("sortingLayer", sortingLayerName);
+    static constexpr std::pair<const char*, SpriteMaskInteraction> MODES[] = {
+        {"None", SpriteMaskInteraction::None},
+        {"VisibleInsideMask", SpriteMaskInteraction::VisibleInsideMask},
+        {"VisibleOutsideMask", SpriteMaskInteraction::VisibleOutsideMask},
+    };
+    ReadEnumField(fields, "maskInteraction", MODES, maskInteraction);
+}
+
+void LineRenderer::SetPositionCount(int count)
+{
+    positions.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
+}
+
+void LineRenderer::SetPosition(int index, Vector3 position)
+{
+    assert(index >= 0 && index < PositionCount() && "LineRenderer::SetPosition out of range");
+    positions[static_cast<std::size_t>(index)] = position;
+}
+
+Vector3 LineRenderer::GetPosition(int index) const
+{
+    assert(index >= 0 && index < PositionCount() && "LineRenderer::GetPosition out of range");
+    return positions[static_cast<std::size_t>(index)];
+}
+
+void LineRenderer::ReadFields(const FieldReader& fields)
+{
+    if (fields.Has("positions")) {
+        const std::vector<float> flat = fields.Floats("positions");
+        if (flat.size() % 3 != 0) {
+            fields.Fail("positions must hold x, y, z triples");
+        } else {
+            positions.clear();
+            for (std::size_t i = 0; i < flat.size(); i += 3) {
+                positions.emplace_back(flat[i], flat[i + 1], flat[i + 2]);
+            }
+        }
+    }
+    startWidth = fields.Float("startWidth", startWidth);
+    endWidth = fields.Float("endWidth", endWidth);
+    startColor = fields.Colour("startColor", startColor);
+    endColor = fields.Colour("endColor", endColor);
+    loop = fields.Bool("loop", loop);
+    useWorldSpace = fields.Bool("useWorldSpace", useWorldSpace);
+    sortingOrder = fields.Int("sortingOrder", sortingOrder);
+}
+
+void TextMesh::ReadFields(const FieldReader& fields)
+{
+    text = fields.String("text", text);
+    color = fields.Colour("color", color);
+    fontSize = fields.Int("fontSize", fontSize);
+    characterSize = fields.Float("characterSize", characterSize);
+    richText = fields.Bool("richText", richText);
+    sortingOrder = fields.Int("sortingOrder", sortingOrder);
+}
+
+void SpriteMask::ReadFields(const FieldReader& fields)
+{
+    if (fields.Has("sprite")) {
+        _sprite.SetName(fields.String("sprite"));
+    }
+    alphaCutoff = fields.Float("alphaCutoff", alphaCutoff);
+    isCustomRangeActive = fields.Bool("isCustomRangeActive", isCustomRangeActive);
+    frontSortingOrder = fields.Int("frontSortingOrder", frontSortingOrder);
+    backSortingOrder = fields.Int("backSortingOrder", backSortingOrder);
+}
+
+} // namespace Engine

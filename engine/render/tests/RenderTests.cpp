@@ -1,0 +1,102 @@
+#include "engine/app/Engine.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/RenderSystem.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+TEST(Sprites, AreFoundByNameInAtlasesOrStoodInFor)
+{
+    RenderSystem render;
+    auto atlas = std::make_shared<SpriteAtlas>("Symbols");
+    atlas->Add(std::make_shared<Sprite>("Cherry", Vector2{128.0f, 64.0f}));
+    render.AddAtlas(atlas);
+    render.AddSprite(std::make_shared<Sprite>("Logo"));
+
+    ASSERT_NE(render.FindSprite("Cherry"), nullptr);
+    EXPECT_EQ(render.FindSprite("Symbols/Cherry"), render.FindSprite("Cherry"));
+    EXPECT_EQ(render.FindSprite("Other/Cherry"), nullptr);
+    EXPECT_EQ(render.FindSprite("Cherry")->WorldSize(), (Vector2{1.28f, 0.64f}));
+    EXPECT_EQ(render.FindSprite("Missing"), nullptr);
+    SpritePtr standIn = render.SpriteByName("Missing");
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->Name(), "Missing");
+    EXPECT_EQ(render.SpriteByName("Missing"), standIn);
+}
+
+TEST(SpriteRenderer, ReadsItsFieldsAndResolvesItsSpriteInAScene)
+{
+    Engine::Engine engine;
+    engine.Render().AddSprite(std::make_shared<Sprite>("Fish", Vector2{200.0f, 100.0f}));
+    auto loaded = engine.Templates().LoadObject(R"({ "name": "Fish", "components": [
+        { "type": "SpriteRenderer", "fields": { "sprite": "Fish", "color": "#FF000080", "flipX": true,
+                                                "sortingOrder": 7 } },
+        { "type": "LineRenderer", "fields": { "positions": [0, 0, 0, 1, 2, 0], "startWidth": 0.5 } },
+        { "type": "TextMesh", "fields": { "text": "x2", "fontSize": 30 } } ] })", "Fish.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    engine.Scenes().CreateScene("Main");
+    SceneObject& fish = engine.Scenes().Place(std::move(loaded).Value());
+    const SpriteRenderer& r = *fish.GetComponent<SpriteRenderer>();
+    EXPECT_EQ(r.GetSprite(), engine.Render().FindSprite("Fish"));
+    EXPECT_EQ(r.DrawSize(), (Vector2{2.0f, 1.0f}));
+    EXPECT_TRUE(r.flipX);
+    EXPECT_EQ(r.sortingOrder, 7);
+    EXPECT_NEAR(r.color.a, 128.0f / 255.0f, 1e-4f);
+    const LineRenderer& line = *fish.GetComponent<LineRenderer>();
+    ASSERT_EQ(line.PositionCount(), 2);
+    EXPECT_EQ(line.GetPosition(1), (Vector3{1.0f, 2.0f, 0.0f}));
+    EXPECT_EQ(fish.GetComponent<TextMesh>()->text, "x2");
+}
+
+TEST(Camera, MapsScreenPointsThroughItsOrthographicView)
+{
+    Engine::Engine engine;
+    engine.GetPlatform().GetScreen().SetSize(800, 600);
+    SceneObject& o = engine.Scenes().CreateScene("Main").CreateRoot("Main Camera");
+    o.GetTransform().SetLocalPosition({10.0f, 0.0f, -10.0f});
+    Camera& camera = o.AddComponent<Camera>();
+    camera.orthographicSize = 3.0f;  // 6 units high, 8 wide on 800 × 600
+    EXPECT_EQ(engine.Render().MainCamera(), &camera);
+    EXPECT_EQ(engine.Render().ScreenToWorld({400.0f, 300.0f}), (Vector2{10.0f, 0.0f}));
+    EXPECT_EQ(engine.Render().ScreenToWorld({800.0f, 600.0f}), (Vector2{14.0f, 3.0f}));
+    const Vector3 screen = camera.WorldToScreenPoint({6.0f, -3.0f, 0.0f});
+    EXPECT_FLOAT_EQ(screen.x, 0.0f);
+    EXPECT_FLOAT_EQ(screen.y, 0.0f);
+    EXPECT_FLOAT_EQ(screen.z, 10.0f);
+}
+
+TEST(ParticleSystem, PlaysForItsDurationWithTheClock)
+{
+    Engine::Engine engine;
+    SceneObject& o = engine.Scenes().CreateScene("Main").CreateRoot("Burst");
+    ParticleSystem& burst = o.AddComponent<ParticleSystem>();
+    EXPECT_TRUE(burst.IsPlaying()) << "plays on awake";
+    burst.Stop();
+    burst.loop = false;
+    burst.duration = 1.0f;
+    burst.startLifetime = 0.5f;
+    SceneObject& child = o.CreateChild("Sparks");
+    ParticleSystem& sparks = child.AddComponent<ParticleSystem>();
+    sparks.Stop();
+
+    burst.Play();
+    EXPECT_TRUE(sparks.IsPlaying()) << "children play too";
+    engine.StepFrames(14, 0.1f);
+    EXPECT_TRUE(burst.IsPlaying());
+    engine.StepFrames(2, 0.1f);
+    EXPECT_FALSE(burst.IsPlaying()) << "ends after duration plus lifetime";
+    EXPECT_TRUE(sparks.IsPlaying()) << "a looping child goes on";
+
+    burst.Play();
+    engine.GetTime().SetTimeScale(0.0f);
+    engine.StepFrames(100, 0.1f);
+    EXPECT_TRUE(burst.IsPlaying()) << "time scale 0 freezes it";
+    engine.GetTime().SetTimeScale(1.0f);
+    burst.Stop(false);
+    EXPECT_TRUE(burst.IsStopped());
+    EXPECT_TRUE(sparks.IsPlaying());
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Fwd.h"
+
+namespace Engine {
+
+// The rectangle of a UI object. Its anchored position is the object's local position
+// (relative to the parent's pivot); its size is in the parent's units. World rectangles are
+// screen pixels, since every root canvas maps its units onto the screen.
+class RectTransform : public ComponentBase<RectTransform> {
+public:
+    Vector2 AnchoredPosition() const;
+    void SetAnchoredPosition(Vector2 position);
+    Vector2 SizeDelta() const { return sizeDelta; }
+    void SetSizeDelta(Vector2 size) { sizeDelta = size; }
+    float Width() const { return sizeDelta.x; }
+    float Height() const { return sizeDelta.y; }
+
+    // In local units, relative to the pivot.
+    Rect LocalRect() const;
+    // In world units (screen pixels), ignoring rotation.
+    Rect WorldRect() const;
+    Vector2 WorldCenter() const;
+    bool ContainsScreenPoint(Vector2 screen) const { return WorldRect().Contains(screen); }
+
+    Vector2 sizeDelta{100.0f, 100.0f};
+    // 0..1 within the rectangle.
+    Vector2 pivot{0.5f, 0.5f};
+
+    // Fields: size [w, h], pivot [x, y].
+    void ReadFields(const FieldReader& fields) override;
+};
+
+// A surface UI elements draw on. A root canvas covers the screen; a nested canvas draws in
+// its parent canvas's order unless it overrides sorting, when its own sorting order counts.
+// Higher orders draw (and take the pointer) above lower ones.
+class Canvas : public ComponentBase<Canvas> {
+public:
+    int sortingOrder = 0;
+    bool overrideSorting = false;
+
+    // No enabled canvas above it.
+    bool IsRootCanvas() const;
+    Canvas* RootCanvas();
+    // The canvas whose order this one draws in: itself when root or overriding.
+    const Canvas& SortingCanvas() const;
+    int EffectiveSortingOrder() const { return SortingCanvas().sortingOrder; }
+    // The root canvas's scale (screen pixels per canvas unit).
+    float ScaleFactor() const;
+
+    // Fields: sortingOrder, overrideSorting.
+    void ReadFields(const FieldReader& fields) override;
+
+private:
+    friend class UiSystem;
+    float _scaleFactor = 1.0f;
+};
+
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+// Scales a root canvas with the screen. With ScaleWithScreenSize it blends, on a log scale,
+// between fitting the reference width (weight 0) and the reference height (weight 1); a
+// weight above 1 fits the height as 1 does.
+class CanvasScaler : public ComponentBase<CanvasScaler> {
+public:
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{800.0f, 600.0f};
+    float matchWidthOrHeight = 0.0f;
+    // Used by ConstantPixelSize.
+    float scaleFactor = 1.0f;
+
+    float ComputeScaleFactor(Vector2 screen) const;
+
+    // Fields: uiScaleMode ("ConstantPixelSize", "ScaleWithScreenSize"), referenceResolution,
+    // matchWidthOrHeight, scaleFactor.
+    void ReadFields(const FieldReader& fields) override;
+};
+
+// Alpha and input switches for a whole subtree. Not interactable: no selectable below takes
+// input. Not blocking raycasts: the pointer passes through everything below to what lies
+// underneath. ignoreParentGroups stops the groups above from counting.
+class CanvasGroup : public ComponentBase<CanvasGroup> {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    // Fields: alpha, interactable, blocksRaycasts, ignoreParentGroups.
+    void ReadFields(const FieldReader& fields) override;
+};
+
+// Lets the pointer reach the graphics of its canvas. A canvas without one takes no input
+// (a nested canvas needs its own).
+class GraphicRaycaster : public ComponentBase<GraphicRaycaster> {};
+
+// Clips its children to its rectangle: the pointer reaches them only inside it.
+class Mask : public ComponentBase<Mask> {
+public:
+    bool showMaskGraphic = true;
+    // Fields: showMaskGraphic.
+    void ReadFields(const FieldReader& fields) override;
+};
+
+// True when no enabled canvas group from `object` up (to the first one ignoring its parents)
+// switches interaction off.
+bool GroupsAllowInteraction(const SceneObject& object);
+// The product of the enabled canvas groups' alphas from `object` up.
+float GroupAlpha(const SceneObject& object);
+
+} // namespace Engine

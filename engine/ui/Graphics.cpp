@@ -1,0 +1,136 @@
+#include "engine/ui/Graphics.h"
+
+#include "engine/scene/Fields.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+RectTransform* Graphic::GetRectTransform() const
+{
+    return GetComponent<RectTransform>();
+}
+
+float Graphic::EffectiveAlpha() const
+{
+    return color.a * _crossFadeAlpha * GroupAlpha(GetSceneObject());
+}
+
+void Graphic::ReadGraphicFields(const FieldReader& fields)
+{
+    color = fields.Colour("color", color);
+    raycastTarget = fields.Bool("raycastTarget", raycastTarget);
+}
+
+void Image::ReadFields(const FieldReader& fields)
+{
+    ReadGraphicFields(fields);
+    if (fields.Has("sprite")) {
+        _sprite.SetName(fields.String("sprite"));
+    }
+    static constexpr std::pair<const char*, ImageType> TYPES[] = {
+        {"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced},
+        {"Tiled", ImageType::Tiled},   {"Filled", ImageType::Filled},
+    };
+    ReadEnumField(fields, "type", TYPES, type);
+    static constexpr std::pair<const char*, FillMethod> METHODS[] = {
+        {"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical},
+        {"Radial90", FillMethod::Radial90},     {"Radial180", FillMethod::Radial180},
+        {"Radial360", FillMethod::Radial360},
+    };
+    ReadEnumField(fields, "fillMethod", METHODS, fillMethod);
+    SetFillAmount(fields.Float("fillAmount", _fillAmount));
+    fillOrigin = fields.Int("fillOrigin", fillOrigin);
+    fillClockwise = fields.Bool("fillClockwise", fillClockwise);
+    preserveAspect = fields.Bool("preserveAspect", preserveAspect);
+}
+
+std::string StripRichText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') {
+            const std::size_t close = text.find('>', i + 1);
+            if (close != std::string_view::npos) {
+                i = close;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string Text::VisibleText() const
+{
+    return richText ? StripRichText(text) : text;
+}
+
+namespace {
+// Characters of the longest line and the number of lines.
+std::pair<std::size_t, std::size_t> Measure(const std::string& visible)
+{
+    std::size_t longest = 0;
+    std::size_t lines = 1;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = visible.find('\n', start);
+        const std::string_view line = std::string_view(visible).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        longest = std::max(longest, Utf8::Length(line));
+        if (end == std::string::npos) {
+            break;
+        }
+        ++lines;
+        start = end + 1;
+    }
+    return {longest, lines};
+}
+} // namespace
+
+float Text::PreferredWidth(int atFontSize) const
+{
+    const int size = atFontSize > 0 ? atFontSize : fontSize;
+    return static_cast<float>(Measure(VisibleText()).first) * static_cast<float>(size) * 0.5f;
+}
+
+float Text::PreferredHeight(int atFontSize) const
+{
+    const int size = atFontSize > 0 ? atFontSize : fontSize;
+    return static_cast<float>(Measure(VisibleText()).second * static_cast<std::size_t>(size) * 6) / 5.0f;
+}
+
+int Text::DrawnFontSize() const
+{
+    if (!resizeTextForBestFit) {
+        return fontSize;
+    }
+    const RectTransform* rect = GetRectTransform();
+    if (!rect) {
+        return resizeTextMaxSize;
+    }
+    for (int size = resizeTextMaxSize; size > resizeTextMinSize; --size) {
+        if (PreferredWidth(size) <= rect->Width() && PreferredHeight(size) <= rect->Height()) {
+            return size;
+        }
+    }
+    return resizeTextMinSize;
+}
+
+void Text::ReadFields(const FieldReader& fields)
+{
+    ReadGraphicFields(fields);
+    text = fields.String("text", text);
+    fontSize = fields.Int("fontSize", fontSize);
+    richText = fields.Bool("richText", richText);
+    resizeTextForBestFit = fields.Bool("bestFit", resizeTextForBestFit);
+    resizeTextMinSize = fields.Int("minSize", resizeTextMinSize);
+    resizeTextMaxSize = fields.Int("maxSize", resizeTextMaxSize);
+    alignment = fields.String("alignment", alignment);
+    outlineWidth = fields.Float("outlineWidth", outlineWidth);
+}
+
+} // namespace Engine

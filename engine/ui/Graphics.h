@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Fwd.h"
+#include "engine/ui/Support.h"
+
+#include <string>
+
+namespace Engine {
+
+// Something drawn on a canvas over its object's RectTransform. A raycast target takes the
+// pointer (and so blocks what lies below it), whatever its alpha.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+
+    RectTransform* GetRectTransform() const;
+    // The alpha a cross-fade left (1 unless faded), as toggles hide their check mark.
+    float CrossFadeAlpha() const { return _crossFadeAlpha; }
+    void SetCrossFadeAlpha(float alpha) { _crossFadeAlpha = alpha; }
+    // Alpha as drawn: colour × cross-fade × the canvas groups above.
+    float EffectiveAlpha() const;
+
+protected:
+    // Fields: color, raycastTarget.
+    void ReadGraphicFields(const FieldReader& fields);
+
+private:
+    float _crossFadeAlpha = 1.0f;
+};
+
+enum class ImageType { Simple, Sliced, Tiled, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+
+// A sprite on a canvas. An override sprite (set by a button's sprite swap) shows in place of
+// the sprite while set.
+class Image : public Extends<Image, Graphic> {
+public:
+    SpritePtr GetSprite() const { return _sprite.Get(*this); }
+    void SetSprite(SpritePtr sprite) { _sprite.Set(std::move(sprite)); }
+    std::string SpriteName() const { return _sprite.Name(); }
+    SpritePtr OverrideSprite() const { return _overrideSprite; }
+    void SetOverrideSprite(SpritePtr sprite) { _overrideSprite = std::move(sprite); }
+    // What is shown: the override sprite, else the sprite.
+    SpritePtr ActiveSprite() const { return _overrideSprite ? _overrideSprite : GetSprite(); }
+
+    float FillAmount() const { return _fillAmount; }
+    // Clamped to 0..1.
+    void SetFillAmount(float amount) { _fillAmount = Mathf::Clamp01(amount); }
+
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    bool preserveAspect = false;
+
+    // Fields: sprite, color, raycastTarget, type ("Simple", "Sliced", "Tiled", "Filled"),
+    // fillMethod ("Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"),
+    // fillAmount, fillOrigin, fillClockwise, preserveAspect.
+    void ReadFields(const FieldReader& fields) override;
+
+private:
+    SpriteSlot _sprite;
+    SpritePtr _overrideSprite;
+    float _fillAmount = 1.0f;
+};
+
+// A label on a canvas. With rich text, markup tags ("<color=#ff0000>", "<b>") style the
+// text and are not shown. With best fit the font size shrinks (down to the minimum) until
+// the text fits its rectangle. Headless there are no font metrics: a character is taken as
+// half the font size wide and a line as 1.2 font sizes high.
+class Text : public Extends<Text, Graphic> {
+public:
+    std::string text;
+    int fontSize = 14;
+    bool richText = true;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
+    std::string alignment = "UpperLeft";
+    float outlineWidth = 0.0f;
+
+    // The text as shown (markup removed when rich text is on).
+    std::string VisibleText() const;
+    // The size it needs at a font size (the current one by default).
+    float PreferredWidth(int atFontSize = 0) const;
+    float PreferredHeight(int atFontSize = 0) const;
+    // The font size it is drawn at: fontSize, or with best fit the largest size from the
+    // maximum down to the minimum at which it fits.
+    int DrawnFontSize() const;
+
+    // Fields: text, color, raycastTarget, fontSize, richText, bestFit, minSize, maxSize,
+    // alignment, outlineWidth.
+    void ReadFields(const FieldReader& fields) override;
+};
+
+// Removes rich-text markup: every "<...>" tag. A "<" without a closing ">" stays as text.
+std::string StripRichText(std::string_view text);
+
+} // namespace Engine

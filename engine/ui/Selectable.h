@@ -1,0 +1,151 @@
+#pragma once
+
+#include "engine/render/Sprite.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/EventData.h"
+#include "engine/ui/Fwd.h"
+#include "engine/ui/Support.h"
+
+#include <vector>
+
+namespace Engine {
+
+enum class Transition { None, ColorTint, SpriteSwap };
+enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
+
+// The pictures a sprite-swap selectable shows in its states; a missing one leaves the
+// target image's own sprite showing.
+struct SpriteState {
+    SpritePtr highlightedSprite;
+    SpritePtr pressedSprite;
+    SpritePtr selectedSprite;
+    SpritePtr disabledSprite;
+};
+
+// Base of the widgets that take input. It is interactable when its own flag is on and no
+// canvas group above switches interaction off. Its state follows the pointer (highlighted
+// while over it, pressed while held) and, with SpriteSwap, picks the target image's sprite.
+class Selectable : public Component,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler {
+public:
+    Selectable() = default;
+    Selectable(const Selectable& other);
+
+    bool Interactable() const { return _interactable; }
+    void SetInteractable(bool interactable);
+    // Own flag, canvas groups, and active and enabled.
+    bool IsInteractable() const;
+
+    Transition transition = Transition::SpriteSwap;
+    // The graphic whose sprite the states swap (by default an Image on the own object).
+    Graphic* TargetGraphic() const { return _targetGraphic.Get(*this); }
+    void SetTargetGraphic(Graphic* graphic) { _targetGraphic.Set(graphic); }
+    SpriteState GetSpriteState() const;
+    void SetSpriteState(const SpriteState& state);
+
+    SelectionState CurrentState() const;
+    // Applies the current state to the target graphic (the dispatch does this as the
+    // pointer moves; code that changes groups can call it).
+    void RefreshState();
+
+    void OnPointerEnter(PointerEventData& data) override;
+    void OnPointerExit(PointerEventData& data) override;
+    void OnPointerDown(PointerEventData& data) override;
+    void OnPointerUp(PointerEventData& data) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+    void RemapReferences(const CloneMap& map) override;
+
+protected:
+    // Fields: interactable, transition ("None", "ColorTint", "SpriteSwap"), targetGraphic
+    // (path), highlightedSprite, pressedSprite, selectedSprite, disabledSprite.
+    void ReadSelectableFields(const FieldReader& fields);
+
+private:
+    bool _interactable = true;
+    bool _pointerInside = false;
+    bool _pointerDown = false;
+    PathRef<Graphic> _targetGraphic{true};
+    SpriteSlot _highlighted;
+    SpriteSlot _pressed;
+    SpriteSlot _selected;
+    SpriteSlot _disabled;
+};
+
+// Raises onClick when clicked while interactable.
+class Button : public Extends<Button, Selectable>, public IPointerClickHandler {
+public:
+    WidgetEvent<> onClick;
+
+    void OnPointerClick(PointerEventData& data) override;
+    // Fields: as Selectable.
+    void ReadFields(const FieldReader& fields) override;
+};
+
+// An on/off switch. In a group, turning one on turns the others off, and unless the group
+// allows it the one that is on cannot be clicked off.
+class Toggle : public Extends<Toggle, Selectable>, public IPointerClickHandler {
+public:
+    WidgetEvent<bool> onValueChanged;
+
+    bool IsOn() const { return _isOn; }
+    // Raises onValueChanged when the value changes.
+    void SetIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on);
+    ToggleGroup* Group() const { return _group.Get(*this); }
+    // Moves the toggle into `group` (nullptr: none).
+    void SetGroup(ToggleGroup* group);
+    // The check mark: shown (cross-fade alpha 1) while on, hidden (0) while off.
+    Graphic* CheckGraphic() const { return _graphic.Get(*this); }
+
+    void OnPointerClick(PointerEventData& data) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void RemapReferences(const CloneMap& map) override;
+    // Fields: as Selectable, isOn, group (path to a ToggleGroup), graphic (path).
+    void ReadFields(const FieldReader& fields) override;
+
+private:
+    void Set(bool on, bool notify);
+    void ShowCheck();
+
+    bool _isOn = true;
+    PathRef<ToggleGroup> _group;
+    PathRef<Graphic> _graphic;
+    Ref<ToggleGroup> _registeredIn;
+};
+
+// Keeps at most one of its toggles on.
+class ToggleGroup : public ComponentBase<ToggleGroup> {
+public:
+    ToggleGroup() = default;
+    // A copy starts without toggles; the copied toggles join it as they are enabled.
+    ToggleGroup(const ToggleGroup& other) : ComponentBase(other), allowSwitchOff(other.allowSwitchOff) {}
+
+    bool allowSwitchOff = false;
+
+    // Turns every other toggle of the group off (notifying them).
+    void NotifyToggleOn(Toggle& toggle);
+    bool AnyTogglesOn() const;
+    std::vector<Toggle*> ActiveToggles() const;
+    void SetAllTogglesOff();
+    // Toggles in registration order.
+    std::vector<Toggle*> Toggles() const;
+
+    // Without switch-off, a group with toggles but none on turns its first one on.
+    void Start() override;
+    // Fields: allowSwitchOff.
+    void ReadFields(const FieldReader& fields) override;
+
+private:
+    friend class Toggle;
+    void Register(Toggle& toggle);
+    void Unregister(Toggle& toggle);
+    std::vector<Ref<Toggle>> _toggles;
+};
+
+} // namespace Engine

@@ -1,0 +1,420 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Engine {
+
+namespace {
+
+// Calls `fn` on every active, enabled handler of kind I on the object itself.
+template <class I, class Fn>
+bool Execute(SceneObject& object, Fn fn)
+{
+    bool any = false;
+    for (I* handler : object.GetComponents<I>()) {
+        auto* component = dynamic_cast<Component*>(handler);
+        if (component && component->IsActiveAndEnabled()) {
+            fn(*handler);
+            any = true;
+        }
+    }
+    return any;
+}
+
+template <class I>
+bool HasHandler(const SceneObject& object)
+{
+    for (I* handler : object.GetComponents<I>()) {
+        auto* component = dynamic_cast<Component*>(handler);
+        if (component && component->IsActiveAndEnabled()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first object from `from` up that handles I.
+template <class I>
+SceneObject* GetEventHandler(SceneObject* from)
+{
+    for (SceneObject* o = from; o; o = o->Parent()) {
+        if (HasHandler<I>(*o)) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+// The object that takes drags: the first from `from` up with any drag handler.
+SceneObject* GetDragHandler(SceneObject* from)
+{
+    for (SceneObject* o = from; o; o = o->Parent()) {
+        if (HasHandler<IDragHandler>(*o) || HasHandler<IBeginDragHandler>(*o) || HasHandler<IEndDragHandler>(*o)) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+struct Hit {
+    SceneObject* object;
+    Graphic* graphic;
+    int sortingOrder;
+    int canvasSeq;
+    int depth;
+};
+
+struct WalkState {
+    bool inCanvas = false;
+    bool hasRaycaster = false;
+    bool blocks = true;
+    int sortingOrder = 0;
+    int canvasSeq = 0;
+    std::vector<Rect> clips;
+};
+
+struct Walker {
+    Vector2 point;
+    int canvasSeq = 0;
+    int depth = 0;
+    std::vector<Hit> hits;
+
+    void Visit(SceneObject& o, WalkState state)
+    {
+        if (!o.ActiveSelf() || o.IsDestroyed()) {
+            return;
+        }
+        for (Canvas* canvas : o.GetComponents<Canvas>()) {
+            if (!canvas->Enabled()) {
+                return;  // a switched-off canvas draws nothing below it
+            }
+            if (!state.inCanvas || canvas->overrideSorting) {
+                state.sortingOrder = canvas->sortingOrder;
+                state.canvasSeq = ++canvasSeq;
+            }
+            state.inCanvas = true;
+            state.hasRaycaster = false;
+            for (GraphicRaycaster* raycaster : o.GetComponents<GraphicRaycaster>()) {
+                state.hasRaycaster = state.hasRaycaster || raycaster->Enabled();
+            }
+            break;
+        }
+        for (CanvasGroup* group : o.GetComponents<CanvasGroup>()) {
+            if (group->Enabled()) {
+                state.blocks = group->ignoreParentGroups ? group->blocksRaycasts : state.blocks && group->blocksRaycasts;
+            }
+        }
+        for (Mask* mask : o.GetComponents<Mask>()) {
+            if (RectTransform* rect = o.GetComponent<RectTransform>(); rect && mask->Enabled()) {
+                state.clips.push_back(rect->WorldRect());
+            }
+        }
+        ++depth;
+        if (state.inCanvas && state.hasRaycaster && state.blocks) {
+            for (Graphic* graphic : o.GetComponents<Graphic>()) {
+                if (!graphic->Enabled() || !graphic->raycastTarget) {
+                    continue;
+                }
+                RectTransform* rect = graphic->GetRectTransform();
+                if (!rect || !rect->ContainsScreenPoint(point)) {
+                    continue;
+                }
+                if (std::all_of(state.clips.begin(), state.clips.end(), [&](const Rect& r) { return r.Contains(point); })) {
+                    hits.push_back({&o, graphic, state.sortingOrder, state.canvasSeq, depth});
+                    break;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+            Visit(*o.Child(i), state);
+        }
+    }
+};
+
+} // namespace
+
+UiSystem::UiSystem(SceneManager& scenes, Input& input, RenderSystem& render)
+    : _scenes(scenes), _input(input), _render(render)
+{
+}
+
+void UiSystem::UpdateCanvases()
+{
+    const Vector2 screen = _render.ScreenSize();
+    for (Canvas* canvas : _scenes.FindObjectsOfType<Canvas>()) {
+        if (!canvas->Enabled() || !canvas->IsRootCanvas()) {
+            continue;
+        }
+        const CanvasScaler* scaler = canvas->GetComponent<CanvasScaler>();
+        float scale = scaler && scaler->Enabled() ? scaler->ComputeScaleFactor(screen) : 1.0f;
+        if (!(scale > 0.0f)) {
+            scale = 1.0f;
+        }
+        canvas->_scaleFactor = scale;
+        Transform& t = canvas->GetTransform();
+        t.SetLocalScale({scale, scale, 1.0f});
+        t.SetPosition({screen.x * 0.5f, screen.y * 0.5f, t.Position().z});
+        RectTransform* rect = canvas->GetComponent<RectTransform>();
+        if (!rect) {
+            rect = &canvas->GetSceneObject().AddComponent<RectTransform>();
+        }
+        rect->pivot = {0.5f, 0.5f};
+        rect->sizeDelta = screen / scale;
+    }
+}
+
+std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screen) const
+{
+    Walker walker;
+    walker.point = screen;
+    for (std::size_t s = 0; s < _scenes.SceneCount(); ++s) {
+        Scene* scene = _scenes.GetSceneAt(s);
+        if (!scene || !scene->IsLoaded()) {
+            continue;
+        }
+        for (std::size_t r = 0; r < scene->RootCount(); ++r) {
+            walker.Visit(*scene->Root(r), WalkState{});
+        }
+    }
+    std::stable_sort(walker.hits.begin(), walker.hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.sortingOrder != b.sortingOrder) {
+            return a.sortingOrder > b.sortingOrder;
+        }
+        if (a.canvasSeq != b.canvasSeq) {
+            return a.canvasSeq > b.canvasSeq;
+        }
+        return a.depth > b.depth;
+    });
+    std::vector<RaycastResult> out;
+    out.reserve(walker.hits.size());
+    for (const Hit& h : walker.hits) {
+        out.push_back({h.object, h.graphic, h.sortingOrder});
+    }
+    return out;
+}
+
+SceneObject* UiSystem::TopTarget(Vector2 screen) const
+{
+    const std::vector<RaycastResult> hits = RaycastAll(screen);
+    return hits.empty() ? nullptr : hits.front().object;
+}
+
+bool UiSystem::IsPointerOverGameObject() const
+{
+    const Vector2 screen = _input.TouchCount() > 0 ? _input.GetTouch(0).position : _input.MousePosition();
+    return TopTarget(screen) != nullptr;
+}
+
+void UiSystem::SetSelectedGameObject(SceneObject* object)
+{
+    SceneObject* old = _selected.Get();
+    if (old == object) {
+        return;
+    }
+    _selected = Ref<SceneObject>(object);
+    if (old) {
+        Execute<IDeselectHandler>(*old, [](IDeselectHandler& h) { h.OnDeselect(); });
+    }
+    if (SceneObject* now = _selected.Get()) {
+        Execute<ISelectHandler>(*now, [](ISelectHandler& h) { h.OnSelect(); });
+    }
+}
+
+void UiSystem::Hover(Vector2 screen, SceneObject* target)
+{
+    SceneObject* old = _hovered.Get();
+    if (old == target) {
+        return;
+    }
+    std::vector<SceneObject*> newChain;
+    for (SceneObject* o = target; o; o = o->Parent()) {
+        newChain.push_back(o);
+    }
+    std::vector<Ref<SceneObject>> oldChain;
+    for (SceneObject* o = old; o; o = o->Parent()) {
+        oldChain.emplace_back(o);
+    }
+    _hovered = Ref<SceneObject>(target);
+    PointerEventData data;
+    data.position = screen;
+    data.pointerCurrentRaycast = target;
+    for (const Ref<SceneObject>& ref : oldChain) {
+        SceneObject* o = ref.Get();
+        if (o && std::find(newChain.begin(), newChain.end(), o) == newChain.end()) {
+            Execute<IPointerExitHandler>(*o, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+        }
+    }
+    std::vector<Ref<SceneObject>> enter;
+    for (SceneObject* o : newChain) {
+        const bool wasInside = std::any_of(oldChain.begin(), oldChain.end(), [&](const Ref<SceneObject>& r) { return r.Get() == o; });
+        if (!wasInside) {
+            enter.emplace_back(o);
+        }
+    }
+    for (const Ref<SceneObject>& ref : enter) {
+        if (SceneObject* o = ref.Get()) {
+            Execute<IPointerEnterHandler>(*o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+        }
+    }
+}
+
+void UiSystem::Press(Gesture& g, Vector2 screen)
+{
+    g = Gesture{};
+    g.active = true;
+    PointerEventData& d = g.data;
+    d.position = screen;
+    d.pressPosition = screen;
+    d.eligibleForClick = true;
+    SceneObject* target = TopTarget(screen);
+    Ref<SceneObject> targetRef(target);
+    d.pointerCurrentRaycast = target;
+    d.rawPointerPress = target;
+
+    SetSelectedGameObject(GetEventHandler<ISelectHandler>(target));
+    target = targetRef.Get();
+
+    SceneObject* press = GetEventHandler<IPointerDownHandler>(target);
+    if (press) {
+        Execute<IPointerDownHandler>(*press, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    } else {
+        press = GetEventHandler<IPointerClickHandler>(target);
+    }
+    g.press = Ref<SceneObject>(press);
+    g.drag = Ref<SceneObject>(GetDragHandler(targetRef.Get()));
+    d.pointerPress = g.press.Get();
+    d.pointerDrag = g.drag.Get();
+}
+
+void UiSystem::Move(Gesture& g, Vector2 screen)
+{
+    PointerEventData& d = g.data;
+    d.delta = screen - d.position;
+    d.position = screen;
+    d.pointerCurrentRaycast = TopTarget(screen);
+    d.pointerPress = g.press.Get();
+    d.pointerDrag = g.drag.Get();
+    if (d.pointerDrag && !d.dragging && (screen - d.pressPosition).Magnitude() >= pixelDragThreshold) {
+        d.dragging = true;
+        Execute<IBeginDragHandler>(*d.pointerDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
+        if (SceneObject* press = g.press.Get(); press && press != g.drag.Get()) {
+            Execute<IPointerUpHandler>(*press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+            g.press.Reset();
+        }
+        d.eligibleForClick = d.eligibleForClick && g.press.Get() != nullptr;
+        d.pointerPress = g.press.Get();
+    }
+    if (d.dragging && (d.delta.x != 0.0f || d.delta.y != 0.0f)) {
+        if (SceneObject* drag = g.drag.Get()) {
+            d.pointerDrag = drag;
+            Execute<IDragHandler>(*drag, [&](IDragHandler& h) { h.OnDrag(d); });
+        }
+    }
+}
+
+void UiSystem::Release(Gesture& g, Vector2 screen)
+{
+    Move(g, screen);
+    PointerEventData& d = g.data;
+    SceneObject* target = TopTarget(screen);
+    Ref<SceneObject> clickTarget(GetEventHandler<IPointerClickHandler>(target));
+    d.pointerCurrentRaycast = target;
+    if (SceneObject* press = g.press.Get()) {
+        d.pointerPress = press;
+        Execute<IPointerUpHandler>(*press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+    }
+    if (SceneObject* press = g.press.Get(); press && d.eligibleForClick && press == clickTarget.Get()) {
+        Execute<IPointerClickHandler>(*press, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+    }
+    if (SceneObject* drag = g.drag.Get(); drag && d.dragging) {
+        d.pointerDrag = drag;
+        Execute<IEndDragHandler>(*drag, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+    }
+    g = Gesture{};
+}
+
+void UiSystem::Process()
+{
+    UpdateCanvases();
+    bool pressed = false;
+    bool released = false;
+    Vector2 screen = _input.MousePosition();
+    if (_input.TouchCount() > 0) {
+        const Touch& touch = _input.GetTouch(0);
+        screen = touch.position;
+        pressed = touch.phase == TouchPhase::Began;
+        released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+    } else {
+        pressed = _input.GetMouseButtonDown(0);
+        released = _input.GetMouseButtonUp(0);
+    }
+
+    Hover(screen, TopTarget(screen));
+    if (pressed) {
+        Press(_pointer, screen);
+    }
+    if (_pointer.active) {
+        if (released) {
+            Release(_pointer, screen);
+        } else if (!pressed) {
+            Move(_pointer, screen);
+        }
+    }
+    DeliverText();
+}
+
+void UiSystem::DeliverText()
+{
+}
+
+void UiSystem::Tap(Vector2 screen)
+{
+    Gesture g;
+    Press(g, screen);
+    Release(g, screen);
+}
+
+Result<void> UiSystem::Click(std::string_view path)
+{
+    const std::string where(path);
+    UpdateCanvases();
+    SceneObject* object = _scenes.FindObjectIncludingInactive(path);
+    if (!object || object->IsDestroyed()) {
+        return MakeError("Click: no object at '" + where + "'");
+    }
+    if (!object->ActiveInHierarchy()) {
+        return MakeError("Click: '" + where + "' is inactive");
+    }
+    SceneObject* receiver = GetEventHandler<IPointerClickHandler>(object);
+    if (!receiver) {
+        return MakeError("Click: nothing at or above '" + where + "' takes a click");
+    }
+    if (const Selectable* selectable = receiver->GetComponent<Selectable>(); selectable && !selectable->IsInteractable()) {
+        return MakeError("Click: '" + where + "' is not interactable");
+    }
+    const RectTransform* rect = object->GetComponent<RectTransform>();
+    if (!rect) {
+        return MakeError("Click: '" + where + "' has no RectTransform to press");
+    }
+    const Vector2 centre = rect->WorldCenter();
+    SceneObject* target = TopTarget(centre);
+    if (!target) {
+        return MakeError("Click: a tap at the centre of '" + where +
+                         "' reaches no raycast target (no graphic, no raycaster on its canvas, or a canvas group lets it through)");
+    }
+    if (GetEventHandler<IPointerClickHandler>(target) != receiver) {
+        return MakeError("Click: '" + where + "' is covered by '" + target->Path() + "'");
+    }
+    Tap(centre);
+    return {};
+}
+
+} // namespace Engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Result.h"
+#include "engine/scene/Fwd.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/EventData.h"
+#include "engine/ui/Fwd.h"
+
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class ComponentRegistry;
+class Input;
+class RenderSystem;
+
+// One raycast target under a point, topmost first in RaycastAll's answer.
+struct RaycastResult {
+    SceneObject* object = nullptr;
+    Graphic* graphic = nullptr;
+    int sortingOrder = 0;
+};
+
+// The UI module: fits root canvases to the screen and dispatches the pointer to widgets.
+//
+// The pointer (the first touch, or else the mouse's left button) reaches the topmost
+// raycast target under it: higher canvas sorting order first, then later in the hierarchy
+// (a later sibling lies on top). A target needs an enabled Graphic with raycastTarget on a
+// canvas that has a GraphicRaycaster, inside every Mask above it, under no canvas group
+// that stops blocking raycasts. Events go to the first object from the target up that
+// handles them. A press that moves `pixelDragThreshold` pixels becomes a drag when some
+// object handles drags; the click at the release is then lost unless the dragged object is
+// the pressed one.
+class UiSystem {
+public:
+    UiSystem(SceneManager& scenes, Input& input, RenderSystem& render);
+
+    // The frame's work (FrameStage::Input, after Input::Apply).
+    void Process();
+    // Scales and places every root canvas for the current screen size.
+    void UpdateCanvases();
+
+    std::vector<RaycastResult> RaycastAll(Vector2 screen) const;
+    // True when the pointer is over a raycast target.
+    bool IsPointerOverGameObject() const;
+
+    // Presses and releases the widget at `path` ("Canvas/LoginPage/Button_OK") at once, as a
+    // tap at its centre would. Fails, doing nothing, when the path is missing, the object is
+    // inactive or not interactable, or a tap at its centre would reach something else.
+    Result<void> Click(std::string_view path);
+    // A tap (press and release) at a screen point, at once.
+    void Tap(Vector2 screen);
+
+    SceneObject* CurrentSelectedGameObject() const { return _selected.Get(); }
+    // Moves the selection, telling the old and the new object.
+    void SetSelectedGameObject(SceneObject* object);
+
+    float pixelDragThreshold = 10.0f;
+
+private:
+    struct Gesture {
+        PointerEventData data;
+        Ref<SceneObject> press;
+        Ref<SceneObject> drag;
+        bool active = false;
+    };
+
+    SceneObject* TopTarget(Vector2 screen) const;
+    void Hover(Vector2 screen, SceneObject* target);
+    void Press(Gesture& gesture, Vector2 screen);
+    void Move(Gesture& gesture, Vector2 screen);
+    void Release(Gesture& gesture, Vector2 screen);
+    void DeliverText();
+
+    SceneManager& _scenes;
+    Input& _input;
+    RenderSystem& _render;
+    Gesture _pointer;
+    Ref<SceneObject> _hovered;
+    Ref<SceneObject> _selected;
+};
+
+// Registers the UI components under their scene-file type names.
+void RegisterUiComponents(ComponentRegistry& registry);
+
+} // namespace Engine

@@ -1,0 +1,167 @@
+#include "UiTestSupport.h"
+
+#include "engine/render/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace Engine;
+using UiTest::UiFixture;
+
+TEST(CanvasScaler, BlendsWidthAndHeightFitOnALogScale)
+{
+    struct Case {
+        const char* name;
+        Vector2 screen;
+        float weight;
+        float scale;
+    };
+    // Reference 800 × 600: a 1600 × 600 screen is 2× as wide and 1× as high.
+    const Case cases[] = {
+        {"weight 0 fits the width", {1600.0f, 600.0f}, 0.0f, 2.0f},
+        {"weight 1 fits the height", {1600.0f, 600.0f}, 1.0f, 1.0f},
+        {"weight 0.5 is the geometric mean", {1600.0f, 600.0f}, 0.5f, std::sqrt(2.0f)},
+        {"a weight above 1 fits the height as 1 does", {1600.0f, 600.0f}, 1.35f, 1.0f},
+        {"a negative weight fits the width as 0 does", {1600.0f, 600.0f}, -0.5f, 2.0f},
+        {"same aspect: every weight agrees", {1600.0f, 1200.0f}, 0.3436f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasScaler scaler;
+        scaler.referenceResolution = {800.0f, 600.0f};
+        scaler.matchWidthOrHeight = c.weight;
+        EXPECT_NEAR(scaler.ComputeScaleFactor(c.screen), c.scale, 1e-5f);
+    }
+}
+
+TEST(CanvasScaler, RootCanvasCoversTheScreenAtItsScale)
+{
+    UiFixture f;
+    f.engine.GetPlatform().GetScreen().SetSize(1600, 1200);
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    CanvasScaler& scaler = canvas.AddComponent<CanvasScaler>();
+    scaler.referenceResolution = {800.0f, 600.0f};
+    int clicks = 0;
+    // 100 canvas units right of centre: 200 pixels at scale 2.
+    UiFixture::MakeButton(canvas, "Button", clicks, {100.0f, 0.0f}, {20.0f, 20.0f});
+    f.engine.Step(0.016f);
+    EXPECT_FLOAT_EQ(canvas.GetComponent<Canvas>()->ScaleFactor(), 2.0f);
+    EXPECT_EQ(canvas.GetComponent<RectTransform>()->SizeDelta(), (Vector2{800.0f, 600.0f}));
+    f.engine.Ui().Tap({1000.0f, 600.0f});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Button, SpriteSwapFollowsThePointer)
+{
+    UiFixture f;
+    auto normal = std::make_shared<Sprite>("normal");
+    auto lit = std::make_shared<Sprite>("lit");
+    auto down = std::make_shared<Sprite>("down");
+    auto off = std::make_shared<Sprite>("off");
+    int clicks = 0;
+    Button& button = UiFixture::MakeButton(f.RootCanvas("Canvas"), "Button", clicks);
+    Image& image = *button.GetComponent<Image>();
+    image.SetSprite(normal);
+    button.SetSpriteState({lit, down, nullptr, off});
+    Input& input = f.engine.GetInput();
+
+    EXPECT_EQ(image.ActiveSprite(), normal);
+    input.InjectPointerPosition(UiFixture::Screen(0, 0));
+    f.engine.Step(0.016f);
+    EXPECT_EQ(image.ActiveSprite(), lit);
+    input.InjectMouseButton(0, true);
+    f.engine.Step(0.016f);
+    EXPECT_EQ(image.ActiveSprite(), down);
+    input.InjectMouseButton(0, false);
+    f.engine.Step(0.016f);
+    EXPECT_EQ(image.ActiveSprite(), lit);
+    input.InjectPointerPosition(UiFixture::Screen(300, 0));
+    f.engine.Step(0.016f);
+    EXPECT_EQ(image.ActiveSprite(), normal);
+    button.SetInteractable(false);
+    EXPECT_EQ(image.ActiveSprite(), off);
+    EXPECT_EQ(button.GetSpriteState().highlightedSprite, lit);
+    EXPECT_EQ(image.GetSprite(), normal) << "the image's own sprite is kept";
+}
+
+TEST(Toggle, AGroupKeepsOneOn)
+{
+    UiFixture f;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    ToggleGroup& group = canvas.AddComponent<ToggleGroup>();
+    Toggle* toggles[3];
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& o = UiFixture::Picture(canvas, "Toggle" + std::to_string(i), {i * 150.0f - 150.0f, 0.0f});
+        Toggle& t = o.AddComponent<Toggle>();
+        t.SetIsOnWithoutNotify(false);
+        t.SetGroup(&group);
+        toggles[i] = &t;
+    }
+    f.engine.Step(0.016f);
+    EXPECT_TRUE(toggles[0]->IsOn()) << "a group without switch-off starts with one on";
+
+    int changes = 0;
+    toggles[0]->onValueChanged.Add([&](bool on) { changes += on ? 10 : 1; });
+    ASSERT_TRUE(f.engine.Ui().Click("Canvas/Toggle2").Ok());
+    EXPECT_TRUE(toggles[2]->IsOn());
+    EXPECT_FALSE(toggles[0]->IsOn());
+    EXPECT_EQ(changes, 1);
+
+    ASSERT_TRUE(f.engine.Ui().Click("Canvas/Toggle2").Ok());
+    EXPECT_TRUE(toggles[2]->IsOn()) << "the one that is on cannot be clicked off";
+
+    group.allowSwitchOff = true;
+    ASSERT_TRUE(f.engine.Ui().Click("Canvas/Toggle2").Ok());
+    EXPECT_FALSE(group.AnyTogglesOn());
+}
+
+TEST(UiTemplates, WidgetsReadTheirFieldsAndCanBeClicked)
+{
+    UiFixture f;
+    const char* json = R"({
+      "name": "LoginPage",
+      "components": [ { "type": "RectTransform", "fields": { "size": [800, 600] } } ],
+      "children": [
+        { "name": "Button_OK", "position": [100, 50],
+          "components": [
+            { "type": "RectTransform", "fields": { "size": [120, 40] } },
+            { "type": "Image", "fields": { "sprite": "ok_normal", "color": [1, 0, 0, 1], "fillAmount": 2 } },
+            { "type": "Button", "fields": { "highlightedSprite": "ok_lit", "interactable": true } } ],
+          "children": [
+            { "name": "Text", "components": [
+                { "type": "RectTransform", "fields": { "size": [100, 30] } },
+                { "type": "Text", "fields": { "text": "<b>OK</b>", "bestFit": true, "minSize": 8, "maxSize": 30,
+                                              "raycastTarget": false } } ] } ] } ]
+    })";
+    auto loaded = f.engine.Templates().LoadObject(json, "LoginPage.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    SceneObject& page = f.engine.Scenes().Place(std::move(loaded).Value(), &canvas);
+
+    Image& image = *page.GetTransform().Find("Button_OK")->GetSceneObject().GetComponent<Image>();
+    EXPECT_EQ(image.SpriteName(), "ok_normal");
+    EXPECT_EQ(image.color, (Color{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(image.FillAmount(), 1.0f) << "fill is clamped";
+    Button& button = *image.GetComponent<Button>();
+    EXPECT_EQ(button.GetSpriteState().highlightedSprite->Name(), "ok_lit");
+    Text& text = *page.GetTransform().Find("Button_OK/Text")->GetSceneObject().GetComponent<Text>();
+    EXPECT_EQ(text.VisibleText(), "OK");
+    // Two characters at half the font size each fit 100 × 30 up to size 25 (30 × 1.2 > 30).
+    EXPECT_EQ(text.DrawnFontSize(), 25);
+
+    int clicks = 0;
+    button.onClick.Add([&] { ++clicks; });
+    ASSERT_TRUE(f.engine.Ui().Click("Canvas/LoginPage/Button_OK/Text").Ok());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(UiTemplates, BadFieldValuesFailTheLoad)
+{
+    UiFixture f;
+    auto loaded = f.engine.Templates().LoadObject(
+        R"({ "name": "X", "components": [ { "type": "Image", "fields": { "type": "Wobbly" } } ] })", "X.json");
+    ASSERT_FALSE(loaded.Ok());
+    EXPECT_NE(loaded.ErrorMessage().find("Wobbly"), std::string::npos) << loaded.ErrorMessage();
+}
