@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/Resources.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
@@ -25,7 +26,9 @@ Engine::Engine()
       _platform(std::make_unique<Platform>()), _push(std::make_unique<PushNotifications>()),
       _net(std::make_unique<NetManager>()),
       _input(std::make_unique<Input>(&_scenes)), _render(std::make_unique<RenderSystem>(&_scenes)),
-      _ui(std::make_unique<UiSystem>(_scenes, *_input, *_render)), _wallClock(std::make_unique<SystemWallClock>()),
+      _ui(std::make_unique<UiSystem>(_scenes, *_input, *_render)),
+      _resources(std::make_unique<Resources>(Resources::DefaultRoot(), _templates)),
+      _wallClock(std::make_unique<SystemWallClock>()),
       _random(std::make_unique<SeededRandom>())
 {
     Modules().Set<Time>(&_time);
@@ -45,6 +48,7 @@ Engine::Engine()
         return Vector2{static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};
     });
     _input->SetScreenToWorld([this](Vector2 screen) { return _render->ScreenToWorld(screen); });
+    Modules().Set<Resources>(_resources.get());
     _platform->SetHost({[this](int code) { Quit(code); }, [this](bool focus) { SetFocus(focus); },
                         [this](bool paused) { SetPause(paused); }});
 

@@ -18,6 +18,7 @@ class NetManager;
 class PhysicsWorld;
 class Platform;
 class PushNotifications;
+class Resources;
 class TweenManager;
 class Input;
 class RenderSystem;
@@ -53,6 +54,8 @@ public:
     const TemplateLoader& Templates() const { return _templates; }
     ModuleRegistry& Modules() { return _scenes.Modules(); }
     NetManager& Net() { return *_net; }
+    // The built-in resources (resources/ beside the program).
+    Resources& GetResources() { return *_resources; }
 
     AudioMixer& Audio() { return *_audio; }
     PhysicsWorld& Physics() { return *_physics; }
@@ -105,6 +108,7 @@ private:
     SceneManager _scenes;
     ComponentRegistry _components;
     TemplateLoader _templates{_components};
+    std::unique_ptr<Resources> _resources;
     std::unique_ptr<IWallClock> _wallClock;
     std::unique_ptr<IRandom> _random;
     std::array<std::vector<std::function<void()>>, static_cast<std::size_t>(FrameStage::Count)> _hooks;

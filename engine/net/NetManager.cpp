@@ -1,6 +1,7 @@
 #include "engine/net/NetManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 
 #include <curl/curl.h>
 #include <ifaddrs.h>
@@ -15,24 +16,6 @@
 namespace Engine {
 
 namespace {
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 std::optional<std::string> FindHeader(const HttpHeaders& headers, std::string_view name)
 {
@@ -100,13 +83,13 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
-    const std::string_view line = Trim(std::string_view(data, n));
+    const std::string_view line = TrimWhitespace(std::string_view(data, n));
     if (line.starts_with("HTTP/")) {
         // A new status line (after a redirect or "100 Continue") starts a new header block.
         t->statusLine = std::string(line);
         t->headers.clear();
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-        t->headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+        t->headers.emplace_back(std::string(TrimWhitespace(line.substr(0, colon))), std::string(TrimWhitespace(line.substr(colon + 1))));
     }
     return n;
 }

@@ -220,7 +220,7 @@ void SceneManager::RunDestroyed()
                 component->OnDestroy();
             }
             auto& list = owner._components;
-            auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
+            auto it = std::find_if(list.begin(), list.end(), [target = component](const auto& p) { return p.get() == target; });
             if (it != list.end()) {
                 list.erase(it);
             }

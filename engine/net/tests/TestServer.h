@@ -48,6 +48,10 @@ public:
         // The socket already listens (bind_to_any_port), so connections queue until the
         // thread accepts them.
         _thread = std::thread([this] { server.listen_after_bind(); });
+        // Stop only takes effect once the loop runs.
+        while (!server.is_running()) {
+            std::this_thread::yield();
+        }
     }
     void Stop()
     {

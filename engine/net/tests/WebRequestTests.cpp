@@ -36,23 +36,17 @@ protected:
                                      [this](size_t offset, size_t, httplib::DataSink& sink) {
                                          if (offset == 0) {
                                              const std::string first(500, 'a');
-                                             sink.write(first.data(), first.size());
-                                             return true;
+                                             return sink.write(first.data(), first.size());
                                          }
                                          halfGate.Wait();
                                          const std::string rest(1000 - offset, 'b');
-                                         sink.write(rest.data(), rest.size());
-                                         return true;
+                                         return sink.write(rest.data(), rest.size());
                                      });
         });
         s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
             // Announces 1000 bytes, sends 10, then drops the connection.
             res.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset == 0) {
-                    sink.write("0123456789", 10);
-                    return true;
-                }
-                return false;
+                return offset == 0 && sink.write("0123456789", 10);
             });
         });
         auto echo = [](const httplib::Request& req, httplib::Response& res) {

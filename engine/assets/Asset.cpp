@@ -1,0 +1,158 @@
+#include "engine/assets/Asset.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/templates/TemplateLoader.h"
+
+#include <array>
+
+namespace Engine {
+
+namespace {
+
+constexpr std::array<std::pair<AssetType, std::string_view>, 5> TYPE_NAMES{{
+    {AssetType::Text, "text"},
+    {AssetType::Binary, "binary"},
+    {AssetType::Template, "template"},
+    {AssetType::Sprite, "sprite"},
+    {AssetType::AudioClip, "audioclip"},
+}};
+
+std::uint32_t ReadBigEndian32(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+std::uint32_t ReadLittleEndian32(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return (std::uint32_t{b[at + 3]} << 24) | (std::uint32_t{b[at + 2]} << 16) | (std::uint32_t{b[at + 1]} << 8) | b[at];
+}
+
+// Width and height from a PNG's IHDR chunk; zeros when the bytes are not a PNG.
+std::pair<int, int> PngSize(const std::vector<std::uint8_t>& b)
+{
+    static constexpr std::uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 24 || !std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), b.begin()) ||
+        std::string_view(reinterpret_cast<const char*>(b.data()) + 12, 4) != "IHDR") {
+        return {0, 0};
+    }
+    const std::uint32_t w = ReadBigEndian32(b, 16);
+    const std::uint32_t h = ReadBigEndian32(b, 20);
+    if (w > 1u << 24 || h > 1u << 24) {
+        return {0, 0};
+    }
+    return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+// Seconds of PCM audio in a RIFF/WAVE file; 0 when the bytes are not one.
+float WavLength(const std::vector<std::uint8_t>& b)
+{
+    if (b.size() < 12 || std::string_view(reinterpret_cast<const char*>(b.data()), 4) != "RIFF" ||
+        std::string_view(reinterpret_cast<const char*>(b.data()) + 8, 4) != "WAVE") {
+        return 0.0f;
+    }
+    std::uint32_t byteRate = 0;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::string_view id(reinterpret_cast<const char*>(b.data()) + at, 4);
+        const std::uint32_t size = ReadLittleEndian32(b, at + 4);
+        if (id == "fmt " && size >= 16 && at + 8 + 16 <= b.size()) {
+            byteRate = ReadLittleEndian32(b, at + 8 + 8);
+        } else if (id == "data") {
+            return byteRate > 0 ? static_cast<float>(static_cast<double>(size) / byteRate) : 0.0f;
+        }
+        const std::size_t next = at + 8 + std::size_t{size} + (size & 1u);
+        if (next <= at) {
+            break;
+        }
+        at = next;
+    }
+    return 0.0f;
+}
+
+} // namespace
+
+std::string_view AssetTypeName(AssetType type)
+{
+    for (const auto& [t, name] : TYPE_NAMES) {
+        if (t == type) {
+            return name;
+        }
+    }
+    return "unknown";
+}
+
+std::optional<AssetType> ParseAssetType(std::string_view name)
+{
+    for (const auto& [t, n] : TYPE_NAMES) {
+        if (n == name) {
+            return t;
+        }
+    }
+    return std::nullopt;
+}
+
+TemplateAsset::TemplateAsset(std::string name, std::unique_ptr<SceneObject> root)
+    : Asset(std::move(name), AssetType::Template), _root(std::move(root))
+{
+}
+
+TemplateAsset::~TemplateAsset() = default;
+
+SpriteAsset::SpriteAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta)
+    : Asset(std::move(name), AssetType::Sprite), _bytes(std::move(bytes)), _width(meta.width), _height(meta.height),
+      _pivot(meta.pivot)
+{
+    if (_width <= 0 || _height <= 0) {
+        std::tie(_width, _height) = PngSize(_bytes);
+    }
+}
+
+AudioClipAsset::AudioClipAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta)
+    : Asset(std::move(name), AssetType::AudioClip), _bytes(std::move(bytes))
+{
+    const float length = meta.length > 0.0f ? meta.length : WavLength(_bytes);
+    _clip = std::make_shared<const AudioClip>(std::string(AssetShortName(Name())), length);
+}
+
+Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type, std::vector<std::uint8_t> bytes,
+                                         const AssetMeta& meta, const TemplateLoader* templates,
+                                         std::string_view sourceName)
+{
+    switch (type) {
+    case AssetType::Text:
+    case AssetType::Binary:
+        return std::unique_ptr<Asset>(std::make_unique<TextAsset>(name, type, std::move(bytes)));
+    case AssetType::Sprite:
+        return std::unique_ptr<Asset>(std::make_unique<SpriteAsset>(name, std::move(bytes), meta));
+    case AssetType::AudioClip:
+        return std::unique_ptr<Asset>(std::make_unique<AudioClipAsset>(name, std::move(bytes), meta));
+    case AssetType::Template: {
+        if (!templates) {
+            return MakeError(std::string(sourceName) + ": no template loader to read '" + name + "'");
+        }
+        auto root = templates->LoadObject(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), sourceName);
+        if (!root.Ok()) {
+            return root.GetError();
+        }
+        // The prototype never runs: callers Instantiate copies.
+        std::unique_ptr<SceneObject> object = std::move(root).Value();
+        return std::unique_ptr<Asset>(std::make_unique<TemplateAsset>(name, std::move(object)));
+    }
+    }
+    return MakeError(std::string(sourceName) + ": unknown asset type of '" + name + "'");
+}
+
+std::string_view AssetShortName(std::string_view name)
+{
+    const std::size_t slash = name.find_last_of('/');
+    if (slash != std::string_view::npos) {
+        name.remove_prefix(slash + 1);
+    }
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string_view::npos && dot > 0) {
+        name = name.substr(0, dot);
+    }
+    return name;
+}
+
+} // namespace Engine

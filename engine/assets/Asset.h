@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Math.h"
+#include "engine/core/Result.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class SceneObject;
+class TemplateLoader;
+
+// What an asset is. Text and Binary both load as TextAsset (text and bytes).
+enum class AssetType { Text, Binary, Template, Sprite, AudioClip };
+
+std::string_view AssetTypeName(AssetType type);
+std::optional<AssetType> ParseAssetType(std::string_view name);
+
+// Descriptive values an asset may carry beside its bytes (from a bundle's index or a
+// resource's ".meta" file). Zero means "not given".
+struct AssetMeta {
+    int width = 0;
+    int height = 0;
+    Vector2 pivot{0.5f, 0.5f};
+    float length = 0.0f;  // seconds, for clips
+};
+
+// A loaded asset. Owned by the bundle or the resources it came from.
+class Asset {
+public:
+    virtual ~Asset() = default;
+    const std::string& Name() const { return _name; }
+    AssetType Type() const { return _type; }
+
+protected:
+    Asset(std::string name, AssetType type) : _name(std::move(name)), _type(type) {}
+
+private:
+    std::string _name;
+    AssetType _type;
+};
+
+class TextAsset : public Asset {
+public:
+    static constexpr AssetType PREFERRED = AssetType::Text;
+    static bool Accepts(AssetType t) { return t == AssetType::Text || t == AssetType::Binary; }
+    TextAsset(std::string name, AssetType type, std::vector<std::uint8_t> bytes)
+        : Asset(std::move(name), type), _bytes(std::move(bytes)) {}
+    std::string_view Text() const { return {reinterpret_cast<const char*>(_bytes.data()), _bytes.size()}; }
+    const std::vector<std::uint8_t>& Bytes() const { return _bytes; }
+
+private:
+    std::vector<std::uint8_t> _bytes;
+};
+
+// A scene-object template: an inactive prototype that callers Instantiate.
+class TemplateAsset : public Asset {
+public:
+    static constexpr AssetType PREFERRED = AssetType::Template;
+    static bool Accepts(AssetType t) { return t == AssetType::Template; }
+    TemplateAsset(std::string name, std::unique_ptr<SceneObject> root);
+    ~TemplateAsset() override;
+    const SceneObject& Root() const { return *_root; }
+
+private:
+    std::unique_ptr<SceneObject> _root;
+};
+
+// A sprite's image bytes and size (a PNG's size is read from its header when not given).
+class SpriteAsset : public Asset {
+public:
+    static constexpr AssetType PREFERRED = AssetType::Sprite;
+    static bool Accepts(AssetType t) { return t == AssetType::Sprite; }
+    SpriteAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta);
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    Vector2 Pivot() const { return _pivot; }
+    const std::vector<std::uint8_t>& Bytes() const { return _bytes; }
+
+private:
+    std::vector<std::uint8_t> _bytes;
+    int _width = 0;
+    int _height = 0;
+    Vector2 _pivot;
+};
+
+// An audio clip for the mixer; its length comes from the meta or a WAV header.
+class AudioClipAsset : public Asset {
+public:
+    static constexpr AssetType PREFERRED = AssetType::AudioClip;
+    static bool Accepts(AssetType t) { return t == AssetType::AudioClip; }
+    AudioClipAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta);
+    const AudioClipPtr& Clip() const { return _clip; }
+    const std::vector<std::uint8_t>& Bytes() const { return _bytes; }
+
+private:
+    std::vector<std::uint8_t> _bytes;
+    AudioClipPtr _clip;
+};
+
+// Makes the asset of `type` from its bytes. Templates need `templates`; `sourceName` names
+// the source in errors.
+Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type, std::vector<std::uint8_t> bytes,
+                                         const AssetMeta& meta, const TemplateLoader* templates,
+                                         std::string_view sourceName);
+
+// The asset as T, or nullptr when it is absent or of another kind.
+template <class T>
+const T* AssetAs(const Asset* asset)
+{
+    return asset && T::Accepts(asset->Type()) ? static_cast<const T*>(asset) : nullptr;
+}
+
+// Reads a ".meta" JSON object (width, height, pivot [x, y], length); errors name `where`.
+Result<AssetMeta> ReadAssetMeta(std::string_view json, const std::string& where);
+
+// A relative path without empty, "." or ".." segments and without backslashes.
+bool IsPlainRelativePath(std::string_view path);
+
+// The file name without folders and extension: "assets/sounds/check1.wav" -> "check1".
+std::string_view AssetShortName(std::string_view name);
+
+} // namespace Engine

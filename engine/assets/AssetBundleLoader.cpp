@@ -1,0 +1,98 @@
+#include "engine/assets/AssetBundleLoader.h"
+
+#include "engine/core/Log.h"
+#include "engine/net/NetManager.h"
+
+namespace Engine {
+
+AssetBundleRequest::AssetBundleRequest(std::string url, Hash128 hash, BundleCache& cache, const TemplateLoader& templates)
+    : _url(std::move(url)), _hash(hash), _cache(&cache), _templates(&templates)
+{
+}
+
+AssetBundleRequest::~AssetBundleRequest() = default;
+
+float AssetBundleRequest::Progress() const
+{
+    if (_done) {
+        return 1.0f;
+    }
+    return _download.Valid() ? _download.DownloadProgress() : 0.0f;
+}
+
+void AssetBundleRequest::Abort()
+{
+    if (_done) {
+        return;
+    }
+    _download.Dispose();
+    Fail("Request aborted");
+}
+
+void AssetBundleRequest::Fail(std::string error)
+{
+    _error = std::move(error);
+    _done = true;
+}
+
+void AssetBundleRequest::OnDownloaded()
+{
+    if (!_download.Error().empty()) {
+        std::string error = _download.Error();
+        _download.Dispose();
+        Fail(std::move(error));
+        return;
+    }
+    const std::vector<std::uint8_t>& bytes = _download.Bytes();
+    Result<std::unique_ptr<AssetBundle>> bundle = MakeError("");
+    if (_hash.IsValid()) {
+        auto stored = _cache->Store(_url, _hash, bytes);
+        if (!stored.Ok()) {
+            Log::Warning("Bundle '{}' refused: {}", _url, stored.ErrorMessage());
+            _download.Dispose();
+            Fail(stored.ErrorMessage());
+            return;
+        }
+        bundle = AssetBundle::LoadFromFile(stored.Value(), *_templates);
+    } else {
+        bundle = AssetBundle::LoadFromMemory(bytes, *_templates);
+    }
+    _download.Dispose();
+    if (!bundle.Ok()) {
+        Fail(bundle.ErrorMessage());
+        return;
+    }
+    _bundle = std::move(bundle).Value();
+    _done = true;
+}
+
+AssetBundleLoader::AssetBundleLoader(NetManager& net, const TemplateLoader& templates, std::filesystem::path cacheDirectory)
+    : _net(&net), _templates(&templates), _cache(std::move(cacheDirectory))
+{
+}
+
+std::unique_ptr<AssetBundleRequest> AssetBundleLoader::Request(std::string url, Hash128 hash)
+{
+    std::unique_ptr<AssetBundleRequest> request(new AssetBundleRequest(std::move(url), hash, _cache, *_templates));
+    if (_cache.IsCached(request->_url, hash)) {
+        auto bundle = AssetBundle::LoadFromFile(_cache.PathFor(request->_url, hash), *_templates);
+        if (bundle.Ok()) {
+            request->_bundle = std::move(bundle).Value();
+            request->_fromCache = true;
+            request->_done = true;
+            return request;
+        }
+        // A damaged cached copy is dropped and fetched again.
+        Log::Warning("Cached bundle '{}' is unreadable, downloading it again: {}", request->_url, bundle.ErrorMessage());
+        _cache.Remove(request->_url, hash);
+    }
+    request->_download = _net->Get(request->_url);
+    if (request->_download.IsDone()) {
+        request->OnDownloaded();
+        return request;
+    }
+    request->_download.Completed().Add([r = request.get()] { r->OnDownloaded(); });
+    return request;
+}
+
+} // namespace Engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleCache.h"
+#include "engine/assets/Hash128.h"
+#include "engine/net/WebRequest.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+class NetManager;
+class TemplateLoader;
+
+// One bundle being fetched: from the cache, or downloaded by the transport (its progress
+// moves on each frame's Transport stage). Destroying it aborts the download.
+class AssetBundleRequest {
+public:
+    ~AssetBundleRequest();
+    AssetBundleRequest(const AssetBundleRequest&) = delete;
+    AssetBundleRequest& operator=(const AssetBundleRequest&) = delete;
+
+    bool IsDone() const { return _done; }
+    bool Succeeded() const { return _done && _error.empty(); }
+    // Set when it failed: the transport's error text, or why the bytes were refused.
+    const std::string& Error() const { return _error; }
+    // 0 to 1 while downloading; 1 once done.
+    float Progress() const;
+    // True when the bundle came from the cache without a download.
+    bool FromCache() const { return _fromCache; }
+    const std::string& Url() const { return _url; }
+
+    // The loaded bundle, or nullptr (not done, failed or already taken).
+    AssetBundle* Bundle() const { return _bundle.get(); }
+    std::unique_ptr<AssetBundle> TakeBundle() { return std::move(_bundle); }
+    // Stops a running download; it ends failed with "Request aborted". No-op once done.
+    void Abort();
+
+private:
+    friend class AssetBundleLoader;
+    AssetBundleRequest(std::string url, Hash128 hash, BundleCache& cache, const TemplateLoader& templates);
+    void OnDownloaded();
+    void Fail(std::string error);
+
+    std::string _url;
+    Hash128 _hash;
+    BundleCache* _cache;
+    const TemplateLoader* _templates;
+    WebRequest _download;
+    std::unique_ptr<AssetBundle> _bundle;
+    std::string _error;
+    bool _done = false;
+    bool _fromCache = false;
+};
+
+// Loads bundles by URL and version hash through the bundle cache.
+class AssetBundleLoader {
+public:
+    AssetBundleLoader(NetManager& net, const TemplateLoader& templates, std::filesystem::path cacheDirectory);
+
+    BundleCache& Cache() { return _cache; }
+
+    // A bundle cached under `hash` loads at once (the request is done on return); otherwise
+    // it is downloaded, checked against the hash and cached. With the all-zero hash it is
+    // always downloaded, only checked to be a bundle, and not cached.
+    std::unique_ptr<AssetBundleRequest> Request(std::string url, Hash128 hash);
+
+private:
+    NetManager* _net;
+    const TemplateLoader* _templates;
+    BundleCache _cache;
+};
+
+} // namespace Engine

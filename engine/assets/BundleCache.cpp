@@ -1,0 +1,130 @@
+#include "engine/assets/BundleCache.h"
+
+#include "engine/assets/AssetBundle.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <system_error>
+
+namespace Engine {
+
+namespace {
+
+constexpr std::string_view BUNDLE_EXTENSION = ".bundle";
+
+// Writes and flushes to disk, so that the rename that follows never exposes a partial file.
+Result<void> WriteDurably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return MakeError("cannot create '" + path.string() + "'");
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ::close(fd);
+            return MakeError("cannot write '" + path.string() + "'");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !synced) {
+        return MakeError("cannot write '" + path.string() + "'");
+    }
+    return {};
+}
+
+} // namespace
+
+std::filesystem::path BundleCache::FolderFor(std::string_view url) const { return _directory / ContentHash(url).ToString(); }
+
+std::filesystem::path BundleCache::PathFor(std::string_view url, const Hash128& hash) const
+{
+    return FolderFor(url) / (hash.ToString() + std::string(BUNDLE_EXTENSION));
+}
+
+bool BundleCache::IsCached(std::string_view url, const Hash128& hash) const
+{
+    std::error_code ec;
+    return hash.IsValid() && std::filesystem::is_regular_file(PathFor(url, hash), ec);
+}
+
+Result<std::filesystem::path> BundleCache::Store(std::string_view url, const Hash128& hash,
+                                                 std::span<const std::uint8_t> bytes)
+{
+    if (!hash.IsValid()) {
+        return MakeError("a bundle without a version hash is not cached");
+    }
+    const Hash128 actual = ContentHash(bytes);
+    if (actual != hash) {
+        return MakeError("the downloaded bundle does not match its hash (expected " + hash.ToString() + ", got " +
+                         actual.ToString() + ")");
+    }
+    if (auto valid = ValidateBundle(bytes); !valid.Ok()) {
+        return MakeError("the downloaded bundle is not readable: " + valid.ErrorMessage());
+    }
+    const std::filesystem::path folder = FolderFor(url);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        return MakeError("cannot create the bundle cache '" + folder.string() + "': " + ec.message());
+    }
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path target = PathFor(url, hash);
+    const std::filesystem::path temp =
+        target.string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    if (auto written = WriteDurably(temp, bytes); !written.Ok()) {
+        std::filesystem::remove(temp, ec);
+        return written.GetError();
+    }
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return MakeError("cannot store the bundle as '" + target.string() + "'");
+    }
+    // Older versions of this URL are no longer wanted.
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path() != target && entry.path().extension() == BUNDLE_EXTENSION) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+    return target;
+}
+
+void BundleCache::Remove(std::string_view url, const Hash128& hash)
+{
+    std::error_code ec;
+    std::filesystem::remove(PathFor(url, hash), ec);
+}
+
+Result<void> BundleCache::Clear()
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(_directory, ec)) {
+        return {};
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(_directory, ec)) {
+        // Only the cache's own URL folders: anything else in the directory is left alone.
+        if (!entry.is_directory() || !Hash128::Parse(entry.path().filename().string()).IsValid()) {
+            continue;
+        }
+        std::error_code removeError;
+        std::filesystem::remove_all(entry.path(), removeError);
+        if (removeError) {
+            return MakeError("cannot clear the bundle cache: " + removeError.message());
+        }
+    }
+    if (ec) {
+        return MakeError("cannot clear the bundle cache: " + ec.message());
+    }
+    return {};
+}
+
+} // namespace Engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/assets/Hash128.h"
+#include "engine/core/Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace Engine {
+
+// Downloaded bundles on disk, keyed by their URL and version hash:
+// <directory>/<hash of the URL>/<version hash>.bundle. Only bytes that match their hash and
+// read as a bundle are stored, through a temporary file renamed into place, so a bad
+// download never replaces a good copy. Storing a new version drops the URL's older ones.
+class BundleCache {
+public:
+    explicit BundleCache(std::filesystem::path directory) : _directory(std::move(directory)) {}
+
+    const std::filesystem::path& Directory() const { return _directory; }
+    std::filesystem::path PathFor(std::string_view url, const Hash128& hash) const;
+    bool IsCached(std::string_view url, const Hash128& hash) const;
+
+    // Checks the bytes against `hash` (ContentHash) and as a bundle, then stores them.
+    Result<std::filesystem::path> Store(std::string_view url, const Hash128& hash, std::span<const std::uint8_t> bytes);
+    void Remove(std::string_view url, const Hash128& hash);
+    // Deletes every cached bundle (and nothing else in the directory).
+    Result<void> Clear();
+
+private:
+    std::filesystem::path FolderFor(std::string_view url) const;
+    std::filesystem::path _directory;
+};
+
+} // namespace Engine

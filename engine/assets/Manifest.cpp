@@ -1,0 +1,96 @@
+#include "engine/assets/Manifest.h"
+
+#include "engine/core/Text.h"
+
+#include <fmt/format.h>
+#include <zlib.h>
+
+#include <cctype>
+
+namespace Engine {
+
+namespace {
+
+enum class HashLine { Found, TooFewLines, NoColon };
+
+// The text of the sixth line between its first and second ':'.
+HashLine FindHashText(std::string_view text, std::string_view& out)
+{
+    std::size_t start = 0;
+    for (int line = 0; line < 5; ++line) {
+        const std::size_t lf = text.find('\n', start);
+        if (lf == std::string_view::npos) {
+            return HashLine::TooFewLines;
+        }
+        start = lf + 1;
+    }
+    std::string_view sixth = text.substr(start);
+    sixth = sixth.substr(0, sixth.find('\n'));
+    const std::size_t colon = sixth.find(':');
+    if (colon == std::string_view::npos) {
+        return HashLine::NoColon;
+    }
+    std::string_view rest = sixth.substr(colon + 1);
+    out = TrimWhitespace(rest.substr(0, rest.find(':')));
+    return HashLine::Found;
+}
+
+} // namespace
+
+std::string WriteManifest(const BundleManifest& m)
+{
+    return fmt::format("{}: 1\nBundle: {}\nSize: {}\nCRC: {}\nAssets: {}\nHash: {}\n", MANIFEST_VERSION_MARKER,
+                       m.bundleName, m.size, m.crc, m.assetCount, m.hash.ToString());
+}
+
+BundleManifest DescribeBundle(std::string bundleName, std::string_view bytes, std::size_t assetCount)
+{
+    BundleManifest m;
+    m.bundleName = std::move(bundleName);
+    m.size = bytes.size();
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GiB per call.
+    for (std::size_t offset = 0; offset < bytes.size();) {
+        const std::size_t n = std::min<std::size_t>(bytes.size() - offset, 1u << 30);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + offset), static_cast<uInt>(n));
+        offset += n;
+    }
+    m.crc = static_cast<std::uint32_t>(crc);
+    m.assetCount = assetCount;
+    m.hash = ContentHash(bytes);
+    return m;
+}
+
+bool ManifestHasVersionMarker(std::string_view text) { return text.find(MANIFEST_VERSION_MARKER) != std::string_view::npos; }
+
+Hash128 ReadManifestHash(std::string_view text)
+{
+    std::string_view hashText;
+    if (FindHashText(text, hashText) != HashLine::Found) {
+        return {};
+    }
+    return Hash128::Parse(hashText);
+}
+
+Result<Hash128> ParseManifest(std::string_view text)
+{
+    if (!ManifestHasVersionMarker(text)) {
+        return MakeError("the manifest has no 'ManifestFileVersion'");
+    }
+    std::string_view hashText;
+    switch (FindHashText(text, hashText)) {
+    case HashLine::TooFewLines:
+        return MakeError("the manifest has fewer than six lines");
+    case HashLine::NoColon:
+        return MakeError("the manifest's sixth line has no ':'");
+    case HashLine::Found:
+        break;
+    }
+    const Hash128 hash = Hash128::Parse(hashText);
+    if (!hash.IsValid()) {
+        return MakeError("the manifest's hash is not valid: '" + std::string(hashText) + "'");
+    }
+    return hash;
+}
+
+} // namespace Engine

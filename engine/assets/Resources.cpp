@@ -1,0 +1,146 @@
+#include "engine/assets/Resources.h"
+
+#include "engine/core/Log.h"
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <span>
+#include <system_error>
+#include <unistd.h>
+
+namespace Engine {
+
+namespace {
+
+std::span<const std::string_view> ExtensionsFor(AssetType type)
+{
+    static constexpr std::array<std::string_view, 9> TEXT{".txt", ".json", ".csv", ".xml", ".html", ".htm", ".yaml", ".md", ".bytes"};
+    static constexpr std::array<std::string_view, 2> TEMPLATE{".json", ".prefab"};
+    static constexpr std::array<std::string_view, 3> SPRITE{".png", ".jpg", ".jpeg"};
+    static constexpr std::array<std::string_view, 3> CLIP{".wav", ".ogg", ".mp3"};
+    switch (type) {
+    case AssetType::Text:
+    case AssetType::Binary:
+        return TEXT;
+    case AssetType::Template:
+        return TEMPLATE;
+    case AssetType::Sprite:
+        return SPRITE;
+    case AssetType::AudioClip:
+        return CLIP;
+    }
+    return {};
+}
+
+Result<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return MakeError("cannot read '" + path.string() + "'");
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return MakeError("cannot read '" + path.string() + "'");
+    }
+    return bytes;
+}
+
+} // namespace
+
+Resources::Resources(std::filesystem::path root, const TemplateLoader& templates)
+    : _root(std::move(root)), _templates(&templates)
+{
+}
+
+std::filesystem::path Resources::DefaultRoot()
+{
+    if (const char* env = std::getenv("CASINO_RESOURCES"); env && *env) {
+        return env;
+    }
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path beside = exe.parent_path() / "resources";
+        if (std::filesystem::is_directory(beside, ec)) {
+            return beside;
+        }
+    }
+    return std::filesystem::current_path(ec) / "resources";
+}
+
+Result<std::filesystem::path> Resources::Find(std::string_view path, AssetType type) const
+{
+    // The built-in resources never reach outside their root.
+    if (!IsPlainRelativePath(path)) {
+        return MakeError("'" + std::string(path) + "' is not a resource path");
+    }
+    std::error_code ec;
+    const std::filesystem::path base = _root / std::filesystem::path(path);
+    for (std::string_view ext : ExtensionsFor(type)) {
+        std::filesystem::path candidate = base;
+        candidate += std::string(ext);
+        if (std::filesystem::is_regular_file(candidate, ec)) {
+            return candidate;
+        }
+    }
+    // A path that already names its file.
+    const std::string extension = base.extension().string();
+    for (std::string_view ext : ExtensionsFor(type)) {
+        if (extension == ext && std::filesystem::is_regular_file(base, ec)) {
+            return base;
+        }
+    }
+    return MakeError("no resource '" + std::string(path) + "' of type " + std::string(AssetTypeName(type)));
+}
+
+Result<const Asset*> Resources::Load(std::string_view path, AssetType type)
+{
+    const auto key = std::make_pair(std::string(path), type);
+    if (auto it = _loaded.find(key); it != _loaded.end()) {
+        return static_cast<const Asset*>(it->second.get());
+    }
+    auto file = Find(path, type);
+    if (!file.Ok()) {
+        return file.GetError();
+    }
+    auto bytes = ReadWholeFile(file.Value());
+    if (!bytes.Ok()) {
+        Log::Error("Loading resource '{}' failed: {}", path, bytes.ErrorMessage());
+        return bytes.GetError();
+    }
+    AssetMeta meta;
+    std::filesystem::path metaFile = file.Value();
+    metaFile += ".meta";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(metaFile, ec)) {
+        auto metaBytes = ReadWholeFile(metaFile);
+        auto read = metaBytes.Ok() ? ReadAssetMeta(std::string_view(reinterpret_cast<const char*>(metaBytes->data()),
+                                                                    metaBytes->size()),
+                                                   metaFile.string())
+                                   : Result<AssetMeta>(metaBytes.GetError());
+        if (!read.Ok()) {
+            Log::Error("Loading resource '{}' failed: {}", path, read.ErrorMessage());
+            return read.GetError();
+        }
+        meta = read.Value();
+    }
+    const std::string relative = std::filesystem::relative(file.Value(), _root, ec).string();
+    auto asset = MakeAsset(std::string(path), type, std::move(bytes).Value(), meta, _templates,
+                           ec ? file.Value().string() : relative);
+    if (!asset.Ok()) {
+        Log::Error("Loading resource '{}' failed: {}", path, asset.ErrorMessage());
+        return asset.GetError();
+    }
+    const Asset* loaded = asset.Value().get();
+    _loaded.emplace(key, std::move(asset).Value());
+    return loaded;
+}
+
+const SceneObject* Resources::LoadTemplate(std::string_view path)
+{
+    const auto* t = Load<TemplateAsset>(path);
+    return t ? &t->Root() : nullptr;
+}
+
+} // namespace Engine

@@ -1,0 +1,301 @@
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleWriter.h"
+#include "engine/assets/tests/TempDir.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/templates/TemplateLoader.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace Engine;
+
+namespace {
+
+// A PNG header of a 64 x 32 image (signature and IHDR are all that is read).
+std::vector<std::uint8_t> PngHeader()
+{
+    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 64, 0, 0, 0, 32, 8, 6, 0, 0, 0};
+}
+
+const char* SLOTS_TEMPLATE = R"({ "name": "Slots", "children": [ { "name": "Reels" }, { "name": "Frame" } ] })";
+const char* GAME_SCENE = R"({ "scene": "Game", "objects": [ { "name": "GameRoot" } ] })";
+
+AssetBundleWriter SampleWriter()
+{
+    AssetBundleWriter w;
+    w.AddAsset("Assets/Prefabs/Gameplay/Slots.prefab", AssetType::Template, std::string_view(SLOTS_TEMPLATE));
+    w.AddAsset("assets/data/layersdata.json", AssetType::Text, std::string_view(R"({"layers":[1,2]})"));
+    w.AddAsset("assets/images/icons/icons.png", AssetType::Sprite, PngHeader());
+    w.AddAsset("assets/sounds/check1.wav", AssetType::AudioClip, std::string_view("not really audio"), AssetMeta{.length = 1.5f});
+    w.AddAsset("assets/sounds/check10.wav", AssetType::AudioClip, std::string_view("x"), AssetMeta{.length = 2.0f});
+    w.AddAsset("assets/data/blob.bytes", AssetType::Binary, std::vector<std::uint8_t>{0, 1, 2, 255});
+    w.AddScene("Assets/Scenes/Game.scene", GAME_SCENE);
+    return w;
+}
+
+std::vector<std::uint8_t> SampleBundle()
+{
+    auto bytes = SampleWriter().Build();
+    EXPECT_TRUE(bytes.Ok()) << (bytes.Ok() ? "" : bytes.ErrorMessage());
+    return bytes.Ok() ? bytes.Value() : std::vector<std::uint8_t>{};
+}
+
+// A zip archive made by hand, for archives the writer would never make.
+std::vector<std::uint8_t> RawZip(const std::vector<std::pair<std::string, std::string>>& files)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(target);
+    zip_t* z = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    for (const auto& [name, content] : files) {
+        zip_file_add(z, name.c_str(), zip_source_buffer(z, content.data(), content.size(), 0), 0);
+    }
+    zip_close(z);
+    std::vector<std::uint8_t> out;
+    zip_source_open(target);
+    std::uint8_t buffer[4096];
+    zip_int64_t n;
+    while ((n = zip_source_read(target, buffer, sizeof(buffer))) > 0) {
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    zip_source_close(target);
+    zip_source_free(target);
+    zip_error_fini(&error);
+    return out;
+}
+
+class AssetBundleTest : public ::testing::Test {
+protected:
+    ComponentRegistry registry;
+    TemplateLoader templates{registry};
+};
+
+} // namespace
+
+TEST_F(AssetBundleTest, RoundTripKeepsNamesInOrderAndContent)
+{
+    auto loaded = AssetBundle::LoadFromMemory(SampleBundle(), templates);
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    AssetBundle& bundle = *loaded.Value();
+
+    const std::vector<std::string> names = {
+        "assets/prefabs/gameplay/slots.prefab", "assets/data/layersdata.json", "assets/images/icons/icons.png",
+        "assets/sounds/check1.wav",           "assets/sounds/check10.wav",   "assets/data/blob.bytes"};
+    EXPECT_EQ(bundle.GetAllAssetNames(), names);
+    EXPECT_EQ(bundle.GetAllScenePaths(), std::vector<std::string>{"Assets/Scenes/Game.scene"});
+
+    auto text = bundle.LoadText("assets/data/layersdata.json");
+    ASSERT_TRUE(text.Ok());
+    EXPECT_EQ(text.Value(), R"({"layers":[1,2]})");
+    auto bytes = bundle.LoadBytes("blob");
+    ASSERT_TRUE(bytes.Ok());
+    EXPECT_EQ(bytes.Value(), (std::vector<std::uint8_t>{0, 1, 2, 255}));
+
+    const SceneObject* slots = bundle.LoadTemplate("slots");
+    ASSERT_NE(slots, nullptr);
+    EXPECT_EQ(slots->Name(), "Slots");
+    EXPECT_NE(slots->GetTransform().Find("Frame"), nullptr);
+    EXPECT_EQ(bundle.LoadTemplate("slots"), slots) << "an asset loads once";
+
+    const auto* sprite = bundle.LoadAsset<SpriteAsset>("icons");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->Width(), 64);
+    EXPECT_EQ(sprite->Height(), 32);
+    const auto* clip = bundle.LoadAsset<AudioClipAsset>("check1");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Clip()->Name(), "check1");
+    EXPECT_FLOAT_EQ(clip->Clip()->Length(), 1.5f);
+}
+
+TEST_F(AssetBundleTest, NamesResolveByFullNameWithoutExtensionOrShortName)
+{
+    auto loaded = AssetBundle::LoadFromMemory(SampleBundle(), templates);
+    ASSERT_TRUE(loaded.Ok());
+    AssetBundle& bundle = *loaded.Value();
+    struct Case { const char* name; const char* found; };
+    const Case cases[] = {
+        {"assets/sounds/check10.wav", "assets/sounds/check10.wav"},
+        {"Assets/Sounds/Check10.wav", "assets/sounds/check10.wav"},
+        {"assets/sounds/check1", "assets/sounds/check1.wav"},
+        {"check10", "assets/sounds/check10.wav"},
+        {"CHECK1", "assets/sounds/check1.wav"},
+        {"check", nullptr},
+        {"sounds/check1", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(bundle.Contains(c.name), c.found != nullptr);
+        auto asset = bundle.LoadAsset(c.name);
+        EXPECT_EQ(asset.Ok(), c.found != nullptr);
+        if (asset.Ok() && c.found) {
+            EXPECT_EQ(asset.Value()->Name(), c.found);
+        }
+    }
+}
+
+TEST_F(AssetBundleTest, WrongKindGivesNothing)
+{
+    auto loaded = AssetBundle::LoadFromMemory(SampleBundle(), templates);
+    ASSERT_TRUE(loaded.Ok());
+    EXPECT_EQ(loaded.Value()->LoadAsset<TemplateAsset>("layersdata"), nullptr);
+    EXPECT_EQ(loaded.Value()->LoadTemplate("icons"), nullptr);
+    EXPECT_FALSE(loaded.Value()->LoadText("slots").Ok());
+}
+
+TEST_F(AssetBundleTest, ScenesLoadThroughTheSceneManagerUntilUnloaded)
+{
+    SceneManager scenes;
+    auto loaded = AssetBundle::LoadFromMemory(SampleBundle(), templates);
+    ASSERT_TRUE(loaded.Ok());
+    loaded.Value()->RegisterScenes(scenes);
+
+    auto op = scenes.LoadSceneAsync("Assets/Scenes/Game.scene");
+    scenes.ProcessSceneOperations();
+    ASSERT_TRUE(op->Succeeded()) << op->ErrorMessage();
+    EXPECT_NE(op->GetScene()->FindRoot("GameRoot"), nullptr);
+
+    loaded.Value()->Unload(false);
+    LogCapture log;
+    auto again = scenes.LoadSceneAsync("Assets/Scenes/Game.scene");
+    scenes.ProcessSceneOperations();
+    EXPECT_TRUE(again->IsDone());
+    EXPECT_FALSE(again->Succeeded());
+}
+
+TEST_F(AssetBundleTest, UnloadWithOrWithoutLoadedObjects)
+{
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all);
+        auto loaded = AssetBundle::LoadFromMemory(SampleBundle(), templates);
+        ASSERT_TRUE(loaded.Ok());
+        AssetBundle& bundle = *loaded.Value();
+        const SceneObject* slots = bundle.LoadTemplate("slots");
+        ASSERT_NE(slots, nullptr);
+        bundle.Unload(all);
+        EXPECT_FALSE(bundle.IsLoaded());
+        EXPECT_TRUE(bundle.GetAllAssetNames().empty());
+        EXPECT_FALSE(bundle.LoadAsset("layersdata").Ok());
+        if (!all) {
+            // Still usable: instantiating reads every object of the prototype.
+            SceneManager scenes;
+            scenes.CreateScene("Test");
+            SceneObject& copy = scenes.Instantiate(*slots);
+            EXPECT_EQ(copy.Name(), "Slots(Clone)");
+        }
+        bundle.Unload(true);
+    }
+}
+
+TEST_F(AssetBundleTest, LoadsFromFile)
+{
+    Testing::TempDir dir;
+    const auto path = dir.Path() / "databundle";
+    ASSERT_TRUE(SampleWriter().WriteFile(path).Ok());
+    auto loaded = AssetBundle::LoadFromFile(path, templates);
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    EXPECT_EQ(loaded.Value()->GetAllAssetNames().size(), 6u);
+    EXPECT_TRUE(std::filesystem::exists(path.string() + ".manifest"));
+
+    auto missing = AssetBundle::LoadFromFile(dir.Path() / "nothing", templates);
+    EXPECT_FALSE(missing.Ok());
+}
+
+TEST_F(AssetBundleTest, WriterOutputDependsOnlyOnContent)
+{
+    EXPECT_EQ(SampleBundle(), SampleBundle());
+}
+
+TEST_F(AssetBundleTest, TruncatedBundlesAreReportedFailures)
+{
+    const std::vector<std::uint8_t> good = SampleBundle();
+    for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{4}, good.size() / 3, good.size() / 2,
+                               good.size() - 22, good.size() - 1}) {
+        SCOPED_TRACE(length);
+        std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+        auto loaded = AssetBundle::LoadFromMemory(cut, templates);
+        EXPECT_FALSE(loaded.Ok());
+        EXPECT_FALSE(ValidateBundle(cut).Ok());
+    }
+}
+
+TEST_F(AssetBundleTest, CorruptBytesNeverCrash)
+{
+    const std::vector<std::uint8_t> good = SampleBundle();
+    LogCapture log;
+    // Flip each byte in turn (stepping through the archive): every load either fails or
+    // gives assets whose own loads report errors.
+    for (std::size_t at = 0; at < good.size(); at += 7) {
+        std::vector<std::uint8_t> bad = good;
+        bad[at] ^= 0x5a;
+        auto loaded = AssetBundle::LoadFromMemory(bad, templates);
+        if (!loaded.Ok()) {
+            EXPECT_FALSE(loaded.ErrorMessage().empty());
+            continue;
+        }
+        for (const std::string& name : loaded.Value()->GetAllAssetNames()) {
+            (void)loaded.Value()->LoadAsset(name);
+        }
+    }
+}
+
+TEST_F(AssetBundleTest, CorruptEntryDataFailsThatLoad)
+{
+    const std::string index = R"({"format":1,"assets":[{"name":"a.txt","type":"text","file":"files/a.txt"}]})";
+    const std::string content(200, 'q');
+    std::vector<std::uint8_t> bytes = RawZip({{"index.json", index}, {"files/a.txt", content}});
+    auto loaded = AssetBundle::LoadFromMemory(bytes, templates);
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    ASSERT_TRUE(loaded.Value()->LoadText("a").Ok());
+
+    // Damage the data of the entry (just after the name in its local header); the central
+    // directory stays intact, so the archive opens and the entry's own read must fail.
+    const std::string marker = "files/a.txt";
+    auto it = std::search(bytes.begin() + 1, bytes.end(), marker.begin(), marker.end());
+    ASSERT_NE(it, bytes.end());
+    *(it + static_cast<std::ptrdiff_t>(marker.size()) + 2) ^= 0xff;
+    LogCapture log;
+    auto damaged = AssetBundle::LoadFromMemory(bytes, templates);
+    ASSERT_TRUE(damaged.Ok()) << damaged.ErrorMessage();
+    auto text = damaged.Value()->LoadText("a");
+    EXPECT_FALSE(text.Ok());
+    EXPECT_NE(text.ErrorMessage().find("corrupt"), std::string::npos) << text.ErrorMessage();
+    EXPECT_TRUE(log.Contains("corrupt", LogLevel::Error));
+}
+
+TEST_F(AssetBundleTest, BadIndexesAreReportedFailures)
+{
+    struct Case { const char* name; std::vector<std::pair<std::string, std::string>> files; const char* error; };
+    const Case cases[] = {
+        {"no index", {{"files/a", "x"}}, "no readable index"},
+        {"index not JSON", {{"index.json", "{"}}, "not a JSON object"},
+        {"wrong format", {{"index.json", R"({"format":2})"}}, "unsupported format"},
+        {"missing file", {{"index.json", R"({"format":1,"assets":[{"name":"a","type":"text","file":"files/a"}]})"}}, "missing file"},
+        {"unknown type", {{"index.json", R"({"format":1,"assets":[{"name":"a","type":"mesh","file":"f"}]})"}, {"f", ""}}, "unknown type"},
+        {"escaping path", {{"index.json", R"({"format":1,"assets":[{"name":"a","type":"text","file":"../f"}]})"}}, "bad file path"},
+        {"duplicate name", {{"index.json", R"({"format":1,"assets":[{"name":"a","type":"text","file":"f"},{"name":"a","type":"text","file":"f"}]})"}, {"f", ""}}, "duplicate name"},
+        {"scene without file", {{"index.json", R"({"format":1,"scenes":[{"path":"S"}]})"}}, "'file'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loaded = AssetBundle::LoadFromMemory(RawZip(c.files), templates);
+        ASSERT_FALSE(loaded.Ok());
+        EXPECT_NE(loaded.ErrorMessage().find(c.error), std::string::npos) << loaded.ErrorMessage();
+    }
+}
+
+TEST_F(AssetBundleTest, BrokenTemplateIsAnErrorOfItsLoad)
+{
+    AssetBundleWriter w;
+    w.AddAsset("assets/prefabs/broken.prefab", AssetType::Template, std::string_view("{ not json"));
+    auto bytes = w.Build();
+    ASSERT_TRUE(bytes.Ok());
+    auto loaded = AssetBundle::LoadFromMemory(bytes.Value(), templates);
+    ASSERT_TRUE(loaded.Ok());
+    LogCapture log;
+    EXPECT_EQ(loaded.Value()->LoadTemplate("broken"), nullptr);
+    EXPECT_TRUE(log.Contains("assets/prefabs/broken.prefab", LogLevel::Error)) << log.Text();
+}

@@ -1,0 +1,270 @@
+#include "engine/assets/AssetBundleLoader.h"
+#include "engine/assets/AssetBundleWriter.h"
+#include "engine/assets/Manifest.h"
+#include "engine/assets/tests/TempDir.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/tests/TestServer.h"
+#include "engine/templates/TemplateLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+using namespace Engine;
+
+namespace {
+
+std::string BundleBytes(const std::string& text)
+{
+    AssetBundleWriter w;
+    w.AddAsset("assets/data/version.txt", AssetType::Text, std::string_view(text));
+    auto bytes = w.Build();
+    EXPECT_TRUE(bytes.Ok());
+    return bytes.Ok() ? std::string(bytes.Value().begin(), bytes.Value().end()) : std::string();
+}
+
+class BundleDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& s = server.server;
+        s.set_keep_alive_max_count(1);
+        s.Get("/databundle", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits;
+            std::lock_guard lock(mutex);
+            if (half) {
+                // Half of the bundle, then the rest once the test opens the gate.
+                const std::string body = served;
+                res.set_content_provider(body.size(), "application/octet-stream",
+                                         [this, body](size_t offset, size_t, httplib::DataSink& sink) {
+                                             if (offset == 0) {
+                                                 return sink.write(body.data(), body.size() / 2);
+                                             }
+                                             gate.Wait();
+                                             return sink.write(body.data() + offset, body.size() - offset);
+                                         });
+                return;
+            }
+            res.set_content(served, "application/octet-stream");
+        });
+        server.Start();
+    }
+    void TearDown() override
+    {
+        gate.Open();
+        server.Stop();
+    }
+
+    void Serve(const std::string& bytes, bool inHalves = false)
+    {
+        std::lock_guard lock(mutex);
+        served = bytes;
+        half = inHalves;
+    }
+
+    // Pumps frames until done; records the progress seen on each frame.
+    std::vector<float> Finish(AssetBundleRequest& request)
+    {
+        std::vector<float> progress;
+        for (int i = 0; i < 1000 && !request.IsDone(); ++i) {
+            progress.push_back(request.Progress());
+            net.Pump();
+            net.WaitForActivity(10);
+        }
+        EXPECT_TRUE(request.IsDone());
+        return progress;
+    }
+
+    std::string Url() const { return server.Url("/databundle"); }
+
+    Testing::Gate gate;
+    Testing::TestServer server;
+    std::mutex mutex;
+    std::string served;
+    bool half = false;
+    std::atomic<int> hits{0};
+
+    Testing::TempDir cacheDir;
+    ComponentRegistry registry;
+    TemplateLoader templates{registry};
+    NetManager net;
+    AssetBundleLoader loader{net, templates, cacheDir.Path() / "bundles"};
+};
+
+} // namespace
+
+TEST_F(BundleDownloadTest, DownloadsOnceAndThenLoadsFromTheCache)
+{
+    const std::string v1 = BundleBytes("one");
+    Serve(v1);
+    const Hash128 hash = ContentHash(v1);
+
+    auto first = loader.Request(Url(), hash);
+    EXPECT_FALSE(first->IsDone());
+    Finish(*first);
+    ASSERT_TRUE(first->Succeeded()) << first->Error();
+    EXPECT_FALSE(first->FromCache());
+    EXPECT_EQ(first->Bundle()->LoadText("version").Value(), "one");
+    EXPECT_TRUE(loader.Cache().IsCached(Url(), hash));
+    EXPECT_EQ(hits, 1);
+
+    auto second = loader.Request(Url(), hash);
+    ASSERT_TRUE(second->IsDone());
+    ASSERT_TRUE(second->Succeeded()) << second->Error();
+    EXPECT_TRUE(second->FromCache());
+    EXPECT_EQ(second->Progress(), 1.0f);
+    EXPECT_EQ(second->Bundle()->LoadText("version").Value(), "one");
+    EXPECT_EQ(hits, 1) << "a cached bundle is not downloaded again";
+}
+
+TEST_F(BundleDownloadTest, ProgressMovesFrameByFrame)
+{
+    const std::string v1 = BundleBytes(std::string(20000, 'p'));
+    Serve(v1, true);
+    auto request = loader.Request(Url(), ContentHash(v1));
+    for (int i = 0; i < 1000 && request->Progress() < 0.5f; ++i) {
+        net.Pump();
+        net.WaitForActivity(10);
+    }
+    EXPECT_FALSE(request->IsDone());
+    EXPECT_NEAR(request->Progress(), 0.5f, 0.01f);
+    gate.Open();
+    const std::vector<float> seen = Finish(*request);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_EQ(request->Progress(), 1.0f);
+}
+
+TEST_F(BundleDownloadTest, WrongHashFailsAndKeepsTheGoodCopy)
+{
+    const std::string good = BundleBytes("good");
+    Serve(good);
+    const Hash128 goodHash = ContentHash(good);
+    auto first = loader.Request(Url(), goodHash);
+    Finish(*first);
+    ASSERT_TRUE(first->Succeeded());
+
+    // A newer manifest names a version whose bytes the server does not answer...
+    Serve(BundleBytes("evil"));
+    const Hash128 newer = Hash128::Parse("0123456789abcdef0123456789abcdef");
+    LogCapture log;
+    auto wrong = loader.Request(Url(), newer);
+    Finish(*wrong);
+    EXPECT_FALSE(wrong->Succeeded());
+    EXPECT_NE(wrong->Error().find("does not match its hash"), std::string::npos) << wrong->Error();
+    EXPECT_EQ(wrong->Bundle(), nullptr);
+    EXPECT_FALSE(loader.Cache().IsCached(Url(), newer));
+
+    // ...and the good copy is still there and loads without a download.
+    const int before = hits;
+    auto again = loader.Request(Url(), goodHash);
+    ASSERT_TRUE(again->Succeeded()) << again->Error();
+    EXPECT_TRUE(again->FromCache());
+    EXPECT_EQ(again->Bundle()->LoadText("version").Value(), "good");
+    EXPECT_EQ(hits, before);
+}
+
+TEST_F(BundleDownloadTest, CorruptOrTruncatedDownloadsAreRefused)
+{
+    const std::string good = BundleBytes("good");
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"not a zip", std::string("garbage that is not an archive")},
+        {"empty", std::string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Serve(c.bytes);
+        // Even with the hash of exactly these bytes, they are not a bundle.
+        const Hash128 hash = ContentHash(c.bytes);
+        LogCapture log;
+        auto request = loader.Request(Url(), hash);
+        Finish(*request);
+        EXPECT_FALSE(request->Succeeded());
+        EXPECT_FALSE(request->Error().empty());
+        EXPECT_FALSE(loader.Cache().IsCached(Url(), hash));
+
+        auto unversioned = loader.Request(Url(), Hash128{});
+        Finish(*unversioned);
+        EXPECT_FALSE(unversioned->Succeeded());
+    }
+}
+
+TEST_F(BundleDownloadTest, HttpErrorIsAFailureWithTheTransportText)
+{
+    auto request = loader.Request(server.Url("/missing"), Hash128::Parse("0123456789abcdef0123456789abcdef"));
+    Finish(*request);
+    EXPECT_FALSE(request->Succeeded());
+    EXPECT_EQ(request->Error(), "HTTP/1.1 404 Not Found");
+}
+
+TEST_F(BundleDownloadTest, AllZeroHashDownloadsEveryTimeWithoutCaching)
+{
+    Serve(BundleBytes("plain"));
+    for (int round = 1; round <= 2; ++round) {
+        auto request = loader.Request(Url(), Hash128{});
+        Finish(*request);
+        ASSERT_TRUE(request->Succeeded()) << request->Error();
+        EXPECT_FALSE(request->FromCache());
+        EXPECT_EQ(hits, round);
+    }
+    EXPECT_FALSE(std::filesystem::exists(loader.Cache().Directory()) &&
+                 !std::filesystem::is_empty(loader.Cache().Directory()));
+}
+
+TEST_F(BundleDownloadTest, DamagedCachedCopyIsFetchedAgain)
+{
+    const std::string v1 = BundleBytes("one");
+    Serve(v1);
+    const Hash128 hash = ContentHash(v1);
+    auto first = loader.Request(Url(), hash);
+    Finish(*first);
+    ASSERT_TRUE(first->Succeeded());
+    first.reset();
+    std::ofstream(loader.Cache().PathFor(Url(), hash), std::ios::binary | std::ios::trunc) << "damaged";
+
+    LogCapture log;
+    auto second = loader.Request(Url(), hash);
+    Finish(*second);
+    ASSERT_TRUE(second->Succeeded()) << second->Error();
+    EXPECT_FALSE(second->FromCache());
+    EXPECT_EQ(hits, 2);
+}
+
+TEST_F(BundleDownloadTest, ClearEmptiesTheCacheAndANewVersionReplacesTheOld)
+{
+    const std::string v1 = BundleBytes("one");
+    const std::string v2 = BundleBytes("two");
+    auto store = [&](const std::string& b) {
+        return loader.Cache().Store(Url(), ContentHash(b), std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
+    };
+    ASSERT_TRUE(store(v1).Ok());
+    ASSERT_TRUE(store(v2).Ok());
+    EXPECT_FALSE(loader.Cache().IsCached(Url(), ContentHash(v1)));
+    EXPECT_TRUE(loader.Cache().IsCached(Url(), ContentHash(v2)));
+
+    cacheDir.Write("bundles/notes.txt", "not the cache's");
+    ASSERT_TRUE(loader.Cache().Clear().Ok());
+    EXPECT_FALSE(loader.Cache().IsCached(Url(), ContentHash(v2)));
+    EXPECT_TRUE(std::filesystem::exists(cacheDir.Path() / "bundles/notes.txt"));
+}
+
+TEST_F(BundleDownloadTest, AbortAndDestroyStopTheDownload)
+{
+    const std::string v1 = BundleBytes(std::string(20000, 'p'));
+    Serve(v1, true);
+    auto request = loader.Request(Url(), ContentHash(v1));
+    net.Pump();
+    request->Abort();
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_EQ(request->Error(), "Request aborted");
+    EXPECT_EQ(net.RunningCount(), 0u);
+
+    auto other = loader.Request(Url(), ContentHash(v1));
+    net.Pump();
+    other.reset();
+    EXPECT_EQ(net.RunningCount(), 0u);
+}

@@ -1,0 +1,87 @@
+#include "engine/assets/Resources.h"
+#include "engine/assets/tests/TempDir.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/templates/TemplateLoader.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+namespace {
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir.Write("supportedGames.txt", "irrikozor,keno");
+        dir.Write("appVersion.json", R"({"version":"1.2"})");
+        dir.Write("Prefabs/UI/Popups/ExitGamePopup.json", R"({ "name": "ExitGamePopup", "children": [ { "name": "Button_OK" } ] })");
+        dir.Write("Images/GamesIcons/keno.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x08", 24));
+        dir.Write("Images/GamesIcons/keno.png.meta", R"({"pivot":[0,1]})");
+        dir.Write("Sounds/click.wav", "x");
+        dir.Write("Sounds/click.wav.meta", R"({"length":0.25})");
+        dir.Write("Broken.json", "{");
+    }
+
+    Testing::TempDir dir;
+    ComponentRegistry registry;
+    TemplateLoader templates{registry};
+    Resources resources{dir.Path(), templates};
+};
+
+} // namespace
+
+TEST_F(ResourcesTest, LoadsEachKindByPathWithoutExtension)
+{
+    const TextAsset* games = resources.LoadText("supportedGames");
+    ASSERT_NE(games, nullptr);
+    EXPECT_EQ(games->Text(), "irrikozor,keno");
+    EXPECT_EQ(resources.LoadText("supportedGames"), games) << "a resource loads once";
+
+    ASSERT_NE(resources.LoadText("appVersion"), nullptr);
+    EXPECT_EQ(resources.LoadText("appVersion")->Text(), R"({"version":"1.2"})");
+
+    const SceneObject* popup = resources.LoadTemplate("Prefabs/UI/Popups/ExitGamePopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Name(), "ExitGamePopup");
+
+    const auto* icon = resources.Load<SpriteAsset>("Images/GamesIcons/keno");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->Width(), 16);
+    EXPECT_EQ(icon->Height(), 8);
+    EXPECT_EQ(icon->Pivot().x, 0.0f);
+    EXPECT_EQ(icon->Pivot().y, 1.0f);
+
+    const auto* click = resources.Load<AudioClipAsset>("Sounds/click");
+    ASSERT_NE(click, nullptr);
+    EXPECT_FLOAT_EQ(click->Clip()->Length(), 0.25f);
+
+    EXPECT_NE(resources.LoadText("supportedGames.txt"), nullptr) << "a path may name its file";
+}
+
+TEST_F(ResourcesTest, MissingWrongKindOrOutsidePathsGiveNothing)
+{
+    LogCapture log;
+    struct Case { const char* path; };
+    for (const char* path : {"nothing", "Prefabs/UI/Popups/Missing", "../outside", "/etc/passwd", "Prefabs//UI", ""}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(resources.LoadText(path), nullptr);
+        EXPECT_EQ(resources.LoadTemplate(path), nullptr);
+    }
+    EXPECT_EQ(resources.Load<SpriteAsset>("supportedGames"), nullptr);
+    EXPECT_EQ(resources.LoadTemplate("Broken"), nullptr);
+    EXPECT_TRUE(log.Contains("Broken", LogLevel::Error)) << log.Text();
+}
+
+TEST(Resources, ProgramResourcesHoldTheBootScene)
+{
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    ComponentRegistry registry;
+    TemplateLoader templates(registry);
+    Resources resources(std::filesystem::path(source) / "resources", templates);
+    const TextAsset* boot = resources.LoadText("Scenes/Boot");
+    ASSERT_NE(boot, nullptr);
+    EXPECT_NE(boot->Text().find("\"scene\""), std::string::npos);
+}
