@@ -1,5 +1,6 @@
 #include "engine/assets/Asset.h"
 
+#include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TemplateLoader.h"
 
@@ -9,11 +10,12 @@ namespace Engine {
 
 namespace {
 
-constexpr std::array<std::pair<AssetType, std::string_view>, 5> TYPE_NAMES{{
+constexpr std::array<std::pair<AssetType, std::string_view>, 6> TYPE_NAMES{{
     {AssetType::Text, "text"},
     {AssetType::Binary, "binary"},
     {AssetType::Template, "template"},
     {AssetType::Sprite, "sprite"},
+    {AssetType::SpriteAtlas, "spriteatlas"},
     {AssetType::AudioClip, "audioclip"},
 }};
 
@@ -98,12 +100,21 @@ TemplateAsset::TemplateAsset(std::string name, std::unique_ptr<SceneObject> root
 TemplateAsset::~TemplateAsset() = default;
 
 SpriteAsset::SpriteAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta)
-    : Asset(std::move(name), AssetType::Sprite), _bytes(std::move(bytes)), _width(meta.width), _height(meta.height),
-      _pivot(meta.pivot)
+    : Asset(std::move(name), AssetType::Sprite), _bytes(std::move(bytes)), _width(meta.width), _height(meta.height)
 {
     if (_width <= 0 || _height <= 0) {
         std::tie(_width, _height) = PngSize(_bytes);
     }
+    _sprite = std::make_shared<const Sprite>(std::string(AssetShortName(Name())),
+                                             Vector2{static_cast<float>(_width), static_cast<float>(_height)},
+                                             meta.pixelsPerUnit, meta.pivot);
+}
+
+Vector2 SpriteAsset::Pivot() const { return _sprite->Pivot(); }
+
+SpriteAtlasAsset::SpriteAtlasAsset(std::string name, std::shared_ptr<SpriteAtlas> atlas)
+    : Asset(std::move(name), AssetType::SpriteAtlas), _atlas(std::move(atlas))
+{
 }
 
 AudioClipAsset::AudioClipAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta)
@@ -125,6 +136,14 @@ Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type
         return std::unique_ptr<Asset>(std::make_unique<SpriteAsset>(name, std::move(bytes), meta));
     case AssetType::AudioClip:
         return std::unique_ptr<Asset>(std::make_unique<AudioClipAsset>(name, std::move(bytes), meta));
+    case AssetType::SpriteAtlas: {
+        auto atlas = ReadSpriteAtlas(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                     std::string(AssetShortName(name)), std::string(sourceName));
+        if (!atlas.Ok()) {
+            return atlas.GetError();
+        }
+        return std::unique_ptr<Asset>(std::make_unique<SpriteAtlasAsset>(name, std::move(atlas).Value()));
+    }
     case AssetType::Template: {
         if (!templates) {
             return MakeError(std::string(sourceName) + ": no template loader to read '" + name + "'");

@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
+#include "engine/render/Fwd.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,7 @@ class SceneObject;
 class TemplateLoader;
 
 // What an asset is. Text and Binary both load as TextAsset (text and bytes).
-enum class AssetType { Text, Binary, Template, Sprite, AudioClip };
+enum class AssetType { Text, Binary, Template, Sprite, SpriteAtlas, AudioClip };
 
 std::string_view AssetTypeName(AssetType type);
 std::optional<AssetType> ParseAssetType(std::string_view name);
@@ -28,6 +29,7 @@ struct AssetMeta {
     int width = 0;
     int height = 0;
     Vector2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100.0f;
     float length = 0.0f;  // seconds, for clips
 };
 
@@ -72,23 +74,43 @@ private:
     std::unique_ptr<SceneObject> _root;
 };
 
-// A sprite's image bytes and size (a PNG's size is read from its header when not given).
+// A sprite named by its short name, with its image bytes. Its pixel size comes from the
+// meta, else from a PNG header.
 class SpriteAsset : public Asset {
 public:
     static constexpr AssetType PREFERRED = AssetType::Sprite;
     static bool Accepts(AssetType t) { return t == AssetType::Sprite; }
     SpriteAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta);
+    const SpritePtr& GetSprite() const { return _sprite; }
     int Width() const { return _width; }
     int Height() const { return _height; }
-    Vector2 Pivot() const { return _pivot; }
+    Vector2 Pivot() const;
     const std::vector<std::uint8_t>& Bytes() const { return _bytes; }
 
 private:
     std::vector<std::uint8_t> _bytes;
     int _width = 0;
     int _height = 0;
-    Vector2 _pivot;
+    SpritePtr _sprite;
 };
+
+// A named set of sprites, described by JSON:
+//   { "sprites": [ { "name": "icon_0", "width": 128, "height": 128, "pivot": [0.5, 0.5],
+//                    "pixelsPerUnit": 100 } ] }
+// (only "name" is required). The atlas is named by the asset's short name.
+class SpriteAtlasAsset : public Asset {
+public:
+    static constexpr AssetType PREFERRED = AssetType::SpriteAtlas;
+    static bool Accepts(AssetType t) { return t == AssetType::SpriteAtlas; }
+    SpriteAtlasAsset(std::string name, std::shared_ptr<SpriteAtlas> atlas);
+    const std::shared_ptr<SpriteAtlas>& Atlas() const { return _atlas; }
+
+private:
+    std::shared_ptr<SpriteAtlas> _atlas;
+};
+
+// Reads an atlas descriptor (see SpriteAtlasAsset); errors name `where`.
+Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view json, std::string atlasName, const std::string& where);
 
 // An audio clip for the mixer; its length comes from the meta or a WAV header.
 class AudioClipAsset : public Asset {
@@ -117,7 +139,7 @@ const T* AssetAs(const Asset* asset)
     return asset && T::Accepts(asset->Type()) ? static_cast<const T*>(asset) : nullptr;
 }
 
-// Reads a ".meta" JSON object (width, height, pivot [x, y], length); errors name `where`.
+// Reads a ".meta" JSON object (width, height, pivot [x, y], pixelsPerUnit, length); errors name `where`.
 Result<AssetMeta> ReadAssetMeta(std::string_view json, const std::string& where);
 
 // A relative path without empty, "." or ".." segments and without backslashes.

@@ -1,5 +1,7 @@
 #include "engine/assets/BundleIndex.h"
 
+#include "engine/render/Sprite.h"
+
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -46,6 +48,12 @@ Result<AssetMeta> ReadMetaObject(const Json& m, const std::string& where)
         }
         meta.pivot = {(*v)[0].get<float>(), (*v)[1].get<float>()};
     }
+    if (auto v = m.find("pixelsPerUnit"); v != m.end()) {
+        if (!v->is_number() || !(v->get<double>() > 0.0) || v->get<double>() > 1e6) {
+            return MakeError(where + ": 'meta' pixelsPerUnit must be a positive number");
+        }
+        meta.pixelsPerUnit = v->get<float>();
+    }
     if (auto v = m.find("length"); v != m.end()) {
         if (!v->is_number() || !(v->get<double>() >= 0.0) || v->get<double>() > 1e7) {
             return MakeError(where + ": 'meta' length must be a number of seconds");
@@ -65,6 +73,39 @@ Result<AssetMeta> ReadMeta(const Json& entry, const std::string& where)
 }
 
 } // namespace
+
+Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view text, std::string atlasName, const std::string& where)
+{
+    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        return MakeError(where + ": a sprite atlas must be a JSON object");
+    }
+    auto sprites = root.find("sprites");
+    if (sprites == root.end() || !sprites->is_array()) {
+        return MakeError(where + ": a sprite atlas needs a 'sprites' array");
+    }
+    auto atlas = std::make_shared<SpriteAtlas>(std::move(atlasName));
+    for (std::size_t i = 0; i < sprites->size(); ++i) {
+        const Json& entry = (*sprites)[i];
+        const std::string at = where + ": sprite " + std::to_string(i);
+        if (!entry.is_object()) {
+            return MakeError(at + ": not an object");
+        }
+        auto name = RequireString(entry, "name", at);
+        if (!name.Ok()) {
+            return name.GetError();
+        }
+        // The sprite's measures use the meta fields' names and rules.
+        auto meta = ReadMetaObject(entry, at);
+        if (!meta.Ok()) {
+            return meta.GetError();
+        }
+        const AssetMeta& m = meta.Value();
+        atlas->Add(std::make_shared<const Sprite>(name.Value(), Vector2{static_cast<float>(m.width), static_cast<float>(m.height)},
+                                                  m.pixelsPerUnit, m.pivot));
+    }
+    return atlas;
+}
 
 Result<AssetMeta> ReadAssetMeta(std::string_view text, const std::string& where)
 {
@@ -185,6 +226,9 @@ std::string WriteBundleIndex(const BundleIndex& index)
         }
         if (e.meta.pivot.x != 0.5f || e.meta.pivot.y != 0.5f) {
             meta["pivot"] = Json::array({e.meta.pivot.x, e.meta.pivot.y});
+        }
+        if (e.meta.pixelsPerUnit != 100.0f) {
+            meta["pixelsPerUnit"] = e.meta.pixelsPerUnit;
         }
         if (e.meta.length > 0.0f) {
             meta["length"] = e.meta.length;

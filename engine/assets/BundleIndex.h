@@ -18,7 +18,7 @@ namespace Engine {
 //     "scenes": [ { "path": "Assets/Scenes/Game.scene", "file": "scenes/Game.json" } ] }
 //
 // Asset names are unique, listed in the bundle's order; "type" is one of text, binary,
-// template, sprite, audioclip; "meta" is optional. A scene file holds a scene in the
+// template, sprite, spriteatlas, audioclip; "meta" is optional (pixelsPerUnit too). A scene file holds a scene in the
 // template format. Keys are exact; unknown keys are ignored.
 struct BundleIndexEntry {
     std::string name;

@@ -19,6 +19,7 @@ std::span<const std::string_view> ExtensionsFor(AssetType type)
     static constexpr std::array<std::string_view, 2> TEMPLATE{".json", ".prefab"};
     static constexpr std::array<std::string_view, 3> SPRITE{".png", ".jpg", ".jpeg"};
     static constexpr std::array<std::string_view, 3> CLIP{".wav", ".ogg", ".mp3"};
+    static constexpr std::array<std::string_view, 1> ATLAS{".atlas"};
     switch (type) {
     case AssetType::Text:
     case AssetType::Binary:
@@ -29,6 +30,8 @@ std::span<const std::string_view> ExtensionsFor(AssetType type)
         return SPRITE;
     case AssetType::AudioClip:
         return CLIP;
+    case AssetType::SpriteAtlas:
+        return ATLAS;
     }
     return {};
 }

@@ -21,6 +21,7 @@ class TemplateLoader;
 //   TextAsset      .txt .json .csv .xml .html .htm .yaml .md .bytes
 //   TemplateAsset  .json .prefab (the template format)
 //   SpriteAsset    .png .jpg .jpeg
+//   SpriteAtlasAsset .atlas (the atlas JSON)
 //   AudioClipAsset .wav .ogg .mp3
 // A path may also name the file with its extension. An optional "<file>.meta" JSON object
 // gives an asset's meta values (width, height, pivot, length). Each asset loads once and

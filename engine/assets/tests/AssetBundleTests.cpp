@@ -2,6 +2,7 @@
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/tests/TempDir.h"
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TemplateLoader.h"
@@ -298,4 +299,38 @@ TEST_F(AssetBundleTest, BrokenTemplateIsAnErrorOfItsLoad)
     LogCapture log;
     EXPECT_EQ(loaded.Value()->LoadTemplate("broken"), nullptr);
     EXPECT_TRUE(log.Contains("assets/prefabs/broken.prefab", LogLevel::Error)) << log.Text();
+}
+
+TEST_F(AssetBundleTest, SpritesAndAtlasesBecomeRenderSprites)
+{
+    AssetBundleWriter w;
+    w.AddAsset("assets/images/icons/icons.atlas", AssetType::SpriteAtlas,
+               std::string_view(R"({"sprites":[{"name":"icon_0","width":128,"height":64},{"name":"icon_1","pivot":[0,0],"pixelsPerUnit":50}]})"));
+    w.AddAsset("assets/images/bg.png", AssetType::Sprite, PngHeader(), AssetMeta{.pixelsPerUnit = 32.0f});
+    w.AddAsset("assets/images/broken.atlas", AssetType::SpriteAtlas, std::string_view(R"({"sprites":[{"width":3}]})"));
+    auto bytes = w.Build();
+    ASSERT_TRUE(bytes.Ok());
+    auto loaded = AssetBundle::LoadFromMemory(bytes.Value(), templates);
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+
+    const auto* icons = loaded.Value()->LoadAsset<SpriteAtlasAsset>("icons");
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(icons->Atlas()->Name(), "icons");
+    EXPECT_EQ(icons->Atlas()->SpriteCount(), 2u);
+    SpritePtr icon0 = icons->Atlas()->GetSprite("icon_0");
+    ASSERT_NE(icon0, nullptr);
+    EXPECT_EQ(icon0->PixelSize().x, 128.0f);
+    EXPECT_EQ(icon0->PixelSize().y, 64.0f);
+    EXPECT_EQ(icons->Atlas()->GetSprite("icon_1")->PixelsPerUnit(), 50.0f);
+    EXPECT_EQ(icons->Atlas()->GetSprite("icon_1")->Pivot().x, 0.0f);
+
+    const auto* bg = loaded.Value()->LoadAsset<SpriteAsset>("bg");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->GetSprite()->Name(), "bg");
+    EXPECT_EQ(bg->GetSprite()->PixelSize().x, 64.0f);
+    EXPECT_EQ(bg->GetSprite()->WorldSize().x, 2.0f);
+
+    LogCapture log;
+    EXPECT_EQ(loaded.Value()->LoadAsset<SpriteAtlasAsset>("broken"), nullptr);
+    EXPECT_TRUE(log.Contains("'name'", LogLevel::Error)) << log.Text();
 }

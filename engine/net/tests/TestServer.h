@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,9 +37,12 @@ private:
 
 class TestServer {
 public:
-    TestServer()
+    TestServer() : TestServer(std::make_unique<httplib::Server>()) {}
+    // Serves TLS with this certificate and key (PEM files).
+    TestServer(const std::string& certFile, const std::string& keyFile)
+        : TestServer(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str()))
     {
-        _port = server.bind_to_any_port("127.0.0.1");
+        _scheme = "https";
     }
     ~TestServer() { Stop(); }
 
@@ -62,11 +66,24 @@ public:
     }
 
     int Port() const { return _port; }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
-
-    httplib::Server server;
+    std::string Url(const std::string& path) const
+    {
+        return _scheme + "://127.0.0.1:" + std::to_string(_port) + path;
+    }
 
 private:
+    explicit TestServer(std::unique_ptr<httplib::Server> s) : _server(std::move(s)), server(*_server)
+    {
+        _port = server.bind_to_any_port("127.0.0.1");
+    }
+
+    std::unique_ptr<httplib::Server> _server;
+
+public:
+    httplib::Server& server;
+
+private:
+    std::string _scheme = "http";
     int _port = 0;
     std::thread _thread;
 };

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 
 using namespace Engine;
 using Engine::Testing::Gate;
@@ -366,4 +368,57 @@ TEST_F(WebRequestTest, EngineFramesPumpTheTransport)
     }
     EXPECT_TRUE(completed);
     EXPECT_EQ(request.Text(), "body 200");
+}
+
+namespace {
+
+// The project's test certificates (a CA and a server certificate for 127.0.0.1), made at
+// set-up; made here when a test runs before set-up did.
+std::string TestCertificates()
+{
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    const std::string root = source ? source : ".";
+    const std::string dir = root + "/.cache/certs";
+    if (!std::filesystem::exists(dir + "/server.pem")) {
+        const std::string command = "'" + root + "/tools/standin/make-certs.sh' '" + dir + "' >/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    return dir;
+}
+
+} // namespace
+
+TEST(WebRequest, TlsCertificatesAreVerifiedAndACaFileCanBeAdded)
+{
+    const std::string certs = TestCertificates();
+    TestServer server(certs + "/server.pem", certs + "/server.key");
+    server.server.set_keep_alive_max_count(1);
+    server.server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    server.Start();
+
+    auto fetch = [&](NetManager& net) {
+        WebRequest request = net.Get(server.Url("/hello"));
+        for (int i = 0; i < 1000 && !request.IsDone(); ++i) {
+            net.Pump();
+            net.WaitForActivity(10);
+        }
+        return request;
+    };
+
+    NetManager untrusting;
+    WebRequest refused = fetch(untrusting);
+    ASSERT_TRUE(refused.IsDone());
+    EXPECT_TRUE(refused.IsNetworkError()) << "a certificate of an unknown CA is refused";
+    EXPECT_EQ(refused.ResponseCode(), 0);
+
+    NetManager trusting(NetSettings{certs + "/ca.pem"});
+    WebRequest accepted = fetch(trusting);
+    ASSERT_TRUE(accepted.IsDone());
+    EXPECT_EQ(accepted.Error(), "");
+    EXPECT_EQ(accepted.Text(), "hi");
+
+    HeadResponse head = trusting.HeadBlocking(server.Url("/hello"), 5.0f);
+    EXPECT_EQ(head.statusCode, 200);
+    EXPECT_EQ(untrusting.HeadBlocking(server.Url("/hello"), 5.0f).statusCode, 0);
+    server.Stop();
 }
