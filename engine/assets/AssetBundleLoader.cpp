@@ -71,6 +71,12 @@ AssetBundleLoader::AssetBundleLoader(NetManager& net, const TemplateLoader& temp
 {
 }
 
+AssetBundleLoader::AssetBundleLoader(NetManager& net, const TemplateLoader& templates,
+                                     std::function<std::filesystem::path()> cacheDirectory)
+    : _net(&net), _templates(&templates), _cache(std::move(cacheDirectory))
+{
+}
+
 std::unique_ptr<AssetBundleRequest> AssetBundleLoader::Request(std::string url, Hash128 hash)
 {
     std::unique_ptr<AssetBundleRequest> request(new AssetBundleRequest(std::move(url), hash, _cache, *_templates));

@@ -6,6 +6,7 @@
 #include "engine/net/WebRequest.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,9 @@ private:
 class AssetBundleLoader {
 public:
     AssetBundleLoader(NetManager& net, const TemplateLoader& templates, std::filesystem::path cacheDirectory);
+    // The cache directory is asked for on every use.
+    AssetBundleLoader(NetManager& net, const TemplateLoader& templates,
+                      std::function<std::filesystem::path()> cacheDirectory);
 
     BundleCache& Cache() { return _cache; }
 

@@ -42,7 +42,7 @@ Result<void> WriteDurably(const std::filesystem::path& path, std::span<const std
 
 } // namespace
 
-std::filesystem::path BundleCache::FolderFor(std::string_view url) const { return _directory / ContentHash(url).ToString(); }
+std::filesystem::path BundleCache::FolderFor(std::string_view url) const { return Directory() / ContentHash(url).ToString(); }
 
 std::filesystem::path BundleCache::PathFor(std::string_view url, const Hash128& hash) const
 {
@@ -107,10 +107,11 @@ void BundleCache::Remove(std::string_view url, const Hash128& hash)
 Result<void> BundleCache::Clear()
 {
     std::error_code ec;
-    if (!std::filesystem::exists(_directory, ec)) {
+    const std::filesystem::path directory = Directory();
+    if (!std::filesystem::exists(directory, ec)) {
         return {};
     }
-    for (const auto& entry : std::filesystem::directory_iterator(_directory, ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
         // Only the cache's own URL folders: anything else in the directory is left alone.
         if (!entry.is_directory() || !Hash128::Parse(entry.path().filename().string()).IsValid()) {
             continue;

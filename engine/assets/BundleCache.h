@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -16,9 +17,12 @@ namespace Engine {
 // download never replaces a good copy. Storing a new version drops the URL's older ones.
 class BundleCache {
 public:
-    explicit BundleCache(std::filesystem::path directory) : _directory(std::move(directory)) {}
+    explicit BundleCache(std::filesystem::path directory)
+        : _directory([d = std::move(directory)] { return d; }) {}
+    // The directory is asked for on every use (it may follow a data directory that changes).
+    explicit BundleCache(std::function<std::filesystem::path()> directory) : _directory(std::move(directory)) {}
 
-    const std::filesystem::path& Directory() const { return _directory; }
+    std::filesystem::path Directory() const { return _directory(); }
     std::filesystem::path PathFor(std::string_view url, const Hash128& hash) const;
     bool IsCached(std::string_view url, const Hash128& hash) const;
 
@@ -30,7 +34,7 @@ public:
 
 private:
     std::filesystem::path FolderFor(std::string_view url) const;
-    std::filesystem::path _directory;
+    std::function<std::filesystem::path()> _directory;
 };
 
 } // namespace Engine

@@ -268,3 +268,21 @@ TEST_F(BundleDownloadTest, AbortAndDestroyStopTheDownload)
     other.reset();
     EXPECT_EQ(net.RunningCount(), 0u);
 }
+
+TEST(BundleCache, FollowsADirectoryThatChanges)
+{
+    Testing::TempDir dir;
+    std::filesystem::path current = dir.Path() / "a";
+    BundleCache cache([&] { return current; });
+    AssetBundleWriter w;
+    w.AddAsset("x.txt", AssetType::Text, std::string_view("x"));
+    auto bytes = w.Build();
+    ASSERT_TRUE(bytes.Ok());
+    const Hash128 hash = ContentHash(bytes.Value());
+    ASSERT_TRUE(cache.Store("http://h/b", hash, bytes.Value()).Ok());
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "a"));
+    current = dir.Path() / "b";
+    EXPECT_FALSE(cache.IsCached("http://h/b", hash));
+    current = dir.Path() / "a";
+    EXPECT_TRUE(cache.IsCached("http://h/b", hash));
+}
