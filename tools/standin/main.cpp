@@ -31,6 +31,7 @@ void PrintHelp()
                  "  --fixture F    players and games (default: tools/standin/fixtures/default.json)\n"
                  "  --certs DIR    folder with server.pem and server.key (default: .cache/certs)\n"
                  "  --bundles DIR  folder of <bundle folder>/databundle, .manifest and mainbundle\n"
+                 "                 (default: the bundles the build made from tools/standin/bundles)\n"
                  "  --seed N       seed of the random outcomes (default 1)\n"
                  "Prints \"tls-port N\" (and \"http-port N\") once listening; stops on SIGINT or SIGTERM.\n";
 }
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
     options.keyFile = certs + "/server.key";
     options.tlsPort = o.port;
     options.plainPort = o.httpPort;
-    options.bundleDir = o.bundles;
+    options.bundleDir = o.bundles.empty() ? std::string(STANDIN_DEFAULT_BUNDLES) : o.bundles;
     options.seed = o.seed;
 
     Standin::StandinServer server(options);

@@ -1,0 +1,222 @@
+#include "tools/standin/bundler/BundleBuilder.h"
+
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetBundleWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace Standin {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Engine::MakeError;
+
+constexpr const char* BUNDLE_FILE = "bundle.json";
+constexpr const char* SCENES_FOLDER = "scenes";
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+Engine::Result<std::string> ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return MakeError("cannot read " + path.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Engine::AssetType KindOf(const std::string& relative)
+{
+    const std::string lower = Lower(relative);
+    const std::string extension = Lower(fs::path(relative).extension().string());
+    auto in = [&](auto list) { return std::find(list.begin(), list.end(), extension) != list.end(); };
+    const bool underPrefabs = lower.rfind("prefabs/", 0) == 0 || lower.find("/prefabs/") != std::string::npos;
+    if (extension == ".prefab" || (extension == ".json" && underPrefabs)) return Engine::AssetType::Template;
+    if (in(std::array<std::string, 9>{".txt", ".json", ".csv", ".xml", ".html", ".htm", ".yaml", ".md", ".bytes"})) {
+        return Engine::AssetType::Text;
+    }
+    if (in(std::array<std::string, 3>{".png", ".jpg", ".jpeg"})) return Engine::AssetType::Sprite;
+    if (in(std::array<std::string, 3>{".wav", ".ogg", ".mp3"})) return Engine::AssetType::AudioClip;
+    return Engine::AssetType::Binary;
+}
+
+struct BundleSpec {
+    std::vector<std::string> sceneOrder;
+    std::map<std::string, Engine::AssetType> types;
+};
+
+Engine::Result<BundleSpec> ReadSpec(const fs::path& source)
+{
+    BundleSpec spec;
+    const fs::path file = source / BUNDLE_FILE;
+    if (!fs::exists(file)) return spec;
+    auto text = ReadFile(file);
+    if (!text) return text.GetError();
+    const auto j = nlohmann::json::parse(text.Value(), nullptr, false);
+    const std::string where = file.string() + ": ";
+    if (!j.is_object()) return MakeError(where + "not a JSON object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() != "scenes" && it.key() != "types") return MakeError(where + "unknown key '" + it.key() + "'");
+    }
+    if (auto scenes = j.find("scenes"); scenes != j.end()) {
+        if (!scenes->is_array()) return MakeError(where + "scenes must be an array of scene paths");
+        for (const auto& s : *scenes) {
+            if (!s.is_string()) return MakeError(where + "scenes must be an array of scene paths");
+            spec.sceneOrder.push_back(s.get<std::string>());
+        }
+    }
+    if (auto types = j.find("types"); types != j.end()) {
+        if (!types->is_object()) return MakeError(where + "types must map files to kinds");
+        for (auto it = types->begin(); it != types->end(); ++it) {
+            const auto kind = it->is_string() ? Engine::ParseAssetType(it->get<std::string>()) : std::nullopt;
+            if (!kind) return MakeError(where + "types: '" + it.key() + "' has an unknown kind");
+            spec.types[it.key()] = *kind;
+        }
+    }
+    return spec;
+}
+
+bool Hidden(const fs::path& relative)
+{
+    for (const auto& part : relative) {
+        if (!part.empty() && part.string()[0] == '.') return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output, bool writeManifest)
+{
+    std::error_code ec;
+    if (!fs::is_directory(source, ec)) return MakeError("bundle source " + source.string() + " is not a folder");
+    auto spec = ReadSpec(source);
+    if (!spec) return spec.GetError();
+
+    std::vector<std::string> files;
+    for (fs::recursive_directory_iterator it(source, ec), end; it != end && !ec; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const fs::path relative = fs::relative(it->path(), source, ec);
+        if (Hidden(relative)) continue;
+        const std::string name = relative.generic_string();
+        if (name != BUNDLE_FILE) files.push_back(name);
+    }
+    if (ec) return MakeError("cannot list " + source.string() + ": " + ec.message());
+    // Asset names are lower case in the bundle, so the order ignores case too.
+    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+        const std::string la = Lower(a), lb = Lower(b);
+        return la != lb ? la < lb : a < b;
+    });
+    auto listed = [&](const std::string& name) { return std::find(files.begin(), files.end(), name) != files.end(); };
+
+    Engine::AssetBundleWriter writer;
+    std::map<std::string, std::string> scenes;  // scene path -> JSON
+    std::vector<std::string> sceneOrder;
+    std::map<std::string, bool> typedFilesSeen;
+    for (const auto& [file, kind] : spec->types) typedFilesSeen[file] = false;
+
+    for (const std::string& name : files) {
+        if (EndsWith(name, ".meta")) {
+            const std::string owner = name.substr(0, name.size() - 5);
+            if (!listed(owner)) {
+                return MakeError(source.string() + ": " + name + " belongs to no file");
+            }
+            continue;
+        }
+        auto bytes = ReadFile(source / name);
+        if (!bytes) return bytes.GetError();
+        const std::string scenePrefix = std::string(SCENES_FOLDER) + "/";
+        if (name.rfind(scenePrefix, 0) == 0 && EndsWith(Lower(name), ".json") && !spec->types.count(name)) {
+            const std::string path = name.substr(scenePrefix.size(), name.size() - scenePrefix.size() - 5);
+            scenes[path] = std::move(bytes.Value());
+            sceneOrder.push_back(path);
+            continue;
+        }
+        Engine::AssetMeta meta;
+        if (listed(name + ".meta")) {
+            auto metaText = ReadFile(source / (name + ".meta"));
+            if (!metaText) return metaText.GetError();
+            auto read = Engine::ReadAssetMeta(metaText.Value(), (source / (name + ".meta")).string());
+            if (!read) return read.GetError();
+            meta = read.Value();
+        }
+        Engine::AssetType kind = KindOf(name);
+        if (auto typed = spec->types.find(name); typed != spec->types.end()) {
+            kind = typed->second;
+            typedFilesSeen[name] = true;
+        }
+        writer.AddAsset(name, kind, std::string_view(bytes.Value()), meta);
+    }
+    for (const auto& [file, seen] : typedFilesSeen) {
+        if (!seen) return MakeError(source.string() + "/" + BUNDLE_FILE + ": types names '" + file + "', which is no asset");
+    }
+
+    // Scenes named in bundle.json first, in its order; then the rest in sorted order.
+    std::vector<std::string> ordered;
+    for (const std::string& path : spec->sceneOrder) {
+        if (!scenes.count(path)) {
+            return MakeError(source.string() + "/" + BUNDLE_FILE + ": scene '" + path + "' is not in scenes/");
+        }
+        if (std::find(ordered.begin(), ordered.end(), path) == ordered.end()) ordered.push_back(path);
+    }
+    for (const std::string& path : sceneOrder) {
+        if (std::find(ordered.begin(), ordered.end(), path) == ordered.end()) ordered.push_back(path);
+    }
+    for (const std::string& path : ordered) writer.AddScene(path, scenes[path]);
+
+    if (output.has_parent_path()) {
+        fs::create_directories(output.parent_path(), ec);
+        if (ec) return MakeError("cannot create " + output.parent_path().string() + ": " + ec.message());
+    }
+    return writer.WriteFile(output, writeManifest);
+}
+
+Engine::Result<void> BuildGameBundles(const fs::path& gameSource, const fs::path& outDir, const std::string& folder)
+{
+    std::error_code ec;
+    const bool hasMain = fs::is_directory(gameSource / "main", ec);
+    const bool hasData = fs::is_directory(gameSource / "data", ec);
+    if (!hasMain && !hasData) return MakeError(gameSource.string() + " has neither main/ nor data/");
+    if (hasMain) {
+        // The main bundle is downloaded by its URL alone; nothing reads a manifest for it.
+        if (auto r = BuildBundle(gameSource / "main", outDir / folder / "mainbundle", false); !r) return r;
+    }
+    if (hasData) {
+        if (auto r = BuildBundle(gameSource / "data", outDir / folder / "databundle", true); !r) return r;
+    }
+    return {};
+}
+
+Engine::Result<int> BuildAllGameBundles(const fs::path& sourcesDir, const fs::path& outDir)
+{
+    std::error_code ec;
+    if (!fs::is_directory(sourcesDir, ec)) return MakeError(sourcesDir.string() + " is not a folder");
+    std::vector<fs::path> games;
+    for (const auto& entry : fs::directory_iterator(sourcesDir, ec)) {
+        if (entry.is_directory(ec) && entry.path().filename().string()[0] != '.') games.push_back(entry.path());
+    }
+    std::sort(games.begin(), games.end());
+    for (const fs::path& game : games) {
+        if (auto r = BuildGameBundles(game, outDir, game.filename().string()); !r) return r.GetError();
+    }
+    return static_cast<int>(games.size());
+}
+
+} // namespace Standin

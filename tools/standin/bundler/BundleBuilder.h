@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/core/Result.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Standin {
+
+// Makes asset bundles in the engine's bundle format from source folders.
+//
+// A source folder holds:
+//   scenes/<path>.json   scenes in the template format, registered as "<path>"; the first
+//                        scene (the one a game's main bundle is started with) is the first in
+//                        the order of bundle.json, else in sorted order
+//   <any other file>     an asset named by its relative path; its kind comes from bundle.json
+//                        or from the file: ".prefab" and ".json" under a "prefabs" folder are
+//                        templates, .txt .json .csv .xml .html .htm .yaml .md .bytes text,
+//                        .png .jpg .jpeg sprites, .wav .ogg .mp3 audio clips, others binary
+//   <file>.meta          the asset's meta values (width, height, pivot, length)
+//   bundle.json          optional: { "scenes": ["Main", ...], "types": { "<file>": "text" } }
+// Files and folders whose names start with "." are left out. The result depends only on
+// the folder's content.
+Engine::Result<void> BuildBundle(const std::filesystem::path& source, const std::filesystem::path& output,
+                                 bool writeManifest = true);
+
+// A game's two bundles in the bundle host's layout: <outDir>/<folder>/mainbundle from
+// <gameSource>/main and <outDir>/<folder>/databundle with databundle.manifest from
+// <gameSource>/data. A missing part is skipped; neither present is an error.
+Engine::Result<void> BuildGameBundles(const std::filesystem::path& gameSource, const std::filesystem::path& outDir,
+                                      const std::string& folder);
+
+// Every game folder under `sourcesDir` (each named by its bundle folder) into `outDir`.
+Engine::Result<int> BuildAllGameBundles(const std::filesystem::path& sourcesDir, const std::filesystem::path& outDir);
+
+} // namespace Standin

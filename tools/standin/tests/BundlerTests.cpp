@@ -1,0 +1,183 @@
+#include "tools/standin/bundler/BundleBuilder.h"
+#include "tools/standin/tests/StandinTestSupport.h"
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/Manifest.h"
+#include "engine/templates/ComponentRegistry.h"
+#include "engine/templates/TemplateLoader.h"
+
+#include <sstream>
+#include <stdlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "standin-bundler-XXXXXX").string();
+        if (char* made = mkdtemp(pattern.data())) _path = made;
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+    const fs::path& Path() const { return _path; }
+    void Write(const std::string& relative, const std::string& content) const
+    {
+        fs::create_directories((_path / relative).parent_path());
+        std::ofstream(_path / relative, std::ios::binary) << content;
+    }
+
+private:
+    fs::path _path;
+};
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Bundler : public ::testing::Test {
+protected:
+    // A source with two scenes, a template, text, a sprite and a clip with meta files.
+    void WriteSource(const fs::path& root)
+    {
+        auto write = [&](const std::string& rel, const std::string& content) {
+            fs::create_directories((root / rel).parent_path());
+            std::ofstream(root / rel, std::ios::binary) << content;
+        };
+        write("scenes/Bonus.json", R"({"scene":"Bonus","objects":[{"name":"BonusRoot"}]})");
+        write("scenes/Game.json", R"({"scene":"Game","objects":[{"name":"Slots"}]})");
+        write("Prefabs/Gameplay/item_slot.json", R"({"name":"item_slot","children":[{"name":"Frame"}]})");
+        write("data/paytable.json", R"({"pays":[1,2,3]})");
+        write("data/reels.json", R"({"reels":[]})");
+        write("images/icon.png", "not really a png");
+        write("images/icon.png.meta", R"({"width":64,"height":32})");
+        write("sounds/click.wav", "RIFF....");
+        write("sounds/click.wav.meta", R"({"length":0.25})");
+        write("blob.dat", std::string("\0\1\2", 3));
+        write(".hidden/secret.txt", "left out");
+        write("bundle.json", R"({"scenes":["Game"],"types":{"data/reels.json":"binary"}})");
+    }
+
+    Engine::ComponentRegistry registry;
+    Engine::TemplateLoader templates{registry};
+};
+
+TEST_F(Bundler, BuildsEveryAssetWithItsKindAndTheScenesInOrder)
+{
+    TempFolder source, out;
+    WriteSource(source.Path());
+    auto built = Standin::BuildBundle(source.Path(), out.Path() / "game" / "databundle");
+    ASSERT_TRUE(built.Ok()) << built.ErrorMessage();
+
+    auto loaded = Engine::AssetBundle::LoadFromFile(out.Path() / "game" / "databundle", templates);
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    Engine::AssetBundle& bundle = *loaded.Value();
+    EXPECT_EQ(bundle.GetAllAssetNames(),
+              (std::vector<std::string>{"blob.dat", "data/paytable.json", "data/reels.json", "images/icon.png",
+                                        "prefabs/gameplay/item_slot.json", "sounds/click.wav"}));
+    EXPECT_EQ(bundle.GetAllScenePaths(), (std::vector<std::string>{"Game", "Bonus"})) << "bundle.json's order first";
+
+    EXPECT_EQ(bundle.LoadText("data/paytable.json").Value(), R"({"pays":[1,2,3]})");
+    ASSERT_NE(bundle.LoadTemplate("prefabs/gameplay/item_slot"), nullptr);
+    EXPECT_EQ(bundle.LoadTemplate("item_slot")->Name(), "item_slot");
+    const auto* sprite = bundle.LoadAsset<Engine::SpriteAsset>("icon");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->Width(), 64);
+    EXPECT_EQ(sprite->Height(), 32);
+    const auto* clip = bundle.LoadAsset<Engine::AudioClipAsset>("click");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FLOAT_EQ(clip->Clip()->Length(), 0.25f);
+    EXPECT_EQ(bundle.LoadBytes("blob").Value(), (std::vector<std::uint8_t>{0, 1, 2}));
+    EXPECT_FALSE(bundle.Contains("secret"));
+
+    const std::string manifest = ReadAll(out.Path() / "game" / "databundle.manifest");
+    auto hash = Engine::ParseManifest(manifest);
+    ASSERT_TRUE(hash.Ok()) << hash.ErrorMessage();
+    const std::string bytes = ReadAll(out.Path() / "game" / "databundle");
+    EXPECT_EQ(hash.Value(), Engine::DescribeBundle("databundle", bytes, 6).hash);
+}
+
+TEST_F(Bundler, SameSourceGivesTheSameBytes)
+{
+    TempFolder a, b, out;
+    WriteSource(a.Path());
+    WriteSource(b.Path());
+    ASSERT_TRUE(Standin::BuildBundle(a.Path(), out.Path() / "a").Ok());
+    ASSERT_TRUE(Standin::BuildBundle(b.Path(), out.Path() / "b").Ok());
+    EXPECT_EQ(ReadAll(out.Path() / "a"), ReadAll(out.Path() / "b"));
+    b.Write("data/paytable.json", R"({"pays":[9]})");
+    ASSERT_TRUE(Standin::BuildBundle(b.Path(), out.Path() / "b").Ok());
+    EXPECT_NE(ReadAll(out.Path() / "a.manifest"), ReadAll(out.Path() / "b.manifest"));
+}
+
+TEST_F(Bundler, RefusesSourcesItCannotBuildFaithfully)
+{
+    struct Case { const char* name; std::string file, content, expected; };
+    const Case cases[] = {
+        {"orphan meta", "gone.png.meta", R"({"width":1})", "belongs to no file"},
+        {"unknown kind", "bundle.json", R"({"types":{"a.txt":"movie"}})", "unknown kind"},
+        {"typed file missing", "bundle.json", R"({"types":{"missing.txt":"text"}})", "which is no asset"},
+        {"scene missing", "bundle.json", R"({"scenes":["Nope"]})", "scene 'Nope'"},
+        {"unknown key", "bundle.json", R"({"scene":["Game"]})", "unknown key 'scene'"},
+        {"bad meta", "a.txt.meta", R"({"width":"wide"})", "a.txt.meta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder source, out;
+        source.Write("a.txt", "text");
+        source.Write(c.file, c.content);
+        auto built = Standin::BuildBundle(source.Path(), out.Path() / "bundle");
+        ASSERT_FALSE(built.Ok());
+        EXPECT_NE(built.ErrorMessage().find(c.expected), std::string::npos) << built.ErrorMessage();
+        EXPECT_FALSE(fs::exists(out.Path() / "bundle"));
+    }
+    EXPECT_FALSE(Standin::BuildBundle("/nonexistent/source", "/tmp/x").Ok());
+}
+
+class BundleHost : public StandinTest::StandinFixture {
+protected:
+    Engine::ComponentRegistry registry;
+    Engine::TemplateLoader templates{registry};
+};
+
+TEST_F(BundleHost, ServesBuiltGameBundlesWithTheirSizeAndManifest)
+{
+    TempFolder sources, out;
+    sources.Write("irrikozor/main/scenes/IrrikOzor.json", R"({"scene":"IrrikOzor","objects":[{"name":"Root"}]})");
+    sources.Write("irrikozor/data/prefabs/gameplay/item_slot.json", R"({"name":"item_slot"})");
+    sources.Write("keno/data/data/bets.json", "[1,2,4,10,25,50]");
+    auto count = Standin::BuildAllGameBundles(sources.Path(), out.Path());
+    ASSERT_TRUE(count.Ok()) << count.ErrorMessage();
+    EXPECT_EQ(count.Value(), 2);
+    EXPECT_TRUE(fs::exists(out.Path() / "irrikozor" / "mainbundle"));
+    EXPECT_FALSE(fs::exists(out.Path() / "keno" / "mainbundle"));
+
+    server->Stop();
+    options.bundleDir = out.Path().string();
+    StartServer();
+    auto client = Client();
+    const auto size = fs::file_size(out.Path() / "irrikozor" / "databundle");
+    auto head = client->Head("/krelvanti/bundles/android/irrikozor/databundle");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(size));
+    auto manifest = client->Get("/krelvanti/bundles/android/irrikozor/databundle.manifest");
+    ASSERT_TRUE(manifest);
+    EXPECT_TRUE(Engine::ParseManifest(manifest->body).Ok());
+    auto main = client->Get("/krelvanti/bundles/android/irrikozor/mainbundle");
+    ASSERT_TRUE(main);
+    std::vector<std::uint8_t> bytes(main->body.begin(), main->body.end());
+    auto bundle = Engine::AssetBundle::LoadFromMemory(std::move(bytes), templates);
+    ASSERT_TRUE(bundle.Ok()) << bundle.ErrorMessage();
+    EXPECT_EQ(bundle.Value()->GetAllScenePaths(), std::vector<std::string>{"IrrikOzor"});
+}
+
+} // namespace
