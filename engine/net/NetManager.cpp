@@ -197,6 +197,8 @@ struct NetCore {
     std::string caFile;
     std::uint64_t nextId = 0;
     std::map<std::uint64_t, std::shared_ptr<Transfer>> running;
+    // Requests that failed before they started: their Completed is raised at the next Pump.
+    std::vector<std::shared_ptr<Transfer>> failedAtStart;
 
     NetCore()
     {
@@ -376,6 +378,7 @@ WebRequest NetManager::Send(HttpRequest request)
             t->error = "Cannot start the request";
         }
         Log::Warning("Request to '{}' not sent: {}", t->request.url, t->error);
+        _core->failedAtStart.push_back(t);
         return WebRequest(std::move(t), _core);
     }
     _core->running.emplace(t->id, t);
@@ -397,13 +400,17 @@ std::size_t NetManager::RunningCount() const { return _core->running.size(); }
 
 void NetManager::Pump()
 {
+    std::vector<std::shared_ptr<Detail::Transfer>> finished = std::move(_core->failedAtStart);
+    _core->failedAtStart.clear();
     if (_core->running.empty()) {
+        for (const auto& t : finished) {
+            t->completed.Raise();
+        }
         return;
     }
     int stillRunning = 0;
     curl_multi_perform(_core->multi, &stillRunning);
 
-    std::vector<std::shared_ptr<Detail::Transfer>> finished;
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(_core->multi, &queued)) {
         if (msg->msg != CURLMSG_DONE) {

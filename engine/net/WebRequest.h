@@ -84,7 +84,8 @@ public:
     void Dispose();
 
     // Raised once, during NetManager::Pump, when the transfer ends by itself (answer,
-    // error or time-out); not raised on Abort. A handler may dispose the request.
+    // error or time-out; a request that could not start at all completes at the next Pump);
+    // not raised on Abort. A handler may dispose the request.
     Event<>& Completed();
 
 private:
