@@ -9,9 +9,7 @@ namespace Engine {
 
 using Json = nlohmann::json;
 
-namespace {
-
-bool Number(const Json& j, const char* key, float& out)
+bool ReadFiniteNumber(const Json& j, const char* key, float& out)
 {
     auto it = j.find(key);
     if (it == j.end()) {
@@ -23,8 +21,6 @@ bool Number(const Json& j, const char* key, float& out)
     out = it->get<float>();
     return true;
 }
-
-} // namespace
 
 bool ParseAnimationEvents(const Json& list, float length, std::vector<AnimationEvent>& out, std::string& error,
                           const std::string& where)
@@ -39,7 +35,7 @@ bool ParseAnimationEvents(const Json& list, float length, std::vector<AnimationE
             return false;
         }
         AnimationEvent event;
-        if (!Number(e, "time", event.time) || event.time < 0.0f) {
+        if (!ReadFiniteNumber(e, "time", event.time) || event.time < 0.0f) {
             error = where + ": an event's 'time' must be a number of seconds, 0 or more";
             return false;
         }
@@ -76,7 +72,7 @@ bool ParseClip(const Json& j, AnimationClipData& clip, std::string& error, const
     }
     clip.name = j["name"].get<std::string>();
     const std::string where = std::string(kind) + " '" + clip.name + "'";
-    if (!Number(j, "length", clip.length) || clip.length < 0.0f) {
+    if (!ReadFiniteNumber(j, "length", clip.length) || clip.length < 0.0f) {
         error = where + ": 'length' must be a number of seconds, 0 or more";
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to engine/anim: the JSON forms of clips and events.
+// The JSON forms of clips and events, shared by the animation modules (not a public API).
 
 #include "engine/anim/AnimationClip.h"
 
@@ -10,6 +10,9 @@
 #include <vector>
 
 namespace Engine {
+
+// Reads j[key] into `out` when present; false when it is there but not a finite number.
+bool ReadFiniteNumber(const nlohmann::json& j, const char* key, float& out);
 
 bool ParseAnimationEvents(const nlohmann::json& list, float length, std::vector<AnimationEvent>& out,
                           std::string& error, const std::string& where);

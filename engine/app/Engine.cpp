@@ -12,6 +12,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PushNotifications.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
 
@@ -58,6 +59,7 @@ Engine::Engine()
     Modules().Set<TweenManager>(_tweens.get());
     _tweens->SetRandomSource([this]() -> IRandom& { return Random(); });
     RegisterRenderComponents(_components);
+    RegisterSkeletonComponents(_components);
     RegisterUiComponents(_components);
 
     AddHook(FrameStage::SceneOperations, [this] { _scenes.ProcessSceneOperations(); });

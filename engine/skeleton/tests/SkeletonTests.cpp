@@ -1,0 +1,172 @@
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+const char* const MERMAID = R"({ "name": "Mermaid", "position": [100, 50], "scale": 2, "components": [
+  { "type": "SkeletonAnimation", "fields": {
+    "bones": [ { "name": "root" },
+               { "name": "body", "parent": "root", "x": 10, "y": 0, "rotation": 90 },
+               { "name": "head", "parent": "body", "x": 5, "y": 0 },
+               { "name": "crown", "parent": "head", "skinRequired": true } ],
+    "skins": [ { "name": "Default" }, { "name": "Bomb", "bones": [ "crown" ] } ],
+    "animations": [
+      { "name": "Swim", "duration": 1, "events": [ { "name": "event_heart", "time": 0.5 } ] },
+      { "name": "Catch", "duration": 0.4, "events": [ { "name": "hit", "time": 0, "int": 3 } ] } ],
+    "skin": "Default", "animationName": "Swim", "loop": true } } ] })";
+
+struct SkeletonFixture : ::testing::Test {
+    Engine::Engine engine;
+    SkeletonAnimation* spine = nullptr;
+    std::vector<std::string> log;
+
+    void SetUp() override
+    {
+        auto loaded = engine.Templates().LoadObject(MERMAID, "Mermaid.json");
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        SceneObject& o = engine.Scenes().CreateScene("Test").AddRoot(std::move(loaded.Value()));
+        spine = o.GetComponent<SkeletonAnimation>();
+        AnimationState& state = spine->GetAnimationState();
+        state.start.Add([this](TrackEntry& e) { log.push_back("start " + e.AnimationName()); });
+        state.end.Add([this](TrackEntry& e) { log.push_back("end " + e.AnimationName()); });
+        state.complete.Add([this](TrackEntry& e) { log.push_back("complete " + e.AnimationName()); });
+        state.event.Add([this](TrackEntry& e, const SkeletonEvent& ev) {
+            log.push_back(e.AnimationName() + ":" + ev.name);
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(SkeletonFixture, LoopingAnimationFiresItsEventsAndCompletesEveryPass)
+{
+    EXPECT_EQ(spine->AnimationName(), "Swim");
+    engine.StepFrames(4, 0.1f);
+    EXPECT_TRUE(log.empty());
+    engine.StepFrames(6, 0.1f);   // 1.0 s
+    engine.Step(0.5f);             // 1.5 s
+    EXPECT_EQ(log, (std::vector<std::string>{"Swim:event_heart", "complete Swim", "Swim:event_heart"}));
+}
+
+TEST_F(SkeletonFixture, TimeScaleZeroFreezesTheSkeletonAndItResumesWhereItStood)
+{
+    struct Case { const char* name; bool onComponent; };
+    for (const Case c : {Case{"component time scale", true}, Case{"animation state time scale", false}}) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        spine->GetAnimationState().SetAnimation(0, "Swim", true);
+        engine.Step(0.3f);
+        c.onComponent ? spine->SetTimeScale(0.0f) : spine->GetAnimationState().SetTimeScale(0.0f);
+        log.clear();
+        engine.StepFrames(50, 0.1f);
+        const TrackEntryPtr entry = spine->GetAnimationState().GetCurrent(0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_NEAR(entry->TrackTime(), 0.3f, 1e-5f);
+        EXPECT_TRUE(log.empty());
+        c.onComponent ? spine->SetTimeScale(1.0f) : spine->GetAnimationState().SetTimeScale(1.0f);
+        engine.Step(0.25f);
+        EXPECT_EQ(log, std::vector<std::string>{"Swim:event_heart"});
+    }
+}
+
+TEST_F(SkeletonFixture, QueuedAnimationsStartWhenThePreviousEndsAndTakeTheLeftoverTime)
+{
+    AnimationState& state = spine->GetAnimationState();
+    state.SetAnimation(0, "Catch", false);
+    state.AddAnimation(0, "Swim", true, 0.0f);
+    log.clear();
+    engine.Step(0.6f);  // Catch ends at 0.4; Swim plays 0.2
+    EXPECT_EQ(log, (std::vector<std::string>{"Catch:hit", "complete Catch", "end Catch", "start Swim"}));
+    const TrackEntryPtr swim = state.GetCurrent(0);
+    ASSERT_NE(swim, nullptr);
+    EXPECT_EQ(swim->AnimationName(), "Swim");
+    EXPECT_NEAR(swim->TrackTime(), 0.2f, 1e-5f);
+}
+
+TEST_F(SkeletonFixture, SetAndClearEndTheCurrentAnimationAndHandlersMayChangeTracks)
+{
+    AnimationState& state = spine->GetAnimationState();
+    log.clear();
+    // A handler that plays the next animation from a completion, as the kinds do.
+    auto entry = state.SetAnimation(0, "Catch", false);
+    ASSERT_NE(entry, nullptr);
+    entry->complete.Add([&](TrackEntry&) { state.SetAnimation(0, "Swim", true); });
+    EXPECT_EQ(log, (std::vector<std::string>{"end Swim", "start Catch"}));
+    engine.Step(0.5f);
+    EXPECT_EQ(spine->AnimationName(), "Swim");
+    EXPECT_TRUE(entry->Ended());
+    state.ClearTrack(0);
+    EXPECT_EQ(log.back(), "end Swim");
+    EXPECT_EQ(state.GetCurrent(0), nullptr);
+    {
+        LogCapture capture;
+        EXPECT_EQ(state.SetAnimation(0, "Missing", true), nullptr);
+        EXPECT_TRUE(capture.Contains("Missing", LogLevel::Warning));
+    }
+    EXPECT_EQ(state.GetCurrent(0), nullptr);
+}
+
+TEST_F(SkeletonFixture, BonesHaveSetupAndWorldPositionsAndSkinsSwitchBones)
+{
+    Skeleton& skeleton = spine->GetSkeleton();
+    Bone* head = skeleton.FindBone("head");
+    ASSERT_NE(head, nullptr);
+    // body at (10, 0) turned 90°: head's local (5, 0) points up.
+    EXPECT_NEAR(head->WorldX(), 10.0f, 1e-4f);
+    EXPECT_NEAR(head->WorldY(), 5.0f, 1e-4f);
+    const Vector3 world = spine->BoneWorldPosition(*head);  // object at (100, 50), scale 2
+    EXPECT_NEAR(world.x, 120.0f, 1e-3f);
+    EXPECT_NEAR(world.y, 60.0f, 1e-3f);
+
+    head->x = 20.0f;
+    skeleton.UpdateWorldTransform();
+    EXPECT_NEAR(head->WorldY(), 20.0f, 1e-4f);
+    skeleton.SetToSetupPose();
+    EXPECT_NEAR(head->WorldY(), 5.0f, 1e-4f);
+
+    EXPECT_FALSE(skeleton.FindBone("crown")->Active());
+    EXPECT_TRUE(skeleton.SetSkin("Bomb"));
+    EXPECT_TRUE(skeleton.FindBone("crown")->Active());
+    EXPECT_FALSE(skeleton.SetSkin("Laser"));
+    EXPECT_EQ(skeleton.SkinName(), "Bomb");
+    EXPECT_EQ(skeleton.GetBone(99), nullptr);
+}
+
+TEST_F(SkeletonFixture, TintAndCopies)
+{
+    spine->SetColor({1, 0.4f, 0.4f, 0.5f});
+    EXPECT_FLOAT_EQ(spine->GetColor().a, 0.5f);
+    SceneObject& copy = engine.Scenes().Instantiate(spine->GetSceneObject());
+    SkeletonAnimation* other = copy.GetComponent<SkeletonAnimation>();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->AnimationName(), "Swim");
+    EXPECT_NE(&other->GetSkeleton(), &spine->GetSkeleton());
+    EXPECT_NE(other->GetSkeleton().FindBone("head"), nullptr);
+}
+
+TEST(SkeletonData, ErrorsNameTheProblem)
+{
+    struct Case { const char* name; const char* bones; const char* skins; const char* animations; const char* expected; };
+    const Case cases[] = {
+        {"parent declared later", R"([ { "name": "a", "parent": "b" }, { "name": "b" } ])", "", "", "parent"},
+        {"twice", R"([ { "name": "a" }, { "name": "a" } ])", "", "", "twice"},
+        {"skin with unknown bone", R"([ { "name": "a" } ])", R"([ { "name": "S", "bones": [ "z" ] } ])", "", "unknown bone"},
+        {"negative duration", "", "", R"([ { "name": "Swim", "duration": -1 } ])", "duration"},
+        {"not a list", R"({ "name": "a" })", "", "", "lists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(ParseSkeletonData(c.bones, c.skins, c.animations, error), nullptr);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
