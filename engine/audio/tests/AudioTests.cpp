@@ -1,6 +1,8 @@
 #include "engine/app/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioTweens.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +154,26 @@ TEST(Audio, TemplateFieldsMakeAPlayingSource)
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_FLOAT_EQ(source->Volume(), 0.4f);
     EXPECT_EQ(source->Priority(), 64);
+}
+
+TEST_F(AudioFixture, VolumeFadesWithATweenThatEndsWithTheSource)
+{
+    Start(10.0f, true);
+    source.SetVolume(1.0f);
+    bool done = false;
+    DOFade(engine.Tweens(), source, 0.0f, 0.2f).SetEase(Ease::Linear).OnComplete([&] { done = true; });
+    engine.Step(0.1f);
+    EXPECT_NEAR(source.Volume(), 0.5f, 1e-4f);
+    engine.Step(0.1f);
+    EXPECT_FLOAT_EQ(source.Volume(), 0.0f);
+    EXPECT_TRUE(done);
+
+    // A fade whose source goes first stops quietly, and kill by target finds a fade.
+    Tween fade = DOFade(engine.Tweens(), source, 1.0f, 1.0f);
+    EXPECT_EQ(engine.Tweens().KillTweens(source), 1);
+    EXPECT_FALSE(fade.IsActive());
+    fade = DOFade(engine.Tweens(), source, 1.0f, 1.0f);
+    Destroy(object);
+    engine.StepFrames(3, 0.1f);
+    EXPECT_FALSE(fade.IsActive());
 }
