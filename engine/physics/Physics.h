@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Component.h"
 
 #include <vector>
@@ -108,7 +109,7 @@ public:
 // above; without one it is static. Sizes are in the object's local units and follow its
 // world scale. A trigger reports overlaps and does not push.
 // Common template fields: isTrigger, offset [x, y], friction, bounciness, density.
-class Collider2D : public Component {
+class Collider2D : public Component, public IPointerCollider {
 public:
     Collider2D() = default;
     Collider2D(const Collider2D& other);
@@ -125,8 +126,9 @@ public:
 
     // The body it belongs to, or nullptr when static.
     Rigidbody2D* AttachedRigidbody() const;
-    // True when `worldPoint` lies inside the shape (edges never contain points).
-    bool OverlapPoint(Vector2 worldPoint) const;
+    // True when `worldPoint` lies inside the shape (edges never contain points). Also what
+    // makes the collider pressable with the pointer.
+    bool OverlapPoint(Vector2 worldPoint) const override;
     // Has a shape in a physics world.
     bool IsSimulated() const { return _fixture != nullptr; }
 

@@ -1,5 +1,9 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
@@ -19,6 +23,13 @@ void RegisterUiComponents(ComponentRegistry& registry)
     registry.Register<Button>("Button");
     registry.Register<Toggle>("Toggle");
     registry.Register<ToggleGroup>("ToggleGroup");
+    registry.Register<InputField>("InputField");
+    registry.Register<Dropdown>("Dropdown");
+    registry.Register<ScrollRect>("ScrollRect");
+    registry.Register<LayoutElement>("LayoutElement");
+    registry.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    registry.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
+    registry.Register<ContentSizeFitter>("ContentSizeFitter");
 }
 
 } // namespace Engine

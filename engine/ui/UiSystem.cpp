@@ -1,10 +1,13 @@
 #include "engine/ui/UiSystem.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
 
 #include <algorithm>
@@ -373,6 +376,30 @@ void UiSystem::Process()
 
 void UiSystem::DeliverText()
 {
+    SceneObject* selected = _selected.Get();
+    InputField* field = selected ? selected->GetComponent<InputField>() : nullptr;
+    if (!field || !field->IsFocused()) {
+        return;
+    }
+    if (!_input.InputString().empty()) {
+        field->Type(_input.InputString());
+    }
+    if (_input.GetKeyDown(KeyCode::Backspace)) {
+        field->Backspace();
+    }
+    if (_input.GetKeyDown(KeyCode::Return)) {
+        field->EndEdit();
+    }
+}
+
+void UiSystem::ForceUpdateCanvases()
+{
+    UpdateCanvases();
+    for (Canvas* canvas : _scenes.FindObjectsOfType<Canvas>()) {
+        if (RectTransform* rect = canvas->GetComponent<RectTransform>(); rect && canvas->IsRootCanvas()) {
+            LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+        }
+    }
 }
 
 void UiSystem::Tap(Vector2 screen)

@@ -29,7 +29,7 @@ struct RaycastResult {
 // raycast target under it: higher canvas sorting order first, then later in the hierarchy
 // (a later sibling lies on top). A target needs an enabled Graphic with raycastTarget on a
 // canvas that has a GraphicRaycaster, inside every Mask above it, under no canvas group
-// that stops blocking raycasts. Events go to the first object from the target up that
+// that stops blocking raycasts. The selected input field gets the frame's typed text. Events go to the first object from the target up that
 // handles them. A press that moves `pixelDragThreshold` pixels becomes a drag when some
 // object handles drags; the click at the release is then lost unless the dragged object is
 // the pressed one.
@@ -41,6 +41,9 @@ public:
     void Process();
     // Scales and places every root canvas for the current screen size.
     void UpdateCanvases();
+    // UpdateCanvases, then every layout below the root canvases at once, so that sizes that
+    // follow new texts are right within the same frame.
+    void ForceUpdateCanvases();
 
     std::vector<RaycastResult> RaycastAll(Vector2 screen) const;
     // True when the pointer is over a raycast target.

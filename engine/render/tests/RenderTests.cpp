@@ -4,6 +4,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTweens.h"
 
 #include <gtest/gtest.h>
 
@@ -99,4 +100,16 @@ TEST(ParticleSystem, PlaysForItsDurationWithTheClock)
     burst.Stop(false);
     EXPECT_TRUE(burst.IsStopped());
     EXPECT_TRUE(sparks.IsPlaying());
+}
+
+TEST(RenderTweens, SpriteRendererColourAndFade)
+{
+    Engine::Engine engine;
+    SpriteRenderer& r = engine.Scenes().CreateScene("Main").CreateRoot("Plaque").AddComponent<SpriteRenderer>();
+    DOFade(engine.Tweens(), r, 0.0f, 1.0f).SetEase(Ease::Linear);
+    engine.StepFrames(4, 0.1f);
+    EXPECT_NEAR(r.color.a, 0.6f, 1e-4f);
+    DOColor(engine.Tweens(), r, Color(0, 0, 0, 0), 0.2f).SetEase(Ease::Linear);
+    engine.StepFrames(10, 0.1f);
+    EXPECT_EQ(r.color, Color(0, 0, 0, 0));
 }

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "engine/render/Sprite.h"
+#include "engine/ui/UiTweens.h"
 
 #include <gtest/gtest.h>
 
@@ -164,4 +165,32 @@ TEST(UiTemplates, BadFieldValuesFailTheLoad)
         R"({ "name": "X", "components": [ { "type": "Image", "fields": { "type": "Wobbly" } } ] })", "X.json");
     ASSERT_FALSE(loaded.Ok());
     EXPECT_NE(loaded.ErrorMessage().find("Wobbly"), std::string::npos) << loaded.ErrorMessage();
+}
+
+TEST(UiTweens, ColourAndAlphaOfGraphicsAndGroupsFollowTheClock)
+{
+    UiFixture f;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    Image& image = *UiFixture::Picture(canvas, "Image").GetComponent<Image>();
+    Text& text = UiFixture::Panel(canvas, "Text").AddComponent<Text>();
+    CanvasGroup& group = canvas.AddComponent<CanvasGroup>();
+    image.color = Color(1, 0, 0, 1);
+    text.color = Color(0, 0, 0, 1);
+    group.alpha = 0.0f;
+    TweenManager& tweens = f.engine.Tweens();
+    DOFade(tweens, image, 0.0f, 1.0f).SetEase(Ease::Linear);
+    DOColor(tweens, text, Color(1, 1, 1, 1), 1.0f).SetEase(Ease::Linear);
+    DOFade(tweens, group, 1.0f, 0.5f).SetEase(Ease::Linear);
+
+    f.engine.StepFrames(5, 0.1f);
+    EXPECT_NEAR(image.color.a, 0.5f, 1e-4f);
+    EXPECT_EQ(image.color.r, 1.0f) << "a fade keeps the other channels";
+    EXPECT_NEAR(text.color.g, 0.5f, 1e-4f);
+    EXPECT_NEAR(group.alpha, 1.0f, 1e-4f);
+    EXPECT_NEAR(image.EffectiveAlpha(), 0.5f, 1e-4f);
+
+    EXPECT_EQ(tweens.KillTweens(image), 1);
+    f.engine.StepFrames(5, 0.1f);
+    EXPECT_NEAR(image.color.a, 0.5f, 1e-4f);
+    EXPECT_NEAR(text.color.g, 1.0f, 1e-4f);
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+// A closed list of options showing the chosen one in its caption. Clicking opens the list;
+// Select picks an option as a tap on it would.
+class Dropdown : public Extends<Dropdown, Selectable>, public IPointerClickHandler {
+public:
+    struct OptionData {
+        std::string text;
+        SpritePtr image;
+    };
+
+    WidgetEvent<int> onValueChanged;
+
+    int Value() const { return _value; }
+    // Clamped to the options; raises onValueChanged when it changes.
+    void SetValue(int value);
+    void SetValueWithoutNotify(int value);
+    const std::vector<OptionData>& Options() const { return _options; }
+    void AddOptions(const std::vector<std::string>& texts);
+    void AddOptions(const std::vector<OptionData>& options);
+    // Removes every option; the value returns to 0 and the caption empties.
+    void ClearOptions();
+    // Writes the chosen option's text into the caption.
+    void RefreshShownValue();
+    Text* CaptionText() const { return _caption.Get(*this); }
+    void SetCaptionText(Text* caption)
+    {
+        _caption.Set(caption);
+        RefreshShownValue();
+    }
+
+    bool IsExpanded() const { return _expanded; }
+    void Show();
+    void Hide();
+    // Picks option `index` and closes the list (out of range: only closes).
+    void Select(int index);
+
+    void OnPointerClick(PointerEventData& data) override;
+    void RemapReferences(const CloneMap& map) override;
+    // Fields: as Selectable, options (texts), value, captionText (path).
+    void ReadFields(const FieldReader& fields) override;
+
+private:
+    void Set(int value, bool notify);
+
+    std::vector<OptionData> _options;
+    int _value = 0;
+    bool _expanded = false;
+    PathRef<Text> _caption;
+};
+
+} // namespace Engine

@@ -1,0 +1,247 @@
+#include "UiTestSupport.h"
+
+#include "engine/input/KeyCode.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Engine;
+using UiTest::UiFixture;
+
+namespace {
+
+struct FieldFixture : UiFixture {
+    InputField* field = nullptr;
+    Text* shown = nullptr;
+    Text* hint = nullptr;
+
+    FieldFixture()
+    {
+        SceneObject& canvas = RootCanvas("Canvas");
+        SceneObject& o = Picture(canvas, "InputField_Password", {}, {300.0f, 60.0f});
+        field = &o.AddComponent<InputField>();
+        shown = &Panel(o, "Text").AddComponent<Text>();
+        hint = &Panel(o, "Placeholder").AddComponent<Text>();
+        field->SetTextComponent(shown);
+        field->SetPlaceholder(hint);
+    }
+};
+
+} // namespace
+
+TEST(InputField, TypedTextPassesTheContentTypeAndTheLimit)
+{
+    struct Case {
+        const char* name;
+        ContentType type;
+        int limit;
+        const char* typed;
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"standard takes anything", ContentType::Standard, 0, "a b_1!", "a b_1!", "a b_1!"},
+        {"the limit cuts", ContentType::Standard, 3, "abcdef", "abc", "abc"},
+        {"the limit counts characters, not bytes", ContentType::Standard, 2,
+         "\xD0\x94\xD0\xB0\xD0\x9D", "\xD0\x94\xD0\xB0", "\xD0\x94\xD0\xB0"},
+        {"integers: digits and a leading minus", ContentType::IntegerNumber, 0, "-12a-3", "-123", "-123"},
+        {"decimals: one point", ContentType::DecimalNumber, 0, "1.2.3", "1.23", "1.23"},
+        {"pins: digits, shown masked", ContentType::Pin, 0, "12ab34", "1234", "****"},
+        {"passwords: anything, shown masked", ContentType::Password, 0, "pa ss", "pa ss", "*****"},
+        {"alphanumeric: letters and digits", ContentType::Alphanumeric, 0, "a b_1", "ab1", "ab1"},
+        {"e-mail: no spaces", ContentType::EmailAddress, 0, "a b@c.d", "ab@c.d", "ab@c.d"},
+        {"newlines never enter", ContentType::Standard, 0, "a\nb", "ab", "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldFixture f;
+        f.field->contentType = c.type;
+        f.field->characterLimit = c.limit;
+        f.field->Type(c.typed);
+        EXPECT_EQ(f.field->GetText(), c.text);
+        EXPECT_EQ(f.shown->text, c.shown);
+    }
+}
+
+TEST(InputField, PlaceholderShowsOnlyWhileEmptyAndKeepsItsColour)
+{
+    FieldFixture f;
+    EXPECT_TRUE(f.hint->Enabled());
+    f.hint->color = Color(1, 0, 0, 1);
+    f.field->SetText("12-34");
+    EXPECT_FALSE(f.hint->Enabled());
+    f.field->SetText("");
+    EXPECT_TRUE(f.hint->Enabled());
+    EXPECT_EQ(f.hint->color, Color(1, 0, 0, 1));
+}
+
+TEST(InputField, KeyboardEditsTheSelectedFieldAndReturnEndsTheEdit)
+{
+    FieldFixture f;
+    std::vector<std::string> changes;
+    std::vector<std::string> ends;
+    f.field->onValueChanged.Add([&](const std::string& t) { changes.push_back(t); });
+    f.field->onEndEdit.Add([&](const std::string& t) { ends.push_back(t); });
+    Input& input = f.engine.GetInput();
+
+    input.InjectText("7");
+    f.engine.Step(0.016f);
+    EXPECT_EQ(f.field->GetText(), "") << "not selected yet";
+
+    ASSERT_TRUE(f.engine.Ui().Click("Canvas/InputField_Password").Ok());
+    EXPECT_TRUE(f.field->IsFocused());
+    input.InjectText("42");
+    f.engine.Step(0.016f);
+    input.InjectKey(KeyCode::Backspace, true);
+    input.InjectKey(KeyCode::Backspace, false);
+    f.engine.StepFrames(2);
+    input.InjectKey(KeyCode::Return, true);
+    f.engine.Step(0.016f);
+    EXPECT_EQ(changes, (std::vector<std::string>{"42", "4"}));
+    EXPECT_EQ(ends, (std::vector<std::string>{"4"}));
+    EXPECT_FALSE(f.field->IsFocused());
+}
+
+TEST(InputField, SettingTheSameTextRaisesNothingAndReadOnlyIgnoresTyping)
+{
+    FieldFixture f;
+    int changes = 0;
+    f.field->onValueChanged.Add([&](const std::string&) { ++changes; });
+    f.field->SetText("ab");
+    f.field->SetText("ab");
+    f.field->SetTextWithoutNotify("abc");
+    EXPECT_EQ(changes, 1);
+    f.field->readOnly = true;
+    f.field->Type("d");
+    EXPECT_EQ(f.field->GetText(), "abc");
+}
+
+TEST(Dropdown, OptionsValueAndCaption)
+{
+    UiFixture f;
+    SceneObject& o = UiFixture::Picture(f.RootCanvas("Canvas"), "Dropdown_CountryCode");
+    Dropdown& dropdown = o.AddComponent<Dropdown>();
+    Text& caption = UiFixture::Panel(o, "Label").AddComponent<Text>();
+    dropdown.SetCaptionText(&caption);
+    std::vector<int> changes;
+    dropdown.onValueChanged.Add([&](int v) { changes.push_back(v); });
+
+    dropdown.AddOptions(std::vector<std::string>{"+7", "+1", "+44"});
+    EXPECT_EQ(caption.text, "+7");
+    dropdown.SetValue(1);
+    EXPECT_EQ(caption.text, "+1");
+    dropdown.SetValue(9);
+    EXPECT_EQ(dropdown.Value(), 2) << "clamped to the last option";
+    dropdown.SetValue(2);
+
+    ASSERT_TRUE(f.engine.Ui().Click("Canvas/Dropdown_CountryCode").Ok());
+    EXPECT_TRUE(dropdown.IsExpanded());
+    dropdown.Select(0);
+    EXPECT_FALSE(dropdown.IsExpanded());
+    EXPECT_EQ(caption.text, "+7");
+    EXPECT_EQ(changes, (std::vector<int>{1, 2, 0}));
+
+    dropdown.ClearOptions();
+    EXPECT_EQ(caption.text, "");
+    EXPECT_EQ(dropdown.Value(), 0);
+    EXPECT_EQ(changes.size(), 3u) << "clearing raises nothing";
+}
+
+TEST(ScrollRect, DraggingMovesTheContentAndAButtonInItDoesNotClick)
+{
+    UiFixture f;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    SceneObject& view = UiFixture::Picture(canvas, "ScrollView", {}, {200.0f, 200.0f});
+    ScrollRect& scroll = view.AddComponent<ScrollRect>();
+    scroll.vertical = false;
+    scroll.inertia = false;
+    scroll.movementType = MovementType::Clamped;
+    SceneObject& content = UiFixture::Panel(view, "Content", {100.0f, 0.0f}, {400.0f, 200.0f});
+    scroll.SetContent(content.GetComponent<RectTransform>());
+    int clicks = 0;
+    UiFixture::MakeButton(content, "Item", clicks, {-100.0f, 0.0f}, {100.0f, 100.0f});
+    Input& input = f.engine.GetInput();
+    EXPECT_FLOAT_EQ(scroll.NormalizedPosition().x, 0.0f);
+
+    input.InjectPointerPosition(UiFixture::Screen(0, 0));
+    input.InjectMouseButton(0, true);
+    f.engine.Step(0.016f);
+    input.InjectPointerPosition(UiFixture::Screen(-50, 30));
+    f.engine.Step(0.016f);
+    input.InjectMouseButton(0, false);
+    f.engine.Step(0.016f);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(content.GetComponent<RectTransform>()->AnchoredPosition(), (Vector2{50.0f, 0.0f}))
+        << "only the horizontal axis moves";
+    EXPECT_FLOAT_EQ(scroll.NormalizedPosition().x, 0.25f);
+
+    input.InjectMouseButton(0, true);
+    f.engine.Step(0.016f);
+    input.InjectPointerPosition(UiFixture::Screen(-500, 30));
+    f.engine.Step(0.016f);
+    input.InjectMouseButton(0, false);
+    f.engine.Step(0.016f);
+    EXPECT_FLOAT_EQ(scroll.NormalizedPosition().x, 1.0f) << "clamped at the far edge";
+
+    scroll.SetNormalizedPosition({0.5f, 0.0f});
+    EXPECT_EQ(content.GetComponent<RectTransform>()->AnchoredPosition(), (Vector2{0.0f, 0.0f}));
+}
+
+TEST(Layout, AHorizontalGroupLaysOutItsChildrenUntilSwitchedOff)
+{
+    UiFixture f;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    SceneObject& row = UiFixture::Panel(canvas, "Row", {}, {400.0f, 100.0f});
+    HorizontalLayoutGroup& group = row.AddComponent<HorizontalLayoutGroup>();
+    group.padding = {10.0f, 0.0f, 0.0f, 0.0f};
+    group.spacing = 5.0f;
+    group.childAlignment = TextAnchor::MiddleLeft;
+    RectTransform& a = *UiFixture::Panel(row, "A", {}, {50.0f, 20.0f}).GetComponent<RectTransform>();
+    RectTransform& skipped = *UiFixture::Panel(row, "Skipped", {7.0f, 7.0f}).GetComponent<RectTransform>();
+    skipped.GetSceneObject().AddComponent<LayoutElement>().ignoreLayout = true;
+    RectTransform& b = *UiFixture::Panel(row, "B", {}, {30.0f, 40.0f}).GetComponent<RectTransform>();
+
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetComponent<RectTransform>());
+    // The row's left edge is at -200; A spans -190..-140, B -135..-105; both centred vertically.
+    EXPECT_EQ(a.AnchoredPosition(), (Vector2{-165.0f, 0.0f}));
+    EXPECT_EQ(b.AnchoredPosition(), (Vector2{-120.0f, 0.0f}));
+    EXPECT_EQ(skipped.AnchoredPosition(), (Vector2{7.0f, 7.0f}));
+    EXPECT_FLOAT_EQ(group.PreferredSize(0), 10.0f + 50.0f + 5.0f + 30.0f);
+
+    group.SetEnabled(false);
+    a.SetAnchoredPosition({300.0f, 0.0f});
+    f.engine.Step(0.016f);
+    EXPECT_EQ(a.AnchoredPosition(), (Vector2{300.0f, 0.0f})) << "a switched-off layout lets children move";
+    group.SetEnabled(true);
+    f.engine.Step(0.016f);
+    EXPECT_EQ(a.AnchoredPosition(), (Vector2{-165.0f, 0.0f}));
+}
+
+TEST(Layout, AVerticalGroupFitsItsTextsWhenRebuilt)
+{
+    UiFixture f;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    SceneObject& pane = UiFixture::Panel(canvas, "Pane", {}, {200.0f, 10.0f});
+    VerticalLayoutGroup& column = pane.AddComponent<VerticalLayoutGroup>();
+    column.childControlHeight = true;
+    pane.AddComponent<ContentSizeFitter>().verticalFit = FitMode::PreferredSize;
+    Text& date = UiFixture::Panel(pane, "Text_Date", {}, {200.0f, 10.0f}).AddComponent<Text>();
+    date.fontSize = 20;
+    date.text = "one\ntwo";
+    Text& body = UiFixture::Panel(pane, "Text_Body", {}, {200.0f, 10.0f}).AddComponent<Text>();
+    body.fontSize = 10;
+    body.text = "x";
+
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*pane.GetComponent<RectTransform>());
+    // Two lines of 20 (48 high) and one of 10 (12 high), stacked from the top.
+    EXPECT_FLOAT_EQ(date.GetRectTransform()->Height(), 48.0f);
+    EXPECT_FLOAT_EQ(pane.GetComponent<RectTransform>()->Height(), 60.0f);
+    EXPECT_EQ(date.GetRectTransform()->AnchoredPosition(), (Vector2{0.0f, 6.0f}));
+    EXPECT_EQ(body.GetRectTransform()->AnchoredPosition(), (Vector2{0.0f, -24.0f}));
+}
