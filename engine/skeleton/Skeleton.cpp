@@ -479,31 +479,48 @@ void AnimationState::Drain()
         return;
     }
     _draining = true;
+    const std::weak_ptr<int> life = _life;
     // Handlers may add notices (by setting animations): walk by index.
-    for (std::size_t i = 0; i < _notices.size(); ++i) {
+    for (std::size_t i = 0;; ++i) {
+        if (life.expired()) {
+            return;
+        }
+        if (i >= _notices.size()) {
+            break;
+        }
         const Notice n = _notices[i];
         TrackEntry& entry = *n.entry;
         switch (n.kind) {
         case Kind::Start:
             entry.start.Raise(entry);
-            start.Raise(entry);
+            if (!life.expired()) {
+                start.Raise(entry);
+            }
             break;
         case Kind::End:
             entry.end.Raise(entry);
-            end.Raise(entry);
+            if (!life.expired()) {
+                end.Raise(entry);
+            }
             break;
         case Kind::Complete:
             entry.complete.Raise(entry);
-            complete.Raise(entry);
+            if (!life.expired()) {
+                complete.Raise(entry);
+            }
             break;
         case Kind::Event:
             entry.event.Raise(entry, n.skeletonEvent);
-            event.Raise(entry, n.skeletonEvent);
+            if (!life.expired()) {
+                event.Raise(entry, n.skeletonEvent);
+            }
             break;
         }
     }
-    _notices.clear();
-    _draining = false;
+    if (!life.expired()) {
+        _notices.clear();
+        _draining = false;
+    }
 }
 
 } // namespace Engine

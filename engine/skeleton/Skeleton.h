@@ -219,6 +219,8 @@ private:
     std::vector<Notice> _notices;
     float _timeScale = 1.0f;
     bool _draining = false;
+    // Expires with the state, so that a handler may destroy the state's owner.
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 
 } // namespace Engine

@@ -87,8 +87,12 @@ void SkeletonAnimation::Advance(float seconds)
     if (!std::isfinite(seconds) || seconds <= 0.0f) {
         return;
     }
+    const std::weak_ptr<LifeToken> life = Life();
     _state->Update(seconds * _timeScale);
-    _skeleton->UpdateWorldTransform();
+    // A handler may have destroyed this component.
+    if (!life.expired()) {
+        _skeleton->UpdateWorldTransform();
+    }
 }
 
 void SkeletonAnimation::ReadFields(const FieldReader& fields)

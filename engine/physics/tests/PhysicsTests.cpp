@@ -236,3 +236,35 @@ TEST_F(PhysicsFixture, DegenerateShapesAreRefusedWithoutHarm)
     EXPECT_FALSE(flat.GetComponent<BoxCollider2D>()->IsSimulated());
     EXPECT_FALSE(edge.GetComponent<EdgeCollider2D>()->IsSimulated());
 }
+
+namespace {
+
+class DestroyOnEnter : public ComponentBase<DestroyOnEnter>, public ITriggerReceiver2D {
+public:
+    void OnTriggerEnter2D(Collider2D& other) override
+    {
+        ++entered;
+        other.GetSceneObject().GetSceneManager()->DestroyImmediate(other.GetSceneObject());
+    }
+    int entered = 0;
+};
+
+} // namespace
+
+TEST_F(PhysicsFixture, AReceiverMayDestroyTheOtherObjectAtOnce)
+{
+    SceneObject& zone = Box("Zone", {0, 0, 0}, {2, 2});
+    zone.GetComponent<BoxCollider2D>()->SetTrigger(true);
+    DestroyOnEnter& receiver = zone.AddComponent<DestroyOnEnter>();
+    for (float x : {-0.5f, 0.5f}) {
+        SceneObject& ball = scene.CreateRoot("Ball");
+        ball.GetTransform().SetPosition({x, 0, 0});
+        ball.AddComponent<CircleCollider2D>().SetRadius(0.25f);
+        ball.AddComponent<Rigidbody2D>().SetGravityScale(0.0f);
+        ball.AddComponent<TriggerLog>();
+    }
+    engine.StepFrames(5, 0.02f);
+    EXPECT_EQ(receiver.entered, 2);
+    EXPECT_EQ(engine.Scenes().FindObject("Ball"), nullptr);
+    EXPECT_EQ(engine.Physics().OverlapPoint({0.5f, 0}), zone.GetComponent<BoxCollider2D>());
+}

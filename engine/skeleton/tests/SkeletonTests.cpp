@@ -170,3 +170,16 @@ TEST(SkeletonData, ErrorsNameTheProblem)
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
 }
+
+TEST_F(SkeletonFixture, AHandlerMayDestroyTheObjectAtOnce)
+{
+    SceneObject& object = spine->GetSceneObject();
+    int heard = 0;
+    spine->GetAnimationState().complete.Add([&](TrackEntry&) {
+        ++heard;
+        engine.Scenes().DestroyImmediate(object);
+    });
+    engine.Step(1.5f);  // completes, then the heart event of the next pass would follow
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(engine.Scenes().FindObject("Mermaid"), nullptr);
+}
