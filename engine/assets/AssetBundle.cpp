@@ -156,6 +156,13 @@ Result<BundleIndex> ReadIndex(const Detail::ZipArchive& archive)
 AssetBundle::AssetBundle(std::unique_ptr<Detail::ZipArchive> archive, BundleIndex index, const TemplateLoader& templates)
     : _archive(std::move(archive)), _index(std::move(index)), _templates(&templates)
 {
+    for (std::size_t i = 0; i < _index.assets.size(); ++i) {
+        const std::string& name = _index.assets[i].name;
+        _byName.emplace(name, i);
+        _byLowerName.emplace(ToLowerAscii(name), i);
+        _byLowerStem.emplace(ToLowerAscii(WithoutExtension(name)), i);
+        _byLowerShortName.emplace(ToLowerAscii(AssetShortName(name)), i);
+    }
 }
 
 AssetBundle::~AssetBundle() { Unload(true); }
@@ -234,21 +241,16 @@ const BundleIndexEntry* AssetBundle::Resolve(std::string_view name) const
     if (!IsLoaded() || name.empty()) {
         return nullptr;
     }
-    const auto& assets = _index.assets;
-    auto find = [&](auto&& matches) -> const BundleIndexEntry* {
-        auto it = std::find_if(assets.begin(), assets.end(), matches);
-        return it == assets.end() ? nullptr : &*it;
-    };
-    if (auto* e = find([&](const BundleIndexEntry& a) { return a.name == name; })) {
-        return e;
+    if (auto it = _byName.find(name); it != _byName.end()) {
+        return &_index.assets[it->second];
     }
-    if (auto* e = find([&](const BundleIndexEntry& a) { return EqualsIgnoreCase(a.name, name); })) {
-        return e;
+    const std::string lower = ToLowerAscii(name);
+    for (const auto* keys : {&_byLowerName, &_byLowerStem, &_byLowerShortName}) {
+        if (auto it = keys->find(lower); it != keys->end()) {
+            return &_index.assets[it->second];
+        }
     }
-    if (auto* e = find([&](const BundleIndexEntry& a) { return EqualsIgnoreCase(WithoutExtension(a.name), name); })) {
-        return e;
-    }
-    return find([&](const BundleIndexEntry& a) { return EqualsIgnoreCase(AssetShortName(a.name), name); });
+    return nullptr;
 }
 
 bool AssetBundle::Contains(std::string_view name) const { return Resolve(name) != nullptr; }

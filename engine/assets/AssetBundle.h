@@ -75,6 +75,11 @@ private:
 
     std::unique_ptr<Detail::ZipArchive> _archive;
     BundleIndex _index;
+    // Lower-cased lookup keys to the first asset (in the bundle's order) that has them.
+    std::map<std::string, std::size_t, std::less<>> _byName;
+    std::map<std::string, std::size_t, std::less<>> _byLowerName;
+    std::map<std::string, std::size_t, std::less<>> _byLowerStem;
+    std::map<std::string, std::size_t, std::less<>> _byLowerShortName;
     const TemplateLoader* _templates;
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> _loaded;
     SceneManager* _sceneManager = nullptr;

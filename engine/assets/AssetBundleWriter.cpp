@@ -2,6 +2,7 @@
 
 #include "engine/assets/BundleIndex.h"
 #include "engine/assets/Manifest.h"
+#include "engine/core/Text.h"
 
 #include <zip.h>
 
@@ -16,12 +17,6 @@ namespace {
 
 // Fixed entry times keep the archive's bytes, and so its hash, a function of its content.
 constexpr time_t ENTRY_TIME = 1262304000;  // 2010-01-01
-
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 struct ZipWriter {
     zip_source_t* target = nullptr;
@@ -98,7 +93,7 @@ struct ZipWriter {
 
 void AssetBundleWriter::AddAsset(std::string name, AssetType type, std::vector<std::uint8_t> bytes, AssetMeta meta)
 {
-    _assets.push_back({Lower(std::move(name)), type, std::move(bytes), meta});
+    _assets.push_back({ToLowerAscii(name), type, std::move(bytes), meta});
 }
 
 void AssetBundleWriter::AddAsset(std::string name, AssetType type, std::string_view content, AssetMeta meta)
