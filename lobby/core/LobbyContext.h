@@ -3,6 +3,8 @@
 #include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/IService.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +51,14 @@ private:
     std::map<std::type_index, Maker> _makers;
 };
 
+// Key material of the two encrypted local files: a passphrase (its key is derived with
+// PBKDF2-HMAC-SHA1 over the salt), and the initialisation vector. Never logged.
+struct CacheFileKeys {
+    std::string passphrase;
+    std::array<std::uint8_t, 16> salt{};
+    std::array<std::uint8_t, 16> iv{};
+};
+
 // The key-value preferences store as the lobby uses it.
 class IPreferences {
 public:
@@ -66,6 +76,7 @@ struct LobbyEnvironment {
     // Hosts, ports and the body swap lengths; the entry object configures ServerConfiguration
     // with them at creation.
     ServerSettings server;
+    CacheFileKeys cacheFiles;
     // The persistent data directory (no trailing slash).
     std::string persistentDataPath;
     IPreferences* preferences = nullptr;

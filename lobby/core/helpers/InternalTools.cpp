@@ -2,6 +2,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/tween/TweenManager.h"
 
 #include <charconv>
 #include <cmath>
@@ -45,6 +46,14 @@ std::string AttributeValue(std::string part, std::string_view name)
 }
 
 } // namespace
+
+Engine::Tween InternalTools::DoActionDelayed(Engine::TweenFactory& tweens, std::function<void()> callback, float delay)
+{
+    if (!callback) {
+        return {};
+    }
+    return tweens.Sequence().AppendInterval(delay).AppendCallback(std::move(callback));
+}
 
 LocalDateTime InternalTools::UnixTimeStampToDateTime(double seconds)
 {

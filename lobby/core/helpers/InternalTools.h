@@ -3,7 +3,10 @@
 #include "lobby/core/Enumerators.h"
 #include "lobby/core/services/IService.h"
 
+#include "engine/tween/Tween.h"
+
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +14,8 @@
 
 namespace Engine {
 class IWallClock;
-}
+class TweenFactory;
+} // namespace Engine
 
 namespace Tarvolim::Ondrith::Helpers {
 
@@ -31,6 +35,11 @@ struct LocalDateTime {
 class InternalTools {
 public:
     InternalTools() = delete;
+
+    // A sequence that waits `delay` seconds of scaled game time and then runs `callback`; it
+    // starts at once and dies with the other tweens of `tweens` when they are killed. A null
+    // callback schedules nothing and gives a handle that addresses nothing.
+    static Engine::Tween DoActionDelayed(Engine::TweenFactory& tweens, std::function<void()> callback, float delay);
 
     // Seconds since 1970-01-01 00:00:00 UTC (fractions kept to the millisecond) in local time.
     static LocalDateTime UnixTimeStampToDateTime(double seconds);

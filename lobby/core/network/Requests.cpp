@@ -56,13 +56,15 @@ void RequestBase::SendRequest(Engine::NetManager& net, const std::string& jsonSt
     }
     request.headers = headers;
     _www = net.Send(std::move(request));
+    _net = &net;
     _isMassive = isMassive;
 }
 
 bool RequestBase::GetResponse()
 {
     ++_timeoutCounter;
-    const bool timedOut = _isMassive ? _timeoutCounter > ServerConfiguration::GetMassiveRequestTimeout(true)
+    const bool deviceHasNetwork = _net && _net->HasNetwork();
+    const bool timedOut = _isMassive ? _timeoutCounter > ServerConfiguration::GetMassiveRequestTimeout(deviceHasNetwork)
                                      : _timeoutCounter > ServerConfiguration::GetRequestTimeout();
     if (timedOut) {
         ResponseHandler(true);

@@ -61,6 +61,7 @@ protected:
 
 private:
     Engine::WebRequest _www;
+    Engine::NetManager* _net = nullptr;
     std::string _url;
     int _timeoutCounter = 0;
     bool _isMassive = false;

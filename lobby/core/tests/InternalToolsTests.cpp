@@ -1,6 +1,8 @@
 #include "lobby/core/helpers/InternalTools.h"
 
+#include "engine/app/Engine.h"
 #include "engine/core/Clock.h"
+#include "engine/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -146,4 +148,55 @@ TEST(InternalTools, EnumsAreFoundByTheirExactName)
     EXPECT_EQ(InternalTools::GetEnumFromString<SoundType>("WHEELBACKGROUND"), SoundType::WHEELBACKGROUND);
     EXPECT_THROW(InternalTools::GetEnumFromString<GameCategory>("keno"), LobbyError);
     EXPECT_THROW(InternalTools::GetEnumFromString<GameCategory>(""), LobbyError);
+}
+
+TEST(InternalTools, ADelayedActionRunsOnTheFrameItsDelayIsCrossedOnScaledTime)
+{
+    struct Case {
+        const char* name;
+        float delay;
+        float frame;
+        int frames;
+        int calls;
+    };
+    const Case cases[] = {
+        {"not before the delay", 1.0f, 0.25f, 3, 0},
+        {"on the frame that reaches it", 1.0f, 0.25f, 4, 1},
+        {"once only", 1.0f, 0.25f, 20, 1},
+        {"a zero delay waits for the next update", 0.0f, 0.1f, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Engine engine;
+        int calls = 0;
+        InternalTools::DoActionDelayed(engine.Tweens(), [&] { ++calls; }, c.delay);
+        EXPECT_EQ(calls, 0);
+        engine.StepFrames(c.frames, c.frame);
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
+TEST(InternalTools, ADelayedActionStandsStillWithoutFocusAndDiesWithAllTweens)
+{
+    Engine::Engine engine;
+    int calls = 0;
+    InternalTools::DoActionDelayed(engine.Tweens(), [&] { ++calls; }, 0.5f);
+    engine.GetTime().SetTimeScale(0.0f);
+    engine.StepFrames(10, 0.2f);
+    EXPECT_EQ(calls, 0);
+    engine.GetTime().SetTimeScale(1.0f);
+    engine.StepFrames(3, 0.2f);
+    EXPECT_EQ(calls, 1);
+
+    InternalTools::DoActionDelayed(engine.Tweens(), [&] { ++calls; }, 0.5f);
+    engine.Tweens().KillAll();
+    engine.StepFrames(5, 0.2f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(InternalTools, ANullActionSchedulesNothing)
+{
+    Engine::Engine engine;
+    const Engine::Tween none = InternalTools::DoActionDelayed(engine.Tweens(), nullptr, 0.5f);
+    EXPECT_FALSE(none.IsActive());
 }
