@@ -46,3 +46,29 @@ function(casino_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE casino_options ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# Fuzzing (clang only): with CASINO_FUZZ every target gets coverage instrumentation and the
+# sanitizers, and casino_fuzzer(<name> SOURCES ... DEPS ... [SEEDS dir]) adds a libFuzzer
+# program. Name fuzzers fuzz_<what>; the target casino_fuzzers builds them all, and
+# scripts/test.d/fuzz runs every fuzz_* program of the fuzz build for a bounded time, with the
+# seed inputs copied beside it as <name>_seeds.
+if(CASINO_FUZZ)
+  target_compile_options(casino_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(casino_options INTERFACE -fsanitize=address,undefined)
+  add_custom_target(casino_fuzzers)
+endif()
+
+function(casino_fuzzer name)
+  if(NOT CASINO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "SEEDS" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE casino_options ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(casino_fuzzers ${name})
+  if(ARG_SEEDS)
+    file(COPY ${ARG_SEEDS}/ DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/${name}_seeds)
+  endif()
+endfunction()
