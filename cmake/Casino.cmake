@@ -49,7 +49,7 @@ endfunction()
 
 # Fuzzing (clang only): with CASINO_FUZZ every target gets coverage instrumentation and the
 # sanitizers, and casino_fuzzer(<name> SOURCES ... DEPS ... [SEEDS dir]) adds a libFuzzer
-# program. Name fuzzers fuzz_<what>; the target casino_fuzzers builds them all, and
+# program. Name fuzzers fuzz_<what>; the target casino_fuzzers builds those made here, and
 # scripts/test.d/fuzz runs every fuzz_* program of the fuzz build for a bounded time, with the
 # seed inputs copied beside it as <name>_seeds.
 if(CASINO_FUZZ)

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PushNotifications.h"
+#include "engine/storage/Storage.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tween/TweenManager.h"
@@ -25,7 +26,7 @@ Engine::Engine()
     : _tweens(std::make_unique<TweenManager>(_time)), _audio(std::make_unique<AudioMixer>()),
       _physics(std::make_unique<PhysicsWorld>()),
       _platform(std::make_unique<Platform>()), _push(std::make_unique<PushNotifications>()),
-      _net(std::make_unique<NetManager>()),
+      _net(std::make_unique<NetManager>()), _storage(std::make_unique<Storage>()),
       _input(std::make_unique<Input>(&_scenes)), _render(std::make_unique<RenderSystem>(&_scenes)),
       _ui(std::make_unique<UiSystem>(_scenes, *_input, *_render)),
       _resources(std::make_unique<Resources>(Resources::DefaultRoot(), _templates)),
@@ -41,6 +42,7 @@ Engine::Engine()
     Modules().Set<Platform>(_platform.get());
     Modules().Set<PushNotifications>(_push.get());
     Modules().Set<NetManager>(_net.get());
+    Modules().Set<Storage>(_storage.get());
     Modules().Set<Input>(_input.get());
     Modules().Set<RenderSystem>(_render.get());
     Modules().Set<UiSystem>(_ui.get());

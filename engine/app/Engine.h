@@ -18,6 +18,7 @@ class NetManager;
 class PhysicsWorld;
 class Platform;
 class PushNotifications;
+class Storage;
 class Resources;
 class TweenManager;
 class Input;
@@ -61,6 +62,8 @@ public:
     PhysicsWorld& Physics() { return *_physics; }
     Platform& GetPlatform() { return *_platform; }
     PushNotifications& Push() { return *_push; }
+    // Preferences, the key store and the persistent data directory (opened on first use).
+    Storage& GetStorage() { return *_storage; }
     TweenManager& Tweens() { return *_tweens; }
     Input& GetInput() { return *_input; }
     RenderSystem& Render() { return *_render; }
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<Platform> _platform;
     std::unique_ptr<PushNotifications> _push;
     std::unique_ptr<NetManager> _net;
+    std::unique_ptr<Storage> _storage;
     std::unique_ptr<Input> _input;
     std::unique_ptr<RenderSystem> _render;
     std::unique_ptr<UiSystem> _ui;

@@ -1,4 +1,5 @@
 #include "engine/app/Engine.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 
@@ -48,4 +49,10 @@ TEST(Engine, FocusAndPauseReachComponentsAndModulesAreFoundByType)
     EXPECT_EQ(log, "F-P+P-F+");
     EXPECT_EQ(probe.GetModule<Time>(), &engine.GetTime());
     EXPECT_EQ(probe.GetModule<Engine::Engine>(), &engine);
+}
+
+TEST(Engine, RegistersItsStorageAsAModule)
+{
+    Engine::Engine engine;
+    EXPECT_EQ(engine.Modules().Find<Engine::Storage>(), &engine.GetStorage());
 }

@@ -1,0 +1,233 @@
+#include "engine/storage/Files.h"
+
+#include "engine/core/Log.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+
+namespace Engine::Files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Error SystemError(std::string_view what, const fs::path& path, int error)
+{
+    return MakeError(std::string(what) + " " + path.string() + ": " + std::strerror(error));
+}
+
+Error SystemError(std::string_view what, const fs::path& path, const std::error_code& error)
+{
+    return MakeError(std::string(what) + " " + path.string() + ": " + error.message());
+}
+
+template <class Container>
+Result<Container> ReadWhole(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return SystemError("cannot open", path, errno);
+    Container content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            return SystemError("cannot read", path, error);
+        }
+        if (got == 0) break;
+        content.insert(content.end(), buffer, buffer + got);
+    }
+    ::close(fd);
+    return content;
+}
+
+bool WriteFully(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Flushes a directory so that a rename inside it survives a power loss.
+void SyncDirectory(const fs::path& directory)
+{
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+Result<std::vector<fs::path>> List(const fs::path& directory, bool directories)
+{
+    std::error_code error;
+    std::vector<fs::path> entries;
+    fs::directory_iterator it(directory, error);
+    if (error) return SystemError("cannot list", directory, error);
+    for (fs::directory_iterator end; it != end; it.increment(error)) {
+        if (error) return SystemError("cannot list", directory, error);
+        std::error_code typeError;
+        const fs::file_status status = it->symlink_status(typeError);
+        if (typeError) continue;
+        if (directories ? fs::is_directory(status) : fs::is_regular_file(status)) {
+            entries.push_back(it->path());
+        }
+    }
+    if (error) return SystemError("cannot list", directory, error);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// Removes `path` and, for a real directory, everything under it, going on past failures.
+int RemoveTree(const fs::path& path)
+{
+    int failures = 0;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (!error && fs::is_directory(status)) {
+        std::vector<fs::path> children;
+        fs::directory_iterator it(path, error);
+        for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
+            children.push_back(it->path());
+        }
+        if (error) {
+            Log::Error("cannot list {}: {}", path.string(), error.message());
+            ++failures;
+        }
+        for (const fs::path& child : children) {
+            failures += RemoveTree(child);
+        }
+    }
+    error.clear();
+    fs::remove(path, error);
+    if (error) {
+        Log::Error("cannot delete {}: {}", path.string(), error.message());
+        ++failures;
+    }
+    return failures;
+}
+
+} // namespace
+
+Result<std::string> ReadAllText(const fs::path& path) { return ReadWhole<std::string>(path); }
+
+Result<std::vector<std::uint8_t>> ReadAllBytes(const fs::path& path)
+{
+    return ReadWhole<std::vector<std::uint8_t>>(path);
+}
+
+Result<void> WriteAllText(const fs::path& path, std::string_view text)
+{
+    return WriteAllBytes(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+Result<void> WriteAllBytes(const fs::path& path, std::span<const std::uint8_t> bytes, unsigned mode)
+{
+    const fs::path directory = path.parent_path();
+    if (!directory.empty()) {
+        if (auto created = CreateDirectories(directory); !created) return created;
+    }
+    std::string temporary;
+    int fd = -1;
+    // A fresh name beside the target; the kernel applies the umask to `mode` itself.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = path.string() + ".tmp-" + std::to_string(random()) + std::to_string(random());
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return SystemError("cannot create a temporary file for", path, errno);
+    const bool ok = WriteFully(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const int error = errno;
+    if (::close(fd) != 0 || !ok) {
+        const int reported = ok ? errno : error;
+        ::unlink(temporary.c_str());
+        return SystemError("cannot write", path, reported);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(temporary.c_str());
+        return SystemError("cannot replace", path, renameError);
+    }
+    SyncDirectory(directory);
+    return {};
+}
+
+bool Exists(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+bool IsDirectory(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+Result<void> CreateDirectories(const fs::path& path)
+{
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error) return SystemError("cannot create the directory", path, error);
+    return {};
+}
+
+Result<void> DeleteFile(const fs::path& path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return SystemError("cannot delete", path, errno);
+    return {};
+}
+
+Result<std::vector<fs::path>> ListFiles(const fs::path& directory) { return List(directory, false); }
+Result<std::vector<fs::path>> ListDirectories(const fs::path& directory) { return List(directory, true); }
+
+int DeleteDirectoryContents(const fs::path& directory)
+{
+    std::error_code error;
+    std::vector<fs::path> files;
+    std::vector<fs::path> directories;
+    fs::directory_iterator it(directory, error);
+    if (error) {
+        if (error == std::errc::no_such_file_or_directory) return 0;
+        Log::Error("cannot list {}: {}", directory.string(), error.message());
+        return 1;
+    }
+    for (fs::directory_iterator end; it != end; it.increment(error)) {
+        if (error) break;
+        std::error_code typeError;
+        // A link to a directory is a file here: the link goes, what it points to stays.
+        (fs::is_directory(it->symlink_status(typeError)) ? directories : files).push_back(it->path());
+    }
+    int failures = 0;
+    if (error) {
+        Log::Error("cannot list {}: {}", directory.string(), error.message());
+        ++failures;
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(directories.begin(), directories.end());
+    for (const fs::path& file : files) {
+        failures += RemoveTree(file);
+    }
+    for (const fs::path& child : directories) {
+        failures += RemoveTree(child);
+    }
+    return failures;
+}
+
+} // namespace Engine::Files

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/core/Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Whole-file helpers. Writes are atomic: the new content goes to a temporary file beside the
+// target, is flushed to disk and then renamed over it, so a reader sees the old file or the new
+// one, never a part. Failures are returned with the path and the system's reason.
+namespace Engine::Files {
+
+Result<std::string> ReadAllText(const std::filesystem::path& path);
+Result<std::vector<std::uint8_t>> ReadAllBytes(const std::filesystem::path& path);
+
+// Creates the parent directories when needed. The file gets mode 0666 less the umask, or
+// `mode` when given (0600 for a file only its owner may read).
+Result<void> WriteAllText(const std::filesystem::path& path, std::string_view text);
+Result<void> WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                           unsigned mode = 0666);
+
+bool Exists(const std::filesystem::path& path);
+bool IsDirectory(const std::filesystem::path& path);
+Result<void> CreateDirectories(const std::filesystem::path& path);
+
+// Deletes a file (or a symbolic link, never what it points to). A missing file is no error.
+Result<void> DeleteFile(const std::filesystem::path& path);
+
+// Regular files and directories directly under `directory`, sorted by name.
+Result<std::vector<std::filesystem::path>> ListFiles(const std::filesystem::path& directory);
+Result<std::vector<std::filesystem::path>> ListDirectories(const std::filesystem::path& directory);
+
+// Deletes every file directly under `directory`, then every directory under it with all its
+// contents. A deletion that fails is written to the error log and the others go on. A missing
+// `directory` is nothing to delete. Answers the number of entries that could not be deleted.
+int DeleteDirectoryContents(const std::filesystem::path& directory);
+
+} // namespace Engine::Files

@@ -1,0 +1,266 @@
+#include "engine/storage/Preferences.h"
+
+#include "engine/core/Log.h"
+#include "engine/storage/Files.h"
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* SCHEMA =
+    "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// Resets a cached statement when the call that used it ends, whatever way it ends.
+class Use {
+public:
+    explicit Use(sqlite3_stmt* statement) : _statement(statement) {}
+    ~Use()
+    {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    sqlite3_stmt* operator*() const { return _statement; }
+
+private:
+    sqlite3_stmt* _statement;
+};
+
+void BindKey(sqlite3_stmt* statement, std::string_view key)
+{
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+struct Preferences::Database {
+    sqlite3* handle = nullptr;
+    bool persistent = false;
+    Statement upsert;
+    Statement select;
+    Statement remove;
+    Statement removeAll;
+
+    ~Database()
+    {
+        upsert.reset();
+        select.reset();
+        remove.reset();
+        removeAll.reset();
+        if (handle) sqlite3_close(handle);
+    }
+
+    std::string LastError() const { return handle ? sqlite3_errmsg(handle) : "no database"; }
+
+    bool Exec(const char* sql)
+    {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(handle, sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            Log::Error("preferences: {} failed: {}", sql, message ? message : sqlite3_errstr(rc));
+        }
+        sqlite3_free(message);
+        return rc == SQLITE_OK;
+    }
+
+    bool Prepare(Statement& statement, const char* sql)
+    {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+            Log::Error("preferences: cannot prepare a statement: {}", LastError());
+            return false;
+        }
+        statement.reset(raw);
+        return true;
+    }
+
+    // Opens `name` and sets it up; false (with the reason logged) when it is not usable.
+    bool Open(const std::string& name, bool onDisk)
+    {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(name.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+            Log::Error("preferences: cannot open {}: {}", name, LastError());
+            return false;
+        }
+        sqlite3_extended_result_codes(handle, 1);
+        sqlite3_busy_timeout(handle, 2000);
+        // WAL with synchronous FULL: a commit is on disk when the statement returns.
+        if (onDisk && !Exec("PRAGMA journal_mode=WAL")) return false;
+        if (!Exec("PRAGMA synchronous=FULL") || !Exec(SCHEMA)) return false;
+        persistent = onDisk;
+        return Prepare(upsert, "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
+                               "ON CONFLICT (key) DO UPDATE SET value = excluded.value") &&
+               Prepare(select, "SELECT value FROM preferences WHERE key = ?1") &&
+               Prepare(remove, "DELETE FROM preferences WHERE key = ?1") &&
+               Prepare(removeAll, "DELETE FROM preferences");
+    }
+
+    void Close()
+    {
+        upsert.reset();
+        select.reset();
+        remove.reset();
+        removeAll.reset();
+        if (handle) sqlite3_close(handle);
+        handle = nullptr;
+        persistent = false;
+    }
+
+    // Runs a write statement whose parameters are bound.
+    void Step(sqlite3_stmt* statement, std::string_view what, std::string_view key)
+    {
+        const int rc = sqlite3_step(statement);
+        if (rc != SQLITE_DONE) {
+            Log::Error("preferences: {} '{}' failed: {}", what, key, LastError());
+        }
+    }
+};
+
+Preferences::Preferences(fs::path file) : _file(std::move(file)), _db(std::make_unique<Database>())
+{
+    if (auto created = Files::CreateDirectories(_file.parent_path()); !created && !_file.parent_path().empty()) {
+        Log::Error("preferences: {}", created.ErrorMessage());
+    }
+    if (_db->Open(_file.string(), true)) return;
+    _db->Close();
+
+    // Keep the unreadable file for inspection rather than overwrite what it may hold.
+    fs::path aside;
+    for (int n = 0; n < 1000; ++n) {
+        aside = _file.string() + ".corrupt" + (n == 0 ? std::string() : std::to_string(n));
+        if (!Files::Exists(aside)) break;
+    }
+    std::error_code error;
+    fs::rename(_file, aside, error);
+    if (!error) {
+        Log::Error("preferences: {} was not a readable store; moved to {}", _file.string(), aside.string());
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::error_code ignored;
+            fs::rename(_file.string() + suffix, aside.string() + suffix, ignored);
+        }
+        if (_db->Open(_file.string(), true)) return;
+        _db->Close();
+    }
+    Log::Error("preferences: cannot keep {} on disk; values last for this run only", _file.string());
+    if (!_db->Open(":memory:", false)) {
+        _db->Close();
+    }
+}
+
+Preferences::~Preferences() = default;
+
+void Preferences::SetString(std::string_view key, std::string_view value)
+{
+    if (!_db->upsert) return;
+    Use statement(_db->upsert.get());
+    BindKey(*statement, key);
+    sqlite3_bind_text(*statement, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    _db->Step(*statement, "storing", key);
+}
+
+void Preferences::SetInt(std::string_view key, int value)
+{
+    if (!_db->upsert) return;
+    Use statement(_db->upsert.get());
+    BindKey(*statement, key);
+    sqlite3_bind_int(*statement, 2, value);
+    _db->Step(*statement, "storing", key);
+}
+
+void Preferences::SetFloat(std::string_view key, float value)
+{
+    if (!_db->upsert) return;
+    Use statement(_db->upsert.get());
+    BindKey(*statement, key);
+    sqlite3_bind_double(*statement, 2, static_cast<double>(value));
+    _db->Step(*statement, "storing", key);
+}
+
+namespace {
+
+// The stored value's column when it has the wanted type (0: any type); otherwise nothing.
+template <class Read>
+auto ReadValue(sqlite3* handle, sqlite3_stmt* select, std::string_view key, int wantedType, Read read)
+    -> std::optional<decltype(read(select))>
+{
+    if (!select) return std::nullopt;
+    Use statement(select);
+    BindKey(*statement, key);
+    const int rc = sqlite3_step(*statement);
+    if (rc == SQLITE_ROW && (wantedType == 0 || sqlite3_column_type(*statement, 0) == wantedType)) {
+        return read(*statement);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        Log::Error("preferences: reading '{}' failed: {}", key, sqlite3_errmsg(handle));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) const
+{
+    auto value = ReadValue(_db->handle, _db->select.get(), key, SQLITE_TEXT, [](sqlite3_stmt* statement) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+    });
+    return value ? *value : std::string(defaultValue);
+}
+
+int Preferences::GetInt(std::string_view key, int defaultValue) const
+{
+    auto value = ReadValue(_db->handle, _db->select.get(), key, SQLITE_INTEGER,
+                           [](sqlite3_stmt* statement) { return sqlite3_column_int(statement, 0); });
+    return value.value_or(defaultValue);
+}
+
+float Preferences::GetFloat(std::string_view key, float defaultValue) const
+{
+    auto value = ReadValue(_db->handle, _db->select.get(), key, SQLITE_FLOAT, [](sqlite3_stmt* statement) {
+        return static_cast<float>(sqlite3_column_double(statement, 0));
+    });
+    return value.value_or(defaultValue);
+}
+
+bool Preferences::HasKey(std::string_view key) const
+{
+    return ReadValue(_db->handle, _db->select.get(), key, 0, [](sqlite3_stmt*) { return true; }).has_value();
+}
+
+void Preferences::DeleteKey(std::string_view key)
+{
+    if (!_db->remove) return;
+    Use statement(_db->remove.get());
+    BindKey(*statement, key);
+    _db->Step(*statement, "deleting", key);
+}
+
+void Preferences::DeleteAll()
+{
+    if (!_db->removeAll) return;
+    Use statement(_db->removeAll.get());
+    _db->Step(*statement, "deleting", "every key");
+}
+
+void Preferences::Save()
+{
+    if (_db->persistent) {
+        _db->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+}
+
+bool Preferences::IsPersistent() const { return _db->persistent; }
+
+} // namespace Engine

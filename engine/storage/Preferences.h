@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+// The key-value preferences store: string, int and float values under string keys, kept in an
+// SQLite file. Every write is committed (write-ahead log, synchronous) before the call returns,
+// so it survives the process being killed right after it; Save is there for callers that ask.
+// A key holds one value; reading it as another type gives the default. A storage failure is
+// written to the error log and the call goes on as a no-op. Main thread only.
+class Preferences {
+public:
+    // Opens or creates the store at `file`, creating its directory. A file that is not a
+    // readable store is moved aside (to "<file>.corrupt", "<file>.corrupt1", ...) and a new one
+    // is started; when even that fails the store lives in memory for this run.
+    explicit Preferences(std::filesystem::path file);
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    void SetString(std::string_view key, std::string_view value);
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    // Moves the write-ahead log into the main file. Writes are durable without it.
+    void Save();
+
+    // False when the store could not be kept on disk and lives in memory.
+    bool IsPersistent() const;
+    const std::filesystem::path& File() const { return _file; }
+
+private:
+    struct Database;
+    std::filesystem::path _file;
+    std::unique_ptr<Database> _db;
+};
+
+} // namespace Engine

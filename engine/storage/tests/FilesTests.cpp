@@ -1,0 +1,160 @@
+#include "engine/storage/Files.h"
+
+#include "engine/core/Log.h"
+#include "engine/storage/tests/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Engine;
+using Engine::Testing::TempDirectory;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Makes a file undeletable (or deletable again) even for root; false where that is not possible.
+bool SetImmutable(const fs::path& path, bool immutable)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Keeps files undeletable for one scope; they become deletable again however the test ends.
+class Undeletable {
+public:
+    explicit Undeletable(std::vector<fs::path> files) : _files(std::move(files))
+    {
+        for (const fs::path& file : _files) _ok = SetImmutable(file, true) && _ok;
+    }
+    ~Undeletable()
+    {
+        for (const fs::path& file : _files) SetImmutable(file, false);
+    }
+    bool Ok() const { return _ok; }
+
+private:
+    std::vector<fs::path> _files;
+    bool _ok = true;
+};
+
+std::vector<std::string> Names(const fs::path& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(Files, WritesAndReadsWholeFilesCreatingTheirDirectories)
+{
+    TempDirectory temp;
+    const fs::path file = temp / "Games/Cache/record.data";
+    ASSERT_TRUE(Files::WriteAllText(file, "first").Ok());
+    ASSERT_TRUE(Files::WriteAllText(file, "second, longer").Ok());
+    EXPECT_EQ(Files::ReadAllText(file).Value(), "second, longer");
+
+    const std::vector<std::uint8_t> bytes = {0, 1, 2, 255};
+    ASSERT_TRUE(Files::WriteAllBytes(temp / "b.bin", bytes).Ok());
+    EXPECT_EQ(Files::ReadAllBytes(temp / "b.bin").Value(), bytes);
+    ASSERT_TRUE(Files::WriteAllText(temp / "empty", "").Ok());
+    EXPECT_EQ(Files::ReadAllText(temp / "empty").Value(), "");
+
+    // Nothing is left beside the targets.
+    EXPECT_EQ(Names(file.parent_path()), std::vector<std::string>{"record.data"});
+    EXPECT_EQ(Names(temp.Path()), (std::vector<std::string>{"Games", "b.bin", "empty"}));
+}
+
+TEST(Files, WritesAnOwnerOnlyFileWhenAsked)
+{
+    TempDirectory temp;
+    ASSERT_TRUE(Files::WriteAllBytes(temp / "secret", std::vector<std::uint8_t>{1}, 0600).Ok());
+    struct stat info {};
+    ASSERT_EQ(::stat((temp / "secret").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(Files, FailuresNameThePath)
+{
+    TempDirectory temp;
+    auto missing = Files::ReadAllText(temp / "missing.txt");
+    ASSERT_FALSE(missing.Ok());
+    EXPECT_NE(missing.ErrorMessage().find("missing.txt"), std::string::npos);
+
+    // A file standing where a directory is needed.
+    ASSERT_TRUE(Files::WriteAllText(temp / "plain", "x").Ok());
+    EXPECT_FALSE(Files::WriteAllText(temp / "plain/inner.txt", "y").Ok());
+    EXPECT_FALSE(Files::ListFiles(temp / "nowhere").Ok());
+    EXPECT_TRUE(Files::DeleteFile(temp / "never-was").Ok());
+}
+
+TEST(Files, ListsFilesAndDirectoriesByName)
+{
+    TempDirectory temp;
+    ASSERT_TRUE(Files::WriteAllText(temp / "b.txt", "").Ok());
+    ASSERT_TRUE(Files::WriteAllText(temp / "a.txt", "").Ok());
+    ASSERT_TRUE(Files::CreateDirectories(temp / "z/inner").Ok());
+    ASSERT_TRUE(Files::CreateDirectories(temp / "y").Ok());
+    fs::create_symlink(temp / "y", temp / "link");
+
+    const std::vector<fs::path> files = Files::ListFiles(temp.Path()).Value();
+    EXPECT_EQ(files, (std::vector<fs::path>{temp / "a.txt", temp / "b.txt"}));
+    const std::vector<fs::path> directories = Files::ListDirectories(temp.Path()).Value();
+    EXPECT_EQ(directories, (std::vector<fs::path>{temp / "y", temp / "z"}));
+}
+
+TEST(Files, DeletingDirectoryContentsRemovesFilesAndTreesButNotWhatLinksPointTo)
+{
+    TempDirectory temp;
+    TempDirectory outside;
+    const fs::path root = temp / "data";
+    ASSERT_TRUE(Files::WriteAllText(root / "1809C9DA5B3CDF.data", "x").Ok());
+    ASSERT_TRUE(Files::WriteAllText(root / "Games/Bundles/game/mainbundle_1", "x").Ok());
+    ASSERT_TRUE(Files::WriteAllText(root / "Games/Cache/c", "x").Ok());
+    ASSERT_TRUE(Files::WriteAllText(outside / "keep.txt", "x").Ok());
+    fs::create_directory_symlink(outside.Path(), root / "linked");
+
+    EXPECT_EQ(Files::DeleteDirectoryContents(root), 0);
+    EXPECT_TRUE(fs::exists(root));
+    EXPECT_TRUE(Names(root).empty());
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+    EXPECT_EQ(Files::DeleteDirectoryContents(temp / "never-was"), 0);
+}
+
+TEST(Files, ADeletionThatFailsIsLoggedAndTheOthersGoOn)
+{
+    TempDirectory temp;
+    const fs::path root = temp.Path();
+    ASSERT_TRUE(Files::WriteAllText(root / "a.txt", "x").Ok());
+    ASSERT_TRUE(Files::WriteAllText(root / "b.txt", "x").Ok());
+    ASSERT_TRUE(Files::WriteAllText(root / "c.txt", "x").Ok());
+    ASSERT_TRUE(Files::WriteAllText(root / "dir/x", "x").Ok());
+    ASSERT_TRUE(Files::WriteAllText(root / "dir/y", "x").Ok());
+    ASSERT_TRUE(Files::WriteAllText(root / "dir/z", "x").Ok());
+    ASSERT_TRUE(Files::WriteAllText(root / "other/w", "x").Ok());
+    Undeletable undeletable({root / "b.txt", root / "dir/y"});
+    if (!undeletable.Ok()) GTEST_SKIP() << "cannot make a file undeletable here";
+
+    LogCapture log;
+    // b.txt and dir/y stay, and so dir, which still holds y.
+    EXPECT_EQ(Files::DeleteDirectoryContents(root), 3);
+
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"b.txt", "dir"}));
+    EXPECT_EQ(Names(root / "dir"), std::vector<std::string>{"y"});
+    EXPECT_EQ(log.Count(LogLevel::Error), 3);
+    EXPECT_TRUE(log.Contains("b.txt", LogLevel::Error)) << log.Text();
+}

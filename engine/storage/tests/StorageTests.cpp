@@ -1,0 +1,92 @@
+#include "engine/storage/Storage.h"
+
+#include "engine/storage/Files.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/SecureKeyStore.h"
+#include "engine/storage/tests/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+using namespace Engine;
+using Engine::Testing::TempDirectory;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name)
+    {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (_old) ::setenv(_name, _old->c_str(), 1);
+        else ::unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+} // namespace
+
+TEST(DefaultDataDirectory, FollowsXdgDataHomeThenHome)
+{
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", "/srv/data");
+        ScopedEnv home("HOME", "/home/player");
+        EXPECT_EQ(DefaultDataDirectory(), fs::path("/srv/data/casino"));
+    }
+    for (const char* ignored : {"", "relative/dir"}) {
+        SCOPED_TRACE(ignored);
+        ScopedEnv xdg("XDG_DATA_HOME", ignored);
+        ScopedEnv home("HOME", "/home/player");
+        EXPECT_EQ(DefaultDataDirectory(), fs::path("/home/player/.local/share/casino"));
+    }
+}
+
+TEST(Storage, TouchesNothingUntilAsked)
+{
+    TempDirectory temp;
+    Storage storage(temp / "data");
+    EXPECT_EQ(storage.DataDirectory(), temp / "data");
+    EXPECT_FALSE(fs::exists(temp / "data"));
+    EXPECT_EQ(storage.PersistentDataPath(), (temp / "data/files").string());
+    EXPECT_TRUE(fs::is_directory(temp / "data/files"));
+}
+
+TEST(Storage, EmptyingThePersistentDataDirectoryLeavesPreferencesAndKeyWorking)
+{
+    TempDirectory temp;
+    Storage storage(temp.Path());
+    storage.Prefs().SetString("app-version", "1");
+    ASSERT_TRUE(storage.KeyStore().SetString("authorization-login", "12-34").Ok());
+    ASSERT_TRUE(Files::WriteAllText(storage.PersistentDataPath() + "/1809C9DA5B3CDF.data", "x").Ok());
+
+    EXPECT_EQ(Files::DeleteDirectoryContents(storage.PersistentDataPath()), 0);
+    storage.Prefs().SetString("app-version", "2");
+
+    Storage reopened(temp.Path());
+    EXPECT_EQ(reopened.Prefs().GetString("app-version"), "2");
+    EXPECT_EQ(reopened.KeyStore().GetString("authorization-login").Value(), "12-34");
+    EXPECT_FALSE(Files::Exists(reopened.PersistentDataPath() + "/1809C9DA5B3CDF.data"));
+}
+
+TEST(Storage, MovingToAnotherDataDirectoryOpensItsOwnStore)
+{
+    TempDirectory first;
+    TempDirectory second;
+    Storage storage(first.Path());
+    storage.Prefs().SetInt("n", 1);
+    storage.SetDataDirectory(second.Path());
+    EXPECT_FALSE(storage.Prefs().HasKey("n"));
+    EXPECT_EQ(storage.Prefs().File(), second / "preferences.db");
+}
