@@ -134,24 +134,28 @@ Preferences::Preferences(fs::path file) : _file(std::move(file)), _db(std::make_
         Log::Error("preferences: {}", created.ErrorMessage());
     }
     if (_db->Open(_file.string(), true)) return;
+    // Only a file that is not a database, or a damaged one, is moved aside; any other failure
+    // (a lock held too long, no space, no permission) leaves the file alone for the next run.
+    const int failure = _db->handle ? sqlite3_errcode(_db->handle) & 0xff : SQLITE_CANTOPEN;
     _db->Close();
-
-    // Keep the unreadable file for inspection rather than overwrite what it may hold.
-    fs::path aside;
-    for (int n = 0; n < 1000; ++n) {
-        aside = _file.string() + ".corrupt" + (n == 0 ? std::string() : std::to_string(n));
-        if (!Files::Exists(aside)) break;
-    }
-    std::error_code error;
-    fs::rename(_file, aside, error);
-    if (!error) {
-        Log::Error("preferences: {} was not a readable store; moved to {}", _file.string(), aside.string());
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::error_code ignored;
-            fs::rename(_file.string() + suffix, aside.string() + suffix, ignored);
+    if (failure == SQLITE_NOTADB || failure == SQLITE_CORRUPT) {
+        // Keep the unreadable file for inspection rather than overwrite what it may hold.
+        fs::path aside;
+        for (int n = 0; n < 1000; ++n) {
+            aside = _file.string() + ".corrupt" + (n == 0 ? std::string() : std::to_string(n));
+            if (!Files::Exists(aside)) break;
         }
-        if (_db->Open(_file.string(), true)) return;
-        _db->Close();
+        std::error_code error;
+        fs::rename(_file, aside, error);
+        if (!error) {
+            Log::Error("preferences: {} was not a readable store; moved to {}", _file.string(), aside.string());
+            for (const char* suffix : {"-wal", "-shm"}) {
+                std::error_code ignored;
+                fs::rename(_file.string() + suffix, aside.string() + suffix, ignored);
+            }
+            if (_db->Open(_file.string(), true)) return;
+            _db->Close();
+        }
     }
     Log::Error("preferences: cannot keep {} on disk; values last for this run only", _file.string());
     if (!_db->Open(":memory:", false)) {
