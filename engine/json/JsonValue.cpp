@@ -10,10 +10,10 @@
 
 namespace Engine {
 
-JsonValue::JsonValue(float value) : _data(*ParseInvariantDouble(FormatInvariant(value)))
+JsonValue::JsonValue(float value) : _data(static_cast<double>(value))
 {
-    if (!std::isfinite(value)) {
-        _data = static_cast<double>(value);
+    if (std::isfinite(value)) {
+        if (auto shortest = ParseInvariantDouble(FormatInvariant(value))) _data = *shortest;
     }
 }
 

@@ -43,6 +43,8 @@ TEST(FormatInvariant, WritesFloatsAtFloatPrecision)
     EXPECT_EQ(FormatInvariant(3.0f), "3.0");
     // The same float kept in a JsonValue is written the same way.
     EXPECT_EQ(JsonValue(0.1f).Dump(), "0.1");
+    EXPECT_EQ(JsonValue(std::numeric_limits<float>::quiet_NaN()).Dump(), "null");
+    EXPECT_EQ(JsonValue(-std::numeric_limits<float>::infinity()).Dump(), "null");
 }
 
 TEST(FormatInvariant, EveryDoubleReadsBackExactly)
