@@ -384,11 +384,14 @@ void PhysicsWorld::SyncTransforms()
     for (Collider2D* c : impl.colliders) {
         // The nearest simulated body on the object or above.
         Rigidbody2D* owner = nullptr;
-        for (SceneObject* o = &c->GetSceneObject(); o && !owner; o = o->Parent()) {
-            for (Rigidbody2D* rb : o->GetComponents<Rigidbody2D>()) {
-                if (rb->_body) {
-                    owner = rb;
-                    break;
+        if (!impl.bodies.empty()) {
+            for (SceneObject* o = &c->GetSceneObject(); o && !owner; o = o->Parent()) {
+                for (const auto& component : o->Components()) {
+                    auto* rb = dynamic_cast<Rigidbody2D*>(component.get());
+                    if (rb && rb->_body) {
+                        owner = rb;
+                        break;
+                    }
                 }
             }
         }

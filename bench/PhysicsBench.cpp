@@ -1,0 +1,58 @@
+#include "engine/app/Engine.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/SceneObject.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A field of `count` fish-like static colliders laid out on a grid.
+void Populate(Engine::Engine& engine, int count)
+{
+    Engine::Scene& scene = engine.Scenes().CreateScene("Bench");
+    for (int i = 0; i < count; ++i) {
+        Engine::SceneObject& o = scene.CreateRoot("Fish");
+        o.GetTransform().SetPosition({static_cast<float>((i % 40) * 48), static_cast<float>((i / 40) * 48), 0.0f});
+        o.AddComponent<Engine::CircleCollider2D>().SetRadius(20.0f);
+    }
+}
+
+// One pointer pick among `count` colliders (each query brings moved colliders up to date).
+void PickAmongColliders(benchmark::State& state)
+{
+    Engine::Engine engine;
+    const int count = static_cast<int>(state.range(0));
+    Populate(engine, count);
+    float x = 0.0f;
+    for (auto _ : state) {
+        x = x > 1900.0f ? 0.0f : x + 7.0f;
+        benchmark::DoNotOptimize(engine.Physics().OverlapPoint({x, 240.0f}));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// One frame of `count` falling balls on a floor.
+void StepFallingBodies(benchmark::State& state)
+{
+    Engine::Engine engine;
+    Engine::Scene& scene = engine.Scenes().CreateScene("Bench");
+    scene.CreateRoot("Floor").AddComponent<Engine::EdgeCollider2D>().SetPoints({{-100.0f, 0.0f}, {100.0f, 0.0f}});
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        Engine::SceneObject& ball = scene.CreateRoot("Ball");
+        ball.GetTransform().SetPosition({static_cast<float>(i % 50) - 25.0f, 1.0f + static_cast<float>(i / 50), 0.0f});
+        ball.AddComponent<Engine::CircleCollider2D>().SetRadius(0.4f);
+        ball.AddComponent<Engine::Rigidbody2D>();
+    }
+    for (auto _ : state) {
+        engine.Step(0.02f);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+} // namespace
+
+BENCHMARK(PickAmongColliders)->Arg(500);
+BENCHMARK(StepFallingBodies)->Arg(200);
+BENCHMARK_MAIN();
