@@ -8,6 +8,7 @@
 #include "lobby/core/services/IPlayerManager.h"
 
 #include "engine/app/Engine.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
@@ -54,6 +55,9 @@ void MainApp::Awake()
 
     if (environment->loadTextResource) {
         _appVersion = environment->loadTextResource("appVersion").value_or("");
+    } else if (_context.engine) {
+        const Engine::TextAsset* version = _context.engine->GetResources().LoadText("appVersion");
+        _appVersion = version ? std::string(version->Text()) : std::string();
     }
     if (!environment->preferences) {
         return;

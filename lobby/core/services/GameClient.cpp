@@ -35,10 +35,16 @@ GameClient::GameClient(const LobbyContext& context)
     Register<ILocalizationManager>(c, [] { return std::make_unique<LocalizationManager>(); });
     Register<ITimerManager>(c, [&c] { return std::make_unique<TimerManager>(c.engine->GetTime()); });
     Register<IAppStateManager>(c, [] { return std::make_unique<AppStateManager>(); });
-    Register<ILoadObjectsManager>(c, [] { return std::make_unique<LoadObjectsManager>(true); });
+    Register<ILoadObjectsManager>(
+        c, [&c] { return std::make_unique<LoadObjectsManager>(c.engine ? &c.engine->GetResources() : nullptr, true); });
     Register<IDataManager>(c, [] { return std::make_unique<PlaceholderDataManager>(); });
     Register<ISoundManager>(c, [&c] {
-        return std::make_unique<SoundManager>(c.host, c.environment ? c.environment->loadAudioClips : AudioClipLoader{});
+        AudioClipLoader clips = c.environment ? c.environment->loadAudioClips : AudioClipLoader{};
+        if (!clips) {
+            // The resource service is initialised before the sound service loads its clips.
+            clips = [](const std::string& folder) { return GameClient::Get<ILoadObjectsManager>().LoadAudioClips(folder); };
+        }
+        return std::make_unique<SoundManager>(c.host, std::move(clips));
     });
     Register<INetworkManager>(c, [&c] {
         return std::make_unique<NetworkManager>(*c.engine, c.environment ? c.environment->gameLoadingFailed

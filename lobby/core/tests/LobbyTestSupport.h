@@ -15,7 +15,9 @@
 #include <fmt/format.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <memory>
@@ -23,6 +25,13 @@
 #include <vector>
 
 namespace Tarvolim::Ondrith::Testing {
+
+// A folder under the system's temporary folder that no other test process uses (the same
+// tests may run from several checkouts at once).
+inline std::filesystem::path UniqueTempDir(const std::string& name)
+{
+    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
 
 // Every call the fakes see, in order ("ui.SetPage AutorizationPage").
 using CallLog = std::vector<std::string>;

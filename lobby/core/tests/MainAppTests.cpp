@@ -24,8 +24,8 @@ class MainAppTest : public LobbyFixture {
 protected:
     MainAppTest()
     {
-        dataPath = fs::temp_directory_path() /
-                   ("lobby-mainapp-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataPath = UniqueTempDir("lobby-mainapp-" +
+                                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dataPath);
         fs::create_directories(dataPath);
         environment.persistentDataPath = dataPath.string();
@@ -92,7 +92,7 @@ TEST_F(MainAppTest, ADifferentBuildWipesEverythingStoredAndKeepsOnlyTheNewVersio
 
 TEST(DataReset, AFailedDeletionIsLoggedAndTheOthersGoOn)
 {
-    const fs::path root = fs::temp_directory_path() / "lobby-data-reset";
+    const fs::path root = UniqueTempDir("lobby-data-reset");
     fs::remove_all(root);
     fs::create_directories(root / "Games" / "Bundles");
     fs::create_directories(root / "Keep");
@@ -127,7 +127,7 @@ TEST(DataReset, AFailedDeletionIsLoggedAndTheOthersGoOn)
 TEST(DataReset, AMissingDirectoryIsNothingToDelete)
 {
     Engine::LogCapture log;
-    EXPECT_EQ(DeleteDirectoryContents(fs::temp_directory_path() / "lobby-no-such-dir"), 0);
+    EXPECT_EQ(DeleteDirectoryContents(UniqueTempDir("lobby-no-such-dir")), 0);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0);
 }
 
