@@ -80,6 +80,8 @@ struct LobbyEnvironment {
     // The persistent data directory (no trailing slash).
     std::string persistentDataPath;
     IPreferences* preferences = nullptr;
+    // Owns `preferences` when the environment made the adapter itself.
+    std::unique_ptr<IPreferences> ownedPreferences;
     // The text of a built-in text resource ("appVersion"), or nullopt when there is none.
     std::function<std::optional<std::string>(const std::string& path)> loadTextResource;
     // Empties the engine's asset-bundle cache.

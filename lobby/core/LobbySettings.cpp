@@ -1,8 +1,34 @@
 #include "lobby/core/LobbySettings.h"
 
 #include "config/Settings.h"
+#include "engine/app/Engine.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/Storage.h"
 
 namespace Tarvolim::Ondrith {
+
+namespace {
+
+class StoragePreferences final : public IPreferences {
+public:
+    explicit StoragePreferences(Engine::Storage& storage) : _storage(storage) {}
+    std::string GetString(const std::string& key) const override { return _storage.Prefs().GetString(key); }
+    void SetString(const std::string& key, const std::string& value) override { _storage.Prefs().SetString(key, value); }
+    void DeleteAll() override { _storage.Prefs().DeleteAll(); }
+    void Save() override { _storage.Prefs().Save(); }
+
+private:
+    Engine::Storage& _storage;
+};
+
+} // namespace
+
+void UseEngineStorage(Engine::Engine& engine, LobbyEnvironment& environment)
+{
+    environment.persistentDataPath = engine.GetStorage().PersistentDataPath();
+    environment.ownedPreferences = std::make_unique<StoragePreferences>(engine.GetStorage());
+    environment.preferences = environment.ownedPreferences.get();
+}
 
 void ApplySettings(const Config::Settings& settings, LobbyEnvironment& environment)
 {

@@ -5,11 +5,18 @@
 namespace Config {
 struct Settings;
 }
+namespace Engine {
+class Engine;
+}
 
 namespace Tarvolim::Ondrith {
 
 // Copies the settings file's values that the lobby core uses into the environment: the
 // cashier hosts, root ports and body swap lengths, and the local files' key material.
 void ApplySettings(const Config::Settings& settings, LobbyEnvironment& environment);
+
+// Points the environment at the engine's storage: its persistent data directory and its
+// preferences store.
+void UseEngineStorage(Engine::Engine& engine, LobbyEnvironment& environment);
 
 } // namespace Tarvolim::Ondrith

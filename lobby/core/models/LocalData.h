@@ -9,6 +9,13 @@ struct UserLoginData {
     std::string login;
     std::string password;
     bool operator==(const UserLoginData&) const = default;
+
+    template <class Fields>
+    void JsonFields(Fields& f)
+    {
+        f("login", login);
+        f("password", password);
+    }
 };
 
 // The user record of the first local file. Fields in file order.
@@ -23,6 +30,17 @@ struct UserLocalData {
 
     void Reset() { *this = UserLocalData{}; }
     bool operator==(const UserLocalData&) const = default;
+
+    template <class Fields>
+    void JsonFields(Fields& f)
+    {
+        f("login", login);
+        f("password", password);
+        f("money", money);
+        f("isMute", isMute);
+        f("lastRemindPasswordTime", lastRemindPasswordTime);
+        f("userLoginData", userLoginData);
+    }
 };
 
 // The record of the second local file. Fields in file order.
@@ -32,6 +50,15 @@ struct AdditionalLocalData {
     bool showHotspots = false;
     int LastUnlockedEpisodeIndex = 0;
     bool operator==(const AdditionalLocalData&) const = default;
+
+    template <class Fields>
+    void JsonFields(Fields& f)
+    {
+        f("wasLogined", wasLogined);
+        f("isMusicMuted", isMusicMuted);
+        f("showHotspots", showHotspots);
+        f("LastUnlockedEpisodeIndex", LastUnlockedEpisodeIndex);
+    }
 };
 
 } // namespace Tarvolim::Ondrith

@@ -1,6 +1,8 @@
 #include "lobby/core/network/ServerConfiguration.h"
 
 #include "engine/core/Log.h"
+#include "engine/crypto/Crypto.h"
+#include "engine/json/JsonValue.h"
 
 namespace Tarvolim::Ondrith {
 
@@ -95,6 +97,12 @@ std::string ServerConfiguration::CryptRequestData(std::string_view data)
     out.append(data.substr(head, data.size() - tail - head));
     out.append(data.substr(0, head));
     return out;
+}
+
+std::string ServerConfiguration::EncryptRequestParameters(const Engine::JsonValue& parameters)
+{
+    const std::string json = parameters.Dump();
+    return CryptRequestData(Engine::Crypto::Base64Encode(Engine::Crypto::AsBytes(json)));
 }
 
 std::string ServerConfiguration::DecryptRequestData(std::string_view data)

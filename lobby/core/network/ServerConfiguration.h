@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+namespace Engine {
+class JsonValue;
+}
+
 namespace Tarvolim::Ondrith {
 
 // Values of the server configuration that are agreed with the servers or the deployment.
@@ -60,6 +64,9 @@ public:
     // The body head-tail swap: the last T characters, then the middle, then the first H.
     // A text shorter than H + T cannot be swapped; it is logged and returned unchanged.
     static std::string CryptRequestData(std::string_view data);
+    // The backend request body: the ordered object as compact JSON, UTF-8, standard Base64,
+    // then the head-tail swap.
+    static std::string EncryptRequestParameters(const Engine::JsonValue& parameters);
     // Undoes CryptRequestData (the servers' side, and tests).
     static std::string DecryptRequestData(std::string_view data);
 

@@ -2,6 +2,7 @@
 
 #include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/services/AppStateManager.h"
+#include "lobby/core/services/DataManager.h"
 #include "lobby/core/services/ILoadObjectsManager.h"
 #include "lobby/core/services/ILocalizationManager.h"
 #include "lobby/core/services/IShopManager.h"
@@ -37,7 +38,10 @@ GameClient::GameClient(const LobbyContext& context)
     Register<IAppStateManager>(c, [] { return std::make_unique<AppStateManager>(); });
     Register<ILoadObjectsManager>(
         c, [&c] { return std::make_unique<LoadObjectsManager>(c.engine ? &c.engine->GetResources() : nullptr, true); });
-    Register<IDataManager>(c, [] { return std::make_unique<PlaceholderDataManager>(); });
+    Register<IDataManager>(c, [&c] {
+        return c.environment ? std::make_unique<DataManager>(c.environment->persistentDataPath, c.environment->cacheFiles)
+                             : std::make_unique<DataManager>(std::string(), CacheFileKeys{});
+    });
     Register<ISoundManager>(c, [&c] {
         AudioClipLoader clips = c.environment ? c.environment->loadAudioClips : AudioClipLoader{};
         if (!clips) {

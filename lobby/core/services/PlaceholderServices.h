@@ -3,7 +3,6 @@
 // Services whose real implementation is not part of the lobby core yet. Each fills its slot
 // in the registry, answers the neutral value and does nothing else.
 
-#include "lobby/core/services/IDataManager.h"
 #include "lobby/core/services/IGamesManager.h"
 #include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IPlayerManager.h"
@@ -57,21 +56,6 @@ public:
     void HidePopup(ViewType) override {}
 };
 
-class PlaceholderDataManager final : public EmptyService, public IDataManager {
-public:
-    Engine::Event<>& OnCachedDataLoaded() override { return _onCachedDataLoaded; }
-    UserLocalData& CachedUserLocalData() override { return _user; }
-    void SetCachedUserLocalData(UserLocalData data) override { _user = std::move(data); }
-    AdditionalLocalData& AdditionalUserLocalData() override { return _additional; }
-    void SetAdditionalUserLocalData(AdditionalLocalData data) override { _additional = data; }
-    void StartLoadCache() override { _onCachedDataLoaded.Raise(); }
-    void SaveAllCache() override {}
-
-private:
-    Engine::Event<> _onCachedDataLoaded;
-    UserLocalData _user;
-    AdditionalLocalData _additional;
-};
 
 
 } // namespace Tarvolim::Ondrith

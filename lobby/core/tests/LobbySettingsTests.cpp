@@ -1,10 +1,16 @@
 #include "lobby/core/LobbySettings.h"
+#include "lobby/core/services/DataManager.h"
 
 #include "config/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/app/Engine.h"
+#include "engine/storage/Storage.h"
 
 using namespace Tarvolim::Ondrith;
 
@@ -23,4 +29,29 @@ TEST(LobbySettings, TheShippedSettingsReachTheServerConfigurationAndTheLocalFile
     EXPECT_TRUE(ServerConfiguration::ServerRoute22());
     // The passphrase of the local files is 44 ASCII characters.
     EXPECT_EQ(environment.cacheFiles.passphrase.size(), 44u);
+    auto text = DataManager::EncryptText("{}", environment.cacheFiles);
+    ASSERT_TRUE(text.Ok());
+    auto back = DataManager::DecryptText(text.Value(), environment.cacheFiles);
+    ASSERT_TRUE(back.Ok());
+    EXPECT_EQ(back.Value(), "{}");
+}
+
+TEST(LobbySettings, TheEnginesStorageKeepsTheVersionLabelAndTheLocalFiles)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lobby-storage-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    {
+        Engine::Engine engine;
+        engine.GetStorage().SetDataDirectory(dir);
+        LobbyEnvironment environment;
+        UseEngineStorage(engine, environment);
+        EXPECT_EQ(environment.persistentDataPath, (dir / "files").string());
+        environment.preferences->SetString("app-version", "2.0");
+        environment.preferences->Save();
+        EXPECT_EQ(environment.preferences->GetString("app-version"), "2.0");
+        environment.preferences->DeleteAll();
+        EXPECT_EQ(environment.preferences->GetString("app-version"), "");
+    }
+    fs::remove_all(dir);
 }

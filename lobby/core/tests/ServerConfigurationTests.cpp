@@ -1,6 +1,9 @@
 #include "lobby/core/network/ServerConfiguration.h"
 
 #include "engine/core/Log.h"
+#include "engine/crypto/Crypto.h"
+#include "engine/json/JsonValue.h"
+#include "tools/standin/BodyCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -113,4 +116,24 @@ TEST(ServerConfiguration, MassiveRequestsWaitLongerOnlyWithANetwork)
     EXPECT_FLOAT_EQ(ServerConfiguration::GetMassiveRequestTimeout(true), 3600.0f);
     EXPECT_FLOAT_EQ(ServerConfiguration::GetMassiveRequestTimeout(false), 22.5f);
     EXPECT_FLOAT_EQ(ServerConfiguration::CheckResponseTime(), 0.5f);
+}
+
+TEST(ServerConfiguration, TheBackendBodyIsOrderedJsonInBase64WithTheSwap)
+{
+    ServerConfiguration::Configure(Hosts(6, 3));
+    Engine::JsonValue parameters;
+    parameters.Set("user_id", "1001");
+    parameters.Set("token", "t\u00f6k");
+    parameters.Set("api", 1);
+    parameters.Set("requestType", "winToBalance");
+    const std::string body = ServerConfiguration::EncryptRequestParameters(parameters);
+    const std::string base64 = ServerConfiguration::DecryptRequestData(body);
+    auto bytes = Engine::Crypto::Base64Decode(base64);
+    ASSERT_TRUE(bytes.Ok());
+    EXPECT_EQ(Engine::Crypto::ToString(bytes.Value()),
+              "{\"user_id\":\"1001\",\"token\":\"t\u00f6k\",\"api\":1,\"requestType\":\"winToBalance\"}");
+    // The stand-in servers undo it with the same lengths.
+    auto decoded = Standin::DecodeBackendBody(body, 6, 3);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, Engine::Crypto::ToString(bytes.Value()));
 }

@@ -1,0 +1,157 @@
+#include "lobby/core/services/DataManager.h"
+
+#include "lobby/core/Constants.h"
+
+#include "engine/core/Log.h"
+#include "engine/crypto/Crypto.h"
+#include "engine/json/Json.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Tarvolim::Ondrith {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int KEY_ITERATIONS = 1000;
+
+Engine::Result<Engine::Crypto::Bytes> DeriveKey(const CacheFileKeys& keys)
+{
+    return Engine::Crypto::Pbkdf2HmacSha1(Engine::Crypto::AsBytes(keys.passphrase), keys.salt, KEY_ITERATIONS,
+                                          Engine::Crypto::AES128_KEY_SIZE);
+}
+
+} // namespace
+
+DataManager::DataManager(std::string persistentDataPath, CacheFileKeys keys)
+    : _persistentDataPath(std::move(persistentDataPath)), _keys(std::move(keys))
+{
+}
+
+void DataManager::Init()
+{
+    if (_persistentDataPath.empty()) {
+        // Never beside the file-system root: without a data directory nothing is stored.
+        Engine::Log::Warning("DataManager: no persistent data directory; the local files are not used");
+        return;
+    }
+    _paths[CacheDataType::USER_LOCAL_DATA] = _persistentDataPath + Constants::LOCAL_USER_DATA_FILE_PATH;
+    _paths[CacheDataType::ADDITIONAL_LOCAL_DATA] = _persistentDataPath + Constants::ADDITIONAL_LOCAL_DATA_FILE_PATH;
+    std::error_code error;
+    fs::create_directories(Constants::PATH_TO_GAMES_CACHE(_persistentDataPath), error);
+    if (error) {
+        Engine::Log::Error("DataManager: cannot create the games cache folder: {}", error.message());
+    }
+}
+
+void DataManager::Dispose()
+{
+    SaveAllCache();
+}
+
+Engine::Result<std::string> DataManager::EncryptText(const std::string& json, const CacheFileKeys& keys)
+{
+    auto key = DeriveKey(keys);
+    if (!key) return key.GetError();
+    auto cipher = Engine::Crypto::AesCbcEncrypt(key.Value(), keys.iv, Engine::Crypto::AsBytes(json));
+    if (!cipher) return cipher.GetError();
+    return Engine::Crypto::Base64Encode(cipher.Value());
+}
+
+Engine::Result<std::string> DataManager::DecryptText(const std::string& fileText, const CacheFileKeys& keys)
+{
+    auto bytes = Engine::Crypto::Base64Decode(fileText);
+    if (!bytes) return bytes.GetError();
+    auto key = DeriveKey(keys);
+    if (!key) return key.GetError();
+    auto plain = Engine::Crypto::AesCbcDecrypt(key.Value(), keys.iv, bytes.Value());
+    if (!plain) return plain.GetError();
+    return Engine::Crypto::ToString(plain.Value());
+}
+
+template <class Record>
+void DataManager::Load(CacheDataType type, Record& record)
+{
+    const std::string& path = _paths.at(type);
+    std::error_code error;
+    if (!fs::exists(path, error)) {
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string problem;
+    if (!in && !in.eof()) {
+        problem = "cannot be read";
+    } else if (auto json = DecryptText(text.str(), _keys); !json) {
+        problem = json.ErrorMessage();
+    } else if (auto read = Engine::Json::Read<Record>(json.Value()); !read) {
+        problem = read.ErrorMessage();
+    } else {
+        record = std::move(read.Value());
+        return;
+    }
+    // Kept aside rather than overwritten: it may be readable with other key settings.
+    Engine::Log::Error("DataManager: {} is unreadable ({}); the defaults stay", Common::ToString(type), problem);
+    fs::rename(path, path + ".unreadable", error);
+    if (error) {
+        Engine::Log::Error("DataManager: cannot move {} aside: {}", Common::ToString(type), error.message());
+    }
+}
+
+template <class Record>
+void DataManager::Save(CacheDataType type, const Record& record)
+{
+    const std::string& path = _paths.at(type);
+    auto text = EncryptText(Engine::Json::Write(record), _keys);
+    if (!text) {
+        Engine::Log::Error("DataManager: {} cannot be encrypted: {}", Common::ToString(type), text.ErrorMessage());
+        return;
+    }
+    // Written beside and renamed, so that an interrupted save leaves the old file whole.
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text.Value();
+        if (!out) {
+            Engine::Log::Error("DataManager: {} cannot be written", Common::ToString(type));
+            return;
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error) {
+        Engine::Log::Error("DataManager: {} cannot be replaced: {}", Common::ToString(type), error.message());
+    }
+}
+
+void DataManager::StartLoadCache()
+{
+    if (_paths.empty()) {
+        Init();
+    }
+    if (_paths.empty()) {
+        _onCachedDataLoaded.Raise();
+        return;
+    }
+    Load(CacheDataType::USER_LOCAL_DATA, _cachedUserLocalData);
+    Load(CacheDataType::ADDITIONAL_LOCAL_DATA, _additionalUserLocalData);
+    _onCachedDataLoaded.Raise();
+}
+
+void DataManager::SaveAllCache()
+{
+    if (_paths.empty()) {
+        Init();
+    }
+    if (_paths.empty()) {
+        return;
+    }
+    Save(CacheDataType::USER_LOCAL_DATA, _cachedUserLocalData);
+    Save(CacheDataType::ADDITIONAL_LOCAL_DATA, _additionalUserLocalData);
+}
+
+} // namespace Tarvolim::Ondrith
