@@ -1,4 +1,5 @@
 #include "lobby/core/DataReset.h"
+#include "lobby/core/LobbySettings.h"
 #include "lobby/core/MainApp.h"
 #include "lobby/core/services/IAppStateManager.h"
 
@@ -6,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/storage/Storage.h"
 #include "engine/templates/ComponentRegistry.h"
 
 #include <gtest/gtest.h>
@@ -239,4 +241,33 @@ TEST(MainAppRegistration, TheEntryObjectIsCreatedByItsTypeName)
     RegisterLobbyCoreComponents(registry);
     auto component = registry.Create("Tarvolim.Ondrith.MainApp");
     EXPECT_NE(dynamic_cast<MainApp*>(component.get()), nullptr);
+}
+
+TEST(MainAppWithEngineStorage, TheLocalFilesWrittenAtExitSurviveTheSameBuildAndGoWithANewOne)
+{
+    const fs::path dir = UniqueTempDir("lobby-mainapp-storage");
+    fs::remove_all(dir);
+    auto run = [&](const std::string& version) {
+        Engine::Engine engine;
+        engine.GetStorage().SetDataDirectory(dir);
+        LobbyEnvironment environment;
+        UseEngineStorage(engine, environment);
+        environment.loadTextResource = [version](const std::string&) { return std::optional<std::string>(version); };
+        environment.cacheFiles.passphrase = "a passphrase of the test run";
+        engine.Modules().Set<LobbyEnvironment>(&environment);
+        engine.Scenes().CreateScene("Menu").CreateRoot("MainApp").AddComponent<MainApp>();
+        engine.Step(0.01f);
+        const bool filesBeforeExit = fs::exists(fs::path(environment.persistentDataPath) / "1809C9DA5B3CDF.data");
+        // The engine's teardown destroys the entry object, which disposes the services.
+        return filesBeforeExit;
+    };
+    const fs::path userFile = dir / "files" / "1809C9DA5B3CDF.data";
+    EXPECT_FALSE(run("1.0"));
+    EXPECT_TRUE(fs::exists(userFile));
+    EXPECT_TRUE(fs::exists(dir / "files" / "1809C9DA5BTNHD2354F.data"));
+    EXPECT_TRUE(run("1.0"));
+    EXPECT_FALSE(run("1.1"));
+    // Written again at the exit of the new build.
+    EXPECT_TRUE(fs::exists(userFile));
+    fs::remove_all(dir);
 }
