@@ -167,3 +167,40 @@ TEST_F(StandinTransport, TheProbeReachesTheServerRootAndALossStartsTheCountdown)
     EXPECT_FALSE(network.IsConnected());
     EXPECT_EQ(network.ReconnectionTimer(), 10);
 }
+
+TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError)
+{
+    const std::string bytes(250000, 'b');
+    standin->PutBundleFile("irrikozor", "databundle", bytes);
+    NetworkManager& network = Start();
+    const std::string root = ServerConfiguration::GetServerRoot() + "/krelvanti/bundles/android/";
+    std::vector<float> progress;
+    std::vector<std::string> results;
+    std::size_t received = 0;
+    network.SendGetRequestAsync(root + "irrikozor/databundle", [&](float p) { progress.push_back(p); },
+                                [&](RequestResult r, const std::vector<std::uint8_t>& data) {
+                                    results.push_back(Common::ToString(r));
+                                    received = data.size();
+                                    EXPECT_TRUE(std::equal(data.begin(), data.end(), bytes.begin()));
+                                });
+    for (int i = 0; i < 400 && results.empty(); ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Step(0.01f);
+    }
+    EXPECT_EQ(results, std::vector<std::string>{"SUCCESS"});
+    EXPECT_EQ(received, bytes.size());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+
+    network.SendGetRequestAsync(root + "nosuchgame/databundle", nullptr,
+                                [&](RequestResult r, const std::vector<std::uint8_t>& data) {
+                                    results.push_back(Common::ToString(r));
+                                    received = data.size();
+                                });
+    for (int i = 0; i < 400 && results.size() < 2; ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Step(0.01f);
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"SUCCESS", "ERROR"}));
+    EXPECT_EQ(received, 0u);
+}
