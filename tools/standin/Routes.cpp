@@ -139,6 +139,7 @@ public:
 
     void Install()
     {
+        _server.set_payload_max_length(16 * 1024 * 1024);
         _server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
             if (res.body.empty()) ReplyResult(res, res.status, false, "Not found");
         });
@@ -564,6 +565,21 @@ private:
         });
         _server.Post(control + "/release", [this](const auto&, auto& res) {
             _c.faults->ReleaseDelays();
+            ReplyResult(res, 200, true, "");
+        });
+        _server.Post(control + "/reset", [this](const auto&, auto& res) {
+            _c.faults->Clear();
+            auto reloaded = _c.state->ReloadFixture();
+            ReplyResult(res, reloaded ? 200 : 500, reloaded.Ok(), reloaded ? "" : reloaded.ErrorMessage());
+        });
+        _server.Post(control + "/clock", [this](const auto& req, auto& res) {
+            auto body = ParseObject(req.body);
+            if (!body || !body->contains("now") || !(*body)["now"].is_number_integer()) {
+                return ReplyResult(res, 400, false, "now must be Unix seconds, or -1 for the system clock");
+            }
+            const std::int64_t value = (*body)["now"].template get<std::int64_t>();
+            if (value < 0) _c.state->UseSystemClock();
+            else _c.state->SetNow(value);
             ReplyResult(res, 200, true, "");
         });
         _server.Post(control + "/wheel", [this](const auto& req, auto& res) {

@@ -1,6 +1,7 @@
 #include "tools/standin/StandinServer.h"
 
 #include "tools/standin/BodyCodec.h"
+#include "tools/standin/GameBackends.h"
 #include "tools/standin/Routes.h"
 
 #include <httplib.h>
@@ -92,6 +93,7 @@ struct StandinServer::Impl {
 StandinServer::StandinServer(ServerOptions options) : _impl(std::make_unique<Impl>(std::move(options)))
 {
     AddBackendHandler("backend_1", MakeLobbyBackendHandler(_impl->state, _impl->options.settings));
+    InstallGameBackends(*this);
 }
 
 StandinServer::~StandinServer() { Stop(); }

@@ -267,7 +267,21 @@ Engine::Result<void> StandinState::LoadFixture(const std::string& jsonText, cons
     std::lock_guard<std::mutex> lock(_mutex);
     data.random = _data.random;
     _data = std::move(data);
+    _fixtureText = jsonText;
+    _fixtureOrigin = origin;
     return {};
+}
+
+Engine::Result<void> StandinState::ReloadFixture()
+{
+    std::string text, origin;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        text = _fixtureText;
+        origin = _fixtureOrigin;
+    }
+    if (origin.empty()) return Engine::MakeError("no fixture was loaded");
+    return LoadFixture(text, origin);
 }
 
 } // namespace Standin

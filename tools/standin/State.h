@@ -119,6 +119,8 @@ public:
     // Relative times in it ("last_wheel_bet_hours_ago") count back from Now().
     Engine::Result<void> LoadFixture(const std::string& jsonText, const std::string& origin);
     Engine::Result<void> LoadFixtureFile(const std::string& path);
+    // Loads the last fixture again: every player, balance and token back to its start.
+    Engine::Result<void> ReloadFixture();
 
     template <class F>
     auto With(F&& f)
@@ -137,6 +139,8 @@ public:
 private:
     std::mutex _mutex;
     StateData _data;
+    std::string _fixtureText;
+    std::string _fixtureOrigin;
     std::atomic<std::int64_t> _fixedNow{-1};
 };
 

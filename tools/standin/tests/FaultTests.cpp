@@ -169,3 +169,34 @@ TEST_F(Faults, ControlRouteScriptsFaultsAndReleasesDelays)
 }
 
 } // namespace
+
+namespace {
+
+class Control : public StandinTest::StandinFixture {};
+
+TEST_F(Control, ResetRestoresTheFixtureAndClockMovesTheCooldown)
+{
+    const std::string token = Login();
+    auto control = Client();
+    ASSERT_TRUE(control->Post("/standin/control/clock", R"({"now":1750000000})", "application/json"));
+    nlohmann::json user = Parse(Client()->Get("/mobile/v1/users/find/1002", Auth(Login("11000002"))))["user"];
+    EXPECT_EQ(user["is_wheel_available"], false);
+    auto moved = control->Post("/standin/control/clock", R"({"now":1750003600})", "application/json");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->status, 200);
+    user = Parse(Client()->Get("/mobile/v1/users/find/1002", Auth(Login("11000002"))))["user"];
+    EXPECT_EQ(user["time_now"], 1750003600);
+    EXPECT_EQ(user["is_wheel_available"], true) << "23 hours plus one";
+    auto bad = control->Post("/standin/control/clock", R"({"now":"soon"})", "application/json");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+
+    ASSERT_TRUE(Client()->Post("/mobile/v1/playtime", Auth(token), R"({"seconds":10})", "application/json"));
+    auto reset = control->Post("/standin/control/reset", "", "application/json");
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->status, 200);
+    EXPECT_EQ(Parse(Client()->Get("/mobile/v1/access", Auth(token)))["status"], false) << "tokens are gone";
+    server->State().With([](Standin::StateData& data) { EXPECT_EQ(data.FindByCode("11000001")->playSeconds, 0); });
+}
+
+} // namespace
