@@ -11,8 +11,10 @@ class Backend : public StandinFixture {
 protected:
     httplib::Result PostBackend(const std::string& route, const std::string& body)
     {
-        // The client sends the scrambled text with no headers of its own.
-        return Client()->Post("/krelvanti/backend/" + route + "/api-backend.php", body, "application/octet-stream");
+        // The client sends the scrambled text with no headers of its own, which an HTTP client
+        // library posts as a form; the Base64 text's "+" and "=" must reach the script unchanged.
+        return Client()->Post("/krelvanti/backend/" + route + "/api-backend.php", body,
+                              "application/x-www-form-urlencoded");
     }
 
     ordered_json WinToBalance(const std::string& token, const std::string& id, std::int64_t userId = 1001)
