@@ -8,6 +8,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 dir="${1:-$here/.cache/certs}"
 mkdir -p "$dir"
 cd "$dir"
+# Test programs started in parallel may all find the folder empty: one makes the set.
+exec 9>"$dir/.lock"
+flock 9
 
 if [ -s ca.pem ] && [ -s server.pem ] && [ -s server.key ] \
    && openssl x509 -in server.pem -noout -checkend 2592000 >/dev/null 2>&1; then
