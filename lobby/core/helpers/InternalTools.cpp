@@ -37,11 +37,12 @@ std::string Trimmed(std::string_view text, std::string_view spaces)
     return std::string(text.substr(first, last - first + 1));
 }
 
-// The attribute's value: its name removed once, quotes removed, spaces trimmed.
+// The attribute's value: its name removed once, quotes removed, spaces trimmed. Angle
+// brackets go too: a value is put back inside a tag and must not open another one.
 std::string AttributeValue(std::string part, std::string_view name)
 {
     EraseFirst(part, name);
-    std::erase(part, '"');
+    std::erase_if(part, [](char c) { return c == '"' || c == '<' || c == '>'; });
     return Trimmed(part, " ");
 }
 
@@ -125,7 +126,14 @@ std::string InternalTools::HTMLToRichText(std::string text)
 
     constexpr std::string_view OPEN = "<font";
     constexpr std::string_view CLOSE = "</font>";
+    // Each pass takes one tag out; the cap only guards against text built to make new ones
+    // out of the pieces around a removed tag.
+    std::size_t passesLeft = text.size() + 1;
     for (std::size_t start = text.find(OPEN); start != std::string::npos; start = text.find(OPEN)) {
+        if (passesLeft-- == 0) {
+            Engine::Log::Warning("message text: font tags keep reappearing; the rest is left as it is");
+            break;
+        }
         std::size_t close = text.find(CLOSE);
         if (close != std::string::npos && close < start) {
             // A closing tag with no opening one before it.
@@ -180,7 +188,7 @@ std::string InternalTools::HTMLToRichText(std::string text)
         text.erase(start, tag.size());
 
         std::string opening;
-        if (!size.empty()) opening += "<size=" + std::to_string(sizeValue == 1 ? 24 : (sizeValue / 2) * 24) + ">";
+        if (!size.empty()) opening += "<size=" + std::to_string(sizeValue == 1 ? 24LL : (static_cast<long long>(sizeValue) / 2) * 24) + ">";
         if (!color.empty()) opening += "<color=" + color + ">";
         text.insert(start, opening);
     }

@@ -38,7 +38,11 @@ ServiceLocatorBase::~ServiceLocatorBase() = default;
 void ServiceLocatorBase::Add(std::type_index type, void* asInterface, std::unique_ptr<IService> service)
 {
     if (!service || !asInterface) {
-        const std::string name = service ? ShortTypeName(std::type_index(typeid(*service))) : std::string("null");
+        std::string name = "null";
+        if (service) {
+            const IService& refused = *service;
+            name = ShortTypeName(std::type_index(typeid(refused)));
+        }
         throw LobbyError("Service " + name + " have not implemented interface: " + FullTypeName(type));
     }
     for (const Entry& e : _services) {

@@ -200,3 +200,21 @@ TEST(InternalTools, ANullActionSchedulesNothing)
     const Engine::Tween none = InternalTools::DoActionDelayed(engine.Tweens(), nullptr, 0.5f);
     EXPECT_FALSE(none.IsActive());
 }
+
+TEST(InternalTools, HtmlWhoseAttributesHideFontTagsStillEnds)
+{
+    struct Case {
+        const char* name;
+        const char* html;
+        const char* rich;
+    };
+    const Case cases[] = {
+        {"a colour that looks like a tag", "<font color=x<font>y</font>", "<color=xfont>y</color>"},
+        {"a huge size", "<font size=\"2147483647\">s</font>", "<size=25769803752>s</size>"},
+        {"pieces that join into a new tag are converted too", "<<font>font>z", "z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InternalTools::HTMLToRichText(c.html), c.rich);
+    }
+}
