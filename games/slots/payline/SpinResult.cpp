@@ -1,0 +1,197 @@
+#include "games/slots/payline/SpinResult.h"
+
+#include "engine/json/Json.h"
+#include "engine/json/Number.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace Tarvolim::Slots {
+namespace {
+
+// A decimal number truncated toward zero ("3.9" is 3, "-0.5" is 0).
+std::optional<int> TruncatedInt(std::string_view text)
+{
+    std::optional<double> value = Engine::ParseInvariantDouble(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    const double t = std::trunc(*value);
+    if (t < std::numeric_limits<int>::min() || t > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(t);
+}
+
+std::optional<int> PlainInt(std::string_view text)
+{
+    std::optional<std::int64_t> value = Engine::ParseInvariantInt64(text);
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*value);
+}
+
+} // namespace
+
+std::vector<std::string_view> SplitParts(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    if (text.empty()) {
+        return parts;
+    }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) {
+            break;
+        }
+        start = at + 1;
+    }
+    return parts;
+}
+
+SpinResultParser::SpinResultParser(std::string text) : _text(std::move(text)) {}
+
+SpinResultParser::State SpinResultParser::Fail(std::string message)
+{
+    _state = State::Failed;
+    _error = std::move(message);
+    return _state;
+}
+
+bool SpinResultParser::ParseLine(std::size_t index)
+{
+    const std::vector<std::string_view> parts = SplitParts(_lineParts[index], ';');
+    if (parts.size() < 3) {
+        return false;
+    }
+    SpinResultWinInfoItem item;
+    std::optional<int> line = TruncatedInt(parts[0]);
+    std::optional<double> win = Engine::ParseInvariantDouble(parts[1]);
+    if (!line || !win) {
+        return false;
+    }
+    item.lineIndex = *line;
+    item.winValue = *win;
+    for (std::string_view icon : SplitParts(parts[2], '_')) {
+        const std::vector<std::string_view> cell = SplitParts(icon, ',');
+        if (cell.size() < 3) {
+            return false;
+        }
+        std::optional<int> num = TruncatedInt(cell[0]);
+        std::optional<int> col = TruncatedInt(cell[1]);
+        std::optional<int> pos = TruncatedInt(cell[2]);
+        if (!num || !col || !pos) {
+            return false;
+        }
+        item.winnersIcons.push_back({*num, *col, *pos});
+    }
+    _result.winLines[index] = std::move(item);
+    return true;
+}
+
+bool SpinResultParser::ParseShell(std::size_t index)
+{
+    const std::vector<std::string_view> cell = SplitParts(_shellParts[index], ',');
+    if (cell.size() < 3) {
+        return false;
+    }
+    std::optional<int> num = PlainInt(cell[0]);
+    std::optional<int> col = PlainInt(cell[1]);
+    std::optional<int> pos = PlainInt(cell[2]);
+    if (!num || !col || !pos) {
+        return false;
+    }
+    _result.shellInfo[index] = {*num, *col, *pos};
+    return true;
+}
+
+SpinResultParser::State SpinResultParser::Step()
+{
+    if (_state != State::Running) {
+        return _state;
+    }
+    switch (_phase) {
+    case Phase::Header: {
+        auto model = Engine::Json::Read<SpinResultOptimizedModel>(_text, Engine::JsonKeys::Exact);
+        if (!model) {
+            return Fail("spin result is not readable: " + model.ErrorMessage());
+        }
+        _model = std::move(model).Value();
+        _result.status = _model.status;
+        _result.statusBet = _model.status ? 1 : 0;
+        _result.statusWin = _model.status ? 1 : 0;
+        _result.isBonusGame = _model.isBonusGame;
+        _result.currentBalance = _model.curBal;
+        _result.currentWinBalance = _model.curWinBal;
+        const std::vector<std::string_view> stops = SplitParts(_model.results, ',');
+        if (stops.empty()) {
+            return Fail("spin result has no stop indices");
+        }
+        for (std::string_view stop : stops) {
+            std::optional<int> value = TruncatedInt(stop);
+            if (!value) {
+                return Fail("stop index '" + std::string(stop) + "' is not a number");
+            }
+            _result.resultMatrix.push_back(*value);
+        }
+        _phase = Phase::FirstLine;
+        return _state;
+    }
+    case Phase::FirstLine:
+        _lineParts = SplitParts(_model.winLines, '|');
+        _result.winLines.assign(_lineParts.size(), {});
+        _next = 0;
+        _phase = _lineParts.empty() ? Phase::FirstShell : Phase::Lines;
+        if (_lineParts.empty()) {
+            return _state;
+        }
+        [[fallthrough]];
+    case Phase::Lines:
+        if (!ParseLine(_next)) {
+            return Fail("win line '" + std::string(_lineParts[_next]) + "' is malformed");
+        }
+        if (++_next == _lineParts.size()) {
+            _phase = Phase::FirstShell;
+        }
+        return _state;
+    case Phase::FirstShell:
+        _shellParts = SplitParts(_model.shells, '|');
+        _result.shellInfo.assign(_shellParts.size(), {});
+        _next = 0;
+        if (_shellParts.empty()) {
+            _result.totalReward = _model.rew;
+            return _state = State::Done;
+        }
+        _phase = Phase::Shells;
+        [[fallthrough]];
+    case Phase::Shells:
+        if (!ParseShell(_next)) {
+            return Fail("shell '" + std::string(_shellParts[_next]) + "' is malformed");
+        }
+        if (++_next == _shellParts.size()) {
+            _phase = Phase::Finish;
+        }
+        return _state;
+    case Phase::Finish:
+        _result.totalReward = _model.rew;
+        return _state = State::Done;
+    }
+    return _state;
+}
+
+Engine::Result<SpinResultData> SpinResultParser::ParseAll(std::string_view text)
+{
+    SpinResultParser parser{std::string(text)};
+    while (parser.Step() == State::Running) {
+    }
+    if (parser.GetState() == State::Failed) {
+        return Engine::MakeError(parser.Error());
+    }
+    return parser.Result();
+}
+
+} // namespace Tarvolim::Slots
