@@ -1,5 +1,5 @@
 // Feeds arbitrary operator-message text to the rich-text conversion. Whatever the input, the
-// conversion ends, and no font tag is left unless its reappearing pieces hit the pass cap.
+// conversion ends without a sanitizer report, and text without tags or entities stays as it is.
 #include "lobby/core/helpers/InternalTools.h"
 
 #include <cstdint>
