@@ -95,6 +95,8 @@ class ITriggerReceiver2D {
 public:
     virtual ~ITriggerReceiver2D() = default;
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    // After every step in which the two were already touching before it.
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
 };
 

@@ -45,10 +45,12 @@ b2BodyType ToB2(RigidbodyType2D type)
     return b2_dynamicBody;
 }
 
+enum class ContactPhase { Begin, Stay, End };
+
 struct ContactEvent {
     Ref<Collider2D> a;
     Ref<Collider2D> b;
-    bool begin;
+    ContactPhase phase;
     bool trigger;
     Vector2 relativeVelocity;
 };
@@ -95,7 +97,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
         const b2Vec2 va = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
         const b2Vec2 vb = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
-        events.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), begin, trigger, FromWorld(vb - va)});
+        events.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), begin ? ContactPhase::Begin : ContactPhase::End, trigger,
+                          FromWorld(vb - va)});
     }
 
     void BeginContact(b2Contact* contact) override { Report(contact, true); }
@@ -187,6 +190,7 @@ void PhysicsWorld::Advance(float seconds)
 
 void PhysicsWorld::Step()
 {
+    fixedUpdate.Raise();
     SyncTransforms();
     _impl->world.Step(_settings.fixedStep, _settings.velocityIterations, _settings.positionIterations);
     for (Rigidbody2D* rb : _impl->bodies) {
@@ -209,46 +213,72 @@ void PhysicsWorld::Step()
     Dispatch();
 }
 
+namespace {
+
+// Hands one contact report to the receivers on the collider's object and on its body's.
+void Deliver(const ContactEvent& e, Collider2D& self, Collider2D& other, bool selfIsA)
+{
+    std::vector<SceneObject*> targets{&self.GetSceneObject()};
+    if (Rigidbody2D* rb = self.AttachedRigidbody(); rb && &rb->GetSceneObject() != targets[0]) {
+        targets.push_back(&rb->GetSceneObject());
+    }
+    for (SceneObject* object : targets) {
+        // A receiver may add or destroy components and objects while we deliver.
+        std::vector<Ref<Component>> receivers;
+        for (const auto& c : object->Components()) {
+            receivers.emplace_back(c.get());
+        }
+        for (const Ref<Component>& ref : receivers) {
+            Component* c = ref.Get();
+            if (!c || !e.a.Get() || !e.b.Get()) {
+                continue;
+            }
+            if (e.trigger) {
+                if (auto* r = dynamic_cast<ITriggerReceiver2D*>(c)) {
+                    switch (e.phase) {
+                    case ContactPhase::Begin: r->OnTriggerEnter2D(other); break;
+                    case ContactPhase::Stay: r->OnTriggerStay2D(other); break;
+                    case ContactPhase::End: r->OnTriggerExit2D(other); break;
+                    }
+                }
+            } else if (auto* r = dynamic_cast<ICollisionReceiver2D*>(c)) {
+                const Vector2 rel = selfIsA ? e.relativeVelocity : e.relativeVelocity * -1.0f;
+                const Collision2D collision{&other, &self, rel};
+                if (e.phase == ContactPhase::Begin) {
+                    r->OnCollisionEnter2D(collision);
+                } else if (e.phase == ContactPhase::End) {
+                    r->OnCollisionExit2D(collision);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
 void PhysicsWorld::Dispatch()
 {
     std::vector<ContactEvent> events;
     events.swap(_impl->events);
+    // Triggers that were already touching before this step and still are: one stay each.
+    for (const auto& [pair, count] : _impl->touching) {
+        const bool began = std::any_of(events.begin(), events.end(), [&](const ContactEvent& e) {
+            return e.phase == ContactPhase::Begin && ((e.a.Get() == pair.first && e.b.Get() == pair.second) ||
+                                                      (e.a.Get() == pair.second && e.b.Get() == pair.first));
+        });
+        if (!began && (pair.first->IsTrigger() || pair.second->IsTrigger())) {
+            events.push_back({Ref<Collider2D>(pair.first), Ref<Collider2D>(pair.second), ContactPhase::Stay, true, {}});
+        }
+    }
     for (const ContactEvent& e : events) {
         Collider2D* a = e.a.Get();
         Collider2D* b = e.b.Get();
         if (!a || !b) {
             continue;
         }
-        auto deliver = [&](Collider2D& self, Collider2D& other) {
-            std::vector<SceneObject*> targets{&self.GetSceneObject()};
-            if (Rigidbody2D* rb = self.AttachedRigidbody(); rb && &rb->GetSceneObject() != targets[0]) {
-                targets.push_back(&rb->GetSceneObject());
-            }
-            for (SceneObject* object : targets) {
-                std::vector<Ref<Component>> receivers;
-                for (const auto& c : object->Components()) {
-                    receivers.emplace_back(c.get());
-                }
-                for (const Ref<Component>& ref : receivers) {
-                    Component* c = ref.Get();
-                    if (!c || !e.a.Get() || !e.b.Get()) {
-                        continue;
-                    }
-                    if (e.trigger) {
-                        if (auto* r = dynamic_cast<ITriggerReceiver2D*>(c)) {
-                            e.begin ? r->OnTriggerEnter2D(other) : r->OnTriggerExit2D(other);
-                        }
-                    } else if (auto* r = dynamic_cast<ICollisionReceiver2D*>(c)) {
-                        const Vector2 rel = &self == a ? e.relativeVelocity : e.relativeVelocity * -1.0f;
-                        const Collision2D collision{&other, &self, rel};
-                        e.begin ? r->OnCollisionEnter2D(collision) : r->OnCollisionExit2D(collision);
-                    }
-                }
-            }
-        };
-        deliver(*a, *b);
+        Deliver(e, *a, *b, true);
         if (e.a.Get() && e.b.Get()) {
-            deliver(*b, *a);
+            Deliver(e, *b, *a, false);
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 
 #include <memory>
@@ -50,8 +51,13 @@ public:
     // A frame of `seconds` game time: as many fixed steps as fit (leftover time carries to
     // the next frame), then the trigger and collision reports.
     void Advance(float seconds);
-    // One fixed step regardless of the clock.
+    // One fixed step regardless of the clock: fixedUpdate, the simulation, then the
+    // trigger and collision reports.
     void Step();
+
+    // Raised at the start of every fixed step (the physics-step callback of components:
+    // subscribe with a ScopedConnection that ends with the subscriber).
+    Event<> fixedUpdate;
 
     // The first collider along the ray within `distance` (a zero direction gives the
     // collider at the origin, as OverlapPoint does).

@@ -16,6 +16,8 @@ class TriggerLog : public ComponentBase<TriggerLog>, public ITriggerReceiver2D, 
 public:
     void OnTriggerEnter2D(Collider2D& other) override { log.push_back("enter " + other.GetSceneObject().Name()); }
     void OnTriggerExit2D(Collider2D& other) override { log.push_back("exit " + other.GetSceneObject().Name()); }
+    void OnTriggerStay2D(Collider2D&) override { ++stays; }
+    int stays = 0;
     void OnCollisionEnter2D(const Collision2D& c) override { log.push_back("hit " + c.collider->GetSceneObject().Name()); }
     std::vector<std::string> log;
 };
@@ -267,4 +269,37 @@ TEST_F(PhysicsFixture, AReceiverMayDestroyTheOtherObjectAtOnce)
     EXPECT_EQ(receiver.entered, 2);
     EXPECT_EQ(engine.Scenes().FindObject("Ball"), nullptr);
     EXPECT_EQ(engine.Physics().OverlapPoint({0.5f, 0}), zone.GetComponent<BoxCollider2D>());
+}
+
+TEST_F(PhysicsFixture, FixedStepsFollowTheGameClockWithLeftoverTime)
+{
+    int steps = 0;
+    ScopedConnection connection = engine.Physics().fixedUpdate.Connect([&] { ++steps; });
+    struct Case { float frame; int total; };
+    // 0.02 s steps: 0.05 gives 2 (0.01 left), the next 0.05 gives 3, 0.01 gives none.
+    const Case cases[] = {{0.05f, 2}, {0.05f, 5}, {0.005f, 5}, {0.02f, 6}};
+    for (const Case& c : cases) {
+        engine.Step(c.frame);
+        EXPECT_EQ(steps, c.total);
+    }
+    engine.GetTime().SetTimeScale(0.0f);
+    engine.StepFrames(10, 0.05f);
+    EXPECT_EQ(steps, 6);
+}
+
+TEST_F(PhysicsFixture, TriggerStayIsReportedEveryStepAfterTheEnter)
+{
+    SceneObject& zone = Box("Zone", {0, 0, 0}, {2, 2});
+    zone.GetComponent<BoxCollider2D>()->SetTrigger(true);
+    TriggerLog& zoneLog = zone.AddComponent<TriggerLog>();
+    SceneObject& ball = scene.CreateRoot("Ball");
+    ball.AddComponent<CircleCollider2D>().SetRadius(0.25f);
+    ball.AddComponent<Rigidbody2D>().SetGravityScale(0.0f);
+    engine.StepFrames(4, 0.02f);
+    EXPECT_EQ(zoneLog.log, std::vector<std::string>{"enter Ball"});
+    EXPECT_EQ(zoneLog.stays, 3);
+    ball.SetActive(false);
+    engine.Step(0.02f);
+    EXPECT_EQ(zoneLog.log, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+    EXPECT_EQ(zoneLog.stays, 3);
 }
