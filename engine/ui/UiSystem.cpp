@@ -409,6 +409,41 @@ void UiSystem::Tap(Vector2 screen)
     Release(g, screen);
 }
 
+Result<void> UiSystem::TypeText(std::string_view path, std::string_view text)
+{
+    const std::string where(path);
+    SceneObject* object = _scenes.FindObject(path);
+    InputField* field = object ? object->GetComponent<InputField>() : nullptr;
+    if (object && !field) {
+        return MakeError("TypeText: '" + where + "' is no input field");
+    }
+    Result<void> clicked = Click(path);
+    if (!clicked) {
+        return clicked;
+    }
+    if (field->readOnly) {
+        return MakeError("TypeText: '" + where + "' is read-only");
+    }
+    field->Type(text);
+    return {};
+}
+
+Result<std::string> UiSystem::ReadText(std::string_view path) const
+{
+    const std::string where(path);
+    const SceneObject* object = _scenes.FindObjectIncludingInactive(path);
+    if (!object || object->IsDestroyed()) {
+        return MakeError("ReadText: no object at '" + where + "'");
+    }
+    if (const InputField* field = object->GetComponent<InputField>()) {
+        return field->GetText();
+    }
+    if (const Text* text = object->GetComponentInChildren<Text>(true)) {
+        return text->text;
+    }
+    return MakeError("ReadText: '" + where + "' shows no text");
+}
+
 Result<void> UiSystem::Click(std::string_view path)
 {
     const std::string where(path);

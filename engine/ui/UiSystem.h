@@ -7,6 +7,7 @@
 #include "engine/ui/EventData.h"
 #include "engine/ui/Fwd.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,12 @@ public:
     Result<void> Click(std::string_view path);
     // A tap (press and release) at a screen point, at once.
     void Tap(Vector2 screen);
+    // Clicks the input field at `path` (as Click does) and types `text` into it as the
+    // keyboard would; Return is not pressed, so the edit has not ended.
+    Result<void> TypeText(std::string_view path, std::string_view text);
+    // The text shown at `path`: an input field's text, else the first Text on the object or
+    // below it. Fails when the path is missing or shows no text.
+    Result<std::string> ReadText(std::string_view path) const;
 
     SceneObject* CurrentSelectedGameObject() const { return _selected.Get(); }
     // Moves the selection, telling the old and the new object.

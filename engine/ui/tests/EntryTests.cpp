@@ -245,3 +245,86 @@ TEST(Layout, AVerticalGroupFitsItsTextsWhenRebuilt)
     EXPECT_EQ(date.GetRectTransform()->AnchoredPosition(), (Vector2{0.0f, 6.0f}));
     EXPECT_EQ(body.GetRectTransform()->AnchoredPosition(), (Vector2{0.0f, -24.0f}));
 }
+
+TEST(UiScript, TypeTextAndReadTextByPath)
+{
+    FieldFixture f;
+    ASSERT_TRUE(f.engine.Ui().TypeText("Canvas/InputField_Password", "12ab").Ok());
+    EXPECT_EQ(f.engine.Ui().ReadText("Canvas/InputField_Password").Value(), "12ab");
+    f.field->contentType = ContentType::Pin;
+    f.field->SetText("");
+    ASSERT_TRUE(f.engine.Ui().TypeText("Canvas/InputField_Password", "12ab").Ok());
+    EXPECT_EQ(f.engine.Ui().ReadText("Canvas/InputField_Password/Text").Value(), "**");
+
+    Result<void> missing = f.engine.Ui().TypeText("Canvas/Nope", "1");
+    ASSERT_FALSE(missing.Ok());
+    EXPECT_NE(missing.ErrorMessage().find("no object at 'Canvas/Nope'"), std::string::npos);
+    Result<void> notAField = f.engine.Ui().TypeText("Canvas/InputField_Password/Text", "1");
+    ASSERT_FALSE(notAField.Ok());
+    EXPECT_NE(notAField.ErrorMessage().find("is no input field"), std::string::npos);
+    f.field->SetInteractable(false);
+    EXPECT_FALSE(f.engine.Ui().TypeText("Canvas/InputField_Password", "1").Ok());
+    EXPECT_EQ(f.field->GetText(), "12");
+    EXPECT_FALSE(f.engine.Ui().ReadText("Canvas/Nope").Ok());
+}
+
+TEST(UiInstantiate, CopiedWidgetsPointIntoTheirOwnTree)
+{
+    UiFixture f;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    SceneObject& original = UiFixture::Panel(canvas, "Row", {}, {800.0f, 600.0f});
+    ToggleGroup& group = original.AddComponent<ToggleGroup>();
+    group.allowSwitchOff = true;
+    SceneObject& cell = UiFixture::Picture(original, "Cell");
+    Toggle& toggle = cell.AddComponent<Toggle>();
+    toggle.SetGroup(&group);
+    Button& button = UiFixture::Picture(original, "Button", {300.0f, 0.0f}).AddComponent<Button>();
+    int originalClicks = 0;
+    button.onClick.Add([&] { ++originalClicks; });
+    original.SetActive(false);
+
+    SceneObject& copy = f.engine.Scenes().Instantiate(original, &canvas);
+    copy.SetActive(true);
+    Toggle& copiedToggle = *copy.GetTransform().Find("Cell")->GetSceneObject().GetComponent<Toggle>();
+    Button& copiedButton = *copy.GetTransform().Find("Button")->GetSceneObject().GetComponent<Button>();
+    EXPECT_EQ(copiedToggle.Group(), copy.GetComponent<ToggleGroup>());
+    EXPECT_EQ(copiedButton.TargetGraphic(), copiedButton.GetComponent<Image>());
+    EXPECT_TRUE(copiedButton.onClick.Empty()) << "handlers stay with the original";
+    EXPECT_EQ(copy.GetComponent<ToggleGroup>()->Toggles(), (std::vector<Toggle*>{&copiedToggle}));
+    EXPECT_TRUE(copy.GetComponent<ToggleGroup>()->allowSwitchOff);
+}
+
+TEST(ScrollRect, AFlingCoastsAndSlowsToAStop)
+{
+    UiFixture f;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    SceneObject& view = UiFixture::Picture(canvas, "ScrollView", {}, {200.0f, 200.0f});
+    ScrollRect& scroll = view.AddComponent<ScrollRect>();
+    scroll.movementType = MovementType::Unrestricted;
+    RectTransform& content = *UiFixture::Panel(view, "Content", {}, {2000.0f, 200.0f}).GetComponent<RectTransform>();
+    scroll.SetContent(&content);
+    Input& input = f.engine.GetInput();
+    input.InjectPointerPosition(UiFixture::Screen(0, 0));
+    input.InjectMouseButton(0, true);
+    f.engine.Step(0.02f);
+    input.InjectPointerPosition(UiFixture::Screen(-30, 0));
+    f.engine.Step(0.02f);
+    EXPECT_FLOAT_EQ(scroll.Velocity().x, -1500.0f);
+    input.InjectMouseButton(0, false);
+    f.engine.Step(0.02f);
+
+    float last = content.AnchoredPosition().x;
+    float lastStep = 1e9f;
+    int frames = 0;
+    while (scroll.Velocity().x != 0.0f && frames < 1000) {
+        f.engine.Step(0.02f);
+        const float step = last - content.AnchoredPosition().x;
+        EXPECT_GT(step, 0.0f);
+        EXPECT_LT(step, lastStep);
+        lastStep = step;
+        last = content.AnchoredPosition().x;
+        ++frames;
+    }
+    EXPECT_LT(frames, 1000) << "it comes to rest";
+    EXPECT_LT(content.AnchoredPosition().x, -30.0f);
+}
