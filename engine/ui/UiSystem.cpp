@@ -371,6 +371,9 @@ void UiSystem::Process()
             Move(_pointer, screen);
         }
     }
+    if (released && _input.TouchCount() > 0) {
+        Hover(screen, nullptr);  // a lifted finger hovers over nothing
+    }
     DeliverText();
 }
 

@@ -194,3 +194,37 @@ TEST(UiTweens, ColourAndAlphaOfGraphicsAndGroupsFollowTheClock)
     EXPECT_NEAR(image.color.a, 0.5f, 1e-4f);
     EXPECT_NEAR(text.color.g, 1.0f, 1e-4f);
 }
+
+TEST(UiTemplates, EveryWidgetTypeIsRegisteredUnderItsName)
+{
+    Engine::Engine engine;
+    const char* names[] = {
+        "RectTransform", "Canvas", "CanvasScaler", "CanvasGroup", "GraphicRaycaster", "Mask", "Image", "Text",
+        "Button", "Toggle", "ToggleGroup", "InputField", "Dropdown", "ScrollRect", "LayoutElement",
+        "HorizontalLayoutGroup", "VerticalLayoutGroup", "ContentSizeFitter", "SpriteRenderer", "LineRenderer",
+        "TextMesh", "SpriteMask", "Camera", "ParticleSystem",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(engine.Components().Has(name));
+        EXPECT_NE(engine.Components().Create(name), nullptr);
+    }
+}
+
+TEST(Button, ALiftedFingerLeavesTheButtonUnlit)
+{
+    UiFixture f;
+    auto lit = std::make_shared<Sprite>("lit");
+    auto down = std::make_shared<Sprite>("down");
+    int clicks = 0;
+    Button& button = UiFixture::MakeButton(f.RootCanvas("Canvas"), "Button", clicks);
+    button.SetSpriteState({lit, down, nullptr, nullptr});
+    Input& input = f.engine.GetInput();
+    input.InjectTouch(0, TouchPhase::Began, UiFixture::Screen(0, 0));
+    f.engine.Step(0.016f);
+    EXPECT_EQ(button.GetComponent<Image>()->ActiveSprite(), down);
+    input.InjectTouch(0, TouchPhase::Ended, UiFixture::Screen(0, 0));
+    f.engine.Step(0.016f);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button.GetComponent<Image>()->ActiveSprite(), nullptr);
+}
