@@ -333,7 +333,22 @@ void Collider2D::SetBounciness(float bounciness)
     }
 }
 
-Rigidbody2D* Collider2D::AttachedRigidbody() const { return _attachedTo; }
+// Shapes are made lazily: bring this one up to date before answering.
+Rigidbody2D* Collider2D::AttachedRigidbody() const
+{
+    if (_world && _dirty) {
+        _world->SyncTransforms();
+    }
+    return _attachedTo;
+}
+
+bool Collider2D::IsSimulated() const
+{
+    if (_world && _dirty) {
+        _world->SyncTransforms();
+    }
+    return _fixture != nullptr;
+}
 
 bool Collider2D::OverlapPoint(Vector2 worldPoint) const
 {

@@ -132,7 +132,7 @@ public:
     // makes the collider pressable with the pointer.
     bool OverlapPoint(Vector2 worldPoint) const override;
     // Has a shape in a physics world.
-    bool IsSimulated() const { return _fixture != nullptr; }
+    bool IsSimulated() const;
 
     void ReadFields(const FieldReader& fields) override;
     void OnEnable() override;

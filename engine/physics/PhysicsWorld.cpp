@@ -346,8 +346,8 @@ void PhysicsWorld::Add(Collider2D& collider)
     }
     collider._world = this;
     collider._dirty = true;
+    // Its shape is made at the next step or query, so that adding many is not quadratic.
     _impl->colliders.push_back(&collider);
-    SyncTransforms();
 }
 
 namespace {
@@ -432,8 +432,8 @@ void PhysicsWorld::SyncTransforms()
         if (!Finite(scale) || !Finite(position) || !std::isfinite(angle)) {
             continue;
         }
-        bool rebuild = c->_dirty || owner != c->_attachedTo || !(scale == c->_builtScale) ||
-                       (c->_fixture == nullptr && c->_ownBody == nullptr);
+        // A shape that could not be made (too small) is tried again only when something changes.
+        bool rebuild = c->_dirty || owner != c->_attachedTo || !(scale == c->_builtScale);
         if (!rebuild && c->_ownBody) {
             // A static collider that was moved follows its object.
             b2Body* own = AsBody(c->_ownBody);
@@ -518,13 +518,13 @@ void PhysicsWorld::SyncTransforms()
                 made.push_back(body->CreateFixture(&fd));
             }
         }
+        c->_attachedTo = owner;
         if (made.empty()) {
             Log::Warning("{} on '{}' has no usable shape (too small or too few points)", "Collider2D",
                          c->GetSceneObject().Path());
             continue;
         }
         c->_fixture = made.front();
-        c->_attachedTo = owner;
         if (owner) {
             massChanged.push_back(owner);
         }

@@ -1,4 +1,5 @@
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
@@ -228,6 +229,7 @@ TEST_F(PhysicsFixture, TemplateFieldsBuildBodiesAndShapes)
 
 TEST_F(PhysicsFixture, DegenerateShapesAreRefusedWithoutHarm)
 {
+    LogCapture log;
     SceneObject& flat = scene.CreateRoot("Flat");
     flat.GetTransform().SetLocalScale({0, 1, 1});
     flat.AddComponent<BoxCollider2D>();
@@ -235,6 +237,7 @@ TEST_F(PhysicsFixture, DegenerateShapesAreRefusedWithoutHarm)
     SceneObject& edge = scene.CreateRoot("Edge");
     edge.AddComponent<EdgeCollider2D>().SetPoints({{1, 1}, {1, 1}});
     engine.StepFrames(5, 0.02f);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);  // once each, not every step
     EXPECT_FALSE(flat.GetComponent<BoxCollider2D>()->IsSimulated());
     EXPECT_FALSE(edge.GetComponent<EdgeCollider2D>()->IsSimulated());
 }
