@@ -195,3 +195,19 @@ Engine::Result<SpinResultData> SpinResultParser::ParseAll(std::string_view text)
 }
 
 } // namespace Tarvolim::Slots
+
+#include "games/slots/payline/PlayerMoney.h"
+
+namespace Tarvolim::Slots {
+
+SpinResultData GetFailedSpinData(const Player& player, int reelCount)
+{
+    SpinResultData data;
+    data.status = true;
+    data.resultMatrix.assign(static_cast<std::size_t>(reelCount > 0 ? reelCount : 0), 0);
+    data.currentBalance = player.balance;
+    data.currentWinBalance = player.winBalance;
+    return data;
+}
+
+} // namespace Tarvolim::Slots

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "bridge/BodyCodec.h"
+#include "bridge/GameHolderTool.h"
+#include "engine/core/Event.h"
+#include "games/slots/payline/PaylineDef.h"
+#include "games/slots/payline/PlayerMoney.h"
+#include "games/slots/payline/ProtocolRequests.h"
+#include "games/slots/payline/SlotTransport.h"
+#include "games/slots/payline/SpinResult.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tarvolim::Slots {
+
+// What the backend client reads from and hands to the machine. The machine implements it.
+class ISlotMachineLink {
+public:
+    virtual ~ISlotMachineLink() = default;
+    // The fields a bet request carries, as they are now.
+    virtual BetRequestState CurrentBetState() const = 0;
+    virtual double TotalBet() const = 0;
+    virtual bool FreeSpin() const = 0;
+    virtual void SetSlotMachineMatrix(const std::vector<std::vector<int>>& strips) = 0;
+    virtual void SetBets(const std::vector<int>& bets) = 0;
+    // A parsed (or empty) result for the running spin.
+    virtual void HandleBetResponse(const SpinResultData& result) = 0;
+    // Set when a bet answer carries a jackpot win.
+    virtual void SetJackpotResultOpen() = 0;
+    // Lobby notices the machine acts on (popup closed, reconnected, bet update).
+    virtual void OnGameAction(Ondrith::Common::EventType eventType) = 0;
+};
+
+// The backend client of a payline game: start-up requests, one bet per spin and their
+// answers. Every request is a POST of the swapped Base64 body to the game's script with a
+// 30 s time-out. After a failed first userInfo it is a local player: balance 0 and nothing
+// more is sent.
+class TarvolimApiController {
+public:
+    TarvolimApiController(const PaylineDef& def, ISlotTransport& transport, Ondrith::Common::BodySwap swap,
+                          PlayerController& player, PlayerMoney& money);
+    ~TarvolimApiController();
+    TarvolimApiController(const TarvolimApiController&) = delete;
+    TarvolimApiController& operator=(const TarvolimApiController&) = delete;
+
+    void SetMachine(ISlotMachineLink* machine) { _machine = machine; }
+
+    // Reads the account and the server root from the lobby, subscribes the lobby's notices
+    // and sends userInfo.
+    void Init();
+    void Dispose();
+
+    void GetUserInfo();
+    void UpdateUserInfo();
+    void GetInitialMatrix();
+    void GetAvailableBets();
+    // One spin; `amount` (the total bet) is not sent. `callback(false)` for a refused bet.
+    void Bet(double amount, std::function<void(bool)> callback);
+    void GetAvailableBetMultipliers(OnCompleteRequest onSuccess, OnErrorRequest onFail);
+
+    // The machine's OnBetChange: the next bet first resets the lobby's jackpot panel.
+    void OnBetChangedEventHandler(double bet);
+    // The data bundle has arrived (the loader's half of the start gate).
+    void BundlesDataLoadedEventHandler();
+    void GameActionReceivedEventHandler(Ondrith::Common::EventType eventType);
+
+    bool IsLocalPlayer() const { return _isLocalPlayer; }
+    const SlotAccount& Account() const { return _account; }
+    const std::string& BackendRoot() const { return _apiBackendRoot; }
+    const std::vector<std::vector<int>>& InitialMatrix() const { return _initialMatrix; }
+
+    // The start data is complete: the game may show itself.
+    Engine::Event<> OnGameDataLoadedEvent;
+    // The HUD shows the total win again after a purchase or a jackpot.
+    Engine::Event<> OnNeedTotalWinUpdate;
+    // Results that arrived while their parse runs; the game steps them once per frame.
+    void UpdateParses();
+
+private:
+    void SendPostRequest(const Engine::JsonValue& params, OnCompleteRequest onComplete, OnErrorRequest onError);
+    void SetLocalPlayer();
+    void GetUserInfoSuccessfulResponse(const std::string& text);
+    void OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
+    void TryStart();
+
+    PaylineDef _def;
+    ISlotTransport* _transport;
+    Ondrith::Common::BodySwap _swap;
+    PlayerController* _player;
+    PlayerMoney* _money;
+    ISlotMachineLink* _machine = nullptr;
+
+    SlotAccount _account;
+    std::string _apiBackendRoot;
+    bool _isLocalPlayer = false;
+    bool _isUserDataLoaded = false;
+    bool _isBundleLoaded = false;
+    bool _started = false;
+    bool _isBetUpdated = false;
+    bool _betChangeSubscribed = false;
+    std::vector<std::vector<int>> _initialMatrix;
+    Engine::EventHandle _lobbyHandle;
+    std::vector<std::unique_ptr<SpinResultParser>> _parses;
+    // Callbacks of requests in flight check it: once disposed, answers are dropped.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+} // namespace Tarvolim::Slots

@@ -1,0 +1,235 @@
+#include "bridge/testing/FakeGameHost.h"
+#include "engine/core/Log.h"
+#include "engine/crypto/Crypto.h"
+#include "engine/json/JsonValue.h"
+#include "games/slots/payline/TarvolimApiController.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace Tarvolim::Slots;
+using namespace Tarvolim::Ondrith::Common;
+
+namespace {
+
+constexpr BodySwap SWAP{6, 3};
+
+// Records every request and lets the test answer them in order.
+class FakeTransport : public ISlotTransport {
+public:
+    struct Sent {
+        std::string url;
+        Engine::JsonValue params;
+        OnCompleteRequest complete;
+        OnErrorRequest error;
+    };
+    void Post(const std::string& url, std::string body, const SlotHeaders&, float timeout, OnCompleteRequest onComplete,
+              OnErrorRequest onError) override
+    {
+        EXPECT_FLOAT_EQ(timeout, 30.0f);
+        // The body is the last T characters, the middle, then the first H: put them back.
+        const std::string original = body.substr(body.size() - SWAP.head) + body.substr(SWAP.tail, body.size() - SWAP.tail - SWAP.head) +
+                                     body.substr(0, SWAP.tail);
+        auto json = Engine::JsonValue::Parse(Engine::Crypto::ToString(Engine::Crypto::Base64Decode(original).Value()));
+        sent.push_back({url, json.Value(), std::move(onComplete), std::move(onError)});
+    }
+    std::string TypeOf(std::size_t i) const { return sent[i].params.Find("requestType")->AsString(); }
+    void Answer(std::size_t i, const std::string& text) { sent[i].complete(text, {}); }
+    void Fail(std::size_t i, const std::string& error) { sent[i].error(error); }
+    std::vector<Sent> sent;
+};
+
+class FakeMachine : public ISlotMachineLink {
+public:
+    BetRequestState CurrentBetState() const override { return state; }
+    double TotalBet() const override { return totalBet; }
+    bool FreeSpin() const override { return state.freeSpin; }
+    void SetSlotMachineMatrix(const std::vector<std::vector<int>>& s) override { strips = s; }
+    void SetBets(const std::vector<int>& b) override { bets = b; }
+    void HandleBetResponse(const SpinResultData& r) override { results.push_back(r); }
+    void SetJackpotResultOpen() override { jackpotOpen = true; }
+    void OnGameAction(EventType e) override { actions.push_back(e); }
+
+    BetRequestState state;
+    double totalBet = 20;
+    std::vector<std::vector<int>> strips;
+    std::vector<int> bets;
+    std::vector<SpinResultData> results;
+    bool jackpotOpen = false;
+    std::vector<EventType> actions;
+};
+
+PaylineDef TestDef()
+{
+    PaylineDef def = FamilyBDefaults();
+    def.identity.gameName = "TestSlot";
+    def.identity.gameUniqueCode = "test-slot";
+    return def;
+}
+
+struct Fixture {
+    Fixture()
+    {
+        host.answers[DataType::AccountData] = Payload{"tok", "42", std::int32_t{96}, 10.0, 1.0};
+        host.answers[DataType::ServerData] = Payload{"https://host:446", "ZORLITH_QUOLT"};
+        api.SetMachine(&machine);
+    }
+    // Start-up through to the bet list.
+    void Start()
+    {
+        api.Init();
+        transport.Answer(0, R"({"user":{"balance":500,"win_balance":2}})");
+        transport.Answer(1, "[[1,2,3],[4,5,6],[7,8,9],[1,2,3],[4,5,6]]");
+        api.BundlesDataLoadedEventHandler();
+        transport.Answer(2, "[10,20,50]");
+        api.OnBetChangedEventHandler(20);  // setting the bets raises OnBetChange
+    }
+
+    FakeGameHost host;
+    FakeTransport transport;
+    FakeMachine machine;
+    PlayerController player;
+    PlayerMoney money{player};
+    TarvolimApiController api{TestDef(), transport, SWAP, player, money};
+};
+
+std::string BetAnswer(bool status, double balance, const std::string& matrix, const std::string& jackpot = "")
+{
+    std::string bet = std::string(R"({\"status\":)") + (status ? "true" : "false") + R"(,\"balance\":)" +
+                      std::to_string(balance) + R"(,\"win_balance\":3,\"jackpot_activation_time\":1700000100,\"current_time\":1700000000)" +
+                      jackpot + "}";
+    return R"({"matrixJson":")" + matrix + R"(","betJson":")" + bet + R"("})";
+}
+
+const char* RESULT = R"({\"status\":true,\"isBonusGame\":0,\"curBal\":480,\"curWinBal\":3,\"rew\":0,\"results\":\"1,2,3,4,5\",\"winLines\":\"\",\"shells\":\"\"})";
+
+} // namespace
+
+TEST(ApiController, StartUpRunsUserInfoStripsAndBetsOnceBothHalvesArrive)
+{
+    Fixture f;
+    int shown = 0;
+    f.api.OnGameDataLoadedEvent.Add([&] { ++shown; });
+    f.api.Init();
+    ASSERT_EQ(f.transport.sent.size(), 1u);
+    EXPECT_EQ(f.transport.sent[0].url, "https://host:446/krelvanti/backend/backend_1/api-backend.php");
+    EXPECT_EQ(f.transport.TypeOf(0), "userInfo");
+    f.transport.Answer(0, R"({"user":{"balance":500,"win_balance":2}})");
+    EXPECT_DOUBLE_EQ(f.player.LocalPlayer().balance, 500);
+    EXPECT_EQ(f.transport.TypeOf(1), "getInitialMatrix");
+    f.transport.Answer(1, "[[1,2],[3,4],[5,6],[7,8],[9,0]]");
+    EXPECT_EQ(shown, 0);  // the bundle has not arrived
+    f.api.BundlesDataLoadedEventHandler();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f.machine.strips.size(), 5u);
+    EXPECT_EQ(f.transport.TypeOf(2), "getAvailableBets");
+    f.transport.Answer(2, "[10,20,50]");
+    EXPECT_EQ(f.machine.bets, (std::vector<int>{10, 20, 50}));
+    f.api.BundlesDataLoadedEventHandler();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST(ApiController, OnlyTheFirstBetAfterABetChangeResetsTheJackpotPanel)
+{
+    Fixture f;
+    f.Start();
+    f.api.Bet(20, {});
+    f.api.Bet(20, {});
+    EXPECT_EQ(f.host.RequestsOf(DataType::UpdateJackpot).size(), 1u);
+    EXPECT_EQ(f.host.RequestsOf(DataType::UpdateJackpot)[0].payload, OptionalPayload(Payload{false}));
+    EXPECT_EQ(f.transport.TypeOf(3), "bet");
+    EXPECT_EQ(f.transport.sent[3].params.Find("bet")->AsInt64(), 0);
+}
+
+TEST(ApiController, BetAnswerAppliesBalanceOutsideFreeSpinsAndDeliversTheResultAfterItsParse)
+{
+    struct Case { const char* name; bool freeSpin; double expectBalance; };
+    for (Case c : {Case{"paid spin", false, 480}, Case{"free spin", true, 500}}) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.Start();
+        f.machine.state.freeSpin = c.freeSpin;
+        std::vector<bool> callbacks;
+        f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+        f.transport.Answer(3, BetAnswer(true, 480, RESULT));
+        EXPECT_EQ(callbacks, std::vector<bool>{true});
+        EXPECT_DOUBLE_EQ(f.money.Money(), c.expectBalance);
+        auto jackpot = f.host.RequestsOf(DataType::UpdateJackpot);
+        EXPECT_EQ(jackpot.back().payload,
+                  OptionalPayload(Payload{std::int64_t{1700000100}, std::int64_t{1700000000}, std::int32_t{20}}));
+        EXPECT_TRUE(f.machine.results.empty());
+        for (int i = 0; i < 3; ++i) f.api.UpdateParses();
+        ASSERT_EQ(f.machine.results.size(), 1u);
+        EXPECT_EQ(f.machine.results[0].resultMatrix, (std::vector<int>{1, 2, 3, 4, 5}));
+    }
+}
+
+TEST(ApiController, RefusedAndUnreadableBetsCallBackFalseWithNothingElse)
+{
+    Engine::LogCapture log;
+    Fixture f;
+    f.Start();
+    const std::size_t jackpotBefore = f.host.RequestsOf(DataType::UpdateJackpot).size() + 1;  // the [false] reset
+    std::vector<bool> callbacks;
+    f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+    f.transport.Answer(3, BetAnswer(false, 0, RESULT));
+    f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+    f.transport.Answer(4, R"({"matrixJson":"","betJson":"not json"})");
+    f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+    f.transport.Answer(5, "<html>");
+    EXPECT_EQ(callbacks, (std::vector<bool>{false, false}));
+    EXPECT_EQ(f.host.RequestsOf(DataType::UpdateJackpot).size(), jackpotBefore);
+    EXPECT_DOUBLE_EQ(f.money.Money(), 500);
+    EXPECT_TRUE(log.Contains("OnBetSuccessfulResponce: Invalid json! "));
+    for (int i = 0; i < 5; ++i) f.api.UpdateParses();
+    EXPECT_TRUE(f.machine.results.empty());
+}
+
+TEST(ApiController, JackpotWinIsReportedAndARefusedResultBecomesTheEmptyOne)
+{
+    Fixture f;
+    f.Start();
+    int totalWinUpdates = 0;
+    f.api.OnNeedTotalWinUpdate.Add([&] { ++totalWinUpdates; });
+    const std::string refused = R"({\"status\":false,\"results\":\"9,9,9,9,9\",\"curBal\":1})";
+    f.api.Bet(20, {});
+    f.transport.Answer(3, BetAnswer(true, 480, refused, R"(,\"jackpot_won_resp\":{\"level\":2,\"value\":150.5})"));
+    auto jackpots = f.host.ReportsOf(EventType::Jackpot);
+    ASSERT_EQ(jackpots.size(), 1u);
+    EXPECT_EQ(jackpots[0].payload, OptionalPayload(Payload{std::int32_t{2}, 150.5}));
+    EXPECT_TRUE(f.machine.jackpotOpen);
+    EXPECT_EQ(totalWinUpdates, 1);
+    EXPECT_EQ(f.transport.TypeOf(4), "userInfo");  // the refresh after a jackpot
+    for (int i = 0; i < 3; ++i) f.api.UpdateParses();
+    ASSERT_EQ(f.machine.results.size(), 1u);
+    EXPECT_EQ(f.machine.results[0].resultMatrix, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_DOUBLE_EQ(f.machine.results[0].currentBalance, 480);
+}
+
+TEST(ApiController, AFailedFirstUserInfoMakesALocalPlayerThatSendsNothingMore)
+{
+    Fixture f;
+    f.api.Init();
+    f.transport.Fail(0, "Timeout was reached");
+    EXPECT_TRUE(f.api.IsLocalPlayer());
+    EXPECT_DOUBLE_EQ(f.player.LocalPlayer().balance, 0);
+    f.api.Bet(20, {});
+    f.api.UpdateUserInfo();
+    f.api.GetAvailableBetMultipliers({}, {});
+    EXPECT_EQ(f.transport.sent.size(), 1u);
+}
+
+TEST(ApiController, LobbyNoticesReachTheMachineAndDisposedAnswersAreDropped)
+{
+    Fixture f;
+    f.Start();
+    GameHolderTool::SetGameAction(EventType::Reconnected);
+    GameHolderTool::SetGameAction(EventType::PurchaseSuccess);
+    EXPECT_EQ(f.machine.actions, std::vector<EventType>{EventType::Reconnected});
+    ASSERT_EQ(f.transport.TypeOf(3), "userInfo");
+    f.api.Dispose();
+    f.transport.Answer(3, R"({"user":{"balance":1,"win_balance":1}})");
+    EXPECT_DOUBLE_EQ(f.money.Money(), 500);
+    EXPECT_TRUE(GameHolderTool::GameActionEvent().Empty());
+}
