@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 
@@ -66,6 +67,19 @@ public:
     // The stored string, or "" when the key is missing.
     virtual std::string GetString(const std::string& key) const = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
+    // The stored int, or `defaultValue` when the key is missing or holds no int.
+    virtual int GetInt(const std::string& key, int defaultValue) const
+    {
+        const std::string text = GetString(key);
+        try {
+            std::size_t used = 0;
+            const int value = text.empty() ? defaultValue : std::stoi(text, &used);
+            return used == text.size() ? value : defaultValue;
+        } catch (const std::exception&) {
+            return defaultValue;
+        }
+    }
+    virtual void SetInt(const std::string& key, int value) { SetString(key, std::to_string(value)); }
     virtual void DeleteAll() = 0;
     virtual void Save() = 0;
 };
@@ -90,6 +104,11 @@ struct LobbyEnvironment {
     // The bridge host's abort of a game that is being started or running (with `sendGameAction`
     // the game first hears ForceDispose).
     std::function<void(bool sendGameAction)> gameLoadingFailed;
+    // The password every player signs in with (the access code is the user name). A secret:
+    // never logged.
+    std::string loginPassword;
+    // The push service account's application id.
+    std::string pushApplicationId;
     ServiceOverrides services;
 };
 

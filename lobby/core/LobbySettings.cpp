@@ -14,6 +14,8 @@ public:
     explicit StoragePreferences(Engine::Storage& storage) : _storage(storage) {}
     std::string GetString(const std::string& key) const override { return _storage.Prefs().GetString(key); }
     void SetString(const std::string& key, const std::string& value) override { _storage.Prefs().SetString(key, value); }
+    int GetInt(const std::string& key, int defaultValue) const override { return _storage.Prefs().GetInt(key, defaultValue); }
+    void SetInt(const std::string& key, int value) override { _storage.Prefs().SetInt(key, value); }
     void DeleteAll() override { _storage.Prefs().DeleteAll(); }
     void Save() override { _storage.Prefs().Save(); }
 

@@ -2,11 +2,14 @@
 
 #include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/services/AppStateManager.h"
+#include "lobby/core/services/BalanceManager.h"
 #include "lobby/core/services/DataManager.h"
 #include "lobby/core/services/ILoadObjectsManager.h"
 #include "lobby/core/services/ILocalizationManager.h"
 #include "lobby/core/services/IShopManager.h"
 #include "lobby/core/services/PlaceholderServices.h"
+#include "lobby/core/services/PlayerManager.h"
+#include "lobby/core/services/PushNotificationsManager.h"
 #include "lobby/core/services/SoundManager.h"
 #include "lobby/core/services/TimerManager.h"
 
@@ -56,12 +59,15 @@ GameClient::GameClient(const LobbyContext& context)
     });
     Register<IExternalResourcesManager>(c, [] { return std::make_unique<PlaceholderExternalResourcesManager>(); });
     Register<IGamesManager>(c, [] { return std::make_unique<PlaceholderGamesManager>(); });
-    Register<INotificationManager>(c, [] { return std::make_unique<PlaceholderNotificationManager>(); });
-    Register<IPlayerManager>(c, [] { return std::make_unique<PlaceholderPlayerManager>(); });
+    Register<INotificationManager>(c, [] { return std::make_unique<NotificationManager>(); });
+    Register<IPlayerManager>(c, [&c] { return std::make_unique<PlayerManager>(c); });
     Register<IUIManager>(c, [] { return std::make_unique<PlaceholderUIManager>(); });
     Register<IShopManager>(c, [] { return std::make_unique<ShopManager>(); });
-    Register<IBalanceManager>(c, [] { return std::make_unique<PlaceholderBalanceManager>(); });
-    Register<IPushNotificationsManager>(c, [] { return std::make_unique<PlaceholderPushNotificationsManager>(); });
+    Register<IBalanceManager>(c, [&c] { return std::make_unique<BalanceManager>(c); });
+    Register<IPushNotificationsManager>(c, [&c] {
+        return std::make_unique<PushNotificationsManager>(c.engine->Push(),
+                                                          c.environment ? c.environment->pushApplicationId : std::string());
+    });
 }
 
 GameClient& GameClient::Create(const LobbyContext& context)

@@ -2,6 +2,8 @@
 
 #include "lobby/core/models/MiniGameData.h"
 
+#include "engine/core/Event.h"
+
 namespace Tarvolim::Ondrith {
 
 // The games list and game launch. Only the members the lobby core calls so far.
@@ -15,6 +17,12 @@ public:
     virtual void SetIsGameStarted(bool value) = 0;
     // Clears the game flags and the current game.
     virtual void EndOfGame() = 0;
+    // A game scene runs (set from the game's start until its end).
+    virtual bool IsPlayingGame() const = 0;
+    // Raised when a game has ended and the lobby is back.
+    virtual Engine::Event<>& OnGameEndedEvent() = 0;
+    // Asks the cashier server for the games list.
+    virtual void InitializeGamesList() = 0;
 };
 
 } // namespace Tarvolim::Ondrith

@@ -12,6 +12,7 @@ class SceneLobbyPage;
 class LoadingPopup;
 class JackpotPopup;
 class GameInfoPopup;
+class InfoPopup;
 
 // Identifies a page or popup type without needing its definition, so that the core can ask
 // for views that live in the interface library.

@@ -5,7 +5,6 @@
 
 #include "lobby/core/services/IGamesManager.h"
 #include "lobby/core/services/IOtherServices.h"
-#include "lobby/core/services/IPlayerManager.h"
 #include "lobby/core/services/IService.h"
 #include "lobby/core/services/IUIManager.h"
 
@@ -19,13 +18,6 @@ public:
 };
 
 class PlaceholderExternalResourcesManager final : public EmptyService, public IExternalResourcesManager {};
-class PlaceholderNotificationManager final : public EmptyService, public INotificationManager {};
-class PlaceholderBalanceManager final : public EmptyService, public IBalanceManager {};
-
-class PlaceholderPushNotificationsManager final : public EmptyService, public IPushNotificationsManager {
-public:
-    void SetTag() override {}
-};
 
 class PlaceholderGamesManager final : public EmptyService, public IGamesManager {
 public:
@@ -33,19 +25,13 @@ public:
     bool IsGameStarted() const override { return _isGameStarted; }
     void SetIsGameStarted(bool value) override { _isGameStarted = value; }
     void EndOfGame() override { _isGameStarted = false; }
+    bool IsPlayingGame() const override { return false; }
+    Engine::Event<>& OnGameEndedEvent() override { return _onGameEnded; }
+    void InitializeGamesList() override {}
 
 private:
     bool _isGameStarted = false;
-};
-
-class PlaceholderPlayerManager final : public EmptyService, public IPlayerManager {
-public:
-    bool IsPlayerLoggined() const override { return _isPlayerLoggined; }
-    void SetIsPlayerLoggined(bool value) override { _isPlayerLoggined = value; }
-    void SetOnlineStatus(bool) override {}
-
-private:
-    bool _isPlayerLoggined = false;
+    Engine::Event<> _onGameEnded;
 };
 
 class PlaceholderUIManager final : public EmptyService, public IUIManager {

@@ -58,6 +58,7 @@ inline std::string ViewName(ViewType view)
     if (view == ViewType::Of<LoadingPopup>()) return "LoadingPopup";
     if (view == ViewType::Of<JackpotPopup>()) return "JackpotPopup";
     if (view == ViewType::Of<GameInfoPopup>()) return "GameInfoPopup";
+    if (view == ViewType::Of<InfoPopup>()) return "InfoPopup";
     return "?";
 }
 
@@ -132,11 +133,17 @@ public:
     {
         _log.push_back("games.EndOfGame");
         isGameStarted = false;
+        isPlayingGame = false;
         current.reset();
     }
+    bool IsPlayingGame() const override { return isPlayingGame; }
+    Engine::Event<>& OnGameEndedEvent() override { return onGameEnded; }
+    void InitializeGamesList() override { _log.push_back("games.InitializeGamesList"); }
 
     std::optional<MiniGameData> current;
     bool isGameStarted = false;
+    bool isPlayingGame = false;
+    Engine::Event<> onGameEnded;
 
 private:
     CallLog& _log;
@@ -150,10 +157,52 @@ public:
     void SetOnlineStatus(bool online) override { _log.push_back(online ? "player.Online true" : "player.Online false"); }
     void Dispose() override { _log.push_back("player.Dispose"); }
 
+    Engine::Event<>& PlayerLogoutedEvent() override { return _none; }
+    Engine::Event<>& PersonalDataReceivedEvent() override { return _personalData; }
+    Engine::Event<>& JackpotsDataReceivedEvent() override { return _none; }
+    Engine::Event<>& WheelDataReceivedEvent() override { return _none; }
+    Engine::Event<>& UserLoginedEvent() override { return _none; }
+    Engine::Event<const std::string&>& UserLogoutFailedEvent() override { return _text; }
+    Engine::Event<const std::string&>& PersonalDataReceiveFailedEvent() override { return _text; }
+    Engine::Event<const std::string&>& UserLoginFailedEvent() override { return _text; }
+    Engine::Event<bool>& GameSpinStatusUpdated() override { return _flag; }
+    Engine::Event<int>& NotificationsUpdatedEvent() override { return _count; }
+    Engine::Event<bool, const std::string&>& PhoneRegisterEvent() override { return _answer; }
+    Engine::Event<bool, const std::string&>& SendSMSEvent() override { return _answer; }
+    const std::string& Token() const override { return _token; }
+    Player& LocalPlayer() override { return localPlayer; }
+    const JackpotData& GetJackpotData() const override { return _jackpots; }
+    const Wheel& GetWheel() const override { return _wheel; }
+    bool JackpotStatus() const override { return false; }
+    bool GameSpinStatus() const override { return false; }
+    const std::vector<NotificationModel>& Notifications() const override { return _notifications; }
+    const GlobalConfigData& GlobalConfig() const override { return _globalConfig; }
+    void Logout() override {}
+    void LoginUser(const std::string&) override {}
+    void UpdateWalletData() override { _log.push_back("player.UpdateWalletData"); }
+    void UserDataUpdated() override { _personalData.Raise(); }
+    void UpdateJackpotStatus(bool) override {}
+    void UpdateGameSpinStatus(bool) override {}
+    void ViewNotification(int) override {}
+    void SendPhone(const std::string&) override {}
+    void SendSMS(const std::string&, const std::string&) override {}
+
     bool loggedIn = false;
+    Player localPlayer;
 
 private:
     CallLog& _log;
+    Engine::Event<> _none;
+    Engine::Event<> _personalData;
+    Engine::Event<const std::string&> _text;
+    Engine::Event<bool> _flag;
+    Engine::Event<int> _count;
+    Engine::Event<bool, const std::string&> _answer;
+    std::string _token = "Empty token";
+    JackpotData _jackpots;
+    Wheel _wheel;
+    std::vector<NotificationModel> _notifications;
+    GlobalConfigData _globalConfig;
 };
 
 // An engine with a lobby environment whose UI, sound, data, games and player services are

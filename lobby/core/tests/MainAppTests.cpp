@@ -207,7 +207,21 @@ public:
     {
         if (++updates == 1) throw LobbyError("balance failed");
     }
+    bool IsWheelAvailable() const override { return false; }
+    std::chrono::milliseconds LeftTime() const override { return {}; }
+    Engine::Event<int>& OnWheelResultReceivedEvent() override { return _position; }
+    Engine::Event<>& OnWheelResultReceivedFailedEvent() override { return _none; }
+    Engine::Event<>& OnWheelStateUpdatedEvent() override { return _none; }
+    Engine::Event<>& OnPurchaseSuccessfulEvent() override { return _none; }
+    Engine::Event<>& OnPurchaseFailedEvent() override { return _none; }
+    void GetWheelResult() override {}
+    void WinToBalance(const std::string&) override {}
+    void GetBackendRoute(const std::string&, BackendRouteCallback) override {}
     int updates = 0;
+
+private:
+    Engine::Event<int> _position;
+    Engine::Event<> _none;
 };
 class CountingPush final : public EmptyService, public IPushNotificationsManager {
 public:

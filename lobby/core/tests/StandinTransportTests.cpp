@@ -4,10 +4,10 @@
 #include "lobby/core/network/ServerConfiguration.h"
 
 #include "LobbyTestSupport.h"
+#include "StandinLobbySupport.h"
 
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
-#include "tools/standin/tests/StandinTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,50 +22,9 @@ const Engine::HttpHeaders JSON_HEADERS = {{"Content-Type", "application/json"}};
 const std::string LOGIN_BODY =
     R"({"username":"11000001","password":"1234567","login_ip":"","platform":"android","uuid":"","created_at":0})";
 
-Standin::Fault MakeFault(Standin::FaultKind kind, std::string path, int status = 500)
-{
-    Standin::Fault fault;
-    fault.kind = kind;
-    fault.path = std::move(path);
-    fault.status = status;
-    return fault;
-}
-
-// A base of its own so that it outlives the engine: the server stops after the client's
-// connections have closed, instead of waiting for them to time out.
-struct StandinHolder {
-    StandinHolder()
-    {
-        certs = StandinTest::CertDir();
-        options.settings = StandinTest::TestSettings();
-        options.certFile = certs + "/server.pem";
-        options.keyFile = certs + "/server.key";
-        standin = std::make_unique<Standin::StandinServer>(options);
-        standin->State().SetNow(StandinTest::NOW);
-        EXPECT_TRUE(standin->State().LoadFixture(StandinTest::SMALL_FIXTURE, "fixture").Ok());
-        EXPECT_TRUE(standin->Start().Ok());
-    }
-    ~StandinHolder() { standin->Faults().Shutdown(); }
-
-    std::string certs;
-    Standin::ServerOptions options;
-    std::unique_ptr<Standin::StandinServer> standin;
-};
-
 class StandinTransport : public StandinHolder, public LobbyFixture {
 protected:
-    StandinTransport()
-    {
-
-        // The stand-in's TLS listener is both the cashier host and the server root.
-        const std::string port = std::to_string(standin->TlsPort());
-        environment.server.server11Domain = "http://127.0.0.1:" + port;
-        environment.server.server22Domain = "http://localhost:" + port;
-        environment.server.sslPort = standin->TlsPort();
-        environment.server.bodySwapHead = options.settings.bodySwapHead;
-        environment.server.bodySwapTail = options.settings.bodySwapTail;
-        engine.Net().SetCaFile(certs + "/ca.pem");
-    }
+    StandinTransport() { UseStandin(environment, engine); }
     ~StandinTransport() override
     {
         standin->Faults().ReleaseDelays();

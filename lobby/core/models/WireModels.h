@@ -1,0 +1,224 @@
+#pragma once
+
+// Requests and answers of the cashier REST routes and the lobby's backend scripts. Private to
+// the services' sources: it brings in the JSON model reader.
+
+#include "lobby/core/Enumerators.h"
+
+#include "engine/json/Json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tarvolim::Ondrith::Wire {
+
+// Forms list their own fields first, then the inherited "uuid" and "created_at".
+struct LoginForm {
+    std::string username;
+    std::string password;
+    std::string login_ip;
+    std::string platform;
+    std::string uuid;
+    std::int64_t created_at = 0;
+    template <class F>
+    void JsonFields(F& f)
+    {
+        f("username", username); f("password", password); f("login_ip", login_ip);
+        f("platform", platform); f("uuid", uuid); f("created_at", created_at);
+    }
+};
+
+struct LogoutForm {
+    std::int64_t user_id = 0;
+    std::string uuid;
+    std::int64_t created_at = 0;
+    template <class F>
+    void JsonFields(F& f) { f("user_id", user_id); f("uuid", uuid); f("created_at", created_at); }
+};
+
+struct ResultRequestResponseData {
+    bool status = false;
+    std::string message;
+    template <class F>
+    void JsonFields(F& f) { f("status", status); f("message", message); }
+};
+
+struct ErrorItemRequestResponseData {
+    std::string property;
+    std::string message;
+    template <class F>
+    void JsonFields(F& f) { f("property", property); f("message", message); }
+};
+
+struct FailRequestResponseData {
+    bool status = false;
+    std::string message;
+    std::vector<ErrorItemRequestResponseData> errors;
+    template <class F>
+    void JsonFields(F& f) { f("status", status); f("message", message); f("errors", errors); }
+};
+
+struct LoginUserData {
+    bool status = false;
+    std::string JWT;
+    std::int64_t user_id = 0;
+    template <class F>
+    void JsonFields(F& f) { f("status", status); f("JWT", JWT); f("user_id", user_id); }
+};
+
+struct LoginRequestResponseData {
+    std::string status;
+    std::optional<LoginUserData> result;
+    template <class F>
+    void JsonFields(F& f) { f("status", status); f("result", result); }
+};
+
+struct UserModelData {
+    std::int64_t identity = 0;
+    std::int64_t manager_id = 0;
+    std::vector<std::string> rules;
+    std::string manager_login;
+    std::string email;
+    std::string login;
+    std::string first_name;
+    std::string parent_name;
+    std::string phone_number;
+    std::string gender;
+    std::string address;
+    int birthday = 0;
+    int created_at = 0;
+    int verification_at = 0;
+    int credit_limit = 0;
+    bool online = false;
+    double balance = 0.0;
+    double win_balance = 0.0;
+    bool is_wheel_available = false;
+    std::int64_t time_now = 0;
+    std::int64_t last_wheel_bet = 0;
+    bool got_phone_bonus = false;
+    template <class F>
+    void JsonFields(F& f)
+    {
+        f("identity", identity); f("manager_id", manager_id); f("rules", rules);
+        f("manager_login", manager_login); f("email", email); f("login", login);
+        f("first_name", first_name); f("parent_name", parent_name); f("phone_number", phone_number);
+        f("gender", gender); f("address", address); f("birthday", birthday); f("created_at", created_at);
+        f("verification_at", verification_at); f("credit_limit", credit_limit); f("online", online);
+        f("balance", balance); f("win_balance", win_balance); f("is_wheel_available", is_wheel_available);
+        f("time_now", time_now); f("last_wheel_bet", last_wheel_bet); f("got_phone_bonus", got_phone_bonus);
+    }
+};
+
+struct UserRequestResponseData {
+    std::optional<UserModelData> user;
+    template <class F>
+    void JsonFields(F& f) { f("user", user); }
+};
+
+struct GlobalConfigModel {
+    double PhoneBonus = 0.0;
+    bool GameTimeEnabled = false;
+    bool PhoneBonusEnabled = false;
+    template <class F>
+    void JsonFields(F& f)
+    {
+        f("PhoneBonus", PhoneBonus); f("GameTimeEnabled", GameTimeEnabled); f("PhoneBonusEnabled", PhoneBonusEnabled);
+    }
+};
+
+struct GlobalConfigResponseData {
+    std::string status;
+    std::optional<GlobalConfigModel> result;
+    template <class F>
+    void JsonFields(F& f) { f("status", status); f("result", result); }
+};
+
+struct JackpotModelData {
+    int level = 0;
+    double current_value = 0.0;
+    template <class F>
+    void JsonFields(F& f) { f("level", level); f("current_value", current_value); }
+};
+
+struct JackpotsInfoModelData {
+    std::optional<std::vector<JackpotModelData>> jackpots;
+    double global_fee = 0.0;
+    template <class F>
+    void JsonFields(F& f) { f("jackpots", jackpots); f("global_fee", global_fee); }
+};
+
+struct GetJackpotsRequestResponseData {
+    std::string status;
+    std::optional<JackpotsInfoModelData> result;
+    template <class F>
+    void JsonFields(F& f) { f("status", status); f("result", result); }
+};
+
+struct WheelModelData {
+    int position = 0;
+    int value = 0;
+    template <class F>
+    void JsonFields(F& f) { f("position", position); f("value", value); }
+};
+
+struct WheelInfoModelData {
+    std::optional<std::vector<WheelModelData>> wheel;
+    template <class F>
+    void JsonFields(F& f) { f("wheel", wheel); }
+};
+
+struct WheelRequestResponseData {
+    std::string status;
+    std::optional<WheelInfoModelData> result;
+    template <class F>
+    void JsonFields(F& f) { f("status", status); f("result", result); }
+};
+
+struct NotificationModelData {
+    int id = 0;
+    int created_by = 0;
+    std::string created_by_name;
+    std::int64_t created_at = 0;
+    std::string message;
+    MessageType type = MessageType::message;
+    template <class F>
+    void JsonFields(F& f)
+    {
+        f("id", id); f("created_by", created_by); f("created_by_name", created_by_name);
+        f("created_at", created_at); f("message", message); f("type", type);
+    }
+};
+
+struct MessagesRequestResponseData {
+    std::string status;
+    std::optional<std::vector<NotificationModelData>> result;
+    template <class F>
+    void JsonFields(F& f) { f("status", status); f("result", result); }
+};
+
+struct WinToBalanceRequestResponseData {
+    bool status = false;
+    std::string message;
+    double balance = 0.0;
+    double win_balance = 0.0;
+    template <class F>
+    void JsonFields(F& f) { f("status", status); f("message", message); f("balance", balance); f("win_balance", win_balance); }
+};
+
+struct WheelWinModelData {
+    int position = 0;
+    template <class F>
+    void JsonFields(F& f) { f("position", position); }
+};
+
+struct WheelWinRequestResponseData {
+    bool status = false;
+    std::string message;
+    std::optional<WheelWinModelData> result;
+    template <class F>
+    void JsonFields(F& f) { f("status", status); f("message", message); f("result", result); }
+};
+
+} // namespace Tarvolim::Ondrith::Wire

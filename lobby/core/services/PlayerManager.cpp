@@ -1,0 +1,486 @@
+#include "lobby/core/services/PlayerManager.h"
+
+#include "lobby/core/Constants.h"
+#include "lobby/core/helpers/InternalTools.h"
+#include "lobby/core/models/WireModels.h"
+#include "lobby/core/network/Requests.h"
+#include "lobby/core/network/ServerConfiguration.h"
+#include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/IDataManager.h"
+#include "lobby/core/services/IGamesManager.h"
+#include "lobby/core/services/INetworkManager.h"
+#include "lobby/core/services/IOtherServices.h"
+#include "lobby/core/services/ITimerManager.h"
+
+#include "bridge/GameHolderTool.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+
+#include <cctype>
+#include <memory>
+
+namespace Tarvolim::Ondrith {
+
+namespace {
+
+using Helpers::InternalTools;
+
+constexpr const char* PLATFORM = "android";
+
+bool IsSuccessStatus(int status)
+{
+    return status == 200 || status == 0;
+}
+
+// The answer read as T; nullopt (and a logged error that names the route) when the body is not
+// that JSON. Bodies are never logged: they may carry the token.
+template <class T>
+std::optional<T> ReadAnswer(const IRequest& request, std::string_view route)
+{
+    auto read = Engine::Json::Read<T>(request.WWW().Text());
+    if (!read) {
+        Engine::Log::Error("{}: the answer could not be read: {}", route, read.ErrorMessage());
+        return std::nullopt;
+    }
+    return std::move(read).Value();
+}
+
+std::string FailureText(const IRequest& request)
+{
+    const std::string& error = request.WWW().Error();
+    return error.empty() ? std::string("The request timed out") : error;
+}
+
+std::string JsonObjectText(std::initializer_list<Engine::JsonMember> members)
+{
+    return Engine::JsonValue::MakeObject(members).Dump();
+}
+
+bool IsHostCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+}
+
+} // namespace
+
+PlayerManager::PlayerManager(const LobbyContext& context) : _context(context) {}
+
+std::string PlayerManager::ParseBackendRouteDomain(std::string_view answer)
+{
+    auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!answer.empty() && isSpace(answer.front())) answer.remove_prefix(1);
+    while (!answer.empty() && isSpace(answer.back())) answer.remove_suffix(1);
+    if (answer.ends_with('/')) answer.remove_suffix(1);
+    std::string_view rest = answer;
+    if (rest.starts_with("https://")) {
+        rest.remove_prefix(8);
+    } else if (rest.starts_with("http://")) {
+        rest.remove_prefix(7);
+    } else {
+        return {};
+    }
+    const std::size_t colon = rest.find(':');
+    const std::string_view host = rest.substr(0, colon);
+    if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '.' || host.back() == '-') {
+        return {};
+    }
+    for (char c : host) {
+        if (!IsHostCharacter(c)) return {};
+    }
+    if (colon != std::string_view::npos) {
+        const std::string_view port = rest.substr(colon + 1);
+        if (port.empty() || port.size() > 5) return {};
+        int value = 0;
+        for (char c : port) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return {};
+            value = value * 10 + (c - '0');
+        }
+        if (value < 1 || value > 65535) return {};
+    }
+    return std::string(answer);
+}
+
+void PlayerManager::Init()
+{
+    _networkManager = &GameClient::Get<INetworkManager>();
+    _dataManager = &GameClient::Get<IDataManager>();
+    _gamesManager = &GameClient::Get<IGamesManager>();
+    _timerManager = &GameClient::Get<ITimerManager>();
+    _appStateManager = &GameClient::Get<IAppStateManager>();
+    // Registered after this service: constructed, not yet initialised.
+    _balanceManager = &GameClient::Get<IBalanceManager>();
+    _pushNotificationsManager = &GameClient::Get<IPushNotificationsManager>();
+
+    _localPlayer = Player{};
+    _jackpotData = JackpotData{};
+    _wheel = Wheel{};
+    _notifications.clear();
+    _dataManager->OnCachedDataLoaded().Add([this] {
+        const UserLocalData& cached = _dataManager->CachedUserLocalData();
+        _localPlayer.Username = cached.login;
+        _localPlayer.Password = cached.password;
+    });
+    _gamesManager->OnGameEndedEvent().Add([this] { UpdateWalletData(); });
+}
+
+std::chrono::milliseconds PlayerManager::Now() const
+{
+    return InternalTools::Now(_context.engine->WallClock());
+}
+
+void PlayerManager::Send(const std::string& route, const std::string& body, Handler handler, bool withToken)
+{
+    Engine::HttpHeaders headers = {{"Content-Type", "application/json"}};
+    if (withToken) {
+        headers.emplace_back("Authorization", _token);
+    }
+    INetworkManager* network = _networkManager;
+    auto request = std::make_shared<Request>(route, [network, handler = std::move(handler)](IRequest& r, bool failed) {
+        if (handler) handler(r, failed, network->GetResponseStatusCode(r));
+    });
+    if (body.empty()) {
+        _networkManager->SendWWWRequest(request, headers);
+    } else {
+        _networkManager->SendWWWRequest(request, body, false, headers);
+    }
+}
+
+void PlayerManager::LoginUser(const std::string& password)
+{
+    if (!_networkManager->IsInternetConnectionAvailable()) {
+        _userLoginFailed.Raise("");
+        return;
+    }
+    // The route is looked up by the code's first two characters; a shorter code cannot be
+    // any player's.
+    if (password.size() < 2) {
+        _userLoginFailed.Raise(Constants::INVALID_ACCESS_MESSAGE);
+        return;
+    }
+    _balanceManager->GetBackendRoute(password, [this, password](IRequest& request, bool failed) {
+        if (!failed) {
+            const std::string domain = ParseBackendRouteDomain(request.WWW().Text());
+            if (domain.empty()) {
+                Engine::Log::Error("backend route: the answer is not a server domain; signing in on the current one");
+            } else {
+                ServerConfiguration::SetServerDomain(domain);
+            }
+        }
+        Login(password);
+    });
+}
+
+void PlayerManager::Login(const std::string& accessCode)
+{
+    Wire::LoginForm form;
+    form.username = accessCode;
+    form.password = _context.environment ? _context.environment->loginPassword : std::string();
+    form.platform = PLATFORM;
+    Send("/login", Engine::Json::Write(form),
+         [this](IRequest& request, bool failed, int status) { OnLoginAnswer(request, failed, status); }, false);
+}
+
+void PlayerManager::OnLoginAnswer(IRequest& request, bool failed, int status)
+{
+    if (!failed && !request.WWW().Text().empty()) {
+        if (IsSuccessStatus(status)) {
+            if (auto answer = ReadAnswer<Wire::LoginRequestResponseData>(request, "/login")) {
+                if (answer->result && !answer->result->JWT.empty()) {
+                    OpenLogin(answer->result->JWT, answer->result->user_id);
+                    _gamesManager->InitializeGamesList();
+                    _userLogined.Raise();
+                    return;
+                }
+                Engine::Log::Error("/login: the answer carries no token");
+            }
+        } else if (status == 400) {
+            if (auto answer = ReadAnswer<Wire::FailRequestResponseData>(request, "/login")) {
+                Engine::Log::Error("/login refused: status {}, {}", answer->status, answer->message);
+                for (const auto& error : answer->errors) {
+                    Engine::Log::Error("{} - {}", error.property, error.message);
+                }
+                _userLoginFailed.Raise("");
+                return;
+            }
+        } else {
+            Engine::Log::Error("/login: unexpected status {}", status);
+        }
+    }
+    // Failed, empty, unreadable or unexpected: the server's message when it sent one.
+    auto result = Engine::Json::Read<Wire::ResultRequestResponseData>(request.WWW().Text());
+    _userLoginFailed.Raise(result ? result->message : std::string(Constants::INVALID_ACCESS_MESSAGE));
+}
+
+void PlayerManager::OpenLogin(const std::string& token, std::int64_t userId)
+{
+    _token = token;
+    _localPlayer.UserId = userId;
+    _isPlayerLoggined = true;
+
+    RequestGlobalConfig();
+    RequestUser(true);
+    RequestJackpots();
+    RequestWheel();
+    RequestMessages();
+
+    _lastUpdatedTime = Now();
+    _localPlayer.loginDate = std::chrono::system_clock::time_point(_lastUpdatedTime);
+    SetOnlineStatus(true);
+    _pushNotificationsManager->SetTag();
+}
+
+void PlayerManager::Logout()
+{
+    if (!_networkManager->IsInternetConnectionAvailable()) {
+        _userLogoutFailed.Raise("");
+        return;
+    }
+    SetOnlineStatus(false);
+    Wire::LogoutForm form;
+    form.user_id = _localPlayer.UserId;
+    form.created_at = _localPlayer.created_at;
+    Send("/logout", Engine::Json::Write(form), [this](IRequest&, bool failed, int status) {
+        if (failed) {
+            _userLogoutFailed.Raise("");
+        } else if (IsSuccessStatus(status)) {
+            _isPlayerLoggined = false;
+            _appStateManager->ChangeAppState(AppState::LOG_IN);
+            _playerLogouted.Raise();
+        } else if (status == 400) {
+            _userLogoutFailed.Raise("");
+        }
+    });
+}
+
+void PlayerManager::SetOnlineStatus(bool online)
+{
+    if (!_networkManager->IsInternetConnectionAvailable()) {
+        return;
+    }
+    Send("/users/set-status", JsonObjectText({{"online", online}}), nullptr);
+    _isFocus = online;
+    if (online) {
+        // Seconds counted before a focus loss are kept.
+        _lastUpdatedTime = Now() - _currentDeltaTime;
+    }
+}
+
+void PlayerManager::Update()
+{
+    if (!_isPlayerLoggined || !_isFocus) {
+        return;
+    }
+    const auto now = Now();
+    _currentDeltaTime = now - _lastUpdatedTime;
+    if (_currentDeltaTime <= std::chrono::duration<float>(Constants::CHECK_PLAY_TIME)) {
+        return;
+    }
+    _lastUpdatedTime = now;
+    _currentSeconds += static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(_currentDeltaTime).count());
+    Send("/playtime", JsonObjectText({{"seconds", _currentSeconds}}), [this](IRequest& request, bool failed, int status) {
+        if (failed) {
+            Engine::Log::Error("/playtime: {}", FailureText(request));
+        } else if (IsSuccessStatus(status)) {
+            _currentSeconds = 0;
+        }
+    });
+}
+
+void PlayerManager::RequestGlobalConfig()
+{
+    Send("/global-config", {}, [this](IRequest& request, bool failed, int status) {
+        if (!failed && !IsSuccessStatus(status)) {
+            return;
+        }
+        std::optional<Wire::GlobalConfigResponseData> answer;
+        if (!failed) answer = ReadAnswer<Wire::GlobalConfigResponseData>(request, "/global-config");
+        if (!answer || !answer->result) {
+            _globalConfig = GlobalConfigData{10.0, false, false};
+            return;
+        }
+        _globalConfig = GlobalConfigData{answer->result->PhoneBonus, answer->result->GameTimeEnabled,
+                                         answer->result->PhoneBonusEnabled};
+    });
+}
+
+void PlayerManager::RequestUser(bool atLogin)
+{
+    const std::string route = "/users/find/" + std::to_string(_localPlayer.UserId);
+    Send(route, {}, [this, atLogin, route](IRequest& request, bool failed, int status) {
+        if (!failed && !IsSuccessStatus(status)) {
+            return;
+        }
+        std::optional<Wire::UserRequestResponseData> answer;
+        if (!failed) answer = ReadAnswer<Wire::UserRequestResponseData>(request, route);
+        if (!answer || !answer->user) {
+            if (atLogin) _personalDataReceiveFailed.Raise("");
+            return;
+        }
+        const Wire::UserModelData& user = *answer->user;
+        Player& p = _localPlayer;
+        if (atLogin) {
+            p.identity = user.identity;
+            p.manager_id = user.manager_id;
+            p.rules = user.rules;
+            p.manager_login = user.manager_login;
+            p.email = user.email;
+            p.login = user.login;
+            p.first_name = user.first_name;
+            p.parent_name = user.parent_name;
+            p.gender = user.gender;
+            p.address = user.address;
+            p.birthday = user.birthday;
+            p.created_at = user.created_at;
+            p.verification_at = user.verification_at;
+            p.credit_limit = user.credit_limit;
+            p.online = user.online;
+            p.gotPhoneBonus = user.got_phone_bonus;
+        }
+        p.phone_number = user.phone_number;
+        p.balance = user.balance;
+        p.winBalance = user.win_balance;
+        p.IsWheelAvailable = user.is_wheel_available;
+        p.timeNow = static_cast<double>(user.time_now);
+        p.lastWheelBet = static_cast<double>(user.last_wheel_bet);
+        _personalDataReceived.Raise();
+    });
+}
+
+void PlayerManager::UpdateWalletData()
+{
+    RequestUser(false);
+    RequestJackpots();
+    RequestWheel();
+    RequestMessages();
+}
+
+void PlayerManager::RequestJackpots()
+{
+    Send("/users/jackpots", {}, [this](IRequest& request, bool failed, int status) {
+        if (failed || !IsSuccessStatus(status)) return;
+        auto answer = ReadAnswer<Wire::GetJackpotsRequestResponseData>(request, "/users/jackpots");
+        if (!answer) return;
+        _jackpotData.jackpots.clear();
+        if (answer->result && answer->result->jackpots) {
+            _jackpotData.globalFee = answer->result->global_fee;
+            for (const auto& jackpot : *answer->result->jackpots) {
+                _jackpotData.jackpots.push_back(Jackpot{jackpot.level, jackpot.current_value});
+            }
+        } else {
+            _jackpotData.jackpots = {{1, 100.0}, {2, 200.0}, {3, 500.0}, {4, 1000.0}};
+        }
+        _jackpotsDataReceived.Raise();
+    });
+}
+
+void PlayerManager::RequestWheel()
+{
+    Send("/users/wheel", {}, [this](IRequest& request, bool failed, int status) {
+        if (failed || !IsSuccessStatus(status)) return;
+        auto answer = ReadAnswer<Wire::WheelRequestResponseData>(request, "/users/wheel");
+        if (!answer) return;
+        _wheel.wheelInfos.clear();
+        const bool complete = answer->result && answer->result->wheel &&
+                              answer->result->wheel->size() == static_cast<std::size_t>(Constants::WHEEL_ELEMENTS_COUNT);
+        _wheel.enabled = complete;
+        if (complete) {
+            for (const auto& sector : *answer->result->wheel) {
+                _wheel.wheelInfos.push_back(WheelInfo{sector.position, sector.value * 100});
+            }
+        }
+        _wheelDataReceived.Raise();
+    });
+}
+
+void PlayerManager::RequestMessages()
+{
+    Send("/messages", {}, [this](IRequest& request, bool failed, int status) {
+        if (failed || !IsSuccessStatus(status)) return;
+        auto answer = ReadAnswer<Wire::MessagesRequestResponseData>(request, "/messages");
+        if (!answer) return;
+        IPreferences* preferences = _context.environment ? _context.environment->preferences : nullptr;
+        _notifications.clear();
+        for (const auto& m : answer->result.value_or(std::vector<Wire::NotificationModelData>{})) {
+            NotificationModel model;
+            model.id = m.id;
+            model.created_by = m.created_by;
+            model.created_by_name = m.created_by_name;
+            model.created_at = m.created_at;
+            model.message = InternalTools::HTMLToRichText(m.message);
+            model.type = m.type;
+            model.isNew = !preferences || preferences->GetInt("message_" + std::to_string(m.id), 0) == 0;
+            _notifications.push_back(std::move(model));
+        }
+        _notificationsUpdated.Raise(NewMessagesCount());
+    });
+}
+
+int PlayerManager::NewMessagesCount() const
+{
+    int count = 0;
+    for (const auto& n : _notifications) {
+        if (n.isNew && n.type == MessageType::message) ++count;
+    }
+    return count;
+}
+
+void PlayerManager::ViewNotification(int id)
+{
+    if (IPreferences* preferences = _context.environment ? _context.environment->preferences : nullptr) {
+        preferences->SetInt("message_" + std::to_string(id), 1);
+        preferences->Save();
+    }
+    for (auto& n : _notifications) {
+        if (n.id == id) n.isNew = false;
+    }
+    _notificationsUpdated.Raise(NewMessagesCount());
+}
+
+void PlayerManager::UpdateJackpotStatus(bool state)
+{
+    _jackpotStatus = state;
+    Send("/users/jackpot-status", JsonObjectText({{"enabled", state}}), [](IRequest& request, bool failed, int) {
+        if (failed) Engine::Log::Error("/users/jackpot-status: {}", FailureText(request));
+    });
+    Common::GameHolderTool::SetGameAction(Common::EventType::UpdateBet);
+}
+
+void PlayerManager::UpdateGameSpinStatus(bool state)
+{
+    _gameSpinStatus = state;
+    _gameSpinStatusUpdated.Raise(state);
+}
+
+void PlayerManager::SendPhone(const std::string& phone)
+{
+    if (!_networkManager->IsInternetConnectionAvailable()) {
+        return;
+    }
+    Send("/register-phone", JsonObjectText({{"phone", phone}}), [this](IRequest& request, bool failed, int status) {
+        if (failed) {
+            _phoneRegister.Raise(false, FailureText(request));
+            return;
+        }
+        _phoneRegister.Raise(IsSuccessStatus(status), std::string(request.WWW().Text()));
+        UpdateWalletData();
+    });
+}
+
+void PlayerManager::SendSMS(const std::string& message, const std::string& phone)
+{
+    if (!_networkManager->IsInternetConnectionAvailable()) {
+        return;
+    }
+    const std::string number = phone.starts_with('+') ? phone : "+" + phone;
+    Send("/send-sms", JsonObjectText({{"phone", number}, {"message", message}}),
+         [this](IRequest& request, bool failed, int status) {
+             if (failed) {
+                 _sendSms.Raise(false, FailureText(request));
+             } else {
+                 _sendSms.Raise(IsSuccessStatus(status), std::string());
+             }
+         });
+}
+
+} // namespace Tarvolim::Ondrith
