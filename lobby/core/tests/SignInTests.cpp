@@ -277,3 +277,226 @@ TEST_F(SignInTest, TheSecondHostIsTheSecondEditionInEitherScheme)
     push.SetTag();
     EXPECT_EQ(PushTags().at("server"), "zorlith-quolt");
 }
+
+namespace {
+
+Standin::Fault RejectedTokens(std::string path, int count)
+{
+    Standin::Fault fault = MakeFault(Standin::FaultKind::RejectToken, std::move(path));
+    fault.count = count;
+    return fault;
+}
+
+Standin::Fault HeldBackend(const char* requestType)
+{
+    Standin::Fault fault = MakeFault(Standin::FaultKind::Delay, "/krelvanti/backend/backend_1/api-backend.php");
+    fault.requestType = requestType;
+    return fault;
+}
+
+} // namespace
+
+TEST_F(SignInTest, ATokenRefusedDuringTheWalletRefreshSignsOutAndStopsTheRefresh)
+{
+    Start();
+    SignIn();
+    GameClient::Get<IAppStateManager>().ChangeAppState(AppState::MAIN_MENU);
+    calls.clear();
+    standin->Faults().Add(RejectedTokens("/mobile/v1", 100));
+
+    // The refresh and the token check go out in the same frame; the refresh's answers are refusals.
+    Wall(Constants::CHECK_WALLET_TIME + 1.0);
+    EXPECT_FALSE(Player().IsPlayerLoggined());
+    EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
+    EXPECT_EQ(CountOf(calls, "games.EndOfGame"), 1);
+    EXPECT_EQ(CountOf(calls, "ui.DrawPopup InfoPopup"), 1);
+    EXPECT_GE(CountOf(calls, "ui.SetPage AutorizationPage"), 1);
+    EXPECT_EQ(CountOf(calls, "bridge.GameLoadingFailed true") + CountOf(calls, "bridge.GameLoadingFailed false"), 0);
+
+    // Nothing more goes out until the next login.
+    wall->AdvanceSeconds(Constants::CHECK_WALLET_TIME * 3);
+    engine.Step(0.01f);
+    EXPECT_EQ(Network().PendingRequestCount(), 0u);
+}
+
+TEST_F(SignInTest, ATokenRefusedWhileAGameLoadsOrRunsDropsTheGame)
+{
+    struct Case {
+        const char* name;
+        AppState state;
+        const char* abort;
+    };
+    const Case cases[] = {
+        {"a game being prepared gets ForceDispose", AppState::MAIN_MENU, "bridge.GameLoadingFailed true"},
+        {"a running game is unloaded", AppState::GAME, "bridge.GameLoadingFailed false"},
+    };
+    Start();
+    IAppStateManager& states = GameClient::Get<IAppStateManager>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignIn();
+        states.ChangeAppState(AppState::MAIN_MENU);
+        games->isGameStarted = true;
+        if (c.state == AppState::GAME) {
+            states.ChangeAppState(AppState::GAME);
+            games->isPlayingGame = true;
+        }
+        calls.clear();
+        standin->Faults().Add(RejectedTokens("/mobile/v1/access", 1));
+        Wall(Constants::TOKEN_VALIDATION_TIME + 0.5);
+        EXPECT_FALSE(Player().IsPlayerLoggined());
+        EXPECT_EQ(CountOf(calls, c.abort), 1);
+        EXPECT_EQ(CountOf(calls, "games.EndOfGame"), 1);
+        EXPECT_EQ(states.GetAppState(), AppState::LOG_IN);
+        EXPECT_EQ(CountOf(calls, "ui.DrawPopup InfoPopup"), 1);
+    }
+}
+
+TEST_F(SignInTest, TheWalletIsRefreshedAfterItsPeriodInTheLobbyAndInAGame)
+{
+    struct Case {
+        const char* name;
+        bool inGame;
+        double period;
+    };
+    const Case cases[] = {{"in the lobby", false, 25.0}, {"in a game", true, 240.0}};
+    Start();
+    SignIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        games->isPlayingGame = c.inGame;
+        const int before = personalData;
+        // Token checks go out meanwhile; the period counts from the latest user-data answer.
+        Wall(c.period - 1.0);
+        Wall(0.9);
+        EXPECT_EQ(personalData, before);
+        Wall(0.2);
+        EXPECT_EQ(personalData, before + 1);
+        EXPECT_TRUE(Player().IsPlayerLoggined());
+    }
+}
+
+TEST_F(SignInTest, WinToBalanceMovesTheWinningsOrReportsAFailure)
+{
+    Start();
+    SignIn();
+    Balance().OnPurchaseSuccessfulEvent().Add([this] { calls.push_back("balance.PurchaseSuccessful"); });
+    Balance().OnPurchaseFailedEvent().Add([this] { calls.push_back("balance.PurchaseFailed"); });
+    const Tarvolim::Ondrith::Player& p = Player().LocalPlayer();
+
+    // Refused: more than the win balance.
+    Balance().WinToBalance("100");
+    Settle();
+    EXPECT_EQ(CountOf(calls, "balance.PurchaseFailed"), 1);
+    EXPECT_DOUBLE_EQ(p.balance, 50.25);
+
+    const int before = personalData;
+    Balance().WinToBalance("all");
+    Settle();
+    EXPECT_EQ(CountOf(calls, "balance.PurchaseSuccessful"), 1);
+    EXPECT_DOUBLE_EQ(p.balance, 62.75);
+    EXPECT_DOUBLE_EQ(p.winBalance, 0.0);
+    EXPECT_EQ(personalData, before + 1);
+    EXPECT_NE(std::find(gameActions.begin(), gameActions.end(), Common::EventType::PurchaseSuccess), gameActions.end());
+}
+
+TEST_F(SignInTest, AnUnansweredBackendRequestFailsAndRefreshesTheWallet)
+{
+    struct Case {
+        const char* requestType;
+        const char* failure;
+    };
+    const Case cases[] = {{"winToBalance", "balance.PurchaseFailed"},
+                          {"getWheelFortuneReward", "balance.WheelFailed"}};
+    Start();
+    SignIn();
+    Balance().OnPurchaseFailedEvent().Add([this] { calls.push_back("balance.PurchaseFailed"); });
+    Balance().OnWheelResultReceivedFailedEvent().Add([this] { calls.push_back("balance.WheelFailed"); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requestType);
+        standin->Faults().Add(HeldBackend(c.requestType));
+        if (std::string(c.requestType) == "winToBalance") {
+            Balance().WinToBalance("5");
+        } else {
+            Balance().GetWheelResult();
+        }
+        for (int i = 0; i < 400 && standin->Faults().Held() == 0; ++i) {
+            engine.Net().Pump();
+            engine.Net().WaitForActivity(25);
+        }
+        ASSERT_EQ(standin->Faults().Held(), 1u);
+        engine.StepFrames(22, POLL_FRAME);
+        EXPECT_EQ(CountOf(calls, c.failure), 0);
+        const int before = personalData;
+        engine.Step(POLL_FRAME);
+        EXPECT_EQ(CountOf(calls, c.failure), 1);
+        standin->Faults().ReleaseDelays();
+        Settle();
+        EXPECT_EQ(personalData, before + 1);
+    }
+}
+
+TEST_F(SignInTest, TheWheelRewardNamesASectorOfTheWheel)
+{
+    Start();
+    SignIn();
+    standin->State().With([](Standin::StateData& d) { d.nextWheelPositions.push_back(7); });
+    std::vector<int> positions;
+    Balance().OnWheelResultReceivedEvent().Add([&](int position) { positions.push_back(position); });
+    Balance().GetWheelResult();
+    Settle();
+    EXPECT_EQ(positions, std::vector<int>{7});
+}
+
+TEST_F(SignInTest, NoTokenAccessCodeOrPasswordIsLogged)
+{
+    Engine::LogCapture log;
+    Start();
+    SignIn();
+    const std::string token = Player().Token();
+    standin->Faults().Add(MakeFault(Standin::FaultKind::MalformedBody, "/krelvanti/backend/backend_1/api-backend.php"));
+    Balance().WinToBalance("all");
+    Settle();
+    standin->Faults().Add(MakeFault(Standin::FaultKind::MalformedBody, "/mobile/v1/login"));
+    Player().LoginUser(ADA);
+    Settle();
+    for (const std::string& secret : {token, std::string(ADA), options.settings.loginPassword}) {
+        EXPECT_EQ(log.Text().find(secret), std::string::npos) << log.Text();
+    }
+}
+
+// The balance service alone, with the player service's fake: the wheel's cool-down.
+class WheelCooldownTest : public LobbyFixture {
+protected:
+    WheelCooldownTest()
+    {
+        auto clock = std::make_unique<Engine::ManualWallClock>(StandinTest::NOW * 1000);
+        wall = clock.get();
+        engine.SetWallClock(std::move(clock));
+    }
+    Engine::ManualWallClock* wall = nullptr;
+};
+
+TEST_F(WheelCooldownTest, TheLastSecondOfTheCooldownAsksForTheWalletOnce)
+{
+    AddMainApp();
+    engine.Step(0.01f);
+    player->loggedIn = true;
+    player->localPlayer.timeNow = static_cast<double>(StandinTest::NOW);
+    player->localPlayer.lastWheelBet = static_cast<double>(StandinTest::NOW - 24 * 3600 + 10);
+    player->UserDataUpdated();
+    IBalanceManager& balance = GameClient::Get<IBalanceManager>();
+    EXPECT_FALSE(balance.IsWheelAvailable());
+    EXPECT_EQ(balance.LeftTime(), std::chrono::seconds(10));
+
+    wall->AdvanceSeconds(8.5);
+    engine.Step(0.01f);
+    EXPECT_EQ(balance.LeftTime(), std::chrono::milliseconds(1500));
+    EXPECT_EQ(CountOf(calls, "player.UpdateWalletData"), 0);
+    // Frames through the last second and past zero.
+    for (int frame = 0; frame < 30; ++frame) {
+        wall->AdvanceSeconds(0.1);
+        engine.Step(0.01f);
+    }
+    EXPECT_EQ(CountOf(calls, "player.UpdateWalletData"), 1);
+}
