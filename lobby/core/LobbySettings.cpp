@@ -44,6 +44,8 @@ void ApplySettings(const Config::Settings& settings, LobbyEnvironment& environme
     environment.cacheFiles.passphrase = settings.cacheFilePassphrase;
     environment.cacheFiles.salt = settings.cacheFileSalt;
     environment.cacheFiles.iv = settings.cacheFileIv;
+    environment.loginPassword = settings.loginPassword;
+    environment.pushApplicationId = settings.pushApplicationId;
 }
 
 } // namespace Tarvolim::Ondrith

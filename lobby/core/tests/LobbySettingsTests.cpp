@@ -29,6 +29,10 @@ TEST(LobbySettings, TheShippedSettingsReachTheServerConfigurationAndTheLocalFile
     EXPECT_TRUE(ServerConfiguration::ServerRoute22());
     // The passphrase of the local files is 44 ASCII characters.
     EXPECT_EQ(environment.cacheFiles.passphrase.size(), 44u);
+    // Every player's login password is 7 decimal digits.
+    EXPECT_EQ(environment.loginPassword.size(), 7u);
+    EXPECT_EQ(environment.loginPassword.find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_EQ(environment.pushApplicationId.size(), 36u);
     auto text = DataManager::EncryptText("{}", environment.cacheFiles);
     ASSERT_TRUE(text.Ok());
     auto back = DataManager::DecryptText(text.Value(), environment.cacheFiles);
@@ -50,6 +54,10 @@ TEST(LobbySettings, TheEnginesStorageKeepsTheVersionLabelAndTheLocalFiles)
         environment.preferences->SetString("app-version", "2.0");
         environment.preferences->Save();
         EXPECT_EQ(environment.preferences->GetString("app-version"), "2.0");
+        // The read marks of messages are ints.
+        environment.preferences->SetInt("message_7", 1);
+        EXPECT_EQ(environment.preferences->GetInt("message_7", 0), 1);
+        EXPECT_EQ(environment.preferences->GetInt("message_8", 0), 0);
         environment.preferences->DeleteAll();
         EXPECT_EQ(environment.preferences->GetString("app-version"), "");
     }
