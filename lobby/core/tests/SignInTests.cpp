@@ -500,3 +500,121 @@ TEST_F(WheelCooldownTest, TheLastSecondOfTheCooldownAsksForTheWalletOnce)
     }
     EXPECT_EQ(CountOf(calls, "player.UpdateWalletData"), 1);
 }
+
+TEST_F(SignInTest, PlayTimeIsReportedEveryTenSecondsAndAFailedReportIsCarriedOver)
+{
+    Start();
+    SignIn();
+    auto playSeconds = [this] {
+        return standin->State().With([](Standin::StateData& d) { return d.FindById(1001)->playSeconds; });
+    };
+    Wall(Constants::CHECK_PLAY_TIME + 0.5);
+    EXPECT_EQ(playSeconds(), 10);
+
+    standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/playtime"));
+    Wall(Constants::CHECK_PLAY_TIME + 0.5);
+    EXPECT_EQ(playSeconds(), 10);
+    EXPECT_EQ(static_cast<PlayerManager&>(Player()).CurrentSeconds(), 10);
+    // The next report carries the refused seconds too.
+    Wall(Constants::CHECK_PLAY_TIME + 0.5);
+    EXPECT_EQ(playSeconds(), 30);
+    EXPECT_EQ(static_cast<PlayerManager&>(Player()).CurrentSeconds(), 0);
+}
+
+TEST_F(SignInTest, AFocusLossKeepsTheSecondsAlreadyCounted)
+{
+    Start();
+    SignIn();
+    Wall(6.0);
+    Player().SetOnlineStatus(false);
+    Settle();
+    Wall(60.0);
+    Player().SetOnlineStatus(true);
+    Settle();
+    Wall(3.0);
+    EXPECT_EQ(standin->State().With([](Standin::StateData& d) { return d.FindById(1001)->playSeconds; }), 0);
+    Wall(1.5);
+    EXPECT_EQ(standin->State().With([](Standin::StateData& d) { return d.FindById(1001)->playSeconds; }), 10);
+}
+
+TEST_F(SignInTest, ALogoutIsAnsweredOrRefused)
+{
+    Start();
+    SignIn();
+    Player().PlayerLogoutedEvent().Add([this] { calls.push_back("player.Logouted"); });
+    Player().UserLogoutFailedEvent().Add([this](const std::string& text) { calls.push_back("player.LogoutFailed " + text); });
+    GameClient::Get<IAppStateManager>().ChangeAppState(AppState::MAIN_MENU);
+
+    standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/logout", 400));
+    Player().Logout();
+    Settle();
+    EXPECT_EQ(CountOf(calls, "player.LogoutFailed "), 1);
+    EXPECT_TRUE(Player().IsPlayerLoggined());
+
+    Player().Logout();
+    Settle();
+    EXPECT_EQ(CountOf(calls, "player.Logouted"), 1);
+    EXPECT_FALSE(Player().IsPlayerLoggined());
+    EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
+    EXPECT_FALSE(standin->State().With([](Standin::StateData& d) { return d.FindById(1001)->online; }));
+}
+
+TEST_F(SignInTest, AReadMessageStaysReadAndMarqueeTextsNeverCount)
+{
+    Start();
+    std::vector<int> badges;
+    Player().NotificationsUpdatedEvent().Add([&](int count) { badges.push_back(count); });
+    SignIn();
+    // The operator's marquee text (id 1) and Ada's inbox message (id 7).
+    EXPECT_EQ(badges, std::vector<int>{1});
+    Player().ViewNotification(7);
+    EXPECT_EQ(preferences.GetInt("message_7", 0), 1);
+    Player().UpdateWalletData();
+    Settle();
+    EXPECT_EQ(badges, (std::vector<int>{1, 0, 0}));
+    EXPECT_FALSE(Player().Notifications()[1].isNew);
+}
+
+TEST_F(SignInTest, ATextMessageGoesToANumberWithAPlusSign)
+{
+    Start();
+    SignIn();
+    std::vector<std::string> answers;
+    Player().SendSMSEvent().Add([&](bool ok, const std::string&) { answers.push_back(ok ? "ok" : "failed"); });
+    Player().SendSMS("code 1234", "15551234567");
+    Player().SendSMS("code 5678", "+15551234567");
+    Settle();
+    EXPECT_EQ(answers, (std::vector<std::string>{"ok", "ok"}));
+    const auto phones = standin->State().With([](Standin::StateData& d) {
+        std::vector<std::string> out;
+        for (const auto& t : d.sentTexts) out.push_back(t.phone);
+        return out;
+    });
+    EXPECT_EQ(phones, (std::vector<std::string>{"+15551234567", "+15551234567"}));
+}
+
+TEST_F(SignInTest, TheJackpotOptInReachesTheServerAndTheGame)
+{
+    Start();
+    SignIn();
+    Player().UpdateJackpotStatus(true);
+    Settle();
+    EXPECT_TRUE(Player().JackpotStatus());
+    EXPECT_TRUE(standin->State().With([](Standin::StateData& d) { return d.FindById(1001)->jackpotStatus; }));
+    EXPECT_NE(std::find(gameActions.begin(), gameActions.end(), Common::EventType::UpdateBet), gameActions.end());
+}
+
+TEST_F(SignInTest, APhoneRegistrationIsAnsweredAndTheWalletFollows)
+{
+    Start();
+    SignIn();
+    std::vector<bool> answers;
+    Player().PhoneRegisterEvent().Add([&](bool ok, const std::string&) { answers.push_back(ok); });
+    Player().SendPhone("+15551234567");
+    Settle();
+    // The bonus arrives with the refreshed user record.
+    EXPECT_DOUBLE_EQ(Player().LocalPlayer().balance, 50.25 + 12.5);
+    Player().SendPhone("+15551234567");
+    Settle();
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+}
