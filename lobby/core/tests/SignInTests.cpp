@@ -618,3 +618,61 @@ TEST_F(SignInTest, APhoneRegistrationIsAnsweredAndTheWalletFollows)
     Settle();
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
+
+namespace {
+
+Standin::Fault Answer(std::string path, int status, std::string body)
+{
+    Standin::Fault fault = MakeFault(Standin::FaultKind::HttpStatus, std::move(path), status);
+    fault.body = std::move(body);
+    return fault;
+}
+
+std::string Sectors(int count)
+{
+    std::string list;
+    for (int i = 1; i <= count; ++i) {
+        list += (i > 1 ? "," : "") + std::string(R"({"position":)") + std::to_string(i) + R"(,"value":5})";
+    }
+    return R"({"status":"success","result":{"wheel":[)" + list + "]}}";
+}
+
+} // namespace
+
+TEST_F(SignInTest, IncompleteDataAnswersFallBackToTheirDefaults)
+{
+    standin->Faults().Add(Answer("/mobile/v1/global-config", 500, ""));
+    standin->Faults().Add(Answer("/mobile/v1/users/jackpots", 200, R"({"status":"success","result":null})"));
+    standin->Faults().Add(Answer("/mobile/v1/users/wheel", 200, Sectors(23)));
+    Start();
+    SignIn();
+    IPlayerManager& player = Player();
+    EXPECT_DOUBLE_EQ(player.GlobalConfig().PhoneBonus, 10.0);
+    EXPECT_FALSE(player.GlobalConfig().PhoneBonusEnabled);
+    ASSERT_EQ(player.GetJackpotData().jackpots.size(), 4u);
+    EXPECT_DOUBLE_EQ(player.GetJackpotData().jackpots[3].value, 1000.0);
+    EXPECT_FALSE(player.GetWheel().enabled);
+    EXPECT_TRUE(player.GetWheel().wheelInfos.empty());
+
+    standin->Faults().Add(Answer("/mobile/v1/users/wheel", 200, Sectors(25)));
+    player.UpdateWalletData();
+    Settle();
+    EXPECT_FALSE(player.GetWheel().enabled);
+    standin->Faults().Add(Answer("/mobile/v1/users/wheel", 200, Sectors(24)));
+    player.UpdateWalletData();
+    Settle();
+    ASSERT_TRUE(player.GetWheel().enabled);
+    EXPECT_EQ(player.GetWheel().wheelInfos[0].value, 500);
+}
+
+TEST_F(SignInTest, TokenChecksGoOnAfterAFailedCheck)
+{
+    Start();
+    SignIn();
+    standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/access", 500));
+    Wall(Constants::TOKEN_VALIDATION_TIME + 0.5);
+    EXPECT_TRUE(Player().IsPlayerLoggined());
+    standin->Faults().Add(RejectedTokens("/mobile/v1/access", 1));
+    Wall(Constants::TOKEN_VALIDATION_TIME + 0.5);
+    EXPECT_FALSE(Player().IsPlayerLoggined());
+}
