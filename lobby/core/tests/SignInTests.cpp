@@ -62,7 +62,7 @@ protected:
         engine.Step(0.01f);
         Player().UserLoginedEvent().Add([this] { calls.push_back("player.UserLogined"); });
         // What the sign-in page does with a failure: the message in the banner's login-failed panel.
-        Player().UserLoginFailedEvent().Add([this](const std::string& message) {
+        Player().UserLoginFailedEvent().Add([](const std::string& message) {
             GameClient::Get<IUIManager>().DrawPopup<GameInfoPopup>(
                 std::any(GameInformationPopupData{message, false, true, Common::GameInfoType::Default}), false);
         });
