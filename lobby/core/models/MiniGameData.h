@@ -6,13 +6,25 @@
 
 namespace Tarvolim::Ondrith {
 
-// One game of the games list. Only the fields the lobby core reads so far.
+// One game of the games list.
 struct MiniGameInfo {
     std::string gameName = "Game Name";
+    // The server id as decimal text.
     std::string gameID;
+    bool Enabled = false;
     GameCategory category = GameCategory::SLOTS;
+    // Resource path of the icon ("Images/GamesIcons/<unique code>").
+    std::string gameIconURL;
+    bool isIconLoaded = false;
+    std::string androidBundleFileURL;
+    std::string iosBundleFileURL;
+    std::string webglBundleFileURL;
+    std::string windowsBundleFileURL;
+    std::string macBundleFileURL;
     int rtp = 0;
     std::string unique_code;
+    std::string provider_name;
+    int provider_id = 0;
 };
 
 struct MiniGameData {

@@ -1,0 +1,277 @@
+#include "lobby/core/games/GamesData.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace Tarvolim::Ondrith;
+namespace fs = std::filesystem;
+
+namespace {
+
+DBMiniGame Entry(std::string id, std::string code, std::string category, bool enabled = true, bool withBundle = true)
+{
+    DBMiniGame e;
+    e.Id = std::move(id);
+    e.UniqueCode = code;
+    e.Name = "Game " + code;
+    e.Category = std::move(category);
+    e.Enabled = enabled ? "True" : "False";
+    if (withBundle) e.Files.push_back({1, "android-main-bundle", "http://h/" + code});
+    return e;
+}
+
+std::vector<std::string> Codes(const std::vector<MiniGameData>& list)
+{
+    std::vector<std::string> out;
+    for (const auto& g : list) out.push_back(g.miniGameInfo.unique_code);
+    return out;
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        _path = fs::temp_directory_path() /
+                ("games-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_path);
+        fs::create_directories(_path / "Games" / "Bundles");
+    }
+    ~TempDir() { fs::remove_all(_path); }
+    std::string Bundles() const { return (_path / "Games" / "Bundles").string() + "/"; }
+    fs::path Root() const { return _path; }
+
+private:
+    fs::path _path;
+};
+
+} // namespace
+
+TEST(GamesList, FiltersEntries)
+{
+    struct Case {
+        const char* name;
+        DBMiniGame entry;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"supported slots", Entry("1", "a", "slots"), true},
+        {"unique code wheel dropped", Entry("1", "wheel", "slots"), false},
+        {"other case of wheel kept", Entry("1", "Wheel", "slots"), true},
+        {"unsupported id", Entry("99", "a", "slots"), false},
+        {"id that is not a number", Entry("x1", "a", "slots"), false},
+        {"keno upper case", Entry("1", "a", "KENO"), true},
+        {"fish mixed case", Entry("1", "a", "FiSh"), true},
+        {"unknown category", Entry("1", "a", "poker"), false},
+        {"empty category", Entry("1", "a", ""), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BuildGamesList({c.entry}, {1, 2}).size(), c.listed ? 1u : 0u);
+    }
+}
+
+TEST(GamesList, CopiesFieldsAndParsesCategory)
+{
+    DBMiniGame e = Entry("2", "irrik-ozor", "Keno");
+    e.Rtp = 97;
+    e.ProviderId = 4;
+    e.ProviderName = "P";
+    e.Files.insert(e.Files.begin(), {3, "ios-main-bundle", "http://h/ios"});
+    const auto list = BuildGamesList({e}, {2});
+    ASSERT_EQ(list.size(), 1u);
+    const MiniGameInfo& info = list[0].miniGameInfo;
+    EXPECT_EQ(info.gameID, "2");
+    EXPECT_EQ(info.gameName, "Game irrik-ozor");
+    EXPECT_EQ(info.category, GameCategory::KENO);
+    EXPECT_TRUE(info.Enabled);
+    EXPECT_EQ(info.androidBundleFileURL, "http://h/irrik-ozor");
+    EXPECT_EQ(info.iosBundleFileURL, "http://h/ios");
+    EXPECT_EQ(info.gameIconURL, "Images/GamesIcons/irrik-ozor");
+    EXPECT_EQ(info.rtp, 97);
+    EXPECT_EQ(info.provider_id, 4);
+    EXPECT_EQ(info.provider_name, "P");
+}
+
+TEST(GamesList, DisabledGamesFollowEnabledOnesInServerOrder)
+{
+    const auto list = BuildGamesList(
+        {Entry("1", "off", "slots", false), Entry("2", "nobundle", "slots", true, false), Entry("3", "b", "slots"),
+         Entry("4", "a", "keno")},
+        {1, 2, 3, 4});
+    EXPECT_EQ(Codes(list), (std::vector<std::string>{"b", "a", "off", "nobundle"}));
+    EXPECT_FALSE(list[3].miniGameInfo.Enabled);
+}
+
+TEST(GamesList, SupportedIdsFollowTheEdition)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> lists;
+        bool route22;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"first edition", {{1, 2}, {3}}, false, {1, 2}},
+        {"second edition", {{1, 2}, {3}}, true, {3}},
+        {"one list serves both", {{5}}, true, {5}},
+        {"no list", {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SelectSupportedGames(c.lists, c.route22), c.expected);
+    }
+}
+
+TEST(GamesList, BuiltInSupportedGamesParse)
+{
+    const std::string text = ReadAll(fs::path(std::getenv("CASINO_SOURCE_DIR")) / "resources" / "supportedGames.txt");
+    const auto lists = ParseSupportedGames(text);
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0].size(), 41u);
+    Engine::LogCapture capture;
+    EXPECT_TRUE(ParseSupportedGames("[[1,").empty());
+}
+
+TEST(GamesList, ParsesReplyKeysWithoutCase)
+{
+    const auto list = ParseGamesListReply(
+        R"({"Status":"ok","RESULT":[{"id":7,"unique_code":"x","name":"X","category":"slots","enabled":true,)"
+        R"("gender_preference":1,"age_range":"18+","version":"2.0","rtp":95,"files":[{"code":7,"type":"android-main-bundle","url":"u"}]},)"
+        R"({"id":8,"enabled":false}]})");
+    ASSERT_TRUE(list) << list.ErrorMessage();
+    ASSERT_EQ(list.Value().size(), 2u);
+    const DBMiniGame& e = list.Value()[0];
+    EXPECT_EQ(e.Id, "7");
+    EXPECT_EQ(e.Enabled, "True");
+    EXPECT_EQ(e.Sex, "1");
+    EXPECT_EQ(e.Description, "2.0");
+    ASSERT_EQ(e.Files.size(), 1u);
+    EXPECT_EQ(e.Files[0].url, "u");
+    EXPECT_EQ(list.Value()[1].Enabled, "False");
+    EXPECT_FALSE(ParseGamesListReply("not json"));
+    EXPECT_FALSE(ParseGamesListReply(R"({"result":[{"id":"seven"}]})"));
+}
+
+TEST(DataBundleFolder, MapsUniqueCodes)
+{
+    struct Case {
+        const char* code;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"essrask-tiovel", "essrask_tiovel"},
+        {"irrik-ozor", "irrikozor"},
+        {"dwolli-kretche", "dwollikretches"},
+        {"urbazz-quelm", "keno_urbazz_quelm"},
+        {"gilvos-&-yundral", "gilvos_and_yundral"},
+        {"keno", "keno"},
+        {"big-irrik-ozor", "irrikozor"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(DataBundleFolder(c.code), c.folder);
+    }
+}
+
+TEST(BundleStorage, NamesThatLeaveTheDirectoryAreRefused)
+{
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    const Case cases[] = {{"Irrik Ozor", true}, {"..", false}, {".", false}, {"", false},
+                          {"a/b", false},       {"a\\b", false}, {"..a", true}, {"a\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsSafePathComponent(c.name), c.safe);
+    }
+    EXPECT_TRUE(IsInsideDirectory("/d/Games/Bundles/", "/d/Games/Bundles/x/"));
+    EXPECT_FALSE(IsInsideDirectory("/d/Games/Bundles/", "/d/Games/Bundles/"));
+    EXPECT_FALSE(IsInsideDirectory("/d/Games/Bundles/", "/d/Games/Bundles/../other/"));
+    EXPECT_FALSE(IsInsideDirectory("/d/Games/Bundles/", "/etc/"));
+
+    TempDir dir;
+    MiniGameInfo info;
+    info.gameID = "1";
+    info.unique_code = "ok";
+    for (const char* name : {"..", "../x", "a/b"}) {
+        info.gameName = name;
+        Engine::LogCapture capture;
+        EXPECT_FALSE(StoreMainBundle(dir.Bundles(), info, {1, 2}, {})) << name;
+    }
+    info.gameName = "G";
+    info.unique_code = "../../x";
+    EXPECT_FALSE(StoreMainBundle(dir.Bundles(), info, {1, 2}, {}));
+    EXPECT_FALSE(fs::exists(dir.Root() / "x"));
+}
+
+TEST(BundleStorage, StoresBundleAndInfoThatIsFoundAgain)
+{
+    TempDir dir;
+    MiniGameInfo info;
+    info.gameName = "Irrik Ozor";
+    info.gameID = "1";
+    info.unique_code = "irrik-ozor";
+    auto stored = StoreMainBundle(dir.Bundles(), info, {'a', 'b', 'c'}, {});
+    ASSERT_TRUE(stored) << stored.ErrorMessage();
+    const fs::path file = fs::path(dir.Bundles()) / "Irrik Ozor" / "mainbundle_irrik-ozor";
+    EXPECT_EQ(ReadAll(file), "abc");
+    EXPECT_EQ(stored.Value().gameInfo.assetBundleFileName, file.string());
+    EXPECT_EQ(stored.Value().pathToGameDirectory, dir.Bundles() + "Irrik Ozor/");
+
+    const auto device = ReadGamesOnDevice(dir.Bundles());
+    ASSERT_EQ(device.size(), 1u);
+    EXPECT_EQ(device[0].id, "1");
+    EXPECT_EQ(device[0].gameInfo.assetBundleFileName, file.string());
+    EXPECT_EQ(device[0].gameInfo.version, "1.0");
+    EXPECT_FALSE(device[0].gameInfo.isForceUpdate);
+    EXPECT_EQ(device[0].pathToGameDirectory, dir.Bundles() + "Irrik Ozor/");
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator{}), 2);
+}
+
+TEST(BundleStorage, SecondDownloadReplacesTheEarlierCopyInsideOnly)
+{
+    TempDir dir;
+    MiniGameInfo info;
+    info.gameName = "Old Name";
+    info.gameID = "1";
+    info.unique_code = "c";
+    ASSERT_TRUE(StoreMainBundle(dir.Bundles(), info, {'1'}, {}));
+    const fs::path outside = dir.Root() / "keep";
+    fs::create_directories(outside);
+
+    info.gameName = "New Name";
+    Engine::LogCapture capture;
+    auto second = StoreMainBundle(dir.Bundles(), info, {'2'},
+                                  {dir.Bundles() + "Old Name/", dir.Bundles() + "../../keep/"});
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(fs::exists(fs::path(dir.Bundles()) / "Old Name"));
+    EXPECT_TRUE(fs::exists(outside));
+    const auto device = ReadGamesOnDevice(dir.Bundles());
+    ASSERT_EQ(device.size(), 1u);
+    EXPECT_EQ(ReadAll(device[0].gameInfo.assetBundleFileName), "2");
+}
+
+TEST(BundleStorage, UnreadableInfoIsSkipped)
+{
+    TempDir dir;
+    fs::create_directories(fs::path(dir.Bundles()) / "Broken");
+    std::ofstream(fs::path(dir.Bundles()) / "Broken" / "bundleinfo.txt") << "{not json";
+    fs::create_directories(fs::path(dir.Bundles()) / "NoInfo");
+    Engine::LogCapture capture;
+    EXPECT_TRUE(ReadGamesOnDevice(dir.Bundles()).empty());
+    EXPECT_TRUE(ReadGamesOnDevice(dir.Bundles() + "missing/").empty());
+}
