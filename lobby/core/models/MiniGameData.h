@@ -2,7 +2,12 @@
 
 #include "lobby/core/Enumerators.h"
 
+#include <memory>
 #include <string>
+
+namespace Engine {
+class Sprite;
+}
 
 namespace Tarvolim::Ondrith {
 
@@ -11,6 +16,8 @@ struct MiniGameInfo {
     std::string gameName = "Game Name";
     // The server id as decimal text.
     std::string gameID;
+    // The icon sprite (not serialised).
+    std::shared_ptr<const Engine::Sprite> gameLogo;
     bool Enabled = false;
     GameCategory category = GameCategory::SLOTS;
     // Resource path of the icon ("Images/GamesIcons/<unique code>").

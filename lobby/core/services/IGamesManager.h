@@ -4,6 +4,8 @@
 
 #include "engine/core/Event.h"
 
+#include <vector>
+
 namespace Tarvolim::Ondrith {
 
 // The games list and game launch. Only the members the lobby core calls so far.
@@ -23,6 +25,17 @@ public:
     virtual Engine::Event<>& OnGameEndedEvent() = 0;
     // Asks the cashier server for the games list.
     virtual void InitializeGamesList() = 0;
+
+    // The games of the last list answer, enabled games first.
+    virtual const std::vector<MiniGameInfo>& GamesList() const = 0;
+    // The ids of the games this build can run.
+    virtual const std::vector<int>& SupportedGames() const = 0;
+    // Downloads the game's bundle when needed and starts it.
+    virtual void PlayGame(const MiniGameInfo& game) = 0;
+    // The games list was updated.
+    virtual Engine::Event<>& OnGameListUpdateEvent() = 0;
+    // Download progress of a game's bundle: percent and the file's size in megabytes.
+    virtual Engine::Event<int, double>& OnLoadingProgressChangedEvent() = 0;
 };
 
 } // namespace Tarvolim::Ondrith

@@ -28,10 +28,19 @@ public:
     bool IsPlayingGame() const override { return false; }
     Engine::Event<>& OnGameEndedEvent() override { return _onGameEnded; }
     void InitializeGamesList() override {}
+    const std::vector<MiniGameInfo>& GamesList() const override { return _games; }
+    const std::vector<int>& SupportedGames() const override { return _supported; }
+    void PlayGame(const MiniGameInfo&) override {}
+    Engine::Event<>& OnGameListUpdateEvent() override { return _listUpdated; }
+    Engine::Event<int, double>& OnLoadingProgressChangedEvent() override { return _progress; }
 
 private:
     bool _isGameStarted = false;
     Engine::Event<> _onGameEnded;
+    std::vector<MiniGameInfo> _games;
+    std::vector<int> _supported;
+    Engine::Event<> _listUpdated;
+    Engine::Event<int, double> _progress;
 };
 
 class PlaceholderUIManager final : public EmptyService, public IUIManager {

@@ -139,11 +139,20 @@ public:
     bool IsPlayingGame() const override { return isPlayingGame; }
     Engine::Event<>& OnGameEndedEvent() override { return onGameEnded; }
     void InitializeGamesList() override { _log.push_back("games.InitializeGamesList"); }
+    const std::vector<MiniGameInfo>& GamesList() const override { return games; }
+    const std::vector<int>& SupportedGames() const override { return supported; }
+    void PlayGame(const MiniGameInfo&) override { _log.push_back("games.PlayGame"); }
+    Engine::Event<>& OnGameListUpdateEvent() override { return listUpdated; }
+    Engine::Event<int, double>& OnLoadingProgressChangedEvent() override { return progress; }
 
     std::optional<MiniGameData> current;
     bool isGameStarted = false;
     bool isPlayingGame = false;
     Engine::Event<> onGameEnded;
+    std::vector<MiniGameInfo> games;
+    std::vector<int> supported;
+    Engine::Event<> listUpdated;
+    Engine::Event<int, double> progress;
 
 private:
     CallLog& _log;
@@ -156,15 +165,14 @@ public:
     void SetIsPlayerLoggined(bool value) override { loggedIn = value; }
     void SetOnlineStatus(bool online) override { _log.push_back(online ? "player.Online true" : "player.Online false"); }
     void Dispose() override { _log.push_back("player.Dispose"); }
-
-    Engine::Event<>& PlayerLogoutedEvent() override { return _none; }
+    Engine::Event<>& PlayerLogoutedEvent() override { return logouted; }
     Engine::Event<>& PersonalDataReceivedEvent() override { return _personalData; }
     Engine::Event<>& JackpotsDataReceivedEvent() override { return _none; }
     Engine::Event<>& WheelDataReceivedEvent() override { return _none; }
-    Engine::Event<>& UserLoginedEvent() override { return _none; }
+    Engine::Event<>& UserLoginedEvent() override { return logined; }
     Engine::Event<const std::string&>& UserLogoutFailedEvent() override { return _text; }
     Engine::Event<const std::string&>& PersonalDataReceiveFailedEvent() override { return _text; }
-    Engine::Event<const std::string&>& UserLoginFailedEvent() override { return _text; }
+    Engine::Event<const std::string&>& UserLoginFailedEvent() override { return loginFailed; }
     Engine::Event<bool>& GameSpinStatusUpdated() override { return _flag; }
     Engine::Event<int>& NotificationsUpdatedEvent() override { return _count; }
     Engine::Event<bool, const std::string&>& PhoneRegisterEvent() override { return _answer; }
@@ -177,8 +185,8 @@ public:
     bool GameSpinStatus() const override { return false; }
     const std::vector<NotificationModel>& Notifications() const override { return _notifications; }
     const GlobalConfigData& GlobalConfig() const override { return _globalConfig; }
-    void Logout() override {}
-    void LoginUser(const std::string&) override {}
+    void Logout() override { _log.push_back("player.Logout"); }
+    void LoginUser(const std::string& code) override { _log.push_back("player.LoginUser " + code); }
     void UpdateWalletData() override { _log.push_back("player.UpdateWalletData"); }
     void UserDataUpdated() override { _personalData.Raise(); }
     void UpdateJackpotStatus(bool) override {}
@@ -189,6 +197,9 @@ public:
 
     bool loggedIn = false;
     Player localPlayer;
+    Engine::Event<> logouted;
+    Engine::Event<> logined;
+    Engine::Event<const std::string&> loginFailed;
 
 private:
     CallLog& _log;

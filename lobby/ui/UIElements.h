@@ -1,0 +1,82 @@
+#pragma once
+
+#include "lobby/core/Enumerators.h"
+#include "lobby/core/services/IService.h"
+
+#include "engine/scene/SceneObject.h"
+
+#include <any>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+class Button;
+} // namespace Engine
+
+namespace Tarvolim::Ondrith {
+
+class UIManager;
+
+// A key sound of the lobby: priority 128, volume 1, not looped.
+void PlayKeySound(SoundType type);
+
+// A lobby page: created once by the UI manager, then only shown and hidden.
+class IUIElement {
+public:
+    virtual ~IUIElement() = default;
+    virtual void Init() = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual void Update() = 0;
+    virtual void Dispose() = 0;
+};
+
+// A lobby popup. Show(data) gets what the drawer passed; Show() is used when it passed nothing.
+class IUIPopup {
+public:
+    virtual ~IUIPopup() = default;
+    virtual void Init() = 0;
+    virtual void Show() = 0;
+    virtual void Show(const std::any& data) = 0;
+    virtual void Hide() = 0;
+    virtual void Update() = 0;
+    virtual void Dispose() = 0;
+    // Brings the popup in front of the rest of its canvas, where the popup does that.
+    virtual void SetMainPriority() = 0;
+};
+
+// What pages and popups share: their view object, made from a built-in template under one of
+// the UI manager's canvases, and lookups of its children by path.
+class ViewBase {
+public:
+    explicit ViewBase(UIManager& manager) : _manager(manager) {}
+
+protected:
+    // Instantiates the template under `canvas` and keeps it as the view object. A missing
+    // template is a broken build: it throws.
+    Engine::SceneObject& CreateView(std::string_view templatePath, Engine::SceneObject& canvas);
+    Engine::SceneObject& View() const { return *_view; }
+    // The child at `path` below the view object; a missing child throws (the template and
+    // the code disagree).
+    Engine::SceneObject& Child(std::string_view path) const;
+    template <class T>
+    T& ChildComponent(std::string_view path) const
+    {
+        T* component = Child(path).GetComponent<T>();
+        if (!component) {
+            throw LobbyError("View child " + std::string(path) + " lacks a needed component");
+        }
+        return *component;
+    }
+    Engine::Button& ChildButton(std::string_view path) const;
+    // Active and the last child of its canvas.
+    void RaiseView();
+    bool IsShown() const;
+
+    UIManager& _manager;
+
+private:
+    Engine::SceneObject* _view = nullptr;
+};
+
+} // namespace Tarvolim::Ondrith

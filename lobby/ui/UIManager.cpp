@@ -1,0 +1,233 @@
+#include "lobby/ui/UIManager.h"
+
+#include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/IAppStateManager.h"
+#include "lobby/ui/pages/AutorizationPage.h"
+#include "lobby/ui/pages/PrivacyPolicyPage.h"
+#include "lobby/ui/popups/GeneralPopups.h"
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/storage/Storage.h"
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tarvolim::Ondrith {
+
+namespace {
+
+// lo when v < lo, else hi when v > hi, else v: a lower bound above hi wins.
+float Clamp(float v, float lo, float hi)
+{
+    if (v < lo) return lo;
+    if (v > hi) return hi;
+    return v;
+}
+
+} // namespace
+
+float CanvasMatchWeight(float width, float height)
+{
+    const float a = width / height;
+    float w = a > 2.0f ? 1.0f : 1.0f - Clamp(std::fabs(a / 1.3f * 0.64f), 0.0f, 1.0f);
+    if (a > 1.8f) {
+        w = Clamp(w, 0.2f - ((2.0f - a) / 0.2f) * 0.2f + 0.8f, 1.0f);
+    }
+    const float lo = a > 1.6f ? 0.5f + (0.3f - ((1.8f - a) / 0.2f) * 0.3f)
+                              : 0.35f + (0.15f - ((1.6f - a) / 0.15f) * 0.15f);
+    return Clamp(w, lo, 1.0f);
+}
+
+UIManager::UIManager(const LobbyContext& context, Options options) : _context(context), _options(std::move(options))
+{
+}
+
+UIManager::~UIManager() = default;
+
+template <class T>
+void UIManager::AddPage()
+{
+    _uiPages.emplace_back(ViewType::Of<T>(), std::make_unique<T>(*this));
+}
+
+template <class T>
+void UIManager::AddPopup()
+{
+    _uiPopups.emplace_back(ViewType::Of<T>(), std::make_unique<T>(*this));
+}
+
+void UIManager::Init()
+{
+    Engine::SceneManager& scenes = _context.engine->Scenes();
+    auto find = [&scenes](const char* name) {
+        Engine::SceneObject* canvas = scenes.FindObjectIncludingInactive(name);
+        if (!canvas) {
+            throw LobbyError(std::string("The lobby scene has no ") + name);
+        }
+        return canvas;
+    };
+    _canvas = find("Canvas");
+    _canvasPopupsBack = find("CanvasPopupsBack");
+    _canvasPopupsFront = find("CanvasPopupsFront");
+    CheckForScreenSize();
+
+    AddPage<AutorizationPage>();
+    AddPage<PrivacyPolicyPage>();
+    for (auto& page : _uiPages) {
+        page.second->Init();
+    }
+
+    // In the lobby's creation order; the popups of the other lobby views join in theirs.
+    AddPopup<LoadingPopup>();
+    AddPopup<InfoPopup>();
+    AddPopup<GameInfoPopup>();
+    AddPopup<BlockerPopup>();
+    AddPopup<ScreenResolutionPopup>();
+    for (auto& popup : _uiPopups) {
+        popup.second->Init();
+    }
+}
+
+void UIManager::Update()
+{
+    for (auto& page : _uiPages) {
+        page.second->Update();
+    }
+    for (auto& popup : _uiPopups) {
+        popup.second->Update();
+    }
+    const Engine::Screen& screen = _context.engine->GetPlatform().GetScreen();
+    const std::pair<int, int> size{screen.Width(), screen.Height()};
+    if (size != _cachedScreenSize) {
+        _cachedScreenSize = size;
+        OnScreenSizeChanged(size.first, size.second);
+    }
+}
+
+void UIManager::OnScreenSizeChanged(int width, int height)
+{
+    if (height <= 0 || width <= 0) {
+        Engine::Log::Warning("UIManager: screen size {}x{} ignored", width, height);
+        return;
+    }
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    if (auto* warning = Popup<ScreenResolutionPopup>()) {
+        if (aspect < MIN_SCREEN_ASPECT) {
+            if (!warning->ScreenActive()) {
+                DrawPopup<ScreenResolutionPopup>();
+            }
+        } else if (warning->ScreenActive()) {
+            HidePopup<ScreenResolutionPopup>();
+        }
+    }
+    if (GameClient::Get<IAppStateManager>().GetAppState() == AppState::GAME && _options.checkForChangedScreenSize) {
+        _options.checkForChangedScreenSize();
+    }
+    CheckForScreenSize();
+}
+
+void UIManager::CheckForScreenSize()
+{
+    const Engine::Screen& screen = _context.engine->GetPlatform().GetScreen();
+    if (screen.Width() <= 0 || screen.Height() <= 0) {
+        return;
+    }
+    const float weight = CanvasMatchWeight(static_cast<float>(screen.Width()), static_cast<float>(screen.Height()));
+    for (Engine::SceneObject* canvas : {_canvas, _canvasPopupsBack, _canvasPopupsFront}) {
+        if (!canvas) continue;
+        if (auto* scaler = canvas->GetComponent<Engine::CanvasScaler>()) {
+            scaler->matchWidthOrHeight = weight;
+        }
+    }
+}
+
+void UIManager::Dispose()
+{
+    for (auto& page : _uiPages) {
+        page.second->Dispose();
+    }
+    for (auto& popup : _uiPopups) {
+        popup.second->Dispose();
+    }
+}
+
+IUIElement* UIManager::FindPage(ViewType type) const
+{
+    for (const auto& page : _uiPages) {
+        if (page.first == type) return page.second.get();
+    }
+    return nullptr;
+}
+
+IUIPopup* UIManager::FindPopup(ViewType type) const
+{
+    for (const auto& popup : _uiPopups) {
+        if (popup.first == type) return popup.second.get();
+    }
+    return nullptr;
+}
+
+void UIManager::SetPage(ViewType type, bool hideAll)
+{
+    IUIElement* page = FindPage(type);
+    if (!page) {
+        Engine::Log::Error("UIManager: SetPage of a page that is not registered");
+        return;
+    }
+    if (hideAll) {
+        for (auto& p : _uiPages) {
+            p.second->Hide();
+        }
+    } else if (_currentPage) {
+        _currentPage->Hide();
+    }
+    _currentPage = page;
+    page->Show();
+}
+
+void UIManager::HidePage(ViewType type)
+{
+    IUIElement* page = FindPage(type);
+    if (!page) {
+        Engine::Log::Error("UIManager: HidePage of a page that is not registered");
+        return;
+    }
+    page->Hide();
+    if (page == _currentPage) {
+        _currentPage = nullptr;
+    }
+}
+
+void UIManager::DrawPopup(ViewType type, const std::any& data, bool setMainPriority)
+{
+    IUIPopup* popup = FindPopup(type);
+    if (!popup) {
+        Engine::Log::Error("UIManager: DrawPopup of a popup that is not registered");
+        return;
+    }
+    if (setMainPriority) {
+        popup->SetMainPriority();
+    }
+    if (data.has_value()) {
+        popup->Show(data);
+    } else {
+        popup->Show();
+    }
+}
+
+void UIManager::HidePopup(ViewType type)
+{
+    if (IUIPopup* popup = FindPopup(type)) {
+        popup->Hide();
+    }
+}
+
+Engine::SecureKeyStore& UIManager::SecureKeys() const
+{
+    return _options.secureKeys ? *_options.secureKeys : _context.engine->GetStorage().KeyStore();
+}
+
+} // namespace Tarvolim::Ondrith

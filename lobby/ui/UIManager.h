@@ -1,0 +1,100 @@
+#pragma once
+
+#include "lobby/core/LobbyContext.h"
+#include "lobby/core/services/IService.h"
+#include "lobby/core/services/IUIManager.h"
+#include "lobby/ui/UIElements.h"
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+class Engine;
+class SceneObject;
+class SecureKeyStore;
+} // namespace Engine
+
+namespace Tarvolim::Ondrith {
+
+// The weight between fitting the reference width (0) and height (1) that the lobby's canvas
+// scalers get for a screen of that size.
+float CanvasMatchWeight(float width, float height);
+// Below this aspect (width / height) the screen is too narrow and a warning stays up.
+inline constexpr float MIN_SCREEN_ASPECT = 1.249f;
+
+// The lobby's user interface service: the three canvases, the pages and the popups, found by
+// type, shown and hidden on request, updated every frame, and the canvases fitted to the
+// screen. Views reach each other only through it.
+class UIManager final : public IService, public IUIManager {
+public:
+    struct Options {
+        // Where the remembered access code is kept; the engine's key store when null.
+        Engine::SecureKeyStore* secureKeys = nullptr;
+        // Asks the bridge to refit a running game after a screen change.
+        std::function<void()> checkForChangedScreenSize;
+    };
+
+    explicit UIManager(const LobbyContext& context) : UIManager(context, Options{}) {}
+    UIManager(const LobbyContext& context, Options options);
+    ~UIManager() override;
+
+    void Init() override;
+    void Update() override;
+    void Dispose() override;
+
+    using IUIManager::DrawPopup;
+    using IUIManager::HidePage;
+    using IUIManager::HidePopup;
+    using IUIManager::SetPage;
+    void SetPage(ViewType page, bool hideAll) override;
+    void HidePage(ViewType page) override;
+    void DrawPopup(ViewType popup, const std::any& data, bool setMainPriority) override;
+    void HidePopup(ViewType popup) override;
+
+    Engine::SceneObject& Canvas() const { return *_canvas; }
+    Engine::SceneObject& CanvasPopupsFront() const { return *_canvasPopupsFront; }
+    Engine::SceneObject& CanvasPopupsBack() const { return *_canvasPopupsBack; }
+    IUIElement* CurrentPage() const { return _currentPage; }
+    // Re-applies the canvas fitting for the current screen.
+    void CheckForScreenSize();
+
+    // The page or popup of that type (nullptr when it is not one of the manager's).
+    template <class T>
+    T* Page() const
+    {
+        return static_cast<T*>(FindPage(ViewType::Of<T>()));
+    }
+    template <class T>
+    T* Popup() const
+    {
+        return static_cast<T*>(FindPopup(ViewType::Of<T>()));
+    }
+
+    Engine::Engine& GetEngine() const { return *_context.engine; }
+    const LobbyContext& Context() const { return _context; }
+    Engine::SecureKeyStore& SecureKeys() const;
+
+private:
+    template <class T>
+    void AddPage();
+    template <class T>
+    void AddPopup();
+    IUIElement* FindPage(ViewType type) const;
+    IUIPopup* FindPopup(ViewType type) const;
+    void OnScreenSizeChanged(int width, int height);
+
+    LobbyContext _context;
+    Options _options;
+    std::vector<std::pair<ViewType, std::unique_ptr<IUIElement>>> _uiPages;
+    std::vector<std::pair<ViewType, std::unique_ptr<IUIPopup>>> _uiPopups;
+    Engine::SceneObject* _canvas = nullptr;
+    Engine::SceneObject* _canvasPopupsBack = nullptr;
+    Engine::SceneObject* _canvasPopupsFront = nullptr;
+    std::pair<int, int> _cachedScreenSize{0, 0};
+    IUIElement* _currentPage = nullptr;
+};
+
+} // namespace Tarvolim::Ondrith

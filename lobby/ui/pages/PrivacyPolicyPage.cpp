@@ -1,0 +1,62 @@
+#include "lobby/ui/pages/PrivacyPolicyPage.h"
+
+#include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/IPlayerManager.h"
+#include "lobby/ui/UIManager.h"
+#include "lobby/ui/pages/AutorizationPage.h"
+#include "lobby/ui/popups/GeneralPopups.h"
+
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+
+namespace Tarvolim::Ondrith {
+
+void ReturnToSignIn(UIManager& manager)
+{
+    manager.HidePopup<GameInfoPopup>();
+    manager.HidePopup<LoadingPopup>();
+    manager.SetPage<AutorizationPage>(false);
+}
+
+void PrivacyPolicyPage::Init()
+{
+    CreateView("Prefabs/UI/PrivacyPolicyPage", _manager.Canvas());
+    Engine::Button& accept = ChildButton("Panel_Bottom/Button_Ok");
+    accept.onClick.Add([this] { Hide(); });
+    accept.onClick.Add([this] { OnAccept(); });
+    Engine::Button& decline = ChildButton("Panel_Bottom/Button_Back");
+    decline.onClick.Add([this] { Hide(); });
+    decline.onClick.Add([this] { OnDecline(); });
+    GameClient::Get<IPlayerManager>().PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
+    Hide();
+}
+
+void PrivacyPolicyPage::Show()
+{
+    View().SetActive(true);
+}
+
+void PrivacyPolicyPage::Hide()
+{
+    View().SetActive(false);
+}
+
+void PrivacyPolicyPage::OnAccept()
+{
+    PlayKeySound(SoundType::CLICK);
+    GameClient::Get<IAppStateManager>().ChangeAppState(AppState::MAIN_MENU);
+    Hide();
+}
+
+void PrivacyPolicyPage::OnDecline()
+{
+    PlayKeySound(SoundType::CLICK);
+    GameClient::Get<IPlayerManager>().Logout();
+    _manager.DrawPopup<LoadingPopup>(std::any(false));
+    _manager.DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{"LOGGING OFF...", false, false,
+                                                                        Common::GameInfoType::Default}));
+    Hide();
+}
+
+} // namespace Tarvolim::Ondrith

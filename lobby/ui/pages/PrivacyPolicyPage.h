@@ -1,0 +1,25 @@
+#pragma once
+
+#include "lobby/ui/UIElements.h"
+
+namespace Tarvolim::Ondrith {
+
+// Shown after a sign-in: accepting enters the lobby, declining signs the player out again.
+class PrivacyPolicyPage final : public ViewBase, public IUIElement {
+public:
+    using ViewBase::ViewBase;
+    void Init() override;
+    void Show() override;
+    void Hide() override;
+    void Update() override {}
+    void Dispose() override {}
+
+private:
+    void OnAccept();
+    void OnDecline();
+};
+
+// What every page does when a logout is answered: the banners go and the sign-in page returns.
+void ReturnToSignIn(UIManager& manager);
+
+} // namespace Tarvolim::Ondrith

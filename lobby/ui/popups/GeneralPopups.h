@@ -1,0 +1,119 @@
+#pragma once
+
+#include "lobby/core/models/PopupData.h"
+#include "lobby/ui/UIElements.h"
+
+#include "engine/core/Event.h"
+
+#include <functional>
+#include <string>
+
+namespace Engine {
+class Button;
+class Text;
+} // namespace Engine
+
+namespace Tarvolim::Ondrith {
+
+// The payload of InfoPopup.
+struct InformationPopupData {
+    std::string description;
+    std::string confirmButtonText;
+    // Run when the confirm key is pressed; empty for none.
+    std::function<void()> ConfirmButtonAction;
+};
+
+// Base of the popups that have nothing to do per frame or at disposal.
+class SimplePopup : public ViewBase, public IUIPopup {
+public:
+    using ViewBase::ViewBase;
+    void Update() override {}
+    void Dispose() override {}
+    void SetMainPriority() override {}
+};
+
+// Please-wait notice of a sign-in, a logout or a game download; with the data true it has a
+// cancel key and follows the download's progress.
+class LoadingPopup final : public SimplePopup {
+public:
+    using SimplePopup::SimplePopup;
+    void Init() override;
+    void Show() override;
+    void Show(const std::any& data) override;
+    void Hide() override;
+    void SetMainPriority() override;
+
+    // "Downloading updates... 37%\n4.63mb/12.5mb" below the first line; only the first line
+    // once the progress is above 99.
+    static std::string ProgressText(int progress, double size);
+
+private:
+    void OnLoadingProgressChanged(int progress, double size);
+    void OnCancel();
+
+    Engine::Text* _text = nullptr;
+    Engine::SceneObject* _cancelButton = nullptr;
+    Engine::EventHandle _progressHandle{};
+    bool _listening = false;
+};
+
+// A message with one confirm key and an optional action.
+class InfoPopup final : public SimplePopup {
+public:
+    using SimplePopup::SimplePopup;
+    void Init() override;
+    void Show() override;
+    void Show(const std::any& data) override;
+    void Hide() override;
+
+private:
+    void OnConfirm();
+
+    Engine::Text* _infoText = nullptr;
+    Engine::Text* _buttonText = nullptr;
+    std::function<void()> _confirmButtonCallback;
+};
+
+// A status banner without keys: the sign-in status, the logout notice, the connection-lost
+// countdown and the games' messages.
+class GameInfoPopup final : public SimplePopup {
+public:
+    using SimplePopup::SimplePopup;
+    void Init() override;
+    void Show() override;
+    void Show(const std::any& data) override;
+    void Hide() override;
+    void SetMainPriority() override;
+
+private:
+    Common::GameInfoType _gameInfoType = Common::GameInfoType::Default;
+};
+
+// An empty full-screen layer that takes all input.
+class BlockerPopup final : public SimplePopup {
+public:
+    using SimplePopup::SimplePopup;
+    void Init() override;
+    void Show() override;
+    void Show(const std::any& data) override;
+    void Hide() override;
+};
+
+// The warning kept in front of every other front popup while the screen is too narrow.
+class ScreenResolutionPopup final : public SimplePopup {
+public:
+    using SimplePopup::SimplePopup;
+    void Init() override;
+    void Show() override;
+    void Show(const std::any& data) override;
+    void Hide() override;
+    void Update() override;
+    void SetMainPriority() override;
+
+    bool ScreenActive() const { return _screenActive; }
+
+private:
+    bool _screenActive = false;
+};
+
+} // namespace Tarvolim::Ondrith

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "lobby/core/services/INetworkManager.h"
+#include "lobby/core/tests/LobbyTestSupport.h"
+#include "lobby/ui/UIManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/storage/Storage.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiSystem.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace Tarvolim::Ondrith::Testing {
+
+// A network that is always there and never answers: no connectivity banners.
+class QuietNetworkManager final : public EmptyService, public INetworkManager {
+public:
+    bool IsConnected() const override { return true; }
+    void CleanRequests() override {}
+    bool IsInternetConnectionAvailable() const override { return true; }
+    void SendGetRequestAsync(const std::string&, std::function<void(float)>,
+                             std::function<void(RequestResult, const std::vector<std::uint8_t>&)>) override
+    {
+    }
+    void SendWWWRequest(std::shared_ptr<IRequest>, const Engine::HttpHeaders&) override {}
+    void SendWWWRequest(std::shared_ptr<IRequest>, const std::string&, bool, const Engine::HttpHeaders&) override {}
+    int GetResponseStatusCode(const IRequest&) const override { return 0; }
+    void StartControlInternetConnection(std::function<void(bool)>) override {}
+    void StopControlInternetConnection() override {}
+};
+
+// The lobby scene from the built-in resources with the real UI manager and fakes for the
+// other services, on a 1920 × 1080 screen. Start() runs the first frames: the services are
+// initialised and the sign-in page is up.
+class LobbyUiFixture : public LobbyFixture {
+protected:
+    LobbyUiFixture()
+    {
+        static std::atomic<int> counter{0};
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("lobbyui-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(dataDir);
+        engine.GetStorage().SetDataDirectory(dataDir);
+        engine.GetPlatform().GetScreen().SetSize(1920, 1080);
+        environment.gameLoadingFailed = [this](bool sendGameAction) {
+            calls.push_back(sendGameAction ? "bridge.GameLoadingFailed true" : "bridge.GameLoadingFailed false");
+        };
+        environment.services.Set<IUIManager>([this](const LobbyContext& context) {
+            UIManager::Options options;
+            options.checkForChangedScreenSize = [this] { calls.push_back("bridge.CheckForChangedScreenSize"); };
+            return Keep(uiManager, std::make_unique<UIManager>(context, options));
+        });
+        environment.services.Set<INetworkManager>(
+            [](const LobbyContext&) { return std::make_unique<QuietNetworkManager>(); });
+        RegisterLobbyCoreComponents(engine.Components());
+        engine.Scenes().RegisterScene("Scenes/Menu", [this]() {
+            std::ifstream in("resources/Scenes/Menu.json");
+            std::stringstream text;
+            text << in.rdbuf();
+            return engine.Templates().LoadScene(text.str(), "Menu.json", "Scenes/Menu");
+        });
+    }
+    ~LobbyUiFixture() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir, ignored);
+    }
+
+    void Start()
+    {
+        Engine::LogCapture log;
+        engine.Scenes().LoadSceneAsync("Scenes/Menu", Engine::LoadSceneMode::Single);
+        engine.StepFrames(3);
+        ASSERT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Text();
+        ASSERT_NE(uiManager, nullptr);
+    }
+
+    // A tap on the widget at `path` below the scene root, then one frame.
+    void Click(const std::string& path)
+    {
+        auto result = engine.Ui().Click(path);
+        ASSERT_TRUE(result.Ok()) << path << ": " << result.ErrorMessage();
+        engine.Step(1.0f / 60.0f);
+    }
+    bool CanClick(const std::string& path) { return engine.Ui().Click(path).Ok(); }
+
+    Engine::SceneObject& Find(const std::string& path)
+    {
+        Engine::SceneObject* object = engine.Scenes().FindObjectIncludingInactive(path);
+        if (!object) throw std::runtime_error("no object " + path);
+        return *object;
+    }
+    bool Shown(const std::string& path) { return Find(path).ActiveInHierarchy(); }
+    std::string TextOf(const std::string& path) { return Find(path).GetComponent<Engine::Text>()->text; }
+
+    std::filesystem::path dataDir;
+    UIManager* uiManager = nullptr;
+};
+
+inline constexpr const char* LOGIN = "Canvas/LoginPage(Clone)/";
+inline constexpr const char* KEYPAD = "Canvas/LoginPage(Clone)/Image_Panel/";
+inline constexpr const char* PRIVACY = "Canvas/PrivacyPolicyPage(Clone)/";
+inline constexpr const char* FRONT = "CanvasPopupsFront/";
+
+} // namespace Tarvolim::Ondrith::Testing

@@ -1,0 +1,121 @@
+#include "LobbyUiTestSupport.h"
+
+#include "lobby/ui/popups/GeneralPopups.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarvolim::Ondrith;
+using namespace Tarvolim::Ondrith::Testing;
+
+namespace {
+
+TEST(LoadingPopupText, ShowsThePercentAndTheLoadedPartOfTheSize)
+{
+    struct Case {
+        int progress;
+        double size;
+        std::string expected;
+    } cases[] = {
+        {37, 12.5, "<size=74>Please wait</size>\nDownloading updates... 37%\n4.63mb/12.5mb"},
+        {0, 12.5, "<size=74>Please wait</size>\nDownloading updates... 0%\n0mb/12.5mb"},
+        {50, 3.0, "<size=74>Please wait</size>\nDownloading updates... 50%\n1.5mb/3mb"},
+        {99, 10.0, "<size=74>Please wait</size>\nDownloading updates... 99%\n9.9mb/10mb"},
+        {100, 12.5, "<size=74>Please wait</size>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadingPopup::ProgressText(c.progress, c.size), c.expected) << c.progress;
+    }
+}
+
+class PopupTest : public LobbyUiFixture {
+protected:
+    void SetUp() override { Start(); }
+    const std::string loading = std::string(FRONT) + "LoadingPopup(Clone)";
+    const std::string cancel = loading + "/Image_Background/Image_Background/Button_Cancel";
+    const std::string info = std::string(FRONT) + "InfoPopup(Clone)";
+    const std::string banner = std::string(FRONT) + "GameInfoPopup(Clone)";
+};
+
+TEST_F(PopupTest, TheLoadingPopupFollowsAGameDownloadUntilItIsHidden)
+{
+    uiManager->DrawPopup<LoadingPopup>(std::any(true));
+    EXPECT_TRUE(Shown(cancel));
+    EXPECT_EQ(TextOf(loading + "/Text_Content"), "<size=74>Please wait</size>\nChecking for updates...");
+    games->progress.Raise(37, 12.5);
+    EXPECT_EQ(TextOf(loading + "/Text_Content"), "<size=74>Please wait</size>\nDownloading updates... 37%\n4.63mb/12.5mb");
+    // Drawn plain while still up: the cancel key stays.
+    uiManager->DrawPopup<LoadingPopup>(std::any(false));
+    EXPECT_TRUE(Shown(cancel));
+    uiManager->HidePopup<LoadingPopup>();
+    EXPECT_FALSE(Shown(loading));
+    games->progress.Raise(80, 12.5);
+    uiManager->DrawPopup<LoadingPopup>(std::any(false));
+    EXPECT_EQ(TextOf(loading + "/Text_Content"), "<size=74>Please wait</size>") << "no longer listening";
+    EXPECT_FALSE(Shown(cancel));
+}
+
+TEST_F(PopupTest, CancellingADownloadDisposesTheGameAndHidesThePopup)
+{
+    uiManager->DrawPopup<LoadingPopup>(std::any(true));
+    Click(cancel);
+    EXPECT_FALSE(Shown(loading));
+    ASSERT_GE(calls.size(), 2u);
+    auto failed = std::find(calls.begin(), calls.end(), "bridge.GameLoadingFailed true");
+    ASSERT_NE(failed, calls.end());
+    EXPECT_NE(std::find(failed, calls.end(), "games.EndOfGame"), calls.end());
+}
+
+TEST_F(PopupTest, TheInfoPopupShownWithoutDataRepeatsItsLastMessageAndAction)
+{
+    int ran = 0;
+    uiManager->DrawPopup<InfoPopup>(std::any(InformationPopupData{"Saved", "FINE", [&ran] { ++ran; }}));
+    EXPECT_EQ(TextOf(info + "/Text_Info"), "Saved");
+    EXPECT_EQ(TextOf(info + "/Button_Ok/Text"), "FINE");
+    Click(info + "/Button_Ok");
+    EXPECT_FALSE(Shown(info));
+    EXPECT_EQ(ran, 1);
+    uiManager->DrawPopup<InfoPopup>();
+    EXPECT_EQ(TextOf(info + "/Text_Info"), "Saved");
+    Click(info + "/Button_Ok");
+    EXPECT_EQ(ran, 2);
+
+    uiManager->DrawPopup<InfoPopup>(std::any(InformationPopupData{"Transaction failed", "OK", nullptr}));
+    Click(info + "/Button_Ok");
+    uiManager->DrawPopup<InfoPopup>();
+    EXPECT_EQ(TextOf(info + "/Text_Info"), "Transaction failed");
+    Click(info + "/Button_Ok");
+    EXPECT_EQ(ran, 2);
+}
+
+TEST_F(PopupTest, TheBannerShowsTheKindsPanelAndTheVersions)
+{
+    uiManager->DrawPopup<GameInfoPopup>(
+        std::any(GameInformationPopupData{"FREE GAMES 3", false, false, Common::GameInfoType::FreeSpin}));
+    EXPECT_FALSE(Shown(banner + "/Panel_GameInfo"));
+    EXPECT_TRUE(Shown(banner + "/Panel_FreeGame"));
+    EXPECT_EQ(TextOf(banner + "/Panel_FreeGame/Text_CurrentAction"), "FREE GAMES 3");
+    uiManager->DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{"Bad code", false, true}));
+    EXPECT_TRUE(Shown(banner + "/Panel_GameInfo/Panel_LoginFailed"));
+    EXPECT_FALSE(Shown(banner + "/Panel_GameInfo/Text_CurrentAction"));
+    EXPECT_FALSE(Shown(banner + "/Panel_FreeGame"));
+    EXPECT_EQ(TextOf(banner + "/Panel_GameInfo/Text_ClientVersion"), "Client Version: 1.0.0");
+    EXPECT_EQ(TextOf(banner + "/Panel_GameInfo/Text_ProtocolVersion"), "Protocol Version: 1.0.0");
+    // Data of another type only shows the banner as it was.
+    uiManager->DrawPopup<GameInfoPopup>(std::any(42));
+    EXPECT_TRUE(Shown(banner + "/Panel_GameInfo/Panel_LoginFailed"));
+}
+
+TEST_F(PopupTest, ABlockingBannerOrTheBlockerTakesTheKeysUnderIt)
+{
+    const std::string key = std::string(KEYPAD) + "Button_1";
+    uiManager->DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{"WAIT", true}));
+    EXPECT_FALSE(CanClick(key));
+    uiManager->DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{"WAIT", false}));
+    EXPECT_TRUE(CanClick(key));
+    uiManager->DrawPopup<BlockerPopup>();
+    EXPECT_FALSE(CanClick(key));
+    uiManager->HidePopup<BlockerPopup>();
+    EXPECT_TRUE(CanClick(key));
+}
+
+} // namespace

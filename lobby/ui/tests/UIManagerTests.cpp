@@ -1,0 +1,112 @@
+#include "LobbyUiTestSupport.h"
+
+#include "lobby/core/services/IAppStateManager.h"
+#include "lobby/ui/pages/AutorizationPage.h"
+#include "lobby/ui/pages/PrivacyPolicyPage.h"
+#include "lobby/ui/popups/GeneralPopups.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarvolim::Ondrith;
+using namespace Tarvolim::Ondrith::Testing;
+
+namespace {
+
+TEST(CanvasMatchWeight, FollowsTheAspectRatio)
+{
+    struct Case {
+        int width, height;
+        float weight;
+    } cases[] = {
+        {1024, 768, 0.3436f}, {1280, 800, 0.5f},  {1920, 1200, 0.5f}, {1680, 1000, 0.62f},
+        {1920, 1080, 0.7667f}, {1000, 1000, 0.5077f}, {2160, 1080, 1.1f}, {2340, 1080, 1.35f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(CanvasMatchWeight(static_cast<float>(c.width), static_cast<float>(c.height)), c.weight, 1e-4f)
+            << c.width << "x" << c.height;
+    }
+}
+
+class UIManagerTest : public LobbyUiFixture {
+protected:
+    void SetUp() override { Start(); }
+    float Weight(const std::string& canvas)
+    {
+        return Find(canvas).GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight;
+    }
+    void Resize(int width, int height)
+    {
+        engine.GetPlatform().GetScreen().SetSize(width, height);
+        engine.Step(1.0f / 60.0f);
+    }
+    bool Warning() { return Shown(std::string(FRONT) + "ScreenResolutionPopup(Clone)"); }
+};
+
+TEST_F(UIManagerTest, TheFirstFrameFitsAllThreeCanvasesAndAResizeFitsThemAgain)
+{
+    for (const char* canvas : {"Canvas", "CanvasPopupsBack", "CanvasPopupsFront"}) {
+        EXPECT_NEAR(Weight(canvas), 0.7667f, 1e-4f) << canvas;
+    }
+    Resize(2340, 1080);
+    for (const char* canvas : {"Canvas", "CanvasPopupsBack", "CanvasPopupsFront"}) {
+        EXPECT_NEAR(Weight(canvas), 1.35f, 1e-4f) << canvas;
+    }
+}
+
+TEST_F(UIManagerTest, TheResolutionWarningShowsBelowAspect1249AndStaysInFront)
+{
+    EXPECT_FALSE(Warning());
+    Resize(1249, 1000);
+    EXPECT_FALSE(Warning()) << "1.249 is wide enough";
+    Resize(12489, 10000);
+    EXPECT_TRUE(Warning());
+    // Another popup drawn over it: the warning moves back in front on the next frame.
+    uiManager->DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{"x"}), true);
+    engine.Step(1.0f / 60.0f);
+    Engine::Transform& front = Find("CanvasPopupsFront").GetTransform();
+    EXPECT_EQ(&front.GetChild(front.ChildCount() - 1)->GetSceneObject(), &Find(std::string(FRONT) + "ScreenResolutionPopup(Clone)"));
+    Resize(1920, 1080);
+    EXPECT_FALSE(Warning());
+}
+
+TEST_F(UIManagerTest, AResizeDuringAGameAsksTheBridgeToRefitTheGame)
+{
+    Resize(1280, 800);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "bridge.CheckForChangedScreenSize"), 0);
+    GameClient::Get<IAppStateManager>().SetAppState(AppState::GAME);
+    Resize(1920, 1080);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "bridge.CheckForChangedScreenSize"), 1);
+}
+
+TEST_F(UIManagerTest, PagesAreFoundByTypeAndTheCurrentOneIsReplaced)
+{
+    EXPECT_EQ(uiManager->CurrentPage(), uiManager->Page<AutorizationPage>());
+    uiManager->SetPage<PrivacyPolicyPage>();
+    EXPECT_FALSE(Shown(LOGIN));
+    EXPECT_TRUE(Shown(PRIVACY));
+    uiManager->HidePage<PrivacyPolicyPage>();
+    EXPECT_EQ(uiManager->CurrentPage(), nullptr);
+    EXPECT_FALSE(Shown(PRIVACY));
+    uiManager->SetPage<AutorizationPage>();
+    EXPECT_TRUE(Shown(LOGIN));
+    // Setting the current page again runs its show again: the later banner.
+    uiManager->SetPage<AutorizationPage>();
+    EXPECT_TRUE(Shown(LOGIN));
+    EXPECT_EQ(TextOf(std::string(FRONT) + "GameInfoPopup(Clone)/Panel_GameInfo/Text_CurrentAction"), "LOGGED OFF");
+}
+
+TEST_F(UIManagerTest, AViewThatIsNotRegisteredIsAnErrorInTheLogAndNothingElse)
+{
+    class Unknown;
+    Engine::LogCapture log;
+    uiManager->DrawPopup<Unknown>();
+    uiManager->SetPage<Unknown>();
+    uiManager->HidePopup<Unknown>();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2);
+    EXPECT_TRUE(Shown(LOGIN));
+}
+
+} // namespace
