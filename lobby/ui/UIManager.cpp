@@ -4,6 +4,7 @@
 #include "lobby/core/services/IAppStateManager.h"
 #include "lobby/ui/pages/AutorizationPage.h"
 #include "lobby/ui/pages/PrivacyPolicyPage.h"
+#include "lobby/ui/pages/SceneLobbyPage.h"
 #include "lobby/ui/popups/GeneralPopups.h"
 
 #include "engine/app/Engine.h"
@@ -75,6 +76,7 @@ void UIManager::Init()
     CheckForScreenSize();
 
     AddPage<AutorizationPage>();
+    AddPage<SceneLobbyPage>();
     AddPage<PrivacyPolicyPage>();
     for (auto& page : _uiPages) {
         page.second->Init();

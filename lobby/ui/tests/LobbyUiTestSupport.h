@@ -2,6 +2,7 @@
 
 #include "lobby/core/services/INetworkManager.h"
 #include "lobby/core/tests/LobbyTestSupport.h"
+#include "lobby/ui/LobbyUiComponents.h"
 #include "lobby/ui/UIManager.h"
 
 #include "engine/core/Log.h"
@@ -59,6 +60,7 @@ protected:
         environment.services.Set<INetworkManager>(
             [](const LobbyContext&) { return std::make_unique<QuietNetworkManager>(); });
         RegisterLobbyCoreComponents(engine.Components());
+        RegisterLobbyUiComponents(engine.Components());
         engine.Scenes().RegisterScene("Scenes/Menu", [this]() {
             std::ifstream in("resources/Scenes/Menu.json");
             std::stringstream text;

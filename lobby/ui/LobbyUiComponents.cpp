@@ -1,0 +1,20 @@
+#include "lobby/ui/LobbyUiComponents.h"
+
+#include "lobby/ui/helpers/OnBehaviourHandler.h"
+#include "lobby/ui/helpers/ViewEffects.h"
+#include "lobby/ui/pages/SceneLobbyPage.h"
+
+#include "engine/templates/ComponentRegistry.h"
+
+namespace Tarvolim::Ondrith {
+
+void RegisterLobbyUiComponents(Engine::ComponentRegistry& registry)
+{
+    registry.Register<OnBehaviourHandler>(OnBehaviourHandler::TYPE_NAME);
+    registry.Register<Helpers::PunchEffect>(Helpers::PunchEffect::TYPE_NAME);
+    registry.Register<Helpers::RepeatedMovement>(Helpers::RepeatedMovement::TYPE_NAME);
+    registry.Register<CustomPlayListGameButton>(CustomPlayListGameButton::TYPE_NAME);
+    registry.Register<NoDragScrollRect>(NoDragScrollRect::TYPE_NAME);
+}
+
+} // namespace Tarvolim::Ondrith
