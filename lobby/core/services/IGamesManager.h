@@ -2,6 +2,7 @@
 
 #include "lobby/core/models/MiniGameData.h"
 
+#include "bridge/Payload.h"
 #include "engine/core/Event.h"
 
 #include <vector>
@@ -36,6 +37,10 @@ public:
     virtual Engine::Event<>& OnGameListUpdateEvent() = 0;
     // Download progress of a game's bundle: percent and the file's size in megabytes.
     virtual Engine::Event<int, double>& OnLoadingProgressChangedEvent() = 0;
+    // A running game's data-bundle progress (percent) for the loading popup.
+    virtual void ThrowGameLoadingProgressEvent(int progress) = 0;
+    // A slot game's jackpot data for the in-game jackpot panel.
+    virtual void UpdateJackpot(const Common::OptionalPayload& payload) = 0;
 };
 
 } // namespace Tarvolim::Ondrith

@@ -33,6 +33,8 @@ public:
     void PlayGame(const MiniGameInfo&) override {}
     Engine::Event<>& OnGameListUpdateEvent() override { return _listUpdated; }
     Engine::Event<int, double>& OnLoadingProgressChangedEvent() override { return _progress; }
+    void ThrowGameLoadingProgressEvent(int) override {}
+    void UpdateJackpot(const Common::OptionalPayload&) override {}
 
 private:
     bool _isGameStarted = false;

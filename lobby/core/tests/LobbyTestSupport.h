@@ -144,6 +144,8 @@ public:
     void PlayGame(const MiniGameInfo&) override { _log.push_back("games.PlayGame"); }
     Engine::Event<>& OnGameListUpdateEvent() override { return listUpdated; }
     Engine::Event<int, double>& OnLoadingProgressChangedEvent() override { return progress; }
+    void ThrowGameLoadingProgressEvent(int) override {}
+    void UpdateJackpot(const Common::OptionalPayload&) override {}
 
     std::optional<MiniGameData> current;
     bool isGameStarted = false;
@@ -177,11 +179,11 @@ public:
     Engine::Event<int>& NotificationsUpdatedEvent() override { return _count; }
     Engine::Event<bool, const std::string&>& PhoneRegisterEvent() override { return _answer; }
     Engine::Event<bool, const std::string&>& SendSMSEvent() override { return _answer; }
-    const std::string& Token() const override { return _token; }
+    const std::string& Token() const override { return token; }
     Player& LocalPlayer() override { return localPlayer; }
-    const JackpotData& GetJackpotData() const override { return _jackpots; }
+    const JackpotData& GetJackpotData() const override { return jackpots; }
     const Wheel& GetWheel() const override { return _wheel; }
-    bool JackpotStatus() const override { return false; }
+    bool JackpotStatus() const override { return jackpotStatus; }
     bool GameSpinStatus() const override { return false; }
     const std::vector<NotificationModel>& Notifications() const override { return _notifications; }
     const GlobalConfigData& GlobalConfig() const override { return _globalConfig; }
@@ -190,7 +192,7 @@ public:
     void UpdateWalletData() override { _log.push_back("player.UpdateWalletData"); }
     void UserDataUpdated() override { _personalData.Raise(); }
     void UpdateJackpotStatus(bool) override {}
-    void UpdateGameSpinStatus(bool) override {}
+    void UpdateGameSpinStatus(bool state) override { spins.push_back(state); }
     void ViewNotification(int) override {}
     void SendPhone(const std::string&) override {}
     void SendSMS(const std::string&, const std::string&) override {}
@@ -200,6 +202,10 @@ public:
     Engine::Event<> logouted;
     Engine::Event<> logined;
     Engine::Event<const std::string&> loginFailed;
+    std::string token = "Empty token";
+    JackpotData jackpots;
+    bool jackpotStatus = false;
+    std::vector<bool> spins;
 
 private:
     CallLog& _log;
@@ -209,8 +215,6 @@ private:
     Engine::Event<bool> _flag;
     Engine::Event<int> _count;
     Engine::Event<bool, const std::string&> _answer;
-    std::string _token = "Empty token";
-    JackpotData _jackpots;
     Wheel _wheel;
     std::vector<NotificationModel> _notifications;
     GlobalConfigData _globalConfig;

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "bridge/GameHolderTool.h"
+
+#include <memory>
+#include <string>
+
+namespace Engine {
+class AssetBundle;
+class AsyncOperation;
+class Engine;
+} // namespace Engine
+
+namespace Tarvolim::Ondrith {
+
+class IAppStateManager;
+class IGamesManager;
+class INetworkManager;
+class IPlayerManager;
+class ISoundManager;
+class IUIManager;
+
+struct LobbyGameHostServices {
+    Engine::Engine* engine = nullptr;
+    IAppStateManager* appState = nullptr;
+    IGamesManager* games = nullptr;
+    INetworkManager* network = nullptr;
+    ISoundManager* sound = nullptr;
+    IUIManager* ui = nullptr;
+    IPlayerManager* player = nullptr;
+};
+
+// The lobby's side of the bridge: answers the games' reports, reads and requests, loads a
+// game's scene from its main bundle and takes it away again.
+class LobbyGameHost final : public Common::IGameHost {
+public:
+    explicit LobbyGameHost(LobbyGameHostServices services);
+    ~LobbyGameHost() override;
+
+    void OnGameActionEvent(Common::EventType eventType, const Common::OptionalPayload& payload) override;
+    Common::OptionalPayload GetDataByType(Common::DataType dataType) override;
+    void SetDataByType(Common::DataType dataType, const Common::OptionalPayload& payload) override;
+
+    // Takes the game's main bundle and starts loading its first scene next to the lobby's;
+    // when loaded it becomes the active scene and the lobby's audio listener the only one.
+    // False (the bundle is released) when the bundle has no scene.
+    bool LoadGameFromBundle(std::unique_ptr<Engine::AssetBundle> bundle);
+    // Drops the game and returns to "Menu" and MAIN_MENU.
+    void LoadLobby();
+    // Drops a game that cannot go on; with `sendGameAction` the game first hears ForceDispose.
+    // Changes no application state.
+    void GameLoadingFailed(bool sendGameAction);
+    // Fits a loaded slot game to the screen.
+    void CheckForChangedScreenSize();
+
+    const std::string& LoadedGameSceneName() const { return _loadedGameSceneName; }
+    bool HasLoadedBundle() const { return _loadedGameAssetBundle != nullptr; }
+
+    // The lobby scene made active again when a game goes.
+    static constexpr const char* LOBBY_SCENE = "Menu";
+
+private:
+    void OnGameLoadedHandler();
+    void DropGame(bool changeState);
+
+    LobbyGameHostServices _s;
+    std::unique_ptr<Engine::AssetBundle> _loadedGameAssetBundle;
+    std::string _loadedGameSceneName;
+    std::shared_ptr<Engine::AsyncOperation> _pendingLoad;
+    // Invalidates scene-operation callbacks of an earlier game.
+    std::shared_ptr<int> _generation;
+};
+
+} // namespace Tarvolim::Ondrith

@@ -1,0 +1,480 @@
+#include "lobby/core/games/LobbyGameHost.h"
+
+#include "lobby/core/models/PopupData.h"
+#include "lobby/core/network/ServerConfiguration.h"
+#include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/IGamesManager.h"
+#include "lobby/core/services/INetworkManager.h"
+#include "lobby/core/services/ISoundManager.h"
+#include "lobby/core/services/IUIManager.h"
+#include "lobby/core/tests/LobbyTestSupport.h"
+
+#include "engine/app/Engine.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleWriter.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/templates/ComponentRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <filesystem>
+#include <unistd.h>
+
+namespace Tarvolim::Ondrith {
+class JackpotResultPopup;
+class ChangeSoundLevelPopup;
+class PurchasesPopup;
+class BigWin5Popup;
+class UltraWin500Popup;
+} // namespace Tarvolim::Ondrith
+
+using namespace Tarvolim::Ondrith;
+using Common::DataType;
+using Common::EventType;
+using Common::GameHolderTool;
+using Common::OptionalPayload;
+using Common::Payload;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Name(ViewType v)
+{
+    if (v == ViewType::Of<JackpotResultPopup>()) return "JackpotResultPopup";
+    if (v == ViewType::Of<ChangeSoundLevelPopup>()) return "ChangeSoundLevelPopup";
+    if (v == ViewType::Of<PurchasesPopup>()) return "PurchasesPopup";
+    if (v == ViewType::Of<BigWin5Popup>()) return "BigWin5Popup";
+    if (v == ViewType::Of<UltraWin500Popup>()) return "UltraWin500Popup";
+    if (v == ViewType::Of<GameInfoPopup>()) return "GameInfoPopup";
+    if (v == ViewType::Of<LoadingPopup>()) return "LoadingPopup";
+    return "other";
+}
+
+struct Calls {
+    std::vector<std::string> log;
+    std::vector<std::any> data;
+};
+
+class FakeUI final : public IUIManager {
+public:
+    explicit FakeUI(Calls& c) : _c(c) {}
+    void SetPage(ViewType, bool) override {}
+    void HidePage(ViewType) override {}
+    void DrawPopup(ViewType v, const std::any& data, bool main) override
+    {
+        _c.log.push_back("draw " + Name(v) + (main ? " main" : ""));
+        _c.data.push_back(data);
+    }
+    void HidePopup(ViewType v) override { _c.log.push_back("hide " + Name(v)); }
+
+private:
+    Calls& _c;
+};
+
+class FakeAppState final : public IAppStateManager {
+public:
+    AppState GetAppState() const override { return state; }
+    void SetAppState(AppState s) override { state = s; }
+    void ChangeAppState(AppState s) override
+    {
+        state = s;
+        ++changes;
+    }
+    AppState state = AppState::MAIN_MENU;
+    int changes = 0;
+};
+
+class FakeGames final : public IGamesManager {
+public:
+    const MiniGameData* CurrentMiniGameData() const override { return current ? &*current : nullptr; }
+    bool IsGameStarted() const override { return false; }
+    void SetIsGameStarted(bool) override {}
+    void EndOfGame() override {}
+    void ThrowGameLoadingProgressEvent(int p) override { progress.push_back(p); }
+    void UpdateJackpot(const OptionalPayload& p) override { jackpots.push_back(p); }
+    bool IsPlayingGame() const override { return false; }
+    Engine::Event<>& OnGameEndedEvent() override { return ended; }
+    void InitializeGamesList() override {}
+    const std::vector<MiniGameInfo>& GamesList() const override { return list; }
+    const std::vector<int>& SupportedGames() const override { return supported; }
+    void PlayGame(const MiniGameInfo&) override {}
+    Engine::Event<>& OnGameListUpdateEvent() override { return ended; }
+    Engine::Event<int, double>& OnLoadingProgressChangedEvent() override { return loading; }
+    Engine::Event<> ended;
+    Engine::Event<int, double> loading;
+    std::vector<MiniGameInfo> list;
+    std::vector<int> supported;
+
+    void SetCurrent(GameCategory category, int rtp = 95)
+    {
+        current = MiniGameData{};
+        current->miniGameInfo.category = category;
+        current->miniGameInfo.rtp = rtp;
+    }
+    std::optional<MiniGameData> current;
+    std::vector<int> progress;
+    std::vector<OptionalPayload> jackpots;
+};
+
+class FakeSound final : public ISoundManager {
+public:
+    Engine::SceneObject* Listener() const override { return listener; }
+    int PlaySound(SoundType, int, float, Engine::Transform*, bool, bool, bool, bool) override { return 0; }
+    void SetSoundVolume(float v) override { volume = v; }
+    float GetSoundVolume() const override { return volume; }
+    void StopPlaying(SoundType, int) override {}
+    Engine::SceneObject* listener = nullptr;
+    float volume = 0.6f;
+};
+
+class FakeNetwork final : public INetworkManager {
+public:
+    bool IsConnected() const override { return connected; }
+    void CleanRequests() override {}
+    bool IsInternetConnectionAvailable() const override { return true; }
+    void SendGetRequestAsync(const std::string&, std::function<void(float)>,
+                             std::function<void(RequestResult, const std::vector<std::uint8_t>&)>) override
+    {
+    }
+    void SendWWWRequest(std::shared_ptr<IRequest>, const Engine::HttpHeaders&) override {}
+    void SendWWWRequest(std::shared_ptr<IRequest>, const std::string&, bool, const Engine::HttpHeaders&) override {}
+    int GetResponseStatusCode(const IRequest&) const override { return 0; }
+    void StartControlInternetConnection(std::function<void(bool)>) override {}
+    void StopControlInternetConnection() override {}
+    bool connected = true;
+};
+
+// The small game loaded from the test bundle: listens to the lobby while its scene exists.
+class BridgeTestGame final : public Engine::ComponentBase<BridgeTestGame> {
+public:
+    static inline std::vector<EventType> heard;
+    void Awake() override
+    {
+        _handle = GameHolderTool::GameActionEvent().Add([](EventType e) { heard.push_back(e); });
+    }
+    void OnDestroy() override { GameHolderTool::GameActionEvent().Remove(_handle); }
+
+private:
+    Engine::EventHandle _handle{};
+};
+
+const char* GAME_SCENE = R"json({ "scene": "BridgeTest", "objects": [
+  { "name": "Slots(Clone)", "children": [
+      { "name": "Camera", "components": [ { "type": "Camera" }, { "type": "AudioListener" } ] },
+      { "name": "Canvas_Back" }, { "name": "Canvas_Front" } ] },
+  { "name": "GameMain", "components": [ { "type": "BridgeTestGame" }, { "type": "AudioListener" } ] } ] })json";
+const char* GAME_SCENE_PATH = "Assets/Games/BridgeTest/BridgeTest.scene";
+
+class LobbyGameHostTest : public ::testing::Test {
+protected:
+    LobbyGameHostTest()
+        : ui(calls), player(playerLog), host(LobbyGameHostServices{&engine, &appState, &games, &network, &sound, &ui, &player})
+    {
+        player.loggedIn = true;
+        player.token = "tok-1";
+        player.localPlayer.UserId = 1001;
+        player.localPlayer.balance = 50.0;
+        player.localPlayer.winBalance = 12.5;
+        player.jackpotStatus = true;
+        player.jackpots.globalFee = 0.05;
+        ServerSettings settings;
+        settings.server11Domain = "http://cashier-one.test";
+        settings.server22Domain = "http://cashier-two.test";
+        ServerConfiguration::Configure(settings);
+        engine.Components().Register<BridgeTestGame>("BridgeTestGame");
+        Engine::Scene& menu = engine.Scenes().CreateScene("Menu");
+        engine.Scenes().SetActiveScene(menu);
+        Engine::SceneObject& lobbyListener = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("SoundListener"));
+        lobbyListener.AddComponent<Engine::AudioListener>();
+        sound.listener = &lobbyListener;
+        BridgeTestGame::heard.clear();
+        GameHolderTool::InstallHost(&host);
+        dir = fs::temp_directory_path() / ("lobby-game-host-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    ~LobbyGameHostTest() override
+    {
+        GameHolderTool::InstallHost(nullptr);
+        fs::remove_all(dir);
+    }
+
+    std::unique_ptr<Engine::AssetBundle> Bundle(bool withScene = true)
+    {
+        Engine::AssetBundleWriter writer;
+        if (withScene) {
+            writer.AddScene(GAME_SCENE_PATH, GAME_SCENE);
+        } else {
+            writer.AddAsset("assets/data/info.json", Engine::AssetType::Text, std::string_view("{}"));
+        }
+        const fs::path file = dir / "mainbundle_bridge-test";
+        EXPECT_TRUE(writer.WriteFile(file, false));
+        auto bundle = Engine::AssetBundle::LoadFromFile(file, engine.Templates());
+        EXPECT_TRUE(bundle) << (bundle ? "" : bundle.ErrorMessage());
+        return bundle ? std::move(bundle.Value()) : nullptr;
+    }
+
+    std::string ActiveScene() { return engine.Scenes().GetActiveScene() ? engine.Scenes().GetActiveScene()->Name() : ""; }
+
+    Engine::Engine engine;
+    Calls calls;
+    FakeUI ui;
+    FakeAppState appState;
+    FakeGames games;
+    FakeNetwork network;
+    FakeSound sound;
+    Testing::CallLog playerLog;
+    Testing::FakePlayerManager player;
+    LobbyGameHost host;
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(LobbyGameHostTest, ReadsBuildArraysFromTheLobby)
+{
+    games.SetCurrent(GameCategory::SLOTS, 97);
+    struct Case {
+        DataType type;
+        OptionalPayload expected;
+    };
+    const Case cases[] = {
+        {DataType::Sound, Payload{0.6f}},
+        {DataType::AccountData, Payload{"tok-1", "1001", 97, 50.0, 12.5}},
+        {DataType::ConnectStatus, Payload{true}},
+        {DataType::JackpotStatusData, Payload{true, 0.05}},
+        {DataType::ServerData, Payload{"https://cashier-one.test:446", "ZORLITH_QUOLT"}},
+        {DataType::UpdateJackpot, std::nullopt},
+        {DataType::PurchasesPopup, std::nullopt},
+        {DataType::SpinStatus, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Common::ToString(c.type));
+        EXPECT_EQ(GameHolderTool::GetDataByType(c.type), c.expected);
+    }
+    ServerConfiguration::SetServerDomain("http://cashier-two.test");
+    EXPECT_EQ(GameHolderTool::GetDataByType(DataType::ServerData),
+              (OptionalPayload{Payload{"https://cashier-two.test:446", "ZORLITH_NUBREL"}}));
+}
+
+TEST_F(LobbyGameHostTest, RequestsReactAndAnswer)
+{
+    games.SetCurrent(GameCategory::SLOTS);
+    struct Case {
+        const char* name;
+        DataType type;
+        OptionalPayload payload;
+        bool answer;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"sound slot form", DataType::Sound, Payload{true}, true, {"draw ChangeSoundLevelPopup"}},
+        {"purchases", DataType::PurchasesPopup, std::nullopt, true, {"draw PurchasesPopup"}},
+        {"big win", DataType::GameWinPopup, Payload{Common::WinPopupType::BigWin5, 300}, false, {"draw BigWin5Popup"}},
+        {"win as plain int", DataType::GameWinPopup, Payload{6, 5}, false, {"draw UltraWin500Popup"}},
+        {"win type outside range", DataType::GameWinPopup, Payload{7, 5}, false, {}},
+        {"win amount as long", DataType::GameWinPopup, Payload{0, std::int64_t{5}}, false, {}},
+        {"win short", DataType::GameWinPopup, Payload{0}, false, {}},
+        {"win null", DataType::GameWinPopup, std::nullopt, false, {}},
+        {"info", DataType::GameInfoPopup, Payload{Common::GameInfoType::FreeSpin, "BONUS FEATURE WON"}, false,
+         {"draw GameInfoPopup"}},
+        {"info text missing", DataType::GameInfoPopup, Payload{1}, false, {}},
+        {"close info", DataType::CloseGameInfoPopup, std::nullopt, false, {"hide GameInfoPopup"}},
+        {"account data", DataType::AccountData, Payload{"x"}, false, {}},
+        {"server data", DataType::ServerData, std::nullopt, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls = {};
+        Engine::LogCapture capture;
+        EXPECT_EQ(GameHolderTool::SetDataByType(c.type, c.payload), c.answer);
+        EXPECT_EQ(calls.log, c.log);
+    }
+
+    calls = {};
+    GameHolderTool::SetDataByType(DataType::GameWinPopup, Payload{Common::WinPopupType::BigWin5, 300});
+    ASSERT_EQ(calls.data.size(), 1u);
+    EXPECT_EQ(std::any_cast<int>(calls.data[0]), 300);
+
+    calls = {};
+    GameHolderTool::SetDataByType(DataType::GameInfoPopup, Payload{Common::GameInfoType::FreeSpin, "FREE GAME 1 OF 5"});
+    const auto info = std::any_cast<GameInformationPopupData>(calls.data.at(0));
+    EXPECT_EQ(info.description, "FREE GAME 1 OF 5");
+    EXPECT_EQ(info.gameInfoType, Common::GameInfoType::FreeSpin);
+    EXPECT_FALSE(info.raycastBlock);
+    EXPECT_FALSE(info.isLoginFailed);
+
+    EXPECT_TRUE(GameHolderTool::SetDataByType(DataType::UpdateJackpot, Payload{false}));
+    ASSERT_EQ(games.jackpots.size(), 1u);
+    EXPECT_EQ(games.jackpots[0], (OptionalPayload{Payload{false}}));
+
+    GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{true});
+    Engine::LogCapture capture;
+    GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{1});
+    GameHolderTool::SetDataByType(DataType::SpinStatus, std::nullopt);
+    EXPECT_EQ(player.spins, std::vector<bool>{true});
+    EXPECT_TRUE(capture.Contains("SpinStatus"));
+}
+
+TEST_F(LobbyGameHostTest, SoundSetsTheVolumeOnlyForTheTaggedForm)
+{
+    struct Case {
+        const char* name;
+        OptionalPayload payload;
+        float volume;
+    };
+    const Case cases[] = {
+        {"unmuted with tag", Payload{true, "zorlith"}, 1.0f},
+        {"muted with tag", Payload{false, "zorlith"}, 0.8f},
+        {"one bool", Payload{true}, 0.6f},
+        {"tag not a string", Payload{true, 3}, 0.6f},
+        {"first not a bool", Payload{1, "zorlith"}, 0.6f},
+        {"null", std::nullopt, 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sound.volume = 0.6f;
+        calls = {};
+        EXPECT_TRUE(GameHolderTool::SetDataByType(DataType::Sound, c.payload));
+        EXPECT_FLOAT_EQ(sound.volume, c.volume);
+        EXPECT_EQ(calls.log, std::vector<std::string>{"draw ChangeSoundLevelPopup"});
+    }
+}
+
+TEST_F(LobbyGameHostTest, ReportsReachTheLobby)
+{
+    struct ProgressCase {
+        float percent;
+        int expected;
+    };
+    const ProgressCase progress[] = {{0.0f, 0}, {49.4f, 49}, {2.5f, 2}, {3.5f, 4}, {99.6f, 100}};
+    for (const ProgressCase& c : progress) {
+        games.progress.clear();
+        GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingProgress, Payload{c.percent});
+        EXPECT_EQ(games.progress, std::vector<int>{c.expected}) << c.percent;
+    }
+    {
+        Engine::LogCapture capture;
+        games.progress.clear();
+        GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingProgress, Payload{50.0});
+        GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingProgress, Payload{});
+        EXPECT_TRUE(games.progress.empty());
+        EXPECT_TRUE(capture.Contains("GameLoadingProgress"));
+    }
+
+    calls = {};
+    GameHolderTool::ThrowGameActionEvent(EventType::Jackpot, Payload{2, 1500.0});
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"hide JackpotResultPopup", "draw JackpotResultPopup"}));
+    EXPECT_EQ(std::any_cast<Payload>(calls.data.at(0)), (Payload{2, 1500.0}));
+    calls = {};
+    {
+        Engine::LogCapture capture;
+        GameHolderTool::ThrowGameActionEvent(EventType::Jackpot, Payload{2, 1500});
+    }
+    EXPECT_TRUE(calls.log.empty());
+
+    // Notices travel the other way only.
+    const int before = appState.changes;
+    GameHolderTool::ThrowGameActionEvent(EventType::PurchaseSuccess);
+    GameHolderTool::ThrowGameActionEvent(EventType::ForceDispose);
+    EXPECT_EQ(appState.changes, before);
+
+    struct LoadedCase {
+        GameCategory category;
+        AppState state;
+    };
+    for (const LoadedCase& c : {LoadedCase{GameCategory::KENO, AppState::GAME}, LoadedCase{GameCategory::FISH, AppState::MAIN_MENU}}) {
+        appState.state = AppState::MAIN_MENU;
+        games.SetCurrent(c.category);
+        GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded);
+        EXPECT_EQ(appState.state, c.state) << ToString(c.category);
+    }
+
+    calls = {};
+    GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingFailed);
+    EXPECT_FALSE(player.loggedIn);
+    EXPECT_EQ(appState.state, AppState::LOG_IN);
+    EXPECT_EQ(calls.log, std::vector<std::string>{"hide LoadingPopup"});
+}
+
+TEST_F(LobbyGameHostTest, LaunchFitAndReturn)
+{
+    engine.GetPlatform().GetScreen().SetSize(1920, 1080);
+    games.SetCurrent(GameCategory::SLOTS);
+    ASSERT_TRUE(host.LoadGameFromBundle(Bundle()));
+    EXPECT_EQ(host.LoadedGameSceneName(), GAME_SCENE_PATH);
+    engine.StepFrames(3);
+    ASSERT_EQ(ActiveScene(), "BridgeTest");
+    const auto listeners = engine.Scenes().FindObjectsOfType<Engine::AudioListener>(true);
+    ASSERT_EQ(listeners.size(), 1u);
+    EXPECT_EQ(&listeners[0]->GetSceneObject(), sound.listener);
+
+    GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded);
+    EXPECT_EQ(appState.state, AppState::GAME);
+    Engine::SceneObject* root = engine.Scenes().FindObject("Slots(Clone)");
+    ASSERT_NE(root, nullptr);
+    Engine::Transform* container = root->GetTransform().Find("UIContainer");
+    ASSERT_NE(container, nullptr);
+    EXPECT_NE(container->Find("Canvas_Back"), nullptr);
+    EXPECT_NE(container->Find("Canvas_Front"), nullptr);
+    EXPECT_NEAR(container->LocalScale().x, 0.985f, 0.001f);
+    auto* camera = root->GetTransform().Find("Camera")->GetSceneObject().GetComponent<Engine::Camera>();
+    EXPECT_NEAR(camera->orthographicSize, 4.26f, 0.01f);
+
+    // A second report only rescales.
+    engine.GetPlatform().GetScreen().SetSize(2400, 1080);
+    GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded);
+    EXPECT_EQ(root->GetTransform().Find("UIContainer"), container);
+    EXPECT_NE(container->Find("Canvas_Back"), nullptr);
+    EXPECT_FLOAT_EQ(container->LocalScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 4.2f);
+
+    GameHolderTool::ThrowGameActionEvent(EventType::LoadLobby);
+    EXPECT_FALSE(host.HasLoadedBundle());
+    EXPECT_TRUE(host.LoadedGameSceneName().empty());
+    engine.StepFrames(3);
+    EXPECT_EQ(ActiveScene(), "Menu");
+    EXPECT_EQ(appState.state, AppState::MAIN_MENU);
+    EXPECT_EQ(engine.Scenes().GetSceneByPath(GAME_SCENE_PATH), nullptr);
+    EXPECT_TRUE(BridgeTestGame::heard.empty());
+}
+
+TEST_F(LobbyGameHostTest, CancelledLoadRaisesForceDisposeBeforeTheSceneGoes)
+{
+    games.SetCurrent(GameCategory::SLOTS);
+    ASSERT_TRUE(host.LoadGameFromBundle(Bundle()));
+    engine.StepFrames(3);
+    appState.changes = 0;
+    host.GameLoadingFailed(true);
+    EXPECT_EQ(BridgeTestGame::heard, std::vector<EventType>{EventType::ForceDispose});
+    engine.StepFrames(3);
+    EXPECT_EQ(ActiveScene(), "Menu");
+    EXPECT_EQ(engine.Scenes().GetSceneByPath(GAME_SCENE_PATH), nullptr);
+    EXPECT_EQ(appState.changes, 0);
+    // Nothing is loaded any more: a second abort and a return are harmless.
+    host.GameLoadingFailed(false);
+    host.LoadLobby();
+    EXPECT_EQ(appState.state, AppState::MAIN_MENU);
+}
+
+TEST_F(LobbyGameHostTest, AbortWhileTheSceneIsStillLoading)
+{
+    ASSERT_TRUE(host.LoadGameFromBundle(Bundle()));
+    host.GameLoadingFailed(true);
+    engine.StepFrames(4);
+    EXPECT_EQ(ActiveScene(), "Menu");
+    EXPECT_EQ(engine.Scenes().GetSceneByPath(GAME_SCENE_PATH), nullptr);
+}
+
+TEST_F(LobbyGameHostTest, BundleWithoutSceneLoadsNothing)
+{
+    Engine::LogCapture capture;
+    EXPECT_FALSE(host.LoadGameFromBundle(Bundle(false)));
+    EXPECT_FALSE(host.HasLoadedBundle());
+    EXPECT_TRUE(capture.Contains("no scene"));
+}
