@@ -261,7 +261,8 @@ void PhysicsWorld::Dispatch()
     std::vector<ContactEvent> events;
     events.swap(_impl->events);
     // Triggers that were already touching before this step and still are: one stay each.
-    for (const auto& [pair, count] : _impl->touching) {
+    for (const auto& entry : _impl->touching) {
+        const auto& pair = entry.first;
         const bool began = std::any_of(events.begin(), events.end(), [&](const ContactEvent& e) {
             return e.phase == ContactPhase::Begin && ((e.a.Get() == pair.first && e.b.Get() == pair.second) ||
                                                       (e.a.Get() == pair.second && e.b.Get() == pair.first));
