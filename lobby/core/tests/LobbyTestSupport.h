@@ -185,8 +185,8 @@ public:
     const Wheel& GetWheel() const override { return _wheel; }
     bool JackpotStatus() const override { return jackpotStatus; }
     bool GameSpinStatus() const override { return false; }
-    const std::vector<NotificationModel>& Notifications() const override { return _notifications; }
-    const GlobalConfigData& GlobalConfig() const override { return _globalConfig; }
+    const std::vector<NotificationModel>& Notifications() const override { return notifications; }
+    const GlobalConfigData& GlobalConfig() const override { return globalConfig; }
     void Logout() override { _log.push_back("player.Logout"); }
     void LoginUser(const std::string& code) override { _log.push_back("player.LoginUser " + code); }
     void UpdateWalletData() override { _log.push_back("player.UpdateWalletData"); }
@@ -199,6 +199,8 @@ public:
 
     bool loggedIn = false;
     Player localPlayer;
+    std::vector<NotificationModel> notifications;
+    GlobalConfigData globalConfig;
     Engine::Event<> logouted;
     Engine::Event<> logined;
     Engine::Event<const std::string&> loginFailed;
@@ -216,8 +218,6 @@ private:
     Engine::Event<int> _count;
     Engine::Event<bool, const std::string&> _answer;
     Wheel _wheel;
-    std::vector<NotificationModel> _notifications;
-    GlobalConfigData _globalConfig;
 };
 
 // An engine with a lobby environment whose UI, sound, data, games and player services are

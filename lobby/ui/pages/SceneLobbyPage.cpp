@@ -4,6 +4,7 @@
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IGamesManager.h"
 #include "lobby/core/services/IPlayerManager.h"
+#include "lobby/core/services/ISoundManager.h"
 #include "lobby/ui/UIManager.h"
 #include "lobby/ui/helpers/ViewEffects.h"
 #include "lobby/ui/pages/PrivacyPolicyPage.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 
 namespace Tarvolim::Ondrith {
 
@@ -32,6 +34,7 @@ class ChangeSoundLevelPopup;
 class BuyMoneyPopup;
 class InboxPopup;
 class MessagesLinePopup;
+class PhoneBonusPopup;
 
 namespace {
 
@@ -71,6 +74,22 @@ std::string LoginTime(int hour, int minute, int second)
 }
 
 } // namespace LobbyTexts
+
+// ---- JackpotViewItem ----
+
+JackpotViewItem::JackpotViewItem(Engine::SceneObject& item) : _text(nullptr)
+{
+    Engine::Transform* text = item.GetTransform().Find("Text_CommPrize");
+    _text = text ? text->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+    if (!_text) {
+        throw LobbyError("Jackpot item " + item.Name() + " has no Text_CommPrize");
+    }
+}
+
+void JackpotViewItem::UpdateCurrentValue(double value)
+{
+    _text->text = fmt::format("{:.2f}", value);
+}
 
 // ---- CustomPlayListGameButton ----
 
@@ -262,16 +281,34 @@ void SceneLobbyPage::Init()
     _rightArrow = &ChildButton("Panel_Bottom/Button_RightArrow");
     _viewport = &Child("Panel_Content/Panel_Slots/Viewport");
     _pageTemplate = &Child("Panel_Content/Panel_Slots/Viewport/NextPage");
+    _moneyText = &ChildComponent<Engine::Text>("Panel_Bottom/Text_TotalWinValue");
+    _entriesText = &ChildComponent<Engine::Text>("Panel_Bottom/Text_EntriesValue");
+    _logoutText = &ChildComponent<Engine::Text>("Panel_Bottom/Button_Logout/Text_LogoutTimer");
+    _menuButtonNewNotificationObject = &Child("Panel_Top/Button_Inbox/Image_New");
+    _menuButtonNewNotificationText = &ChildComponent<Engine::Text>("Panel_Top/Button_Inbox/Image_New/Text_Amount");
+    _dotOnImage = &Child("Panel_Top/Button_Menu/Panel_Menu/Button_Sound/Image_DotOn");
+    Engine::Transform& jackpots = Child("Panel_Content/Panel_Slots/Viewport/FirstPage/Panel_Images").GetTransform();
+    for (std::size_t i = 0; i < jackpots.ChildCount(); ++i) {
+        _jackpotViewItems.emplace(static_cast<int>(i) + 1, JackpotViewItem(jackpots.GetChild(i)->GetSceneObject()));
+    }
 
     ChildButton("Panel_Top/Button_Menu").onClick.Add([this] {
         PlayKeySound(SoundType::TAP);
-        _panelMenu->SetActive(!_panelMenu->ActiveSelf());
+        if (_panelMenu->ActiveSelf()) {
+            _panelMenu->SetActive(false);
+        } else {
+            _panelMenu->SetActive(true);
+            RefreshSoundDot();
+        }
     });
     _leftArrow->onClick.Add([this] { PreviousPage(); });
     _rightArrow->onClick.Add([this] { NextPage(); });
     ChildButton("Panel_Bottom/Button_Logout").onClick.Add([this] { OnLogout(); });
     ChildButton("Panel_Top/Button_Menu/Panel_Menu/Button_Sound").onClick.Add(
-        [this] { _manager.DrawPopup<ChangeSoundLevelPopup>(); });
+        [this] {
+            _manager.DrawPopup<ChangeSoundLevelPopup>();
+            RefreshSoundDot();
+        });
     ChildButton("Panel_Top/Button_Menu/Panel_Menu/Button_BuyTime").onClick.Add([this] {
         _panelMenu->SetActive(false);
         PlayKeySound(SoundType::TAP);
@@ -283,7 +320,11 @@ void SceneLobbyPage::Init()
     });
 
     GameClient::Get<IGamesManager>().OnGameListUpdateEvent().Add([this] { BuildTiles(); });
-    GameClient::Get<IPlayerManager>().PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
+    IPlayerManager& player = GameClient::Get<IPlayerManager>();
+    player.PersonalDataReceivedEvent().Add([this] { ApplyPersonalData(); });
+    player.JackpotsDataReceivedEvent().Add([this] { ApplyJackpots(); });
+    player.NotificationsUpdatedEvent().Add([this](int count) { SetInboxBadge(count); });
+    player.PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
 
     _screenNumber = 1;
     _screensCount = 1;
@@ -293,10 +334,52 @@ void SceneLobbyPage::Init()
 void SceneLobbyPage::Show()
 {
     View().SetActive(true);
+    ApplyPersonalData();
+    IPlayerManager& player = GameClient::Get<IPlayerManager>();
+    const auto& notifications = player.Notifications();
+    SetInboxBadge(static_cast<int>(std::count_if(notifications.begin(), notifications.end(), [](const auto& n) {
+        return n.isNew && n.type == MessageType::message;
+    })));
     if (_playListLoaded) {
         DisableLayoutLater();
     }
+    if (player.GlobalConfig().PhoneBonusEnabled && !player.LocalPlayer().gotPhoneBonus && !_drewBonusPopup) {
+        _drewBonusPopup = true;
+        _manager.DrawPopup<PhoneBonusPopup>();
+    }
     _manager.DrawPopup<MessagesLinePopup>();
+}
+
+void SceneLobbyPage::ApplyPersonalData()
+{
+    const Player& player = GameClient::Get<IPlayerManager>().LocalPlayer();
+    _entriesText->text = LobbyTexts::Entries(player.balance);
+    _moneyText->text = LobbyTexts::WinBalance(player.winBalance);
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(player.loginDate);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    _logoutText->text = LobbyTexts::LoginTime(local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+void SceneLobbyPage::ApplyJackpots()
+{
+    for (const Jackpot& jackpot : GameClient::Get<IPlayerManager>().GetJackpotData().jackpots) {
+        auto it = _jackpotViewItems.find(jackpot.level);
+        if (it != _jackpotViewItems.end()) {
+            it->second.UpdateCurrentValue(jackpot.value);
+        }
+    }
+}
+
+void SceneLobbyPage::SetInboxBadge(int count)
+{
+    _menuButtonNewNotificationObject->SetActive(count > 0);
+    _menuButtonNewNotificationText->text = std::to_string(count);
+}
+
+void SceneLobbyPage::RefreshSoundDot()
+{
+    _dotOnImage->SetActive(GameClient::Get<ISoundManager>().GetSoundVolume() != 0.0f);
 }
 
 void SceneLobbyPage::Hide()

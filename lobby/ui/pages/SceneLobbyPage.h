@@ -36,6 +36,17 @@ std::string WinBalance(double winBalance);
 std::string LoginTime(int hour, int minute, int second);
 } // namespace LobbyTexts
 
+// One jackpot value on the lobby page.
+class JackpotViewItem {
+public:
+    explicit JackpotViewItem(Engine::SceneObject& item);
+    // Fixed point with two decimals.
+    void UpdateCurrentValue(double value);
+
+private:
+    Engine::Text* _text;
+};
+
 // A button that tells a tap from a horizontal swipe: a drag of more than 100 px raises
 // DragEnded(delta) instead of a click.
 class CustomPlayListGameButton final : public Engine::Extends<CustomPlayListGameButton, Engine::Button>,
@@ -157,6 +168,10 @@ private:
     void OnPageMoveEnded();
     void OnTileDragEnded(float delta);
     void OnLogout();
+    void ApplyPersonalData();
+    void ApplyJackpots();
+    void SetInboxBadge(int count);
+    void RefreshSoundDot();
     void DisableLayoutLater();
     void SetLayoutEnabled(bool enabled);
 
@@ -174,6 +189,14 @@ private:
     bool _isMoving = false;
     int _countMovingPages = 0;
     bool _playListLoaded = false;
+    bool _drewBonusPopup = false;
+    std::map<int, JackpotViewItem> _jackpotViewItems;
+    Engine::Text* _moneyText = nullptr;
+    Engine::Text* _entriesText = nullptr;
+    Engine::Text* _logoutText = nullptr;
+    Engine::SceneObject* _menuButtonNewNotificationObject = nullptr;
+    Engine::Text* _menuButtonNewNotificationText = nullptr;
+    Engine::SceneObject* _dotOnImage = nullptr;
 };
 
 } // namespace Tarvolim::Ondrith

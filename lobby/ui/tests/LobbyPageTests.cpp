@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+
 using namespace Tarvolim::Ondrith;
 using namespace Tarvolim::Ondrith::Testing;
 
@@ -230,12 +233,56 @@ TEST_F(LobbyPageTest, TheLogoutKeySignsOutBackToTheKeypad)
     EXPECT_FALSE(Shown(std::string(FRONT) + "LoadingPopup(Clone)"));
 }
 
+TEST_F(LobbyPageTest, TheBalancesTheLoginTimeAndTheJackpotsFollowThePlayersData)
+{
+    player->localPlayer.balance = 0.29;
+    player->localPlayer.winBalance = 1234.5;
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 27;
+    local.tm_hour = 14;
+    local.tm_min = 5;
+    local.tm_sec = 9;
+    local.tm_isdst = -1;
+    player->localPlayer.loginDate = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    player->UserDataUpdated();
+    EXPECT_EQ(TextOf(LOBBY + "Panel_Bottom/Text_EntriesValue"), "28");
+    EXPECT_EQ(TextOf(LOBBY + "Panel_Bottom/Text_TotalWinValue"), "1234.50");
+    EXPECT_EQ(TextOf(LOBBY + "Panel_Bottom/Button_Logout/Text_LogoutTimer"), "02:05:09");
+
+    player->jackpots.jackpots = {{1, 10.5}, {2, 200}, {3, 3000.125}, {4, 0}, {5, 99}};
+    player->JackpotsDataReceivedEvent().Raise();
+    const std::string items = LOBBY + "Panel_Content/Panel_Slots/Viewport/FirstPage/Panel_Images/";
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) shown.push_back(TextOf(items + "Image_Jackpot" + std::to_string(i) + "/Text_CommPrize"));
+    EXPECT_EQ(shown[0], "10.50");
+    EXPECT_EQ(shown[1], "200.00");
+    EXPECT_EQ(shown[3], "0.00");
+    player->jackpots.jackpots = {{2, 7}};
+    player->JackpotsDataReceivedEvent().Raise();
+    EXPECT_EQ(TextOf(items + "Image_Jackpot0/Text_CommPrize"), "10.50") << "an item without a jackpot keeps its text";
+    EXPECT_EQ(TextOf(items + "Image_Jackpot1/Text_CommPrize"), "7.00");
+}
+
+TEST_F(LobbyPageTest, TheInboxBadgeShowsTheUnreadCount)
+{
+    const std::string badge = LOBBY + "Panel_Top/Button_Inbox/Image_New";
+    player->NotificationsUpdatedEvent().Raise(3);
+    EXPECT_TRUE(Shown(badge));
+    EXPECT_EQ(TextOf(badge + "/Text_Amount"), "3");
+    player->NotificationsUpdatedEvent().Raise(0);
+    EXPECT_FALSE(Shown(badge));
+    EXPECT_EQ(TextOf(badge + "/Text_Amount"), "0");
+}
+
 TEST_F(LobbyPageTest, TheMenuKeyOpensAndClosesTheMenu)
 {
     const std::string menu = LOBBY + "Panel_Top/Button_Menu/Panel_Menu";
     EXPECT_FALSE(Shown(menu));
     Click(LOBBY + "Panel_Top/Button_Menu");
     EXPECT_TRUE(Shown(menu));
+    EXPECT_TRUE(Shown(menu + "/Button_Sound/Image_DotOn")) << "the volume is not 0";
     Click(LOBBY + "Panel_Top/Button_Menu");
     EXPECT_FALSE(Shown(menu));
 }
