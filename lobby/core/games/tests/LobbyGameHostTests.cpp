@@ -1,5 +1,8 @@
 #include "lobby/core/games/LobbyGameHost.h"
 
+#include "lobby/core/games/BundleDownloader.h"
+#include "lobby/core/games/GamesManager.h"
+
 #include "lobby/core/models/PopupData.h"
 #include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/IAppStateManager.h"
@@ -53,6 +56,7 @@ std::string Name(ViewType v)
     if (v == ViewType::Of<UltraWin500Popup>()) return "UltraWin500Popup";
     if (v == ViewType::Of<GameInfoPopup>()) return "GameInfoPopup";
     if (v == ViewType::Of<LoadingPopup>()) return "LoadingPopup";
+    if (v == ViewType::Of<JackpotPopup>()) return "JackpotPopup";
     return "other";
 }
 
@@ -139,9 +143,11 @@ public:
     void CleanRequests() override {}
     bool IsInternetConnectionAvailable() const override { return true; }
     void SendGetRequestAsync(const std::string&, std::function<void(float)>,
-                             std::function<void(RequestResult, const std::vector<std::uint8_t>&)>) override
+                             std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result) override
     {
+        result(download ? RequestResult::SUCCESS : RequestResult::ERROR, download ? *download : std::vector<std::uint8_t>{});
     }
+    std::optional<std::vector<std::uint8_t>> download;
     void SendWWWRequest(std::shared_ptr<IRequest>, const Engine::HttpHeaders&) override {}
     void SendWWWRequest(std::shared_ptr<IRequest>, const std::string&, bool, const Engine::HttpHeaders&) override {}
     int GetResponseStatusCode(const IRequest&) const override { return 0; }
@@ -204,6 +210,15 @@ protected:
         fs::remove_all(dir);
     }
 
+    std::vector<std::uint8_t> BundleBytes()
+    {
+        Engine::AssetBundleWriter writer;
+        writer.AddScene(GAME_SCENE_PATH, GAME_SCENE);
+        auto bytes = writer.Build();
+        EXPECT_TRUE(bytes);
+        return bytes ? bytes.Value() : std::vector<std::uint8_t>{};
+    }
+
     std::unique_ptr<Engine::AssetBundle> Bundle(bool withScene = true)
     {
         Engine::AssetBundleWriter writer;
@@ -232,6 +247,61 @@ protected:
     Testing::FakePlayerManager player;
     LobbyGameHost host;
     fs::path dir;
+};
+
+DBMiniGame ListEntry(const char* id, const char* code, const char* category)
+{
+    DBMiniGame e;
+    e.Id = id;
+    e.UniqueCode = code;
+    e.Name = std::string("Game ") + code;
+    e.Category = category;
+    e.Enabled = "True";
+    e.Files.push_back({1, "android-main-bundle", std::string("http://127.0.0.1/") + code});
+    return e;
+}
+
+class GamesManagerTest : public LobbyGameHostTest {
+protected:
+    GamesManagerTest()
+        : downloader(network, (dir / "Games" / "Bundles").string() + "/"),
+          manager(GamesManagerServices{&engine, &appState, &player, &ui, &gameHost, &downloader,
+                                       [](auto answer) {
+                                           answer(RequestResult::SUCCESS,
+                                                  {ListEntry("1", "irrik-ozor", "slots"), ListEntry("6", "vastrel-urbazz", "fish"),
+                                                   ListEntry("100", "wheel", "slots")});
+                                       },
+                                       [this](const std::string& code) {
+                                           probed.push_back(code);
+                                           return std::int64_t{3 * 1024 * 1024 + 5243};
+                                       },
+                                       "[[1,6,100]]", [] { return false; }}),
+          gameHost(LobbyGameHostServices{&engine, &appState, &manager, &network, &sound, &ui, &player})
+    {
+        GameHolderTool::InstallHost(&gameHost);
+        manager.Init();
+        manager.InitializeGamesList();
+        forceDispose = GameHolderTool::GameActionEvent().Add([this](EventType e) {
+            if (e == EventType::ForceDispose) ++forceDisposes;
+        });
+    }
+    ~GamesManagerTest() override { GameHolderTool::GameActionEvent().Remove(forceDispose); }
+
+    const MiniGameInfo& Listed(const std::string& id)
+    {
+        for (const MiniGameInfo& g : manager.GamesList()) {
+            if (g.gameID == id) return g;
+        }
+        ADD_FAILURE() << "game " << id << " not listed";
+        return manager.GamesList().front();
+    }
+
+    BundleDownloader downloader;
+    GamesManager manager;
+    LobbyGameHost gameHost;
+    std::vector<std::string> probed;
+    int forceDisposes = 0;
+    Engine::EventHandle forceDispose{};
 };
 
 } // namespace
@@ -477,4 +547,118 @@ TEST_F(LobbyGameHostTest, BundleWithoutSceneLoadsNothing)
     EXPECT_FALSE(host.LoadGameFromBundle(Bundle(false)));
     EXPECT_FALSE(host.HasLoadedBundle());
     EXPECT_TRUE(capture.Contains("no scene"));
+}
+
+TEST_F(GamesManagerTest, DownloadsStartsAndReturns)
+{
+    ASSERT_EQ(manager.GamesList().size(), 2u);
+    network.download = BundleBytes();
+    std::vector<bool> loading;
+    manager.OnLoadingStateChangedEvent().Add([&](bool on) { loading.push_back(on); });
+    manager.PlayGame(Listed("1"));
+    EXPECT_EQ(loading, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(manager.IsPlayingGame());
+    EXPECT_TRUE(manager.IsGameStarted());
+    ASSERT_NE(manager.CurrentMiniGameData(), nullptr);
+    EXPECT_EQ(manager.CurrentMiniGameData()->miniGameInfo.unique_code, "irrik-ozor");
+    EXPECT_EQ(probed, std::vector<std::string>{"irrik-ozor"});
+    EXPECT_DOUBLE_EQ(manager.CurrentDownloadableFileSize(), 3.01);
+    EXPECT_EQ(appState.state, AppState::MAIN_MENU);
+
+    // A click while a game is being played does nothing.
+    manager.PlayGame(Listed("6"));
+    EXPECT_EQ(manager.CurrentMiniGameData()->miniGameInfo.gameID, "1");
+
+    std::vector<std::pair<int, double>> progress;
+    manager.OnLoadingProgressChangedEvent().Add([&](int p, double mb) { progress.emplace_back(p, mb); });
+    engine.StepFrames(3);
+    GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingProgress, Payload{42.0f});
+    EXPECT_EQ(progress, (std::vector<std::pair<int, double>>{{42, 3.01}}));
+    GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded);
+    EXPECT_EQ(appState.state, AppState::GAME);
+    GameHolderTool::ThrowGameActionEvent(EventType::LoadLobby);
+    engine.StepFrames(3);
+    EXPECT_EQ(appState.state, AppState::MAIN_MENU);
+    EXPECT_EQ(ActiveScene(), "Menu");
+
+    // Stored with its info: a new start finds it without downloading.
+    manager.EndOfGame();
+    network.download.reset();
+    GamesManager next(GamesManagerServices{&engine, &appState, &player, &ui, &gameHost, &downloader, nullptr, nullptr,
+                                           "[[1]]", nullptr});
+    next.Init();
+    EXPECT_TRUE(next.IsGameOnDevice("1"));
+}
+
+TEST_F(GamesManagerTest, AMainBundleThatCannotBeLoadedAbortsTheStart)
+{
+    network.download = std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'z', 'i', 'p'};
+    bool ended = false;
+    manager.OnGameEndedEvent().Add([&] { ended = true; });
+    calls = {};
+    Engine::LogCapture capture;
+    manager.PlayGame(Listed("1"));
+    EXPECT_EQ(forceDisposes, 1);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(manager.IsPlayingGame());
+    EXPECT_FALSE(manager.IsGameStarted());
+    EXPECT_EQ(manager.CurrentMiniGameData(), nullptr);
+    EXPECT_EQ(calls.log, std::vector<std::string>{"hide LoadingPopup"});
+    EXPECT_TRUE(probed.empty());
+    EXPECT_FALSE(gameHost.HasLoadedBundle());
+    EXPECT_EQ(appState.state, AppState::MAIN_MENU);
+}
+
+TEST_F(GamesManagerTest, AFailedDownloadOnlyClearsThePlayingFlag)
+{
+    Engine::LogCapture capture;
+    manager.PlayGame(Listed("1"));
+    EXPECT_FALSE(manager.IsPlayingGame());
+    EXPECT_FALSE(manager.IsGameStarted());
+    EXPECT_TRUE(calls.log.empty());
+}
+
+TEST_F(GamesManagerTest, FishEntersTheGameAtItsStart)
+{
+    network.download = BundleBytes();
+    manager.PlayGame(Listed("6"));
+    EXPECT_EQ(appState.state, AppState::GAME);
+}
+
+TEST_F(GamesManagerTest, JackpotDataReachesThePanelOfSlotGames)
+{
+    struct Case {
+        const char* name;
+        GameCategory category;
+        OptionalPayload payload;
+        std::vector<std::string> log;
+        std::optional<Payload> data;
+        int walletUpdates;
+    };
+    const Case cases[] = {
+        {"reset form", GameCategory::SLOTS, Payload{false}, {"draw JackpotPopup"}, Payload{0.0, 0}, 0},
+        {"countdown", GameCategory::SLOTS, Payload{std::int64_t{1000}, std::int64_t{940}, 50}, {"draw JackpotPopup"},
+         Payload{60.0, 50}, 1},
+        {"activation now", GameCategory::SLOTS, Payload{std::int64_t{940}, std::int64_t{940}, 50}, {}, std::nullopt, 1},
+        {"times as ints", GameCategory::SLOTS, Payload{1000, 940, 50}, {}, std::nullopt, 0},
+        {"keno game", GameCategory::KENO, Payload{false}, {}, std::nullopt, 0},
+        {"null", GameCategory::SLOTS, std::nullopt, {}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        network.download = BundleBytes();
+        manager.EndOfGame();
+        manager.PlayGame(Listed(c.category == GameCategory::SLOTS ? "1" : "6"));
+        calls = {};
+        playerLog.clear();
+        Engine::LogCapture capture;
+        GameHolderTool::SetDataByType(DataType::UpdateJackpot, c.payload);
+        EXPECT_EQ(calls.log, c.log);
+        if (c.data) {
+            EXPECT_EQ(std::any_cast<Payload>(calls.data.at(0)), *c.data);
+        }
+        EXPECT_EQ(std::count(playerLog.begin(), playerLog.end(), "player.UpdateWalletData"), c.walletUpdates);
+        gameHost.GameLoadingFailed(false);
+        engine.StepFrames(3);
+    }
 }

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "lobby/core/games/GamesData.h"
+#include "lobby/core/services/IGamesManager.h"
+#include "lobby/core/services/IService.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class Engine;
+}
+
+namespace Tarvolim::Ondrith {
+
+class BundleDownloader;
+class IAppStateManager;
+class IPlayerManager;
+class IUIManager;
+class LobbyGameHost;
+
+struct GamesManagerServices {
+    Engine::Engine* engine = nullptr;
+    IAppStateManager* appState = nullptr;
+    IPlayerManager* player = nullptr;
+    IUIManager* ui = nullptr;
+    LobbyGameHost* host = nullptr;
+    BundleDownloader* downloader = nullptr;
+    // The games-list request; answers once.
+    std::function<void(std::function<void(RequestResult, const std::vector<DBMiniGame>&)>)> downloadGamesList;
+    // The data-bundle size probe of a unique code, in bytes (0 when unknown).
+    std::function<std::int64_t(const std::string&)> getFileSize;
+    // The "supportedGames" text and whether the domain is the second cashier host.
+    std::string supportedGamesText;
+    std::function<bool()> serverRoute22;
+};
+
+// The games the lobby offers, the main bundles on the device, a game's start and end, and
+// the running game's progress and jackpot data relayed to the lobby's popups.
+class GamesManager final : public IService, public IGamesManager {
+public:
+    explicit GamesManager(GamesManagerServices services);
+
+    void Init() override;
+    void Update() override {}
+    void Dispose() override {}
+
+    const MiniGameData* CurrentMiniGameData() const override { return _current ? &*_current : nullptr; }
+    bool IsGameStarted() const override { return _isGameStarted; }
+    void SetIsGameStarted(bool value) override { _isGameStarted = value; }
+    void EndOfGame() override;
+    bool IsPlayingGame() const override { return _isPlayingGame; }
+    Engine::Event<>& OnGameEndedEvent() override { return _onGameEnded; }
+    void InitializeGamesList() override;
+    const std::vector<MiniGameInfo>& GamesList() const override { return _gamesList; }
+    const std::vector<int>& SupportedGames() const override { return _supportedGames; }
+    void PlayGame(const MiniGameInfo& game) override;
+    Engine::Event<>& OnGameListUpdateEvent() override { return _onGameListUpdate; }
+    Engine::Event<int, double>& OnLoadingProgressChangedEvent() override { return _onLoadingProgress; }
+    void ThrowGameLoadingProgressEvent(int progress) override;
+    void UpdateJackpot(const Common::OptionalPayload& payload) override;
+
+    Engine::Event<bool>& OnLoadingStateChangedEvent() { return _onLoadingState; }
+    const std::vector<Game>& GamesOnDevice() const { return _gamesOnDevice; }
+    bool IsGameOnDevice(const std::string& gameID) const { return GetGameOnDevice(gameID) != nullptr; }
+    const Game* GetGameOnDevice(const std::string& gameID) const;
+    // Replaces any record of the same id.
+    void AddGameOnDevice(const Game& game);
+    double CurrentDownloadableFileSize() const { return _currentDownloadableFileSize; }
+
+    // Starts the game whose main bundle is on the device.
+    void StartGame(const std::string& id);
+
+private:
+    void RefreshSupportedGamesData();
+    // Loads the bundle file and hands it to the bridge; false (the start is aborted) when
+    // the file cannot be loaded.
+    bool StartCurrentGame();
+
+    GamesManagerServices _s;
+    std::vector<std::vector<int>> _supportedGamesData;
+    std::vector<int> _supportedGames;
+    std::vector<MiniGameInfo> _gamesList;
+    std::vector<Game> _gamesOnDevice;
+    std::optional<MiniGameData> _current;
+    std::optional<Game> _currentGame;
+    double _currentDownloadableFileSize = 0.0;
+    bool _isGameStarted = false;
+    bool _isPlayingGame = false;
+    Engine::Event<> _onGameEnded;
+    Engine::Event<> _onGameListUpdate;
+    Engine::Event<bool> _onLoadingState;
+    Engine::Event<int, double> _onLoadingProgress;
+};
+
+} // namespace Tarvolim::Ondrith
