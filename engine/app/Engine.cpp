@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioMixer.h"
@@ -30,6 +31,8 @@ Engine::Engine()
       _input(std::make_unique<Input>(&_scenes)), _render(std::make_unique<RenderSystem>(&_scenes)),
       _ui(std::make_unique<UiSystem>(_scenes, *_input, *_render)),
       _resources(std::make_unique<Resources>(Resources::DefaultRoot(), _templates)),
+      _bundles(std::make_unique<AssetBundleLoader>(*_net, _templates,
+                                                   [this] { return _storage->DataDirectory() / "bundlecache"; })),
       _wallClock(std::make_unique<SystemWallClock>()),
       _random(std::make_unique<SeededRandom>())
 {
@@ -52,6 +55,7 @@ Engine::Engine()
     });
     _input->SetScreenToWorld([this](Vector2 screen) { return _render->ScreenToWorld(screen); });
     Modules().Set<Resources>(_resources.get());
+    Modules().Set<AssetBundleLoader>(_bundles.get());
     _platform->SetHost({[this](int code) { Quit(code); }, [this](bool focus) { SetFocus(focus); },
                         [this](bool paused) { SetPause(paused); }});
 

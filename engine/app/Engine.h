@@ -13,6 +13,7 @@
 
 namespace Engine {
 
+class AssetBundleLoader;
 class AudioMixer;
 class NetManager;
 class PhysicsWorld;
@@ -57,6 +58,8 @@ public:
     NetManager& Net() { return *_net; }
     // The built-in resources (resources/ beside the program).
     Resources& GetResources() { return *_resources; }
+    // Asset bundles by URL and version hash, cached under <data directory>/bundlecache.
+    AssetBundleLoader& Bundles() { return *_bundles; }
 
     AudioMixer& Audio() { return *_audio; }
     PhysicsWorld& Physics() { return *_physics; }
@@ -113,6 +116,7 @@ private:
     ComponentRegistry _components;
     TemplateLoader _templates{_components};
     std::unique_ptr<Resources> _resources;
+    std::unique_ptr<AssetBundleLoader> _bundles;
     std::unique_ptr<IWallClock> _wallClock;
     std::unique_ptr<IRandom> _random;
     std::array<std::vector<std::function<void()>>, static_cast<std::size_t>(FrameStage::Count)> _hooks;

@@ -1,3 +1,4 @@
+#include "engine/app/Engine.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/Manifest.h"
@@ -5,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/TestServer.h"
+#include "engine/storage/Storage.h"
 #include "engine/templates/TemplateLoader.h"
 
 #include <gtest/gtest.h>
@@ -285,4 +287,13 @@ TEST(BundleCache, FollowsADirectoryThatChanges)
     EXPECT_FALSE(cache.IsCached("http://h/b", hash));
     current = dir.Path() / "a";
     EXPECT_TRUE(cache.IsCached("http://h/b", hash));
+}
+
+TEST(BundleCache, TheEngineKeepsItBesideTheStoredFiles)
+{
+    Testing::TempDir dir;
+    Engine::Engine engine;
+    engine.GetStorage().SetDataDirectory(dir.Path());
+    EXPECT_EQ(engine.Bundles().Cache().Directory(), dir.Path() / "bundlecache");
+    EXPECT_EQ(engine.Modules().Find<AssetBundleLoader>(), &engine.Bundles());
 }
