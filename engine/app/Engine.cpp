@@ -14,6 +14,7 @@
 #include "engine/platform/PushNotifications.h"
 #include "engine/storage/Storage.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/routine/RoutineRunner.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
@@ -24,7 +25,8 @@
 namespace Engine {
 
 Engine::Engine()
-    : _tweens(std::make_unique<TweenManager>(_time)), _audio(std::make_unique<AudioMixer>()),
+    : _tweens(std::make_unique<TweenManager>(_time)), _routines(std::make_unique<RoutineRunner>(_time)),
+      _audio(std::make_unique<AudioMixer>()),
       _physics(std::make_unique<PhysicsWorld>()),
       _platform(std::make_unique<Platform>()), _push(std::make_unique<PushNotifications>()),
       _net(std::make_unique<NetManager>()), _storage(std::make_unique<Storage>()),
@@ -63,6 +65,7 @@ Engine::Engine()
     RegisterAudioComponents(_components);
     RegisterPhysicsComponents(_components);
     Modules().Set<TweenManager>(_tweens.get());
+    Modules().Set<RoutineRunner>(_routines.get());
     _tweens->SetRandomSource([this]() -> IRandom& { return Random(); });
     RegisterRenderComponents(_components);
     RegisterSkeletonComponents(_components);
@@ -72,6 +75,7 @@ Engine::Engine()
     AddHook(FrameStage::Input, [this] { _input->Apply(); });
     AddHook(FrameStage::Input, [this] { _ui->Process(); });
     AddHook(FrameStage::Physics, [this] { _physics->Advance(_time.DeltaTime()); });
+    AddHook(FrameStage::Routines, [this] { _routines->Update(); });
     AddHook(FrameStage::Update, [this] { _scenes.RunUpdate(); });
     AddHook(FrameStage::LateUpdate, [this] { _scenes.RunLateUpdate(); });
     AddHook(FrameStage::Audio, [this] { _audio->Advance(_time.UnscaledDeltaTime()); });
@@ -81,7 +85,12 @@ Engine::Engine()
     AddHook(FrameStage::Transport, [this] { _net->Pump(); });
 }
 
-Engine::~Engine() = default;
+Engine::~Engine()
+{
+    // Routine frames may hold pointers into the scenes: they go first, while every
+    // component is still there.
+    _routines->StopAll();
+}
 
 void Engine::AddHook(FrameStage stage, std::function<void()> hook)
 {

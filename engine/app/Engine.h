@@ -21,6 +21,7 @@ class Platform;
 class PushNotifications;
 class Storage;
 class Resources;
+class RoutineRunner;
 class TweenManager;
 class Input;
 class RenderSystem;
@@ -71,6 +72,7 @@ public:
     Input& GetInput() { return *_input; }
     RenderSystem& Render() { return *_render; }
     UiSystem& Ui() { return *_ui; }
+    RoutineRunner& Routines() { return *_routines; }
 
     IWallClock& WallClock() { return *_wallClock; }
     void SetWallClock(std::unique_ptr<IWallClock> clock) { _wallClock = std::move(clock); }
@@ -103,6 +105,7 @@ private:
     // Modules that components register with are declared before the scenes, so that they
     // outlive every component.
     std::unique_ptr<TweenManager> _tweens;
+    std::unique_ptr<RoutineRunner> _routines;
     std::unique_ptr<AudioMixer> _audio;
     std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<Platform> _platform;
