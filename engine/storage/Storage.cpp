@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 fs::path DefaultDataDirectory()
 {
-    // The base directory specification ignores relative values.
+    // The XDG base-directory rules ignore relative values.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
         return fs::path(xdg) / "casino";
     }
