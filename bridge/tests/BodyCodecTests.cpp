@@ -30,9 +30,10 @@ TEST(BackendBody, BodyIsSwappedBase64OfTheCompactOrderedJson)
     const BodySwap swap{6, 3};
     auto body = EncryptRequestParameters(params, swap);
     ASSERT_TRUE(body.Ok());
-    // Undo the swap by hand and decode.
+    // Undo the swap by hand and decode: the first 3 characters are the tail, the last 6 the head.
     const std::string& b = body.Value();
     const std::string base64 = b.substr(b.size() - 6) + b.substr(3, b.size() - 9) + b.substr(0, 3);
+    EXPECT_EQ(DecryptRequestData(b, swap).Value(), base64);
     auto decoded = Engine::Crypto::Base64Decode(base64);
     ASSERT_TRUE(decoded.Ok());
     EXPECT_EQ(Engine::Crypto::ToString(decoded.Value()), R"({"requestType":"getInitialMatrix","rtp":96})");

@@ -2,6 +2,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/json/Number.h"
+#include "games/slots/payline/PlayerMoney.h"
 
 #include <cmath>
 #include <limits>
@@ -193,12 +194,6 @@ Engine::Result<SpinResultData> SpinResultParser::ParseAll(std::string_view text)
     }
     return parser.Result();
 }
-
-} // namespace Tarvolim::Slots
-
-#include "games/slots/payline/PlayerMoney.h"
-
-namespace Tarvolim::Slots {
 
 SpinResultData GetFailedSpinData(const Player& player, int reelCount)
 {

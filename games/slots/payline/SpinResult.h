@@ -93,14 +93,12 @@ private:
     std::string _error;
 };
 
-// Splits at `separator`; an empty text gives no parts.
-std::vector<std::string_view> SplitParts(std::string_view text, char separator);
-
-} // namespace Tarvolim::Slots
-
-namespace Tarvolim::Slots {
 struct Player;
 // The empty result that stands in for a missing or refused one: status true, nothing won,
 // every stop index 0, and the balances the player already has.
 SpinResultData GetFailedSpinData(const Player& player, int reelCount);
+
+// Splits at `separator`; an empty text gives no parts.
+std::vector<std::string_view> SplitParts(std::string_view text, char separator);
+
 } // namespace Tarvolim::Slots

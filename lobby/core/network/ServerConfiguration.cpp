@@ -1,5 +1,6 @@
 #include "lobby/core/network/ServerConfiguration.h"
 
+#include "bridge/BodyCodec.h"
 #include "engine/core/Log.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/json/JsonValue.h"
@@ -85,18 +86,12 @@ std::string ServerConfiguration::GetDefaultServerRoot()
 
 std::string ServerConfiguration::CryptRequestData(std::string_view data)
 {
-    const auto head = static_cast<std::size_t>(_settings.bodySwapHead);
-    const auto tail = static_cast<std::size_t>(_settings.bodySwapTail);
-    if (data.size() < head + tail) {
+    auto swapped = Common::CryptRequestData(data, {_settings.bodySwapHead, _settings.bodySwapTail});
+    if (!swapped) {
         Engine::Log::Error("ServerConfiguration: a body of {} characters is too short for the swap", data.size());
         return std::string(data);
     }
-    std::string out;
-    out.reserve(data.size());
-    out.append(data.substr(data.size() - tail));
-    out.append(data.substr(head, data.size() - tail - head));
-    out.append(data.substr(0, head));
-    return out;
+    return std::move(swapped).Value();
 }
 
 std::string ServerConfiguration::EncryptRequestParameters(const Engine::JsonValue& parameters)
@@ -107,17 +102,8 @@ std::string ServerConfiguration::EncryptRequestParameters(const Engine::JsonValu
 
 std::string ServerConfiguration::DecryptRequestData(std::string_view data)
 {
-    const auto head = static_cast<std::size_t>(_settings.bodySwapHead);
-    const auto tail = static_cast<std::size_t>(_settings.bodySwapTail);
-    if (data.size() < head + tail) {
-        return std::string(data);
-    }
-    std::string out;
-    out.reserve(data.size());
-    out.append(data.substr(data.size() - head));
-    out.append(data.substr(tail, data.size() - tail - head));
-    out.append(data.substr(0, tail));
-    return out;
+    auto restored = Common::DecryptRequestData(data, {_settings.bodySwapHead, _settings.bodySwapTail});
+    return restored ? std::move(restored).Value() : std::string(data);
 }
 
 } // namespace Tarvolim::Ondrith

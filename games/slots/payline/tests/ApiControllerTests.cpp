@@ -1,3 +1,4 @@
+#include "bridge/BodyCodec.h"
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/core/Log.h"
 #include "engine/crypto/Crypto.h"
@@ -28,9 +29,7 @@ public:
               OnErrorRequest onError) override
     {
         EXPECT_FLOAT_EQ(timeout, 30.0f);
-        // The body is the last T characters, the middle, then the first H: put them back.
-        const std::string original = body.substr(body.size() - SWAP.head) + body.substr(SWAP.tail, body.size() - SWAP.tail - SWAP.head) +
-                                     body.substr(0, SWAP.tail);
+        const std::string original = DecryptRequestData(body, SWAP).Value();
         auto json = Engine::JsonValue::Parse(Engine::Crypto::ToString(Engine::Crypto::Base64Decode(original).Value()));
         sent.push_back({url, json.Value(), std::move(onComplete), std::move(onError)});
     }
