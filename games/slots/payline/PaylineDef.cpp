@@ -1,5 +1,7 @@
 #include "games/slots/payline/PaylineDef.h"
 
+#include "games/slots/payline/SoundController.h"
+
 namespace Tarvolim::Slots {
 
 PaylineDef FamilyBDefaults()
@@ -17,6 +19,7 @@ PaylineDef FamilyBDefaults()
     def.freeSpins = 15;
     def.freeSpinsRetrigger = 10;
     def.freeSpinMultiplier = 3;
+    def.soundRoster = FamilyBSoundRoster();
     return def;
 }
 

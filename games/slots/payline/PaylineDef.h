@@ -51,6 +51,9 @@ struct PaylineDef {
     int freeSpinsRetrigger = 10;
     int freeSpinMultiplier = 3;
 
+    // The sound names the game plays, exactly as spelled; "sounds/<name in lower case>" is a clip.
+    std::vector<std::string> soundRoster;
+
     std::string messageFreeGames = "FREE GAME {0} OF {1}";
     std::string messageBonusGame = "BONUS FEATURE WON";
 

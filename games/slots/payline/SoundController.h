@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/audio/Audio.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+class Engine;
+class Transform;
+} // namespace Engine
+
+namespace Tarvolim::Slots {
+
+class LoadObjectsController;
+
+// The sounds of the respin family, by value. A game of another family names its own roster
+// (PaylineDef::soundRoster) and plays its sounds by name.
+enum class SoundType : int {
+    Background = 0,
+    FreeGameBackground = 1,
+    FreeGameWinnerPopup = 2,
+    Click = 3,
+    Spin = 4,
+    StopSpin = 5,
+    Win = 6,
+    StartAutoSpin = 7,
+    StopAutoSpin = 8,
+    FreeSpinsStart = 9,
+    BonusGame = 10,
+    Bonus1 = 11,
+    Bonus2 = 12,
+    Bonus3 = 13,
+    OpenInfo = 14,
+    CloseInfo = 15,
+};
+
+// The member name of a sound type ("FreeGameBackground"); "" for a value outside the enum.
+std::string_view SoundTypeName(SoundType type);
+// The respin family's roster: every SoundType name in value order.
+std::vector<std::string> FamilyBSoundRoster();
+
+// Plays the game's sound effects and loops: one audio source per playing sound under the
+// scene object "[Sound Container]", clips found by "sounds/<name in lower case>", at most one
+// sound of each kind at a time, volume and mute from the lobby's Sound data.
+class SoundController {
+public:
+    struct SoundParameters {
+        bool Loop = false;
+        float Volume = 1.0f;
+        // Volume × the lobby volume: what the source plays at.
+        float AffectedVolume = 1.0f;
+        // Start position in the clip, seconds.
+        float Time = 0.0f;
+    };
+
+    // The clip for a lookup path, or nullptr when the data bundle has none.
+    using ClipSource = std::function<Engine::AudioClipPtr(std::string_view path)>;
+    // Clips from the data bundle: the first asset whose name contains the path.
+    static ClipSource ClipsOf(LoadObjectsController& loader);
+
+    // Creates the container at the root of the active scene and reads the lobby volume.
+    // `roster` lists the sound names this game knows, exactly as they are spelled.
+    SoundController(Engine::Engine& engine, ClipSource clips, std::vector<std::string> roster);
+    ~SoundController();
+    SoundController(const SoundController&) = delete;
+    SoundController& operator=(const SoundController&) = delete;
+
+    // Starts a sound of `sound` (a roster name) with the clip "sounds/" + lower(sound + subName).
+    // Without a clip nothing changes. A playing sound of the same kind leaves the list at once:
+    // with `removeSameSound` false the new sound is dropped instead; with `fadeOutSame` the old
+    // one fades to silence over lobby volume × 0.2 s before it goes.
+    void PlaySound(std::string_view sound, std::string_view subName = {},
+                   std::optional<SoundParameters> parameters = std::nullopt, bool removeSameSound = true,
+                   bool fadeOutSame = true);
+    void PlaySound(SoundType type, std::string_view subName = {},
+                   std::optional<SoundParameters> parameters = std::nullopt, bool removeSameSound = true,
+                   bool fadeOutSame = true);
+    // Ends every listed sound of that kind at once. `fadeOut` has no effect.
+    void StopSound(std::string_view sound, bool fadeOut = false);
+    void StopSound(SoundType type, bool fadeOut = false);
+    void PlayClickSound();
+
+    bool IsMute() const { return _isMute; }
+    void SetIsMute(bool mute);
+    // Re-reads the lobby volume, applies it to every listed sound, mutes exactly when it is 0.
+    void UpdateSoundStatus();
+    // Drops every sound that does not loop and has finished.
+    void Update();
+
+    float SoundVolume() const { return _soundVolume; }
+    Engine::Transform* SoundContainer() const;
+    // The sounds playing, in start order (a replaced sound that still fades out is not here).
+    struct SoundSource {
+        Engine::Ref<Engine::SceneObject> SoundSourceObject;
+        Engine::AudioClipPtr Sound;
+        Engine::Ref<Engine::AudioSource> AudioSource;
+        std::string SoundType;
+        SoundParameters Parameters;
+    };
+    const std::vector<SoundSource>& Sources() const { return _soundSources; }
+    // The listed source of that kind, or nullptr.
+    const SoundSource* Find(std::string_view sound) const;
+
+private:
+    bool Knows(std::string_view sound) const;
+    void ReadLobbyVolume();
+    void UpdateMuteState();
+    static void Dispose(SoundSource& source);
+
+    Engine::Engine* _engine;
+    ClipSource _clips;
+    std::vector<std::string> _roster;
+    std::vector<SoundSource> _soundSources;
+    Engine::Ref<Engine::SceneObject> _soundContainer;
+    float _soundVolume = 1.0f;
+    bool _isMute = false;
+};
+
+} // namespace Tarvolim::Slots
