@@ -20,6 +20,50 @@ PaylineDef FamilyBDefaults()
     def.freeSpinsRetrigger = 10;
     def.freeSpinMultiplier = 3;
     def.soundRoster = FamilyBSoundRoster();
+    def.popupRoster = {"JackpotPopup", "DisconnectionPopup", "UltraWinPopup", "WinnerPopup", "BetPopup",
+                       "FullScreenPopup", "GameInfoPopup", "ShopPopup", "PurchaseTimePopup"};
+    return def;
+}
+
+PaylineDef FamilyADefaults()
+{
+    PaylineDef def = FamilyBDefaults();
+    def.identity.backendRoute = "backend_2";
+    def.identity.betRequestKeys = BetRequestKeys::ServerTrigger;
+    def.symbolCount = 13;
+    def.cellHeight = 1.65f;
+    def.bonusSymbol = 12;
+    // The first wild is also the one the local losing result keeps out of view.
+    def.wildSymbols = {11, 10};
+    def.scaleSymbolsById = false;
+    def.symbolScale.clear();
+
+    def.freeSpinTrigger = FreeSpinTrigger::ServerFlag;
+    def.freeSpins = 0;
+    def.freeSpinsRetrigger = 0;
+    def.freeSpinMultiplier = 2;
+    def.freeSpinsByShells = {{2, 5}, {3, 10}, {4, 20}, {5, 60}};
+    def.freeSpinAnnouncementDelay = 4.0f;
+
+    def.maxBetIndex = -1;
+    def.betLevels = {1, 2, 3, 4, 5, 10, 15};
+
+    def.reelStopStyle = ReelStopStyle::PerBlockPunch;
+    def.reelStopPunch = {-1.5f, 1.0f};
+    def.reelFastStopPunch = {-0.25f, 3.0f};
+    def.reelStopGapMin = 0.1f;
+    def.reelStopGapMax = 0.15f;
+    def.anticipationBonusReels = 2;
+    def.anticipationGapMin = 1.0f;
+    def.anticipationGapMax = 1.2f;
+
+    def.bonusPanelOrder = BonusPanelOrder::BonusFirst;
+    def.bonusPanelMinShells = 3;
+    def.lineBlinkInterval = 1.0f;
+    def.pauseAfterLastBlinkStep = true;
+    def.jackpotWinStopsAutospin = true;
+
+    def.popupRoster = {"BetPopup", "FullScreenPopup", "GameInfoPopup", "ShopPopup", "WinnerPopup"};
     return def;
 }
 

@@ -2,9 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvolim::Slots {
+
+// The key set of the bet request. Respin: "resultLine" and "bonusLine" as five integers each.
+// ServerTrigger: "resultLine" always null and no "bonusLine".
+enum class BetRequestKeys { Respin, ServerTrigger };
 
 // Who a payline game is to its backend and its bundle host.
 struct SlotIdentity {
@@ -22,6 +27,28 @@ struct SlotIdentity {
     std::string bundleFolder;
     // The type name its main bundle's scene gives its MainApp.
     std::string mainAppTypeName;
+    BetRequestKeys betRequestKeys = BetRequestKeys::Respin;
+};
+
+// How a free-spin round comes about. ClientRespin: the client finds the bonus symbols and
+// re-spins (fixed counts `freeSpins` / `freeSpinsRetrigger`). ServerFlag: the result's bonus
+// flag grants a round whose length comes from `freeSpinsByShells`, after an announcement.
+enum class FreeSpinTrigger { ClientRespin, ServerFlag };
+
+// How a reel comes to rest. CopyZeroBounce: one bounce of the reel when its first strip copy
+// has stopped; the stop sound plays when the reel reports. PerBlockPunch: both strip copies
+// punch the reel and play the stop sound themselves; the reel reports after both punches.
+enum class ReelStopStyle { CopyZeroBounce, PerBlockPunch };
+
+// Where the bonus panel goes among the win panels. LinesThenBonus: after the line panels.
+// BonusFirst: before them.
+enum class BonusPanelOrder { LinesThenBonus, BonusFirst };
+
+// The punch of a stopping reel's strip container: direction (0, directionY, 0) and time, so
+// it reaches directionY × time below its rest and comes back.
+struct ReelPunch {
+    float directionY = -0.5f;
+    float time = 1.0f;
 };
 
 // Everything that makes one payline game that game: its family's defaults plus the values it
@@ -47,9 +74,50 @@ struct PaylineDef {
     // Seconds a backend request may take.
     float requestTimeout = 30.0f;
 
+    FreeSpinTrigger freeSpinTrigger = FreeSpinTrigger::ClientRespin;
     int freeSpins = 15;
     int freeSpinsRetrigger = 10;
     int freeSpinMultiplier = 3;
+    // ServerFlag: (bonus symbols listed in the flagged result, free spins granted). A count not
+    // in the table grants nothing.
+    std::vector<std::pair<int, int>> freeSpinsByShells;
+    // ServerFlag: seconds between the announcement and the round's first spin.
+    float freeSpinAnnouncementDelay = 4.0f;
+
+    // False: symbols keep the item template's scale and `symbolScale` is not used.
+    bool scaleSymbolsById = true;
+
+    // Highest bet index the bet buttons reach before wrapping to 0 (and lowering starts from);
+    // negative: the last index of the server's bet list.
+    int maxBetIndex = 9;
+    // The bet level shown for a bet index, the table repeating past its end; empty: no levels.
+    std::vector<int> betLevels;
+
+    ReelStopStyle reelStopStyle = ReelStopStyle::CopyZeroBounce;
+    ReelPunch reelStopPunch{-0.5f, 1.0f};
+    // The punch after the stop button (and, for the respin family, in a re-spin).
+    ReelPunch reelFastStopPunch{-0.25f, 2.0f};
+    // Seconds between one reel's stop and the next reel's, drawn uniformly.
+    float reelStopGapMin = 0.1f;
+    float reelStopGapMax = 0.15f;
+    // Anticipation: once this many stopped reels show a bonus symbol the gap is drawn from the
+    // anticipation range instead; 0 turns it off.
+    int anticipationBonusReels = 0;
+    float anticipationGapMin = 1.0f;
+    float anticipationGapMax = 1.2f;
+
+    BonusPanelOrder bonusPanelOrder = BonusPanelOrder::LinesThenBonus;
+    // Fewest bonus symbols in view that give the bonus panel.
+    int bonusPanelMinShells = 2;
+    // Seconds after each of a panel's four blink steps; the respin family has no pause after the
+    // last step, so a panel blinks for three intervals.
+    float lineBlinkInterval = 1.0f;
+    bool pauseAfterLastBlinkStep = false;
+    // A jackpot win in a bet answer switches autospin off.
+    bool jackpotWinStopsAutospin = false;
+
+    // The popups the game builds, by their object names under the front canvas, in update order.
+    std::vector<std::string> popupRoster;
 
     // The sound names the game plays, exactly as spelled; "sounds/<name in lower case>" is a clip.
     std::vector<std::string> soundRoster;
@@ -63,6 +131,20 @@ struct PaylineDef {
         return id >= 0 && static_cast<std::size_t>(id) < symbolScale.size() ? symbolScale[static_cast<std::size_t>(id)]
                                                                              : defaultSymbolScale;
     }
+    // Free spins a flagged result with `shells` bonus symbols grants; 0 outside the table.
+    int FreeSpinsForShells(int shells) const
+    {
+        for (const auto& [count, spins] : freeSpinsByShells) {
+            if (count == shells) return spins;
+        }
+        return 0;
+    }
+    // The level shown for a bet index; 0 without a level table or for a negative index.
+    int BetLevel(int betIndex) const
+    {
+        if (betLevels.empty() || betIndex < 0) return 0;
+        return betLevels[static_cast<std::size_t>(betIndex) % betLevels.size()];
+    }
     // "<route>" as the script path the requests go to.
     std::string BackendPath() const { return "/krelvanti/backend/" + identity.backendRoute + "/api-backend.php"; }
     std::string DataBundlePath() const { return "/krelvanti/bundles/android/" + identity.bundleFolder + "/databundle"; }
@@ -70,5 +152,7 @@ struct PaylineDef {
 
 // The respin generation's values: the reference member's, less its identity.
 PaylineDef FamilyBDefaults();
+// The server-trigger generation's values: the reference member's, less its identity.
+PaylineDef FamilyADefaults();
 
 } // namespace Tarvolim::Slots

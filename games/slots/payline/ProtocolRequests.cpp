@@ -39,7 +39,7 @@ Engine::JsonValue GetAvailableBets(const SlotAccount& account)
 
 Engine::JsonValue Bet(const SlotIdentity& identity, const SlotAccount& account, const BetRequestState& state)
 {
-    return Engine::JsonValue::MakeObject({
+    Engine::JsonValue bet = Engine::JsonValue::MakeObject({
         {"uuid", identity.uuid},
         {"user_id", account.userId},
         {"game_id", identity.gameId},
@@ -51,12 +51,17 @@ Engine::JsonValue Bet(const SlotIdentity& identity, const SlotAccount& account, 
         {"linesCount", state.linesCount},
         {"multiplier", state.multiplier},
         {"bonusGameEnabled", true},
-        {"resultLine", IntArray(state.resultLine)},
-        {"bonusLine", IntArray(state.bonusLine)},
-        {"freeSpin", state.freeSpin},
-        {"rtp", account.rtp},
-        {"jackpotStatus", state.jackpotStatus},
     });
+    if (identity.betRequestKeys == BetRequestKeys::ServerTrigger) {
+        bet.Set("resultLine", Engine::JsonValue{});
+    } else {
+        bet.Set("resultLine", IntArray(state.resultLine));
+        bet.Set("bonusLine", IntArray(state.bonusLine));
+    }
+    bet.Set("freeSpin", state.freeSpin);
+    bet.Set("rtp", account.rtp);
+    bet.Set("jackpotStatus", state.jackpotStatus);
+    return bet;
 }
 
 Engine::JsonValue GetAvailableBetMultipliers(const SlotIdentity& identity, const SlotAccount& account)

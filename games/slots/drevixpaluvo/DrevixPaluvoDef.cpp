@@ -1,0 +1,18 @@
+#include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
+
+namespace Tarvolim::DrevixPaluvo {
+
+Slots::PaylineDef DrevixPaluvoDef()
+{
+    Slots::PaylineDef def = Slots::FamilyADefaults();
+    def.identity.gameName = "DrevixPaluvo";
+    def.identity.gameUniqueCode = "drevix-paluvo";
+    def.identity.gameId = 1;
+    def.identity.uuid = "0";
+    def.identity.backendRoute = "backend_2";
+    def.identity.bundleFolder = "drevix_paluvo";
+    def.identity.mainAppTypeName = "Tarvolim.DrevixPaluvo.MainApp";
+    return def;
+}
+
+} // namespace Tarvolim::DrevixPaluvo
