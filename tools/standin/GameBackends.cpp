@@ -1,12 +1,16 @@
 #include "tools/standin/GameBackends.h"
 
+#include "tools/standin/PaylineBackend.h"
 #include "tools/standin/StandinServer.h"
 
 namespace Standin {
 
-void InstallGameBackends(StandinServer&)
+void InstallGameBackends(StandinServer& server)
 {
-    // No game backend yet: requests to a route without handlers are answered 404.
+    for (PaylineGameData& game : PaylineGames()) {
+        const std::string route = game.route;
+        server.AddBackendHandler(route, MakePaylineBackendHandler(server.State(), std::move(game)));
+    }
 }
 
 } // namespace Standin

@@ -16,14 +16,7 @@ constexpr std::int64_t WHEEL_COOLDOWN_SECONDS = 24 * 3600;
 
 BackendAnswer Answer(const ordered_json& body) { return BackendAnswer{200, body.dump(), "application/json"}; }
 
-// Refusals are answered 200 with status false: the client shows them as failures.
-BackendAnswer Refusal(const std::string& message)
-{
-    ordered_json j;
-    j["status"] = false;
-    j["message"] = message;
-    return Answer(j);
-}
+BackendAnswer Refusal(const std::string& message) { return BackendRefusal(message); }
 
 // A positive decimal amount written as text ("5", "12.5"); nothing for anything else.
 std::optional<Entries> ParseAmount(const std::string& text)
@@ -95,6 +88,14 @@ BackendAnswer WheelReward(const json& body, StateData& data, std::int64_t now)
 }
 
 } // namespace
+
+BackendAnswer BackendRefusal(const std::string& message)
+{
+    ordered_json j;
+    j["status"] = false;
+    j["message"] = message;
+    return Answer(j);
+}
 
 BackendHandler MakeLobbyBackendHandler(StandinState& state, const Config::Settings&)
 {

@@ -582,6 +582,35 @@ private:
             else _c.state->SetNow(value);
             ReplyResult(res, 200, true, "");
         });
+        // The next bet of a payline route: {route, stops, refuse, jackpot: {level, value},
+        // matrixJson, count}.
+        _server.Post(control + "/spin", [this](const auto& req, auto& res) {
+            auto body = ParseObject(req.body);
+            if (!body || !body->contains("route") || !(*body)["route"].is_string()) {
+                return ReplyResult(res, 400, false, "route is required");
+            }
+            ScriptedSpin spin;
+            if (auto stops = body->find("stops"); stops != body->end()) {
+                if (!stops->is_array()) return ReplyResult(res, 400, false, "stops must be an array of integers");
+                for (const json& v : *stops) {
+                    if (!v.is_number_integer()) return ReplyResult(res, 400, false, "stops must be an array of integers");
+                    spin.stops.push_back(v.template get<int>());
+                }
+            }
+            spin.refuse = body->value("refuse", false);
+            if (auto jackpot = body->find("jackpot"); jackpot != body->end() && jackpot->is_object()) {
+                spin.jackpotWon = Jackpot{jackpot->value("level", 0), jackpot->value("value", Entries{0})};
+            }
+            if (auto matrix = body->find("matrixJson"); matrix != body->end() && matrix->is_string()) {
+                spin.matrixJson = matrix->template get<std::string>();
+            }
+            const int count = std::clamp(body->value("count", 1), 1, 1000);
+            const std::string route = (*body)["route"].template get<std::string>();
+            _c.state->With([&](StateData& data) {
+                for (int i = 0; i < count; ++i) data.scriptedSpins[route].push_back(spin);
+            });
+            ReplyResult(res, 200, true, "");
+        });
         _server.Post(control + "/wheel", [this](const auto& req, auto& res) {
             auto body = ParseObject(req.body);
             const int position = body ? body->value("position", 0) : 0;

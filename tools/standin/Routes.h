@@ -33,6 +33,9 @@ std::shared_ptr<void> InstallRoutes(httplib::Server& server, const RouteContext&
 // The lobby's requests to "backend_1": win to balance and the wheel reward.
 BackendHandler MakeLobbyBackendHandler(StandinState& state, const Config::Settings& settings);
 
+// A backend script's refusal: 200 with {status:false, message}; the client shows it as a failure.
+BackendAnswer BackendRefusal(const std::string& message);
+
 // A login token shaped like a JWT (three Base64url parts), random.
 std::string NewToken(std::int64_t userId, std::int64_t now);
 

@@ -90,6 +90,14 @@ struct Registration {
     std::string mailFrom, comment, name, phone;
 };
 
+// The answer a test or the control route has set up for the next bet of a payline route.
+struct ScriptedSpin {
+    std::vector<int> stops;             // stop index per reel; empty: drawn as usual
+    bool refuse = false;                // the bet outcome says status false
+    std::optional<Jackpot> jackpotWon;  // the outcome carries this jackpot win
+    std::optional<std::string> matrixJson;  // sent as it stands instead of the computed result
+};
+
 // Everything the stand-in keeps; guarded by StandinState's lock.
 struct StateData {
     std::vector<Player> players;
@@ -103,6 +111,7 @@ struct StateData {
     std::vector<SentText> sentTexts;
     std::vector<Registration> registrations;
     std::deque<int> nextWheelPositions;  // scripted wheel outcomes, 1 to 24
+    std::map<std::string, std::deque<ScriptedSpin>> scriptedSpins;  // by backend route, next first
     std::mt19937_64 random{1};
 
     Player* FindByCode(const std::string& accessCode);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "tools/standin/StandinServer.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Standin {
+
+// A reel's visible window around its stop index: the cell below the stop line, the one on it
+// and the one above it.
+constexpr int WINDOW_ROWS = 3;
+
+// One computed spin of a payline game, before it is written as the compact spin result.
+struct PaylineCell {
+    int num = 0;  // symbol id
+    int col = 0;  // reel
+    int pos = 0;  // strip index
+};
+
+struct PaylineWinLine {
+    int lineIndex = 0;
+    double winValue = 0.0;  // entries
+    std::vector<PaylineCell> icons;
+};
+
+struct PaylineSpin {
+    std::vector<int> stops;
+    std::vector<PaylineWinLine> winLines;
+    std::vector<PaylineCell> shells;  // the bonus symbols in view, reel by reel, bottom row first
+    int isBonusGame = 0;
+    double reward = 0.0;  // entries: the lines' sum plus what a hook adds
+    // The request's fields the spin was played with.
+    int betIndex = 0;
+    int multiplier = 1;
+    bool freeSpin = false;
+};
+
+// Everything that makes one payline game's backend that game: its route, its reel strips,
+// lines and pay table. A family or game that behaves differently adds a hook.
+struct PaylineGameData {
+    std::string route;           // "backend_1"
+    std::string gameUniqueCode;  // the request's game_unique_code
+    std::int64_t gameId = 0;
+    std::vector<std::vector<int>> strips;  // symbol ids per reel
+    // Per line, per reel, the row offset from the stop line: -1 below, 0 on it, 1 above.
+    std::vector<std::vector<int>> lines;
+    // Symbol id -> (count on a line -> money); a count without an entry pays nothing.
+    std::map<int, std::map<int, int>> pays;
+    std::vector<int> bets;         // bet amounts in entries, by bet index
+    std::vector<int> multipliers;  // pay-table multiplier by bet index
+    std::vector<int> wildSymbols;  // stand in for any symbol but the bonus symbol
+    int bonusSymbol = -1;
+    // Called after the lines and shells are computed, under the state lock; may change the
+    // bonus flag, the shells or the reward.
+    std::function<void(PaylineSpin&)> afterSpin;
+};
+
+// IrrikOzor's backend (the respin family's reference).
+PaylineGameData IrrikOzorBackendData();
+
+// The symbols of a reel's window for `stop`, bottom row first (wrapping at both ends).
+std::array<int, WINDOW_ROWS> WindowOf(const std::vector<int>& strip, int stop);
+
+// The win lines of `stops` over the game's lines and pay table: each line pays its leading
+// run from reel 0 (wilds count as the run's symbol), `money * multipliers[betIndex] *
+// multiplier` entries.
+std::vector<PaylineWinLine> ComputeWinLines(const PaylineGameData& game, const std::vector<int>& stops, int betIndex,
+                                            int multiplier);
+
+// The compact spin result's JSON text for a spin and the balances after it (entries).
+std::string WriteSpinResult(const PaylineSpin& spin, double balance, double winBalance);
+
+// Answers userInfo, getInitialMatrix, getAvailableBets, bet and getAvailableBetMultipliers
+// for the game's route; other request types are left to the route's other handlers. The
+// player's balance is kept in entries: a bet takes its stake (the bet amount, plus the
+// jackpot fee when jackpotStatus is set) from the balance unless it is a free spin, and a
+// win goes to the win balance. Draws stop indices from the state's seeded random source
+// unless a ScriptedSpin is queued for the route.
+BackendHandler MakePaylineBackendHandler(StandinState& state, PaylineGameData game);
+
+// Every payline game the stand-in serves.
+std::vector<PaylineGameData> PaylineGames();
+
+} // namespace Standin
