@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+#include <functional>
+#include <vector>
+
+namespace Engine {
+class Transform;
+} // namespace Engine
+
+namespace Tarvolim::Slots {
+
+// One short overshooting bounce of its object's local position: out along the direction,
+// back past the start by a twentieth, then to rest. It removes itself when done; its
+// callbacks run exactly once, in the order they were added.
+class PunchEffect final : public Engine::ComponentBase<PunchEffect> {
+public:
+    static constexpr const char* TYPE_NAME = "Tarvolim.Slots.PunchEffect";
+
+    // The way out reaches start + direction × time in about time / 20 s; the way back takes
+    // about 0.11 × time s; it ends after `time` s at the latest. With `forceEnd` (or a time
+    // of 0 or less) it ends at once.
+    // `useTargetPosition` is unused.
+    void Punch(Engine::Vector3 direction, float time, std::function<void()> callback, bool forceEnd,
+               bool useTargetPosition = false);
+    void AddCallback(std::function<void()> callback);
+    // Back to the start, callbacks run, component removed.
+    void ForceEndPunch();
+    bool Punching() const { return _punching; }
+
+    void Update() override;
+
+private:
+    // Moves toward `point` by at most `step`; true once within `near` of it.
+    bool MoveToward(Engine::Vector3 point, float step, float near);
+
+    Engine::Vector3 _startPosition;
+    Engine::Vector3 _targetPosition;
+    Engine::Vector3 _reversePosition;
+    bool _punching = false;
+    float _time = 0.0f;
+    float _distance = 0.0f;
+    bool _reverse = false;
+    int _reverseStateIndex = 0;
+    bool _ended = false;
+    float _elapsed = 0.0f;
+    std::vector<std::function<void()>> _callbacks;
+};
+
+class TransformEffectsExtensions {
+public:
+    TransformEffectsExtensions() = delete;
+    // With `controlDuplicates` and a bounce already running on the object, only adds the
+    // callback to it; otherwise adds a new PunchEffect (two may then move one object).
+    static PunchEffect& DoPunch(Engine::Transform& transform, Engine::Vector3 direction, float time,
+                                std::function<void()> callback, bool forceEnd, bool controlDuplicates,
+                                bool useTargetPosition = false);
+};
+
+} // namespace Tarvolim::Slots
