@@ -125,6 +125,25 @@ const std::string* LoadObjectsController::FirstMatch(std::string_view path) cons
     return nullptr;
 }
 
+bool IsAssetNamed(std::string_view name, std::string_view path)
+{
+    if (path.empty() || !name.starts_with(path)) {
+        return false;
+    }
+    const std::string_view rest = name.substr(path.size());
+    return rest.empty() || (rest.size() > 1 && rest[0] == '.' && rest.find_first_of("./", 1) == std::string_view::npos);
+}
+
+const std::string* LoadObjectsController::ExactMatch(std::string_view path) const
+{
+    for (const std::string& name : _allAssetNames) {
+        if (IsAssetNamed(name, path)) {
+            return &name;
+        }
+    }
+    return nullptr;
+}
+
 std::optional<std::string> LoadObjectsController::GetTextByPath(std::string_view path)
 {
     const std::string* name = FirstMatch(path);

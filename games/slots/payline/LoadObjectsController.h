@@ -25,6 +25,9 @@ namespace Tarvolim::Slots {
 // first, for the version hash that keys the bundle cache), reports the download to the
 // lobby as GameLoadingProgress and serves the game's asset lookups by path. Driven once per
 // frame by Update.
+// `name` is `path`, or `path` followed by one file extension (a dot and no further '/' or '.').
+bool IsAssetNamed(std::string_view name, std::string_view path);
+
 class LoadObjectsController {
 public:
     LoadObjectsController(const PaylineDef& def, Engine::NetManager& net, Engine::AssetBundleLoader& bundles);
@@ -52,6 +55,14 @@ public:
         const std::string* name = FirstMatch(path);
         return name && _mainBundle ? _mainBundle->template LoadAsset<T>(*name) : nullptr;
     }
+    // The first asset named exactly `path`, with or without a file extension, loaded as T
+    // ("sounds/win" finds "sounds/win.wav", never "sounds/winframe/..."); nullptr otherwise.
+    template <class T>
+    const T* GetObjectByExactPath(std::string_view path)
+    {
+        const std::string* name = ExactMatch(path);
+        return name && _mainBundle ? _mainBundle->template LoadAsset<T>(*name) : nullptr;
+    }
     // Every match in bundle order; an entry is nullptr when it cannot be loaded as T.
     template <class T>
     std::vector<const T*> GetObjectsByPath(std::string_view path)
@@ -75,6 +86,7 @@ public:
 private:
     enum class Phase { Idle, Manifest, Bundle, Loaded, Stopped };
     const std::string* FirstMatch(std::string_view path) const;
+    const std::string* ExactMatch(std::string_view path) const;
     void StartBundle(const Engine::Hash128& hash);
     void UpdateBundle();
     void RaiseProgress(float percent);

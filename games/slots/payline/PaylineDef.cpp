@@ -64,6 +64,7 @@ PaylineDef FamilyADefaults()
     def.jackpotWinStopsAutospin = true;
 
     def.popupRoster = {"BetPopup", "FullScreenPopup", "GameInfoPopup", "ShopPopup", "WinnerPopup"};
+    def.soundRoster = FamilyASoundRoster();
     return def;
 }
 

@@ -51,10 +51,19 @@ std::string_view SoundTypeName(SoundType type)
 
 std::vector<std::string> FamilyBSoundRoster() { return {SOUND_TYPE_NAMES.begin(), SOUND_TYPE_NAMES.end()}; }
 
+std::vector<std::string> FamilyASoundRoster()
+{
+    return {"Background",     "FreeGameBackground", "FreeGameWinnerPopup", "Click",     "Spin",
+            "SpinFree",       "StopSpin",           "ShowInfoPopup",       "CloseInfoPopup", "Win",
+            "WinFrame",       "WinPopup",           "StartAutoSpin",       "StopAutoSpin",   "FreeSpinsStart",
+            "HotFreeSpins_Voice", "BonusGame",      "Bonus1",              "Bonus2",         "Bonus3"};
+}
+
 SoundController::ClipSource SoundController::ClipsOf(LoadObjectsController& loader)
 {
     return [&loader](std::string_view path) -> Engine::AudioClipPtr {
-        const auto* asset = loader.GetObjectByPath<Engine::AudioClipAsset>(path);
+        // By exact name: a contained match would let "sounds/win" play "sounds/winframe/...".
+        const auto* asset = loader.GetObjectByExactPath<Engine::AudioClipAsset>(path);
         return asset ? asset->Clip() : nullptr;
     };
 }

@@ -44,6 +44,8 @@ enum class SoundType : int {
 std::string_view SoundTypeName(SoundType type);
 // The respin family's roster: every SoundType name in value order.
 std::vector<std::string> FamilyBSoundRoster();
+// The server-trigger family's roster, in its own value order.
+std::vector<std::string> FamilyASoundRoster();
 
 // Plays the game's sound effects and loops: one audio source per playing sound under the
 // scene object "[Sound Container]", clips found by "sounds/<name in lower case>", at most one
@@ -61,7 +63,7 @@ public:
 
     // The clip for a lookup path, or nullptr when the data bundle has none.
     using ClipSource = std::function<Engine::AudioClipPtr(std::string_view path)>;
-    // Clips from the data bundle: the first asset whose name contains the path.
+    // Clips from the data bundle: the first asset named exactly by the path (any extension).
     static ClipSource ClipsOf(LoadObjectsController& loader);
 
     // Creates the container at the root of the active scene and reads the lobby volume.

@@ -1,5 +1,7 @@
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
+#include "engine/core/Clock.h"
 #include "games/slots/payline/ProtocolRequests.h"
+#include "games/slots/payline/ServerFreeSpins.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +58,63 @@ TEST(DrevixPaluvoDef, BetLevelTableRepeatsPastItsEnd)
     }
     // The bet buttons wrap over the server's list, not at a fixed index.
     EXPECT_LT(def.maxBetIndex, 0);
+}
+
+TEST(DrevixPaluvoFreeSpins, TheServerFlagGrantsTheTableCountAtMultiplierTwo)
+{
+    const PaylineDef def = DrevixPaluvoDef();
+    struct Case {
+        const char* name;
+        FreeSpinRound before;
+        int shells;
+        FreeSpinRound after;
+    };
+    const Case cases[] = {
+        {"three bonus symbols start ten", {-1, 0, 1, false}, 3, {10, 10, 2, true}},
+        {"two start five", {-1, 0, 1, false}, 2, {5, 5, 2, true}},
+        {"five start sixty", {-1, 0, 1, false}, 5, {60, 60, 2, true}},
+        {"four during a round with three left give 23, the banner counting from 23", {3, 10, 2, true}, 4, {23, 23, 2, true}},
+        {"the round's last spin flagged again goes on", {0, 10, 2, true}, 2, {5, 5, 2, true}},
+        {"one bonus symbol outside a round starts none and leaves the flag down", {-1, 0, 1, false}, 1, {-1, 0, 1, false}},
+        {"six outside a round start none", {-1, 0, 1, false}, 6, {-1, 0, 1, false}},
+        {"a count outside the table in a round changes nothing", {3, 10, 2, true}, 0, {3, 10, 2, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FreeSpinRound r = ApplyServerBonusFlag(def, c.before, c.shells);
+        EXPECT_EQ(r.freeSpinsLeft, c.after.freeSpinsLeft);
+        EXPECT_EQ(r.currentMaxFreeSpins, c.after.currentMaxFreeSpins);
+        EXPECT_EQ(r.multiplier, c.after.multiplier);
+        EXPECT_EQ(r.isBonusGame, c.after.isBonusGame);
+    }
+}
+
+namespace {
+// Answers every float range with its upper end, so the range drawn from is visible.
+class UpperEnd : public Engine::IRandom {
+public:
+    int Range(int minInclusive, int) override { return minInclusive; }
+    float Range(float, float maxInclusive) override { return maxInclusive; }
+};
+class LowerEnd : public Engine::IRandom {
+public:
+    int Range(int minInclusive, int) override { return minInclusive; }
+    float Range(float minInclusive, float) override { return minInclusive; }
+};
+} // namespace
+
+TEST(DrevixPaluvoReels, TwoStoppedReelsShowingABonusSymbolStretchTheNextStopGap)
+{
+    const PaylineDef def = DrevixPaluvoDef();
+    struct Case { int bonusReels; float lowest; float highest; };
+    for (Case c : {Case{0, 0.1f, 0.15f}, Case{1, 0.1f, 0.15f}, Case{2, 1.0f, 1.2f}, Case{4, 1.0f, 1.2f}}) {
+        SCOPED_TRACE(c.bonusReels);
+        LowerEnd low;
+        UpperEnd high;
+        EXPECT_FLOAT_EQ(NextReelStopGap(def, c.bonusReels, low), c.lowest);
+        EXPECT_FLOAT_EQ(NextReelStopGap(def, c.bonusReels, high), c.highest);
+    }
+    // The respin family has no anticipation.
+    LowerEnd low;
+    EXPECT_FLOAT_EQ(NextReelStopGap(FamilyBDefaults(), 3, low), 0.1f);
 }

@@ -108,6 +108,35 @@ TEST(LoadObjectsController, LoadsThroughTheManifestHashAndServesLookupsByPath)
     }
 }
 
+TEST(LoadObjectsController, ExactLookupsTakeTheWholeNameWithOrWithoutAnExtension)
+{
+    struct Case { const char* name; const char* path; bool named; };
+    const Case cases[] = {
+        {"sounds/win", "sounds/win", true},
+        {"sounds/win.wav", "sounds/win", true},
+        {"sounds/winframe/slotitem_layer3.wav", "sounds/win", false},
+        {"sounds/winpopup.ogg", "sounds/win", false},
+        {"sounds/win.wav.bak", "sounds/win", false},
+        {"sounds/win.", "sounds/win", false},
+        {"sounds/win", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsAssetNamed(c.name, c.path), c.named);
+    }
+    Fixture f;
+    f.loader->Init();
+    f.RunFrames();
+    ASSERT_EQ(f.loaded, 1);
+    const auto* win = f.loader->GetObjectByExactPath<Engine::TextAsset>("sounds/win");
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->Text(), "w");
+    const auto* frame = f.loader->GetObjectByExactPath<Engine::TextAsset>("sounds/winframe");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Text(), "wf");
+    EXPECT_EQ(f.loader->GetObjectByExactPath<Engine::TextAsset>("sounds/wi"), nullptr);
+}
+
 TEST(LoadObjectsController, AnUnreachableManifestStillLoadsTheBundle)
 {
     Engine::LogCapture log;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "games/slots/payline/PaylineDef.h"
+
+namespace Engine {
+class IRandom;
+}
+
+namespace Tarvolim::Slots {
+
+// The free-spin round of a machine whose rounds the server flags.
+struct FreeSpinRound {
+    // Free spins still to play; -1: no round.
+    int freeSpinsLeft = -1;
+    // The round's length as the banner "FREE GAME {0} OF {1}" counts it.
+    int currentMaxFreeSpins = 0;
+    // Stake multiplier sent with each bet.
+    int multiplier = 1;
+    // The server's bonus flag as the game keeps it: a round is starting or running.
+    bool isBonusGame = false;
+};
+
+// A result carrying the server's bonus flag with `shells` bonus symbols listed: the table's
+// free spins are added (a running round grows and its banner counts from the new total). A
+// count the table does not hold grants nothing and changes nothing, so no round is left
+// flagged without spins to play.
+FreeSpinRound ApplyServerBonusFlag(const PaylineDef& def, FreeSpinRound round, int shells);
+
+// Seconds from one reel's stop to the next's, once `bonusReels` stopped reels show a bonus
+// symbol: the anticipation range from the game's threshold on, the ordinary gap before it.
+float NextReelStopGap(const PaylineDef& def, int bonusReels, Engine::IRandom& random);
+
+} // namespace Tarvolim::Slots
