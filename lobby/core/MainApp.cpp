@@ -2,9 +2,12 @@
 
 #include "lobby/core/Constants.h"
 #include "lobby/core/DataReset.h"
+#include "lobby/core/games/GamesManager.h"
+#include "lobby/core/games/LobbyGameHost.h"
 #include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/IGamesManager.h"
 #include "lobby/core/services/IPlayerManager.h"
 
 #include "engine/app/Engine.h"
@@ -15,6 +18,7 @@
 #include "engine/templates/ComponentRegistry.h"
 
 #include <exception>
+#include <functional>
 
 namespace Tarvolim::Ondrith {
 
@@ -33,6 +37,17 @@ void Guarded(const char* stage, F&& work)
         Engine::Log::Error("MainApp {}: {}", stage, e.what());
     }
 }
+
+// The environment's gameLoadingFailed: the live entry object's bridge host first, then the
+// function the environment held before.
+struct ForwardToGameHost {
+    std::function<void(bool)> previous;
+    void operator()(bool sendGameAction) const
+    {
+        if (LobbyGameHost* host = MainApp::GameHost()) host->GameLoadingFailed(sendGameAction);
+        if (previous) previous(sendGameAction);
+    }
+};
 
 } // namespace
 
@@ -88,14 +103,32 @@ void MainApp::Start()
     if (_instance != this) {
         return;
     }
+    // Services copy the function when they are built: it looks the host up when it is called,
+    // so it outlives this object harmlessly and is wrapped only once.
+    LobbyEnvironment& environment = *_context.environment;
+    if (!environment.gameLoadingFailed.target<ForwardToGameHost>()) {
+        environment.gameLoadingFailed = ForwardToGameHost{std::move(environment.gameLoadingFailed)};
+    }
     Guarded("start", [this] {
         GameClient& client = GameClient::Create(_context);
         client.InitServices();
+        InstallGameHost();
         GameClient::Get<IAppStateManager>().ChangeAppState(AppState::LOG_IN);
         if (auto* platform = GetModule<Engine::Platform>()) {
             platform->GetScreen().SetSleepTimeout(Engine::SLEEP_TIMEOUT_NEVER);
         }
     });
+}
+
+void MainApp::InstallGameHost()
+{
+    auto* games = dynamic_cast<GamesManager*>(&GameClient::Get<IGamesManager>());
+    _gameHost = games ? games->GameHost() : nullptr;
+    if (_gameHost) {
+        Common::GameHolderTool::InstallHost(_gameHost);
+    } else {
+        Engine::Log::Info("MainApp: the games service has no bridge host; games cannot be started");
+    }
 }
 
 void MainApp::Update()
@@ -150,6 +183,8 @@ void MainApp::OnDestroy()
         return;
     }
     ReportOnlineStatus(false);
+    if (_gameHost && Common::GameHolderTool::Host() == _gameHost) Common::GameHolderTool::InstallHost(nullptr);
+    _gameHost = nullptr;
     if (GameClient::HasInstance()) {
         Guarded("destroy", [] { GameClient::Instance().Dispose(); });
     }

@@ -12,6 +12,8 @@ class ComponentRegistry;
 
 namespace Tarvolim::Ondrith {
 
+class LobbyGameHost;
+
 // The lobby's entry object, one live instance on a scene object of the lobby scene. It wipes
 // stored data when a new build runs first, creates the service registry on its first frame,
 // drives every service once per frame, turns focus and pause into a time scale and an online
@@ -28,6 +30,8 @@ public:
     static MainApp* Instance() { return _instance; }
     const std::string& AppVersion() const { return _appVersion; }
     const LobbyContext& Context() const { return _context; }
+    // The live instance's bridge host; nullptr without one.
+    static LobbyGameHost* GameHost() { return _instance ? _instance->_gameHost : nullptr; }
 
     void Awake() override;
     void Start() override;
@@ -43,11 +47,13 @@ private:
     void SetTimeScale(float scale);
     // Only while logged in.
     void ReportOnlineStatus(bool online);
+    void InstallGameHost();
 
     static MainApp* _instance;
     std::string _appVersion;
     LobbyContext _context;
     LobbyEnvironment _fallbackEnvironment;
+    LobbyGameHost* _gameHost = nullptr;
 };
 
 // Registers the lobby core's scene components under their type names.

@@ -1,5 +1,9 @@
 #include "lobby/ui/LobbyUiComponents.h"
 
+#include "lobby/core/MainApp.h"
+#include "lobby/core/games/LobbyGameHost.h"
+#include "lobby/ui/UIManager.h"
+
 #include "lobby/ui/helpers/OnBehaviourHandler.h"
 #include "lobby/ui/helpers/ViewEffects.h"
 #include "lobby/ui/pages/SceneLobbyPage.h"
@@ -15,6 +19,17 @@ void RegisterLobbyUiComponents(Engine::ComponentRegistry& registry)
     registry.Register<Helpers::RepeatedMovement>(Helpers::RepeatedMovement::TYPE_NAME);
     registry.Register<CustomPlayListGameButton>(CustomPlayListGameButton::TYPE_NAME);
     registry.Register<NoDragScrollRect>(NoDragScrollRect::TYPE_NAME);
+}
+
+void UseLobbyUi(LobbyEnvironment& environment)
+{
+    environment.services.Set<IUIManager>([](const LobbyContext& context) {
+        UIManager::Options options;
+        options.checkForChangedScreenSize = [] {
+            if (LobbyGameHost* host = MainApp::GameHost()) host->CheckForChangedScreenSize();
+        };
+        return std::make_unique<UIManager>(context, std::move(options));
+    });
 }
 
 } // namespace Tarvolim::Ondrith

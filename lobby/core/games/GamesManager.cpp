@@ -2,8 +2,14 @@
 
 #include "lobby/core/games/BundleDownloader.h"
 #include "lobby/core/games/LobbyGameHost.h"
+#include "lobby/core/network/ServerConfiguration.h"
+#include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/IExternalResourcesManager.h"
+#include "lobby/core/services/ILoadObjectsManager.h"
+#include "lobby/core/services/INetworkManager.h"
 #include "lobby/core/services/IPlayerManager.h"
+#include "lobby/core/services/ISoundManager.h"
 #include "lobby/core/services/IUIManager.h"
 
 #include "engine/app/Engine.h"
@@ -16,8 +22,54 @@ namespace Tarvolim::Ondrith {
 
 GamesManager::GamesManager(GamesManagerServices services) : _s(std::move(services)) {}
 
+GamesManager::GamesManager(const LobbyContext& context) : _context(context) {}
+
+GamesManager::~GamesManager() { Dispose(); }
+
+void GamesManager::Dispose()
+{
+    // The bridge never keeps a host that is gone.
+    if (_ownedHost && Common::GameHolderTool::Host() == _ownedHost.get()) Common::GameHolderTool::InstallHost(nullptr);
+}
+
+void GamesManager::ResolveServices()
+{
+    const LobbyContext& c = *_context;
+    IExternalResourcesManager& resources = GameClient::Get<IExternalResourcesManager>();
+    ILoadObjectsManager& objects = GameClient::Get<ILoadObjectsManager>();
+    _s.engine = c.engine;
+    _s.appState = &GameClient::Get<IAppStateManager>();
+    _s.player = &GameClient::Get<IPlayerManager>();
+    _s.ui = &GameClient::Get<IUIManager>();
+    _s.downloader = resources.Downloader();
+    _s.downloadGamesList = [&resources](auto result) { resources.DownloadGamesListAsync(nullptr, std::move(result)); };
+    _s.getFileSize = [&resources](const std::string& code) { return resources.GetFileSize(code); };
+    _s.checkUpdateForGame = [&resources](const MiniGameInfo& info, std::function<void(RequestResult, bool)> result) {
+        resources.CheckUpdateForGame(info, [result](RequestResult r, bool update, const auto&) { result(r, update); });
+    };
+    _s.serverRoute22 = [] { return ServerConfiguration::ServerRoute22(); };
+    _s.loadIcon = [&objects](const std::string& path) -> std::shared_ptr<const Engine::Sprite> {
+        const auto* sprite = objects.GetObjectByPath<Engine::SpriteAsset>(path);
+        return sprite ? sprite->GetSprite() : nullptr;
+    };
+    std::optional<std::string> supported;
+    if (c.environment && c.environment->loadTextResource) supported = c.environment->loadTextResource("supportedGames");
+    if (!supported) {
+        const auto* text = objects.GetObjectByPath<Engine::TextAsset>("supportedGames");
+        if (text) supported = std::string(text->Text());
+    }
+    if (!supported) Engine::Log::Error("No \"supportedGames\" resource: no game is offered");
+    _s.supportedGamesText = supported.value_or("[]");
+    if (!c.engine) return;
+    _ownedHost = std::make_unique<LobbyGameHost>(LobbyGameHostServices{
+        c.engine, _s.appState, this, &GameClient::Get<INetworkManager>(), &GameClient::Get<ISoundManager>(), _s.ui,
+        _s.player});
+    _s.host = _ownedHost.get();
+}
+
 void GamesManager::Init()
 {
+    if (_context) ResolveServices();
     _gamesList.clear();
     _supportedGamesData = ParseSupportedGames(_s.supportedGamesText);
     RefreshSupportedGamesData();
@@ -39,10 +91,22 @@ void GamesManager::InitializeGamesList()
     }
     _s.downloadGamesList([this](RequestResult result, const std::vector<DBMiniGame>& entries) {
         if (result == RequestResult::SUCCESS) {
-            for (MiniGameData& game : BuildGamesList(entries, _supportedGames)) _gamesList.push_back(std::move(game.miniGameInfo));
+            for (MiniGameData& game : BuildGamesList(entries, _supportedGames)) {
+                LoadIcon(game.miniGameInfo);
+                _gamesList.push_back(std::move(game.miniGameInfo));
+            }
         }
         _onGameListUpdate.Raise();
     });
+}
+
+void GamesManager::LoadIcon(MiniGameInfo& info) const
+{
+    if (_s.loadIcon) {
+        info.gameLogo = _s.loadIcon(info.gameIconURL);
+        if (!info.gameLogo) info.gameLogo = _s.loadIcon(UNKNOWN_GAME_ICON);
+    }
+    info.isIconLoaded = true;
 }
 
 const Game* GamesManager::GetGameOnDevice(const std::string& gameID) const
@@ -63,10 +127,18 @@ void GamesManager::PlayGame(const MiniGameInfo& info)
 {
     if (_isPlayingGame) return;
     _isPlayingGame = true;
-    // A game on the device is never updated: it starts at once.
     if (IsGameOnDevice(info.gameID)) {
-        StartGame(info.gameID);
-        return;
+        // The check answers inside the call; a later answer is not waited for.
+        auto update = std::make_shared<bool>(false);
+        if (_s.checkUpdateForGame) {
+            _s.checkUpdateForGame(info, [update](RequestResult result, bool available) {
+                *update = result == RequestResult::SUCCESS && available;
+            });
+        }
+        if (!*update) {
+            StartGame(info.gameID);
+            return;
+        }
     }
     if (!_s.downloader) {
         _isPlayingGame = false;

@@ -1,22 +1,26 @@
 #pragma once
 
+#include "lobby/core/LobbyContext.h"
 #include "lobby/core/games/GamesData.h"
 #include "lobby/core/services/IGamesManager.h"
 #include "lobby/core/services/IService.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace Engine {
 class Engine;
-}
+class Sprite;
+} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 
 class BundleDownloader;
 class IAppStateManager;
+class IExternalResourcesManager;
 class IPlayerManager;
 class IUIManager;
 class LobbyGameHost;
@@ -35,17 +39,29 @@ struct GamesManagerServices {
     // The "supportedGames" text and whether the domain is the second cashier host.
     std::string supportedGamesText;
     std::function<bool()> serverRoute22;
+    // Whether a game on the device has a newer main bundle; absent: never.
+    std::function<void(const MiniGameInfo&, std::function<void(RequestResult, bool)>)> checkUpdateForGame;
+    // The icon sprite at a resource path, or nullptr when there is none.
+    std::function<std::shared_ptr<const Engine::Sprite>(const std::string&)> loadIcon;
 };
+
+// The icon resource of a listed game and the one shown when a game has none of its own.
+inline constexpr const char* GAME_ICONS_PATH = "Images/GamesIcons/";
+inline constexpr const char* UNKNOWN_GAME_ICON = "Images/GamesIcons/unknown";
 
 // The games the lobby offers, the main bundles on the device, a game's start and end, and
 // the running game's progress and jackpot data relayed to the lobby's popups.
 class GamesManager final : public IService, public IGamesManager {
 public:
     explicit GamesManager(GamesManagerServices services);
+    // The registry's form: Init takes the other services from the registry and the bridge
+    // host it owns (GameHost) is built over them.
+    explicit GamesManager(const LobbyContext& context);
+    ~GamesManager() override;
 
     void Init() override;
     void Update() override {}
-    void Dispose() override {}
+    void Dispose() override;
 
     const MiniGameData* CurrentMiniGameData() const override { return _current ? &*_current : nullptr; }
     bool IsGameStarted() const override { return _isGameStarted; }
@@ -69,17 +85,24 @@ public:
     // Replaces any record of the same id.
     void AddGameOnDevice(const Game& game);
     double CurrentDownloadableFileSize() const { return _currentDownloadableFileSize; }
+    // The bridge host that loads the games' bundles.
+    LobbyGameHost* GameHost() const { return _s.host; }
 
     // Starts the game whose main bundle is on the device.
     void StartGame(const std::string& id);
 
 private:
+    void ResolveServices();
     void RefreshSupportedGamesData();
+    void LoadIcon(MiniGameInfo& info) const;
     // Loads the bundle file and hands it to the bridge; false (the start is aborted) when
     // the file cannot be loaded.
     bool StartCurrentGame();
 
     GamesManagerServices _s;
+    // Set in the registry's form only.
+    std::optional<LobbyContext> _context;
+    std::unique_ptr<LobbyGameHost> _ownedHost;
     std::vector<std::vector<int>> _supportedGamesData;
     std::vector<int> _supportedGames;
     std::vector<MiniGameInfo> _gamesList;

@@ -1,5 +1,7 @@
 #include "lobby/core/services/GameClient.h"
 
+#include "lobby/core/games/ExternalResourcesManager.h"
+#include "lobby/core/games/GamesManager.h"
 #include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/services/AppStateManager.h"
 #include "lobby/core/services/BalanceManager.h"
@@ -57,8 +59,8 @@ GameClient::GameClient(const LobbyContext& context)
         return std::make_unique<NetworkManager>(*c.engine, c.environment ? c.environment->gameLoadingFailed
                                                                           : std::function<void(bool)>{});
     });
-    Register<IExternalResourcesManager>(c, [] { return std::make_unique<PlaceholderExternalResourcesManager>(); });
-    Register<IGamesManager>(c, [] { return std::make_unique<PlaceholderGamesManager>(); });
+    Register<IExternalResourcesManager>(c, [&c] { return std::make_unique<ExternalResourcesManager>(c); });
+    Register<IGamesManager>(c, [&c] { return std::make_unique<GamesManager>(c); });
     Register<INotificationManager>(c, [] { return std::make_unique<NotificationManager>(); });
     Register<IPlayerManager>(c, [&c] { return std::make_unique<PlayerManager>(c); });
     Register<IUIManager>(c, [] { return std::make_unique<PlaceholderUIManager>(); });

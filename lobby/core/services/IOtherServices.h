@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lobby/core/services/IExternalResourcesManager.h"
+
 #include "engine/core/Event.h"
 
 #include <chrono>
@@ -9,12 +11,6 @@
 namespace Tarvolim::Ondrith {
 
 class IRequest;
-
-// Main-bundle downloads and storage.
-class IExternalResourcesManager {
-public:
-    virtual ~IExternalResourcesManager() = default;
-};
 
 // In-app notifications; nothing of its own.
 class INotificationManager {

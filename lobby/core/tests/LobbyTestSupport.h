@@ -5,6 +5,7 @@
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IDataManager.h"
 #include "lobby/core/services/IGamesManager.h"
+#include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IPlayerManager.h"
 #include "lobby/core/services/ISoundManager.h"
 #include "lobby/core/services/IUIManager.h"

@@ -3,6 +3,7 @@
 #include "lobby/core/services/ILoadObjectsManager.h"
 #include "lobby/core/services/ILocalizationManager.h"
 #include "lobby/core/services/INetworkManager.h"
+#include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IShopManager.h"
 #include "lobby/core/services/ITimerManager.h"
 #include "lobby/core/services/PlaceholderServices.h"

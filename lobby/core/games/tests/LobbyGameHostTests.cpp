@@ -275,7 +275,7 @@ protected:
                                            probed.push_back(code);
                                            return std::int64_t{3 * 1024 * 1024 + 5243};
                                        },
-                                       "[[1,6,100]]", [] { return false; }}),
+                                       "[[1,6,100]]", [] { return false; }, nullptr, nullptr}),
           gameHost(LobbyGameHostServices{&engine, &appState, &manager, &network, &sound, &ui, &player})
     {
         GameHolderTool::InstallHost(&gameHost);
@@ -585,7 +585,7 @@ TEST_F(GamesManagerTest, DownloadsStartsAndReturns)
     manager.EndOfGame();
     network.download.reset();
     GamesManager next(GamesManagerServices{&engine, &appState, &player, &ui, &gameHost, &downloader, nullptr, nullptr,
-                                           "[[1]]", nullptr});
+                                           "[[1]]", nullptr, nullptr, nullptr});
     next.Init();
     EXPECT_TRUE(next.IsGameOnDevice("1"));
 }
