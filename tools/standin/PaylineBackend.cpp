@@ -52,12 +52,12 @@ std::string CellText(const PaylineCell& c)
     return std::to_string(c.num) + "," + std::to_string(c.col) + "," + std::to_string(c.pos);
 }
 
-// The request's integer array of `size` entries (`size` times `fill` when absent), or
+// The request's integer array of `size` entries (`size` times `fill` when absent or null), or
 // nothing when it has another shape.
 std::optional<std::vector<int>> IntArray(const json& body, const char* key, std::size_t size, int fill)
 {
     auto it = body.find(key);
-    if (it == body.end()) return std::vector<int>(size, fill);
+    if (it == body.end() || it->is_null()) return std::vector<int>(size, fill);
     if (!it->is_array() || it->size() != size) return std::nullopt;
     std::vector<int> out;
     for (const json& v : *it) {
@@ -195,6 +195,13 @@ private:
             return RefusedBet(p, now, rtp, "multiplier out of range");
         }
         if (!resultLine || !bonusLine) return RefusedBet(p, now, rtp, "resultLine and bonusLine need one entry per reel");
+        const bool serverFreeSpins = !_game.freeSpinsByShells.empty();
+        if (serverFreeSpins) {
+            // The free spins are the server's own: a client cannot claim one or raise its pay.
+            const bool free = freeSpin.value_or(false);
+            if (free && _freeSpinsLeft[p.userId] <= 0) return RefusedBet(p, now, rtp, "no free spins left");
+            if (*multiplier != (free ? _game.freeSpinMultiplier : 1)) return RefusedBet(p, now, rtp, "multiplier");
+        }
 
         Entries stake = 0;
         if (!freeSpin.value_or(false)) {
@@ -239,6 +246,7 @@ private:
                 if (strip[static_cast<std::size_t>(pos)] == _game.bonusSymbol) spin.shells.push_back({_game.bonusSymbol, r, pos});
             }
         }
+        if (serverFreeSpins) FlagFreeSpins(spin, p.userId);
         if (_game.afterSpin) _game.afterSpin(spin);
 
         // The bet outcome shows the stake taken; the spin result also the win, which the
@@ -255,9 +263,29 @@ private:
         return Answer(j);
     }
 
+    // A free spin uses one of the player's; a result whose bonus symbols the table holds
+    // carries the flag, grants its spins and pays its scatter amount.
+    void FlagFreeSpins(PaylineSpin& spin, std::int64_t userId)
+    {
+        int& left = _freeSpinsLeft[userId];
+        if (spin.freeSpin) --left;
+        const int shells = static_cast<int>(spin.shells.size());
+        if (auto pay = _game.shellPays.find(shells); pay != _game.shellPays.end()) {
+            spin.reward += static_cast<double>(pay->second) * _game.bets[static_cast<std::size_t>(spin.betIndex)] *
+                           spin.multiplier;
+        }
+        for (const auto& [count, spins] : _game.freeSpinsByShells) {
+            if (count == shells) {
+                spin.isBonusGame = 1;
+                left += spins;
+            }
+        }
+    }
+
     StandinState* _state;
     PaylineGameData _game;
     std::int64_t _betCount = 0;
+    std::map<std::int64_t, int> _freeSpinsLeft;  // by player id, server-flagged games only
 };
 
 } // namespace
@@ -347,6 +375,16 @@ BackendHandler MakePaylineBackendHandler(StandinState& state, PaylineGameData ga
     return [backend](const BackendRequest& request) { return backend->Handle(request); };
 }
 
+std::vector<std::vector<int>> TwentyLines()
+{
+    return {
+        {0, 0, 0, 0, 0},     {1, 1, 1, 1, 1},     {-1, -1, -1, -1, -1}, {1, 0, -1, 0, 1},  {-1, 0, 1, 0, -1},
+        {1, 1, 0, -1, -1},   {-1, -1, 0, 1, 1},   {0, 1, 1, 1, 0},      {0, -1, -1, -1, 0}, {1, 0, 0, 0, 1},
+        {-1, 0, 0, 0, -1},   {0, 1, 0, 1, 0},     {0, -1, 0, -1, 0},    {1, 0, 1, 0, 1},   {-1, 0, -1, 0, -1},
+        {0, 0, 1, 0, 0},     {0, 0, -1, 0, 0},    {1, 1, -1, 1, 1},     {-1, -1, 1, -1, -1}, {1, -1, 1, -1, 1},
+    };
+}
+
 PaylineGameData IrrikOzorBackendData()
 {
     PaylineGameData g;
@@ -361,12 +399,7 @@ PaylineGameData IrrikOzorBackendData()
         {3, 4, 0, 1, 2, 10, 5, 6, 7, 8, 0, 9, 1, 2, 3, 4, 5, 10, 6, 7, 8, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0},
         {4, 3, 2, 1, 0, 8, 7, 6, 10, 5, 4, 3, 2, 1, 9, 0, 8, 7, 6, 5, 4, 10, 3, 2, 1, 0, 8, 7, 6, 5, 4, 3},
     };
-    g.lines = {
-        {0, 0, 0, 0, 0},     {1, 1, 1, 1, 1},     {-1, -1, -1, -1, -1}, {1, 0, -1, 0, 1},  {-1, 0, 1, 0, -1},
-        {1, 1, 0, -1, -1},   {-1, -1, 0, 1, 1},   {0, 1, 1, 1, 0},      {0, -1, -1, -1, 0}, {1, 0, 0, 0, 1},
-        {-1, 0, 0, 0, -1},   {0, 1, 0, 1, 0},     {0, -1, 0, -1, 0},    {1, 0, 1, 0, 1},   {-1, 0, -1, 0, -1},
-        {0, 0, 1, 0, 0},     {0, 0, -1, 0, 0},    {1, 1, -1, 1, 1},     {-1, -1, 1, -1, -1}, {1, -1, 1, -1, 1},
-    };
+    g.lines = TwentyLines();
     g.pays = {
         {0, {{3, 5}, {4, 10}, {5, 25}}},   {1, {{3, 5}, {4, 10}, {5, 25}}},   {2, {{3, 5}, {4, 15}, {5, 30}}},
         {3, {{3, 10}, {4, 20}, {5, 40}}},  {4, {{3, 10}, {4, 25}, {5, 50}}},  {5, {{3, 15}, {4, 30}, {5, 75}}},
@@ -380,6 +413,6 @@ PaylineGameData IrrikOzorBackendData()
     return g;
 }
 
-std::vector<PaylineGameData> PaylineGames() { return {IrrikOzorBackendData()}; }
+std::vector<PaylineGameData> PaylineGames() { return {IrrikOzorBackendData(), DrevixPaluvoBackendData()}; }
 
 } // namespace Standin

@@ -58,10 +58,23 @@ struct PaylineGameData {
     // Called after the lines and shells are computed, under the state lock; may change the
     // bonus flag, the shells or the reward.
     std::function<void(PaylineSpin&)> afterSpin;
+
+    // Server-flagged free spins, when not empty: (bonus symbols in view, free spins granted).
+    // A spin whose count is in the table carries the bonus flag and grants those spins; the
+    // backend keeps each player's count, takes a freeSpin bet only while one is left (at
+    // `freeSpinMultiplier`; every other bet at multiplier 1) and without a stake.
+    std::vector<std::pair<int, int>> freeSpinsByShells;
+    int freeSpinMultiplier = 1;
+    // Bonus symbols in view -> pay in bet amounts, times the spin's multiplier.
+    std::map<int, int> shellPays;
 };
 
 // IrrikOzor's backend (the respin family's reference).
 PaylineGameData IrrikOzorBackendData();
+// DrevixPaluvo's backend (the server-trigger family's reference).
+PaylineGameData DrevixPaluvoBackendData();
+// The twenty lines both references pay, as row offsets per reel.
+std::vector<std::vector<int>> TwentyLines();
 
 // The symbols of a reel's window for `stop`, bottom row first (wrapping at both ends).
 std::array<int, WINDOW_ROWS> WindowOf(const std::vector<int>& strip, int stop);
