@@ -1,101 +1,96 @@
+// The casino program: the lobby in real time, or headless by a script.
+#include "app/ProgramOptions.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "app/Session.h"
+#include "app/SessionTrace.h"
+#include "config/Settings.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 
-#include <cstdlib>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <string>
 
 namespace {
 
-struct Options {
-    std::string resources = CASINO_DEFAULT_RESOURCES;
-    std::string scene = "Boot";
-    int frames = -1;  // -1: run in real time until quit
-};
+volatile std::sig_atomic_t g_stop = 0;
 
-void PrintHelp()
-{
-    std::cout << "usage: casino [--resources DIR] [--scene NAME] [--frames N]\n"
-                 "  --resources DIR  built-in resources folder (default: the source tree's resources/)\n"
-                 "  --scene NAME     scene under DIR/Scenes/ to load first (default: Boot)\n"
-                 "  --frames N       run N frames of 1/60 s headless and exit (default: real time)\n";
-}
-
-bool Parse(int argc, char** argv, Options& options)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](const char* flag) -> const char* {
-            if (i + 1 >= argc) {
-                std::cerr << "casino: " << flag << " needs a value\n";
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            PrintHelp();
-            std::exit(0);
-        } else if (arg == "--resources") {
-            const char* v = value("--resources");
-            if (!v) return false;
-            options.resources = v;
-        } else if (arg == "--scene") {
-            const char* v = value("--scene");
-            if (!v) return false;
-            options.scene = v;
-        } else if (arg == "--frames") {
-            const char* v = value("--frames");
-            if (!v) return false;
-            options.frames = std::atoi(v);
-        } else {
-            std::cerr << "casino: unknown argument '" << arg << "'\n";
-            return false;
-        }
-    }
-    return true;
-}
+void OnSignal(int) { g_stop = 1; }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Options options;
-    if (!Parse(argc, argv, options)) {
-        PrintHelp();
+    auto parsed = Casino::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed) {
+        std::cerr << "casino: " << parsed.ErrorMessage() << "\n\n" << Casino::HelpText();
         return 2;
     }
+    const Casino::ProgramOptions& options = parsed.Value();
+    if (options.help) {
+        std::cout << Casino::HelpText();
+        return 0;
+    }
 
-    Engine::Engine engine;
-    const std::string resources = options.resources;
-    engine.Scenes().SetFallbackBuilder([&engine, resources](const std::string& path)
-                                           -> Engine::Result<std::unique_ptr<Engine::Scene>> {
-        const std::string file = resources + "/Scenes/" + path + ".json";
-        std::ifstream in(file);
+    auto settings = Config::LoadSettings(Config::ResolveSettingsPath(options.settings, CASINO_DEFAULT_SETTINGS));
+    if (!settings) {
+        std::cerr << "casino: " << settings.ErrorMessage() << "\n";
+        return 2;
+    }
+    std::vector<Casino::ScriptStep> steps;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script);
         if (!in) {
-            return Engine::MakeError("no scene file " + file);
+            std::cerr << "casino: cannot read the script " << options.script << "\n";
+            return 2;
         }
         std::stringstream text;
         text << in.rdbuf();
-        return engine.Templates().LoadScene(text.str(), file, "Scenes/" + path);
-    });
-
-    bool failed = false;
-    auto load = engine.Scenes().LoadSceneAsync(options.scene, Engine::LoadSceneMode::Single);
-    load->completed.Add([&](Engine::AsyncOperation& op) {
-        if (!op.Succeeded()) {
-            failed = true;
-            engine.Quit(1);
-            return;
+        auto script = Casino::ParseScript(text.str(), options.script);
+        if (!script) {
+            std::cerr << "casino: " << script.ErrorMessage() << "\n";
+            return 2;
         }
-        Engine::Log::Info("casino: scene '{}' loaded with {} root objects", op.GetScene()->Name(),
-                          op.GetScene()->RootCount());
-    });
-
-    if (options.frames >= 0) {
-        engine.StepFrames(options.frames);
-        return failed ? 1 : 0;
+        steps = std::move(script.Value());
     }
-    return engine.RunRealtime([] { return true; });
+
+    const bool headless = !options.script.empty() || options.frames >= 0;
+    if (headless) {
+        // The trace shows the errors; the console log keeps to them too.
+        Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
+    }
+    Casino::SessionOptions sessionOptions;
+    sessionOptions.settings = std::move(settings.Value());
+    sessionOptions.resources = options.resources.empty() ? std::string(CASINO_DEFAULT_RESOURCES) : options.resources;
+    sessionOptions.dataDirectory = options.dataDirectory;
+    sessionOptions.screenWidth = options.screenWidth;
+    sessionOptions.screenHeight = options.screenHeight;
+    sessionOptions.scene = options.scene;
+    sessionOptions.headless = headless;
+    sessionOptions.networkWaitMilliseconds = options.networkWaitMilliseconds;
+
+    Casino::Session session(std::move(sessionOptions), std::cout);
+    if (auto started = session.Start(); !started) {
+        std::cerr << "casino: " << started.ErrorMessage() << "\n";
+        return 1;
+    }
+    if (!options.script.empty()) {
+        Casino::ScriptRunner runner(session);
+        auto ran = runner.Run(steps);
+        if (!ran) {
+            std::cerr << "casino: " << options.script << ": " << ran.ErrorMessage() << "\n";
+            return 1;
+        }
+        session.Trace().Write("script done");
+        return 0;
+    }
+    if (options.frames >= 0) {
+        for (int i = 0; i < options.frames; ++i) session.Frame();
+        return 0;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    return session.RunRealtime([] { return g_stop == 0; });
 }

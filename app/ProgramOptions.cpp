@@ -1,0 +1,109 @@
+#include "app/ProgramOptions.h"
+
+#include <charconv>
+
+namespace Casino {
+
+namespace {
+
+bool ParseInt(const std::string& text, int min, int max, int& out)
+{
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || value < min || value > max) return false;
+    out = value;
+    return true;
+}
+
+} // namespace
+
+Engine::Result<ProgramOptions> ParseProgramOptions(const std::vector<std::string>& args)
+{
+    ProgramOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) return Engine::MakeError("unknown argument '" + arg + "'");
+        if (i + 1 >= args.size()) return Engine::MakeError(arg + " needs a value");
+        const std::string& value = args[++i];
+        auto bad = [&] { return Engine::MakeError("bad value '" + value + "' for " + arg); };
+        if (arg == "--settings") {
+            options.settings = value;
+        } else if (arg == "--data-dir") {
+            options.dataDirectory = value;
+        } else if (arg == "--resources") {
+            options.resources = value;
+        } else if (arg == "--scene") {
+            options.scene = value;
+        } else if (arg == "--script") {
+            options.script = value;
+        } else if (arg == "--frames") {
+            if (!ParseInt(value, 0, 100'000'000, options.frames)) return bad();
+        } else if (arg == "--network-wait") {
+            if (!ParseInt(value, 0, 600'000, options.networkWaitMilliseconds)) return bad();
+        } else if (arg == "--screen") {
+            const std::size_t x = value.find('x');
+            if (x == std::string::npos || !ParseInt(value.substr(0, x), 1, 100'000, options.screenWidth) ||
+                !ParseInt(value.substr(x + 1), 1, 100'000, options.screenHeight)) {
+                return bad();
+            }
+        } else {
+            return Engine::MakeError("unknown argument '" + arg + "'");
+        }
+    }
+    if (!options.script.empty() && options.frames >= 0) {
+        return Engine::MakeError("--script and --frames do not go together");
+    }
+    return options;
+}
+
+std::string HelpText()
+{
+    return R"(usage: casino [options]
+Runs the lobby against the servers that the settings name, in real time, or headless by a
+script, writing what a player would see to standard output.
+
+options:
+  --settings FILE     settings file (default: $CASINO_SETTINGS, else config/settings.json of
+                      the source tree)
+  --data-dir DIR      where preferences, the key file and downloaded games are kept
+                      (default: $XDG_DATA_HOME/casino, else ~/.local/share/casino)
+  --screen WxH        screen size in pixels (default 1920x1080)
+  --resources DIR     built-in resources (default: resources/ of the source tree)
+  --scene NAME        first scene (default Menu)
+  --script FILE       run headless by the steps in FILE, then exit
+  --frames N          run N frames of 1/60 s headless, then exit
+  --network-wait MS   headless: how long a frame waits for running transfers before the
+                      frame clock moves on without them (default 2000)
+  -h, --help          this text
+
+script steps, one a line ("#" starts a comment; quote words with blanks, \n is a line break):
+  tap PATH                    tap the widget at PATH ("Canvas/LoginPage(Clone)/Image_Panel/Button_1")
+  type PATH TEXT              type TEXT into the input field at PATH
+  key NAME                    press and release a key: return, escape, backspace, tab, space,
+                              delete, up, down, left, right, or one letter or digit
+  wait N [seconds|frames]     let N seconds (default) or N frames pass
+  wait-text TEXT [within S]   wait until a shown text contains TEXT (S default 30 seconds)
+  wait-popup NAME [within S]  wait until the popup NAME ("InfoPopup") is shown
+  wait-page NAME [within S]   wait until the page NAME ("SceneLobbyPage") is shown
+  expect-text TEXT            a shown text contains TEXT
+  expect-no-text TEXT         no shown text contains TEXT
+  expect-text-at PATH TEXT    the text shown at PATH is exactly TEXT
+  expect-popup NAME, expect-no-popup NAME, expect-page NAME
+  say TEXT                    write TEXT to the trace
+Time in a script is frame time: a wait of 30 seconds takes as long as the frames take.
+
+trace lines: "[seconds] what", for page and popup changes (with the popup's texts), the
+application state, sign-in, balances and jackpots, the games list, game loading, the game's
+reports and requests (spins, wins), the lobby's notices to the game, logged errors and the
+script's steps.
+
+exit status: 0 when every step held (or the run ended normally), 1 when a step failed or
+the session could not start, 2 for a bad command line, settings file or script.
+)";
+}
+
+} // namespace Casino

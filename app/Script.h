@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/core/Result.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Casino {
+
+// One step of a session script. The text form is one step per line:
+//   tap PATH                   a tap on the widget at PATH below the scene root
+//   type PATH TEXT             types TEXT into the input field at PATH
+//   key NAME                   presses and releases a key (return, escape, backspace, tab,
+//                              space, delete, up, down, left, right, or one letter or digit)
+//   wait N [seconds|frames]    lets N seconds (default) or N frames of 1/60 s pass
+//   wait-text TEXT [within S]  waits until a shown text contains TEXT
+//   wait-popup NAME [within S] waits until the popup NAME ("InfoPopup") is shown
+//   wait-page NAME [within S]  waits until the page NAME ("SceneLobbyPage") is shown
+//   expect-text TEXT           a shown text contains TEXT now
+//   expect-no-text TEXT        no shown text contains TEXT now
+//   expect-text-at PATH TEXT   the text shown at PATH is TEXT
+//   expect-popup NAME, expect-no-popup NAME, expect-page NAME
+//   say TEXT                   writes TEXT to the trace
+// Words are separated by blanks; a word in double quotes may hold blanks, and in it a
+// backslash before n, a quote or a backslash stands for a line break, a quote or a backslash.
+// "#" starts a comment line. Waits default to 30 seconds.
+enum class StepKind {
+    Tap,
+    Type,
+    Key,
+    Wait,
+    WaitText,
+    WaitPopup,
+    WaitPage,
+    ExpectText,
+    ExpectNoText,
+    ExpectTextAt,
+    ExpectPopup,
+    ExpectNoPopup,
+    ExpectPage,
+    Say,
+};
+
+struct ScriptStep {
+    StepKind kind = StepKind::Wait;
+    int line = 0;
+    std::string path;   // Tap, Type, ExpectTextAt
+    std::string text;   // the text, popup or page name
+    int key = 0;        // Key: the key code
+    // Wait: how long; the wait-until steps: the limit.
+    double seconds = 0.0;
+    int frames = 0;     // Wait counted in frames (seconds is 0 then)
+};
+
+inline constexpr double DEFAULT_WAIT_LIMIT = 30.0;
+
+// Reads a script. `origin` names it in error messages ("demo.script:4: ...").
+Engine::Result<std::vector<ScriptStep>> ParseScript(std::string_view text, std::string_view origin);
+
+// The step as a script line would write it, for the trace and for failure messages.
+std::string Describe(const ScriptStep& step);
+
+} // namespace Casino

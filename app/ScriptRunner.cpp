@@ -1,0 +1,144 @@
+#include "app/ScriptRunner.h"
+
+#include "app/Session.h"
+#include "app/SessionTrace.h"
+#include "engine/app/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiSystem.h"
+
+#include <cmath>
+
+namespace Casino {
+
+namespace {
+
+int FramesFor(double seconds)
+{
+    // A hair below a whole frame count is that count (1.0 / (1/60) may not be exactly 60).
+    return static_cast<int>(std::ceil(seconds / Session::FRAME_SECONDS - 1e-6));
+}
+
+} // namespace
+
+void ScriptRunner::Frames(int frames)
+{
+    for (int i = 0; i < frames; ++i) _session.Frame();
+}
+
+template <class Condition>
+bool ScriptRunner::WaitUntil(double seconds, Condition condition)
+{
+    const int limit = FramesFor(seconds);
+    for (int frame = 0;; ++frame) {
+        if (condition()) return true;
+        if (frame >= limit) return false;
+        _session.Frame();
+    }
+}
+
+bool ScriptRunner::TextShown(const std::string& text) const
+{
+    for (const Engine::Text* shown : _session.GetEngine().Scenes().FindObjectsOfType<Engine::Text>(false)) {
+        if (!shown->IsActiveAndEnabled()) continue;
+        if (shown->VisibleText().find(text) != std::string::npos || shown->text.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScriptRunner::ViewShown(const std::string& name, bool page) const
+{
+    const char* const pageCanvases[] = {"Canvas"};
+    const char* const popupCanvases[] = {"CanvasPopupsFront", "CanvasPopupsBack"};
+    auto search = [&](const auto& canvases) {
+        for (const char* canvasName : canvases) {
+            Engine::SceneObject* canvas = _session.GetEngine().Scenes().FindObject(canvasName);
+            if (!canvas) continue;
+            for (std::size_t i = 0; i < canvas->ChildCount(); ++i) {
+                const Engine::SceneObject& view = *canvas->Child(i);
+                if (view.ActiveInHierarchy() && ViewName(view.Name()) == name) return true;
+            }
+        }
+        return false;
+    };
+    return page ? search(pageCanvases) : search(popupCanvases);
+}
+
+Engine::Result<void> ScriptRunner::Run(const std::vector<ScriptStep>& steps)
+{
+    for (const ScriptStep& step : steps) {
+        if (auto done = RunStep(step); !done) {
+            const std::string message = "line " + std::to_string(step.line) + ": " + Describe(step) + ": " + done.ErrorMessage();
+            _session.Trace().Write("FAILED " + message);
+            return Engine::MakeError(message);
+        }
+    }
+    return {};
+}
+
+Engine::Result<void> ScriptRunner::RunStep(const ScriptStep& step)
+{
+    Engine::Engine& engine = _session.GetEngine();
+    SessionTrace& trace = _session.Trace();
+    if (step.kind == StepKind::Say) {
+        trace.Write(step.text);
+        return {};
+    }
+    trace.Write("> " + Describe(step));
+    switch (step.kind) {
+    case StepKind::Tap:
+        if (auto clicked = engine.Ui().Click(step.path); !clicked) return clicked.GetError();
+        Frames(1);
+        return {};
+    case StepKind::Type:
+        if (auto typed = engine.Ui().TypeText(step.path, step.text); !typed) return typed.GetError();
+        Frames(1);
+        return {};
+    case StepKind::Key:
+        engine.GetInput().InjectKey(step.key, true);
+        Frames(1);
+        engine.GetInput().InjectKey(step.key, false);
+        Frames(1);
+        return {};
+    case StepKind::Wait:
+        Frames(step.frames > 0 ? step.frames : FramesFor(step.seconds));
+        return {};
+    case StepKind::WaitText:
+        if (WaitUntil(step.seconds, [&] { return TextShown(step.text); })) return {};
+        return Engine::MakeError("the text did not appear");
+    case StepKind::WaitPopup:
+        if (WaitUntil(step.seconds, [&] { return ViewShown(step.text, false); })) return {};
+        return Engine::MakeError("the popup did not appear");
+    case StepKind::WaitPage:
+        if (WaitUntil(step.seconds, [&] { return ViewShown(step.text, true); })) return {};
+        return Engine::MakeError("the page did not appear");
+    case StepKind::ExpectText:
+        if (TextShown(step.text)) return {};
+        return Engine::MakeError("the text is not shown");
+    case StepKind::ExpectNoText:
+        if (!TextShown(step.text)) return {};
+        return Engine::MakeError("the text is shown");
+    case StepKind::ExpectTextAt: {
+        auto shown = engine.Ui().ReadText(step.path);
+        if (!shown) return shown.GetError();
+        if (shown.Value() == step.text) return {};
+        return Engine::MakeError("it shows \"" + shown.Value() + "\"");
+    }
+    case StepKind::ExpectPopup:
+        if (ViewShown(step.text, false)) return {};
+        return Engine::MakeError("the popup is not shown");
+    case StepKind::ExpectNoPopup:
+        if (!ViewShown(step.text, false)) return {};
+        return Engine::MakeError("the popup is shown");
+    case StepKind::ExpectPage:
+        if (ViewShown(step.text, true)) return {};
+        return Engine::MakeError("the page is not shown");
+    case StepKind::Say: break;
+    }
+    return {};
+}
+
+} // namespace Casino

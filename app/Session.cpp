@@ -1,0 +1,167 @@
+#include "app/Session.h"
+
+#include "app/SessionTrace.h"
+#include "engine/app/Engine.h"
+#include "engine/assets/AssetBundleLoader.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/storage/Storage.h"
+#include "lobby/core/LobbyContext.h"
+#include "lobby/core/LobbySettings.h"
+#include "lobby/core/MainApp.h"
+#include "lobby/core/services/IUIManager.h"
+#include "lobby/ui/LobbyUiComponents.h"
+#include "lobby/ui/UIManager.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace Casino {
+
+namespace Lobby_ = Tarvolim::Ondrith;
+
+// The wall clock of a headless session: the system time at the start plus the frame time
+// stepped since, so that the lobby's elapsed-time checks agree with its timers.
+class FrameWallClock final : public Engine::IWallClock {
+public:
+    FrameWallClock()
+        : _start(std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count())
+    {
+    }
+    std::int64_t NowUnixMilliseconds() const override
+    {
+        return _start + static_cast<std::int64_t>(std::llround(_seconds * 1000.0));
+    }
+    void Advance(double seconds) { _seconds += seconds; }
+
+private:
+    std::int64_t _start;
+    double _seconds = 0.0;
+};
+
+struct Session::Lobby {
+    Lobby_::LobbyEnvironment environment;
+};
+
+Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std::move(options))
+{
+    // The engine reads its resources folder when it is made.
+    if (!_options.resources.empty()) {
+        ::setenv("CASINO_RESOURCES", _options.resources.c_str(), 1);
+    }
+    _engine = std::make_unique<Engine::Engine>();
+    _lobby = std::make_unique<Lobby>();
+    _trace = std::make_unique<SessionTrace>(*_engine, traceOut);
+    Engine::Engine& engine = *_engine;
+
+    if (!_options.dataDirectory.empty()) {
+        engine.GetStorage().SetDataDirectory(_options.dataDirectory);
+    }
+    engine.GetPlatform().GetScreen().SetSize(_options.screenWidth, _options.screenHeight);
+    if (!_options.settings.caFile.empty()) {
+        engine.Net().SetCaFile(_options.settings.caFile);
+    }
+    if (_options.headless) {
+        auto clock = std::make_unique<FrameWallClock>();
+        _wallClock = clock.get();
+        engine.SetWallClock(std::move(clock));
+    }
+
+    Lobby_::LobbyEnvironment& environment = _lobby->environment;
+    Lobby_::ApplySettings(_options.settings, environment);
+    Lobby_::UseEngineStorage(engine, environment);
+    environment.loadTextResource = [&engine](const std::string& path) -> std::optional<std::string> {
+        const Engine::TextAsset* text = engine.GetResources().LoadText(path);
+        return text ? std::optional<std::string>(std::string(text->Text())) : std::nullopt;
+    };
+    environment.clearBundleCache = [&engine] {
+        if (auto cleared = engine.Bundles().Cache().Clear(); !cleared) {
+            Engine::Log::Error("casino: the bundle cache was not cleared: {}", cleared.ErrorMessage());
+        }
+    };
+    environment.services.Set<Lobby_::IUIManager>(
+        [](const Lobby_::LobbyContext& context) { return std::make_unique<Lobby_::UIManager>(context); });
+    engine.Modules().Set<Lobby_::LobbyEnvironment>(&environment);
+
+    Lobby_::RegisterLobbyCoreComponents(engine.Components());
+    Lobby_::RegisterLobbyUiComponents(engine.Components());
+
+    // Scenes not registered otherwise come from <resources>/Scenes/<name>.json.
+    engine.Scenes().SetFallbackBuilder(
+        [&engine](const std::string& path) -> Engine::Result<std::unique_ptr<Engine::Scene>> {
+            std::string name = path;
+            if (name.rfind("Scenes/", 0) == 0) name = name.substr(7);
+            const std::filesystem::path file = engine.GetResources().Root() / "Scenes" / (name + ".json");
+            std::ifstream in(file);
+            if (!in) {
+                return Engine::MakeError("no scene file " + file.string());
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            return engine.Templates().LoadScene(text.str(), file.string(), "Scenes/" + name);
+        });
+    engine.AddHook(Engine::FrameStage::Destroy, [this] { _trace->Observe(); });
+}
+
+Session::~Session()
+{
+    _trace.reset();
+    _engine.reset();
+    _lobby.reset();
+}
+
+Engine::Result<void> Session::Start()
+{
+    auto load = _engine->Scenes().LoadSceneAsync(_options.scene, Engine::LoadSceneMode::Single);
+    // A scene completes on a later frame; a few frames are plenty.
+    for (int frame = 0; frame < 10 && !load->IsDone(); ++frame) {
+        if (_options.headless) {
+            Frame();
+        } else {
+            _engine->Step(FRAME_SECONDS);
+        }
+    }
+    if (!load->Succeeded()) {
+        return Engine::MakeError("the scene '" + _options.scene + "' did not load");
+    }
+    return {};
+}
+
+void Session::SettleNetwork()
+{
+    Engine::NetManager& net = _engine->Net();
+    net.Pump();
+    std::size_t running = net.RunningCount();
+    _stuckTransfers = std::min(_stuckTransfers, running);
+    if (running <= _stuckTransfers) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(_options.networkWaitMilliseconds);
+    while (running > _stuckTransfers && std::chrono::steady_clock::now() < deadline) {
+        net.WaitForActivity(10);
+        net.Pump();
+        running = net.RunningCount();
+        _stuckTransfers = std::min(_stuckTransfers, running);
+    }
+    _stuckTransfers = running;
+}
+
+void Session::Frame()
+{
+    SettleNetwork();
+    if (_wallClock) _wallClock->Advance(FRAME_SECONDS);
+    _engine->Step(FRAME_SECONDS);
+}
+
+int Session::RunRealtime(const std::function<bool()>& keepRunning)
+{
+    return _engine->RunRealtime(keepRunning);
+}
+
+} // namespace Casino

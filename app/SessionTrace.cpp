@@ -1,0 +1,257 @@
+#include "app/SessionTrace.h"
+
+#include "bridge/GameHolderTool.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphics.h"
+#include "lobby/core/Enumerators.h"
+#include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/IGamesManager.h"
+#include "lobby/core/services/IPlayerManager.h"
+#include "lobby/ui/pages/SceneLobbyPage.h"
+
+#include <fmt/format.h>
+
+namespace Casino {
+
+namespace Lobby = Tarvolim::Ondrith;
+namespace Bridge = Tarvolim::Ondrith::Common;
+
+// Passes every call on to the lobby's own side of the bridge and writes the game's reports
+// and requests to the trace. The payloads that travel this way carry no secret; reads
+// (which do: the account data) are passed on without a trace.
+class TracingGameHost final : public Bridge::IGameHost {
+public:
+    explicit TracingGameHost(SessionTrace& trace) : _trace(trace) {}
+
+    Bridge::IGameHost* inner = nullptr;
+    const void* client = nullptr;  // the registry `inner` lives with
+
+    bool InnerAlive() const
+    {
+        return inner && Lobby::GameClient::HasInstance() && &Lobby::GameClient::Instance() == client;
+    }
+
+    void OnGameActionEvent(Bridge::EventType eventType, const Bridge::OptionalPayload& payload) override
+    {
+        // Progress is written from the games service's own event, once per quarter.
+        if (eventType != Bridge::EventType::GameLoadingProgress) {
+            _trace.Write(fmt::format("game reports {}{}", Bridge::ToString(eventType), Arguments(payload)));
+        }
+        if (InnerAlive()) inner->OnGameActionEvent(eventType, payload);
+    }
+    Bridge::OptionalPayload GetDataByType(Bridge::DataType dataType) override
+    {
+        return InnerAlive() ? inner->GetDataByType(dataType) : std::nullopt;
+    }
+    void SetDataByType(Bridge::DataType dataType, const Bridge::OptionalPayload& payload) override
+    {
+        if (dataType == Bridge::DataType::SpinStatus) {
+            const bool spinning = payload && !payload->empty() && payload->front().ToString() == "true";
+            _trace.Write(spinning ? "game spins" : "game spin ends");
+        } else if (dataType != Bridge::DataType::Sound) {
+            _trace.Write(fmt::format("game asks {}{}", Bridge::ToString(dataType), Arguments(payload)));
+        }
+        if (InnerAlive()) inner->SetDataByType(dataType, payload);
+    }
+
+private:
+    static std::string Arguments(const Bridge::OptionalPayload& payload)
+    {
+        return payload && !payload->empty() ? " " + Bridge::ToString(payload) : std::string();
+    }
+
+    SessionTrace& _trace;
+};
+
+std::string ViewName(const std::string& objectName)
+{
+    constexpr std::string_view clone = "(Clone)";
+    if (objectName.size() >= clone.size() &&
+        objectName.compare(objectName.size() - clone.size(), clone.size(), clone) == 0) {
+        return objectName.substr(0, objectName.size() - clone.size());
+    }
+    return objectName;
+}
+
+std::string ShownTexts(const Engine::SceneObject& object)
+{
+    std::string out;
+    for (const Engine::Text* text : object.GetComponentsInChildren<Engine::Text>(false)) {
+        if (!text->IsActiveAndEnabled()) continue;
+        std::string shown = text->VisibleText();
+        if (shown.find_first_not_of(" \t\n") == std::string::npos) continue;
+        for (char& c : shown) {
+            if (c == '\n') c = ' ';
+        }
+        if (!out.empty()) out += " | ";
+        out += shown;
+    }
+    return out;
+}
+
+SessionTrace::SessionTrace(Engine::Engine& engine, std::ostream& out)
+    : _engine(engine), _out(out), _log(std::make_unique<Engine::LogCapture>()),
+      _host(std::make_unique<TracingGameHost>(*this))
+{
+}
+
+SessionTrace::~SessionTrace()
+{
+    if (Bridge::GameHolderTool::Host() == _host.get()) {
+        Bridge::GameHolderTool::InstallHost(_host->InnerAlive() ? _host->inner : nullptr);
+    }
+}
+
+void SessionTrace::Write(const std::string& line)
+{
+    _out << fmt::format("[{:9.3f}] {}\n", _engine.GetTime().RealtimeSinceStartup(), line);
+    _out.flush();
+}
+
+void SessionTrace::Observe()
+{
+    ObserveLog();
+    Subscribe();
+    WatchBridge();
+    ObserveState();
+    ObserveViews();
+}
+
+void SessionTrace::ObserveLog()
+{
+    for (const Engine::LogEntry& entry : _log->Entries()) {
+        if (entry.level == Engine::LogLevel::Error) {
+            ++_errors;
+            Write("error: " + entry.message);
+        }
+    }
+    _log->Clear();
+}
+
+void SessionTrace::Subscribe()
+{
+    if (!Lobby::GameClient::HasInstance()) {
+        if (_client) {
+            _connections.clear();
+            _client = nullptr;
+        }
+        return;
+    }
+    Lobby::GameClient& client = Lobby::GameClient::Instance();
+    if (&client == _client) return;
+    _connections.clear();
+    _client = &client;
+    Lobby::IPlayerManager& player = Lobby::GameClient::Get<Lobby::IPlayerManager>();
+    Lobby::IGamesManager& games = Lobby::GameClient::Get<Lobby::IGamesManager>();
+    _connections.push_back(player.PersonalDataReceivedEvent().Connect([this] { OnPersonalData(); }));
+    _connections.push_back(player.JackpotsDataReceivedEvent().Connect([this] { OnJackpots(); }));
+    _connections.push_back(player.PlayerLogoutedEvent().Connect([this] {
+        Write("signed out");
+        _balance.clear();
+        _jackpots.clear();
+    }));
+    _connections.push_back(player.UserLoginedEvent().Connect([this] { Write("signed in"); }));
+    _connections.push_back(player.UserLoginFailedEvent().Connect([this](const std::string& message) {
+        Write(message.empty() ? std::string("sign-in failed") : "sign-in failed: " + message);
+    }));
+    _connections.push_back(games.OnGameListUpdateEvent().Connect([this] {
+        const auto& list = Lobby::GameClient::Get<Lobby::IGamesManager>().GamesList();
+        std::string names;
+        for (const auto& game : list) {
+            names += names.empty() ? game.gameName : ", " + game.gameName;
+        }
+        Write(fmt::format("games list: {} game{}{}", list.size(), list.size() == 1 ? "" : "s",
+                          names.empty() ? "" : " (" + names + ")"));
+    }));
+    _connections.push_back(games.OnLoadingProgressChangedEvent().Connect([this](int progress, double size) {
+        const int step = progress / 25;
+        if (step == _lastProgressStep) return;
+        _lastProgressStep = step;
+        Write(fmt::format("game loading {}% of {} MB", progress, size));
+    }));
+    _connections.push_back(games.OnGameEndedEvent().Connect([this] {
+        _lastProgressStep = -1;
+        Write("game ended");
+    }));
+    _connections.push_back(Bridge::GameHolderTool::GameActionEvent().Connect(
+        [this](Bridge::EventType type) { Write(fmt::format("lobby tells the game {}", Bridge::ToString(type))); }));
+}
+
+void SessionTrace::WatchBridge()
+{
+    Bridge::IGameHost* installed = Bridge::GameHolderTool::Host();
+    if (installed == _host.get() || !installed || !_client) return;
+    _host->inner = installed;
+    _host->client = _client;
+    Bridge::GameHolderTool::InstallHost(_host.get());
+}
+
+void SessionTrace::ObserveState()
+{
+    if (!_client) return;
+    const char* state = Bridge::ToString(Lobby::GameClient::Get<Lobby::IAppStateManager>().GetAppState());
+    if (_state != state) {
+        _state = state;
+        Write(std::string("state ") + state);
+    }
+}
+
+void SessionTrace::OnPersonalData()
+{
+    const auto& player = Lobby::GameClient::Get<Lobby::IPlayerManager>().LocalPlayer();
+    const std::string balance = fmt::format("balance {} entries, win {}", Lobby::LobbyTexts::Entries(player.balance),
+                                            Lobby::LobbyTexts::WinBalance(player.winBalance));
+    if (balance != _balance) {
+        _balance = balance;
+        Write(balance);
+    }
+}
+
+void SessionTrace::OnJackpots()
+{
+    std::string jackpots;
+    for (const auto& jackpot : Lobby::GameClient::Get<Lobby::IPlayerManager>().GetJackpotData().jackpots) {
+        jackpots += fmt::format("{}{}: {:.2f}", jackpots.empty() ? "" : ", ", jackpot.level, jackpot.value);
+    }
+    if (jackpots != _jackpots) {
+        _jackpots = jackpots;
+        Write("jackpots " + (jackpots.empty() ? std::string("none") : jackpots));
+    }
+}
+
+void SessionTrace::ObserveViews()
+{
+    ObserveCanvas("Canvas", true);
+    ObserveCanvas("CanvasPopupsFront", false);
+    ObserveCanvas("CanvasPopupsBack", false);
+}
+
+void SessionTrace::ObserveCanvas(const char* canvasName, bool pages)
+{
+    Engine::SceneObject* canvas = _engine.Scenes().FindObjectIncludingInactive(canvasName);
+    if (!canvas) return;
+    for (std::size_t i = 0; i < canvas->ChildCount(); ++i) {
+        const Engine::SceneObject& view = *canvas->Child(i);
+        const std::string name = ViewName(view.Name());
+        ViewState& seen = _views[std::string(canvasName) + "/" + name];
+        const bool shown = view.ActiveInHierarchy();
+        if (pages) {
+            if (shown && !seen.shown) Write("page " + name);
+            seen.shown = shown;
+            continue;
+        }
+        const std::string texts = shown ? ShownTexts(view) : std::string();
+        if (shown && (!seen.shown || texts != seen.texts)) {
+            Write("popup " + name + (texts.empty() ? std::string() : ": " + texts));
+        } else if (!shown && seen.shown) {
+            Write("popup " + name + " closed");
+        }
+        seen.shown = shown;
+        seen.texts = texts;
+    }
+}
+
+} // namespace Casino

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/core/Event.h"
+
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class Engine;
+class LogCapture;
+class SceneObject;
+} // namespace Engine
+
+namespace Casino {
+
+class TracingGameHost;
+
+// What a player of the session would see, as lines of text: page and popup changes with
+// the popups' texts, the application state, balances and jackpots, the games list, game
+// loading and the game's reports through the bridge (spins, wins), and logged errors.
+// Observe runs once per frame and compares with what it saw before; the service events
+// are subscribed once the lobby's registry exists.
+class SessionTrace {
+public:
+    SessionTrace(Engine::Engine& engine, std::ostream& out);
+    ~SessionTrace();
+    SessionTrace(const SessionTrace&) = delete;
+    SessionTrace& operator=(const SessionTrace&) = delete;
+
+    void Observe();
+    // A line of the trace, stamped with the session's time.
+    void Write(const std::string& line);
+
+    // Logged errors seen so far.
+    int ErrorCount() const { return _errors; }
+
+private:
+    struct ViewState {
+        bool shown = false;
+        std::string texts;
+    };
+
+    void Subscribe();
+    void ObserveViews();
+    void ObserveCanvas(const char* canvasName, bool pages);
+    void ObserveState();
+    void ObserveLog();
+    void WatchBridge();
+    void OnPersonalData();
+    void OnJackpots();
+
+    Engine::Engine& _engine;
+    std::ostream& _out;
+    std::unique_ptr<Engine::LogCapture> _log;
+    std::unique_ptr<TracingGameHost> _host;
+    const void* _client = nullptr;  // the registry the subscriptions belong to
+    std::vector<Engine::ScopedConnection> _connections;
+    std::map<std::string, ViewState> _views;
+    std::string _page;
+    std::string _state;
+    std::string _balance;
+    std::string _jackpots;
+    int _lastProgressStep = -1;
+    int _errors = 0;
+};
+
+// The texts shown under `object` (active texts, markup removed), joined by " | ".
+std::string ShownTexts(const Engine::SceneObject& object);
+// A scene object's name without the "(Clone)" that instantiation adds.
+std::string ViewName(const std::string& objectName);
+
+} // namespace Casino

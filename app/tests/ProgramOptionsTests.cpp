@@ -1,0 +1,43 @@
+#include "app/ProgramOptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace Casino;
+
+TEST(ProgramOptions, FlagsSetTheirValues)
+{
+    auto options = ParseProgramOptions({"--settings", "s.json", "--data-dir", "/tmp/d", "--screen", "1280x800",
+                                        "--script", "demo.script", "--network-wait", "150"});
+    ASSERT_TRUE(options.Ok()) << options.ErrorMessage();
+    EXPECT_EQ(options->settings, "s.json");
+    EXPECT_EQ(options->dataDirectory, "/tmp/d");
+    EXPECT_EQ(options->screenWidth, 1280);
+    EXPECT_EQ(options->screenHeight, 800);
+    EXPECT_EQ(options->script, "demo.script");
+    EXPECT_EQ(options->networkWaitMilliseconds, 150);
+    EXPECT_EQ(options->frames, -1);
+    EXPECT_FALSE(options->help);
+}
+
+TEST(ProgramOptions, BadCommandLinesAreRefused)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--screen", "1280"}, "bad value '1280' for --screen"},
+        {{"--screen", "0x800"}, "bad value '0x800' for --screen"},
+        {{"--frames", "-3"}, "bad value '-3' for --frames"},
+        {{"--script"}, "--script needs a value"},
+        {{"--colour", "red"}, "unknown argument '--colour'"},
+        {{"extra"}, "unknown argument 'extra'"},
+        {{"--script", "a", "--frames", "3"}, "--script and --frames do not go together"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto options = ParseProgramOptions(c.args);
+        ASSERT_FALSE(options.Ok());
+        EXPECT_EQ(options.ErrorMessage(), c.message);
+    }
+}

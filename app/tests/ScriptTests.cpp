@@ -1,0 +1,94 @@
+#include "app/Script.h"
+
+#include <gtest/gtest.h>
+
+using namespace Casino;
+
+TEST(Script, StepsReadAsWritten)
+{
+    struct Case {
+        const char* line;
+        StepKind kind;
+        const char* path;
+        const char* text;
+        double seconds;
+        int frames;
+    };
+    const Case cases[] = {
+        {"tap Canvas/LoginPage(Clone)/Image_Panel/Button_1", StepKind::Tap, "Canvas/LoginPage(Clone)/Image_Panel/Button_1", "", 0, 0},
+        {"type \"Canvas/A B/Field\" 1234", StepKind::Type, "Canvas/A B/Field", "1234", 0, 0},
+        {"wait 2.5", StepKind::Wait, "", "", 2.5, 0},
+        {"wait 3 frames", StepKind::Wait, "", "", 0, 3},
+        {"wait-text \"RECONNECT IN 9\" within 12", StepKind::WaitText, "", "RECONNECT IN 9", 12, 0},
+        {"wait-popup InfoPopup", StepKind::WaitPopup, "", "InfoPopup", DEFAULT_WAIT_LIMIT, 0},
+        {"expect-text \"LOST\\nRECONNECT\"", StepKind::ExpectText, "", "LOST\nRECONNECT", 0, 0},
+        {"expect-text-at Canvas/X \"say \\\"hi\\\"\"", StepKind::ExpectTextAt, "Canvas/X", "say \"hi\"", 0, 0},
+        {"   say   hello", StepKind::Say, "", "hello", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto steps = ParseScript(c.line, "t");
+        ASSERT_TRUE(steps.Ok()) << steps.ErrorMessage();
+        ASSERT_EQ(steps.Value().size(), 1u);
+        const ScriptStep& step = steps.Value()[0];
+        EXPECT_EQ(step.kind, c.kind);
+        EXPECT_EQ(step.path, c.path);
+        EXPECT_EQ(step.text, c.text);
+        EXPECT_DOUBLE_EQ(step.seconds, c.seconds);
+        EXPECT_EQ(step.frames, c.frames);
+        // What the trace writes reads back as the same step.
+        auto again = ParseScript(Describe(step), "t");
+        ASSERT_TRUE(again.Ok()) << Describe(step);
+        EXPECT_EQ(again.Value()[0].text, step.text);
+        EXPECT_EQ(again.Value()[0].path, step.path);
+    }
+}
+
+TEST(Script, KeysHaveTheirCodes)
+{
+    auto steps = ParseScript("key Return\nkey escape\nkey 7\nkey q", "t");
+    ASSERT_TRUE(steps.Ok()) << steps.ErrorMessage();
+    ASSERT_EQ(steps.Value().size(), 4u);
+    EXPECT_EQ(steps.Value()[0].key, 13);
+    EXPECT_EQ(steps.Value()[1].key, 27);
+    EXPECT_EQ(steps.Value()[2].key, '7');
+    EXPECT_EQ(steps.Value()[3].key, 'q');
+}
+
+TEST(Script, CommentsAndBlankLinesCountAsLines)
+{
+    auto steps = ParseScript("# sign in\n\n  \ntap A\r\n# end\nwait 1\n", "t");
+    ASSERT_TRUE(steps.Ok()) << steps.ErrorMessage();
+    ASSERT_EQ(steps.Value().size(), 2u);
+    EXPECT_EQ(steps.Value()[0].line, 4);
+    EXPECT_EQ(steps.Value()[0].path, "A");
+    EXPECT_EQ(steps.Value()[1].line, 6);
+}
+
+TEST(Script, BadLinesAreRefusedWithTheirPlace)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"jump A", "s.txt:1: unknown step 'jump'"},
+        {"wait 1\ntap", "s.txt:2: expected: tap PATH"},
+        {"wait -1", "s.txt:1: bad amount '-1'"},
+        {"wait 1.5 frames", "s.txt:1: frames are counted whole"},
+        {"wait 2 hours", "s.txt:1: unknown unit 'hours'"},
+        {"wait-text A within", "s.txt:1: expected: wait-text TEXT [within SECONDS]"},
+        {"wait-text A after 3", "s.txt:1: expected nothing more or \"within SECONDS\""},
+        {"say \"open", "s.txt:1: a quote is not closed"},
+        {"say \"a\"b", "s.txt:1: a quoted word runs into the next"},
+        {"say \"\\t\"", "s.txt:1: unknown escape \\t"},
+        {"key F13", "s.txt:1: unknown key 'F13'"},
+        {"expect-text a b", "s.txt:1: expected: expect-text TEXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto steps = ParseScript(c.text, "s.txt");
+        ASSERT_FALSE(steps.Ok());
+        EXPECT_EQ(steps.ErrorMessage(), c.message);
+    }
+}
