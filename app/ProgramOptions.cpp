@@ -89,10 +89,12 @@ script steps, one a line ("#" starts a comment; quote words with blanks, \n is a
   wait-text TEXT [within S]   wait until a shown text contains TEXT (S default 30 seconds)
   wait-popup NAME [within S]  wait until the popup NAME ("InfoPopup") is shown
   wait-page NAME [within S]   wait until the page NAME ("SceneLobbyPage") is shown
+  wait-no-text TEXT [within S], wait-no-popup NAME [within S]
+                              wait until it has gone
   expect-text TEXT            a shown text contains TEXT
   expect-no-text TEXT         no shown text contains TEXT
   expect-text-at PATH TEXT    the text shown at PATH is exactly TEXT
-  expect-popup NAME, expect-no-popup NAME, expect-page NAME
+  expect-popup NAME, expect-no-popup NAME, expect-page NAME, expect-no-page NAME
   say TEXT                    write TEXT to the trace
 Time in a script is frame time: a wait of 30 seconds takes as long as the frames take.
 

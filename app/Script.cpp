@@ -25,12 +25,15 @@ constexpr StepForm FORMS[] = {
     {StepKind::WaitText, "wait-text"},
     {StepKind::WaitPopup, "wait-popup"},
     {StepKind::WaitPage, "wait-page"},
+    {StepKind::WaitNoText, "wait-no-text"},
+    {StepKind::WaitNoPopup, "wait-no-popup"},
     {StepKind::ExpectText, "expect-text"},
     {StepKind::ExpectNoText, "expect-no-text"},
     {StepKind::ExpectTextAt, "expect-text-at"},
     {StepKind::ExpectPopup, "expect-popup"},
     {StepKind::ExpectNoPopup, "expect-no-popup"},
     {StepKind::ExpectPage, "expect-page"},
+    {StepKind::ExpectNoPage, "expect-no-page"},
     {StepKind::Say, "say"},
 };
 
@@ -179,7 +182,9 @@ Engine::Result<ScriptStep> ParseStep(const std::vector<std::string>& words)
     }
     case StepKind::WaitText:
     case StepKind::WaitPopup:
-    case StepKind::WaitPage: {
+    case StepKind::WaitPage:
+    case StepKind::WaitNoText:
+    case StepKind::WaitNoPopup: {
         if (args != 1 && args != 3) {
             return Engine::MakeError(std::string("expected: ") + form->word + " TEXT [within SECONDS]");
         }
@@ -194,6 +199,7 @@ Engine::Result<ScriptStep> ParseStep(const std::vector<std::string>& words)
     case StepKind::ExpectPopup:
     case StepKind::ExpectNoPopup:
     case StepKind::ExpectPage:
+    case StepKind::ExpectNoPage:
     case StepKind::Say:
         if (args != 1) return Engine::MakeError(std::string("expected: ") + form->word + " TEXT");
         step.text = words[1];
@@ -274,7 +280,9 @@ std::string Describe(const ScriptStep& step)
                                                       : out + " " + FormatSeconds(step.seconds) + " seconds";
     case StepKind::WaitText:
     case StepKind::WaitPopup:
-    case StepKind::WaitPage: return out + " " + Quote(step.text) + " within " + FormatSeconds(step.seconds);
+    case StepKind::WaitPage:
+    case StepKind::WaitNoText:
+    case StepKind::WaitNoPopup: return out + " " + Quote(step.text) + " within " + FormatSeconds(step.seconds);
     default: return out + " " + Quote(step.text);
     }
 }

@@ -17,10 +17,11 @@ namespace Casino {
 //   wait-text TEXT [within S]  waits until a shown text contains TEXT
 //   wait-popup NAME [within S] waits until the popup NAME ("InfoPopup") is shown
 //   wait-page NAME [within S]  waits until the page NAME ("SceneLobbyPage") is shown
+//   wait-no-text TEXT [within S], wait-no-popup NAME [within S]: until it has gone
 //   expect-text TEXT           a shown text contains TEXT now
 //   expect-no-text TEXT        no shown text contains TEXT now
 //   expect-text-at PATH TEXT   the text shown at PATH is TEXT
-//   expect-popup NAME, expect-no-popup NAME, expect-page NAME
+//   expect-popup NAME, expect-no-popup NAME, expect-page NAME, expect-no-page NAME
 //   say TEXT                   writes TEXT to the trace
 // Words are separated by blanks; a word in double quotes may hold blanks, and in it a
 // backslash before n, a quote or a backslash stands for a line break, a quote or a backslash.
@@ -33,12 +34,15 @@ enum class StepKind {
     WaitText,
     WaitPopup,
     WaitPage,
+    WaitNoText,
+    WaitNoPopup,
     ExpectText,
     ExpectNoText,
     ExpectTextAt,
     ExpectPopup,
     ExpectNoPopup,
     ExpectPage,
+    ExpectNoPage,
     Say,
 };
 

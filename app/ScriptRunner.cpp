@@ -115,6 +115,12 @@ Engine::Result<void> ScriptRunner::RunStep(const ScriptStep& step)
     case StepKind::WaitPage:
         if (WaitUntil(step.seconds, [&] { return ViewShown(step.text, true); })) return {};
         return Engine::MakeError("the page did not appear");
+    case StepKind::WaitNoText:
+        if (WaitUntil(step.seconds, [&] { return !TextShown(step.text); })) return {};
+        return Engine::MakeError("the text did not go");
+    case StepKind::WaitNoPopup:
+        if (WaitUntil(step.seconds, [&] { return !ViewShown(step.text, false); })) return {};
+        return Engine::MakeError("the popup did not go");
     case StepKind::ExpectText:
         if (TextShown(step.text)) return {};
         return Engine::MakeError("the text is not shown");
@@ -136,6 +142,9 @@ Engine::Result<void> ScriptRunner::RunStep(const ScriptStep& step)
     case StepKind::ExpectPage:
         if (ViewShown(step.text, true)) return {};
         return Engine::MakeError("the page is not shown");
+    case StepKind::ExpectNoPage:
+        if (!ViewShown(step.text, true)) return {};
+        return Engine::MakeError("the page is shown");
     case StepKind::Say: break;
     }
     return {};

@@ -12,9 +12,7 @@
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/LobbySettings.h"
 #include "lobby/core/MainApp.h"
-#include "lobby/core/services/IUIManager.h"
 #include "lobby/ui/LobbyUiComponents.h"
-#include "lobby/ui/UIManager.h"
 
 #include <chrono>
 #include <cmath>
@@ -87,8 +85,7 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
             Engine::Log::Error("casino: the bundle cache was not cleared: {}", cleared.ErrorMessage());
         }
     };
-    environment.services.Set<Lobby_::IUIManager>(
-        [](const Lobby_::LobbyContext& context) { return std::make_unique<Lobby_::UIManager>(context); });
+    Lobby_::UseLobbyUi(environment);
     engine.Modules().Set<Lobby_::LobbyEnvironment>(&environment);
 
     Lobby_::RegisterLobbyCoreComponents(engine.Components());
