@@ -139,7 +139,7 @@ TEST_F(Backend, BodiesThatDoNotUnscrambleAreRefused)
 
 TEST_F(Backend, RoutesArePluggableAndUnknownOnesAreRefused)
 {
-    server->AddBackendHandler("backend_2", [](const Standin::BackendRequest& r) -> std::optional<Standin::BackendAnswer> {
+    server->AddBackendHandler("backend_5", [](const Standin::BackendRequest& r) -> std::optional<Standin::BackendAnswer> {
         if (r.requestType != "userInfo") return std::nullopt;
         const json body = json::parse(r.json);
         return Standin::BackendAnswer{200, R"({"echo":")" + body.value("user_id", std::string()) + "\"}"};
@@ -147,12 +147,12 @@ TEST_F(Backend, RoutesArePluggableAndUnknownOnesAreRefused)
     ordered_json info;
     info["requestType"] = "userInfo";
     info["user_id"] = "1001";
-    const json answer = Parse(PostBackend("backend_2", Scrambled(info)));
+    const json answer = Parse(PostBackend("backend_5", Scrambled(info)));
     EXPECT_EQ(answer["echo"], "1001");
 
     ordered_json cascade;
     cascade["request_type"] = "play";
-    auto unknownType = PostBackend("backend_2", Scrambled(cascade));
+    auto unknownType = PostBackend("backend_5", Scrambled(cascade));
     ASSERT_TRUE(unknownType);
     EXPECT_EQ(unknownType->status, 400);
 
@@ -161,7 +161,7 @@ TEST_F(Backend, RoutesArePluggableAndUnknownOnesAreRefused)
     EXPECT_EQ(unknownRoute->status, 404);
 
     // The lobby's requests stay on their own route.
-    auto lobbyElsewhere = PostBackend("backend_2", Scrambled(WheelReward(Login())));
+    auto lobbyElsewhere = PostBackend("backend_5", Scrambled(WheelReward(Login())));
     ASSERT_TRUE(lobbyElsewhere);
     EXPECT_EQ(lobbyElsewhere->status, 400);
 }
