@@ -131,6 +131,7 @@ void Text::ReadFields(const FieldReader& fields)
     resizeTextMaxSize = fields.Int("maxSize", resizeTextMaxSize);
     alignment = fields.String("alignment", alignment);
     outlineWidth = fields.Float("outlineWidth", outlineWidth);
+    outlineColor = fields.Colour("outlineColor", outlineColor);
 }
 
 } // namespace Engine

@@ -82,6 +82,7 @@ public:
     int resizeTextMaxSize = 40;
     std::string alignment = "UpperLeft";
     float outlineWidth = 0.0f;
+    Color outlineColor = Color::Black();
 
     // The text as shown (markup removed when rich text is on).
     std::string VisibleText() const;
@@ -93,7 +94,7 @@ public:
     int DrawnFontSize() const;
 
     // Fields: text, color, raycastTarget, fontSize, richText, bestFit, minSize, maxSize,
-    // alignment, outlineWidth.
+    // alignment, outlineWidth, outlineColor.
     void ReadFields(const FieldReader& fields) override;
 };
 

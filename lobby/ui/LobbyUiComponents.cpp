@@ -7,6 +7,7 @@
 #include "lobby/ui/helpers/OnBehaviourHandler.h"
 #include "lobby/ui/helpers/ViewEffects.h"
 #include "lobby/ui/pages/SceneLobbyPage.h"
+#include "lobby/ui/popups/FortuneWheelPopups.h"
 
 #include "engine/templates/ComponentRegistry.h"
 
@@ -19,6 +20,9 @@ void RegisterLobbyUiComponents(Engine::ComponentRegistry& registry)
     registry.Register<Helpers::RepeatedMovement>(Helpers::RepeatedMovement::TYPE_NAME);
     registry.Register<CustomPlayListGameButton>(CustomPlayListGameButton::TYPE_NAME);
     registry.Register<NoDragScrollRect>(NoDragScrollRect::TYPE_NAME);
+    registry.Register<AnimateWinValue>(AnimateWinValue::TYPE_NAME);
+    registry.Register<AnimateOutherWhell>(AnimateOutherWhell::TYPE_NAME);
+    registry.Register<AnimateWheelIncomming>(AnimateWheelIncomming::TYPE_NAME);
 }
 
 void UseLobbyUi(LobbyEnvironment& environment)

@@ -5,7 +5,10 @@
 #include "lobby/ui/pages/AutorizationPage.h"
 #include "lobby/ui/pages/PrivacyPolicyPage.h"
 #include "lobby/ui/pages/SceneLobbyPage.h"
+#include "lobby/ui/popups/FortuneWheelPopups.h"
 #include "lobby/ui/popups/GeneralPopups.h"
+#include "lobby/ui/popups/JackpotPopups.h"
+#include "lobby/ui/popups/WinPopups.h"
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
@@ -84,8 +87,19 @@ void UIManager::Init()
 
     // In the lobby's creation order; the popups of the other lobby views join in theirs.
     AddPopup<LoadingPopup>();
+    AddPopup<FortuneWhellPopup>();
+    AddPopup<FortunaWheelWinPopup>();
     AddPopup<InfoPopup>();
     AddPopup<GameInfoPopup>();
+    AddPopup<JackpotResultPopup>();
+    AddPopup<JackpotPopup>();
+    AddPopup<BigWin5Popup>();
+    AddPopup<BigWin10Popup>();
+    AddPopup<SuperWin20Popup>();
+    AddPopup<MegaWin50Popup>();
+    AddPopup<UltraWin100Popup>();
+    AddPopup<UltraWin500Popup>();
+    AddPopup<KindPopup>();
     AddPopup<BlockerPopup>();
     AddPopup<ScreenResolutionPopup>();
     for (auto& popup : _uiPopups) {

@@ -170,20 +170,20 @@ public:
     void Dispose() override { _log.push_back("player.Dispose"); }
     Engine::Event<>& PlayerLogoutedEvent() override { return logouted; }
     Engine::Event<>& PersonalDataReceivedEvent() override { return _personalData; }
-    Engine::Event<>& JackpotsDataReceivedEvent() override { return _none; }
-    Engine::Event<>& WheelDataReceivedEvent() override { return _none; }
+    Engine::Event<>& JackpotsDataReceivedEvent() override { return jackpotsReceived; }
+    Engine::Event<>& WheelDataReceivedEvent() override { return wheelReceived; }
     Engine::Event<>& UserLoginedEvent() override { return logined; }
     Engine::Event<const std::string&>& UserLogoutFailedEvent() override { return _text; }
     Engine::Event<const std::string&>& PersonalDataReceiveFailedEvent() override { return _text; }
     Engine::Event<const std::string&>& UserLoginFailedEvent() override { return loginFailed; }
-    Engine::Event<bool>& GameSpinStatusUpdated() override { return _flag; }
+    Engine::Event<bool>& GameSpinStatusUpdated() override { return spinStatusUpdated; }
     Engine::Event<int>& NotificationsUpdatedEvent() override { return _count; }
     Engine::Event<bool, const std::string&>& PhoneRegisterEvent() override { return _answer; }
     Engine::Event<bool, const std::string&>& SendSMSEvent() override { return _answer; }
     const std::string& Token() const override { return token; }
     Player& LocalPlayer() override { return localPlayer; }
     const JackpotData& GetJackpotData() const override { return jackpots; }
-    const Wheel& GetWheel() const override { return _wheel; }
+    const Wheel& GetWheel() const override { return wheel; }
     bool JackpotStatus() const override { return jackpotStatus; }
     bool GameSpinStatus() const override { return false; }
     const std::vector<NotificationModel>& Notifications() const override { return notifications; }
@@ -192,7 +192,7 @@ public:
     void LoginUser(const std::string& code) override { _log.push_back("player.LoginUser " + code); }
     void UpdateWalletData() override { _log.push_back("player.UpdateWalletData"); }
     void UserDataUpdated() override { _personalData.Raise(); }
-    void UpdateJackpotStatus(bool) override {}
+    void UpdateJackpotStatus(bool state) override { jackpotStatusUpdates.push_back(state); }
     void UpdateGameSpinStatus(bool state) override { spins.push_back(state); }
     void ViewNotification(int) override {}
     void SendPhone(const std::string&) override {}
@@ -209,16 +209,18 @@ public:
     JackpotData jackpots;
     bool jackpotStatus = false;
     std::vector<bool> spins;
+    std::vector<bool> jackpotStatusUpdates;
+    Engine::Event<> jackpotsReceived;
+    Engine::Event<> wheelReceived;
+    Engine::Event<bool> spinStatusUpdated;
+    Wheel wheel;
 
 private:
     CallLog& _log;
-    Engine::Event<> _none;
     Engine::Event<> _personalData;
     Engine::Event<const std::string&> _text;
-    Engine::Event<bool> _flag;
     Engine::Event<int> _count;
     Engine::Event<bool, const std::string&> _answer;
-    Wheel _wheel;
 };
 
 // An engine with a lobby environment whose UI, sound, data, games and player services are

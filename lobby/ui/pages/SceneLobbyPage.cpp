@@ -3,11 +3,13 @@
 #include "lobby/core/helpers/InternalTools.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IGamesManager.h"
+#include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IPlayerManager.h"
 #include "lobby/core/services/ISoundManager.h"
 #include "lobby/ui/UIManager.h"
 #include "lobby/ui/helpers/ViewEffects.h"
 #include "lobby/ui/pages/PrivacyPolicyPage.h"
+#include "lobby/ui/popups/FortuneWheelPopups.h"
 #include "lobby/ui/popups/GeneralPopups.h"
 
 #include "engine/app/Engine.h"
@@ -318,6 +320,12 @@ void SceneLobbyPage::Init()
         PlayKeySound(SoundType::TAP);
         _manager.DrawPopup<InboxPopup>();
     });
+    _fortuneWheelPanel = std::make_unique<FortuneWheelPanel>(Child("Panel_Top/Button_SpinWheel").GetTransform());
+    ApplyWheelData();
+    _fortuneWheelPanel->OnSpinWheelButtonClickedEvent.Add([this] {
+        PlayKeySound(SoundType::CLICK);
+        _manager.DrawPopup<FortuneWhellPopup>();
+    });
 
     GameClient::Get<IGamesManager>().OnGameListUpdateEvent().Add([this] { BuildTiles(); });
     IPlayerManager& player = GameClient::Get<IPlayerManager>();
@@ -325,6 +333,8 @@ void SceneLobbyPage::Init()
     player.JackpotsDataReceivedEvent().Add([this] { ApplyJackpots(); });
     player.NotificationsUpdatedEvent().Add([this](int count) { SetInboxBadge(count); });
     player.PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
+    player.WheelDataReceivedEvent().Add([this] { ApplyWheelData(); });
+    GameClient::Get<IBalanceManager>().OnWheelStateUpdatedEvent().Add([this] { ApplyWheelState(); });
 
     _screenNumber = 1;
     _screensCount = 1;
@@ -334,6 +344,8 @@ void SceneLobbyPage::Init()
 void SceneLobbyPage::Show()
 {
     View().SetActive(true);
+    _fortuneWheelPanel->PlayAnimations();
+    ApplyWheelState();
     ApplyPersonalData();
     IPlayerManager& player = GameClient::Get<IPlayerManager>();
     const auto& notifications = player.Notifications();
@@ -359,6 +371,29 @@ void SceneLobbyPage::ApplyPersonalData()
     std::tm local{};
     localtime_r(&seconds, &local);
     _logoutText->text = LobbyTexts::LoginTime(local.tm_hour, local.tm_min, local.tm_sec);
+    ApplyWheelData();
+}
+
+void SceneLobbyPage::ApplyWheelData()
+{
+    IPlayerManager& player = GameClient::Get<IPlayerManager>();
+    _fortuneWheelPanel->UpdateButtonVisibility(player.GetWheel().enabled && player.LocalPlayer().IsWheelAvailable);
+}
+
+void SceneLobbyPage::ApplyWheelState()
+{
+    _fortuneWheelPanel->UpdateButtonState(GameClient::Get<IBalanceManager>().IsWheelAvailable());
+}
+
+void SceneLobbyPage::Update()
+{
+    if (!View().ActiveInHierarchy()) {
+        return;
+    }
+    const IBalanceManager& balance = GameClient::Get<IBalanceManager>();
+    if (!balance.IsWheelAvailable()) {
+        _fortuneWheelPanel->UpdateLeftTime(balance.LeftTime());
+    }
 }
 
 void SceneLobbyPage::ApplyJackpots()

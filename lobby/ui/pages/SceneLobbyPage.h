@@ -26,6 +26,8 @@ class Text;
 
 namespace Tarvolim::Ondrith {
 
+class FortuneWheelPanel;
+
 // The lobby page's texts.
 namespace LobbyTexts {
 // The balance times 100, truncated toward zero.
@@ -126,7 +128,8 @@ private:
     Engine::SceneObject* _object;
 };
 
-// The lobby's main page: balances, jackpots, menu, logout and the paged game tiles.
+// The lobby's main page: balances, jackpots, the wheel button, menu, logout and the paged
+// game tiles.
 class SceneLobbyPage final : public ViewBase, public IUIElement {
 public:
     struct MinigameUIConfig {
@@ -144,7 +147,7 @@ public:
     void Init() override;
     void Show() override;
     void Hide() override;
-    void Update() override {}
+    void Update() override;
     void Dispose() override {}
 
     float Size = DEFAULT_SIZE;
@@ -170,6 +173,8 @@ private:
     void OnLogout();
     void ApplyPersonalData();
     void ApplyJackpots();
+    void ApplyWheelData();
+    void ApplyWheelState();
     void SetInboxBadge(int count);
     void RefreshSoundDot();
     void DisableLayoutLater();
@@ -197,6 +202,7 @@ private:
     Engine::SceneObject* _menuButtonNewNotificationObject = nullptr;
     Engine::Text* _menuButtonNewNotificationText = nullptr;
     Engine::SceneObject* _dotOnImage = nullptr;
+    std::unique_ptr<FortuneWheelPanel> _fortuneWheelPanel;
 };
 
 } // namespace Tarvolim::Ondrith
