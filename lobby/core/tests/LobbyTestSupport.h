@@ -34,6 +34,22 @@ inline std::filesystem::path UniqueTempDir(const std::string& name)
     return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
 }
 
+// An empty directory of its own for the running test, removed with the object.
+struct TestDataDirectory {
+    explicit TestDataDirectory(const std::string& prefix)
+        : path(UniqueTempDir(prefix + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TestDataDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
 // Every call the fakes see, in order ("ui.SetPage AutorizationPage").
 using CallLog = std::vector<std::string>;
 

@@ -11,6 +11,7 @@
 
 #include "LobbyTestSupport.h"
 #include "StandinLobbySupport.h"
+#include "StandinLobbyFixture.h"
 
 #include "bridge/GameHolderTool.h"
 #include "engine/core/Clock.h"
@@ -26,89 +27,14 @@ using namespace Tarvolim::Ondrith::Testing;
 
 namespace {
 
-constexpr float POLL_FRAME = 0.6f;
-constexpr const char* ADA = "11000001";
-
-int CountOf(const CallLog& calls, const std::string& call)
-{
-    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-}
-
-// The lobby with its real player, balance and push services against the stand-in; the UI,
-// sound, data and games services record what they are asked. The wall clock is set by hand.
-class SignInTest : public StandinHolder, public LobbyFixture {
+class SignInTest : public StandinLobbyTest {
 protected:
-    SignInTest()
-    {
-        UseStandin(environment, engine);
-        environment.loginPassword = options.settings.loginPassword;
-        environment.pushApplicationId = options.settings.pushApplicationId;
-        environment.gameLoadingFailed = [this](bool sendGameAction) {
-            calls.push_back(sendGameAction ? "bridge.GameLoadingFailed true" : "bridge.GameLoadingFailed false");
-        };
-        environment.services.Set<IPlayerManager>([](const LobbyContext& c) { return std::make_unique<PlayerManager>(c); });
-        auto clock = std::make_unique<Engine::ManualWallClock>(StandinTest::NOW * 1000);
-        wall = clock.get();
-        engine.SetWallClock(std::move(clock));
-        bridgeEvents = Common::GameHolderTool::GameActionEvent().Connect(
-            [this](Common::EventType type) { gameActions.push_back(type); });
-    }
-    ~SignInTest() override { standin->Faults().ReleaseDelays(); }
-
-    // The first frame: services initialised, sign-in state entered.
-    void Start()
-    {
-        AddMainApp();
-        engine.Step(0.01f);
-        Player().UserLoginedEvent().Add([this] { calls.push_back("player.UserLogined"); });
-        // What the sign-in page does with a failure: the message in the banner's login-failed panel.
-        Player().UserLoginFailedEvent().Add([](const std::string& message) {
-            GameClient::Get<IUIManager>().DrawPopup<GameInfoPopup>(
-                std::any(GameInformationPopupData{message, false, true, Common::GameInfoType::Default}), false);
-        });
-        Player().PersonalDataReceivedEvent().Add([this] { ++personalData; });
-    }
-    IPlayerManager& Player() { return GameClient::Get<IPlayerManager>(); }
-    IBalanceManager& Balance() { return GameClient::Get<IBalanceManager>(); }
-    NetworkManager& Network() { return static_cast<NetworkManager&>(GameClient::Get<INetworkManager>()); }
-
-    // Lets every queued request be answered and handed over (including the requests that
-    // the answers send), without moving the wall clock.
-    void Settle()
-    {
-        for (int round = 0; round < 30 && Network().PendingRequestCount() > 0; ++round) {
-            for (int i = 0; i < 400 && engine.Net().RunningCount() > 0; ++i) {
-                engine.Net().WaitForActivity(25);
-                engine.Net().Pump();
-            }
-            engine.Step(POLL_FRAME);
-        }
-        ASSERT_EQ(Network().PendingRequestCount(), 0u);
-    }
-    // Moves the wall clock, runs one frame and lets what it sent be answered.
-    void Wall(double seconds)
-    {
-        wall->AdvanceSeconds(seconds);
-        engine.Step(0.01f);
-        Settle();
-    }
-    void SignIn(const std::string& code = ADA)
-    {
-        Player().LoginUser(code);
-        Settle();
-        ASSERT_TRUE(Player().IsPlayerLoggined());
-    }
     std::string Shown() const
     {
         const auto* data = std::any_cast<GameInformationPopupData>(&ui->lastPopupData);
         return data ? data->description : std::string("<nothing>");
     }
     const std::map<std::string, std::string>& PushTags() { return engine.Push().Tags(); }
-
-    Engine::ManualWallClock* wall = nullptr;
-    int personalData = 0;
-    std::vector<Common::EventType> gameActions;
-    Engine::ScopedConnection bridgeEvents;
 };
 
 } // namespace
@@ -279,13 +205,6 @@ TEST_F(SignInTest, TheSecondHostIsTheSecondEditionInEitherScheme)
 }
 
 namespace {
-
-Standin::Fault RejectedTokens(std::string path, int count)
-{
-    Standin::Fault fault = MakeFault(Standin::FaultKind::RejectToken, std::move(path));
-    fault.count = count;
-    return fault;
-}
 
 Standin::Fault HeldBackend(const char* requestType)
 {

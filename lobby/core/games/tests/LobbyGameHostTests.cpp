@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/ComponentRegistry.h"
@@ -27,6 +28,7 @@
 
 #include <any>
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
 namespace Tarvolim::Ondrith {
@@ -275,7 +277,11 @@ protected:
                                            probed.push_back(code);
                                            return std::int64_t{3 * 1024 * 1024 + 5243};
                                        },
-                                       "[[1,6,100]]", [] { return false; }, nullptr, nullptr}),
+                                       "[[1,6,100]]", [] { return false; }, nullptr,
+                                       [this](const std::string& path) -> std::shared_ptr<const Engine::Sprite> {
+                                           auto it = icons.find(path);
+                                           return it == icons.end() ? nullptr : it->second;
+                                       }}),
           gameHost(LobbyGameHostServices{&engine, &appState, &manager, &network, &sound, &ui, &player})
     {
         GameHolderTool::InstallHost(&gameHost);
@@ -296,6 +302,10 @@ protected:
         return manager.GamesList().front();
     }
 
+    // Declared before the manager, which reads them when the list arrives.
+    std::map<std::string, std::shared_ptr<const Engine::Sprite>> icons{
+        {"Images/GamesIcons/irrik-ozor", std::make_shared<Engine::Sprite>("irrik-ozor")},
+        {"Images/GamesIcons/unknown", std::make_shared<Engine::Sprite>("unknown")}};
     BundleDownloader downloader;
     GamesManager manager;
     LobbyGameHost gameHost;
@@ -588,6 +598,14 @@ TEST_F(GamesManagerTest, DownloadsStartsAndReturns)
                                            "[[1]]", nullptr, nullptr, nullptr});
     next.Init();
     EXPECT_TRUE(next.IsGameOnDevice("1"));
+}
+
+TEST_F(GamesManagerTest, EveryListedGameHasItsIconOrTheUnknownOne)
+{
+    EXPECT_EQ(Listed("1").gameLogo, icons.at("Images/GamesIcons/irrik-ozor"));
+    EXPECT_EQ(Listed("6").gameLogo, icons.at("Images/GamesIcons/unknown"));
+    EXPECT_TRUE(Listed("1").isIconLoaded);
+    EXPECT_TRUE(Listed("6").isIconLoaded);
 }
 
 TEST_F(GamesManagerTest, AMainBundleThatCannotBeLoadedAbortsTheStart)
