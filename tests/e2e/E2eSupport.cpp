@@ -1,0 +1,96 @@
+#include "E2eSupport.h"
+
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace Casino::Testing {
+
+std::string SignInSteps(const std::string& accessCode)
+{
+    std::string steps = "wait-page LoginPage\n";
+    // The clear key (its name ends in a Cyrillic Es) takes one digit a tap: empty the field.
+    for (int i = 0; i < 12; ++i) steps += "tap Canvas/LoginPage(Clone)/Image_Panel/Button_\u0421\n";
+    for (char digit : accessCode) {
+        steps += std::string("tap Canvas/LoginPage(Clone)/Image_Panel/Button_") + digit + "\n";
+    }
+    return steps + "tap Canvas/LoginPage(Clone)/Image_Panel/Button_OK\n";
+}
+
+std::string EnterLobbySteps(const std::string& accessCode)
+{
+    return SignInSteps(accessCode) +
+           "wait-page PrivacyPolicyPage\n"
+           "tap Canvas/PrivacyPolicyPage(Clone)/Panel_Bottom/Button_Ok\n"
+           "wait-page SceneLobbyPage\n"
+           // The player's data is answered by the next poll of the requests.
+           "wait 1\n";
+}
+
+TempDirectory::TempDirectory(const std::string& prefix)
+{
+    static std::atomic<int> counter{0};
+    _path = std::filesystem::temp_directory_path() /
+            (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(_path);
+    std::filesystem::create_directories(_path);
+}
+
+TempDirectory::~TempDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
+}
+
+StandinSessionTest::StandinSessionTest()
+{
+    auto started = Standin::StartStandin();
+    if (!started) {
+        ADD_FAILURE() << started.ErrorMessage();
+        return;
+    }
+    standin = std::move(started.Value());
+}
+
+StandinSessionTest::~StandinSessionTest()
+{
+    if (standin.server) standin.server->Faults().Shutdown();
+    session.reset();
+}
+
+void StandinSessionTest::StartSession()
+{
+    ASSERT_TRUE(standin.server);
+    SessionOptions options;
+    options.settings = standin.clientSettings;
+    options.dataDirectory = data.Path().string();
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    options.resources = std::string(source ? source : ".") + "/resources";
+    options.headless = true;
+    // A held answer costs this much real time once; the frame clock then goes on without it.
+    options.networkWaitMilliseconds = 200;
+    session = std::make_unique<Session>(std::move(options), trace);
+    auto started = session->Start();
+    ASSERT_TRUE(started.Ok()) << started.ErrorMessage();
+}
+
+Engine::Result<void> StandinSessionTest::Run(const std::string& script)
+{
+    auto steps = ParseScript(script, "test script");
+    if (!steps) return steps.GetError();
+    ScriptRunner runner(*session);
+    return runner.Run(steps.Value());
+}
+
+std::pair<std::int64_t, std::int64_t> StandinSessionTest::StoredBalances(const std::string& accessCode)
+{
+    return standin.server->State().With([&](Standin::StateData& state) {
+        const Standin::Player* player = state.FindByCode(accessCode);
+        return player ? std::make_pair(player->balance, player->winBalance) : std::pair<std::int64_t, std::int64_t>(-1, -1);
+    });
+}
+
+} // namespace Casino::Testing

@@ -1,0 +1,63 @@
+#pragma once
+
+// The program's session against a stand-in on free loopback ports, and the scripts that
+// sign a player in.
+
+#include "app/Session.h"
+#include "engine/core/Result.h"
+#include "tools/standin/TestHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace Casino::Testing {
+
+inline constexpr const char* ADA = "11000001";  // balance 50.00, win balance 12.50 in the fixture
+inline constexpr const char* LOBBY = "Canvas/SceneLobbyPage(Clone)/";
+inline constexpr const char* ENTRIES = "Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Text_EntriesValue";
+inline constexpr const char* WIN = "Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Text_TotalWinValue";
+inline constexpr const char* RECONNECT_TEXT = "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN ";
+
+// Script lines: the code field emptied, the code typed on the keypad and OK.
+std::string SignInSteps(const std::string& accessCode);
+// Sign-in, the privacy page accepted, the lobby with the player's balances.
+std::string EnterLobbySteps(const std::string& accessCode);
+
+// A fresh data directory, removed again at the end.
+class TempDirectory {
+public:
+    explicit TempDirectory(const std::string& prefix);
+    ~TempDirectory();
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+// The stand-in lives longer than the session, so that it stops after the client's
+// connections have closed.
+class StandinSessionTest : public ::testing::Test {
+protected:
+    StandinSessionTest();
+    ~StandinSessionTest() override;
+
+    // A headless session against the stand-in, started (the sign-in page is up).
+    void StartSession();
+    // Runs script text on the session; the error names the failed step.
+    Engine::Result<void> Run(const std::string& script);
+    // The player's balance and win balance as the stand-in keeps them, in entries.
+    std::pair<std::int64_t, std::int64_t> StoredBalances(const std::string& accessCode);
+    Standin::FaultScript& Faults() { return standin.server->Faults(); }
+    std::string TraceText() const { return trace.str(); }
+
+    Standin::RunningStandin standin;
+    TempDirectory data{"casino-e2e"};
+    std::ostringstream trace;
+    std::unique_ptr<Session> session;
+};
+
+} // namespace Casino::Testing

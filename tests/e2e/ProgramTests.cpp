@@ -1,0 +1,110 @@
+// The casino program as a player's machine runs it: a child process with a script, against
+// a stand-in in this process.
+
+#include "E2eSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+
+using namespace Casino::Testing;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the program with `arguments` (shell words), standard error joined to the output.
+Outcome RunProgram(const std::string& arguments)
+{
+    Outcome outcome;
+    const std::string command = std::string("'") + CASINO_PROGRAM + "' " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return outcome;
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, read);
+    const int status = ::pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+std::string SourceDir()
+{
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    return source ? source : ".";
+}
+
+class ProgramTest : public StandinSessionTest {
+protected:
+    ProgramTest()
+    {
+        // The shipped settings with the cashier hosts, root ports and trusted CA of this stand-in.
+        std::ifstream in(SourceDir() + "/config/settings.json");
+        nlohmann::json settings = nlohmann::json::parse(in);
+        const Config::Settings& client = standin.clientSettings;
+        settings["cashier"]["server11Domain"] = client.server11Domain;
+        settings["cashier"]["server22Domain"] = client.server22Domain;
+        settings["cashier"]["sslPort"] = client.sslPort;
+        settings["cashier"]["basicPort"] = client.basicPort;
+        settings["cashier"]["caFile"] = client.caFile;
+        settingsFile = (files.Path() / "settings.json").string();
+        std::ofstream(settingsFile) << settings.dump(1);
+    }
+
+    Outcome RunScript(const std::string& script)
+    {
+        const std::string file = (files.Path() / "session.script").string();
+        std::ofstream(file) << script;
+        return RunProgram("--settings '" + settingsFile + "' --data-dir '" + data.Path().string() + "' --script '" +
+                          file + "'");
+    }
+
+    TempDirectory files{"casino-program"};
+    std::string settingsFile;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, HelpNamesTheOptionsAndTheScriptSteps)
+{
+    const Outcome help = RunProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"usage: casino", "--settings", "--data-dir", "--screen", "--script", "wait-text",
+                             "expect-text", "exit status"}) {
+        EXPECT_NE(help.output.find(word), std::string::npos) << word;
+    }
+}
+
+TEST_F(ProgramTest, ACommandLineOrScriptThatDoesNotReadIsRefused)
+{
+    const Outcome badFlag = RunProgram("--screen 1280");
+    EXPECT_EQ(badFlag.status, 2);
+    EXPECT_NE(badFlag.output.find("bad value '1280' for --screen"), std::string::npos) << badFlag.output;
+
+    const Outcome badScript = RunScript("wait 1\nfly away\n");
+    EXPECT_EQ(badScript.status, 2);
+    EXPECT_NE(badScript.output.find("session.script:2: unknown step 'fly'"), std::string::npos) << badScript.output;
+}
+
+TEST_F(ProgramTest, TheScriptsExpectationsDecideTheExitStatus)
+{
+    const std::string lobby = EnterLobbySteps(ADA);
+    const Outcome held = RunScript(lobby + "expect-text-at " + ENTRIES + " 5000\n");
+    EXPECT_EQ(held.status, 0) << held.output;
+    EXPECT_NE(held.output.find("balance 5000 entries, win 12.50"), std::string::npos) << held.output;
+    EXPECT_NE(held.output.find("script done"), std::string::npos) << held.output;
+
+    const Outcome failed = RunScript(lobby + "expect-text-at " + ENTRIES + " 1\nsay unreached\n");
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    EXPECT_NE(failed.output.find("FAILED line"), std::string::npos) << failed.output;
+    EXPECT_NE(failed.output.find("it shows \"5000\""), std::string::npos) << failed.output;
+    EXPECT_EQ(failed.output.find("unreached"), std::string::npos) << failed.output;
+}

@@ -1,0 +1,143 @@
+// Whole sessions of the program against the stand-in, with the server's faults scripted
+// between the steps.
+
+#include "E2eSupport.h"
+
+#include "tools/standin/Faults.h"
+
+#include <gtest/gtest.h>
+
+using namespace Casino::Testing;
+
+namespace {
+
+Standin::Fault MakeFault(Standin::FaultKind kind, std::string path, int count = 1)
+{
+    Standin::Fault fault;
+    fault.kind = kind;
+    fault.path = std::move(path);
+    fault.count = count;
+    return fault;
+}
+
+// The fixture's balances of the player, in entries; nothing in these sessions moves money.
+constexpr std::pair<std::int64_t, std::int64_t> ADA_STORED{5000, 1250};
+
+std::string LobbyShowsAda()
+{
+    return std::string("expect-text-at ") + ENTRIES + " 5000\nexpect-text-at " + WIN + " 12.50\n";
+}
+
+class SessionTest : public StandinSessionTest {};
+
+} // namespace
+
+TEST_F(SessionTest, APlayerSignsInSeesTheLobbyAndSignsOut)
+{
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + LobbyShowsAda() +
+                   // The fixture's jackpots, two decimals each.
+                   "expect-text 125.50\nexpect-text 480.25\nexpect-text 2050.00\nexpect-text 10000.00\n"
+                   "tap Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Button_Logout\n"
+                   "wait-page LoginPage\n"
+                   "wait-text \"LOGGED OFF\"\n"
+                   "expect-no-page SceneLobbyPage\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    const std::string trace = TraceText();
+    for (const char* line : {"page LoginPage", "popup GameInfoPopup: CONNECTED TO SERVER", "signed in",
+                             "page PrivacyPolicyPage", "state MAIN_MENU", "page SceneLobbyPage",
+                             "balance 5000 entries, win 12.50", "jackpots 1: 125.50, 2: 480.25, 3: 2050.00, 4: 10000.00",
+                             "games list: ", "signed out", "state LOG_IN"}) {
+        EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
+    }
+    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+}
+
+TEST_F(SessionTest, AWrongAccessCodeKeepsTheSignInPage)
+{
+    StartSession();
+    auto ran = Run(SignInSteps("99000001") +
+                   "wait-text \"Invalid Access Code\"\n"
+                   "expect-page LoginPage\n"
+                   "expect-no-page PrivacyPolicyPage\n"
+                   "expect-no-popup LoadingPopup\n" +
+                   // The keypad still signs the right code in.
+                   SignInSteps(ADA) + "wait-page PrivacyPolicyPage\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_NE(TraceText().find("sign-in failed: Invalid Access Code"), std::string::npos) << TraceText();
+}
+
+TEST_F(SessionTest, ALostServerCountsDownAndTheLobbyRecovers)
+{
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+    // Every connection closes without an answer until the server is back.
+    Faults().Add(MakeFault(Standin::FaultKind::DropConnection, "", 1'000'000));
+    ran = Run(std::string("wait-text \"") + "THE CONNECTION TO THE SERVER HAS BEEN LOST\\nRECONNECT IN 10\" within 3\n"
+              "wait-text \"RECONNECT IN 9\" within 1.1\n"
+              "wait-text \"RECONNECT IN 0\" within 9.5\n"
+              // The probe after the countdown fails too: the countdown starts again.
+              "wait-text \"RECONNECT IN 10\" within 1\n"
+              "expect-page SceneLobbyPage\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+    Faults().Clear();
+    ran = Run("wait-no-popup GameInfoPopup within 12\n"
+              "expect-page SceneLobbyPage\n" +
+              // Still signed in: the next wallet refresh shows the same balances.
+              std::string("wait 26\n") + LobbyShowsAda());
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+}
+
+TEST_F(SessionTest, ARejectedTokenEndsTheLogin)
+{
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+    // The token check runs 3 s after the latest answer of the user data.
+    Faults().Add(MakeFault(Standin::FaultKind::RejectToken, "/mobile/v1/access"));
+    ran = Run("wait-page LoginPage within 5\n"
+              "expect-popup InfoPopup\n"
+              "expect-no-page SceneLobbyPage\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_NE(TraceText().find("state LOG_IN"), std::string::npos);
+    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+}
+
+TEST_F(SessionTest, ALoginAnsweredAfterTheTimeOutFails)
+{
+    StartSession();
+    Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/login"));
+    // The 23rd poll of 0.5 s gives up on the login, which goes out after the route lookup's
+    // answer: not before 11 s after OK, and a poll or two later than that at the most.
+    auto ran = Run(SignInSteps(ADA) +
+                   "wait 10.9\n"
+                   "expect-no-text \"Invalid Access Code\"\n"
+                   "wait-text \"Invalid Access Code\" within 3\n"
+                   "expect-page LoginPage\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+    // The late answer changes nothing.
+    Faults().ReleaseDelays();
+    ran = Run("wait 2\nexpect-page LoginPage\nexpect-no-page PrivacyPolicyPage\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+}
+
+TEST_F(SessionTest, AMalformedWalletAnswerKeepsWhatTheLobbyShows)
+{
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + LobbyShowsAda());
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+    // The refresh 25 s after the latest user data gets a body that is not JSON.
+    Faults().Add(MakeFault(Standin::FaultKind::MalformedBody, "/mobile/v1/users/find"));
+    ran = Run("wait 27\n" + LobbyShowsAda() + "expect-page SceneLobbyPage\nexpect-no-popup InfoPopup\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_EQ(Faults().Pending(), 0u) << "the refresh did not reach the server";
+    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+}
