@@ -1,6 +1,9 @@
 #include "LobbyUiTestSupport.h"
 
+#include "lobby/core/games/GamesManager.h"
 #include "lobby/ui/popups/GeneralPopups.h"
+
+#include "bridge/GameHolderTool.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,40 @@ TEST_F(PopupTest, ABlockingBannerOrTheBlockerTakesTheKeysUnderIt)
     EXPECT_FALSE(CanClick(key));
     uiManager->HidePopup<BlockerPopup>();
     EXPECT_TRUE(CanClick(key));
+}
+
+// The lobby as the program assembles it: the interface library's manager through
+// UseLobbyUi and the registry's own games service with its bridge host.
+class AssembledLobbyTest : public LobbyUiFixture {
+protected:
+    AssembledLobbyTest()
+    {
+        UseLobbyUi(environment);
+        environment.services.Set<IGamesManager>([](const LobbyContext& c) { return std::make_unique<GamesManager>(c); });
+        bridge = Common::GameHolderTool::GameActionEvent().Connect([this](Common::EventType e) { heard.push_back(e); });
+    }
+    void SetUp() override
+    {
+        engine.Scenes().LoadSceneAsync("Scenes/Menu", Engine::LoadSceneMode::Single);
+        engine.StepFrames(3);
+        uiManager = dynamic_cast<UIManager*>(&GameClient::Get<IUIManager>());
+        ASSERT_NE(uiManager, nullptr);
+    }
+    const std::string loading = std::string(FRONT) + "LoadingPopup(Clone)";
+    std::vector<Common::EventType> heard;
+    Engine::ScopedConnection bridge;
+};
+
+TEST_F(AssembledLobbyTest, AGamesProgressReachesTheLoadingPopupAndItsCancelDisposesTheGame)
+{
+    uiManager->DrawPopup<LoadingPopup>(std::any(true));
+    Common::GameHolderTool::ThrowGameActionEvent(Common::EventType::GameLoadingProgress, Common::Payload{37.4f});
+    EXPECT_EQ(TextOf(loading + "/Text_Content"), "<size=74>Please wait</size>\nDownloading updates... 37%\n0mb/0mb")
+        << "no game started: the size is unknown";
+    Click(loading + "/Image_Background/Image_Background/Button_Cancel");
+    EXPECT_EQ(heard, std::vector<Common::EventType>{Common::EventType::ForceDispose});
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "bridge.GameLoadingFailed true"), calls.end());
+    EXPECT_FALSE(Shown(loading));
 }
 
 } // namespace
