@@ -1,0 +1,111 @@
+#include "games/slots/payline/SlotsMachineController.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tarvolim::Slots {
+
+using Ondrith::Common::DataType;
+using Ondrith::Common::GameHolderTool;
+using Ondrith::Common::ReadElement;
+
+namespace {
+// Entries in one unit of the lobby's money.
+constexpr double ENTRIES_PER_UNIT = 100.0;
+
+// The jackpot fee in whole entries. The fee is a decimal amount in lobby units; a product
+// such as 0.29 × 100 lands just below 29 in binary floating point, so a value within a
+// millionth of a whole entry counts as that entry before the rest is truncated.
+long long FeeEntries(double globalFee)
+{
+    if (!std::isfinite(globalFee) || globalFee <= 0.0) return 0;
+    const double entries = globalFee * ENTRIES_PER_UNIT;
+    const double nearest = std::round(entries);
+    if (std::fabs(entries - nearest) < 1e-6) return static_cast<long long>(nearest);
+    return static_cast<long long>(std::trunc(entries));
+}
+} // namespace
+
+int SlotsMachineController::BetAt(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= bets.size()) return 0;
+    return bets[static_cast<std::size_t>(index)];
+}
+
+void SlotsMachineController::SetBets(const std::vector<int>& data)
+{
+    bets = data;
+    if (bets.empty()) {
+        Engine::Log::Error("{}: the bet list is empty", _context.def.identity.gameName);
+    } else if (currentBetIndex >= static_cast<int>(bets.size())) {
+        currentBetIndex = static_cast<int>(bets.size()) - 1;
+    }
+    OnUpdateBetHandler();
+}
+
+void SlotsMachineController::OnUpdateBetHandler()
+{
+    const auto payload = GameHolderTool::GetDataByType(DataType::JackpotStatusData);
+    if (auto status = ReadElement<bool>(payload, 0, "JackpotStatusData")) _jackpotStatus = *status;
+    if (auto fee = ReadElement<double>(payload, 1, "JackpotStatusData")) _globalFee = *fee;
+    UpdateTotalBet();
+}
+
+void SlotsMachineController::UpdateTotalBet()
+{
+    // Before the bet levels arrive there is no bet to compute.
+    if (bets.empty()) return;
+    long long amount = BetAt(currentBetIndex);
+    if (_jackpotStatus) amount += FeeEntries(_globalFee);
+    _totalBet = static_cast<int>(amount);
+    OnBetChange.Raise(_totalBet);
+}
+
+// The highest index the buttons reach: the fixed top level, or the list's last entry when
+// the server sends fewer levels.
+static int TopBetIndex(int maxBetIndex, std::size_t count)
+{
+    const int last = static_cast<int>(count) - 1;
+    return last < maxBetIndex ? last : maxBetIndex;
+}
+
+void SlotsMachineController::OnAddBetButtonOnClickHandler()
+{
+    if (bets.empty()) return;
+    const int top = TopBetIndex(maxBetIndex, bets.size());
+    currentBetIndex = currentBetIndex + 1 > top ? 0 : currentBetIndex + 1;
+    UpdateTotalBet();
+}
+
+void SlotsMachineController::OnDecreaseBetButtonOnClickHandler()
+{
+    if (bets.empty()) return;
+    const int top = TopBetIndex(maxBetIndex, bets.size());
+    currentBetIndex = currentBetIndex - 1 < 0 ? top : std::min(currentBetIndex - 1, top);
+    UpdateTotalBet();
+}
+
+bool SlotsMachineController::SetLowerBet()
+{
+    if (bets.empty()) return false;
+    for (int step = 0; step <= maxBetIndex; ++step) {
+        if (currentBetIndex <= 0) {
+            currentBetIndex = 0;
+            return false;
+        }
+        currentBetIndex = std::min(currentBetIndex - 1, TopBetIndex(maxBetIndex, bets.size()));
+        UpdateTotalBet();
+        if (HasPlayerEnoughMoneyToBet()) return true;
+    }
+    return false;
+}
+
+bool SlotsMachineController::HasPlayerEnoughMoneyToBet() const
+{
+    const double money = _context.money ? _context.money->Money() : 0.0;
+    return money >= static_cast<double>(_totalBet) || freeSpin;
+}
+
+} // namespace Tarvolim::Slots

@@ -1,0 +1,819 @@
+#include "games/slots/payline/SlotsMachineController.h"
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
+#include "games/slots/payline/LoadObjectsController.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fmt/format.h>
+
+namespace Tarvolim::Slots {
+
+using Ondrith::Common::DataType;
+using Ondrith::Common::EventType;
+using Ondrith::Common::GameHolderTool;
+using Ondrith::Common::GameInfoType;
+using Ondrith::Common::Payload;
+using Ondrith::Common::ReadElement;
+
+namespace {
+constexpr std::string_view ITEM_TEMPLATE = "prefabs/gameplay/item_slot";
+constexpr std::string_view ICONS_ATLAS = "images/icons/icons";
+constexpr float WATCHDOG_SECONDS_FALLBACK = 30.0f;
+constexpr float NEXT_REEL_MIN_DELAY = 0.1f;
+constexpr float NEXT_REEL_MAX_DELAY = 0.15f;
+constexpr float QUICK_STOP_REEL_GAP = 0.1f;
+constexpr float SPIN_SOUND_START = 0.3f;
+
+std::string LocalDateTime(std::int64_t unixMilliseconds)
+{
+    const std::time_t seconds = static_cast<std::time_t>(unixMilliseconds / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+const char* Bool(bool b) { return b ? "True" : "False"; }
+} // namespace
+
+SlotsMachineAssets SlotsMachineAssets::From(LoadObjectsController& loader)
+{
+    SlotsMachineAssets assets;
+    assets.templateByPath = [&loader](std::string_view path) { return loader.GetTemplateByPath(path); };
+    assets.atlasSprite = [&loader](std::string_view atlasPath, std::string_view name) -> Engine::SpritePtr {
+        const auto* atlas = loader.GetObjectByPath<Engine::SpriteAtlasAsset>(atlasPath);
+        return atlas && atlas->Atlas() ? atlas->Atlas()->GetSprite(name) : nullptr;
+    };
+    assets.spritesByPath = [&loader](std::string_view path) {
+        std::vector<Engine::SpritePtr> out;
+        for (const auto* sprite : loader.GetObjectsByPath<Engine::SpriteAsset>(path)) {
+            if (sprite && sprite->GetSprite()) out.push_back(sprite->GetSprite());
+        }
+        return out;
+    };
+    assets.textByPath = [&loader](std::string_view path) { return loader.GetTextByPath(path); };
+    return assets;
+}
+
+SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
+    : _context(std::move(context)), _scaleController(_context.def)
+{
+    maxLine = _context.def.lineCount;
+    currentLines = _context.def.lineCount;
+    const std::size_t reels = static_cast<std::size_t>(std::max(0, _context.def.reelCount));
+    _resultLineForClient.assign(reels, -1);
+    SetImages();
+    Init();
+}
+
+SlotsMachineController::~SlotsMachineController()
+{
+    *_alive = false;
+    KillSequence(_movementTimeoutSequence);
+    KillSequence(_startMovementSequence);
+    KillSequence(_linesHideSequence);
+    KillSequence(_bonusGameSequence);
+    KillSequence(_delayedRunSequence);
+    KillSequence(_autoSpinsSequence);
+    KillSequence(_certainLinesSequence);
+    KillSequence(_linesSequence);
+    ClearStopColumnSequences();
+    for (Engine::Tween& t : _currentSequences) KillSequence(t);
+    frameItems.clear();
+}
+
+Engine::TweenManager& SlotsMachineController::Tweens() const { return _context.engine->Tweens(); }
+
+float SlotsMachineController::DeltaTime() const { return _context.engine->GetTime().DeltaTime(); }
+
+void SlotsMachineController::Init()
+{
+    if (Engine::SceneObject* machine = _context.slotMachine) {
+        Engine::SceneObject& frames = machine->CreateChild("[WinnerFrames]");
+        frames.GetTransform().SetLocalPosition({});
+        frames.GetTransform().SetLocalScale(Engine::Vector3::One());
+        _parentOfWinnerItems = Engine::Ref(&frames);
+        if (Engine::Transform* border = machine->GetTransform().Find("FreeSpinsBorder")) {
+            _freeSpinsBorder = Engine::Ref(&border->GetSceneObject());
+            border->GetSceneObject().SetActive(false);
+        }
+    }
+    _actionsWhenSpinEnds.clear();
+    _centralItems.assign(static_cast<std::size_t>(std::max(0, _context.def.reelCount)), 0);
+    if (_context.assets.textByPath) {
+        if (auto text = _context.assets.textByPath("data/layersdata")) {
+            if (auto layers = ReadLayersData(*text)) {
+                _layersData = std::move(layers).Value();
+            } else {
+                Engine::Log::Error("{}: data/layersdata: {}", _context.def.identity.gameName, layers.ErrorMessage());
+            }
+        }
+    }
+    currentBetIndex = 0;
+    // Frame-by-frame sprites of the win frames, by layer index 1..symbolCount.
+    if (_context.assets.spritesByPath) {
+        for (int k = 1; k <= _context.def.symbolCount; ++k) {
+            auto set = _context.assets.spritesByPath(fmt::format("images/animations/gameplay/winnerframe/layer{}/", k));
+            if (set.empty()) continue;
+            std::stable_sort(set.begin(), set.end(), [](const Engine::SpritePtr& a, const Engine::SpritePtr& b) {
+                if (a->Name().size() != b->Name().size()) return a->Name().size() < b->Name().size();
+                return a->Name() < b->Name();
+            });
+            AnimationFrames[k] = std::move(set);
+        }
+    }
+    using Ondrith::Common::WinPopupType;
+    _winPopupsInfo.clear();
+    _winMultipliers = {{WinPopupType::UltraWin500, 500}, {WinPopupType::UltraWin100, 100},
+                       {WinPopupType::MegaWin50, 50},    {WinPopupType::SuperWin20, 20},
+                       {WinPopupType::BigWin10, 10},     {WinPopupType::BigWin5, 5}};
+    OnGameInfoPopupShown.Add(this, &SlotsMachineController::OnGameInfoPopupShownHandler);
+}
+
+void SlotsMachineController::SetImages()
+{
+    sprites.clear();
+    for (int id = 0; id < _context.def.symbolCount; ++id) {
+        Engine::SpritePtr sprite;
+        if (_context.assets.atlasSprite) sprite = _context.assets.atlasSprite(ICONS_ATLAS, fmt::format("Layer{}", id + 1));
+        sprites.emplace_back(id, sprite);
+    }
+}
+
+// ---- Start-up
+
+void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<int>>& matrix)
+{
+    if (!_columnItems.empty()) {
+        Engine::Log::Warning("{}: the reels are already built", _context.def.identity.gameName);
+        return;
+    }
+    Engine::SceneObject* machine = _context.slotMachine;
+    if (!machine) {
+        Engine::Log::Error("{}: no slot machine object; the reels cannot be built", _context.def.identity.gameName);
+        return;
+    }
+    if (static_cast<int>(matrix.size()) != _context.def.reelCount) {
+        Engine::Log::Error("{}: {} reel strips for {} reels; the reels cannot be built", _context.def.identity.gameName,
+                           matrix.size(), _context.def.reelCount);
+        return;
+    }
+    for (std::size_t i = 0; i < matrix.size(); ++i) {
+        if (matrix[i].size() < 3) {
+            Engine::Log::Error("{}: reel {} has fewer than three cells", _context.def.identity.gameName, i);
+            return;
+        }
+        for (int id : matrix[i]) {
+            if (id < 0 || id >= _context.def.symbolCount) {
+                Engine::Log::Error("{}: reel {} holds the unknown symbol {}", _context.def.identity.gameName, i, id);
+                return;
+            }
+        }
+        if (!machine->GetTransform().Find(fmt::format("SlotsColumn_{}/Slots", i))) {
+            Engine::Log::Error("{}: no SlotsColumn_{}/Slots; the reels cannot be built", _context.def.identity.gameName, i);
+            return;
+        }
+    }
+    const Engine::SceneObject* itemTemplate =
+        _context.assets.templateByPath ? _context.assets.templateByPath(ITEM_TEMPLATE) : nullptr;
+    if (!itemTemplate) {
+        Engine::Log::Error("{}: no {}; the reels cannot be built", _context.def.identity.gameName, ITEM_TEMPLATE);
+        return;
+    }
+    _slotMachineMatrix = matrix;
+    for (std::size_t i = 0; i < matrix.size(); ++i) {
+        const int index = static_cast<int>(i);
+        Engine::Transform& column = *machine->GetTransform().Find(fmt::format("SlotsColumn_{}", i));
+        auto columnItem = std::make_unique<ColumnItem>(column.GetSceneObject(), index, *this);
+        Engine::Transform& slots = *columnItem->Transform();
+        _columnItems.push_back(std::move(columnItem));
+        std::vector<std::unique_ptr<BlockOfSlots>> blocks;
+        std::vector<std::unique_ptr<SlotsItem>> cells;
+        const int length = static_cast<int>(matrix[i].size());
+        for (int copy = 0; copy < _context.def.blockCount; ++copy) {
+            auto block = std::make_unique<BlockOfSlots>(*this, slots, copy, length, index);
+            if (copy == 0) block->OnMoveEndedEvent.Add([this](int reel) { ReelStoped(reel); });
+            for (int p = 0; p < length; ++p) {
+                const int id = matrix[i][static_cast<std::size_t>(p)];
+                cells.push_back(std::make_unique<SlotsItem>(itemTemplate, block->SelfTransform(),
+                                                            sprites[static_cast<std::size_t>(id)].second, id, p,
+                                                            _scaleController.GetScale(id), _context.def.cellHeight,
+                                                            Tweens()));
+            }
+            blocks.push_back(std::move(block));
+        }
+        _blockOfSlots.push_back(std::move(blocks));
+        _columns.push_back(std::move(cells));
+    }
+    SetRandomFirstPosition();
+    SetLines();
+    KillSequence(_linesHideSequence);
+    _linesHideSequence = DoActionDelayed(LINES_HIDE_DELAY, [this] { DisableAllLines(); });
+    GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded, Payload{});
+}
+
+void SlotsMachineController::SetRandomFirstPosition()
+{
+    for (std::size_t i = 0; i < _blockOfSlots.size(); ++i) {
+        const int length = static_cast<int>(_slotMachineMatrix[i].size());
+        const int c = _context.engine->Random().Range(1, length);
+        for (auto& block : _blockOfSlots[i]) block->SetPosition(static_cast<float>(c));
+    }
+}
+
+// ---- Reels
+
+void SlotsMachineController::SpinColumnContinuously(int column)
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= _blockOfSlots.size()) return;
+    for (auto& block : _blockOfSlots[static_cast<std::size_t>(column)]) block->MoveUp(column);
+}
+
+void SlotsMachineController::MoveItems()
+{
+    float divisor = 88.0f;
+    const float dt = DeltaTime();
+    for (std::size_t i = 0; i < _columnItems.size(); ++i) {
+        const float acceleration = dt / divisor;
+        if (_columnItems[i]->currentState == ColumnState::EndMove) {
+            for (auto& block : _blockOfSlots[i]) block->Move(acceleration);
+        }
+        if (i < _bonusLine.size() && _bonusLine[i] == 0) divisor += 10.0f;
+    }
+}
+
+void SlotsMachineController::StopColumnMovement(int column)
+{
+    for (auto& block : _blockOfSlots[static_cast<std::size_t>(column)]) block->SetMoveImmediately(false);
+}
+
+float SlotsMachineController::CalculateDeltaY(int column) const
+{
+    const std::size_t reel = static_cast<std::size_t>(column);
+    const int target = _centralItems[reel];
+    const auto& blocks = _blockOfSlots[reel];
+    const std::size_t length = _slotMachineMatrix[reel].size();
+    std::vector<float> candidates;
+    const auto& cells = _columns[reel];
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (cells[k]->posNum != target) continue;
+        const BlockOfSlots& block = *blocks[k / length];
+        Engine::Transform* cell = cells[k]->selfTransform();
+        if (!cell) continue;
+        candidates.push_back(cell->LocalPosition().y + block.SelfTransform().LocalPosition().y);
+    }
+    return ReelGeometry::DeltaToStop(candidates, blocks.front()->Size());
+}
+
+void SlotsMachineController::StopColumnMove(int column, float delta)
+{
+    for (auto& block : _blockOfSlots[static_cast<std::size_t>(column)]) {
+        if (_needStopSpin) {
+            block->StopFastWithDelay(delta);
+        } else {
+            block->StopMove(delta, false);
+        }
+    }
+}
+
+void SlotsMachineController::ReelStoped(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= _columnItems.size()) return;
+    Engine::Transform* container = _columnItems[static_cast<std::size_t>(index)]->Transform();
+    const bool slow = _needStopSpin || _slotsServer.IsBonusGame;
+    const Engine::Vector3 direction = slow ? Engine::Vector3{0.0f, -0.25f, 0.0f} : Engine::Vector3{0.0f, -0.5f, 0.0f};
+    const float time = slow ? 2.0f : 1.0f;
+    std::weak_ptr<bool> alive = _alive;
+    auto done = [this, alive, index] {
+        if (auto a = alive.lock(); a && *a) OnBlockItemMoveEndedEventHandler(index);
+    };
+    if (!container) {
+        done();
+        return;
+    }
+    if (_context.hooks.reelStopPunch) {
+        _context.hooks.reelStopPunch(*container, direction, time, done);
+        return;
+    }
+    // Out by direction × time in a twentieth of the time, back in about a ninth.
+    const Engine::Vector3 start = container->LocalPosition();
+    Engine::Tween punch = Tweens().Sequence();
+    punch.Append(Tweens().DOLocalMove(*container, start + direction * time, time / 20.0f).SetEase(Engine::Ease::Linear));
+    punch.Append(Tweens().DOLocalMove(*container, start, time * 0.11f).SetEase(Engine::Ease::Linear));
+    punch.OnComplete(done);
+}
+
+void SlotsMachineController::OnBlockItemMoveEndedEventHandler(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= _columnItems.size()) return;
+    _columnItems[static_cast<std::size_t>(index)]->UpdateCountOfBlocks();
+}
+
+std::vector<std::vector<int>> SlotsMachineController::GetNearResultMatrix() const
+{
+    std::vector<std::vector<int>> out;
+    for (std::size_t i = 0; i < _slotMachineMatrix.size(); ++i) {
+        int stop = i < _centralItems.size() ? _centralItems[i] : 0;
+        if (_lastSpinResult && i < _lastSpinResult->resultMatrix.size()) stop = _lastSpinResult->resultMatrix[i];
+        auto window = ReelGeometry::Window(_slotMachineMatrix[i], stop);
+        out.push_back(window ? std::vector<int>(window->begin(), window->end()) : std::vector<int>{});
+    }
+    return out;
+}
+
+// ---- Spin cycle
+
+BetRequestState SlotsMachineController::CurrentBetState() const
+{
+    BetRequestState state;
+    state.betIndex = currentBetIndex;
+    state.linesCount = currentLines;
+    state.multiplier = _multiplier;
+    state.resultLine = _resultLine;
+    state.bonusLine = _bonusLine;
+    state.freeSpin = freeSpin;
+    state.jackpotStatus = _jackpotStatus;
+    return state;
+}
+
+bool SlotsMachineController::Run(bool isAllColumns)
+{
+    if (IsSpinning) {
+        Engine::Log::Warning("{}: a spin is already running", _context.def.identity.gameName);
+        return true;
+    }
+    Engine::Log::Info("RUN! Time = {}, bonus: {}, free spins: {}",
+                      LocalDateTime(_context.engine->WallClock().NowUnixMilliseconds()),
+                      Bool(_slotsServer.IsBonusGame), _freeSpinsLeft);
+    Hud([](ISlotMachineHud& h) {
+        h.ResetWinAmount();
+        h.SetGeneralButtonsInteractablity(false);
+    });
+    const int remembered = _freeSpinsLeft;
+    _currentBonusBetRequestDelay = 0.0f;
+    _sentBonusGameBetRequest = false;
+    _betSentThisSpin = false;
+    _gotEndMatrix = false;
+    _needStopSpin = false;
+    _wasFreeGame = false;
+    _bonusSoundCounter = 0;
+    isJackpotResultOpen = false;
+    _jackpotPopupClosed = false;
+    _isStartingFreeSpins = false;
+    _finishedSpins = false;
+    needToShowWinnerPopup = false;
+    _timeElapsedFromLastSpin = 0.0f;
+    if (!IsFreeSeries() && !_slotsServer.IsBonusGame) _accumulatedMoney = 0.0;
+    OnFreeSpinsUpdated.Raise(remembered);
+    ResetStopSounds();
+    ClearStopColumnSequences();
+    if (_slotsServer.IsBonusGame) {
+        StopSound("FreeGameBackground");
+        StopSound("BonusGame");
+        PlaySound("BonusGame", {true, 1.0f, 0.0f});
+        Hud([](ISlotMachineHud& h) { h.SetSpinButtonsInteractability(false, true); });
+        GameHolderTool::SetDataByType(DataType::GameInfoPopup,
+                                      Payload{std::int32_t{static_cast<std::int32_t>(GameInfoType::FreeSpin)},
+                                              _context.def.messageBonusGame});
+    }
+    _spinAnimationSpeed = _slotsServer.IsBonusGame ? bonusGameSpinAnimationSpeed : defaultSpinAnimationSpeed;
+    if (!HasPlayerEnoughMoneyToBet() && !SetLowerBet()) {
+        NotEnoughMoneyToBet();
+        return false;
+    }
+    if (IsFreeSeries() && !_slotsServer.IsBonusGame) {
+        _wasFreeGame = true;
+        --_freeSpinsLeft;
+        OnFreeSpinsUpdated.Raise(_freeSpinsLeft);
+    }
+    IsSpinning = true;
+    GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{true});
+    if (isAllColumns) SetAllColumntActiveState();
+    StartSpinImmediately();
+    connectionStatus = true;
+    if (IsFreeSeries()) {
+        std::string text = _context.def.messageFreeGames;
+        const auto replace = [&text](std::string_view key, int value) {
+            if (auto at = text.find(key); at != std::string::npos) text.replace(at, key.size(), std::to_string(value));
+        };
+        replace("{0}", _currentMaxFreeSpins - _freeSpinsLeft);
+        replace("{1}", _currentMaxFreeSpins);
+        GameHolderTool::SetDataByType(DataType::GameInfoPopup,
+                                      Payload{std::int32_t{static_cast<std::int32_t>(GameInfoType::FreeSpin)}, text});
+    }
+    if (auto connected = ReadElement<bool>(GameHolderTool::GetDataByType(DataType::ConnectStatus), 0, "ConnectStatus")) {
+        connectionStatus = *connected;
+    }
+    // Every spin has a watchdog, also one that starts while the lobby is disconnected.
+    StartWatchdog();
+    if (!connectionStatus) return true;
+    if (!_slotsServer.IsBonusGame) SendBetRequest();
+    return true;
+}
+
+void SlotsMachineController::StartWatchdog()
+{
+    KillSequence(_movementTimeoutSequence);
+    const float seconds = _context.def.timeoutBetResponse > 0.0f ? _context.def.timeoutBetResponse
+                                                                  : WATCHDOG_SECONDS_FALLBACK;
+    _movementTimeoutSequence = DoActionDelayed(seconds, [this] { OnDisconnectedHandler(); });
+}
+
+void SlotsMachineController::SetAllColumntActiveState()
+{
+    const std::size_t n = std::min(_resultLineForClient.size(), _columnItems.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (_resultLineForClient[i] == -1) _columnItems[i]->currentState = ColumnState::Active;
+    }
+}
+
+void SlotsMachineController::StartSpinImmediately()
+{
+    _gotEndMatrix = false;
+    DisableAllLines();
+    ResetLineSequence();
+    endedSpining = false;
+    OnSpinRunEvent.Raise();
+    std::size_t started = 0;
+    for (std::size_t i = 0; i < _columnItems.size(); ++i) {
+        if (_columnItems[i]->currentState != ColumnState::Active) continue;
+        _columnItems[i]->currentState = ColumnState::EndMove;
+        SpinColumnContinuously(static_cast<int>(i));
+        ++started;
+    }
+    if (started == _columnItems.size() && !IsFreeSeries()) PlaySound("Spin", {true, 1.0f, SPIN_SOUND_START});
+}
+
+void SlotsMachineController::SendBetRequest()
+{
+    if (_slotsServer.IsBonusGame) {
+        _resultLine = GetCurrentResultLine();
+        _sentBonusGameBetRequest = true;
+    }
+    SendBet();
+}
+
+void SlotsMachineController::SendBet()
+{
+    _betSentThisSpin = true;
+    if (!_context.bet) return;
+    std::weak_ptr<bool> alive = _alive;
+    _context.bet(static_cast<double>(_totalBet), [this, alive](bool ok) {
+        auto a = alive.lock();
+        if (!a || !*a || ok) return;
+        ConectionError();
+        SetLosingBetResponse();
+    });
+}
+
+void SlotsMachineController::HandleBetResponse(const SpinResultData& data)
+{
+    if (!IsSpinning) {
+        Engine::Log::Warning("{}: a spin result arrived while no spin runs; it is dropped",
+                             _context.def.identity.gameName);
+        return;
+    }
+    // The balances of the result reach the HUD when the reels have stopped.
+    const double balance = data.currentBalance;
+    const double winBalance = data.currentWinBalance;
+    DoActionWhenSpinEnd([this, balance, winBalance] {
+        if (_context.money) _context.money->ChangeMoney(balance, winBalance);
+    });
+    HandleSpinResult(data);
+}
+
+void SlotsMachineController::HandleSpinResult(const SpinResultData& data)
+{
+    if (data.resultMatrix.empty()) {
+        Engine::Log::Error("HandleBetResponce: data.resultMatrix is null or its Length = 0");
+        return;
+    }
+    if (data.resultMatrix.size() < _slotMachineMatrix.size()) {
+        Engine::Log::Error("HandleBetResponce: {} stop indices for {} reels", data.resultMatrix.size(),
+                           _slotMachineMatrix.size());
+        return;
+    }
+    for (std::size_t i = 0; i < _slotMachineMatrix.size(); ++i) {
+        const int stop = data.resultMatrix[i];
+        if (stop < 0 || static_cast<std::size_t>(stop) >= _slotMachineMatrix[i].size()) {
+            Engine::Log::Error("HandleBetResponce: stop index {} is outside reel {}", stop, i);
+            return;
+        }
+    }
+    _lastSpinResult = data;
+    KillSequence(_movementTimeoutSequence);
+    _centralItems.assign(data.resultMatrix.begin(), data.resultMatrix.end());
+    _gotEndMatrix = true;
+}
+
+void SlotsMachineController::Update()
+{
+    const float dt = DeltaTime();
+    if (_currentBonusBetRequestDelay < MAX_BONUS_BET_REQUEST_DELAY) _currentBonusBetRequestDelay += dt;
+    if (IsSpinning && _slotsServer.IsBonusGame && !_sentBonusGameBetRequest &&
+        _currentBonusBetRequestDelay >= MAX_BONUS_BET_REQUEST_DELAY) {
+        SendBetRequest();
+    }
+    if (!endedSpining) {
+        MoveItems();
+        const bool allStopped = !_columnItems.empty() &&
+                                std::all_of(_columnItems.begin(), _columnItems.end(), [](const auto& c) {
+                                    return c->currentState == ColumnState::Stopped;
+                                });
+        if (allStopped) CheckResult();
+    }
+    if (IsSpinning) {
+        _timeElapsedFromLastSpin += dt;
+        if (_timeElapsedFromLastSpin >= MIN_SPINS_DURATION && !_finishedSpins && _gotEndMatrix) {
+            _finishedSpins = true;
+            EndSpin(_needStopSpin);
+        }
+    }
+}
+
+void SlotsMachineController::EndSpin(bool stopAll)
+{
+    std::vector<ColumnItem*> moving;
+    for (auto& c : _columnItems) {
+        if (c->currentState != ColumnState::Stopped) moving.push_back(c.get());
+    }
+    if (moving.empty()) return;
+    if (_slotsServer.IsBonusGame) {
+        for (ColumnItem* c : moving) EndColumnsSpin(*c);
+        return;
+    }
+    if (stopAll) {
+        ClearStopColumnSequences();
+        for (ColumnItem* c : moving) {
+            const int index = c->Index();
+            _stopColumnsSequences.push_back(DoActionDelayed(static_cast<float>(index) * QUICK_STOP_REEL_GAP, [this, index] {
+                EndColumnsSpin(*_columnItems[static_cast<std::size_t>(index)]);
+            }));
+        }
+        return;
+    }
+    EndColumnsSpin(*moving.front());
+}
+
+void SlotsMachineController::EndColumnsSpin(ColumnItem& columnItem)
+{
+    if (columnItem.currentState == ColumnState::Stopped) return;
+    KillSequence(_startMovementSequence);
+    const int index = columnItem.Index();
+    if (columnItem.currentState == ColumnState::Active || columnItem.currentState == ColumnState::EndMove) {
+        StopColumnMovement(index);
+        const float delta = CalculateDeltaY(index);
+        columnItem.currentState = ColumnState::EndMove;
+        StopColumnMove(index, delta);
+        return;
+    }
+    columnItem.currentState = ColumnState::Stopped;
+    SignalColumnEnded(columnItem);
+}
+
+void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
+{
+    PlayStopSpinSound(columnItem.Index());
+    ColumnItem* next = nullptr;
+    for (auto& c : _columnItems) {
+        if (c->currentState != ColumnState::Stopped) {
+            next = c.get();
+            break;
+        }
+    }
+    if (!next) return;
+    const float delay = _context.engine->Random().Range(NEXT_REEL_MIN_DELAY, NEXT_REEL_MAX_DELAY);
+    KillSequence(_startMovementSequence);
+    const int index = next->Index();
+    _startMovementSequence = DoActionDelayed(delay, [this, index] {
+        EndColumnsSpin(*_columnItems[static_cast<std::size_t>(index)]);
+    });
+}
+
+void SlotsMachineController::ClearStopColumnSequences()
+{
+    for (Engine::Tween& t : _stopColumnsSequences) KillSequence(t);
+    _stopColumnsSequences.clear();
+}
+
+void SlotsMachineController::CheckResult()
+{
+    IsSpinning = false;
+    GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{false});
+    for (auto& column : _columns) {
+        for (auto& cell : column) cell->SetBonusGameAnimationState(false);
+    }
+    std::vector<std::function<void()>> actions;
+    actions.swap(_actionsWhenSpinEnds);
+    for (auto& action : actions) {
+        if (action) action();
+    }
+    _needStopSpin = false;
+    endedSpining = true;
+    StopSound("Spin");
+    if (!_lastSpinResult) {
+        Engine::Log::Error("_lastSpinResult is null");
+        return;
+    }
+    const SpinResultData result = *_lastSpinResult;
+    const double earned = GetEarnForSpin(result);
+    if (earned > 0.0) {
+        PlaySound("Win");
+        if (freeSpin) _freeSpinsMoney += earned;
+        _accumulatedMoney += earned;
+    }
+    if (!IsFreeSeries()) {
+        _multiplier = 1;
+        if (!_slotsServer.IsBonusGame) freeSpin = false;
+    }
+    OnSpinDone.Raise(earned);
+    if (!HasPlayerEnoughMoneyToBet()) SetLowerBet();
+}
+
+void SlotsMachineController::DoActionWhenSpinEnd(std::function<void()> action)
+{
+    _actionsWhenSpinEnds.push_back(std::move(action));
+}
+
+double SlotsMachineController::GetEarnForSpin(const SpinResultData& data)
+{
+    ResetLineSequence();
+    for (const SpinResultWinInfoItem& entry : data.winLines) ShowCertainLines(entry.lineIndex, entry);
+    AddBonusesAsWinFrames();
+    FinishedSpinHandler();
+    return data.totalReward;
+}
+
+void SlotsMachineController::SetLosingBetResponse()
+{
+    SpinResultData data = GetLosingMatrix();
+    std::string indices;
+    for (int i : data.resultMatrix) indices += fmt::format("{} ", i);
+    Engine::Log::Info("SetLosingBetResponse: {}", indices);
+    HandleSpinResult(data);
+    Hud([](ISlotMachineHud& h) { h.SetAutospinInteractability(); });
+}
+
+SpinResultData SlotsMachineController::GetLosingMatrix() const
+{
+    Player player;
+    if (_context.money) player = Player{_context.money->Money(), _context.money->TotalWinMoney()};
+    SpinResultData data = GetFailedSpinData(player, _context.def.reelCount);
+    for (std::size_t k = 0; k < data.resultMatrix.size() && k < _slotMachineMatrix.size(); ++k) {
+        data.resultMatrix[k] = GetLosingIndex(static_cast<int>(k), k > 1);
+    }
+    return data;
+}
+
+int SlotsMachineController::GetLosingIndex(int columnIndex, bool checkOnlyForBonuses) const
+{
+    return ReelGeometry::LosingIndex(_slotMachineMatrix[static_cast<std::size_t>(columnIndex)], checkOnlyForBonuses,
+                                     _context.def.bonusSymbol, _context.def.wildSymbols);
+}
+
+void SlotsMachineController::ConectionError() { Engine::Log::Info("Connection error"); }
+
+void SlotsMachineController::OnDisconnectedHandler()
+{
+    _movementTimeoutSequence = {};
+    if (!IsSpinning || _gotEndMatrix) return;
+    SetLosingBetResponse();
+}
+
+void SlotsMachineController::OnReconectedHandler()
+{
+    if (connectionStatus || !IsSpinning) return;
+    // One bet per spin: a second reconnection, or one after the bet left, sends nothing.
+    if (_betSentThisSpin || _gotEndMatrix) return;
+    if (_slotsServer.IsBonusGame && !_sentBonusGameBetRequest &&
+        _currentBonusBetRequestDelay < MAX_BONUS_BET_REQUEST_DELAY) {
+        return;
+    }
+    StartWatchdog();
+    SendBetRequest();
+}
+
+void SlotsMachineController::StopSpin(bool)
+{
+    if (needToShowWinnerPopup) {
+        ResetLineSequence();
+        ShowFreeSpinsWinnerPopup();
+        return;
+    }
+    if (_slotsServer.IsBonusGame) {
+        if (IsSpinning && !_sentBonusGameBetRequest) SendBetRequest();
+        return;
+    }
+    if (!IsSpinning) return;
+    _needStopSpin = true;
+    _timeElapsedFromLastSpin += MIN_SPINS_DURATION_WHEN_STOPPED;
+}
+
+void SlotsMachineController::ResetColumnsForBonusGame()
+{
+    StopSound("BonusGame");
+    _resultLine = _defaultResultLine;
+    _resultLineForClient.assign(_resultLineForClient.size(), -1);
+    _bonusLine = _defaultBonusLine;
+    for (auto& c : _columnItems) c->SetShadowState(false);
+}
+
+void SlotsMachineController::NotEnoughMoneyToBet()
+{
+    Engine::Log::Info("Not enough money to bet! Free spin: {}", Bool(freeSpin));
+    Hud([](ISlotMachineHud& h) {
+        h.StopAutospins();
+        h.SetAllButtonsInteractablity(true);
+    });
+}
+
+void SlotsMachineController::OnGameAction(EventType eventType)
+{
+    switch (eventType) {
+    case EventType::GameWinPopupClosed: OnFiveOfAKindPopupClosed(); break;
+    case EventType::JackpotPopupClosed: OnJackpotPopupClosed(); break;
+    case EventType::Reconnected: OnReconectedHandler(); break;
+    case EventType::UpdateBet: OnUpdateBetHandler(); break;
+    default: break;
+    }
+}
+
+// ---- Reel-stop sounds
+
+void SlotsMachineController::ResetStopSounds()
+{
+    for (auto& c : _columnItems) c->playedStopSound = false;
+}
+
+void SlotsMachineController::PlayStopSpinSoundByColumnId(int columndId)
+{
+    if (columndId >= 0 && static_cast<std::size_t>(columndId) < _columnItems.size()) PlayStopSpinSound(columndId);
+}
+
+void SlotsMachineController::PlayStopSpinSound(int columnIndex)
+{
+    if (columnIndex < 0 || static_cast<std::size_t>(columnIndex) >= _columnItems.size()) return;
+    ColumnItem& column = *_columnItems[static_cast<std::size_t>(columnIndex)];
+    if (column.playedStopSound) return;
+    column.playedStopSound = true;
+    if (static_cast<std::size_t>(columnIndex) < _resultLineForClient.size() &&
+        _resultLineForClient[static_cast<std::size_t>(columnIndex)] != -1) {
+        return;
+    }
+    const auto windows = GetNearResultMatrix();
+    const auto& window = windows[static_cast<std::size_t>(columnIndex)];
+    const bool oneBonus = window.size() == 3 &&
+                          ReelGeometry::CountsBonus({window[0], window[1], window[2]}, _context.def.bonusSymbol);
+    if (_bonusSoundCounter <= 2 && !_slotsServer.IsBonusGame && oneBonus) {
+        ++_bonusSoundCounter;
+        PlaySound(fmt::format("Bonus{}", _bonusSoundCounter), {false, 0.5f, 0.0f});
+        return;
+    }
+    PlayDefaultStopSpinSound();
+}
+
+void SlotsMachineController::PlayDefaultStopSpinSound() { PlaySound("StopSpin"); }
+
+// ---- Helpers
+
+Engine::Tween SlotsMachineController::DoActionDelayed(float seconds, std::function<void()> action)
+{
+    std::weak_ptr<bool> alive = _alive;
+    Engine::Tween sequence = Tweens().Sequence();
+    sequence.AppendInterval(seconds);
+    sequence.AppendCallback([alive, action = std::move(action)] {
+        if (auto a = alive.lock(); a && *a && action) action();
+    });
+    return sequence;
+}
+
+void SlotsMachineController::KillSequence(Engine::Tween& sequence)
+{
+    sequence.Kill();
+    sequence = {};
+}
+
+void SlotsMachineController::Hud(const std::function<void(ISlotMachineHud&)>& call) const
+{
+    if (_context.hud) call(*_context.hud);
+}
+
+void SlotsMachineController::PlaySound(std::string_view sound, MachineSoundParameters parameters)
+{
+    if (_context.sound) _context.sound->PlaySound(sound, parameters);
+}
+
+void SlotsMachineController::StopSound(std::string_view sound)
+{
+    if (_context.sound) _context.sound->StopSound(sound);
+}
+
+} // namespace Tarvolim::Slots

@@ -1,0 +1,454 @@
+#pragma once
+
+#include "bridge/GameHolderTool.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/render/Fwd.h"
+#include "engine/scene/Ref.h"
+#include "engine/tween/Tween.h"
+#include "games/slots/payline/ColumnState.h"
+#include "games/slots/payline/PaylineDef.h"
+#include "games/slots/payline/PlayerMoney.h"
+#include "games/slots/payline/Reels.h"
+#include "games/slots/payline/SlotsMachineHooks.h"
+#include "games/slots/payline/SpinResult.h"
+#include "games/slots/payline/SymbolData.h"
+#include "games/slots/payline/TarvolimApiController.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+class Engine;
+class LineRenderer;
+class SceneObject;
+class SpriteRenderer;
+class TextMesh;
+class Transform;
+class TweenManager;
+} // namespace Engine
+
+namespace Tarvolim::Slots {
+
+class LoadObjectsController;
+class SlotsMachineController;
+
+// The game's side of a spin result: the balances of a result wait until the reels stop.
+class SlotsServer {
+public:
+    // A bonus re-spin is armed or running.
+    bool IsBonusGame = false;
+};
+
+// What the machine reads from the game's data bundle. Empty functions find nothing.
+struct SlotsMachineAssets {
+    // A view template ("prefabs/gameplay/item_slot").
+    std::function<const Engine::SceneObject*(std::string_view path)> templateByPath;
+    // A sprite of an atlas ("images/icons/icons", "Layer1").
+    std::function<Engine::SpritePtr(std::string_view atlasPath, std::string_view name)> atlasSprite;
+    // Every sprite whose asset name contains the path, in bundle order.
+    std::function<std::vector<Engine::SpritePtr>(std::string_view path)> spritesByPath;
+    // A text asset ("data/layersdata").
+    std::function<std::optional<std::string>(std::string_view path)> textByPath;
+
+    // Lookups in a loaded data bundle; the loader must outlive the machine.
+    static SlotsMachineAssets From(LoadObjectsController& loader);
+};
+
+// Everything the machine is built with. Pointers are not owned and must outlive it.
+struct SlotsMachineContext {
+    Engine::Engine* engine = nullptr;
+    // The slot-machine object "SlotMachine_Screen_NEW".
+    Engine::SceneObject* slotMachine = nullptr;
+    PaylineDef def;
+    PlayerMoney* money = nullptr;
+    // Sends the bet of the current level; the callback gets false for a refused bet and is
+    // not called at all when the request fails in transport.
+    std::function<void(double totalBet, std::function<void(bool)> callback)> bet;
+    ISlotMachineHud* hud = nullptr;
+    ISlotMachineSound* sound = nullptr;
+    SlotsMachineAssets assets;
+    SlotsMachineHooks hooks;
+};
+
+// One presented win: a payline with its frames, or the bonus symbols (lineNumber -1).
+class DotItem {
+public:
+    DotItem(Engine::SceneObject* obj, int number);
+    void ChangeGlowState(bool state);
+    bool GlowState() const;
+
+private:
+    Engine::SpriteRenderer* _glow = nullptr;
+};
+
+class WinPanelItem {
+public:
+    int lineNumber = -1;
+    double winValue = 0.0;
+    Engine::Ref<Engine::SceneObject> _lineObject;
+    std::vector<int> _frames;
+    Engine::Color _lineColor = Engine::Color::White();
+    DotItem* _dot = nullptr;
+
+    const std::vector<int>& Frames() const { return _frames; }
+    Engine::Color LineColor() const { return _lineColor; }
+    // Shows the line and lights its dot; the bonus panel has neither.
+    void ChangeState(bool state);
+};
+
+// The frame around one winning symbol, made from "prefabs/gameplay/framewinner".
+class WinnerFrameItem {
+public:
+    struct Setup {
+        Engine::Transform* parent = nullptr;
+        int index = 0;
+        int column = 0;
+        int number = 0;
+        int posNum = 0;
+        Engine::SpritePtr iconSprite;
+        Engine::Vector3 position;
+        Engine::Color borderColor;
+        int layerIndex = 0;
+        const Engine::SceneObject* viewTemplate = nullptr;
+        std::vector<Engine::SpritePtr> animationSprites;
+        bool bonusGame = false;
+        int amount = 0;
+        Engine::Vector3 iconScale = Engine::Vector3::One();
+    };
+    WinnerFrameItem(SlotsMachineController& machine, const Setup& setup);
+    ~WinnerFrameItem();
+    WinnerFrameItem(const WinnerFrameItem&) = delete;
+    WinnerFrameItem& operator=(const WinnerFrameItem&) = delete;
+
+    static constexpr int IconSortingOrderFront = 20;
+    static constexpr int IconSortingOrderBack = 14;
+    static constexpr int BackSortingOrderFront = 19;
+    static constexpr int BackSortingOrderBack = 13;
+
+    bool IsActive = false;
+    bool isBonusElement = false;
+    int index = 0;
+    int column = 0;
+    int posNum = 0;
+    int number = 0;
+    int layerIndex = 0;
+
+    Engine::SceneObject* Object() const { return _object.Get(); }
+    void SetElementState(bool state);
+    void ChangeBorderState(bool state, Engine::Color color);
+    void ChangeState(bool state);
+    void SetWinTextAmount(double amount);
+    void UpdateAnimation(bool state);
+    void StartTextAnimation();
+    void Dispose();
+    bool BorderShown() const;
+    std::string TextAmount() const;
+
+private:
+    Engine::TweenManager* _tweens;
+    Engine::Ref<Engine::SceneObject> _object;
+    Engine::SpriteRenderer* _border = nullptr;
+    Engine::SpriteRenderer* _icon = nullptr;
+    Engine::SpriteRenderer* _startIcon = nullptr;
+    Engine::SpriteRenderer* _back = nullptr;
+    Engine::SceneObject* _maskIcon = nullptr;
+    Engine::SceneObject* _mask = nullptr;
+    Engine::TextMesh* _textAmount = nullptr;
+    Engine::Tween _textAnimationSequence;
+};
+
+// The slot machine of a payline game: its reels, the spin cycle with its watchdog and local
+// losing result, the bets, the bonus re-spin and free spins the client detects, and the win
+// presentation with the lobby's big-win popups. Main thread only; Update runs once a frame.
+class SlotsMachineController final : public ISlotMachineLink {
+public:
+    explicit SlotsMachineController(SlotsMachineContext context);
+    ~SlotsMachineController() override;
+    SlotsMachineController(const SlotsMachineController&) = delete;
+    SlotsMachineController& operator=(const SlotsMachineController&) = delete;
+
+    // ---- Constants of the respin family.
+    static constexpr float MIN_SPINS_DURATION = 1.5f;
+    static constexpr float MIN_SPINS_DURATION_WHEN_STOPPED = 0.75f;
+    static constexpr float MAX_BONUS_BET_REQUEST_DELAY = 3.8f;
+    static constexpr float defaultSpinAnimationSpeed = 1.0f;
+    static constexpr float bonusGameSpinAnimationSpeed = 0.1f;
+    static constexpr float bonusspinDelay = 2.0f;
+    static constexpr float autospinDelay = 1.1f;
+    static constexpr float LINES_HIDE_DELAY = 4.5f;
+    static constexpr float LINE_SWITCH_INTERVAL = 2.0f;
+    static constexpr float LINE_BLINK_INTERVAL = 1.0f;
+
+    // ---- ISlotMachineLink (the backend client).
+    BetRequestState CurrentBetState() const override;
+    double TotalBet() const override { return _totalBet; }
+    bool FreeSpin() const override { return freeSpin; }
+    // Builds the reels, shows the lines for 4.5 s and reports GameLoaded.
+    void SetSlotMachineMatrix(const std::vector<std::vector<int>>& matrix) override;
+    void SetBets(const std::vector<int>& data) override;
+    // A result from the backend: its balances wait for the end of the spin, its stop indices
+    // end the spin.
+    void HandleBetResponse(const SpinResultData& data) override;
+    void SetJackpotResultOpen() override { isJackpotResultOpen = true; }
+    void OnGameAction(Ondrith::Common::EventType eventType) override;
+
+    // ---- Spin cycle.
+    // Starts a spin. False when the balance covers no bet level (nothing moves, nothing is sent).
+    bool Run(bool isAllColumns);
+    void Update();
+    // The stop button (also the autospin button while the free-spin total is due).
+    void StopSpin(bool forceStop = false);
+    void OnReconectedHandler();
+    // Work that waits until every reel has stopped.
+    void DoActionWhenSpinEnd(std::function<void()> action);
+    void ResetColumnsForBonusGame();
+
+    bool IsSpinning = false;
+    bool endedSpining = true;
+    bool connectionStatus = true;
+    // Automatic spinning (the HUD's autospin button writes it).
+    bool autoSpin = false;
+    bool wasAutoSpinBeforeFreeSpins = false;
+    bool isJackpotResultOpen = false;
+    bool needToShowWinnerPopup = false;
+    bool freeSpin = false;
+
+    Engine::Event<> OnSpinRunEvent;
+    Engine::Event<double> OnSpinDone;
+    Engine::Event<int> OnFreeSpinsUpdated;
+    Engine::Event<int> OnBetChange;
+    Engine::Event<int> OnLineChange;
+    // Raised by the game-info popup: true while it is shown.
+    Engine::Event<bool> OnGameInfoPopupShown;
+
+    // ---- Bets.
+    void OnUpdateBetHandler();
+    void UpdateTotalBet();
+    void OnAddBetButtonOnClickHandler();
+    void OnDecreaseBetButtonOnClickHandler();
+    bool SetLowerBet();
+    bool HasPlayerEnoughMoneyToBet() const;
+    bool JackpotStatus() const { return _jackpotStatus; }
+    float CurrentLineCoef() const { return static_cast<float>(currentLines); }
+
+    std::vector<int> bets;
+    int currentBetIndex = 0;
+    int maxBetIndex = 9;
+    int currentLines = 20;
+    int maxLine = 20;
+    int lineStep = 1;
+
+    // ---- Features.
+    int FreeSpinsLeft() const { return _freeSpinsLeft; }
+    int CurrentMaxFreeSpins() const { return _currentMaxFreeSpins; }
+    int Multiplier() const { return _multiplier; }
+    bool IsStartingFreeSpins() const { return _isStartingFreeSpins; }
+    double FreeSpinsMoney() const { return _freeSpinsMoney; }
+    void SetFreeSpinsMoney(double value) { _freeSpinsMoney = value; }
+    double AccumulatedMoney() const { return _accumulatedMoney; }
+    const std::array<int, 5>& ResultLine() const { return _resultLine; }
+    const std::array<int, 5>& BonusLine() const { return _bonusLine; }
+    const std::vector<int>& ResultLineForClient() const { return _resultLineForClient; }
+
+    std::vector<int> CheckForScatteredBonusItems(int amount, bool returnInverted) const;
+    bool CheckAndStartBonusGame();
+    bool CheckAndStartFreeSpins();
+    std::array<int, 5> GetCurrentResultLine() const;
+    void FinishActionsAfterSpin(bool checkAndstartAutospin);
+    void RunDelayed();
+    void ShowFreeSpinsWinnerPopup();
+
+    // ---- Win presentation.
+    void SetLines();
+    void DisableAllLines();
+    void ResetLineSequence();
+    void ShowCertainLines(int lineIndex, const SpinResultWinInfoItem& numsWin);
+    void AddBonusesAsWinFrames();
+    void FinishedSpinHandler();
+    bool CheckFor5OfAKind();
+    void OpenFirstWinPopup();
+    void OnFiveOfAKindPopupClosed();
+    void OnJackpotPopupClosed();
+    void PlayLineSequence(bool startAutospinManually);
+    void AddAutospinToSequence();
+    void ChangeFrameState(WinPanelItem* winPanel, bool disabled, bool useDisabledState, bool overrideTextAnimationState,
+                          bool textAnimationState);
+    void ChangeFrameState(bool state);
+    WinnerFrameItem* GetFrame(int column, int posNum) const;
+    SlotsItem* GetNearestSlotItemById(int column, int id) const;
+    const LayerDataInfo* GetLayerDataById(int id) const;
+    void OnGameInfoPopupShownHandler(bool shown);
+
+    const std::vector<std::unique_ptr<WinPanelItem>>& WinItems() const { return _winItems; }
+    const std::vector<std::unique_ptr<WinnerFrameItem>>& FrameItems() const { return frameItems; }
+    bool IsWinnerPopupOpen() const { return isWinnerPopupOpen; }
+    bool Is5OfAKindOpen() const { return is5OfAKindOpen; }
+
+    // ---- Reels.
+    void SetImages();
+    void SetRandomFirstPosition();
+    void SpinColumnContinuously(int column);
+    void MoveItems();
+    void StopColumnMovement(int column);
+    float CalculateDeltaY(int column) const;
+    void StopColumnMove(int column, float delta);
+    void ReelStoped(int index);
+    void OnBlockItemMoveEndedEventHandler(int index);
+    std::vector<std::vector<int>> GetNearResultMatrix() const;
+    // Called by a reel when its bounce has ended.
+    void SignalColumnEnded(ColumnItem& columnItem);
+
+    // ---- Reel-stop sounds.
+    void ResetStopSounds();
+    void PlayStopSpinSoundByColumnId(int columndId);
+    void PlayStopSpinSound(int columnIndex);
+    void PlayDefaultStopSpinSound();
+
+    float SpinAnimationSpeed() const { return _spinAnimationSpeed; }
+    bool NeedStopSpin() const { return _needStopSpin; }
+    bool GotEndMatrix() const { return _gotEndMatrix; }
+    bool FinishedSpins() const { return _finishedSpins; }
+    const std::vector<std::vector<int>>& SlotMachineMatrix() const { return _slotMachineMatrix; }
+    const std::vector<std::vector<std::unique_ptr<SlotsItem>>>& Columns() const { return _columns; }
+    const std::vector<std::vector<std::unique_ptr<BlockOfSlots>>>& BlockOfSlotsList() const { return _blockOfSlots; }
+    const std::vector<std::unique_ptr<ColumnItem>>& ColumnItems() const { return _columnItems; }
+    const std::vector<int>& CentralItems() const { return _centralItems; }
+    const std::optional<SpinResultData>& LastSpinResult() const { return _lastSpinResult; }
+    SlotsServer& Server() { return _slotsServer; }
+    const SlotsServer& Server() const { return _slotsServer; }
+    const SlotsScaleController& ScaleController() const { return _scaleController; }
+    const PaylineDef& Def() const { return _context.def; }
+    Engine::Engine& GetEngine() const { return *_context.engine; }
+    Engine::TweenManager& Tweens() const;
+    float DeltaTime() const;
+
+private:
+    friend class BlockOfSlots;
+
+    void Init();
+    void StartSpinImmediately();
+    void SetAllColumntActiveState();
+    void SendBetRequest();
+    void SendBet();
+    void StartWatchdog();
+    void HandleSpinResult(const SpinResultData& data);
+    void CheckResult();
+    void EndSpin(bool stopAll);
+    void EndColumnsSpin(ColumnItem& columnItem);
+    void ClearStopColumnSequences();
+    void SetLosingBetResponse();
+    SpinResultData GetLosingMatrix() const;
+    int GetLosingIndex(int columnIndex, bool checkOnlyForBonuses) const;
+    void ConectionError();
+    void OnDisconnectedHandler();
+    void NotEnoughMoneyToBet();
+    double GetEarnForSpin(const SpinResultData& data);
+    void StartBonusGame();
+    void StartFreeSpins();
+    void AddSingleLineBlink(Engine::Tween& sequence, WinPanelItem* panel, bool manual);
+    void AppendChangingLineState(Engine::Tween& sequence, WinPanelItem* panel, bool enableFrames, bool enableLine,
+                                 bool overrideTextAnimationState, bool textAnimationState, bool startAutospinManually);
+    void StartLineSequence(bool manual);
+    void FinishAfterPopups(bool fromPopup, bool checkAndstartAutospin);
+    Engine::Tween DoActionDelayed(float seconds, std::function<void()> action);
+    static void KillSequence(Engine::Tween& sequence);
+    void Hud(const std::function<void(ISlotMachineHud&)>& call) const;
+    void PlaySound(std::string_view sound, MachineSoundParameters parameters = {});
+    void StopSound(std::string_view sound);
+    int BetAt(int index) const;
+    bool IsFreeSeries() const { return _freeSpinsLeft >= 0; }
+
+    SlotsMachineContext _context;
+    SlotsServer _slotsServer;
+    SlotsScaleController _scaleController;
+    LayersDataInfo _layersData;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+    // Reels.
+    std::vector<std::vector<int>> _slotMachineMatrix;
+    std::vector<std::pair<int, Engine::SpritePtr>> sprites;
+    std::vector<std::vector<std::unique_ptr<SlotsItem>>> _columns;
+    std::vector<std::vector<std::unique_ptr<BlockOfSlots>>> _blockOfSlots;
+    std::vector<std::unique_ptr<ColumnItem>> _columnItems;
+    std::vector<int> _centralItems;
+    float _spinAnimationSpeed = 1.0f;
+
+    // Spin cycle.
+    bool _gotEndMatrix = false;
+    bool _finishedSpins = false;
+    bool _needStopSpin = false;
+    float _timeElapsedFromLastSpin = 0.0f;
+    float _currentBonusBetRequestDelay = MAX_BONUS_BET_REQUEST_DELAY;
+    bool _sentBonusGameBetRequest = false;
+    // The bet of the running spin has left (a reconnection does not send it again).
+    bool _betSentThisSpin = false;
+    Engine::Tween _movementTimeoutSequence;
+    Engine::Tween _startMovementSequence;
+    std::vector<Engine::Tween> _stopColumnsSequences;
+    Engine::Tween _linesHideSequence;
+    std::optional<SpinResultData> _lastSpinResult;
+    std::vector<std::function<void()>> _actionsWhenSpinEnds;
+    std::array<int, 5> _resultLine{-1, -1, -1, -1, -1};
+    std::array<int, 5> _defaultResultLine{-1, -1, -1, -1, -1};
+    std::vector<int> _resultLineForClient{-1, -1, -1, -1, -1};
+    std::array<int, 5> _bonusLine{0, 0, 0, 0, 0};
+    std::array<int, 5> _defaultBonusLine{0, 0, 0, 0, 0};
+
+    // Bets.
+    int _totalBet = 0;
+    bool _jackpotStatus = false;
+    double _globalFee = 0.0;
+
+    // Features.
+    int _freeSpinsLeft = -1;
+    int _currentMaxFreeSpins = 0;
+    int _multiplier = 1;
+    bool _isStartingFreeSpins = false;
+    double _freeSpinsMoney = 0.0;
+    double _accumulatedMoney = 0.0;
+    bool _wasFreeGame = false;
+    bool _freeGameFinished = false;
+    bool _wasBonusGame = false;
+    bool _wasAutoSpin = false;
+    // The after-spin decisions ran for the spin presented last.
+    bool _afterSpinDone = true;
+    // Popups of the presented spin still open: its win-popup chain, its jackpot popup.
+    bool _winPopupsPending = false;
+    bool _jackpotPopupPending = false;
+    // The jackpot popup of the running spin closed before the reels stopped.
+    bool _jackpotPopupClosed = false;
+    int _bonusSoundCounter = 0;
+    float _additionalAutoSpinDelay = 0.0f;
+    std::vector<SlotsItem*> _bonusCells;
+    Engine::Tween _bonusGameSequence;
+    Engine::Tween _delayedRunSequence;
+    Engine::Tween _autoSpinsSequence;
+    Engine::Ref<Engine::SceneObject> _freeSpinsBorder;
+
+    // Win presentation.
+    Engine::Ref<Engine::SceneObject> _parentOfWinnerItems;
+    std::vector<Engine::LineRenderer*> line;
+    std::vector<std::unique_ptr<DotItem>> dots;
+    std::vector<Engine::Ref<Engine::SceneObject>> _lineObjects;
+    std::vector<std::unique_ptr<WinPanelItem>> _winItems;
+    std::vector<std::unique_ptr<WinnerFrameItem>> frameItems;
+    int _currentIndexFrame = 0;
+    std::map<int, std::vector<Engine::SpritePtr>> AnimationFrames;
+    std::vector<std::pair<Ondrith::Common::WinPopupType, int>> _winMultipliers;
+    std::vector<std::pair<Ondrith::Common::WinPopupType, int>> _winPopupsInfo;
+    bool isWinnerPopupOpen = false;
+    bool is5OfAKindOpen = false;
+    Engine::Tween _certainLinesSequence;
+    Engine::Tween _linesSequence;
+    std::vector<Engine::Tween> _currentSequences;
+};
+
+} // namespace Tarvolim::Slots

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <functional>
+#include <string_view>
+
+namespace Engine {
+class Transform;
+}
+
+namespace Tarvolim::Slots {
+
+// What the slot machine asks of the game's HUD and popups. Every default does nothing, so a
+// machine without a HUD (tests, start-up) runs unchanged.
+class ISlotMachineHud {
+public:
+    virtual ~ISlotMachineHud() = default;
+    virtual void ResetWinAmount() {}
+    virtual void SetGeneralButtonsInteractablity(bool) {}
+    virtual void SetSpinButtonsInteractability(bool /*spin*/, bool /*stop*/) {}
+    virtual void SetAllButtonsInteractablity(bool) {}
+    virtual void StopAutospins() {}
+    // Interactable exactly when no free-spin series is on.
+    virtual void SetAutospinInteractability() {}
+    virtual void SetAutospinInteractability(bool) {}
+    // Start button shown for true, stop button for false.
+    virtual void ChangeSpinButtonsState(bool) {}
+    // Counts the win texts up to the machine's AccumulatedMoney.
+    virtual void StartCountersManually() {}
+    virtual void SetAfterFreeSpinsState() {}
+    // Opens the free-spin total popup.
+    virtual void ShowWinnerPopup() {}
+};
+
+// How one sound is played: looping, its own volume (0..1) and where in the clip it starts.
+struct MachineSoundParameters {
+    bool loop = false;
+    float volume = 1.0f;
+    float time = 0.0f;
+};
+
+// The game's sound controller as the machine uses it: sounds by their roster name, a new
+// sound of a kind replacing (fading out) the one playing.
+class ISlotMachineSound {
+public:
+    virtual ~ISlotMachineSound() = default;
+    virtual void PlaySound(std::string_view sound, const MachineSoundParameters& parameters) = 0;
+    virtual void StopSound(std::string_view sound) = 0;
+};
+
+// Per-game behaviour of the machine. An empty hook means the respin family's behaviour.
+struct SlotsMachineHooks {
+    // The bounce of a reel that has come to rest: moves `reel` and calls `done` exactly once
+    // when it is back. The default swings the container by `direction` × `time` and back.
+    std::function<void(Engine::Transform& reel, Engine::Vector3 direction, float time, std::function<void()> done)>
+        reelStopPunch;
+};
+
+} // namespace Tarvolim::Slots

@@ -1,0 +1,564 @@
+#include "games/slots/payline/SlotsMachineController.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+namespace Tarvolim::Slots {
+
+using Ondrith::Common::DataType;
+using Ondrith::Common::GameHolderTool;
+using Ondrith::Common::Payload;
+using Ondrith::Common::WinPopupType;
+
+namespace {
+constexpr std::string_view FRAME_TEMPLATE = "prefabs/gameplay/framewinner";
+
+template <class T>
+T* ComponentAt(Engine::SceneObject* root, std::string_view path)
+{
+    if (!root) return nullptr;
+    Engine::Transform* t = root->GetTransform().Find(path);
+    return t ? t->GetSceneObject().GetComponent<T>() : nullptr;
+}
+
+Engine::SceneObject* ObjectAt(Engine::SceneObject* root, std::string_view path)
+{
+    if (!root) return nullptr;
+    Engine::Transform* t = root->GetTransform().Find(path);
+    return t ? &t->GetSceneObject() : nullptr;
+}
+
+std::string Whole(double amount)
+{
+    return std::isfinite(amount) ? std::to_string(static_cast<long long>(std::trunc(amount))) : "0";
+}
+} // namespace
+
+// ---- DotItem, WinPanelItem
+
+DotItem::DotItem(Engine::SceneObject* obj, int number)
+{
+    if (auto* text = ComponentAt<Engine::TextMesh>(obj, "Text")) text->text = std::to_string(number);
+    _glow = ComponentAt<Engine::SpriteRenderer>(obj, "Glow");
+    ChangeGlowState(false);
+}
+
+void DotItem::ChangeGlowState(bool state)
+{
+    if (_glow) _glow->SetEnabled(state);
+}
+
+bool DotItem::GlowState() const { return _glow && _glow->Enabled(); }
+
+void WinPanelItem::ChangeState(bool state)
+{
+    Engine::SceneObject* lineObject = _lineObject.Get();
+    if (!lineObject || !_dot) return;
+    lineObject->SetActive(state);
+    _dot->ChangeGlowState(state);
+}
+
+// ---- WinnerFrameItem
+
+WinnerFrameItem::WinnerFrameItem(SlotsMachineController& machine, const Setup& setup)
+    : index(setup.index), column(setup.column), posNum(setup.posNum), number(setup.number),
+      layerIndex(setup.layerIndex), _tweens(&machine.Tweens())
+{
+    Engine::SceneObject* parent = setup.parent ? &setup.parent->GetSceneObject() : nullptr;
+    Engine::SceneObject* object = nullptr;
+    if (setup.viewTemplate && parent && parent->GetSceneManager()) {
+        object = &parent->GetSceneManager()->Instantiate(*setup.viewTemplate, parent);
+    } else if (parent) {
+        object = &parent->CreateChild("WinFrame");
+    }
+    if (!object) return;
+    _object = Engine::Ref(object);
+    object->GetTransform().SetPosition(setup.position);
+    object->SetName(fmt::format("WinFrame_{}", index));
+    _border = ComponentAt<Engine::SpriteRenderer>(object, "Frame");
+    _icon = ComponentAt<Engine::SpriteRenderer>(object, "MaskIcon/Icon");
+    _startIcon = ComponentAt<Engine::SpriteRenderer>(object, "MaskIcon/IconAnim");
+    _back = ComponentAt<Engine::SpriteRenderer>(object, "Back");
+    _maskIcon = ObjectAt(object, "MaskIcon");
+    _mask = ObjectAt(object, "Mask");
+    _textAmount = ComponentAt<Engine::TextMesh>(object, "Text_Amount");
+    if (_icon) _icon->SetSprite(setup.iconSprite);
+    if (_startIcon) _startIcon->SetSprite(setup.iconSprite);
+    if (auto* mask = ComponentAt<Engine::SpriteMask>(object, "MaskIcon/Mask")) mask->SetSprite(setup.iconSprite);
+    if (_border) _border->color = setup.borderColor;
+    if (auto* animator = object->GetComponent<Engine::Animator>()) {
+        animator->SetFloat("LayerIndex", static_cast<float>(layerIndex));
+        animator->SetEnabled(false);
+    }
+    if (_textAmount) _textAmount->text = std::to_string(setup.amount);
+    if (auto* backBonus = ComponentAt<Engine::SpriteRenderer>(object, "BackBonusGame")) backBonus->SetEnabled(setup.bonusGame);
+    IsActive = false;
+    if (_icon) _icon->GetTransform().SetLocalScale(setup.iconScale);
+    if (_startIcon) _startIcon->GetTransform().SetLocalScale(setup.iconScale);
+    SetElementState(false);
+}
+
+WinnerFrameItem::~WinnerFrameItem() { Dispose(); }
+
+void WinnerFrameItem::SetElementState(bool state)
+{
+    state = state && !isBonusElement;
+    if (_border) _border->GetSceneObject().SetActive(state);
+    if (_maskIcon) _maskIcon->SetActive(state);
+    if (_mask) _mask->SetActive(state);
+}
+
+void WinnerFrameItem::ChangeBorderState(bool state, Engine::Color color)
+{
+    if (Engine::SceneObject* object = _object.Get()) object->SetActive(true);
+    SetElementState(state);
+    if (_border) {
+        _border->SetEnabled(state);
+        _border->color = color;
+    }
+    if (_startIcon) _startIcon->sortingOrder = state ? IconSortingOrderFront : IconSortingOrderBack;
+    if (_back) _back->sortingOrder = state ? BackSortingOrderFront : BackSortingOrderBack;
+}
+
+void WinnerFrameItem::ChangeState(bool state)
+{
+    if (Engine::SceneObject* object = _object.Get()) object->SetActive(true);
+    if (!state) IsActive = false;
+    SetElementState(state);
+}
+
+bool WinnerFrameItem::BorderShown() const
+{
+    return _border && _border->Enabled() && _border->GetSceneObject().ActiveSelf();
+}
+
+std::string WinnerFrameItem::TextAmount() const { return _textAmount ? _textAmount->text : std::string(); }
+
+void WinnerFrameItem::SetWinTextAmount(double amount)
+{
+    if (_textAmount) _textAmount->text = Whole(amount);
+}
+
+void WinnerFrameItem::UpdateAnimation(bool state)
+{
+    _textAnimationSequence.Kill(Engine::OnKill::Complete);
+    if (state) StartTextAnimation();
+}
+
+void WinnerFrameItem::StartTextAnimation()
+{
+    _textAnimationSequence.Kill();
+    if (!_textAmount) return;
+    Engine::Transform& text = _textAmount->GetTransform();
+    text.SetLocalScale(Engine::Vector3{0.0f, 0.0f, 0.0f});
+    Engine::Tween sequence = _tweens->Sequence();
+    sequence.Append(_tweens->DOScale(text, 0.9f, 0.8f).SetEase(Engine::Ease::OutBounce));
+    sequence.AppendInterval(0.8f);
+    sequence.Append(_tweens->DOScale(text, 1.3f, 0.8f).SetEase(Engine::Ease::OutBounce));
+    sequence.AppendInterval(0.8f);
+    sequence.Append(_tweens->DOScale(text, 0.0f, 0.6f).SetEase(Engine::Ease::Linear));
+    _textAnimationSequence = sequence;
+}
+
+void WinnerFrameItem::Dispose()
+{
+    Engine::SceneObject* object = _object.Get();
+    if (!object) return;
+    _textAnimationSequence.Kill();
+    _textAnimationSequence = {};
+    if (Engine::SceneManager* scenes = object->GetSceneManager()) {
+        scenes->Destroy(*object);
+    } else {
+        object->SetActive(false);
+    }
+    _object.Reset();
+}
+
+// ---- The machine's presentation
+
+void SlotsMachineController::SetLines()
+{
+    line.assign(static_cast<std::size_t>(maxLine), nullptr);
+    dots.clear();
+    _lineObjects.assign(static_cast<std::size_t>(maxLine), {});
+    Engine::SceneObject* machine = _context.slotMachine;
+    if (!machine) return;
+    if (Engine::Transform* dotsRoot = machine->GetTransform().Find("Lines/Dots")) {
+        for (std::size_t k = 0; k < dotsRoot->ChildCount(); ++k) {
+            Engine::Transform* child = dotsRoot->GetChild(k);
+            Engine::Vector3 p = child->Position();
+            p.z -= 0.001f * static_cast<float>(k);
+            child->SetPosition(p);
+        }
+    }
+    for (int i = 0; i < maxLine; ++i) {
+        Engine::SceneObject* lineObject = ObjectAt(machine, fmt::format("Lines/Lines_{}", i));
+        _lineObjects[static_cast<std::size_t>(i)] = Engine::Ref(lineObject);
+        line[static_cast<std::size_t>(i)] = lineObject ? lineObject->GetComponent<Engine::LineRenderer>() : nullptr;
+        dots.push_back(std::make_unique<DotItem>(ObjectAt(machine, fmt::format("Lines/Dots/dot_{}", i + 1)), i + 1));
+    }
+}
+
+void SlotsMachineController::DisableAllLines()
+{
+    for (auto& lineObject : _lineObjects) {
+        if (Engine::SceneObject* o = lineObject.Get()) o->SetActive(false);
+    }
+    for (auto& panel : _winItems) panel->ChangeState(false);
+}
+
+void SlotsMachineController::ResetLineSequence()
+{
+    KillSequence(_certainLinesSequence);
+    KillSequence(_linesSequence);
+    KillSequence(_autoSpinsSequence);
+    // A running spin keeps its watchdog and its pending reel stop.
+    if (!IsSpinning) {
+        KillSequence(_startMovementSequence);
+        KillSequence(_movementTimeoutSequence);
+        ClearStopColumnSequences();
+    }
+    KillSequence(_delayedRunSequence);
+    KillSequence(_bonusGameSequence);
+    for (Engine::Tween& t : _currentSequences) KillSequence(t);
+    _currentSequences.clear();
+    for (auto& frame : frameItems) frame->Dispose();
+    for (auto& panel : _winItems) panel->ChangeState(false);
+    _winItems.clear();
+    frameItems.clear();
+    _currentIndexFrame = 0;
+}
+
+SlotsItem* SlotsMachineController::GetNearestSlotItemById(int column, int id) const
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= _columns.size()) return nullptr;
+    SlotsItem* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const auto& cell : _columns[static_cast<std::size_t>(column)]) {
+        if (cell->posNum != id) continue;
+        Engine::Transform* t = cell->selfTransform();
+        if (!t) continue;
+        const float distance = std::fabs(t->Position().y);
+        if (!best || distance < bestDistance) {
+            best = cell.get();
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+WinnerFrameItem* SlotsMachineController::GetFrame(int column, int posNum) const
+{
+    for (const auto& frame : frameItems) {
+        if (frame->column == column && frame->posNum == posNum) return frame.get();
+    }
+    return nullptr;
+}
+
+const LayerDataInfo* SlotsMachineController::GetLayerDataById(int id) const { return _layersData.Find(id); }
+
+void SlotsMachineController::ShowCertainLines(int lineIndex, const SpinResultWinInfoItem& numsWin)
+{
+    if (lineIndex < 0 || lineIndex >= maxLine || static_cast<std::size_t>(lineIndex) >= _lineObjects.size()) {
+        Engine::Log::Error("{}: win line {} is not a payline; it is not shown", _context.def.identity.gameName, lineIndex);
+        return;
+    }
+    const std::size_t li = static_cast<std::size_t>(lineIndex);
+    const Engine::Color colour = line[li] ? line[li]->endColor : Engine::Color::White();
+    const Engine::SceneObject* frameTemplate =
+        _context.assets.templateByPath ? _context.assets.templateByPath(FRAME_TEMPLATE) : nullptr;
+    std::vector<int> indexes;
+    for (const SpinResultWinItem& icon : numsWin.winnersIcons) {
+        SlotsItem* item = GetNearestSlotItemById(icon.col, icon.pos);
+        if (!item) {
+            Engine::Log::Error("{}: no cell {} on reel {}", _context.def.identity.gameName, icon.pos, icon.col);
+            continue;
+        }
+        if (WinnerFrameItem* frame = GetFrame(icon.col, item->posNum)) {
+            indexes.push_back(frame->index);
+            continue;
+        }
+        ++_currentIndexFrame;
+        indexes.push_back(_currentIndexFrame);
+        WinnerFrameItem::Setup setup;
+        setup.parent = _parentOfWinnerItems ? &_parentOfWinnerItems->GetTransform() : nullptr;
+        setup.index = _currentIndexFrame;
+        setup.column = icon.col;
+        setup.number = icon.num;
+        setup.posNum = item->posNum;
+        setup.iconSprite = item->InitialSprite;
+        setup.position = item->selfTransform()->Position();
+        setup.borderColor = colour;
+        setup.layerIndex = item->number + 1;
+        setup.viewTemplate = frameTemplate;
+        if (auto it = AnimationFrames.find(item->number + 1); it != AnimationFrames.end()) setup.animationSprites = it->second;
+        setup.bonusGame = _slotsServer.IsBonusGame;
+        setup.amount = static_cast<int>(std::trunc(numsWin.winValue));
+        setup.iconScale = _scaleController.GetScale(icon.num);
+        frameItems.push_back(std::make_unique<WinnerFrameItem>(*this, setup));
+    }
+    auto panel = std::make_unique<WinPanelItem>();
+    panel->lineNumber = lineIndex + 1;
+    panel->winValue = numsWin.winValue;
+    panel->_lineColor = colour;
+    panel->_dot = li < dots.size() ? dots[li].get() : nullptr;
+    panel->_lineObject = _lineObjects[li];
+    panel->_frames = std::move(indexes);
+    panel->ChangeState(false);
+    _winItems.push_back(std::move(panel));
+}
+
+void SlotsMachineController::AddBonusesAsWinFrames()
+{
+    if (!_lastSpinResult || _lastSpinResult->shellInfo.size() < 2) return;
+    double lineSum = 0.0;
+    for (const auto& l : _lastSpinResult->winLines) lineSum += l.winValue;
+    const int amount = static_cast<int>(std::trunc(_lastSpinResult->totalReward - lineSum));
+    const SpinResultWinItem& shell = _lastSpinResult->shellInfo.front();
+    SlotsItem* item = GetNearestSlotItemById(shell.col, shell.pos);
+    if (!item) {
+        Engine::Log::Error("{}: no bonus cell {} on reel {}", _context.def.identity.gameName, shell.pos, shell.col);
+        return;
+    }
+    ++_currentIndexFrame;
+    WinnerFrameItem::Setup setup;
+    setup.parent = _parentOfWinnerItems ? &_parentOfWinnerItems->GetTransform() : nullptr;
+    setup.index = _currentIndexFrame;
+    setup.column = -1;
+    setup.number = _context.def.bonusSymbol;
+    setup.posNum = item->posNum;
+    setup.iconSprite = item->InitialSprite;
+    setup.position = item->selfTransform()->Position();
+    setup.borderColor = !line.empty() && line[0] ? line[0]->endColor : Engine::Color::White();
+    setup.layerIndex = item->number + 1;
+    setup.viewTemplate = _context.assets.templateByPath ? _context.assets.templateByPath(FRAME_TEMPLATE) : nullptr;
+    if (auto it = AnimationFrames.find(item->number + 1); it != AnimationFrames.end()) setup.animationSprites = it->second;
+    setup.bonusGame = _slotsServer.IsBonusGame;
+    setup.amount = amount;
+    setup.iconScale = _scaleController.GetScale(setup.number);
+    auto frame = std::make_unique<WinnerFrameItem>(*this, setup);
+    frame->isBonusElement = true;
+    frame->SetElementState(false);
+    if (Engine::SceneObject* o = frame->Object()) o->SetName("BONUS_WIN_FRAME");
+    frameItems.push_back(std::move(frame));
+    auto panel = std::make_unique<WinPanelItem>();
+    panel->winValue = amount;
+    panel->_frames = {_currentIndexFrame};
+    panel->_lineColor = Engine::Color::White();
+    panel->lineNumber = -1;
+    _winItems.push_back(std::move(panel));
+}
+
+void SlotsMachineController::FinishedSpinHandler()
+{
+    ResetColumnsForBonusGame();
+    for (auto& c : _columnItems) c->OnAllColumnSpinDoneEventHandler();
+    _afterSpinDone = false;
+    const bool popups = CheckFor5OfAKind();
+    _winPopupsPending = popups;
+    // A jackpot popup that already closed while the reels spun holds nothing up.
+    _jackpotPopupPending = isJackpotResultOpen && !_jackpotPopupClosed;
+    const bool manual = popups || _jackpotPopupPending;
+    if (!manual) FinishActionsAfterSpin(false);
+    if (!is5OfAKindOpen) PlayLineSequence(manual);
+}
+
+bool SlotsMachineController::CheckFor5OfAKind()
+{
+    isWinnerPopupOpen = false;
+    _winPopupsInfo.clear();
+    if (!_lastSpinResult) {
+        is5OfAKindOpen = false;
+        return false;
+    }
+    int kindSum = 0;
+    bool kind = false;
+    for (const auto& l : _lastSpinResult->winLines) {
+        if (l.winnersIcons.size() != 5) continue;
+        kind = true;
+        kindSum += static_cast<int>(std::trunc(l.winValue));
+    }
+    if (kind) _winPopupsInfo.emplace_back(WinPopupType::Kind, kindSum);
+    const double rew = _lastSpinResult->totalReward;
+    if (rew > 0.0) {
+        for (const auto& [type, m] : _winMultipliers) {
+            if (rew >= static_cast<double>(_totalBet) * static_cast<double>(m)) {
+                _winPopupsInfo.emplace_back(type, static_cast<int>(std::trunc(rew)));
+                break;
+            }
+        }
+    }
+    is5OfAKindOpen = kind;
+    if (!_winPopupsInfo.empty()) OpenFirstWinPopup();
+    return !_winPopupsInfo.empty() || isWinnerPopupOpen;
+}
+
+void SlotsMachineController::OpenFirstWinPopup()
+{
+    if (_winPopupsInfo.empty()) return;
+    const auto [type, amount] = _winPopupsInfo.front();
+    GameHolderTool::SetDataByType(DataType::GameWinPopup,
+                                  Payload{std::int32_t{static_cast<std::int32_t>(type)}, std::int32_t{amount}});
+    if (!isWinnerPopupOpen) {
+        isWinnerPopupOpen = true;
+        Hud([](ISlotMachineHud& h) {
+            h.ChangeSpinButtonsState(false);
+            h.SetAllButtonsInteractablity(false);
+            h.SetAutospinInteractability(false);
+        });
+    }
+    _winPopupsInfo.erase(_winPopupsInfo.begin());
+}
+
+void SlotsMachineController::OnFiveOfAKindPopupClosed()
+{
+    Engine::Log::Info("5 of a kind closed");
+    if (!_winPopupsPending) return;
+    const bool entriesRemain = !_winPopupsInfo.empty();
+    if (is5OfAKindOpen) {
+        is5OfAKindOpen = false;
+        Hud([](ISlotMachineHud& h) { h.StartCountersManually(); });
+        PlayLineSequence(entriesRemain || _jackpotPopupPending);
+    }
+    if (entriesRemain) {
+        OpenFirstWinPopup();
+        return;
+    }
+    _winPopupsPending = false;
+    if (_jackpotPopupPending) return;
+    FinishAfterPopups(true, !needToShowWinnerPopup);
+    if (needToShowWinnerPopup) ShowFreeSpinsWinnerPopup();
+}
+
+void SlotsMachineController::OnJackpotPopupClosed()
+{
+    if (IsSpinning) {
+        _jackpotPopupClosed = true;
+        return;
+    }
+    if (!_jackpotPopupPending) return;
+    _jackpotPopupPending = false;
+    if (_winPopupsPending) return;
+    FinishAfterPopups(true, true);
+}
+
+void SlotsMachineController::PlayLineSequence(bool startAutospinManually)
+{
+    Engine::Log::Info("PlayLineSequence, winlines = {}", _winItems.size());
+    KillSequence(_autoSpinsSequence);
+    _autoSpinsSequence = DoActionDelayed(0.0f, [this, startAutospinManually] { StartLineSequence(startAutospinManually); });
+}
+
+void SlotsMachineController::StartLineSequence(bool manual)
+{
+    if (_winItems.empty()) {
+        if (!manual) AddAutospinToSequence();
+        return;
+    }
+    KillSequence(_certainLinesSequence);
+    Engine::Tween sequence = Tweens().Sequence();
+    const float gap = _winItems.size() == 1 ? LINE_SWITCH_INTERVAL : LINE_BLINK_INTERVAL;
+    for (auto& panel : _winItems) {
+        AddSingleLineBlink(sequence, panel.get(), manual);
+        sequence.AppendInterval(gap);
+    }
+    if (!manual) {
+        std::weak_ptr<bool> alive = _alive;
+        sequence.AppendCallback([this, alive] {
+            if (auto a = alive.lock(); a && *a) AddAutospinToSequence();
+        });
+    }
+    sequence.SetLoops(-1);
+    _certainLinesSequence = sequence;
+}
+
+void SlotsMachineController::AddSingleLineBlink(Engine::Tween& sequence, WinPanelItem* panel, bool manual)
+{
+    AppendChangingLineState(sequence, panel, true, true, true, true, manual);
+    sequence.AppendInterval(1.0f);
+    AppendChangingLineState(sequence, panel, false, false, false, true, manual);
+    sequence.AppendInterval(1.0f);
+    AppendChangingLineState(sequence, panel, true, true, false, true, manual);
+    sequence.AppendInterval(1.0f);
+    AppendChangingLineState(sequence, panel, false, false, false, false, manual);
+}
+
+void SlotsMachineController::AppendChangingLineState(Engine::Tween& sequence, WinPanelItem* panel, bool enableFrames,
+                                                     bool enableLine, bool overrideTextAnimationState,
+                                                     bool textAnimationState, bool startAutospinManually)
+{
+    std::weak_ptr<bool> alive = _alive;
+    sequence.AppendCallback([=, this] {
+        auto a = alive.lock();
+        if (!a || !*a) return;
+        panel->ChangeState(enableLine);
+        ChangeFrameState(panel, enableFrames, true, overrideTextAnimationState, textAnimationState);
+        const bool last = !enableFrames && !enableLine && !overrideTextAnimationState && !textAnimationState &&
+                          !startAutospinManually;
+        if (!last) return;
+        if (needToShowWinnerPopup) {
+            ShowFreeSpinsWinnerPopup();
+        } else if (_freeSpinsLeft < 0 && autoSpin) {
+            KillSequence(_certainLinesSequence);
+            AddAutospinToSequence();
+        }
+    });
+}
+
+void SlotsMachineController::ChangeFrameState(WinPanelItem* winPanel, bool disabled, bool useDisabledState,
+                                              bool overrideTextAnimationState, bool textAnimationState)
+{
+    if (!winPanel || winPanel->Frames().empty()) return;
+    const auto inPanel = [winPanel](int index) {
+        return std::find(winPanel->Frames().begin(), winPanel->Frames().end(), index) != winPanel->Frames().end();
+    };
+    WinnerFrameItem* textFrame = nullptr;
+    float leftmost = 0.0f;
+    for (auto& frame : frameItems) {
+        if (!inPanel(frame->index) || !frame->Object()) continue;
+        const float x = frame->Object()->GetTransform().Position().x;
+        if (!textFrame || x < leftmost) {
+            textFrame = frame.get();
+            leftmost = x;
+        }
+    }
+    const bool shown = disabled || !useDisabledState;
+    for (auto& frame : frameItems) {
+        if (inPanel(frame->index)) {
+            frame->ChangeBorderState(shown, winPanel->LineColor());
+        } else if (disabled) {
+            frame->ChangeBorderState(false, Engine::Color{0.0f, 0.0f, 0.0f, 0.0f});
+        }
+    }
+    if (textFrame) {
+        textFrame->SetWinTextAmount(winPanel->winValue);
+        if (overrideTextAnimationState) textFrame->UpdateAnimation(textAnimationState);
+    }
+}
+
+void SlotsMachineController::ChangeFrameState(bool state)
+{
+    for (auto& frame : frameItems) frame->ChangeState(state);
+}
+
+void SlotsMachineController::AddAutospinToSequence()
+{
+    for (auto& panel : _winItems) panel->ChangeState(false);
+    ChangeFrameState(false);
+    if (autoSpin && !_slotsServer.IsBonusGame) Run(true);
+}
+
+void SlotsMachineController::OnGameInfoPopupShownHandler(bool shown)
+{
+    if (_context.slotMachine) _context.slotMachine->SetActive(!shown);
+}
+
+} // namespace Tarvolim::Slots

@@ -1,0 +1,109 @@
+#include "engine/core/Log.h"
+#include "games/slots/payline/tests/SlotsMachineRig.h"
+
+using namespace SlotsMachineTesting;
+
+TEST(ReelGeometry, WindowWrapsAtBothEndsOfTheStrip)
+{
+    struct Case { const char* name; std::vector<int> strip; int stop; std::optional<std::array<int, 3>> window; };
+    const Case cases[] = {
+        {"middle", {5, 6, 7, 8}, 2, std::array<int, 3>{6, 7, 8}},
+        {"stop 0 shows the last cell below", {5, 6, 7, 8}, 0, std::array<int, 3>{8, 5, 6}},
+        {"last stop shows the first cell above", {5, 6, 7, 8}, 3, std::array<int, 3>{7, 8, 5}},
+        {"index past the strip", {5, 6, 7, 8}, 4, std::nullopt},
+        {"negative index", {5, 6, 7, 8}, -1, std::nullopt},
+        {"empty strip", {}, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReelGeometry::Window(c.strip, c.stop), c.window);
+    }
+}
+
+TEST(ReelGeometry, StopDistanceIsTheSmallestStrictlyPositiveCandidate)
+{
+    struct Case { const char* name; std::vector<float> candidates; float size; float delta; };
+    const Case cases[] = {
+        {"nearest copy above the line", {3.2f, 16.0f}, 12.8f, 3.2f},
+        {"a candidate below counts one strip later", {-3.2f, 20.0f}, 12.8f, 9.6f},
+        {"exactly on the line does not count", {0.0f, 12.8f}, 12.8f, 12.8f},
+        {"none counts", {-20.0f}, 12.8f, 10000.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(ReelGeometry::DeltaToStop(c.candidates, c.size), c.delta, 1e-4f);
+    }
+}
+
+TEST(ReelGeometry, CopiesWrapBelowThreeCellsUnderTheirLength)
+{
+    struct Case { const char* name; float y; float moved; float target; };
+    // Strip of 8 cells: size 12.8, wrap line -(12.8 + 4.8) = -17.6.
+    const Case cases[] = {
+        {"above the wrap line stays", -17.5f, -17.5f, -17.5f},
+        {"on the wrap line jumps up by two strips", -17.6f, 8.0f, 8.0f},
+        {"a target at the strip length jumps down", 12.8f, 12.8f, -12.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(ReelGeometry::Wrap(c.y, 12.8f, 1.6f), c.moved, 1e-4f);
+        EXPECT_NEAR(ReelGeometry::WrapTarget(c.y, 12.8f, 1.6f), c.target, 1e-4f);
+    }
+}
+
+TEST(ReelGeometry, LosingIndexTakesTheFirstPlainWindow)
+{
+    struct Case { const char* name; std::vector<int> strip; bool onlyBonuses; int index; };
+    const std::vector<int> wilds{9};
+    const Case cases[] = {
+        {"first window without wild or bonus and with three symbols", {9, 10, 1, 2, 3, 4}, false, 3},
+        {"repeats are fine on the later reels", {1, 1, 1, 1}, true, 1},
+        {"repeats do not qualify on the first reels", {1, 1, 1, 1}, false, 0},
+        {"every window holds a wild or a bonus", {9, 1, 10, 2}, true, 0},
+        {"the wrap window of stop 0 is tried last", {1, 2, 9, 3, 4}, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReelGeometry::LosingIndex(c.strip, c.onlyBonuses, 10, wilds), c.index);
+    }
+}
+
+TEST(Reels, BuildPutsTwoCopiesAStripApartAndNamesEveryCell)
+{
+    std::vector<std::vector<int>> strips(5, PlainStrip());
+    strips[2] = {0, 1, 2, 3, 4, 5};
+    MachineRig rig(strips);
+    ASSERT_EQ(rig.machine->ColumnItems().size(), 5u);
+    for (std::size_t reel = 0; reel < 5; ++reel) {
+        SCOPED_TRACE(reel);
+        const auto& blocks = rig.machine->BlockOfSlotsList()[reel];
+        ASSERT_EQ(blocks.size(), 2u);
+        const float size = static_cast<float>(strips[reel].size()) * 1.6f;
+        EXPECT_FLOAT_EQ(blocks[0]->Size(), size);
+        EXPECT_NEAR(blocks[1]->SelfTransform().LocalPosition().y - blocks[0]->SelfTransform().LocalPosition().y, size,
+                    1e-4f);
+        EXPECT_EQ(blocks[1]->SelfTransform().GetSceneObject().Name(), "Block_1");
+        EXPECT_EQ(rig.machine->Columns()[reel].size(), 2 * strips[reel].size());
+        // The random start never leaves strip cell 1 on the line.
+        EXPECT_GT(std::fabs(rig.StopCellHeight(static_cast<int>(reel), 1)), 1e-3f);
+    }
+    EXPECT_EQ(rig.machine->Columns()[0][3]->selfObject->Name(), "Item_Slot_3_(3)");
+    EXPECT_EQ(rig.host.ReportsOf(EventType::GameLoaded).size(), 1u);
+}
+
+TEST(Reels, AFieldWithoutItsReelContainersIsNotBuiltAndNeverReportsLoaded)
+{
+    MachineRig rig;
+    SlotsMachineContext context;
+    context.engine = &rig.engine;
+    Engine::SceneObject& empty = rig.engine.Scenes().GetActiveScene()->CreateRoot("SlotMachine_Screen_NEW");
+    context.slotMachine = &empty;
+    context.def = FamilyBDefaults();
+    context.assets.templateByPath = [&rig](std::string_view) { return rig.itemTemplate.get(); };
+    SlotsMachineController machine(std::move(context));
+    Engine::LogCapture log;
+    machine.SetSlotMachineMatrix(std::vector<std::vector<int>>(5, PlainStrip()));
+    EXPECT_TRUE(machine.ColumnItems().empty());
+    EXPECT_TRUE(log.Contains("SlotsColumn_0/Slots"));
+    EXPECT_EQ(rig.host.ReportsOf(EventType::GameLoaded).size(), 1u);
+}

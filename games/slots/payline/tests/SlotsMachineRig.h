@@ -1,0 +1,215 @@
+#pragma once
+
+#include "bridge/testing/FakeGameHost.h"
+#include "engine/app/Engine.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "games/slots/payline/SlotsMachineController.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace SlotsMachineTesting {
+
+using namespace Tarvolim::Slots;
+using namespace Tarvolim::Ondrith::Common;
+
+// Every HUD call by name, in order.
+class RecordingHud : public ISlotMachineHud {
+public:
+    void ResetWinAmount() override { calls.push_back("ResetWinAmount"); }
+    void SetGeneralButtonsInteractablity(bool b) override { calls.push_back(fmt::format("General({})", b)); }
+    void SetSpinButtonsInteractability(bool s, bool t) override { calls.push_back(fmt::format("SpinButtons({},{})", s, t)); }
+    void SetAllButtonsInteractablity(bool b) override { calls.push_back(fmt::format("All({})", b)); }
+    void StopAutospins() override { calls.push_back("StopAutospins"); }
+    void SetAutospinInteractability() override { calls.push_back("Autospin()"); }
+    void SetAutospinInteractability(bool b) override { calls.push_back(fmt::format("Autospin({})", b)); }
+    void ChangeSpinButtonsState(bool b) override { calls.push_back(fmt::format("SpinState({})", b)); }
+    void StartCountersManually() override { calls.push_back("StartCounters"); }
+    void SetAfterFreeSpinsState() override { calls.push_back("AfterFreeSpins"); }
+    void ShowWinnerPopup() override { calls.push_back("WinnerPopup"); }
+    int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+    std::vector<std::string> calls;
+};
+
+// Every sound request: "+Name" for a start, "-Name" for a stop.
+class RecordingSound : public ISlotMachineSound {
+public:
+    void PlaySound(std::string_view sound, const MachineSoundParameters& p) override
+    {
+        played.push_back("+" + std::string(sound));
+        parameters.push_back(p);
+    }
+    void StopSound(std::string_view sound) override { played.push_back("-" + std::string(sound)); }
+    std::vector<std::string> Starts() const
+    {
+        std::vector<std::string> out;
+        for (const auto& s : played) {
+            if (s[0] == '+') out.push_back(s.substr(1));
+        }
+        return out;
+    }
+    std::vector<std::string> played;
+    std::vector<MachineSoundParameters> parameters;
+};
+
+inline std::vector<int> PlainStrip() { return {0, 1, 2, 3, 4, 5, 6, 7}; }
+
+// A slot machine on a playing field built in code, with a recording HUD, sound and bet.
+struct MachineRig {
+    static constexpr float FRAME = 1.0f / 60.0f;
+
+    explicit MachineRig(std::vector<std::vector<int>> strips = std::vector<std::vector<int>>(5, PlainStrip()),
+                        std::vector<int> betLevels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100})
+    {
+        engine.SetRandom(std::make_unique<Engine::SeededRandom>(7));
+        host.answers[DataType::ConnectStatus] = Payload{true};
+        host.answers[DataType::JackpotStatusData] = Payload{false, 0.0};
+        BuildField();
+        BuildTemplates();
+        SlotsMachineContext context;
+        context.engine = &engine;
+        context.slotMachine = field;
+        context.def = FamilyBDefaults();
+        context.def.identity.gameName = "TestSlot";
+        context.money = &money;
+        context.hud = &hud;
+        context.sound = &sound;
+        context.bet = [this](double amount, std::function<void(bool)> callback) {
+            betAmounts.push_back(amount);
+            betStates.push_back(machine->CurrentBetState());
+            betCallbacks.push_back(std::move(callback));
+            if (onBet) onBet();
+        };
+        context.assets.templateByPath = [this](std::string_view path) -> const Engine::SceneObject* {
+            if (path == "prefabs/gameplay/item_slot") return itemTemplate.get();
+            if (path == "prefabs/gameplay/framewinner") return frameTemplate.get();
+            return nullptr;
+        };
+        machine = std::make_unique<SlotsMachineController>(std::move(context));
+        engine.AddHook(Engine::FrameStage::Update, [this] {
+            if (machine) machine->Update();
+        });
+        player.SetUserData(Player{1000.0, 0.0});
+        machine->SetSlotMachineMatrix(strips);
+        if (!betLevels.empty()) machine->SetBets(betLevels);
+    }
+
+    void BuildField()
+    {
+        Engine::Scene& scene = engine.Scenes().CreateScene("Game");
+        field = &scene.CreateRoot("SlotMachine_Screen_NEW");
+        for (int i = 0; i < 5; ++i) {
+            Engine::SceneObject& column = field->CreateChild(fmt::format("SlotsColumn_{}", i));
+            column.GetTransform().SetLocalPosition({static_cast<float>(i) * 2.0f, 0.0f, 0.0f});
+            column.CreateChild("Slots");
+            column.CreateChild("shadow");
+        }
+        Engine::SceneObject& lines = field->CreateChild("Lines");
+        for (int i = 0; i < 20; ++i) {
+            auto& renderer = lines.CreateChild(fmt::format("Lines_{}", i)).AddComponent<Engine::LineRenderer>();
+            renderer.endColor = Engine::Color{0.1f * static_cast<float>(i % 10), 0.5f, 0.25f, 1.0f};
+        }
+        Engine::SceneObject& dotsRoot = lines.CreateChild("Dots");
+        for (int n = 1; n <= 20; ++n) {
+            Engine::SceneObject& dot = dotsRoot.CreateChild(fmt::format("dot_{}", n));
+            dot.CreateChild("Text").AddComponent<Engine::TextMesh>();
+            dot.CreateChild("Glow").AddComponent<Engine::SpriteRenderer>();
+        }
+        field->CreateChild("FreeSpinsBorder");
+    }
+
+    void BuildTemplates()
+    {
+        itemTemplate = std::make_unique<Engine::SceneObject>("item_slot");
+        itemTemplate->AddComponent<Engine::SpriteRenderer>();
+        frameTemplate = std::make_unique<Engine::SceneObject>("framewinner");
+        frameTemplate->CreateChild("Frame").AddComponent<Engine::SpriteRenderer>();
+        Engine::SceneObject& maskIcon = frameTemplate->CreateChild("MaskIcon");
+        maskIcon.CreateChild("Icon").AddComponent<Engine::SpriteRenderer>();
+        maskIcon.CreateChild("IconAnim").AddComponent<Engine::SpriteRenderer>();
+        frameTemplate->CreateChild("Mask");
+        frameTemplate->CreateChild("Back").AddComponent<Engine::SpriteRenderer>();
+        frameTemplate->CreateChild("Text_Amount").AddComponent<Engine::TextMesh>();
+    }
+
+    void Step(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) engine.Step(FRAME);
+    }
+    void StepSeconds(float seconds) { Step(static_cast<int>(std::ceil(seconds / FRAME))); }
+    // Steps until the spin has ended (at most a minute of frames); false when it never does.
+    bool StepUntilIdle()
+    {
+        for (int i = 0; i < 3600 && machine->IsSpinning; ++i) Step();
+        return !machine->IsSpinning;
+    }
+
+    // A result with these stop indices, win lines and shells; balances in entries.
+    static SpinResultData Result(std::vector<int> stops, double reward = 0.0,
+                                 std::vector<SpinResultWinInfoItem> lines = {},
+                                 std::vector<SpinResultWinItem> shells = {}, double balance = 1000.0,
+                                 double winBalance = 0.0)
+    {
+        SpinResultData r;
+        r.status = true;
+        r.totalReward = reward;
+        r.currentBalance = balance;
+        r.currentWinBalance = winBalance;
+        r.resultMatrix = std::move(stops);
+        r.winLines = std::move(lines);
+        r.shellInfo = std::move(shells);
+        return r;
+    }
+
+    // Starts a spin, hands it `result` and steps until the reels have stopped.
+    bool SpinTo(const SpinResultData& result)
+    {
+        if (!machine->Run(true)) return false;
+        machine->HandleBetResponse(result);
+        return StepUntilIdle();
+    }
+
+    // Height of stop cell `stop` of reel `reel` above its stop line, nearest copy first.
+    float StopCellHeight(int reel, int stop) const
+    {
+        const auto& blocks = machine->BlockOfSlotsList()[static_cast<std::size_t>(reel)];
+        const auto& cells = machine->Columns()[static_cast<std::size_t>(reel)];
+        const std::size_t length = cells.size() / blocks.size();
+        float best = 1e9f;
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            if (cells[k]->posNum != stop) continue;
+            const float h = cells[k]->selfTransform()->LocalPosition().y +
+                            blocks[k / length]->SelfTransform().LocalPosition().y;
+            if (std::fabs(h) < std::fabs(best)) best = h;
+        }
+        return best;
+    }
+
+    std::vector<FakeGameHost::Request> Requests(DataType type) const { return host.RequestsOf(type); }
+
+    Engine::Engine engine;
+    FakeGameHost host;
+    Engine::SceneObject* field = nullptr;
+    std::unique_ptr<Engine::SceneObject> itemTemplate;
+    std::unique_ptr<Engine::SceneObject> frameTemplate;
+    PlayerController player;
+    PlayerMoney money{player};
+    RecordingHud hud;
+    RecordingSound sound;
+    std::vector<double> betAmounts;
+    std::vector<BetRequestState> betStates;
+    std::vector<std::function<void(bool)>> betCallbacks;
+    std::function<void()> onBet;
+    std::unique_ptr<SlotsMachineController> machine;
+};
+
+} // namespace SlotsMachineTesting

@@ -1,0 +1,560 @@
+#include "engine/core/Log.h"
+#include "games/slots/payline/tests/SlotsMachineRig.h"
+
+using namespace SlotsMachineTesting;
+
+namespace {
+
+std::vector<int> BonusAtSeven() { return {0, 1, 2, 3, 4, 5, 6, 10}; }
+
+std::string PayloadText(const FakeGameHost::Request& r, std::size_t i)
+{
+    auto text = ReadElement<std::string>(r.payload, i, "test");
+    return text ? *text : std::string();
+}
+
+bool AllStopCellsOnTheLine(MachineRig& rig, const std::vector<int>& stops)
+{
+    bool ok = true;
+    for (int reel = 0; reel < 5; ++reel) {
+        const float h = rig.StopCellHeight(reel, stops[static_cast<std::size_t>(reel)]);
+        if (std::fabs(h) > 1e-3f) {
+            ADD_FAILURE() << "reel " << reel << " rests " << h << " off its stop line";
+            ok = false;
+        }
+        const auto& blocks = rig.machine->BlockOfSlotsList()[static_cast<std::size_t>(reel)];
+        const float gap = std::fabs(blocks[1]->SelfTransform().LocalPosition().y -
+                                    blocks[0]->SelfTransform().LocalPosition().y);
+        if (std::fabs(gap - blocks[0]->Size()) > 1e-3f) {
+            ADD_FAILURE() << "reel " << reel << " copies are " << gap << " apart";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+// ---- Bets
+
+TEST(SlotsMachineBets, ButtonsWrapAtTheEndsOfTheList)
+{
+    struct Case { const char* name; int levels; int start; int step; int index; };
+    const Case cases[] = {
+        {"plus at the top level goes to 0", 10, 9, +1, 0},
+        {"minus at 0 goes to the top level", 10, 0, -1, 9},
+        {"plus in the middle", 10, 4, +1, 5},
+        {"plus at the end of a short list goes to 0", 4, 3, +1, 0},
+        {"minus at 0 of a short list goes to its last level", 4, 0, -1, 3},
+        {"a list longer than ten still stops at the tenth", 12, 9, +1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> levels;
+        for (int i = 0; i < c.levels; ++i) levels.push_back(10 * (i + 1));
+        MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), levels);
+        rig.machine->currentBetIndex = c.start;
+        if (c.step > 0) {
+            rig.machine->OnAddBetButtonOnClickHandler();
+        } else {
+            rig.machine->OnDecreaseBetButtonOnClickHandler();
+        }
+        EXPECT_EQ(rig.machine->currentBetIndex, c.index);
+        EXPECT_EQ(rig.machine->TotalBet(), levels[static_cast<std::size_t>(c.index)]);
+    }
+}
+
+TEST(SlotsMachineBets, ChangesBeforeTheLevelsArriveDoNothing)
+{
+    MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {});
+    std::vector<int> totals;
+    rig.machine->OnBetChange.Add([&](int t) { totals.push_back(t); });
+    rig.machine->OnAddBetButtonOnClickHandler();
+    rig.machine->OnDecreaseBetButtonOnClickHandler();
+    EXPECT_FALSE(rig.machine->SetLowerBet());
+    EXPECT_EQ(rig.machine->currentBetIndex, 0);
+    EXPECT_TRUE(totals.empty());
+    rig.machine->SetBets({5, 15});
+    EXPECT_EQ(totals, std::vector<int>{5});
+}
+
+TEST(SlotsMachineBets, TotalBetAddsTheJackpotFeeInWholeEntries)
+{
+    struct Case { const char* name; bool optedIn; double fee; int total; };
+    const Case cases[] = {
+        {"without the opt-in the level alone", false, 0.015, 100},
+        {"a fractional entry is truncated", true, 0.015, 101},
+        {"truncated, not rounded", true, 0.019, 101},
+        {"a fee just below a whole entry in binary keeps it", true, 0.29, 129},
+        {"another such fee", true, 0.57, 157},
+        {"a negative fee adds nothing", true, -0.5, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {100, 200});
+        rig.host.answers[DataType::JackpotStatusData] = Payload{c.optedIn, c.fee};
+        rig.machine->OnGameAction(EventType::UpdateBet);
+        EXPECT_EQ(rig.machine->TotalBet(), c.total);
+        EXPECT_EQ(rig.machine->JackpotStatus(), c.optedIn);
+    }
+}
+
+TEST(SlotsMachineBets, LoweringStopsAtTheFirstAffordableLevel)
+{
+    MachineRig rig;
+    rig.machine->currentBetIndex = 5;
+    rig.machine->UpdateTotalBet();
+    rig.player.SetMoney(30.0);
+    int changes = 0;
+    rig.machine->OnBetChange.Add([&](int) { ++changes; });
+    EXPECT_TRUE(rig.machine->SetLowerBet());
+    EXPECT_EQ(rig.machine->currentBetIndex, 2);
+    EXPECT_EQ(changes, 3);
+
+    rig.player.SetMoney(5.0);
+    EXPECT_FALSE(rig.machine->Run(true));
+    EXPECT_EQ(rig.machine->currentBetIndex, 0);
+    EXPECT_TRUE(rig.betAmounts.empty());
+    EXPECT_TRUE(rig.Requests(DataType::SpinStatus).empty());
+    EXPECT_EQ(rig.hud.Count("StopAutospins"), 1);
+}
+
+// ---- Spin cycle
+
+TEST(SlotsMachineSpin, LosingSpinStopsEveryReelOnItsResultAndAppliesTheBalanceAtTheEnd)
+{
+    MachineRig rig;
+    std::vector<double> earned;
+    rig.machine->OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    ASSERT_TRUE(rig.machine->Run(true));
+    EXPECT_EQ(rig.betAmounts, std::vector<double>{10.0});
+    ASSERT_EQ(rig.Requests(DataType::SpinStatus).size(), 1u);
+    EXPECT_EQ(ReadElement<bool>(rig.Requests(DataType::SpinStatus)[0].payload, 0, "t"), true);
+
+    rig.StepSeconds(0.2f);
+    const std::vector<int> stops{2, 3, 4, 5, 6};
+    rig.machine->HandleBetResponse(MachineRig::Result(stops, 0.0, {}, {}, 990.0, 0.0));
+    rig.StepSeconds(1.2f);
+    EXPECT_FALSE(rig.machine->FinishedSpins()) << "the reels stop no earlier than 1.5 s";
+    EXPECT_DOUBLE_EQ(rig.money.Money(), 1000.0) << "the result's balance waits for the reels";
+    ASSERT_TRUE(rig.StepUntilIdle());
+
+    AllStopCellsOnTheLine(rig, stops);
+    EXPECT_DOUBLE_EQ(rig.money.Money(), 990.0);
+    EXPECT_EQ(earned, std::vector<double>{0.0});
+    ASSERT_EQ(rig.Requests(DataType::SpinStatus).size(), 2u);
+    EXPECT_EQ(ReadElement<bool>(rig.Requests(DataType::SpinStatus)[1].payload, 0, "t"), false);
+    const auto starts = rig.sound.Starts();
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), "StopSpin"), 5);
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), "Spin"), 1);
+    EXPECT_NE(std::find(rig.sound.played.begin(), rig.sound.played.end(), "-Spin"), rig.sound.played.end());
+    rig.StepSeconds(2.0f);
+    for (const auto& column : rig.machine->ColumnItems()) {
+        EXPECT_NEAR(column->Transform()->LocalPosition().y, 0.0f, 1e-4f) << "the bounce returns";
+        EXPECT_EQ(column->currentState, ColumnState::None);
+    }
+}
+
+TEST(SlotsMachineSpin, StopTimingFollowsTheResultAndTheStopPresses)
+{
+    struct Case { const char* name; float resultAt; std::vector<float> pressesAt; float stopBeginsAt; };
+    const Case cases[] = {
+        {"an early result waits for the minimum spin time", 0.2f, {}, 1.5f},
+        {"a late result stops the reels at once", 10.0f, {}, 10.0f},
+        {"one press takes 0.75 s off", 0.0f, {0.1f}, 0.75f},
+        {"two presses stop as soon as the result is in", 0.3f, {0.05f, 0.1f}, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineRig rig;
+        ASSERT_TRUE(rig.machine->Run(true));
+        float t = 0.0f;
+        bool delivered = false;
+        std::size_t pressed = 0;
+        float began = -1.0f;
+        while (t < 12.0f && began < 0.0f) {
+            if (!delivered && t >= c.resultAt - 1e-4f) {
+                rig.machine->HandleBetResponse(MachineRig::Result({1, 2, 3, 4, 5}));
+                delivered = true;
+            }
+            if (pressed < c.pressesAt.size() && t >= c.pressesAt[pressed] - 1e-4f) {
+                rig.machine->StopSpin(false);
+                ++pressed;
+            }
+            rig.Step();
+            t += MachineRig::FRAME;
+            if (rig.machine->FinishedSpins()) began = t;
+        }
+        EXPECT_NEAR(began, c.stopBeginsAt, 1.5f * MachineRig::FRAME);
+    }
+}
+
+TEST(SlotsMachineSpin, QuickStopStopsReelKAfterKTenthsAndStillRestsOnTheResult)
+{
+    MachineRig rig;
+    ASSERT_TRUE(rig.machine->Run(true));
+    // Two presses at once: the stop begins while the reels are still winding up.
+    rig.machine->StopSpin(false);
+    rig.machine->StopSpin(false);
+    const std::vector<int> stops{6, 0, 7, 3, 1};
+    rig.machine->HandleBetResponse(MachineRig::Result(stops));
+    std::vector<float> restAt(5, -1.0f);
+    float t = 0.0f;
+    while (t < 3.0f) {
+        rig.Step();
+        t += MachineRig::FRAME;
+        for (std::size_t k = 0; k < 5; ++k) {
+            if (restAt[k] < 0.0f && rig.machine->BlockOfSlotsList()[k][0]->StoppedAfterSpin()) restAt[k] = t;
+        }
+    }
+    for (std::size_t k = 1; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(restAt[k] - restAt[0], 0.1f * static_cast<float>(k), 1.5f * MachineRig::FRAME);
+    }
+    ASSERT_TRUE(rig.StepUntilIdle());
+    AllStopCellsOnTheLine(rig, stops);
+}
+
+TEST(SlotsMachineSpin, ReelsStopLeftToRightOneAfterAnotherBounce)
+{
+    MachineRig rig;
+    ASSERT_TRUE(rig.machine->Run(true));
+    rig.machine->HandleBetResponse(MachineRig::Result({1, 2, 3, 4, 5}));
+    std::vector<ColumnState> seen;
+    int order = 0;
+    std::vector<int> stoppedOrder(5, -1);
+    for (int i = 0; i < 600 && rig.machine->IsSpinning; ++i) {
+        rig.Step();
+        for (std::size_t k = 0; k < 5; ++k) {
+            if (stoppedOrder[k] < 0 && rig.machine->ColumnItems()[k]->currentState == ColumnState::Stopped) {
+                stoppedOrder[k] = order++;
+            }
+        }
+        // A reel at rest still counts as moving until its bounce is over.
+        for (std::size_t k = 0; k + 1 < 5 && rig.machine->IsSpinning; ++k) {
+            if (rig.machine->BlockOfSlotsList()[k + 1][0]->StoppedAfterSpin()) {
+                EXPECT_EQ(rig.machine->ColumnItems()[k]->currentState, ColumnState::Stopped);
+            }
+        }
+    }
+    EXPECT_EQ(stoppedOrder, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(SlotsMachineSpin, WatchdogEndsASpinWithoutAnswerOnTheLocalLosingResult)
+{
+    std::vector<std::vector<int>> strips(5, PlainStrip());
+    strips[0] = {9, 10, 1, 2, 3, 4};
+    strips[2] = {1, 1, 1, 1};
+    MachineRig rig(strips);
+    Engine::LogCapture log;
+    ASSERT_TRUE(rig.machine->Run(true));
+    rig.StepSeconds(29.9f);
+    EXPECT_TRUE(rig.machine->IsSpinning);
+    EXPECT_FALSE(rig.machine->GotEndMatrix());
+    ASSERT_TRUE(rig.StepUntilIdle());
+    EXPECT_TRUE(log.Contains("SetLosingBetResponse: 3 1 1 1 1 "));
+    AllStopCellsOnTheLine(rig, {3, 1, 1, 1, 1});
+    EXPECT_DOUBLE_EQ(rig.money.Money(), 1000.0) << "a local result changes no balance";
+    EXPECT_EQ(rig.hud.Count("Autospin()"), 1);
+}
+
+TEST(SlotsMachineSpin, RefusedBetEndsTheSpinOnTheLocalLosingResultAtOnce)
+{
+    MachineRig rig;
+    Engine::LogCapture log;
+    ASSERT_TRUE(rig.machine->Run(true));
+    ASSERT_EQ(rig.betCallbacks.size(), 1u);
+    rig.betCallbacks[0](false);
+    EXPECT_TRUE(log.Contains("Connection error"));
+    EXPECT_TRUE(rig.machine->GotEndMatrix());
+    ASSERT_TRUE(rig.StepUntilIdle());
+    AllStopCellsOnTheLine(rig, {1, 1, 1, 1, 1});
+}
+
+TEST(SlotsMachineSpin, ASpinStartedDisconnectedSendsOneBetAndHasAWatchdog)
+{
+    struct Case { const char* name; int reconnections; std::size_t bets; bool endsByWatchdog; };
+    const Case cases[] = {
+        {"no reconnection: the watchdog ends the spin", 0, 0, true},
+        {"one reconnection sends the bet", 1, 1, false},
+        {"a second reconnection sends nothing more", 3, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineRig rig;
+        rig.host.answers[DataType::ConnectStatus] = Payload{false};
+        ASSERT_TRUE(rig.machine->Run(true));
+        EXPECT_TRUE(rig.betAmounts.empty());
+        rig.StepSeconds(1.0f);
+        for (int i = 0; i < c.reconnections; ++i) rig.machine->OnGameAction(EventType::Reconnected);
+        EXPECT_EQ(rig.betAmounts.size(), c.bets);
+        rig.StepSeconds(30.5f);
+        EXPECT_EQ(rig.machine->GotEndMatrix() || !rig.machine->IsSpinning, true);
+        EXPECT_EQ(rig.StepUntilIdle(), true);
+        EXPECT_EQ(rig.betAmounts.size(), c.bets);
+    }
+    // Connected spins: a reconnection sends nothing.
+    MachineRig rig;
+    ASSERT_TRUE(rig.machine->Run(true));
+    rig.machine->OnGameAction(EventType::Reconnected);
+    EXPECT_EQ(rig.betAmounts.size(), 1u);
+}
+
+// ---- Bonus re-spin and free spins
+
+TEST(SlotsMachineFeatures, TwoCountingReelsReSpinTheOtherThreeWithoutStake)
+{
+    struct Case { const char* name; float pressAt; float betAt; };
+    const Case cases[] = {
+        {"the re-spin's bet leaves 3.8 s after its start", -1.0f, 3.8f},
+        {"a stop press sends it at once, a second sends nothing", 0.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<int>> strips(5, PlainStrip());
+        strips[0] = strips[1] = BonusAtSeven();
+        MachineRig rig(strips);
+        ASSERT_TRUE(rig.SpinTo(MachineRig::Result({7, 7, 3, 3, 3}, 0.0, {}, {{10, 0, 7}, {10, 1, 7}})));
+        EXPECT_TRUE(rig.machine->Server().IsBonusGame);
+        EXPECT_TRUE(rig.machine->FreeSpin());
+        EXPECT_EQ(rig.machine->ResultLineForClient(), (std::vector<int>{7, 7, -1, -1, -1}));
+        EXPECT_EQ(rig.machine->BonusLine(), (std::array<int, 5>{1, 1, 0, 0, 0}));
+        EXPECT_EQ(ReadElement<bool>(rig.Requests(DataType::SpinStatus).back().payload, 0, "t"), true);
+        rig.player.SetMoney(0.0);
+
+        rig.StepSeconds(1.9f);
+        EXPECT_FALSE(rig.machine->IsSpinning);
+        for (int i = 0; i < 12 && !rig.machine->IsSpinning; ++i) rig.Step();
+        ASSERT_TRUE(rig.machine->IsSpinning) << "the re-spin starts 2 s after the decision";
+        EXPECT_EQ(PayloadText(rig.Requests(DataType::GameInfoPopup).back(), 1), "BONUS FEATURE WON");
+        EXPECT_EQ(rig.machine->ColumnItems()[0]->currentState, ColumnState::None);
+        EXPECT_EQ(rig.machine->ColumnItems()[2]->currentState, ColumnState::EndMove);
+        EXPECT_TRUE(rig.machine->ColumnItems()[0]->ShadowState());
+        EXPECT_FALSE(rig.machine->ColumnItems()[2]->ShadowState());
+
+        // Time since the re-spin's start.
+        float t = 0.0f;
+        float sentAt = -1.0f;
+        int presses = 0;
+        while (t < 5.0f) {
+            if (c.pressAt >= 0.0f && presses < 2 && t >= c.pressAt - 1e-4f) {
+                rig.machine->StopSpin(false);
+                ++presses;
+            }
+            if (sentAt < 0.0f && rig.betAmounts.size() == 2) sentAt = t;
+            rig.Step();
+            t += MachineRig::FRAME;
+        }
+        EXPECT_EQ(rig.betAmounts.size(), 2u);
+        EXPECT_NEAR(sentAt, c.betAt, 1.5f * MachineRig::FRAME);
+        const BetRequestState& bet = rig.betStates.back();
+        EXPECT_TRUE(bet.freeSpin);
+        EXPECT_EQ(bet.multiplier, 1);
+        EXPECT_EQ(bet.bonusLine, (std::array<int, 5>{1, 1, 0, 0, 0}));
+        EXPECT_EQ(bet.resultLine[0], 7);
+        EXPECT_EQ(bet.resultLine[1], 7);
+        for (int r = 2; r < 5; ++r) EXPECT_TRUE(bet.resultLine[static_cast<std::size_t>(r)] >= 0 &&
+                                                bet.resultLine[static_cast<std::size_t>(r)] < 8);
+
+        rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 1, 2, 3}, 0.0, {}, {}, 0.0, 0.0));
+        ASSERT_TRUE(rig.StepUntilIdle());
+        AllStopCellsOnTheLine(rig, {7, 7, 1, 2, 3});
+        EXPECT_FALSE(rig.machine->Server().IsBonusGame);
+        EXPECT_EQ(rig.Requests(DataType::CloseGameInfoPopup).size(), 1u);
+        EXPECT_EQ(rig.machine->ResultLine(), (std::array<int, 5>{-1, -1, -1, -1, -1}));
+        EXPECT_FALSE(rig.machine->FreeSpin());
+        const auto starts = rig.sound.Starts();
+        EXPECT_EQ(std::count(starts.begin(), starts.end(), "Spin"), 1) << "no spin loop in the re-spin";
+        EXPECT_EQ(std::count(starts.begin(), starts.end(), "BonusGame"), 1);
+    }
+}
+
+TEST(SlotsMachineFeatures, ThreeCountingReelsPlayFifteenFreeSpinsThroughToTheTotalPopup)
+{
+    std::vector<std::vector<int>> strips(5, PlainStrip());
+    strips[0] = strips[1] = strips[2] = BonusAtSeven();
+    MachineRig rig(strips);
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({7, 7, 7, 3, 3}, 0.0, {}, {{10, 0, 7}, {10, 1, 7}, {10, 2, 7}})));
+    EXPECT_EQ(rig.machine->FreeSpinsLeft(), 15);
+    EXPECT_EQ(rig.machine->Multiplier(), 3);
+    EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
+    EXPECT_TRUE(rig.machine->autoSpin);
+
+    std::size_t answered = 1;
+    float t = 0.0f;
+    float firstFreeSpinAt = -1.0f;
+    while (t < 200.0f && rig.hud.Count("WinnerPopup") == 0) {
+        if (rig.betAmounts.size() > answered) {
+            if (firstFreeSpinAt < 0.0f) firstFreeSpinAt = t;
+            rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}));
+            ++answered;
+        }
+        rig.Step();
+        t += MachineRig::FRAME;
+    }
+    EXPECT_NEAR(firstFreeSpinAt, 3.1f, 2.0f * MachineRig::FRAME) << "the intro at once, the first spin 3.1 s later";
+    EXPECT_EQ(rig.betAmounts.size(), 16u);
+    for (std::size_t i = 1; i < rig.betStates.size(); ++i) {
+        EXPECT_EQ(rig.betStates[i].multiplier, 3);
+        EXPECT_TRUE(rig.betStates[i].freeSpin);
+    }
+    std::vector<std::string> banners;
+    for (const auto& r : rig.Requests(DataType::GameInfoPopup)) banners.push_back(PayloadText(r, 1));
+    ASSERT_EQ(banners.size(), 15u);
+    EXPECT_EQ(banners.front(), "FREE GAME 1 OF 15");
+    EXPECT_EQ(banners.back(), "FREE GAME 15 OF 15");
+    EXPECT_EQ(rig.hud.Count("WinnerPopup"), 1);
+    EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
+    EXPECT_EQ(rig.machine->Multiplier(), 1);
+    EXPECT_FALSE(rig.machine->FreeSpin());
+    EXPECT_FALSE(rig.machine->autoSpin);
+    EXPECT_DOUBLE_EQ(rig.money.Money(), 1000.0);
+    const auto starts = rig.sound.Starts();
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), "FreeSpinsStart"), 1);
+    rig.StepSeconds(10.0f);
+    EXPECT_EQ(rig.betAmounts.size(), 16u) << "nothing runs after the series";
+}
+
+TEST(SlotsMachineFeatures, FreeSpinsAwardedWhenAPopupClosesStartOnce)
+{
+    std::vector<std::vector<int>> strips(5, PlainStrip());
+    strips[0] = strips[1] = strips[2] = BonusAtSeven();
+    MachineRig rig(strips);
+    ASSERT_TRUE(rig.machine->Run(true));
+    rig.machine->SetJackpotResultOpen();
+    rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 7, 3, 3}));
+    ASSERT_TRUE(rig.StepUntilIdle());
+    EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1) << "the decisions wait for the jackpot popup";
+    rig.machine->OnGameAction(EventType::JackpotPopupClosed);
+    EXPECT_EQ(rig.machine->FreeSpinsLeft(), 15);
+    rig.StepSeconds(3.0f);
+    EXPECT_EQ(rig.betAmounts.size(), 1u) << "no spin before the free-spin intro has run";
+    rig.StepSeconds(0.2f);
+    EXPECT_EQ(rig.betAmounts.size(), 2u);
+    EXPECT_EQ(rig.machine->FreeSpinsLeft(), 14);
+    rig.StepSeconds(5.0f);
+    EXPECT_EQ(rig.betAmounts.size(), 2u);
+    EXPECT_TRUE(rig.machine->IsSpinning) << "the spin waits for its answer under its watchdog";
+    const auto starts = rig.sound.Starts();
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), "FreeSpinsStart"), 1);
+}
+
+TEST(SlotsMachineFeatures, ReelStopSoundsMarkTheFirstThreeReelsWithOneBonusSymbol)
+{
+    std::vector<std::vector<int>> strips(5, BonusAtSeven());
+    strips[4] = {10, 10, 1, 2, 3};
+    MachineRig rig(strips);
+    // Reels 0 to 3 show one bonus symbol each; reel 4 shows two.
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({7, 0, 6, 7, 0})));
+    std::vector<std::string> stopSounds;
+    for (const auto& s : rig.sound.Starts()) {
+        if (s == "StopSpin" || s.rfind("Bonus", 0) == 0) stopSounds.push_back(s);
+    }
+    EXPECT_EQ(stopSounds, (std::vector<std::string>{"Bonus1", "Bonus2", "Bonus3", "StopSpin", "StopSpin"}));
+    EXPECT_EQ(rig.sound.parameters[1].volume, 0.5f);
+}
+
+// ---- Win presentation
+
+TEST(SlotsMachineWins, BigWinsGoToTheLobbyOneAtATimeAndTheSpinEndsWhenTheLastCloses)
+{
+    using P = std::pair<int, int>;
+    struct Case { const char* name; std::vector<SpinResultWinInfoItem> lines; double reward; std::vector<P> popups; };
+    const SpinResultWinInfoItem three{0, 100.0, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
+    const SpinResultWinInfoItem five{1, 60.7, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}, {2, 3, 2}, {2, 4, 2}}};
+    const SpinResultWinInfoItem small{0, 40.0, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
+    const Case cases[] = {
+        {"the highest tier reached by the total bet", {three}, 100.0,
+         {{static_cast<int>(WinPopupType::BigWin10), 100}}},
+        {"five of a kind first, then the tier", {five}, 60.7,
+         {{static_cast<int>(WinPopupType::Kind), 60}, {static_cast<int>(WinPopupType::BigWin5), 60}}},
+        {"below five total bets no popup", {small}, 40.0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineRig rig;
+        int decisions = 0;
+        rig.machine->OnFreeSpinsUpdated.Add([&](int) { ++decisions; });
+        ASSERT_TRUE(rig.machine->Run(true));
+        rig.machine->HandleBetResponse(MachineRig::Result({2, 2, 2, 2, 2}, c.reward, c.lines));
+        decisions = 0;
+        ASSERT_TRUE(rig.StepUntilIdle());
+        std::vector<P> shown;
+        const auto popupsNow = [&] {
+            std::vector<P> out;
+            for (const auto& r : rig.Requests(DataType::GameWinPopup)) {
+                out.emplace_back(*ReadElement<std::int32_t>(r.payload, 0, "t"), *ReadElement<std::int32_t>(r.payload, 1, "t"));
+            }
+            return out;
+        };
+        for (std::size_t i = 0; i < c.popups.size(); ++i) {
+            EXPECT_EQ(popupsNow().size(), i + 1);
+            EXPECT_EQ(decisions, 0) << "the decisions wait for the last popup";
+            rig.Step();
+            rig.machine->OnGameAction(EventType::GameWinPopupClosed);
+        }
+        EXPECT_EQ(popupsNow(), c.popups);
+        EXPECT_EQ(decisions, 1);
+        rig.machine->OnGameAction(EventType::GameWinPopupClosed);
+        EXPECT_EQ(decisions, 1) << "a stray closing changes nothing";
+        if (!c.popups.empty()) {
+            EXPECT_EQ(rig.hud.Count("SpinState(false)"), 1);
+            EXPECT_EQ(rig.hud.Count("Autospin(false)"), 1);
+        }
+    }
+}
+
+TEST(SlotsMachineWins, AJackpotAndAWinPopupEndTheSpinOnce)
+{
+    struct Case { const char* name; bool jackpotClosesDuringSpin; double reward; int decisionsAtEnd; };
+    const Case cases[] = {
+        {"both popups open: once, after both have closed", false, 100.0, 0},
+        {"a jackpot popup closed while the reels spun holds nothing up", true, 0.0, 1},
+    };
+    const SpinResultWinInfoItem three{0, 100.0, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineRig rig;
+        int decisions = 0;
+        ASSERT_TRUE(rig.machine->Run(true));
+        rig.machine->SetJackpotResultOpen();
+        if (c.jackpotClosesDuringSpin) rig.machine->OnGameAction(EventType::JackpotPopupClosed);
+        rig.machine->HandleBetResponse(MachineRig::Result(
+            {2, 2, 2, 2, 2}, c.reward, c.reward > 0.0 ? std::vector<SpinResultWinInfoItem>{three} : std::vector<SpinResultWinInfoItem>{}));
+        rig.machine->OnFreeSpinsUpdated.Add([&](int) { ++decisions; });
+        ASSERT_TRUE(rig.StepUntilIdle());
+        EXPECT_EQ(decisions, c.decisionsAtEnd);
+        rig.machine->OnGameAction(EventType::JackpotPopupClosed);
+        rig.machine->OnGameAction(EventType::GameWinPopupClosed);
+        EXPECT_EQ(decisions, 1);
+    }
+}
+
+TEST(SlotsMachineWins, WinLinesGetFramesAndBlinkInTurn)
+{
+    MachineRig rig;
+    const SpinResultWinInfoItem first{3, 12.5, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
+    const SpinResultWinInfoItem second{7, 6.0, {{2, 0, 2}, {3, 1, 3}, {4, 2, 4}}};
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({2, 2, 2, 2, 2}, 18.5, {first, second})));
+    const auto& panels = rig.machine->WinItems();
+    ASSERT_EQ(panels.size(), 2u);
+    EXPECT_EQ(panels[0]->lineNumber, 4);
+    EXPECT_EQ(panels[0]->Frames(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(panels[1]->Frames(), (std::vector<int>{1, 4, 5})) << "a symbol on two lines keeps one frame";
+    ASSERT_EQ(rig.machine->FrameItems().size(), 5u);
+    EXPECT_EQ(rig.machine->FrameItems()[0]->Object()->Name(), "WinFrame_1");
+
+    Engine::SceneObject* line3 = rig.field->GetTransform().Find("Lines/Lines_3") ? &rig.field->GetTransform().Find("Lines/Lines_3")->GetSceneObject() : nullptr;
+    Engine::SceneObject* line7 = &rig.field->GetTransform().Find("Lines/Lines_7")->GetSceneObject();
+    ASSERT_NE(line3, nullptr);
+    rig.Step(2);
+    EXPECT_TRUE(line3->ActiveSelf()) << "the first panel blinks first";
+    EXPECT_FALSE(line7->ActiveSelf());
+    EXPECT_TRUE(rig.machine->FrameItems()[1]->BorderShown());
+    EXPECT_FALSE(rig.machine->FrameItems()[3]->BorderShown());
+    EXPECT_EQ(rig.machine->FrameItems()[0]->TextAmount(), "12") << "the leftmost frame shows the line's amount";
+    rig.StepSeconds(4.0f);
+    EXPECT_FALSE(line3->ActiveSelf());
+    EXPECT_TRUE(line7->ActiveSelf()) << "one panel takes 3 s plus a 1 s gap";
+    EXPECT_EQ(rig.machine->FrameItems()[0]->TextAmount(), "6");
+}
