@@ -93,6 +93,45 @@ Engine::Result<BundleSpec> ReadSpec(const fs::path& source)
     return spec;
 }
 
+constexpr int MAX_INCLUDE_DEPTH = 8;
+
+// Replaces every object of the form { "include": "<file>" } by the object that file holds
+// (a path inside the source folder), so one template can be kept in several files.
+Engine::Result<void> ExpandIncludes(nlohmann::json& node, const fs::path& source, const std::string& where, int depth)
+{
+    if (node.is_object()) {
+        if (auto include = node.find("include"); include != node.end()) {
+            if (node.size() != 1 || !include->is_string()) {
+                return MakeError(where + ": an include is an object with one key, \"include\", naming a file");
+            }
+            const std::string file = include->get<std::string>();
+            if (!Engine::IsPlainRelativePath(file)) return MakeError(where + ": include '" + file + "' leaves the folder");
+            if (depth >= MAX_INCLUDE_DEPTH) return MakeError(where + ": includes nest deeper than 8 at '" + file + "'");
+            auto text = ReadFile(source / file);
+            if (!text) return MakeError(where + ": include '" + file + "': " + text.ErrorMessage());
+            node = nlohmann::json::parse(text.Value(), nullptr, false);
+            if (!node.is_object()) return MakeError(where + ": include '" + file + "' is not a JSON object");
+            return ExpandIncludes(node, source, file, depth + 1);
+        }
+    }
+    if (node.is_object() || node.is_array()) {
+        for (auto& child : node) {
+            if (auto r = ExpandIncludes(child, source, where, depth); !r) return r;
+        }
+    }
+    return {};
+}
+
+// A template or scene file with its includes expanded; other files as they are.
+Engine::Result<std::string> ExpandedJson(const fs::path& source, const std::string& name, std::string text)
+{
+    if (text.find("\"include\"") == std::string::npos) return text;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return text;  // the template loader reports the file's own error
+    if (auto r = ExpandIncludes(j, source, name, 0); !r) return r.GetError();
+    return j.dump(1);
+}
+
 bool Hidden(const fs::path& relative)
 {
     for (const auto& part : relative) {
@@ -145,7 +184,9 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
         const std::string scenePrefix = std::string(SCENES_FOLDER) + "/";
         if (name.rfind(scenePrefix, 0) == 0 && EndsWith(Lower(name), ".json") && !spec->types.count(name)) {
             const std::string path = name.substr(scenePrefix.size(), name.size() - scenePrefix.size() - 5);
-            scenes[path] = std::move(bytes.Value());
+            auto expanded = ExpandedJson(source, name, std::move(bytes.Value()));
+            if (!expanded) return expanded.GetError();
+            scenes[path] = std::move(expanded.Value());
             sceneOrder.push_back(path);
             continue;
         }
@@ -161,6 +202,11 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
         if (auto typed = spec->types.find(name); typed != spec->types.end()) {
             kind = typed->second;
             typedFilesSeen[name] = true;
+        }
+        if (kind == Engine::AssetType::Template) {
+            auto expanded = ExpandedJson(source, name, std::move(bytes.Value()));
+            if (!expanded) return expanded.GetError();
+            bytes = std::move(expanded);
         }
         writer.AddAsset(name, kind, std::string_view(bytes.Value()), meta);
     }

@@ -18,6 +18,8 @@ namespace Standin {
 //                        templates, .txt .json .csv .xml .html .htm .yaml .md .bytes text,
 //                        .png .jpg .jpeg sprites, .wav .ogg .mp3 audio clips, others binary
 //   <file>.meta          the asset's meta values (width, height, pivot, length)
+//   { "include": "<file>" }  anywhere in a template or scene stands for the object that file
+//                        (a path inside the folder) holds, so a large template can be split
 //   bundle.json          optional: { "scenes": ["Main", ...], "types": { "<file>": "text" } }
 // Files and folders whose names start with "." are left out. The result depends only on
 // the folder's content.

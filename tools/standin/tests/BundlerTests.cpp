@@ -181,3 +181,43 @@ TEST_F(BundleHost, ServesBuiltGameBundlesWithTheirSizeAndManifest)
 }
 
 } // namespace
+
+TEST_F(Bundler, IncludedFilesStandInForTheirObjects)
+{
+    TempFolder source, out;
+    source.Write("prefabs/gameplay/slots.json",
+                 R"({"name":"Slots","children":[{"name":"Canvas_Front","children":[{"include":"prefabs/ui/page.json"}]}]})");
+    source.Write("prefabs/ui/page.json", R"({"name":"Page","children":[{"include":"prefabs/ui/button.json"}]})");
+    source.Write("prefabs/ui/button.json", R"({"name":"Button_Spin"})");
+    ASSERT_TRUE(Standin::BuildBundle(source.Path(), out.Path() / "databundle").Ok());
+    auto loaded = Engine::AssetBundle::LoadFromFile(out.Path() / "databundle", templates);
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    const Engine::SceneObject* slots = loaded.Value()->LoadTemplate("prefabs/gameplay/slots");
+    ASSERT_NE(slots, nullptr);
+    EXPECT_NE(slots->GetTransform().Find("Canvas_Front/Page/Button_Spin"), nullptr);
+    EXPECT_NE(loaded.Value()->LoadTemplate("prefabs/ui/page"), nullptr) << "an included file is a template of its own too";
+}
+
+TEST_F(Bundler, RefusesIncludesOutsideTheFolderOrWithoutAnObject)
+{
+    struct Case {
+        const char* name;
+        const char* include;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"leaves the folder", R"({"include":"../outside.json"})", "leaves the folder"},
+        {"missing file", R"({"include":"prefabs/none.json"})", "cannot read"},
+        {"not alone", R"({"include":"prefabs/a.json","name":"X"})", "one key"},
+        {"includes itself", R"({"include":"prefabs/gameplay/slots.json"})", "deeper than 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder source, out;
+        source.Write("prefabs/a.json", R"({"name":"A"})");
+        source.Write("prefabs/gameplay/slots.json", std::string(R"({"name":"Slots","children":[)") + c.include + "]}");
+        auto built = Standin::BuildBundle(source.Path(), out.Path() / "databundle");
+        ASSERT_FALSE(built.Ok());
+        EXPECT_NE(built.ErrorMessage().find(c.message), std::string::npos) << built.ErrorMessage();
+    }
+}
