@@ -191,6 +191,12 @@ void GamesManager::StartGame(const std::string& id)
 
 bool GamesManager::StartCurrentGame()
 {
+    if (!_s.engine || !_s.host) {
+        Engine::Log::Error("No engine or bridge host: game {} cannot be started", _currentGame->id);
+        EndOfGame();
+        if (_s.ui) _s.ui->HidePopup<LoadingPopup>();
+        return false;
+    }
     auto bundle = Engine::AssetBundle::LoadFromFile(_currentGame->gameInfo.assetBundleFileName, _s.engine->Templates());
     if (bundle && _s.host->LoadGameFromBundle(std::move(bundle.Value()))) return true;
     if (!bundle) Engine::Log::Error("Main bundle {} cannot be loaded: {}", _currentGame->gameInfo.assetBundleFileName, bundle.ErrorMessage());

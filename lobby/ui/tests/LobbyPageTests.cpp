@@ -135,6 +135,16 @@ TEST_F(LobbyPageTest, TilesFollowTheDisplayOrderWithTheirMarks)
     EXPECT_FALSE(shown(5, "Image_Hot"));
 }
 
+TEST_F(LobbyPageTest, ATileShowsItsGamesNameAndIcon)
+{
+    MiniGameInfo game = Game(82);
+    game.gameLogo = std::make_shared<Engine::Sprite>("irrik-ozor");
+    SetGames({game});
+    Engine::Transform& tile = page->Tiles()[0]->Object().GetTransform();
+    EXPECT_EQ(tile.Find("Text_AppName")->GetSceneObject().GetComponent<Engine::Text>()->text, "Game 82");
+    EXPECT_EQ(tile.Find("Image_AppImage")->GetSceneObject().GetComponent<Engine::Image>()->GetSprite(), game.gameLogo);
+}
+
 TEST_F(LobbyPageTest, NineTilesFillTheFirstPageAndTwelveEachFurtherPage)
 {
     struct Case {
