@@ -176,8 +176,9 @@ TEST_F(SignInTest, ARememberedCodeFillsTheFieldAfterALogoutAndIsNotStoredInTheCl
     EXPECT_EQ(Code(), "98-76-54");
     const std::string stored = engine.GetStorage().Prefs().GetString(AutorizationPage::REMEMBERED_CODE_KEY);
     EXPECT_FALSE(stored.empty());
-    EXPECT_EQ(stored.find("98"), std::string::npos);
+    // The protected form is random text: only the whole code, in either form, must not appear.
     EXPECT_EQ(stored.find("987654"), std::string::npos);
+    EXPECT_EQ(stored.find("98-76-54"), std::string::npos);
     EXPECT_FALSE(log.Contains("987654"));
     EXPECT_FALSE(log.Contains("98-76-54"));
     // The field shows the code masked.
