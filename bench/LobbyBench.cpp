@@ -1,0 +1,138 @@
+// The lobby as the program runs it, against a stand-in in this process: one frame of the
+// lobby page with the whole games list, a cold start to the sign-in page, and the peak
+// memory of a session in the lobby.
+
+#include "app/ScriptRunner.h"
+#include "app/Session.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "tools/standin/TestHarness.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+Standin::RunningStandin& SharedStandin()
+{
+    static Standin::RunningStandin standin = [] {
+        auto started = Standin::StartStandin();
+        if (!started) {
+            std::fprintf(stderr, "bench: %s\n", started.ErrorMessage().c_str());
+            std::exit(1);
+        }
+        return std::move(started.Value());
+    }();
+    return standin;
+}
+
+std::filesystem::path FreshDataDirectory()
+{
+    static std::atomic<int> counter{0};
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("casino-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path);
+    return path;
+}
+
+std::unique_ptr<Casino::Session> MakeSession(const std::filesystem::path& data, std::ostream& trace)
+{
+    Casino::SessionOptions options;
+    options.settings = SharedStandin().clientSettings;
+    options.dataDirectory = data.string();
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    options.resources = std::string(source ? source : ".") + "/resources";
+    options.headless = true;
+    return std::make_unique<Casino::Session>(std::move(options), trace);
+}
+
+// Signs the fixture's first player in and waits for the lobby with its games list.
+bool EnterLobby(Casino::Session& session)
+{
+    std::string script = "wait-page LoginPage\n";
+    for (char digit : std::string("11000001")) {
+        script += std::string("tap Canvas/LoginPage(Clone)/Image_Panel/Button_") + digit + "\n";
+    }
+    script += "tap Canvas/LoginPage(Clone)/Image_Panel/Button_OK\n"
+              "wait-page PrivacyPolicyPage\n"
+              "tap Canvas/PrivacyPolicyPage(Clone)/Panel_Bottom/Button_Ok\n"
+              "wait-page SceneLobbyPage\n"
+              "wait 2\n";
+    auto steps = Casino::ParseScript(script, "bench");
+    return steps && session.Start() && Casino::ScriptRunner(session).Run(steps.Value());
+}
+
+void LobbyFrameWithTheGamesList(benchmark::State& state)
+{
+    Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
+    const auto data = FreshDataDirectory();
+    std::ostringstream trace;
+    auto session = MakeSession(data, trace);
+    if (!EnterLobby(*session)) {
+        state.SkipWithError("the lobby did not come up");
+        return;
+    }
+    for (auto _ : state) {
+        session->Frame();
+    }
+    session.reset();
+    std::filesystem::remove_all(data);
+}
+
+void ColdStartToTheSignInPage(benchmark::State& state)
+{
+    Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
+    auto steps = Casino::ParseScript("wait-page LoginPage within 5\n", "bench");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto data = FreshDataDirectory();
+        std::ostringstream trace;
+        state.ResumeTiming();
+        auto session = MakeSession(data, trace);
+        const bool up = session->Start() && Casino::ScriptRunner(*session).Run(steps.Value());
+        state.PauseTiming();
+        session.reset();
+        std::filesystem::remove_all(data);
+        if (!up) {
+            state.SkipWithError("the sign-in page did not come up");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+// The process's peak resident size with a session in the lobby (run first, so that no
+// other benchmark of this program has raised the peak before).
+void PeakMemoryOfTheLobby(benchmark::State& state)
+{
+    Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
+    const auto data = FreshDataDirectory();
+    std::ostringstream trace;
+    auto session = MakeSession(data, trace);
+    if (!EnterLobby(*session)) {
+        state.SkipWithError("the lobby did not come up");
+        return;
+    }
+    for (auto _ : state) {
+        session->Frame();
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+    session.reset();
+    std::filesystem::remove_all(data);
+}
+
+} // namespace
+
+BENCHMARK(PeakMemoryOfTheLobby)->Iterations(60);
+BENCHMARK(LobbyFrameWithTheGamesList);
+BENCHMARK(ColdStartToTheSignInPage)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
