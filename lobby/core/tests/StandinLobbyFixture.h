@@ -74,17 +74,7 @@ protected:
 
     // Lets every queued request be answered and handed over (including the requests that
     // the answers send), without moving the wall clock.
-    void Settle()
-    {
-        for (int round = 0; round < 30 && Network().PendingRequestCount() > 0; ++round) {
-            for (int i = 0; i < 400 && engine.Net().RunningCount() > 0; ++i) {
-                engine.Net().WaitForActivity(25);
-                engine.Net().Pump();
-            }
-            engine.Step(POLL_FRAME);
-        }
-        ASSERT_EQ(Network().PendingRequestCount(), 0u);
-    }
+    void Settle() { SettleLobbyRequests(engine, Network(), POLL_FRAME); }
     // Moves the wall clock, runs one frame and lets what it sent be answered.
     void Wall(double seconds)
     {

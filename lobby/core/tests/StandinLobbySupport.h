@@ -3,6 +3,7 @@
 // A stand-in server for lobby tests and the lobby environment pointed at it.
 
 #include "lobby/core/LobbyContext.h"
+#include "lobby/core/network/NetworkManager.h"
 
 #include "engine/app/Engine.h"
 #include "engine/net/NetManager.h"
@@ -23,6 +24,20 @@ inline Standin::Fault MakeFault(Standin::FaultKind kind, std::string path, int s
     fault.path = std::move(path);
     fault.status = status;
     return fault;
+}
+
+// Lets every queued lobby request be answered and handed over (including the requests that
+// the answers send), in frames of `frameTime`, without moving the wall clock.
+inline void SettleLobbyRequests(Engine::Engine& engine, const NetworkManager& network, float frameTime)
+{
+    for (int round = 0; round < 30 && network.PendingRequestCount() > 0; ++round) {
+        for (int i = 0; i < 400 && engine.Net().RunningCount() > 0; ++i) {
+            engine.Net().WaitForActivity(25);
+            engine.Net().Pump();
+        }
+        engine.Step(frameTime);
+    }
+    ASSERT_EQ(network.PendingRequestCount(), 0u);
 }
 
 // A base of its own so that it outlives the engine: the server stops after the client's

@@ -1,0 +1,132 @@
+// The wheel from the lobby button to the reward and the cool-down, with the lobby's own
+// player, balance and network services against the stand-in server.
+
+#include "LobbyUiTestSupport.h"
+
+#include "lobby/core/network/NetworkManager.h"
+#include "lobby/core/services/IOtherServices.h"
+#include "lobby/core/services/PlayerManager.h"
+#include "lobby/core/tests/StandinLobbySupport.h"
+#include "lobby/ui/pages/SceneLobbyPage.h"
+#include "lobby/ui/popups/FortuneWheelPopups.h"
+
+#include "engine/core/Clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tarvolim::Ondrith;
+using namespace Tarvolim::Ondrith::Testing;
+
+namespace {
+
+constexpr float FRAME = 1.0f / 60.0f;
+constexpr float POLL_FRAME = 0.6f;
+const std::string LOBBY = "Canvas/SceneLobbyPage(Clone)/";
+const std::string PANEL = LOBBY + "Panel_Top/Button_SpinWheel";
+const std::string WHEEL = std::string(FRONT) + "FortuneWhellPopup(Clone)";
+const std::string WIN = std::string(FRONT) + "FortunaWheelWinPopup(Clone)";
+const std::string INFO = std::string(FRONT) + "InfoPopup(Clone)";
+constexpr const char* BACKEND = "/krelvanti/backend/backend_1/api-backend.php";
+
+class WheelStandinTest : public StandinHolder, public LobbyUiFixture {
+protected:
+    WheelStandinTest()
+    {
+        UseStandin(environment, engine);
+        environment.loginPassword = options.settings.loginPassword;
+        environment.pushApplicationId = options.settings.pushApplicationId;
+        // The lobby's own services in place of the fixture's quiet network and fake player.
+        environment.services.Set<INetworkManager>([](const LobbyContext&) { return nullptr; });
+        environment.services.Set<IPlayerManager>(
+            [](const LobbyContext& context) { return std::make_unique<PlayerManager>(context); });
+        auto clock = std::make_unique<Engine::ManualWallClock>(StandinTest::NOW * 1000);
+        wall = clock.get();
+        engine.SetWallClock(std::move(clock));
+    }
+    ~WheelStandinTest() override { standin->Faults().ReleaseDelays(); }
+
+    void SetUp() override
+    {
+        Start();
+        GameClient::Get<IPlayerManager>().LoginUser("11000001");
+        Settle();
+        ASSERT_TRUE(GameClient::Get<IPlayerManager>().IsPlayerLoggined());
+        uiManager->SetPage<SceneLobbyPage>();
+        wheel = uiManager->Popup<FortuneWhellPopup>();
+    }
+
+    NetworkManager& Network() { return static_cast<NetworkManager&>(GameClient::Get<INetworkManager>()); }
+    void Settle() { SettleLobbyRequests(engine, Network(), POLL_FRAME); }
+    void OpenWheelAndSpin()
+    {
+        Click(PANEL);
+        ASSERT_TRUE(Shown(WHEEL));
+        engine.StepFrames(121, FRAME);
+        Click(WHEEL + "/Button_Center");
+    }
+
+    Engine::ManualWallClock* wall = nullptr;
+    FortuneWhellPopup* wheel = nullptr;
+};
+
+TEST_F(WheelStandinTest, TheServersSectorIsWonAndTheWheelCoolsDownForADay)
+{
+    EXPECT_TRUE(Shown(PANEL + "/Text_DailyEntry"));
+    EXPECT_EQ(TextOf(LOBBY + "Panel_Bottom/Text_EntriesValue"), "5025");
+    standin->State().With([](Standin::StateData& d) { d.nextWheelPositions.push_back(7); });
+    OpenWheelAndSpin();
+    Settle();
+    for (int frame = 0; frame < 3600 && wheel->IsSpinning(); ++frame) {
+        engine.Step(FRAME);
+    }
+    ASSERT_FALSE(wheel->IsSpinning());
+    EXPECT_NEAR(wheel->WheelAngle(), 90.0f, 0.5f);
+    EXPECT_EQ(TextOf(WIN + "/Container/Text_Value"), "700");
+    // The wallet refresh the win asked for: seven more in the balance, the wheel used today.
+    Settle();
+    engine.StepFrames(121, FRAME);
+    Click(WHEEL + "/Button_Take");
+    EXPECT_TRUE(Shown(LOBBY));
+    EXPECT_EQ(TextOf(LOBBY + "Panel_Bottom/Text_EntriesValue"), "5725");
+    // The stand-in says the player may not use the wheel until tomorrow: no button to press.
+    EXPECT_FALSE(CanClick(PANEL));
+    const IBalanceManager& balance = GameClient::Get<IBalanceManager>();
+    EXPECT_FALSE(balance.IsWheelAvailable());
+    EXPECT_EQ(balance.LeftTime(), std::chrono::hours(24));
+    // The balance service counts down after the page has read it: the text follows a frame
+    // later. (Within the 25 s of the wallet refresh, which starts the count again.)
+    wall->AdvanceSeconds(20.0);
+    engine.StepFrames(2, FRAME);
+    EXPECT_EQ(TextOf(PANEL + "/Image_DigitLine/Text_Value"), "23:59:40");
+}
+
+TEST_F(WheelStandinTest, ARewardRequestWithoutAnAnswerReleasesTheWheel)
+{
+    standin->Faults().Add(MakeFault(Standin::FaultKind::Delay, BACKEND));
+    OpenWheelAndSpin();
+    for (int i = 0; i < 400 && standin->Faults().Held() == 0; ++i) {
+        engine.Net().Pump();
+        engine.Net().WaitForActivity(25);
+    }
+    ASSERT_EQ(standin->Faults().Held(), 1u);
+    // Other requests (the connectivity probe) are answered meanwhile; the reward is held.
+    auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            engine.Net().WaitForActivity(5);
+            engine.Net().Pump();
+            engine.Step(POLL_FRAME);
+        }
+    };
+    frames(22);
+    EXPECT_TRUE(wheel->IsSpinning());
+    frames(1);
+    EXPECT_FALSE(Shown(WHEEL));
+    EXPECT_TRUE(Shown(LOBBY));
+    EXPECT_EQ(TextOf(INFO + "/Text_Info"), "Client has disconnected from server");
+    standin->Faults().ReleaseDelays();
+    Settle();
+    Click(INFO + "/Button_Ok");
+    EXPECT_FALSE(Shown(INFO));
+}
+
+} // namespace
