@@ -1,5 +1,7 @@
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 
+#include "games/slots/payline/MainApp.h"
+
 namespace Tarvolim::IrrikOzor {
 
 Slots::PaylineDef IrrikOzorDef()
@@ -17,5 +19,7 @@ Slots::PaylineDef IrrikOzorDef()
     def.defaultSymbolScale = 0.63f;
     return def;
 }
+
+void RegisterIrrikOzor(Engine::ComponentRegistry& registry) { Slots::RegisterPaylineGame(registry, IrrikOzorDef()); }
 
 } // namespace Tarvolim::IrrikOzor

@@ -2,9 +2,17 @@
 
 #include "games/slots/payline/PaylineDef.h"
 
+namespace Engine {
+class ComponentRegistry;
+}
+
 namespace Tarvolim::IrrikOzor {
 
 // The reference member of the respin family.
 Slots::PaylineDef IrrikOzorDef();
+
+// Registers the game's scene components: its MainApp under "Tarvolim.IrrikOzor.MainApp", the
+// name its main bundle's scene uses.
+void RegisterIrrikOzor(Engine::ComponentRegistry& registry);
 
 } // namespace Tarvolim::IrrikOzor

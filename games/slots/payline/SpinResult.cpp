@@ -2,6 +2,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/json/Number.h"
+#include <fmt/format.h>
 #include "games/slots/payline/PlayerMoney.h"
 
 #include <cmath>
@@ -202,6 +203,104 @@ SpinResultData GetFailedSpinData(const Player& player, int reelCount)
     data.resultMatrix.assign(static_cast<std::size_t>(reelCount > 0 ? reelCount : 0), 0);
     data.currentBalance = player.balance;
     data.currentWinBalance = player.winBalance;
+    return data;
+}
+
+namespace {
+
+bool IsSpecial(int symbol, const PaylineDef& def)
+{
+    if (symbol == def.bonusSymbol) return true;
+    for (int wild : def.wildSymbols) {
+        if (wild == symbol) return true;
+    }
+    return false;
+}
+
+Engine::Result<void> ValidateCell(const SpinResultWinItem& cell, const std::vector<std::vector<int>>& strips,
+                                  const PaylineDef& def, const char* what)
+{
+    if (cell.col < 0 || static_cast<std::size_t>(cell.col) >= strips.size()) {
+        return Engine::MakeError(fmt::format("{} on reel {}, which the game does not have", what, cell.col));
+    }
+    const auto& strip = strips[static_cast<std::size_t>(cell.col)];
+    if (cell.pos < 0 || static_cast<std::size_t>(cell.pos) >= strip.size()) {
+        return Engine::MakeError(fmt::format("{} at strip index {} of reel {} (length {})", what, cell.pos, cell.col,
+                                             strip.size()));
+    }
+    if (cell.num < 0 || cell.num >= def.symbolCount) {
+        return Engine::MakeError(fmt::format("{} with symbol id {}", what, cell.num));
+    }
+    return {};
+}
+
+} // namespace
+
+Engine::Result<void> ValidateSpinResult(const SpinResultData& result, const std::vector<std::vector<int>>& strips,
+                                        const PaylineDef& def)
+{
+    if (strips.empty() || result.resultMatrix.size() != strips.size()) {
+        return Engine::MakeError(fmt::format("{} stop indices for {} reels", result.resultMatrix.size(), strips.size()));
+    }
+    for (std::size_t reel = 0; reel < strips.size(); ++reel) {
+        const int stop = result.resultMatrix[reel];
+        if (stop < 0 || static_cast<std::size_t>(stop) >= strips[reel].size()) {
+            return Engine::MakeError(
+                fmt::format("stop index {} of reel {} is outside its strip (length {})", stop, reel, strips[reel].size()));
+        }
+    }
+    for (double money : {result.totalReward, result.currentBalance, result.currentWinBalance}) {
+        if (!std::isfinite(money)) return Engine::MakeError("money that is not a finite number");
+    }
+    if (result.totalReward < 0.0) return Engine::MakeError("a negative reward");
+    if (result.winLines.size() > static_cast<std::size_t>(def.lineCount)) {
+        return Engine::MakeError(fmt::format("{} win lines for {} lines", result.winLines.size(), def.lineCount));
+    }
+    for (const SpinResultWinInfoItem& line : result.winLines) {
+        if (line.lineIndex < 0 || line.lineIndex >= def.lineCount) {
+            return Engine::MakeError(fmt::format("line index {} outside 0 to {}", line.lineIndex, def.lineCount - 1));
+        }
+        if (!std::isfinite(line.winValue) || line.winValue < 0.0) {
+            return Engine::MakeError(fmt::format("win value of line {} is not a plain amount", line.lineIndex));
+        }
+        if (line.winnersIcons.empty() || line.winnersIcons.size() > strips.size()) {
+            return Engine::MakeError(fmt::format("line {} has {} icons", line.lineIndex, line.winnersIcons.size()));
+        }
+        for (const SpinResultWinItem& icon : line.winnersIcons) {
+            if (auto ok = ValidateCell(icon, strips, def, "a winning icon"); !ok) return ok;
+        }
+    }
+    if (result.shellInfo.size() > strips.size() * 3) {
+        return Engine::MakeError(fmt::format("{} shells for {} cells in view", result.shellInfo.size(), strips.size() * 3));
+    }
+    for (const SpinResultWinItem& shell : result.shellInfo) {
+        if (auto ok = ValidateCell(shell, strips, def, "a shell"); !ok) return ok;
+    }
+    return {};
+}
+
+int GetLosingIndex(const std::vector<int>& strip, bool checkOnlyForBonuses, const PaylineDef& def)
+{
+    const std::size_t length = strip.size();
+    if (length == 0) return 0;
+    // The strip followed by itself: windows i-1, i, i+1 for i = 1 .. 2L-2.
+    auto at = [&](std::size_t i) { return strip[i % length]; };
+    for (std::size_t i = 1; i + 1 < 2 * length; ++i) {
+        const int a = at(i - 1), b = at(i), c = at(i + 1);
+        if (IsSpecial(a, def) || IsSpecial(b, def) || IsSpecial(c, def)) continue;
+        if (!checkOnlyForBonuses && (a == b || b == c || a == c)) continue;
+        return static_cast<int>(i % length);
+    }
+    return 0;
+}
+
+SpinResultData GetLosingSpinData(const Player& player, const std::vector<std::vector<int>>& strips,
+                                 const PaylineDef& def)
+{
+    SpinResultData data = GetFailedSpinData(player, strips.empty() ? def.reelCount : static_cast<int>(strips.size()));
+    for (std::size_t reel = 0; reel < strips.size(); ++reel) {
+        data.resultMatrix[reel] = GetLosingIndex(strips[reel], reel > 1, def);
+    }
     return data;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Result.h"
+#include "games/slots/payline/PaylineDef.h"
 
 #include <memory>
 #include <string>
@@ -72,6 +73,8 @@ public:
     State GetState() const { return _state; }
     const SpinResultData& Result() const { return _result; }
     const std::string& Error() const { return _error; }
+    // The text being read.
+    const std::string& Text() const { return _text; }
 
     // All steps at once.
     static Engine::Result<SpinResultData> ParseAll(std::string_view text);
@@ -97,6 +100,24 @@ struct Player;
 // The empty result that stands in for a missing or refused one: status true, nothing won,
 // every stop index 0, and the balances the player already has.
 SpinResultData GetFailedSpinData(const Player& player, int reelCount);
+
+// Whether a parsed result fits the game it is for: one stop index per reel inside its strip,
+// line indices below the line count, at most one icon per reel on a line, cells on a reel
+// and a strip index of it, symbol ids of the game, finite money, no more shells than cells in
+// view. The message names the first thing that does not fit.
+Engine::Result<void> ValidateSpinResult(const SpinResultData& result, const std::vector<std::vector<int>>& strips,
+                                        const PaylineDef& def);
+
+// The stop index of a losing window on `strip`: the first of 1, 2, .., L-1, 0 whose three
+// visible symbols hold neither the bonus symbol nor a wild and, unless
+// `checkOnlyForBonuses`, are three different symbols; 0 when no window qualifies.
+int GetLosingIndex(const std::vector<int>& strip, bool checkOnlyForBonuses, const PaylineDef& def);
+
+// The empty result with a losing stop index on every reel (the first two reels also without
+// a repeated symbol), for a refused or unreadable spin: the reels never stop on symbols that
+// would look like a win or a feature.
+SpinResultData GetLosingSpinData(const Player& player, const std::vector<std::vector<int>>& strips,
+                                 const PaylineDef& def);
 
 // Splits at `separator`; an empty text gives no parts.
 std::vector<std::string_view> SplitParts(std::string_view text, char separator);

@@ -177,12 +177,31 @@ void TarvolimApiController::Bet(double, std::function<void(bool)> callback)
         GameHolderTool::SetDataByType(DataType::UpdateJackpot, Payload{false});
         _isBetUpdated = false;
     }
+    const std::uint64_t sequence = ++_betSequence;
     SendPostRequest(
         Requests::Bet(_def.identity, _account, _machine->CurrentBetState()),
-        [this, callback](const std::string& text, const auto&) { OnBetSuccessfulResponce(text, callback); },
+        [this, callback, sequence](const std::string& text, const auto&) {
+            if (!IsCurrentBet(sequence)) return DropLateAnswer(sequence);
+            OnBetSuccessfulResponce(text, callback);
+        },
         [](const std::string&) {
             // The spin watchdog ends a spin whose bet was lost.
         });
+}
+
+void TarvolimApiController::OnSpinAbandoned() { _abandonedBet = _betSequence; }
+
+void TarvolimApiController::DropLateAnswer(std::uint64_t sequence)
+{
+    Engine::Log::Warning("{}: the answer to bet {} came after its spin had ended; dropped", _def.identity.gameName,
+                         sequence);
+    // The server may have taken the stake: show the balances it holds now.
+    UpdateUserInfo();
+}
+
+SpinResultData TarvolimApiController::SubstituteResult() const
+{
+    return GetLosingSpinData(_player->LocalPlayer(), _initialMatrix, _def);
 }
 
 void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback)
@@ -218,29 +237,40 @@ void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
                                   Payload{bet.jackpot_activation_time, bet.current_time,
                                           static_cast<std::int32_t>(_machine->TotalBet())});
     if (!envelope->matrixJson.empty()) {
-        _parses.push_back(std::make_unique<SpinResultParser>(envelope->matrixJson));
+        _parses.push_back({_betSequence, std::make_unique<SpinResultParser>(envelope->matrixJson)});
     }
 }
 
 void TarvolimApiController::UpdateParses()
 {
     for (std::size_t i = 0; i < _parses.size();) {
-        SpinResultParser& parser = *_parses[i];
+        SpinResultParser& parser = *_parses[i].parser;
         const SpinResultParser::State state = parser.Step();
         if (state == SpinResultParser::State::Running) {
             ++i;
             continue;
         }
-        std::unique_ptr<SpinResultParser> done = std::move(_parses[i]);
+        Parse done = std::move(_parses[i]);
         _parses.erase(_parses.begin() + static_cast<std::ptrdiff_t>(i));
-        if (state == SpinResultParser::State::Failed) {
-            Engine::Log::Error("{}: spin result abandoned: {}", _def.identity.gameName, done->Error());
+        if (!IsCurrentBet(done.sequence)) {
+            Engine::Log::Warning("{}: the result of bet {} came after its spin had ended; dropped",
+                                 _def.identity.gameName, done.sequence);
             continue;
         }
-        SpinResultData result = done->Result();
-        if (!result.status) {
-            Engine::Log::Error("Failed to receive data! \n{}", "status false");
-            result = GetFailedSpinData(_player->LocalPlayer(), _def.reelCount);
+        SpinResultData result;
+        if (state == SpinResultParser::State::Failed) {
+            Engine::Log::Error("{}: spin result unreadable: {}", _def.identity.gameName, done.parser->Error());
+            Engine::Log::Error("Failed to receive data! \n{}", done.parser->Text());
+            result = SubstituteResult();
+        } else if (!done.parser->Result().status) {
+            Engine::Log::Error("Failed to receive data! \n{}", done.parser->Text());
+            result = SubstituteResult();
+        } else if (auto valid = ValidateSpinResult(done.parser->Result(), _initialMatrix, _def); !valid) {
+            Engine::Log::Error("{}: spin result refused: {}", _def.identity.gameName, valid.ErrorMessage());
+            Engine::Log::Error("Failed to receive data! \n{}", done.parser->Text());
+            result = SubstituteResult();
+        } else {
+            result = done.parser->Result();
         }
         if (_machine) {
             _machine->HandleBetResponse(result);
@@ -266,8 +296,10 @@ void TarvolimApiController::GameActionReceivedEventHandler(EventType eventType)
     case EventType::JackpotPopupClosed:
     case EventType::Reconnected:
     case EventType::UpdateBet:
-    case EventType::ForceDispose:
         if (_machine) _machine->OnGameAction(eventType);
+        break;
+    case EventType::ForceDispose:
+        OnForceDisposeEvent.Raise();
         break;
     default:
         break;

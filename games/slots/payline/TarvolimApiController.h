@@ -77,14 +77,24 @@ public:
     Engine::Event<> OnGameDataLoadedEvent;
     // The HUD shows the total win again after a purchase or a jackpot.
     Engine::Event<> OnNeedTotalWinUpdate;
+    // The lobby dropped the game (ForceDispose): the game disposes itself.
+    Engine::Event<> OnForceDisposeEvent;
     // Results that arrived while their parse runs; the game steps them once per frame.
     void UpdateParses();
+    // The machine gave up on the spin whose bet is in flight (its watchdog ended it): that
+    // bet's answer, should it still come, is dropped and never applied to a later spin.
+    void OnSpinAbandoned();
 
 private:
     void SendPostRequest(const Engine::JsonValue& params, OnCompleteRequest onComplete, OnErrorRequest onError);
     void SetLocalPlayer();
     void GetUserInfoSuccessfulResponse(const std::string& text);
     void OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
+    // Whether the answer to bet `sequence` still belongs to the running spin.
+    bool IsCurrentBet(std::uint64_t sequence) const { return sequence == _betSequence && sequence > _abandonedBet; }
+    void DropLateAnswer(std::uint64_t sequence);
+    // The substitute for a refused, unreadable or invalid result.
+    SpinResultData SubstituteResult() const;
     void TryStart();
 
     PaylineDef _def;
@@ -104,7 +114,14 @@ private:
     bool _betChangeSubscribed = false;
     std::vector<std::vector<int>> _initialMatrix;
     Engine::EventHandle _lobbyHandle;
-    std::vector<std::unique_ptr<SpinResultParser>> _parses;
+    struct Parse {
+        std::uint64_t sequence = 0;
+        std::unique_ptr<SpinResultParser> parser;
+    };
+    std::vector<Parse> _parses;
+    // Bets sent so far, and the last one whose spin the machine gave up on.
+    std::uint64_t _betSequence = 0;
+    std::uint64_t _abandonedBet = 0;
     // Callbacks of requests in flight check it: once disposed, answers are dropped.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

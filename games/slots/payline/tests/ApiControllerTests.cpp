@@ -79,7 +79,7 @@ struct Fixture {
     {
         api.Init();
         transport.Answer(0, R"({"user":{"balance":500,"win_balance":2}})");
-        transport.Answer(1, "[[1,2,3],[4,5,6],[7,8,9],[1,2,3],[4,5,6]]");
+        transport.Answer(1, "[[1,2,3,4,5,6],[4,5,6,7,8,1],[7,8,9,1,2,3],[1,2,3,4,5,6],[4,5,6,7,8,0]]");
         api.BundlesDataLoadedEventHandler();
         transport.Answer(2, "[10,20,50]");
         api.OnBetChangedEventHandler(20);  // setting the bets raises OnBetChange
@@ -202,7 +202,8 @@ TEST(ApiController, JackpotWinIsReportedAndARefusedResultBecomesTheEmptyOne)
     EXPECT_EQ(f.transport.TypeOf(4), "userInfo");  // the refresh after a jackpot
     for (int i = 0; i < 3; ++i) f.api.UpdateParses();
     ASSERT_EQ(f.machine.results.size(), 1u);
-    EXPECT_EQ(f.machine.results[0].resultMatrix, (std::vector<int>{0, 0, 0, 0, 0}));
+    // Losing windows: reel 2 skips the wild 9 in view; reels 0 and 1 show three different symbols.
+    EXPECT_EQ(f.machine.results[0].resultMatrix, (std::vector<int>{1, 1, 4, 1, 1}));
     EXPECT_DOUBLE_EQ(f.machine.results[0].currentBalance, 480);
 }
 
@@ -231,4 +232,118 @@ TEST(ApiController, LobbyNoticesReachTheMachineAndDisposedAnswersAreDropped)
     f.transport.Answer(3, R"({"user":{"balance":1,"win_balance":1}})");
     EXPECT_DOUBLE_EQ(f.money.Money(), 500);
     EXPECT_TRUE(GameHolderTool::GameActionEvent().Empty());
+}
+
+namespace {
+
+// The compact result text as it sits inside betJson's sibling matrixJson.
+std::string Escaped(const std::string& json)
+{
+    std::string out;
+    for (char c : json) {
+        if (c == '"') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string Result(const std::string& results, const std::string& winLines = "", const std::string& shells = "",
+                   const char* status = "true")
+{
+    return std::string(R"({"status":)") + status + R"(,"isBonusGame":0,"curBal":480,"curWinBal":3,"rew":5,"results":")" +
+           results + R"(","winLines":")" + winLines + R"(","shells":")" + shells + R"("})";
+}
+
+} // namespace
+
+TEST(ApiController, InvalidOrUnreadableResultsBecomeTheLosingResult)
+{
+    // Strips of six cells per reel (Fixture::Start); the game has 20 lines and symbols 0 to 10.
+    struct Case { const char* name; std::string text; };
+    const Case cases[] = {
+        {"stop index past its strip", Result("1,2,6,4,5")},
+        {"negative stop index", Result("1,2,-1,4,5")},
+        {"four stop indices", Result("1,2,3,4")},
+        {"six stop indices", Result("1,2,3,4,5,0")},
+        {"line index 20", Result("1,2,3,4,5", "20;5;1,0,1_2,1,1_3,2,1")},
+        {"icon past its strip", Result("1,2,3,4,5", "0;5;1,0,6_2,1,1_3,2,1")},
+        {"icon on reel 5", Result("1,2,3,4,5", "0;5;1,5,1_2,1,1_3,2,1")},
+        {"symbol id 11", Result("1,2,3,4,5", "0;5;11,0,1_2,1,1_3,2,1")},
+        {"six icons on a line", Result("1,2,3,4,5", "0;5;1,0,1_1,1,1_1,2,1_1,3,1_1,4,1_1,0,2")},
+        {"negative line win", Result("1,2,3,4,5", "0;-5;1,0,1_2,1,1_3,2,1")},
+        {"shell past its strip", Result("1,2,3,4,5", "", "10,3,8")},
+        {"status false", Result("1,2,3,4,5", "", "", "false")},
+        {"not JSON", "{\"status\":tr"},
+        {"stop index not a number", Result("1,x,3,4,5")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::LogCapture log;
+        Fixture f;
+        f.Start();
+        f.api.Bet(20, {});
+        f.transport.Answer(3, BetAnswer(true, 480, Escaped(c.text)));
+        for (int i = 0; i < 6; ++i) f.api.UpdateParses();
+        ASSERT_EQ(f.machine.results.size(), 1u);
+        EXPECT_EQ(f.machine.results[0].resultMatrix, (std::vector<int>{1, 1, 4, 1, 1}));
+        EXPECT_TRUE(f.machine.results[0].winLines.empty());
+        EXPECT_TRUE(f.machine.results[0].shellInfo.empty());
+        EXPECT_DOUBLE_EQ(f.machine.results[0].totalReward, 0);
+        EXPECT_TRUE(log.Contains("Failed to receive data! \n" + c.text)) << log.Text();
+    }
+    // A result that fits is delivered as it stands.
+    Fixture f;
+    f.Start();
+    f.api.Bet(20, {});
+    f.transport.Answer(3, BetAnswer(true, 480, Escaped(Result("0,5,3,4,5", "19;5;1,0,0_5,1,1_8,2,1", "10,4,5"))));
+    for (int i = 0; i < 6; ++i) f.api.UpdateParses();
+    ASSERT_EQ(f.machine.results.size(), 1u);
+    EXPECT_EQ(f.machine.results[0].resultMatrix, (std::vector<int>{0, 5, 3, 4, 5}));
+    EXPECT_EQ(f.machine.results[0].winLines.size(), 1u);
+}
+
+TEST(ApiController, AnAnswerAfterItsSpinWasGivenUpIsDroppedAndTheBalancesAreAskedFor)
+{
+    struct Case { const char* name; int abandonAt; };
+    // 0: given up before the answer; 1: given up while its result was being read;
+    // 2: a newer bet went out before the older answer came.
+    for (Case c : {Case{"before the answer", 0}, Case{"during the parse", 1}, Case{"after a newer bet", 2}}) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.Start();
+        std::vector<bool> callbacks;
+        f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+        if (c.abandonAt == 0) f.api.OnSpinAbandoned();
+        if (c.abandonAt == 2) f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+        const std::size_t jackpotBefore = f.host.RequestsOf(DataType::UpdateJackpot).size();
+        f.transport.Answer(3, BetAnswer(true, 480, RESULT));
+        if (c.abandonAt == 1) {
+            EXPECT_EQ(callbacks, std::vector<bool>{true});
+            f.api.OnSpinAbandoned();
+        } else {
+            EXPECT_TRUE(callbacks.empty());
+            EXPECT_DOUBLE_EQ(f.money.Money(), 500);
+            EXPECT_EQ(f.host.RequestsOf(DataType::UpdateJackpot).size(), jackpotBefore);
+            EXPECT_EQ(f.transport.TypeOf(f.transport.sent.size() - 1), "userInfo");
+        }
+        for (int i = 0; i < 5; ++i) f.api.UpdateParses();
+        EXPECT_TRUE(f.machine.results.empty());
+        // The next spin gets its own answer.
+        f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+        f.transport.Answer(f.transport.sent.size() - 1, BetAnswer(true, 470, RESULT));
+        for (int i = 0; i < 5; ++i) f.api.UpdateParses();
+        ASSERT_EQ(f.machine.results.size(), 1u);
+        EXPECT_EQ(callbacks.back(), true);
+    }
+}
+
+TEST(ApiController, ForceDisposeGoesToTheGameNotTheMachine)
+{
+    Fixture f;
+    f.Start();
+    int disposals = 0;
+    f.api.OnForceDisposeEvent.Add([&] { ++disposals; });
+    GameHolderTool::SetGameAction(EventType::ForceDispose);
+    EXPECT_EQ(disposals, 1);
+    EXPECT_TRUE(f.machine.actions.empty());
 }

@@ -1,4 +1,5 @@
 #include "games/slots/payline/SpinResult.h"
+#include "games/slots/payline/PlayerMoney.h"
 
 #include <gtest/gtest.h>
 
@@ -98,4 +99,30 @@ TEST(SpinResult, StatusFalseIsStillReadAndPartsBeyondTheThirdAreIgnored)
     EXPECT_EQ(r->statusWin, 0);
     EXPECT_EQ(r->winLines[0].winnersIcons, (std::vector<SpinResultWinItem>{{2, 0, 1}}));
     EXPECT_EQ(r->shellInfo, (std::vector<SpinResultWinItem>{{10, 1, 2}}));
+}
+
+TEST(LosingIndex, FirstWindowWithoutBonusOrWildAndOnTheFirstTwoReelsWithoutRepeats)
+{
+    const PaylineDef def = FamilyBDefaults();  // bonus 10, wild 9
+    struct Case { std::vector<int> strip; bool onlyBonuses; int expected; };
+    const Case cases[] = {
+        {{9, 10, 1, 2, 3, 4}, false, 3},  // windows 1 and 2 show 9 or 10; 1,2,3 is the first clean one
+        {{1, 1, 1, 1}, true, 1},          // reels past the second need no distinct symbols
+        {{1, 1, 1, 1}, false, 0},         // the first two reels do: none qualifies
+        {{9, 1, 10, 2}, true, 0},         // every window holds a 9 or a 10
+        {{1, 2, 3, 9}, false, 1},
+        {{2, 3, 9, 1, 4}, false, 4},      // the window 1,4,2 wraps past the end
+        {{}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.strip));
+        EXPECT_EQ(GetLosingIndex(c.strip, c.onlyBonuses, def), c.expected);
+    }
+    const Player player{70.0, 4.5};
+    const SpinResultData losing =
+        GetLosingSpinData(player, {{9, 10, 1, 2, 3, 4}, {1, 2, 3}, {1, 1, 1, 1}, {9, 1, 10, 2}, {4, 5, 6}}, def);
+    EXPECT_EQ(losing.resultMatrix, (std::vector<int>{3, 1, 1, 0, 1}));
+    EXPECT_TRUE(losing.status);
+    EXPECT_DOUBLE_EQ(losing.currentBalance, 70.0);
+    EXPECT_DOUBLE_EQ(losing.currentWinBalance, 4.5);
 }

@@ -1,0 +1,278 @@
+#include "bridge/testing/FakeGameHost.h"
+#include "engine/app/Engine.h"
+#include "engine/crypto/Crypto.h"
+#include "engine/json/JsonValue.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleLoader.h"
+#include "engine/net/NetManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "games/slots/irrikozor/IrrikOzorDef.h"
+#include "games/slots/payline/GameController.h"
+#include "games/slots/payline/LoadObjectsController.h"
+#include "games/slots/payline/MainApp.h"
+#include "games/slots/payline/NetworkController.h"
+#include "games/slots/payline/PlayerMoney.h"
+#include "games/slots/payline/SlotGameEnvironment.h"
+#include "games/slots/payline/TarvolimApiController.h"
+#include "tools/standin/TestHarness.h"
+#include "tools/standin/bundler/BundleBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace Tarvolim;
+using namespace Tarvolim::Ondrith::Common;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* MAIN_APP = "Tarvolim.IrrikOzor.MainApp";
+constexpr const char* TOKEN = "slot-test-token";
+
+std::string SourceDir()
+{
+    const char* dir = std::getenv("CASINO_SOURCE_DIR");
+    return dir ? dir : ".";
+}
+
+// The real transport, noting each request's type as it goes and as it is answered.
+class RecordingTransport final : public Slots::ISlotTransport {
+public:
+    RecordingTransport(Engine::NetManager& net, BodySwap swap, std::vector<std::string>& timeline)
+        : _inner(net), _swap(swap), _timeline(&timeline)
+    {
+    }
+    void Post(const std::string& url, std::string body, const Slots::SlotHeaders& headers, float timeout,
+              Slots::OnCompleteRequest onComplete, Slots::OnErrorRequest onError) override
+    {
+        const std::string type = TypeOf(body);
+        _timeline->push_back("sent " + type);
+        std::vector<std::string>* timeline = _timeline;
+        _inner.Post(url, std::move(body), headers, timeout,
+                    [timeline, type, onComplete](const std::string& text, const std::vector<std::uint8_t>& bytes) {
+                        timeline->push_back("answer " + type);
+                        if (onComplete) onComplete(text, bytes);
+                    },
+                    std::move(onError));
+    }
+
+private:
+    std::string TypeOf(const std::string& body) const
+    {
+        auto base64 = DecryptRequestData(body, _swap);
+        auto bytes = base64 ? Engine::Crypto::Base64Decode(base64.Value()) : Engine::Result<std::vector<std::uint8_t>>(Engine::MakeError("swap"));
+        auto json = bytes ? Engine::JsonValue::Parse(Engine::Crypto::ToString(bytes.Value())) : Engine::Result<Engine::JsonValue>(Engine::MakeError("base64"));
+        const Engine::JsonValue* type = json ? json.Value().Find("requestType") : nullptr;
+        return type ? type->AsString() : "?";
+    }
+
+    Slots::NetSlotTransport _inner;
+    BodySwap _swap;
+    std::vector<std::string>* _timeline;
+};
+
+// One game run against a stand-in with the game's built bundles, loaded as the lobby loads it.
+struct GameSession {
+    explicit GameSession(const std::string& name)
+        : work(fs::temp_directory_path() / ("irrikozor-" + std::to_string(::getpid()) + "-" + name))
+    {
+        fs::remove_all(work);
+        auto built = Standin::BuildGameBundles(fs::path(SourceDir()) / "tools/standin/bundles/irrikozor",
+                                               work / "bundles", "irrikozor");
+        EXPECT_TRUE(built.Ok()) << built.ErrorMessage();
+        Standin::StandinSetup setup;
+        setup.bundleDir = (work / "bundles").string();
+        auto started = Standin::StartStandin(setup);
+        EXPECT_TRUE(started.Ok()) << started.ErrorMessage();
+        standin = std::move(started).Value();
+        standin.server->State().With([](Standin::StateData& d) { d.FindByCode("11000001")->tokens.push_back(TOKEN); });
+
+        engine.Net().SetCaFile(standin.clientSettings.caFile);
+        engine.Modules().Set<Engine::AssetBundleLoader>(&bundles);
+        environment.swap = {standin.clientSettings.bodySwapHead, standin.clientSettings.bodySwapTail};
+        environment.makeTransport = [this](Engine::NetManager& net) {
+            return std::make_unique<RecordingTransport>(net, environment.swap, timeline);
+        };
+        engine.Modules().Set<Slots::SlotGameEnvironment>(&environment);
+        IrrikOzor::RegisterIrrikOzor(engine.Components());
+
+        host.answers[DataType::AccountData] = Payload{TOKEN, "1001", std::int32_t{95}, 50.0, 12.5};
+        host.answers[DataType::ServerData] = Payload{standin.server->TlsBaseUrl(), "ZORLITH_QUOLT"};
+    }
+    // The engine goes before the stand-in (members in reverse order), so no kept-alive
+    // connection holds the server's stop.
+    ~GameSession() { fs::remove_all(work); }
+
+    // Loads the game's scene from its main bundle as the lobby does and runs its first frame.
+    bool LoadGameScene()
+    {
+        auto bundle = Engine::AssetBundle::LoadFromFile(work / "bundles/irrikozor/mainbundle", engine.Templates());
+        if (!bundle) return false;
+        mainBundle = std::move(bundle).Value();
+        const auto scenes = mainBundle->GetAllScenePaths();
+        if (scenes.empty()) return false;
+        mainBundle->RegisterScenes(engine.Scenes());
+        auto operation = engine.Scenes().LoadSceneAsync(scenes.front());
+        for (int i = 0; i < 10 && !operation->IsDone(); ++i) engine.Step(1.0f / 60.0f);
+        if (!operation->Succeeded()) return false;
+        engine.Scenes().SetActiveScene(*engine.Scenes().GetSceneByPath(scenes.front()));
+        engine.Step(1.0f / 60.0f);
+        return App() != nullptr;
+    }
+
+    Slots::MainApp* App() const { return Slots::MainApp::Instance(MAIN_APP); }
+    Slots::GameController& Game() const { return *App()->GetGameController(); }
+    Slots::TarvolimApiController& Api() const { return *App()->GetNetworkController()->CurrentApiController(); }
+
+    // Frames until `done` holds, waiting on the network between them (bounded).
+    template <class F>
+    bool RunUntil(F done, int frames = 600)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            engine.Step(1.0f / 60.0f);
+            engine.Net().WaitForActivity(5);
+        }
+        return done();
+    }
+
+    std::ptrdiff_t IndexOf(const std::string& entry) const
+    {
+        auto it = std::find(timeline.begin(), timeline.end(), entry);
+        return it == timeline.end() ? -1 : it - timeline.begin();
+    }
+
+    fs::path work;
+    Standin::RunningStandin standin;
+    FakeGameHost host;
+    Engine::Engine engine;
+    Engine::AssetBundleLoader bundles{engine.Net(), engine.Templates(), work / "cache"};
+    std::unique_ptr<Engine::AssetBundle> mainBundle;
+    Slots::SlotGameEnvironment environment;
+    std::vector<std::string> timeline;
+};
+
+TEST(IrrikOzorStartUp, TheGameShowsOnceUserInfoStripsAndTheBundleAreIn)
+{
+    // Either half of the start gate may come last: the strips held until the bundle is in,
+    // or the bundle held until the strips are in.
+    struct Case {
+        const char* name;
+        const char* heldPath;
+        const char* heldRequestType;
+        bool bundleFirst;
+    };
+    for (const Case c : {Case{"bundle_first", "/krelvanti/backend/", "getInitialMatrix", true},
+                         Case{"strips_first", "/krelvanti/bundles/android/irrikozor/databundle.manifest", "", false}}) {
+        SCOPED_TRACE(c.name);
+        GameSession s(c.name);
+        Standin::Fault hold;
+        hold.kind = Standin::FaultKind::Delay;
+        hold.path = c.heldPath;
+        hold.requestType = c.heldRequestType;
+        s.standin.server->Faults().Add(hold);
+
+        ASSERT_TRUE(s.LoadGameScene());
+        Slots::GameController& game = s.Game();
+        int started = 0;
+        game.OnGameStartedEvent.Add([&] { ++started; });
+        auto progress = s.host.ReportsOf(EventType::GameLoadingProgress);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.front().payload, OptionalPayload(Payload{0.0f}));
+
+        ASSERT_TRUE(s.RunUntil([&] { return s.standin.server->Faults().Held() == 1; }));
+        if (c.bundleFirst) {
+            ASSERT_TRUE(s.RunUntil([&] { return s.App()->GetLoadObjectsController()->IsLoaded(); }));
+            ASSERT_NE(game.ViewRoot(), nullptr);
+            EXPECT_FALSE(game.ViewRoot()->ActiveSelf());  // built, hidden until the strips come
+        } else {
+            ASSERT_TRUE(s.RunUntil([&] { return s.Api().InitialMatrix().size() == 5; }));
+            EXPECT_EQ(game.ViewRoot(), nullptr);
+        }
+        EXPECT_EQ(started, 0);
+        EXPECT_EQ(s.IndexOf("sent getAvailableBets"), -1);
+        s.standin.server->Faults().ReleaseDelays();
+        ASSERT_TRUE(s.RunUntil([&] { return started > 0 && s.IndexOf("answer getAvailableBets") >= 0; }));
+        s.engine.StepFrames(3);
+        EXPECT_EQ(started, 1);
+
+        // userInfo first; the strips asked for after its answer; the bet list once both the
+        // strips and the bundle are in (not while either was held).
+        EXPECT_EQ(s.IndexOf("sent userInfo"), 0);
+        EXPECT_GT(s.IndexOf("sent getInitialMatrix"), s.IndexOf("answer userInfo"));
+        EXPECT_GT(s.IndexOf("sent getAvailableBets"), s.IndexOf("answer getInitialMatrix"));
+        EXPECT_EQ(std::count(s.timeline.begin(), s.timeline.end(), "sent getAvailableBets"), 1);
+        EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), 5000);  // entries
+        EXPECT_DOUBLE_EQ(game.GetPlayerMoney().TotalWinMoney(), 1250);
+
+        Engine::SceneObject* root = game.ViewRoot();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->Name(), "Slots(Clone)");
+        EXPECT_TRUE(root->ActiveSelf());
+        EXPECT_FLOAT_EQ(game.BackCanvas()->GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight, 0.0f);
+        EXPECT_FLOAT_EQ(game.FrontCanvas()->GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight, 1.0f);
+        EXPECT_NE(game.SlotMachineObject(), nullptr);
+        EXPECT_TRUE(game.miniGameStates().at(Slots::MiniGameType::BONUS_GAME));
+        EXPECT_FALSE(game.miniGameStates().at(Slots::MiniGameType::DOUBLE_MONEY));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(IrrikOzorStartUp, ForceDisposeBeforeTheBundleStopsEverythingAndTheUnloadFindsNothingLeft)
+{
+    GameSession s("force_dispose");
+    Standin::Fault hold;
+    hold.kind = Standin::FaultKind::Delay;
+    hold.path = "/krelvanti/bundles/android/irrikozor/databundle.manifest";
+    s.standin.server->Faults().Add(hold);
+    ASSERT_TRUE(s.LoadGameScene());
+    ASSERT_TRUE(s.RunUntil([&] { return s.standin.server->Faults().Held() == 1; }));
+    // Lobby events the game does not act on change nothing.
+    for (EventType e : {EventType::LoadLobby, EventType::GameLoaded, EventType::GameLoadingFailed,
+                        EventType::GameLoadingProgress, EventType::Jackpot}) {
+        GameHolderTool::SetGameAction(e);
+    }
+    EXPECT_FALSE(GameHolderTool::GameActionEvent().Empty());
+    GameHolderTool::SetGameAction(EventType::ForceDispose);
+    EXPECT_TRUE(GameHolderTool::GameActionEvent().Empty());  // the backend client let go of the lobby
+    EXPECT_FALSE(s.Game().IsInited());
+    const auto reportsBefore = s.host.reports.size();
+    s.standin.server->Faults().ReleaseDelays();
+    s.engine.StepFrames(30);
+    EXPECT_EQ(s.Game().ViewRoot(), nullptr);
+    EXPECT_EQ(s.host.reports.size(), reportsBefore);  // no progress or load report after it
+    // The scene goes: the second disposal finds nothing and the application object is gone.
+    auto unload = s.engine.Scenes().UnloadSceneAsync("IrrikOzor");
+    s.engine.StepFrames(3);
+    EXPECT_TRUE(unload->Succeeded());
+    EXPECT_EQ(s.App(), nullptr);
+}
+
+TEST(IrrikOzorStartUp, ASecondApplicationObjectDestroysItselfAndANewSceneTakesOver)
+{
+    GameSession s("second_app");
+    ASSERT_TRUE(s.LoadGameScene());
+    Slots::MainApp* first = s.App();
+    Engine::SceneObject& second = s.engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Second"));
+    second.AddComponent(s.engine.Components().Create(MAIN_APP));
+    s.engine.StepFrames(2);
+    EXPECT_EQ(s.App(), first);
+    EXPECT_EQ(s.engine.Scenes().FindObject("Second"), nullptr);
+
+    auto unload = s.engine.Scenes().UnloadSceneAsync("IrrikOzor");
+    s.engine.StepFrames(3);
+    ASSERT_TRUE(unload->Succeeded());
+    EXPECT_EQ(s.App(), nullptr);
+    ASSERT_TRUE(s.LoadGameScene());
+    EXPECT_NE(s.App(), nullptr);
+    EXPECT_TRUE(s.RunUntil([&] { return s.Game().IsStarted(); }));
+}
+
+} // namespace

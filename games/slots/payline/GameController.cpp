@@ -1,0 +1,140 @@
+#include "games/slots/payline/GameController.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "games/slots/payline/LoadObjectsController.h"
+#include "games/slots/payline/NetworkController.h"
+#include "games/slots/payline/PlayerMoney.h"
+
+namespace Tarvolim::Slots {
+
+namespace {
+
+constexpr const char* VIEW_TEMPLATE = "prefabs/gameplay/slots";
+constexpr const char* MINI_GAMES_DATA = "data/minigamesdata";
+constexpr const char* CANVAS_BACK = "Canvas_Back";
+constexpr const char* CANVAS_FRONT = "Canvas_Front";
+constexpr const char* SLOT_MACHINE = "SlotMachine_Screen_NEW";
+
+} // namespace
+
+GameController::GameController(const PaylineDef& def, PlayerController& player)
+    : _def(def), _playerMoney(std::make_unique<PlayerMoney>(player))
+{
+}
+
+GameController::~GameController()
+{
+    if (_c.network && _gameDataHandle.Valid()) _c.network->OnGameDataLoadedEvent.Remove(_gameDataHandle);
+    if (_c.loader && _bundleHandle.Valid()) _c.loader->BundlesDataLoadedEvent.Remove(_bundleHandle);
+    Dispose();
+}
+
+void GameController::Init(const Controllers& controllers)
+{
+    _c = controllers;
+    if (_c.network) {
+        _gameDataHandle = _c.network->OnGameDataLoadedEvent.Add(this, &GameController::OnGameDataLoadedEventHandler);
+    }
+    if (_c.loader) {
+        _bundleHandle = _c.loader->BundlesDataLoadedEvent.Add(this, &GameController::OnBundleLoadedEventHandler);
+    }
+}
+
+void GameController::OnBundleLoadedEventHandler()
+{
+    InitGame();
+    isBundleLoaded = true;
+    if (isUserDataLoaded) {
+        StartGame();
+    } else if (Engine::SceneObject* root = _viewRoot.Get()) {
+        root->SetActive(false);
+    }
+}
+
+void GameController::OnGameDataLoadedEventHandler()
+{
+    isUserDataLoaded = true;
+    if (isBundleLoaded) {
+        StartGame();
+    }
+}
+
+bool GameController::LoadMiniGameData()
+{
+    _miniGameStates = {{MiniGameType::BONUS_GAME, false}, {MiniGameType::DOUBLE_MONEY, false}};
+    auto text = _c.loader->GetTextByPath(MINI_GAMES_DATA);
+    if (!text) {
+        Engine::Log::Error("{}: the data bundle has no {}", _def.identity.gameName, MINI_GAMES_DATA);
+        return false;
+    }
+    auto states = ReadMiniGameStates(*text);
+    if (!states) {
+        Engine::Log::Error("{}: {} cannot be read: {}", _def.identity.gameName, MINI_GAMES_DATA, states.ErrorMessage());
+        return false;
+    }
+    for (const auto& [type, active] : states.Value()) _miniGameStates[type] = active;
+    return true;
+}
+
+void GameController::InitGame()
+{
+    if (!_c.loader || !_c.scenes || _viewRoot) return;
+    if (!LoadMiniGameData()) return;
+    const Engine::SceneObject* view = _c.loader->GetTemplateByPath(VIEW_TEMPLATE);
+    if (!view) {
+        Engine::Log::Error("{}: the data bundle has no {}; the game cannot be built", _def.identity.gameName, VIEW_TEMPLATE);
+        return;
+    }
+    Engine::SceneObject& root = _c.scenes->Instantiate(*view);
+    _viewRoot = &root;
+    Engine::Transform* back = root.GetTransform().Find(CANVAS_BACK);
+    Engine::Transform* front = root.GetTransform().Find(CANVAS_FRONT);
+    if (!back || !front) {
+        Engine::Log::Error("{}: the playing field has no {} or {}", _def.identity.gameName, CANVAS_BACK, CANVAS_FRONT);
+        return;
+    }
+    _backCanvas = &back->GetSceneObject();
+    _frontCanvas = &front->GetSceneObject();
+    // The back canvas fits the width, the front one the height.
+    if (auto* scaler = _backCanvas->GetComponent<Engine::CanvasScaler>()) scaler->matchWidthOrHeight = 0.0f;
+    if (auto* scaler = _frontCanvas->GetComponent<Engine::CanvasScaler>()) scaler->matchWidthOrHeight = 1.0f;
+    Initialize(root);
+}
+
+void GameController::Initialize(Engine::SceneObject&)
+{
+    Engine::SceneObject* machine = _c.scenes->FindObjectIncludingInactive(SLOT_MACHINE);
+    if (!machine) {
+        Engine::Log::Error("{}: the playing field has no {}; the game cannot be built", _def.identity.gameName, SLOT_MACHINE);
+        return;
+    }
+    _slotMachineObject = machine;
+    isInited = true;
+}
+
+void GameController::StartGame()
+{
+    if (_started || !isInited) return;
+    _started = true;
+    if (Engine::SceneObject* root = _viewRoot.Get()) root->SetActive(true);
+    OnGameStartedEvent.Raise();
+}
+
+void GameController::Update()
+{
+    if (!isInited) return;
+}
+
+void GameController::Dispose()
+{
+    isInited = false;
+    if (Engine::SceneObject* root = _viewRoot.Get()) {
+        Engine::Destroy(*root);
+    }
+    _viewRoot.Reset();
+}
+
+} // namespace Tarvolim::Slots
