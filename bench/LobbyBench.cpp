@@ -69,21 +69,31 @@ bool EnterLobby(Casino::Session& session)
     return steps && session.Start() && Casino::ScriptRunner(session).Run(steps.Value());
 }
 
+// A session of its own data directory, signed in and in the lobby.
+struct LobbySession {
+    LobbySession() : data(FreshDataDirectory()), session(MakeSession(data, trace)), up(EnterLobby(*session)) {}
+    ~LobbySession()
+    {
+        session.reset();
+        std::filesystem::remove_all(data);
+    }
+    std::filesystem::path data;
+    std::ostringstream trace;
+    std::unique_ptr<Casino::Session> session;
+    bool up;
+};
+
 void LobbyFrameWithTheGamesList(benchmark::State& state)
 {
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
-    const auto data = FreshDataDirectory();
-    std::ostringstream trace;
-    auto session = MakeSession(data, trace);
-    if (!EnterLobby(*session)) {
+    LobbySession lobby;
+    if (!lobby.up) {
         state.SkipWithError("the lobby did not come up");
         return;
     }
     for (auto _ : state) {
-        session->Frame();
+        lobby.session->Frame();
     }
-    session.reset();
-    std::filesystem::remove_all(data);
 }
 
 void ColdStartToTheSignInPage(benchmark::State& state)
@@ -113,21 +123,17 @@ void ColdStartToTheSignInPage(benchmark::State& state)
 void PeakMemoryOfTheLobby(benchmark::State& state)
 {
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
-    const auto data = FreshDataDirectory();
-    std::ostringstream trace;
-    auto session = MakeSession(data, trace);
-    if (!EnterLobby(*session)) {
+    LobbySession lobby;
+    if (!lobby.up) {
         state.SkipWithError("the lobby did not come up");
         return;
     }
     for (auto _ : state) {
-        session->Frame();
+        lobby.session->Frame();
     }
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-    session.reset();
-    std::filesystem::remove_all(data);
 }
 
 } // namespace

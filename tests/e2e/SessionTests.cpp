@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 using namespace Casino::Testing;
 
 namespace {
@@ -140,4 +144,20 @@ TEST_F(SessionTest, AMalformedWalletAnswerKeepsWhatTheLobbyShows)
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_EQ(Faults().Pending(), 0u) << "the refresh did not reach the server";
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+}
+
+TEST_F(SessionTest, TheDemoSessionRunsAsScripted)
+{
+    StartSession();
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    std::ifstream in(std::string(source ? source : ".") + "/app/scripts/demo.script");
+    ASSERT_TRUE(in) << "no demo script";
+    std::stringstream script;
+    script << in.rdbuf();
+    auto ran = Run(script.str());
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    // The wheel's prize went to the playable balance, and nothing else moved money.
+    const auto [balance, winBalance] = StoredBalances(ADA);
+    EXPECT_GT(balance, ADA_STORED.first);
+    EXPECT_EQ(winBalance, ADA_STORED.second);
 }
