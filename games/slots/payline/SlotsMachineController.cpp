@@ -7,6 +7,8 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/slots/payline/LoadObjectsController.h"
+#include "games/slots/payline/PunchEffect.h"
+#include "games/slots/payline/SoundController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +44,25 @@ std::string LocalDateTime(std::int64_t unixMilliseconds)
 }
 
 const char* Bool(bool b) { return b ? "True" : "False"; }
+
+// The machine's sounds through the game's sound controller: a new sound of a kind fades the
+// playing one out.
+class SoundControllerSound final : public ISlotMachineSound {
+public:
+    explicit SoundControllerSound(SoundController& controller) : _controller(&controller) {}
+    void PlaySound(std::string_view sound, const MachineSoundParameters& p) override
+    {
+        SoundController::SoundParameters parameters;
+        parameters.Loop = p.loop;
+        parameters.Volume = p.volume;
+        parameters.Time = p.time;
+        _controller->PlaySound(sound, {}, parameters, true, true);
+    }
+    void StopSound(std::string_view sound) override { _controller->StopSound(sound, false); }
+
+private:
+    SoundController* _controller;
+};
 } // namespace
 
 SlotsMachineAssets SlotsMachineAssets::From(LoadObjectsController& loader)
@@ -66,6 +87,10 @@ SlotsMachineAssets SlotsMachineAssets::From(LoadObjectsController& loader)
 SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
     : _context(std::move(context)), _scaleController(_context.def)
 {
+    if (!_context.sound && _context.soundController) {
+        _soundAdapter = std::make_unique<SoundControllerSound>(*_context.soundController);
+        _context.sound = _soundAdapter.get();
+    }
     maxLine = _context.def.lineCount;
     currentLines = _context.def.lineCount;
     const std::size_t reels = static_cast<std::size_t>(std::max(0, _context.def.reelCount));
@@ -303,12 +328,7 @@ void SlotsMachineController::ReelStoped(int index)
         _context.hooks.reelStopPunch(*container, direction, time, done);
         return;
     }
-    // Out by direction × time in a twentieth of the time, back in about a ninth.
-    const Engine::Vector3 start = container->LocalPosition();
-    Engine::Tween punch = Tweens().Sequence();
-    punch.Append(Tweens().DOLocalMove(*container, start + direction * time, time / 20.0f).SetEase(Engine::Ease::Linear));
-    punch.Append(Tweens().DOLocalMove(*container, start, time * 0.11f).SetEase(Engine::Ease::Linear));
-    punch.OnComplete(done);
+    TransformEffectsExtensions::DoPunch(*container, direction, time, done, false, false);
 }
 
 void SlotsMachineController::OnBlockItemMoveEndedEventHandler(int index)

@@ -39,6 +39,7 @@ namespace Tarvolim::Slots {
 
 class LoadObjectsController;
 class SlotsMachineController;
+class SoundController;
 
 // The game's side of a spin result: the balances of a result wait until the reels stop.
 class SlotsServer {
@@ -73,6 +74,8 @@ struct SlotsMachineContext {
     // not called at all when the request fails in transport.
     std::function<void(double totalBet, std::function<void(bool)> callback)> bet;
     ISlotMachineHud* hud = nullptr;
+    // The game's sound controller; `sound`, when set, is used instead (tests record with it).
+    SoundController* soundController = nullptr;
     ISlotMachineSound* sound = nullptr;
     SlotsMachineAssets assets;
     SlotsMachineHooks hooks;
@@ -120,6 +123,8 @@ public:
         const Engine::SceneObject* viewTemplate = nullptr;
         std::vector<Engine::SpritePtr> animationSprites;
         bool bonusGame = false;
+        // The symbol's frame animation; frame by frame shows its first sprite at once.
+        std::optional<FrameAnimationType> animationType;
         int amount = 0;
         Engine::Vector3 iconScale = Engine::Vector3::One();
     };
@@ -367,6 +372,7 @@ private:
     bool IsFreeSeries() const { return _freeSpinsLeft >= 0; }
 
     SlotsMachineContext _context;
+    std::unique_ptr<ISlotMachineSound> _soundAdapter;
     SlotsServer _slotsServer;
     SlotsScaleController _scaleController;
     LayersDataInfo _layersData;

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
+#include "games/slots/payline/AnimationSequence.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -98,8 +99,11 @@ WinnerFrameItem::WinnerFrameItem(SlotsMachineController& machine, const Setup& s
         animator->SetFloat("LayerIndex", static_cast<float>(layerIndex));
         animator->SetEnabled(false);
     }
+    auto* sequence = _startIcon ? _startIcon->GetSceneObject().GetComponent<AnimationSequence>() : nullptr;
+    if (sequence) sequence->LoadFrames(setup.animationSprites);
     if (_textAmount) _textAmount->text = std::to_string(setup.amount);
     if (auto* backBonus = ComponentAt<Engine::SpriteRenderer>(object, "BackBonusGame")) backBonus->SetEnabled(setup.bonusGame);
+    if (sequence && setup.animationType == FrameAnimationType::FRAME_BY_FRAME) sequence->ResetAnimation();
     IsActive = false;
     if (_icon) _icon->GetTransform().SetLocalScale(setup.iconScale);
     if (_startIcon) _startIcon->GetTransform().SetLocalScale(setup.iconScale);
@@ -301,6 +305,7 @@ void SlotsMachineController::ShowCertainLines(int lineIndex, const SpinResultWin
         setup.viewTemplate = frameTemplate;
         if (auto it = AnimationFrames.find(item->number + 1); it != AnimationFrames.end()) setup.animationSprites = it->second;
         setup.bonusGame = _slotsServer.IsBonusGame;
+        if (const LayerDataInfo* layer = GetLayerDataById(icon.num)) setup.animationType = layer->animationType;
         setup.amount = static_cast<int>(std::trunc(numsWin.winValue));
         setup.iconScale = _scaleController.GetScale(icon.num);
         frameItems.push_back(std::make_unique<WinnerFrameItem>(*this, setup));
@@ -342,6 +347,7 @@ void SlotsMachineController::AddBonusesAsWinFrames()
     setup.viewTemplate = _context.assets.templateByPath ? _context.assets.templateByPath(FRAME_TEMPLATE) : nullptr;
     if (auto it = AnimationFrames.find(item->number + 1); it != AnimationFrames.end()) setup.animationSprites = it->second;
     setup.bonusGame = _slotsServer.IsBonusGame;
+    if (const LayerDataInfo* layer = GetLayerDataById(setup.number)) setup.animationType = layer->animationType;
     setup.amount = amount;
     setup.iconScale = _scaleController.GetScale(setup.number);
     auto frame = std::make_unique<WinnerFrameItem>(*this, setup);

@@ -67,6 +67,7 @@ inline std::vector<int> PlainStrip() { return {0, 1, 2, 3, 4, 5, 6, 7}; }
 struct MachineRig {
     static constexpr float FRAME = 1.0f / 60.0f;
 
+    // Empty strips leave the reels to whoever sends them; empty levels leave the bets.
     explicit MachineRig(std::vector<std::vector<int>> strips = std::vector<std::vector<int>>(5, PlainStrip()),
                         std::vector<int> betLevels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100})
     {
@@ -86,8 +87,8 @@ struct MachineRig {
         context.bet = [this](double amount, std::function<void(bool)> callback) {
             betAmounts.push_back(amount);
             betStates.push_back(machine->CurrentBetState());
-            betCallbacks.push_back(std::move(callback));
-            if (onBet) onBet();
+            betCallbacks.push_back(callback);
+            if (forwardBet) forwardBet(amount, std::move(callback));
         };
         context.assets.templateByPath = [this](std::string_view path) -> const Engine::SceneObject* {
             if (path == "prefabs/gameplay/item_slot") return itemTemplate.get();
@@ -99,7 +100,7 @@ struct MachineRig {
             if (machine) machine->Update();
         });
         player.SetUserData(Player{1000.0, 0.0});
-        machine->SetSlotMachineMatrix(strips);
+        if (!strips.empty()) machine->SetSlotMachineMatrix(strips);
         if (!betLevels.empty()) machine->SetBets(betLevels);
     }
 
@@ -208,8 +209,30 @@ struct MachineRig {
     std::vector<double> betAmounts;
     std::vector<BetRequestState> betStates;
     std::vector<std::function<void(bool)>> betCallbacks;
-    std::function<void()> onBet;
+    // Where a bet goes after it is recorded (a backend client); nowhere when empty.
+    std::function<void(double, std::function<void(bool)>)> forwardBet;
     std::unique_ptr<SlotsMachineController> machine;
 };
+
+// Every reel rests with its stop cell on the stop line and its copies a strip apart.
+inline bool AllStopCellsOnTheLine(MachineRig& rig, const std::vector<int>& stops)
+{
+    bool ok = true;
+    for (int reel = 0; reel < 5; ++reel) {
+        const float h = rig.StopCellHeight(reel, stops[static_cast<std::size_t>(reel)]);
+        if (std::fabs(h) > 1e-3f) {
+            ADD_FAILURE() << "reel " << reel << " rests " << h << " off its stop line";
+            ok = false;
+        }
+        const auto& blocks = rig.machine->BlockOfSlotsList()[static_cast<std::size_t>(reel)];
+        const float gap = std::fabs(blocks[1]->SelfTransform().LocalPosition().y -
+                                    blocks[0]->SelfTransform().LocalPosition().y);
+        if (std::fabs(gap - blocks[0]->Size()) > 1e-3f) {
+            ADD_FAILURE() << "reel " << reel << " copies are " << gap << " apart";
+            ok = false;
+        }
+    }
+    return ok;
+}
 
 } // namespace SlotsMachineTesting
