@@ -7,6 +7,9 @@
 #include "games/slots/payline/LoadObjectsController.h"
 #include "games/slots/payline/NetworkController.h"
 #include "games/slots/payline/PlayerMoney.h"
+#include "games/slots/payline/SlotsMachineController.h"
+#include "games/slots/payline/SoundController.h"
+#include "games/slots/payline/TarvolimApiController.h"
 
 namespace Tarvolim::Slots {
 
@@ -17,6 +20,24 @@ constexpr const char* MINI_GAMES_DATA = "data/minigamesdata";
 constexpr const char* CANVAS_BACK = "Canvas_Back";
 constexpr const char* CANVAS_FRONT = "Canvas_Front";
 constexpr const char* SLOT_MACHINE = "SlotMachine_Screen_NEW";
+
+// The machine's sounds through the game's sound controller.
+class MachineSound final : public ISlotMachineSound {
+public:
+    explicit MachineSound(SoundController& sound) : _sound(&sound) {}
+    void PlaySound(std::string_view sound, const MachineSoundParameters& p) override
+    {
+        SoundController::SoundParameters parameters;
+        parameters.Loop = p.loop;
+        parameters.Volume = p.volume;
+        parameters.Time = p.time;
+        _sound->PlaySound(sound, {}, parameters);
+    }
+    void StopSound(std::string_view sound) override { _sound->StopSound(sound); }
+
+private:
+    SoundController* _sound;
+};
 
 } // namespace
 
@@ -106,12 +127,38 @@ void GameController::InitGame()
 
 void GameController::Initialize(Engine::SceneObject&)
 {
+    if (!_c.engine) return;
+    _soundController = std::make_unique<SoundController>(
+        *_c.engine, SoundController::ClipsOf(*_c.loader),
+        _def.soundRoster.empty() ? FamilyBSoundRoster() : _def.soundRoster);
+    _machineSound = std::make_unique<MachineSound>(*_soundController);
     Engine::SceneObject* machine = _c.scenes->FindObjectIncludingInactive(SLOT_MACHINE);
     if (!machine) {
         Engine::Log::Error("{}: the playing field has no {}; the game cannot be built", _def.identity.gameName, SLOT_MACHINE);
         return;
     }
     _slotMachineObject = machine;
+
+    SlotsMachineContext context;
+    context.engine = _c.engine;
+    context.slotMachine = machine;
+    context.def = _def;
+    context.money = _playerMoney.get();
+    NetworkController* network = _c.network;
+    context.bet = [network](double totalBet, std::function<void(bool)> callback) {
+        if (network) network->Bet(static_cast<int>(totalBet), std::move(callback));
+    };
+    context.betAbandoned = [network] {
+        if (auto* api = network ? network->CurrentApiController() : nullptr) api->OnSpinAbandoned();
+    };
+    context.sound = _machineSound.get();
+    context.assets = SlotsMachineAssets::From(*_c.loader);
+    _slotsMachineController = std::make_unique<SlotsMachineController>(std::move(context));
+    if (auto* api = network ? network->CurrentApiController() : nullptr) {
+        api->SetMachine(_slotsMachineController.get());
+        _slotsMachineController->OnBetChange.Add(
+            [api](int totalBet) { api->OnBetChangedEventHandler(static_cast<double>(totalBet)); });
+    }
     isInited = true;
 }
 
@@ -126,11 +173,16 @@ void GameController::StartGame()
 void GameController::Update()
 {
     if (!isInited) return;
+    _slotsMachineController->Update();
+    _soundController->Update();
 }
 
 void GameController::Dispose()
 {
     isInited = false;
+    if (_c.network) {
+        if (auto* api = _c.network->CurrentApiController()) api->SetMachine(nullptr);
+    }
     if (Engine::SceneObject* root = _viewRoot.Get()) {
         Engine::Destroy(*root);
     }

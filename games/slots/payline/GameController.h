@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace Engine {
+class Engine;
 class SceneManager;
 class SceneObject;
 } // namespace Engine
@@ -19,6 +20,9 @@ class LoadObjectsController;
 class NetworkController;
 class PlayerController;
 class PlayerMoney;
+class SlotsMachineController;
+class SoundController;
+class ISlotMachineSound;
 
 // The controller without behaviour of a game's MainApp.
 class DataController {
@@ -37,6 +41,7 @@ public:
         NetworkController* network = nullptr;
         LoadObjectsController* loader = nullptr;
         Engine::SceneManager* scenes = nullptr;
+        Engine::Engine* engine = nullptr;
     };
 
     // The money facade over `player` is made at once: the backend client holds it from the
@@ -58,6 +63,9 @@ public:
     void OnGameDataLoadedEventHandler();
 
     PlayerMoney& GetPlayerMoney() const { return *_playerMoney; }
+    // Built with the playing field; nullptr before and after.
+    SlotsMachineController* GetSlotsMachineController() const { return _slotsMachineController.get(); }
+    SoundController* GetSoundController() const { return _soundController.get(); }
     const std::map<MiniGameType, bool>& miniGameStates() const { return _miniGameStates; }
     // The instantiated playing field, or nullptr.
     Engine::SceneObject* ViewRoot() const { return _viewRoot.Get(); }
@@ -79,6 +87,9 @@ private:
     PaylineDef _def;
     Controllers _c;
     std::unique_ptr<PlayerMoney> _playerMoney;
+    std::unique_ptr<SoundController> _soundController;
+    std::unique_ptr<ISlotMachineSound> _machineSound;
+    std::unique_ptr<SlotsMachineController> _slotsMachineController;
     std::map<MiniGameType, bool> _miniGameStates;
     Engine::Ref<Engine::SceneObject> _viewRoot;
     Engine::Ref<Engine::SceneObject> _backCanvas;

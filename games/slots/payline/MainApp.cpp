@@ -1,6 +1,7 @@
 #include "games/slots/payline/MainApp.h"
 
 #include "bridge/GameHolderTool.h"
+#include "engine/app/Engine.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
@@ -87,7 +88,7 @@ void MainApp::Start()
     _dataController->Init();
     _loadObjectsController->Init();
     _gameController->Init({_dataController.get(), _networkController.get(), _loadObjectsController.get(),
-                           GetSceneManager()});
+                           GetSceneManager(), GetModule<Engine::Engine>()});
     _networkController->Init();
     _forceDisposeHandle = _networkController->OnForceDisposeEvent.Add([this] { DisposeControllers(); });
     // The backend client's half of the start gate, after the game root's.

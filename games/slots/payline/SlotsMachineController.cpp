@@ -705,6 +705,7 @@ void SlotsMachineController::OnDisconnectedHandler()
 {
     _movementTimeoutSequence = {};
     if (!IsSpinning || _gotEndMatrix) return;
+    if (_context.betAbandoned) _context.betAbandoned();
     SetLosingBetResponse();
 }
 

@@ -73,6 +73,9 @@ struct SlotsMachineContext {
     // Sends the bet of the current level; the callback gets false for a refused bet and is
     // not called at all when the request fails in transport.
     std::function<void(double totalBet, std::function<void(bool)> callback)> bet;
+    // The watchdog gave up on the running spin: its bet's answer, should it still come, belongs
+    // to no spin.
+    std::function<void()> betAbandoned;
     ISlotMachineHud* hud = nullptr;
     // The game's sound controller; `sound`, when set, is used instead (tests record with it).
     SoundController* soundController = nullptr;

@@ -2,8 +2,10 @@
 
 #include "engine/json/Json.h"
 #include "engine/json/Number.h"
-#include <fmt/format.h>
 #include "games/slots/payline/PlayerMoney.h"
+#include "games/slots/payline/Reels.h"
+
+#include <fmt/format.h>
 
 #include <cmath>
 #include <limits>
@@ -208,15 +210,6 @@ SpinResultData GetFailedSpinData(const Player& player, int reelCount)
 
 namespace {
 
-bool IsSpecial(int symbol, const PaylineDef& def)
-{
-    if (symbol == def.bonusSymbol) return true;
-    for (int wild : def.wildSymbols) {
-        if (wild == symbol) return true;
-    }
-    return false;
-}
-
 Engine::Result<void> ValidateCell(const SpinResultWinItem& cell, const std::vector<std::vector<int>>& strips,
                                   const PaylineDef& def, const char* what)
 {
@@ -281,17 +274,7 @@ Engine::Result<void> ValidateSpinResult(const SpinResultData& result, const std:
 
 int GetLosingIndex(const std::vector<int>& strip, bool checkOnlyForBonuses, const PaylineDef& def)
 {
-    const std::size_t length = strip.size();
-    if (length == 0) return 0;
-    // The strip followed by itself: windows i-1, i, i+1 for i = 1 .. 2L-2.
-    auto at = [&](std::size_t i) { return strip[i % length]; };
-    for (std::size_t i = 1; i + 1 < 2 * length; ++i) {
-        const int a = at(i - 1), b = at(i), c = at(i + 1);
-        if (IsSpecial(a, def) || IsSpecial(b, def) || IsSpecial(c, def)) continue;
-        if (!checkOnlyForBonuses && (a == b || b == c || a == c)) continue;
-        return static_cast<int>(i % length);
-    }
-    return 0;
+    return strip.empty() ? 0 : ReelGeometry::LosingIndex(strip, checkOnlyForBonuses, def.bonusSymbol, def.wildSymbols);
 }
 
 SpinResultData GetLosingSpinData(const Player& player, const std::vector<std::vector<int>>& strips,

@@ -14,6 +14,7 @@
 #include "games/slots/payline/NetworkController.h"
 #include "games/slots/payline/PlayerMoney.h"
 #include "games/slots/payline/SlotGameEnvironment.h"
+#include "games/slots/payline/SlotsMachineController.h"
 #include "games/slots/payline/TarvolimApiController.h"
 #include "tools/standin/TestHarness.h"
 #include "tools/standin/bundler/BundleBuilder.h"
@@ -273,6 +274,89 @@ TEST(IrrikOzorStartUp, ASecondApplicationObjectDestroysItselfAndANewSceneTakesOv
     ASSERT_TRUE(s.LoadGameScene());
     EXPECT_NE(s.App(), nullptr);
     EXPECT_TRUE(s.RunUntil([&] { return s.Game().IsStarted(); }));
+}
+
+} // namespace
+
+namespace {
+
+// A started game, ready to spin.
+void StartGame(GameSession& s)
+{
+    ASSERT_TRUE(s.LoadGameScene());
+    ASSERT_TRUE(s.RunUntil([&] { return s.Game().IsStarted() && s.IndexOf("answer getAvailableBets") >= 0; }));
+    s.engine.StepFrames(2);
+    ASSERT_NE(s.Game().GetSlotsMachineController(), nullptr);
+    EXPECT_EQ(s.host.ReportsOf(EventType::GameLoaded).size(), 1u);
+}
+
+TEST(IrrikOzorSpin, AWinningSpinAppliesTheStakeAtOnceAndTheWinWhenTheReelsStop)
+{
+    GameSession s("spin_win");
+    StartGame(s);
+    Slots::SlotsMachineController& machine = *s.Game().GetSlotsMachineController();
+    Slots::PlayerMoney& money = s.Game().GetPlayerMoney();
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    // Symbol 8 on the stop line of every reel pays 250 on line 0 at bet level 0 (10 entries).
+    Standin::ScriptedSpin spin;
+    spin.stops = {8, 7, 8, 9, 5};
+    s.standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_1"].push_back(spin); });
+
+    ASSERT_TRUE(machine.Run(true));
+    ASSERT_TRUE(s.RunUntil([&] { return s.IndexOf("answer bet") >= 0; }));
+    EXPECT_DOUBLE_EQ(money.Money(), 4990);       // the bet answer's balance, at once
+    EXPECT_DOUBLE_EQ(money.TotalWinMoney(), 1250);
+    ASSERT_TRUE(s.RunUntil([&] { return !earned.empty(); }, 1200));
+    EXPECT_EQ(earned, std::vector<double>{250});
+    EXPECT_DOUBLE_EQ(money.Money(), 4990);
+    EXPECT_DOUBLE_EQ(money.TotalWinMoney(), 1500);  // the result's win balance, when the reels stop
+    ASSERT_TRUE(machine.LastSpinResult().has_value());
+    EXPECT_EQ(machine.LastSpinResult()->resultMatrix, (std::vector<int>{8, 7, 8, 9, 5}));
+    EXPECT_EQ(machine.LastSpinResult()->winLines.size(), 1u);
+}
+
+TEST(IrrikOzorSpin, ABetAnswerLaterThanTheWatchdogIsDroppedAndTheNextSpinGetsItsOwn)
+{
+    GameSession s("spin_late");
+    StartGame(s);
+    Slots::SlotsMachineController& machine = *s.Game().GetSlotsMachineController();
+    Slots::PlayerMoney& money = s.Game().GetPlayerMoney();
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    Standin::Fault hold;
+    hold.kind = Standin::FaultKind::Delay;
+    hold.requestType = "bet";
+    s.standin.server->Faults().Add(hold);
+    Standin::ScriptedSpin win;
+    win.stops = {8, 7, 8, 9, 5};
+    s.standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_1"].push_back(win); });
+
+    ASSERT_TRUE(machine.Run(true));
+    ASSERT_TRUE(s.RunUntil([&] { return s.standin.server->Faults().Held() == 1; }));
+    // 30 s of game time pass without an answer: the watchdog ends the spin with a losing result.
+    for (int i = 0; i < 62 && earned.empty(); ++i) s.engine.Step(0.5f);
+    ASSERT_TRUE(s.RunUntil([&] { return !earned.empty(); }, 1200));
+    EXPECT_EQ(earned, std::vector<double>{0});
+    const std::vector<int> losing = machine.LastSpinResult()->resultMatrix;
+    EXPECT_DOUBLE_EQ(money.TotalWinMoney(), 1250);
+
+    // The late answer (a win) changes nothing of the ended spin; the balances are asked for again.
+    s.standin.server->Faults().ReleaseDelays();
+    ASSERT_TRUE(s.RunUntil([&] { return s.IndexOf("answer bet") >= 0 && s.timeline.back() == "answer userInfo"; }));
+    s.engine.StepFrames(10);
+    EXPECT_EQ(earned.size(), 1u);
+    EXPECT_EQ(machine.LastSpinResult()->resultMatrix, losing);
+    EXPECT_DOUBLE_EQ(money.Money(), 4990);         // the server's, from the refresh
+    EXPECT_DOUBLE_EQ(money.TotalWinMoney(), 1500);
+
+    // The next spin stops on its own answer, not on the late one.
+    Standin::ScriptedSpin next;
+    next.stops = {1, 2, 3, 4, 6};
+    s.standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_1"].push_back(next); });
+    ASSERT_TRUE(machine.Run(true));
+    ASSERT_TRUE(s.RunUntil([&] { return earned.size() == 2; }, 1200));
+    EXPECT_EQ(machine.LastSpinResult()->resultMatrix, (std::vector<int>{1, 2, 3, 4, 6}));
 }
 
 } // namespace
