@@ -161,3 +161,29 @@ TEST_F(SessionTest, TheDemoSessionRunsAsScripted)
     EXPECT_GT(balance, ADA_STORED.first);
     EXPECT_EQ(winBalance, ADA_STORED.second);
 }
+
+TEST_F(SessionTest, AStepThatCannotBeDoneFailsTheScriptThere)
+{
+    struct Case {
+        const char* step;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"tap Canvas/LoginPage(Clone)/Image_Panel/Button_Nowhere", "Button_Nowhere"},
+        // The code field takes the keypad's digits only.
+        {"type Canvas/LoginPage(Clone)/Image_Panel/InputField_Password 1234", "read-only"},
+        {"wait-popup InfoPopup within 0.5", "the popup did not appear"},
+        {"wait-no-popup GameInfoPopup within 0.5", "the popup did not go"},
+        {"expect-page SceneLobbyPage", "the page is not shown"},
+        {"expect-no-text \"CONNECTED TO SERVER\"", "the text is shown"},
+    };
+    StartSession();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        auto ran = Run(std::string("wait-page LoginPage\nkey escape\n") + c.step + "\nsay unreached\n");
+        ASSERT_FALSE(ran.Ok());
+        EXPECT_EQ(ran.ErrorMessage().rfind("line 3: ", 0), 0u) << ran.ErrorMessage();
+        EXPECT_NE(ran.ErrorMessage().find(c.reason), std::string::npos) << ran.ErrorMessage();
+    }
+    EXPECT_EQ(TraceText().find("unreached"), std::string::npos);
+}
