@@ -107,6 +107,10 @@ struct LobbyEnvironment {
     // The password every player signs in with (the access code is the user name). A secret:
     // never logged.
     std::string loginPassword;
+    // The registration web form's absolute URL and the validation key it expects (a secret:
+    // never logged).
+    std::string registrationUrl;
+    std::string registrationValidationKey;
     // The push service account's application id.
     std::string pushApplicationId;
     ServiceOverrides services;

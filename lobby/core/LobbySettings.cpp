@@ -45,6 +45,8 @@ void ApplySettings(const Config::Settings& settings, LobbyEnvironment& environme
     environment.cacheFiles.salt = settings.cacheFileSalt;
     environment.cacheFiles.iv = settings.cacheFileIv;
     environment.loginPassword = settings.loginPassword;
+    environment.registrationUrl = settings.registrationUrl;
+    environment.registrationValidationKey = settings.registrationValidationKey;
     environment.pushApplicationId = settings.pushApplicationId;
 }
 

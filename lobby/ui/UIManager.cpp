@@ -5,9 +5,13 @@
 #include "lobby/ui/pages/AutorizationPage.h"
 #include "lobby/ui/pages/PrivacyPolicyPage.h"
 #include "lobby/ui/pages/SceneLobbyPage.h"
+#include "lobby/ui/popups/CashierPopups.h"
 #include "lobby/ui/popups/FortuneWheelPopups.h"
 #include "lobby/ui/popups/GeneralPopups.h"
+#include "lobby/ui/popups/InboxPopups.h"
 #include "lobby/ui/popups/JackpotPopups.h"
+#include "lobby/ui/popups/PhoneBonusPopups.h"
+#include "lobby/ui/popups/SoundLevelPopup.h"
 #include "lobby/ui/popups/WinPopups.h"
 
 #include "engine/app/Engine.h"
@@ -85,12 +89,18 @@ void UIManager::Init()
         page.second->Init();
     }
 
-    // In the lobby's creation order; the popups of the other lobby views join in theirs.
+    // In the lobby's creation order.
     AddPopup<LoadingPopup>();
+    AddPopup<MessagesLinePopup>();
+    AddPopup<ChangeSoundLevelPopup>();
+    AddPopup<BuyMoneyPopup>();
     AddPopup<FortuneWhellPopup>();
     AddPopup<FortunaWheelWinPopup>();
     AddPopup<InfoPopup>();
     AddPopup<GameInfoPopup>();
+    AddPopup<RegistrationPopup>();
+    AddPopup<InboxPopup>();
+    AddPopup<PhoneBonusPopup>();
     AddPopup<JackpotResultPopup>();
     AddPopup<JackpotPopup>();
     AddPopup<BigWin5Popup>();
@@ -100,6 +110,8 @@ void UIManager::Init()
     AddPopup<UltraWin100Popup>();
     AddPopup<UltraWin500Popup>();
     AddPopup<KindPopup>();
+    AddPopup<PurchasesPopup>();
+    AddPopup<PurchaseTimePopup>();
     AddPopup<BlockerPopup>();
     AddPopup<ScreenResolutionPopup>();
     for (auto& popup : _uiPopups) {

@@ -33,6 +33,9 @@ TEST(LobbySettings, TheShippedSettingsReachTheServerConfigurationAndTheLocalFile
     EXPECT_EQ(environment.loginPassword.size(), 7u);
     EXPECT_EQ(environment.loginPassword.find_first_not_of("0123456789"), std::string::npos);
     EXPECT_EQ(environment.pushApplicationId.size(), 36u);
+    // The registration form's script and its key of 20 letters and digits.
+    EXPECT_TRUE(environment.registrationUrl.ends_with("/app/register/registerFromApp.php"));
+    EXPECT_EQ(environment.registrationValidationKey.size(), 20u);
     auto text = DataManager::EncryptText("{}", environment.cacheFiles);
     ASSERT_TRUE(text.Ok());
     auto back = DataManager::DecryptText(text.Value(), environment.cacheFiles);

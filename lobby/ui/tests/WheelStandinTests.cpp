@@ -52,6 +52,8 @@ protected:
         Settle();
         ASSERT_TRUE(GameClient::Get<IPlayerManager>().IsPlayerLoggined());
         uiManager->SetPage<SceneLobbyPage>();
+        // The player has not had the phone bonus: the page offers it first.
+        Click(std::string(FRONT) + "PhoneBonusPopup(Clone)/Container/Button_Close");
         wheel = uiManager->Popup<FortuneWhellPopup>();
     }
 
