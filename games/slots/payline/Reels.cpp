@@ -97,6 +97,8 @@ SlotsItem::SlotsItem(const Engine::SceneObject* viewTemplate, Engine::Transform&
     transform.SetLocalScale(scale);
 }
 
+SlotsItem::~SlotsItem() { KillTweens(); }
+
 Engine::Transform* SlotsItem::selfTransform() const
 {
     Engine::SceneObject* object = selfObject.Get();
@@ -167,6 +169,8 @@ BlockOfSlots::BlockOfSlots(SlotsMachineController& machine, Engine::Transform& c
     object.GetTransform().SetLocalPosition({0.0f, _size * static_cast<float>(id), 0.0f});
     _object = Engine::Ref<Engine::SceneObject>(&object);
 }
+
+BlockOfSlots::~BlockOfSlots() { _windUp.Kill(); }
 
 Engine::Transform& BlockOfSlots::SelfTransform() const { return _object.Get()->GetTransform(); }
 

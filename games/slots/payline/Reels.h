@@ -55,6 +55,10 @@ public:
     // Instantiates `viewTemplate` (or an empty object when there is none) under `container`.
     SlotsItem(const Engine::SceneObject* viewTemplate, Engine::Transform& container, Engine::SpritePtr sprite,
               int number, int posNum, Engine::Vector3 scale, float cellHeight, Engine::TweenManager& tweens);
+    // Its pulses end with it (their callbacks hold it).
+    ~SlotsItem();
+    SlotsItem(const SlotsItem&) = delete;
+    SlotsItem& operator=(const SlotsItem&) = delete;
 
     int number = 0;
     int posNum = 0;
@@ -85,6 +89,10 @@ class BlockOfSlots {
 public:
     BlockOfSlots(SlotsMachineController& machine, Engine::Transform& container, int id, int amountOfTiles,
                  int columnId);
+    // Its wind-up ends with it (the callback holds it).
+    ~BlockOfSlots();
+    BlockOfSlots(const BlockOfSlots&) = delete;
+    BlockOfSlots& operator=(const BlockOfSlots&) = delete;
 
     int id = 0;
     static constexpr float oneCellMoveementDuration = 0.035f;

@@ -397,6 +397,43 @@ TEST(SlotsMachineFeatures, ThreeCountingReelsPlayFifteenFreeSpinsThroughToTheTot
     EXPECT_EQ(rig.betAmounts.size(), 16u) << "nothing runs after the series";
 }
 
+TEST(SlotsMachineFeatures, ARetriggerAddsTenAndAReSpinInsideTheSeriesConsumesNoFreeSpin)
+{
+    std::vector<std::vector<int>> strips(5, PlainStrip());
+    strips[0] = strips[1] = strips[2] = BonusAtSeven();
+    MachineRig rig(strips);
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({7, 7, 7, 3, 3})));
+    // Answers to the bets that follow, in order.
+    const std::vector<SpinResultData> answers{
+        MachineRig::Result({3, 3, 3, 3, 3}),                                  // free spin 1: 14 left
+        MachineRig::Result({7, 7, 7, 3, 3}),                                  // free spin 2: retrigger, 13 + 10
+        MachineRig::Result({7, 7, 3, 3, 3}, 0.0, {}, {{10, 0, 7}, {10, 1, 7}}),  // free spin 3: re-spin armed
+        MachineRig::Result({7, 7, 1, 1, 1}),                                  // the re-spin
+        MachineRig::Result({3, 3, 3, 3, 3}),                                  // free spin 4
+    };
+    std::vector<int> leftAtBet;
+    std::size_t answered = 1;
+    for (int i = 0; i < 60 * 60 && answered <= answers.size(); ++i) {
+        if (rig.betAmounts.size() > answered) {
+            leftAtBet.push_back(rig.machine->FreeSpinsLeft());
+            rig.machine->HandleBetResponse(answers[answered - 1]);
+            ++answered;
+        }
+        rig.Step();
+    }
+    ASSERT_EQ(leftAtBet.size(), answers.size());
+    EXPECT_EQ(leftAtBet, (std::vector<int>{14, 13, 22, 22, 21}));
+    for (std::size_t i = 1; i < rig.betStates.size(); ++i) EXPECT_EQ(rig.betStates[i].multiplier, 3) << i;
+    EXPECT_EQ(rig.betStates[4].bonusLine, (std::array<int, 5>{1, 1, 0, 0, 0})) << "the re-spin's bet";
+    std::vector<std::string> banners;
+    for (const auto& r : rig.Requests(DataType::GameInfoPopup)) banners.push_back(PayloadText(r, 1));
+    EXPECT_EQ(banners, (std::vector<std::string>{"FREE GAME 1 OF 15", "FREE GAME 2 OF 15", "FREE GAME 1 OF 23",
+                                                 "BONUS FEATURE WON", "FREE GAME 1 OF 23", "FREE GAME 2 OF 23"}));
+    const auto starts = rig.sound.Starts();
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), "FreeGameBackground"), 3)
+        << "after each intro and again after the re-spin";
+}
+
 TEST(SlotsMachineFeatures, FreeSpinsAwardedWhenAPopupClosesStartOnce)
 {
     std::vector<std::vector<int>> strips(5, PlainStrip());
@@ -539,4 +576,27 @@ TEST(SlotsMachineWins, WinLinesGetFramesAndBlinkInTurn)
     EXPECT_FALSE(line3->ActiveSelf());
     EXPECT_TRUE(line7->ActiveSelf()) << "one panel takes 3 s plus a 1 s gap";
     EXPECT_EQ(rig.machine->FrameItems()[0]->TextAmount(), "6");
+}
+
+TEST(SlotsMachineSpin, AMachineGoneMidSpinLeavesNothingRunningOnIt)
+{
+    struct Case { const char* name; float goneAt; };
+    const Case cases[] = {
+        {"during the wind-up", 0.2f},
+        {"during the bounces", 1.6f},
+        {"with its win lines blinking and free spins due", 6.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<int>> strips(5, PlainStrip());
+        strips[0] = strips[1] = strips[2] = BonusAtSeven();
+        MachineRig rig(strips);
+        const SpinResultWinInfoItem line{0, 30.0, {{1, 0, 6}, {1, 1, 6}, {1, 2, 6}}};
+        ASSERT_TRUE(rig.machine->Run(true));
+        rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 7, 2, 2}, 30.0, {line}));
+        rig.StepSeconds(c.goneAt);
+        rig.machine.reset();
+        rig.StepSeconds(40.0f);
+        EXPECT_TRUE(rig.betAmounts.size() == 1u);
+    }
 }
