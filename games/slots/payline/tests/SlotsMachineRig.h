@@ -22,22 +22,46 @@ namespace SlotsMachineTesting {
 using namespace Tarvolim::Slots;
 using namespace Tarvolim::Ondrith::Common;
 
-// Every HUD call by name, in order.
+// Every HUD call by name, in order; each is also passed on to `forward` when one is set.
 class RecordingHud : public ISlotMachineHud {
 public:
-    void ResetWinAmount() override { calls.push_back("ResetWinAmount"); }
-    void SetGeneralButtonsInteractablity(bool b) override { calls.push_back(fmt::format("General({})", b)); }
-    void SetSpinButtonsInteractability(bool s, bool t) override { calls.push_back(fmt::format("SpinButtons({},{})", s, t)); }
-    void SetAllButtonsInteractablity(bool b) override { calls.push_back(fmt::format("All({})", b)); }
-    void StopAutospins() override { calls.push_back("StopAutospins"); }
-    void SetAutospinInteractability() override { calls.push_back("Autospin()"); }
-    void SetAutospinInteractability(bool b) override { calls.push_back(fmt::format("Autospin({})", b)); }
-    void ChangeSpinButtonsState(bool b) override { calls.push_back(fmt::format("SpinState({})", b)); }
-    void StartCountersManually() override { calls.push_back("StartCounters"); }
-    void SetAfterFreeSpinsState() override { calls.push_back("AfterFreeSpins"); }
-    void ShowWinnerPopup() override { calls.push_back("WinnerPopup"); }
+    void ResetWinAmount() override { Record("ResetWinAmount", [](auto& h) { h.ResetWinAmount(); }); }
+    void SetGeneralButtonsInteractablity(bool b) override
+    {
+        Record(fmt::format("General({})", b), [b](auto& h) { h.SetGeneralButtonsInteractablity(b); });
+    }
+    void SetSpinButtonsInteractability(bool s, bool t) override
+    {
+        Record(fmt::format("SpinButtons({},{})", s, t), [s, t](auto& h) { h.SetSpinButtonsInteractability(s, t); });
+    }
+    void SetAllButtonsInteractablity(bool b) override
+    {
+        Record(fmt::format("All({})", b), [b](auto& h) { h.SetAllButtonsInteractablity(b); });
+    }
+    void StopAutospins() override { Record("StopAutospins", [](auto& h) { h.StopAutospins(); }); }
+    void SetAutospinInteractability() override { Record("Autospin()", [](auto& h) { h.SetAutospinInteractability(); }); }
+    void SetAutospinInteractability(bool b) override
+    {
+        Record(fmt::format("Autospin({})", b), [b](auto& h) { h.SetAutospinInteractability(b); });
+    }
+    void ChangeSpinButtonsState(bool b) override
+    {
+        Record(fmt::format("SpinState({})", b), [b](auto& h) { h.ChangeSpinButtonsState(b); });
+    }
+    void StartCountersManually() override { Record("StartCounters", [](auto& h) { h.StartCountersManually(); }); }
+    void SetAfterFreeSpinsState() override { Record("AfterFreeSpins", [](auto& h) { h.SetAfterFreeSpinsState(); }); }
+    void ShowWinnerPopup() override { Record("WinnerPopup", [](auto& h) { h.ShowWinnerPopup(); }); }
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
     std::vector<std::string> calls;
+    ISlotMachineHud* forward = nullptr;
+
+private:
+    template <class F>
+    void Record(std::string call, F pass)
+    {
+        calls.push_back(std::move(call));
+        if (forward) pass(*forward);
+    }
 };
 
 // Every sound request: "+Name" for a start, "-Name" for a stop.

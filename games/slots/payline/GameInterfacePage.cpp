@@ -1,0 +1,651 @@
+#include "games/slots/payline/GameInterfacePage.h"
+
+#include "bridge/GameHolderTool.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Selectable.h"
+#include "games/slots/payline/PlayerMoney.h"
+#include "games/slots/payline/SlotsMachineController.h"
+#include "games/slots/payline/SoundController.h"
+#include "games/slots/payline/ViewLookup.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace Tarvolim::Slots {
+
+using Ondrith::Common::DataType;
+using Ondrith::Common::EventType;
+using Ondrith::Common::GameHolderTool;
+using Ondrith::Common::Payload;
+
+namespace {
+
+constexpr const char* BONUS_GAME_NO_INTERRUPT = "It is bonus game, cannot interrupt!";
+
+// Whole entries, cut toward zero: 12.99 shows 12.
+std::string WholeEntries(double value)
+{
+    if (!std::isfinite(value)) return "0";
+    return fmt::format("{}", static_cast<long long>(std::trunc(value)));
+}
+
+// A win: its floor, never below 0.
+std::string WinText(double value)
+{
+    if (!std::isfinite(value) || value < 0.0) return "0";
+    return fmt::format("{}", static_cast<long long>(std::floor(value)));
+}
+
+std::string TotalWinText(double value) { return fmt::format("{:.2f}", std::isfinite(value) ? value : 0.0); }
+
+std::optional<float> ParseNumber(std::string_view text)
+{
+    float value = 0.0f;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+// ---- CounterAnimation ----
+
+void CounterAnimation::Animate(float from, float to, float duration, std::function<void()> onStep,
+                               std::function<void()> onFinish)
+{
+    CurrentValue = StartValue = from;
+    TargetValue = to;
+    _currentDuration = 0.0f;
+    _targetDuration = duration;
+    _callback = std::move(onStep);
+    _finishCallback = std::move(onFinish);
+    IsAnimating = true;
+}
+
+void CounterAnimation::Update(float deltaTime)
+{
+    if (!IsAnimating) {
+        return;
+    }
+    if (_currentDuration >= _targetDuration) {
+        Stop();
+        return;
+    }
+    const float t = std::clamp(_targetDuration > 0.0f ? _currentDuration / _targetDuration : 1.0f, 0.0f, 1.0f);
+    CurrentValue = StartValue + (TargetValue - StartValue) * (3.0f * t * t - 2.0f * t * t * t);
+    if (_callback) {
+        auto step = _callback;
+        step();
+    }
+    _currentDuration += deltaTime;
+}
+
+void CounterAnimation::Stop()
+{
+    if (!IsAnimating) {
+        return;
+    }
+    IsAnimating = false;
+    CurrentValue = TargetValue;
+    // Taken first: the finish may start the next run of this counter.
+    auto finish = std::move(_finishCallback);
+    _finishCallback = nullptr;
+    if (finish) finish();
+}
+
+// ---- GameInterfacePage ----
+
+GameInterfacePage::GameInterfacePage() = default;
+GameInterfacePage::~GameInterfacePage() = default;
+
+template <class T>
+Engine::Ref<T> GameInterfacePage::Find(Engine::SceneObject& root, std::string_view path)
+{
+    return FindInView<T>(root, path, "GameInterfacePage");
+}
+
+void GameInterfacePage::SetActive(const Engine::Ref<Engine::SceneObject>& object, bool active)
+{
+    if (Engine::SceneObject* o = object.Get()) o->SetActive(active);
+}
+
+template <class T>
+void GameInterfacePage::SetActive(const Engine::Ref<T>& component, bool active)
+{
+    if (T* c = component.Get()) c->GetSceneObject().SetActive(active);
+}
+
+void GameInterfacePage::SetInteractable(const Engine::Ref<Engine::Button>& button, bool b)
+{
+    if (Engine::Button* target = button.Get()) target->SetInteractable(b);
+}
+
+void GameInterfacePage::SetText(const Engine::Ref<Engine::Text>& text, const std::string& value)
+{
+    if (Engine::Text* target = text.Get()) target->text = value;
+}
+
+void GameInterfacePage::Bind(const Engine::Ref<Engine::Button>& button, std::function<void()> action)
+{
+    if (Engine::Button* target = button.Get()) {
+        _subscriptions.push_back(target->onClick.Connect(std::move(action)));
+    }
+}
+
+bool GameInterfacePage::IsBonusGame() const { return _c.machine->Server().IsBonusGame; }
+
+float GameInterfacePage::TotalWinMoney() const
+{
+    return _c.money ? static_cast<float>(_c.money->TotalWinMoney()) : 0.0f;
+}
+
+void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transform& canvas)
+{
+    _c = context;
+    if (!_c.engine || !_c.machine || !_c.money || !_c.sounds) {
+        Engine::Log::Error("GameInterfacePage: Init without the engine, the machine, the money or the sounds");
+        return;
+    }
+    _winCounter = {};
+    _totalWinCounter = {};
+
+    Engine::Transform* pageTransform = canvas.Find("GameInterfacePage");
+    if (!pageTransform) {
+        Engine::Log::Error("GameInterfacePage: no 'GameInterfacePage' under '{}'", canvas.GetSceneObject().Name());
+        return;
+    }
+    pageTransform->SetParent(&canvas, false);
+    Engine::SceneObject& page = pageTransform->GetSceneObject();
+    _page = &page;
+
+    _freeSpinsText = Find<Engine::Text>(page, "Panel_Header/FreeSpins/Text_Count");
+    _freeSpinsPanel = Find<Engine::SceneObject>(page, "Panel_Header/FreeSpins");
+    SetFreeSpinsState(-1);
+    _noBalanceText = Find<Engine::Text>(page, "Panel_BottomInfo/Text_NoBalance");
+    SetNoBalance(false);
+    _totalWinText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_TotalWin/Text_TotalWinValue");
+    _balanceText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue");
+    _totalBetText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_TotalPlayed/Text_TotalPlayedValue");
+    _linesText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_LinesCount/Text_LinesCountValue");
+    _winText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_Win/Text_WinVaue");
+
+    if (Engine::Text* balance = _balanceText.Get()) {
+        balance->resizeTextForBestFit = true;
+        balance->resizeTextMaxSize = 44;
+        // Inset by 20 units on either side of the field it sits in.
+        auto* rect = balance->GetComponent<Engine::RectTransform>();
+        Engine::Transform* parent = balance->GetTransform().Parent();
+        auto* parentRect = parent ? parent->GetSceneObject().GetComponent<Engine::RectTransform>() : nullptr;
+        if (rect && parentRect) {
+            rect->sizeDelta.x = std::max(0.0f, parentRect->sizeDelta.x - 40.0f);
+            rect->SetAnchoredPosition({0.0f, rect->AnchoredPosition().y});
+        }
+    }
+
+    _pageCanvas = page.GetComponent<Engine::Canvas>() ? page.GetComponent<Engine::Canvas>()
+                                                      : &page.AddComponent<Engine::Canvas>();
+    _pageCanvas->overrideSorting = false;
+    _pageCanvas->sortingOrder = PageSortingOrder;
+    if (!page.GetComponent<Engine::GraphicRaycaster>()) page.AddComponent<Engine::GraphicRaycaster>();
+    _pageGroup = page.GetComponent<Engine::CanvasGroup>() ? page.GetComponent<Engine::CanvasGroup>()
+                                                         : &page.AddComponent<Engine::CanvasGroup>();
+
+    _rightPanel = Find<Engine::SceneObject>(page, "Panel_Right");
+    _increaseBetButton = Find<Engine::Button>(page, "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_IncreaseTotalPlayed");
+    _decreaseBetButton = Find<Engine::Button>(page, "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_DecreaseTotalPlayed");
+    _autospinButton = Find<Engine::Button>(page, "Panel_Right/Button_AutoSpin");
+    _buyButton = Find<Engine::Button>(page, "Panel_Right/Button_Buy");
+    _startSpinButton = Find<Engine::Button>(page, "Panel_Right/Button_StartSpin");
+    _stopSpinButton = Find<Engine::Button>(page, "Panel_Right/Button_StopSpin");
+    _backToLobbyButton = Find<Engine::Button>(page, "Button_BackToLobby");
+    Bind(_backToLobbyButton, [this] { OnCloseGameHandler(); });
+
+    if (Engine::Button* autospin = _autospinButton.Get()) {
+        auto* image = autospin->GetComponent<Engine::Image>();
+        _initialAutospinSprite = image ? image->GetSprite() : nullptr;
+        const Engine::SpritePtr highlighted = autospin->GetSpriteState().highlightedSprite;
+        _autospinInProgressSprite = highlighted ? highlighted : _initialAutospinSprite;
+    }
+
+    _winInfoPanel = Find<Engine::SceneObject>(page, "Panel_WinInfo");
+    SetActive(_winInfoPanel, false);
+
+    _settingsMenu = Find<Engine::SceneObject>(page, "SettingsMenu");
+    _settingsButton = Find<Engine::Button>(page, "Button_Settings");
+    _closeSettingsButton = Find<Engine::Button>(page, "Button_CloseSettings");
+    if (Engine::SceneObject* menu = _settingsMenu.Get()) {
+        _soundButton = Find<Engine::Button>(*menu, "Button_Sound");
+        _soundMutedButton = Find<Engine::Button>(*menu, "Button_SoundMuted");
+        _shopButton = Find<Engine::Button>(*menu, "Button_Shop");
+        _infoButton = Find<Engine::Button>(*menu, "Button_Info");
+    }
+    SetSettingsMenuState(false);
+
+    SlotsMachineController* machine = _c.machine;
+    Bind(_increaseBetButton, [machine] { machine->OnAddBetButtonOnClickHandler(); });
+    Bind(_decreaseBetButton, [machine] { machine->OnDecreaseBetButtonOnClickHandler(); });
+
+    _subscriptions.push_back(machine->OnFreeSpinsUpdated.Connect([this](int count) { SetFreeSpinsState(count); }));
+    _subscriptions.push_back(machine->OnBetChange.Connect([this](int bet) { SlotsMachineControllerOnBetChange(bet); }));
+    _subscriptions.push_back(machine->OnLineChange.Connect([this](int lines) { SlotsMachineControllerOnLineChange(lines); }));
+    _subscriptions.push_back(machine->OnSpinDone.Connect([this](double earned) { SlotsMachineControllerOnSpinDone(earned); }));
+    _subscriptions.push_back(machine->OnSpinRunEvent.Connect([this] { OnSpinRunEventHandler(); }));
+    _subscriptions.push_back(_c.money->OnMoneyOwnChanged.Connect(
+        [this](double money, double totalWin) { LocalPlayerOnMoneyOwnChanged(money, totalWin); }));
+    _subscriptions.push_back(
+        machine->OnGameInfoPopupShown.Connect([this](bool shown) { OnGameInfoPopupShownHandler(shown); }));
+
+    Bind(_startSpinButton, [this] { OnSpinClickHandler(); });
+    Bind(_stopSpinButton, [this] { OnStopSpinOnClickHandler(); });
+    Bind(_autospinButton, [this] { OnAutoSpinClickHandler(); });
+    Bind(_buyButton, [this] { OnBuyButtonClickHandler(); });
+    Bind(_settingsButton, [this] { SetSettingsMenuState(true); });
+    Bind(_closeSettingsButton, [this] { SetSettingsMenuState(false); });
+    Bind(_soundButton, [this] { SoundRightMenuHandler(!_c.sounds->IsMute()); });
+    Bind(_soundMutedButton, [this] { SoundRightMenuHandler(!_c.sounds->IsMute()); });
+    Bind(_shopButton, [this] {
+        SetSettingsMenuState(false);
+        if (_c.showBetPopup) _c.showBetPopup();
+    });
+    Bind(_infoButton, [this] {
+        SetSettingsMenuState(false);
+        if (_c.showGameInfoPopup) _c.showGameInfoPopup();
+    });
+
+    // The click sounds after each button's own action; the info button has its own sound and
+    // the autospin button plays its start or stop sound itself.
+    SoundController* sounds = _c.sounds;
+    for (const auto* button : {&_increaseBetButton, &_decreaseBetButton, &_settingsButton, &_closeSettingsButton,
+                               &_shopButton, &_soundButton, &_soundMutedButton, &_buyButton, &_startSpinButton,
+                               &_stopSpinButton, &_backToLobbyButton}) {
+        Bind(*button, [sounds] { sounds->PlayClickSound(); });
+    }
+    Bind(_infoButton, [sounds] { sounds->PlaySound(SoundType::OpenInfo); });
+
+    if (Engine::Button* muted = _soundMutedButton.Get()) {
+        muted->GetTransform().SetAsFirstSibling();
+        if (auto* layout = muted->GetComponent<Engine::LayoutElement>()) Engine::Destroy(*layout);
+    }
+
+    _isInited = true;
+    Hide();
+}
+
+void GameInterfacePage::Show()
+{
+    SetText(_winText, "");
+    SetActive(_page, true);
+    ChangeSpinButtonsState(true);
+    ShowSoundButtons();
+}
+
+void GameInterfacePage::Hide() { SetActive(_page, false); }
+
+void GameInterfacePage::Update()
+{
+    if (!_isInited) {
+        return;
+    }
+    const float dt = _c.engine->GetTime().DeltaTime();
+    _winCounter.Update(dt);
+    _totalWinCounter.Update(dt);
+}
+
+void GameInterfacePage::DataManagerOnDataLoadedUpdate()
+{
+    if (!_isInited) return;
+    UpdateBalanceText(_c.money->Money());
+    SlotsMachineControllerOnBetChange(static_cast<int>(_c.machine->TotalBet()));
+    _prevTotalWin = TotalWinMoney();
+    SetText(_totalWinText, TotalWinText(_c.money->TotalWinMoney()));
+}
+
+// ---- Buttons ----
+
+void GameInterfacePage::ChangeSpinButtonsState(bool isSpin)
+{
+    SetActive(_startSpinButton, isSpin);
+    SetActive(_stopSpinButton, !isSpin);
+}
+
+void GameInterfacePage::SetSpinButtonsInteractability(bool spin, bool stop)
+{
+    SetInteractable(_startSpinButton, spin);
+    SetInteractable(_stopSpinButton, stop);
+}
+
+void GameInterfacePage::SetGeneralButtonsInteractablity(bool b)
+{
+    for (const auto* button :
+         {&_decreaseBetButton, &_increaseBetButton, &_infoButton, &_shopButton, &_backToLobbyButton, &_buyButton}) {
+        SetInteractable(*button, b);
+    }
+    SetAutospinInteractability();
+}
+
+void GameInterfacePage::SetAllButtonsInteractablity(bool b)
+{
+    SetGeneralButtonsInteractablity(b);
+    SetInteractable(_stopSpinButton, b);
+    SetInteractable(_startSpinButton, b);
+    SetAutospinInteractability();
+}
+
+void GameInterfacePage::SetAutospinInteractability()
+{
+    if (!_c.machine) return;
+    SetInteractable(_autospinButton, _c.machine->FreeSpinsLeft() < 0);
+}
+
+void GameInterfacePage::SetAutospinInteractability(bool state) { SetInteractable(_autospinButton, state); }
+
+void GameInterfacePage::SetInteractabilityForChangingBet(bool b)
+{
+    if (!_isInited) return;
+    UpdateChangeBetAndLinesButtonsState(b);
+}
+
+void GameInterfacePage::UpdateChangeBetAndLinesButtonsState(bool b)
+{
+    SetInteractable(_increaseBetButton, b);
+    SetInteractable(_decreaseBetButton, b);
+}
+
+void GameInterfacePage::SetAfterFreeSpinsState()
+{
+    ChangeSpinButtonsState(false);
+    SetAllButtonsInteractablity(false);
+    SetInteractable(_stopSpinButton, true);
+}
+
+void GameInterfacePage::SetInteractability(bool b)
+{
+    if (!_isInited) return;
+    if (Engine::CanvasGroup* group = _pageGroup.Get()) {
+        group->interactable = b;
+        group->blocksRaycasts = b;
+    }
+    if (Engine::Canvas* canvas = _pageCanvas.Get()) {
+        canvas->overrideSorting = !b;
+        canvas->sortingOrder = PageSortingOrder;
+    }
+}
+
+void GameInterfacePage::StopAutospins()
+{
+    if (!_c.machine) return;
+    _c.machine->autoSpin = false;
+    if (!_c.machine->IsSpinning) {
+        SetGeneralButtonsInteractablity(true);
+    }
+    SetAutospinSprite();
+}
+
+void GameInterfacePage::ShowWinnerPopup()
+{
+    if (_c.showWinnerPopup) _c.showWinnerPopup();
+}
+
+void GameInterfacePage::SetAutospinSprite()
+{
+    Engine::Button* autospin = _autospinButton.Get();
+    auto* image = autospin ? autospin->GetComponent<Engine::Image>() : nullptr;
+    if (image) image->SetSprite(_c.machine->autoSpin ? _autospinInProgressSprite : _initialAutospinSprite);
+}
+
+void GameInterfacePage::ShowSoundButtons()
+{
+    const bool muted = _c.sounds && _c.sounds->IsMute();
+    SetActive(_soundButton, !muted);
+    SetActive(_soundMutedButton, muted);
+}
+
+// ---- Texts and counters ----
+
+void GameInterfacePage::ResetWinAmount()
+{
+    if (_wasBonusSpin || !_c.machine) return;
+    if (!IsBonusGame() && !_c.machine->freeSpin) {
+        SetText(_winText, "0");
+    }
+}
+
+void GameInterfacePage::SetFreeSpinsState(int count)
+{
+    SetText(_freeSpinsText, fmt::format("{}", count));
+    SetActive(_freeSpinsPanel, count >= 0);
+}
+
+void GameInterfacePage::SlotsMachineControllerOnBetChange(int totalBet) { SetText(_totalBetText, fmt::format("{}", totalBet)); }
+
+void GameInterfacePage::SlotsMachineControllerOnLineChange(int lines) { SetText(_linesText, fmt::format("{}", lines)); }
+
+void GameInterfacePage::SetNoBalance(bool shown) { SetActive(_noBalanceText, shown); }
+
+void GameInterfacePage::UpdateBalanceText(double value)
+{
+    SetText(_balanceText, WholeEntries(value));
+    const bool noBalance = !_c.machine->HasPlayerEnoughMoneyToBet();
+    SetNoBalance(noBalance);
+    if (noBalance) {
+        GameHolderTool::SetDataByType(DataType::CloseGameInfoPopup, std::nullopt);
+    }
+}
+
+void GameInterfacePage::SetWinInfo(double value)
+{
+    if (!_isInited) return;
+    StartCountersAnimation(_prevWinValue, static_cast<float>(value));
+    _prevWinValue = static_cast<float>(value);
+    _prevTotalWin = TotalWinMoney();
+}
+
+void GameInterfacePage::StartCountersManually()
+{
+    if (!_isInited) return;
+    const float accumulated = static_cast<float>(_c.machine->AccumulatedMoney());
+    StartCountersAnimation(_prevWinValue, accumulated);
+    _prevWinValue = accumulated;
+    _prevTotalWin = TotalWinMoney();
+}
+
+void GameInterfacePage::StartCountersAnimation(float from, float to)
+{
+    SlotsMachineController& machine = *_c.machine;
+    const bool outsideFeatures = !IsBonusGame() && machine.FreeSpinsLeft() < 0;
+    const bool addToTotalWin = NeedTotalWinUpdate || (outsideFeatures && !machine.needToShowWinnerPopup);
+    if (outsideFeatures && !_wasBonusSpin) {
+        from = 0.0f;
+    }
+    float startTotal = _prevTotalWin;
+    if (Engine::Text* total = _totalWinText.Get()) {
+        if (auto parsed = ParseNumber(total->text)) startTotal = *parsed;
+    }
+    ChangeSpinButtonsState(false);
+
+    auto writeWin = [this] { SetText(_winText, WinText(_winCounter.CurrentValue)); };
+    auto showStartUnlessPopupPending = [this] {
+        if (!_c.machine->needToShowWinnerPopup) ChangeSpinButtonsState(true);
+    };
+    _winCounter.Animate(from, to, TimeForWinCounter, writeWin,
+                        [this, to, addToTotalWin, startTotal, writeWin, showStartUnlessPopupPending] {
+                            SetText(_winText, WinText(to));
+                            if (!addToTotalWin) {
+                                showStartUnlessPopupPending();
+                                return;
+                            }
+                            _winCounter.Animate(to, 0.0f, TimeForWinCounter, writeWin,
+                                                [this, to, showStartUnlessPopupPending] {
+                                                    SetText(_winText, WinText(to));
+                                                    showStartUnlessPopupPending();
+                                                });
+                            const float target = TotalWinMoney();
+                            _totalWinCounter.Animate(
+                                startTotal, target, TimeForWinCounter,
+                                [this] { SetText(_totalWinText, TotalWinText(_totalWinCounter.CurrentValue)); },
+                                [this, target] { SetText(_totalWinText, TotalWinText(target)); });
+                        });
+}
+
+// ---- Machine and money events ----
+
+void GameInterfacePage::SlotsMachineControllerOnSpinDone(double earned)
+{
+    SlotsMachineController& machine = *_c.machine;
+    if (!machine.autoSpin) {
+        UpdateChangeBetAndLinesButtonsState(!IsBonusGame() && !machine.freeSpin && !machine.IsWinnerPopupOpen());
+    }
+    if (earned != 0.0 && !machine.Is5OfAKindOpen()) {
+        StartCountersAnimation(_prevWinValue, static_cast<float>(machine.AccumulatedMoney()));
+    } else if (!machine.IsWinnerPopupOpen()) {
+        ChangeSpinButtonsState(true);
+    }
+    if (!machine.Is5OfAKindOpen()) {
+        _prevWinValue = static_cast<float>(machine.AccumulatedMoney());
+        _prevTotalWin = TotalWinMoney();
+    }
+    SetInteractable(_startSpinButton, !machine.IsStartingFreeSpins() && !IsBonusGame());
+}
+
+void GameInterfacePage::OnSpinRunEventHandler()
+{
+    SetAutospinSprite();
+    ResetWinAmount();
+    _wasBonusSpin = IsBonusGame();
+    UpdateChangeBetAndLinesButtonsState(false);
+    SetActive(_winInfoPanel, false);
+    ChangeSpinButtonsState(false);
+}
+
+void GameInterfacePage::LocalPlayerOnMoneyOwnChanged(double money, double /*totalWin*/)
+{
+    UpdateBalanceText(money);
+    if (NeedTotalWinUpdate) {
+        StartCountersAnimation(_prevWinValue, static_cast<float>(_c.machine->AccumulatedMoney()));
+        NeedTotalWinUpdate = false;
+    }
+}
+
+void GameInterfacePage::OnGameInfoPopupShownHandler(bool shown)
+{
+    SetActive(_settingsButton, !shown);
+    SetActive(_backToLobbyButton, !shown);
+    SetActive(_rightPanel, !shown);
+    SetInteractabilityForChangingBet(!shown);
+}
+
+void GameInterfacePage::SetSettingsMenuState(bool open)
+{
+    SetActive(_settingsMenu, open);
+    SetActive(_settingsButton, !open);
+    SetActive(_closeSettingsButton, open);
+    const bool idle = _c.machine && !_c.machine->IsSpinning && !_c.machine->autoSpin;
+    SetInteractable(_infoButton, idle);
+    SetInteractable(_shopButton, idle);
+}
+
+// ---- Button handlers ----
+
+void GameInterfacePage::OnSpinClickHandler()
+{
+    SlotsMachineController& machine = *_c.machine;
+    if (IsBonusGame()) {
+        Engine::Log::Info("{}", BONUS_GAME_NO_INTERRUPT);
+        return;
+    }
+    if (!machine.endedSpining) {
+        return;
+    }
+    _wasBonusSpin = false;
+    SlotsMachineControllerOnSpinDone(0.0);
+    const bool started = machine.Run(true);
+    SetNoBalance(!started);
+    if (!started) {
+        SetAllButtonsInteractablity(true);
+    }
+}
+
+void GameInterfacePage::OnStopSpinOnClickHandler()
+{
+    if (_winCounter.IsAnimating) {
+        return;
+    }
+    SlotsMachineController& machine = *_c.machine;
+    if (!machine.connectionStatus) {
+        SetAllButtonsInteractablity(false);
+    }
+    machine.StopSpin(false);
+    ChangeSpinButtonsState(true);
+    SetInteractable(_startSpinButton, false);
+}
+
+void GameInterfacePage::OnAutoSpinClickHandler()
+{
+    SlotsMachineController& machine = *_c.machine;
+    if (IsBonusGame()) {
+        Engine::Log::Info("{}", BONUS_GAME_NO_INTERRUPT);
+        return;
+    }
+    const bool outsideSeries = machine.FreeSpinsLeft() < 0;
+    if (outsideSeries) {
+        machine.autoSpin = !machine.autoSpin;
+        machine.wasAutoSpinBeforeFreeSpins = machine.autoSpin;
+    }
+    if (!machine.HasPlayerEnoughMoneyToBet()) {
+        machine.autoSpin = false;
+        machine.wasAutoSpinBeforeFreeSpins = false;
+        SetNoBalance(true);
+    }
+    if (machine.autoSpin) {
+        _c.sounds->PlaySound(SoundType::StartAutoSpin);
+        if (outsideSeries && !machine.IsSpinning) {
+            if (machine.needToShowWinnerPopup) {
+                machine.StopSpin(false);
+            } else {
+                const bool started = machine.Run(true);
+                SetNoBalance(!started);
+                if (!started) SetAllButtonsInteractablity(true);
+            }
+        }
+    } else {
+        _c.sounds->PlaySound(SoundType::StopAutoSpin);
+        if (outsideSeries && !machine.IsSpinning) {
+            SetGeneralButtonsInteractablity(true);
+        }
+    }
+    SetAutospinSprite();
+}
+
+void GameInterfacePage::OnBuyButtonClickHandler()
+{
+    Engine::Log::Info("Buy button click");
+    if (IsBonusGame()) {
+        return;
+    }
+    _c.machine->autoSpin = false;
+    SetSettingsMenuState(false);
+    GameHolderTool::SetDataByType(DataType::PurchasesPopup, std::nullopt);
+}
+
+void GameInterfacePage::OnCloseGameHandler() { GameHolderTool::ThrowGameActionEvent(EventType::LoadLobby, Payload{}); }
+
+void GameInterfacePage::SoundRightMenuHandler(bool mute)
+{
+    _c.sounds->SetIsMute(mute);
+    GameHolderTool::SetDataByType(DataType::Sound, Payload{!mute});
+    _c.sounds->UpdateSoundStatus();
+    ShowSoundButtons();
+}
+
+} // namespace Tarvolim::Slots

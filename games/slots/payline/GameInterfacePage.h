@@ -1,0 +1,190 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/render/Fwd.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "games/slots/payline/SlotsMachineHooks.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+class Button;
+class Canvas;
+class CanvasGroup;
+class Engine;
+class Text;
+class Transform;
+} // namespace Engine
+
+namespace Tarvolim::Slots {
+
+class PlayerMoney;
+class SlotsMachineController;
+class SoundController;
+
+// One animated number: a smoothstep from a start to a target over a duration, stepped by
+// its owner once a frame.
+class CounterAnimation {
+public:
+    // Replaces any run in progress. `onStep` runs on every step but the last; `onFinish` once.
+    void Animate(float from, float to, float duration, std::function<void()> onStep, std::function<void()> onFinish);
+    void Update(float deltaTime);
+    // Ends the run at once as its last step would.
+    void Stop();
+
+    float CurrentValue = 0.0f;
+    float StartValue = 0.0f;
+    float TargetValue = 0.0f;
+    bool IsAnimating = false;
+
+private:
+    float _currentDuration = 0.0f;
+    float _targetDuration = 0.0f;
+    std::function<void()> _callback;
+    std::function<void()> _finishCallback;
+};
+
+// Who the page works with. Pointers are not owned; they must outlive the page.
+struct GameInterfaceContext {
+    Engine::Engine* engine = nullptr;
+    SlotsMachineController* machine = nullptr;
+    PlayerMoney* money = nullptr;
+    SoundController* sounds = nullptr;
+    // Opened by the settings menu's shop and info buttons.
+    std::function<void()> showBetPopup;
+    std::function<void()> showGameInfoPopup;
+    // Opens the free-spin total popup when the machine asks for it.
+    std::function<void()> showWinnerPopup;
+};
+
+// The slot game's heads-up display on the front canvas: balance, total bet, win, total win
+// and free-spin counter; spin, stop, autospin, bet, buy and lobby buttons and the settings
+// menu. Follows the machine's events and the player's money; the machine and the popups
+// switch its buttons through ISlotMachineHud.
+class GameInterfacePage final : public ISlotMachineHud {
+public:
+    static constexpr float TimeForWinCounter = 0.5f;
+    static constexpr int PageSortingOrder = 50;
+
+    GameInterfacePage();
+    ~GameInterfacePage() override;
+    GameInterfacePage(const GameInterfacePage&) = delete;
+    GameInterfacePage& operator=(const GameInterfacePage&) = delete;
+
+    // Finds "GameInterfacePage" under the front canvas, binds it and hides it. Missing
+    // children are logged; the rest of the page works without them.
+    void Init(const GameInterfaceContext& context, Engine::Transform& canvas);
+    void Show();
+    void Hide();
+    // The counters advance by the frame time.
+    void Update();
+    void Dispose() {}
+    // Game start: balance, total bet and total win from the player's data.
+    void DataManagerOnDataLoadedUpdate();
+
+    // ---- ISlotMachineHud.
+    void ResetWinAmount() override;
+    void SetGeneralButtonsInteractablity(bool b) override;
+    void SetSpinButtonsInteractability(bool spin, bool stop) override;
+    void SetAllButtonsInteractablity(bool b) override;
+    void StopAutospins() override;
+    void SetAutospinInteractability() override;
+    void SetAutospinInteractability(bool state) override;
+    void ChangeSpinButtonsState(bool isSpin) override;
+    void StartCountersManually() override;
+    void SetAfterFreeSpinsState() override;
+    void ShowWinnerPopup() override;
+
+    void SetInteractabilityForChangingBet(bool b);
+    void UpdateChangeBetAndLinesButtonsState(bool b);
+    // Page input on or off; while off the page's canvas draws in its own order.
+    void SetInteractability(bool b);
+    void SetWinInfo(double value);
+
+    // Set when the win balance changed outside a spin; consumed by the next money change.
+    bool NeedTotalWinUpdate = false;
+
+    bool IsInited() const { return _isInited; }
+    Engine::SceneObject* Page() const { return _page.Get(); }
+    const CounterAnimation& WinCounter() const { return _winCounter; }
+    const CounterAnimation& TotalWinCounter() const { return _totalWinCounter; }
+
+    // ---- Handlers (public for the machine's and the popups' wiring).
+    void SetFreeSpinsState(int count);
+    void SlotsMachineControllerOnBetChange(int totalBet);
+    void SlotsMachineControllerOnLineChange(int lines);
+    void SlotsMachineControllerOnSpinDone(double earned);
+    void OnSpinRunEventHandler();
+    void LocalPlayerOnMoneyOwnChanged(double money, double totalWin);
+    void OnGameInfoPopupShownHandler(bool shown);
+    void SetSettingsMenuState(bool open);
+
+    void OnSpinClickHandler();
+    void OnStopSpinOnClickHandler();
+    void OnAutoSpinClickHandler();
+    void OnBuyButtonClickHandler();
+    void OnCloseGameHandler();
+    void SoundRightMenuHandler(bool mute);
+
+private:
+    template <class T>
+    Engine::Ref<T> Find(Engine::SceneObject& root, std::string_view path);
+    void Bind(const Engine::Ref<Engine::Button>& button, std::function<void()> action);
+    void UpdateBalanceText(double value);
+    void SetNoBalance(bool shown);
+    void StartCountersAnimation(float from, float to);
+    void SetAutospinSprite();
+    void ShowSoundButtons();
+    static void SetActive(const Engine::Ref<Engine::SceneObject>& object, bool active);
+    template <class T>
+    static void SetActive(const Engine::Ref<T>& component, bool active);
+    static void SetInteractable(const Engine::Ref<Engine::Button>& button, bool b);
+    static void SetText(const Engine::Ref<Engine::Text>& text, const std::string& value);
+    bool IsBonusGame() const;
+    float TotalWinMoney() const;
+
+    GameInterfaceContext _c;
+    Engine::Ref<Engine::SceneObject> _page;
+    Engine::Ref<Engine::Text> _freeSpinsText;
+    Engine::Ref<Engine::SceneObject> _freeSpinsPanel;
+    Engine::Ref<Engine::Text> _noBalanceText;
+    Engine::Ref<Engine::Text> _totalWinText;
+    Engine::Ref<Engine::Text> _balanceText;
+    Engine::Ref<Engine::Text> _totalBetText;
+    Engine::Ref<Engine::Text> _linesText;
+    Engine::Ref<Engine::Text> _winText;
+    Engine::Ref<Engine::SceneObject> _rightPanel;
+    Engine::Ref<Engine::Button> _increaseBetButton;
+    Engine::Ref<Engine::Button> _decreaseBetButton;
+    Engine::Ref<Engine::Button> _autospinButton;
+    Engine::Ref<Engine::Button> _buyButton;
+    Engine::Ref<Engine::Button> _startSpinButton;
+    Engine::Ref<Engine::Button> _stopSpinButton;
+    Engine::Ref<Engine::Button> _backToLobbyButton;
+    Engine::Ref<Engine::SceneObject> _winInfoPanel;
+    Engine::Ref<Engine::SceneObject> _settingsMenu;
+    Engine::Ref<Engine::Button> _settingsButton;
+    Engine::Ref<Engine::Button> _closeSettingsButton;
+    Engine::Ref<Engine::Button> _soundButton;
+    Engine::Ref<Engine::Button> _soundMutedButton;
+    Engine::Ref<Engine::Button> _shopButton;
+    Engine::Ref<Engine::Button> _infoButton;
+
+    float _prevWinValue = 0.0f;
+    float _prevTotalWin = 0.0f;
+    bool _wasBonusSpin = false;
+    CounterAnimation _winCounter;
+    CounterAnimation _totalWinCounter;
+    Engine::SpritePtr _initialAutospinSprite;
+    Engine::SpritePtr _autospinInProgressSprite;
+    Engine::Ref<Engine::CanvasGroup> _pageGroup;
+    Engine::Ref<Engine::Canvas> _pageCanvas;
+    bool _isInited = false;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+} // namespace Tarvolim::Slots

@@ -1,0 +1,435 @@
+#include "games/slots/payline/GamePopups.h"
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/json/Json.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+#include "games/slots/payline/GameInterfacePage.h"
+#include "games/slots/payline/SlotsMachineController.h"
+#include "games/slots/payline/SoundController.h"
+#include "games/slots/payline/ViewLookup.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace Tarvolim::Slots {
+
+namespace {
+
+std::optional<int> ParseInt(std::string_view text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
+    return value;
+}
+
+Engine::SceneObject* FindByName(Engine::SceneObject& root, std::string_view name)
+{
+    Engine::Transform& t = root.GetTransform();
+    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+        Engine::SceneObject& child = t.GetChild(i)->GetSceneObject();
+        if (child.Name() == name) return &child;
+    }
+    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+        if (Engine::SceneObject* found = FindByName(t.GetChild(i)->GetSceneObject(), name)) return found;
+    }
+    return nullptr;
+}
+
+void SetText(const Engine::Ref<Engine::Text>& text, std::string value)
+{
+    if (Engine::Text* t = text.Get()) t->text = std::move(value);
+}
+
+void OnClick(std::vector<Engine::ScopedConnection>& subscriptions, const Engine::Ref<Engine::Button>& button,
+             std::function<void()> action)
+{
+    if (Engine::Button* b = button.Get()) subscriptions.push_back(b->onClick.Connect(std::move(action)));
+}
+
+} // namespace
+
+// ---- PopupBase ----
+
+void PopupBase::Init(Engine::Transform& canvas)
+{
+    Locate(canvas);
+    Hide();
+}
+
+void PopupBase::Locate(Engine::Transform& canvas)
+{
+    Engine::Transform* found = canvas.Find(_name);
+    if (!found) {
+        Engine::Log::Error("{}: no '{}' under '{}'", _name, _name, canvas.GetSceneObject().Name());
+    }
+    _object = found ? &found->GetSceneObject() : nullptr;
+}
+
+void PopupBase::Show()
+{
+    if (Engine::SceneObject* o = _object.Get()) o->SetActive(true);
+}
+
+void PopupBase::Hide()
+{
+    if (Engine::SceneObject* o = _object.Get()) o->SetActive(false);
+}
+
+bool PopupBase::IsShown() const
+{
+    const Engine::SceneObject* o = _object.Get();
+    return o && o->ActiveSelf();
+}
+
+void PopupBase::Open()
+{
+    Engine::SceneObject* o = _object.Get();
+    if (!o) return;
+    if (Engine::SceneManager* scenes = o->GetSceneManager()) {
+        if (auto* platform = scenes->Modules().Find<Engine::Platform>()) platform->GetScreen().SetFullScreen(true);
+    }
+    o->SetActive(true);
+    o->GetTransform().SetAsLastSibling();
+}
+
+template <class T>
+Engine::Ref<T> PopupBase::Find(std::string_view path) const
+{
+    const Engine::SceneObject* o = _object.Get();
+    return o ? FindInView<T>(*o, path, _name) : Engine::Ref<T>();
+}
+
+// ---- BetPopup ----
+
+void BetPopup::Init(Engine::Transform& canvas)
+{
+    Locate(canvas);
+    auto back = Find<Engine::Button>("Button_Back");
+    auto plus = Find<Engine::Button>("Rows/BetLevel/Button_Plus");
+    auto minus = Find<Engine::Button>("Rows/BetLevel/Button_Minus");
+    _levelText = Find<Engine::Text>("Rows/BetLevel/Amount/Text");
+    _coinsText = Find<Engine::Text>("BetInCoins/Text_Amount");
+    _cashText = Find<Engine::Text>("BetInCash/Text_Amount");
+    SlotsMachineController* machine = _c.machine;
+    SoundController* sounds = _c.sounds;
+    _subscriptions.push_back(machine->OnBetChange.Connect([this](int totalBet) { OnBetChange(totalBet); }));
+    OnClick(_subscriptions, back, [this] { Hide(); });
+    OnClick(_subscriptions, plus, [machine] { machine->OnAddBetButtonOnClickHandler(); });
+    OnClick(_subscriptions, minus, [machine] { machine->OnDecreaseBetButtonOnClickHandler(); });
+    for (const auto* button : {&back, &plus, &minus}) {
+        OnClick(_subscriptions, *button, [sounds] { sounds->PlayClickSound(); });
+    }
+    Hide();
+}
+
+void BetPopup::OnBetChange(int totalBet)
+{
+    SetText(_levelText, fmt::format("{}", _c.machine->currentBetIndex + 1));
+    SetText(_coinsText, fmt::format("{}", totalBet));
+    SetText(_cashText, fmt::format("{}", static_cast<float>(totalBet) / 100.0f));
+}
+
+// ---- UIGameInfoStatsItem and GameInfoStats ----
+
+UIGameInfoStatsItem::UIGameInfoStatsItem(Engine::SceneObject& container)
+    : _container(&container), _containerName(container.Name())
+{
+    Engine::Transform& t = container.GetTransform();
+    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+        Engine::SceneObject& child = t.GetChild(i)->GetSceneObject();
+        const auto count = ParseInt(child.Name());
+        if (!count) {
+            Engine::Log::Error("Failed to parse to int: {}, parent: {}", child.Name(), _containerName);
+            continue;
+        }
+        if (_labels.count(*count) != 0) {
+            Engine::Log::Error("The Labels list already has the key: {}, parent: {}", *count, _containerName);
+            continue;
+        }
+        _labels[*count] = child.GetComponent<Engine::Text>();
+    }
+}
+
+void UIGameInfoStatsItem::UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, int multiplier)
+{
+    if (!rewards) {
+        Engine::Log::Error("UpdateInfo: rewards is null");
+        return;
+    }
+    for (const GameInfoStatsRewardItem& reward : *rewards) {
+        auto it = _labels.find(reward.count);
+        if (it == _labels.end()) {
+            Engine::Log::Error("The Labels list doesn't have the key: {}, parent: {}", reward.count, _containerName);
+            continue;
+        }
+        // A 32-bit product, as the labels have always shown it (wrapping, not undefined).
+        const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(multiplier) *
+                                                       static_cast<std::uint32_t>(reward.money));
+        SetText(it->second, fmt::format("{}", product));
+    }
+}
+
+GameInfoStats::GameInfoStats(SlotsMachineController& machine, PayTableRequest request)
+    : _machine(&machine), _request(std::move(request))
+{
+}
+
+void GameInfoStats::AddItem(int id, Engine::SceneObject& container)
+{
+    if (_items.count(id) != 0) {
+        Engine::Log::Error("AddItem: the list already has an item with id: {}", id);
+        return;
+    }
+    _items[id] = std::make_unique<UIGameInfoStatsItem>(container);
+}
+
+void GameInfoStats::GetDataFromServer()
+{
+    if (_currentInfo || !_request) {
+        return;
+    }
+    std::weak_ptr<bool> alive = _alive;
+    _request(
+        [this, alive](const std::string& json) {
+            if (!alive.expired()) OnSuccess(json);
+        },
+        [this, alive](const std::string& error) {
+            if (!alive.expired()) OnFail(error);
+        });
+}
+
+void GameInfoStats::OnSuccess(const std::string& json)
+{
+    auto model = Engine::Json::Read<GameInfoStatsModel>(json);
+    if (!model) {
+        Engine::Log::Error("GameInfoStats: the pay table answer cannot be read: {}", model.ErrorMessage());
+        return;
+    }
+    // The first model received is the one the pay table keeps.
+    if (_currentInfo) {
+        return;
+    }
+    _currentInfo = std::move(model).Value();
+    if (_updateStats) {
+        _updateStats = false;
+        UpdateStats();
+    }
+}
+
+void GameInfoStats::OnFail(const std::string& error)
+{
+    Engine::Log::Error("OnGetAvailableBetMultipliersFail, ERROR: {}", error);
+    _updateStats = true;
+}
+
+void GameInfoStats::UpdateStats()
+{
+    if (!_currentInfo) {
+        _updateStats = true;
+        GetDataFromServer();
+        return;
+    }
+    const std::vector<int>& multipliers = _currentInfo->multipliers;
+    if (multipliers.empty()) {
+        Engine::Log::Error("_currentInfo.multipliers is null");
+        return;
+    }
+    const int b = _machine->currentBetIndex;
+    if (b < 0 || b >= static_cast<int>(multipliers.size())) {
+        Engine::Log::Error("Invalid betIndex = {}, length = {}", b, multipliers.size());
+        return;
+    }
+    for (const GameInfoStatsItem& item : _currentInfo->itemsRewards) {
+        auto it = _items.find(item.id);
+        if (it == _items.end()) {
+            Engine::Log::Error("The items list doesn't have the key: {}", item.id);
+            continue;
+        }
+        it->second->UpdateInfo(&item.rewards, multipliers[static_cast<std::size_t>(b)]);
+    }
+}
+
+// ---- GameInfoPopup ----
+
+void GameInfoPopup::Init(Engine::Transform& canvas)
+{
+    Locate(canvas);
+    Engine::SceneObject* popup = _object.Get();
+    if (popup) popup->GetTransform().SetParent(&canvas, false);
+    auto back = Find<Engine::Button>("Button_Back");
+    auto next = Find<Engine::Button>("Button_Next");
+    auto prev = Find<Engine::Button>("Button_Prev");
+    OnClick(_subscriptions, next, [this] { SetInfo(_currentIndex + 1); });
+    OnClick(_subscriptions, prev, [this] { SetInfo(_currentIndex - 1); });
+    if (auto content = Find<Engine::SceneObject>("ScrollView_Info/Viewport/Content"); content) {
+        Engine::Transform& t = content->GetTransform();
+        for (std::size_t i = 0; i < t.ChildCount(); ++i) _infoViews.emplace_back(&t.GetChild(i)->GetSceneObject());
+    }
+    if (auto indicator = Find<Engine::SceneObject>("CurrentScreen_Panel"); indicator) {
+        for (Engine::Toggle* toggle : indicator->GetComponentsInChildren<Engine::Toggle>(false)) {
+            _pageToggles.emplace_back(toggle);
+        }
+    }
+    SoundController* sounds = _c.sounds;
+    OnClick(_subscriptions, back, [this, sounds] {
+        Hide();
+        sounds->PlaySound(SoundType::CloseInfo);
+    });
+    OnClick(_subscriptions, prev, [sounds] { sounds->PlayClickSound(); });
+    OnClick(_subscriptions, next, [sounds] { sounds->PlayClickSound(); });
+    BuildPayTable();
+    Hide();
+}
+
+void GameInfoPopup::BuildPayTable()
+{
+    _gameInfoStats = std::make_unique<GameInfoStats>(*_c.machine, _c.requestPayTable);
+    Engine::SceneObject* firstPage = _infoViews.empty() ? nullptr : _infoViews.front().Get();
+    Engine::SceneObject* texts = firstPage ? FindByName(*firstPage, "InfoTexts") : nullptr;
+    if (!texts) {
+        Engine::Log::Error("GameInfoPopup: the first page has no 'InfoTexts'");
+    } else {
+        Engine::Transform& t = texts->GetTransform();
+        for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+            Engine::SceneObject& group = t.GetChild(i)->GetSceneObject();
+            std::string_view rest = group.Name();
+            if (rest.rfind("Layer", 0) == 0) rest.remove_prefix(5);
+            const auto number = ParseInt(rest);
+            if (!number) {
+                Engine::Log::Error("Failed to parse to int: {}", rest);
+                continue;
+            }
+            _gameInfoStats->AddItem(*number - 1, group);
+        }
+    }
+    _gameInfoStats->GetDataFromServer();
+}
+
+void GameInfoPopup::SetInfo(int index)
+{
+    const int count = static_cast<int>(_infoViews.size());
+    if (count == 0) return;
+    if (index >= count) index = 0;
+    if (index < 0) index = count - 1;
+    _currentIndex = index;
+    for (auto& view : _infoViews) {
+        if (Engine::SceneObject* o = view.Get()) o->SetActive(false);
+    }
+    if (Engine::SceneObject* chosen = _infoViews[static_cast<std::size_t>(index)].Get()) chosen->SetActive(true);
+    if (index < static_cast<int>(_pageToggles.size())) {
+        if (Engine::Toggle* toggle = _pageToggles[static_cast<std::size_t>(index)].Get()) toggle->SetIsOn(true);
+    }
+}
+
+void GameInfoPopup::Show()
+{
+    PopupBase::Show();
+    if (_currentIndex < static_cast<int>(_pageToggles.size())) {
+        if (Engine::Toggle* toggle = _pageToggles[static_cast<std::size_t>(_currentIndex)].Get()) toggle->SetIsOn(true);
+    }
+    if (_gameInfoStats) _gameInfoStats->UpdateStats();
+    _c.machine->OnGameInfoPopupShown.Raise(true);
+}
+
+void GameInfoPopup::Hide()
+{
+    PopupBase::Hide();
+    if (_c.machine) _c.machine->OnGameInfoPopupShown.Raise(false);
+}
+
+// ---- WinnerPopup ----
+
+WinnerPopup::~WinnerPopup() { _countSequence.Kill(); }
+
+void WinnerPopup::Init(Engine::Transform& canvas)
+{
+    Locate(canvas);
+    _amountText = Find<Engine::Text>("Container/Text_Amount");
+    _container = Find<Engine::SceneObject>("Container");
+    Hide();
+}
+
+void WinnerPopup::Show()
+{
+    Engine::SceneObject* popup = _object.Get();
+    if (!popup || popup->ActiveSelf()) {
+        return;
+    }
+    Open();
+    _c.hud->SetInteractability(false);
+    _c.sounds->PlaySound(SoundType::FreeGameWinnerPopup);
+    SetText(_amountText, fmt::format("{}", static_cast<long long>(std::trunc(_c.machine->AccumulatedMoney()))));
+
+    Engine::TweenManager& tweens = _c.engine->Tweens();
+    std::weak_ptr<bool> alive = _alive;
+    _countSequence.Kill();
+    _countSequence = tweens.Sequence()
+                         .AppendInterval(CountDelay)
+                         .AppendCallback([this, alive] {
+                             if (!alive.expired()) _c.hud->SetWinInfo(_c.machine->AccumulatedMoney());
+                         })
+                         .SetTarget(*popup);
+    Engine::SceneObject* container = _container.Get();
+    if (!container) {
+        return;
+    }
+    Engine::Transform& t = container->GetTransform();
+    tweens.KillTweens(t);
+    t.SetLocalScale(Engine::Vector3::Zero());
+    tweens.DOScale(t, 1.0f, ScaleTime).OnComplete([this, alive, &tweens, &t] {
+        if (alive.expired()) return;
+        tweens.DOScale(t, 0.0f, ScaleTime).SetDelay(ShowTime).OnComplete([this, alive] {
+            if (!alive.expired()) Finish();
+        });
+    });
+}
+
+void WinnerPopup::Finish()
+{
+    SlotsMachineController& machine = *_c.machine;
+    machine.SetFreeSpinsMoney(0.0);
+    machine.autoSpin = machine.wasAutoSpinBeforeFreeSpins;
+    _c.hud->SetAllButtonsInteractablity(true);
+    if (machine.autoSpin) {
+        machine.Run(true);
+    } else {
+        _c.hud->StopAutospins();
+    }
+    Hide();
+}
+
+void WinnerPopup::Hide()
+{
+    PopupBase::Hide();
+    if (_c.hud) _c.hud->SetInteractability(true);
+}
+
+// ---- Roster ----
+
+std::vector<std::unique_ptr<IPopup>> MakePopups(const std::vector<std::string>& roster, const PopupContext& context)
+{
+    std::vector<std::unique_ptr<IPopup>> popups;
+    for (const std::string& name : roster) {
+        if (name == "BetPopup") {
+            popups.push_back(std::make_unique<BetPopup>(context));
+        } else if (name == "GameInfoPopup") {
+            popups.push_back(std::make_unique<GameInfoPopup>(context));
+        } else if (name == "WinnerPopup") {
+            popups.push_back(std::make_unique<WinnerPopup>(context));
+        } else {
+            popups.push_back(std::make_unique<HiddenPopup>(name));
+        }
+    }
+    return popups;
+}
+
+} // namespace Tarvolim::Slots

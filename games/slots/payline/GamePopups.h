@@ -1,0 +1,189 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tween.h"
+#include "games/slots/payline/ProtocolModels.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+class Button;
+class Engine;
+class Text;
+class Toggle;
+class Transform;
+} // namespace Engine
+
+namespace Tarvolim::Slots {
+
+class GameInterfacePage;
+class SlotsMachineController;
+class SoundController;
+
+// A popup of the slot game on its front canvas. Init finds its object, binds it and hides it.
+class IPopup {
+public:
+    virtual ~IPopup() = default;
+    virtual void Init(Engine::Transform& canvas) = 0;
+    virtual void Update() {}
+    virtual void Dispose() {}
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    // The popup's object name under the front canvas.
+    virtual const std::string& Name() const = 0;
+};
+
+// Asks the backend for the pay table: the success callback gets the answer's JSON text, the
+// failure callback an error text. A local player's request sends nothing and calls neither.
+using PayTableRequest =
+    std::function<void(std::function<void(const std::string& json)> onSuccess, std::function<void(const std::string& error)> onFail)>;
+
+// What the popups work with. Pointers are not owned and must outlive the popups.
+struct PopupContext {
+    Engine::Engine* engine = nullptr;
+    SlotsMachineController* machine = nullptr;
+    GameInterfacePage* hud = nullptr;
+    SoundController* sounds = nullptr;
+    PayTableRequest requestPayTable;
+};
+
+// Base of the popups: finds its object by name under the canvas; Hide deactivates it.
+class PopupBase : public IPopup {
+public:
+    explicit PopupBase(std::string name) : _name(std::move(name)) {}
+    const std::string& Name() const override { return _name; }
+    void Init(Engine::Transform& canvas) override;
+    void Show() override;
+    void Hide() override;
+    Engine::SceneObject* Object() const { return _object.Get(); }
+    bool IsShown() const;
+
+protected:
+    // Finds the popup's object under the canvas (logged when missing).
+    void Locate(Engine::Transform& canvas);
+    // Full-screen request, activated, drawn over the rest of the canvas.
+    void Open();
+    // The child at `path` (its component T), logged when missing.
+    template <class T>
+    Engine::Ref<T> Find(std::string_view path) const;
+
+    std::string _name;
+    Engine::Ref<Engine::SceneObject> _object;
+};
+
+// A popup this game only hides: its object stays hidden.
+class HiddenPopup final : public PopupBase {
+public:
+    using PopupBase::PopupBase;
+};
+
+// The bet panel: bet level, total bet in entries and in cash, plus and minus.
+class BetPopup final : public PopupBase {
+public:
+    explicit BetPopup(const PopupContext& context) : PopupBase("BetPopup"), _c(context) {}
+    void Init(Engine::Transform& canvas) override;
+    void Show() override { Open(); }
+    void OnBetChange(int totalBet);
+
+private:
+    PopupContext _c;
+    Engine::Ref<Engine::Text> _levelText;
+    Engine::Ref<Engine::Text> _coinsText;
+    Engine::Ref<Engine::Text> _cashText;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+// One symbol's payout labels in the pay table, by symbol count.
+class UIGameInfoStatsItem {
+public:
+    explicit UIGameInfoStatsItem(Engine::SceneObject& container);
+    void UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, int multiplier);
+    const std::map<int, Engine::Ref<Engine::Text>>& Labels() const { return _labels; }
+
+private:
+    Engine::Ref<Engine::SceneObject> _container;
+    std::string _containerName;
+    std::map<int, Engine::Ref<Engine::Text>> _labels;
+};
+
+// The pay table's labels and the model they are filled from (asked for once until held).
+class GameInfoStats {
+public:
+    GameInfoStats(SlotsMachineController& machine, PayTableRequest request);
+    void AddItem(int id, Engine::SceneObject& container);
+    void GetDataFromServer();
+    void UpdateStats();
+    bool HasModel() const { return _currentInfo.has_value(); }
+    const std::map<int, std::unique_ptr<UIGameInfoStatsItem>>& Items() const { return _items; }
+
+private:
+    void OnSuccess(const std::string& json);
+    void OnFail(const std::string& error);
+
+    SlotsMachineController* _machine;
+    PayTableRequest _request;
+    std::optional<GameInfoStatsModel> _currentInfo;
+    bool _updateStats = false;
+    std::map<int, std::unique_ptr<UIGameInfoStatsItem>> _items;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+// The pay table: pages turned as a ring, an indicator toggle per page.
+class GameInfoPopup final : public PopupBase {
+public:
+    explicit GameInfoPopup(const PopupContext& context) : PopupBase("GameInfoPopup"), _c(context) {}
+    void Init(Engine::Transform& canvas) override;
+    void Show() override;
+    void Hide() override;
+    void SetInfo(int index);
+    int CurrentIndex() const { return _currentIndex; }
+    GameInfoStats* Stats() const { return _gameInfoStats.get(); }
+
+private:
+    void BuildPayTable();
+
+    PopupContext _c;
+    std::vector<Engine::Ref<Engine::SceneObject>> _infoViews;
+    std::vector<Engine::Ref<Engine::Toggle>> _pageToggles;
+    int _currentIndex = 0;
+    std::unique_ptr<GameInfoStats> _gameInfoStats;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+// The free-spin series total: scales in, hands the total to the HUD's counters, scales out
+// and gives play back (the next paid spin starts by itself when autospin was on before).
+class WinnerPopup final : public PopupBase {
+public:
+    static constexpr float ScaleTime = 0.5f;
+    static constexpr float CountDelay = 1.5f;
+    static constexpr float ShowTime = 3.0f;
+
+    explicit WinnerPopup(const PopupContext& context) : PopupBase("WinnerPopup"), _c(context) {}
+    ~WinnerPopup() override;
+    void Init(Engine::Transform& canvas) override;
+    void Show() override;
+    void Hide() override;
+
+private:
+    void Finish();
+
+    PopupContext _c;
+    Engine::Ref<Engine::Text> _amountText;
+    Engine::Ref<Engine::SceneObject> _container;
+    Engine::Tween _countSequence;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+// The popups of a roster by their exact names; a name without behaviour of its own is a
+// HiddenPopup.
+std::vector<std::unique_ptr<IPopup>> MakePopups(const std::vector<std::string>& roster, const PopupContext& context);
+
+} // namespace Tarvolim::Slots
