@@ -9,6 +9,8 @@
 #include "engine/net/NetManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
+#include "games/slots/irrikozor/IrrikOzorDef.h"
+#include "games/slots/payline/SlotGameEnvironment.h"
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/LobbySettings.h"
 #include "lobby/core/MainApp.h"
@@ -47,6 +49,7 @@ private:
 
 struct Session::Lobby {
     Lobby_::LobbyEnvironment environment;
+    Tarvolim::Slots::SlotGameEnvironment slotGames;
 };
 
 Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std::move(options))
@@ -90,6 +93,10 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
 
     Lobby_::RegisterLobbyCoreComponents(engine.Components());
     Lobby_::RegisterLobbyUiComponents(engine.Components());
+    // The games compiled in, found by the type names their downloaded scenes use.
+    _lobby->slotGames.swap = {_options.settings.bodySwapHead, _options.settings.bodySwapTail};
+    engine.Modules().Set<Tarvolim::Slots::SlotGameEnvironment>(&_lobby->slotGames);
+    Tarvolim::IrrikOzor::RegisterIrrikOzor(engine.Components());
 
     // Scenes not registered otherwise come from <resources>/Scenes/<name>.json.
     engine.Scenes().SetFallbackBuilder(

@@ -1,6 +1,7 @@
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 
 #include "games/slots/payline/MainApp.h"
+#include "games/slots/payline/PaylineComponents.h"
 
 namespace Tarvolim::IrrikOzor {
 
@@ -20,6 +21,10 @@ Slots::PaylineDef IrrikOzorDef()
     return def;
 }
 
-void RegisterIrrikOzor(Engine::ComponentRegistry& registry) { Slots::RegisterPaylineGame(registry, IrrikOzorDef()); }
+void RegisterIrrikOzor(Engine::ComponentRegistry& registry)
+{
+    Slots::RegisterPaylineGame(registry, IrrikOzorDef());
+    Slots::RegisterPaylineViewComponents(registry);
+}
 
 } // namespace Tarvolim::IrrikOzor

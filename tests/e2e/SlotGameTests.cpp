@@ -1,0 +1,111 @@
+// A slot game opened from the lobby against the stand-in: downloaded, started through the
+// bridge, one spin, and back to the lobby with the new balances.
+
+#include "E2eSupport.h"
+
+#include "bridge/GameHolderTool.h"
+#include "engine/app/Engine.h"
+#include "games/slots/payline/GameController.h"
+#include "games/slots/payline/MainApp.h"
+#include "games/slots/payline/PlayerMoney.h"
+#include "games/slots/payline/SlotsMachineController.h"
+#include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/IGamesManager.h"
+#include "tools/standin/bundler/BundleBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace Casino::Testing;
+namespace Lobby = Tarvolim::Ondrith;
+namespace Slots = Tarvolim::Slots;
+
+namespace {
+
+class SlotGameTest : public StandinSessionTest {
+protected:
+    // The game's built bundles, served by the stand-in's bundle host.
+    void ServeIrrikOzorBundles()
+    {
+        const char* source = std::getenv("CASINO_SOURCE_DIR");
+        auto built = Standin::BuildGameBundles(std::filesystem::path(source ? source : ".") / "tools/standin/bundles/irrikozor",
+                                               bundles.Path(), "irrikozor");
+        ASSERT_TRUE(built.Ok()) << built.ErrorMessage();
+        for (const char* file : {"mainbundle", "databundle", "databundle.manifest"}) {
+            std::ifstream in(bundles.Path() / "irrikozor" / file, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            standin.server->PutBundleFile("irrikozor", file, bytes.str());
+        }
+    }
+
+    template <class F>
+    bool FramesUntil(F done, int frames = 1800)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            session->Frame();
+        }
+        return done();
+    }
+
+    static Slots::MainApp* Game() { return Slots::MainApp::Instance("Tarvolim.IrrikOzor.MainApp"); }
+
+    TempDirectory bundles{"casino-e2e-bundles"};
+};
+
+} // namespace
+
+TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
+{
+    ServeIrrikOzorBundles();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+    auto& games = Lobby::GameClient::Get<Lobby::IGamesManager>();
+    const Lobby::MiniGameInfo* irrikOzor = nullptr;
+    for (const auto& game : games.GamesList()) {
+        if (game.gameID == "1") irrikOzor = &game;
+    }
+    ASSERT_NE(irrikOzor, nullptr) << TraceText();
+    games.PlayGame(*irrikOzor);
+
+    // Downloaded, loaded, started: the machine reports GameLoaded and the lobby enters GAME.
+    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+    ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME; })) << TraceText();
+    ASSERT_NE(Game(), nullptr);
+    Slots::GameController& game = *Game()->GetGameController();
+    ASSERT_TRUE(FramesUntil([&] { return game.IsStarted() && game.GetSlotsMachineController() &&
+                                         !game.GetSlotsMachineController()->bets.empty(); }));
+    EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), 5000);
+
+    // One spin: symbol 8 across the stop line pays 250 on line 0 at the first bet level (10);
+    // the stake is the total bet, the level plus the lobby's jackpot fee when opted in.
+    Standin::ScriptedSpin spin;
+    spin.stops = {8, 7, 8, 9, 5};
+    standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_1"].push_back(spin); });
+    Slots::SlotsMachineController& machine = *game.GetSlotsMachineController();
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    ASSERT_TRUE(machine.Run(true));
+    ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); }));
+    EXPECT_EQ(earned, std::vector<double>{250});
+    const std::int64_t balance = 5000 - machine.TotalBet();
+    EXPECT_GE(machine.TotalBet(), 10);
+    EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), static_cast<double>(balance));
+    EXPECT_DOUBLE_EQ(game.GetPlayerMoney().TotalWinMoney(), 1500);
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, std::int64_t{1500}));
+
+    // Back to the lobby: the game goes and the wallet shows the new balances.
+    Lobby::Common::GameHolderTool::ThrowGameActionEvent(Lobby::Common::EventType::LoadLobby, Lobby::Common::Payload{});
+    ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && Game() == nullptr; }))
+        << TraceText();
+    ran = Run(std::string("wait-page SceneLobbyPage within 5\nwait 2\nexpect-text-at ") + ENTRIES + " " +
+              std::to_string(balance) + "\nexpect-text-at " + WIN + " 15.00\n");
+    EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+}
