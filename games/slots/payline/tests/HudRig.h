@@ -1,0 +1,133 @@
+#pragma once
+
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
+#include "games/slots/payline/GameInterfacePage.h"
+#include "games/slots/payline/GamePopups.h"
+#include "games/slots/payline/SoundController.h"
+#include "games/slots/payline/tests/SlotsMachineRig.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace SlotsMachineTesting {
+
+inline constexpr const char* TEMPLATES = "tools/standin/bundles/irrikozor/data/prefabs/gameplay/ui/";
+inline constexpr const char* PAGE = "GameInterfacePage/";
+
+inline std::string ReadTemplate(const std::string& file)
+{
+    const char* root = std::getenv("CASINO_SOURCE_DIR");
+#ifdef CASINO_SOURCE_ROOT
+    if (!root) root = CASINO_SOURCE_ROOT;
+#endif
+    std::ifstream in(std::string(root ? root : ".") + "/" + TEMPLATES + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The machine rig with the game's HUD and popups from the data bundle's templates on a
+// front canvas, the game's sound controller and a lobby volume of 1.
+struct HudRig {
+    explicit HudRig(std::vector<int> betLevels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}) : rig(Strips(), betLevels)
+    {
+        rig.engine.GetPlatform().GetScreen().SetSize(1920, 1080);
+        Engine::Scene& scene = *rig.engine.Scenes().GetSceneByName("Game");
+        rig.engine.Scenes().SetActiveScene(scene);
+        rig.host.answers[DataType::Sound] = Payload{1.0f};
+        canvas = &scene.CreateRoot("Canvas_Front");
+        canvas->AddComponent<Engine::Canvas>();
+        canvas->AddComponent<Engine::GraphicRaycaster>();
+        for (const char* file : {"gameinterfacepage.json", "jackpotpopup.json", "disconnectionpopup.json",
+                                 "ultrawinpopup.json", "winnerpopup.json", "betpopup.json", "fullscreenpopup.json",
+                                 "gameinfopopup.json", "shoppopup.json", "purchasetimepopup.json"}) {
+            auto object = rig.engine.Templates().LoadObject(ReadTemplate(file), file);
+            EXPECT_TRUE(object.Ok()) << object.ErrorMessage();
+            if (object) rig.engine.Scenes().Place(std::move(object).Value(), canvas);
+        }
+        sounds = std::make_unique<SoundController>(
+            rig.engine,
+            [this](std::string_view path) -> Engine::AudioClipPtr {
+                played.emplace_back(path.substr(7));
+                return std::make_shared<Engine::AudioClip>(std::string(path), 1.0f);
+            },
+            FamilyBSoundRoster());
+        PopupContext popupContext{&rig.engine, rig.machine.get(), &page, sounds.get(),
+                                  [this](auto onSuccess, auto onFail) {
+                                      ++payTableRequests;
+                                      payTableSuccess = std::move(onSuccess);
+                                      payTableFail = std::move(onFail);
+                                  }};
+        popups = MakePopups(FamilyBDefaults().popupRoster, popupContext);
+        GameInterfaceContext context{&rig.engine, rig.machine.get(), &rig.money, sounds.get(),
+                                     [this] { Popup<BetPopup>()->Show(); }, [this] { Popup<GameInfoPopup>()->Show(); },
+                                     [this] { Popup<WinnerPopup>()->Show(); }};
+        page.Init(context, canvas->GetTransform());
+        for (auto& popup : popups) popup->Init(canvas->GetTransform());
+        rig.hud.forward = &page;
+        page.Show();
+        page.DataManagerOnDataLoadedUpdate();
+        rig.engine.AddHook(Engine::FrameStage::Update, [this] { page.Update(); });
+        Step();
+    }
+    ~HudRig() { rig.hud.forward = nullptr; }
+
+    static std::vector<std::vector<int>> Strips() { return std::vector<std::vector<int>>(5, PlainStrip()); }
+
+    template <class T>
+    T* Popup() const
+    {
+        for (const auto& p : popups) {
+            if (auto* typed = dynamic_cast<T*>(p.get())) return typed;
+        }
+        return nullptr;
+    }
+    void Step(int frames = 1) { rig.Step(frames); }
+    void StepSeconds(float seconds) { rig.StepSeconds(seconds); }
+    // A tap on the widget at `path` under the front canvas.
+    bool Click(const std::string& path)
+    {
+        auto clicked = rig.engine.Ui().Click("Canvas_Front/" + path);
+        Step();
+        return clicked.Ok();
+    }
+    std::string Text(const std::string& path)
+    {
+        auto text = rig.engine.Ui().ReadText("Canvas_Front/" + path);
+        return text.Ok() ? text.Value() : "<" + text.ErrorMessage() + ">";
+    }
+    Engine::SceneObject* Object(const std::string& path)
+    {
+        return rig.engine.Scenes().FindObjectIncludingInactive("Canvas_Front/" + path);
+    }
+    bool Active(const std::string& path)
+    {
+        Engine::SceneObject* o = Object(path);
+        return o && o->ActiveInHierarchy();
+    }
+    bool Interactable(const std::string& path)
+    {
+        Engine::SceneObject* o = Object(path);
+        auto* button = o ? o->GetComponent<Engine::Button>() : nullptr;
+        return button && button->IsInteractable();
+    }
+    SlotsMachineController& Machine() const { return *rig.machine; }
+
+    MachineRig rig;
+    Engine::SceneObject* canvas = nullptr;
+    std::unique_ptr<SoundController> sounds;
+    GameInterfacePage page;
+    std::vector<std::unique_ptr<IPopup>> popups;
+    std::vector<std::string> played;
+    int payTableRequests = 0;
+    std::function<void(const std::string&)> payTableSuccess;
+    std::function<void(const std::string&)> payTableFail;
+};
+
+} // namespace SlotsMachineTesting
