@@ -19,6 +19,7 @@ struct StepForm {
 
 constexpr StepForm FORMS[] = {
     {StepKind::Tap, "tap"},
+    {StepKind::TapText, "tap-text"},
     {StepKind::Type, "type"},
     {StepKind::Key, "key"},
     {StepKind::Wait, "wait"},
@@ -194,6 +195,7 @@ Engine::Result<ScriptStep> ParseStep(const std::vector<std::string>& words)
         step.seconds = limit.Value();
         break;
     }
+    case StepKind::TapText:
     case StepKind::ExpectText:
     case StepKind::ExpectNoText:
     case StepKind::ExpectPopup:

@@ -10,6 +10,7 @@ namespace Casino {
 
 // One step of a session script. The text form is one step per line:
 //   tap PATH                   a tap on the widget at PATH below the scene root
+//   tap-text TEXT              a tap at the centre of the shown text TEXT (a game tile's name)
 //   type PATH TEXT             types TEXT into the input field at PATH
 //   key NAME                   presses and releases a key (return, escape, backspace, tab,
 //                              space, delete, up, down, left, right, or one letter or digit)
@@ -28,6 +29,7 @@ namespace Casino {
 // "#" starts a comment line. Waits default to 30 seconds.
 enum class StepKind {
     Tap,
+    TapText,
     Type,
     Key,
     Wait,

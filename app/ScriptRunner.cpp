@@ -5,6 +5,7 @@
 #include "engine/app/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiSystem.h"
 
@@ -93,6 +94,21 @@ Engine::Result<void> ScriptRunner::RunStep(const ScriptStep& step)
         if (auto clicked = engine.Ui().Click(step.path); !clicked) return clicked.GetError();
         Frames(1);
         return {};
+    case StepKind::TapText: {
+        // The text as the player sees it: on the screen and not covered, as a finger finds it.
+        engine.Ui().UpdateCanvases();
+        bool found = false;
+        for (const Engine::Text* shown : engine.Scenes().FindObjectsOfType<Engine::Text>(false)) {
+            if (!shown->IsActiveAndEnabled() || (shown->VisibleText() != step.text && shown->text != step.text)) continue;
+            found = true;
+            const auto* rect = shown->GetSceneObject().GetComponent<Engine::RectTransform>();
+            if (!rect || engine.Ui().RaycastAll(rect->WorldCenter()).empty()) continue;
+            engine.Ui().Tap(rect->WorldCenter());
+            Frames(1);
+            return {};
+        }
+        return Engine::MakeError(found ? "the text is off the screen or covered" : "no shown text is exactly that");
+    }
     case StepKind::Type:
         if (auto typed = engine.Ui().TypeText(step.path, step.text); !typed) return typed.GetError();
         Frames(1);

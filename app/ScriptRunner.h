@@ -3,6 +3,7 @@
 #include "app/Script.h"
 #include "engine/core/Result.h"
 
+#include <string>
 #include <vector>
 
 namespace Casino {

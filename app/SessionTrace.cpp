@@ -3,6 +3,8 @@
 #include "bridge/GameHolderTool.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphics.h"
 #include "lobby/core/Enumerators.h"
@@ -96,6 +98,9 @@ SessionTrace::SessionTrace(Engine::Engine& engine, std::ostream& out)
     : _engine(engine), _out(out), _log(std::make_unique<Engine::LogCapture>()),
       _host(std::make_unique<TracingGameHost>(*this))
 {
+    _sceneConnection = _engine.Scenes().activeSceneChanged.Connect([this](Engine::Scene*, Engine::Scene* now) {
+        if (now) Write("scene " + now->Name());
+    });
 }
 
 SessionTrace::~SessionTrace()
@@ -240,17 +245,28 @@ void SessionTrace::ObserveCanvas(const char* canvasName, bool pages)
         const bool shown = view.ActiveInHierarchy();
         if (pages) {
             if (shown && !seen.shown) Write("page " + name);
+            if (!shown && seen.shown) Write("page " + name + " closed");
             seen.shown = shown;
             continue;
         }
         const std::string texts = shown ? ShownTexts(view) : std::string();
-        if (shown && (!seen.shown || texts != seen.texts)) {
+        if (shown && !seen.shown) {
             Write("popup " + name + (texts.empty() ? std::string() : ": " + texts));
+            seen.texts = texts;
         } else if (!shown && seen.shown) {
             Write("popup " + name + " closed");
         }
+        if (texts != seen.pending) {
+            seen.pending = texts;
+            seen.steadyFrames = 0;
+        } else {
+            ++seen.steadyFrames;
+        }
+        if (shown && seen.pending != seen.texts && seen.steadyFrames >= STEADY_FRAMES) {
+            Write("popup " + name + (texts.empty() ? std::string() : ": " + texts));
+            seen.texts = texts;
+        }
         seen.shown = shown;
-        seen.texts = texts;
     }
 }
 

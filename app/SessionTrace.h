@@ -40,8 +40,13 @@ public:
 private:
     struct ViewState {
         bool shown = false;
-        std::string texts;
+        std::string texts;    // as last written
+        std::string pending;  // as seen on the latest frame
+        int steadyFrames = 0; // frames `pending` has stayed the same
     };
+    // A shown popup's texts are written again once a change has held for this many frames,
+    // so counting and animated values are written as they settle, not frame by frame.
+    static constexpr int STEADY_FRAMES = 20;
 
     void Subscribe();
     void ObserveViews();
@@ -58,6 +63,7 @@ private:
     std::unique_ptr<TracingGameHost> _host;
     const void* _client = nullptr;  // the registry the subscriptions belong to
     std::vector<Engine::ScopedConnection> _connections;
+    Engine::ScopedConnection _sceneConnection;
     std::map<std::string, ViewState> _views;
     std::string _page;
     std::string _state;

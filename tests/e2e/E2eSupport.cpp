@@ -47,7 +47,10 @@ TempDirectory::~TempDirectory()
 
 StandinSessionTest::StandinSessionTest()
 {
-    auto started = Standin::StartStandin();
+    Standin::StandinSetup setup;
+    // The games' bundles as the build makes them from tools/standin/bundles.
+    setup.bundleDir = CASINO_STANDIN_BUNDLES;
+    auto started = Standin::StartStandin(setup);
     if (!started) {
         ADD_FAILURE() << started.ErrorMessage();
         return;

@@ -172,6 +172,7 @@ TEST_F(SessionTest, AStepThatCannotBeDoneFailsTheScriptThere)
         {"tap Canvas/LoginPage(Clone)/Image_Panel/Button_Nowhere", "Button_Nowhere"},
         // The code field takes the keypad's digits only.
         {"type Canvas/LoginPage(Clone)/Image_Panel/InputField_Password 1234", "read-only"},
+        {"tap-text \"Irrik Ozor\"", "no shown text is exactly that"},
         {"wait-popup InfoPopup within 0.5", "the popup did not appear"},
         {"wait-no-popup GameInfoPopup within 0.5", "the popup did not go"},
         {"expect-page SceneLobbyPage", "the page is not shown"},
@@ -186,4 +187,53 @@ TEST_F(SessionTest, AStepThatCannotBeDoneFailsTheScriptThere)
         EXPECT_NE(ran.ErrorMessage().find(c.reason), std::string::npos) << ran.ErrorMessage();
     }
     EXPECT_EQ(TraceText().find("unreached"), std::string::npos);
+}
+
+// Irrik Ozor's tile is on the lobby's second screen.
+constexpr const char* OPEN_IRRIK_OZOR = "tap Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Button_RightArrow\n"
+                                        "wait 1\n"
+                                        "tap-text \"Irrik Ozor\"\n";
+
+TEST_F(SessionTest, AGameOpensFromItsTileOverTheLobby)
+{
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR +
+                   "wait-popup JackpotPopup within 10\n"
+                   "expect-no-page SceneLobbyPage\n"
+                   "expect-no-popup LoadingPopup\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    const std::string trace = TraceText();
+    const std::size_t loaded = trace.find("game reports GameLoaded");
+    EXPECT_NE(trace.find("scene IrrikOzor"), std::string::npos) << trace;
+    ASSERT_NE(loaded, std::string::npos) << trace;
+    EXPECT_NE(trace.find("state GAME", loaded), std::string::npos) << trace;
+    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+}
+
+TEST_F(SessionTest, ALostServerWhileAGameLoadsEndsTheLogin)
+{
+    StartSession();
+    // The game has started but waits for its data bundle's manifest: it is still being
+    // prepared (no GameLoaded yet).
+    Faults().Add(MakeFault(Standin::FaultKind::Delay, "/krelvanti/bundles/android/irrikozor/databundle.manifest"));
+    auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR + "wait 1\nexpect-popup LoadingPopup\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_NE(TraceText().find("scene IrrikOzor"), std::string::npos) << TraceText();
+    ASSERT_EQ(TraceText().find("GameLoaded"), std::string::npos) << TraceText();
+
+    Faults().Add(MakeFault(Standin::FaultKind::DropConnection, "", 1'000'000));
+    ran = Run("wait-page LoginPage within 3\n"
+              "wait-text \"RECONNECT IN 10\" within 1\n"
+              "expect-no-page SceneLobbyPage\n"
+              "expect-no-popup LoadingPopup\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    // The game heard that it must go before it went.
+    EXPECT_NE(TraceText().find("lobby tells the game ForceDispose"), std::string::npos) << TraceText();
+
+    // Back again: the countdown goes and the player signs in anew.
+    Faults().Clear();
+    Faults().ReleaseDelays();
+    ran = Run("wait-no-text \"RECONNECT IN\" within 12\n" + EnterLobbySteps(ADA) + LobbyShowsAda());
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
 }
