@@ -1,5 +1,5 @@
 // A slot game opened from the lobby against the stand-in: downloaded, started through the
-// bridge, one spin, and back to the lobby with the new balances.
+// bridge, one spin from its HUD, and back to the lobby with the new balances.
 
 #include "E2eSupport.h"
 
@@ -92,7 +92,9 @@ TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
     Slots::SlotsMachineController& machine = *game.GetSlotsMachineController();
     std::vector<double> earned;
     machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
-    ASSERT_TRUE(machine.Run(true));
+    // The HUD's spin button, where the lobby's screen fit has put the front canvas.
+    ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); }));
     EXPECT_EQ(earned, std::vector<double>{250});
     const std::int64_t balance = 5000 - machine.TotalBet();

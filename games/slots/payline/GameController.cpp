@@ -4,6 +4,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "games/slots/payline/GameInterfacePage.h"
+#include "games/slots/payline/GamePopups.h"
 #include "games/slots/payline/LoadObjectsController.h"
 #include "games/slots/payline/NetworkController.h"
 #include "games/slots/payline/PlayerMoney.h"
@@ -153,12 +155,51 @@ void GameController::Initialize(Engine::SceneObject&)
     };
     context.sound = _machineSound.get();
     context.assets = SlotsMachineAssets::From(*_c.loader);
+    _gameInterfacePage = std::make_unique<GameInterfacePage>();
+    context.hud = _gameInterfacePage.get();
     _slotsMachineController = std::make_unique<SlotsMachineController>(std::move(context));
-    if (auto* api = network ? network->CurrentApiController() : nullptr) {
-        api->SetMachine(_slotsMachineController.get());
-        _slotsMachineController->OnBetChange.Add(
-            [api](int totalBet) { api->OnBetChangedEventHandler(static_cast<double>(totalBet)); });
+    SlotsMachineController& slots = *_slotsMachineController;
+    TarvolimApiController* api = network ? network->CurrentApiController() : nullptr;
+    if (api) {
+        api->SetMachine(&slots);
+        slots.OnBetChange.Add([api](int totalBet) { api->OnBetChangedEventHandler(static_cast<double>(totalBet)); });
+        api->OnNeedTotalWinUpdate.Add([this] {
+            if (_gameInterfacePage) _gameInterfacePage->NeedTotalWinUpdate = true;
+        });
     }
+
+    Engine::Transform& front = _frontCanvas->GetTransform();
+    GameInterfaceContext hud;
+    hud.engine = _c.engine;
+    hud.machine = &slots;
+    hud.money = _playerMoney.get();
+    hud.sounds = _soundController.get();
+    hud.showBetPopup = [this] { ShowPopup<BetPopup>(); };
+    hud.showGameInfoPopup = [this] { ShowPopup<GameInfoPopup>(); };
+    hud.showWinnerPopup = [this] { ShowPopup<WinnerPopup>(); };
+    _gameInterfacePage->Init(hud, front);
+
+    PopupContext popups;
+    popups.engine = _c.engine;
+    popups.machine = &slots;
+    popups.hud = _gameInterfacePage.get();
+    popups.sounds = _soundController.get();
+    popups.requestPayTable = [network](std::function<void(const std::string&)> onSuccess,
+                                       std::function<void(const std::string&)> onFail) {
+        auto* client = network ? network->CurrentApiController() : nullptr;
+        if (!client) return;
+        client->GetAvailableBetMultipliers(
+            [onSuccess](const std::string& text, const std::vector<std::uint8_t>&) {
+                if (onSuccess) onSuccess(text);
+            },
+            [onFail](const std::string& error) {
+                if (onFail) onFail(error);
+            });
+    };
+    _popups = MakePopups(_def.popupRoster, popups);
+    for (auto& popup : _popups) popup->Init(front);
+
+    _gameInterfacePage->Show();
     isInited = true;
 }
 
@@ -167,14 +208,17 @@ void GameController::StartGame()
     if (_started || !isInited) return;
     _started = true;
     if (Engine::SceneObject* root = _viewRoot.Get()) root->SetActive(true);
+    _gameInterfacePage->DataManagerOnDataLoadedUpdate();
     OnGameStartedEvent.Raise();
 }
 
 void GameController::Update()
 {
     if (!isInited) return;
+    _gameInterfacePage->Update();
     _slotsMachineController->Update();
     _soundController->Update();
+    for (auto& popup : _popups) popup->Update();
 }
 
 void GameController::Dispose()

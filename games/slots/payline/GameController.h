@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Engine {
 class Engine;
@@ -23,6 +24,8 @@ class PlayerMoney;
 class SlotsMachineController;
 class SoundController;
 class ISlotMachineSound;
+class GameInterfacePage;
+class IPopup;
 
 // The controller without behaviour of a game's MainApp.
 class DataController {
@@ -66,6 +69,19 @@ public:
     // Built with the playing field; nullptr before and after.
     SlotsMachineController* GetSlotsMachineController() const { return _slotsMachineController.get(); }
     SoundController* GetSoundController() const { return _soundController.get(); }
+    // The HUD (the name is spelled this way); nullptr before the field is built.
+    GameInterfacePage* GameIntefacePage() const { return _gameInterfacePage.get(); }
+    // Every popup, in the game's roster order.
+    const std::vector<std::unique_ptr<IPopup>>& Popups() const { return _popups; }
+    // The popup of that type, or nullptr.
+    template <class T>
+    T* GetPopup() const
+    {
+        for (const auto& p : _popups) {
+            if (auto* typed = dynamic_cast<T*>(p.get())) return typed;
+        }
+        return nullptr;
+    }
     const std::map<MiniGameType, bool>& miniGameStates() const { return _miniGameStates; }
     // The instantiated playing field, or nullptr.
     Engine::SceneObject* ViewRoot() const { return _viewRoot.Get(); }
@@ -83,13 +99,20 @@ private:
     bool LoadMiniGameData();
     void Initialize(Engine::SceneObject& root);
     void StartGame();
+    template <class T>
+    void ShowPopup() const
+    {
+        if (T* popup = GetPopup<T>()) popup->Show();
+    }
 
     PaylineDef _def;
     Controllers _c;
     std::unique_ptr<PlayerMoney> _playerMoney;
     std::unique_ptr<SoundController> _soundController;
     std::unique_ptr<ISlotMachineSound> _machineSound;
+    std::unique_ptr<GameInterfacePage> _gameInterfacePage;
     std::unique_ptr<SlotsMachineController> _slotsMachineController;
+    std::vector<std::unique_ptr<IPopup>> _popups;
     std::map<MiniGameType, bool> _miniGameStates;
     Engine::Ref<Engine::SceneObject> _viewRoot;
     Engine::Ref<Engine::SceneObject> _backCanvas;
