@@ -84,6 +84,8 @@ void InboxPopup::MessageElement::RefreshNewMark()
 
 void InboxPopup::MessageElement::Dispose()
 {
+    // Out of reach at once: the object itself goes at the end of the frame, this entry now.
+    _selfObject->SetActive(false);
     Engine::Destroy(*_selfObject);
 }
 
@@ -189,6 +191,19 @@ void MessagesLinePopup::Show()
         START_DELAY));
 }
 
+void MessagesLinePopup::Dispose()
+{
+    CancelPendingStarts();
+}
+
+void MessagesLinePopup::CancelPendingStarts()
+{
+    for (const Engine::Tween& tween : _waitTweens) {
+        tween.Kill(Engine::OnKill::Stop);
+    }
+    _waitTweens.clear();
+}
+
 void MessagesLinePopup::Show(const std::any&)
 {
     Show();
@@ -196,10 +211,7 @@ void MessagesLinePopup::Show(const std::any&)
 
 void MessagesLinePopup::Hide()
 {
-    for (const Engine::Tween& tween : _waitTweens) {
-        tween.Kill(Engine::OnKill::Stop);
-    }
-    _waitTweens.clear();
+    CancelPendingStarts();
     View().SetActive(false);
     _moving = false;
     Park();

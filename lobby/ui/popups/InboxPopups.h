@@ -80,10 +80,13 @@ public:
     void Show(const std::any& data) override;
     void Hide() override;
     void Update() override;
+    // Cancels the pending starts.
+    void Dispose() override;
 
     bool IsMoving() const { return _moving; }
 
 private:
+    void CancelPendingStarts();
     void StartFirstMessage();
     // The next marquee message, or none past the end.
     const NotificationModel* NextMessage();

@@ -34,6 +34,13 @@ constexpr const char* REGISTERED_TEXT =
 constexpr const char* REGISTRATION_FAILED_TEXT = "Registration failed due to error.";
 constexpr int SUCCESS_STATUS = 200;
 
+// Characters, not bytes, of UTF-8 text.
+std::size_t CharacterCount(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 bool IsBlank(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
@@ -138,7 +145,7 @@ void PhoneBonusPopup::Init()
         [this](bool ok, const std::string&) { OnPhoneRegistered(ok); });
     _phoneInputField->onValueChanged.Add([this](const std::string&) { OnPhoneChanged(); });
     _verificationCodeInputField->onValueChanged.Add([this](const std::string& code) {
-        _confirmButton->SetInteractable(code.size() == VERIFICATION_CODE_LENGTH);
+        _confirmButton->SetInteractable(CharacterCount(code) == VERIFICATION_CODE_LENGTH);
     });
 
     _countryCodeDropdown->ClearOptions();

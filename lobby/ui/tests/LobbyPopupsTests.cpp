@@ -399,9 +399,13 @@ TEST_F(LobbyPopupsTest, SendIsUsableForAValidNumberAndConfirmForFourCharacters)
     Click(phone + "Panel_SetPhone/Button_Send");
     EXPECT_FALSE(Shown(phone + "Panel_SetPhone"));
     ASSERT_TRUE(Shown(phone + "Panel_Confirmation"));
-    for (const char* code : {"123", "12345", "1234"}) {
-        Field(phone + "Panel_Confirmation/InputField_Code").SetText(code);
-        EXPECT_EQ(Interactable(phone + "Panel_Confirmation/Button_Confirm"), std::string(code).size() == 4) << code;
+    struct CodeCase {
+        const char* typed;
+        bool usable;
+    } codes[] = {{"123", false}, {"12345", false}, {"\u00e9\u00e9", false}, {"1234", true}};
+    for (const CodeCase& c : codes) {
+        Field(phone + "Panel_Confirmation/InputField_Code").SetText(c.typed);
+        EXPECT_EQ(Interactable(phone + "Panel_Confirmation/Button_Confirm"), c.usable) << c.typed;
     }
 }
 
