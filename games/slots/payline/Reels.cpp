@@ -214,7 +214,7 @@ void BlockOfSlots::Move(float acceleration)
     if (_startingSpin) return;
     float y = Y();
     if (_moveImmediately || _isFinishing) {
-        if ((_isFinishing || _machine->Server().IsBonusGame) && !_fastStop) {
+        if ((_isFinishing || _machine->RespinRunning()) && !_fastStop) {
             _speed = std::clamp(_speed + _accelerationMultiplier * acceleration, MIN_SPEED, MAX_BONUS_SPEED);
         }
         const float step = _immediateMoveSpeed * _machine->DeltaTime() * _speed;
@@ -243,7 +243,7 @@ void BlockOfSlots::StopMove(float deltaMovement, bool fastStop)
     _stoppedAfterSpin = true;
     _movementDelta = deltaMovement;
     _fastStop = fastStop;
-    if (_machine->Server().IsBonusGame || fastStop) {
+    if (_machine->RespinRunning() || fastStop) {
         _targetFinishPosition = SelfTransform().LocalPosition();
         _targetFinishPosition.y = ReelGeometry::WrapTarget(Y() - deltaMovement, _size, _cell);
         _isFinishing = true;
@@ -302,7 +302,15 @@ bool ColumnItem::ShadowState() const
     return shadow && shadow->ActiveSelf();
 }
 
-void ColumnItem::UpdateCountOfBlocks() { OnColumnMoveEndedEventHandler(); }
+void ColumnItem::UpdateCountOfBlocks()
+{
+    // With the per-block punch the reel rests once every copy's punch has ended.
+    if (_machine->Def().reelStopStyle == ReelStopStyle::PerBlockPunch) {
+        if (++_countOfBlocks < std::max(1, _machine->Def().blockCount)) return;
+    }
+    _countOfBlocks = 0;
+    OnColumnMoveEndedEventHandler();
+}
 
 void ColumnItem::OnColumnMoveEndedEventHandler()
 {

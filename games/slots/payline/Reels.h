@@ -168,7 +168,12 @@ public:
     // The bounce has ended: the reel counts as stopped.
     void UpdateCountOfBlocks();
     void OnColumnMoveEndedEventHandler();
-    void OnAllColumnSpinDoneEventHandler() { currentState = ColumnState::None; }
+    void OnAllColumnSpinDoneEventHandler()
+    {
+        currentState = ColumnState::None;
+        _countOfBlocks = 0;
+    }
+    int CountOfBlocks() const { return _countOfBlocks; }
 
 private:
     SlotsMachineController* _machine;
@@ -176,6 +181,7 @@ private:
     Engine::Ref<Engine::SceneObject> _slots;
     Engine::Ref<Engine::SceneObject> _shadow;
     int _index = 0;
+    int _countOfBlocks = 0;
 };
 
 // The per-symbol scale table of the game.

@@ -8,11 +8,13 @@
 #include "engine/tween/TweenManager.h"
 #include "games/slots/payline/LoadObjectsController.h"
 #include "games/slots/payline/PunchEffect.h"
+#include "games/slots/payline/ServerFreeSpins.h"
 #include "games/slots/payline/SoundController.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <fmt/format.h>
 
 namespace Tarvolim::Slots {
@@ -32,6 +34,8 @@ constexpr float NEXT_REEL_MIN_DELAY = 0.1f;
 constexpr float NEXT_REEL_MAX_DELAY = 0.15f;
 constexpr float QUICK_STOP_REEL_GAP = 0.1f;
 constexpr float SPIN_SOUND_START = 0.3f;
+constexpr const char* FREE_SPIN_OBJECT_NAMES[] = {"ColumnsFreespin", "Image_FreespinBackground", "LinesMaskFreeGame",
+                                                  "LinesMask"};
 
 std::string LocalDateTime(std::int64_t unixMilliseconds)
 {
@@ -93,6 +97,8 @@ SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
     }
     maxLine = _context.def.lineCount;
     currentLines = _context.def.lineCount;
+    // Without a fixed top index the bet buttons wrap over the server's whole list.
+    maxBetIndex = _context.def.maxBetIndex >= 0 ? _context.def.maxBetIndex : std::numeric_limits<int>::max();
     const std::size_t reels = static_cast<std::size_t>(std::max(0, _context.def.reelCount));
     _resultLineForClient.assign(reels, -1);
     SetImages();
@@ -129,6 +135,14 @@ void SlotsMachineController::Init()
         if (Engine::Transform* border = machine->GetTransform().Find("FreeSpinsBorder")) {
             _freeSpinsBorder = Engine::Ref(&border->GetSceneObject());
             border->GetSceneObject().SetActive(false);
+        }
+        if (ServerTrigger()) {
+            for (std::size_t i = 0; i < _freeSpinObjects.size(); ++i) {
+                if (Engine::Transform* t = machine->GetTransform().Find(FREE_SPIN_OBJECT_NAMES[i])) {
+                    _freeSpinObjects[i] = Engine::Ref(&t->GetSceneObject());
+                }
+            }
+            SetFreeSpinObjects(false);
         }
     }
     _actionsWhenSpinEnds.clear();
@@ -225,7 +239,11 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
         const int length = static_cast<int>(matrix[i].size());
         for (int copy = 0; copy < _context.def.blockCount; ++copy) {
             auto block = std::make_unique<BlockOfSlots>(*this, slots, copy, length, index);
-            if (copy == 0) block->OnMoveEndedEvent.Add([this](int reel) { ReelStoped(reel); });
+            // The respin family bounces a reel once, on its first copy's stop; the per-block
+            // punch has every copy punch the reel and report.
+            if (copy == 0 || _context.def.reelStopStyle == ReelStopStyle::PerBlockPunch) {
+                block->OnMoveEndedEvent.Add([this](int reel) { ReelStoped(reel); });
+            }
             for (int p = 0; p < length; ++p) {
                 const int id = matrix[i][static_cast<std::size_t>(p)];
                 cells.push_back(std::make_unique<SlotsItem>(itemTemplate, block->SelfTransform(),
@@ -313,9 +331,10 @@ void SlotsMachineController::ReelStoped(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= _columnItems.size()) return;
     Engine::Transform* container = _columnItems[static_cast<std::size_t>(index)]->Transform();
-    const bool slow = _needStopSpin || _slotsServer.IsBonusGame;
-    const Engine::Vector3 direction = slow ? Engine::Vector3{0.0f, -0.25f, 0.0f} : Engine::Vector3{0.0f, -0.5f, 0.0f};
-    const float time = slow ? 2.0f : 1.0f;
+    const bool slow = _needStopSpin || RespinRunning();
+    const ReelPunch bounce = slow ? _context.def.reelFastStopPunch : _context.def.reelStopPunch;
+    const Engine::Vector3 direction{0.0f, bounce.directionY, 0.0f};
+    const float time = bounce.time;
     std::weak_ptr<bool> alive = _alive;
     auto done = [this, alive, index] {
         if (auto a = alive.lock(); a && *a) OnBlockItemMoveEndedEventHandler(index);
@@ -395,7 +414,8 @@ bool SlotsMachineController::Run(bool isAllColumns)
     OnFreeSpinsUpdated.Raise(remembered);
     ResetStopSounds();
     ClearStopColumnSequences();
-    if (_slotsServer.IsBonusGame) {
+    _serverFlagCounted = false;
+    if (RespinRunning()) {
         StopSound("FreeGameBackground");
         StopSound("BonusGame");
         PlaySound("BonusGame", {true, 1.0f, 0.0f});
@@ -404,12 +424,17 @@ bool SlotsMachineController::Run(bool isAllColumns)
                                       Payload{std::int32_t{static_cast<std::int32_t>(GameInfoType::FreeSpin)},
                                               _context.def.messageBonusGame});
     }
-    _spinAnimationSpeed = _slotsServer.IsBonusGame ? bonusGameSpinAnimationSpeed : defaultSpinAnimationSpeed;
+    _spinAnimationSpeed = RespinRunning() ? bonusGameSpinAnimationSpeed : defaultSpinAnimationSpeed;
     if (!HasPlayerEnoughMoneyToBet() && !SetLowerBet()) {
         NotEnoughMoneyToBet();
         return false;
     }
-    if (IsFreeSeries() && !_slotsServer.IsBonusGame) {
+    if (ServerTrigger()) {
+        if (freeSpin) {
+            if (_freeSpinsLeft > 0) --_freeSpinsLeft;
+            OnFreeSpinsUpdated.Raise(_freeSpinsLeft);
+        }
+    } else if (IsFreeSeries() && !_slotsServer.IsBonusGame) {
         _wasFreeGame = true;
         --_freeSpinsLeft;
         OnFreeSpinsUpdated.Raise(_freeSpinsLeft);
@@ -435,7 +460,7 @@ bool SlotsMachineController::Run(bool isAllColumns)
     // Every spin has a watchdog, also one that starts while the lobby is disconnected.
     StartWatchdog();
     if (!connectionStatus) return true;
-    if (!_slotsServer.IsBonusGame) SendBetRequest();
+    if (!RespinRunning()) SendBetRequest();
     return true;
 }
 
@@ -469,12 +494,24 @@ void SlotsMachineController::StartSpinImmediately()
         SpinColumnContinuously(static_cast<int>(i));
         ++started;
     }
-    if (started == _columnItems.size() && !IsFreeSeries()) PlaySound("Spin", {true, 1.0f, SPIN_SOUND_START});
+    if (ServerTrigger()) {
+        ResetShells();
+        StopSound("Win");
+        if (started == _columnItems.size()) {
+            if (_bonusGameOn) {
+                PlaySound("SpinFree", {false, 1.0f, SPIN_SOUND_START});
+            } else {
+                PlaySound("Spin", {true, 1.0f, SPIN_SOUND_START});
+            }
+        }
+    } else if (started == _columnItems.size() && !IsFreeSeries()) {
+        PlaySound("Spin", {true, 1.0f, SPIN_SOUND_START});
+    }
 }
 
 void SlotsMachineController::SendBetRequest()
 {
-    if (_slotsServer.IsBonusGame) {
+    if (RespinRunning()) {
         _resultLine = GetCurrentResultLine();
         _sentBonusGameBetRequest = true;
     }
@@ -531,6 +568,7 @@ void SlotsMachineController::HandleSpinResult(const SpinResultData& data)
     _lastSpinResult = data;
     KillSequence(_movementTimeoutSequence);
     _centralItems.assign(data.resultMatrix.begin(), data.resultMatrix.end());
+    if (ServerTrigger() && data.isBonusGame == 1) OnServerBonusFlag(data);
     _gotEndMatrix = true;
 }
 
@@ -538,7 +576,7 @@ void SlotsMachineController::Update()
 {
     const float dt = DeltaTime();
     if (_currentBonusBetRequestDelay < MAX_BONUS_BET_REQUEST_DELAY) _currentBonusBetRequestDelay += dt;
-    if (IsSpinning && _slotsServer.IsBonusGame && !_sentBonusGameBetRequest &&
+    if (IsSpinning && RespinRunning() && !_sentBonusGameBetRequest &&
         _currentBonusBetRequestDelay >= MAX_BONUS_BET_REQUEST_DELAY) {
         SendBetRequest();
     }
@@ -566,7 +604,7 @@ void SlotsMachineController::EndSpin(bool stopAll)
         if (c->currentState != ColumnState::Stopped) moving.push_back(c.get());
     }
     if (moving.empty()) return;
-    if (_slotsServer.IsBonusGame) {
+    if (RespinRunning()) {
         for (ColumnItem* c : moving) EndColumnsSpin(*c);
         return;
     }
@@ -610,7 +648,16 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
         }
     }
     if (!next) return;
-    const float delay = _context.engine->Random().Range(NEXT_REEL_MIN_DELAY, NEXT_REEL_MAX_DELAY);
+    // Stopped reels that show a bonus symbol of the result (anticipation).
+    int bonusReels = 0;
+    for (auto& c : _columnItems) {
+        if (c->currentState != ColumnState::Stopped || !_lastSpinResult) continue;
+        const auto& shells = _lastSpinResult->shellInfo;
+        if (std::any_of(shells.begin(), shells.end(), [&](const SpinResultWinItem& s) { return s.col == c->Index(); })) {
+            ++bonusReels;
+        }
+    }
+    const float delay = NextReelStopGap(_context.def, bonusReels, _context.engine->Random());
     KillSequence(_startMovementSequence);
     const int index = next->Index();
     _startMovementSequence = DoActionDelayed(delay, [this, index] {
@@ -655,6 +702,7 @@ void SlotsMachineController::CheckResult()
         if (!_slotsServer.IsBonusGame) freeSpin = false;
     }
     OnSpinDone.Raise(earned);
+    if (ServerTrigger() && freeSpin && _freeSpinsLeft < 1) EndServerFreeSpins();
     if (!HasPlayerEnoughMoneyToBet()) SetLowerBet();
 }
 
@@ -666,8 +714,10 @@ void SlotsMachineController::DoActionWhenSpinEnd(std::function<void()> action)
 double SlotsMachineController::GetEarnForSpin(const SpinResultData& data)
 {
     ResetLineSequence();
+    const bool bonusFirst = _context.def.bonusPanelOrder == BonusPanelOrder::BonusFirst;
+    if (bonusFirst) AddBonusesAsWinFrames();
     for (const SpinResultWinInfoItem& entry : data.winLines) ShowCertainLines(entry.lineIndex, entry);
-    AddBonusesAsWinFrames();
+    if (!bonusFirst) AddBonusesAsWinFrames();
     FinishedSpinHandler();
     return data.totalReward;
 }
@@ -714,7 +764,7 @@ void SlotsMachineController::OnReconectedHandler()
     if (connectionStatus || !IsSpinning) return;
     // One bet per spin: a second reconnection, or one after the bet left, sends nothing.
     if (_betSentThisSpin || _gotEndMatrix) return;
-    if (_slotsServer.IsBonusGame && !_sentBonusGameBetRequest &&
+    if (RespinRunning() && !_sentBonusGameBetRequest &&
         _currentBonusBetRequestDelay < MAX_BONUS_BET_REQUEST_DELAY) {
         return;
     }
@@ -729,7 +779,7 @@ void SlotsMachineController::StopSpin(bool)
         ShowFreeSpinsWinnerPopup();
         return;
     }
-    if (_slotsServer.IsBonusGame) {
+    if (RespinRunning()) {
         if (IsSpinning && !_sentBonusGameBetRequest) SendBetRequest();
         return;
     }
@@ -793,7 +843,7 @@ void SlotsMachineController::PlayStopSpinSound(int columnIndex)
     const auto& window = windows[static_cast<std::size_t>(columnIndex)];
     const bool oneBonus = window.size() == 3 &&
                           ReelGeometry::CountsBonus({window[0], window[1], window[2]}, _context.def.bonusSymbol);
-    if (_bonusSoundCounter <= 2 && !_slotsServer.IsBonusGame && oneBonus) {
+    if (_bonusSoundCounter <= 2 && !RespinRunning() && oneBonus) {
         ++_bonusSoundCounter;
         PlaySound(fmt::format("Bonus{}", _bonusSoundCounter), {false, 0.5f, 0.0f});
         return;

@@ -205,7 +205,9 @@ public:
     // A result from the backend: its balances wait for the end of the spin, its stop indices
     // end the spin.
     void HandleBetResponse(const SpinResultData& data) override;
-    void SetJackpotResultOpen() override { isJackpotResultOpen = true; }
+    // The respin family holds the spin's end for the jackpot popup; the server-trigger family
+    // switches autospin off instead and waits for nothing.
+    void SetJackpotResultOpen() override;
     void OnGameAction(Ondrith::Common::EventType eventType) override;
 
     // ---- Spin cycle.
@@ -245,6 +247,8 @@ public:
     bool SetLowerBet();
     bool HasPlayerEnoughMoneyToBet() const;
     bool JackpotStatus() const { return _jackpotStatus; }
+    // The level shown for the current bet index (0 for a game without a level table).
+    int CurrentBetLevel() const { return _context.def.BetLevel(currentBetIndex); }
     float CurrentLineCoef() const { return static_cast<float>(currentLines); }
 
     std::vector<int> bets;
@@ -255,6 +259,21 @@ public:
     int lineStep = 1;
 
     // ---- Features.
+    // Free-spin rounds come from the server's bonus flag (the server-trigger family).
+    bool ServerTrigger() const { return _context.def.freeSpinTrigger == FreeSpinTrigger::ServerFlag; }
+    // A client-detected bonus re-spin is armed or running (never in the server-trigger family,
+    // where SlotsServer.IsBonusGame is the server's flag).
+    bool RespinRunning() const { return !ServerTrigger() && _slotsServer.IsBonusGame; }
+    // Server trigger: after a spin whose round is pending or running, announces a new round
+    // (voice, bonus-symbol animations, the round's first spin after the announcement delay)
+    // or lets autospin play the next free spin.
+    void CheckOnBonusGame();
+    void RunBonusGame();
+    // Removes the bonus-symbol animations and shows the symbols they covered.
+    void ResetShells();
+    // Server trigger: the free-spin look and music are on.
+    bool BonusGame() const { return _bonusGameOn; }
+    std::size_t ShellAnimationCount() const { return _shellViews.size(); }
     int FreeSpinsLeft() const { return _freeSpinsLeft; }
     int CurrentMaxFreeSpins() const { return _currentMaxFreeSpins; }
     int Multiplier() const { return _multiplier; }
@@ -365,7 +384,14 @@ private:
     void AppendChangingLineState(Engine::Tween& sequence, WinPanelItem* panel, bool enableFrames, bool enableLine,
                                  bool overrideTextAnimationState, bool textAnimationState, bool startAutospinManually);
     void StartLineSequence(bool manual);
+    // The end of one panel's blink: the free-spin total when due, else autospin outside a
+    // free-spin round.
+    void EndOfLineBlink();
     void FinishAfterPopups(bool fromPopup, bool checkAndstartAutospin);
+    void OnServerBonusFlag(const SpinResultData& data);
+    void ServerTriggerAfterSpin(bool checkAndstartAutospin);
+    void EndServerFreeSpins();
+    void SetFreeSpinObjects(bool round);
     Engine::Tween DoActionDelayed(float seconds, std::function<void()> action);
     static void KillSequence(Engine::Tween& sequence);
     void Hud(const std::function<void(ISlotMachineHud&)>& call) const;
@@ -441,6 +467,13 @@ private:
     Engine::Tween _delayedRunSequence;
     Engine::Tween _autoSpinsSequence;
     Engine::Ref<Engine::SceneObject> _freeSpinsBorder;
+    // Server trigger: the round's look is on; the flag of the running spin was counted.
+    bool _bonusGameOn = false;
+    bool _serverFlagCounted = false;
+    std::vector<Engine::Ref<Engine::SceneObject>> _shellViews;
+    std::vector<Engine::Ref<Engine::SceneObject>> _shellCovered;
+    // "ColumnsFreespin", "Image_FreespinBackground", "LinesMaskFreeGame" and "LinesMask".
+    std::array<Engine::Ref<Engine::SceneObject>, 4> _freeSpinObjects;
 
     // Win presentation.
     Engine::Ref<Engine::SceneObject> _parentOfWinnerItems;

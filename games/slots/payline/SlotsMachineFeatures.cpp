@@ -155,6 +155,10 @@ void SlotsMachineController::FinishActionsAfterSpin(bool checkAndstartAutospin)
     // Once per presented spin, however many popups close.
     if (_afterSpinDone) return;
     _afterSpinDone = true;
+    if (ServerTrigger()) {
+        ServerTriggerAfterSpin(checkAndstartAutospin);
+        return;
+    }
 
     Hud([](ISlotMachineHud& h) { h.SetAllButtonsInteractablity(true); });
     if (_slotsServer.IsBonusGame) {

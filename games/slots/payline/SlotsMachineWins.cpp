@@ -323,7 +323,10 @@ void SlotsMachineController::ShowCertainLines(int lineIndex, const SpinResultWin
 
 void SlotsMachineController::AddBonusesAsWinFrames()
 {
-    if (!_lastSpinResult || _lastSpinResult->shellInfo.size() < 2) return;
+    if (!_lastSpinResult ||
+        static_cast<int>(_lastSpinResult->shellInfo.size()) < std::max(1, _context.def.bonusPanelMinShells)) {
+        return;
+    }
     double lineSum = 0.0;
     for (const auto& l : _lastSpinResult->winLines) lineSum += l.winValue;
     const int amount = static_cast<int>(std::trunc(_lastSpinResult->totalReward - lineSum));
@@ -488,13 +491,23 @@ void SlotsMachineController::StartLineSequence(bool manual)
 
 void SlotsMachineController::AddSingleLineBlink(Engine::Tween& sequence, WinPanelItem* panel, bool manual)
 {
+    const float step = _context.def.lineBlinkInterval;
     AppendChangingLineState(sequence, panel, true, true, true, true, manual);
-    sequence.AppendInterval(1.0f);
+    sequence.AppendInterval(step);
     AppendChangingLineState(sequence, panel, false, false, false, true, manual);
-    sequence.AppendInterval(1.0f);
+    sequence.AppendInterval(step);
     AppendChangingLineState(sequence, panel, true, true, false, true, manual);
-    sequence.AppendInterval(1.0f);
-    AppendChangingLineState(sequence, panel, false, false, false, false, manual);
+    sequence.AppendInterval(step);
+    // With a pause after the last step, the end of the blink comes after that pause.
+    const bool pause = _context.def.pauseAfterLastBlinkStep;
+    AppendChangingLineState(sequence, panel, false, false, false, false, manual || pause);
+    if (!pause) return;
+    sequence.AppendInterval(step);
+    if (manual) return;
+    std::weak_ptr<bool> alive = _alive;
+    sequence.AppendCallback([this, alive] {
+        if (auto a = alive.lock(); a && *a) EndOfLineBlink();
+    });
 }
 
 void SlotsMachineController::AppendChangingLineState(Engine::Tween& sequence, WinPanelItem* panel, bool enableFrames,
@@ -509,14 +522,18 @@ void SlotsMachineController::AppendChangingLineState(Engine::Tween& sequence, Wi
         ChangeFrameState(panel, enableFrames, true, overrideTextAnimationState, textAnimationState);
         const bool last = !enableFrames && !enableLine && !overrideTextAnimationState && !textAnimationState &&
                           !startAutospinManually;
-        if (!last) return;
-        if (needToShowWinnerPopup) {
-            ShowFreeSpinsWinnerPopup();
-        } else if (_freeSpinsLeft < 0 && autoSpin) {
-            KillSequence(_certainLinesSequence);
-            AddAutospinToSequence();
-        }
+        if (last) EndOfLineBlink();
     });
+}
+
+void SlotsMachineController::EndOfLineBlink()
+{
+    if (needToShowWinnerPopup) {
+        ShowFreeSpinsWinnerPopup();
+    } else if (_freeSpinsLeft < 0 && autoSpin) {
+        KillSequence(_certainLinesSequence);
+        AddAutospinToSequence();
+    }
 }
 
 void SlotsMachineController::ChangeFrameState(WinPanelItem* winPanel, bool disabled, bool useDisabledState,
@@ -559,7 +576,8 @@ void SlotsMachineController::AddAutospinToSequence()
 {
     for (auto& panel : _winItems) panel->ChangeState(false);
     ChangeFrameState(false);
-    if (autoSpin && !_slotsServer.IsBonusGame) Run(true);
+    // Not while a re-spin is armed, nor while a server-flagged round is being announced.
+    if (autoSpin && !RespinRunning() && !(ServerTrigger() && _isStartingFreeSpins)) Run(true);
 }
 
 void SlotsMachineController::OnGameInfoPopupShownHandler(bool shown)

@@ -93,7 +93,8 @@ struct MachineRig {
 
     // Empty strips leave the reels to whoever sends them; empty levels leave the bets.
     explicit MachineRig(std::vector<std::vector<int>> strips = std::vector<std::vector<int>>(5, PlainStrip()),
-                        std::vector<int> betLevels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100})
+                        std::vector<int> betLevels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
+                        PaylineDef def = FamilyBDefaults())
     {
         engine.SetRandom(std::make_unique<Engine::SeededRandom>(7));
         host.answers[DataType::ConnectStatus] = Payload{true};
@@ -103,8 +104,8 @@ struct MachineRig {
         SlotsMachineContext context;
         context.engine = &engine;
         context.slotMachine = field;
-        context.def = FamilyBDefaults();
-        context.def.identity.gameName = "TestSlot";
+        context.def = std::move(def);
+        if (context.def.identity.gameName.empty()) context.def.identity.gameName = "TestSlot";
         context.money = &money;
         context.hud = &hud;
         context.sound = &sound;
@@ -117,6 +118,7 @@ struct MachineRig {
         context.assets.templateByPath = [this](std::string_view path) -> const Engine::SceneObject* {
             if (path == "prefabs/gameplay/item_slot") return itemTemplate.get();
             if (path == "prefabs/gameplay/framewinner") return frameTemplate.get();
+            if (path == "prefabs/ui/shellview") return shellTemplate.get();
             return nullptr;
         };
         machine = std::make_unique<SlotsMachineController>(std::move(context));
@@ -150,6 +152,9 @@ struct MachineRig {
             dot.CreateChild("Glow").AddComponent<Engine::SpriteRenderer>();
         }
         field->CreateChild("FreeSpinsBorder");
+        for (const char* name : {"ColumnsFreespin", "Image_FreespinBackground", "LinesMaskFreeGame", "LinesMask"}) {
+            field->CreateChild(name);
+        }
     }
 
     void BuildTemplates()
@@ -164,6 +169,7 @@ struct MachineRig {
         frameTemplate->CreateChild("Mask");
         frameTemplate->CreateChild("Back").AddComponent<Engine::SpriteRenderer>();
         frameTemplate->CreateChild("Text_Amount").AddComponent<Engine::TextMesh>();
+        shellTemplate = std::make_unique<Engine::SceneObject>("shellview");
     }
 
     void Step(int frames = 1)
@@ -226,6 +232,7 @@ struct MachineRig {
     Engine::SceneObject* field = nullptr;
     std::unique_ptr<Engine::SceneObject> itemTemplate;
     std::unique_ptr<Engine::SceneObject> frameTemplate;
+    std::unique_ptr<Engine::SceneObject> shellTemplate;
     PlayerController player;
     PlayerMoney money{player};
     RecordingHud hud;

@@ -1,0 +1,250 @@
+#include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
+#include "games/slots/payline/tests/SlotsMachineRig.h"
+
+using namespace SlotsMachineTesting;
+using Tarvolim::DrevixPaluvo::DrevixPaluvoDef;
+
+namespace {
+
+// Symbol 12 is the bonus symbol; reels 0 to 2 show it on the stop line at stop 7.
+std::vector<std::vector<int>> Strips()
+{
+    std::vector<std::vector<int>> strips(5, PlainStrip());
+    for (int r = 0; r < 3; ++r) strips[static_cast<std::size_t>(r)] = {0, 1, 2, 3, 4, 5, 6, 12};
+    return strips;
+}
+
+MachineRig DrevixRig(std::vector<int> bets = {10, 20, 30, 40, 50, 100, 150})
+{
+    return MachineRig(Strips(), std::move(bets), DrevixPaluvoDef());
+}
+
+std::string PayloadText(const FakeGameHost::Request& r, std::size_t i)
+{
+    auto text = ReadElement<std::string>(r.payload, i, "test");
+    return text ? *text : std::string();
+}
+
+SpinResultData Flagged(std::vector<SpinResultWinItem> shells, double reward)
+{
+    SpinResultData r = MachineRig::Result({7, 7, 7, 3, 3}, reward, {}, std::move(shells));
+    r.isBonusGame = 1;
+    return r;
+}
+
+// Answers each new bet with `result(i)` and steps until `done` or a bound of game time.
+template <class Result, class Done>
+float PlayUntil(MachineRig& rig, std::size_t& answered, Result result, Done done, float limit = 300.0f)
+{
+    float t = 0.0f;
+    while (t < limit && !done()) {
+        if (rig.betAmounts.size() > answered) {
+            rig.machine->HandleBetResponse(result(answered));
+            ++answered;
+        }
+        rig.Step();
+        t += MachineRig::FRAME;
+    }
+    return t;
+}
+
+} // namespace
+
+TEST(DrevixPaluvoFreeSpins, TheServerFlagAnnouncesTenSpinsAtMultiplierTwoAndEndsWithTheTotal)
+{
+    MachineRig rig = DrevixRig();
+    // Three bonus symbols with the flag; their scatter amount is the spin's only win.
+    ASSERT_TRUE(rig.SpinTo(Flagged({{12, 0, 7}, {12, 1, 7}, {12, 2, 7}}, 20.0)));
+    EXPECT_EQ(rig.machine->FreeSpinsLeft(), 10);
+    EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), 10);
+    EXPECT_EQ(rig.machine->Multiplier(), 2);
+    EXPECT_TRUE(rig.machine->Server().IsBonusGame);
+    EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
+    EXPECT_EQ(rig.machine->ShellAnimationCount(), 3u);
+    const auto starts = rig.sound.Starts();
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), "HotFreeSpins_Voice"), 1);
+    ASSERT_FALSE(rig.Requests(DataType::SpinStatus).empty());
+    EXPECT_EQ(rig.Requests(DataType::SpinStatus).back().payload, OptionalPayload(Payload{true}));
+
+    // The announcement holds the round for 4 s, whatever autospin wants meanwhile.
+    rig.StepSeconds(3.9f);
+    EXPECT_EQ(rig.betAmounts.size(), 1u);
+    rig.StepSeconds(0.2f);
+    ASSERT_EQ(rig.betAmounts.size(), 2u);
+    EXPECT_TRUE(rig.machine->BonusGame());
+    EXPECT_EQ(rig.machine->ShellAnimationCount(), 0u);
+
+    std::size_t answered = 1;
+    // Free spin k wins k entries, without win lines.
+    PlayUntil(rig, answered, [](std::size_t i) { return MachineRig::Result({3, 3, 3, 3, 3}, static_cast<double>(i)); },
+              [&] { return rig.hud.Count("WinnerPopup") > 0; });
+    ASSERT_EQ(rig.betStates.size(), 11u);
+    for (std::size_t i = 1; i < rig.betStates.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rig.betStates[i].multiplier, 2);
+        EXPECT_TRUE(rig.betStates[i].freeSpin);
+    }
+    std::vector<std::string> banners;
+    for (const auto& r : rig.Requests(DataType::GameInfoPopup)) banners.push_back(PayloadText(r, 1));
+    ASSERT_EQ(banners.size(), 10u);
+    EXPECT_EQ(banners.front(), "FREE GAME 1 OF 10");
+    EXPECT_EQ(banners.back(), "FREE GAME 10 OF 10");
+    EXPECT_EQ(rig.Requests(DataType::CloseGameInfoPopup).size(), 1u);
+    EXPECT_EQ(rig.hud.Count("AfterFreeSpins"), 1);
+    // The total: the trigger spin's 20 and the round's 1 + 2 + ... + 10.
+    EXPECT_DOUBLE_EQ(rig.machine->AccumulatedMoney(), 20.0 + 55.0);
+    EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
+    EXPECT_EQ(rig.machine->Multiplier(), 1);
+    EXPECT_FALSE(rig.machine->FreeSpin());
+    EXPECT_FALSE(rig.machine->Server().IsBonusGame);
+    EXPECT_FALSE(rig.machine->autoSpin);
+    const auto sounds = rig.sound.played;
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "+FreeGameBackground"), sounds.end());
+    EXPECT_EQ(sounds.back(), "-FreeGameBackground");
+    rig.StepSeconds(10.0f);
+    EXPECT_EQ(rig.betAmounts.size(), 11u) << "nothing runs after the round";
+}
+
+TEST(DrevixPaluvoFreeSpins, AFlagDuringTheRoundAddsItsSpinsAndOneOutsideTheTableStartsNothing)
+{
+    {
+        MachineRig rig = DrevixRig();
+        ASSERT_TRUE(rig.SpinTo(Flagged({{12, 0, 7}, {12, 1, 7}}, 0.0)));  // five spins
+        std::size_t answered = 1;
+        // The third free spin is flagged again with four bonus symbols: 2 left + 20.
+        PlayUntil(rig, answered,
+                  [](std::size_t i) {
+                      return i == 3 ? Flagged({{12, 0, 7}, {12, 1, 7}, {12, 2, 7}, {12, 3, 2}}, 0.0)
+                                    : MachineRig::Result({3, 3, 3, 3, 3});
+                  },
+                  [&] { return answered == 4 && !rig.machine->IsSpinning; });
+        EXPECT_EQ(rig.machine->FreeSpinsLeft(), 22);
+        EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), 22);
+        const auto starts = rig.sound.Starts();
+        EXPECT_EQ(std::count(starts.begin(), starts.end(), "HotFreeSpins_Voice"), 2) << "the grown round is announced anew";
+        EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
+    }
+    {
+        MachineRig rig = DrevixRig();
+        ASSERT_TRUE(rig.SpinTo(Flagged({{12, 0, 7}}, 0.0)));
+        EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
+        EXPECT_FALSE(rig.machine->Server().IsBonusGame) << "no round is left flagged without spins";
+        rig.machine->autoSpin = true;
+        rig.machine->AddAutospinToSequence();
+        EXPECT_EQ(rig.betAmounts.size(), 2u) << "autospin still plays";
+        EXPECT_TRUE(rig.Requests(DataType::GameInfoPopup).empty()) << "no banner of 0 of 0";
+    }
+}
+
+TEST(DrevixPaluvoBets, TheButtonsWrapOverTheServersListAndTheLevelTableRepeats)
+{
+    MachineRig rig = DrevixRig({10, 20, 30, 40, 50, 100, 150, 200, 250, 300, 400, 500});
+    struct Case { const char* name; int from; bool up; int index; int level; };
+    const Case cases[] = {
+        {"up past the ninth index goes on", 9, true, 10, 4},
+        {"up from the last goes to the first", 11, true, 0, 1},
+        {"down from the first goes to the last", 0, false, 11, 5},
+        {"the sixth level is 10", 4, true, 5, 10},
+        {"the seventh level is 15", 5, true, 6, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.machine->currentBetIndex = c.from;
+        if (c.up) rig.machine->OnAddBetButtonOnClickHandler();
+        else rig.machine->OnDecreaseBetButtonOnClickHandler();
+        EXPECT_EQ(rig.machine->currentBetIndex, c.index);
+        EXPECT_EQ(rig.machine->CurrentBetLevel(), c.level);
+        EXPECT_EQ(rig.machine->TotalBet(), rig.machine->bets[static_cast<std::size_t>(c.index)]);
+    }
+}
+
+TEST(DrevixPaluvoReels, EveryCopyPunchesTheReelAndTwoBonusReelsHoldTheNextStop)
+{
+    MachineRig rig = DrevixRig();
+    ASSERT_TRUE(rig.machine->Run(true));
+    // Bonus symbols on reels 0 and 1: the third reel waits 1 to 1.2 s after the second.
+    rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 3, 3, 3}, 0.0, {}, {{12, 0, 7}, {12, 1, 7}}));
+    std::vector<float> stoppedAt(5, -1.0f);
+    float lowest = 0.0f;
+    float t = 0.0f;
+    while (t < 20.0f && rig.machine->IsSpinning) {
+        rig.Step();
+        t += MachineRig::FRAME;
+        lowest = std::min(lowest, rig.machine->ColumnItems()[0]->Transform()->LocalPosition().y);
+        // The last reel's stop ends the spin in the same frame, which sets the reels back.
+        for (std::size_t k = 0; k < 5; ++k) {
+            if (stoppedAt[k] < 0.0f && (rig.machine->ColumnItems()[k]->currentState == ColumnState::Stopped ||
+                                        !rig.machine->IsSpinning)) {
+                stoppedAt[k] = t;
+            }
+        }
+    }
+    ASSERT_FALSE(rig.machine->IsSpinning);
+    EXPECT_NEAR(lowest, -1.5f, 0.05f) << "the punch goes 1.5 units down";
+    // Each gap is the drawn pause plus the next reel's punch (about 0.16 s for a punch of 1 s).
+    struct Case { std::size_t reel; float low; float high; };
+    for (Case c : {Case{1, 0.1f, 0.15f}, Case{2, 1.0f, 1.2f}, Case{3, 1.0f, 1.2f}, Case{4, 1.0f, 1.2f}}) {
+        SCOPED_TRACE(c.reel);
+        const float gap = stoppedAt[c.reel] - stoppedAt[c.reel - 1];
+        EXPECT_GE(gap, c.low + 0.1f);
+        EXPECT_LE(gap, c.high + 0.25f);
+    }
+}
+
+TEST(DrevixPaluvoReels, AStopPressPunchesShallowerForThreeTimesAsLong)
+{
+    MachineRig rig = DrevixRig();
+    ASSERT_TRUE(rig.machine->Run(true));
+    rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}));
+    rig.machine->StopSpin();
+    float lowest = 0.0f;
+    for (int i = 0; i < 1200 && rig.machine->IsSpinning; ++i) {
+        rig.Step();
+        lowest = std::min(lowest, rig.machine->ColumnItems()[0]->Transform()->LocalPosition().y);
+    }
+    ASSERT_FALSE(rig.machine->IsSpinning);
+    EXPECT_NEAR(lowest, -0.75f, 0.05f);
+}
+
+TEST(DrevixPaluvoWins, TheBonusPanelComesFirstFromThreeBonusSymbolsAndAPanelBlinksFourSeconds)
+{
+    const SpinResultWinInfoItem lineA{0, 15.0, {{3, 0, 3}, {3, 1, 3}, {3, 2, 3}}};
+    const SpinResultWinInfoItem lineB{1, 5.0, {{4, 0, 4}, {4, 1, 4}, {4, 2, 4}}};
+    struct Case { std::size_t shells; std::vector<int> panels; };
+    const Case cases[] = {
+        {3, {-1, 1, 2}},  // the bonus panel (win 40 - 20) before the lines
+        {2, {1, 2}},      // two bonus symbols give no bonus panel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shells);
+        MachineRig rig = DrevixRig();
+        std::vector<SpinResultWinItem> shells{{12, 3, 1}, {12, 4, 1}, {12, 2, 1}};
+        shells.resize(c.shells);
+        ASSERT_TRUE(rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 40.0, {lineA, lineB}, shells)));
+        std::vector<int> panels;
+        for (const auto& p : rig.machine->WinItems()) panels.push_back(p->lineNumber);
+        EXPECT_EQ(panels, c.panels);
+        if (c.shells == 3) {
+            EXPECT_DOUBLE_EQ(rig.machine->WinItems()[0]->winValue, 20.0);
+        }
+    }
+    // One winning line with autospin on: the next spin starts when its blink of four steps
+    // and their four pauses is over.
+    MachineRig rig = DrevixRig();
+    rig.machine->autoSpin = true;
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 15.0, {lineA})));
+    rig.StepSeconds(3.9f);
+    EXPECT_EQ(rig.betAmounts.size(), 1u);
+    rig.StepSeconds(0.2f);
+    EXPECT_EQ(rig.betAmounts.size(), 2u);
+}
+
+TEST(DrevixPaluvoSpin, AJackpotWinStopsAutospinAndHoldsNothing)
+{
+    MachineRig rig = DrevixRig();
+    rig.machine->autoSpin = true;
+    ASSERT_TRUE(rig.machine->Run(true));
+    rig.machine->SetJackpotResultOpen();
+    EXPECT_EQ(rig.hud.Count("StopAutospins"), 1);
+    EXPECT_FALSE(rig.machine->isJackpotResultOpen);
+}
