@@ -7,6 +7,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 #include "games/slots/payline/GameController.h"
 #include "games/slots/payline/LoadObjectsController.h"
@@ -314,6 +315,34 @@ TEST(IrrikOzorSpin, AWinningSpinAppliesTheStakeAtOnceAndTheWinWhenTheReelsStop)
     ASSERT_TRUE(machine.LastSpinResult().has_value());
     EXPECT_EQ(machine.LastSpinResult()->resultMatrix, (std::vector<int>{8, 7, 8, 9, 5}));
     EXPECT_EQ(machine.LastSpinResult()->winLines.size(), 1u);
+}
+
+TEST(IrrikOzorSpin, TheHudSpinsFromItsButtonAndCountsTheWinIntoTheTotal)
+{
+    GameSession s("hud_spin");
+    StartGame(s);
+    const std::string page = "Slots(Clone)/Canvas_Front/GameInterfacePage/";
+    const std::string block = page + "Panel_Bottom/LinesBlock/";
+    auto text = [&](const std::string& path) {
+        auto read = s.engine.Ui().ReadText(path);
+        return read.Ok() ? read.Value() : "<" + read.ErrorMessage() + ">";
+    };
+    EXPECT_EQ(text(block + "Image_Entries/Text_EntriesValue"), "5000");
+    EXPECT_EQ(text(block + "Image_TotalWin/Text_TotalWinValue"), "1250.00");
+    EXPECT_EQ(text(block + "Image_TotalPlayed/Text_TotalPlayedValue"), "10");
+    Standin::ScriptedSpin spin;
+    spin.stops = {8, 7, 8, 9, 5};
+    s.standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_1"].push_back(spin); });
+
+    ASSERT_TRUE(s.engine.Ui().Click(page + "Panel_Right/Button_StartSpin").Ok());
+    EXPECT_TRUE(s.Game().GetSlotsMachineController()->IsSpinning);
+    ASSERT_TRUE(s.RunUntil([&] { return text(block + "Image_Entries/Text_EntriesValue") == "4990"; }));
+    // 25 times the bet: the lobby shows its big-win popup, and the count follows its closing.
+    ASSERT_TRUE(s.RunUntil([&] { return !s.host.RequestsOf(DataType::GameWinPopup).empty(); }, 1200));
+    GameHolderTool::SetGameAction(EventType::GameWinPopupClosed);
+    ASSERT_TRUE(s.RunUntil([&] { return text(block + "Image_TotalWin/Text_TotalWinValue") == "1500.00"; }))
+        << text(block + "Image_TotalWin/Text_TotalWinValue");
+    EXPECT_TRUE(s.RunUntil([&] { return text(block + "Image_Win/Text_WinVaue") == "250"; }));
 }
 
 TEST(IrrikOzorSpin, ABetAnswerLaterThanTheWatchdogIsDroppedAndTheNextSpinGetsItsOwn)
