@@ -70,9 +70,10 @@ void GameController::OnBundleLoadedEventHandler()
 {
     InitGame();
     isBundleLoaded = true;
-    if (isUserDataLoaded) {
+    if (isUserDataLoaded && isInited) {
         StartGame();
     } else if (Engine::SceneObject* root = _viewRoot.Get()) {
+        // Until the start data comes, or for good when the field could not be built.
         root->SetActive(false);
     }
 }

@@ -1,5 +1,6 @@
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/json/JsonValue.h"
 #include "engine/assets/AssetBundle.h"
@@ -23,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <filesystem>
 #include <unistd.h>
 
@@ -79,12 +83,19 @@ private:
 
 // One game run against a stand-in with the game's built bundles, loaded as the lobby loads it.
 struct GameSession {
-    explicit GameSession(const std::string& name)
+    // `alter` may change a copy of the game's data-bundle sources before they are built.
+    explicit GameSession(const std::string& name, const std::function<void(const fs::path& data)>& alter = {})
         : work(fs::temp_directory_path() / ("irrikozor-" + std::to_string(::getpid()) + "-" + name))
     {
         fs::remove_all(work);
-        auto built = Standin::BuildGameBundles(fs::path(SourceDir()) / "tools/standin/bundles/irrikozor",
-                                               work / "bundles", "irrikozor");
+        fs::path source = fs::path(SourceDir()) / "tools/standin/bundles/irrikozor";
+        if (alter) {
+            fs::create_directories(work);
+            fs::copy(source, work / "source", fs::copy_options::recursive);
+            source = work / "source";
+            alter(source / "data");
+        }
+        auto built = Standin::BuildGameBundles(source, work / "bundles", "irrikozor");
         EXPECT_TRUE(built.Ok()) << built.ErrorMessage();
         Standin::StandinSetup setup;
         setup.bundleDir = (work / "bundles").string();
@@ -386,6 +397,95 @@ TEST(IrrikOzorSpin, ABetAnswerLaterThanTheWatchdogIsDroppedAndTheNextSpinGetsIts
     ASSERT_TRUE(machine.Run(true));
     ASSERT_TRUE(s.RunUntil([&] { return earned.size() == 2; }, 1200));
     EXPECT_EQ(machine.LastSpinResult()->resultMatrix, (std::vector<int>{1, 2, 3, 4, 6}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(IrrikOzorStartUp, ForceDisposeOfARunningGameStopsItsFrameStepAndTakesTheFieldAway)
+{
+    GameSession s("force_running");
+    StartGame(s);
+    Slots::SlotsMachineController& machine = *s.Game().GetSlotsMachineController();
+    ASSERT_TRUE(machine.Run(true));
+    s.engine.StepFrames(5);
+    GameHolderTool::SetGameAction(EventType::ForceDispose);
+    EXPECT_FALSE(s.Game().IsInited());
+    s.engine.StepFrames(5);
+    EXPECT_EQ(s.Game().ViewRoot(), nullptr);
+    EXPECT_EQ(s.engine.Scenes().FindObjectIncludingInactive("Slots(Clone)"), nullptr);
+    // The bet's answer still comes, and the spin's watchdog time passes: nothing is left to
+    // act on either.
+    s.RunUntil([&] { return s.IndexOf("answer bet") >= 0; });
+    for (int i = 0; i < 70; ++i) s.engine.Step(0.5f);
+    auto unload = s.engine.Scenes().UnloadSceneAsync("IrrikOzor");
+    s.engine.StepFrames(3);
+    EXPECT_TRUE(unload->Succeeded());
+    EXPECT_EQ(s.App(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+// The playing field's text with one object's name changed, so that it is not found.
+std::function<void(const fs::path&)> Rename(const std::string& from, const std::string& to)
+{
+    return [from, to](const fs::path& data) {
+        const fs::path file = data / "prefabs/gameplay/slots.json";
+        std::string text = ReadText(file);
+        const std::string quoted = "\"" + from + "\"";
+        const auto at = text.find(quoted);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, quoted.size(), "\"" + to + "\"");
+        WriteText(file, text);
+    };
+}
+
+TEST(IrrikOzorStartUp, ADataBundleThatCannotMakeThePlayingFieldLeavesTheGameHidden)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> alter;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"no_field", [](const fs::path& d) { fs::remove(d / "prefabs/gameplay/slots.json"); }, "prefabs/gameplay/slots"},
+        {"no_front_canvas", Rename("Canvas_Front", "Canvas_Other"), "Canvas_Front"},
+        {"no_slot_machine", Rename("SlotMachine_Screen_NEW", "SlotMachine_Other"), "SlotMachine_Screen_NEW"},
+        {"no_mini_games", [](const fs::path& d) { fs::remove(d / "data/minigamesdata.json"); }, "data/minigamesdata"},
+        {"unknown_mini_game",
+         [](const fs::path& d) { WriteText(d / "data/minigamesdata.json", R"([{"type":"TRIPLE","active":true}])"); },
+         "parse value: TRIPLE error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::LogCapture log;
+        GameSession s(c.name, c.alter);
+        ASSERT_TRUE(s.LoadGameScene());
+        ASSERT_TRUE(s.RunUntil([&] {
+            return s.App()->GetLoadObjectsController()->IsLoaded() && s.Api().InitialMatrix().size() == 5;
+        }));
+        s.engine.StepFrames(5);
+        EXPECT_FALSE(s.Game().IsStarted());
+        EXPECT_FALSE(s.Game().IsInited());
+        if (Engine::SceneObject* root = s.Game().ViewRoot()) {
+            EXPECT_FALSE(root->ActiveSelf());
+        }
+        EXPECT_TRUE(s.host.ReportsOf(EventType::GameLoaded).empty());
+        EXPECT_TRUE(log.Contains(c.log, Engine::LogLevel::Error)) << log.Text();
+    }
 }
 
 } // namespace
