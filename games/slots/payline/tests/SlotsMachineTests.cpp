@@ -99,6 +99,17 @@ TEST(SlotsMachineBets, LoweringStopsAtTheFirstAffordableLevel)
     EXPECT_EQ(rig.hud.Count("StopAutospins"), 1);
 }
 
+TEST(SlotsMachineBets, ASpinThatLeavesTooLittleLowersTheBetBeforeTheNextSpin)
+{
+    MachineRig rig;
+    rig.machine->currentBetIndex = 3;
+    rig.machine->UpdateTotalBet();
+    rig.player.SetMoney(45.0);
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({1, 1, 1, 1, 1}, 0.0, {}, {}, 25.0, 0.0)));
+    EXPECT_EQ(rig.machine->currentBetIndex, 1);
+    EXPECT_EQ(rig.machine->TotalBet(), 20);
+}
+
 // ---- Spin cycle
 
 TEST(SlotsMachineSpin, LosingSpinStopsEveryReelOnItsResultAndAppliesTheBalanceAtTheEnd)
@@ -348,6 +359,9 @@ TEST(SlotsMachineFeatures, TwoCountingReelsReSpinTheOtherThreeWithoutStake)
         const auto starts = rig.sound.Starts();
         EXPECT_EQ(std::count(starts.begin(), starts.end(), "Spin"), 1) << "no spin loop in the re-spin";
         EXPECT_EQ(std::count(starts.begin(), starts.end(), "BonusGame"), 1);
+        // First spin: Bonus1, Bonus2 and three plain stops; the re-spin: the held reels are silent.
+        EXPECT_EQ(std::count(starts.begin(), starts.end(), "StopSpin"), 3 + 3);
+        EXPECT_EQ(std::count(starts.begin(), starts.end(), "Bonus1"), 1);
     }
 }
 
