@@ -139,8 +139,6 @@ protected:
     }
     void SetUp() override { Start(); }
 
-    std::string BuyMoneyUsable() { return Usable(buyMoney + "Image_Panel", buyMoney + "Image_Panel/Button_BuyAll"); }
-    std::string PurchasesUsable() { return Usable(purchases + "Container/Grid", purchases + "Container/Button_BuyAll"); }
     static NotificationModel Message(int id, MessageType type, std::string text, bool isNew = true)
     {
         NotificationModel n;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LobbyUiTestSupport.h"
+
 #include "engine/app/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/InputField.h"
@@ -32,8 +34,20 @@ protected:
         auto result = this->engine.Ui().TypeText(path, text);
         ASSERT_TRUE(result.Ok()) << path << ": " << result.ErrorMessage();
     }
-    // The usable keys of a cashier popup ("1 5 10 all"): its amount keys below `grid`, then
-    // the "all" key at `allKey`.
+    // The usable keys of the lobby's cashier ("1 5 10 all"), and of the cashier over a game.
+    std::string BuyMoneyUsable()
+    {
+        const std::string panel = std::string(FRONT) + "BuyMoneyPopup(Clone)/Image_Panel";
+        return Usable(panel, panel + "/Button_BuyAll");
+    }
+    std::string PurchasesUsable()
+    {
+        const std::string container = std::string(FRONT) + "PurchasesPopup(Clone)/Container";
+        return Usable(container + "/Grid", container + "/Button_BuyAll");
+    }
+
+private:
+    // The amount keys below `grid`, then the "all" key at `allKey`.
     std::string Usable(const std::string& grid, const std::string& allKey)
     {
         std::string usable;

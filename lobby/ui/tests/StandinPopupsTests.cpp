@@ -1,17 +1,13 @@
 // The cashier, inbox, phone bonus and registration popups with the real player, wallet and
 // network services against the stand-in servers.
 
-#include "LobbyUiTestSupport.h"
 #include "PopupTestSupport.h"
+#include "StandinUiSupport.h"
 
-#include "lobby/core/network/NetworkManager.h"
-#include "lobby/core/services/PlayerManager.h"
-#include "lobby/core/tests/StandinLobbyFixture.h"
 #include "lobby/ui/popups/CashierPopups.h"
 #include "lobby/ui/popups/InboxPopups.h"
 #include "lobby/ui/popups/PhoneBonusPopups.h"
 
-#include "engine/core/Clock.h"
 #include "engine/net/NetManager.h"
 #include "engine/ui/Graphics.h"
 
@@ -41,36 +37,11 @@ private:
     std::deque<int> _digits;
 };
 
-class StandinPopupsTest : public StandinHolder, public PopupTestBase<LobbyUiFixture> {
+class StandinPopupsTest : public PopupTestBase<StandinUiFixture> {
 protected:
-    StandinPopupsTest()
-    {
-        UseStandin(environment, engine);
-        environment.loginPassword = options.settings.loginPassword;
-        environment.pushApplicationId = options.settings.pushApplicationId;
-        environment.registrationUrl =
-            "https://127.0.0.1:" + std::to_string(standin->TlsPort()) + "/app/register/registerFromApp.php";
-        environment.registrationValidationKey = options.settings.registrationValidationKey;
-        environment.services.Set<IPlayerManager>([](const LobbyContext& c) { return std::make_unique<PlayerManager>(c); });
-        // The program's own network service.
-        environment.services.Set<INetworkManager>([](const LobbyContext&) { return nullptr; });
-        engine.SetWallClock(std::make_unique<Engine::ManualWallClock>(StandinTest::NOW * 1000));
-        engine.SetRandom(std::make_unique<ScriptedDigits>(std::deque<int>{0, 4, 0, 7}));
-    }
-    ~StandinPopupsTest() override { standin->Faults().ReleaseDelays(); }
+    StandinPopupsTest() { engine.SetRandom(std::make_unique<ScriptedDigits>(std::deque<int>{0, 4, 0, 7})); }
 
     void SetUp() override { Start(); }
-
-    IPlayerManager& Player() { return GameClient::Get<IPlayerManager>(); }
-    NetworkManager& Network() { return static_cast<NetworkManager&>(GameClient::Get<INetworkManager>()); }
-
-    void Settle() { SettleLobbyRequests(engine, Network(), POLL_FRAME); }
-    void SignIn()
-    {
-        Player().LoginUser(ADA);
-        Settle();
-        ASSERT_TRUE(Player().IsPlayerLoggined());
-    }
     template <class F>
     auto Server(F&& f)
     {
@@ -85,8 +56,6 @@ protected:
     const std::string inbox = std::string(FRONT) + "InboxPopup(Clone)/";
     const std::string phone = std::string(FRONT) + "PhoneBonusPopup(Clone)/Container/";
     const std::string form = std::string(FRONT) + "RegistrationPopup(Clone)/Container/";
-    std::string BuyMoneyUsable() { return Usable(buyMoney + "Image_Panel", buyMoney + "Image_Panel/Button_BuyAll"); }
-    std::string PurchasesUsable() { return Usable(purchases + "Container/Grid", purchases + "Container/Button_BuyAll"); }
 };
 
 TEST_F(StandinPopupsTest, WinningsMoveToTheBalanceFromTheLobbysCashier)

@@ -1,16 +1,11 @@
 // The wheel from the lobby button to the reward and the cool-down, with the lobby's own
 // player, balance and network services against the stand-in server.
 
-#include "LobbyUiTestSupport.h"
+#include "StandinUiSupport.h"
 
-#include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/services/IOtherServices.h"
-#include "lobby/core/services/PlayerManager.h"
-#include "lobby/core/tests/StandinLobbySupport.h"
 #include "lobby/ui/pages/SceneLobbyPage.h"
 #include "lobby/ui/popups/FortuneWheelPopups.h"
-
-#include "engine/core/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +15,6 @@ using namespace Tarvolim::Ondrith::Testing;
 namespace {
 
 constexpr float FRAME = 1.0f / 60.0f;
-constexpr float POLL_FRAME = 0.6f;
 const std::string LOBBY = "Canvas/SceneLobbyPage(Clone)/";
 const std::string PANEL = LOBBY + "Panel_Top/Button_SpinWheel";
 const std::string WHEEL = std::string(FRONT) + "FortuneWhellPopup(Clone)";
@@ -28,37 +22,18 @@ const std::string WIN = std::string(FRONT) + "FortunaWheelWinPopup(Clone)";
 const std::string INFO = std::string(FRONT) + "InfoPopup(Clone)";
 constexpr const char* BACKEND = "/krelvanti/backend/backend_1/api-backend.php";
 
-class WheelStandinTest : public StandinHolder, public LobbyUiFixture {
+class WheelStandinTest : public StandinUiFixture {
 protected:
-    WheelStandinTest()
-    {
-        UseStandin(environment, engine);
-        environment.loginPassword = options.settings.loginPassword;
-        environment.pushApplicationId = options.settings.pushApplicationId;
-        // The lobby's own services in place of the fixture's quiet network and fake player.
-        environment.services.Set<INetworkManager>([](const LobbyContext&) { return nullptr; });
-        environment.services.Set<IPlayerManager>(
-            [](const LobbyContext& context) { return std::make_unique<PlayerManager>(context); });
-        auto clock = std::make_unique<Engine::ManualWallClock>(StandinTest::NOW * 1000);
-        wall = clock.get();
-        engine.SetWallClock(std::move(clock));
-    }
-    ~WheelStandinTest() override { standin->Faults().ReleaseDelays(); }
-
     void SetUp() override
     {
         Start();
-        GameClient::Get<IPlayerManager>().LoginUser("11000001");
-        Settle();
-        ASSERT_TRUE(GameClient::Get<IPlayerManager>().IsPlayerLoggined());
+        SignIn();
         uiManager->SetPage<SceneLobbyPage>();
         // The player has not had the phone bonus: the page offers it first.
         Click(std::string(FRONT) + "PhoneBonusPopup(Clone)/Container/Button_Close");
         wheel = uiManager->Popup<FortuneWhellPopup>();
     }
 
-    NetworkManager& Network() { return static_cast<NetworkManager&>(GameClient::Get<INetworkManager>()); }
-    void Settle() { SettleLobbyRequests(engine, Network(), POLL_FRAME); }
     void OpenWheelAndSpin()
     {
         Click(PANEL);
@@ -67,7 +42,6 @@ protected:
         Click(WHEEL + "/Button_Center");
     }
 
-    Engine::ManualWallClock* wall = nullptr;
     FortuneWhellPopup* wheel = nullptr;
 };
 
