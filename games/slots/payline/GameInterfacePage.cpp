@@ -33,17 +33,12 @@ namespace {
 constexpr const char* BONUS_GAME_NO_INTERRUPT = "It is bonus game, cannot interrupt!";
 
 // Whole entries, cut toward zero: 12.99 shows 12.
-std::string WholeEntries(double value)
-{
-    if (!std::isfinite(value)) return "0";
-    return fmt::format("{}", static_cast<long long>(std::trunc(value)));
-}
+std::string WholeEntries(double value) { return fmt::format("{}", WholeForDisplay(value)); }
 
 // A win: its floor, never below 0.
 std::string WinText(double value)
 {
-    if (!std::isfinite(value) || value < 0.0) return "0";
-    return fmt::format("{}", static_cast<long long>(std::floor(value)));
+    return value < 0.0 ? "0" : fmt::format("{}", WholeForDisplay(value, true));
 }
 
 std::string TotalWinText(double value) { return fmt::format("{:.2f}", std::isfinite(value) ? value : 0.0); }

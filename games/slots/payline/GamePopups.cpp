@@ -367,7 +367,7 @@ void WinnerPopup::Show()
     Open();
     _c.hud->SetInteractability(false);
     _c.sounds->PlaySound(SoundType::FreeGameWinnerPopup);
-    SetText(_amountText, fmt::format("{}", static_cast<long long>(std::trunc(_c.machine->AccumulatedMoney()))));
+    SetText(_amountText, fmt::format("{}", WholeForDisplay(_c.machine->AccumulatedMoney())));
 
     Engine::TweenManager& tweens = _c.engine->Tweens();
     std::weak_ptr<bool> alive = _alive;

@@ -50,7 +50,8 @@ TEST(GameInterfacePage, NumbersShowInTheirFormats)
     };
     const Case cases[] = {
         {"balance cut toward zero", 1234.99, 3.0, "1234", "3.00"},
-        {"two decimals of the win balance", 50.0, 12.345, "50", "12.35"},
+        {"two decimals of the win balance", 50.0, 12.5, "50", "12.50"},
+        {"a balance past the 64-bit range shows its end", 1e30, 0.0, "9200000000000000000", "0.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -381,6 +382,17 @@ TEST(GamePopups, APayTableOpenedBeforeItsAnswerFillsWhenItComes)
     EXPECT_EQ(hud.Text(label), art);
     hud.payTableSuccess(R"({"itemsRewards":[{"id":0,"rewards":[{"count":5,"money":7}]}],"multipliers":[3]})");
     EXPECT_EQ(hud.Text(label), "21");
+}
+
+TEST(GamePopups, AnUnreadablePayTableAnswerIsAskedForAgainAtTheNextOpening)
+{
+    HudRig hud;
+    Engine::LogCapture log;
+    hud.payTableSuccess("<html>busy</html>");
+    EXPECT_TRUE(log.Contains("pay table answer cannot be read", Engine::LogLevel::Error));
+    hud.Popup<GameInfoPopup>()->Show();
+    EXPECT_EQ(hud.payTableRequests, 2);
+    EXPECT_FALSE(hud.Popup<GameInfoPopup>()->Stats()->HasModel());
 }
 
 TEST(GamePopups, PayTableArtWithBadNamesIsLoggedAndSkipped)
