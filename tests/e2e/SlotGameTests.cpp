@@ -3,7 +3,6 @@
 
 #include "E2eSupport.h"
 
-#include "bridge/GameHolderTool.h"
 #include "engine/app/Engine.h"
 #include "games/slots/payline/GameController.h"
 #include "games/slots/payline/MainApp.h"
@@ -103,8 +102,13 @@ TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
     EXPECT_DOUBLE_EQ(game.GetPlayerMoney().TotalWinMoney(), 1500);
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, std::int64_t{1500}));
 
-    // Back to the lobby: the game goes and the wallet shows the new balances.
-    Lobby::Common::GameHolderTool::ThrowGameActionEvent(Lobby::Common::EventType::LoadLobby, Lobby::Common::Payload{});
+    // Back to the lobby by the HUD's lobby button: the game goes and the wallet shows the new
+    // balances.
+    // Five of a kind: the lobby shows its win popup over the game; once it has closed and the
+    // win counters have run, the HUD's buttons are back.
+    ran = Run("wait-popup KindPopup within 5\nwait-no-popup KindPopup within 15\nwait 5\n"
+              "tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Button_BackToLobby\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && Game() == nullptr; }))
         << TraceText();
     ran = Run(std::string("wait-page SceneLobbyPage within 5\nwait 2\nexpect-text-at ") + ENTRIES + " " +
