@@ -8,6 +8,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphics.h"
 #include "lobby/core/Enumerators.h"
+#include "lobby/core/games/LobbyGameHost.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IAppStateManager.h"
 #include "lobby/core/services/IGamesManager.h"
@@ -123,6 +124,43 @@ void SessionTrace::Observe()
     WatchBridge();
     ObserveState();
     ObserveViews();
+    ObserveGame();
+}
+
+void SessionTrace::ObserveGame()
+{
+    // The counters by the names every slot game's interface gives them.
+    static constexpr std::pair<std::string_view, std::string_view> COUNTERS[] = {
+        {"Text_EntriesValue", "entries"},
+        {"Text_TotalPlayedValue", "bet"},
+        {"Text_WinVaue", "win"},
+        {"Text_TotalWinValue", "total win"},
+    };
+    std::string shown;
+    for (std::size_t i = 0; i < _engine.Scenes().SceneCount(); ++i) {
+        const Engine::Scene& scene = *_engine.Scenes().GetSceneAt(i);
+        if (scene.Name() == Lobby::LobbyGameHost::LOBBY_SCENE) continue;
+        for (std::size_t r = 0; r < scene.RootCount(); ++r) {
+            for (const Engine::Text* text : scene.Root(r)->GetComponentsInChildren<Engine::Text>(false)) {
+                for (const auto& [name, label] : COUNTERS) {
+                    if (text->GetSceneObject().Name() == name && text->IsActiveAndEnabled() &&
+                        !text->VisibleText().empty()) {
+                        shown += fmt::format("{}{} {}", shown.empty() ? "" : ", ", label, text->VisibleText());
+                    }
+                }
+            }
+        }
+    }
+    if (shown != _game.pending) {
+        _game.pending = shown;
+        _game.steadyFrames = 0;
+    } else {
+        ++_game.steadyFrames;
+    }
+    if (!shown.empty() && shown != _game.texts && _game.steadyFrames >= STEADY_FRAMES) {
+        Write("game shows " + shown);
+        _game.texts = shown;
+    }
 }
 
 void SessionTrace::ObserveLog()

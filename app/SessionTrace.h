@@ -20,7 +20,8 @@ class TracingGameHost;
 
 // What a player of the session would see, as lines of text: page and popup changes with
 // the popups' texts, the application state, balances and jackpots, the games list, game
-// loading and the game's reports through the bridge (spins, wins), and logged errors.
+// loading, the game's reports through the bridge (spins, wins) and the counters of its
+// interface, and logged errors.
 // Observe runs once per frame and compares with what it saw before; the service events
 // are subscribed once the lobby's registry exists.
 class SessionTrace {
@@ -53,6 +54,8 @@ private:
     void ObserveCanvas(const char* canvasName, bool pages);
     void ObserveState();
     void ObserveLog();
+    // The counters of a running game's interface (entries, bet, win, total win).
+    void ObserveGame();
     void WatchBridge();
     void OnPersonalData();
     void OnJackpots();
@@ -65,6 +68,7 @@ private:
     std::vector<Engine::ScopedConnection> _connections;
     Engine::ScopedConnection _sceneConnection;
     std::map<std::string, ViewState> _views;
+    ViewState _game;
     std::string _page;
     std::string _state;
     std::string _balance;

@@ -62,6 +62,9 @@ TEST_F(SessionTest, AWrongAccessCodeKeepsTheSignInPage)
     StartSession();
     auto ran = Run(SignInSteps("99000001") +
                    "wait-text \"Invalid Access Code\"\n"
+                   // In the banner's login-failed panel.
+                   "expect-text-at CanvasPopupsFront/GameInfoPopup(Clone)/Panel_GameInfo/Panel_LoginFailed/Text_InvalidCode "
+                   "\"Invalid Access Code\"\n"
                    "expect-page LoginPage\n"
                    "expect-no-page PrivacyPolicyPage\n"
                    "expect-no-popup LoadingPopup\n" +
@@ -156,10 +159,15 @@ TEST_F(SessionTest, TheDemoSessionRunsAsScripted)
     script << in.rdbuf();
     auto ran = Run(script.str());
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    // The wheel's prize went to the playable balance, and nothing else moved money.
+    // The wheel's prize (500 entries at the least) went to the playable balance, which one
+    // spin's stake does not take back; a win of the spin only adds to the win balance.
     const auto [balance, winBalance] = StoredBalances(ADA);
     EXPECT_GT(balance, ADA_STORED.first);
-    EXPECT_EQ(winBalance, ADA_STORED.second);
+    EXPECT_GE(winBalance, ADA_STORED.second);
+    const std::string trace = TraceText();
+    for (const char* line : {"scene IrrikOzor", "game spins", "game spin ends", "game reports LoadLobby", "signed out"}) {
+        EXPECT_NE(trace.find(line), std::string::npos) << line;
+    }
 }
 
 TEST_F(SessionTest, AStepThatCannotBeDoneFailsTheScriptThere)
