@@ -1,6 +1,7 @@
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Log.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/json/JsonValue.h"
 #include "engine/assets/AssetBundle.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
+#include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/GameController.h"
 #include "games/slots/payline/LoadObjectsController.h"
 #include "games/slots/payline/MainApp.h"
@@ -331,7 +333,9 @@ TEST(IrrikOzorSpin, AWinningSpinAppliesTheStakeAtOnceAndTheWinWhenTheReelsStop)
 TEST(IrrikOzorSpin, TheHudSpinsFromItsButtonAndCountsTheWinIntoTheTotal)
 {
     GameSession s("hud_spin");
+    Engine::LogCapture log;
     StartGame(s);
+    EXPECT_FALSE(log.Contains("missing from the game template")) << log.Text();
     const std::string page = "Slots(Clone)/Canvas_Front/GameInterfacePage/";
     const std::string block = page + "Panel_Bottom/LinesBlock/";
     auto text = [&](const std::string& path) {
@@ -354,6 +358,14 @@ TEST(IrrikOzorSpin, TheHudSpinsFromItsButtonAndCountsTheWinIntoTheTotal)
     ASSERT_TRUE(s.RunUntil([&] { return text(block + "Image_TotalWin/Text_TotalWinValue") == "1500.00"; }))
         << text(block + "Image_TotalWin/Text_TotalWinValue");
     EXPECT_TRUE(s.RunUntil([&] { return text(block + "Image_Win/Text_WinVaue") == "250"; }));
+    // The win frames' animated icons step through their frames while the lines are shown.
+    auto framesStep = [&] {
+        for (auto* sequence : s.engine.Scenes().FindObjectsOfType<Slots::AnimationSequence>()) {
+            if (sequence->IsStepping() && sequence->Frames().size() == 3) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(s.RunUntil(framesStep));
 }
 
 TEST(IrrikOzorSpin, ABetAnswerLaterThanTheWatchdogIsDroppedAndTheNextSpinGetsItsOwn)
