@@ -245,3 +245,19 @@ TEST_F(SessionTest, ALostServerWhileAGameLoadsEndsTheLogin)
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
 }
+
+TEST_F(SessionTest, AMalformedLoginAnswerFailsTheSignIn)
+{
+    StartSession();
+    Faults().Add(MakeFault(Standin::FaultKind::MalformedBody, "/mobile/v1/login"));
+    auto ran = Run(SignInSteps(ADA) +
+                   "wait-text \"Invalid Access Code\" within 3\n"
+                   "expect-page LoginPage\n"
+                   "expect-no-popup LoadingPopup\n"
+                   "wait 2\n"
+                   "expect-no-page PrivacyPolicyPage\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    // The unreadable answer is logged, and the trace shows it.
+    EXPECT_NE(TraceText().find("error: /login"), std::string::npos) << TraceText();
+    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+}
