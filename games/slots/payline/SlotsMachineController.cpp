@@ -9,7 +9,6 @@
 #include "games/slots/payline/LoadObjectsController.h"
 #include "games/slots/payline/PunchEffect.h"
 #include "games/slots/payline/ServerFreeSpins.h"
-#include "games/slots/payline/SoundController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,8 +29,6 @@ namespace {
 constexpr std::string_view ITEM_TEMPLATE = "prefabs/gameplay/item_slot";
 constexpr std::string_view ICONS_ATLAS = "images/icons/icons";
 constexpr float WATCHDOG_SECONDS_FALLBACK = 30.0f;
-constexpr float NEXT_REEL_MIN_DELAY = 0.1f;
-constexpr float NEXT_REEL_MAX_DELAY = 0.15f;
 constexpr float QUICK_STOP_REEL_GAP = 0.1f;
 constexpr float SPIN_SOUND_START = 0.3f;
 constexpr const char* FREE_SPIN_OBJECT_NAMES[] = {"ColumnsFreespin", "Image_FreespinBackground", "LinesMaskFreeGame",
@@ -49,24 +46,6 @@ std::string LocalDateTime(std::int64_t unixMilliseconds)
 
 const char* Bool(bool b) { return b ? "True" : "False"; }
 
-// The machine's sounds through the game's sound controller: a new sound of a kind fades the
-// playing one out.
-class SoundControllerSound final : public ISlotMachineSound {
-public:
-    explicit SoundControllerSound(SoundController& controller) : _controller(&controller) {}
-    void PlaySound(std::string_view sound, const MachineSoundParameters& p) override
-    {
-        SoundController::SoundParameters parameters;
-        parameters.Loop = p.loop;
-        parameters.Volume = p.volume;
-        parameters.Time = p.time;
-        _controller->PlaySound(sound, {}, parameters, true, true);
-    }
-    void StopSound(std::string_view sound) override { _controller->StopSound(sound, false); }
-
-private:
-    SoundController* _controller;
-};
 } // namespace
 
 SlotsMachineAssets SlotsMachineAssets::From(LoadObjectsController& loader)
@@ -91,10 +70,6 @@ SlotsMachineAssets SlotsMachineAssets::From(LoadObjectsController& loader)
 SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
     : _context(std::move(context)), _scaleController(_context.def)
 {
-    if (!_context.sound && _context.soundController) {
-        _soundAdapter = std::make_unique<SoundControllerSound>(*_context.soundController);
-        _context.sound = _soundAdapter.get();
-    }
     maxLine = _context.def.lineCount;
     currentLines = _context.def.lineCount;
     // Without a fixed top index the bet buttons wrap over the server's whole list.

@@ -39,7 +39,6 @@ namespace Tarvolim::Slots {
 
 class LoadObjectsController;
 class SlotsMachineController;
-class SoundController;
 
 // The game's side of a spin result: the balances of a result wait until the reels stop.
 class SlotsServer {
@@ -77,8 +76,7 @@ struct SlotsMachineContext {
     // to no spin.
     std::function<void()> betAbandoned;
     ISlotMachineHud* hud = nullptr;
-    // The game's sound controller; `sound`, when set, is used instead (tests record with it).
-    SoundController* soundController = nullptr;
+    // The game's sounds (its sound controller); none plays when empty.
     ISlotMachineSound* sound = nullptr;
     SlotsMachineAssets assets;
     SlotsMachineHooks hooks;
@@ -401,7 +399,6 @@ private:
     bool IsFreeSeries() const { return _freeSpinsLeft >= 0; }
 
     SlotsMachineContext _context;
-    std::unique_ptr<ISlotMachineSound> _soundAdapter;
     SlotsServer _slotsServer;
     SlotsScaleController _scaleController;
     LayersDataInfo _layersData;
