@@ -21,11 +21,12 @@ struct Outcome {
     std::string output;
 };
 
-// Runs the program with `arguments` (shell words), standard error joined to the output.
-Outcome RunProgram(const std::string& arguments)
+// Runs the program with `arguments` (shell words) and `environment` ("NAME='value' ..."),
+// standard error joined to the output.
+Outcome RunProgram(const std::string& arguments, const std::string& environment = "")
 {
     Outcome outcome;
-    const std::string command = std::string("'") + CASINO_PROGRAM + "' " + arguments + " 2>&1";
+    const std::string command = environment + " '" + CASINO_PROGRAM + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return outcome;
     char buffer[4096];
@@ -59,12 +60,14 @@ protected:
         std::ofstream(settingsFile) << settings.dump(1);
     }
 
-    Outcome RunScript(const std::string& script)
+    // The settings file by flag, or by the environment variable when `byEnvironment`.
+    Outcome RunScript(const std::string& script, bool byEnvironment = false)
     {
         const std::string file = (files.Path() / "session.script").string();
         std::ofstream(file) << script;
-        return RunProgram("--settings '" + settingsFile + "' --data-dir '" + data.Path().string() + "' --script '" +
-                          file + "'");
+        const std::string common = "--data-dir '" + data.Path().string() + "' --script '" + file + "'";
+        return byEnvironment ? RunProgram(common, "CASINO_SETTINGS='" + settingsFile + "'")
+                             : RunProgram("--settings '" + settingsFile + "' " + common);
     }
 
     TempDirectory files{"casino-program"};
@@ -89,6 +92,10 @@ TEST_F(ProgramTest, ACommandLineOrScriptThatDoesNotReadIsRefused)
     EXPECT_EQ(badFlag.status, 2);
     EXPECT_NE(badFlag.output.find("bad value '1280' for --screen"), std::string::npos) << badFlag.output;
 
+    const Outcome noSettings = RunProgram("--settings '" + (files.Path() / "missing.json").string() + "'");
+    EXPECT_EQ(noSettings.status, 2);
+    EXPECT_NE(noSettings.output.find("missing.json"), std::string::npos) << noSettings.output;
+
     const Outcome badScript = RunScript("wait 1\nfly away\n");
     EXPECT_EQ(badScript.status, 2);
     EXPECT_NE(badScript.output.find("session.script:2: unknown step 'fly'"), std::string::npos) << badScript.output;
@@ -107,4 +114,10 @@ TEST_F(ProgramTest, TheScriptsExpectationsDecideTheExitStatus)
     EXPECT_NE(failed.output.find("FAILED line"), std::string::npos) << failed.output;
     EXPECT_NE(failed.output.find("it shows \"5000\""), std::string::npos) << failed.output;
     EXPECT_EQ(failed.output.find("unreached"), std::string::npos) << failed.output;
+}
+
+TEST_F(ProgramTest, TheSettingsFileMayBeNamedByTheEnvironment)
+{
+    const Outcome run = RunScript(EnterLobbySteps(ADA) + "expect-text-at " + ENTRIES + " 5000\n", true);
+    EXPECT_EQ(run.status, 0) << run.output;
 }
