@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tarvolim::Slots {
 
@@ -18,10 +19,17 @@ constexpr double ENTRIES_PER_UNIT = 100.0;
 // The jackpot fee in whole entries. The fee is a decimal amount in lobby units; a product
 // such as 0.29 × 100 lands just below 29 in binary floating point, so a value within a
 // millionth of a whole entry counts as that entry before the rest is truncated.
+// A fee beyond any bet level is not a fee.
+constexpr double MAX_FEE_ENTRIES = 1e9;
+
 long long FeeEntries(double globalFee)
 {
     if (!std::isfinite(globalFee) || globalFee <= 0.0) return 0;
     const double entries = globalFee * ENTRIES_PER_UNIT;
+    if (entries > MAX_FEE_ENTRIES) {
+        Engine::Log::Error("jackpot fee {} is out of range; no fee is added", globalFee);
+        return 0;
+    }
     const double nearest = std::round(entries);
     if (std::fabs(entries - nearest) < 1e-6) return static_cast<long long>(nearest);
     return static_cast<long long>(std::trunc(entries));
@@ -59,7 +67,7 @@ void SlotsMachineController::UpdateTotalBet()
     if (bets.empty()) return;
     long long amount = BetAt(currentBetIndex);
     if (_jackpotStatus) amount += FeeEntries(_globalFee);
-    _totalBet = static_cast<int>(amount);
+    _totalBet = static_cast<int>(std::min<long long>(amount, std::numeric_limits<int>::max()));
     OnBetChange.Raise(_totalBet);
 }
 

@@ -9,7 +9,9 @@
 #include "engine/tween/TweenManager.h"
 #include "games/slots/payline/AnimationSequence.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <fmt/format.h>
 
 namespace Tarvolim::Slots {
@@ -37,10 +39,18 @@ Engine::SceneObject* ObjectAt(Engine::SceneObject* root, std::string_view path)
     return t ? &t->GetSceneObject() : nullptr;
 }
 
-std::string Whole(double amount)
+// An amount in whole entries, truncated; one outside the int range (or not a number) is held
+// at its end (0), never converted past it.
+int WholeEntries(double amount)
 {
-    return std::isfinite(amount) ? std::to_string(static_cast<long long>(std::trunc(amount))) : "0";
+    if (std::isnan(amount)) return 0;
+    const double t = std::trunc(amount);
+    if (t >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (t <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(t);
 }
+
+std::string Whole(double amount) { return std::to_string(WholeEntries(amount)); }
 } // namespace
 
 // ---- DotItem, WinPanelItem
@@ -306,7 +316,7 @@ void SlotsMachineController::ShowCertainLines(int lineIndex, const SpinResultWin
         if (auto it = AnimationFrames.find(item->number + 1); it != AnimationFrames.end()) setup.animationSprites = it->second;
         setup.bonusGame = _slotsServer.IsBonusGame;
         if (const LayerDataInfo* layer = GetLayerDataById(icon.num)) setup.animationType = layer->animationType;
-        setup.amount = static_cast<int>(std::trunc(numsWin.winValue));
+        setup.amount = WholeEntries(numsWin.winValue);
         setup.iconScale = _scaleController.GetScale(icon.num);
         frameItems.push_back(std::make_unique<WinnerFrameItem>(*this, setup));
     }
@@ -329,7 +339,7 @@ void SlotsMachineController::AddBonusesAsWinFrames()
     }
     double lineSum = 0.0;
     for (const auto& l : _lastSpinResult->winLines) lineSum += l.winValue;
-    const int amount = static_cast<int>(std::trunc(_lastSpinResult->totalReward - lineSum));
+    const int amount = WholeEntries(_lastSpinResult->totalReward - lineSum);
     const SpinResultWinItem& shell = _lastSpinResult->shellInfo.front();
     SlotsItem* item = GetNearestSlotItemById(shell.col, shell.pos);
     if (!item) {
@@ -393,14 +403,16 @@ bool SlotsMachineController::CheckFor5OfAKind()
     for (const auto& l : _lastSpinResult->winLines) {
         if (l.winnersIcons.size() != 5) continue;
         kind = true;
-        kindSum += static_cast<int>(std::trunc(l.winValue));
+        kindSum = static_cast<int>(std::clamp<long long>(static_cast<long long>(kindSum) + WholeEntries(l.winValue),
+                                                         std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
     }
     if (kind) _winPopupsInfo.emplace_back(WinPopupType::Kind, kindSum);
     const double rew = _lastSpinResult->totalReward;
     if (rew > 0.0) {
         for (const auto& [type, m] : _winMultipliers) {
             if (rew >= static_cast<double>(_totalBet) * static_cast<double>(m)) {
-                _winPopupsInfo.emplace_back(type, static_cast<int>(std::trunc(rew)));
+                _winPopupsInfo.emplace_back(type, WholeEntries(rew));
                 break;
             }
         }

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include <limits>
 #include "games/slots/payline/tests/SlotsMachineRig.h"
 
 using namespace SlotsMachineTesting;
@@ -68,6 +69,7 @@ TEST(SlotsMachineBets, TotalBetAddsTheJackpotFeeInWholeEntries)
         {"a fee just below a whole entry in binary keeps it", true, 0.29, 129},
         {"another such fee", true, 0.57, 157},
         {"a negative fee adds nothing", true, -0.5, 100},
+        {"an absurd fee adds nothing", true, 1e300, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -496,12 +498,15 @@ TEST(SlotsMachineWins, BigWinsGoToTheLobbyOneAtATimeAndTheSpinEndsWhenTheLastClo
     const SpinResultWinInfoItem three{0, 100.0, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
     const SpinResultWinInfoItem five{1, 60.7, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}, {2, 3, 2}, {2, 4, 2}}};
     const SpinResultWinInfoItem small{0, 40.0, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
+    const SpinResultWinInfoItem huge{0, 1e300, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
     const Case cases[] = {
         {"the highest tier reached by the total bet", {three}, 100.0,
          {{static_cast<int>(WinPopupType::BigWin10), 100}}},
         {"five of a kind first, then the tier", {five}, 60.7,
          {{static_cast<int>(WinPopupType::Kind), 60}, {static_cast<int>(WinPopupType::BigWin5), 60}}},
         {"below five total bets no popup", {small}, 40.0, {}},
+        {"an amount past the int range is held at its end", {huge}, 1e300,
+         {{static_cast<int>(WinPopupType::UltraWin500), std::numeric_limits<int>::max()}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
