@@ -24,7 +24,7 @@
 
 namespace Casino {
 
-namespace Lobby_ = Tarvolim::Ondrith;
+namespace Ondrith = Tarvolim::Ondrith;
 
 // The wall clock of a headless session: the system time at the start plus the frame time
 // stepped since, so that the lobby's elapsed-time checks agree with its timers.
@@ -48,7 +48,7 @@ private:
 };
 
 struct Session::Lobby {
-    Lobby_::LobbyEnvironment environment;
+    Ondrith::LobbyEnvironment environment;
     Tarvolim::Slots::SlotGameEnvironment slotGames;
 };
 
@@ -76,9 +76,9 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
         engine.SetWallClock(std::move(clock));
     }
 
-    Lobby_::LobbyEnvironment& environment = _lobby->environment;
-    Lobby_::ApplySettings(_options.settings, environment);
-    Lobby_::UseEngineStorage(engine, environment);
+    Ondrith::LobbyEnvironment& environment = _lobby->environment;
+    Ondrith::ApplySettings(_options.settings, environment);
+    Ondrith::UseEngineStorage(engine, environment);
     environment.loadTextResource = [&engine](const std::string& path) -> std::optional<std::string> {
         const Engine::TextAsset* text = engine.GetResources().LoadText(path);
         return text ? std::optional<std::string>(std::string(text->Text())) : std::nullopt;
@@ -88,21 +88,29 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
             Engine::Log::Error("casino: the bundle cache was not cleared: {}", cleared.ErrorMessage());
         }
     };
-    Lobby_::UseLobbyUi(environment);
-    engine.Modules().Set<Lobby_::LobbyEnvironment>(&environment);
+    Ondrith::UseLobbyUi(environment);
+    engine.Modules().Set<Ondrith::LobbyEnvironment>(&environment);
 
-    Lobby_::RegisterLobbyCoreComponents(engine.Components());
-    Lobby_::RegisterLobbyUiComponents(engine.Components());
+    Ondrith::RegisterLobbyCoreComponents(engine.Components());
+    Ondrith::RegisterLobbyUiComponents(engine.Components());
     // The games compiled in, found by the type names their downloaded scenes use.
     _lobby->slotGames.swap = {_options.settings.bodySwapHead, _options.settings.bodySwapTail};
     engine.Modules().Set<Tarvolim::Slots::SlotGameEnvironment>(&_lobby->slotGames);
     Tarvolim::IrrikOzor::RegisterIrrikOzor(engine.Components());
 
-    // Scenes not registered otherwise come from <resources>/Scenes/<name>.json.
+    // Scenes not registered otherwise come from <resources>/Scenes/<name>.json. A name is a
+    // plain relative path: one that would leave that folder (a game's data may name scenes)
+    // is refused.
     engine.Scenes().SetFallbackBuilder(
         [&engine](const std::string& path) -> Engine::Result<std::unique_ptr<Engine::Scene>> {
             std::string name = path;
             if (name.rfind("Scenes/", 0) == 0) name = name.substr(7);
+            const std::filesystem::path relative(name);
+            bool leaves = name.empty() || relative.is_absolute() || relative.has_root_name();
+            for (const auto& part : relative) leaves = leaves || part == "..";
+            if (leaves) {
+                return Engine::MakeError("no scene '" + name + "': not a name inside the scenes folder");
+            }
             const std::filesystem::path file = engine.GetResources().Root() / "Scenes" / (name + ".json");
             std::ifstream in(file);
             if (!in) {

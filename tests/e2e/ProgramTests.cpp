@@ -121,3 +121,15 @@ TEST_F(ProgramTest, TheSettingsFileMayBeNamedByTheEnvironment)
     const Outcome run = RunScript(EnterLobbySteps(ADA) + "expect-text-at " + ENTRIES + " 5000\n", true);
     EXPECT_EQ(run.status, 0) << run.output;
 }
+
+TEST_F(ProgramTest, OnlyScenesInsideTheScenesFolderAreRead)
+{
+    const std::string common = "--settings '" + settingsFile + "' --data-dir '" + data.Path().string() + "' --frames 2 ";
+    EXPECT_EQ(RunProgram(common + "--scene Menu").status, 0);
+    for (const char* scene : {"../Scenes/Menu", "/etc/hostname", "Scenes/../../config/settings"}) {
+        SCOPED_TRACE(scene);
+        const Outcome outside = RunProgram(common + "--scene '" + scene + "'");
+        EXPECT_EQ(outside.status, 1) << outside.output;
+        EXPECT_NE(outside.output.find("did not load"), std::string::npos) << outside.output;
+    }
+}
