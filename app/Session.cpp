@@ -9,6 +9,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
+#include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 #include "games/slots/payline/SlotGameEnvironment.h"
 #include "lobby/core/LobbyContext.h"
@@ -97,6 +98,7 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
     _lobby->slotGames.swap = {_options.settings.bodySwapHead, _options.settings.bodySwapTail};
     engine.Modules().Set<Tarvolim::Slots::SlotGameEnvironment>(&_lobby->slotGames);
     Tarvolim::IrrikOzor::RegisterIrrikOzor(engine.Components());
+    Tarvolim::DrevixPaluvo::RegisterDrevixPaluvo(engine.Components());
 
     // Scenes not registered otherwise come from <resources>/Scenes/<name>.json. A name is a
     // plain relative path: one that would leave that folder (a game's data may name scenes)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -27,20 +28,21 @@ namespace {
 
 class SlotGameTest : public StandinSessionTest {
 protected:
-    // The game's built bundles, served by the stand-in's bundle host.
-    void ServeIrrikOzorBundles()
+    // A game's built bundles, served by the stand-in's bundle host.
+    void ServeBundles(const std::string& folder)
     {
         const char* source = std::getenv("CASINO_SOURCE_DIR");
-        auto built = Standin::BuildGameBundles(std::filesystem::path(source ? source : ".") / "tools/standin/bundles/irrikozor",
-                                               bundles.Path(), "irrikozor");
+        auto built = Standin::BuildGameBundles(std::filesystem::path(source ? source : ".") / "tools/standin/bundles" / folder,
+                                               bundles.Path(), folder);
         ASSERT_TRUE(built.Ok()) << built.ErrorMessage();
         for (const char* file : {"mainbundle", "databundle", "databundle.manifest"}) {
-            std::ifstream in(bundles.Path() / "irrikozor" / file, std::ios::binary);
+            std::ifstream in(bundles.Path() / folder / file, std::ios::binary);
             std::stringstream bytes;
             bytes << in.rdbuf();
-            standin.server->PutBundleFile("irrikozor", file, bytes.str());
+            standin.server->PutBundleFile(folder, file, bytes.str());
         }
     }
+    void ServeIrrikOzorBundles() { ServeBundles("irrikozor"); }
 
     template <class F>
     bool FramesUntil(F done, int frames = 1800)
@@ -52,7 +54,30 @@ protected:
         return done();
     }
 
-    static Slots::MainApp* Game() { return Slots::MainApp::Instance("Tarvolim.IrrikOzor.MainApp"); }
+    static Slots::MainApp* Game(const char* typeName = "Tarvolim.IrrikOzor.MainApp")
+    {
+        return Slots::MainApp::Instance(typeName);
+    }
+
+    // Opens the listed game with this id and waits until it has its bet list.
+    Slots::GameController* OpenGame(const std::string& gameId, const char* typeName)
+    {
+        auto& games = Lobby::GameClient::Get<Lobby::IGamesManager>();
+        const Lobby::MiniGameInfo* info = nullptr;
+        for (const auto& game : games.GamesList()) {
+            if (game.gameID == gameId) info = &game;
+        }
+        if (!info) return nullptr;
+        games.PlayGame(*info);
+        auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+        if (!FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME && Game(typeName); })) return nullptr;
+        Slots::GameController* game = Game(typeName)->GetGameController();
+        if (!FramesUntil([&] { return game->IsStarted() && game->GetSlotsMachineController() &&
+                                      !game->GetSlotsMachineController()->bets.empty(); })) {
+            return nullptr;
+        }
+        return game;
+    }
 
     TempDirectory bundles{"casino-e2e-bundles"};
 };
@@ -114,4 +139,66 @@ TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
     ran = Run(std::string("wait-page SceneLobbyPage within 5\nwait 2\nexpect-text-at ") + ENTRIES + " " +
               std::to_string(balance) + "\nexpect-text-at " + WIN + " 15.00\n");
     EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+}
+
+TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTotal)
+{
+    ServeBundles("drevix_paluvo");
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    constexpr const char* TYPE = "Tarvolim.DrevixPaluvo.MainApp";
+    Slots::GameController* opened = OpenGame("2", TYPE);
+    ASSERT_NE(opened, nullptr) << TraceText();
+    Slots::GameController& game = *opened;
+    Slots::SlotsMachineController& machine = *game.GetSlotsMachineController();
+    EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), 5000);
+    const std::int64_t winBefore = StoredBalances(ADA).second;
+
+    // Bonus symbols on the stop lines of reels 0 to 2: the server flags ten free spins. The
+    // round's spins stop where no bonus symbol shows.
+    standin.server->State().With([&](Standin::StateData& d) {
+        Standin::ScriptedSpin flagged;
+        flagged.stops = {5, 6, 7, 0, 0};
+        d.scriptedSpins["backend_2"].push_back(flagged);
+        Standin::ScriptedSpin plain;
+        plain.stops = {0, 0, 0, 0, 0};
+        for (int i = 0; i < 10; ++i) d.scriptedSpins["backend_2"].push_back(plain);
+    });
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    std::vector<int> freeSpinsShown;
+    machine.OnFreeSpinsUpdated.Add([&](int left) { freeSpinsShown.push_back(left); });
+    ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    const std::int64_t stake = machine.TotalBet();
+
+    // Announced, played at multiplier 2 without stake, and closed by the total popup.
+    Engine::Transform* popup = nullptr;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            auto* front = Game(TYPE) ? Game(TYPE)->GetGameController()->FrontCanvas() : nullptr;
+            popup = front ? front->GetTransform().Find("WinnerPopup") : nullptr;
+            return popup && popup->GetSceneObject().ActiveSelf();
+        },
+        60 * 120))
+        << TraceText();
+    EXPECT_EQ(earned.size(), 11u);
+    ASSERT_FALSE(freeSpinsShown.empty());
+    EXPECT_EQ(*std::max_element(freeSpinsShown.begin(), freeSpinsShown.end()), 10);
+    EXPECT_EQ(freeSpinsShown.back(), -1);
+    EXPECT_EQ(machine.FreeSpinsLeft(), -1);
+    EXPECT_EQ(machine.Multiplier(), 1);
+    double total = 0;
+    for (double e : earned) total += e;
+    EXPECT_GE(total, 20.0) << "three bonus symbols pay twice the bet";
+    EXPECT_DOUBLE_EQ(machine.AccumulatedMoney(), total);
+    // Only the trigger spin took a stake; every win went to the win balance.
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000} - stake, winBefore + static_cast<std::int64_t>(total)));
+    EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), static_cast<double>(5000 - stake));
+
+    Lobby::Common::GameHolderTool::ThrowGameActionEvent(Lobby::Common::EventType::LoadLobby, Lobby::Common::Payload{});
+    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+    ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && Game(TYPE) == nullptr; }))
+        << TraceText();
 }

@@ -1,5 +1,8 @@
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 
+#include "games/slots/payline/MainApp.h"
+#include "games/slots/payline/PaylineComponents.h"
+
 namespace Tarvolim::DrevixPaluvo {
 
 Slots::PaylineDef DrevixPaluvoDef()
@@ -13,6 +16,12 @@ Slots::PaylineDef DrevixPaluvoDef()
     def.identity.bundleFolder = "drevix_paluvo";
     def.identity.mainAppTypeName = "Tarvolim.DrevixPaluvo.MainApp";
     return def;
+}
+
+void RegisterDrevixPaluvo(Engine::ComponentRegistry& registry)
+{
+    Slots::RegisterPaylineGame(registry, DrevixPaluvoDef());
+    Slots::RegisterPaylineViewComponents(registry);
 }
 
 } // namespace Tarvolim::DrevixPaluvo

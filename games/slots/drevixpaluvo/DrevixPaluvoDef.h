@@ -2,9 +2,18 @@
 
 #include "games/slots/payline/PaylineDef.h"
 
+namespace Engine {
+class ComponentRegistry;
+}
+
 namespace Tarvolim::DrevixPaluvo {
 
 // The reference member of the server-trigger family.
 Slots::PaylineDef DrevixPaluvoDef();
+
+// Registers the game's MainApp under "Tarvolim.DrevixPaluvo.MainApp", the name its main
+// bundle's scene uses, and the framework's view components. The host also sets a
+// Slots::SlotGameEnvironment module.
+void RegisterDrevixPaluvo(Engine::ComponentRegistry& registry);
 
 } // namespace Tarvolim::DrevixPaluvo

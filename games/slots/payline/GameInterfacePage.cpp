@@ -266,7 +266,8 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
                                &_stopSpinButton, &_backToLobbyButton}) {
         Bind(*button, [sounds] { sounds->PlayClickSound(); });
     }
-    Bind(_infoButton, [sounds] { sounds->PlaySound(SoundType::OpenInfo); });
+    const std::string infoSound = _c.machine ? _c.machine->Def().infoOpenSound : std::string("OpenInfo");
+    Bind(_infoButton, [sounds, infoSound] { sounds->PlaySound(infoSound); });
 
     if (Engine::Button* muted = _soundMutedButton.Get()) {
         muted->GetTransform().SetAsFirstSibling();

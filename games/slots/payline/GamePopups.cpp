@@ -133,7 +133,9 @@ void BetPopup::Init(Engine::Transform& canvas)
 
 void BetPopup::OnBetChange(int totalBet)
 {
-    SetText(_levelText, fmt::format("{}", _c.machine->currentBetIndex + 1));
+    // A game with a level table shows the table's level, others the index counted from 1.
+    const int level = _c.machine->CurrentBetLevel();
+    SetText(_levelText, fmt::format("{}", level > 0 ? level : _c.machine->currentBetIndex + 1));
     SetText(_coinsText, fmt::format("{}", totalBet));
     SetText(_cashText, fmt::format("{}", static_cast<float>(totalBet) / 100.0f));
 }
@@ -280,9 +282,10 @@ void GameInfoPopup::Init(Engine::Transform& canvas)
         }
     }
     SoundController* sounds = _c.sounds;
-    OnClick(_subscriptions, back, [this, sounds] {
+    const std::string closeSound = _c.machine ? _c.machine->Def().infoCloseSound : std::string("CloseInfo");
+    OnClick(_subscriptions, back, [this, sounds, closeSound] {
         Hide();
-        sounds->PlaySound(SoundType::CloseInfo);
+        sounds->PlaySound(closeSound);
     });
     OnClick(_subscriptions, prev, [sounds] { sounds->PlayClickSound(); });
     OnClick(_subscriptions, next, [sounds] { sounds->PlayClickSound(); });
@@ -366,7 +369,7 @@ void WinnerPopup::Show()
     }
     Open();
     _c.hud->SetInteractability(false);
-    _c.sounds->PlaySound(SoundType::FreeGameWinnerPopup);
+    _c.sounds->PlaySound(_c.machine->Def().winnerPopupSound);
     SetText(_amountText, fmt::format("{}", WholeForDisplay(_c.machine->AccumulatedMoney())));
 
     Engine::TweenManager& tweens = _c.engine->Tweens();

@@ -65,6 +65,9 @@ PaylineDef FamilyADefaults()
 
     def.popupRoster = {"BetPopup", "FullScreenPopup", "GameInfoPopup", "ShopPopup", "WinnerPopup"};
     def.soundRoster = FamilyASoundRoster();
+    def.infoOpenSound = "ShowInfoPopup";
+    def.infoCloseSound = "CloseInfoPopup";
+    def.winnerPopupSound = "WinPopup";
     return def;
 }
 

@@ -116,6 +116,11 @@ struct PaylineDef {
     // A jackpot win in a bet answer switches autospin off.
     bool jackpotWinStopsAutospin = false;
 
+    // Sound names by role, where the families name them differently.
+    std::string infoOpenSound = "OpenInfo";
+    std::string infoCloseSound = "CloseInfo";
+    std::string winnerPopupSound = "FreeGameWinnerPopup";
+
     // The popups the game builds, by their object names under the front canvas, in update order.
     std::vector<std::string> popupRoster;
 
