@@ -513,31 +513,31 @@ void SlotsMachineController::HandleBetResponse(const SpinResultData& data)
                              _context.def.identity.gameName);
         return;
     }
-    // The balances of the result reach the HUD when the reels have stopped.
+    // The balances of an accepted result reach the HUD when the reels have stopped.
+    if (!HandleSpinResult(data)) return;
     const double balance = data.currentBalance;
     const double winBalance = data.currentWinBalance;
     DoActionWhenSpinEnd([this, balance, winBalance] {
         if (_context.money) _context.money->ChangeMoney(balance, winBalance);
     });
-    HandleSpinResult(data);
 }
 
-void SlotsMachineController::HandleSpinResult(const SpinResultData& data)
+bool SlotsMachineController::HandleSpinResult(const SpinResultData& data)
 {
     if (data.resultMatrix.empty()) {
         Engine::Log::Error("HandleBetResponce: data.resultMatrix is null or its Length = 0");
-        return;
+        return false;
     }
     if (data.resultMatrix.size() < _slotMachineMatrix.size()) {
         Engine::Log::Error("HandleBetResponce: {} stop indices for {} reels", data.resultMatrix.size(),
                            _slotMachineMatrix.size());
-        return;
+        return false;
     }
     for (std::size_t i = 0; i < _slotMachineMatrix.size(); ++i) {
         const int stop = data.resultMatrix[i];
         if (stop < 0 || static_cast<std::size_t>(stop) >= _slotMachineMatrix[i].size()) {
             Engine::Log::Error("HandleBetResponce: stop index {} is outside reel {}", stop, i);
-            return;
+            return false;
         }
     }
     _lastSpinResult = data;
@@ -545,6 +545,7 @@ void SlotsMachineController::HandleSpinResult(const SpinResultData& data)
     _centralItems.assign(data.resultMatrix.begin(), data.resultMatrix.end());
     if (ServerTrigger() && data.isBonusGame == 1) OnServerBonusFlag(data);
     _gotEndMatrix = true;
+    return true;
 }
 
 void SlotsMachineController::Update()

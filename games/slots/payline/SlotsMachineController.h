@@ -364,7 +364,8 @@ private:
     void SendBetRequest();
     void SendBet();
     void StartWatchdog();
-    void HandleSpinResult(const SpinResultData& data);
+    // False when the result does not fit the reels (it is logged and left out).
+    bool HandleSpinResult(const SpinResultData& data);
     void CheckResult();
     void EndSpin(bool stopAll);
     void EndColumnsSpin(ColumnItem& columnItem);

@@ -107,3 +107,36 @@ TEST(Reels, AFieldWithoutItsReelContainersIsNotBuiltAndNeverReportsLoaded)
     EXPECT_TRUE(log.Contains("SlotsColumn_0/Slots"));
     EXPECT_EQ(rig.host.ReportsOf(EventType::GameLoaded).size(), 1u);
 }
+
+TEST(Reels, SpeedFactorIsOneInAnOrdinarySpinAndStaysWithinItsBoundsInAReSpin)
+{
+    std::vector<std::vector<int>> strips(5, PlainStrip());
+    strips[0] = strips[1] = {0, 1, 2, 3, 4, 5, 6, 10};
+    MachineRig rig(strips);
+    ASSERT_TRUE(rig.machine->Run(true));
+    for (int i = 0; i < 60 && rig.machine->IsSpinning; ++i) {
+        rig.Step();
+        if (i == 30) rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 3, 3, 3}, 0.0, {}, {{10, 0, 7}, {10, 1, 7}}));
+        for (const auto& reel : rig.machine->BlockOfSlotsList()) {
+            for (const auto& block : reel) EXPECT_FLOAT_EQ(block->Speed(), 1.0f);
+        }
+    }
+    ASSERT_TRUE(rig.StepUntilIdle());
+    ASSERT_TRUE(rig.machine->Server().IsBonusGame);
+    for (int i = 0; i < 200 && !rig.machine->IsSpinning; ++i) rig.Step();
+    ASSERT_TRUE(rig.machine->IsSpinning);
+    float previous = 0.0f;
+    for (int i = 0; i < 60 * 3; ++i) {
+        rig.Step();
+        for (std::size_t reel = 2; reel < 5; ++reel) {
+            for (const auto& block : rig.machine->BlockOfSlotsList()[reel]) {
+                EXPECT_GE(block->Speed(), 0.1f);
+                EXPECT_LE(block->Speed(), 0.6f);
+            }
+        }
+        const float speed = rig.machine->BlockOfSlotsList()[2][0]->Speed();
+        EXPECT_GE(speed, previous) << "a re-spun reel only speeds up";
+        previous = speed;
+    }
+    EXPECT_GT(previous, 0.1f);
+}

@@ -619,3 +619,29 @@ TEST(SlotsMachineSpin, AMachineGoneMidSpinLeavesNothingRunningOnIt)
         EXPECT_TRUE(rig.betAmounts.size() == 1u);
     }
 }
+
+TEST(SlotsMachineSpin, AResultThatDoesNotFitTheReelsIsIgnoredAndTheWatchdogEndsTheSpin)
+{
+    struct Case { const char* name; std::vector<int> stops; const char* logged; };
+    const Case cases[] = {
+        {"no stop indices", {}, "data.resultMatrix is null or its Length = 0"},
+        {"too few stop indices", {1, 2, 3}, "3 stop indices for 5 reels"},
+        {"a stop index past its strip", {1, 2, 8, 3, 4}, "stop index 8 is outside reel 2"},
+        {"a negative stop index", {1, -1, 2, 3, 4}, "stop index -1 is outside reel 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineRig rig;
+        Engine::LogCapture log;
+        ASSERT_TRUE(rig.machine->Run(true));
+        rig.machine->HandleBetResponse(MachineRig::Result(c.stops, 500.0, {}, {}, 5000.0, 0.0));
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_FALSE(rig.machine->GotEndMatrix());
+        rig.StepSeconds(5.0f);
+        EXPECT_TRUE(rig.machine->IsSpinning);
+        ASSERT_TRUE(rig.StepUntilIdle());
+        AllStopCellsOnTheLine(rig, {1, 1, 1, 1, 1});
+        EXPECT_TRUE(rig.Requests(DataType::GameWinPopup).empty());
+        EXPECT_DOUBLE_EQ(rig.money.Money(), 1000.0) << "nothing of the unfitting result is applied";
+    }
+}
