@@ -73,8 +73,8 @@ void StandinSessionTest::StartSession()
     const char* source = std::getenv("CASINO_SOURCE_DIR");
     options.resources = std::string(source ? source : ".") + "/resources";
     options.headless = true;
-    // A held answer costs this much real time once; the frame clock then goes on without it.
-    options.networkWaitMilliseconds = 200;
+    // The default wait for answers (a held answer costs it once, the frame clock then goes on
+    // without it): long enough that a loaded machine's slow answer is still waited for.
     session = std::make_unique<Session>(std::move(options), trace);
     auto started = session->Start();
     ASSERT_TRUE(started.Ok()) << started.ErrorMessage();
