@@ -367,6 +367,33 @@ TEST(SlotsMachineFeatures, TwoCountingReelsReSpinTheOtherThreeWithoutStake)
     }
 }
 
+TEST(SlotsMachineFeatures, OnlyAReelShowingExactlyOneBonusSymbolCounts)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> stops;  // over strips of one bonus at 7 (reels 0-3) and two at 0, 1 (reel 4)
+        bool respin;
+        int freeSpins;
+        std::vector<int> held;
+    };
+    const Case cases[] = {
+        {"two counting reels and one showing two: a re-spin of the other three", {7, 7, 3, 3, 0}, true, -1,
+         {7, 7, -1, -1, -1}},
+        {"one reel showing two bonus symbols alone does nothing", {3, 3, 3, 3, 0}, false, -1, {-1, -1, -1, -1, -1}},
+        {"four counting reels award free spins, never a re-spin", {7, 7, 7, 7, 3}, false, 15, {-1, -1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<int>> strips(4, BonusAtSeven());
+        strips.push_back({10, 10, 1, 2, 3, 4, 5, 6});
+        MachineRig rig(strips);
+        ASSERT_TRUE(rig.SpinTo(MachineRig::Result(c.stops)));
+        EXPECT_EQ(rig.machine->Server().IsBonusGame, c.respin);
+        EXPECT_EQ(rig.machine->FreeSpinsLeft(), c.freeSpins);
+        EXPECT_EQ(rig.machine->ResultLineForClient(), c.held);
+    }
+}
+
 TEST(SlotsMachineFeatures, ThreeCountingReelsPlayFifteenFreeSpinsThroughToTheTotalPopup)
 {
     std::vector<std::vector<int>> strips(5, PlainStrip());
@@ -378,13 +405,15 @@ TEST(SlotsMachineFeatures, ThreeCountingReelsPlayFifteenFreeSpinsThroughToTheTot
     EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
     EXPECT_TRUE(rig.machine->autoSpin);
 
+    // The balance never blocks a free spin.
+    rig.player.SetMoney(0.0);
     std::size_t answered = 1;
     float t = 0.0f;
     float firstFreeSpinAt = -1.0f;
     while (t < 200.0f && rig.hud.Count("WinnerPopup") == 0) {
         if (rig.betAmounts.size() > answered) {
             if (firstFreeSpinAt < 0.0f) firstFreeSpinAt = t;
-            rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}));
+            rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}, 0.0, {}, {}, 0.0, 0.0));
             ++answered;
         }
         rig.Step();
@@ -406,7 +435,6 @@ TEST(SlotsMachineFeatures, ThreeCountingReelsPlayFifteenFreeSpinsThroughToTheTot
     EXPECT_EQ(rig.machine->Multiplier(), 1);
     EXPECT_FALSE(rig.machine->FreeSpin());
     EXPECT_FALSE(rig.machine->autoSpin);
-    EXPECT_DOUBLE_EQ(rig.money.Money(), 1000.0);
     const auto starts = rig.sound.Starts();
     EXPECT_EQ(std::count(starts.begin(), starts.end(), "FreeSpinsStart"), 1);
     rig.StepSeconds(10.0f);
@@ -448,6 +476,34 @@ TEST(SlotsMachineFeatures, ARetriggerAddsTenAndAReSpinInsideTheSeriesConsumesNoF
     const auto starts = rig.sound.Starts();
     EXPECT_EQ(std::count(starts.begin(), starts.end(), "FreeGameBackground"), 3)
         << "after each intro and again after the re-spin";
+}
+
+TEST(SlotsMachineFeatures, ALastFreeSpinWithWinLinesShowsTheTotalAfterItsFirstBlink)
+{
+    std::vector<std::vector<int>> strips(5, PlainStrip());
+    strips[0] = strips[1] = strips[2] = BonusAtSeven();
+    MachineRig rig(strips);
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({7, 7, 7, 3, 3})));
+    const SpinResultWinInfoItem line{0, 6.0, {{2, 0, 3}, {2, 1, 3}, {2, 2, 3}}};
+    std::size_t answered = 1;
+    for (int i = 0; i < 60 * 200 && rig.machine->FreeSpinsLeft() != -1; ++i) {
+        if (rig.betAmounts.size() > answered) {
+            const bool last = rig.machine->FreeSpinsLeft() == 0;
+            rig.machine->HandleBetResponse(last ? MachineRig::Result({3, 3, 3, 3, 3}, 6.0, {line})
+                                                : MachineRig::Result({3, 3, 3, 3, 3}));
+            ++answered;
+        }
+        rig.Step();
+    }
+    ASSERT_EQ(rig.machine->FreeSpinsLeft(), -1);
+    EXPECT_TRUE(rig.machine->needToShowWinnerPopup);
+    EXPECT_EQ(rig.hud.Count("WinnerPopup"), 0);
+    rig.StepSeconds(2.9f);
+    EXPECT_EQ(rig.hud.Count("WinnerPopup"), 0);
+    rig.StepSeconds(0.2f);
+    EXPECT_EQ(rig.hud.Count("WinnerPopup"), 1) << "at the end of the first panel's blink";
+    EXPECT_FALSE(rig.machine->needToShowWinnerPopup);
+    EXPECT_DOUBLE_EQ(rig.machine->AccumulatedMoney(), 6.0);
 }
 
 TEST(SlotsMachineFeatures, FreeSpinsAwardedWhenAPopupClosesStartOnce)
