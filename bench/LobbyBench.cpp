@@ -1,6 +1,8 @@
 // The lobby as the program runs it, against a stand-in in this process: one frame of the
 // lobby page with the whole games list, a cold start to the sign-in page, and the peak
-// memory of a session in the lobby.
+// memory of a session in the lobby. A headless frame waits for the stand-in's answers to
+// the requests it has running (the probe, the wallet), so its wall time holds that wait and
+// its CPU time is the client's own share.
 
 #include "app/ScriptRunner.h"
 #include "app/Session.h"
