@@ -36,6 +36,10 @@ public:
         _sound->PlaySound(sound, {}, parameters);
     }
     void StopSound(std::string_view sound) override { _sound->StopSound(sound); }
+    void PlaySubSoundUnlessPlaying(std::string_view sound, std::string_view subName) override
+    {
+        _sound->PlaySound(sound, subName, std::nullopt, false, false);
+    }
 
 private:
     SoundController* _sound;

@@ -390,6 +390,9 @@ bool SlotsMachineController::Run(bool isAllColumns)
     ResetStopSounds();
     ClearStopColumnSequences();
     _serverFlagCounted = false;
+    _winSoundCounter = 1;
+    _winSoundLineId = 0;
+    _winSoundLayerIndex = 0;
     if (RespinRunning()) {
         StopSound("FreeGameBackground");
         StopSound("BonusGame");

@@ -390,6 +390,8 @@ private:
     void OnServerBonusFlag(const SpinResultData& data);
     void ServerTriggerAfterSpin(bool checkAndstartAutospin);
     void EndServerFreeSpins();
+    // Server trigger: the per-symbol win sound, at the end of each panel's blink.
+    void PlayWinFrameSound();
     void SetFreeSpinObjects(bool round);
     Engine::Tween DoActionDelayed(float seconds, std::function<void()> action);
     static void KillSequence(Engine::Tween& sequence);
@@ -468,6 +470,10 @@ private:
     // Server trigger: the round's look is on; the flag of the running spin was counted.
     bool _bonusGameOn = false;
     bool _serverFlagCounted = false;
+    // The win sound's blink-step counter, the win line it plays next and its symbol.
+    int _winSoundCounter = 1;
+    int _winSoundLineId = 0;
+    int _winSoundLayerIndex = 0;
     std::vector<Engine::Ref<Engine::SceneObject>> _shellViews;
     std::vector<Engine::Ref<Engine::SceneObject>> _shellCovered;
     // "ColumnsFreespin", "Image_FreespinBackground", "LinesMaskFreeGame" and "LinesMask".

@@ -46,6 +46,12 @@ class ISlotMachineSound {
 public:
     virtual ~ISlotMachineSound() = default;
     virtual void PlaySound(std::string_view sound, const MachineSoundParameters& parameters) = 0;
+    // A sound whose clip name carries a sub-name ("WinFrame" with "/SlotItem_Layer3"), dropped
+    // while another of its kind plays. The default plays the plain sound.
+    virtual void PlaySubSoundUnlessPlaying(std::string_view sound, std::string_view /*subName*/)
+    {
+        PlaySound(sound, MachineSoundParameters{});
+    }
     virtual void StopSound(std::string_view sound) = 0;
 };
 

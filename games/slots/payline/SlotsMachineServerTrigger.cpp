@@ -12,6 +12,10 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
 namespace Tarvolim::Slots {
 
 using Ondrith::Common::DataType;
@@ -150,6 +154,27 @@ void SlotsMachineController::EndServerFreeSpins()
         needToShowWinnerPopup = false;
         Hud([](ISlotMachineHud& h) { h.ShowWinnerPopup(); });
     }
+}
+
+void SlotsMachineController::PlayWinFrameSound()
+{
+    const int lines = _lastSpinResult ? static_cast<int>(_lastSpinResult->winLines.size()) : 0;
+    if (_winSoundCounter % 4 == 0 && _winSoundLineId < lines) {
+        // The line's last symbol that is neither the bonus symbol nor the first wild.
+        const auto& cells = _lastSpinResult->winLines[static_cast<std::size_t>(_winSoundLineId)].winnersIcons;
+        const int wild = _context.def.wildSymbols.empty() ? -1 : _context.def.wildSymbols.front();
+        for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+            if (it->num != _context.def.bonusSymbol && it->num != wild) {
+                _winSoundLayerIndex = it->num;
+                break;
+            }
+        }
+        if (!_bonusGameOn && !IsSpinning && (!autoSpin || _freeSpinsLeft > 0) && _context.sound) {
+            _context.sound->PlaySubSoundUnlessPlaying("WinFrame", fmt::format("/SlotItem_Layer{}", _winSoundLayerIndex + 1));
+        }
+        _winSoundLineId = std::min(_winSoundLineId + 1, lines);
+    }
+    ++_winSoundCounter;
 }
 
 void SlotsMachineController::ResetShells()

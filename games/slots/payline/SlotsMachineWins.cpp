@@ -227,6 +227,7 @@ void SlotsMachineController::DisableAllLines()
         if (Engine::SceneObject* o = lineObject.Get()) o->SetActive(false);
     }
     for (auto& panel : _winItems) panel->ChangeState(false);
+    _winSoundCounter = 1;
 }
 
 void SlotsMachineController::ResetLineSequence()
@@ -551,6 +552,7 @@ void SlotsMachineController::EndOfLineBlink()
 void SlotsMachineController::ChangeFrameState(WinPanelItem* winPanel, bool disabled, bool useDisabledState,
                                               bool overrideTextAnimationState, bool textAnimationState)
 {
+    if (ServerTrigger()) PlayWinFrameSound();
     if (!winPanel || winPanel->Frames().empty()) return;
     const auto inPanel = [winPanel](int index) {
         return std::find(winPanel->Frames().begin(), winPanel->Frames().end(), index) != winPanel->Frames().end();

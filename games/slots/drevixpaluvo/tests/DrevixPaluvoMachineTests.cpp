@@ -239,6 +239,29 @@ TEST(DrevixPaluvoWins, TheBonusPanelComesFirstFromThreeBonusSymbolsAndAPanelBlin
     EXPECT_EQ(rig.betAmounts.size(), 2u);
 }
 
+TEST(DrevixPaluvoWins, EachPanelsWinSoundPlaysAtTheEndOfItsBlinkByItsLastPayingSymbol)
+{
+    MachineRig rig = DrevixRig();
+    const SpinResultWinInfoItem lineA{0, 15.0, {{3, 0, 3}, {3, 1, 3}, {3, 2, 3}}};
+    // The first wild at the end of the line does not name the sound.
+    const SpinResultWinInfoItem lineB{1, 5.0, {{4, 0, 4}, {4, 1, 4}, {11, 2, 4}}};
+    rig.StepSeconds(5.0f);  // past the lines' first hiding after the start, which resets the count
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 20.0, {lineA, lineB})));
+    const auto winSounds = [&] {
+        std::vector<std::string> out;
+        for (const auto& s : rig.sound.Starts()) {
+            if (s.rfind("WinFrame", 0) == 0) out.push_back(s);
+        }
+        return out;
+    };
+    rig.StepSeconds(2.9f);
+    EXPECT_TRUE(winSounds().empty());
+    rig.StepSeconds(0.2f);  // the first panel's fourth step
+    EXPECT_EQ(winSounds(), std::vector<std::string>{"WinFrame/SlotItem_Layer4"});
+    rig.StepSeconds(5.0f);  // the second panel's fourth step, 5 s later
+    EXPECT_EQ(winSounds(), (std::vector<std::string>{"WinFrame/SlotItem_Layer4", "WinFrame/SlotItem_Layer5"}));
+}
+
 TEST(DrevixPaluvoSpin, AJackpotWinStopsAutospinAndHoldsNothing)
 {
     MachineRig rig = DrevixRig();

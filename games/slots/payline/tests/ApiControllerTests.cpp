@@ -68,7 +68,7 @@ PaylineDef TestDef()
 }
 
 struct Fixture {
-    Fixture()
+    explicit Fixture(PaylineDef def = TestDef()) : api{std::move(def), transport, SWAP, player, money}
     {
         host.answers[DataType::AccountData] = Payload{"tok", "42", std::int32_t{96}, 10.0, 1.0};
         host.answers[DataType::ServerData] = Payload{"https://host:446", "ZORLITH_QUOLT"};
@@ -90,7 +90,7 @@ struct Fixture {
     FakeMachine machine;
     PlayerController player;
     PlayerMoney money{player};
-    TarvolimApiController api{TestDef(), transport, SWAP, player, money};
+    TarvolimApiController api;
 };
 
 std::string BetAnswer(bool status, double balance, const std::string& matrix, const std::string& jackpot = "")
@@ -161,6 +161,21 @@ TEST(ApiController, BetAnswerAppliesBalanceOutsideFreeSpinsAndDeliversTheResultA
         for (int i = 0; i < 3; ++i) f.api.UpdateParses();
         ASSERT_EQ(f.machine.results.size(), 1u);
         EXPECT_EQ(f.machine.results[0].resultMatrix, (std::vector<int>{1, 2, 3, 4, 5}));
+    }
+}
+
+TEST(ApiController, AnAcceptedBetLeavingLessThanTheStakeIsASuccessInBothFamilies)
+{
+    for (const PaylineDef& def : {TestDef(), FamilyADefaults()}) {
+        SCOPED_TRACE(def.identity.backendRoute);
+        Fixture f(def);
+        f.Start();
+        std::vector<bool> callbacks;
+        f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+        // The server took the stake of 20 and 5 entries are left: the spin goes on.
+        f.transport.Answer(3, BetAnswer(true, 5, RESULT));
+        EXPECT_EQ(callbacks, std::vector<bool>{true});
+        EXPECT_DOUBLE_EQ(f.money.Money(), 5);
     }
 }
 

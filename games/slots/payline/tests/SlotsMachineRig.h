@@ -73,6 +73,11 @@ public:
         parameters.push_back(p);
     }
     void StopSound(std::string_view sound) override { played.push_back("-" + std::string(sound)); }
+    void PlaySubSoundUnlessPlaying(std::string_view sound, std::string_view subName) override
+    {
+        played.push_back("+" + std::string(sound) + std::string(subName));
+        parameters.push_back({});
+    }
     std::vector<std::string> Starts() const
     {
         std::vector<std::string> out;
