@@ -9,8 +9,11 @@
 #include "engine/core/Log.h"
 
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -72,6 +75,10 @@ int main(int argc, char** argv)
     sessionOptions.networkWaitMilliseconds = options.networkWaitMilliseconds;
 
     Casino::Session session(std::move(sessionOptions), std::cout);
+    // The engine's default seed keeps tests repeatable; a player's run must not be, or the phone
+    // verification code and every other drawn value would be the same in each run.
+    session.GetEngine().SetRandom(std::make_unique<Engine::SeededRandom>(
+        (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}()));
     if (auto started = session.Start(); !started) {
         std::cerr << "casino: " << started.ErrorMessage() << "\n";
         return 1;

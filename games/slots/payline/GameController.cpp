@@ -168,7 +168,7 @@ void GameController::Initialize(Engine::SceneObject&)
     if (api) {
         api->SetMachine(&slots);
         slots.OnBetChange.Add([api](int totalBet) { api->OnBetChangedEventHandler(static_cast<double>(totalBet)); });
-        api->OnNeedTotalWinUpdate.Add([this] {
+        _totalWinUpdate = api->OnNeedTotalWinUpdate.Connect([this] {
             if (_gameInterfacePage) _gameInterfacePage->NeedTotalWinUpdate = true;
         });
     }
@@ -232,6 +232,7 @@ void GameController::Dispose()
     if (_c.network) {
         if (auto* api = _c.network->CurrentApiController()) api->SetMachine(nullptr);
     }
+    _totalWinUpdate.Disconnect();
     if (Engine::SceneObject* root = _viewRoot.Get()) {
         Engine::Destroy(*root);
     }

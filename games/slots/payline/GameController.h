@@ -124,6 +124,8 @@ private:
     bool _started = false;
     Engine::EventHandle _gameDataHandle;
     Engine::EventHandle _bundleHandle;
+    // The backend client may outlive this controller; its notice must not reach a dead one.
+    Engine::ScopedConnection _totalWinUpdate;
 };
 
 } // namespace Tarvolim::Slots
