@@ -125,6 +125,15 @@ TEST(DrevixPaluvoFreeSpins, AFlagDuringTheRoundAddsItsSpinsAndOneOutsideTheTable
         EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
     }
     {
+        // A second result for the same spin replaces the first without adding its spins again.
+        MachineRig rig = DrevixRig();
+        ASSERT_TRUE(rig.machine->Run(true));
+        rig.machine->HandleBetResponse(Flagged({{12, 0, 7}, {12, 1, 7}, {12, 2, 7}}, 0.0));
+        rig.machine->HandleBetResponse(Flagged({{12, 0, 7}, {12, 1, 7}, {12, 2, 7}}, 0.0));
+        ASSERT_TRUE(rig.StepUntilIdle());
+        EXPECT_EQ(rig.machine->FreeSpinsLeft(), 10);
+    }
+    {
         MachineRig rig = DrevixRig();
         ASSERT_TRUE(rig.SpinTo(Flagged({{12, 0, 7}}, 0.0)));
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
