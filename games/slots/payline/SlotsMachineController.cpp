@@ -70,6 +70,8 @@ SlotsMachineAssets SlotsMachineAssets::From(LoadObjectsController& loader)
 SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
     : _context(std::move(context)), _scaleController(_context.def)
 {
+    _fieldGiven = _context.slotMachine != nullptr;
+    _slotMachineRef = Engine::Ref(_context.slotMachine);
     maxLine = _context.def.lineCount;
     currentLines = _context.def.lineCount;
     // Without a fixed top index the bet buttons wrap over the server's whole list.
@@ -312,7 +314,7 @@ void SlotsMachineController::ReelStoped(int index)
     const float time = bounce.time;
     std::weak_ptr<bool> alive = _alive;
     auto done = [this, alive, index] {
-        if (auto a = alive.lock(); a && *a) OnBlockItemMoveEndedEventHandler(index);
+        if (auto a = alive.lock(); a && *a && FieldLive()) OnBlockItemMoveEndedEventHandler(index);
     };
     if (!container) {
         done();
@@ -503,7 +505,7 @@ void SlotsMachineController::SendBet()
     std::weak_ptr<bool> alive = _alive;
     _context.bet(static_cast<double>(_totalBet), [this, alive](bool ok) {
         auto a = alive.lock();
-        if (!a || !*a || ok) return;
+        if (!a || !*a || ok || !FieldLive()) return;
         ConectionError();
         SetLosingBetResponse();
     });
@@ -553,6 +555,7 @@ bool SlotsMachineController::HandleSpinResult(const SpinResultData& data)
 
 void SlotsMachineController::Update()
 {
+    if (!FieldLive()) return;
     const float dt = DeltaTime();
     if (_currentBonusBetRequestDelay < MAX_BONUS_BET_REQUEST_DELAY) _currentBonusBetRequestDelay += dt;
     if (IsSpinning && RespinRunning() && !_sentBonusGameBetRequest &&
@@ -839,8 +842,8 @@ Engine::Tween SlotsMachineController::DoActionDelayed(float seconds, std::functi
     std::weak_ptr<bool> alive = _alive;
     Engine::Tween sequence = Tweens().Sequence();
     sequence.AppendInterval(seconds);
-    sequence.AppendCallback([alive, action = std::move(action)] {
-        if (auto a = alive.lock(); a && *a && action) action();
+    sequence.AppendCallback([this, alive, action = std::move(action)] {
+        if (auto a = alive.lock(); a && *a && FieldLive() && action) action();
     });
     return sequence;
 }

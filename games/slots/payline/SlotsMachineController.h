@@ -395,6 +395,8 @@ private:
     void SetFreeSpinObjects(bool round);
     Engine::Tween DoActionDelayed(float seconds, std::function<void()> action);
     static void KillSequence(Engine::Tween& sequence);
+    // The playing field is still there; work that falls due after it has gone is dropped.
+    bool FieldLive() const { return !_fieldGiven || _slotMachineRef.Get() != nullptr; }
     void Hud(const std::function<void(ISlotMachineHud&)>& call) const;
     void PlaySound(std::string_view sound, MachineSoundParameters parameters = {});
     void StopSound(std::string_view sound);
@@ -406,6 +408,8 @@ private:
     SlotsScaleController _scaleController;
     LayersDataInfo _layersData;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    Engine::Ref<Engine::SceneObject> _slotMachineRef;
+    bool _fieldGiven = false;
 
     // Reels.
     std::vector<std::vector<int>> _slotMachineMatrix;

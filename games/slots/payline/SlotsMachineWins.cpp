@@ -124,6 +124,8 @@ WinnerFrameItem::~WinnerFrameItem() { Dispose(); }
 
 void WinnerFrameItem::SetElementState(bool state)
 {
+    // Its parts go with its object.
+    if (!_object.Get()) return;
     state = state && !isBonusElement;
     if (_border) _border->GetSceneObject().SetActive(state);
     if (_maskIcon) _maskIcon->SetActive(state);
@@ -132,7 +134,9 @@ void WinnerFrameItem::SetElementState(bool state)
 
 void WinnerFrameItem::ChangeBorderState(bool state, Engine::Color color)
 {
-    if (Engine::SceneObject* object = _object.Get()) object->SetActive(true);
+    Engine::SceneObject* object = _object.Get();
+    if (!object) return;
+    object->SetActive(true);
     SetElementState(state);
     if (_border) {
         _border->SetEnabled(state);
@@ -151,14 +155,17 @@ void WinnerFrameItem::ChangeState(bool state)
 
 bool WinnerFrameItem::BorderShown() const
 {
-    return _border && _border->Enabled() && _border->GetSceneObject().ActiveSelf();
+    return _object.Get() && _border && _border->Enabled() && _border->GetSceneObject().ActiveSelf();
 }
 
-std::string WinnerFrameItem::TextAmount() const { return _textAmount ? _textAmount->text : std::string(); }
+std::string WinnerFrameItem::TextAmount() const
+{
+    return _object.Get() && _textAmount ? _textAmount->text : std::string();
+}
 
 void WinnerFrameItem::SetWinTextAmount(double amount)
 {
-    if (_textAmount) _textAmount->text = Whole(amount);
+    if (_object.Get() && _textAmount) _textAmount->text = Whole(amount);
 }
 
 void WinnerFrameItem::UpdateAnimation(bool state)
@@ -170,7 +177,7 @@ void WinnerFrameItem::UpdateAnimation(bool state)
 void WinnerFrameItem::StartTextAnimation()
 {
     _textAnimationSequence.Kill();
-    if (!_textAmount) return;
+    if (!_object.Get() || !_textAmount) return;
     Engine::Transform& text = _textAmount->GetTransform();
     text.SetLocalScale(Engine::Vector3{0.0f, 0.0f, 0.0f});
     Engine::Tween sequence = _tweens->Sequence();
@@ -495,7 +502,7 @@ void SlotsMachineController::StartLineSequence(bool manual)
     if (!manual) {
         std::weak_ptr<bool> alive = _alive;
         sequence.AppendCallback([this, alive] {
-            if (auto a = alive.lock(); a && *a) AddAutospinToSequence();
+            if (auto a = alive.lock(); a && *a && FieldLive()) AddAutospinToSequence();
         });
     }
     sequence.SetLoops(-1);
@@ -519,7 +526,7 @@ void SlotsMachineController::AddSingleLineBlink(Engine::Tween& sequence, WinPane
     if (manual) return;
     std::weak_ptr<bool> alive = _alive;
     sequence.AppendCallback([this, alive] {
-        if (auto a = alive.lock(); a && *a) EndOfLineBlink();
+        if (auto a = alive.lock(); a && *a && FieldLive()) EndOfLineBlink();
     });
 }
 
@@ -530,7 +537,7 @@ void SlotsMachineController::AppendChangingLineState(Engine::Tween& sequence, Wi
     std::weak_ptr<bool> alive = _alive;
     sequence.AppendCallback([=, this] {
         auto a = alive.lock();
-        if (!a || !*a) return;
+        if (!a || !*a || !FieldLive()) return;
         panel->ChangeState(enableLine);
         ChangeFrameState(panel, enableFrames, true, overrideTextAnimationState, textAnimationState);
         const bool last = !enableFrames && !enableLine && !overrideTextAnimationState && !textAnimationState &&

@@ -676,6 +676,28 @@ TEST(SlotsMachineSpin, AMachineGoneMidSpinLeavesNothingRunningOnIt)
     }
 }
 
+TEST(SlotsMachineSpin, APlayingFieldGoneBeforeItsMachineLeavesNothingDueOnIt)
+{
+    struct Case { const char* name; float goneAt; };
+    const Case cases[] = {
+        {"between two reel stops", 1.62f},
+        {"with its win lines blinking and free spins due", 6.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<int>> strips(5, PlainStrip());
+        strips[0] = strips[1] = strips[2] = BonusAtSeven();
+        MachineRig rig(strips);
+        const SpinResultWinInfoItem line{0, 30.0, {{1, 0, 6}, {1, 1, 6}, {1, 2, 6}}};
+        ASSERT_TRUE(rig.machine->Run(true));
+        rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 7, 2, 2}, 30.0, {line}));
+        rig.StepSeconds(c.goneAt);
+        rig.engine.Scenes().Destroy(*rig.field);
+        rig.StepSeconds(40.0f);
+        EXPECT_EQ(rig.betAmounts.size(), 1u) << "nothing starts on a field that has gone";
+    }
+}
+
 TEST(SlotsMachineSpin, AResultThatDoesNotFitTheReelsIsIgnoredAndTheWatchdogEndsTheSpin)
 {
     struct Case { const char* name; std::vector<int> stops; const char* logged; };
