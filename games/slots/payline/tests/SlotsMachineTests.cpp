@@ -653,13 +653,16 @@ TEST(SlotsMachineWins, WinLinesGetFramesAndBlinkInTurn)
     EXPECT_EQ(rig.machine->FrameItems()[0]->TextAmount(), "6");
 }
 
-TEST(SlotsMachineSpin, AMachineGoneMidSpinLeavesNothingRunningOnIt)
+TEST(SlotsMachineSpin, AMachineOrItsFieldGoneMidSpinLeavesNothingRunningOnThem)
 {
-    struct Case { const char* name; float goneAt; };
+    enum class Gone { Machine, Field };
+    struct Case { const char* name; Gone gone; float goneAt; };
     const Case cases[] = {
-        {"during the wind-up", 0.2f},
-        {"during the bounces", 1.6f},
-        {"with its win lines blinking and free spins due", 6.0f},
+        {"the machine during the wind-up", Gone::Machine, 0.2f},
+        {"the machine during the bounces", Gone::Machine, 1.6f},
+        {"the machine with its win lines blinking and free spins due", Gone::Machine, 6.0f},
+        {"the field between two reel stops", Gone::Field, 1.62f},
+        {"the field with its win lines blinking and free spins due", Gone::Field, 6.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -670,31 +673,13 @@ TEST(SlotsMachineSpin, AMachineGoneMidSpinLeavesNothingRunningOnIt)
         ASSERT_TRUE(rig.machine->Run(true));
         rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 7, 2, 2}, 30.0, {line}));
         rig.StepSeconds(c.goneAt);
-        rig.machine.reset();
+        if (c.gone == Gone::Machine) {
+            rig.machine.reset();
+        } else {
+            rig.engine.Scenes().Destroy(*rig.field);
+        }
         rig.StepSeconds(40.0f);
-        EXPECT_TRUE(rig.betAmounts.size() == 1u);
-    }
-}
-
-TEST(SlotsMachineSpin, APlayingFieldGoneBeforeItsMachineLeavesNothingDueOnIt)
-{
-    struct Case { const char* name; float goneAt; };
-    const Case cases[] = {
-        {"between two reel stops", 1.62f},
-        {"with its win lines blinking and free spins due", 6.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::vector<int>> strips(5, PlainStrip());
-        strips[0] = strips[1] = strips[2] = BonusAtSeven();
-        MachineRig rig(strips);
-        const SpinResultWinInfoItem line{0, 30.0, {{1, 0, 6}, {1, 1, 6}, {1, 2, 6}}};
-        ASSERT_TRUE(rig.machine->Run(true));
-        rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 7, 2, 2}, 30.0, {line}));
-        rig.StepSeconds(c.goneAt);
-        rig.engine.Scenes().Destroy(*rig.field);
-        rig.StepSeconds(40.0f);
-        EXPECT_EQ(rig.betAmounts.size(), 1u) << "nothing starts on a field that has gone";
+        EXPECT_EQ(rig.betAmounts.size(), 1u) << "nothing starts once either has gone";
     }
 }
 
