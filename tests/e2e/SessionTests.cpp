@@ -246,6 +246,31 @@ TEST_F(SessionTest, ALostServerWhileAGameLoadsEndsTheLogin)
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
 }
 
+TEST_F(SessionTest, AGameThatCannotStartStaysBehindTheLoadingPopupUntilThePlayerCancels)
+{
+    StartSession();
+    // The game's data bundle is not to be had: the game never reports itself loaded.
+    Standin::Fault missing = MakeFault(Standin::FaultKind::HttpStatus, "/krelvanti/bundles/android/irrikozor/databundle", 1'000'000);
+    missing.status = 404;
+    Faults().Add(missing);
+    auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR +
+                   "wait 5\n"
+                   "expect-popup LoadingPopup\n"
+                   "tap-text \"CANCEL\"\n"
+                   "wait-no-popup LoadingPopup within 2\n"
+                   "expect-page SceneLobbyPage\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    const std::string trace = TraceText();
+    EXPECT_EQ(trace.find("GameLoaded"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("lobby tells the game ForceDispose"), std::string::npos) << trace;
+    EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
+
+    // The lobby is usable again: the same game can be asked for once more.
+    Faults().Clear();
+    ran = Run("tap-text \"Irrik Ozor\"\nwait-popup JackpotPopup within 20\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+}
+
 TEST_F(SessionTest, AMalformedLoginAnswerFailsTheSignIn)
 {
     StartSession();
