@@ -94,10 +94,42 @@ Engine::Result<BundleSpec> ReadSpec(const fs::path& source)
 }
 
 constexpr int MAX_INCLUDE_DEPTH = 8;
+constexpr const char* SHARED_FOLDER = "shared";
 
-// Replaces every object of the form { "include": "<file>" } by the object that file holds
-// (a path inside the source folder), so one template can be kept in several files.
-Engine::Result<void> ExpandIncludes(nlohmann::json& node, const fs::path& source, const std::string& where, int depth)
+// The folders includes may read from: the bundle's source folder and, when given, a shared
+// folder of templates several bundles use.
+struct IncludeRoots {
+    fs::path source;
+    fs::path shared;
+};
+
+bool Inside(const fs::path& file, const fs::path& root)
+{
+    if (root.empty()) return false;
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(root, ec);
+    if (ec) return false;
+    const fs::path relative = file.lexically_relative(base);
+    return !relative.empty() && *relative.begin() != ".." && !relative.is_absolute();
+}
+
+// The file an include names (a path relative to the source folder, which may reach the shared
+// folder with ".."), or an error when it resolves outside both folders.
+Engine::Result<fs::path> IncludedFile(const std::string& file, const IncludeRoots& roots, const std::string& where)
+{
+    const bool plain = !file.empty() && file.front() != '/' && file.find('\\') == std::string::npos &&
+                       file.find('\0') == std::string::npos && !fs::path(file).has_root_name();
+    std::error_code ec;
+    const fs::path resolved = plain ? fs::weakly_canonical(roots.source / file, ec) : fs::path();
+    if (!plain || ec || (!Inside(resolved, roots.source) && !Inside(resolved, roots.shared))) {
+        return MakeError(where + ": include '" + file + "' leaves the folder");
+    }
+    return resolved;
+}
+
+// Replaces every object of the form { "include": "<file>" } by the object that file holds,
+// so one template can be kept in several files and shared between bundles.
+Engine::Result<void> ExpandIncludes(nlohmann::json& node, const IncludeRoots& roots, const std::string& where, int depth)
 {
     if (node.is_object()) {
         if (auto include = node.find("include"); include != node.end()) {
@@ -105,30 +137,31 @@ Engine::Result<void> ExpandIncludes(nlohmann::json& node, const fs::path& source
                 return MakeError(where + ": an include is an object with one key, \"include\", naming a file");
             }
             const std::string file = include->get<std::string>();
-            if (!Engine::IsPlainRelativePath(file)) return MakeError(where + ": include '" + file + "' leaves the folder");
+            auto path = IncludedFile(file, roots, where);
+            if (!path) return path.GetError();
             if (depth >= MAX_INCLUDE_DEPTH) return MakeError(where + ": includes nest deeper than 8 at '" + file + "'");
-            auto text = ReadFile(source / file);
+            auto text = ReadFile(path.Value());
             if (!text) return MakeError(where + ": include '" + file + "': " + text.ErrorMessage());
             node = nlohmann::json::parse(text.Value(), nullptr, false);
             if (!node.is_object()) return MakeError(where + ": include '" + file + "' is not a JSON object");
-            return ExpandIncludes(node, source, file, depth + 1);
+            return ExpandIncludes(node, roots, file, depth + 1);
         }
     }
     if (node.is_object() || node.is_array()) {
         for (auto& child : node) {
-            if (auto r = ExpandIncludes(child, source, where, depth); !r) return r;
+            if (auto r = ExpandIncludes(child, roots, where, depth); !r) return r;
         }
     }
     return {};
 }
 
 // A template or scene file with its includes expanded; other files as they are.
-Engine::Result<std::string> ExpandedJson(const fs::path& source, const std::string& name, std::string text)
+Engine::Result<std::string> ExpandedJson(const IncludeRoots& roots, const std::string& name, std::string text)
 {
     if (text.find("\"include\"") == std::string::npos) return text;
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) return text;  // the template loader reports the file's own error
-    if (auto r = ExpandIncludes(j, source, name, 0); !r) return r.GetError();
+    if (auto r = ExpandIncludes(j, roots, name, 0); !r) return r.GetError();
     return j.dump(1);
 }
 
@@ -142,10 +175,12 @@ bool Hidden(const fs::path& relative)
 
 } // namespace
 
-Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output, bool writeManifest)
+Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output, bool writeManifest,
+                                 const fs::path& shared)
 {
     std::error_code ec;
     if (!fs::is_directory(source, ec)) return MakeError("bundle source " + source.string() + " is not a folder");
+    const IncludeRoots roots{source, shared};
     auto spec = ReadSpec(source);
     if (!spec) return spec.GetError();
 
@@ -184,7 +219,7 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
         const std::string scenePrefix = std::string(SCENES_FOLDER) + "/";
         if (name.rfind(scenePrefix, 0) == 0 && EndsWith(Lower(name), ".json") && !spec->types.count(name)) {
             const std::string path = name.substr(scenePrefix.size(), name.size() - scenePrefix.size() - 5);
-            auto expanded = ExpandedJson(source, name, std::move(bytes.Value()));
+            auto expanded = ExpandedJson(roots, name, std::move(bytes.Value()));
             if (!expanded) return expanded.GetError();
             scenes[path] = std::move(expanded.Value());
             sceneOrder.push_back(path);
@@ -204,7 +239,7 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
             typedFilesSeen[name] = true;
         }
         if (kind == Engine::AssetType::Template) {
-            auto expanded = ExpandedJson(source, name, std::move(bytes.Value()));
+            auto expanded = ExpandedJson(roots, name, std::move(bytes.Value()));
             if (!expanded) return expanded.GetError();
             bytes = std::move(expanded);
         }
@@ -234,18 +269,23 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
     return writer.WriteFile(output, writeManifest);
 }
 
-Engine::Result<void> BuildGameBundles(const fs::path& gameSource, const fs::path& outDir, const std::string& folder)
+Engine::Result<void> BuildGameBundles(const fs::path& gameSource, const fs::path& outDir, const std::string& folder,
+                                      const fs::path& shared)
 {
     std::error_code ec;
     const bool hasMain = fs::is_directory(gameSource / "main", ec);
     const bool hasData = fs::is_directory(gameSource / "data", ec);
     if (!hasMain && !hasData) return MakeError(gameSource.string() + " has neither main/ nor data/");
+    fs::path includes = shared;
+    if (includes.empty() && fs::is_directory(gameSource.parent_path() / SHARED_FOLDER, ec)) {
+        includes = gameSource.parent_path() / SHARED_FOLDER;
+    }
     if (hasMain) {
         // The main bundle is downloaded by its URL alone; nothing reads a manifest for it.
-        if (auto r = BuildBundle(gameSource / "main", outDir / folder / "mainbundle", false); !r) return r;
+        if (auto r = BuildBundle(gameSource / "main", outDir / folder / "mainbundle", false, includes); !r) return r;
     }
     if (hasData) {
-        if (auto r = BuildBundle(gameSource / "data", outDir / folder / "databundle", true); !r) return r;
+        if (auto r = BuildBundle(gameSource / "data", outDir / folder / "databundle", true, includes); !r) return r;
     }
     return {};
 }
@@ -256,7 +296,8 @@ Engine::Result<int> BuildAllGameBundles(const fs::path& sourcesDir, const fs::pa
     if (!fs::is_directory(sourcesDir, ec)) return MakeError(sourcesDir.string() + " is not a folder");
     std::vector<fs::path> games;
     for (const auto& entry : fs::directory_iterator(sourcesDir, ec)) {
-        if (entry.is_directory(ec) && entry.path().filename().string()[0] != '.') games.push_back(entry.path());
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory(ec) && name[0] != '.' && name != SHARED_FOLDER) games.push_back(entry.path());
     }
     std::sort(games.begin(), games.end());
     for (const fs::path& game : games) {

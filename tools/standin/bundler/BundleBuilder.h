@@ -19,20 +19,24 @@ namespace Standin {
 //                        .png .jpg .jpeg sprites, .wav .ogg .mp3 audio clips, others binary
 //   <file>.meta          the asset's meta values (width, height, pivot, length)
 //   { "include": "<file>" }  anywhere in a template or scene stands for the object that file
-//                        (a path inside the folder) holds, so a large template can be split
+//                        holds, so a large template can be split; the path is relative to the
+//                        folder and must stay inside it or inside the `shared` folder given
+//                        (reached with "..", e.g. "../../shared/payline/ui/betpopup.json")
 //   bundle.json          optional: { "scenes": ["Main", ...], "types": { "<file>": "text" } }
 // Files and folders whose names start with "." are left out. The result depends only on
 // the folder's content.
 Engine::Result<void> BuildBundle(const std::filesystem::path& source, const std::filesystem::path& output,
-                                 bool writeManifest = true);
+                                 bool writeManifest = true, const std::filesystem::path& shared = {});
 
 // A game's two bundles in the bundle host's layout: <outDir>/<folder>/mainbundle from
 // <gameSource>/main and <outDir>/<folder>/databundle with databundle.manifest from
-// <gameSource>/data. A missing part is skipped; neither present is an error.
+// <gameSource>/data. A missing part is skipped; neither present is an error. Includes may
+// read from `shared`, by default the "shared" folder beside the game's folder when there is one.
 Engine::Result<void> BuildGameBundles(const std::filesystem::path& gameSource, const std::filesystem::path& outDir,
-                                      const std::string& folder);
+                                      const std::string& folder, const std::filesystem::path& shared = {});
 
-// Every game folder under `sourcesDir` (each named by its bundle folder) into `outDir`.
+// Every game folder under `sourcesDir` (each named by its bundle folder) into `outDir`; its
+// "shared" folder holds templates the games include and is no game.
 Engine::Result<int> BuildAllGameBundles(const std::filesystem::path& sourcesDir, const std::filesystem::path& outDir);
 
 } // namespace Standin

@@ -14,7 +14,8 @@ void PrintHelp()
                  "  the first form writes one bundle (and OUTPUT_FILE.manifest);\n"
                  "  --game writes OUT_DIR/FOLDER/mainbundle from GAME_DIR/main and\n"
                  "  OUT_DIR/FOLDER/databundle(.manifest) from GAME_DIR/data;\n"
-                 "  --games does so for every folder of SOURCES_DIR, named by its bundle folder.\n";
+                 "  --games does so for every folder of SOURCES_DIR but shared/, named by its bundle folder;\n"
+                 "  includes may also read from the shared/ folder beside GAME_DIR.\n";
 }
 
 } // namespace

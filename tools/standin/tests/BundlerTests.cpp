@@ -198,25 +198,72 @@ TEST_F(Bundler, IncludedFilesStandInForTheirObjects)
     EXPECT_NE(loaded.Value()->LoadTemplate("prefabs/ui/page"), nullptr) << "an included file is a template of its own too";
 }
 
+TEST_F(Bundler, GamesIncludeTemplatesFromTheSharedFolder)
+{
+    TempFolder sources, out;
+    sources.Write("shared/payline/ui/page.json", R"({"name":"Page","children":[{"include":"prefabs/ui/badge.json"}]})");
+    for (const char* game : {"irrikozor", "drevix_paluvo"}) {
+        sources.Write(std::string(game) + "/data/prefabs/gameplay/slots.json",
+                      R"({"name":"Slots","children":[{"include":"../../shared/payline/ui/page.json"}]})");
+        // A shared template's own includes are read from the game including it.
+        sources.Write(std::string(game) + "/data/prefabs/ui/badge.json", std::string(R"({"name":")") + game + "\"}");
+    }
+    auto count = Standin::BuildAllGameBundles(sources.Path(), out.Path());
+    ASSERT_TRUE(count.Ok()) << count.ErrorMessage();
+    EXPECT_EQ(count.Value(), 2) << "the shared folder is no game";
+    EXPECT_FALSE(fs::exists(out.Path() / "shared"));
+    for (const char* game : {"irrikozor", "drevix_paluvo"}) {
+        SCOPED_TRACE(game);
+        auto loaded = Engine::AssetBundle::LoadFromFile(out.Path() / game / "databundle", templates);
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        const Engine::SceneObject* slots = loaded.Value()->LoadTemplate("prefabs/gameplay/slots");
+        ASSERT_NE(slots, nullptr);
+        EXPECT_NE(slots->GetTransform().Find(std::string("Page/") + game), nullptr);
+    }
+
+    // One game built on its own finds the shared folder beside it, or the one it is given.
+    TempFolder elsewhere;
+    elsewhere.Write("payline/ui/page.json", R"({"name":"Page"})");
+    elsewhere.Write("game/data/prefabs/gameplay/slots.json",
+                    R"({"name":"Slots","children":[{"include":"../../payline/ui/page.json"}]})");
+    EXPECT_TRUE(Standin::BuildGameBundles(sources.Path() / "irrikozor", out.Path(), "beside").Ok());
+    EXPECT_FALSE(Standin::BuildGameBundles(elsewhere.Path() / "game", out.Path(), "unshared").Ok());
+    auto given = Standin::BuildGameBundles(elsewhere.Path() / "game", out.Path(), "given", elsewhere.Path() / "payline");
+    EXPECT_TRUE(given.Ok()) << given.ErrorMessage();
+}
+
 TEST_F(Bundler, RefusesIncludesOutsideTheFolderOrWithoutAnObject)
 {
     struct Case {
         const char* name;
         const char* include;
         const char* message;
+        bool shared;  // built with <temp>/shared as the shared folder
     };
     const Case cases[] = {
-        {"leaves the folder", R"({"include":"../outside.json"})", "leaves the folder"},
-        {"missing file", R"({"include":"prefabs/none.json"})", "cannot read"},
-        {"not alone", R"({"include":"prefabs/a.json","name":"X"})", "one key"},
-        {"includes itself", R"({"include":"prefabs/gameplay/slots.json"})", "deeper than 8"},
+        {"leaves the folder", R"({"include":"../outside.json"})", "leaves the folder", false},
+        {"missing file", R"({"include":"prefabs/none.json"})", "cannot read", false},
+        {"not alone", R"({"include":"prefabs/a.json","name":"X"})", "one key", false},
+        {"includes itself", R"({"include":"prefabs/gameplay/slots.json"})", "deeper than 8", false},
+        {"shared folder not given", R"({"include":"../../shared/a.json"})", "leaves the folder", false},
+        {"beside the shared folder", R"({"include":"../../outside.json"})", "leaves the folder", true},
+        {"leaves the shared folder", R"({"include":"../../shared/../outside.json"})", "leaves the folder", true},
+        {"named like the shared folder", R"({"include":"../../shared-other/a.json"})", "leaves the folder", true},
+        {"absolute path", R"({"include":"/etc/hostname"})", "leaves the folder", true},
+        {"missing shared file", R"({"include":"../../shared/none.json"})", "cannot read", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder source, out;
-        source.Write("prefabs/a.json", R"({"name":"A"})");
-        source.Write("prefabs/gameplay/slots.json", std::string(R"({"name":"Slots","children":[)") + c.include + "]}");
-        auto built = Standin::BuildBundle(source.Path(), out.Path() / "databundle");
+        TempFolder root, out;
+        const fs::path source = root.Path() / "game" / "data";
+        root.Write("outside.json", R"({"name":"Outside"})");
+        root.Write("game/outside.json", R"({"name":"Outside"})");
+        root.Write("shared/a.json", R"({"name":"A"})");
+        root.Write("shared-other/a.json", R"({"name":"A"})");
+        root.Write("game/data/prefabs/a.json", R"({"name":"A"})");
+        root.Write("game/data/prefabs/gameplay/slots.json", std::string(R"({"name":"Slots","children":[)") + c.include + "]}");
+        auto built = Standin::BuildBundle(source, out.Path() / "databundle", true,
+                                          c.shared ? root.Path() / "shared" : fs::path());
         ASSERT_FALSE(built.Ok());
         EXPECT_NE(built.ErrorMessage().find(c.message), std::string::npos) << built.ErrorMessage();
     }

@@ -94,6 +94,7 @@ struct GameSession {
         if (alter) {
             fs::create_directories(work);
             fs::copy(source, work / "source", fs::copy_options::recursive);
+            fs::copy(source.parent_path() / "shared", work / "shared", fs::copy_options::recursive);
             source = work / "source";
             alter(source / "data");
         }

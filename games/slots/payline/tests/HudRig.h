@@ -17,7 +17,9 @@
 
 namespace SlotsMachineTesting {
 
-inline constexpr const char* TEMPLATES = "tools/standin/bundles/irrikozor/data/prefabs/gameplay/ui/";
+// The game's own HUD and popup templates, then the ones the payline games share.
+inline constexpr const char* TEMPLATE_FOLDERS[] = {"tools/standin/bundles/irrikozor/data/prefabs/gameplay/ui/",
+                                                   "tools/standin/bundles/shared/payline/ui/"};
 inline constexpr const char* PAGE = "GameInterfacePage/";
 
 inline std::string ReadTemplate(const std::string& file)
@@ -26,10 +28,14 @@ inline std::string ReadTemplate(const std::string& file)
 #ifdef CASINO_SOURCE_ROOT
     if (!root) root = CASINO_SOURCE_ROOT;
 #endif
-    std::ifstream in(std::string(root ? root : ".") + "/" + TEMPLATES + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    for (const char* folder : TEMPLATE_FOLDERS) {
+        std::ifstream in(std::string(root ? root : ".") + "/" + folder + file);
+        if (!in) continue;
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    return {};
 }
 
 // The machine rig with the game's HUD and popups from the data bundle's templates on a
