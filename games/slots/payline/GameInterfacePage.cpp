@@ -140,6 +140,11 @@ void GameInterfacePage::Bind(const Engine::Ref<Engine::Button>& button, std::fun
 
 bool GameInterfacePage::IsBonusGame() const { return _c.machine->Server().IsBonusGame; }
 
+bool GameInterfacePage::InFreeSpinRound() const
+{
+    return _c.machine->FreeSpinsLeft() >= _c.machine->Def().hudRoundFromFreeSpinsLeft;
+}
+
 float GameInterfacePage::TotalWinMoney() const
 {
     return _c.money ? static_cast<float>(_c.money->TotalWinMoney()) : 0.0f;
@@ -341,7 +346,7 @@ void GameInterfacePage::SetAllButtonsInteractablity(bool b)
 void GameInterfacePage::SetAutospinInteractability()
 {
     if (!_c.machine) return;
-    SetInteractable(_autospinButton, _c.machine->FreeSpinsLeft() < 0);
+    SetInteractable(_autospinButton, !InFreeSpinRound());
 }
 
 void GameInterfacePage::SetAutospinInteractability(bool state) { SetInteractable(_autospinButton, state); }
@@ -459,9 +464,9 @@ void GameInterfacePage::StartCountersManually()
 void GameInterfacePage::StartCountersAnimation(float from, float to)
 {
     SlotsMachineController& machine = *_c.machine;
-    const bool outsideFeatures = !IsBonusGame() && machine.FreeSpinsLeft() < 0;
-    const bool addToTotalWin = NeedTotalWinUpdate || (outsideFeatures && !machine.needToShowWinnerPopup);
-    if (outsideFeatures && !_wasBonusSpin) {
+    const bool addToTotalWin =
+        NeedTotalWinUpdate || (!IsBonusGame() && machine.FreeSpinsLeft() < 0 && !machine.needToShowWinnerPopup);
+    if (!IsBonusGame() && !InFreeSpinRound() && !_wasBonusSpin) {
         from = 0.0f;
     }
     float startTotal = _prevTotalWin;
@@ -593,7 +598,7 @@ void GameInterfacePage::OnAutoSpinClickHandler()
         Engine::Log::Info("{}", BONUS_GAME_NO_INTERRUPT);
         return;
     }
-    const bool outsideSeries = machine.FreeSpinsLeft() < 0;
+    const bool outsideSeries = !InFreeSpinRound();
     if (outsideSeries) {
         machine.autoSpin = !machine.autoSpin;
         machine.wasAutoSpinBeforeFreeSpins = machine.autoSpin;

@@ -145,6 +145,8 @@ private:
     static void SetInteractable(const Engine::Ref<Engine::Button>& button, bool b);
     static void SetText(const Engine::Ref<Engine::Text>& text, const std::string& value);
     bool IsBonusGame() const;
+    // A free-spin round is on as far as the HUD goes (see PaylineDef::hudRoundFromFreeSpinsLeft).
+    bool InFreeSpinRound() const;
     float TotalWinMoney() const;
 
     GameInterfaceContext _c;

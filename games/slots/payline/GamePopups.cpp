@@ -276,8 +276,10 @@ void GameInfoPopup::Init(Engine::Transform& canvas)
         Engine::Transform& t = content->GetTransform();
         for (std::size_t i = 0; i < t.ChildCount(); ++i) _infoViews.emplace_back(&t.GetChild(i)->GetSceneObject());
     }
-    if (auto indicator = Find<Engine::SceneObject>("CurrentScreen_Panel"); indicator) {
-        for (Engine::Toggle* toggle : indicator->GetComponentsInChildren<Engine::Toggle>(false)) {
+    // The page indicator is optional: the server-trigger family's art has none.
+    Engine::Transform* indicator = popup ? popup->GetTransform().Find("CurrentScreen_Panel") : nullptr;
+    if (indicator) {
+        for (Engine::Toggle* toggle : indicator->GetSceneObject().GetComponentsInChildren<Engine::Toggle>(false)) {
             _pageToggles.emplace_back(toggle);
         }
     }
@@ -296,11 +298,21 @@ void GameInfoPopup::Init(Engine::Transform& canvas)
 void GameInfoPopup::BuildPayTable()
 {
     _gameInfoStats = std::make_unique<GameInfoStats>(*_c.machine, _c.requestPayTable);
-    Engine::SceneObject* firstPage = _infoViews.empty() ? nullptr : _infoViews.front().Get();
-    Engine::SceneObject* texts = firstPage ? FindByName(*firstPage, "InfoTexts") : nullptr;
-    if (!texts) {
-        Engine::Log::Error("GameInfoPopup: the first page has no 'InfoTexts'");
+    std::vector<Engine::SceneObject*> containers;
+    const std::vector<std::string>& paths = _c.machine->Def().payTableContainers;
+    if (paths.empty()) {
+        Engine::SceneObject* firstPage = _infoViews.empty() ? nullptr : _infoViews.front().Get();
+        Engine::SceneObject* texts = firstPage ? FindByName(*firstPage, "InfoTexts") : nullptr;
+        if (!texts) Engine::Log::Error("GameInfoPopup: the first page has no 'InfoTexts'");
+        containers.push_back(texts);
     } else {
+        for (const std::string& path : paths) {
+            auto texts = Find<Engine::SceneObject>(path);
+            containers.push_back(texts.Get());
+        }
+    }
+    for (Engine::SceneObject* texts : containers) {
+        if (!texts) continue;
         Engine::Transform& t = texts->GetTransform();
         for (std::size_t i = 0; i < t.ChildCount(); ++i) {
             Engine::SceneObject& group = t.GetChild(i)->GetSceneObject();

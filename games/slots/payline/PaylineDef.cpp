@@ -62,6 +62,10 @@ PaylineDef FamilyADefaults()
     def.lineBlinkInterval = 1.0f;
     def.pauseAfterLastBlinkStep = true;
     def.jackpotWinStopsAutospin = true;
+    def.hudRoundFromFreeSpinsLeft = 1;
+    for (int k = 1; k <= 4; ++k) {
+        def.payTableContainers.push_back("ScrollView_Info/Viewport/Content/Image_Info" + std::to_string(k) + "/InfoTexts");
+    }
 
     def.popupRoster = {"BetPopup", "FullScreenPopup", "GameInfoPopup", "ShopPopup", "WinnerPopup"};
     def.soundRoster = FamilyASoundRoster();

@@ -116,6 +116,14 @@ struct PaylineDef {
     // A jackpot win in a bet answer switches autospin off.
     bool jackpotWinStopsAutospin = false;
 
+    // The HUD counts a free-spin round as running from this many free spins left on: autospin is
+    // locked, an autospin press leaves the flag alone and a win counts on from the previous one.
+    // The server-trigger family plays a round's last spin (0 left) as outside the round.
+    int hudRoundFromFreeSpinsLeft = 0;
+    // The pay-table popup's symbol groups are the children of these containers (paths under the
+    // popup, in order); empty: the "InfoTexts" of the popup's first page.
+    std::vector<std::string> payTableContainers;
+
     // Sound names by role, where the families name them differently.
     std::string infoOpenSound = "OpenInfo";
     std::string infoCloseSound = "CloseInfo";

@@ -1,18 +1,12 @@
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
-#include "games/slots/payline/tests/SlotsMachineRig.h"
+#include "games/slots/drevixpaluvo/tests/DrevixPaluvoRig.h"
 
 using namespace SlotsMachineTesting;
 using Tarvolim::DrevixPaluvo::DrevixPaluvoDef;
+using Tarvolim::DrevixPaluvo::Testing::Flagged;
+using Tarvolim::DrevixPaluvo::Testing::Strips;
 
 namespace {
-
-// Symbol 12 is the bonus symbol; reels 0 to 2 show it on the stop line at stop 7.
-std::vector<std::vector<int>> Strips()
-{
-    std::vector<std::vector<int>> strips(5, PlainStrip());
-    for (int r = 0; r < 3; ++r) strips[static_cast<std::size_t>(r)] = {0, 1, 2, 3, 4, 5, 6, 12};
-    return strips;
-}
 
 MachineRig DrevixRig(std::vector<int> bets = {10, 20, 30, 40, 50, 100, 150})
 {
@@ -23,29 +17,6 @@ std::string PayloadText(const FakeGameHost::Request& r, std::size_t i)
 {
     auto text = ReadElement<std::string>(r.payload, i, "test");
     return text ? *text : std::string();
-}
-
-SpinResultData Flagged(std::vector<SpinResultWinItem> shells, double reward)
-{
-    SpinResultData r = MachineRig::Result({7, 7, 7, 3, 3}, reward, {}, std::move(shells));
-    r.isBonusGame = 1;
-    return r;
-}
-
-// Answers each new bet with `result(i)` and steps until `done` or a bound of game time.
-template <class Result, class Done>
-float PlayUntil(MachineRig& rig, std::size_t& answered, Result result, Done done, float limit = 300.0f)
-{
-    float t = 0.0f;
-    while (t < limit && !done()) {
-        if (rig.betAmounts.size() > answered) {
-            rig.machine->HandleBetResponse(result(answered));
-            ++answered;
-        }
-        rig.Step();
-        t += MachineRig::FRAME;
-    }
-    return t;
 }
 
 } // namespace

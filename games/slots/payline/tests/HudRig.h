@@ -11,24 +11,26 @@
 #include "games/slots/payline/SoundController.h"
 #include "games/slots/payline/tests/SlotsMachineRig.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace SlotsMachineTesting {
 
-// The game's own HUD and popup templates, then the ones the payline games share.
-inline constexpr const char* TEMPLATE_FOLDERS[] = {"tools/standin/bundles/irrikozor/data/prefabs/gameplay/ui/",
-                                                   "tools/standin/bundles/shared/payline/ui/"};
+// A game's own HUD and popup templates are looked for first, then the ones the payline games share.
+inline constexpr const char* TEMPLATES = "tools/standin/bundles/irrikozor/data/prefabs/gameplay/ui/";
+inline constexpr const char* SHARED_TEMPLATES = "tools/standin/bundles/shared/payline/ui/";
 inline constexpr const char* PAGE = "GameInterfacePage/";
 
-inline std::string ReadTemplate(const std::string& file)
+inline std::string ReadTemplate(const std::string& file, const std::string& gameFolder = TEMPLATES)
 {
     const char* root = std::getenv("CASINO_SOURCE_DIR");
 #ifdef CASINO_SOURCE_ROOT
     if (!root) root = CASINO_SOURCE_ROOT;
 #endif
-    for (const char* folder : TEMPLATE_FOLDERS) {
+    for (const char* folder : {gameFolder.c_str(), SHARED_TEMPLATES}) {
         std::ifstream in(std::string(root ? root : ".") + "/" + folder + file);
         if (!in) continue;
         std::stringstream text;
@@ -39,9 +41,15 @@ inline std::string ReadTemplate(const std::string& file)
 }
 
 // The machine rig with the game's HUD and popups from the data bundle's templates on a
-// front canvas, the game's sound controller and a lobby volume of 1.
+// front canvas, the game's sound controller and a lobby volume of 1. The popups are the
+// definition's roster, each from the template file of its name in lower case in `templates` or the shared folder.
 struct HudRig {
-    explicit HudRig(std::vector<int> betLevels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}) : rig(Strips(), betLevels)
+    explicit HudRig(std::vector<int> betLevels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100})
+        : HudRig(FamilyBDefaults(), TEMPLATES, Strips(), std::move(betLevels))
+    {
+    }
+    HudRig(PaylineDef def, const std::string& templates, std::vector<std::vector<int>> strips, std::vector<int> betLevels)
+        : rig(std::move(strips), std::move(betLevels), def)
     {
         rig.engine.GetPlatform().GetScreen().SetSize(1920, 1080);
         Engine::Scene& scene = *rig.engine.Scenes().GetSceneByName("Game");
@@ -50,10 +58,14 @@ struct HudRig {
         canvas = &scene.CreateRoot("Canvas_Front");
         canvas->AddComponent<Engine::Canvas>();
         canvas->AddComponent<Engine::GraphicRaycaster>();
-        for (const char* file : {"gameinterfacepage.json", "jackpotpopup.json", "disconnectionpopup.json",
-                                 "ultrawinpopup.json", "winnerpopup.json", "betpopup.json", "fullscreenpopup.json",
-                                 "gameinfopopup.json", "shoppopup.json", "purchasetimepopup.json"}) {
-            auto object = rig.engine.Templates().LoadObject(ReadTemplate(file), file);
+        std::vector<std::string> files{"gameinterfacepage.json"};
+        for (const std::string& name : def.popupRoster) {
+            std::string file = name;
+            std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+            files.push_back(file + ".json");
+        }
+        for (const std::string& file : files) {
+            auto object = rig.engine.Templates().LoadObject(ReadTemplate(file, templates), file);
             EXPECT_TRUE(object.Ok()) << object.ErrorMessage();
             if (object) rig.engine.Scenes().Place(std::move(object).Value(), canvas);
         }
@@ -63,14 +75,14 @@ struct HudRig {
                 played.emplace_back(path.substr(7));
                 return std::make_shared<Engine::AudioClip>(std::string(path), 1.0f);
             },
-            FamilyBSoundRoster());
+            def.soundRoster);
         PopupContext popupContext{&rig.engine, rig.machine.get(), &page, sounds.get(),
                                   [this](auto onSuccess, auto onFail) {
                                       ++payTableRequests;
                                       payTableSuccess = std::move(onSuccess);
                                       payTableFail = std::move(onFail);
                                   }};
-        popups = MakePopups(FamilyBDefaults().popupRoster, popupContext);
+        popups = MakePopups(def.popupRoster, popupContext);
         GameInterfaceContext context{&rig.engine, rig.machine.get(), &rig.money, sounds.get(),
                                      [this] { Popup<BetPopup>()->Show(); }, [this] { Popup<GameInfoPopup>()->Show(); },
                                      [this] { Popup<WinnerPopup>()->Show(); }};

@@ -250,6 +250,22 @@ struct MachineRig {
     std::unique_ptr<SlotsMachineController> machine;
 };
 
+// Answers each new bet with `result(i)` and steps until `done` or a bound of game time.
+template <class Result, class Done>
+inline float PlayUntil(MachineRig& rig, std::size_t& answered, Result result, Done done, float limit = 300.0f)
+{
+    float t = 0.0f;
+    while (t < limit && !done()) {
+        if (rig.betAmounts.size() > answered) {
+            rig.machine->HandleBetResponse(result(answered));
+            ++answered;
+        }
+        rig.Step();
+        t += MachineRig::FRAME;
+    }
+    return t;
+}
+
 // Every reel rests with its stop cell on the stop line and its copies a strip apart.
 inline bool AllStopCellsOnTheLine(MachineRig& rig, const std::vector<int>& stops)
 {

@@ -1,0 +1,173 @@
+#include "engine/core/Log.h"
+#include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
+#include "games/slots/drevixpaluvo/tests/DrevixPaluvoRig.h"
+#include "games/slots/payline/tests/HudRig.h"
+
+using namespace SlotsMachineTesting;
+using Tarvolim::DrevixPaluvo::DrevixPaluvoDef;
+using Tarvolim::DrevixPaluvo::Testing::Flagged;
+using Tarvolim::DrevixPaluvo::Testing::Strips;
+
+namespace {
+
+const std::string START = std::string(PAGE) + "Panel_Right/Button_StartSpin";
+const std::string AUTO = std::string(PAGE) + "Panel_Right/Button_AutoSpin";
+const std::string WIN = std::string(PAGE) + "Panel_Bottom/LinesBlock/Image_Win/Text_WinVaue";
+const std::string INFO_PAGES = "GameInfoPopup/ScrollView_Info/Viewport/Content/";
+const char* const NO_INTERRUPT = "It is bonus game, cannot interrupt!";
+
+struct DrevixHud : HudRig {
+    DrevixHud()
+        : HudRig(DrevixPaluvoDef(), "tools/standin/bundles/drevix_paluvo/data/prefabs/gameplay/ui/", Strips(),
+                 {10, 20, 30, 40, 50, 100, 150})
+    {
+    }
+    // A pressed spin answered with `result`, stepped until its reels have stopped.
+    bool PressedSpin(const SpinResultData& result)
+    {
+        if (!Click(START) || rig.betAmounts.empty()) return false;
+        rig.machine->HandleBetResponse(result);
+        return rig.StepUntilIdle();
+    }
+    // A flagged spin with two bonus symbols (a round of five free spins) winning `reward`.
+    bool FlaggedSpin(double reward) { return PressedSpin(Flagged({{12, 0, 7}, {12, 1, 7}}, reward)); }
+};
+
+SpinResultData Plain(double reward) { return MachineRig::Result({3, 3, 3, 3, 3}, reward); }
+
+} // namespace
+
+TEST(DrevixPaluvoHud, TheLastWinKeepsItsValueThroughTheRoundAndResetsAtTheNextPressedSpin)
+{
+    struct Case {
+        const char* name;
+        bool autospinBefore;
+        // The win label as the paid spin after the round starts.
+        const char* winAtNextSpin;
+    };
+    const Case cases[] = {
+        // A pressed spin clears the bonus memory, so its start resets the label.
+        {"the player presses spin after the round", false, "0"},
+        // The popup's own spin follows the round's last spin: the label keeps the total.
+        {"autospin resumes after the round", true, "45"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrevixHud hud;
+        ASSERT_TRUE(hud.PressedSpin(Plain(30.0)));
+        hud.StepSeconds(1.5f);
+        EXPECT_EQ(hud.Text(WIN), "30");
+
+        std::vector<std::string> atStart;
+        auto watch = hud.Machine().OnSpinRunEvent.Connect([&] { atStart.push_back(hud.Text(WIN)); });
+        ASSERT_TRUE(hud.FlaggedSpin(20.0));
+        ASSERT_EQ(atStart, std::vector<std::string>{"0"}) << "a plain spin's win is cleared at the next start";
+        hud.StepSeconds(1.0f);
+        EXPECT_EQ(hud.Text(WIN), "20");
+        ASSERT_EQ(hud.Machine().FreeSpinsLeft(), 5);
+        hud.Machine().wasAutoSpinBeforeFreeSpins = c.autospinBefore;
+
+        // Five free spins winning 5 each; none of their starts clears the label.
+        std::size_t answered = hud.rig.betAmounts.size();
+        const std::size_t roundEnd = answered + 5;
+        PlayUntil(hud.rig, answered, [](std::size_t) { return Plain(5.0); },
+                  [&] { return answered == roundEnd && !hud.Machine().IsSpinning; });
+        ASSERT_EQ(answered, roundEnd);
+        ASSERT_EQ(atStart.size(), 6u);
+        EXPECT_EQ(atStart[1], "20");
+        EXPECT_EQ(std::count(atStart.begin(), atStart.end(), "0"), 1) << ::testing::PrintToString(atStart);
+        EXPECT_DOUBLE_EQ(hud.Machine().AccumulatedMoney(), 45.0);
+
+        // The winner popup counts the total and hands play back.
+        const std::size_t betsBefore = hud.rig.betAmounts.size();
+        for (int i = 0; i < 600 && !hud.Active("WinnerPopup"); ++i) hud.Step();
+        ASSERT_TRUE(hud.Active("WinnerPopup"));
+        for (int i = 0; i < 1200 && hud.Active("WinnerPopup"); ++i) hud.Step();
+        ASSERT_FALSE(hud.Active("WinnerPopup"));
+        EXPECT_EQ(hud.Text(WIN), "45");
+
+        if (!c.autospinBefore) {
+            EXPECT_EQ(hud.rig.betAmounts.size(), betsBefore) << "nothing plays by itself";
+            ASSERT_TRUE(hud.Click(START));
+        }
+        ASSERT_EQ(hud.rig.betAmounts.size(), betsBefore + 1);
+        EXPECT_EQ(atStart.back(), c.winAtNextSpin);
+    }
+}
+
+TEST(DrevixPaluvoHud, AutospinAndBuyWaitWhileTheServersFlagIsRaised)
+{
+    struct Case {
+        const char* name;
+        bool flagged;
+        // Free spins of the round started before the presses (the last one still running).
+        std::size_t freeSpinsPlayed;
+    };
+    const Case cases[] = {
+        {"a plain result", false, 0},
+        {"the flagged result's announcement", true, 0},
+        {"inside the round", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrevixHud hud;
+        ASSERT_TRUE(c.flagged ? hud.FlaggedSpin(0.0) : hud.PressedSpin(Plain(0.0)));
+        std::size_t answered = hud.rig.betAmounts.size();
+        const std::size_t pressAt = answered + c.freeSpinsPlayed;
+        PlayUntil(hud.rig, answered, [](std::size_t) { return Plain(0.0); }, [&] { return answered == pressAt; });
+        const bool autoSpinBefore = hud.Machine().autoSpin;
+        const std::size_t betsBefore = hud.rig.betAmounts.size();
+        Engine::LogCapture log;
+        hud.page.OnBuyButtonClickHandler();
+        hud.page.OnAutoSpinClickHandler();
+        EXPECT_TRUE(log.Contains("Buy button click"));
+        if (c.flagged) {
+            EXPECT_TRUE(log.Contains(NO_INTERRUPT));
+            EXPECT_TRUE(hud.rig.Requests(DataType::PurchasesPopup).empty());
+            EXPECT_EQ(hud.Machine().autoSpin, autoSpinBefore) << "the round plays on as it was";
+            EXPECT_EQ(hud.rig.betAmounts.size(), betsBefore);
+        } else {
+            EXPECT_FALSE(log.Contains(NO_INTERRUPT));
+            EXPECT_EQ(hud.rig.Requests(DataType::PurchasesPopup).size(), 1u);
+            EXPECT_TRUE(hud.Machine().autoSpin);
+            EXPECT_EQ(hud.rig.betAmounts.size(), betsBefore + 1) << "autospin starts a spin at once";
+        }
+    }
+}
+
+TEST(DrevixPaluvoHud, AutospinIsLockedUntilTheRoundsLastSpin)
+{
+    DrevixHud hud;
+    ASSERT_TRUE(hud.FlaggedSpin(0.0));
+    std::vector<std::pair<int, bool>> seen;
+    std::size_t answered = 1;
+    PlayUntil(hud.rig, answered, [](std::size_t) { return Plain(0.0); }, [&] {
+        if (hud.Machine().IsSpinning && (seen.empty() || seen.back().first != hud.Machine().FreeSpinsLeft())) {
+            hud.page.SetAutospinInteractability();
+            seen.emplace_back(hud.Machine().FreeSpinsLeft(), hud.Interactable(AUTO));
+        }
+        return answered == 6 && !hud.Machine().IsSpinning;
+    });
+    const std::vector<std::pair<int, bool>> expected{{4, false}, {3, false}, {2, false}, {1, false}, {0, true}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(DrevixPaluvoPopups, ThePayTableFillsTheSymbolGroupsOfAllFourInfoPages)
+{
+    DrevixHud hud;
+    Engine::LogCapture log;
+    GameInfoPopup again(PopupContext{&hud.rig.engine, hud.rig.machine.get(), &hud.page, hud.sounds.get(), {}});
+    again.Init(hud.canvas->GetTransform());
+    EXPECT_EQ(again.Stats()->Items().size(), 13u) << "six groups on the first page, seven on the second";
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Text();
+
+    const std::string answer =
+        R"({"itemsRewards":[{"id":0,"type":0,"rewards":[{"count":5,"money":40}]},)"
+        R"({"id":12,"type":2,"rewards":[{"count":3,"money":7}]}],"multipliers":[1,3]})";
+    ASSERT_TRUE(hud.payTableSuccess);
+    hud.payTableSuccess(answer);
+    hud.Machine().currentBetIndex = 1;
+    hud.Popup<GameInfoPopup>()->Show();
+    EXPECT_EQ(hud.Text(INFO_PAGES + "Image_Info1/InfoTexts/Layer1/5"), "120");
+    EXPECT_EQ(hud.Text(INFO_PAGES + "Image_Info2/InfoTexts/Layer13/3"), "21");
+}
