@@ -140,6 +140,11 @@ void GameInterfacePage::Bind(const Engine::Ref<Engine::Button>& button, std::fun
 
 bool GameInterfacePage::IsBonusGame() const { return _c.machine->Server().IsBonusGame; }
 
+bool GameInterfacePage::SpinButtonLockedByBonusFlag() const
+{
+    return IsBonusGame() && _c.machine->Def().bonusFlagLocksSpinButton;
+}
+
 bool GameInterfacePage::InFreeSpinRound() const
 {
     return _c.machine->FreeSpinsLeft() >= _c.machine->Def().hudRoundFromFreeSpinsLeft;
@@ -516,7 +521,7 @@ void GameInterfacePage::SlotsMachineControllerOnSpinDone(double earned)
         _prevWinValue = static_cast<float>(machine.AccumulatedMoney());
         _prevTotalWin = TotalWinMoney();
     }
-    SetInteractable(_startSpinButton, !machine.IsStartingFreeSpins() && !IsBonusGame());
+    SetInteractable(_startSpinButton, !machine.IsStartingFreeSpins() && !SpinButtonLockedByBonusFlag());
 }
 
 void GameInterfacePage::OnSpinRunEventHandler()
@@ -561,7 +566,7 @@ void GameInterfacePage::SetSettingsMenuState(bool open)
 void GameInterfacePage::OnSpinClickHandler()
 {
     SlotsMachineController& machine = *_c.machine;
-    if (IsBonusGame()) {
+    if (SpinButtonLockedByBonusFlag()) {
         Engine::Log::Info("{}", BONUS_GAME_NO_INTERRUPT);
         return;
     }

@@ -63,6 +63,7 @@ PaylineDef FamilyADefaults()
     def.pauseAfterLastBlinkStep = true;
     def.jackpotWinStopsAutospin = true;
     def.hudRoundFromFreeSpinsLeft = 1;
+    def.bonusFlagLocksSpinButton = false;
     for (int k = 1; k <= 4; ++k) {
         def.payTableContainers.push_back("ScrollView_Info/Viewport/Content/Image_Info" + std::to_string(k) + "/InfoTexts");
     }

@@ -120,6 +120,10 @@ struct PaylineDef {
     // locked, an autospin press leaves the flag alone and a win counts on from the previous one.
     // The server-trigger family plays a round's last spin (0 left) as outside the round.
     int hudRoundFromFreeSpinsLeft = 0;
+    // While the server's bonus flag is raised the spin button is locked and a press ignored (the
+    // respin family's re-spin). False: the server-trigger family leaves it usable between the
+    // free spins of its round, a press playing the next free spin at once.
+    bool bonusFlagLocksSpinButton = true;
     // The pay-table popup's symbol groups are the children of these containers (paths under the
     // popup, in order); empty: the "InfoTexts" of the popup's first page.
     std::vector<std::string> payTableContainers;

@@ -12,6 +12,7 @@ namespace {
 
 const std::string START = std::string(PAGE) + "Panel_Right/Button_StartSpin";
 const std::string AUTO = std::string(PAGE) + "Panel_Right/Button_AutoSpin";
+const std::string BET_UP = std::string(PAGE) + "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_IncreaseTotalPlayed";
 const std::string WIN = std::string(PAGE) + "Panel_Bottom/LinesBlock/Image_Win/Text_WinVaue";
 const std::string INFO_PAGES = "GameInfoPopup/ScrollView_Info/Viewport/Content/";
 const char* const NO_INTERRUPT = "It is bonus game, cannot interrupt!";
@@ -133,6 +134,49 @@ TEST(DrevixPaluvoHud, AutospinAndBuyWaitWhileTheServersFlagIsRaised)
             EXPECT_EQ(hud.rig.betAmounts.size(), betsBefore + 1) << "autospin starts a spin at once";
         }
     }
+}
+
+TEST(DrevixPaluvoHud, TheBetStaysLockedFromTheFlaggedResultUntilTheRoundsTotalHasBeenShown)
+{
+    DrevixHud hud;
+    ASSERT_TRUE(hud.FlaggedSpin(10.0));
+    // Any frame of the announcement or the round with a usable bet button, or a usable start
+    // button while the round is announced.
+    int betUnlocked = 0;
+    int startUnlocked = 0;
+    std::size_t answered = hud.rig.betAmounts.size();
+    PlayUntil(hud.rig, answered, [](std::size_t) { return Plain(5.0); }, [&] {
+        if (hud.Interactable(BET_UP)) ++betUnlocked;
+        if (hud.Machine().IsStartingFreeSpins() && hud.Interactable(START)) ++startUnlocked;
+        return hud.Active("WinnerPopup");
+    });
+    ASSERT_TRUE(hud.Active("WinnerPopup"));
+    EXPECT_EQ(betUnlocked, 0);
+    EXPECT_EQ(startUnlocked, 0);
+    for (int i = 0; i < 1200 && hud.Active("WinnerPopup"); ++i) hud.Step();
+    EXPECT_TRUE(hud.Interactable(BET_UP)) << "the popup hands the bet back";
+}
+
+TEST(DrevixPaluvoHud, ThePressedSpinButtonPlaysTheRoundsNextFreeSpinAtOnce)
+{
+    DrevixHud hud;
+    ASSERT_TRUE(hud.FlaggedSpin(0.0));
+    // The first free spin wins a line, whose presentation holds autospin back.
+    const SpinResultWinInfoItem line{3, 40.0, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
+    std::size_t answered = hud.rig.betAmounts.size();
+    const std::size_t firstFreeSpin = answered;
+    PlayUntil(hud.rig, answered, [&](std::size_t) { return MachineRig::Result({2, 2, 2, 2, 2}, 40.0, {line}); },
+              [&] { return answered > firstFreeSpin && !hud.Machine().IsSpinning; });
+    hud.StepSeconds(1.1f);
+    ASSERT_EQ(hud.rig.betAmounts.size(), firstFreeSpin + 1) << "the next free spin waits for the presentation";
+    ASSERT_TRUE(hud.Machine().Server().IsBonusGame);
+    EXPECT_TRUE(hud.Interactable(START));
+    Engine::LogCapture log;
+    ASSERT_TRUE(hud.Click(START));
+    EXPECT_FALSE(log.Contains(NO_INTERRUPT));
+    EXPECT_EQ(hud.rig.betAmounts.size(), firstFreeSpin + 2);
+    EXPECT_EQ(hud.Machine().FreeSpinsLeft(), 3);
+    EXPECT_TRUE(hud.rig.betStates.back().freeSpin);
 }
 
 TEST(DrevixPaluvoHud, AutospinIsLockedUntilTheRoundsLastSpin)
