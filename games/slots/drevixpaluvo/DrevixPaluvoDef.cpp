@@ -1,7 +1,6 @@
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 
 #include "games/slots/payline/MainApp.h"
-#include "games/slots/payline/PaylineComponents.h"
 
 namespace Tarvolim::DrevixPaluvo {
 
@@ -21,7 +20,6 @@ Slots::PaylineDef DrevixPaluvoDef()
 void RegisterDrevixPaluvo(Engine::ComponentRegistry& registry)
 {
     Slots::RegisterPaylineGame(registry, DrevixPaluvoDef());
-    Slots::RegisterPaylineViewComponents(registry);
 }
 
 } // namespace Tarvolim::DrevixPaluvo

@@ -1,7 +1,6 @@
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 
 #include "games/slots/payline/MainApp.h"
-#include "games/slots/payline/PaylineComponents.h"
 
 namespace Tarvolim::IrrikOzor {
 
@@ -24,7 +23,6 @@ Slots::PaylineDef IrrikOzorDef()
 void RegisterIrrikOzor(Engine::ComponentRegistry& registry)
 {
     Slots::RegisterPaylineGame(registry, IrrikOzorDef());
-    Slots::RegisterPaylineViewComponents(registry);
 }
 
 } // namespace Tarvolim::IrrikOzor

@@ -11,6 +11,7 @@
 #include "games/slots/payline/GameController.h"
 #include "games/slots/payline/LoadObjectsController.h"
 #include "games/slots/payline/NetworkController.h"
+#include "games/slots/payline/PaylineComponents.h"
 #include "games/slots/payline/PlayerMoney.h"
 #include "games/slots/payline/SlotGameEnvironment.h"
 #include "games/slots/payline/TarvolimApiController.h"
@@ -123,6 +124,7 @@ void MainApp::DisposeControllers()
 void RegisterPaylineGame(Engine::ComponentRegistry& registry, const PaylineDef& def)
 {
     registry.Register(def.identity.mainAppTypeName, [def] { return std::make_unique<MainApp>(def); });
+    RegisterPaylineViewComponents(registry);
 }
 
 } // namespace Tarvolim::Slots

@@ -61,7 +61,8 @@ private:
     bool _disposed = false;
 };
 
-// Registers a payline game's MainApp under its type name (def.identity.mainAppTypeName).
+// Registers a payline game's MainApp under its type name (def.identity.mainAppTypeName),
+// with the view components the payline games' bundles use.
 void RegisterPaylineGame(Engine::ComponentRegistry& registry, const PaylineDef& def);
 
 } // namespace Tarvolim::Slots
