@@ -63,11 +63,6 @@ void CashierPopupBase::Show(const std::any&)
     Show();
 }
 
-void CashierPopupBase::Hide()
-{
-    View().SetActive(false);
-}
-
 void CashierPopupBase::SetMainPriority()
 {
     View().GetTransform().SetAsLastSibling();
@@ -188,11 +183,6 @@ void PurchaseTimePopup::Show()
 void PurchaseTimePopup::Show(const std::any&)
 {
     Show();
-}
-
-void PurchaseTimePopup::Hide()
-{
-    View().SetActive(false);
 }
 
 } // namespace Tarvolim::Ondrith

@@ -40,7 +40,6 @@ public:
     using SimplePopup::SimplePopup;
     using SimplePopup::Show;
     void Show(const std::any& data) override;
-    void Hide() override;
     void SetMainPriority() override;
 
     // The "all" key needs a win balance above 0, an amount key one at least that amount.
@@ -92,7 +91,6 @@ public:
     void Init() override;
     void Show() override;
     void Show(const std::any& data) override;
-    void Hide() override;
 };
 
 } // namespace Tarvolim::Ondrith

@@ -127,11 +127,6 @@ void InfoPopup::Show()
     View().SetActive(true);
 }
 
-void InfoPopup::Hide()
-{
-    View().SetActive(false);
-}
-
 void InfoPopup::OnConfirm()
 {
     _manager.HidePopup<InfoPopup>();
@@ -186,11 +181,6 @@ void GameInfoPopup::Show()
     RaiseView();
 }
 
-void GameInfoPopup::Hide()
-{
-    View().SetActive(false);
-}
-
 void GameInfoPopup::SetMainPriority()
 {
     View().GetTransform().SetAsLastSibling();
@@ -212,11 +202,6 @@ void BlockerPopup::Show()
 void BlockerPopup::Show(const std::any&)
 {
     Show();
-}
-
-void BlockerPopup::Hide()
-{
-    View().SetActive(false);
 }
 
 // ---- ScreenResolutionPopup ----

@@ -23,10 +23,12 @@ struct InformationPopupData {
     std::function<void()> ConfirmButtonAction;
 };
 
-// Base of the popups that have nothing to do per frame or at disposal.
+// Base of the popups that have nothing to do per frame or at disposal; hiding deactivates
+// the view unless the popup says otherwise.
 class SimplePopup : public ViewBase, public IUIPopup {
 public:
     using ViewBase::ViewBase;
+    void Hide() override { View().SetActive(false); }
     void Update() override {}
     void Dispose() override {}
     void SetMainPriority() override {}
@@ -64,7 +66,6 @@ public:
     void Init() override;
     void Show() override;
     void Show(const std::any& data) override;
-    void Hide() override;
 
 private:
     void OnConfirm();
@@ -82,7 +83,6 @@ public:
     void Init() override;
     void Show() override;
     void Show(const std::any& data) override;
-    void Hide() override;
     void SetMainPriority() override;
 
 private:
@@ -96,7 +96,6 @@ public:
     void Init() override;
     void Show() override;
     void Show(const std::any& data) override;
-    void Hide() override;
 };
 
 // The warning kept in front of every other front popup while the screen is too narrow.

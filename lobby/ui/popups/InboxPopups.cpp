@@ -118,11 +118,6 @@ void InboxPopup::Show(const std::any&)
     Show();
 }
 
-void InboxPopup::Hide()
-{
-    View().SetActive(false);
-}
-
 void InboxPopup::Fill()
 {
     for (auto& element : _messageElements) {

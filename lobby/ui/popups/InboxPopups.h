@@ -50,7 +50,6 @@ public:
     void Init() override;
     void Show() override;
     void Show(const std::any& data) override;
-    void Hide() override;
 
     const std::vector<std::unique_ptr<MessageElement>>& Elements() const { return _messageElements; }
 

@@ -187,11 +187,6 @@ void PhoneBonusPopup::Show(const std::any&)
     Show();
 }
 
-void PhoneBonusPopup::Hide()
-{
-    View().SetActive(false);
-}
-
 std::string PhoneBonusPopup::SelectedDialCode() const
 {
     const auto& options = _countryCodeDropdown->Options();
@@ -293,11 +288,6 @@ void RegistrationPopup::Show()
 void RegistrationPopup::Show(const std::any&)
 {
     Show();
-}
-
-void RegistrationPopup::Hide()
-{
-    View().SetActive(false);
 }
 
 void RegistrationPopup::SetMainPriority()

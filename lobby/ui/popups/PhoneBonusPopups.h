@@ -56,7 +56,6 @@ public:
     void Init() override;
     void Show() override;
     void Show(const std::any& data) override;
-    void Hide() override;
 
     const std::vector<CountryCodeModel>& CountryCodes() const { return _countryCodes; }
 
@@ -93,7 +92,6 @@ public:
     void Init() override;
     void Show() override;
     void Show(const std::any& data) override;
-    void Hide() override;
     void SetMainPriority() override;
 
 private:

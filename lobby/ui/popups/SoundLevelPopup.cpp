@@ -47,11 +47,6 @@ void ChangeSoundLevelPopup::Show(const std::any&)
     Show();
 }
 
-void ChangeSoundLevelPopup::Hide()
-{
-    View().SetActive(false);
-}
-
 void ChangeSoundLevelPopup::Update()
 {
     if (!View().ActiveInHierarchy() || _timeToClosePopup <= 0.0f) {

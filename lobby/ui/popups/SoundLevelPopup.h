@@ -26,7 +26,6 @@ public:
     void Init() override;
     void Show() override;
     void Show(const std::any& data) override;
-    void Hide() override;
     void Update() override;
     void SetMainPriority() override;
 
