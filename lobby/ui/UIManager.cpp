@@ -16,6 +16,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/Canvas.h"
@@ -25,20 +26,10 @@
 
 namespace Tarvolim::Ondrith {
 
-namespace {
-
-// lo when v < lo, else hi when v > hi, else v: a lower bound above hi wins.
-float Clamp(float v, float lo, float hi)
-{
-    if (v < lo) return lo;
-    if (v > hi) return hi;
-    return v;
-}
-
-} // namespace
-
+// A lower bound above the upper one wins (Mathf::Clamp tests the lower bound first).
 float CanvasMatchWeight(float width, float height)
 {
+    using Engine::Mathf::Clamp;
     const float a = width / height;
     float w = a > 2.0f ? 1.0f : 1.0f - Clamp(std::fabs(a / 1.3f * 0.64f), 0.0f, 1.0f);
     if (a > 1.8f) {
