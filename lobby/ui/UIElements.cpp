@@ -24,24 +24,39 @@ void PlayKeySound(SoundType type)
                                                 false, false);
 }
 
+const Engine::SceneObject& ViewTemplate(UIManager& manager, std::string_view path)
+{
+    const Engine::SceneObject* prototype = manager.GetEngine().GetResources().LoadTemplate(path);
+    if (!prototype) {
+        throw LobbyError("View template " + std::string(path) + " is missing");
+    }
+    return *prototype;
+}
+
+Engine::SceneObject& InstantiateView(UIManager& manager, std::string_view path, Engine::SceneObject& parent)
+{
+    const Engine::SceneObject& prototype = ViewTemplate(manager, path);
+    return manager.GetEngine().Scenes().Instantiate(prototype, &parent);
+}
+
+Engine::SceneObject& ViewChild(Engine::SceneObject& root, std::string_view path)
+{
+    Engine::Transform* child = root.GetTransform().Find(path);
+    if (!child) {
+        throw LobbyError("View " + root.Name() + " has no child " + std::string(path));
+    }
+    return child->GetSceneObject();
+}
+
 Engine::SceneObject& ViewBase::CreateView(std::string_view templatePath, Engine::SceneObject& canvas)
 {
-    Engine::Engine& engine = _manager.GetEngine();
-    const Engine::SceneObject* prototype = engine.GetResources().LoadTemplate(templatePath);
-    if (!prototype) {
-        throw LobbyError("View template " + std::string(templatePath) + " is missing");
-    }
-    _view = &engine.Scenes().Instantiate(*prototype, &canvas);
+    _view = &InstantiateView(_manager, templatePath, canvas);
     return *_view;
 }
 
 Engine::SceneObject& ViewBase::Child(std::string_view path) const
 {
-    Engine::Transform* child = _view->GetTransform().Find(path);
-    if (!child) {
-        throw LobbyError("View " + _view->Name() + " has no child " + std::string(path));
-    }
-    return child->GetSceneObject();
+    return ViewChild(*_view, path);
 }
 
 Engine::Button& ViewBase::ChildButton(std::string_view path) const

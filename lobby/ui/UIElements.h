@@ -20,6 +20,23 @@ class UIManager;
 // A key sound of the lobby: priority 128, volume 1, not looped.
 void PlayKeySound(SoundType type);
 
+// The built-in view template at `path`; a missing template is a broken build: it throws.
+const Engine::SceneObject& ViewTemplate(UIManager& manager, std::string_view path);
+// A new copy of the view template at `path` under `parent`; throws as ViewTemplate does.
+Engine::SceneObject& InstantiateView(UIManager& manager, std::string_view path, Engine::SceneObject& parent);
+// The child at `path` below `root`; a missing child throws (the template and the code disagree).
+Engine::SceneObject& ViewChild(Engine::SceneObject& root, std::string_view path);
+// The `T` of the child at `path` below `root`; a missing child or component throws.
+template <class T>
+T& ViewChildComponent(Engine::SceneObject& root, std::string_view path)
+{
+    T* component = ViewChild(root, path).GetComponent<T>();
+    if (!component) {
+        throw LobbyError("View child " + std::string(path) + " lacks a needed component");
+    }
+    return *component;
+}
+
 // A lobby page: created once by the UI manager, then only shown and hidden.
 class IUIElement {
 public:
@@ -62,11 +79,7 @@ protected:
     template <class T>
     T& ChildComponent(std::string_view path) const
     {
-        T* component = Child(path).GetComponent<T>();
-        if (!component) {
-            throw LobbyError("View child " + std::string(path) + " lacks a needed component");
-        }
-        return *component;
+        return ViewChildComponent<T>(*_view, path);
     }
     Engine::Button& ChildButton(std::string_view path) const;
     // Active and the last child of its canvas.

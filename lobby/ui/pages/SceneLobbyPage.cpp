@@ -13,7 +13,6 @@
 #include "lobby/ui/popups/GeneralPopups.h"
 
 #include "engine/app/Engine.h"
-#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -198,12 +197,7 @@ MiniGameMediumItem::MiniGameMediumItem(UIManager& manager, const MiniGameInfo& i
                                        MiniGamePage& page, int indexOnPage, bool firstPage)
     : _manager(manager), _info(info)
 {
-    const Engine::SceneObject* prototype =
-        manager.GetEngine().GetResources().LoadTemplate("Prefabs/UI/Elements/Element_LobbyGame");
-    if (!prototype) {
-        throw LobbyError("View template Prefabs/UI/Elements/Element_LobbyGame is missing");
-    }
-    _object = &manager.GetEngine().Scenes().Instantiate(*prototype, &page.Content());
+    _object = &InstantiateView(manager, "Prefabs/UI/Elements/Element_LobbyGame", page.Content());
     // Three columns on the first page (beside the jackpots), four on the others; three rows.
     const int columns = firstPage ? 3 : 4;
     const float left = firstPage ? 0.0f : -1.5f * TILE_WIDTH;

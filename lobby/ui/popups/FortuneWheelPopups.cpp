@@ -11,7 +11,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
-#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
@@ -64,25 +63,6 @@ void PlayWheelSound(SoundType type, float volume, bool loop = false, bool dropBa
 Engine::TweenFactory& Tweens(UIManager& manager)
 {
     return manager.GetEngine().Tweens();
-}
-
-Engine::Transform& ChildOf(Engine::Transform& parent, std::string_view path)
-{
-    Engine::Transform* child = parent.Find(path);
-    if (!child) {
-        throw LobbyError("View " + parent.GetSceneObject().Name() + " has no child " + std::string(path));
-    }
-    return *child;
-}
-
-template <class T>
-T& ComponentOf(Engine::Transform& parent, std::string_view path)
-{
-    T* component = ChildOf(parent, path).GetSceneObject().GetComponent<T>();
-    if (!component) {
-        throw LobbyError("View child " + std::string(path) + " lacks a needed component");
-    }
-    return *component;
 }
 
 } // namespace
@@ -154,12 +134,13 @@ Engine::Color SectorColor(int position)
 FortuneWheelPanel::FortuneWheelPanel(Engine::Transform& panel)
     : _selfObject(&panel.GetSceneObject()),
       _spinWheelButton(_selfObject->GetComponent<Engine::Button>()),
-      _animateSpinButton(&ComponentOf<AnimateWinValue>(panel, "Image_Mask/Image_Wheel")),
-      _animateParticles(&ComponentOf<AnimateWinValue>(panel, "Image_Mask/ParticleSystem_ButtonAnimation")),
-      _particleSystem(&ComponentOf<Engine::ParticleSystem>(panel, "Image_Mask/ParticleSystem_ButtonAnimation")),
-      _daylyEntryObject(&ChildOf(panel, "Text_DailyEntry").GetSceneObject()),
-      _leftTimeObject(&ChildOf(panel, "Image_DigitLine").GetSceneObject()),
-      _leftTimeText(&ComponentOf<Engine::Text>(panel, "Image_DigitLine/Text_Value"))
+      _animateSpinButton(&ViewChildComponent<AnimateWinValue>(*_selfObject, "Image_Mask/Image_Wheel")),
+      _animateParticles(&ViewChildComponent<AnimateWinValue>(*_selfObject, "Image_Mask/ParticleSystem_ButtonAnimation")),
+      _particleSystem(
+          &ViewChildComponent<Engine::ParticleSystem>(*_selfObject, "Image_Mask/ParticleSystem_ButtonAnimation")),
+      _daylyEntryObject(&ViewChild(*_selfObject, "Text_DailyEntry")),
+      _leftTimeObject(&ViewChild(*_selfObject, "Image_DigitLine")),
+      _leftTimeText(&ViewChildComponent<Engine::Text>(*_selfObject, "Image_DigitLine/Text_Value"))
 {
     if (!_spinWheelButton) {
         throw LobbyError("The wheel button " + _selfObject->Name() + " is not a button");
@@ -262,16 +243,13 @@ void FortuneWhellPopup::Init()
 
 void FortuneWhellPopup::BuildLabels()
 {
-    const Engine::SceneObject* labelTemplate = _manager.GetEngine().GetResources().LoadTemplate(LABEL_TEMPLATE);
-    if (!labelTemplate) {
-        throw LobbyError(std::string("View template ") + LABEL_TEMPLATE + " is missing");
-    }
+    const Engine::SceneObject& labelTemplate = ViewTemplate(_manager, LABEL_TEMPLATE);
     Engine::Transform& disc = _wheel->GetTransform();
     Engine::Vector3 rotation{0.0f, 0.0f, 0.0f};
     const float sectorAngle = static_cast<float>(360 / _wheelSections);
     for (int i = 0; i < _wheelSections; ++i) {
         disc.SetLocalEulerAngles(rotation);
-        auto element = std::make_unique<WheelElement>(_manager, *labelTemplate, _outherWheel->GetTransform());
+        auto element = std::make_unique<WheelElement>(_manager, labelTemplate, _outherWheel->GetTransform());
         element->Transform().SetParent(&disc, true);
         _wheelElements.push_back(std::move(element));
         rotation.z += sectorAngle;

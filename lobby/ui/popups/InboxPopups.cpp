@@ -5,7 +5,6 @@
 #include "lobby/ui/UIManager.h"
 
 #include "engine/app/Engine.h"
-#include "engine/assets/Resources.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
@@ -57,17 +56,8 @@ InboxPopup::MessageElement::MessageElement(UIManager& manager, const Notificatio
                                            Engine::SceneObject& parent)
     : Notification(notification)
 {
-    Engine::Engine& engine = manager.GetEngine();
-    const Engine::SceneObject* prototype = engine.GetResources().LoadTemplate(MESSAGE_ELEMENT_TEMPLATE);
-    if (!prototype) {
-        throw LobbyError(std::string("View template ") + MESSAGE_ELEMENT_TEMPLATE + " is missing");
-    }
-    _selfObject = &engine.Scenes().Instantiate(*prototype, &parent);
-    Engine::Transform* mark = _selfObject->GetTransform().Find("Image_New");
-    if (!mark) {
-        throw LobbyError("View " + _selfObject->Name() + " has no child Image_New");
-    }
-    _iconNewObject = &mark->GetSceneObject();
+    _selfObject = &InstantiateView(manager, MESSAGE_ELEMENT_TEMPLATE, parent);
+    _iconNewObject = &ViewChild(*_selfObject, "Image_New");
     TextAt(*_selfObject, "Text_Date").text = MessageDateText(Notification.created_at);
     TextAt(*_selfObject, "Text_Author").text = Notification.created_by_name;
     TextAt(*_selfObject, "Text_Message").text = Notification.message;
