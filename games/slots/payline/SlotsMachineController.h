@@ -297,6 +297,9 @@ public:
     void ResetLineSequence();
     void ShowCertainLines(int lineIndex, const SpinResultWinInfoItem& numsWin);
     void AddBonusesAsWinFrames();
+    // The next frame's set-up for symbol `number` drawn over `item`; the caller sets its column.
+    WinnerFrameItem::Setup NextFrameSetup(const SlotsItem& item, int number, Engine::Color border, int amount,
+                                          const Engine::SceneObject* frameTemplate);
     void FinishedSpinHandler();
     bool CheckFor5OfAKind();
     void OpenFirstWinPopup();

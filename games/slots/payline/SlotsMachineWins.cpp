@@ -308,24 +308,10 @@ void SlotsMachineController::ShowCertainLines(int lineIndex, const SpinResultWin
             indexes.push_back(frame->index);
             continue;
         }
-        ++_currentIndexFrame;
-        indexes.push_back(_currentIndexFrame);
-        WinnerFrameItem::Setup setup;
-        setup.parent = _parentOfWinnerItems ? &_parentOfWinnerItems->GetTransform() : nullptr;
-        setup.index = _currentIndexFrame;
+        WinnerFrameItem::Setup setup =
+            NextFrameSetup(*item, icon.num, colour, WholeEntries(numsWin.winValue), frameTemplate);
         setup.column = icon.col;
-        setup.number = icon.num;
-        setup.posNum = item->posNum;
-        setup.iconSprite = item->InitialSprite;
-        setup.position = item->selfTransform()->Position();
-        setup.borderColor = colour;
-        setup.layerIndex = item->number + 1;
-        setup.viewTemplate = frameTemplate;
-        if (auto it = AnimationFrames.find(item->number + 1); it != AnimationFrames.end()) setup.animationSprites = it->second;
-        setup.bonusGame = _slotsServer.IsBonusGame;
-        if (const LayerDataInfo* layer = GetLayerDataById(icon.num)) setup.animationType = layer->animationType;
-        setup.amount = WholeEntries(numsWin.winValue);
-        setup.iconScale = _scaleController.GetScale(icon.num);
+        indexes.push_back(setup.index);
         frameItems.push_back(std::make_unique<WinnerFrameItem>(*this, setup));
     }
     auto panel = std::make_unique<WinPanelItem>();
@@ -337,6 +323,27 @@ void SlotsMachineController::ShowCertainLines(int lineIndex, const SpinResultWin
     panel->_frames = std::move(indexes);
     panel->ChangeState(false);
     _winItems.push_back(std::move(panel));
+}
+
+WinnerFrameItem::Setup SlotsMachineController::NextFrameSetup(const SlotsItem& item, int number, Engine::Color border,
+                                                              int amount, const Engine::SceneObject* frameTemplate)
+{
+    WinnerFrameItem::Setup setup;
+    setup.parent = _parentOfWinnerItems ? &_parentOfWinnerItems->GetTransform() : nullptr;
+    setup.index = ++_currentIndexFrame;
+    setup.number = number;
+    setup.posNum = item.posNum;
+    setup.iconSprite = item.InitialSprite;
+    setup.position = item.selfTransform()->Position();
+    setup.borderColor = border;
+    setup.layerIndex = item.number + 1;
+    setup.viewTemplate = frameTemplate;
+    if (auto it = AnimationFrames.find(item.number + 1); it != AnimationFrames.end()) setup.animationSprites = it->second;
+    setup.bonusGame = _slotsServer.IsBonusGame;
+    if (const LayerDataInfo* layer = GetLayerDataById(number)) setup.animationType = layer->animationType;
+    setup.amount = amount;
+    setup.iconScale = _scaleController.GetScale(number);
+    return setup;
 }
 
 void SlotsMachineController::AddBonusesAsWinFrames()
@@ -354,23 +361,10 @@ void SlotsMachineController::AddBonusesAsWinFrames()
         Engine::Log::Error("{}: no bonus cell {} on reel {}", _context.def.identity.gameName, shell.pos, shell.col);
         return;
     }
-    ++_currentIndexFrame;
-    WinnerFrameItem::Setup setup;
-    setup.parent = _parentOfWinnerItems ? &_parentOfWinnerItems->GetTransform() : nullptr;
-    setup.index = _currentIndexFrame;
+    WinnerFrameItem::Setup setup = NextFrameSetup(
+        *item, _context.def.bonusSymbol, !line.empty() && line[0] ? line[0]->endColor : Engine::Color::White(), amount,
+        _context.assets.templateByPath ? _context.assets.templateByPath(FRAME_TEMPLATE) : nullptr);
     setup.column = -1;
-    setup.number = _context.def.bonusSymbol;
-    setup.posNum = item->posNum;
-    setup.iconSprite = item->InitialSprite;
-    setup.position = item->selfTransform()->Position();
-    setup.borderColor = !line.empty() && line[0] ? line[0]->endColor : Engine::Color::White();
-    setup.layerIndex = item->number + 1;
-    setup.viewTemplate = _context.assets.templateByPath ? _context.assets.templateByPath(FRAME_TEMPLATE) : nullptr;
-    if (auto it = AnimationFrames.find(item->number + 1); it != AnimationFrames.end()) setup.animationSprites = it->second;
-    setup.bonusGame = _slotsServer.IsBonusGame;
-    if (const LayerDataInfo* layer = GetLayerDataById(setup.number)) setup.animationType = layer->animationType;
-    setup.amount = amount;
-    setup.iconScale = _scaleController.GetScale(setup.number);
     auto frame = std::make_unique<WinnerFrameItem>(*this, setup);
     frame->isBonusElement = true;
     frame->SetElementState(false);
