@@ -124,7 +124,7 @@ void CustomPlayListGameButton::OnEndDrag(Engine::PointerEventData& data)
 
 MiniGamePage::MiniGamePage(UIManager& manager, Engine::SceneObject& firstPage)
     : _tweens(&Tweens(manager)),
-      _object(&firstPage), _content(&firstPage.GetTransform().Find("Content")->GetSceneObject()), _isFirstPage(true)
+      _object(&firstPage), _content(&ViewChild(firstPage, "Content")), _isFirstPage(true)
 {
 }
 
@@ -135,7 +135,7 @@ MiniGamePage::MiniGamePage(UIManager& manager, const Engine::SceneObject& pageTe
       _isFirstPage(false)
 {
     _object->SetActive(true);
-    _content = &_object->GetTransform().Find("Content")->GetSceneObject();
+    _content = &ViewChild(*_object, "Content");
 }
 
 void MiniGamePage::MoveRight(float delta, int count, bool isLast)
