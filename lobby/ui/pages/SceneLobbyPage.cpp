@@ -205,13 +205,9 @@ MiniGameMediumItem::MiniGameMediumItem(UIManager& manager, const MiniGameInfo& i
         {left + static_cast<float>(indexOnPage % columns) * TILE_WIDTH,
          TILE_HEIGHT - static_cast<float>(indexOnPage / columns) * TILE_HEIGHT, 0.0f});
 
-    auto child = [this](const char* path) -> Engine::SceneObject& {
-        Engine::Transform* t = _object->GetTransform().Find(path);
-        if (!t) throw LobbyError(std::string("Game tile has no child ") + path);
-        return t->GetSceneObject();
-    };
-    child("Text_AppName").GetComponent<Engine::Text>()->text = info.gameName;
-    child("Image_AppImage").GetComponent<Engine::Image>()->SetSprite(info.gameLogo);
+    auto child = [this](std::string_view path) -> Engine::SceneObject& { return ViewChild(*_object, path); };
+    ViewChildComponent<Engine::Text>(*_object, "Text_AppName").text = info.gameName;
+    ViewChildComponent<Engine::Image>(*_object, "Image_AppImage").SetSprite(info.gameLogo);
 
     auto* button = _object->GetComponent<CustomPlayListGameButton>();
     const auto& supported = GameClient::Get<IGamesManager>().SupportedGames();
