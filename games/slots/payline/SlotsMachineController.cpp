@@ -198,8 +198,7 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
             return;
         }
     }
-    const Engine::SceneObject* itemTemplate =
-        _context.assets.templateByPath ? _context.assets.templateByPath(ITEM_TEMPLATE) : nullptr;
+    const Engine::SceneObject* itemTemplate = _context.assets.Template(ITEM_TEMPLATE);
     if (!itemTemplate) {
         Engine::Log::Error("{}: no {}; the reels cannot be built", _context.def.identity.gameName, ITEM_TEMPLATE);
         return;

@@ -58,6 +58,12 @@ struct SlotsMachineAssets {
     // A text asset ("data/layersdata").
     std::function<std::optional<std::string>(std::string_view path)> textByPath;
 
+    // The view template at `path`; none when there is no lookup.
+    const Engine::SceneObject* Template(std::string_view path) const
+    {
+        return templateByPath ? templateByPath(path) : nullptr;
+    }
+
     // Lookups in a loaded data bundle; the loader must outlive the machine.
     static SlotsMachineAssets From(LoadObjectsController& loader);
 };

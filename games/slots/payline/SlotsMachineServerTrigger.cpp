@@ -80,8 +80,7 @@ void SlotsMachineController::CheckOnBonusGame()
     _isStartingFreeSpins = true;
     PlaySound("HotFreeSpins_Voice");
     ResetShells();
-    const Engine::SceneObject* view =
-        _context.assets.templateByPath ? _context.assets.templateByPath(SHELL_TEMPLATE) : nullptr;
+    const Engine::SceneObject* view = _context.assets.Template(SHELL_TEMPLATE);
     if (_lastSpinResult && _lastSpinResult->shellInfo.size() >= 2) {
         for (const SpinResultWinItem& shell : _lastSpinResult->shellInfo) {
             SlotsItem* item = GetNearestSlotItemById(shell.col, shell.pos);

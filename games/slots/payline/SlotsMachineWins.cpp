@@ -295,8 +295,7 @@ void SlotsMachineController::ShowCertainLines(int lineIndex, const SpinResultWin
     }
     const std::size_t li = static_cast<std::size_t>(lineIndex);
     const Engine::Color colour = line[li] ? line[li]->endColor : Engine::Color::White();
-    const Engine::SceneObject* frameTemplate =
-        _context.assets.templateByPath ? _context.assets.templateByPath(FRAME_TEMPLATE) : nullptr;
+    const Engine::SceneObject* frameTemplate = _context.assets.Template(FRAME_TEMPLATE);
     std::vector<int> indexes;
     for (const SpinResultWinItem& icon : numsWin.winnersIcons) {
         SlotsItem* item = GetNearestSlotItemById(icon.col, icon.pos);
@@ -363,7 +362,7 @@ void SlotsMachineController::AddBonusesAsWinFrames()
     }
     WinnerFrameItem::Setup setup = NextFrameSetup(
         *item, _context.def.bonusSymbol, !line.empty() && line[0] ? line[0]->endColor : Engine::Color::White(), amount,
-        _context.assets.templateByPath ? _context.assets.templateByPath(FRAME_TEMPLATE) : nullptr);
+        _context.assets.Template(FRAME_TEMPLATE));
     setup.column = -1;
     auto frame = std::make_unique<WinnerFrameItem>(*this, setup);
     frame->isBonusElement = true;
