@@ -78,13 +78,9 @@ std::string LoginTime(int hour, int minute, int second)
 
 // ---- JackpotViewItem ----
 
-JackpotViewItem::JackpotViewItem(Engine::SceneObject& item) : _text(nullptr)
+JackpotViewItem::JackpotViewItem(Engine::SceneObject& item)
+    : _text(&ViewChildComponent<Engine::Text>(item, "Text_CommPrize"))
 {
-    Engine::Transform* text = item.GetTransform().Find("Text_CommPrize");
-    _text = text ? text->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
-    if (!_text) {
-        throw LobbyError("Jackpot item " + item.Name() + " has no Text_CommPrize");
-    }
 }
 
 void JackpotViewItem::UpdateCurrentValue(double value)

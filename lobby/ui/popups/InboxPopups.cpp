@@ -25,16 +25,6 @@ constexpr const char* MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr const char* MESSAGE_ELEMENT_TEMPLATE = "Prefabs/UI/Elements/Item_Message";
 
-Engine::Text& TextAt(Engine::SceneObject& root, std::string_view path)
-{
-    Engine::Transform* child = root.GetTransform().Find(path);
-    Engine::Text* text = child ? child->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
-    if (!text) {
-        throw LobbyError("View " + root.Name() + " has no text " + std::string(path));
-    }
-    return *text;
-}
-
 } // namespace
 
 std::string MessageDateText(const Helpers::LocalDateTime& date)
@@ -58,9 +48,9 @@ InboxPopup::MessageElement::MessageElement(UIManager& manager, const Notificatio
 {
     _selfObject = &InstantiateView(manager, MESSAGE_ELEMENT_TEMPLATE, parent);
     _iconNewObject = &ViewChild(*_selfObject, "Image_New");
-    TextAt(*_selfObject, "Text_Date").text = MessageDateText(Notification.created_at);
-    TextAt(*_selfObject, "Text_Author").text = Notification.created_by_name;
-    TextAt(*_selfObject, "Text_Message").text = Notification.message;
+    ViewChildComponent<Engine::Text>(*_selfObject, "Text_Date").text = MessageDateText(Notification.created_at);
+    ViewChildComponent<Engine::Text>(*_selfObject, "Text_Author").text = Notification.created_by_name;
+    ViewChildComponent<Engine::Text>(*_selfObject, "Text_Message").text = Notification.message;
     if (auto* button = _selfObject->GetComponent<Engine::Button>()) {
         button->onClick.Add([this] { MessageElementSelectedEvent.Raise(*this); });
     }
