@@ -1,3 +1,5 @@
+#include "lobby/core/models/WireModels.h"
+
 #include "engine/crypto/Crypto.h"
 #include "engine/json/Json.h"
 #include "engine/storage/Preferences.h"
@@ -8,51 +10,23 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace {
 
-enum class MessageType { message = 0, marquee = 1 };
-
-struct NotificationModel {
-    int id = 0;
-    int created_by = 0;
-    std::string created_by_name;
-    std::int64_t created_at = 0;
-    std::string message;
-    MessageType type = MessageType::message;
-
-    template <class F>
-    void JsonFields(F& f)
-    {
-        f("id", id);
-        f("created_by", created_by);
-        f("created_by_name", created_by_name);
-        f("created_at", created_at);
-        f("message", message);
-        f("type", type);
-    }
-};
-
-struct MessagesAnswer {
-    std::string status;
-    std::vector<NotificationModel> result;
-
-    template <class F>
-    void JsonFields(F& f)
-    {
-        f("status", status);
-        f("result", result);
-    }
-};
+using MessageType = Tarvolim::Ondrith::Common::Enumerators::MessageType;
+using Tarvolim::Ondrith::Wire::MessagesRequestResponseData;
+using Tarvolim::Ondrith::Wire::NotificationModelData;
 
 std::string MessagesText(int count)
 {
-    MessagesAnswer answer{"ok", {}};
+    std::vector<NotificationModelData> messages;
     for (int i = 0; i < count; ++i) {
-        answer.result.push_back({i, 3, "Operator", 1700000000 + i, fmt::format("<b>Bonus</b> number {}", i),
-                                 i % 4 == 0 ? MessageType::marquee : MessageType::message});
+        messages.push_back({i, 3, "Operator", 1700000000 + i, fmt::format("<b>Bonus</b> number {}", i),
+                            i % 4 == 0 ? MessageType::marquee : MessageType::message});
     }
-    return Engine::Json::Write(answer);
+    return Engine::Json::Write(MessagesRequestResponseData{"ok", std::move(messages)});
 }
 
 // An inbox answer as the servers send it, read with case-insensitive keys.
@@ -60,7 +34,7 @@ void ReadMessagesAnswer(benchmark::State& state)
 {
     const std::string text = MessagesText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto answer = Engine::Json::Read<MessagesAnswer>(text);
+        auto answer = Engine::Json::Read<MessagesRequestResponseData>(text);
         benchmark::DoNotOptimize(answer.Ok());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
