@@ -247,7 +247,6 @@ private:
             }
         }
         if (serverFreeSpins) FlagFreeSpins(spin, p.userId);
-        if (_game.afterSpin) _game.afterSpin(spin);
 
         // The bet outcome shows the stake taken; the spin result also the win, which the
         // game shows when the reels stop.

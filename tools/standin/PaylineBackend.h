@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,7 +32,7 @@ struct PaylineSpin {
     std::vector<PaylineWinLine> winLines;
     std::vector<PaylineCell> shells;  // the bonus symbols in view, reel by reel, bottom row first
     int isBonusGame = 0;
-    double reward = 0.0;  // entries: the lines' sum plus what a hook adds
+    double reward = 0.0;  // entries: the lines' sum plus any scatter pay
     // The request's fields the spin was played with.
     int betIndex = 0;
     int multiplier = 1;
@@ -41,7 +40,7 @@ struct PaylineSpin {
 };
 
 // Everything that makes one payline game's backend that game: its route, its reel strips,
-// lines and pay table. A family or game that behaves differently adds a hook.
+// lines and pay table, and for server-flagged free spins their tables.
 struct PaylineGameData {
     std::string route;           // "backend_1"
     std::string gameUniqueCode;  // the request's game_unique_code
@@ -55,9 +54,6 @@ struct PaylineGameData {
     std::vector<int> multipliers;  // pay-table multiplier by bet index
     std::vector<int> wildSymbols;  // stand in for any symbol but the bonus symbol
     int bonusSymbol = -1;
-    // Called after the lines and shells are computed, under the state lock; may change the
-    // bonus flag, the shells or the reward.
-    std::function<void(PaylineSpin&)> afterSpin;
 
     // Server-flagged free spins, when not empty: (bonus symbols in view, free spins granted).
     // A spin whose count is in the table carries the bonus flag and grants those spins; the
