@@ -164,6 +164,10 @@ bool Configure(Transfer& t, const std::string& caFile)
             t.headerList = curl_slist_append(t.headerList, "Content-Type:");
         }
         t.headerList = curl_slist_append(t.headerList, "Expect:");
+        // libcurl sends a request again, unasked, when a reused connection dies before any
+        // answer; the server may have acted on the first copy (a second stake for one bet).
+        // A request that is not safe to repeat therefore never goes over a reused connection.
+        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
         break;
     }
     if (t.headerList) {
