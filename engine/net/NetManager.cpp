@@ -102,6 +102,23 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
     return 0;
 }
 
+bool IsHttps(std::string_view url)
+{
+    constexpr std::string_view HTTPS = "https://";
+    return url.size() >= HTTPS.size() && EqualsIgnoreCase(url.substr(0, HTTPS.size()), HTTPS);
+}
+
+const char* MethodName(HttpMethod method)
+{
+    switch (method) {
+    case HttpMethod::Get: return "GET";
+    case HttpMethod::Post: return "POST";
+    case HttpMethod::Put: return "PUT";
+    case HttpMethod::Head: return "HEAD";
+    }
+    return "request";
+}
+
 // Prepares an easy handle for `t`; false (with t->error set) when curl refuses the request.
 bool Configure(Transfer& t, const std::string& caFile)
 {
@@ -116,8 +133,12 @@ bool Configure(Transfer& t, const std::string& caFile)
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    // A redirect never leaves https, and a request with a body is never sent on to wherever
+    // an answer points (it would carry the body, a password or an access code, there); its
+    // redirect ends it as a failure (see Finish).
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(r.url) ? "https" : "http,https");
+    const bool hasBody = r.method == HttpMethod::Post || r.method == HttpMethod::Put;
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, hasBody ? 0L : 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -186,9 +207,24 @@ void Finish(Transfer& t, CURLcode code)
 {
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.responseCode);
     t.done = true;
-    if (code != CURLE_OK) {
+    char* location = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+    long redirects = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && redirects > 0) {
+        char* target = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &target);
+        t.networkError = true;
+        t.error = "Redirect to '" + std::string(target ? target : "") + "' refused: " +
+                  (IsHttps(t.request.url) ? "it leaves https" : "not an http or https address");
+    } else if (code != CURLE_OK) {
         t.networkError = true;
         t.error = t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
+    } else if (location && t.responseCode >= 300 && t.responseCode < 400) {
+        // Only a request with a body stops at a redirect; its answer is not the one asked for.
+        t.networkError = true;
+        t.error = "Redirect to '" + std::string(location) + "' not followed: a " + MethodName(t.request.method) +
+                  " is never sent on";
     } else if (t.responseCode >= 400) {
         t.error = !t.statusLine.empty() ? t.statusLine : "HTTP/1.1 " + std::to_string(t.responseCode);
     }

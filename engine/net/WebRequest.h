@@ -61,9 +61,11 @@ public:
     // The HTTP status of the answer; 0 when no status came.
     long ResponseCode() const;
     // Empty while running and after success. Set on transport errors ("Timeout was reached",
-    // a dropped connection, abort) and on statuses of 400 and above ("HTTP/1.1 404 Not Found").
+    // a dropped connection, abort, a refused redirect) and on statuses of 400 and above
+    // ("HTTP/1.1 404 Not Found").
     const std::string& Error() const;
-    // A transport error: no complete answer came.
+    // A transport error: no complete answer came. A redirect from https to http, and any
+    // redirect of a POST or PUT (never sent on), end the request this way.
     bool IsNetworkError() const;
     // An answer whose status is 400 or above; its body stays readable.
     bool IsHttpError() const;
