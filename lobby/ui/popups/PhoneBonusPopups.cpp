@@ -2,6 +2,7 @@
 
 #include "lobby/core/helpers/InternalTools.h"
 #include "lobby/core/network/Requests.h"
+#include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/ILoadObjectsManager.h"
 #include "lobby/core/services/INetworkManager.h"
@@ -317,7 +318,7 @@ void RegistrationPopup::OnSend()
     _closeButton->SetInteractable(false);
 
     const LobbyEnvironment* environment = _manager.Context().environment;
-    const std::string url = environment ? environment->registrationUrl : std::string();
+    const std::string url = ServerConfiguration::ToHttps(environment ? environment->registrationUrl : std::string());
     const std::string key = environment ? environment->registrationValidationKey : std::string();
     if (url.empty()) {
         Engine::Log::Error("RegistrationPopup: no registration form is configured");
