@@ -202,3 +202,38 @@ TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTo
     ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && Game(TYPE) == nullptr; }))
         << TraceText();
 }
+
+TEST_F(SlotGameTest, AJackpotOfALevelTheLobbyDoesNotShowIsIgnoredAndTheNextSpinGoes)
+{
+    ServeIrrikOzorBundles();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Slots::GameController* opened = OpenGame("1", "Tarvolim.IrrikOzor.MainApp");
+    ASSERT_NE(opened, nullptr) << TraceText();
+    Slots::SlotsMachineController& machine = *opened->GetSlotsMachineController();
+    standin.server->State().With([&](Standin::StateData& d) {
+        Standin::ScriptedSpin won;
+        won.stops = {0, 0, 0, 0, 0};
+        won.jackpotWon = Standin::Jackpot{9, 1'000'000'000'000};
+        d.scriptedSpins["backend_1"].push_back(won);
+        Standin::ScriptedSpin plain;
+        plain.stops = {0, 0, 0, 0, 0};
+        d.scriptedSpins["backend_1"].push_back(plain);
+    });
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    const std::string spin = "tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin\n";
+    ran = Run(spin);
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
+    ran = Run("expect-no-popup JackpotResultPopup\n");
+    EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+    // The spin's presentation ends without a popup to close: the spin key works again.
+    for (int i = 0; i < 30 && earned.size() < 2; ++i) {
+        (void)Run(spin);
+        FramesUntil([&] { return earned.size() >= 2; }, 60);
+    }
+    EXPECT_EQ(earned.size(), 2u) << TraceText();
+}

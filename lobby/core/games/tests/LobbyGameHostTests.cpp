@@ -447,17 +447,6 @@ TEST_F(LobbyGameHostTest, ReportsReachTheLobby)
         EXPECT_TRUE(capture.Contains("GameLoadingProgress"));
     }
 
-    calls = {};
-    GameHolderTool::ThrowGameActionEvent(EventType::Jackpot, Payload{2, 1500.0});
-    EXPECT_EQ(calls.log, (std::vector<std::string>{"hide JackpotResultPopup", "draw JackpotResultPopup"}));
-    EXPECT_EQ(std::any_cast<Payload>(calls.data.at(0)), (Payload{2, 1500.0}));
-    calls = {};
-    {
-        Engine::LogCapture capture;
-        GameHolderTool::ThrowGameActionEvent(EventType::Jackpot, Payload{2, 1500});
-    }
-    EXPECT_TRUE(calls.log.empty());
-
     // Notices travel the other way only.
     const int before = appState.changes;
     GameHolderTool::ThrowGameActionEvent(EventType::PurchaseSuccess);
@@ -480,6 +469,43 @@ TEST_F(LobbyGameHostTest, ReportsReachTheLobby)
     EXPECT_FALSE(player.loggedIn);
     EXPECT_EQ(appState.state, AppState::LOG_IN);
     EXPECT_EQ(calls.log, std::vector<std::string>{"hide LoadingPopup"});
+}
+
+TEST_F(LobbyGameHostTest, AJackpotWinIsShownOnlyForTheLobbysFourLevelsAndNeverLeavesTheGameWaiting)
+{
+    struct Case {
+        const char* name;
+        Payload payload;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"level 1", Payload{1, 100.0}, true},
+        {"level 4", Payload{4, 1500.0}, true},
+        {"level 0", Payload{0, 100.0}, false},
+        {"level 5", Payload{5, 100.0}, false},
+        {"level 9 and a huge amount", Payload{9, 1e12}, false},
+        {"a negative level", Payload{-1, 100.0}, false},
+        {"an amount that is no double", Payload{2, 1500}, false},
+        {"no amount", Payload{2}, false},
+    };
+    std::vector<EventType> toGame;
+    Engine::ScopedConnection heard = GameHolderTool::GameActionEvent().Connect([&](EventType e) { toGame.push_back(e); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls = {};
+        toGame.clear();
+        Engine::LogCapture capture;
+        GameHolderTool::ThrowGameActionEvent(EventType::Jackpot, c.payload);
+        if (c.shown) {
+            EXPECT_EQ(calls.log, (std::vector<std::string>{"hide JackpotResultPopup", "draw JackpotResultPopup"}));
+            EXPECT_EQ(std::any_cast<Payload>(calls.data.at(0)), c.payload);
+            EXPECT_TRUE(toGame.empty()) << "the game goes on when the player presses OK";
+        } else {
+            EXPECT_TRUE(calls.log.empty());
+            EXPECT_EQ(toGame, std::vector<EventType>{EventType::JackpotPopupClosed});
+            EXPECT_TRUE(capture.Contains("Jackpot", Engine::LogLevel::Error));
+        }
+    }
 }
 
 TEST_F(LobbyGameHostTest, LaunchFitAndReturn)
