@@ -384,6 +384,31 @@ TEST_F(SignInTest, NoTokenAccessCodeOrPasswordIsLogged)
     }
 }
 
+TEST_F(SignInTest, AMalformedLoginAnswerIsLoggedByTheErrorsPlaceNotByItsText)
+{
+    // Answers of status 200 that carry a token and go wrong around it.
+    const std::string token = "eyJhbGciOiJIUzI1NiJ9.c2VjcmV0";
+    const std::string answers[] = {
+        R"({"status":"ok","result":{"JWT":")" + token,
+        R"({"status":"ok","result":{"JWT":")" + token + R"("x}})",
+        R"({"status":"ok","result":{"JWT":)" + token + "}}",
+        R"({"status":"ok","result":{"JWT":"a","user_id":")" + token + R"("}})",
+    };
+    Start();
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer);
+        Engine::LogCapture log;
+        Standin::Fault fault = MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/login", 200);
+        fault.body = answer;
+        standin->Faults().Add(fault);
+        Player().LoginUser(ADA);
+        Settle();
+        EXPECT_FALSE(Player().IsPlayerLoggined());
+        EXPECT_NE(log.Text().find("/login: the answer could not be read: "), std::string::npos) << log.Text();
+        EXPECT_EQ(log.Text().find("eyJ"), std::string::npos) << log.Text();
+    }
+}
+
 // The balance service alone, with the player service's fake: the wheel's cool-down.
 class WheelCooldownTest : public LobbyFixture {
 protected:
