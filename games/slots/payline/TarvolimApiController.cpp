@@ -222,16 +222,26 @@ void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
         if (callback) callback(false);
         return;
     }
+    bool refreshSent = false;
     if (bet.jackpot_won_resp && bet.jackpot_won_resp->value > 0) {
         GameHolderTool::ThrowGameActionEvent(EventType::Jackpot,
                                              Payload{std::int32_t{bet.jackpot_won_resp->level}, bet.jackpot_won_resp->value});
         OnNeedTotalWinUpdate.Raise();
         _machine->SetJackpotResultOpen();
         UpdateUserInfo();
+        refreshSent = true;
     }
     if (callback) callback(true);
     if (!_machine->FreeSpin()) {
-        _money->SetMoney(bet.balance, bet.win_balance);
+        if (bet.balance && bet.win_balance && *bet.balance >= 0.0 && *bet.win_balance >= 0.0) {
+            _money->SetMoney(*bet.balance, *bet.win_balance);
+        } else {
+            // Read as 0 it would leave the player unable to spin while the server holds the money.
+            Engine::Log::Warning("{}: the bet answer has no usable balances; the last known ones stay and the "
+                                 "balances are asked for again",
+                                 _def.identity.gameName);
+            if (!refreshSent) UpdateUserInfo();
+        }
     }
     GameHolderTool::SetDataByType(DataType::UpdateJackpot,
                                   Payload{bet.jackpot_activation_time, bet.current_time,

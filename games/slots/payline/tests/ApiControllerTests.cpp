@@ -164,6 +164,46 @@ TEST(ApiController, BetAnswerAppliesBalanceOutsideFreeSpinsAndDeliversTheResultA
     }
 }
 
+TEST(ApiController, ABetAnswerWithoutUsableBalancesKeepsTheLastKnownOnesAndAsksForThemAgain)
+{
+    // The bet record as it sits inside the answer, without the status and times.
+    struct Case { const char* name; const char* balances; };
+    const Case cases[] = {
+        {"no balance", R"(\"win_balance\":3)"},
+        {"no win balance", R"(\"balance\":480)"},
+        {"null balance", R"(\"balance\":null,\"win_balance\":3)"},
+        {"negative balance", R"(\"balance\":-20,\"win_balance\":3)"},
+        {"negative win balance", R"(\"balance\":480,\"win_balance\":-0.5)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::LogCapture log;
+        Fixture f;
+        f.Start();
+        int changes = 0;
+        f.money.OnMoneyOwnChanged.Add([&](double, double) { ++changes; });
+        std::vector<bool> callbacks;
+        f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+        const std::string answer = std::string(R"({"matrixJson":")") + RESULT +
+                                   R"(","betJson":"{\"status\":true,)" + c.balances +
+                                   R"(,\"jackpot_activation_time\":1700000100,\"current_time\":1700000000}"})";
+        f.transport.Answer(3, answer);
+        EXPECT_EQ(callbacks, std::vector<bool>{true});  // the bet went through
+        EXPECT_EQ(changes, 0);
+        EXPECT_DOUBLE_EQ(f.money.Money(), 500);
+        EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 2);
+        ASSERT_EQ(f.transport.sent.size(), 5u);
+        EXPECT_EQ(f.transport.TypeOf(4), "userInfo");
+        EXPECT_TRUE(log.Contains("no usable balances", Engine::LogLevel::Warning)) << log.Text();
+        f.transport.Answer(4, R"({"user":{"balance":480,"win_balance":3}})");
+        EXPECT_DOUBLE_EQ(f.money.Money(), 480);
+        EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 3);
+        // The spin itself goes on with its result.
+        for (int i = 0; i < 3; ++i) f.api.UpdateParses();
+        EXPECT_EQ(f.machine.results.size(), 1u);
+    }
+}
+
 TEST(ApiController, AnAcceptedBetLeavingLessThanTheStakeIsASuccessInBothFamilies)
 {
     for (const PaylineDef& def : {TestDef(), FamilyADefaults()}) {
