@@ -140,11 +140,6 @@ void GameInterfacePage::Bind(const Engine::Ref<Engine::Button>& button, std::fun
 
 bool GameInterfacePage::IsBonusGame() const { return _c.machine->Server().IsBonusGame; }
 
-bool GameInterfacePage::SpinButtonLockedByBonusFlag() const
-{
-    return IsBonusGame() && _c.machine->Def().bonusFlagLocksSpinButton;
-}
-
 bool GameInterfacePage::InFreeSpinRound() const
 {
     return _c.machine->FreeSpinsLeft() >= _c.machine->Def().hudRoundFromFreeSpinsLeft;
@@ -521,7 +516,7 @@ void GameInterfacePage::SlotsMachineControllerOnSpinDone(double earned)
         _prevWinValue = static_cast<float>(machine.AccumulatedMoney());
         _prevTotalWin = TotalWinMoney();
     }
-    SetInteractable(_startSpinButton, !machine.IsStartingFreeSpins() && !SpinButtonLockedByBonusFlag());
+    SetInteractable(_startSpinButton, !machine.IsStartingFreeSpins() && machine.SpinMayStart());
 }
 
 void GameInterfacePage::OnSpinRunEventHandler()
@@ -566,7 +561,7 @@ void GameInterfacePage::SetSettingsMenuState(bool open)
 void GameInterfacePage::OnSpinClickHandler()
 {
     SlotsMachineController& machine = *_c.machine;
-    if (SpinButtonLockedByBonusFlag()) {
+    if (!machine.SpinMayStart()) {
         Engine::Log::Info("{}", BONUS_GAME_NO_INTERRUPT);
         return;
     }

@@ -147,8 +147,6 @@ private:
     bool IsBonusGame() const;
     // A free-spin round is on as far as the HUD goes (see PaylineDef::hudRoundFromFreeSpinsLeft).
     bool InFreeSpinRound() const;
-    // The bonus flag is raised and locks the spin button (see PaylineDef::bonusFlagLocksSpinButton).
-    bool SpinButtonLockedByBonusFlag() const;
     float TotalWinMoney() const;
 
     GameInterfaceContext _c;

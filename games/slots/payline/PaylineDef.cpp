@@ -12,7 +12,8 @@ PaylineDef FamilyBDefaults()
     def.cellHeight = 1.6f;
     def.lineCount = 20;
     def.bonusSymbol = 10;
-    def.wildSymbols = {9};
+    def.losingResultAvoids = {9};
+    def.winVoiceSkips = {9};
     def.blockCount = 2;
     def.timeoutBetResponse = 30.0f;
     def.requestTimeout = 30.0f;
@@ -33,8 +34,10 @@ PaylineDef FamilyADefaults()
     def.symbolCount = 13;
     def.cellHeight = 1.65f;
     def.bonusSymbol = 12;
-    // The first wild is also the one the local losing result keeps out of view.
-    def.wildSymbols = {11, 10};
+    // Of the two wilds (11 and 10) only the first is kept out of the local losing result and
+    // passed over by the win voice.
+    def.losingResultAvoids = {11};
+    def.winVoiceSkips = {11};
     def.scaleSymbolsById = false;
     def.symbolScale.clear();
 
@@ -62,6 +65,8 @@ PaylineDef FamilyADefaults()
     def.lineBlinkInterval = 1.0f;
     def.pauseAfterLastBlinkStep = true;
     def.jackpotWinStopsAutospin = true;
+    def.winFrameLook = WinFrameLook::FrameAnimation;
+    def.infoPopupHidesMachine = false;
     def.hudRoundFromFreeSpinsLeft = 1;
     def.bonusFlagLocksSpinButton = false;
     for (int k = 1; k <= 4; ++k) {

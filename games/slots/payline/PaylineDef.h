@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -44,6 +45,9 @@ enum class ReelStopStyle { CopyZeroBounce, PerBlockPunch };
 // BonusFirst: before them.
 enum class BonusPanelOrder { LinesThenBonus, BonusFirst };
 
+// How a win frame is drawn (see PaylineDef::winFrameLook).
+enum class WinFrameLook { BorderOnly, FrameAnimation };
+
 // The punch of a stopping reel's strip container: direction (0, directionY, 0) and time, so
 // it reaches directionY × time below its rest and comes back.
 struct ReelPunch {
@@ -65,7 +69,10 @@ struct PaylineDef {
     float cellHeight = 1.6f;
     int lineCount = 20;
     int bonusSymbol = 10;
-    std::vector<int> wildSymbols{9};
+    // Symbols besides the bonus symbol that the local losing result keeps out of view.
+    std::vector<int> losingResultAvoids{9};
+    // Symbols the per-symbol win voice passes over when it picks a line's last paying symbol.
+    std::vector<int> winVoiceSkips{9};
 
     // Strip copies per reel.
     int blockCount = 2;
@@ -84,13 +91,14 @@ struct PaylineDef {
     // ServerFlag: seconds between the announcement and the round's first spin.
     float freeSpinAnnouncementDelay = 4.0f;
 
-    // False: symbols keep the item template's scale and `symbolScale` is not used.
+    // False: symbols and win-frame icons keep their templates' scale and `symbolScale` is not used.
     bool scaleSymbolsById = true;
 
     // Highest bet index the bet buttons reach before wrapping to 0 (and lowering starts from);
     // negative: the last index of the server's bet list.
     int maxBetIndex = 9;
-    // The bet level shown for a bet index, the table repeating past its end; empty: no levels.
+    // The bet level shown for a bet index; an index past the table's end shows its last level
+    // (a higher bet never shows a lower level). Empty: no levels.
     std::vector<int> betLevels;
 
     ReelStopStyle reelStopStyle = ReelStopStyle::CopyZeroBounce;
@@ -115,6 +123,13 @@ struct PaylineDef {
     bool pauseAfterLastBlinkStep = false;
     // A jackpot win in a bet answer switches autospin off.
     bool jackpotWinStopsAutospin = false;
+    // How a win frame shows. BorderOnly: a blink shows and hides the border and the icon group;
+    // switched off, the frame stays in view. FrameAnimation: the border blinks over the
+    // symbol's own animation, played at `winFrameFramesPerSecond`; switched off, the frame hides.
+    WinFrameLook winFrameLook = WinFrameLook::BorderOnly;
+    float winFrameFramesPerSecond = 12.0f;
+    // The game-info popup hides the whole machine while it is shown.
+    bool infoPopupHidesMachine = true;
 
     // The HUD counts a free-spin round as running from this many free spins left on: autospin is
     // locked, an autospin press leaves the flag alone and a win counts on from the previous one.
@@ -160,7 +175,7 @@ struct PaylineDef {
     int BetLevel(int betIndex) const
     {
         if (betLevels.empty() || betIndex < 0) return 0;
-        return betLevels[static_cast<std::size_t>(betIndex) % betLevels.size()];
+        return betLevels[std::min(static_cast<std::size_t>(betIndex), betLevels.size() - 1)];
     }
     // "<route>" as the script path the requests go to.
     std::string BackendPath() const { return "/krelvanti/backend/" + identity.backendRoute + "/api-backend.php"; }

@@ -72,9 +72,9 @@ bool CountsBonus(const std::array<int, 3>& window, int bonusSymbol)
 // ---- SlotsItem
 
 SlotsItem::SlotsItem(const Engine::SceneObject* viewTemplate, Engine::Transform& container, Engine::SpritePtr sprite,
-                     int number_, int posNum_, Engine::Vector3 scale, float cellHeight,
+                     int number_, int posNum_, std::optional<Engine::Vector3> scale, float cellHeight,
                      Engine::TweenManager& tweens)
-    : number(number_), posNum(posNum_), InitialSprite(sprite), _tweens(&tweens), _initialScale(scale)
+    : number(number_), posNum(posNum_), InitialSprite(sprite), _tweens(&tweens)
 {
     Engine::SceneObject& parent = container.GetSceneObject();
     Engine::SceneObject* object = nullptr;
@@ -94,7 +94,8 @@ SlotsItem::SlotsItem(const Engine::SceneObject* viewTemplate, Engine::Transform&
     if (auto* animator = object->GetComponent<Engine::Animator>()) {
         animator->SetEnabled(number == 10);
     }
-    transform.SetLocalScale(scale);
+    if (scale) transform.SetLocalScale(*scale);
+    _initialScale = transform.LocalScale();
 }
 
 SlotsItem::~SlotsItem() { KillTweens(); }
@@ -320,10 +321,11 @@ void ColumnItem::OnColumnMoveEndedEventHandler()
 
 // ---- SlotsScaleController
 
-Engine::Vector3 SlotsScaleController::GetScale(int index) const
+std::optional<Engine::Vector3> SlotsScaleController::GetScale(int index) const
 {
+    if (!_def->scaleSymbolsById) return std::nullopt;
     const float s = _def->SymbolScale(index);
-    return {s, s, s};
+    return Engine::Vector3{s, s, s};
 }
 
 } // namespace Tarvolim::Slots

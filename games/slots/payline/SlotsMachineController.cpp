@@ -365,6 +365,11 @@ bool SlotsMachineController::Run(bool isAllColumns)
         Engine::Log::Warning("{}: a spin is already running", _context.def.identity.gameName);
         return true;
     }
+    if (ServerTrigger() && FreeSpinRoundPending()) {
+        Engine::Log::Info("{}: the free-spin round is about to start; no spin starts before it",
+                          _context.def.identity.gameName);
+        return false;
+    }
     Engine::Log::Info("RUN! Time = {}, bonus: {}, free spins: {}",
                       LocalDateTime(_context.engine->WallClock().NowUnixMilliseconds()),
                       Bool(_slotsServer.IsBonusGame), _freeSpinsLeft);
@@ -441,6 +446,12 @@ bool SlotsMachineController::Run(bool isAllColumns)
     if (!connectionStatus) return true;
     if (!RespinRunning()) SendBetRequest();
     return true;
+}
+
+bool SlotsMachineController::SpinMayStart() const
+{
+    if (ServerTrigger()) return !FreeSpinRoundPending();
+    return !(_slotsServer.IsBonusGame && _context.def.bonusFlagLocksSpinButton);
 }
 
 void SlotsMachineController::StartWatchdog()
@@ -717,17 +728,7 @@ SpinResultData SlotsMachineController::GetLosingMatrix() const
 {
     Player player;
     if (_context.money) player = Player{_context.money->Money(), _context.money->TotalWinMoney()};
-    SpinResultData data = GetFailedSpinData(player, _context.def.reelCount);
-    for (std::size_t k = 0; k < data.resultMatrix.size() && k < _slotMachineMatrix.size(); ++k) {
-        data.resultMatrix[k] = GetLosingIndex(static_cast<int>(k), k > 1);
-    }
-    return data;
-}
-
-int SlotsMachineController::GetLosingIndex(int columnIndex, bool checkOnlyForBonuses) const
-{
-    return ReelGeometry::LosingIndex(_slotMachineMatrix[static_cast<std::size_t>(columnIndex)], checkOnlyForBonuses,
-                                     _context.def.bonusSymbol, _context.def.wildSymbols);
+    return GetLosingSpinData(player, _slotMachineMatrix, _context.def);
 }
 
 void SlotsMachineController::ConectionError() { Engine::Log::Info("Connection error"); }

@@ -37,6 +37,7 @@ class TweenManager;
 
 namespace Tarvolim::Slots {
 
+class AnimationSequence;
 class LoadObjectsController;
 class SlotsMachineController;
 
@@ -133,7 +134,10 @@ public:
         // The symbol's frame animation; frame by frame shows its first sprite at once.
         std::optional<FrameAnimationType> animationType;
         int amount = 0;
-        Engine::Vector3 iconScale = Engine::Vector3::One();
+        // None: the icons keep the template's scale.
+        std::optional<Engine::Vector3> iconScale;
+        WinFrameLook look = WinFrameLook::BorderOnly;
+        float framesPerSecond = 12.0f;
     };
     WinnerFrameItem(SlotsMachineController& machine, const Setup& setup);
     ~WinnerFrameItem();
@@ -144,6 +148,9 @@ public:
     static constexpr int IconSortingOrderBack = 14;
     static constexpr int BackSortingOrderFront = 19;
     static constexpr int BackSortingOrderBack = 13;
+    static constexpr int GlowSortingOrderFront = 21;
+    static constexpr int GlowSortingOrderBack = 17;
+    static constexpr int MaskFrontSortingOrder = 22;
 
     bool IsActive = false;
     bool isBonusElement = false;
@@ -155,8 +162,15 @@ public:
 
     Engine::SceneObject* Object() const { return _object.Get(); }
     void SetElementState(bool state);
-    void ChangeBorderState(bool state, Engine::Color color);
+    // The border on or off in `color`. With the frame animation look, `restartAnimation` also
+    // shows or hides the mask and the animated icon and starts the symbol's animation over;
+    // `frame` is where a running animation stands.
+    void ChangeBorderState(bool state, Engine::Color color, int frame = 0, bool restartAnimation = false);
+    // Switched off, a frame of the frame animation look leaves the view.
     void ChangeState(bool state);
+    // The frame the symbol's animation shows now; 0 without one.
+    int CurrentAnimationFrame() const;
+    bool AnimationPlaying() const;
     void SetWinTextAmount(double amount);
     void UpdateAnimation(bool state);
     void StartTextAnimation();
@@ -171,8 +185,12 @@ private:
     Engine::SpriteRenderer* _icon = nullptr;
     Engine::SpriteRenderer* _startIcon = nullptr;
     Engine::SpriteRenderer* _back = nullptr;
+    Engine::SpriteRenderer* _glow = nullptr;
+    AnimationSequence* _animation = nullptr;
     Engine::SceneObject* _maskIcon = nullptr;
     Engine::SceneObject* _mask = nullptr;
+    WinFrameLook _look = WinFrameLook::BorderOnly;
+    float _framesPerSecond = 12.0f;
     Engine::TextMesh* _textAmount = nullptr;
     Engine::Tween _textAnimationSequence;
 };
@@ -215,8 +233,12 @@ public:
     void OnGameAction(Ondrith::Common::EventType eventType) override;
 
     // ---- Spin cycle.
-    // Starts a spin. False when the balance covers no bet level (nothing moves, nothing is sent).
+    // Starts a spin. False when the balance covers no bet level or no spin may start now
+    // (nothing moves, nothing is sent).
     bool Run(bool isAllColumns);
+    // Whether the player may start a spin now: not while a re-spin is armed, nor between a
+    // server-flagged result and the first free spin of the round it starts.
+    bool SpinMayStart() const;
     void Update();
     // The stop button (also the autospin button while the free-spin total is due).
     void StopSpin(bool forceStop = false);
@@ -381,7 +403,6 @@ private:
     void ClearStopColumnSequences();
     void SetLosingBetResponse();
     SpinResultData GetLosingMatrix() const;
-    int GetLosingIndex(int columnIndex, bool checkOnlyForBonuses) const;
     void ConectionError();
     void OnDisconnectedHandler();
     void NotEnoughMoneyToBet();
@@ -397,6 +418,8 @@ private:
     void EndOfLineBlink();
     void FinishAfterPopups(bool fromPopup, bool checkAndstartAutospin);
     void OnServerBonusFlag(const SpinResultData& data);
+    // Server trigger: a flagged round is granted and its first free spin has not started.
+    bool FreeSpinRoundPending() const;
     void ServerTriggerAfterSpin(bool checkAndstartAutospin);
     void EndServerFreeSpins();
     // Server trigger: the per-symbol win sound, at the end of each panel's blink.

@@ -59,10 +59,16 @@ void SlotsMachineController::OnServerBonusFlag(const SpinResultData& data)
     _bonusGameOn = false;
 }
 
+bool SlotsMachineController::FreeSpinRoundPending() const
+{
+    return _slotsServer.IsBonusGame && !_bonusGameOn && _freeSpinsLeft > 0;
+}
+
 void SlotsMachineController::ServerTriggerAfterSpin(bool checkAndstartAutospin)
 {
     if (_slotsServer.IsBonusGame) CheckOnBonusGame();
-    Hud([](ISlotMachineHud& h) { h.SetAllButtonsInteractablity(true); });
+    // The announcement keeps the buttons off until the round's first free spin starts.
+    if (!FreeSpinRoundPending()) Hud([](ISlotMachineHud& h) { h.SetAllButtonsInteractablity(true); });
     if (checkAndstartAutospin) {
         AddAutospinToSequence();
         if (!autoSpin) return;
@@ -159,11 +165,11 @@ void SlotsMachineController::PlayWinFrameSound()
 {
     const int lines = _lastSpinResult ? static_cast<int>(_lastSpinResult->winLines.size()) : 0;
     if (_winSoundCounter % 4 == 0 && _winSoundLineId < lines) {
-        // The line's last symbol that is neither the bonus symbol nor the first wild.
+        // The line's last symbol that is neither the bonus symbol nor one the voice passes over.
         const auto& cells = _lastSpinResult->winLines[static_cast<std::size_t>(_winSoundLineId)].winnersIcons;
-        const int wild = _context.def.wildSymbols.empty() ? -1 : _context.def.wildSymbols.front();
+        const auto& skips = _context.def.winVoiceSkips;
         for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
-            if (it->num != _context.def.bonusSymbol && it->num != wild) {
+            if (it->num != _context.def.bonusSymbol && std::find(skips.begin(), skips.end(), it->num) == skips.end()) {
                 _winSoundLayerIndex = it->num;
                 break;
             }

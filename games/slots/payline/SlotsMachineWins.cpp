@@ -81,7 +81,8 @@ void WinPanelItem::ChangeState(bool state)
 
 WinnerFrameItem::WinnerFrameItem(SlotsMachineController& machine, const Setup& setup)
     : index(setup.index), column(setup.column), posNum(setup.posNum), number(setup.number),
-      layerIndex(setup.layerIndex), _tweens(&machine.Tweens())
+      layerIndex(setup.layerIndex), _tweens(&machine.Tweens()), _look(setup.look),
+      _framesPerSecond(setup.framesPerSecond)
 {
     Engine::SceneObject* parent = setup.parent ? &setup.parent->GetSceneObject() : nullptr;
     Engine::SceneObject* object = nullptr;
@@ -98,6 +99,7 @@ WinnerFrameItem::WinnerFrameItem(SlotsMachineController& machine, const Setup& s
     _icon = ComponentAt<Engine::SpriteRenderer>(object, "MaskIcon/Icon");
     _startIcon = ComponentAt<Engine::SpriteRenderer>(object, "MaskIcon/IconAnim");
     _back = ComponentAt<Engine::SpriteRenderer>(object, "Back");
+    _glow = ComponentAt<Engine::SpriteRenderer>(object, "MaskIcon/GlowMask/Glow");
     _maskIcon = ObjectAt(object, "MaskIcon");
     _mask = ObjectAt(object, "Mask");
     _textAmount = ComponentAt<Engine::TextMesh>(object, "Text_Amount");
@@ -109,14 +111,26 @@ WinnerFrameItem::WinnerFrameItem(SlotsMachineController& machine, const Setup& s
         animator->SetFloat("LayerIndex", static_cast<float>(layerIndex));
         animator->SetEnabled(false);
     }
-    auto* sequence = _startIcon ? _startIcon->GetSceneObject().GetComponent<AnimationSequence>() : nullptr;
-    if (sequence) sequence->LoadFrames(setup.animationSprites);
+    _animation = _startIcon ? _startIcon->GetSceneObject().GetComponent<AnimationSequence>() : nullptr;
+    if (_animation) _animation->LoadFrames(setup.animationSprites);
     if (_textAmount) _textAmount->text = std::to_string(setup.amount);
     if (auto* backBonus = ComponentAt<Engine::SpriteRenderer>(object, "BackBonusGame")) backBonus->SetEnabled(setup.bonusGame);
-    if (sequence && setup.animationType == FrameAnimationType::FRAME_BY_FRAME) sequence->ResetAnimation();
     IsActive = false;
-    if (_icon) _icon->GetTransform().SetLocalScale(setup.iconScale);
-    if (_startIcon) _startIcon->GetTransform().SetLocalScale(setup.iconScale);
+    if (setup.iconScale) {
+        if (_icon) _icon->GetTransform().SetLocalScale(*setup.iconScale);
+        if (_startIcon) _startIcon->GetTransform().SetLocalScale(*setup.iconScale);
+    }
+    if (_look == WinFrameLook::FrameAnimation) {
+        // The animated icon over the still one; the bonus background replaces the plain one.
+        if (_back && setup.bonusGame) _back->SetEnabled(false);
+        if (auto* mask = ComponentAt<Engine::SpriteMask>(object, "Mask")) mask->frontSortingOrder = MaskFrontSortingOrder;
+        if (_icon) _icon->GetSceneObject().SetActive(false);
+        if (_startIcon) _startIcon->GetSceneObject().SetActive(true);
+        if (_animation) _animation->ResetAnimation();
+        ChangeBorderState(false, setup.borderColor, 0, true);
+        return;
+    }
+    if (_animation && setup.animationType == FrameAnimationType::FRAME_BY_FRAME) _animation->ResetAnimation();
     SetElementState(false);
 }
 
@@ -132,26 +146,72 @@ void WinnerFrameItem::SetElementState(bool state)
     if (_mask) _mask->SetActive(state);
 }
 
-void WinnerFrameItem::ChangeBorderState(bool state, Engine::Color color)
+void WinnerFrameItem::ChangeBorderState(bool state, Engine::Color color, int frame, bool restartAnimation)
 {
     Engine::SceneObject* object = _object.Get();
     if (!object) return;
     object->SetActive(true);
-    SetElementState(state);
+    if (_look == WinFrameLook::BorderOnly) {
+        SetElementState(state);
+        if (_border) {
+            _border->SetEnabled(state);
+            _border->color = color;
+        }
+        if (_startIcon) _startIcon->sortingOrder = state ? IconSortingOrderFront : IconSortingOrderBack;
+        if (_back) _back->sortingOrder = state ? BackSortingOrderFront : BackSortingOrderBack;
+        return;
+    }
+    // The bonus frame shows only its amount: border, icon and animation stay off.
+    state = state && !isBonusElement;
     if (_border) {
         _border->SetEnabled(state);
         _border->color = color;
     }
-    if (_startIcon) _startIcon->sortingOrder = state ? IconSortingOrderFront : IconSortingOrderBack;
-    if (_back) _back->sortingOrder = state ? BackSortingOrderFront : BackSortingOrderBack;
+    if (restartAnimation) {
+        if (_mask) _mask->SetActive(state);
+        if (_startIcon) _startIcon->GetSceneObject().SetActive(state);
+    }
+    const auto sort = [&](int front, int back) { return state ? front : back; };
+    if (state || restartAnimation) {
+        if (_icon) _icon->sortingOrder = sort(IconSortingOrderFront, IconSortingOrderBack);
+        if (_startIcon) _startIcon->sortingOrder = sort(IconSortingOrderFront, IconSortingOrderBack);
+        if (_back) _back->sortingOrder = sort(BackSortingOrderFront, BackSortingOrderBack);
+        if (_glow) _glow->sortingOrder = sort(GlowSortingOrderFront, GlowSortingOrderBack);
+    }
+    if (state) {
+        IsActive = true;
+        if (_animation) {
+            if (restartAnimation) {
+                _animation->Stop();
+                _animation->ResetAnimation();
+            }
+            _animation->Play(_framesPerSecond, true, frame);
+        }
+    } else if (restartAnimation && _animation) {
+        _animation->Stop();
+        _animation->ResetAnimation();
+    }
 }
 
 void WinnerFrameItem::ChangeState(bool state)
 {
-    if (Engine::SceneObject* object = _object.Get()) object->SetActive(true);
+    Engine::SceneObject* object = _object.Get();
     if (!state) IsActive = false;
+    if (_look == WinFrameLook::FrameAnimation) {
+        if (!object) return;
+        if (!state) {
+            if (auto* animator = object->GetComponent<Engine::Animator>()) animator->SetBool("IsStart", false);
+        }
+        object->SetActive(state);
+        return;
+    }
+    if (object) object->SetActive(true);
     SetElementState(state);
 }
+
+int WinnerFrameItem::CurrentAnimationFrame() const { return _object.Get() && _animation ? _animation->CurrentFrame() : 0; }
+
+bool WinnerFrameItem::AnimationPlaying() const { return _object.Get() && _animation && _animation->IsPlaying(); }
 
 bool WinnerFrameItem::BorderShown() const
 {
@@ -310,6 +370,9 @@ void SlotsMachineController::ShowCertainLines(int lineIndex, const SpinResultWin
         WinnerFrameItem::Setup setup =
             NextFrameSetup(*item, icon.num, colour, WholeEntries(numsWin.winValue), frameTemplate);
         setup.column = icon.col;
+        // A server-flagged round's line frames follow its look, not the flag of the spin that
+        // raised it.
+        if (ServerTrigger()) setup.bonusGame = _bonusGameOn;
         indexes.push_back(setup.index);
         frameItems.push_back(std::make_unique<WinnerFrameItem>(*this, setup));
     }
@@ -342,6 +405,8 @@ WinnerFrameItem::Setup SlotsMachineController::NextFrameSetup(const SlotsItem& i
     if (const LayerDataInfo* layer = GetLayerDataById(number)) setup.animationType = layer->animationType;
     setup.amount = amount;
     setup.iconScale = _scaleController.GetScale(number);
+    setup.look = _context.def.winFrameLook;
+    setup.framesPerSecond = _context.def.winFrameFramesPerSecond;
     return setup;
 }
 
@@ -568,11 +633,21 @@ void SlotsMachineController::ChangeFrameState(WinPanelItem* winPanel, bool disab
         }
     }
     const bool shown = disabled || !useDisabledState;
+    // A step that shows the frames starts the symbols' animation over; the panel's frames pick
+    // it up where the first of them that is on stands.
+    const bool restart = shown;
+    int frameNow = 0;
+    for (auto& frame : frameItems) {
+        if (inPanel(frame->index) && frame->IsActive) {
+            frameNow = frame->CurrentAnimationFrame();
+            break;
+        }
+    }
     for (auto& frame : frameItems) {
         if (inPanel(frame->index)) {
-            frame->ChangeBorderState(shown, winPanel->LineColor());
+            frame->ChangeBorderState(shown, winPanel->LineColor(), frameNow, restart);
         } else if (disabled) {
-            frame->ChangeBorderState(false, Engine::Color{0.0f, 0.0f, 0.0f, 0.0f});
+            frame->ChangeBorderState(false, Engine::Color{0.0f, 0.0f, 0.0f, 0.0f}, 0, restart);
         }
     }
     if (textFrame) {
@@ -596,7 +671,7 @@ void SlotsMachineController::AddAutospinToSequence()
 
 void SlotsMachineController::OnGameInfoPopupShownHandler(bool shown)
 {
-    if (_context.slotMachine) _context.slotMachine->SetActive(!shown);
+    if (_context.def.infoPopupHidesMachine && _context.slotMachine) _context.slotMachine->SetActive(!shown);
 }
 
 } // namespace Tarvolim::Slots

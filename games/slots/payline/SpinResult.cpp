@@ -274,7 +274,7 @@ Engine::Result<void> ValidateSpinResult(const SpinResultData& result, const std:
 
 int GetLosingIndex(const std::vector<int>& strip, bool checkOnlyForBonuses, const PaylineDef& def)
 {
-    return strip.empty() ? 0 : ReelGeometry::LosingIndex(strip, checkOnlyForBonuses, def.bonusSymbol, def.wildSymbols);
+    return strip.empty() ? 0 : ReelGeometry::LosingIndex(strip, checkOnlyForBonuses, def.bonusSymbol, def.losingResultAvoids);
 }
 
 SpinResultData GetLosingSpinData(const Player& player, const std::vector<std::vector<int>>& strips,

@@ -3,6 +3,7 @@
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/app/Engine.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -119,6 +120,12 @@ struct MachineRig {
             betStates.push_back(machine->CurrentBetState());
             betCallbacks.push_back(callback);
             if (forwardBet) forwardBet(amount, std::move(callback));
+        };
+        // Every win-frame animation has three frames.
+        context.assets.spritesByPath = [](std::string_view path) {
+            std::vector<Engine::SpritePtr> frames;
+            for (int i = 0; i < 3; ++i) frames.push_back(std::make_shared<Engine::Sprite>(fmt::format("{}{}", path, i)));
+            return frames;
         };
         context.assets.templateByPath = [this](std::string_view path) -> const Engine::SceneObject* {
             if (path == "prefabs/gameplay/item_slot") return itemTemplate.get();

@@ -59,21 +59,23 @@ TEST(SlotsMachineBets, ChangesBeforeTheLevelsArriveDoNothing)
     EXPECT_EQ(totals, std::vector<int>{5});
 }
 
-TEST(SlotsMachineBets, TotalBetAddsTheJackpotFeeInWholeEntries)
+TEST(SlotsMachineBets, TotalBetIsTheBetPlusTheJackpotFeeCutTowardZero)
 {
-    struct Case { const char* name; bool optedIn; double fee; int total; };
+    struct Case { const char* name; bool optedIn; double fee; int bet; int total; };
     const Case cases[] = {
-        {"without the opt-in the level alone", false, 0.015, 100},
-        {"a fractional entry is truncated", true, 0.015, 101},
-        {"truncated, not rounded", true, 0.019, 101},
-        {"a fee just below a whole entry in binary keeps it", true, 0.29, 129},
-        {"another such fee", true, 0.57, 157},
-        {"a negative fee adds nothing", true, -0.5, 100},
-        {"an absurd fee adds nothing", true, 1e300, 100},
+        {"without the opt-in the level alone", false, 0.015, 100, 100},
+        {"a fractional entry is truncated", true, 0.015, 100, 101},
+        {"truncated, not rounded", true, 0.019, 100, 101},
+        // 1 + 0.29 x 100 is 29.999999999999996 in doubles: cut toward zero, as the backend charges.
+        {"a sum just below a whole entry is cut", true, 0.29, 1, 29},
+        {"a sum that lands on the whole entry keeps it", true, 0.29, 100, 129},
+        {"another such fee", true, 0.57, 100, 157},
+        {"a negative fee adds nothing", true, -0.5, 100, 100},
+        {"an absurd fee adds nothing", true, 1e300, 100, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {100, 200});
+        MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {c.bet, 200});
         rig.host.answers[DataType::JackpotStatusData] = Payload{c.optedIn, c.fee};
         rig.machine->OnGameAction(EventType::UpdateBet);
         EXPECT_EQ(rig.machine->TotalBet(), c.total);
