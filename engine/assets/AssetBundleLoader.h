@@ -66,9 +66,9 @@ public:
 
     BundleCache& Cache() { return _cache; }
 
-    // A bundle cached under `hash` loads at once (the request is done on return); otherwise
-    // it is downloaded, checked against the hash and cached. With the all-zero hash it is
-    // always downloaded, only checked to be a bundle, and not cached.
+    // A bundle cached under the version `hash` loads at once (the request is done on
+    // return); otherwise it is downloaded, checked to be a bundle and cached under `hash`.
+    // With the all-zero hash it is always downloaded, checked, and not cached.
     std::unique_ptr<AssetBundleRequest> Request(std::string url, Hash128 hash);
 
 private:

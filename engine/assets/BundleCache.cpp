@@ -61,11 +61,6 @@ Result<std::filesystem::path> BundleCache::Store(std::string_view url, const Has
     if (!hash.IsValid()) {
         return MakeError("a bundle without a version hash is not cached");
     }
-    const Hash128 actual = ContentHash(bytes);
-    if (actual != hash) {
-        return MakeError("the downloaded bundle does not match its hash (expected " + hash.ToString() + ", got " +
-                         actual.ToString() + ")");
-    }
     if (auto valid = ValidateBundle(bytes); !valid.Ok()) {
         return MakeError("the downloaded bundle is not readable: " + valid.ErrorMessage());
     }

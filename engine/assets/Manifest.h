@@ -16,10 +16,10 @@ namespace Engine {
 //   3  Size: <the bundle's length in bytes>
 //   4  CRC: <CRC-32 of the bundle's bytes, decimal>
 //   5  Assets: <number of assets in the bundle>
-//   6  Hash: <ContentHash of the bundle's bytes, 32 hexadecimal digits>
+//   6  Hash: <the bundle's version, 32 hexadecimal digits; ours write its ContentHash>
 //
 // Readers rely on the marker "ManifestFileVersion" and on the sixth line; the bundle cache
-// keys a bundle by that hash and checks downloaded bytes against it.
+// keys a bundle by that hash, whatever 128-bit value a server chose for it.
 struct BundleManifest {
     std::string bundleName;
     std::uint64_t size = 0;

@@ -139,29 +139,43 @@ TEST_F(BundleDownloadTest, ProgressMovesFrameByFrame)
     EXPECT_EQ(request->Progress(), 1.0f);
 }
 
-TEST_F(BundleDownloadTest, WrongHashFailsAndKeepsTheGoodCopy)
+TEST_F(BundleDownloadTest, TheManifestsVersionKeysTheCacheWhateverValueItIs)
 {
-    const std::string good = BundleBytes("good");
-    Serve(good);
-    const Hash128 goodHash = ContentHash(good);
-    auto first = loader.Request(Url(), goodHash);
+    // A version of the server's own numbering, no hash of the bytes.
+    const Hash128 version = Hash128::Parse("0000000000000000000000000000002a");
+    Serve(BundleBytes("good"));
+    auto first = loader.Request(Url(), version);
     Finish(*first);
-    ASSERT_TRUE(first->Succeeded());
+    ASSERT_TRUE(first->Succeeded()) << first->Error();
+    EXPECT_TRUE(loader.Cache().IsCached(Url(), version));
 
-    // A newer manifest names a version whose bytes the server does not answer...
-    Serve(BundleBytes("evil"));
-    const Hash128 newer = Hash128::Parse("0123456789abcdef0123456789abcdef");
+    auto again = loader.Request(Url(), version);
+    ASSERT_TRUE(again->Succeeded()) << again->Error();
+    EXPECT_TRUE(again->FromCache());
+    EXPECT_EQ(again->Bundle()->LoadText("version").Value(), "good");
+    EXPECT_EQ(hits, 1);
+}
+
+TEST_F(BundleDownloadTest, ABrokenDownloadOfANewerVersionKeepsTheGoodCopy)
+{
+    const Hash128 older = Hash128::Parse("0123456789abcdef0123456789abcdef");
+    const Hash128 newer = Hash128::Parse("fedcba9876543210fedcba9876543210");
+    Serve(BundleBytes("good"));
+    auto first = loader.Request(Url(), older);
+    Finish(*first);
+    ASSERT_TRUE(first->Succeeded()) << first->Error();
+
+    const std::string next = BundleBytes("next");
+    Serve(next.substr(0, next.size() - 10));
     LogCapture log;
-    auto wrong = loader.Request(Url(), newer);
-    Finish(*wrong);
-    EXPECT_FALSE(wrong->Succeeded());
-    EXPECT_NE(wrong->Error().find("does not match its hash"), std::string::npos) << wrong->Error();
-    EXPECT_EQ(wrong->Bundle(), nullptr);
+    auto broken = loader.Request(Url(), newer);
+    Finish(*broken);
+    EXPECT_FALSE(broken->Succeeded());
+    EXPECT_EQ(broken->Bundle(), nullptr);
     EXPECT_FALSE(loader.Cache().IsCached(Url(), newer));
 
-    // ...and the good copy is still there and loads without a download.
     const int before = hits;
-    auto again = loader.Request(Url(), goodHash);
+    auto again = loader.Request(Url(), older);
     ASSERT_TRUE(again->Succeeded()) << again->Error();
     EXPECT_TRUE(again->FromCache());
     EXPECT_EQ(again->Bundle()->LoadText("version").Value(), "good");
