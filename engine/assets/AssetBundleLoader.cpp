@@ -92,7 +92,10 @@ std::unique_ptr<AssetBundleRequest> AssetBundleLoader::Request(std::string url, 
         Log::Warning("Cached bundle '{}' is unreadable, downloading it again: {}", request->_url, bundle.ErrorMessage());
         _cache.Remove(request->_url, hash);
     }
-    request->_download = _net->Get(request->_url);
+    HttpRequest download;
+    download.url = request->_url;
+    download.maxResponseBytes = _net->DownloadLimit();
+    request->_download = _net->Send(std::move(download));
     if (request->_download.IsDone()) {
         request->OnDownloaded();
         return request;
