@@ -29,12 +29,21 @@ public:
 
     // Checks that the bytes are a bundle, then stores them under `hash`.
     Result<std::filesystem::path> Store(std::string_view url, const Hash128& hash, std::span<const std::uint8_t> bytes);
+    // Where a download of that version is written as it arrives (the URL's folder is made);
+    // then StoreDownloaded.
+    Result<std::filesystem::path> DownloadPathFor(std::string_view url, const Hash128& hash) const;
+    // Checks that the downloaded file is a bundle and moves it into place under `hash`. The
+    // file is gone afterwards either way.
+    Result<std::filesystem::path> StoreDownloaded(std::string_view url, const Hash128& hash,
+                                                  const std::filesystem::path& file);
     void Remove(std::string_view url, const Hash128& hash);
     // Deletes every cached bundle (and nothing else in the directory).
     Result<void> Clear();
 
 private:
     std::filesystem::path FolderFor(std::string_view url) const;
+    Result<std::filesystem::path> CreateFolder(std::string_view url) const;
+    Result<std::filesystem::path> Install(std::string_view url, const Hash128& hash, const std::filesystem::path& file);
     std::function<std::filesystem::path()> _directory;
 };
 

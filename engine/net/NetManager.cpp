@@ -258,6 +258,8 @@ bool Configure(Transfer& t, const std::string& caFile)
             return false;
         }
         t.madeFile = true;
+        // Each piece goes to the file as it comes (curl hands over at most 16 KiB at a time).
+        std::setvbuf(t.file, nullptr, _IONBF, 0);
     }
     return true;
 }
