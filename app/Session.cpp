@@ -71,6 +71,7 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
     if (!_options.settings.caFile.empty()) {
         engine.Net().SetCaFile(_options.settings.caFile);
     }
+    engine.Net().SetDownloadLimit(static_cast<std::uint64_t>(_options.settings.maxBundleMegabytes) << 20);
     if (_options.headless) {
         auto clock = std::make_unique<FrameWallClock>();
         _wallClock = clock.get();

@@ -201,9 +201,10 @@ Result<std::unique_ptr<AssetBundle>> AssetBundle::LoadFromMemory(std::vector<std
     return Open(std::move(archive).Value(), templates);
 }
 
-Result<void> ValidateBundle(std::span<const std::uint8_t> bytes)
+namespace {
+
+Result<void> ValidateArchive(Result<std::unique_ptr<Detail::ZipArchive>> archive)
 {
-    auto archive = Detail::ZipArchive::FromMemory(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     if (!archive.Ok()) {
         return archive.GetError();
     }
@@ -212,6 +213,18 @@ Result<void> ValidateBundle(std::span<const std::uint8_t> bytes)
         return index.GetError();
     }
     return {};
+}
+
+} // namespace
+
+Result<void> ValidateBundle(std::span<const std::uint8_t> bytes)
+{
+    return ValidateArchive(Detail::ZipArchive::FromMemory(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+}
+
+Result<void> ValidateBundleFile(const std::filesystem::path& path)
+{
+    return ValidateArchive(Detail::ZipArchive::FromFile(path));
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const

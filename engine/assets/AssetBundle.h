@@ -88,5 +88,6 @@ private:
 // Checks that bytes are a readable bundle: the archive opens, its index reads and every file
 // the index names is in it.
 Result<void> ValidateBundle(std::span<const std::uint8_t> bytes);
+Result<void> ValidateBundleFile(const std::filesystem::path& path);
 
 } // namespace Engine

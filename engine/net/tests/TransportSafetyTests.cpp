@@ -4,6 +4,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/RawServer.h"
 #include "engine/net/tests/TestServer.h"
+#include "engine/assets/tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -134,4 +135,117 @@ TEST_F(RedirectTest, ARedirectNeverLeavesHttpsAndAPostIsNeverSentOn)
             EXPECT_TRUE(request.Text().empty() || request.Text().find("posted") == std::string::npos);
         }
     }
+}
+
+namespace {
+
+// Answers of chosen sizes, with their length announced or sent in chunks.
+class AnswerLimitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.server.set_keep_alive_max_count(1);
+        server.server.Get(R"(/announced/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.matches[1]), 'a'), "application/octet-stream");
+        });
+        server.server.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const std::size_t size = std::stoul(req.matches[1]);
+            res.set_chunked_content_provider("application/octet-stream", [size](size_t offset, httplib::DataSink& sink) {
+                const std::string chunk(std::min<std::size_t>(64 * 1024, size - offset), 'c');
+                if (!sink.write(chunk.data(), chunk.size())) return false;
+                if (offset + chunk.size() == size) sink.done();
+                return true;
+            });
+        });
+        server.Start();
+    }
+
+    WebRequest Fetch(const std::string& path, std::uint64_t limit, std::filesystem::path file = {})
+    {
+        HttpRequest r;
+        r.url = server.Url(path);
+        r.maxResponseBytes = limit;
+        r.bodyFile = std::move(file);
+        WebRequest request = net.Send(r);
+        PumpUntilDone(net, request);
+        return request;
+    }
+
+    TestServer server;
+    NetManager net;
+    Testing::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(AnswerLimitTest, AnAnswerPastItsBoundFailsWithAClearError)
+{
+    struct Case { const char* name; std::string path; std::uint64_t limit; bool ok; };
+    const Case cases[] = {
+        {"announced, exactly the bound", "/announced/5000", 5000, true},
+        {"announced, one byte more", "/announced/5001", 5000, false},
+        {"chunked, exactly the bound", "/chunked/200000", 200000, true},
+        {"chunked, one byte more", "/chunked/200001", 200000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebRequest request = Fetch(c.path, c.limit);
+        if (c.ok) {
+            EXPECT_EQ(request.Error(), "");
+            EXPECT_EQ(request.Bytes().size(), c.limit);
+        } else {
+            EXPECT_TRUE(request.IsNetworkError());
+            EXPECT_EQ(request.Error(), "Answer larger than its limit of " + std::to_string(c.limit) + " bytes");
+            EXPECT_LE(request.DownloadedBytes(), c.limit);
+        }
+    }
+}
+
+TEST_F(AnswerLimitTest, AnAnswerIsSmallUnlessTheRequestSaysMore)
+{
+    const std::uint64_t small = HttpRequest::SMALL_ANSWER_LIMIT;
+    // A probe or REST answer that would not end: it is cut at the small bound.
+    HttpRequest plain;
+    plain.url = server.Url("/chunked/" + std::to_string(16 * small));
+    WebRequest request = net.Send(plain);
+    PumpUntilDone(net, request);
+    EXPECT_TRUE(request.IsNetworkError());
+    EXPECT_NE(request.Error().find("limit of " + std::to_string(small)), std::string::npos) << request.Error();
+    EXPECT_LE(request.Bytes().size(), small);
+}
+
+TEST_F(AnswerLimitTest, AFileAnswerGoesToDiskAndOnlyASuccessfulOneStays)
+{
+    const std::filesystem::path file = dir.Path() / "answer.part";
+    WebRequest done = Fetch("/chunked/300000", 1u << 20, file);
+    EXPECT_EQ(done.Error(), "");
+    EXPECT_TRUE(done.Bytes().empty()) << "nothing held in memory";
+    EXPECT_EQ(done.DownloadedBytes(), 300000u);
+    EXPECT_EQ(std::filesystem::file_size(file), 300000u);
+
+    struct Case { const char* name; std::string path; std::uint64_t limit; };
+    const Case failures[] = {
+        {"past its bound", "/chunked/300000", 100000},
+        {"an HTTP error", "/missing", 1u << 20},
+    };
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.name);
+        WebRequest failed = Fetch(c.path, c.limit, file);
+        EXPECT_FALSE(failed.Error().empty());
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+
+    HttpRequest r;
+    r.url = server.Url("/chunked/300000");
+    r.bodyFile = file;
+    WebRequest aborted = net.Send(r);
+    net.Pump();
+    aborted.Abort();
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    r.bodyFile = dir.Path() / "no-such-folder" / "answer.part";
+    WebRequest unwritable = net.Send(r);
+    net.Pump();
+    EXPECT_TRUE(unwritable.IsNetworkError());
+    EXPECT_NE(unwritable.Error().find("Cannot write"), std::string::npos) << unwritable.Error();
 }

@@ -45,6 +45,7 @@ void LoadObjectsController::Update()
             return;
         }
         Engine::Hash128 hash;  // all zeros: fetched without a version when the manifest is missing
+        std::optional<std::uint64_t> size;
         if (_manifestRequest.IsNetworkError() || _manifestRequest.IsHttpError()) {
             Engine::Log::Error("Downloading File Failed! url: {}.manifest \n error:{}", _baseURL, _manifestRequest.Error());
         } else {
@@ -56,6 +57,7 @@ void LoadObjectsController::Update()
                 return;
             }
             hash = Engine::ReadManifestHash(text);
+            size = Engine::ReadManifestSize(text);
             if (!hash.IsValid()) {
                 Engine::Log::Error("Invalid hash:{}", hash.ToString());
                 _manifestRequest.Dispose();
@@ -64,7 +66,7 @@ void LoadObjectsController::Update()
             }
         }
         _manifestRequest.Dispose();
-        StartBundle(hash);
+        StartBundle(hash, size);
         return;
     }
     if (_phase == Phase::Bundle) {
@@ -72,9 +74,9 @@ void LoadObjectsController::Update()
     }
 }
 
-void LoadObjectsController::StartBundle(const Engine::Hash128& hash)
+void LoadObjectsController::StartBundle(const Engine::Hash128& hash, std::optional<std::uint64_t> size)
 {
-    _bundleRequest = _bundles->Request(_baseURL, hash);
+    _bundleRequest = _bundles->Request(_baseURL, hash, size);
     _phase = Phase::Bundle;
     UpdateBundle();
 }

@@ -6,6 +6,7 @@
 #include "engine/net/WebRequest.h"
 #include "games/slots/payline/PaylineDef.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,7 +88,8 @@ private:
     enum class Phase { Idle, Manifest, Bundle, Loaded, Stopped };
     const std::string* FirstMatch(std::string_view path) const;
     const std::string* ExactMatch(std::string_view path) const;
-    void StartBundle(const Engine::Hash128& hash);
+    // `size`: the bundle's length as its manifest announces it, the bound of the download.
+    void StartBundle(const Engine::Hash128& hash, std::optional<std::uint64_t> size);
     void UpdateBundle();
     void RaiseProgress(float percent);
 

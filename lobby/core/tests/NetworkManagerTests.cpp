@@ -59,6 +59,9 @@ protected:
             res.set_content(std::string(300000, 'z'), "application/octet-stream");
         });
         s.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        s.Get("/large", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(Engine::HttpRequest::SMALL_ANSWER_LIMIT + 1, 'l'), "application/octet-stream");
+        });
         server.Start();
 
         environment.server.server11Domain = "http://127.0.0.1:" + std::to_string(server.Port());
@@ -282,6 +285,30 @@ TEST_F(Network, ADownloadReportsProgressAndEndsWithItsBytesOrAnError)
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(network.RunningDownloadCount(), 0u);
+}
+
+TEST_F(Network, ADownloadMayBeAsLongAsTheDownloadLimitAndNoLonger)
+{
+    NetworkManager& network = Start();
+    struct Case { const char* name; const char* path; std::uint64_t limit; const char* result; };
+    const Case cases[] = {
+        {"longer than any REST answer", "/large", Engine::NetSettings::DEFAULT_DOWNLOAD_LIMIT, "SUCCESS"},
+        {"exactly the limit", "/file", 300000, "SUCCESS"},
+        {"one byte past the limit", "/file", 299999, "ERROR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.Net().SetDownloadLimit(c.limit);
+        std::string result;
+        network.SendGetRequestAsync(server.Url(c.path), nullptr, [&](RequestResult r, const std::vector<std::uint8_t>&) {
+            result = r == RequestResult::SUCCESS ? "SUCCESS" : "ERROR";
+        });
+        for (int i = 0; i < 400 && result.empty(); ++i) {
+            engine.Net().WaitForActivity(25);
+            engine.Step(0.01f);
+        }
+        EXPECT_EQ(result, c.result);
+    }
 }
 
 // The probe and the reconnect countdown.

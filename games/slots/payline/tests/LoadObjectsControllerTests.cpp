@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace Tarvolim::Slots;
 using namespace Tarvolim::Ondrith::Common;
@@ -31,7 +32,8 @@ std::string MakeBundle()
 }
 
 struct Fixture {
-    explicit Fixture(int manifestStatus = 200, bool manifestMarker = true, int bundleStatus = 200)
+    explicit Fixture(int manifestStatus = 200, bool manifestMarker = true, int bundleStatus = 200,
+                     std::function<std::string(std::string)> editManifest = nullptr)
         : cacheDir(std::filesystem::temp_directory_path() /
                    ("payline-loader-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name())),
@@ -39,7 +41,8 @@ struct Fixture {
     {
         std::filesystem::remove_all(cacheDir);
         const std::string bundle = MakeBundle();
-        const std::string manifest = Engine::WriteManifest(Engine::DescribeBundle("databundle", bundle, 4));
+        std::string manifest = Engine::WriteManifest(Engine::DescribeBundle("databundle", bundle, 4));
+        if (editManifest) manifest = editManifest(manifest);
         server.server.Get(std::string(BUNDLE_PATH) + ".manifest", [=](const httplib::Request&, httplib::Response& res) {
             res.status = manifestStatus;
             res.set_content(manifestMarker ? manifest : std::string("Hash: 0\n"), "text/plain");
@@ -167,6 +170,20 @@ TEST(LoadObjectsController, ABadManifestOrBundleEndsTheLoadWithItsLogLine)
         EXPECT_EQ(f.loaded, 0);
         EXPECT_TRUE(log.Contains("Downloading File Failed! url:" + f.server.Url(BUNDLE_PATH) + " error:"));
     }
+}
+
+TEST(LoadObjectsController, ABundleLongerThanItsManifestAnnouncesIsNotLoaded)
+{
+    Engine::LogCapture log;
+    Fixture f(200, true, 200, [](std::string manifest) {
+        const std::string size = "Size: " + std::to_string(*Engine::ReadManifestSize(manifest));
+        return manifest.replace(manifest.find(size), size.size(), "Size: 100");
+    });
+    f.loader->Init();
+    f.RunFrames();
+    EXPECT_EQ(f.failed, 1);
+    EXPECT_EQ(f.loaded, 0);
+    EXPECT_TRUE(log.Contains("Answer larger than its limit of 100 bytes")) << "the manifest's size bounds the download";
 }
 
 TEST(LoadObjectsController, DisposeStopsTheLoadWithoutFurtherEvents)
