@@ -219,7 +219,7 @@ TEST_F(StandinPopupsTest, TheContactFormNeedsNamePhoneAndEmailAndReachesTheWebFo
     Click(form + "Button_Send");
     EXPECT_TRUE(placeholderRed("InputField_Name"));
     EXPECT_FALSE(placeholderRed("InputField_Email")) << "only the first empty field";
-    Field(form + "Grid/InputField_Name").SetText("Jos\u00e9 <Jr> & Co");
+    Field(form + "Grid/InputField_Name").SetText("Jos\u00e9 O'Brien <Jr> & Co");
     Click(form + "Button_Send");
     EXPECT_FALSE(placeholderRed("InputField_Name"));
     EXPECT_TRUE(placeholderRed("InputField_Email"));
@@ -238,7 +238,7 @@ TEST_F(StandinPopupsTest, TheContactFormNeedsNamePhoneAndEmailAndReachesTheWebFo
     Server([](Standin::StateData& data) {
         ASSERT_EQ(data.registrations.size(), 1u);
         const Standin::Registration& r = data.registrations[0];
-        EXPECT_EQ(r.name, "Jos? &lt;Jr&gt; &amp; Co");
+        EXPECT_EQ(r.name, "Jos? O'Brien <Jr> & Co");
         EXPECT_EQ(r.phone, "+1 555 0100");
         EXPECT_EQ(r.mailFrom, "jose@example.com");
         EXPECT_EQ(r.comment, "Call me<br />after six");

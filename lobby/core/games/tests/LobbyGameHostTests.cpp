@@ -144,12 +144,36 @@ public:
     bool IsConnected() const override { return connected; }
     void CleanRequests() override {}
     bool IsInternetConnectionAvailable() const override { return true; }
-    void SendGetRequestAsync(const std::string&, std::function<void(float)>,
+    void SendGetRequestAsync(const std::string& url, std::function<void(float)>,
                              std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result) override
     {
-        result(download ? RequestResult::SUCCESS : RequestResult::ERROR, download ? *download : std::vector<std::uint8_t>{});
+        auto answer = [this, result] {
+            result(download ? RequestResult::SUCCESS : RequestResult::ERROR,
+                   download ? *download : std::vector<std::uint8_t>{});
+        };
+        if (holdDownloads) {
+            held.emplace_back(url, std::move(answer));
+            return;
+        }
+        answer();
+    }
+    // Answers the held download of the URL that ends with `end`.
+    void FinishDownload(const std::string& end)
+    {
+        for (auto it = held.begin(); it != held.end(); ++it) {
+            if (it->first.ends_with(end)) {
+                auto answer = std::move(it->second);
+                held.erase(it);
+                answer();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no download of " << end << " is held";
     }
     std::optional<std::vector<std::uint8_t>> download;
+    // Downloads wait for FinishDownload instead of answering at once.
+    bool holdDownloads = false;
+    std::vector<std::pair<std::string, std::function<void()>>> held;
     void SendWWWRequest(std::shared_ptr<IRequest>, const Engine::HttpHeaders&) override {}
     void SendWWWRequest(std::shared_ptr<IRequest>, const std::string&, bool, const Engine::HttpHeaders&) override {}
     int GetResponseStatusCode(const IRequest&) const override { return 0; }
@@ -624,6 +648,40 @@ TEST_F(GamesManagerTest, DownloadsStartsAndReturns)
                                            "[[1]]", nullptr, nullptr, nullptr});
     next.Init();
     EXPECT_TRUE(next.IsGameOnDevice("1"));
+}
+
+TEST_F(GamesManagerTest, ALaunchCancelledDuringItsDownloadStaysCancelledAndOneGameRunsAtATime)
+{
+    network.download = BundleBytes();
+    network.holdDownloads = true;
+    // What the loading popup's cancel key does.
+    auto cancel = [this] {
+        gameHost.GameLoadingFailed(true);
+        manager.EndOfGame();
+    };
+
+    manager.PlayGame(Listed("1"));
+    cancel();
+    EXPECT_FALSE(manager.IsPlayingGame());
+    network.FinishDownload("irrik-ozor");
+    EXPECT_FALSE(manager.IsGameStarted());
+    EXPECT_FALSE(manager.IsPlayingGame());
+    EXPECT_EQ(manager.CurrentMiniGameData(), nullptr);
+    EXPECT_FALSE(gameHost.HasLoadedBundle());
+    EXPECT_TRUE(probed.empty());
+    EXPECT_TRUE(manager.IsGameOnDevice("1")) << "the downloaded bundle is kept for the next start";
+
+    // Another tile after a cancel: the first download's end starts nothing beside it.
+    manager.PlayGame(Listed("6"));
+    cancel();
+    manager.PlayGame(Listed("1"));
+    ASSERT_TRUE(manager.IsGameStarted());
+    ASSERT_NE(manager.CurrentMiniGameData(), nullptr);
+    network.FinishDownload("vastrel-urbazz");
+    EXPECT_EQ(manager.CurrentMiniGameData()->miniGameInfo.gameID, "1");
+    EXPECT_EQ(appState.state, AppState::MAIN_MENU) << "the fish game would have entered GAME at its start";
+    EXPECT_EQ(probed, std::vector<std::string>{"irrik-ozor"});
+    EXPECT_TRUE(manager.IsPlayingGame());
 }
 
 TEST_F(GamesManagerTest, EveryListedGameHasItsIconOrTheUnknownOne)
