@@ -297,6 +297,24 @@ TEST_F(SessionTest, ABuiltInViewTemplateThatCannotBeReadIsALoggedErrorAndNothing
     }
 }
 
+TEST_F(SessionTest, AnUnreadablePreferencesStoreKeepsTheDownloadedGamesAndCachedFiles)
+{
+    // A downloaded game and a cached file of an earlier run, beside a store that cannot be opened.
+    const std::filesystem::path bundle = data.Path() / "files/Games/Bundles/Irrik Ozor/mainbundle_irrik-ozor";
+    std::filesystem::create_directories(bundle.parent_path());
+    std::ofstream(bundle) << "bundle";
+    std::filesystem::create_directories(data.Path() / "files/Games/Cache");
+    std::ofstream(data.Path() / "files/Games/Cache/kept") << "cached";
+    std::filesystem::create_directories(data.Path() / "preferences.db");
+    StartSession();
+    auto ran = Run("wait-page LoginPage\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_TRUE(std::filesystem::exists(bundle));
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "files/Games/Cache/kept"));
+    EXPECT_NE(TraceText().find("error: MainApp: the preferences could not be read (cannot open "), std::string::npos)
+        << TraceText();
+}
+
 TEST_F(SessionTest, AMalformedLoginAnswerFailsTheSignIn)
 {
     StartSession();
