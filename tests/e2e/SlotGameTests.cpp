@@ -28,12 +28,17 @@ namespace {
 
 class SlotGameTest : public StandinSessionTest {
 protected:
-    // A game's built bundles, served by the stand-in's bundle host.
-    void ServeBundles(const std::string& folder)
+    static std::filesystem::path BundleSources()
     {
         const char* source = std::getenv("CASINO_SOURCE_DIR");
-        auto built = Standin::BuildGameBundles(std::filesystem::path(source ? source : ".") / "tools/standin/bundles" / folder,
-                                               bundles.Path(), folder);
+        return std::filesystem::path(source ? source : ".") / "tools/standin/bundles";
+    }
+
+    // A game's bundles built from `sources` (the fixtures by default), served by the
+    // stand-in's bundle host.
+    void ServeBundles(const std::string& folder, const std::filesystem::path& sources = BundleSources())
+    {
+        auto built = Standin::BuildGameBundles(sources / folder, bundles.Path(), folder);
         ASSERT_TRUE(built.Ok()) << built.ErrorMessage();
         for (const char* file : {"mainbundle", "databundle", "databundle.manifest"}) {
             std::ifstream in(bundles.Path() / folder / file, std::ios::binary);
@@ -139,6 +144,31 @@ TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
     ran = Run(std::string("wait-page SceneLobbyPage within 5\nwait 2\nexpect-text-at ") + ENTRIES + " " +
               std::to_string(balance) + "\nexpect-text-at " + WIN + " 15.00\n");
     EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+}
+
+TEST_F(SlotGameTest, AGameTemplateThatCannotBeReadLeavesTheGameHiddenBehindTheLoadingPopup)
+{
+    // The fixtures with a number beyond any double in the machine's template.
+    TempDirectory sources{"casino-e2e-sources"};
+    std::filesystem::copy(BundleSources(), sources.Path(), std::filesystem::copy_options::recursive);
+    const std::filesystem::path slots = sources.Path() / "irrikozor/data/prefabs/gameplay/slots.json";
+    std::stringstream text;
+    text << std::ifstream(slots).rdbuf();
+    std::string json = text.str();
+    const std::size_t position = json.find("\"position\": [");
+    ASSERT_NE(position, std::string::npos);
+    json.insert(position + 13, "1e999, ");
+    std::ofstream(slots, std::ios::trunc) << json;
+    ServeBundles("irrikozor", sources.Path());
+
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR + CANCEL_THE_HIDDEN_GAME);
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    const std::string trace = TraceText();
+    EXPECT_NE(trace.find("slots.json: malformed JSON"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("GameLoaded"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("lobby tells the game ForceDispose"), std::string::npos) << trace;
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
 }
 
 TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTotal)
