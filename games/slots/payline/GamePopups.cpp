@@ -388,7 +388,7 @@ void WinnerPopup::Show()
     std::weak_ptr<bool> alive = _alive;
     _countSequence.Kill();
     _countSequence = tweens.Sequence()
-                         .AppendInterval(CountDelay)
+                         .AppendInterval(_c.machine->Def().timings.winnerPopupCountDelay)
                          .AppendCallback([this, alive] {
                              if (!alive.expired()) _c.hud->SetWinInfo(_c.machine->AccumulatedMoney());
                          })

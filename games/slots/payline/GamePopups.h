@@ -163,7 +163,6 @@ private:
 class WinnerPopup final : public PopupBase {
 public:
     static constexpr float ScaleTime = 0.5f;
-    static constexpr float CountDelay = 1.5f;
     static constexpr float ShowTime = 3.0f;
 
     explicit WinnerPopup(const PopupContext& context) : PopupBase("WinnerPopup"), _c(context) {}
