@@ -67,7 +67,9 @@ SlotsMachineAssets SlotsMachineAssets::From(LoadObjectsController& loader)
 }
 
 SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
-    : _context(std::move(context)), _scaleController(_context.def)
+    : _context(std::move(context)), _scaleController(_context.def),
+      _machineTweens(std::make_unique<Engine::TweenGroup>(_context.engine->Tweens())),
+      _spinTweens(std::make_unique<Engine::TweenGroup>(*_machineTweens))
 {
     _fieldGiven = _context.slotMachine != nullptr;
     _slotMachineRef = Engine::Ref(_context.slotMachine);
@@ -86,15 +88,15 @@ SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
 
 SlotsMachineController::~SlotsMachineController()
 {
-    *_alive = false;
-    KillSequence(_movementTimeoutSequence);
-    KillSequence(_startMovementSequence);
-    KillSequence(_linesHideSequence);
-    KillSequence(_autoSpinsSequence);
-    KillSequence(_certainLinesSequence);
-    KillSequence(_linesSequence);
-    ClearStopColumnSequences();
-    for (Engine::Tween& t : _currentSequences) KillSequence(t);
+    // A bet still out belongs to no spin now; the reels' bounces report to no one.
+    if (IsSpinning && _context.betAbandoned) _context.betAbandoned();
+    for (auto& column : _columnItems) {
+        if (Engine::Transform* container = column->Transform()) {
+            for (PunchEffect* punch : container->GetSceneObject().GetComponents<PunchEffect>()) punch->DropCallbacks();
+        }
+    }
+    _spinTweens.reset();
+    _machineTweens->Kill();
     frameItems.clear();
 }
 
@@ -309,16 +311,11 @@ void SlotsMachineController::ReelStoped(int index)
     const ReelPunch bounce = slow ? _context.def.reelFastStopPunch : _context.def.reelStopPunch;
     const Engine::Vector3 direction{0.0f, bounce.directionY, 0.0f};
     const float time = bounce.time;
-    std::weak_ptr<bool> alive = _alive;
-    auto done = [this, alive, index] {
-        if (auto a = alive.lock(); a && *a && FieldLive()) OnBlockItemMoveEndedEventHandler(index);
+    auto done = [this, index] {
+        if (FieldLive()) OnBlockItemMoveEndedEventHandler(index);
     };
     if (!container) {
         done();
-        return;
-    }
-    if (_context.hooks.reelStopPunch) {
-        _context.hooks.reelStopPunch(*container, direction, time, done);
         return;
     }
     TransformEffectsExtensions::DoPunch(*container, direction, time, done, false, false);
@@ -401,7 +398,7 @@ bool SlotsMachineController::StartSpin(bool isAllColumns)
     if (!IsFreeSeries() && !_feature->BonusFeatureOn()) _accumulatedMoney = 0.0;
     OnFreeSpinsUpdated.Raise(remembered);
     ResetStopSounds();
-    ClearStopColumnSequences();
+    KillSpinTimers();
     _winSoundCounter = 1;
     _winSoundLineId = 0;
     _winSoundLayerIndex = 0;
@@ -441,7 +438,7 @@ void SlotsMachineController::StartWatchdog()
     KillSequence(_movementTimeoutSequence);
     const float seconds = _context.def.timeoutBetResponse > 0.0f ? _context.def.timeoutBetResponse
                                                                   : WATCHDOG_SECONDS_FALLBACK;
-    _movementTimeoutSequence = DoActionDelayed(seconds, [this] { OnDisconnectedHandler(); });
+    _movementTimeoutSequence = DoSpinActionDelayed(seconds, [this] { OnDisconnectedHandler(); });
 }
 
 void SlotsMachineController::SetAllColumntActiveState()
@@ -487,10 +484,9 @@ void SlotsMachineController::SendBet()
 {
     _betSentThisSpin = true;
     if (!_context.bet) return;
-    std::weak_ptr<bool> alive = _alive;
-    _context.bet(static_cast<double>(_totalBet), [this, alive](bool ok) {
-        auto a = alive.lock();
-        if (!a || !*a || ok || !FieldLive()) return;
+    // The backend drops the answer of a bet whose machine has gone (see betAbandoned).
+    _context.bet(static_cast<double>(_totalBet), [this](bool ok) {
+        if (ok || !FieldLive()) return;
         ConectionError();
         SetLosingBetResponse();
     });
@@ -575,7 +571,7 @@ void SlotsMachineController::EndSpin(bool stopAll)
         ClearStopColumnSequences();
         for (ColumnItem* c : moving) {
             const int index = c->Index();
-            _stopColumnsSequences.push_back(DoActionDelayed(static_cast<float>(index) * QUICK_STOP_REEL_GAP, [this, index] {
+            _stopColumnsSequences.push_back(DoSpinActionDelayed(static_cast<float>(index) * QUICK_STOP_REEL_GAP, [this, index] {
                 EndColumnsSpin(*_columnItems[static_cast<std::size_t>(index)]);
             }));
         }
@@ -623,7 +619,7 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
     const float delay = NextReelStopGap(_context.def, bonusReels, _context.engine->Random());
     KillSequence(_startMovementSequence);
     const int index = next->Index();
-    _startMovementSequence = DoActionDelayed(delay, [this, index] {
+    _startMovementSequence = DoSpinActionDelayed(delay, [this, index] {
         EndColumnsSpin(*_columnItems[static_cast<std::size_t>(index)]);
     });
 }
@@ -800,15 +796,33 @@ void SlotsMachineController::PlayDefaultStopSpinSound() { PlaySound("StopSpin");
 
 // ---- Helpers
 
-Engine::Tween SlotsMachineController::DoActionDelayed(float seconds, std::function<void()> action)
+Engine::Tween SlotsMachineController::Delayed(Engine::TweenFactory& tweens, float seconds, std::function<void()> action,
+                                              const SlotsMachineController& machine)
 {
-    std::weak_ptr<bool> alive = _alive;
-    Engine::Tween sequence = Tweens().Sequence();
+    Engine::Tween sequence = tweens.Sequence();
     sequence.AppendInterval(seconds);
-    sequence.AppendCallback([this, alive, action = std::move(action)] {
-        if (auto a = alive.lock(); a && *a && FieldLive() && action) action();
+    sequence.AppendCallback([&machine, action = std::move(action)] {
+        if (machine.FieldLive() && action) action();
     });
     return sequence;
+}
+
+Engine::Tween SlotsMachineController::DoActionDelayed(float seconds, std::function<void()> action)
+{
+    return Delayed(*_machineTweens, seconds, std::move(action), *this);
+}
+
+Engine::Tween SlotsMachineController::DoSpinActionDelayed(float seconds, std::function<void()> action)
+{
+    return Delayed(*_spinTweens, seconds, std::move(action), *this);
+}
+
+void SlotsMachineController::KillSpinTimers()
+{
+    _spinTweens->Kill();
+    _stopColumnsSequences.clear();
+    _startMovementSequence = {};
+    _movementTimeoutSequence = {};
 }
 
 void SlotsMachineController::KillSequence(Engine::Tween& sequence)

@@ -34,6 +34,8 @@ class SceneObject;
 class SpriteRenderer;
 class TextMesh;
 class Transform;
+class TweenFactory;
+class TweenGroup;
 class TweenManager;
 } // namespace Engine
 
@@ -81,7 +83,6 @@ struct SlotsMachineContext {
     // The game's sounds (its sound controller); none plays when empty.
     ISlotMachineSound* sound = nullptr;
     SlotsMachineAssets assets;
-    SlotsMachineHooks hooks;
 };
 
 // One presented win: a payline with its frames, or the bonus symbols (lineNumber -1).
@@ -175,7 +176,7 @@ private:
     friend class BorderFrameStyle;
     friend class AnimatedFrameStyle;
 
-    Engine::TweenManager* _tweens;
+    Engine::TweenFactory* _tweens;
     const IWinFrameStyle* _style = nullptr;
     Engine::Ref<Engine::SceneObject> _object;
     Engine::SpriteRenderer* _border = nullptr;
@@ -350,6 +351,8 @@ public:
     const PaylineDef& Def() const { return _context.def; }
     Engine::Engine& GetEngine() const { return *_context.engine; }
     Engine::TweenManager& Tweens() const;
+    // The tweens the machine starts: they end with it.
+    Engine::TweenGroup& MachineTweens() { return *_machineTweens; }
     float DeltaTime() const;
 
 private:
@@ -386,7 +389,14 @@ private:
     void FinishAfterPopups(bool fromPopup, bool checkAndstartAutospin);
     // The per-symbol win voice, at the end of each panel's blink.
     void PlayWinFrameSound();
+    // `action` after `seconds`, unless the machine (or, for a spin's timer, the spin) ends first.
     Engine::Tween DoActionDelayed(float seconds, std::function<void()> action);
+    Engine::Tween DoSpinActionDelayed(float seconds, std::function<void()> action);
+    static Engine::Tween Delayed(Engine::TweenFactory& tweens, float seconds, std::function<void()> action,
+                                 const SlotsMachineController& machine);
+    // Kills everything the running spin started: its watchdog, its next reel stop, its
+    // fast-stop schedule.
+    void KillSpinTimers();
     static void KillSequence(Engine::Tween& sequence);
     // The playing field is still there; work that falls due after it has gone is dropped.
     bool FieldLive() const { return !_fieldGiven || _slotMachineRef.Get() != nullptr; }
@@ -399,7 +409,9 @@ private:
     SlotsMachineContext _context;
     SlotsScaleController _scaleController;
     LayersDataInfo _layersData;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // Every timer and sequence of the machine, and inside it those of the running spin.
+    std::unique_ptr<Engine::TweenGroup> _machineTweens;
+    std::unique_ptr<Engine::TweenGroup> _spinTweens;
     std::unique_ptr<IFeatureModule> _feature;
     std::unique_ptr<IWinFrameStyle> _winFrameStyle;
     std::unique_ptr<IInfoPopupReaction> _infoPopupReaction;

@@ -81,7 +81,7 @@ void WinPanelItem::ChangeState(bool state)
 
 WinnerFrameItem::WinnerFrameItem(SlotsMachineController& machine, const Setup& setup)
     : index(setup.index), column(setup.column), posNum(setup.posNum), number(setup.number),
-      layerIndex(setup.layerIndex), _tweens(&machine.Tweens()), _style(setup.style)
+      layerIndex(setup.layerIndex), _tweens(&machine.MachineTweens()), _style(setup.style)
 {
     static const BorderFrameStyle borderOnly;
     if (!_style) _style = &borderOnly;
@@ -246,11 +246,7 @@ void SlotsMachineController::ResetLineSequence()
     KillSequence(_linesSequence);
     KillSequence(_autoSpinsSequence);
     // A running spin keeps its watchdog and its pending reel stop.
-    if (!IsSpinning) {
-        KillSequence(_startMovementSequence);
-        KillSequence(_movementTimeoutSequence);
-        ClearStopColumnSequences();
-    }
+    if (!IsSpinning) KillSpinTimers();
     _feature->OnPresentationReset();
     for (Engine::Tween& t : _currentSequences) KillSequence(t);
     _currentSequences.clear();
@@ -490,7 +486,7 @@ void SlotsMachineController::StartLineSequence(bool manual)
         return;
     }
     KillSequence(_certainLinesSequence);
-    Engine::Tween sequence = Tweens().Sequence();
+    Engine::Tween sequence = MachineTweens().Sequence();
     const SpinTimings& timings = _context.def.timings;
     const float gap = _winItems.size() == 1 ? timings.lineSwitchInterval : timings.linePanelGap;
     for (auto& panel : _winItems) {
@@ -498,9 +494,8 @@ void SlotsMachineController::StartLineSequence(bool manual)
         sequence.AppendInterval(gap);
     }
     if (!manual) {
-        std::weak_ptr<bool> alive = _alive;
-        sequence.AppendCallback([this, alive] {
-            if (auto a = alive.lock(); a && *a && FieldLive()) AddAutospinToSequence();
+        sequence.AppendCallback([this] {
+            if (FieldLive()) AddAutospinToSequence();
         });
     }
     sequence.SetLoops(-1);
@@ -522,9 +517,8 @@ void SlotsMachineController::AddSingleLineBlink(Engine::Tween& sequence, WinPane
     if (!pause) return;
     sequence.AppendInterval(step);
     if (manual) return;
-    std::weak_ptr<bool> alive = _alive;
-    sequence.AppendCallback([this, alive] {
-        if (auto a = alive.lock(); a && *a && FieldLive()) EndOfLineBlink();
+    sequence.AppendCallback([this] {
+        if (FieldLive()) EndOfLineBlink();
     });
 }
 
@@ -532,10 +526,8 @@ void SlotsMachineController::AppendChangingLineState(Engine::Tween& sequence, Wi
                                                      bool enableLine, bool overrideTextAnimationState,
                                                      bool textAnimationState, bool startAutospinManually)
 {
-    std::weak_ptr<bool> alive = _alive;
     sequence.AppendCallback([=, this] {
-        auto a = alive.lock();
-        if (!a || !*a || !FieldLive()) return;
+        if (!FieldLive()) return;
         panel->ChangeState(enableLine);
         ChangeFrameState(panel, enableFrames, true, overrideTextAnimationState, textAnimationState);
         const bool last = !enableFrames && !enableLine && !overrideTextAnimationState && !textAnimationState &&
