@@ -1,6 +1,7 @@
 #include "games/slots/payline/PaylineDef.h"
 
 #include "games/slots/payline/FeatureModule.h"
+#include "games/slots/payline/GamePopups.h"
 #include "games/slots/payline/MachineStrategies.h"
 #include "games/slots/payline/SoundController.h"
 
@@ -28,6 +29,7 @@ PaylineDef FamilyBDefaults()
     def.strategies.winFrameStyle = [] { return std::make_unique<BorderFrameStyle>(); };
     def.strategies.infoPopupReaction = [] { return std::make_unique<HideMachineUnderInfoPopup>(); };
     def.freeSpinDecorations = {{"FreeSpinsBorder"}, {}};
+    def.popupFactories = PaylinePopupFactories();
     def.soundRoster = FamilyBSoundRoster();
     def.popupRoster = {"JackpotPopup", "DisconnectionPopup", "UltraWinPopup", "WinnerPopup", "BetPopup",
                        "FullScreenPopup", "GameInfoPopup", "ShopPopup", "PurchaseTimePopup"};

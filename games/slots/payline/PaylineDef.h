@@ -35,6 +35,14 @@ struct SlotIdentity {
 
 class IFeatureModule;
 class IInfoPopupReaction;
+class IPopup;
+struct PopupContext;
+
+// A popup the game builds for a roster name.
+struct PopupFactory {
+    std::string name;
+    std::function<std::unique_ptr<IPopup>(const PopupContext&)> make;
+};
 class IWinFrameStyle;
 class SlotsMachineController;
 
@@ -181,6 +189,8 @@ struct PaylineDef {
 
     // The popups the game builds, by their object names under the front canvas, in update order.
     std::vector<std::string> popupRoster;
+    // The popups with behaviour of their own, by roster name; the other names are hidden popups.
+    std::vector<PopupFactory> popupFactories;
 
     // The sound names the game plays, exactly as spelled; "sounds/<name in lower case>" is a clip.
     std::vector<std::string> soundRoster;
