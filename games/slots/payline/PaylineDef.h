@@ -1,5 +1,7 @@
 #pragma once
 
+#include "games/slots/payline/BonusGameHost.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -33,6 +35,7 @@ struct SlotIdentity {
     BetRequestKeys betRequestKeys = BetRequestKeys::Respin;
 };
 
+class IBonusPage;
 class IFeatureModule;
 class IInfoPopupReaction;
 class IPopup;
@@ -191,6 +194,8 @@ struct PaylineDef {
     std::vector<std::string> popupRoster;
     // The popups with behaviour of their own, by roster name; the other names are hidden popups.
     std::vector<PopupFactory> popupFactories;
+    // The bonus pages the game's feature module may open, by name.
+    std::vector<BonusPageFactory> bonusPages;
 
     // The sound names the game plays, exactly as spelled; "sounds/<name in lower case>" is a clip.
     std::vector<std::string> soundRoster;

@@ -82,6 +82,7 @@ SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
     _winFrameStyle = strategies.winFrameStyle ? strategies.winFrameStyle() : std::make_unique<BorderFrameStyle>();
     _infoPopupReaction = strategies.infoPopupReaction ? strategies.infoPopupReaction()
                                                       : std::make_unique<HideMachineUnderInfoPopup>();
+    _bonusGames = std::make_unique<BonusGameHost>(*this, _context.def.bonusPages);
     SetImages();
     Init();
 }
@@ -539,6 +540,7 @@ void SlotsMachineController::Update()
     if (!FieldLive()) return;
     const float dt = DeltaTime();
     _feature->Update(dt);
+    _bonusGames->Update(dt);
     if (!endedSpining) {
         MoveItems();
         const bool allStopped = !_columnItems.empty() &&
@@ -729,6 +731,15 @@ void SlotsMachineController::StopSpin(bool)
     if (!IsSpinning) return;
     _needStopSpin = true;
     _timeElapsedFromLastSpin += _context.def.timings.stopButtonCredit;
+}
+
+void SlotsMachineController::ApplyBonusResult(const BonusResult& result)
+{
+    if (result.freeSpins <= 0) return;
+    _freeSpinsLeft = result.addToRound ? std::max(_freeSpinsLeft, 0) + result.freeSpins : result.freeSpins;
+    _currentMaxFreeSpins = _freeSpinsLeft;
+    _multiplier = result.multiplier;
+    OnFreeSpinsUpdated.Raise(_freeSpinsLeft);
 }
 
 void SlotsMachineController::ShowFreeSpinDecorations(bool round)

@@ -284,6 +284,10 @@ public:
     double AccumulatedMoney() const { return _accumulatedMoney; }
     // Shows the game's free-spin decorations for a running round, or those outside one.
     void ShowFreeSpinDecorations(bool round);
+    // Where the feature opens the game's bonus pages.
+    BonusGameHost& BonusGames() { return *_bonusGames; }
+    // A bonus game's free spins: added to the running round or replacing it, at its multiplier.
+    void ApplyBonusResult(const BonusResult& result);
 
     void FinishActionsAfterSpin(bool checkAndstartAutospin);
     void ShowFreeSpinsWinnerPopup();
@@ -415,6 +419,7 @@ private:
     std::unique_ptr<IFeatureModule> _feature;
     std::unique_ptr<IWinFrameStyle> _winFrameStyle;
     std::unique_ptr<IInfoPopupReaction> _infoPopupReaction;
+    std::unique_ptr<BonusGameHost> _bonusGames;
     Engine::Ref<Engine::SceneObject> _slotMachineRef;
     bool _fieldGiven = false;
 
