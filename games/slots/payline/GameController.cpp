@@ -201,7 +201,7 @@ void GameController::Initialize(Engine::SceneObject&)
                 if (onFail) onFail(error);
             });
     };
-    _popups = MakePopups(_def.popupRoster, popups);
+    _popups = MakePopups(_def.popupRoster, _def.popupFactories, popups);
     for (auto& popup : _popups) popup->Init(front);
 
     _gameInterfacePage->Show();

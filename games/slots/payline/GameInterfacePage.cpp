@@ -138,12 +138,9 @@ void GameInterfacePage::Bind(const Engine::Ref<Engine::Button>& button, std::fun
     }
 }
 
-bool GameInterfacePage::IsBonusGame() const { return _c.machine->Server().IsBonusGame; }
+bool GameInterfacePage::BonusFeatureOn() const { return _c.machine->BonusFeatureOn(); }
 
-bool GameInterfacePage::InFreeSpinRound() const
-{
-    return _c.machine->FreeSpinsLeft() >= _c.machine->Def().hudRoundFromFreeSpinsLeft;
-}
+bool GameInterfacePage::InFreeSpinRound() const { return _c.machine->InFreeSpinRound(); }
 
 float GameInterfacePage::TotalWinMoney() const
 {
@@ -417,7 +414,7 @@ void GameInterfacePage::ShowSoundButtons()
 void GameInterfacePage::ResetWinAmount()
 {
     if (_wasBonusSpin || !_c.machine) return;
-    if (!IsBonusGame() && !_c.machine->freeSpin) {
+    if (!BonusFeatureOn() && !_c.machine->freeSpin) {
         SetText(_winText, "0");
     }
 }
@@ -465,8 +462,8 @@ void GameInterfacePage::StartCountersAnimation(float from, float to)
 {
     SlotsMachineController& machine = *_c.machine;
     const bool addToTotalWin =
-        NeedTotalWinUpdate || (!IsBonusGame() && machine.FreeSpinsLeft() < 0 && !machine.needToShowWinnerPopup);
-    if (!IsBonusGame() && !InFreeSpinRound() && !_wasBonusSpin) {
+        NeedTotalWinUpdate || (!BonusFeatureOn() && machine.FreeSpinsLeft() < 0 && !machine.needToShowWinnerPopup);
+    if (!BonusFeatureOn() && !InFreeSpinRound() && !_wasBonusSpin) {
         from = 0.0f;
     }
     float startTotal = _prevTotalWin;
@@ -505,7 +502,7 @@ void GameInterfacePage::SlotsMachineControllerOnSpinDone(double earned)
 {
     SlotsMachineController& machine = *_c.machine;
     if (!machine.autoSpin) {
-        UpdateChangeBetAndLinesButtonsState(!IsBonusGame() && !machine.freeSpin && !machine.IsWinnerPopupOpen());
+        UpdateChangeBetAndLinesButtonsState(!BonusFeatureOn() && !machine.freeSpin && !machine.IsWinnerPopupOpen());
     }
     if (earned != 0.0 && !machine.Is5OfAKindOpen()) {
         StartCountersAnimation(_prevWinValue, static_cast<float>(machine.AccumulatedMoney()));
@@ -523,7 +520,7 @@ void GameInterfacePage::OnSpinRunEventHandler()
 {
     SetAutospinSprite();
     ResetWinAmount();
-    _wasBonusSpin = IsBonusGame();
+    _wasBonusSpin = BonusFeatureOn();
     UpdateChangeBetAndLinesButtonsState(false);
     SetActive(_winInfoPanel, false);
     ChangeSpinButtonsState(false);
@@ -594,7 +591,7 @@ void GameInterfacePage::OnStopSpinOnClickHandler()
 void GameInterfacePage::OnAutoSpinClickHandler()
 {
     SlotsMachineController& machine = *_c.machine;
-    if (IsBonusGame()) {
+    if (BonusFeatureOn()) {
         Engine::Log::Info("{}", BONUS_GAME_NO_INTERRUPT);
         return;
     }
@@ -631,7 +628,7 @@ void GameInterfacePage::OnAutoSpinClickHandler()
 void GameInterfacePage::OnBuyButtonClickHandler()
 {
     Engine::Log::Info("Buy button click");
-    if (IsBonusGame()) {
+    if (BonusFeatureOn()) {
         return;
     }
     _c.machine->autoSpin = false;

@@ -144,8 +144,8 @@ private:
     static void SetActive(const Engine::Ref<T>& component, bool active);
     static void SetInteractable(const Engine::Ref<Engine::Button>& button, bool b);
     static void SetText(const Engine::Ref<Engine::Text>& text, const std::string& value);
-    bool IsBonusGame() const;
-    // A free-spin round is on as far as the HUD goes (see PaylineDef::hudRoundFromFreeSpinsLeft).
+    bool BonusFeatureOn() const;
+    // A free-spin round is on as far as the HUD goes (the feature's answer).
     bool InFreeSpinRound() const;
     float TotalWinMoney() const;
 

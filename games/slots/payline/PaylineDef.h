@@ -1,7 +1,11 @@
 #pragma once
 
+#include "games/slots/payline/BonusGameHost.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,22 +35,68 @@ struct SlotIdentity {
     BetRequestKeys betRequestKeys = BetRequestKeys::Respin;
 };
 
-// How a free-spin round comes about. ClientRespin: the client finds the bonus symbols and
-// re-spins (fixed counts `freeSpins` / `freeSpinsRetrigger`). ServerFlag: the result's bonus
-// flag grants a round whose length comes from `freeSpinsByShells`, after an announcement.
-enum class FreeSpinTrigger { ClientRespin, ServerFlag };
+class IBonusPage;
+class IFeatureModule;
+class IInfoPopupReaction;
+class IPopup;
+struct PopupContext;
 
-// How a reel comes to rest. CopyZeroBounce: one bounce of the reel when its first strip copy
-// has stopped; the stop sound plays when the reel reports. PerBlockPunch: both strip copies
-// punch the reel and play the stop sound themselves; the reel reports after both punches.
-enum class ReelStopStyle { CopyZeroBounce, PerBlockPunch };
+// A popup the game builds for a roster name.
+struct PopupFactory {
+    std::string name;
+    std::function<std::unique_ptr<IPopup>(const PopupContext&)> make;
+};
+class IWinFrameStyle;
+class SlotsMachineController;
 
-// Where the bonus panel goes among the win panels. LinesThenBonus: after the line panels.
-// BonusFirst: before them.
-enum class BonusPanelOrder { LinesThenBonus, BonusFirst };
+// The strategies a game's machine is built with, each made once per machine.
+struct PaylineStrategies {
+    // What turns a spin into a feature (re-spin, free-spin round, bonus game).
+    std::function<std::unique_ptr<IFeatureModule>(SlotsMachineController&)> featureModule;
+    // How a win frame shows and hides.
+    std::function<std::unique_ptr<IWinFrameStyle>()> winFrameStyle;
+    // What the machine does while the game-info popup is shown.
+    std::function<std::unique_ptr<IInfoPopupReaction>()> infoPopupReaction;
+};
 
-// How a win frame is drawn (see PaylineDef::winFrameLook).
-enum class WinFrameLook { BorderOnly, FrameAnimation };
+// The spin cycle's times, in seconds.
+struct SpinTimings {
+    // Shortest spin, and what the stop button takes off it.
+    float minSpinDuration = 1.5f;
+    float stopButtonCredit = 0.75f;
+    // From a finished spin to the next automatic one started by a feature.
+    float autospinDelay = 1.1f;
+    // From two bonus reels to their re-spin.
+    float respinDelay = 2.0f;
+    // From a winning spin that awards free spins to their start, and from the start to the
+    // round's first spin.
+    float freeSpinsStartAfterWin = 2.0f;
+    float freeSpinsFirstSpinDelay = 2.0f;
+    // The lines shown after the reels are built.
+    float linesHideDelay = 4.5f;
+    // The pause after a panel's blink when the spin has one panel, and when it has several.
+    float lineSwitchInterval = 2.0f;
+    float linePanelGap = 1.0f;
+    // From the free-spin total popup's opening to the HUD's win counters.
+    float winnerPopupCountDelay = 1.5f;
+};
+
+// Where the families' sounds differ.
+struct MachineSounds {
+    // The spin sound while the free-spin look is on; empty: none.
+    std::string freeSpinSpinSound;
+    // The win sound stops when the reels start.
+    bool stopWinSoundAtSpinStart = false;
+    // Each panel's blink names its paying symbol in the win voice ("WinFrame").
+    bool winVoice = false;
+    float freeGameMusicVolume = 1.0f;
+};
+
+// Scene objects under the machine shown while a free-spin round runs, and those shown outside.
+struct FreeSpinDecorations {
+    std::vector<std::string> duringRound;
+    std::vector<std::string> outsideRound;
+};
 
 // The punch of a stopping reel's strip container: direction (0, directionY, 0) and time, so
 // it reaches directionY × time below its rest and comes back.
@@ -81,7 +131,11 @@ struct PaylineDef {
     // Seconds a backend request may take.
     float requestTimeout = 30.0f;
 
-    FreeSpinTrigger freeSpinTrigger = FreeSpinTrigger::ClientRespin;
+    PaylineStrategies strategies;
+    SpinTimings timings;
+    MachineSounds sounds;
+    FreeSpinDecorations freeSpinDecorations;
+
     int freeSpins = 15;
     int freeSpinsRetrigger = 10;
     int freeSpinMultiplier = 3;
@@ -101,7 +155,10 @@ struct PaylineDef {
     // (a higher bet never shows a lower level). Empty: no levels.
     std::vector<int> betLevels;
 
-    ReelStopStyle reelStopStyle = ReelStopStyle::CopyZeroBounce;
+    // False: one bounce of the reel when its first strip copy has stopped, the stop sound when
+    // the reel reports. True: every copy punches the reel and plays the stop sound itself; the
+    // reel reports after all the punches.
+    bool everyCopyPunches = false;
     ReelPunch reelStopPunch{-0.5f, 1.0f};
     // The punch after the stop button (and, for the respin family, in a re-spin).
     ReelPunch reelFastStopPunch{-0.25f, 2.0f};
@@ -114,7 +171,8 @@ struct PaylineDef {
     float anticipationGapMin = 1.0f;
     float anticipationGapMax = 1.2f;
 
-    BonusPanelOrder bonusPanelOrder = BonusPanelOrder::LinesThenBonus;
+    // The bonus panel comes before the line panels (else after them).
+    bool bonusPanelFirst = false;
     // Fewest bonus symbols in view that give the bonus panel.
     int bonusPanelMinShells = 2;
     // Seconds after each of a panel's four blink steps; the respin family has no pause after the
@@ -123,22 +181,6 @@ struct PaylineDef {
     bool pauseAfterLastBlinkStep = false;
     // A jackpot win in a bet answer switches autospin off.
     bool jackpotWinStopsAutospin = false;
-    // How a win frame shows. BorderOnly: a blink shows and hides the border and the icon group;
-    // switched off, the frame stays in view. FrameAnimation: the border blinks over the
-    // symbol's own animation, played at `winFrameFramesPerSecond`; switched off, the frame hides.
-    WinFrameLook winFrameLook = WinFrameLook::BorderOnly;
-    float winFrameFramesPerSecond = 12.0f;
-    // The game-info popup hides the whole machine while it is shown.
-    bool infoPopupHidesMachine = true;
-
-    // The HUD counts a free-spin round as running from this many free spins left on: autospin is
-    // locked, an autospin press leaves the flag alone and a win counts on from the previous one.
-    // The server-trigger family plays a round's last spin (0 left) as outside the round.
-    int hudRoundFromFreeSpinsLeft = 0;
-    // While the server's bonus flag is raised the spin button is locked and a press ignored (the
-    // respin family's re-spin). False: the server-trigger family leaves it usable between the
-    // free spins of its round, a press playing the next free spin at once.
-    bool bonusFlagLocksSpinButton = true;
     // The pay-table popup's symbol groups are the children of these containers (paths under the
     // popup, in order); empty: the "InfoTexts" of the popup's first page.
     std::vector<std::string> payTableContainers;
@@ -150,6 +192,10 @@ struct PaylineDef {
 
     // The popups the game builds, by their object names under the front canvas, in update order.
     std::vector<std::string> popupRoster;
+    // The popups with behaviour of their own, by roster name; the other names are hidden popups.
+    std::vector<PopupFactory> popupFactories;
+    // The bonus pages the game's feature module may open, by name.
+    std::vector<BonusPageFactory> bonusPages;
 
     // The sound names the game plays, exactly as spelled; "sounds/<name in lower case>" is a clip.
     std::vector<std::string> soundRoster;

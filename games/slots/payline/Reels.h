@@ -53,9 +53,10 @@ bool CountsBonus(const std::array<int, 3>& window, int bonusSymbol);
 class SlotsItem {
 public:
     // Instantiates `viewTemplate` (or an empty object when there is none) under `container`;
-    // without a `scale` the instance keeps the template's.
+    // without a `scale` the instance keeps the template's. Only the game's bonus symbol keeps
+    // its animator enabled.
     SlotsItem(const Engine::SceneObject* viewTemplate, Engine::Transform& container, Engine::SpritePtr sprite,
-              int number, int posNum, std::optional<Engine::Vector3> scale, float cellHeight,
+              int number, int posNum, std::optional<Engine::Vector3> scale, float cellHeight, int bonusSymbol,
               Engine::TweenManager& tweens);
     // Its pulses end with it (their callbacks hold it).
     ~SlotsItem();

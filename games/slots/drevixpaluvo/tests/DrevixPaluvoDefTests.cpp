@@ -49,7 +49,6 @@ TEST(DrevixPaluvoDef, FreeSpinsByTheFlaggedResultsBonusSymbols)
         EXPECT_EQ(def.FreeSpinsForShells(c.shells), c.spins);
     }
     EXPECT_EQ(def.freeSpinMultiplier, 2);
-    EXPECT_EQ(def.freeSpinTrigger, FreeSpinTrigger::ServerFlag);
 }
 
 TEST(DrevixPaluvoDef, BetLevelTableDoesNotRepeatPastItsEnd)

@@ -190,7 +190,7 @@ TEST(DrevixPaluvoHud, ThePressedSpinButtonPlaysTheRoundsNextFreeSpinAtOnce)
               [&] { return answered > firstFreeSpin && !hud.Machine().IsSpinning; });
     hud.StepSeconds(1.1f);
     ASSERT_EQ(hud.rig.betAmounts.size(), firstFreeSpin + 1) << "the next free spin waits for the presentation";
-    ASSERT_TRUE(hud.Machine().Server().IsBonusGame);
+    ASSERT_TRUE(hud.Machine().BonusFeatureOn());
     EXPECT_TRUE(hud.Interactable(START));
     Engine::LogCapture log;
     ASSERT_TRUE(hud.Click(START));

@@ -30,9 +30,9 @@ TEST(DrevixPaluvoFreeSpins, TheServerFlagAnnouncesTenSpinsAtMultiplierTwoAndEnds
     EXPECT_EQ(rig.machine->FreeSpinsLeft(), 10);
     EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), 10);
     EXPECT_EQ(rig.machine->Multiplier(), 2);
-    EXPECT_TRUE(rig.machine->Server().IsBonusGame);
+    EXPECT_TRUE(rig.machine->BonusFeatureOn());
     EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
-    EXPECT_EQ(rig.machine->ShellAnimationCount(), 3u);
+    EXPECT_EQ(FeatureOf<ServerFlagFeature>(rig).ShellAnimationCount(), 3u);
     const auto starts = rig.sound.Starts();
     EXPECT_EQ(std::count(starts.begin(), starts.end(), "HotFreeSpins_Voice"), 1);
     ASSERT_FALSE(rig.Requests(DataType::SpinStatus).empty());
@@ -43,8 +43,8 @@ TEST(DrevixPaluvoFreeSpins, TheServerFlagAnnouncesTenSpinsAtMultiplierTwoAndEnds
     EXPECT_EQ(rig.betAmounts.size(), 1u);
     rig.StepSeconds(0.2f);
     ASSERT_EQ(rig.betAmounts.size(), 2u);
-    EXPECT_TRUE(rig.machine->BonusGame());
-    EXPECT_EQ(rig.machine->ShellAnimationCount(), 0u);
+    EXPECT_TRUE(rig.machine->Feature().FreeSpinLookOn());
+    EXPECT_EQ(FeatureOf<ServerFlagFeature>(rig).ShellAnimationCount(), 0u);
 
     std::size_t answered = 1;
     // Free spin k wins k entries, without win lines.
@@ -68,7 +68,7 @@ TEST(DrevixPaluvoFreeSpins, TheServerFlagAnnouncesTenSpinsAtMultiplierTwoAndEnds
     EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
     EXPECT_EQ(rig.machine->Multiplier(), 1);
     EXPECT_FALSE(rig.machine->FreeSpin());
-    EXPECT_FALSE(rig.machine->Server().IsBonusGame);
+    EXPECT_FALSE(rig.machine->BonusFeatureOn());
     EXPECT_FALSE(rig.machine->autoSpin);
     const auto sounds = rig.sound.played;
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "+FreeGameBackground"), sounds.end());
@@ -109,7 +109,7 @@ TEST(DrevixPaluvoFreeSpins, AFlagDuringTheRoundAddsItsSpinsAndOneOutsideTheTable
         MachineRig rig = DrevixRig();
         ASSERT_TRUE(rig.SpinTo(Flagged({{12, 0, 7}}, 0.0)));
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
-        EXPECT_FALSE(rig.machine->Server().IsBonusGame) << "no round is left flagged without spins";
+        EXPECT_FALSE(rig.machine->BonusFeatureOn()) << "no round is left flagged without spins";
         rig.machine->autoSpin = true;
         rig.machine->AddAutospinToSequence();
         EXPECT_EQ(rig.betAmounts.size(), 2u) << "autospin still plays";

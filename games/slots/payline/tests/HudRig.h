@@ -82,7 +82,7 @@ struct HudRig {
                                       payTableSuccess = std::move(onSuccess);
                                       payTableFail = std::move(onFail);
                                   }};
-        popups = MakePopups(def.popupRoster, popupContext);
+        popups = MakePopups(def.popupRoster, def.popupFactories, popupContext);
         GameInterfaceContext context{&rig.engine, rig.machine.get(), &rig.money, sounds.get(),
                                      [this] { Popup<BetPopup>()->Show(); }, [this] { Popup<GameInfoPopup>()->Show(); },
                                      [this] { Popup<WinnerPopup>()->Show(); }};

@@ -257,6 +257,13 @@ struct MachineRig {
     std::unique_ptr<SlotsMachineController> machine;
 };
 
+// The machine's feature module as the game's kind of feature.
+template <class Feature>
+inline Feature& FeatureOf(MachineRig& rig)
+{
+    return dynamic_cast<Feature&>(rig.machine->Feature());
+}
+
 // Answers each new bet with `result(i)` and steps until `done` or a bound of game time.
 template <class Result, class Done>
 inline float PlayUntil(MachineRig& rig, std::size_t& answered, Result result, Done done, float limit = 300.0f)

@@ -312,10 +312,10 @@ TEST(SlotsMachineFeatures, TwoCountingReelsReSpinTheOtherThreeWithoutStake)
         strips[0] = strips[1] = BonusAtSeven();
         MachineRig rig(strips);
         ASSERT_TRUE(rig.SpinTo(MachineRig::Result({7, 7, 3, 3, 3}, 0.0, {}, {{10, 0, 7}, {10, 1, 7}})));
-        EXPECT_TRUE(rig.machine->Server().IsBonusGame);
+        EXPECT_TRUE(rig.machine->BonusFeatureOn());
         EXPECT_TRUE(rig.machine->FreeSpin());
-        EXPECT_EQ(rig.machine->ResultLineForClient(), (std::vector<int>{7, 7, -1, -1, -1}));
-        EXPECT_EQ(rig.machine->BonusLine(), (std::array<int, 5>{1, 1, 0, 0, 0}));
+        EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).ResultLineForClient(), (std::vector<int>{7, 7, -1, -1, -1}));
+        EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).BonusLine(), (std::array<int, 5>{1, 1, 0, 0, 0}));
         EXPECT_EQ(ReadElement<bool>(rig.Requests(DataType::SpinStatus).back().payload, 0, "t"), true);
         rig.player.SetMoney(0.0);
 
@@ -356,9 +356,9 @@ TEST(SlotsMachineFeatures, TwoCountingReelsReSpinTheOtherThreeWithoutStake)
         rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 1, 2, 3}, 0.0, {}, {}, 0.0, 0.0));
         ASSERT_TRUE(rig.StepUntilIdle());
         AllStopCellsOnTheLine(rig, {7, 7, 1, 2, 3});
-        EXPECT_FALSE(rig.machine->Server().IsBonusGame);
+        EXPECT_FALSE(rig.machine->BonusFeatureOn());
         EXPECT_EQ(rig.Requests(DataType::CloseGameInfoPopup).size(), 1u);
-        EXPECT_EQ(rig.machine->ResultLine(), (std::array<int, 5>{-1, -1, -1, -1, -1}));
+        EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).ResultLine(), (std::array<int, 5>{-1, -1, -1, -1, -1}));
         EXPECT_FALSE(rig.machine->FreeSpin());
         const auto starts = rig.sound.Starts();
         EXPECT_EQ(std::count(starts.begin(), starts.end(), "Spin"), 1) << "no spin loop in the re-spin";
@@ -390,9 +390,9 @@ TEST(SlotsMachineFeatures, OnlyAReelShowingExactlyOneBonusSymbolCounts)
         strips.push_back({10, 10, 1, 2, 3, 4, 5, 6});
         MachineRig rig(strips);
         ASSERT_TRUE(rig.SpinTo(MachineRig::Result(c.stops)));
-        EXPECT_EQ(rig.machine->Server().IsBonusGame, c.respin);
+        EXPECT_EQ(rig.machine->BonusFeatureOn(), c.respin);
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), c.freeSpins);
-        EXPECT_EQ(rig.machine->ResultLineForClient(), c.held);
+        EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).ResultLineForClient(), c.held);
     }
 }
 
