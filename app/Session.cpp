@@ -9,9 +9,9 @@
 #include "engine/net/NetManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
+#include "games/shell/GameEnvironment.h"
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
-#include "games/slots/payline/SlotGameEnvironment.h"
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/LobbySettings.h"
 #include "lobby/core/MainApp.h"
@@ -50,7 +50,7 @@ private:
 
 struct Session::Lobby {
     Ondrith::LobbyEnvironment environment;
-    Tarvolim::Slots::SlotGameEnvironment slotGames;
+    Tarvolim::Shell::GameEnvironment games;
 };
 
 Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std::move(options))
@@ -95,8 +95,8 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
     Ondrith::RegisterLobbyCoreComponents(engine.Components());
     Ondrith::RegisterLobbyUiComponents(engine.Components());
     // The games compiled in, found by the type names their downloaded scenes use.
-    _lobby->slotGames.swap = {_options.settings.bodySwapHead, _options.settings.bodySwapTail};
-    engine.Modules().Set<Tarvolim::Slots::SlotGameEnvironment>(&_lobby->slotGames);
+    _lobby->games.swap = {_options.settings.bodySwapHead, _options.settings.bodySwapTail};
+    engine.Modules().Set<Tarvolim::Shell::GameEnvironment>(&_lobby->games);
     Tarvolim::IrrikOzor::RegisterIrrikOzor(engine.Components());
     Tarvolim::DrevixPaluvo::RegisterDrevixPaluvo(engine.Components());
 

@@ -1,6 +1,6 @@
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 
-#include "games/slots/payline/MainApp.h"
+#include "games/slots/payline/PaylineGame.h"
 
 namespace Tarvolim::DrevixPaluvo {
 

@@ -1,6 +1,6 @@
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 
-#include "games/slots/payline/MainApp.h"
+#include "games/slots/payline/PaylineGame.h"
 
 namespace Tarvolim::IrrikOzor {
 

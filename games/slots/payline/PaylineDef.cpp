@@ -1,6 +1,6 @@
 #include "games/slots/payline/PaylineDef.h"
 
-#include "games/slots/payline/SoundController.h"
+#include "games/slots/payline/SoundType.h"
 
 namespace Tarvolim::Slots {
 
@@ -15,7 +15,7 @@ PaylineDef FamilyBDefaults()
     def.wildSymbols = {9};
     def.blockCount = 2;
     def.timeoutBetResponse = 30.0f;
-    def.requestTimeout = 30.0f;
+    def.identity.requestTimeout = 30.0f;
     def.freeSpins = 15;
     def.freeSpinsRetrigger = 10;
     def.freeSpinMultiplier = 3;

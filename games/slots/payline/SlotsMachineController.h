@@ -8,7 +8,8 @@
 #include "engine/tween/Tween.h"
 #include "games/slots/payline/ColumnState.h"
 #include "games/slots/payline/PaylineDef.h"
-#include "games/slots/payline/PlayerMoney.h"
+#include "games/shell/Fwd.h"
+#include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/Reels.h"
 #include "games/slots/payline/SlotsMachineHooks.h"
 #include "games/slots/payline/SpinResult.h"
@@ -37,7 +38,6 @@ class TweenManager;
 
 namespace Tarvolim::Slots {
 
-class LoadObjectsController;
 class SlotsMachineController;
 
 // The game's side of a spin result: the balances of a result wait until the reels stop.
@@ -65,7 +65,7 @@ struct SlotsMachineAssets {
     }
 
     // Lookups in a loaded data bundle; the loader must outlive the machine.
-    static SlotsMachineAssets From(LoadObjectsController& loader);
+    static SlotsMachineAssets From(Shell::LoadObjectsController& loader);
 };
 
 // Everything the machine is built with. Pointers are not owned and must outlive it.
@@ -74,7 +74,7 @@ struct SlotsMachineContext {
     // The slot-machine object "SlotMachine_Screen_NEW".
     Engine::SceneObject* slotMachine = nullptr;
     PaylineDef def;
-    PlayerMoney* money = nullptr;
+    Shell::PlayerMoney* money = nullptr;
     // Sends the bet of the current level; the callback gets false for a refused bet and is
     // not called at all when the request fails in transport.
     std::function<void(double totalBet, std::function<void(bool)> callback)> bet;
