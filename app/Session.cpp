@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/CompiledGames.h"
 #include "app/SessionTrace.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundleLoader.h"
@@ -10,8 +11,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
 #include "games/shell/GameEnvironment.h"
-#include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
-#include "games/slots/irrikozor/IrrikOzorDef.h"
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/LobbySettings.h"
 #include "lobby/core/MainApp.h"
@@ -97,8 +96,7 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
     // The games compiled in, found by the type names their downloaded scenes use.
     _lobby->games.swap = {_options.settings.bodySwapHead, _options.settings.bodySwapTail};
     engine.Modules().Set<Tarvolim::Shell::GameEnvironment>(&_lobby->games);
-    Tarvolim::IrrikOzor::RegisterIrrikOzor(engine.Components());
-    Tarvolim::DrevixPaluvo::RegisterDrevixPaluvo(engine.Components());
+    RegisterCompiledGames(engine.Components());
 
     // Scenes not registered otherwise come from <resources>/Scenes/<name>.json. A name is a
     // plain relative path: one that would leave that folder (a game's data may name scenes)

@@ -19,7 +19,7 @@ Slots::PaylineDef DrevixPaluvoDef()
 
 void RegisterDrevixPaluvo(Engine::ComponentRegistry& registry)
 {
-    Slots::RegisterPaylineGame(registry, DrevixPaluvoDef());
+    Slots::RegisterPaylineGame(registry, {DrevixPaluvoDef()});
 }
 
 } // namespace Tarvolim::DrevixPaluvo

@@ -22,7 +22,7 @@ Slots::PaylineDef IrrikOzorDef()
 
 void RegisterIrrikOzor(Engine::ComponentRegistry& registry)
 {
-    Slots::RegisterPaylineGame(registry, IrrikOzorDef());
+    Slots::RegisterPaylineGame(registry, {IrrikOzorDef()});
 }
 
 } // namespace Tarvolim::IrrikOzor

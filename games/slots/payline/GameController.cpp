@@ -54,8 +54,8 @@ TarvolimApiController* ApiOf(Shell::NetworkController* network)
 
 } // namespace
 
-GameController::GameController(const PaylineDef& def, Shell::PlayerController& player)
-    : Shell::GameController(def.identity, player), _def(def)
+GameController::GameController(const PaylineGameDescription& description, Shell::PlayerController& player)
+    : Shell::GameController(description.def.identity, player), _description(description), _def(description.def)
 {
 }
 
@@ -121,6 +121,7 @@ bool GameController::Initialize(Engine::SceneObject&)
     context.engine = c.engine;
     context.slotMachine = machine;
     context.def = _def;
+    context.strategies = _description.strategies;
     context.money = &GetPlayerMoney();
     Shell::NetworkController* network = c.network;
     context.bet = [network](double totalBet, std::function<void(bool)> callback) {

@@ -4,7 +4,7 @@
 #include "engine/scene/Ref.h"
 #include "games/shell/Fwd.h"
 #include "games/shell/GameController.h"
-#include "games/slots/payline/PaylineDef.h"
+#include "games/slots/payline/PaylineGame.h"
 #include "games/slots/payline/SymbolData.h"
 
 #include <map>
@@ -24,10 +24,10 @@ class IPopup;
 
 // The game root of a payline game: builds the playing field from the data bundle (the sound
 // player, the machine, the HUD and the popups) and steps it once the shell's start gate has
-// shown it. `def` outlives it.
+// shown it. `description` outlives it.
 class GameController final : public Shell::GameController {
 public:
-    GameController(const PaylineDef& def, Shell::PlayerController& player);
+    GameController(const PaylineGameDescription& description, Shell::PlayerController& player);
     ~GameController() override;
 
     // Built with the playing field; nullptr before and after.
@@ -64,6 +64,7 @@ private:
         if (T* popup = GetPopup<T>()) popup->Show();
     }
 
+    const PaylineGameDescription& _description;
     const PaylineDef& _def;
     std::unique_ptr<Shell::SoundController> _soundController;
     std::unique_ptr<ISlotMachineSound> _machineSound;

@@ -9,17 +9,18 @@
 
 namespace Tarvolim::Slots {
 
-void RegisterPaylineGame(Engine::ComponentRegistry& registry, const PaylineDef& def)
+void RegisterPaylineGame(Engine::ComponentRegistry& registry, PaylineGameDescription description)
 {
-    // One Def for every instance of the game; the controllers made from it point into it.
-    auto shared = std::make_shared<const PaylineDef>(def);
+    // One description for every instance of the game; the controllers made from it point into it.
+    auto shared = std::make_shared<const PaylineGameDescription>(std::move(description));
     Shell::GameRegistration game;
-    game.identity = shared->identity;
+    game.identity = shared->def.identity;
     game.makeGameController = [shared](Shell::PlayerController& player) {
         return std::make_unique<GameController>(*shared, player);
     };
     game.makeApiController = [shared](const Shell::BackendSetup& setup) {
-        return std::make_unique<TarvolimApiController>(*shared, setup.transport, setup.swap, setup.player, setup.money);
+        return std::make_unique<TarvolimApiController>(shared->def, setup.transport, setup.swap, setup.player,
+                                                       setup.money);
     };
     Shell::RegisterGame(registry, std::move(game));
     RegisterPaylineViewComponents(registry);

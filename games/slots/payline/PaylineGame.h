@@ -1,6 +1,7 @@
 #pragma once
 
 #include "games/slots/payline/PaylineDef.h"
+#include "games/slots/payline/SlotsMachineHooks.h"
 
 namespace Engine {
 class ComponentRegistry;
@@ -8,10 +9,19 @@ class ComponentRegistry;
 
 namespace Tarvolim::Slots {
 
+// Everything that makes one payline game that game: its values and the strategies its machine
+// is built with. Made once by the game's registration; its game root, backend client and
+// machine all read this one description.
+struct PaylineGameDescription {
+    PaylineDef def;
+    SlotsMachineStrategies strategies{};
+};
+
 // Registers a payline game with the game shell: its MainApp under its type name
 // (def.identity.mainAppTypeName), made of the payline game root and backend client, and the
-// view components the payline games' bundles use. The host sets a Shell::GameEnvironment
-// module before a game scene loads.
-void RegisterPaylineGame(Engine::ComponentRegistry& registry, const PaylineDef& def);
+// view components the payline games' bundles use. A game that differs from its family only in
+// values passes just its Def ({XDef()}). The host sets a Shell::GameEnvironment module before
+// a game scene loads.
+void RegisterPaylineGame(Engine::ComponentRegistry& registry, PaylineGameDescription description);
 
 } // namespace Tarvolim::Slots

@@ -319,8 +319,8 @@ void SlotsMachineController::ReelStoped(int index)
         done();
         return;
     }
-    if (_context.hooks.reelStopPunch) {
-        _context.hooks.reelStopPunch(*container, direction, time, done);
+    if (_context.strategies.hooks.reelStopPunch) {
+        _context.strategies.hooks.reelStopPunch(*container, direction, time, done);
         return;
     }
     TransformEffectsExtensions::DoPunch(*container, direction, time, done, false, false);

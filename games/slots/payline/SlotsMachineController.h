@@ -85,7 +85,7 @@ struct SlotsMachineContext {
     // The game's sounds (its sound controller); none plays when empty.
     ISlotMachineSound* sound = nullptr;
     SlotsMachineAssets assets;
-    SlotsMachineHooks hooks;
+    SlotsMachineStrategies strategies;
 };
 
 // One presented win: a payline with its frames, or the bonus symbols (lineNumber -1).

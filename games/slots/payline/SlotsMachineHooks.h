@@ -63,4 +63,11 @@ struct SlotsMachineHooks {
         reelStopPunch;
 };
 
+// How one game's machine behaves where games differ in more than values: the strategies (and
+// the factories that make them) the machine is built with, chosen once per game and handed
+// from its registration down to the machine. An empty member keeps what the Def describes.
+struct SlotsMachineStrategies {
+    SlotsMachineHooks hooks;
+};
+
 } // namespace Tarvolim::Slots
