@@ -4,9 +4,9 @@
 #include "E2eSupport.h"
 
 #include "engine/app/Engine.h"
+#include "games/shell/MainApp.h"
+#include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/GameController.h"
-#include "games/slots/payline/MainApp.h"
-#include "games/slots/payline/PlayerMoney.h"
 #include "games/slots/payline/SlotsMachineController.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IAppStateManager.h"
@@ -22,6 +22,7 @@
 
 using namespace Casino::Testing;
 namespace Lobby = Tarvolim::Ondrith;
+namespace Shell = Tarvolim::Shell;
 namespace Slots = Tarvolim::Slots;
 
 namespace {
@@ -59,9 +60,9 @@ protected:
         return done();
     }
 
-    static Slots::MainApp* Game(const char* typeName = "Tarvolim.IrrikOzor.MainApp")
+    static Shell::MainApp* Game(const char* typeName = "Tarvolim.IrrikOzor.MainApp")
     {
-        return Slots::MainApp::Instance(typeName);
+        return Shell::MainApp::Instance(typeName);
     }
 
     // Opens the listed game with this id and waits until it has its bet list.
@@ -76,7 +77,7 @@ protected:
         games.PlayGame(*info);
         auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
         if (!FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME && Game(typeName); })) return nullptr;
-        Slots::GameController* game = Game(typeName)->GetGameController();
+        Slots::GameController* game = Game(typeName)->GetGameControllerAs<Slots::GameController>();
         if (!FramesUntil([&] { return game->IsStarted() && game->GetSlotsMachineController() &&
                                       !game->GetSlotsMachineController()->bets.empty(); })) {
             return nullptr;
@@ -108,7 +109,7 @@ TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
     auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
     ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME; })) << TraceText();
     ASSERT_NE(Game(), nullptr);
-    Slots::GameController& game = *Game()->GetGameController();
+    Slots::GameController& game = *Game()->GetGameControllerAs<Slots::GameController>();
     ASSERT_TRUE(FramesUntil([&] { return game.IsStarted() && game.GetSlotsMachineController() &&
                                          !game.GetSlotsMachineController()->bets.empty(); }));
     EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), 5000);
@@ -207,7 +208,7 @@ TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTo
     Engine::Transform* popup = nullptr;
     ASSERT_TRUE(FramesUntil(
         [&] {
-            auto* front = Game(TYPE) ? Game(TYPE)->GetGameController()->FrontCanvas() : nullptr;
+            auto* front = Game(TYPE) ? Game(TYPE)->GetGameControllerAs<Slots::GameController>()->FrontCanvas() : nullptr;
             popup = front ? front->GetTransform().Find("WinnerPopup") : nullptr;
             return popup && popup->GetSceneObject().ActiveSelf();
         },

@@ -9,6 +9,7 @@
 
 #include <deque>
 
+using namespace Tarvolim::Shell;
 using namespace Tarvolim::Slots;
 using namespace Tarvolim::Ondrith::Common;
 
@@ -17,7 +18,7 @@ namespace {
 constexpr BodySwap SWAP{6, 3};
 
 // Records every request and lets the test answer them in order.
-class FakeTransport : public ISlotTransport {
+class FakeTransport : public IBackendTransport {
 public:
     struct Sent {
         std::string url;
@@ -25,7 +26,7 @@ public:
         OnCompleteRequest complete;
         OnErrorRequest error;
     };
-    void Post(const std::string& url, std::string body, const SlotHeaders&, float timeout, OnCompleteRequest onComplete,
+    void Post(const std::string& url, std::string body, const BackendHeaders&, float timeout, OnCompleteRequest onComplete,
               OnErrorRequest onError) override
     {
         EXPECT_FLOAT_EQ(timeout, 30.0f);
@@ -68,7 +69,7 @@ PaylineDef TestDef()
 }
 
 struct Fixture {
-    explicit Fixture(PaylineDef def = TestDef()) : api{std::move(def), transport, SWAP, player, money}
+    explicit Fixture(PaylineDef d = TestDef()) : def(std::move(d)), api{def, transport, SWAP, player, money}
     {
         host.answers[DataType::AccountData] = Payload{"tok", "42", std::int32_t{96}, 10.0, 1.0};
         host.answers[DataType::ServerData] = Payload{"https://host:446", "ZORLITH_QUOLT"};
@@ -90,6 +91,7 @@ struct Fixture {
     FakeMachine machine;
     PlayerController player;
     PlayerMoney money{player};
+    PaylineDef def;
     TarvolimApiController api;
 };
 

@@ -1,4 +1,4 @@
-#include "games/slots/payline/LoadObjectsController.h"
+#include "games/shell/LoadObjectsController.h"
 
 #include "bridge/GameHolderTool.h"
 #include "engine/assets/AssetBundleLoader.h"
@@ -6,16 +6,16 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 
-namespace Tarvolim::Slots {
+namespace Tarvolim::Shell {
 
 using Ondrith::Common::DataType;
 using Ondrith::Common::EventType;
 using Ondrith::Common::GameHolderTool;
 using Ondrith::Common::Payload;
 
-LoadObjectsController::LoadObjectsController(const PaylineDef& def, Engine::NetManager& net,
+LoadObjectsController::LoadObjectsController(std::string bundlePath, Engine::NetManager& net,
                                              Engine::AssetBundleLoader& bundles)
-    : _def(def), _net(&net), _bundles(&bundles)
+    : _net(&net), _bundles(&bundles), _bundleUrl(std::move(bundlePath))
 {
 }
 
@@ -32,7 +32,7 @@ void LoadObjectsController::Init()
                                                               "ServerData")) {
         _rootUrl = *root;
     }
-    _baseURL = _rootUrl + _def.DataBundlePath();
+    _baseURL = _rootUrl + _bundleUrl;
     RaiseProgress(0.0f);
     _manifestRequest = _net->Get(_baseURL + ".manifest");
     _phase = Phase::Manifest;
@@ -165,4 +165,4 @@ const Engine::SceneObject* LoadObjectsController::GetTemplateByPath(std::string_
     return name && _mainBundle ? _mainBundle->LoadTemplate(*name) : nullptr;
 }
 
-} // namespace Tarvolim::Slots
+} // namespace Tarvolim::Shell
