@@ -268,12 +268,18 @@ const BundleIndexEntry* AssetBundle::Resolve(std::string_view name) const
 
 bool AssetBundle::Contains(std::string_view name) const { return Resolve(name) != nullptr; }
 
-Result<std::vector<std::uint8_t>> AssetBundle::ReadFile(const std::string& file) const
+Result<std::vector<std::uint8_t>> AssetBundle::ReadFile(const std::string& file)
 {
     if (!IsLoaded()) {
         return MakeError("the bundle is unloaded");
     }
-    return _archive->Read(file);
+    auto bytes = _archive->Read(file);
+    if (!bytes.Ok() && _onDamaged) {
+        auto onDamaged = std::move(_onDamaged);
+        _onDamaged = nullptr;
+        onDamaged(bytes.ErrorMessage());
+    }
+    return bytes;
 }
 
 Result<const Asset*> AssetBundle::LoadAsset(std::string_view name)

@@ -8,6 +8,20 @@
 
 namespace Engine {
 
+namespace {
+
+// A cached copy whose data fails to read is dropped, so that its next opening downloads it.
+void DropWhenDamaged(AssetBundle& bundle, std::string url, std::filesystem::path cached)
+{
+    bundle.SetDamageHandler([url = std::move(url), cached = std::move(cached)](const std::string& error) {
+        Log::Warning("Cached bundle '{}' is damaged ({}); it is downloaded again at its next opening", url, error);
+        std::error_code ignored;
+        std::filesystem::remove(cached, ignored);
+    });
+}
+
+} // namespace
+
 AssetBundleRequest::AssetBundleRequest(std::string url, Hash128 hash, BundleCache& cache, const TemplateLoader& templates)
     : _url(std::move(url)), _hash(hash), _cache(&cache), _templates(&templates)
 {
@@ -56,6 +70,9 @@ void AssetBundleRequest::OnDownloaded()
             return;
         }
         bundle = AssetBundle::LoadFromFile(stored.Value(), *_templates);
+        if (bundle.Ok()) {
+            DropWhenDamaged(*bundle.Value(), _url, stored.Value());
+        }
     } else {
         bundle = AssetBundle::LoadFromMemory(_download.Bytes(), *_templates);
     }
@@ -84,8 +101,10 @@ std::unique_ptr<AssetBundleRequest> AssetBundleLoader::Request(std::string url, 
 {
     std::unique_ptr<AssetBundleRequest> request(new AssetBundleRequest(std::move(url), hash, _cache, *_templates));
     if (_cache.IsCached(request->_url, hash)) {
-        auto bundle = AssetBundle::LoadFromFile(_cache.PathFor(request->_url, hash), *_templates);
+        const std::filesystem::path cached = _cache.PathFor(request->_url, hash);
+        auto bundle = AssetBundle::LoadFromFile(cached, *_templates);
         if (bundle.Ok()) {
+            DropWhenDamaged(*bundle.Value(), request->_url, cached);
             request->_bundle = std::move(bundle).Value();
             request->_fromCache = true;
             request->_done = true;

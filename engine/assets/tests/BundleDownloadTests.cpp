@@ -300,6 +300,59 @@ TEST_F(BundleDownloadTest, DamagedCachedCopyIsFetchedAgain)
     EXPECT_EQ(hits, 2);
 }
 
+namespace {
+
+// Damages the stored data of one entry of a zip file and leaves its directory intact: the
+// archive still opens and lists its entries; only reading that entry fails.
+void DamageEntryData(const std::filesystem::path& path, const std::string& entry)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The local header: 30 fixed bytes, the name (its length at 26), an extra field (length at 28).
+    const std::size_t name = bytes.find(entry);
+    ASSERT_NE(name, std::string::npos);
+    const std::size_t header = name - 30;
+    ASSERT_EQ(bytes.substr(header, 4), std::string("PK\x03\x04"));
+    auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(bytes[at])) | std::size_t(std::uint8_t(bytes[at + 1])) << 8; };
+    const std::size_t data = name + u16(header + 26) + u16(header + 28);
+    bytes[data] = static_cast<char>(~bytes[data]);
+    file.clear();
+    file.seekp(0);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace
+
+TEST_F(BundleDownloadTest, ACachedBundleWhoseAssetFailsToReadIsDownloadedAgainAtItsNextOpening)
+{
+    const std::string v1 = BundleBytes("one");
+    Serve(v1);
+    const Hash128 hash = Hash128::Parse("0123456789abcdef0123456789abcdef");
+    auto first = loader.Request(Url(), hash);
+    Finish(*first);
+    ASSERT_TRUE(first->Succeeded()) << first->Error();
+    first.reset();
+    DamageEntryData(loader.Cache().PathFor(Url(), hash), "files/assets/data/version.txt");
+
+    LogCapture log;
+    auto damaged = loader.Request(Url(), hash);
+    ASSERT_TRUE(damaged->Succeeded()) << "its directory still reads: " << damaged->Error();
+    EXPECT_TRUE(damaged->FromCache());
+    EXPECT_FALSE(damaged->Bundle()->LoadText("version").Ok());
+    EXPECT_FALSE(loader.Cache().IsCached(Url(), hash));
+    EXPECT_TRUE(log.Contains("is downloaded again at its next opening", LogLevel::Warning));
+    damaged.reset();
+
+    auto next = loader.Request(Url(), hash);
+    Finish(*next);
+    ASSERT_TRUE(next->Succeeded()) << next->Error();
+    EXPECT_FALSE(next->FromCache());
+    auto text = next->Bundle()->LoadText("version");
+    ASSERT_TRUE(text.Ok()) << text.ErrorMessage();
+    EXPECT_EQ(text.Value(), "one");
+    EXPECT_EQ(hits, 2);
+}
+
 TEST_F(BundleDownloadTest, ClearEmptiesTheCacheAndANewVersionReplacesTheOld)
 {
     const std::string v1 = BundleBytes("one");
