@@ -131,6 +131,11 @@ std::chrono::milliseconds PlayerManager::Now() const
 
 void PlayerManager::Send(const std::string& route, const std::string& body, Handler handler, bool withToken)
 {
+    if (withToken && !_isPlayerLoggined) {
+        // Signed out (a refused token included): the token is not sent again.
+        Engine::Log::Warning("{}: not sent, the player is signed out", route);
+        return;
+    }
     Engine::HttpHeaders headers = {{"Content-Type", "application/json"}};
     if (withToken) {
         headers.emplace_back("Authorization", _token);
@@ -349,6 +354,9 @@ void PlayerManager::RequestUser(bool atLogin)
 
 void PlayerManager::UpdateWalletData()
 {
+    if (!_isPlayerLoggined) {
+        return;
+    }
     RequestUser(false);
     RequestJackpots();
     RequestWheel();

@@ -93,6 +93,7 @@ public:
         _log.push_back("ui.DrawPopup " + ViewName(popup) + (setMainPriority ? " main" : ""));
     }
     void HidePopup(ViewType popup) override { _log.push_back("ui.HidePopup " + ViewName(popup)); }
+    void HideSessionPopups() override { _log.push_back("ui.HideSessionPopups"); }
 
     std::any lastPopupData;
 
@@ -152,6 +153,7 @@ public:
         isGameStarted = false;
         isPlayingGame = false;
         current.reset();
+        onGameEnded.Raise();
     }
     bool IsPlayingGame() const override { return isPlayingGame; }
     Engine::Event<>& OnGameEndedEvent() override { return onGameEnded; }

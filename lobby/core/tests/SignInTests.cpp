@@ -17,6 +17,7 @@
 #include "bridge/GameHolderTool.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/PushNotifications.h"
 #include "tools/standin/BodyCodec.h"
 
@@ -269,7 +270,7 @@ Standin::Fault HeldBackend(const char* requestType)
 
 } // namespace
 
-TEST_F(SignInTest, ATokenRefusedDuringTheWalletRefreshSignsOutAndStopsTheRefresh)
+TEST_F(SignInTest, ATokenRefusedDuringTheWalletRefreshSignsOutAndNothingMoreIsSent)
 {
     Start();
     SignIn();
@@ -281,15 +282,23 @@ TEST_F(SignInTest, ATokenRefusedDuringTheWalletRefreshSignsOutAndStopsTheRefresh
     Wall(Constants::CHECK_WALLET_TIME + 1.0);
     EXPECT_FALSE(Player().IsPlayerLoggined());
     EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
-    EXPECT_EQ(CountOf(calls, "games.EndOfGame"), 1);
+    EXPECT_EQ(CountOf(calls, "games.EndOfGame"), 0) << "in the lobby there is no game to end";
+    EXPECT_EQ(CountOf(calls, "ui.HideSessionPopups"), 1);
     EXPECT_EQ(CountOf(calls, "ui.DrawPopup InfoPopup"), 1);
     EXPECT_GE(CountOf(calls, "ui.SetPage AutorizationPage"), 1);
     EXPECT_EQ(CountOf(calls, "bridge.GameLoadingFailed true") + CountOf(calls, "bridge.GameLoadingFailed false"), 0);
+    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(PathOf(Sent().back().url), "/mobile/v1/access") << "nothing after the refused check";
 
-    // Nothing more goes out until the next login.
+    // Nothing more goes out until the next login: no refresh, no check, no play time, and no
+    // online status for a focus change.
+    const std::size_t before = Sent().size();
     wall->AdvanceSeconds(Constants::CHECK_WALLET_TIME * 3);
     engine.Step(0.01f);
-    EXPECT_EQ(Network().PendingRequestCount(), 0u);
+    engine.GetPlatform().RaiseFocus(false);
+    engine.GetPlatform().RaiseFocus(true);
+    Settle();
+    EXPECT_EQ(Sent().size(), before);
 }
 
 TEST_F(SignInTest, ATokenRefusedWhileAGameLoadsOrRunsDropsTheGame)
@@ -322,6 +331,8 @@ TEST_F(SignInTest, ATokenRefusedWhileAGameLoadsOrRunsDropsTheGame)
         EXPECT_EQ(CountOf(calls, "games.EndOfGame"), 1);
         EXPECT_EQ(states.GetAppState(), AppState::LOG_IN);
         EXPECT_EQ(CountOf(calls, "ui.DrawPopup InfoPopup"), 1);
+        // The game's end refreshes no wallet with the refused token.
+        EXPECT_EQ(PathOf(Sent().back().url), "/mobile/v1/access");
     }
 }
 
