@@ -179,7 +179,9 @@ void BalanceManager::WinToBalance(const std::string& value)
         {"user_id", player.UserId},
         {"id", value},
     });
-    SendBackend(ServerConfiguration::EncryptRequestParameters(body), [this](IRequest& request, bool failed, int status) {
+    const std::pair<double, double> sentWith{player.balance, player.winBalance};
+    SendBackend(ServerConfiguration::EncryptRequestParameters(body), [this, sentWith](IRequest& request, bool failed,
+                                                                                      int status) {
         if (!_playerManager->IsPlayerLoggined()) {
             Engine::Log::Warning("win to balance: answered after the sign-out; ignored");
             return;
@@ -187,8 +189,8 @@ void BalanceManager::WinToBalance(const std::string& value)
         if (failed) {
             const std::string& error = request.WWW().Error();
             Engine::Log::Error("win to balance: {}", error.empty() ? "no answer in time" : error);
-            _onPurchaseFailed.Raise();
-            _playerManager->UpdateWalletData();
+            // The server may have moved the money before its answer was lost: the wallet tells.
+            _playerManager->UpdateWalletData([this, sentWith](bool received) { OnLostTransferAnswer(sentWith, received); });
             return;
         }
         if (IsSuccessStatus(status)) {
@@ -206,6 +208,21 @@ void BalanceManager::WinToBalance(const std::string& value)
         }
         _onPurchaseFailed.Raise();
     });
+}
+
+void BalanceManager::OnLostTransferAnswer(std::pair<double, double> sentWith, bool received)
+{
+    if (!_playerManager->IsPlayerLoggined()) {
+        return;
+    }
+    const Player& player = _playerManager->LocalPlayer();
+    if (received && std::make_pair(player.balance, player.winBalance) != sentWith) {
+        Engine::Log::Info("win to balance: the wallet shows the transfer made");
+        Common::GameHolderTool::SetGameAction(Common::EventType::PurchaseSuccess);
+        _onPurchaseSuccessful.Raise();
+        return;
+    }
+    _onPurchaseFailed.Raise();
 }
 
 void BalanceManager::GetWheelResult()

@@ -209,6 +209,11 @@ public:
     void Logout() override { _log.push_back("player.Logout"); }
     void LoginUser(const std::string& code) override { _log.push_back("player.LoginUser " + code); }
     void UpdateWalletData() override { _log.push_back("player.UpdateWalletData"); }
+    void UpdateWalletData(std::function<void(bool)> onUserRecord) override
+    {
+        _log.push_back("player.UpdateWalletData");
+        if (onUserRecord) onUserRecord(false);
+    }
     void UserDataUpdated() override { _personalData.Raise(); }
     void UpdateJackpotStatus(bool state) override { jackpotStatusUpdates.push_back(state); }
     void UpdateGameSpinStatus(bool state) override { spins.push_back(state); }

@@ -384,39 +384,74 @@ TEST_F(SignInTest, WinToBalanceMovesTheWinningsOrReportsAFailure)
     EXPECT_NE(std::find(gameActions.begin(), gameActions.end(), Common::EventType::PurchaseSuccess), gameActions.end());
 }
 
-TEST_F(SignInTest, AnUnansweredBackendRequestFailsAndRefreshesTheWallet)
+TEST_F(SignInTest, AnUnansweredWheelRewardFailsAndRefreshesTheWallet)
 {
-    struct Case {
-        const char* requestType;
-        const char* failure;
-    };
-    const Case cases[] = {{"winToBalance", "balance.PurchaseFailed"},
-                          {"getWheelFortuneReward", "balance.WheelFailed"}};
     Start();
     SignIn();
-    Balance().OnPurchaseFailedEvent().Add([this] { calls.push_back("balance.PurchaseFailed"); });
     Balance().OnWheelResultReceivedFailedEvent().Add([this] { calls.push_back("balance.WheelFailed"); });
+    standin->Faults().Add(HeldBackend("getWheelFortuneReward"));
+    Balance().GetWheelResult();
+    PumpUntilHeld(engine, standin->Faults(), 1);
+    engine.StepFrames(22, POLL_FRAME);
+    EXPECT_EQ(CountOf(calls, "balance.WheelFailed"), 0);
+    const int before = personalData;
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(CountOf(calls, "balance.WheelFailed"), 1);
+    standin->Faults().ReleaseDelays();
+    Settle();
+    EXPECT_EQ(personalData, before + 1);
+}
+
+TEST_F(SignInTest, AWinToBalanceWithoutAnAnswerIsJudgedByTheRefreshedWallet)
+{
+    struct Case {
+        const char* name;
+        bool serverMoved;
+        bool refreshFails;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"the server moved the money before the answer was lost", true, false, "balance.PurchaseSuccessful"},
+        {"the server moved nothing", false, false, "balance.PurchaseFailed"},
+        {"the wallet cannot be read either", true, true, "balance.PurchaseFailed"},
+    };
+    Start();
+    SignIn();
+    Balance().OnPurchaseSuccessfulEvent().Add([this] { calls.push_back("balance.PurchaseSuccessful"); });
+    Balance().OnPurchaseFailedEvent().Add([this] { calls.push_back("balance.PurchaseFailed"); });
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.requestType);
-        standin->Faults().Add(HeldBackend(c.requestType));
-        if (std::string(c.requestType) == "winToBalance") {
-            Balance().WinToBalance("5");
-        } else {
-            Balance().GetWheelResult();
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        gameActions.clear();
+        // Held for the rest of the test: the stand-in never carries it out by itself.
+        const std::size_t held = standin->Faults().Held() + 1;
+        standin->Faults().Add(HeldBackend("winToBalance"));
+        Balance().WinToBalance("1");
+        PumpUntilHeld(engine, standin->Faults(), held);
+        if (c.serverMoved) {
+            standin->State().With([](Standin::StateData& d) {
+                d.FindByCode(ADA)->winBalance -= 100;
+                d.FindByCode(ADA)->balance += 100;
+            });
         }
-        for (int i = 0; i < 400 && standin->Faults().Held() == 0; ++i) {
-            engine.Net().Pump();
-            engine.Net().WaitForActivity(25);
-        }
-        ASSERT_EQ(standin->Faults().Held(), 1u);
-        engine.StepFrames(22, POLL_FRAME);
-        EXPECT_EQ(CountOf(calls, c.failure), 0);
-        const int before = personalData;
-        engine.Step(POLL_FRAME);
-        EXPECT_EQ(CountOf(calls, c.failure), 1);
-        standin->Faults().ReleaseDelays();
+        if (c.refreshFails) standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/users/find", 500));
+        const std::size_t sentBefore = Sent().size();
+        // The 23rd poll gives up on the answer and asks for the wallet; nothing is said yet.
+        engine.StepFrames(23, POLL_FRAME);
+        EXPECT_EQ(CountOf(calls, "balance.PurchaseSuccessful") + CountOf(calls, "balance.PurchaseFailed"), 0);
+        ASSERT_GT(Sent().size(), sentBefore);
+        EXPECT_EQ(PathOf(Sent()[sentBefore].url), "/mobile/v1/users/find/1001");
         Settle();
-        EXPECT_EQ(personalData, before + 1);
+        EXPECT_EQ(calls, CallLog{c.outcome});
+        const bool success = std::string(c.outcome) == "balance.PurchaseSuccessful";
+        EXPECT_EQ(std::count(gameActions.begin(), gameActions.end(), Common::EventType::PurchaseSuccess), success ? 1 : 0);
+        if (success) {
+            const auto [balance, winBalance] = standin->State().With([](Standin::StateData& d) {
+                return std::make_pair(d.FindByCode(ADA)->balance, d.FindByCode(ADA)->winBalance);
+            });
+            EXPECT_DOUBLE_EQ(Player().LocalPlayer().balance * 100, static_cast<double>(balance));
+            EXPECT_DOUBLE_EQ(Player().LocalPlayer().winBalance * 100, static_cast<double>(winBalance));
+        }
     }
 }
 
