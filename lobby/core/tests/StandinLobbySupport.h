@@ -30,6 +30,17 @@ inline Standin::Fault MakeFault(Standin::FaultKind kind, std::string path, int s
     return fault;
 }
 
+// Moves every running transfer (the connectivity probe's too) on until it has ended; no frame
+// runs. Before the wall clock jumps: a probe still open across a jump past its limit is lost.
+inline void FinishTransfers(Engine::Engine& engine)
+{
+    for (int i = 0; i < 400 && engine.Net().RunningCount() > 0; ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Net().Pump();
+    }
+    ASSERT_EQ(engine.Net().RunningCount(), 0u);
+}
+
 // Moves the transfers on until the stand-in holds `count` requests (real I/O; no frame runs).
 inline void PumpUntilHeld(Engine::Engine& engine, const Standin::FaultScript& faults, std::size_t count)
 {

@@ -78,6 +78,7 @@ TEST_F(WheelStandinTest, TheServersSectorIsWonAndTheWheelCoolsDownForADay)
     EXPECT_EQ(balance.LeftTime(), std::chrono::hours(24));
     // The balance service counts down after the page has read it: the text follows a frame
     // later. (Within the 25 s of the wallet refresh, which starts the count again.)
+    FinishTransfers(engine);
     wall->AdvanceSeconds(20.0);
     engine.StepFrames(2, FRAME);
     EXPECT_EQ(TextOf(PANEL + "/Image_DigitLine/Text_Value"), "23:59:40");
