@@ -261,6 +261,15 @@ void UIManager::HidePopup(ViewType type)
     }
 }
 
+void UIManager::HideSessionPopups()
+{
+    for (auto& [type, popup] : _uiPopups) {
+        // The screen-size warning follows the screen, not the player.
+        if (type == ViewType::Of<ScreenResolutionPopup>()) continue;
+        popup->Hide();
+    }
+}
+
 Engine::SecureKeyStore& UIManager::SecureKeys() const
 {
     return _options.secureKeys ? *_options.secureKeys : _context.engine->GetStorage().KeyStore();

@@ -133,6 +133,11 @@ std::chrono::milliseconds PlayerManager::Now() const
 
 void PlayerManager::Send(const std::string& route, const std::string& body, Handler handler, bool withToken)
 {
+    if (withToken && !_isPlayerLoggined) {
+        // Signed out (a refused token included): the token is not sent again.
+        Engine::Log::Warning("{}: not sent, the player is signed out", route);
+        return;
+    }
     Engine::HttpHeaders headers = {{"Content-Type", "application/json"}};
     if (withToken) {
         headers.emplace_back("Authorization", _token);
@@ -306,17 +311,19 @@ void PlayerManager::RequestGlobalConfig()
     });
 }
 
-void PlayerManager::RequestUser(bool atLogin)
+void PlayerManager::RequestUser(bool atLogin, std::function<void(bool received)> answered)
 {
     const std::string route = "/users/find/" + std::to_string(_localPlayer.UserId);
-    Send(route, {}, [this, atLogin, route](IRequest& request, bool failed, int status) {
+    Send(route, {}, [this, atLogin, route, answered](IRequest& request, bool failed, int status) {
         if (!failed && !IsSuccessStatus(status)) {
+            if (answered) answered(false);
             return;
         }
         std::optional<Wire::UserRequestResponseData> answer;
         if (!failed) answer = ReadAnswer<Wire::UserRequestResponseData>(request, route);
         if (!answer || !answer->user) {
             if (atLogin) _personalDataReceiveFailed.Raise("");
+            if (answered) answered(false);
             return;
         }
         const Wire::UserModelData& user = *answer->user;
@@ -346,12 +353,22 @@ void PlayerManager::RequestUser(bool atLogin)
         p.timeNow = static_cast<double>(user.time_now);
         p.lastWheelBet = static_cast<double>(user.last_wheel_bet);
         _personalDataReceived.Raise();
+        if (answered) answered(true);
     });
 }
 
 void PlayerManager::UpdateWalletData()
 {
-    RequestUser(false);
+    UpdateWalletData(nullptr);
+}
+
+void PlayerManager::UpdateWalletData(std::function<void(bool received)> onUserRecord)
+{
+    if (!_isPlayerLoggined) {
+        if (onUserRecord) onUserRecord(false);
+        return;
+    }
+    RequestUser(false, std::move(onUserRecord));
     RequestJackpots();
     RequestWheel();
     RequestMessages();

@@ -17,6 +17,7 @@
 #include "bridge/GameHolderTool.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/PushNotifications.h"
 #include "tools/standin/BodyCodec.h"
 
@@ -269,7 +270,7 @@ Standin::Fault HeldBackend(const char* requestType)
 
 } // namespace
 
-TEST_F(SignInTest, ATokenRefusedDuringTheWalletRefreshSignsOutAndStopsTheRefresh)
+TEST_F(SignInTest, ATokenRefusedDuringTheWalletRefreshSignsOutAndNothingMoreIsSent)
 {
     Start();
     SignIn();
@@ -281,15 +282,23 @@ TEST_F(SignInTest, ATokenRefusedDuringTheWalletRefreshSignsOutAndStopsTheRefresh
     Wall(Constants::CHECK_WALLET_TIME + 1.0);
     EXPECT_FALSE(Player().IsPlayerLoggined());
     EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
-    EXPECT_EQ(CountOf(calls, "games.EndOfGame"), 1);
+    EXPECT_EQ(CountOf(calls, "games.EndOfGame"), 0) << "in the lobby there is no game to end";
+    EXPECT_EQ(CountOf(calls, "ui.HideSessionPopups"), 1);
     EXPECT_EQ(CountOf(calls, "ui.DrawPopup InfoPopup"), 1);
     EXPECT_GE(CountOf(calls, "ui.SetPage AutorizationPage"), 1);
     EXPECT_EQ(CountOf(calls, "bridge.GameLoadingFailed true") + CountOf(calls, "bridge.GameLoadingFailed false"), 0);
+    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(PathOf(Sent().back().url), "/mobile/v1/access") << "nothing after the refused check";
 
-    // Nothing more goes out until the next login.
+    // Nothing more goes out until the next login: no refresh, no check, no play time, and no
+    // online status for a focus change.
+    const std::size_t before = Sent().size();
     wall->AdvanceSeconds(Constants::CHECK_WALLET_TIME * 3);
     engine.Step(0.01f);
-    EXPECT_EQ(Network().PendingRequestCount(), 0u);
+    engine.GetPlatform().RaiseFocus(false);
+    engine.GetPlatform().RaiseFocus(true);
+    Settle();
+    EXPECT_EQ(Sent().size(), before);
 }
 
 TEST_F(SignInTest, ATokenRefusedWhileAGameLoadsOrRunsDropsTheGame)
@@ -322,6 +331,8 @@ TEST_F(SignInTest, ATokenRefusedWhileAGameLoadsOrRunsDropsTheGame)
         EXPECT_EQ(CountOf(calls, "games.EndOfGame"), 1);
         EXPECT_EQ(states.GetAppState(), AppState::LOG_IN);
         EXPECT_EQ(CountOf(calls, "ui.DrawPopup InfoPopup"), 1);
+        // The game's end refreshes no wallet with the refused token.
+        EXPECT_EQ(PathOf(Sent().back().url), "/mobile/v1/access");
     }
 }
 
@@ -373,39 +384,74 @@ TEST_F(SignInTest, WinToBalanceMovesTheWinningsOrReportsAFailure)
     EXPECT_NE(std::find(gameActions.begin(), gameActions.end(), Common::EventType::PurchaseSuccess), gameActions.end());
 }
 
-TEST_F(SignInTest, AnUnansweredBackendRequestFailsAndRefreshesTheWallet)
+TEST_F(SignInTest, AnUnansweredWheelRewardFailsAndRefreshesTheWallet)
 {
-    struct Case {
-        const char* requestType;
-        const char* failure;
-    };
-    const Case cases[] = {{"winToBalance", "balance.PurchaseFailed"},
-                          {"getWheelFortuneReward", "balance.WheelFailed"}};
     Start();
     SignIn();
-    Balance().OnPurchaseFailedEvent().Add([this] { calls.push_back("balance.PurchaseFailed"); });
     Balance().OnWheelResultReceivedFailedEvent().Add([this] { calls.push_back("balance.WheelFailed"); });
+    standin->Faults().Add(HeldBackend("getWheelFortuneReward"));
+    Balance().GetWheelResult();
+    PumpUntilHeld(engine, standin->Faults(), 1);
+    engine.StepFrames(22, POLL_FRAME);
+    EXPECT_EQ(CountOf(calls, "balance.WheelFailed"), 0);
+    const int before = personalData;
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(CountOf(calls, "balance.WheelFailed"), 1);
+    standin->Faults().ReleaseDelays();
+    Settle();
+    EXPECT_EQ(personalData, before + 1);
+}
+
+TEST_F(SignInTest, AWinToBalanceWithoutAnAnswerIsJudgedByTheRefreshedWallet)
+{
+    struct Case {
+        const char* name;
+        bool serverMoved;
+        bool refreshFails;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"the server moved the money before the answer was lost", true, false, "balance.PurchaseSuccessful"},
+        {"the server moved nothing", false, false, "balance.PurchaseFailed"},
+        {"the wallet cannot be read either", true, true, "balance.PurchaseFailed"},
+    };
+    Start();
+    SignIn();
+    Balance().OnPurchaseSuccessfulEvent().Add([this] { calls.push_back("balance.PurchaseSuccessful"); });
+    Balance().OnPurchaseFailedEvent().Add([this] { calls.push_back("balance.PurchaseFailed"); });
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.requestType);
-        standin->Faults().Add(HeldBackend(c.requestType));
-        if (std::string(c.requestType) == "winToBalance") {
-            Balance().WinToBalance("5");
-        } else {
-            Balance().GetWheelResult();
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        gameActions.clear();
+        // Held for the rest of the test: the stand-in never carries it out by itself.
+        const std::size_t held = standin->Faults().Held() + 1;
+        standin->Faults().Add(HeldBackend("winToBalance"));
+        Balance().WinToBalance("1");
+        PumpUntilHeld(engine, standin->Faults(), held);
+        if (c.serverMoved) {
+            standin->State().With([](Standin::StateData& d) {
+                d.FindByCode(ADA)->winBalance -= 100;
+                d.FindByCode(ADA)->balance += 100;
+            });
         }
-        for (int i = 0; i < 400 && standin->Faults().Held() == 0; ++i) {
-            engine.Net().Pump();
-            engine.Net().WaitForActivity(25);
-        }
-        ASSERT_EQ(standin->Faults().Held(), 1u);
-        engine.StepFrames(22, POLL_FRAME);
-        EXPECT_EQ(CountOf(calls, c.failure), 0);
-        const int before = personalData;
-        engine.Step(POLL_FRAME);
-        EXPECT_EQ(CountOf(calls, c.failure), 1);
-        standin->Faults().ReleaseDelays();
+        if (c.refreshFails) standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/users/find", 500));
+        const std::size_t sentBefore = Sent().size();
+        // The 23rd poll gives up on the answer and asks for the wallet; nothing is said yet.
+        engine.StepFrames(23, POLL_FRAME);
+        EXPECT_EQ(CountOf(calls, "balance.PurchaseSuccessful") + CountOf(calls, "balance.PurchaseFailed"), 0);
+        ASSERT_GT(Sent().size(), sentBefore);
+        EXPECT_EQ(PathOf(Sent()[sentBefore].url), "/mobile/v1/users/find/1001");
         Settle();
-        EXPECT_EQ(personalData, before + 1);
+        EXPECT_EQ(calls, CallLog{c.outcome});
+        const bool success = std::string(c.outcome) == "balance.PurchaseSuccessful";
+        EXPECT_EQ(std::count(gameActions.begin(), gameActions.end(), Common::EventType::PurchaseSuccess), success ? 1 : 0);
+        if (success) {
+            const auto [balance, winBalance] = standin->State().With([](Standin::StateData& d) {
+                return std::make_pair(d.FindByCode(ADA)->balance, d.FindByCode(ADA)->winBalance);
+            });
+            EXPECT_DOUBLE_EQ(Player().LocalPlayer().balance * 100, static_cast<double>(balance));
+            EXPECT_DOUBLE_EQ(Player().LocalPlayer().winBalance * 100, static_cast<double>(winBalance));
+        }
     }
 }
 

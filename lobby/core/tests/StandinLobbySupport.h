@@ -30,6 +30,27 @@ inline Standin::Fault MakeFault(Standin::FaultKind kind, std::string path, int s
     return fault;
 }
 
+// Moves every running transfer (the connectivity probe's too) on until it has ended; no frame
+// runs. Before the wall clock jumps: a probe still open across a jump past its limit is lost.
+inline void FinishTransfers(Engine::Engine& engine)
+{
+    for (int i = 0; i < 400 && engine.Net().RunningCount() > 0; ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Net().Pump();
+    }
+    ASSERT_EQ(engine.Net().RunningCount(), 0u);
+}
+
+// Moves the transfers on until the stand-in holds `count` requests (real I/O; no frame runs).
+inline void PumpUntilHeld(Engine::Engine& engine, const Standin::FaultScript& faults, std::size_t count)
+{
+    for (int i = 0; i < 400 && faults.Held() < count; ++i) {
+        engine.Net().Pump();
+        engine.Net().WaitForActivity(25);
+    }
+    ASSERT_EQ(faults.Held(), count);
+}
+
 // Lets every queued lobby request be answered and handed over (including the requests that
 // the answers send), in frames of `frameTime`, without moving the wall clock.
 inline void SettleLobbyRequests(Engine::Engine& engine, const NetworkManager& network, float frameTime)

@@ -125,6 +125,53 @@ TEST_F(StandinPopupsTest, AConversionThatFailsReleasesTheCashierWithAMessage)
     EXPECT_EQ(BuyMoneyUsable(), "1 5 10 all");
 }
 
+TEST_F(StandinPopupsTest, AConversionWithoutAnAnswerFailsOnlyWhenTheWalletDidNotMove)
+{
+    struct Case {
+        const char* name;
+        bool serverMoved;
+        bool failureShown;
+        const char* usable;
+    };
+    const Case cases[] = {
+        {"the money moved before the answer was lost", true, false, "1 5 all"},
+        {"nothing moved", false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!Player().IsPlayerLoggined()) SignIn();
+        Server([](Standin::StateData& data) { data.FindByCode(ADA)->winBalance = 1250; });
+        Player().UpdateWalletData();
+        Settle();
+        // Held for the rest of the test: the stand-in never carries it out by itself.
+        const std::size_t held = standin->Faults().Held() + 1;
+        Standin::Fault delay = MakeFault(Standin::FaultKind::Delay, "/krelvanti/backend/backend_1/api-backend.php");
+        delay.requestType = "winToBalance";
+        standin->Faults().Add(delay);
+        uiManager->DrawPopup<BuyMoneyPopup>();
+        Click(buyMoney + "Image_Panel/Button_5");
+        PumpUntilHeld(engine, standin->Faults(), held);
+        if (c.serverMoved) {
+            Server([&](Standin::StateData& data) {
+                Ada(data).winBalance -= 500;
+                Ada(data).balance += 500;
+            });
+        }
+        engine.StepFrames(23, POLL_FRAME);
+        EXPECT_FALSE(Shown(info)) << "nothing is said before the wallet is known";
+        Settle();
+        EXPECT_EQ(Shown(info), c.failureShown);
+        if (c.failureShown) {
+            EXPECT_EQ(TextOf(info + "Text_Info"), "Transaction failed");
+            Click(info + "Button_Ok");
+        } else {
+            EXPECT_TRUE(Shown(buyMoney));
+            EXPECT_EQ(BuyMoneyUsable(), c.usable);
+        }
+        uiManager->HidePopup<BuyMoneyPopup>();
+    }
+}
+
 TEST_F(StandinPopupsTest, SelectingAMessageMarksItReadAndItStaysReadAfterARefresh)
 {
     int badge = -1;

@@ -78,6 +78,7 @@ public:
         _c.data.push_back(data);
     }
     void HidePopup(ViewType v) override { _c.log.push_back("hide " + Name(v)); }
+    void HideSessionPopups() override { _c.log.push_back("hide session popups"); }
 
 private:
     Calls& _c;
