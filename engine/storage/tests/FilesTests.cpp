@@ -102,6 +102,21 @@ TEST(Files, FailuresNameThePath)
     EXPECT_TRUE(Files::DeleteFile(temp / "never-was").Ok());
 }
 
+TEST(Files, AFileMovedAsideNeverReplacesOneMovedAsideEarlier)
+{
+    TempDirectory temp;
+    for (const char* content : {"first", "second", "third"}) {
+        ASSERT_TRUE(Files::WriteAllText(temp / "record.data", content).Ok());
+        auto moved = Files::MoveAside(temp / "record.data", ".unreadable");
+        ASSERT_TRUE(moved.Ok()) << moved.ErrorMessage();
+        EXPECT_EQ(Files::ReadAllText(moved.Value()).Value(), content);
+    }
+    EXPECT_EQ(Names(temp.Path()), (std::vector<std::string>{"record.data.unreadable", "record.data.unreadable1",
+                                                     "record.data.unreadable2"}));
+    EXPECT_EQ(Files::ReadAllText(temp / "record.data.unreadable").Value(), "first");
+    EXPECT_FALSE(Files::MoveAside(temp / "record.data", ".unreadable").Ok());
+}
+
 TEST(Files, ListsFilesAndDirectoriesByName)
 {
     TempDirectory temp;
