@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/Platform.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
@@ -47,6 +48,36 @@ private:
     std::int64_t _start;
     double _seconds = 0.0;
 };
+
+namespace {
+
+// What a session cannot run without, checked before anything runs: the CA file the settings
+// name (without it no TLS connection opens, and the lobby would only count down), and a data
+// directory to write in (without it nothing stored would outlast the run).
+Engine::Result<void> CheckStartConditions(const SessionOptions& options, const std::filesystem::path& dataDirectory)
+{
+    if (!options.settings.caFile.empty()) {
+        if (auto ca = Engine::Files::ReadAllText(options.settings.caFile); !ca) {
+            return Engine::MakeError("the CA file the settings name is not there to read: " + ca.ErrorMessage());
+        }
+    }
+    if (Engine::Files::Exists(dataDirectory) && !Engine::Files::IsDirectory(dataDirectory)) {
+        return Engine::MakeError("the data directory " + dataDirectory.string() + " is not a directory");
+    }
+    if (auto created = Engine::Files::CreateDirectories(dataDirectory); !created) {
+        return Engine::MakeError("the data directory cannot be made: " + created.ErrorMessage());
+    }
+    const std::filesystem::path probe = dataDirectory / ".write-check";
+    if (auto written = Engine::Files::WriteAllText(probe, "ok"); !written) {
+        return Engine::MakeError("the data directory cannot be written: " + written.ErrorMessage());
+    }
+    if (auto deleted = Engine::Files::DeleteFile(probe); !deleted) {
+        return Engine::MakeError("the data directory cannot be written: " + deleted.ErrorMessage());
+    }
+    return {};
+}
+
+} // namespace
 
 struct Session::Lobby {
     Ondrith::LobbyEnvironment environment;
@@ -134,6 +165,9 @@ Session::~Session()
 
 Engine::Result<void> Session::Start()
 {
+    if (auto ready = CheckStartConditions(_options, _engine->GetStorage().DataDirectory()); !ready) {
+        return ready.GetError();
+    }
     auto load = _engine->Scenes().LoadSceneAsync(_options.scene, Engine::LoadSceneMode::Single);
     // A scene completes on a later frame; a few frames are plenty.
     for (int frame = 0; frame < 10 && !load->IsDone(); ++frame) {

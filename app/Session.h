@@ -45,7 +45,8 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Loads the first scene and runs frames until it is there.
+    // Checks that the CA file the settings name can be read and that the data directory can be
+    // written, then loads the first scene and runs frames until it is there.
     Engine::Result<void> Start();
     // One frame of FRAME_SECONDS (headless sessions).
     void Frame();
