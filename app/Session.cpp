@@ -18,11 +18,13 @@
 #include "lobby/core/MainApp.h"
 #include "lobby/ui/LobbyUiComponents.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace Casino {
 
@@ -50,6 +52,26 @@ private:
 };
 
 namespace {
+
+// The system's steady clock; between frames it serves the transfers while it waits.
+class SteadyFrameClock final : public IFrameClock {
+public:
+    double Now() const override
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void WaitUntil(double deadline, Engine::NetManager& net) override
+    {
+        for (double left = deadline - Now(); left > 0.0; left = deadline - Now()) {
+            if (net.RunningCount() == 0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(left));
+                continue;
+            }
+            net.WaitForActivity(static_cast<int>(std::ceil(left * 1000.0)));
+            net.Pump();
+        }
+    }
+};
 
 // What a session cannot run without, checked before anything runs: the CA file the settings
 // name (without it no TLS connection opens, and the lobby would only count down), and a data
@@ -106,6 +128,10 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
         auto clock = std::make_unique<FrameWallClock>();
         _wallClock = clock.get();
         engine.SetWallClock(std::move(clock));
+    }
+    if (_options.realTime) {
+        if (!_options.frameClock) _options.frameClock = std::make_shared<SteadyFrameClock>();
+        _lastFrame = _options.frameClock->Now();
     }
 
     Ondrith::LobbyEnvironment& environment = _lobby->environment;
@@ -202,9 +228,23 @@ void Session::SettleNetwork()
 
 void Session::Frame()
 {
-    SettleNetwork();
-    if (_wallClock) _wallClock->Advance(FRAME_SECONDS);
-    _engine->Step(FRAME_SECONDS);
+    float seconds = FRAME_SECONDS;
+    if (_options.realTime) {
+        IFrameClock& clock = *_options.frameClock;
+        clock.WaitUntil(_lastFrame + FRAME_SECONDS, _engine->Net());
+        const double now = clock.Now();
+        const double passed = now - _lastFrame;
+        _lastFrame = now;
+        // The wall clock keeps with the real time; the frame steps what the engine's own loop
+        // would.
+        if (_wallClock) _wallClock->Advance(passed);
+        seconds = static_cast<float>(std::min(passed, static_cast<double>(Engine::Engine::MAX_FRAME_SECONDS)));
+    } else {
+        SettleNetwork();
+        if (_wallClock) _wallClock->Advance(FRAME_SECONDS);
+    }
+    _seconds += seconds;
+    _engine->Step(seconds);
 }
 
 int Session::RunRealtime(const std::function<bool()>& keepRunning)
