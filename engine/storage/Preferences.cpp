@@ -141,14 +141,9 @@ Preferences::Preferences(fs::path file) : _file(std::move(file)), _db(std::make_
     _db->Close();
     if (failure == SQLITE_NOTADB || failure == SQLITE_CORRUPT) {
         // Keep the unreadable file for inspection rather than overwrite what it may hold.
-        fs::path aside;
-        for (int n = 0; n < 1000; ++n) {
-            aside = _file.string() + ".corrupt" + (n == 0 ? std::string() : std::to_string(n));
-            if (!Files::Exists(aside)) break;
-        }
-        std::error_code error;
-        fs::rename(_file, aside, error);
-        if (!error) {
+        auto moved = Files::MoveAside(_file, ".corrupt");
+        if (moved.Ok()) {
+            const fs::path& aside = moved.Value();
             _failure = _file.string() + " was not a readable store; moved to " + aside.string();
             Log::Error("preferences: {}", _failure);
             for (const char* suffix : {"-wal", "-shm"}) {
@@ -157,6 +152,8 @@ Preferences::Preferences(fs::path file) : _file(std::move(file)), _db(std::make_
             }
             if (_db->Open(_file.string(), true)) return;
             _db->Close();
+        } else {
+            Log::Error("preferences: {}", moved.ErrorMessage());
         }
     }
     _failure = "cannot open " + _file.string() + ": " + reason;
