@@ -3,7 +3,6 @@
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -117,11 +116,11 @@ public:
     bool CheckAndStartBonusGame();
     // Starts (or grows) a round of free spins when three reels show a bonus symbol.
     bool CheckAndStartFreeSpins();
-    std::array<int, 5> GetCurrentResultLine() const;
+    std::vector<int> GetCurrentResultLine() const;
     void RunDelayed();
 
-    const std::array<int, 5>& ResultLine() const { return _resultLine; }
-    const std::array<int, 5>& BonusLine() const { return _bonusLine; }
+    const std::vector<int>& ResultLine() const { return _resultLine; }
+    const std::vector<int>& BonusLine() const { return _bonusLine; }
     const std::vector<int>& ResultLineForClient() const { return _resultLineForClient; }
 
 private:
@@ -132,8 +131,9 @@ private:
     SlotsMachineController& _m;
     // A client re-spin is armed or running.
     bool _respinArmed = false;
-    std::array<int, 5> _resultLine{-1, -1, -1, -1, -1};
-    std::array<int, 5> _bonusLine{0, 0, 0, 0, 0};
+    // Per reel (sized by the Def's reel count): what the bet sends, and what the client holds.
+    std::vector<int> _resultLine;
+    std::vector<int> _bonusLine;
     std::vector<int> _resultLineForClient;
     std::vector<SlotsItem*> _bonusCells;
     float _currentBonusBetRequestDelay = MAX_BONUS_BET_REQUEST_DELAY;

@@ -162,7 +162,7 @@ UIGameInfoStatsItem::UIGameInfoStatsItem(Engine::SceneObject& container)
     }
 }
 
-void UIGameInfoStatsItem::UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, int multiplier)
+void UIGameInfoStatsItem::UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, double multiplier)
 {
     if (!rewards) {
         Engine::Log::Error("UpdateInfo: rewards is null");
@@ -174,10 +174,9 @@ void UIGameInfoStatsItem::UpdateInfo(const std::vector<GameInfoStatsRewardItem>*
             Engine::Log::Error("The Labels list doesn't have the key: {}, parent: {}", reward.count, _containerName);
             continue;
         }
-        // A 32-bit product, as the labels have always shown it (wrapping, not undefined).
-        const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(multiplier) *
-                                                       static_cast<std::uint32_t>(reward.money));
-        SetText(it->second, fmt::format("{}", product));
+        // The product in whole entries, cut toward zero (a fractional multiplier of 1.5 on 7
+        // shows 10).
+        SetText(it->second, fmt::format("{}", WholeForDisplay(multiplier * static_cast<double>(reward.money))));
     }
 }
 
@@ -241,7 +240,7 @@ void GameInfoStats::UpdateStats()
         GetDataFromServer();
         return;
     }
-    const std::vector<int>& multipliers = _currentInfo->multipliers;
+    const std::vector<double>& multipliers = _currentInfo->multipliers;
     if (multipliers.empty()) {
         Engine::Log::Error("_currentInfo.multipliers is null");
         return;

@@ -40,7 +40,7 @@ PaylineDef FamilyADefaults()
 {
     PaylineDef def = FamilyBDefaults();
     def.identity.backendRoute = "backend_2";
-    def.identity.betRequestKeys = BetRequestKeys::ServerTrigger;
+    def.identity.requests = ServerTriggerRequestProfile();
     def.symbolCount = 13;
     def.cellHeight = 1.65f;
     def.bonusSymbol = 12;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "games/slots/payline/BonusGameHost.h"
+#include "games/slots/payline/RequestProfile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace Tarvolim::Slots {
-
-// The key set of the bet request. Respin: "resultLine" and "bonusLine" as five integers each.
-// ServerTrigger: "resultLine" always null and no "bonusLine".
-enum class BetRequestKeys { Respin, ServerTrigger };
 
 // Who a payline game is to its backend and its bundle host.
 struct SlotIdentity {
@@ -32,7 +29,8 @@ struct SlotIdentity {
     std::string bundleFolder;
     // The type name its main bundle's scene gives its MainApp.
     std::string mainAppTypeName;
-    BetRequestKeys betRequestKeys = BetRequestKeys::Respin;
+    // The keys of its backend requests.
+    RequestProfile requests = RespinRequestProfile();
 };
 
 class IBonusPage;

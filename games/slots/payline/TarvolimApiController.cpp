@@ -74,7 +74,7 @@ void TarvolimApiController::GetUserInfo()
 {
     if (_isLocalPlayer) return;
     SendPostRequest(
-        Requests::UserInfo(_account),
+        Requests::UserInfo(_def.identity, _account),
         [this](const std::string& text, const auto&) { GetUserInfoSuccessfulResponse(text); },
         [this](const std::string& error) {
             Engine::Log::Error("{}: userInfo failed: {}", _def.identity.gameName, error);
@@ -97,7 +97,7 @@ void TarvolimApiController::UpdateUserInfo()
 {
     if (_isLocalPlayer) return;
     SendPostRequest(
-        Requests::UserInfo(_account),
+        Requests::UserInfo(_def.identity, _account),
         [this](const std::string& text, const auto&) {
             auto model = Engine::Json::Read<PlayerResponseModel>(text);
             if (!model || !model->user) {
@@ -112,7 +112,7 @@ void TarvolimApiController::UpdateUserInfo()
 void TarvolimApiController::GetInitialMatrix()
 {
     SendPostRequest(
-        Requests::GetInitialMatrix(_account),
+        Requests::GetInitialMatrix(_def.identity, _account),
         [this](const std::string& text, const auto&) {
             auto strips = Engine::Json::Read<std::vector<std::vector<int>>>(text);
             if (!strips) {
@@ -148,7 +148,7 @@ void TarvolimApiController::TryStart()
 void TarvolimApiController::GetAvailableBets()
 {
     SendPostRequest(
-        Requests::GetAvailableBets(_account),
+        Requests::GetAvailableBets(_def.identity, _account),
         [this](const std::string& text, const auto&) {
             auto bets = Engine::Json::Read<std::vector<int>>(text);
             if (!bets) {
