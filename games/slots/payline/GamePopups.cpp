@@ -134,9 +134,7 @@ void BetPopup::Init(Engine::Transform& canvas)
 
 void BetPopup::OnBetChange(int totalBet)
 {
-    // A game with a level table shows the table's level, others the index counted from 1.
-    const int level = _c.machine->CurrentBetLevel();
-    SetText(_levelText, fmt::format("{}", level > 0 ? level : _c.machine->currentBetIndex + 1));
+    SetText(_levelText, fmt::format("{}", _c.machine->CurrentBetLevel()));
     SetText(_coinsText, fmt::format("{}", totalBet));
     SetText(_cashText, fmt::format("{}", static_cast<float>(totalBet) / 100.0f));
 }

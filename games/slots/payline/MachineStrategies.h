@@ -2,6 +2,9 @@
 
 #include "engine/core/Math.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace Engine {
 class SceneObject;
 }
@@ -63,6 +66,40 @@ public:
 class NoInfoPopupReaction final : public IInfoPopupReaction {
 public:
     void OnInfoPopupShown(Engine::SceneObject&, bool) override {}
+};
+
+// Which bet indices the bet buttons reach and what bet level each shows.
+class IBetLevelPolicy {
+public:
+    virtual ~IBetLevelPolicy() = default;
+    // The highest index the buttons reach (and lowering starts from) with `betCount` bets; the
+    // buttons wrap over 0 to it.
+    virtual int TopIndex(std::size_t betCount) const = 0;
+    // The level shown for `betIndex` of `bets`.
+    virtual int Level(int betIndex, const std::vector<int>& bets) const = 0;
+};
+
+// The level is the index counted from 1; the buttons reach at most `maxIndex`.
+class IndexPlusOneLevels final : public IBetLevelPolicy {
+public:
+    explicit IndexPlusOneLevels(int maxIndex) : _maxIndex(maxIndex) {}
+    int TopIndex(std::size_t betCount) const override;
+    int Level(int betIndex, const std::vector<int>& bets) const override;
+
+private:
+    int _maxIndex;
+};
+
+// The level comes from a fixed table by index; an index past the table's end shows its last
+// level (a higher bet never shows a lower one). The buttons reach the server's whole list.
+class FixedLevelTable final : public IBetLevelPolicy {
+public:
+    explicit FixedLevelTable(std::vector<int> levels) : _levels(std::move(levels)) {}
+    int TopIndex(std::size_t betCount) const override;
+    int Level(int betIndex, const std::vector<int>& bets) const override;
+
+private:
+    std::vector<int> _levels;
 };
 
 } // namespace Tarvolim::Slots

@@ -28,6 +28,7 @@ PaylineDef FamilyBDefaults()
     };
     def.strategies.winFrameStyle = [] { return std::make_unique<BorderFrameStyle>(); };
     def.strategies.infoPopupReaction = [] { return std::make_unique<HideMachineUnderInfoPopup>(); };
+    def.strategies.betLevelPolicy = [] { return std::make_unique<IndexPlusOneLevels>(9); };
     def.freeSpinDecorations = {{"FreeSpinsBorder"}, {}};
     def.popupFactories = PaylinePopupFactories();
     def.soundRoster = FamilyBSoundRoster();
@@ -66,8 +67,7 @@ PaylineDef FamilyADefaults()
     def.freeSpinsByShells = {{2, 5}, {3, 10}, {4, 20}, {5, 60}};
     def.freeSpinAnnouncementDelay = 4.0f;
 
-    def.maxBetIndex = -1;
-    def.betLevels = {1, 2, 3, 4, 5, 10, 15};
+    def.strategies.betLevelPolicy = [] { return std::make_unique<FixedLevelTable>(std::vector<int>{1, 2, 3, 4, 5, 10, 15}); };
 
     def.everyCopyPunches = true;
     def.reelStopPunch = {-1.5f, 1.0f};

@@ -33,6 +33,7 @@ struct SlotIdentity {
     RequestProfile requests = RespinRequestProfile();
 };
 
+class IBetLevelPolicy;
 class IBonusPage;
 class IFeatureModule;
 class IInfoPopupReaction;
@@ -55,6 +56,8 @@ struct PaylineStrategies {
     std::function<std::unique_ptr<IWinFrameStyle>()> winFrameStyle;
     // What the machine does while the game-info popup is shown.
     std::function<std::unique_ptr<IInfoPopupReaction>()> infoPopupReaction;
+    // Which bet indices the buttons reach and the level each shows.
+    std::function<std::unique_ptr<IBetLevelPolicy>()> betLevelPolicy;
 };
 
 // The spin cycle's times, in seconds.
@@ -146,13 +149,6 @@ struct PaylineDef {
     // False: symbols and win-frame icons keep their templates' scale and `symbolScale` is not used.
     bool scaleSymbolsById = true;
 
-    // Highest bet index the bet buttons reach before wrapping to 0 (and lowering starts from);
-    // negative: the last index of the server's bet list.
-    int maxBetIndex = 9;
-    // The bet level shown for a bet index; an index past the table's end shows its last level
-    // (a higher bet never shows a lower level). Empty: no levels.
-    std::vector<int> betLevels;
-
     // False: one bounce of the reel when its first strip copy has stopped, the stop sound when
     // the reel reports. True: every copy punches the reel and plays the stop sound itself; the
     // reel reports after all the punches.
@@ -214,12 +210,6 @@ struct PaylineDef {
             if (count == shells) return spins;
         }
         return 0;
-    }
-    // The level shown for a bet index; 0 without a level table or for a negative index.
-    int BetLevel(int betIndex) const
-    {
-        if (betLevels.empty() || betIndex < 0) return 0;
-        return betLevels[std::min(static_cast<std::size_t>(betIndex), betLevels.size() - 1)];
     }
     // "<route>" as the script path the requests go to.
     std::string BackendPath() const { return "/krelvanti/backend/" + identity.backendRoute + "/api-backend.php"; }

@@ -75,13 +75,12 @@ SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
     _slotMachineRef = Engine::Ref(_context.slotMachine);
     maxLine = _context.def.lineCount;
     currentLines = _context.def.lineCount;
-    // Without a fixed top index the bet buttons wrap over the server's whole list.
-    maxBetIndex = _context.def.maxBetIndex >= 0 ? _context.def.maxBetIndex : std::numeric_limits<int>::max();
     const PaylineStrategies& strategies = _context.def.strategies;
     _feature = strategies.featureModule ? strategies.featureModule(*this) : std::make_unique<ClientRespinFeature>(*this);
     _winFrameStyle = strategies.winFrameStyle ? strategies.winFrameStyle() : std::make_unique<BorderFrameStyle>();
     _infoPopupReaction = strategies.infoPopupReaction ? strategies.infoPopupReaction()
                                                       : std::make_unique<HideMachineUnderInfoPopup>();
+    _betLevels = strategies.betLevelPolicy ? strategies.betLevelPolicy() : std::make_unique<IndexPlusOneLevels>(9);
     _bonusGames = std::make_unique<BonusGameHost>(*this, _context.def.bonusPages);
     SetImages();
     Init();

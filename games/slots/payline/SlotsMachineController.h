@@ -259,13 +259,13 @@ public:
     bool SetLowerBet();
     bool HasPlayerEnoughMoneyToBet() const;
     bool JackpotStatus() const { return _jackpotStatus; }
-    // The level shown for the current bet index (0 for a game without a level table).
-    int CurrentBetLevel() const { return _context.def.BetLevel(currentBetIndex); }
+    // The level shown for the current bet index.
+    int CurrentBetLevel() const { return _betLevels->Level(currentBetIndex, bets); }
+    const IBetLevelPolicy& BetLevels() const { return *_betLevels; }
     float CurrentLineCoef() const { return static_cast<float>(currentLines); }
 
     std::vector<int> bets;
     int currentBetIndex = 0;
-    int maxBetIndex = 9;
     int currentLines = 20;
     int maxLine = 20;
     int lineStep = 1;
@@ -420,6 +420,7 @@ private:
     std::unique_ptr<IWinFrameStyle> _winFrameStyle;
     std::unique_ptr<IInfoPopupReaction> _infoPopupReaction;
     std::unique_ptr<BonusGameHost> _bonusGames;
+    std::unique_ptr<IBetLevelPolicy> _betLevels;
     Engine::Ref<Engine::SceneObject> _slotMachineRef;
     bool _fieldGiven = false;
 
