@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "games/slots/payline/PaylineDef.h"
 
 #include <cstddef>
 #include <vector>
@@ -47,6 +48,49 @@ public:
 
 private:
     float _framesPerSecond;
+};
+
+// How a reel comes to rest once its stop has been applied.
+class IReelStopStyle {
+public:
+    virtual ~IReelStopStyle() = default;
+    // Whether the stop of strip copy `copy` bounces the reel.
+    virtual bool CopyBounces(int copy) const = 0;
+    // How many of the reel's `blockCount` copies must end their bounce before it rests.
+    virtual int BouncesToRest(int blockCount) const = 0;
+    // The bounce after the stop button, in a re-spin, or a plain one.
+    virtual ReelPunch Bounce(bool stopPressed, bool respin) const = 0;
+    // In a re-spin the reels glide to their stops, speeding up as they go.
+    virtual bool GlidesInRespin() const = 0;
+};
+
+// One bounce of the reel when its first copy has stopped; a re-spin's reels glide to their
+// stops and bounce as after the stop button.
+class CopyZeroBounceStop final : public IReelStopStyle {
+public:
+    CopyZeroBounceStop(ReelPunch plain, ReelPunch quick) : _plain(plain), _quick(quick) {}
+    bool CopyBounces(int copy) const override { return copy == 0; }
+    int BouncesToRest(int) const override { return 1; }
+    ReelPunch Bounce(bool stopPressed, bool respin) const override { return stopPressed || respin ? _quick : _plain; }
+    bool GlidesInRespin() const override { return true; }
+
+private:
+    ReelPunch _plain;
+    ReelPunch _quick;
+};
+
+// Every copy punches the reel; the reel rests once all of them have ended.
+class PerBlockPunchStop final : public IReelStopStyle {
+public:
+    PerBlockPunchStop(ReelPunch plain, ReelPunch quick) : _plain(plain), _quick(quick) {}
+    bool CopyBounces(int) const override { return true; }
+    int BouncesToRest(int blockCount) const override { return blockCount < 1 ? 1 : blockCount; }
+    ReelPunch Bounce(bool stopPressed, bool) const override { return stopPressed ? _quick : _plain; }
+    bool GlidesInRespin() const override { return false; }
+
+private:
+    ReelPunch _plain;
+    ReelPunch _quick;
 };
 
 // What the machine does while the game-info popup is shown.

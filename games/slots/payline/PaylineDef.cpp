@@ -29,6 +29,9 @@ PaylineDef FamilyBDefaults()
     def.strategies.winFrameStyle = [] { return std::make_unique<BorderFrameStyle>(); };
     def.strategies.infoPopupReaction = [] { return std::make_unique<HideMachineUnderInfoPopup>(); };
     def.strategies.betLevelPolicy = [] { return std::make_unique<IndexPlusOneLevels>(9); };
+    def.strategies.reelStopStyle = [] {
+        return std::make_unique<CopyZeroBounceStop>(ReelPunch{-0.5f, 1.0f}, ReelPunch{-0.25f, 2.0f});
+    };
     def.freeSpinDecorations = {{"FreeSpinsBorder"}, {}};
     def.popupFactories = PaylinePopupFactories();
     def.soundRoster = FamilyBSoundRoster();
@@ -69,9 +72,9 @@ PaylineDef FamilyADefaults()
 
     def.strategies.betLevelPolicy = [] { return std::make_unique<FixedLevelTable>(std::vector<int>{1, 2, 3, 4, 5, 10, 15}); };
 
-    def.everyCopyPunches = true;
-    def.reelStopPunch = {-1.5f, 1.0f};
-    def.reelFastStopPunch = {-0.25f, 3.0f};
+    def.strategies.reelStopStyle = [] {
+        return std::make_unique<PerBlockPunchStop>(ReelPunch{-1.5f, 1.0f}, ReelPunch{-0.25f, 3.0f});
+    };
     def.reelStopGapMin = 0.1f;
     def.reelStopGapMax = 0.15f;
     def.anticipationBonusReels = 2;

@@ -34,6 +34,7 @@ struct SlotIdentity {
 };
 
 class IBetLevelPolicy;
+class IReelStopStyle;
 class IBonusPage;
 class IFeatureModule;
 class IInfoPopupReaction;
@@ -56,6 +57,8 @@ struct PaylineStrategies {
     std::function<std::unique_ptr<IWinFrameStyle>()> winFrameStyle;
     // What the machine does while the game-info popup is shown.
     std::function<std::unique_ptr<IInfoPopupReaction>()> infoPopupReaction;
+    // How a reel comes to rest.
+    std::function<std::unique_ptr<IReelStopStyle>()> reelStopStyle;
     // Which bet indices the buttons reach and the level each shows.
     std::function<std::unique_ptr<IBetLevelPolicy>()> betLevelPolicy;
 };
@@ -149,13 +152,6 @@ struct PaylineDef {
     // False: symbols and win-frame icons keep their templates' scale and `symbolScale` is not used.
     bool scaleSymbolsById = true;
 
-    // False: one bounce of the reel when its first strip copy has stopped, the stop sound when
-    // the reel reports. True: every copy punches the reel and plays the stop sound itself; the
-    // reel reports after all the punches.
-    bool everyCopyPunches = false;
-    ReelPunch reelStopPunch{-0.5f, 1.0f};
-    // The punch after the stop button (and, for the respin family, in a re-spin).
-    ReelPunch reelFastStopPunch{-0.25f, 2.0f};
     // Seconds between one reel's stop and the next reel's, drawn uniformly.
     float reelStopGapMin = 0.1f;
     float reelStopGapMax = 0.15f;

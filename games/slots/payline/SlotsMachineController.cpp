@@ -81,6 +81,8 @@ SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
     _infoPopupReaction = strategies.infoPopupReaction ? strategies.infoPopupReaction()
                                                       : std::make_unique<HideMachineUnderInfoPopup>();
     _betLevels = strategies.betLevelPolicy ? strategies.betLevelPolicy() : std::make_unique<IndexPlusOneLevels>(9);
+    _reelStop = strategies.reelStopStyle ? strategies.reelStopStyle()
+                                         : std::make_unique<CopyZeroBounceStop>(ReelPunch{}, ReelPunch{-0.25f, 2.0f});
     _bonusGames = std::make_unique<BonusGameHost>(*this, _context.def.bonusPages);
     SetImages();
     Init();
@@ -216,8 +218,7 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
         const int length = static_cast<int>(matrix[i].size());
         for (int copy = 0; copy < _context.def.blockCount; ++copy) {
             auto block = std::make_unique<BlockOfSlots>(*this, slots, copy, length, index);
-            // Either only the first copy's stop bounces the reel, or every copy punches it.
-            if (copy == 0 || _context.def.everyCopyPunches) {
+            if (_reelStop->CopyBounces(copy)) {
                 block->OnMoveEndedEvent.Add([this](int reel) { ReelStoped(reel); });
             }
             for (int p = 0; p < length; ++p) {
@@ -307,8 +308,7 @@ void SlotsMachineController::ReelStoped(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= _columnItems.size()) return;
     Engine::Transform* container = _columnItems[static_cast<std::size_t>(index)]->Transform();
-    const bool slow = _needStopSpin || _feature->IsRespin();
-    const ReelPunch bounce = slow ? _context.def.reelFastStopPunch : _context.def.reelStopPunch;
+    const ReelPunch bounce = _reelStop->Bounce(_needStopSpin, _feature->IsRespin());
     const Engine::Vector3 direction{0.0f, bounce.directionY, 0.0f};
     const float time = bounce.time;
     auto done = [this, index] {
@@ -320,6 +320,8 @@ void SlotsMachineController::ReelStoped(int index)
     }
     TransformEffectsExtensions::DoPunch(*container, direction, time, done, false, false);
 }
+
+bool SlotsMachineController::Gliding() const { return _reelStop->GlidesInRespin() && _feature->IsRespin(); }
 
 void SlotsMachineController::OnBlockItemMoveEndedEventHandler(int index)
 {

@@ -262,6 +262,9 @@ public:
     // The level shown for the current bet index.
     int CurrentBetLevel() const { return _betLevels->Level(currentBetIndex, bets); }
     const IBetLevelPolicy& BetLevels() const { return *_betLevels; }
+    const IReelStopStyle& ReelStop() const { return *_reelStop; }
+    // The reels glide to their stops (a re-spin whose stop style glides).
+    bool Gliding() const;
     float CurrentLineCoef() const { return static_cast<float>(currentLines); }
 
     std::vector<int> bets;
@@ -421,6 +424,7 @@ private:
     std::unique_ptr<IInfoPopupReaction> _infoPopupReaction;
     std::unique_ptr<BonusGameHost> _bonusGames;
     std::unique_ptr<IBetLevelPolicy> _betLevels;
+    std::unique_ptr<IReelStopStyle> _reelStop;
     Engine::Ref<Engine::SceneObject> _slotMachineRef;
     bool _fieldGiven = false;
 
