@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/CompiledGames.h"
 #include "app/SessionTrace.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundleLoader.h"
@@ -9,9 +10,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
-#include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
-#include "games/slots/irrikozor/IrrikOzorDef.h"
-#include "games/slots/payline/SlotGameEnvironment.h"
+#include "games/shell/GameEnvironment.h"
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/LobbySettings.h"
 #include "lobby/core/MainApp.h"
@@ -50,7 +49,7 @@ private:
 
 struct Session::Lobby {
     Ondrith::LobbyEnvironment environment;
-    Tarvolim::Slots::SlotGameEnvironment slotGames;
+    Tarvolim::Shell::GameEnvironment games;
 };
 
 Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std::move(options))
@@ -71,6 +70,7 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
     if (!_options.settings.caFile.empty()) {
         engine.Net().SetCaFile(_options.settings.caFile);
     }
+    engine.Net().SetDownloadLimit(static_cast<std::uint64_t>(_options.settings.maxBundleMegabytes) << 20);
     if (_options.headless) {
         auto clock = std::make_unique<FrameWallClock>();
         _wallClock = clock.get();
@@ -95,10 +95,9 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
     Ondrith::RegisterLobbyCoreComponents(engine.Components());
     Ondrith::RegisterLobbyUiComponents(engine.Components());
     // The games compiled in, found by the type names their downloaded scenes use.
-    _lobby->slotGames.swap = {_options.settings.bodySwapHead, _options.settings.bodySwapTail};
-    engine.Modules().Set<Tarvolim::Slots::SlotGameEnvironment>(&_lobby->slotGames);
-    Tarvolim::IrrikOzor::RegisterIrrikOzor(engine.Components());
-    Tarvolim::DrevixPaluvo::RegisterDrevixPaluvo(engine.Components());
+    _lobby->games.swap = {_options.settings.bodySwapHead, _options.settings.bodySwapTail};
+    engine.Modules().Set<Tarvolim::Shell::GameEnvironment>(&_lobby->games);
+    RegisterCompiledGames(engine.Components());
 
     // Scenes not registered otherwise come from <resources>/Scenes/<name>.json. A name is a
     // plain relative path: one that would leave that folder (a game's data may name scenes)

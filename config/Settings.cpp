@@ -123,7 +123,7 @@ Engine::Result<Settings> ParseSettings(std::string_view text, std::string_view o
 
     Reader r(originName);
     Settings s;
-    r.OnlyKeys(root, "", {"cashier", "backendBody", "cacheFiles", "login", "registration", "push", "fish"});
+    r.OnlyKeys(root, "", {"cashier", "backendBody", "cacheFiles", "login", "registration", "push", "fish", "bundles"});
 
     if (const json* g = r.Group(root, "cashier")) {
         r.OnlyKeys(*g, "cashier", {"server11Domain", "server22Domain", "sslPort", "basicPort", "caFile"});
@@ -160,6 +160,14 @@ Engine::Result<Settings> ParseSettings(std::string_view text, std::string_view o
     if (const json* g = r.Group(root, "fish")) {
         r.OnlyKeys(*g, "fish", {"serverHost"});
         r.Url(*g, "fish", "serverHost", s.fishServerHost);
+    }
+    if (auto g = root.find("bundles"); g != root.end() && !r.Failed()) {
+        if (!g->is_object()) {
+            r.Fail("bundles", "must be an object");
+        } else {
+            r.OnlyKeys(*g, "bundles", {"maxMegabytes"});
+            r.Int(*g, "bundles", "maxMegabytes", s.maxBundleMegabytes, 1, 1 << 20, false);
+        }
     }
     if (r.Failed()) return MakeError(r.ErrorText());
 

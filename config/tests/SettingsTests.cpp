@@ -56,6 +56,7 @@ TEST(Settings, ReadsEveryValueAndDefaultsTheRootPorts)
     EXPECT_EQ(s->registrationValidationKey, "K3y");
     EXPECT_EQ(s->pushApplicationId, "00000000-0000-4000-8000-000000000000");
     EXPECT_EQ(s->fishServerHost, "https://f.example");
+    EXPECT_EQ(s->maxBundleMegabytes, 512);
 }
 
 TEST(Settings, AbsoluteCaFileAndGivenPortsAreKept)
@@ -67,6 +68,11 @@ TEST(Settings, AbsoluteCaFileAndGivenPortsAreKept)
     EXPECT_EQ(s->caFile, "/tmp/ca.pem");
     EXPECT_EQ(s->sslPort, 8446);
     EXPECT_EQ(s->basicPort, 8081);
+
+    auto bounded = Config::ParseSettings(
+        Text(R"("fish":)", R"("bundles": { "maxMegabytes": 64 }, "fish":)"), "conf/settings.json");
+    ASSERT_TRUE(bounded.Ok()) << bounded.ErrorMessage();
+    EXPECT_EQ(bounded->maxBundleMegabytes, 64);
 }
 
 TEST(Settings, RefusesBadFilesNamingTheKeyButNeverTheValue)
@@ -82,6 +88,7 @@ TEST(Settings, RefusesBadFilesNamingTheKeyButNeverTheValue)
         {"non-hex iv", R"("iv": "F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF")", R"("iv": "G0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF")", "cacheFiles.iv must be 32 hexadecimal digits"},
         {"port out of range", R"("caFile": "certs/ca.pem")", R"("sslPort": 70000)", "cashier.sslPort must be from 1 to 65535"},
         {"negative head", R"("head": 6)", R"("head": -1)", "backendBody.head must be from 0"},
+        {"bundle bound of nothing", R"("fish":)", R"("bundles": { "maxMegabytes": 0 }, "fish":)", "bundles.maxMegabytes must be from 1"},
         {"host without scheme", R"("server22Domain": "http://b.example")", R"("server22Domain": "b.example")", "cashier.server22Domain must start with"},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/SocketIo.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
@@ -29,7 +30,9 @@ Engine::Engine()
       _audio(std::make_unique<AudioMixer>()),
       _physics(std::make_unique<PhysicsWorld>()),
       _platform(std::make_unique<Platform>()), _push(std::make_unique<PushNotifications>()),
-      _net(std::make_unique<NetManager>()), _storage(std::make_unique<Storage>()),
+      _net(std::make_unique<NetManager>()),
+      _sockets(std::make_unique<SocketIo>(*_net, _time, [this]() -> IRandom& { return Random(); })),
+      _storage(std::make_unique<Storage>()),
       _input(std::make_unique<Input>(&_scenes)), _render(std::make_unique<RenderSystem>(&_scenes)),
       _ui(std::make_unique<UiSystem>(_scenes, *_input, *_render)),
       _resources(std::make_unique<Resources>(Resources::DefaultRoot(), _templates)),
@@ -47,6 +50,7 @@ Engine::Engine()
     Modules().Set<Platform>(_platform.get());
     Modules().Set<PushNotifications>(_push.get());
     Modules().Set<NetManager>(_net.get());
+    Modules().Set<SocketIo>(_sockets.get());
     Modules().Set<Storage>(_storage.get());
     Modules().Set<Input>(_input.get());
     Modules().Set<RenderSystem>(_render.get());
@@ -83,6 +87,8 @@ Engine::Engine()
     AddHook(FrameStage::Destroy, [this] { _scenes.RunDestroyed(); });
     AddHook(FrameStage::Transport, [this] { _push->Pump(); });
     AddHook(FrameStage::Transport, [this] { _net->Pump(); });
+    // After the transfers, so that polling answers of this frame are read in it.
+    AddHook(FrameStage::Transport, [this] { _sockets->Pump(); });
 }
 
 Engine::~Engine()

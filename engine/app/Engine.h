@@ -22,6 +22,7 @@ class PushNotifications;
 class Storage;
 class Resources;
 class RoutineRunner;
+class SocketIo;
 class TweenManager;
 class Input;
 class RenderSystem;
@@ -57,6 +58,8 @@ public:
     const TemplateLoader& Templates() const { return _templates; }
     ModuleRegistry& Modules() { return _scenes.Modules(); }
     NetManager& Net() { return *_net; }
+    // Socket.IO connections; their notices arrive in the Transport stage.
+    SocketIo& Sockets() { return *_sockets; }
     // The built-in resources (resources/ beside the program).
     Resources& GetResources() { return *_resources; }
     // Asset bundles by URL and version hash, cached under <data directory>/bundlecache.
@@ -111,6 +114,7 @@ private:
     std::unique_ptr<Platform> _platform;
     std::unique_ptr<PushNotifications> _push;
     std::unique_ptr<NetManager> _net;
+    std::unique_ptr<SocketIo> _sockets;
     std::unique_ptr<Storage> _storage;
     std::unique_ptr<Input> _input;
     std::unique_ptr<RenderSystem> _render;

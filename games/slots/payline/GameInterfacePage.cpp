@@ -10,9 +10,10 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
-#include "games/slots/payline/PlayerMoney.h"
+#include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/SlotsMachineController.h"
-#include "games/slots/payline/SoundController.h"
+#include "games/shell/SoundController.h"
+#include "games/slots/payline/SoundType.h"
 #include "games/slots/payline/ViewLookup.h"
 
 #include <fmt/format.h>
@@ -262,7 +263,7 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
 
     // The click sounds after each button's own action; the info button has its own sound and
     // the autospin button plays its start or stop sound itself.
-    SoundController* sounds = _c.sounds;
+    Shell::SoundController* sounds = _c.sounds;
     for (const auto* button : {&_increaseBetButton, &_decreaseBetButton, &_settingsButton, &_closeSettingsButton,
                                &_shopButton, &_soundButton, &_soundMutedButton, &_buyButton, &_startSpinButton,
                                &_stopSpinButton, &_backToLobbyButton}) {

@@ -4,6 +4,7 @@
 #include "engine/render/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "games/shell/Fwd.h"
 #include "games/slots/payline/SlotsMachineHooks.h"
 
 #include <functional>
@@ -22,9 +23,7 @@ class Transform;
 
 namespace Tarvolim::Slots {
 
-class PlayerMoney;
 class SlotsMachineController;
-class SoundController;
 
 // One animated number: a smoothstep from a start to a target over a duration, stepped by
 // its owner once a frame.
@@ -52,8 +51,8 @@ private:
 struct GameInterfaceContext {
     Engine::Engine* engine = nullptr;
     SlotsMachineController* machine = nullptr;
-    PlayerMoney* money = nullptr;
-    SoundController* sounds = nullptr;
+    Shell::PlayerMoney* money = nullptr;
+    Shell::SoundController* sounds = nullptr;
     // Opened by the settings menu's shop and info buttons.
     std::function<void()> showBetPopup;
     std::function<void()> showGameInfoPopup;

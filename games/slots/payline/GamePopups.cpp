@@ -10,7 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "games/slots/payline/GameInterfacePage.h"
 #include "games/slots/payline/SlotsMachineController.h"
-#include "games/slots/payline/SoundController.h"
+#include "games/shell/SoundController.h"
 #include "games/slots/payline/ViewLookup.h"
 
 #include <fmt/format.h>
@@ -121,7 +121,7 @@ void BetPopup::Init(Engine::Transform& canvas)
     _coinsText = Find<Engine::Text>("BetInCoins/Text_Amount");
     _cashText = Find<Engine::Text>("BetInCash/Text_Amount");
     SlotsMachineController* machine = _c.machine;
-    SoundController* sounds = _c.sounds;
+    Shell::SoundController* sounds = _c.sounds;
     _subscriptions.push_back(machine->OnBetChange.Connect([this](int totalBet) { OnBetChange(totalBet); }));
     OnClick(_subscriptions, back, [this] { Hide(); });
     OnClick(_subscriptions, plus, [machine] { machine->OnAddBetButtonOnClickHandler(); });
@@ -281,7 +281,7 @@ void GameInfoPopup::Init(Engine::Transform& canvas)
             _pageToggles.emplace_back(toggle);
         }
     }
-    SoundController* sounds = _c.sounds;
+    Shell::SoundController* sounds = _c.sounds;
     const std::string closeSound = _c.machine ? _c.machine->Def().infoCloseSound : std::string("CloseInfo");
     OnClick(_subscriptions, back, [this, sounds, closeSound] {
         Hide();

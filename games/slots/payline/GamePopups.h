@@ -4,6 +4,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tween.h"
+#include "games/shell/Fwd.h"
 #include "games/slots/payline/PaylineDef.h"
 #include "games/slots/payline/ProtocolModels.h"
 
@@ -28,7 +29,6 @@ namespace Tarvolim::Slots {
 
 class GameInterfacePage;
 class SlotsMachineController;
-class SoundController;
 
 // A popup of the slot game on its front canvas. Init finds its object, binds it and hides it.
 class IPopup {
@@ -53,7 +53,7 @@ struct PopupContext {
     Engine::Engine* engine = nullptr;
     SlotsMachineController* machine = nullptr;
     GameInterfacePage* hud = nullptr;
-    SoundController* sounds = nullptr;
+    Shell::SoundController* sounds = nullptr;
     PayTableRequest requestPayTable;
 };
 

@@ -3,7 +3,7 @@
 #include "games/slots/payline/FeatureModule.h"
 #include "games/slots/payline/GamePopups.h"
 #include "games/slots/payline/MachineStrategies.h"
-#include "games/slots/payline/SoundController.h"
+#include "games/slots/payline/SoundType.h"
 
 namespace Tarvolim::Slots {
 
@@ -19,7 +19,7 @@ PaylineDef FamilyBDefaults()
     def.winVoiceSkips = {9};
     def.blockCount = 2;
     def.timeoutBetResponse = 30.0f;
-    def.requestTimeout = 30.0f;
+    def.identity.requestTimeout = 30.0f;
     def.freeSpins = 15;
     def.freeSpinsRetrigger = 10;
     def.freeSpinMultiplier = 3;

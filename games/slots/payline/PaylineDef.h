@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/shell/GameIdentity.h"
 #include "games/slots/payline/BonusGameHost.h"
 #include "games/slots/payline/RequestProfile.h"
 
@@ -13,23 +14,9 @@
 
 namespace Tarvolim::Slots {
 
-// Who a payline game is to its backend and its bundle host.
-struct SlotIdentity {
-    // The namespace-like name used in logs ("IrrikOzor").
-    std::string gameName;
-    // `game_unique_code` of the backend requests ("irrik-ozor").
-    std::string gameUniqueCode;
-    // `game_id` of the backend requests.
-    std::int64_t gameId = 1;
-    // `uuid` of the backend requests.
-    std::string uuid = "0";
-    // The `<route>` of "<root>/krelvanti/backend/<route>/api-backend.php".
-    std::string backendRoute = "backend_1";
-    // The `<folder>` of "<root>/krelvanti/bundles/android/<folder>/databundle".
-    std::string bundleFolder;
-    // The type name its main bundle's scene gives its MainApp.
-    std::string mainAppTypeName;
-    // The keys of its backend requests.
+// Who a payline game is to its backend and its bundle host: the shell's identity and the keys
+// of its backend requests.
+struct SlotIdentity : Shell::GameIdentity {
     RequestProfile requests = RespinRequestProfile();
 };
 
@@ -132,8 +119,6 @@ struct PaylineDef {
     int blockCount = 2;
     // Seconds without a result before the spin watchdog ends the spin.
     float timeoutBetResponse = 30.0f;
-    // Seconds a backend request may take.
-    float requestTimeout = 30.0f;
 
     PaylineStrategies strategies;
     SpinTimings timings;
@@ -207,9 +192,6 @@ struct PaylineDef {
         }
         return 0;
     }
-    // "<route>" as the script path the requests go to.
-    std::string BackendPath() const { return "/krelvanti/backend/" + identity.backendRoute + "/api-backend.php"; }
-    std::string DataBundlePath() const { return "/krelvanti/bundles/android/" + identity.bundleFolder + "/databundle"; }
 };
 
 // The respin generation's values: the reference member's, less its identity.

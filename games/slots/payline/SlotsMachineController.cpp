@@ -6,7 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
-#include "games/slots/payline/LoadObjectsController.h"
+#include "games/shell/LoadObjectsController.h"
 #include "games/slots/payline/PunchEffect.h"
 #include "games/slots/payline/MachineStrategies.h"
 #include "games/slots/payline/ServerFreeSpins.h"
@@ -47,7 +47,7 @@ const char* Bool(bool b) { return b ? "True" : "False"; }
 
 } // namespace
 
-SlotsMachineAssets SlotsMachineAssets::From(LoadObjectsController& loader)
+SlotsMachineAssets SlotsMachineAssets::From(Shell::LoadObjectsController& loader)
 {
     SlotsMachineAssets assets;
     assets.templateByPath = [&loader](std::string_view path) { return loader.GetTemplateByPath(path); };
@@ -696,8 +696,8 @@ void SlotsMachineController::SetLosingBetResponse()
 
 SpinResultData SlotsMachineController::GetLosingMatrix() const
 {
-    Player player;
-    if (_context.money) player = Player{_context.money->Money(), _context.money->TotalWinMoney()};
+    Shell::Player player;
+    if (_context.money) player = Shell::Player{_context.money->Money(), _context.money->TotalWinMoney()};
     return GetLosingSpinData(player, _slotMachineMatrix, _context.def);
 }
 

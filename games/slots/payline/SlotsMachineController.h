@@ -9,7 +9,8 @@
 #include "games/slots/payline/ColumnState.h"
 #include "games/slots/payline/FeatureModule.h"
 #include "games/slots/payline/PaylineDef.h"
-#include "games/slots/payline/PlayerMoney.h"
+#include "games/shell/Fwd.h"
+#include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/MachineStrategies.h"
 #include "games/slots/payline/Reels.h"
 #include "games/slots/payline/SlotsMachineHooks.h"
@@ -42,7 +43,6 @@ class TweenManager;
 namespace Tarvolim::Slots {
 
 class AnimationSequence;
-class LoadObjectsController;
 class SlotsMachineController;
 
 // What the machine reads from the game's data bundle. Empty functions find nothing.
@@ -63,7 +63,7 @@ struct SlotsMachineAssets {
     }
 
     // Lookups in a loaded data bundle; the loader must outlive the machine.
-    static SlotsMachineAssets From(LoadObjectsController& loader);
+    static SlotsMachineAssets From(Shell::LoadObjectsController& loader);
 };
 
 // Everything the machine is built with. Pointers are not owned and must outlive it.
@@ -72,7 +72,7 @@ struct SlotsMachineContext {
     // The slot-machine object "SlotMachine_Screen_NEW".
     Engine::SceneObject* slotMachine = nullptr;
     PaylineDef def;
-    PlayerMoney* money = nullptr;
+    Shell::PlayerMoney* money = nullptr;
     // Sends the bet of the current level; the callback gets false for a refused bet and is
     // not called at all when the request fails in transport.
     std::function<void(double totalBet, std::function<void(bool)> callback)> bet;

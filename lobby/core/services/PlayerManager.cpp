@@ -34,11 +34,13 @@ bool IsSuccessStatus(int status)
 }
 
 // The answer read as T; nullopt (and a logged error that names the route) when the body is not
-// that JSON. Bodies are never logged: they may carry the token.
+// that JSON. Bodies are never logged: they may carry the token. An answer that carries a
+// secret is read so that its errors name the place only.
 template <class T>
-std::optional<T> ReadAnswer(const IRequest& request, std::string_view route)
+std::optional<T> ReadAnswer(const IRequest& request, std::string_view route, bool carriesSecret = false)
 {
-    auto read = Engine::Json::Read<T>(request.WWW().Text());
+    const std::string_view text = request.WWW().Text();
+    auto read = carriesSecret ? Engine::Json::ReadSecret<T>(text) : Engine::Json::Read<T>(text);
     if (!read) {
         Engine::Log::Error("{}: the answer could not be read: {}", route, read.ErrorMessage());
         return std::nullopt;
@@ -185,7 +187,7 @@ void PlayerManager::OnLoginAnswer(IRequest& request, bool failed, int status)
 {
     if (!failed && !request.WWW().Text().empty()) {
         if (IsSuccessStatus(status)) {
-            if (auto answer = ReadAnswer<Wire::LoginRequestResponseData>(request, "/login")) {
+            if (auto answer = ReadAnswer<Wire::LoginRequestResponseData>(request, "/login", true)) {
                 if (answer->result && !answer->result->JWT.empty()) {
                     OpenLogin(answer->result->JWT, answer->result->user_id);
                     _gamesManager->InitializeGamesList();

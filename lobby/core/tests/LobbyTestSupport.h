@@ -63,9 +63,11 @@ public:
     void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
     void DeleteAll() override { values.clear(); }
     void Save() override { ++saves; }
+    std::string ReadFailure() const override { return failure; }
 
     std::map<std::string, std::string> values;
     int saves = 0;
+    std::string failure;
 };
 
 inline std::string ViewName(ViewType view)

@@ -1,6 +1,7 @@
 // Sign-in, login keeping, the wallet data and the backend scripts against the stand-in server.
 
 #include "lobby/core/Constants.h"
+#include "lobby/core/games/GamesManager.h"
 #include "lobby/core/models/PopupData.h"
 #include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/network/ServerConfiguration.h"
@@ -17,6 +18,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PushNotifications.h"
+#include "tools/standin/BodyCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,58 @@ TEST_F(SignInTest, AnAccessCodeSignsInAndFetchesThePlayersData)
                   std::find(calls.begin(), calls.end(), "player.UserLogined"),
               true);
     EXPECT_TRUE(standin->State().With([](Standin::StateData& d) { return d.FindById(1001)->online; }));
+}
+
+TEST_F(SignInTest, AfterTheLoginTheDataRequestsGoOutInOrderWithTheTokenThenTheGamesList)
+{
+    environment.services.Set<IGamesManager>([](const LobbyContext& c) { return std::make_unique<GamesManager>(c); });
+    Start();
+    SignIn();
+    std::vector<std::string> requests;
+    for (const SentRequest& r : Sent()) requests.push_back(r.method + " " + PathOf(r.url));
+    EXPECT_EQ(requests, (std::vector<std::string>{
+                            "POST /krelvanti/backend/help-backend.php",
+                            "POST /mobile/v1/login",
+                            "GET /mobile/v1/global-config",
+                            "GET /mobile/v1/users/find/1001",
+                            "GET /mobile/v1/users/jackpots",
+                            "GET /mobile/v1/users/wheel",
+                            "GET /mobile/v1/messages",
+                            "POST /mobile/v1/users/set-status",
+                            "GET /mobile/v1/games",
+                        }));
+    ASSERT_EQ(Sent().size(), requests.size());
+    EXPECT_EQ(Sent()[0].authorization, "");
+    EXPECT_EQ(Sent()[1].authorization, "");
+    for (std::size_t i = 2; i < Sent().size(); ++i) {
+        EXPECT_EQ(Sent()[i].authorization, Player().Token()) << requests[i];
+    }
+}
+
+TEST_F(SignInTest, TheBackendBodiesKeepTheirKeysInOrder)
+{
+    Start();
+    SignIn();
+    const std::string token = Player().Token();
+    Balance().WinToBalance("5");
+    Balance().GetWheelResult();
+    Settle();
+    const int head = options.settings.bodySwapHead;
+    const int tail = options.settings.bodySwapTail;
+    std::vector<std::string> backend;
+    for (const SentRequest& r : Sent()) {
+        if (PathOf(r.url) == "/krelvanti/backend/help-backend.php") backend.push_back(r.body);
+        if (PathOf(r.url) == "/krelvanti/backend/backend_1/api-backend.php") {
+            backend.push_back(Standin::DecodeBackendBody(r.body, head, tail).value_or("<not a backend body>"));
+        }
+    }
+    EXPECT_EQ(backend, (std::vector<std::string>{
+                           R"({"requestType":"getBackendRoute","type":"11"})",
+                           R"({"token":")" + token +
+                               R"(","requestType":"winToBalance","api":"Tarvolim","uuid":"0","created_at":1690000000,)"
+                               R"("user_id":1001,"id":"5"})",
+                           R"({"token":")" + token + R"(","requestType":"getWheelFortuneReward","api":"Tarvolim"})",
+                       }));
 }
 
 TEST_F(SignInTest, ACodeThatOpensNoLoginShowsInvalidAccessCode)
@@ -381,6 +435,31 @@ TEST_F(SignInTest, NoTokenAccessCodeOrPasswordIsLogged)
     Settle();
     for (const std::string& secret : {token, std::string(ADA), options.settings.loginPassword}) {
         EXPECT_EQ(log.Text().find(secret), std::string::npos) << log.Text();
+    }
+}
+
+TEST_F(SignInTest, AMalformedLoginAnswerIsLoggedByTheErrorsPlaceNotByItsText)
+{
+    // Answers of status 200 that carry a token and go wrong around it.
+    const std::string token = "eyJhbGciOiJIUzI1NiJ9.c2VjcmV0";
+    const std::string answers[] = {
+        R"({"status":"ok","result":{"JWT":")" + token,
+        R"({"status":"ok","result":{"JWT":")" + token + R"("x}})",
+        R"({"status":"ok","result":{"JWT":)" + token + "}}",
+        R"({"status":"ok","result":{"JWT":"a","user_id":")" + token + R"("}})",
+    };
+    Start();
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer);
+        Engine::LogCapture log;
+        Standin::Fault fault = MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/login", 200);
+        fault.body = answer;
+        standin->Faults().Add(fault);
+        Player().LoginUser(ADA);
+        Settle();
+        EXPECT_FALSE(Player().IsPlayerLoggined());
+        EXPECT_NE(log.Text().find("/login: the answer could not be read: "), std::string::npos) << log.Text();
+        EXPECT_EQ(log.Text().find("eyJ"), std::string::npos) << log.Text();
     }
 }
 

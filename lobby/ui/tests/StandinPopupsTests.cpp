@@ -56,6 +56,17 @@ protected:
     const std::string inbox = std::string(FRONT) + "InboxPopup(Clone)/";
     const std::string phone = std::string(FRONT) + "PhoneBonusPopup(Clone)/Container/";
     const std::string form = std::string(FRONT) + "RegistrationPopup(Clone)/Container/";
+
+    // Opens the contact form, fills the required fields and sends it.
+    void SendAContactForm()
+    {
+        uiManager->DrawPopup<RegistrationPopup>();
+        Field(form + "Grid/InputField_Name").SetText("Ann");
+        Field(form + "Grid/InputField_Phone").SetText("+44 20 7946 0000");
+        Field(form + "Grid/InputField_Email").SetText("ann@example.com");
+        Click(form + "Button_Send");
+        Settle();
+    }
 };
 
 TEST_F(StandinPopupsTest, WinningsMoveToTheBalanceFromTheLobbysCashier)
@@ -187,6 +198,15 @@ TEST_F(StandinPopupsTest, WithoutANetworkTheConfirmationEndsInTheFailureInsteadO
     });
 }
 
+TEST_F(StandinPopupsTest, TheContactFormGoesOverTlsWhenItsAddressSaysHttp)
+{
+    environment.registrationUrl =
+        "http://127.0.0.1:" + std::to_string(standin->TlsPort()) + "/app/register/registerFromApp.php";
+    SendAContactForm();
+    EXPECT_TRUE(Shown(form + "Text_Response"));
+    Server([](Standin::StateData& data) { EXPECT_EQ(data.registrations.size(), 1u); });
+}
+
 TEST_F(StandinPopupsTest, TheContactFormNeedsNamePhoneAndEmailAndReachesTheWebForm)
 {
     Click(std::string(LOGIN) + "Button_Registration");
@@ -199,7 +219,7 @@ TEST_F(StandinPopupsTest, TheContactFormNeedsNamePhoneAndEmailAndReachesTheWebFo
     Click(form + "Button_Send");
     EXPECT_TRUE(placeholderRed("InputField_Name"));
     EXPECT_FALSE(placeholderRed("InputField_Email")) << "only the first empty field";
-    Field(form + "Grid/InputField_Name").SetText("Jos\u00e9 <Jr> & Co");
+    Field(form + "Grid/InputField_Name").SetText("Jos\u00e9 O'Brien <Jr> & Co");
     Click(form + "Button_Send");
     EXPECT_FALSE(placeholderRed("InputField_Name"));
     EXPECT_TRUE(placeholderRed("InputField_Email"));
@@ -218,7 +238,7 @@ TEST_F(StandinPopupsTest, TheContactFormNeedsNamePhoneAndEmailAndReachesTheWebFo
     Server([](Standin::StateData& data) {
         ASSERT_EQ(data.registrations.size(), 1u);
         const Standin::Registration& r = data.registrations[0];
-        EXPECT_EQ(r.name, "Jos? &lt;Jr&gt; &amp; Co");
+        EXPECT_EQ(r.name, "Jos? O'Brien <Jr> & Co");
         EXPECT_EQ(r.phone, "+1 555 0100");
         EXPECT_EQ(r.mailFrom, "jose@example.com");
         EXPECT_EQ(r.comment, "Call me<br />after six");
@@ -230,12 +250,7 @@ TEST_F(StandinPopupsTest, TheContactFormNeedsNamePhoneAndEmailAndReachesTheWebFo
 TEST_F(StandinPopupsTest, ARefusedContactFormStaysFilledForAnotherTry)
 {
     environment.registrationValidationKey = "NOT-THE-FORMS-KEY-00";
-    uiManager->DrawPopup<RegistrationPopup>();
-    Field(form + "Grid/InputField_Name").SetText("Ann");
-    Field(form + "Grid/InputField_Phone").SetText("+44 20 7946 0000");
-    Field(form + "Grid/InputField_Email").SetText("ann@example.com");
-    Click(form + "Button_Send");
-    Settle();
+    SendAContactForm();
     EXPECT_TRUE(Interactable(form + "Button_Send"));
     EXPECT_TRUE(Interactable(form + "Button_Close"));
     EXPECT_FALSE(Shown(form + "Text_Response"));

@@ -15,8 +15,8 @@ TEST(DrevixPaluvoDef, IdentityAndSymbols)
     const PaylineDef def = DrevixPaluvoDef();
     EXPECT_EQ(def.identity.gameUniqueCode, "drevix-paluvo");
     EXPECT_EQ(def.identity.mainAppTypeName, "Tarvolim.DrevixPaluvo.MainApp");
-    EXPECT_EQ(def.BackendPath(), "/krelvanti/backend/backend_2/api-backend.php");
-    EXPECT_EQ(def.DataBundlePath(), "/krelvanti/bundles/android/drevix_paluvo/databundle");
+    EXPECT_EQ(def.identity.BackendPath(), "/krelvanti/backend/backend_2/api-backend.php");
+    EXPECT_EQ(def.identity.DataBundlePath(), "/krelvanti/bundles/android/drevix_paluvo/databundle");
     EXPECT_EQ(def.symbolCount, 13);
     EXPECT_EQ(def.bonusSymbol, 12);
     // Of the wilds 11 and 10 only the first is kept out of the local losing result and passed

@@ -34,7 +34,7 @@ std::vector<std::vector<int>> NineSymbolStrips()
 TEST(PaylineFramework, AGameThatDiffersOnlyInValuesPlaysItsServersRound)
 {
     MachineRig rig(NineSymbolStrips(), {10, 20, 30}, NineSymbolDef());
-    EXPECT_EQ(rig.machine->Def().BackendPath(), "/krelvanti/backend/backend_3/api-backend.php");
+    EXPECT_EQ(rig.machine->Def().identity.BackendPath(), "/krelvanti/backend/backend_3/api-backend.php");
     ASSERT_EQ(rig.machine->Columns().size(), 5u);
     SpinResultData flagged = MachineRig::Result({7, 7, 7, 3, 3}, 0.0, {}, {{8, 0, 7}, {8, 1, 7}, {8, 2, 7}});
     flagged.isBonusGame = 1;

@@ -8,7 +8,8 @@
 #include "engine/ui/UiSystem.h"
 #include "games/slots/payline/GameInterfacePage.h"
 #include "games/slots/payline/GamePopups.h"
-#include "games/slots/payline/SoundController.h"
+#include "games/shell/SoundController.h"
+#include "games/slots/payline/SoundType.h"
 #include "games/slots/payline/tests/SlotsMachineRig.h"
 
 #include <algorithm>

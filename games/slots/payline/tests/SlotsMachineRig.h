@@ -20,6 +20,7 @@
 
 namespace SlotsMachineTesting {
 
+using namespace Tarvolim::Shell;
 using namespace Tarvolim::Slots;
 using namespace Tarvolim::Ondrith::Common;
 

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/net/SocketIoWire.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class IRandom;
+class NetManager;
+class Time;
+
+using SocketArgument = SocketIoWire::SocketArgument;
+using SocketArguments = std::vector<SocketArgument>;
+
+// How a SocketManager connects. Times are seconds of the engine's unscaled clock.
+struct SocketOptions {
+    // Open at construction; otherwise only Open does.
+    bool autoConnect = false;
+    // After a connection ends without Close, or an attempt fails, a new attempt follows
+    // after a delay of reconnectionDelay * 2^attempt (at most reconnectionDelayMax), spread
+    // by +-randomizationFactor of itself.
+    bool reconnection = true;
+    int reconnectionAttempts = 0;  // 0: unlimited
+    float reconnectionDelay = 1.0f;
+    float reconnectionDelayMax = 5.0f;
+    float randomizationFactor = 0.5f;
+    // An attempt that has not opened the session within this time fails.
+    float timeout = 20.0f;
+    // Long-polling opens the session; then a WebSocket is probed and, when it answers, taken.
+    bool upgrade = true;
+};
+
+enum class SocketTransport { None, Polling, WebSocket };
+
+namespace Detail {
+struct SocketHub;
+struct SocketCore;
+} // namespace Detail
+
+// The engine's Socket.IO service. Pump, once per frame in the Transport stage, moves every
+// manager on and delivers its notices; nothing reaches a handler at any other time except the
+// "disconnect" raised inside SocketManager::Close. WebSocket I/O runs on one worker thread.
+class SocketIo {
+public:
+    // `random` spreads the reconnection delays; `time` is the clock of every timer.
+    SocketIo(NetManager& net, const Time& time, std::function<IRandom&()> random);
+    ~SocketIo();
+    SocketIo(const SocketIo&) = delete;
+    SocketIo& operator=(const SocketIo&) = delete;
+
+    void Pump();
+    // Waits up to `milliseconds` of real time for network activity of a manager (for tests
+    // and loops with nothing else to do); returns at once when some is waiting.
+    void WaitForActivity(int milliseconds);
+
+private:
+    friend class SocketManager;
+    std::shared_ptr<Detail::SocketHub> _hub;
+};
+
+// The default namespace of a connection: its notices and its emits.
+class Socket {
+public:
+    // "connect": the server accepted the namespace (also after each reconnection).
+    Event<>& OnConnect();
+    // "disconnect", with its reason ("io server disconnect", "transport close", "transport
+    // error", "ping timeout", "forced close"). Raised once per connect.
+    Event<const std::string&>& OnDisconnect();
+    // The error notice: an attempt that failed or timed out, or an error packet of the server.
+    // The text is a description, or the error packet's JSON.
+    Event<const std::string&>& OnError();
+    // The event `name` with its arguments as they came.
+    Event<const SocketArguments&>& On(std::string_view name);
+
+    bool IsConnected() const;
+    // Sends the event `name` with one string argument. Dropped while not connected.
+    void Emit(std::string_view name, std::string_view argument);
+
+private:
+    friend class SocketManager;
+    explicit Socket(Detail::SocketCore* core) : _core(core) {}
+    Detail::SocketCore* _core;
+};
+
+// One connection to a Socket.IO server (Engine.IO revision 3) at a URI such as
+// "https://host:8080/socket.io/". Destroying it closes the connection without notices.
+class SocketManager {
+public:
+    SocketManager(SocketIo& io, std::string uri, SocketOptions options = {});
+    ~SocketManager();
+    SocketManager(const SocketManager&) = delete;
+    SocketManager& operator=(const SocketManager&) = delete;
+
+    // Starts connecting; a no-op while opening, open or waiting to reconnect.
+    void Open();
+    // Ends the connection and any reconnection. A connected socket raises "disconnect"
+    // ("forced close") inside this call.
+    void Close();
+
+    Socket& DefaultSocket() { return _socket; }
+    const std::string& Uri() const;
+    // The Engine.IO session id; empty while no session is open.
+    const std::string& SessionId() const;
+    SocketTransport Transport() const;
+    // True between a failed attempt or a lost connection and the next attempt.
+    bool IsReconnecting() const;
+    // Attempts made since the last successful one.
+    int ReconnectAttempts() const;
+    // The server answered a heartbeat ping (delivered like every notice).
+    Event<>& OnPong();
+
+private:
+    std::shared_ptr<Detail::SocketCore> _core;
+    Socket _socket;
+};
+
+} // namespace Engine

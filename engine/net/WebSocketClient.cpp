@@ -1,0 +1,373 @@
+#include "engine/net/WebSocketClient.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <thread>
+
+namespace Engine::Detail {
+
+namespace beast = boost::beast;
+namespace asio = boost::asio;
+namespace ssl = boost::asio::ssl;
+namespace websocket = boost::beast::websocket;
+using tcp = boost::asio::ip::tcp;
+
+// ---------------------------------------------------------------------------------------
+// ActivitySignal, WebSocketInbox
+
+void ActivitySignal::Notify()
+{
+    {
+        std::lock_guard lock(_mutex);
+        _raised = true;
+    }
+    _cv.notify_all();
+}
+
+bool ActivitySignal::Wait(int milliseconds)
+{
+    std::unique_lock lock(_mutex);
+    _cv.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return _raised; });
+    return _raised;
+}
+
+void ActivitySignal::Reset()
+{
+    std::lock_guard lock(_mutex);
+    _raised = false;
+}
+
+void WebSocketInbox::Push(WebSocketEvent event)
+{
+    {
+        std::lock_guard lock(_mutex);
+        _events.push_back(std::move(event));
+    }
+    _activity->Notify();
+}
+
+void WebSocketInbox::TakeAll(std::vector<WebSocketEvent>& out)
+{
+    std::lock_guard lock(_mutex);
+    for (WebSocketEvent& e : _events) {
+        out.push_back(std::move(e));
+    }
+    _events.clear();
+}
+
+bool WebSocketInbox::HasEvents()
+{
+    std::lock_guard lock(_mutex);
+    return !_events.empty();
+}
+
+// ---------------------------------------------------------------------------------------
+// One connection. Every member is touched on the worker thread only; the main thread's
+// calls are posted to it.
+
+namespace {
+
+// Bounds for the steps that have no protocol-level deadline of their own (resolving,
+// connecting, the handshakes, the closing handshake): real time, on the worker.
+constexpr auto CONNECT_LIMIT = std::chrono::seconds(20);
+constexpr auto CLOSE_LIMIT = std::chrono::seconds(5);
+
+class BeastConnection final : public WebSocketConnection, public std::enable_shared_from_this<BeastConnection> {
+public:
+    BeastConnection(asio::io_context& io, WebSocketTarget target, std::shared_ptr<WebSocketInbox> inbox)
+        : _io(io), _ssl(ssl::context::tls_client), _resolver(io), _target(std::move(target)), _inbox(std::move(inbox))
+    {
+    }
+
+    void Start()
+    {
+        asio::post(_io, [self = shared_from_this()] { self->Resolve(); });
+    }
+
+    void Send(std::string text) override
+    {
+        asio::post(_io, [self = shared_from_this(), text = std::move(text)]() mutable {
+            if (self->_closing || self->_ended) {
+                return;
+            }
+            self->_outbox.push_back(std::move(text));
+            if (self->_open && !self->_writing) {
+                self->WriteNext();
+            }
+        });
+    }
+
+    void Close() override
+    {
+        asio::post(_io, [self = shared_from_this()] { self->BeginClose(); });
+    }
+
+    // Stops at once: every pending step ends, so the worker can finish (at its end).
+    void Abort()
+    {
+        _closing = true;
+        _ended = true;
+        _resolver.cancel();
+        if (_ws) {
+            beast::get_lowest_layer(*_ws).close();
+        }
+    }
+
+private:
+    void Resolve()
+    {
+        if (_closing) {
+            return;
+        }
+        if (!SetUpTls()) {
+            return;
+        }
+        _resolver.async_resolve(_target.host, _target.port,
+                                [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type results) {
+                                    if (ec) {
+                                        return self->End(ec, "cannot resolve " + self->_target.host);
+                                    }
+                                    self->ConnectTo(results);
+                                });
+    }
+
+    bool SetUpTls()
+    {
+        beast::error_code ec;
+        _ssl.set_verify_mode(ssl::verify_peer, ec);
+        if (!ec) {
+            _ssl.set_default_verify_paths(ec);
+        }
+        if (!ec && !_target.caFile.empty()) {
+            _ssl.load_verify_file(_target.caFile, ec);
+        }
+        if (ec) {
+            End(ec, "TLS set-up failed");
+            return false;
+        }
+        _ws.emplace(_io, _ssl);
+        SSL* handle = _ws->next_layer().native_handle();
+        X509_VERIFY_PARAM* param = SSL_get0_param(handle);
+        boost::system::error_code notAddress;
+        asio::ip::make_address(_target.host, notAddress);
+        // The peer's certificate must name the host: an address as an IP entry, a name as a
+        // DNS entry (which also goes out as the server name).
+        const bool named = notAddress ? (SSL_set_tlsext_host_name(handle, _target.host.c_str()) == 1 &&
+                                         X509_VERIFY_PARAM_set1_host(param, _target.host.c_str(), 0) == 1)
+                                      : X509_VERIFY_PARAM_set1_ip_asc(param, _target.host.c_str()) == 1;
+        if (!named) {
+            End({}, "cannot verify the host " + _target.host);
+            return false;
+        }
+        return true;
+    }
+
+    void ConnectTo(const tcp::resolver::results_type& results)
+    {
+        if (_closing) {
+            return;
+        }
+        beast::get_lowest_layer(*_ws).expires_after(CONNECT_LIMIT);
+        beast::get_lowest_layer(*_ws).async_connect(
+            results, [self = shared_from_this()](beast::error_code ec, const tcp::endpoint&) {
+                if (ec) {
+                    return self->End(ec, "cannot connect");
+                }
+                self->_ws->next_layer().async_handshake(ssl::stream_base::client, [self](beast::error_code ec2) {
+                    if (ec2) {
+                        return self->End(ec2, "TLS handshake failed");
+                    }
+                    self->Upgrade();
+                });
+            });
+    }
+
+    void Upgrade()
+    {
+        if (_closing) {
+            return BeginClose();
+        }
+        beast::get_lowest_layer(*_ws).expires_never();
+        websocket::stream_base::timeout limits{};
+        limits.handshake_timeout = CLOSE_LIMIT;
+        limits.idle_timeout = websocket::stream_base::none();
+        limits.keep_alive_pings = false;
+        _ws->set_option(limits);
+        _ws->text(true);
+        const std::string hostHeader = _target.host.find(':') != std::string::npos
+                                           ? "[" + _target.host + "]:" + _target.port
+                                           : _target.host + ":" + _target.port;
+        _ws->async_handshake(hostHeader, _target.target, [self = shared_from_this()](beast::error_code ec) {
+            if (ec) {
+                return self->End(ec, "WebSocket handshake failed");
+            }
+            self->_open = true;
+            self->_inbox->Push({WebSocketEvent::Kind::Open, {}, false});
+            if (self->_closing) {
+                return self->BeginClose();
+            }
+            self->ReadNext();
+            if (!self->_outbox.empty()) {
+                self->WriteNext();
+            }
+        });
+    }
+
+    void ReadNext()
+    {
+        _ws->async_read(_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) {
+                return self->End(ec, "connection lost");
+            }
+            const bool text = self->_ws->got_text();
+            WebSocketEvent e{text ? WebSocketEvent::Kind::Text : WebSocketEvent::Kind::Binary,
+                             beast::buffers_to_string(self->_buffer.data()), false};
+            self->_buffer.consume(self->_buffer.size());
+            if (!self->_closing) {
+                self->_inbox->Push(std::move(e));
+                self->ReadNext();
+            }
+        });
+    }
+
+    void WriteNext()
+    {
+        _writing = true;
+        _ws->async_write(asio::buffer(_outbox.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            self->_writing = false;
+            if (ec) {
+                return self->End(ec, "send failed");
+            }
+            if (!self->_outbox.empty()) {
+                self->_outbox.pop_front();
+            }
+            if (!self->_outbox.empty() && !self->_closing) {
+                self->WriteNext();
+            } else if (self->_closing && self->_open && !self->_closeSent) {
+                self->SendClose();
+            }
+        });
+    }
+
+    void BeginClose()
+    {
+        if (_closing && (_closeSent || !_open)) {
+            return;
+        }
+        _closing = true;
+        // The message being written stays until its write ends.
+        _outbox.erase(_writing && !_outbox.empty() ? _outbox.begin() + 1 : _outbox.begin(), _outbox.end());
+        if (!_ws || !_open || _ended) {
+            // Still connecting: drop the socket; the pending step fails and ends.
+            _resolver.cancel();
+            if (_ws) {
+                beast::get_lowest_layer(*_ws).close();
+            }
+            return;
+        }
+        if (!_writing) {
+            SendClose();
+        }
+    }
+
+    void SendClose()
+    {
+        _closeSent = true;
+        _ws->async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
+            beast::get_lowest_layer(*self->_ws).close();
+            self->_ended = true;
+        });
+    }
+
+    void End(beast::error_code ec, const std::string& what)
+    {
+        if (_ended) {
+            return;
+        }
+        _ended = true;
+        const bool clean = ec == websocket::error::closed || ec == asio::error::eof || ec == ssl::error::stream_truncated;
+        if (!_closing) {
+            _inbox->Push({WebSocketEvent::Kind::Closed, ec ? what + ": " + ec.message() : what, clean});
+        }
+        if (_ws) {
+            beast::get_lowest_layer(*_ws).close();
+        }
+    }
+
+    asio::io_context& _io;
+    ssl::context _ssl;
+    tcp::resolver _resolver;
+    std::optional<websocket::stream<beast::ssl_stream<beast::tcp_stream>>> _ws;
+    beast::flat_buffer _buffer;
+    std::deque<std::string> _outbox;
+    WebSocketTarget _target;
+    std::shared_ptr<WebSocketInbox> _inbox;
+    bool _open = false;
+    bool _writing = false;
+    bool _closing = false;
+    bool _closeSent = false;
+    bool _ended = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// WebSocketWorker
+
+struct WebSocketWorker::Impl {
+    asio::io_context io{1};
+    asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
+    // The connections made here (touched on the worker only).
+    std::vector<std::weak_ptr<BeastConnection>> live;
+    std::thread thread{[this] { io.run(); }};
+
+    // Every connection is stopped and its handlers run to their end before the context goes:
+    // a connection must not be destroyed by the context's own shutdown.
+    ~Impl()
+    {
+        asio::post(io, [this] {
+            for (auto& weak : live) {
+                if (auto connection = weak.lock()) {
+                    connection->Abort();
+                }
+            }
+        });
+        guard.reset();
+        thread.join();
+    }
+};
+
+WebSocketWorker::WebSocketWorker() : _impl(std::make_unique<Impl>()) {}
+
+WebSocketWorker::~WebSocketWorker() = default;
+
+std::shared_ptr<WebSocketConnection> WebSocketWorker::Connect(WebSocketTarget target, std::shared_ptr<WebSocketInbox> inbox)
+{
+    auto connection = std::make_shared<BeastConnection>(_impl->io, std::move(target), std::move(inbox));
+    asio::post(_impl->io, [impl = _impl.get(), weak = std::weak_ptr<BeastConnection>(connection)] {
+        auto& live = impl->live;
+        live.erase(std::remove_if(live.begin(), live.end(), [](const auto& w) { return w.expired(); }), live.end());
+        live.push_back(weak);
+    });
+    connection->Start();
+    return connection;
+}
+
+} // namespace Engine::Detail

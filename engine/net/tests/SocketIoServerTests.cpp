@@ -1,0 +1,525 @@
+// The Socket.IO client against the fish server stand-in (the real socket.io package on Node),
+// started per test on a free loopback port. Frames are stepped by hand: the engine's clock moves
+// only when a test says so; between frames a test waits for network activity, never for time.
+
+#include "engine/app/Engine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/SocketIo.h"
+#include "tools/fish-server/FishServerProcess.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace Engine {
+namespace {
+
+using nlohmann::json;
+using FishServer::FishServerProcess;
+using FishServer::FishServerSetup;
+
+constexpr int WAIT_LIMIT_MS = 15000;
+
+std::unique_ptr<FishServerProcess> StartServer(const FishServerSetup& setup = {})
+{
+    auto server = FishServerProcess::Start(setup);
+    if (!server) {
+        ADD_FAILURE() << server.ErrorMessage();
+        return nullptr;
+    }
+    return std::move(server).Value();
+}
+
+// Runs frames of `seconds` until `done` holds, waiting for network activity between them; false
+// when it does not hold within the real-time limit (a fault, not a slow machine).
+bool StepUntil(Engine& engine, const std::function<bool()>& done, float seconds = 0.0f)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        engine.Sockets().WaitForActivity(20);
+        engine.Step(seconds);
+    }
+    return true;
+}
+
+json ControlJson(FishServerProcess& server, std::string_view method, std::string_view route, std::string_view body = {})
+{
+    auto answer = server.Control(method, route, body);
+    if (!answer) {
+        ADD_FAILURE() << answer.ErrorMessage();
+        return json();
+    }
+    return json::parse(answer.Value());
+}
+
+// Waits (in real time, without stepping the engine) until the server reports `done`.
+bool ServerReports(FishServerProcess& server, std::string_view route, const std::function<bool(const json&)>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done(ControlJson(server, "GET", route))) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// What one socket reported, in order: "connect", "disconnect:<reason>", "error",
+// "<event>:<type of the envelope>" (or ":<non-string>").
+struct Notices {
+    std::vector<std::string> log;
+    std::vector<SocketArguments> gameplay;
+
+    void Attach(Socket& socket)
+    {
+        socket.OnConnect() += [this] { log.push_back("connect"); };
+        socket.OnDisconnect() += [this](const std::string& reason) { log.push_back("disconnect:" + reason); };
+        socket.OnError() += [this](const std::string&) { log.push_back("error"); };
+        socket.On("gameplayEvent") += [this](const SocketArguments& args) {
+            gameplay.push_back(args);
+            std::string type = "<non-string>";
+            if (!args.empty() && args[0].isString) {
+                const json envelope = json::parse(args[0].text, nullptr, false);
+                type = envelope.is_object() && envelope.contains("type") ? envelope["type"].get<std::string>() : "<no envelope>";
+            }
+            log.push_back("gameplayEvent:" + type);
+        };
+    }
+    int Count(std::string_view entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
+    bool Has(std::string_view entry) const { return Count(entry) > 0; }
+};
+
+std::string Envelope(std::string_view type, const json& data) { return json{{"type", type}, {"data", data}}.dump(); }
+
+struct Client {
+    explicit Client(FishServerProcess& server, SocketOptions options = {})
+        : manager(engine.Sockets(), server.Uri(), options)
+    {
+        engine.Net().SetCaFile(server.CaFile());
+        notices.Attach(manager.DefaultSocket());
+    }
+    Socket& socket() { return manager.DefaultSocket(); }
+    bool Connect()
+    {
+        manager.Open();
+        return StepUntil(engine, [this] { return socket().IsConnected(); });
+    }
+    bool Upgrade()
+    {
+        return StepUntil(engine, [this] { return manager.Transport() == SocketTransport::WebSocket; });
+    }
+    bool Join(const std::string& userId = "1001")
+    {
+        socket().Emit("findAndJoinRoom", json{{"gameServerType", "Small"}, {"userId", userId}}.dump());
+        return StepUntil(engine, [this] { return notices.Has("gameplayEvent:RefreshState"); });
+    }
+
+    Engine engine;
+    SocketManager manager;
+    Notices notices;
+};
+
+// The two ways a session runs: long-polling throughout, or upgraded to a WebSocket.
+struct TransportCase {
+    const char* name;
+    bool upgrade;
+    SocketOptions Options() const
+    {
+        SocketOptions options;
+        options.upgrade = upgrade;
+        return options;
+    }
+};
+const TransportCase TRANSPORTS[] = {{"long-polling only", false}, {"upgraded to a WebSocket", true}};
+
+TEST(SocketIoServer, HandshakeOverPollingThenUpgradeToWebSocket)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    Client client(*server);
+    EXPECT_EQ(client.manager.Transport(), SocketTransport::None);
+    ASSERT_TRUE(client.Connect());
+    EXPECT_FALSE(client.manager.SessionId().empty());
+    ASSERT_TRUE(client.Upgrade());
+
+    const json sessions = ControlJson(*server, "GET", "sessions");
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0]["sid"], client.manager.SessionId());
+    EXPECT_EQ(sessions[0]["protocol"], 3);
+    EXPECT_EQ(sessions[0]["transport"], "websocket");
+
+    // The room join and its answers travel over the WebSocket.
+    ASSERT_TRUE(client.Join());
+    ASSERT_GE(client.notices.log.size(), 5u);
+    EXPECT_THAT(std::vector<std::string>(client.notices.log.begin(), client.notices.log.begin() + 5),
+                testing::ElementsAre("connect", "gameplayEvent:GetConfig", "gameplayEvent:PlayerRegister",
+                                     "gameplayEvent:PlayerJoined", "gameplayEvent:RefreshState"));
+    EXPECT_EQ(client.notices.Count("connect"), 1);
+}
+
+TEST(SocketIoServer, MessagesSentAcrossTheUpgradeArriveInOrder)
+{
+    for (const TransportCase& c : TRANSPORTS) {
+        SCOPED_TRACE(c.name);
+        auto server = StartServer();
+        ASSERT_TRUE(server);
+        Client client(*server, c.Options());
+        ASSERT_TRUE(client.Connect());
+        ASSERT_TRUE(client.Join());
+        // Sent at once, while the probe is still under way.
+        for (int i = 0; i < 20; ++i) {
+            client.socket().Emit("gameplayEvent", Envelope("SetPlayerBet", {{"index", i % 5}}));
+        }
+        std::vector<int> bets;
+        ASSERT_TRUE(StepUntil(client.engine, [&] {
+            bets.clear();
+            for (const SocketArguments& args : client.notices.gameplay) {
+                const json e = json::parse(args[0].text);
+                if (e["type"] == "SetPlayerBet") {
+                    bets.push_back(e["data"]["betIndex"].get<int>());
+                }
+            }
+            return bets.size() == 20;
+        }));
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(bets[i], i % 5) << i;
+        }
+        EXPECT_EQ(client.manager.Transport(), c.upgrade ? SocketTransport::WebSocket : SocketTransport::Polling);
+    }
+}
+
+// One ping a second of engine time; the client gives the session up 5 s after a ping without
+// answer. The server (on real time) allows 6 s between pings, far more than a test loop takes.
+FishServerSetup QuickHeartbeat()
+{
+    FishServerSetup setup;
+    setup.pingIntervalMs = 1000;
+    setup.pingTimeoutMs = 5000;
+    return setup;
+}
+
+TEST(SocketIoServer, PingsOnTheEngineClockKeepTheSession)
+{
+    auto server = StartServer(QuickHeartbeat());
+    ASSERT_TRUE(server);
+    Client client(*server);
+    int pongs = 0;
+    client.manager.OnPong() += [&] { ++pongs; };
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Upgrade());
+    const std::string sid = client.manager.SessionId();
+
+    for (int second = 1; second <= 12; ++second) {
+        client.engine.Step(1.0f);
+        ASSERT_TRUE(StepUntil(client.engine, [&] { return pongs == second; })) << "no pong for ping " << second;
+    }
+    EXPECT_TRUE(client.socket().IsConnected());
+    EXPECT_EQ(client.manager.SessionId(), sid);
+    EXPECT_FALSE(client.notices.Has("disconnect:ping timeout"));
+    const json sessions = ControlJson(*server, "GET", "sessions");
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0]["pings"], 12);
+}
+
+TEST(SocketIoServer, UnansweredPingEndsTheSessionAfterPingTimeout)
+{
+    auto server = StartServer(QuickHeartbeat());
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Upgrade());
+    ControlJson(*server, "POST", "pong", R"({"mute":true})");
+
+    client.engine.Step(1.0f);  // the ping goes out
+    ASSERT_TRUE(ServerReports(*server, "sessions", [](const json& s) { return s.size() == 1 && s[0]["pings"] == 1; }));
+    client.engine.Step(4.5f);
+    EXPECT_TRUE(client.socket().IsConnected());
+    client.engine.Step(0.5f);
+    EXPECT_THAT(client.notices.log, testing::ElementsAre("connect", "disconnect:ping timeout"));
+    EXPECT_TRUE(client.manager.IsReconnecting());
+}
+
+TEST(SocketIoServer, ServerSideDropRaisesDisconnectAndReconnects)
+{
+    for (const TransportCase& c : TRANSPORTS) {
+        SCOPED_TRACE(c.name);
+        auto server = StartServer();
+        ASSERT_TRUE(server);
+        SocketOptions options = c.Options();
+        options.randomizationFactor = 0.0f;
+        Client client(*server, options);
+        ASSERT_TRUE(client.Connect());
+        if (c.upgrade) {
+            ASSERT_TRUE(client.Upgrade());
+        }
+        const std::string firstSid = client.manager.SessionId();
+        ControlJson(*server, "POST", "drop");
+        ASSERT_TRUE(StepUntil(client.engine, [&] { return !client.socket().IsConnected(); }));
+        EXPECT_EQ(client.notices.log.back(), "disconnect:transport close");
+        EXPECT_TRUE(client.manager.IsReconnecting());
+
+        // The first attempt waits 1 s of engine time.
+        client.engine.Step(0.9f);
+        client.engine.Step(0.0f);
+        EXPECT_EQ(client.manager.SessionId(), "");
+        client.engine.Step(0.2f);
+        ASSERT_TRUE(StepUntil(client.engine, [&] { return client.socket().IsConnected(); }));
+        EXPECT_NE(client.manager.SessionId(), firstSid);
+        EXPECT_EQ(client.notices.Count("connect"), 2);
+        EXPECT_EQ(client.notices.Count("disconnect:transport close"), 1);
+    }
+}
+
+TEST(SocketIoServer, CloseInsideTheDisconnectHandlerStopsReconnection)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    Client client(*server);
+    int disconnects = 0;
+    client.socket().OnDisconnect() += [&](const std::string&) {
+        ++disconnects;
+        client.manager.Close();
+    };
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Upgrade());
+    ControlJson(*server, "POST", "drop");
+    ASSERT_TRUE(StepUntil(client.engine, [&] { return disconnects > 0; }));
+    EXPECT_FALSE(client.manager.IsReconnecting());
+    for (int i = 0; i < 20; ++i) {
+        client.engine.Step(1.0f);
+    }
+    EXPECT_EQ(disconnects, 1);
+    EXPECT_EQ(client.notices.Count("connect"), 1);
+    EXPECT_EQ(client.manager.Transport(), SocketTransport::None);
+}
+
+TEST(SocketIoServer, CloseRaisesDisconnectInsideTheCall)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Upgrade());
+    bool insideClose = false;
+    std::vector<bool> raisedInside;
+    client.socket().OnDisconnect() += [&](const std::string&) { raisedInside.push_back(insideClose); };
+
+    insideClose = true;
+    client.manager.Close();
+    insideClose = false;
+    EXPECT_EQ(raisedInside, std::vector<bool>{true});
+    EXPECT_EQ(client.notices.log.back(), "disconnect:forced close");
+    EXPECT_FALSE(client.socket().IsConnected());
+
+    // Nothing more follows: no second disconnect, no reconnection; the server sees the end.
+    client.manager.Close();
+    ASSERT_TRUE(ServerReports(*server, "sessions", [](const json& s) { return s.empty(); }));
+    for (int i = 0; i < 10; ++i) {
+        client.engine.Sockets().WaitForActivity(10);
+        client.engine.Step(1.0f);
+    }
+    EXPECT_EQ(raisedInside.size(), 1u);
+    EXPECT_EQ(client.notices.Count("connect"), 1);
+}
+
+TEST(SocketIoServer, NoticesArriveOnlyInTheTransportStageOfTheMainThread)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    Client client(*server);
+    const char* stage = "between frames";
+    // The Destroy stage's hook runs last before the Transport stage: from it on, the frame is in
+    // the Transport stage until the hook added there (after the engine's own pumps).
+    const char* names[] = {"scenes", "input", "physics", "routines", "update", "late update", "tweens", "audio", "transport stage"};
+    for (int s = 0; s < static_cast<int>(FrameStage::Transport); ++s) {
+        client.engine.AddHook(static_cast<FrameStage>(s), [&stage, name = names[s]] { stage = name; });
+    }
+    client.engine.AddHook(FrameStage::Transport, [&stage] { stage = "between frames"; });
+    std::vector<std::string> stages;
+    const auto mainThread = std::this_thread::get_id();
+    bool otherThread = false;
+    auto record = [&] {
+        stages.push_back(stage);
+        otherThread = otherThread || std::this_thread::get_id() != mainThread;
+    };
+    client.socket().OnConnect() += record;
+    client.socket().On("gameplayEvent") += [&](const SocketArguments&) { record(); };
+
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Join());
+    // Messages that arrive while nobody steps a frame wait for the next frame.
+    ControlJson(*server, "POST", "send", json{{"messages", {{{"type", "LevelChanged"}, {"data", {{"levelId", 1}}}}}}}.dump());
+    const std::size_t before = stages.size();
+    for (int i = 0; i < 20; ++i) {
+        client.engine.Sockets().WaitForActivity(10);
+    }
+    EXPECT_EQ(stages.size(), before);
+    ASSERT_TRUE(StepUntil(client.engine, [&] { return client.notices.Has("gameplayEvent:LevelChanged"); }));
+
+    EXPECT_FALSE(otherThread);
+    ASSERT_FALSE(stages.empty());
+    for (const std::string& s : stages) {
+        EXPECT_EQ(s, "transport stage");
+    }
+}
+
+TEST(SocketIoServer, ServerNamespaceDisconnectIsNotReconnected)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Upgrade());
+    ControlJson(*server, "POST", "disconnect");
+    ASSERT_TRUE(StepUntil(client.engine, [&] { return !client.socket().IsConnected(); }));
+    EXPECT_EQ(client.notices.log.back(), "disconnect:io server disconnect");
+    EXPECT_FALSE(client.manager.IsReconnecting());
+    client.engine.StepFrames(10, 1.0f);
+    EXPECT_EQ(client.notices.Count("connect"), 1);
+}
+
+TEST(SocketIoServer, ArgumentsReachHandlersAsTheyCame)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Join());
+    client.notices.gameplay.clear();
+    const json messages = {
+        {{"argument", {{"type", "LevelChanged"}, {"data", {{"levelId", 2}}}}}},
+        {{"text", "{\"type\":\"Level"}},
+        {{"text", "\xF0\x9F\x90\x9F \xC3\xA9"}},
+    };
+    ControlJson(*server, "POST", "send", json{{"messages", messages}}.dump());
+    ASSERT_TRUE(StepUntil(client.engine, [&] { return client.notices.gameplay.size() == 3; }));
+    EXPECT_EQ(client.notices.gameplay[0][0], (SocketArgument{false, R"({"data":{"levelId":2},"type":"LevelChanged"})"}));
+    EXPECT_EQ(client.notices.gameplay[1][0], (SocketArgument{true, "{\"type\":\"Level"}));
+    EXPECT_EQ(client.notices.gameplay[2][0], (SocketArgument{true, "\xF0\x9F\x90\x9F \xC3\xA9"}));
+}
+
+TEST(SocketIoServer, EmitsWhileNotConnectedAreDropped)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    Client client(*server);
+    client.socket().Emit("gameplayEvent", Envelope("GetConfig", json::object()));
+    ASSERT_TRUE(client.Connect());
+    client.socket().Emit("gameplayEvent", Envelope("GetAccountInfo", {{"refresh", true}}));
+    // Frames move the request on.
+    ASSERT_TRUE(StepUntil(client.engine, [&] { return !ControlJson(*server, "GET", "received").empty(); }));
+    const json received = ControlJson(*server, "GET", "received");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0]["type"], "GetAccountInfo");
+    EXPECT_EQ(received[0]["argType"], "string");
+}
+
+// A loopback port that accepts connections and never answers.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        _fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(_fd, 8);
+        socklen_t n = sizeof a;
+        getsockname(_fd, reinterpret_cast<sockaddr*>(&a), &n);
+        _port = ntohs(a.sin_port);
+    }
+    ~SilentListener() { close(_fd); }
+    int Port() const { return _port; }
+
+private:
+    int _fd = -1;
+    int _port = 0;
+};
+
+TEST(SocketIoServer, AnAttemptThatNeverOpensTimesOutOnTheEngineClock)
+{
+    SilentListener silent;
+    Engine engine;
+    SocketOptions options;
+    options.reconnection = false;
+    SocketManager manager(engine.Sockets(), "https://127.0.0.1:" + std::to_string(silent.Port()) + "/socket.io/", options);
+    Notices notices;
+    notices.Attach(manager.DefaultSocket());
+    manager.Open();
+    engine.Step(10.0f);
+    engine.Step(9.5f);
+    EXPECT_TRUE(notices.log.empty());
+    engine.Step(0.5f);
+    EXPECT_EQ(notices.log, std::vector<std::string>{"error"});
+    EXPECT_FALSE(manager.IsReconnecting());
+}
+
+// A fixed draw for the reconnection spread.
+class FixedRandom final : public IRandom {
+public:
+    explicit FixedRandom(float value) : _value(value) {}
+    int Range(int minInclusive, int) override { return minInclusive; }
+    float Range(float, float) override { return _value; }
+
+private:
+    float _value;
+};
+
+TEST(SocketIoServer, RefusedAttemptsRetryWithGrowingDelays)
+{
+    struct Case {
+        const char* name;
+        float draw;
+        float factor;
+        std::vector<float> delays;
+    };
+    // Doubling from 1 s up to 5 s; the draw moves each delay down (even tenth) or up (odd tenth)
+    // by draw x factor of itself, still at most 5 s.
+    const Case cases[] = {
+        {"no spread", 0.0f, 0.0f, {1.0f, 2.0f, 4.0f, 5.0f, 5.0f}},
+        {"spread down", 0.2f, 0.5f, {0.9f, 1.8f, 3.6f, 5.0f, 5.0f}},
+        {"spread up", 0.75f, 0.5f, {1.375f, 2.75f, 5.0f, 5.0f, 5.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        engine.SetRandom(std::make_unique<FixedRandom>(c.draw));
+        SocketOptions options;
+        options.randomizationFactor = c.factor;
+        // Nothing listens on port 1: every attempt is refused at once.
+        SocketManager manager(engine.Sockets(), "https://127.0.0.1:1/socket.io/", options);
+        Notices notices;
+        notices.Attach(manager.DefaultSocket());
+        manager.Open();
+        ASSERT_TRUE(StepUntil(engine, [&] { return notices.Count("error") == 1; }));
+        for (std::size_t i = 0; i < c.delays.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(manager.IsReconnecting());
+            engine.Step(c.delays[i] - 0.01f);
+            engine.Step(0.0f);
+            EXPECT_EQ(notices.Count("error"), static_cast<int>(i) + 1);
+            engine.Step(0.02f);
+            ASSERT_TRUE(StepUntil(engine, [&] { return notices.Count("error") == static_cast<int>(i) + 2; }));
+        }
+        EXPECT_EQ(notices.Count("connect"), 0);
+    }
+}
+
+} // namespace
+} // namespace Engine

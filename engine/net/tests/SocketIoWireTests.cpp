@@ -1,0 +1,183 @@
+#include "engine/net/SocketIoWire.h"
+
+#include <gtest/gtest.h>
+
+namespace Engine::SocketIoWire {
+namespace {
+
+TEST(SocketIoWire, PayloadLengthsCountUtf16UnitsOfTheText)
+{
+    struct Case {
+        const char* name;
+        std::string payload;
+        std::vector<std::string> data;  // of the message packets, in order
+    };
+    const Case cases[] = {
+        {"two packets", "6:4hello2:40", {"hello", "0"}},
+        {"two-byte letter counts one", "2:4\xC3\xA9", {"\xC3\xA9"}},
+        {"three-byte sign counts one", "2:4\xE2\x82\xAC", {"\xE2\x82\xAC"}},
+        {"four-byte emoji counts two", "3:4\xF0\x9F\x90\x9F" "1:6", {"\xF0\x9F\x90\x9F"}},
+        {"empty entries are skipped", "0:0:2:4x", {"x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto packets = DecodePayload(c.payload);
+        ASSERT_TRUE(packets) << packets.ErrorMessage();
+        std::vector<std::string> data;
+        for (const EnginePacket& p : packets.Value()) {
+            if (p.type == EnginePacketType::Message) {
+                data.push_back(p.data);
+            }
+        }
+        EXPECT_EQ(data, c.data);
+    }
+}
+
+TEST(SocketIoWire, BrokenPayloadsAreRefused)
+{
+    const char* cases[] = {
+        "",              // nothing at all
+        "4hello",        // no length
+        ":4hello",       // empty length
+        "9:4hello",      // shorter than its length
+        "2:4\xF0\x9F\x90\x9F",  // the count ends inside a surrogate pair
+        "2:9x",          // unknown packet type
+        "99999999999:4", // a length no payload can have
+        "2:4x3",         // a trailing length without its colon
+    };
+    for (const char* payload : cases) {
+        SCOPED_TRACE(payload);
+        EXPECT_FALSE(DecodePayload(payload));
+    }
+}
+
+TEST(SocketIoWire, PayloadRoundTripsWhatTheClientSends)
+{
+    const std::vector<std::string> packets = {EncodePacket(EnginePacketType::Message, "2[\"a\",\"\\u00e9\"]"),
+                                              EncodePacket(EnginePacketType::Ping), "4\xF0\x9F\x90\x9F"};
+    const std::string payload = EncodePayload(packets);
+    EXPECT_EQ(payload, "16:" + packets[0] + "1:2" + "3:4\xF0\x9F\x90\x9F");
+    auto decoded = DecodePayload(payload);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->size(), 3u);
+    EXPECT_EQ(decoded.Value()[1].type, EnginePacketType::Ping);
+    EXPECT_EQ(decoded.Value()[2].data, "\xF0\x9F\x90\x9F");
+}
+
+TEST(SocketIoWire, Base64PacketsAreMarkedBinary)
+{
+    auto packets = DecodePayload("6:b4AQID");
+    ASSERT_TRUE(packets);
+    ASSERT_EQ(packets->size(), 1u);
+    EXPECT_TRUE(packets.Value()[0].binary);
+    EXPECT_EQ(packets.Value()[0].type, EnginePacketType::Message);
+}
+
+TEST(SocketIoWire, HandshakeNeedsSessionAndPingTimes)
+{
+    auto ok = DecodeHandshake(R"({"sid":"abc","upgrades":["websocket",3],"pingInterval":25000,"pingTimeout":5000})");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->sid, "abc");
+    EXPECT_EQ(ok->upgrades, std::vector<std::string>{"websocket"});
+    EXPECT_EQ(ok->pingInterval, 25000);
+    EXPECT_EQ(ok->pingTimeout, 5000);
+
+    const char* bad[] = {
+        "not json", "[]", R"({"upgrades":[],"pingInterval":1,"pingTimeout":1})", R"({"sid":"","pingInterval":1,"pingTimeout":1})",
+        R"({"sid":"a","pingTimeout":1})", R"({"sid":"a","pingInterval":0,"pingTimeout":1})",
+        R"({"sid":"a","pingInterval":-5,"pingTimeout":1})", R"({"sid":"a","pingInterval":1e300,"pingTimeout":1})",
+    };
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(DecodeHandshake(text));
+    }
+}
+
+TEST(SocketIoWire, SocketPacketsOfEveryShape)
+{
+    auto connect = DecodeSocketPacket("0");
+    ASSERT_TRUE(connect);
+    EXPECT_EQ(connect->type, SocketPacketType::Connect);
+    EXPECT_EQ(connect->nsp, "/");
+
+    auto event = DecodeSocketPacket(R"(2["gameplayEvent","{\"type\":\"GetConfig\"}",{"a":1},null])");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->eventName, "gameplayEvent");
+    ASSERT_EQ(event->arguments.size(), 3u);
+    EXPECT_EQ(event->arguments[0], (SocketArgument{true, R"({"type":"GetConfig"})"}));
+    EXPECT_EQ(event->arguments[1], (SocketArgument{false, R"({"a":1})"}));
+    EXPECT_EQ(event->arguments[2], (SocketArgument{false, "null"}));
+
+    auto withId = DecodeSocketPacket(R"(2/admin,13["x"])");
+    ASSERT_TRUE(withId);
+    EXPECT_EQ(withId->nsp, "/admin");
+    EXPECT_EQ(withId->id, 13);
+
+    auto error = DecodeSocketPacket(R"(4"Not authorized")");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->type, SocketPacketType::Error);
+    EXPECT_EQ(error->dataJson, R"("Not authorized")");
+
+    auto binary = DecodeSocketPacket(R"(51-["up",{"_placeholder":true,"num":0}])");
+    ASSERT_TRUE(binary);
+    EXPECT_EQ(binary->type, SocketPacketType::BinaryEvent);
+    EXPECT_EQ(binary->attachments, 1);
+
+    auto disconnect = DecodeSocketPacket("1");
+    ASSERT_TRUE(disconnect);
+    EXPECT_EQ(disconnect->type, SocketPacketType::Disconnect);
+}
+
+TEST(SocketIoWire, BrokenSocketPacketsAreRefused)
+{
+    const char* cases[] = {
+        "",                    // nothing
+        "7",                   // unknown type
+        "2",                   // an event without payload
+        "2{\"a\":1}",          // an event payload that is no array
+        "2[]",                 // without a name
+        "2[5,\"x\"]",          // a name that is no string
+        "2[\"x\"",             // broken JSON
+        "3{}",                 // an acknowledgement payload that is no array
+        "5[\"x\"]",            // binary without its count
+        "21234567890123456789[\"x\"]",  // an id too long for 64 bits
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(DecodeSocketPacket(text));
+    }
+}
+
+TEST(SocketIoWire, EventTextIsAsciiJson)
+{
+    struct Case {
+        const char* name;
+        std::string argument;
+        std::string encoded;
+    };
+    const Case cases[] = {
+        {"plain", "hi", R"(2["e","hi"])"},
+        {"quotes and backslashes", "a\"b\\c", R"(2["e","a\"b\\c"])"},
+        {"control characters", "\n\t\x01", R"(2["e","\n\t\u0001"])"},
+        {"non-ASCII letter", "\xC3\xA9", R"(2["e","\u00e9"])"},
+        {"emoji as a surrogate pair", "\xF0\x9F\x90\x9F", R"(2["e","\ud83d\udc1f"])"},
+        {"invalid UTF-8 as the replacement character", "a\xFF" "b", R"(2["e","a\ufffdb"])"},
+        {"a truncated sequence", "\xE2\x82", R"(2["e","\ufffd\ufffd"])"},
+        {"an encoded surrogate", "\xED\xA0\x80", R"(2["e","\ufffd\ufffd\ufffd"])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EncodeEvent("e", c.argument), c.encoded);
+        // What is written reads back as the same text (invalid input excepted).
+        auto back = DecodeSocketPacket(c.encoded);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->arguments.size(), 1u);
+        EXPECT_TRUE(back->arguments[0].isString);
+    }
+    auto back = DecodeSocketPacket(EncodeEvent("e", "\xF0\x9F\x90\x9F \xC3\xA9"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->arguments[0].text, "\xF0\x9F\x90\x9F \xC3\xA9");
+}
+
+} // namespace
+} // namespace Engine::SocketIoWire

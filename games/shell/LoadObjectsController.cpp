@@ -1,0 +1,168 @@
+#include "games/shell/LoadObjectsController.h"
+
+#include "bridge/GameHolderTool.h"
+#include "engine/assets/AssetBundleLoader.h"
+#include "engine/assets/Manifest.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetManager.h"
+
+namespace Tarvolim::Shell {
+
+using Ondrith::Common::DataType;
+using Ondrith::Common::EventType;
+using Ondrith::Common::GameHolderTool;
+using Ondrith::Common::Payload;
+
+LoadObjectsController::LoadObjectsController(std::string bundlePath, Engine::NetManager& net,
+                                             Engine::AssetBundleLoader& bundles)
+    : _net(&net), _bundles(&bundles), _bundleUrl(std::move(bundlePath))
+{
+}
+
+LoadObjectsController::~LoadObjectsController() { Dispose(); }
+
+void LoadObjectsController::RaiseProgress(float percent)
+{
+    GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingProgress, Payload{percent});
+}
+
+void LoadObjectsController::Init()
+{
+    if (auto root = Ondrith::Common::ReadElement<std::string>(GameHolderTool::GetDataByType(DataType::ServerData), 0,
+                                                              "ServerData")) {
+        _rootUrl = *root;
+    }
+    _baseURL = _rootUrl + _bundleUrl;
+    RaiseProgress(0.0f);
+    _manifestRequest = _net->Get(_baseURL + ".manifest");
+    _phase = Phase::Manifest;
+}
+
+void LoadObjectsController::Update()
+{
+    if (_phase == Phase::Manifest) {
+        if (!_manifestRequest.IsDone()) {
+            return;
+        }
+        Engine::Hash128 hash;  // all zeros: fetched without a version when the manifest is missing
+        std::optional<std::uint64_t> size;
+        if (_manifestRequest.IsNetworkError() || _manifestRequest.IsHttpError()) {
+            Engine::Log::Error("Downloading File Failed! url: {}.manifest \n error:{}", _baseURL, _manifestRequest.Error());
+        } else {
+            const std::string_view text = _manifestRequest.Text();
+            if (!Engine::ManifestHasVersionMarker(text)) {
+                Engine::Log::Error("Manifest doesn't contain string 'ManifestFileVersion': {}.manifest", _baseURL);
+                _manifestRequest.Dispose();
+                _phase = Phase::Stopped;
+                return;
+            }
+            hash = Engine::ReadManifestHash(text);
+            size = Engine::ReadManifestSize(text);
+            if (!hash.IsValid()) {
+                Engine::Log::Error("Invalid hash:{}", hash.ToString());
+                _manifestRequest.Dispose();
+                _phase = Phase::Stopped;
+                return;
+            }
+        }
+        _manifestRequest.Dispose();
+        StartBundle(hash, size);
+        return;
+    }
+    if (_phase == Phase::Bundle) {
+        UpdateBundle();
+    }
+}
+
+void LoadObjectsController::StartBundle(const Engine::Hash128& hash, std::optional<std::uint64_t> size)
+{
+    _bundleRequest = _bundles->Request(_baseURL, hash, size);
+    _phase = Phase::Bundle;
+    UpdateBundle();
+}
+
+void LoadObjectsController::UpdateBundle()
+{
+    if (!_bundleRequest->IsDone()) {
+        RaiseProgress(_bundleRequest->Progress() * 100.0f);
+        return;
+    }
+    std::unique_ptr<Engine::AssetBundleRequest> request = std::move(_bundleRequest);
+    if (!request->Succeeded()) {
+        Engine::Log::Error("Downloading File Failed! url:{} error:{}", _baseURL, request->Error());
+        _phase = Phase::Stopped;
+        BundlesDataLoadedFailedEvent.Raise();
+        return;
+    }
+    _mainBundle = request->TakeBundle();
+    _allAssetNames = _mainBundle->GetAllAssetNames();
+    _phase = Phase::Loaded;
+    BundlesDataLoadedEvent.Raise();
+}
+
+void LoadObjectsController::Dispose()
+{
+    if (_manifestRequest.Valid()) {
+        _manifestRequest.Dispose();
+    }
+    if (_bundleRequest) {
+        _bundleRequest->Abort();
+        _bundleRequest.reset();
+    }
+    if (_mainBundle) {
+        _mainBundle->Unload(true);
+        _mainBundle.reset();
+    }
+    _allAssetNames.clear();
+    _phase = Phase::Stopped;
+}
+
+const std::string* LoadObjectsController::FirstMatch(std::string_view path) const
+{
+    for (const std::string& name : _allAssetNames) {
+        if (name.find(path) != std::string::npos) {
+            return &name;
+        }
+    }
+    return nullptr;
+}
+
+bool IsAssetNamed(std::string_view name, std::string_view path)
+{
+    if (path.empty() || !name.starts_with(path)) {
+        return false;
+    }
+    const std::string_view rest = name.substr(path.size());
+    return rest.empty() || (rest.size() > 1 && rest[0] == '.' && rest.find_first_of("./", 1) == std::string_view::npos);
+}
+
+const std::string* LoadObjectsController::ExactMatch(std::string_view path) const
+{
+    for (const std::string& name : _allAssetNames) {
+        if (IsAssetNamed(name, path)) {
+            return &name;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::string> LoadObjectsController::GetTextByPath(std::string_view path)
+{
+    const std::string* name = FirstMatch(path);
+    if (!name || !_mainBundle) {
+        return std::nullopt;
+    }
+    auto text = _mainBundle->LoadText(*name);
+    if (!text) {
+        return std::nullopt;
+    }
+    return std::move(text).Value();
+}
+
+const Engine::SceneObject* LoadObjectsController::GetTemplateByPath(std::string_view path)
+{
+    const std::string* name = FirstMatch(path);
+    return name && _mainBundle ? _mainBundle->LoadTemplate(*name) : nullptr;
+}
+
+} // namespace Tarvolim::Shell

@@ -1,0 +1,130 @@
+#include "games/shell/MainApp.h"
+
+#include "engine/app/Engine.h"
+#include "engine/assets/AssetBundleLoader.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetManager.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/templates/ComponentRegistry.h"
+#include "games/shell/BaseApiController.h"
+#include "games/shell/GameController.h"
+#include "games/shell/GameEnvironment.h"
+#include "games/shell/LoadObjectsController.h"
+#include "games/shell/PlayerMoney.h"
+
+#include <map>
+
+namespace Tarvolim::Shell {
+
+namespace {
+
+struct Live {
+    MainApp* app = nullptr;
+    std::weak_ptr<Engine::LifeToken> life;
+};
+
+// One entry per game type: each game keeps its own instance.
+std::map<std::string, Live>& Instances()
+{
+    static std::map<std::string, Live> instances;
+    return instances;
+}
+
+} // namespace
+
+MainApp::MainApp(std::shared_ptr<const GameRegistration> game) : _game(std::move(game)) {}
+
+MainApp::MainApp(const MainApp& other) : Engine::ComponentBase<MainApp>(other), _game(other._game) {}
+
+MainApp::~MainApp()
+{
+    if (_forceDisposeHandle.Valid() && _networkController) {
+        _networkController->OnForceDisposeEvent.Remove(_forceDisposeHandle);
+    }
+    // The game root unsubscribes from the loader and the network controller, so it goes first.
+    _gameController.reset();
+}
+
+MainApp* MainApp::Instance(const std::string& typeName)
+{
+    auto it = Instances().find(typeName);
+    if (it == Instances().end() || it->second.life.expired()) return nullptr;
+    return it->second.app;
+}
+
+bool MainApp::IsInstance() const { return Instance(Identity().mainAppTypeName) == this; }
+
+void MainApp::Awake()
+{
+    const GameIdentity& identity = Identity();
+    if (MainApp* live = Instance(identity.mainAppTypeName); live && live != this) {
+        Engine::Destroy(GetSceneObject());
+        return;
+    }
+    Instances()[identity.mainAppTypeName] = Live{this, Life()};
+
+    auto* net = GetModule<Engine::NetManager>();
+    auto* bundles = GetModule<Engine::AssetBundleLoader>();
+    auto* environment = GetModule<GameEnvironment>();
+    if (!net || !bundles || !environment || !_game->makeGameController) {
+        Engine::Log::Error("{}: the engine has no network, bundle loader or game environment, or the game no game "
+                           "root; the game stays hidden",
+                           identity.gameName);
+        return;
+    }
+    _playerController = std::make_unique<PlayerController>();
+    _gameController = _game->makeGameController(*_playerController);
+    if (!_gameController) return;
+    _networkController = std::make_unique<NetworkController>(*environment, *net, *_playerController,
+                                                             _gameController->GetPlayerMoney(), _game->makeApiController);
+    _dataController = std::make_unique<DataController>();
+    _loadObjectsController = std::make_unique<LoadObjectsController>(identity.DataBundlePath(), *net, *bundles);
+}
+
+void MainApp::Start()
+{
+    if (!IsInstance() || !_gameController) return;
+    _dataController->Init();
+    _loadObjectsController->Init();
+    _gameController->Init({_dataController.get(), _networkController.get(), _loadObjectsController.get(),
+                           GetSceneManager(), GetModule<Engine::Engine>()});
+    _networkController->Init();
+    _forceDisposeHandle = _networkController->OnForceDisposeEvent.Add([this] { DisposeControllers(); });
+    // The backend client's half of the start gate, after the game root's.
+    if (auto* api = _networkController->CurrentApiController()) {
+        _loadObjectsController->BundlesDataLoadedEvent.Add(api, &BaseApiController::BundlesDataLoadedEventHandler);
+    }
+}
+
+void MainApp::Update()
+{
+    if (!IsInstance() || !_gameController || _disposed) return;
+    _loadObjectsController->Update();
+    _networkController->Update();
+    _gameController->Update();
+}
+
+void MainApp::OnDestroy()
+{
+    if (!IsInstance()) return;
+    DisposeControllers();
+}
+
+void MainApp::DisposeControllers()
+{
+    if (_disposed || !_gameController) return;
+    _disposed = true;
+    _loadObjectsController->Dispose();
+    _gameController->Dispose();
+    _networkController->Dispose();
+}
+
+void RegisterGame(Engine::ComponentRegistry& registry, GameRegistration game)
+{
+    auto shared = std::make_shared<const GameRegistration>(std::move(game));
+    const std::string typeName = shared->identity.mainAppTypeName;
+    registry.Register(typeName, [shared] { return std::make_unique<MainApp>(shared); });
+}
+
+} // namespace Tarvolim::Shell

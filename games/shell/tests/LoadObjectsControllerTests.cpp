@@ -1,0 +1,183 @@
+#include "bridge/testing/FakeGameHost.h"
+#include "engine/app/Engine.h"
+#include "engine/assets/AssetBundleLoader.h"
+#include "engine/assets/AssetBundleWriter.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/tests/TestServer.h"
+#include "games/shell/LoadObjectsController.h"
+#include "games/shell/tests/BundleHost.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+using namespace Tarvolim::Shell;
+using namespace Tarvolim::Ondrith::Common;
+
+namespace {
+
+constexpr const char* BUNDLE_PATH = "/krelvanti/bundles/android/testslot/databundle";
+
+std::string MakeBundle()
+{
+    Engine::AssetBundleWriter writer;
+    writer.AddAsset("data/layersdata", Engine::AssetType::Text, std::string_view(R"({"data":[]})"));
+    writer.AddAsset("data/minigamesdata", Engine::AssetType::Text, std::string_view("[]"));
+    writer.AddAsset("sounds/win", Engine::AssetType::Text, std::string_view("w"));
+    writer.AddAsset("sounds/winframe", Engine::AssetType::Text, std::string_view("wf"));
+    auto bytes = writer.Build();
+    return std::string(bytes.Value().begin(), bytes.Value().end());
+}
+
+struct Fixture {
+    explicit Fixture(int manifestStatus = 200, bool manifestMarker = true, int bundleStatus = 200,
+                     std::function<std::string(std::string)> editManifest = nullptr)
+        : cacheDir(ShellTesting::FreshCacheDir("shell-loader")), bundles(engine.Net(), engine.Templates(), cacheDir)
+    {
+        ShellTesting::ServeBundle(server, BUNDLE_PATH, MakeBundle(),
+                                  {manifestStatus, manifestMarker, bundleStatus, nullptr, std::move(editManifest)});
+        server.Start();
+        host.answers[DataType::ServerData] = Payload{server.Url(""), "ZORLITH_QUOLT"};
+        loader = std::make_unique<LoadObjectsController>(BUNDLE_PATH, engine.Net(), bundles);
+        loader->BundlesDataLoadedEvent.Add([this] { ++loaded; });
+        loader->BundlesDataLoadedFailedEvent.Add([this] { ++failed; });
+    }
+    ~Fixture()
+    {
+        loader.reset();
+        std::filesystem::remove_all(cacheDir);
+    }
+    // Frames until the loader is loaded or stops, with a bound on real waiting.
+    void RunFrames(int frames = 400)
+    {
+        for (int i = 0; i < frames && loaded == 0 && failed == 0; ++i) {
+            engine.Step(1.0f / 60.0f);
+            loader->Update();
+            engine.Net().WaitForActivity(10);
+        }
+    }
+    std::vector<float> Progress() const
+    {
+        std::vector<float> out;
+        for (const auto& r : host.ReportsOf(EventType::GameLoadingProgress)) out.push_back(*r.payload->at(0).As<float>());
+        return out;
+    }
+
+    Engine::Testing::TestServer server;
+    FakeGameHost host;
+    Engine::Engine engine;
+    std::filesystem::path cacheDir;
+    Engine::AssetBundleLoader bundles;
+    std::unique_ptr<LoadObjectsController> loader;
+    int loaded = 0;
+    int failed = 0;
+};
+
+} // namespace
+
+TEST(LoadObjectsController, LoadsThroughTheManifestHashAndServesLookupsByPath)
+{
+    Fixture f;
+    EXPECT_EQ(f.loader->GetTextByPath("data/layersdata"), std::nullopt);  // nothing before the load
+    f.loader->Init();
+    EXPECT_EQ(f.Progress(), std::vector<float>{0.0f});
+    f.RunFrames();
+    ASSERT_EQ(f.loaded, 1);
+    EXPECT_EQ(f.loader->GetTextByPath("data/layersdata"), std::optional<std::string>(R"({"data":[]})"));
+    // A path inside several names: the first from the single lookup, all from the array one.
+    EXPECT_EQ(f.loader->GetTextByPath("sounds/win"), std::optional<std::string>("w"));
+    EXPECT_EQ(f.loader->GetObjectsByPath<Engine::TextAsset>("sounds/win").size(), 2u);
+    EXPECT_EQ(f.loader->GetTextByPath("Sounds/win"), std::nullopt);  // case-sensitive
+    for (float p : f.Progress()) {
+        EXPECT_GE(p, 0.0f);
+        EXPECT_LT(p, 100.0f + 1e-3f);
+    }
+}
+
+TEST(LoadObjectsController, ExactLookupsTakeTheWholeNameWithOrWithoutAnExtension)
+{
+    struct Case { const char* name; const char* path; bool named; };
+    const Case cases[] = {
+        {"sounds/win", "sounds/win", true},
+        {"sounds/win.wav", "sounds/win", true},
+        {"sounds/winframe/slotitem_layer3.wav", "sounds/win", false},
+        {"sounds/winpopup.ogg", "sounds/win", false},
+        {"sounds/win.wav.bak", "sounds/win", false},
+        {"sounds/win.", "sounds/win", false},
+        {"sounds/win", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsAssetNamed(c.name, c.path), c.named);
+    }
+    Fixture f;
+    f.loader->Init();
+    f.RunFrames();
+    ASSERT_EQ(f.loaded, 1);
+    const auto* win = f.loader->GetObjectByExactPath<Engine::TextAsset>("sounds/win");
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->Text(), "w");
+    const auto* frame = f.loader->GetObjectByExactPath<Engine::TextAsset>("sounds/winframe");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Text(), "wf");
+    EXPECT_EQ(f.loader->GetObjectByExactPath<Engine::TextAsset>("sounds/wi"), nullptr);
+}
+
+TEST(LoadObjectsController, AnUnreachableManifestStillLoadsTheBundle)
+{
+    Engine::LogCapture log;
+    Fixture f(404);
+    f.loader->Init();
+    f.RunFrames();
+    EXPECT_EQ(f.loaded, 1);
+    EXPECT_TRUE(log.Contains("Downloading File Failed! url: " + f.server.Url(BUNDLE_PATH) + ".manifest \n error:",
+                             Engine::LogLevel::Error));
+}
+
+TEST(LoadObjectsController, ABadManifestOrBundleEndsTheLoadWithItsLogLine)
+{
+    {
+        Engine::LogCapture log;
+        Fixture f(200, false);
+        f.loader->Init();
+        f.RunFrames(60);
+        EXPECT_EQ(f.loaded + f.failed, 0);
+        EXPECT_TRUE(log.Contains("Manifest doesn't contain string 'ManifestFileVersion': "));
+    }
+    {
+        Engine::LogCapture log;
+        Fixture f(404, true, 500);
+        f.loader->Init();
+        f.RunFrames();
+        EXPECT_EQ(f.failed, 1);
+        EXPECT_EQ(f.loaded, 0);
+        EXPECT_TRUE(log.Contains("Downloading File Failed! url:" + f.server.Url(BUNDLE_PATH) + " error:"));
+    }
+}
+
+TEST(LoadObjectsController, ABundleLongerThanItsManifestAnnouncesIsNotLoaded)
+{
+    Engine::LogCapture log;
+    Fixture f(200, true, 200, [](std::string manifest) {
+        const std::string size = "Size: " + std::to_string(*Engine::ReadManifestSize(manifest));
+        return manifest.replace(manifest.find(size), size.size(), "Size: 100");
+    });
+    f.loader->Init();
+    f.RunFrames();
+    EXPECT_EQ(f.failed, 1);
+    EXPECT_EQ(f.loaded, 0);
+    EXPECT_TRUE(log.Contains("Answer larger than its limit of 100 bytes")) << "the manifest's size bounds the download";
+}
+
+TEST(LoadObjectsController, DisposeStopsTheLoadWithoutFurtherEvents)
+{
+    Fixture f;
+    f.loader->Init();
+    f.loader->Dispose();
+    f.RunFrames(30);
+    f.loader->Dispose();
+    EXPECT_EQ(f.loaded + f.failed, 0);
+    EXPECT_EQ(f.Progress().size(), 1u);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/core/Result.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace FishServer {
+
+struct FishServerSetup {
+    // Engine.IO heartbeat of the server, in milliseconds.
+    int pingIntervalMs = 25000;
+    int pingTimeoutMs = 20000;
+    // The table clock moves only through Control("POST", "clock", {"advance": s}).
+    bool manualClock = false;
+    unsigned seed = 1;
+};
+
+// The Node stand-in (tools/fish-server/server.js) as a child process on a free loopback port,
+// with the source tree's test certificates. Stopped (SIGTERM) when this object goes.
+class FishServerProcess {
+public:
+    static Engine::Result<std::unique_ptr<FishServerProcess>> Start(const FishServerSetup& setup = {});
+    ~FishServerProcess();
+    FishServerProcess(const FishServerProcess&) = delete;
+    FishServerProcess& operator=(const FishServerProcess&) = delete;
+
+    int Port() const { return _port; }
+    // "https://127.0.0.1:<port>/socket.io/".
+    std::string Uri() const;
+    // The CA file that the server's certificate chains to.
+    const std::string& CaFile() const { return _caFile; }
+
+    // A control route (GET or POST under /standin/control/, JSON body): the answer's text, or
+    // an error for a transport failure or a status other than 200.
+    Engine::Result<std::string> Control(std::string_view method, std::string_view route, std::string_view body = {});
+
+private:
+    FishServerProcess() = default;
+
+    pid_t _pid = -1;
+    int _port = 0;
+    std::string _caFile;
+};
+
+// The source tree (CASINO_SOURCE_DIR, else the folder this was built from).
+std::string SourceDir();
+
+} // namespace FishServer

@@ -1,0 +1,179 @@
+'use strict';
+
+// The server's state: accounts, tables, the clock, the seeded source, and what tests script
+// (faults on the next answers, scripted messages, muted pongs), plus a record of what clients sent.
+
+const fs = require('fs');
+const { SeededRandom } = require('./random');
+const { ROOM_TYPES, buildGameConfig } = require('./config');
+const { Table } = require('./table');
+
+// The table clock in seconds: real time by default; a test may take it over and step it.
+class TableClock {
+  constructor() {
+    this.manual = false;
+    this.manualNow = 0;
+    this.origin = process.hrtime.bigint();
+  }
+
+  now() {
+    return this.manual ? this.manualNow : Number(process.hrtime.bigint() - this.origin) / 1e9;
+  }
+
+  setManual(manual) {
+    if (manual === this.manual) return;
+    this.manualNow = this.now();
+    this.manual = manual;
+    if (!manual) this.origin = process.hrtime.bigint() - BigInt(Math.round(this.manualNow * 1e9));
+  }
+}
+
+// The account fields the server gives out. The lobby's record also has a password; it is never
+// sent.
+function accountRecord(a) {
+  return {
+    id: a.id, identity: a.identity, login: a.login, email: a.email, manager_id: a.manager_id,
+    manager_login: a.manager_login, manager_balance: 0, rules: a.rules, roles: 'player', first_name: a.first_name,
+    company_name: '', parent_name: a.parent_name, phone_number: a.phone_number, gender: a.gender, address: a.address,
+    birthday: a.birthday, description: '', partner_share: 0, allows_ips: null, verification_at: a.verification_at,
+    created_at: a.created_at, online: true, balance: a.balanceCents / 100, win_balance: a.winCents / 100,
+    credit_limit: a.credit_limit, bounceback: null, is_master_agent: false, can_create_agents: false,
+    last_wheel_bet: 0, time_now: Math.floor(Date.now() / 1000), time_now_nano: Date.now() * 1000000,
+    can_reverse: false, is_wheel_available: false, is_cashback_wheel_available: false, active: true,
+    room_low: true, room_high: true, room_medium: true, is_locked: false, cashier_access_reports: false,
+    cashier_autofill: false, cashier_autofill_amount: 0, cashier_autofill_min_balance: 0,
+    is_bounceback_possible: false, available_payout_by_terminal: 0, got_phone_bonus: Boolean(a.got_phone_bonus),
+    last_cashback_wheel_bet: 0, limit_deposit: 0, limit_redeem: 0,
+  };
+}
+
+function accountFrom(player) {
+  return {
+    id: Number(player.user_id) || 0,
+    identity: player.identity || Number(player.user_id) || 0,
+    login: player.login || String(player.access_code || ''),
+    email: player.email || '',
+    manager_id: player.manager_id || 0,
+    manager_login: player.manager_login || '',
+    rules: player.rules || ['player'],
+    first_name: player.first_name || '',
+    parent_name: player.parent_name || '',
+    phone_number: player.phone_number || '',
+    gender: player.gender || '',
+    address: player.address || '',
+    birthday: player.birthday || 0,
+    verification_at: player.verification_at || 0,
+    created_at: player.created_at || 0,
+    credit_limit: player.credit_limit || 0,
+    got_phone_bonus: player.got_phone_bonus || false,
+    balanceCents: Math.round((player.balance || 0) * 100),
+    winCents: Math.round((player.win_balance || 0) * 100),
+  };
+}
+
+class Game {
+  constructor({ seed = 1, fixture = null, log = () => {} } = {}) {
+    this.log = log;
+    this.fixture = fixture;
+    this.clock = new TableClock();
+    this.random = new SeededRandom(seed);
+    this.seed = seed;
+    this.gameConfig = buildGameConfig();
+    this.reset();
+  }
+
+  reset() {
+    this.random.seed(this.seed);
+    this.accounts = new Map();
+    for (const player of this.loadPlayers()) this.accounts.set(String(player.user_id), accountFrom(player));
+    this.tables = [];
+    this.nextTable = 1;
+    this.faults = [];
+    this.scripts = [];
+    this.held = [];
+    this.received = [];
+    this.warnings = [];
+    this.mutePongs = false;
+  }
+
+  loadPlayers() {
+    if (!this.fixture) return [];
+    try {
+      return JSON.parse(fs.readFileSync(this.fixture, 'utf8')).players || [];
+    } catch (e) {
+      this.log(`fixture ${this.fixture} cannot be read: ${e.message}`);
+      return [];
+    }
+  }
+
+  warn(text) {
+    this.warnings.push(text);
+    this.log(text);
+  }
+
+  account(userId) {
+    let a = this.accounts.get(userId);
+    if (!a) {
+      // A player the fixture does not know plays with a fresh account.
+      a = accountFrom({ user_id: userId, balance: 100, win_balance: 0 });
+      this.accounts.set(userId, a);
+    }
+    return a;
+  }
+
+  accountInfo(userId) {
+    const a = this.accounts.get(userId);
+    return a ? { status: true, data: accountRecord(a) } : { status: false, data: null };
+  }
+
+  tick() {
+    const now = this.clock.now();
+    for (const table of this.tables) table.advance(now);
+  }
+
+  seat(session, roomType, userId) {
+    if (!ROOM_TYPES.includes(roomType)) {
+      this.warn(`findAndJoinRoom: unknown room type ${roomType}`);
+      return null;
+    }
+    this.account(userId);
+    this.tick();
+    let table = this.tables.find((t) => t.roomType === roomType && t.hasRoomFor(userId));
+    if (!table) {
+      table = new Table(this, roomType, this.nextTable++);
+      this.tables.push(table);
+    }
+    return { table, seat: table.join(session, userId) };
+  }
+
+  unseat(table, seat) {
+    table.leave(seat);
+    if (table.seats.size === 0) this.tables = this.tables.filter((t) => t !== table);
+  }
+
+  // ---- what tests script -----------------------------------------------------------------
+
+  // The fault for the next message of `type` to a player, if one is set (used up by count).
+  takeFault(type) {
+    const i = this.faults.findIndex((f) => !f.type || f.type === type);
+    if (i < 0) return null;
+    const fault = this.faults[i];
+    if (--fault.count <= 0) this.faults.splice(i, 1);
+    return fault;
+  }
+
+  // Scripted messages for a trigger ("join" or a client message type).
+  takeScript(trigger) {
+    const i = this.scripts.findIndex((s) => s.trigger === trigger);
+    if (i < 0) return null;
+    const script = this.scripts[i];
+    if (--script.count <= 0) this.scripts.splice(i, 1);
+    return script;
+  }
+
+  record(entry) {
+    this.received.push({ n: this.received.length, at: this.clock.now(), ...entry });
+  }
+}
+
+module.exports = { Game, accountRecord };

@@ -1,0 +1,166 @@
+'use strict';
+
+// The stand-in fish game server: socket.io over HTTPS on a loopback address, speaking to
+// Socket.IO 2 clients (Engine.IO 3) and current ones alike, plus the control routes that tests
+// use under /standin/control/.
+
+const fs = require('fs');
+const https = require('https');
+const { Server } = require('socket.io');
+const { Game } = require('./game');
+const { Session } = require('./session');
+
+const LOOPBACK = new Set(['127.0.0.1', '::1', 'localhost']);
+const TICK_MS = 50;
+
+function readBody(req) {
+  return new Promise((resolve, reject) => {
+    let body = '';
+    req.setEncoding('utf8');
+    req.on('data', (chunk) => {
+      body += chunk;
+      if (body.length > 1 << 20) reject(new Error('body too large'));
+    });
+    req.on('end', () => resolve(body));
+    req.on('error', reject);
+  });
+}
+
+function controlRoutes(game, sessions) {
+  const byUser = (userId) => [...sessions].filter((s) => userId === undefined || s.userId === String(userId));
+  return {
+    'GET sessions': () => [...sessions].map((s) => s.info()),
+    'GET tables': () => game.tables.map((t) => ({
+      id: t.id, roomType: t.roomType, seats: [...t.seats.values()].map((s) => ({ playerId: s.playerId, userId: s.userId, betIndex: s.betIndex, weaponType: s.weaponType })),
+      fish: t.fish.size, boss: t.boss ? t.boss.type : null, levelIndex: t.levelIndex,
+    })),
+    'GET received': (q) => game.received.filter((r) => r.n >= Number(q.get('since') || 0)),
+    'GET warnings': () => game.warnings,
+    'GET account': (q) => game.accountInfo(String(q.get('userId'))),
+    'POST faults': (b) => {
+      const kinds = ['drop', 'malformed', 'nonString', 'unknownType', 'slow'];
+      if (!kinds.includes(b.kind)) throw new Error(`kind must be one of ${kinds.join(', ')}`);
+      game.faults.push({ kind: b.kind, type: b.type || null, count: b.count || 1, delayMs: b.delayMs || 0 });
+      return { faults: game.faults.length };
+    },
+    'POST faults/clear': () => {
+      game.faults = [];
+      return {};
+    },
+    'POST release': () => {
+      const held = game.held;
+      game.held = [];
+      held.forEach((send) => send());
+      return { released: held.length };
+    },
+    'POST script': (b) => {
+      if (typeof b.trigger !== 'string' || !Array.isArray(b.messages)) throw new Error('trigger and messages are needed');
+      game.scripts.push({ trigger: b.trigger, messages: b.messages, count: b.count || 1, replace: Boolean(b.replace) });
+      return { scripts: game.scripts.length };
+    },
+    'POST send': (b) => {
+      const targets = byUser(b.userId);
+      targets.forEach((s) => s.sendAll(b.messages));
+      return { sent: targets.length };
+    },
+    'POST drop': (b) => {
+      const targets = byUser(b.userId);
+      targets.forEach((s) => s.drop());
+      return { dropped: targets.length };
+    },
+    'POST disconnect': (b) => {
+      const targets = byUser(b.userId);
+      targets.forEach((s) => s.socket.disconnect(true));
+      return { disconnected: targets.length };
+    },
+    'POST pong': (b) => {
+      game.mutePongs = Boolean(b.mute);
+      return { muted: game.mutePongs };
+    },
+    'POST clock': (b) => {
+      if (b.manual !== undefined) game.clock.setManual(Boolean(b.manual));
+      if (b.advance !== undefined) {
+        if (!game.clock.manual) throw new Error('advance needs the manual clock');
+        game.clock.manualNow += Number(b.advance);
+        game.tick();
+      }
+      return { now: game.clock.now(), manual: game.clock.manual };
+    },
+    'POST account': (b) => {
+      const a = game.account(String(b.userId));
+      if (b.balance !== undefined) a.balanceCents = Math.round(Number(b.balance) * 100);
+      if (b.win_balance !== undefined) a.winCents = Math.round(Number(b.win_balance) * 100);
+      return game.accountInfo(String(b.userId));
+    },
+    'POST reset': (b) => {
+      if (b.seed !== undefined) game.seed = Number(b.seed);
+      for (const s of [...sessions]) s.socket.disconnect(true);
+      game.reset();
+      return {};
+    },
+  };
+}
+
+// Starts the server; resolves to { port, game, close() }.
+function startFishServer(options) {
+  const host = options.host || '127.0.0.1';
+  if (!LOOPBACK.has(host)) throw new Error(`the stand-in listens on loopback only, not ${host}`);
+  const log = options.quiet ? () => {} : (text) => process.stderr.write(`fish-server: ${text}\n`);
+  const game = new Game({ seed: options.seed ?? 1, fixture: options.fixture, log });
+  const sessions = new Set();
+  const routes = controlRoutes(game, sessions);
+
+  const server = https.createServer({ cert: fs.readFileSync(options.cert), key: fs.readFileSync(options.key) });
+  server.on('request', async (req, res) => {
+    const url = new URL(req.url, 'https://localhost');
+    if (url.pathname.startsWith('/socket.io/')) return;
+    const reply = (status, value) => {
+      res.writeHead(status, { 'Content-Type': 'application/json' });
+      res.end(JSON.stringify(value));
+    };
+    if (url.pathname === '/') return reply(200, { ok: true });
+    const prefix = '/standin/control/';
+    const route = url.pathname.startsWith(prefix) && routes[`${req.method} ${url.pathname.slice(prefix.length)}`];
+    if (!route) return reply(404, { error: 'no such route' });
+    try {
+      const text = req.method === 'POST' ? await readBody(req) : '';
+      const body = text ? JSON.parse(text) : {};
+      return reply(200, route(req.method === 'POST' ? body : url.searchParams));
+    } catch (e) {
+      return reply(400, { error: e.message });
+    }
+  });
+
+  const io = new Server(server, {
+    allowEIO3: true,
+    serveClient: false,
+    pingInterval: options.pingInterval ?? 25000,
+    pingTimeout: options.pingTimeout ?? 20000,
+    transports: ['polling', 'websocket'],
+  });
+  io.on('connection', (socket) => {
+    const session = new Session(game, socket);
+    sessions.add(session);
+    socket.on('disconnect', () => sessions.delete(session));
+  });
+
+  const timer = setInterval(() => {
+    if (!game.clock.manual) game.tick();
+  }, TICK_MS);
+
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(options.port ?? 0, host, () => {
+      resolve({
+        port: server.address().port,
+        game,
+        close: () => new Promise((done) => {
+          clearInterval(timer);
+          io.close(() => done());
+        }),
+      });
+    });
+  });
+}
+
+module.exports = { startFishServer };

@@ -1,0 +1,269 @@
+'use strict';
+
+// The stand-in's fish protocol, played with the real socket.io client. The table clock is
+// manual: spawns, flights and level changes happen only when a test advances it.
+
+const { test, before, after, beforeEach } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { io } = require('socket.io-client');
+const { startFishServer } = require('../lib/server');
+const { LEVELS } = require('../lib/config');
+
+const root = path.resolve(__dirname, '..', '..', '..');
+const certs = path.join(root, '.cache', 'certs');
+let server;
+let ca;
+const clients = [];
+
+before(async () => {
+  if (!fs.existsSync(path.join(certs, 'server.pem'))) {
+    execFileSync(path.join(root, 'tools', 'standin', 'make-certs.sh'), [certs]);
+  }
+  ca = fs.readFileSync(path.join(certs, 'ca.pem'));
+  server = await startFishServer({
+    port: 0, quiet: true, seed: 7,
+    cert: path.join(certs, 'server.pem'), key: path.join(certs, 'server.key'),
+    fixture: path.join(root, 'tools', 'standin', 'fixtures', 'default.json'),
+  });
+});
+
+after(async () => {
+  for (const c of clients) c.close();
+  await server.close();
+});
+
+beforeEach(() => {
+  for (const c of clients.splice(0)) c.close();
+  server.game.seed = 7;
+  server.game.reset();
+  server.game.clock.setManual(true);
+});
+
+// A connected client that keeps every gameplay message it gets, in order.
+async function connect() {
+  const socket = io(`https://127.0.0.1:${server.port}`, { ca, transports: ['websocket'], reconnection: false });
+  clients.push(socket);
+  const messages = [];
+  socket.on('gameplayEvent', (arg) => {
+    messages.push(typeof arg === 'string' ? safeParse(arg) : { nonString: arg });
+  });
+  await new Promise((resolve, reject) => {
+    socket.once('connect', resolve);
+    socket.once('connect_error', reject);
+  });
+  const client = {
+    socket,
+    messages,
+    send: (type, data) => socket.emit('gameplayEvent', JSON.stringify({ type, data })),
+    // Waits until a message of `type` has come (at least `count` of them) and returns the last.
+    next: (type, count = 1) => waitFor(() => {
+      const found = messages.filter((m) => m.type === type);
+      return found.length >= count ? found[count - 1] : null;
+    }),
+    types: () => messages.map((m) => m.type),
+  };
+  return client;
+}
+
+function safeParse(text) {
+  try {
+    return JSON.parse(text);
+  } catch {
+    return { text };
+  }
+}
+
+function waitFor(probe, ms = 5000) {
+  return new Promise((resolve, reject) => {
+    const started = Date.now();
+    const look = () => {
+      const value = probe();
+      if (value) return resolve(value);
+      if (Date.now() - started > ms) return reject(new Error('timed out waiting'));
+      return setTimeout(look, 5);
+    };
+    look();
+  });
+}
+
+async function joined(userId = '1001', roomType = 'Small') {
+  const c = await connect();
+  c.socket.emit('findAndJoinRoom', JSON.stringify({ gameServerType: roomType, userId }));
+  await c.next('RefreshState');
+  return c;
+}
+
+function advance(seconds) {
+  server.game.clock.manualNow += seconds;
+  server.game.tick();
+}
+
+test('the room join accepts a JSON string or an object and answers config, seat, joins and state', async () => {
+  for (const form of ['string', 'object']) {
+    const c = await connect();
+    const request = { gameServerType: 'Medium', userId: form === 'string' ? '1001' : '1002' };
+    c.socket.emit('findAndJoinRoom', form === 'string' ? JSON.stringify(request) : request);
+    await c.next('RefreshState');
+    assert.deepEqual(c.types().slice(0, 4), ['GetConfig', 'PlayerRegister', 'PlayerJoined', 'RefreshState'], form);
+  }
+  const tables = server.game.tables;
+  assert.equal(tables.length, 1, 'both players sit at one medium table');
+  assert.deepEqual([...tables[0].seats.keys()], [0, 1]);
+});
+
+test('the configuration has the field size, the three rooms\' bets, weapons and bonuses', async () => {
+  const c = await joined();
+  const config = c.messages[0].data;
+  assert.deepEqual(config.gameSize, { x: 1920, y: 1080 });
+  assert.deepEqual(config.gameServerTypes.map((t) => t.type), ['Small', 'Medium', 'Large']);
+  for (const t of config.gameServerTypes) assert.ok(t.bets.length > 0 && t.bets.every((b) => b > 0));
+  assert.equal(typeof config.weapons.bulletForcePower, 'number');
+  assert.ok(Array.isArray(config.bonuses.wheelOfFortuneInfo.multipliers[0]));
+  assert.ok('template_targets' in config);
+  const register = c.messages[1].data;
+  assert.deepEqual(register, { playerId: 0, userId: '1001' });
+});
+
+test('account info comes from the player record and never carries a password', async () => {
+  const c = await joined('1001');
+  c.send('SetPlayerInfo', { userId: '1001', accessToken: 'token', position: { x: 0, y: 0 } });
+  const info = await c.next('GetAccountInfo');
+  assert.equal(info.data.status, true);
+  assert.equal(info.data.data.balance, 50);
+  assert.equal(info.data.data.win_balance, 12.5);
+  assert.ok(!('password' in info.data.data));
+  assert.equal(Object.keys(info.data.data).length, 49);
+  c.send('GetAccountInfo', { refresh: true });
+  const again = await c.next('GetAccountInfo', 2);
+  assert.ok(!JSON.stringify(again).includes('password'));
+});
+
+test('bets and weapons change on the server\'s word only', async () => {
+  const c = await joined();
+  c.send('SetPlayerBet', { index: 4 });
+  c.send('SetPlayerBet', { index: 5 });   // past the list: no answer
+  c.send('SetWeaponType', { weaponType: 'Energy' });
+  c.send('SetWeaponType', { weaponType: 'Laser' });   // not a seat's weapon: no answer
+  const changed = await c.next('WeaponChanged');
+  assert.deepEqual(changed.data, { playerId: 0, weaponType: 'Energy' });
+  assert.deepEqual(c.messages.filter((m) => m.type === 'SetPlayerBet').map((m) => m.data), [{ playerId: 0, betIndex: 4 }]);
+  assert.equal(c.messages.filter((m) => m.type === 'WeaponChanged').length, 1);
+});
+
+test('fish swim on movement templates and leave; levels change after their duration', async () => {
+  const c = await joined();
+  advance(1);
+  const created = await c.next('IObjectCreated');
+  const template = created.data.movementTemplate;
+  assert.ok(template.keyframes.length >= 3);
+  for (const k of template.keyframes.slice(1)) {
+    assert.ok(k.t > 0 && Math.abs(k.t / 0.031 - Math.round(k.t / 0.031)) < 1e-6, 'whole movement ticks');
+  }
+  const total = template.keyframes.reduce((sum, k) => sum + k.t, 0);
+  advance(total + 0.1);
+  const destroyed = await c.next('IObjectDestroyed');
+  assert.ok(destroyed.data.objectId >= 1);
+
+  const level = LEVELS[0];
+  advance(level.levelDuration);
+  const will = await c.next('LevelWillChange');
+  const changed = await c.next('LevelChanged');
+  assert.equal(will.data.index, 1);
+  assert.equal(changed.data.levelId, LEVELS[1].id);
+  assert.ok(c.types().includes('IObjectBossCreated'), 'the level\'s boss came');
+});
+
+test('a cannon shot costs the bet and its hits and wins come from the seeded source', async () => {
+  const play = async () => {
+    server.game.seed = 7;
+    server.game.reset();
+    server.game.clock.setManual(true);
+    const c = await joined('1001');
+    advance(20);
+    for (let i = 0; i < 30; ++i) {
+      c.send('WeaponShoot', { startPosition: { x: 500, y: 1080 }, targetPosition: { x: 300 + i * 40, y: 100 }, weaponType: 'Cannon', targets: null });
+    }
+    await c.next('CannonShoot', 30);
+    advance(2);
+    await c.next('BulletDestroyed', 30);
+    const kept = c.messages.filter((m) => ['CannonShoot', 'IObjectHit', 'IObjectWon', 'BulletDestroyed'].includes(m.type));
+    c.send('GetAccountInfo', { refresh: true });
+    const info = await c.next('GetAccountInfo');
+    return { kept, info: info.data.data };
+  };
+  const first = await play();
+  const second = await play();
+  assert.deepEqual(first.kept, second.kept, 'the same seed plays the same shots');
+  const bet = 0.01;
+  const won = first.kept.filter((m) => m.type === 'IObjectWon').reduce((sum, m) => sum + m.data.wonAmount, 0);
+  assert.ok(first.kept.some((m) => m.type === 'IObjectHit'), 'some bullet hit a fish');
+  assert.equal(Math.round(first.info.balance * 100), Math.round((50 - 30 * bet) * 100));
+  assert.equal(Math.round(first.info.win_balance * 100), Math.round((12.5 + won) * 100));
+});
+
+test('an energy shot takes a fish of a wanted kind, or reports none', async () => {
+  const c = await joined();
+  c.send('SetWeaponType', { weaponType: 'Energy' });
+  c.send('WeaponShoot', { startPosition: { x: 500, y: 1080 }, targetPosition: { x: 1900, y: 10 }, weaponType: 'Energy', targets: [] });
+  const empty = await c.next('EnergyShootEmpty');
+  assert.deepEqual(empty.data, { playerId: 0, type: 'Energy' });
+  advance(10);
+  const fish = [...server.game.tables[0].fish.values()][0];
+  c.send('WeaponShoot', {
+    startPosition: { x: 500, y: 1080 }, targetPosition: { x: 500, y: 1080 }, weaponType: 'Energy', autoShoot: true, changeTarget: true,
+    targets: [{ typedId: fish.kind.id, isBoss: false, bonus: 'FortuneWheel', isAdditional: false }],
+  });
+  const shot = await c.next('EnergyShoot');
+  assert.equal(shot.data.playerId, 0);
+  assert.equal(typeof shot.data.objectId, 'number');
+  assert.ok(server.game.tables[0].fish.get(shot.data.objectId) === undefined || server.game.tables[0].fish.get(shot.data.objectId).kind.id === fish.kind.id);
+});
+
+test('faults change the next answers as scripted', async () => {
+  const c = await joined();
+  const game = server.game;
+  game.faults.push({ kind: 'malformed', type: 'SetPlayerBet', count: 1 });
+  game.faults.push({ kind: 'nonString', type: 'WeaponChanged', count: 1 });
+  game.faults.push({ kind: 'unknownType', type: 'GetConfig', count: 1 });
+  c.send('SetPlayerBet', { index: 1 });
+  c.send('SetWeaponType', { weaponType: 'Energy' });
+  c.send('GetConfig', {});
+  // Fish that the first tick spawns may come in between.
+  const answers = () => c.messages.slice(4).filter((m) => m.type !== 'IObjectCreated');
+  await waitFor(() => answers().length >= 3);
+  const [malformed, nonString, unknown] = answers();
+  assert.ok(typeof malformed.text === 'string' && malformed.text.startsWith('{"type":"SetPlayerBet"'));
+  assert.deepEqual(nonString.nonString.type, 'WeaponChanged');
+  assert.equal(unknown.type, 'NoSuchServerMessage');
+
+  game.faults.push({ kind: 'slow', type: 'SetPlayerBet', count: 1 });
+  c.send('SetPlayerBet', { index: 2 });
+  c.send('SetPlayerBet', { index: 3 });
+  const quick = await c.next('SetPlayerBet');
+  assert.equal(quick.data.betIndex, 3, 'the held answer is overtaken');
+  game.held.splice(0).forEach((send) => send());
+  const late = await c.next('SetPlayerBet', 2);
+  assert.equal(late.data.betIndex, 2);
+
+  game.faults.push({ kind: 'drop', type: 'SetPlayerBet', count: 1 });
+  const gone = new Promise((resolve) => c.socket.once('disconnect', resolve));
+  c.send('SetPlayerBet', { index: 0 });
+  assert.equal(await gone, 'transport close');
+});
+
+test('scripted messages follow their trigger; odd client messages are recorded and skipped', async () => {
+  server.game.scripts.push({ trigger: 'join', count: 1, replace: false, messages: [{ type: 'WonAmount', data: { playerId: 0, totalWin: 1.5 } }, { text: 'not json' }] });
+  const c = await joined();
+  await waitFor(() => c.messages.length >= 6);
+  assert.deepEqual(c.messages.slice(4, 6).map((m) => m.type || m.text), ['WonAmount', 'not json']);
+
+  c.socket.emit('gameplayEvent', { type: 'GetConfig', data: {} });
+  c.socket.emit('gameplayEvent', JSON.stringify({ type: 'NoSuchClientMessage', data: {} }));
+  await waitFor(() => server.game.warnings.length >= 2);
+  assert.ok(server.game.warnings.some((w) => w.includes('exactly one string argument')));
+  assert.ok(server.game.warnings.some((w) => w.includes('NoSuchClientMessage')));
+  assert.equal(c.messages.filter((m) => m.type === 'GetConfig').length, 1, 'no answer to the object argument');
+});
