@@ -18,9 +18,10 @@ Engine::JsonValue IntArray(const std::vector<int>& values)
     return array;
 }
 
-// The body of `keys`: each key's fixed value, or the value `values` holds for its name.
-Engine::JsonValue Body(const RequestKeys& keys, std::initializer_list<std::pair<const char*, Engine::JsonValue>> values,
-                       const char* request)
+// The body of `keys`: each key's fixed value, or the value `valueOf` makes for its name (none
+// for a name the request does not know). Only the values the profile asks for are made.
+template <class ValueOf>
+Engine::JsonValue Body(const RequestKeys& keys, ValueOf valueOf, const char* request)
 {
     Engine::JsonValue body = Engine::JsonValue::MakeObject();
     for (const RequestKey& key : keys) {
@@ -28,68 +29,97 @@ Engine::JsonValue Body(const RequestKeys& keys, std::initializer_list<std::pair<
             body.Set(key.name, *key.fixed);
             continue;
         }
-        const auto value = std::find_if(values.begin(), values.end(), [&key](const auto& v) { return key.name == v.first; });
-        if (value == values.end()) {
+        std::optional<Engine::JsonValue> value = valueOf(std::string_view(key.name));
+        if (!value) {
             Engine::Log::Error("{}: the request has no value for key {}; it is left out", request, key.name);
             continue;
         }
-        body.Set(key.name, value->second);
+        body.Set(key.name, std::move(*value));
     }
     return body;
 }
+
+using Value = std::optional<Engine::JsonValue>;
 
 } // namespace
 
 Engine::JsonValue UserInfo(const SlotIdentity& identity, const SlotAccount& account)
 {
-    return Body(identity.requests.userInfo,
-                {{"user_id", account.userId}, {"token", account.token}, {"requestType", "userInfo"}, {"api", API}},
-                "userInfo");
+    return Body(
+        identity.requests.userInfo,
+        [&](std::string_view key) -> Value {
+            if (key == "user_id") return account.userId;
+            if (key == "token") return account.token;
+            if (key == "requestType") return "userInfo";
+            if (key == "api") return API;
+            return std::nullopt;
+        },
+        "userInfo");
 }
 
 Engine::JsonValue GetInitialMatrix(const SlotIdentity& identity, const SlotAccount& account)
 {
-    return Body(identity.requests.getInitialMatrix, {{"requestType", "getInitialMatrix"}, {"rtp", account.rtp}},
-                "getInitialMatrix");
+    return Body(
+        identity.requests.getInitialMatrix,
+        [&](std::string_view key) -> Value {
+            if (key == "requestType") return "getInitialMatrix";
+            if (key == "rtp") return account.rtp;
+            return std::nullopt;
+        },
+        "getInitialMatrix");
 }
 
 Engine::JsonValue GetAvailableBets(const SlotIdentity& identity, const SlotAccount& account)
 {
-    return Body(identity.requests.getAvailableBets, {{"requestType", "getAvailableBets"}, {"rtp", account.rtp}},
-                "getAvailableBets");
+    return Body(
+        identity.requests.getAvailableBets,
+        [&](std::string_view key) -> Value {
+            if (key == "requestType") return "getAvailableBets";
+            if (key == "rtp") return account.rtp;
+            return std::nullopt;
+        },
+        "getAvailableBets");
 }
 
 Engine::JsonValue Bet(const SlotIdentity& identity, const SlotAccount& account, const BetRequestState& state)
 {
-    return Body(identity.requests.bet,
-                {{"uuid", identity.uuid},
-                 {"user_id", account.userId},
-                 {"game_id", identity.gameId},
-                 {"game_unique_code", identity.gameUniqueCode},
-                 {"bet", state.betIndex},
-                 {"token", account.token},
-                 {"api", API},
-                 {"requestType", "bet"},
-                 {"linesCount", state.linesCount},
-                 {"multiplier", state.multiplier},
-                 {"bonusGameEnabled", true},
-                 {"resultLine", IntArray(state.resultLine)},
-                 {"bonusLine", IntArray(state.bonusLine)},
-                 {"freeSpin", state.freeSpin},
-                 {"rtp", account.rtp},
-                 {"jackpotStatus", state.jackpotStatus}},
-                "bet");
+    return Body(
+        identity.requests.bet,
+        [&](std::string_view key) -> Value {
+            if (key == "uuid") return identity.uuid;
+            if (key == "user_id") return account.userId;
+            if (key == "game_id") return identity.gameId;
+            if (key == "game_unique_code") return identity.gameUniqueCode;
+            if (key == "bet") return state.betIndex;
+            if (key == "token") return account.token;
+            if (key == "api") return API;
+            if (key == "requestType") return "bet";
+            if (key == "linesCount") return state.linesCount;
+            if (key == "multiplier") return state.multiplier;
+            if (key == "bonusGameEnabled") return true;
+            if (key == "resultLine") return IntArray(state.resultLine);
+            if (key == "bonusLine") return IntArray(state.bonusLine);
+            if (key == "freeSpin") return state.freeSpin;
+            if (key == "rtp") return account.rtp;
+            if (key == "jackpotStatus") return state.jackpotStatus;
+            return std::nullopt;
+        },
+        "bet");
 }
 
 Engine::JsonValue GetAvailableBetMultipliers(const SlotIdentity& identity, const SlotAccount& account)
 {
-    return Body(identity.requests.getAvailableBetMultipliers,
-                {{"uuid", identity.uuid},
-                 {"user_id", account.userId},
-                 {"token", account.token},
-                 {"requestType", "getAvailableBetMultipliers"},
-                 {"api", API}},
-                "getAvailableBetMultipliers");
+    return Body(
+        identity.requests.getAvailableBetMultipliers,
+        [&](std::string_view key) -> Value {
+            if (key == "uuid") return identity.uuid;
+            if (key == "user_id") return account.userId;
+            if (key == "token") return account.token;
+            if (key == "requestType") return "getAvailableBetMultipliers";
+            if (key == "api") return API;
+            return std::nullopt;
+        },
+        "getAvailableBetMultipliers");
 }
 
 namespace {
