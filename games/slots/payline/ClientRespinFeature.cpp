@@ -31,8 +31,6 @@ ClientRespinFeature::~ClientRespinFeature()
     _delayedRunSequence.Kill();
 }
 
-void ClientRespinFeature::Init() {}
-
 bool ClientRespinFeature::InFreeSpinRound() const { return _m.FreeSpinsLeft() >= 0; }
 
 bool ClientRespinFeature::FreeSpinLookOn() const { return _m.FreeSpinsLeft() >= 0; }

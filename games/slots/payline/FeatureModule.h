@@ -94,7 +94,6 @@ public:
     bool FreeSpinLookOn() const override;
     bool FrameBonusBackground(bool) const override { return _respinArmed; }
 
-    void Init() override;
     void OnSpinStarting() override;
     void CountFreeSpin() override;
     bool SendsBetAtStart() const override { return !_respinArmed; }
@@ -161,7 +160,6 @@ public:
     bool FreeSpinLookOn() const override { return _bonusGameOn; }
     bool FrameBonusBackground(bool lineFrame) const override { return lineFrame ? _bonusGameOn : _serverFlag; }
 
-    void Init() override;
     void OnSpinStarting() override { _serverFlagCounted = false; }
     void CountFreeSpin() override;
     void OnReelsStarted() override { ResetShells(); }

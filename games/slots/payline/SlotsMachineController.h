@@ -194,8 +194,11 @@ private:
 };
 
 // The slot machine of a payline game: its reels, the spin cycle with its watchdog and local
-// losing result, the bets, the bonus re-spin and free spins the client detects, and the win
-// presentation with the lobby's big-win popups. Main thread only; Update runs once a frame.
+// losing result, the bets and the win presentation with the lobby's big-win popups. Where games
+// differ it calls the strategies its Def names, made once here: the feature module (re-spins,
+// free-spin rounds, bonus games through the bonus-game host), the reel-stop style, the win-frame
+// style, the bet-level policy and the info-popup reaction. Main thread only; Update runs once a
+// frame.
 class SlotsMachineController final : public ISlotMachineLink {
 public:
     explicit SlotsMachineController(SlotsMachineContext context);
