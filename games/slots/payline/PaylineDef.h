@@ -133,6 +133,9 @@ struct PaylineDef {
 
     // False: symbols and win-frame icons keep their templates' scale and `symbolScale` is not used.
     bool scaleSymbolsById = true;
+    // The playing field is built only with the bundle's "data/minigamesdata"; false: the game
+    // never reads it and its mini games are all off.
+    bool readsMiniGamesData = true;
 
     // Highest bet index the bet buttons reach before wrapping to 0 (and lowering starts from);
     // negative: the last index of the server's bet list.

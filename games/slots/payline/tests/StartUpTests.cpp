@@ -236,3 +236,24 @@ TEST(PaylineStartUp, ADataBundleThatCannotMakeThePlayingFieldLeavesTheGameHidden
         EXPECT_TRUE(log.Contains(c.log, Engine::LogLevel::Error)) << log.Text();
     }
 }
+
+TEST(PaylineStartUp, AGameThatNeverReadsMiniGameDataStartsWithoutIt)
+{
+    // The server-trigger family builds its field without "data/minigamesdata"; the respin
+    // family's need of it is a case of the test above.
+    GameSessionSetup setup;
+    setup.def = Slots::FamilyADefaults();
+    setup.def.identity.gameName = "TestServerTriggerSlot";
+    setup.def.identity.gameUniqueCode = "test-server-trigger-slot";
+    setup.def.identity.bundleFolder = "test_server_trigger_slot";
+    setup.def.identity.mainAppTypeName = "Tarvolim.TestServerTriggerSlot.MainApp";
+    setup.bundleSources = "drevix_paluvo";
+    setup.alterData = [](const fs::path& d) { ASSERT_TRUE(fs::remove(d / "data/minigamesdata.json")); };
+    Engine::LogCapture log;
+    GameSession s("no_mini_games_read", setup);
+    ASSERT_TRUE(s.StartGame()) << log.Text();
+    EXPECT_TRUE(s.Game().ViewRoot()->ActiveSelf());
+    EXPECT_FALSE(s.Game().miniGameStates().at(Slots::MiniGameType::BONUS_GAME));
+    EXPECT_FALSE(s.Game().miniGameStates().at(Slots::MiniGameType::DOUBLE_MONEY));
+    EXPECT_FALSE(log.Contains("minigamesdata")) << log.Text();
+}
