@@ -53,6 +53,7 @@ PaylineDef FamilyADefaults()
     def.losingResultAvoids = {11};
     def.winVoiceSkips = {11};
     def.scaleSymbolsById = false;
+    def.readsMiniGamesData = false;
     def.symbolScale.clear();
 
     def.strategies.featureModule = [](SlotsMachineController& machine) {

@@ -136,6 +136,9 @@ struct PaylineDef {
 
     // False: symbols and win-frame icons keep their templates' scale and `symbolScale` is not used.
     bool scaleSymbolsById = true;
+    // The playing field is built only with the bundle's "data/minigamesdata"; false: the game
+    // never reads it and its mini games are all off.
+    bool readsMiniGamesData = true;
 
     // Seconds between one reel's stop and the next reel's, drawn uniformly.
     float reelStopGapMin = 0.1f;

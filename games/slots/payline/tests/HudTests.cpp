@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
-#include "games/slots/payline/tests/HudRig.h"
+#include "games/slots/payline/testing/HudRig.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,6 +1,9 @@
 #include "engine/core/Log.h"
+#include "games/slots/payline/tests/ReelChecks.h"
+
+#include <gtest/gtest.h>
+
 #include <limits>
-#include "games/slots/payline/tests/SlotsMachineRig.h"
 
 using namespace SlotsMachineTesting;
 
