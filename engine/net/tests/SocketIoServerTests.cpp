@@ -66,19 +66,6 @@ json ControlJson(FishServerProcess& server, std::string_view method, std::string
     return json::parse(answer.Value());
 }
 
-// Waits (in real time, without stepping the engine) until the server reports `done`.
-bool ServerReports(FishServerProcess& server, std::string_view route, const std::function<bool(const json&)>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done(ControlJson(server, "GET", route))) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // What one socket reported, in order: "connect", "disconnect:<reason>", "error",
 // "<event>:<type of the envelope>" (or ":<non-string>").
 struct Notices {
@@ -246,7 +233,10 @@ TEST(SocketIoServer, UnansweredPingEndsTheSessionAfterPingTimeout)
     ControlJson(*server, "POST", "pong", R"({"mute":true})");
 
     client.engine.Step(1.0f);  // the ping goes out
-    ASSERT_TRUE(ServerReports(*server, "sessions", [](const json& s) { return s.size() == 1 && s[0]["pings"] == 1; }));
+    ASSERT_TRUE(StepUntil(client.engine, [&] {
+        const json s = ControlJson(*server, "GET", "sessions");
+        return s.size() == 1 && s[0]["pings"] == 1;
+    }));
     client.engine.Step(4.5f);
     EXPECT_TRUE(client.socket().IsConnected());
     client.engine.Step(0.5f);
@@ -326,9 +316,10 @@ TEST(SocketIoServer, CloseRaisesDisconnectInsideTheCall)
     EXPECT_EQ(client.notices.log.back(), "disconnect:forced close");
     EXPECT_FALSE(client.socket().IsConnected());
 
-    // Nothing more follows: no second disconnect, no reconnection; the server sees the end.
+    // Nothing more follows: no second disconnect, no reconnection; the server sees the end
+    // (the closing handshake goes on in the frames that follow).
     client.manager.Close();
-    ASSERT_TRUE(ServerReports(*server, "sessions", [](const json& s) { return s.empty(); }));
+    ASSERT_TRUE(StepUntil(client.engine, [&] { return ControlJson(*server, "GET", "sessions").empty(); }));
     for (int i = 0; i < 10; ++i) {
         client.engine.Sockets().WaitForActivity(10);
         client.engine.Step(1.0f);
@@ -395,7 +386,10 @@ TEST(SocketIoServer, ServerNamespaceDisconnectIsNotReconnected)
 
 TEST(SocketIoServer, ArgumentsReachHandlersAsTheyCame)
 {
-    auto server = StartServer();
+    // The table clock stands: no fish come between the messages sent here.
+    FishServerSetup setup;
+    setup.manualClock = true;
+    auto server = StartServer(setup);
     ASSERT_TRUE(server);
     Client client(*server);
     ASSERT_TRUE(client.Connect());
