@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/SocketIo.h"
+#include "engine/net/WebSocketClient.h"
 #include "tools/fish-server/FishServerProcess.h"
 
 #include <gmock/gmock.h>
@@ -421,6 +422,73 @@ TEST(SocketIoServer, EmitsWhileNotConnectedAreDropped)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0]["type"], "GetAccountInfo");
     EXPECT_EQ(received[0]["argType"], "string");
+}
+
+TEST(SocketIoServer, RefusedNamespaceRaisesTheErrorNotice)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    ControlJson(*server, "POST", "refuse");
+    Client client(*server);
+    std::vector<std::string> errors;
+    client.socket().OnError() += [&](const std::string& text) { errors.push_back(text); };
+    client.manager.Open();
+    ASSERT_TRUE(StepUntil(client.engine, [&] { return !errors.empty(); }));
+    EXPECT_EQ(errors, std::vector<std::string>{R"("connection refused by the stand-in")"});
+    EXPECT_FALSE(client.socket().IsConnected());
+    EXPECT_FALSE(client.notices.Has("connect"));
+}
+
+TEST(SocketIoServer, LongPollingVerifiesTheCertificate)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    // Only the system's authorities: the stand-in's test certificate is not among them.
+    Engine engine;
+    SocketOptions options;
+    options.reconnection = false;
+    SocketManager manager(engine.Sockets(), server->Uri(), options);
+    Notices notices;
+    notices.Attach(manager.DefaultSocket());
+    manager.Open();
+    ASSERT_TRUE(StepUntil(engine, [&] { return notices.Has("error"); }));
+    EXPECT_FALSE(notices.Has("connect"));
+}
+
+TEST(SocketIoServer, WebSocketVerifiesTheCertificateAndItsHost)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    struct Case {
+        const char* name;
+        std::string host;
+        bool trustTheStandIn;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"trusted, for this address", "127.0.0.1", true, true},
+        {"trusted, for this name", "localhost", true, true},
+        {"an unknown authority", "127.0.0.1", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Detail::WebSocketLoop loop;
+        auto inbox = std::make_shared<Detail::WebSocketInbox>();
+        Detail::WebSocketTarget target{c.host, std::to_string(server->Port()), "/socket.io/?EIO=3&transport=websocket",
+                                       c.trustTheStandIn ? server->CaFile() : ""};
+        auto connection = loop.Connect(target, inbox);
+        std::vector<Detail::WebSocketEvent> events;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
+        while (events.empty() && std::chrono::steady_clock::now() < deadline) {
+            loop.WaitUntil(deadline);
+            inbox->TakeAll(events);
+        }
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events[0].kind, c.opens ? Detail::WebSocketEvent::Kind::Open : Detail::WebSocketEvent::Kind::Closed) << events[0].text;
+        if (!c.opens) {
+            EXPECT_THAT(events[0].text, testing::HasSubstr("TLS handshake failed"));
+        }
+    }
 }
 
 // A loopback port that accepts connections and never answers.

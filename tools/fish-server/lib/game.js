@@ -94,6 +94,7 @@ class Game {
     this.received = [];
     this.warnings = [];
     this.mutePongs = false;
+    this.refuseConnections = 0;
   }
 
   loadPlayers() {

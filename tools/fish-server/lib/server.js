@@ -73,6 +73,10 @@ function controlRoutes(game, sessions) {
       targets.forEach((s) => s.socket.disconnect(true));
       return { disconnected: targets.length };
     },
+    'POST refuse': (b) => {
+      game.refuseConnections = Number(b.count ?? 1);
+      return { refuse: game.refuseConnections };
+    },
     'POST pong': (b) => {
       game.mutePongs = Boolean(b.mute);
       return { muted: game.mutePongs };
@@ -142,6 +146,14 @@ async function startFishServer(options) {
       pingInterval: options.pingInterval ?? 25000,
       pingTimeout: options.pingTimeout ?? 20000,
       transports: ['polling', 'websocket'],
+    });
+    // A test may have the next connections refused by the namespace.
+    io.use((socket, next) => {
+      if (game.refuseConnections > 0) {
+        game.refuseConnections -= 1;
+        return next(new Error('connection refused by the stand-in'));
+      }
+      return next();
     });
     io.on('connection', (socket) => {
       const session = new Session(game, socket);
