@@ -13,6 +13,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -137,6 +141,9 @@ private:
                 if (ec) {
                     return self->End(ec, "cannot connect");
                 }
+                // Small messages answered one by one: each goes out at once.
+                beast::error_code ignored;
+                beast::get_lowest_layer(*self->_ws).socket().set_option(tcp::no_delay(true), ignored);
                 self->_ws->next_layer().async_handshake(ssl::stream_base::client, [self](beast::error_code ec2) {
                     if (ec2) {
                         return self->End(ec2, "TLS handshake failed");
@@ -194,8 +201,23 @@ private:
         });
     }
 
+    // While several messages wait, their records are held back and leave together when the last
+    // is written (fewer segments for a burst of small messages).
+    void Cork(bool on)
+    {
+        if (_corked == on) {
+            return;
+        }
+        _corked = on;
+        const int value = on ? 1 : 0;
+        ::setsockopt(beast::get_lowest_layer(*_ws).socket().native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);
+    }
+
     void WriteNext()
     {
+        if (_outbox.size() > 1) {
+            Cork(true);
+        }
         _writing = true;
         _ws->async_write(asio::buffer(_outbox.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
             self->_writing = false;
@@ -207,7 +229,10 @@ private:
             }
             if (!self->_outbox.empty() && !self->_closing) {
                 self->WriteNext();
-            } else if (self->_closing && self->_open && !self->_closeSent) {
+                return;
+            }
+            self->Cork(false);
+            if (self->_closing && self->_open && !self->_closeSent) {
                 self->SendClose();
             }
         });
@@ -270,6 +295,7 @@ private:
     bool _writing = false;
     bool _closing = false;
     bool _closeSent = false;
+    bool _corked = false;
     bool _ended = false;
 };
 
