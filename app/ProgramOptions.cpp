@@ -26,6 +26,10 @@ Engine::Result<ProgramOptions> ParseProgramOptions(const std::vector<std::string
             options.help = true;
             continue;
         }
+        if (arg == "--real-time") {
+            options.realTime = true;
+            continue;
+        }
         if (arg.rfind("--", 0) != 0) return Engine::MakeError("unknown argument '" + arg + "'");
         if (i + 1 >= args.size()) return Engine::MakeError(arg + " needs a value");
         const std::string& value = args[++i];
@@ -57,6 +61,9 @@ Engine::Result<ProgramOptions> ParseProgramOptions(const std::vector<std::string
     if (!options.script.empty() && options.frames >= 0) {
         return Engine::MakeError("--script and --frames do not go together");
     }
+    if (options.realTime && options.script.empty()) {
+        return Engine::MakeError("--real-time goes with --script");
+    }
     return options;
 }
 
@@ -78,6 +85,8 @@ options:
   --frames N          run N frames of 1/60 s headless, then exit
   --network-wait MS   headless: how long a frame waits for running transfers before the
                       frame clock moves on without them (default 2000)
+  --real-time         with --script: frames follow the wall clock, at most 60 a second, and
+                      wait for no transfer, so the script meets the time-outs a player would
   -h, --help          this text
 
 script steps, one a line ("#" starts a comment; quote words with blanks, \n is a line break):
@@ -97,7 +106,8 @@ script steps, one a line ("#" starts a comment; quote words with blanks, \n is a
   expect-text-at PATH TEXT    the text shown at PATH is exactly TEXT
   expect-popup NAME, expect-no-popup NAME, expect-page NAME, expect-no-page NAME
   say TEXT                    write TEXT to the trace
-Time in a script is frame time: a wait of 30 seconds takes as long as the frames take.
+Time in a script is frame time: a wait of 30 seconds takes as long as the frames take, which
+without --real-time is as long as the servers take to answer and the machine to draw.
 
 trace lines: "[seconds] what", for page and popup changes (with the popup's texts), the
 application state, sign-in, balances and jackpots, the games list, game loading, the game's

@@ -17,6 +17,7 @@ struct ProgramOptions {
     std::string script;         // --script FILE: headless, by the steps in FILE
     int frames = -1;            // --frames N: headless for N frames; -1: real time
     int networkWaitMilliseconds = 2000;
+    bool realTime = false;      // --real-time: a script's frames follow the wall clock
     bool help = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/input/KeyCode.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -38,6 +39,11 @@ constexpr StepForm FORMS[] = {
     {StepKind::Say, "say"},
 };
 
+// The characters that separate words and make a line blank; a line holding only these is no step.
+constexpr std::string_view BLANKS = " \t\v\f\r";
+
+bool IsBlank(char c) { return BLANKS.find(c) != std::string_view::npos; }
+
 const char* WordOf(StepKind kind)
 {
     for (const StepForm& form : FORMS) {
@@ -52,7 +58,7 @@ Engine::Result<std::vector<std::string>> SplitWords(std::string_view line)
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < line.size()) {
-        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+        if (IsBlank(line[i])) {
             ++i;
             continue;
         }
@@ -76,11 +82,11 @@ Engine::Result<std::vector<std::string>> SplitWords(std::string_view line)
                 word += c;
             }
             if (!closed) return Engine::MakeError("a quote is not closed");
-            if (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
+            if (i < line.size() && !IsBlank(line[i])) {
                 return Engine::MakeError("a quoted word runs into the next");
             }
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+            while (i < line.size() && !IsBlank(line[i])) word += line[i++];
         }
         words.push_back(std::move(word));
     }
@@ -224,7 +230,9 @@ std::string Quote(const std::string& text)
 // A path as a word: quoted only when it would not read back as one.
 std::string PathWord(const std::string& path)
 {
-    const bool plain = !path.empty() && path.find_first_of(" \t\n\"\\") == std::string::npos;
+    const bool plain = !path.empty() && std::none_of(path.begin(), path.end(), [](char c) {
+        return IsBlank(c) || c == '\n' || c == '"' || c == '\\';
+    });
     return plain ? path : Quote(path);
 }
 
@@ -250,7 +258,7 @@ Engine::Result<std::vector<ScriptStep>> ParseScript(std::string_view text, std::
         start = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::size_t first = line.find_first_not_of(" \t");
+        const std::size_t first = line.find_first_not_of(BLANKS);
         if (first == std::string_view::npos || line[first] == '#') {
             if (end == text.size()) break;
             continue;

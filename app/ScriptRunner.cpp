@@ -9,17 +9,13 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiSystem.h"
 
-#include <cmath>
 
 namespace Casino {
 
 namespace {
 
-int FramesFor(double seconds)
-{
-    // A hair below a whole frame count is that count (1.0 / (1/60) may not be exactly 60).
-    return static_cast<int>(std::ceil(seconds / Session::FRAME_SECONDS - 1e-6));
-}
+// A hair below the end is the end (1.0 / (1/60) may not be exactly 60 frames).
+constexpr double END_TOLERANCE = 1e-6 * Session::FRAME_SECONDS;
 
 } // namespace
 
@@ -28,13 +24,19 @@ void ScriptRunner::Frames(int frames)
     for (int i = 0; i < frames; ++i) _session.Frame();
 }
 
+void ScriptRunner::RunFor(double seconds)
+{
+    const double end = _session.Seconds() + seconds;
+    while (_session.Seconds() < end - END_TOLERANCE) _session.Frame();
+}
+
 template <class Condition>
 bool ScriptRunner::WaitUntil(double seconds, Condition condition)
 {
-    const int limit = FramesFor(seconds);
-    for (int frame = 0;; ++frame) {
+    const double end = _session.Seconds() + seconds;
+    for (;;) {
         if (condition()) return true;
-        if (frame >= limit) return false;
+        if (_session.Seconds() >= end - END_TOLERANCE) return false;
         _session.Frame();
     }
 }
@@ -120,7 +122,11 @@ Engine::Result<void> ScriptRunner::RunStep(const ScriptStep& step)
         Frames(1);
         return {};
     case StepKind::Wait:
-        Frames(step.frames > 0 ? step.frames : FramesFor(step.seconds));
+        if (step.frames > 0) {
+            Frames(step.frames);
+        } else {
+            RunFor(step.seconds);
+        }
         return {};
     case StepKind::WaitText:
         if (WaitUntil(step.seconds, [&] { return TextShown(step.text); })) return {};

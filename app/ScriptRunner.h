@@ -29,6 +29,8 @@ public:
 private:
     // Runs `frames` frames.
     void Frames(int frames);
+    // Runs frames until `seconds` of frame time have passed.
+    void RunFor(double seconds);
     // Runs frames until `condition` holds, for at most `seconds` of frame time.
     template <class Condition>
     bool WaitUntil(double seconds, Condition condition);

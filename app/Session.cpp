@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/CompiledGames.h"
 #include "app/SessionTrace.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundleLoader.h"
@@ -8,20 +9,21 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/Platform.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
-#include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
-#include "games/slots/irrikozor/IrrikOzorDef.h"
-#include "games/slots/payline/SlotGameEnvironment.h"
+#include "games/shell/GameEnvironment.h"
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/LobbySettings.h"
 #include "lobby/core/MainApp.h"
 #include "lobby/ui/LobbyUiComponents.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace Casino {
 
@@ -48,9 +50,59 @@ private:
     double _seconds = 0.0;
 };
 
+namespace {
+
+// The system's steady clock; between frames it serves the transfers while it waits.
+class SteadyFrameClock final : public IFrameClock {
+public:
+    double Now() const override
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void WaitUntil(double deadline, Engine::NetManager& net) override
+    {
+        for (double left = deadline - Now(); left > 0.0; left = deadline - Now()) {
+            if (net.RunningCount() == 0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(left));
+                continue;
+            }
+            net.WaitForActivity(static_cast<int>(std::ceil(left * 1000.0)));
+            net.Pump();
+        }
+    }
+};
+
+// What a session cannot run without, checked before anything runs: the CA file the settings
+// name (without it no TLS connection opens, and the lobby would only count down), and a data
+// directory to write in (without it nothing stored would outlast the run).
+Engine::Result<void> CheckStartConditions(const SessionOptions& options, const std::filesystem::path& dataDirectory)
+{
+    if (!options.settings.caFile.empty()) {
+        if (auto ca = Engine::Files::ReadAllText(options.settings.caFile); !ca) {
+            return Engine::MakeError("the CA file the settings name is not there to read: " + ca.ErrorMessage());
+        }
+    }
+    if (Engine::Files::Exists(dataDirectory) && !Engine::Files::IsDirectory(dataDirectory)) {
+        return Engine::MakeError("the data directory " + dataDirectory.string() + " is not a directory");
+    }
+    if (auto created = Engine::Files::CreateDirectories(dataDirectory); !created) {
+        return Engine::MakeError("the data directory cannot be made: " + created.ErrorMessage());
+    }
+    const std::filesystem::path probe = dataDirectory / ".write-check";
+    if (auto written = Engine::Files::WriteAllText(probe, "ok"); !written) {
+        return Engine::MakeError("the data directory cannot be written: " + written.ErrorMessage());
+    }
+    if (auto deleted = Engine::Files::DeleteFile(probe); !deleted) {
+        return Engine::MakeError("the data directory cannot be written: " + deleted.ErrorMessage());
+    }
+    return {};
+}
+
+} // namespace
+
 struct Session::Lobby {
     Ondrith::LobbyEnvironment environment;
-    Tarvolim::Slots::SlotGameEnvironment slotGames;
+    Tarvolim::Shell::GameEnvironment games;
 };
 
 Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std::move(options))
@@ -71,10 +123,15 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
     if (!_options.settings.caFile.empty()) {
         engine.Net().SetCaFile(_options.settings.caFile);
     }
+    engine.Net().SetDownloadLimit(static_cast<std::uint64_t>(_options.settings.maxBundleMegabytes) << 20);
     if (_options.headless) {
         auto clock = std::make_unique<FrameWallClock>();
         _wallClock = clock.get();
         engine.SetWallClock(std::move(clock));
+    }
+    if (_options.realTime) {
+        if (!_options.frameClock) _options.frameClock = std::make_shared<SteadyFrameClock>();
+        _lastFrame = _options.frameClock->Now();
     }
 
     Ondrith::LobbyEnvironment& environment = _lobby->environment;
@@ -95,10 +152,9 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
     Ondrith::RegisterLobbyCoreComponents(engine.Components());
     Ondrith::RegisterLobbyUiComponents(engine.Components());
     // The games compiled in, found by the type names their downloaded scenes use.
-    _lobby->slotGames.swap = {_options.settings.bodySwapHead, _options.settings.bodySwapTail};
-    engine.Modules().Set<Tarvolim::Slots::SlotGameEnvironment>(&_lobby->slotGames);
-    Tarvolim::IrrikOzor::RegisterIrrikOzor(engine.Components());
-    Tarvolim::DrevixPaluvo::RegisterDrevixPaluvo(engine.Components());
+    _lobby->games.swap = {_options.settings.bodySwapHead, _options.settings.bodySwapTail};
+    engine.Modules().Set<Tarvolim::Shell::GameEnvironment>(&_lobby->games);
+    RegisterCompiledGames(engine.Components());
 
     // Scenes not registered otherwise come from <resources>/Scenes/<name>.json. A name is a
     // plain relative path: one that would leave that folder (a game's data may name scenes)
@@ -134,6 +190,9 @@ Session::~Session()
 
 Engine::Result<void> Session::Start()
 {
+    if (auto ready = CheckStartConditions(_options, _engine->GetStorage().DataDirectory()); !ready) {
+        return ready.GetError();
+    }
     auto load = _engine->Scenes().LoadSceneAsync(_options.scene, Engine::LoadSceneMode::Single);
     // A scene completes on a later frame; a few frames are plenty.
     for (int frame = 0; frame < 10 && !load->IsDone(); ++frame) {
@@ -168,9 +227,23 @@ void Session::SettleNetwork()
 
 void Session::Frame()
 {
-    SettleNetwork();
-    if (_wallClock) _wallClock->Advance(FRAME_SECONDS);
-    _engine->Step(FRAME_SECONDS);
+    float seconds = FRAME_SECONDS;
+    if (_options.realTime) {
+        IFrameClock& clock = *_options.frameClock;
+        clock.WaitUntil(_lastFrame + FRAME_SECONDS, _engine->Net());
+        const double now = clock.Now();
+        const double passed = now - _lastFrame;
+        _lastFrame = now;
+        // The wall clock keeps with the real time; the frame steps what the engine's own loop
+        // would.
+        if (_wallClock) _wallClock->Advance(passed);
+        seconds = static_cast<float>(std::min(passed, static_cast<double>(Engine::Engine::MAX_FRAME_SECONDS)));
+    } else {
+        SettleNetwork();
+        if (_wallClock) _wallClock->Advance(FRAME_SECONDS);
+    }
+    _seconds += seconds;
+    _engine->Step(seconds);
 }
 
 int Session::RunRealtime(const std::function<bool()>& keepRunning)

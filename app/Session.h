@@ -10,12 +10,23 @@
 
 namespace Engine {
 class Engine;
+class NetManager;
 }
 
 namespace Casino {
 
 class SessionTrace;
 class FrameWallClock;
+
+// The clock a real-time session paces its frames by. Tests step it by hand.
+class IFrameClock {
+public:
+    virtual ~IFrameClock() = default;
+    // Seconds on a monotonic clock.
+    virtual double Now() const = 0;
+    // Returns once Now() has reached `deadline`, serving `net`'s transfers meanwhile.
+    virtual void WaitUntil(double deadline, Engine::NetManager& net) = 0;
+};
 
 struct SessionOptions {
     Config::Settings settings;
@@ -32,6 +43,12 @@ struct SessionOptions {
     // transfer still running then (a held answer) is not waited for again.
     bool headless = false;
     int networkWaitMilliseconds = 2000;
+    // Headless sessions whose frames follow `frameClock` (empty: the system's steady clock)
+    // rather than the transfers: at most 60 frames a second, each stepping the time that
+    // passed since the one before (at most Engine::MAX_FRAME_SECONDS), and nothing waits for a
+    // transfer. Time-outs then come when a player's would.
+    bool realTime = false;
+    std::shared_ptr<IFrameClock> frameClock;
 };
 
 // The program's session: the engine with the lobby's scene, the lobby's environment made
@@ -45,10 +62,13 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Loads the first scene and runs frames until it is there.
+    // Checks that the CA file the settings name can be read and that the data directory can be
+    // written, then loads the first scene and runs frames until it is there.
     Engine::Result<void> Start();
-    // One frame of FRAME_SECONDS (headless sessions).
+    // One frame (headless sessions): FRAME_SECONDS, or in real time what the clock says.
     void Frame();
+    // The frame time stepped so far.
+    double Seconds() const { return _seconds; }
     // Runs in real time while `keepRunning` answers true; answers the exit code.
     int RunRealtime(const std::function<bool()>& keepRunning);
 
@@ -68,6 +88,8 @@ private:
     std::unique_ptr<SessionTrace> _trace;
     FrameWallClock* _wallClock = nullptr;
     std::size_t _stuckTransfers = 0;
+    double _seconds = 0.0;
+    double _lastFrame = 0.0;  // real time: the frame clock's reading at the latest frame
 };
 
 } // namespace Casino

@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     sessionOptions.scene = options.scene;
     sessionOptions.headless = headless;
     sessionOptions.networkWaitMilliseconds = options.networkWaitMilliseconds;
+    sessionOptions.realTime = options.realTime;
 
     Casino::Session session(std::move(sessionOptions), std::cout);
     // The engine's default seed keeps tests repeatable; a player's run must not be, or the phone

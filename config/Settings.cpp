@@ -123,7 +123,7 @@ Engine::Result<Settings> ParseSettings(std::string_view text, std::string_view o
 
     Reader r(originName);
     Settings s;
-    r.OnlyKeys(root, "", {"cashier", "backendBody", "cacheFiles", "login", "registration", "push", "fish"});
+    r.OnlyKeys(root, "", {"cashier", "backendBody", "cacheFiles", "login", "registration", "push", "fish", "bundles"});
 
     if (const json* g = r.Group(root, "cashier")) {
         r.OnlyKeys(*g, "cashier", {"server11Domain", "server22Domain", "sslPort", "basicPort", "caFile"});
@@ -162,6 +162,14 @@ Engine::Result<Settings> ParseSettings(std::string_view text, std::string_view o
         r.Url(*g, "fish", "serverHost", s.fishServerHost);
         r.Int(*g, "fish", "port", s.fishServerPort, 1, 65535, false);
         r.Int(*g, "fish", "nubrelPort", s.fishServerNubrelPort, 1, 65535, false);
+    }
+    if (auto g = root.find("bundles"); g != root.end() && !r.Failed()) {
+        if (!g->is_object()) {
+            r.Fail("bundles", "must be an object");
+        } else {
+            r.OnlyKeys(*g, "bundles", {"maxMegabytes"});
+            r.Int(*g, "bundles", "maxMegabytes", s.maxBundleMegabytes, 1, 1 << 20, false);
+        }
     }
     if (r.Failed()) return MakeError(r.ErrorText());
 

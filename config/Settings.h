@@ -23,6 +23,8 @@ struct Settings {
     // PEM file of the authorities the client trusts; empty means the system's store.
     // A relative path in the file is taken relative to the settings file's folder.
     std::string caFile;
+    // The largest game bundle downloaded, in MiB, where its manifest announces no smaller size.
+    int maxBundleMegabytes = 512;
 
     // Lengths of the body head-tail swap of the backend request body.
     int bodySwapHead = 0;

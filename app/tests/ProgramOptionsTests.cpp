@@ -16,7 +16,14 @@ TEST(ProgramOptions, FlagsSetTheirValues)
     EXPECT_EQ(options->script, "demo.script");
     EXPECT_EQ(options->networkWaitMilliseconds, 150);
     EXPECT_EQ(options->frames, -1);
+    EXPECT_FALSE(options->realTime);
     EXPECT_FALSE(options->help);
+
+    // A flag without a value.
+    auto realTime = ParseProgramOptions({"--real-time", "--script", "demo.script"});
+    ASSERT_TRUE(realTime.Ok()) << realTime.ErrorMessage();
+    EXPECT_TRUE(realTime->realTime);
+    EXPECT_EQ(realTime->script, "demo.script");
 }
 
 TEST(ProgramOptions, BadCommandLinesAreRefused)
@@ -33,6 +40,8 @@ TEST(ProgramOptions, BadCommandLinesAreRefused)
         {{"--colour", "red"}, "unknown argument '--colour'"},
         {{"extra"}, "unknown argument 'extra'"},
         {{"--script", "a", "--frames", "3"}, "--script and --frames do not go together"},
+        {{"--real-time"}, "--real-time goes with --script"},
+        {{"--real-time", "--frames", "3"}, "--real-time goes with --script"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

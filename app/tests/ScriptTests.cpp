@@ -66,6 +66,27 @@ TEST(Script, CommentsAndBlankLinesCountAsLines)
     EXPECT_EQ(steps.Value()[1].line, 6);
 }
 
+TEST(Script, EveryBlankCharacterSeparatesWordsAndMakesABlankLine)
+{
+    // Lines of blanks only, of any kind, are no steps; the same blanks separate words.
+    auto steps = ParseScript("\v\n\f\n \t\v\f\r\n\vtap\fA\v\nsay\t\"x\"\f\n", "t");
+    ASSERT_TRUE(steps.Ok()) << steps.ErrorMessage();
+    ASSERT_EQ(steps.Value().size(), 2u);
+    EXPECT_EQ(steps.Value()[0].line, 4);
+    EXPECT_EQ(steps.Value()[0].kind, StepKind::Tap);
+    EXPECT_EQ(steps.Value()[0].path, "A");
+    EXPECT_EQ(steps.Value()[1].text, "x");
+
+    // A path holding such a blank is quoted when the trace writes it, so it reads back whole.
+    ScriptStep tap;
+    tap.kind = StepKind::Tap;
+    tap.path = "Canvas/A\vB";
+    auto again = ParseScript(Describe(tap), "t");
+    ASSERT_TRUE(again.Ok()) << again.ErrorMessage();
+    ASSERT_EQ(again.Value().size(), 1u);
+    EXPECT_EQ(again.Value()[0].path, tap.path);
+}
+
 TEST(Script, BadLinesAreRefusedWithTheirPlace)
 {
     struct Case {

@@ -58,6 +58,7 @@ TEST(Settings, ReadsEveryValueAndDefaultsTheRootPorts)
     EXPECT_EQ(s->fishServerHost, "https://f.example");
     EXPECT_EQ(s->fishServerPort, 8080);
     EXPECT_EQ(s->fishServerNubrelPort, 8090);
+    EXPECT_EQ(s->maxBundleMegabytes, 512);
 }
 
 TEST(Settings, AbsoluteCaFileAndGivenPortsAreKept)
@@ -75,6 +76,11 @@ TEST(Settings, AbsoluteCaFileAndGivenPortsAreKept)
     ASSERT_TRUE(fish.Ok()) << fish.ErrorMessage();
     EXPECT_EQ(fish->fishServerPort, 47080);
     EXPECT_EQ(fish->fishServerNubrelPort, 47090);
+
+    auto bounded = Config::ParseSettings(
+        Text(R"("fish":)", R"("bundles": { "maxMegabytes": 64 }, "fish":)"), "conf/settings.json");
+    ASSERT_TRUE(bounded.Ok()) << bounded.ErrorMessage();
+    EXPECT_EQ(bounded->maxBundleMegabytes, 64);
 }
 
 TEST(Settings, RefusesBadFilesNamingTheKeyButNeverTheValue)
@@ -92,6 +98,7 @@ TEST(Settings, RefusesBadFilesNamingTheKeyButNeverTheValue)
         {"fish port out of range", R"("serverHost": "https://f.example")", R"("serverHost": "https://f.example", "nubrelPort": 0)", "fish.nubrelPort must be from 1 to 65535"},
         {"fish port as text", R"("serverHost": "https://f.example")", R"("serverHost": "https://f.example", "port": "8080")", "fish.port must be an integer"},
         {"negative head", R"("head": 6)", R"("head": -1)", "backendBody.head must be from 0"},
+        {"bundle bound of nothing", R"("fish":)", R"("bundles": { "maxMegabytes": 0 }, "fish":)", "bundles.maxMegabytes must be from 1"},
         {"host without scheme", R"("server22Domain": "http://b.example")", R"("server22Domain": "b.example")", "cashier.server22Domain must start with"},
     };
     for (const Case& c : cases) {

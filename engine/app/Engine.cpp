@@ -147,9 +147,8 @@ int Engine::RunRealtime(const std::function<bool()>& keepRunning, int framesPerS
         const auto now = Clock::now();
         float seconds = std::chrono::duration<float>(now - last).count();
         last = now;
-        // A long stall (debugger, suspended process) is not replayed as one huge frame.
-        if (seconds > 0.25f) {
-            seconds = 0.25f;
+        if (seconds > MAX_FRAME_SECONDS) {
+            seconds = MAX_FRAME_SECONDS;
         }
         Step(seconds);
         const auto next = now + frame;

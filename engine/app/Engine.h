@@ -97,6 +97,10 @@ public:
     bool HasFocus() const { return _hasFocus; }
     bool IsPaused() const { return _paused; }
 
+    // The longest frame a real-time loop steps: a longer stall (a debugger, a suspended
+    // process) is not replayed as one huge frame.
+    static constexpr float MAX_FRAME_SECONDS = 0.25f;
+
     // Runs frames against the system clock until `keepRunning` returns false or Quit is
     // called, aiming at `framesPerSecond`. Returns the exit code given to Quit (0 otherwise).
     int RunRealtime(const std::function<bool()>& keepRunning, int framesPerSecond = 60);

@@ -201,9 +201,10 @@ Result<std::unique_ptr<AssetBundle>> AssetBundle::LoadFromMemory(std::vector<std
     return Open(std::move(archive).Value(), templates);
 }
 
-Result<void> ValidateBundle(std::span<const std::uint8_t> bytes)
+namespace {
+
+Result<void> ValidateArchive(Result<std::unique_ptr<Detail::ZipArchive>> archive)
 {
-    auto archive = Detail::ZipArchive::FromMemory(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     if (!archive.Ok()) {
         return archive.GetError();
     }
@@ -212,6 +213,18 @@ Result<void> ValidateBundle(std::span<const std::uint8_t> bytes)
         return index.GetError();
     }
     return {};
+}
+
+} // namespace
+
+Result<void> ValidateBundle(std::span<const std::uint8_t> bytes)
+{
+    return ValidateArchive(Detail::ZipArchive::FromMemory(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+}
+
+Result<void> ValidateBundleFile(const std::filesystem::path& path)
+{
+    return ValidateArchive(Detail::ZipArchive::FromFile(path));
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const
@@ -255,12 +268,18 @@ const BundleIndexEntry* AssetBundle::Resolve(std::string_view name) const
 
 bool AssetBundle::Contains(std::string_view name) const { return Resolve(name) != nullptr; }
 
-Result<std::vector<std::uint8_t>> AssetBundle::ReadFile(const std::string& file) const
+Result<std::vector<std::uint8_t>> AssetBundle::ReadFile(const std::string& file)
 {
     if (!IsLoaded()) {
         return MakeError("the bundle is unloaded");
     }
-    return _archive->Read(file);
+    auto bytes = _archive->Read(file);
+    if (!bytes.Ok() && _onDamaged) {
+        auto onDamaged = std::move(_onDamaged);
+        _onDamaged = nullptr;
+        onDamaged(bytes.ErrorMessage());
+    }
+    return bytes;
 }
 
 Result<const Asset*> AssetBundle::LoadAsset(std::string_view name)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -61,6 +62,10 @@ public:
     // bundle's end) unregisters them.
     void RegisterScenes(SceneManager& scenes);
 
+    // Called once, the first time the archive's data of an asset or scene cannot be read (a
+    // damaged file); a cached copy is dropped through it, so that it is fetched again.
+    void SetDamageHandler(std::function<void(const std::string& error)> handler) { _onDamaged = std::move(handler); }
+
     // Closes the archive and unregisters its scenes. With `unloadAllLoadedObjects` the
     // assets loaded from it are destroyed too; without, they stay valid while this object
     // lives. Further loads fail. A second call only drops what the first kept.
@@ -71,7 +76,7 @@ private:
     static Result<std::unique_ptr<AssetBundle>> Open(std::unique_ptr<Detail::ZipArchive> archive,
                                                      const TemplateLoader& templates);
     const BundleIndexEntry* Resolve(std::string_view name) const;
-    Result<std::vector<std::uint8_t>> ReadFile(const std::string& file) const;
+    Result<std::vector<std::uint8_t>> ReadFile(const std::string& file);
 
     std::unique_ptr<Detail::ZipArchive> _archive;
     BundleIndex _index;
@@ -83,10 +88,12 @@ private:
     const TemplateLoader* _templates;
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> _loaded;
     SceneManager* _sceneManager = nullptr;
+    std::function<void(const std::string&)> _onDamaged;
 };
 
 // Checks that bytes are a readable bundle: the archive opens, its index reads and every file
 // the index names is in it.
 Result<void> ValidateBundle(std::span<const std::uint8_t> bytes);
+Result<void> ValidateBundleFile(const std::filesystem::path& path);
 
 } // namespace Engine

@@ -3,7 +3,24 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Engine {
+
+namespace {
+
+// A cached copy whose data fails to read is dropped, so that its next opening downloads it.
+void DropWhenDamaged(AssetBundle& bundle, std::string url, std::filesystem::path cached)
+{
+    bundle.SetDamageHandler([url = std::move(url), cached = std::move(cached)](const std::string& error) {
+        Log::Warning("Cached bundle '{}' is damaged ({}); it is downloaded again at its next opening", url, error);
+        std::error_code ignored;
+        std::filesystem::remove(cached, ignored);
+    });
+}
+
+} // namespace
 
 AssetBundleRequest::AssetBundleRequest(std::string url, Hash128 hash, BundleCache& cache, const TemplateLoader& templates)
     : _url(std::move(url)), _hash(hash), _cache(&cache), _templates(&templates)
@@ -43,10 +60,9 @@ void AssetBundleRequest::OnDownloaded()
         Fail(std::move(error));
         return;
     }
-    const std::vector<std::uint8_t>& bytes = _download.Bytes();
     Result<std::unique_ptr<AssetBundle>> bundle = MakeError("");
     if (_hash.IsValid()) {
-        auto stored = _cache->Store(_url, _hash, bytes);
+        auto stored = _cache->StoreDownloaded(_url, _hash, _downloadPath);
         if (!stored.Ok()) {
             Log::Warning("Bundle '{}' refused: {}", _url, stored.ErrorMessage());
             _download.Dispose();
@@ -54,8 +70,11 @@ void AssetBundleRequest::OnDownloaded()
             return;
         }
         bundle = AssetBundle::LoadFromFile(stored.Value(), *_templates);
+        if (bundle.Ok()) {
+            DropWhenDamaged(*bundle.Value(), _url, stored.Value());
+        }
     } else {
-        bundle = AssetBundle::LoadFromMemory(bytes, *_templates);
+        bundle = AssetBundle::LoadFromMemory(_download.Bytes(), *_templates);
     }
     _download.Dispose();
     if (!bundle.Ok()) {
@@ -77,12 +96,15 @@ AssetBundleLoader::AssetBundleLoader(NetManager& net, const TemplateLoader& temp
 {
 }
 
-std::unique_ptr<AssetBundleRequest> AssetBundleLoader::Request(std::string url, Hash128 hash)
+std::unique_ptr<AssetBundleRequest> AssetBundleLoader::Request(std::string url, Hash128 hash,
+                                                               std::optional<std::uint64_t> announcedSize)
 {
     std::unique_ptr<AssetBundleRequest> request(new AssetBundleRequest(std::move(url), hash, _cache, *_templates));
     if (_cache.IsCached(request->_url, hash)) {
-        auto bundle = AssetBundle::LoadFromFile(_cache.PathFor(request->_url, hash), *_templates);
+        const std::filesystem::path cached = _cache.PathFor(request->_url, hash);
+        auto bundle = AssetBundle::LoadFromFile(cached, *_templates);
         if (bundle.Ok()) {
+            DropWhenDamaged(*bundle.Value(), request->_url, cached);
             request->_bundle = std::move(bundle).Value();
             request->_fromCache = true;
             request->_done = true;
@@ -92,7 +114,19 @@ std::unique_ptr<AssetBundleRequest> AssetBundleLoader::Request(std::string url, 
         Log::Warning("Cached bundle '{}' is unreadable, downloading it again: {}", request->_url, bundle.ErrorMessage());
         _cache.Remove(request->_url, hash);
     }
-    request->_download = _net->Get(request->_url);
+    HttpRequest download;
+    download.url = request->_url;
+    download.maxResponseBytes = std::min(announcedSize.value_or(UINT64_MAX), _net->DownloadLimit());
+    if (hash.IsValid()) {
+        auto path = _cache.DownloadPathFor(request->_url, hash);
+        if (!path.Ok()) {
+            Log::Warning("Bundle '{}' not downloaded: {}", request->_url, path.ErrorMessage());
+            request->Fail(path.ErrorMessage());
+            return request;
+        }
+        request->_downloadPath = download.bodyFile = path.Value();
+    }
+    request->_download = _net->Send(std::move(download));
     if (request->_download.IsDone()) {
         request->OnDownloaded();
         return request;

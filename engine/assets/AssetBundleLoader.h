@@ -5,9 +5,11 @@
 #include "engine/assets/Hash128.h"
 #include "engine/net/WebRequest.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -48,6 +50,8 @@ private:
     std::string _url;
     Hash128 _hash;
     BundleCache* _cache;
+    // Where a versioned download is written as it arrives.
+    std::filesystem::path _downloadPath;
     const TemplateLoader* _templates;
     WebRequest _download;
     std::unique_ptr<AssetBundle> _bundle;
@@ -66,10 +70,13 @@ public:
 
     BundleCache& Cache() { return _cache; }
 
-    // A bundle cached under `hash` loads at once (the request is done on return); otherwise
-    // it is downloaded, checked against the hash and cached. With the all-zero hash it is
-    // always downloaded, only checked to be a bundle, and not cached.
-    std::unique_ptr<AssetBundleRequest> Request(std::string url, Hash128 hash);
+    // A bundle cached under the version `hash` loads at once (the request is done on
+    // return); otherwise it is downloaded into the cache as it arrives, checked to be a
+    // bundle and kept under `hash`. With the all-zero hash it is always downloaded (into
+    // memory), checked, and not cached. A download longer than `announcedSize` (the size
+    // its manifest gives), or than the transport's download limit, fails.
+    std::unique_ptr<AssetBundleRequest> Request(std::string url, Hash128 hash,
+                                                std::optional<std::uint64_t> announcedSize = std::nullopt);
 
 private:
     NetManager* _net;

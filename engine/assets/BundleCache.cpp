@@ -13,6 +13,8 @@ namespace Engine {
 namespace {
 
 constexpr std::string_view BUNDLE_EXTENSION = ".bundle";
+// A download in progress; a later download of the same version starts it again.
+constexpr std::string_view PART_EXTENSION = ".part";
 
 // Writes and flushes to disk, so that the rename that follows never exposes a partial file.
 Result<void> WriteDurably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
@@ -40,6 +42,20 @@ Result<void> WriteDurably(const std::filesystem::path& path, std::span<const std
     return {};
 }
 
+// Flushes a file written by someone else (the transport) before it is renamed into place.
+Result<void> SyncToDisk(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!synced) {
+        return MakeError("cannot write '" + path.string() + "'");
+    }
+    return {};
+}
+
 } // namespace
 
 std::filesystem::path BundleCache::FolderFor(std::string_view url) const { return Directory() / ContentHash(url).ToString(); }
@@ -55,41 +71,82 @@ bool BundleCache::IsCached(std::string_view url, const Hash128& hash) const
     return hash.IsValid() && std::filesystem::is_regular_file(PathFor(url, hash), ec);
 }
 
-Result<std::filesystem::path> BundleCache::Store(std::string_view url, const Hash128& hash,
-                                                 std::span<const std::uint8_t> bytes)
+Result<std::filesystem::path> BundleCache::CreateFolder(std::string_view url) const
 {
-    if (!hash.IsValid()) {
-        return MakeError("a bundle without a version hash is not cached");
-    }
-    const Hash128 actual = ContentHash(bytes);
-    if (actual != hash) {
-        return MakeError("the downloaded bundle does not match its hash (expected " + hash.ToString() + ", got " +
-                         actual.ToString() + ")");
-    }
-    if (auto valid = ValidateBundle(bytes); !valid.Ok()) {
-        return MakeError("the downloaded bundle is not readable: " + valid.ErrorMessage());
-    }
     const std::filesystem::path folder = FolderFor(url);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
         return MakeError("cannot create the bundle cache '" + folder.string() + "': " + ec.message());
     }
+    return folder;
+}
+
+Result<std::filesystem::path> BundleCache::Store(std::string_view url, const Hash128& hash,
+                                                 std::span<const std::uint8_t> bytes)
+{
+    if (!hash.IsValid()) {
+        return MakeError("a bundle without a version hash is not cached");
+    }
+    if (auto valid = ValidateBundle(bytes); !valid.Ok()) {
+        return MakeError("the downloaded bundle is not readable: " + valid.ErrorMessage());
+    }
+    auto folder = CreateFolder(url);
+    if (!folder.Ok()) {
+        return folder.GetError();
+    }
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path target = PathFor(url, hash);
     const std::filesystem::path temp =
-        target.string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        PathFor(url, hash).string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     if (auto written = WriteDurably(temp, bytes); !written.Ok()) {
+        std::error_code ec;
         std::filesystem::remove(temp, ec);
         return written.GetError();
     }
-    std::filesystem::rename(temp, target, ec);
+    return Install(url, hash, temp);
+}
+
+Result<std::filesystem::path> BundleCache::DownloadPathFor(std::string_view url, const Hash128& hash) const
+{
+    auto folder = CreateFolder(url);
+    if (!folder.Ok()) {
+        return folder.GetError();
+    }
+    return folder.Value() / (hash.ToString() + std::string(PART_EXTENSION));
+}
+
+Result<std::filesystem::path> BundleCache::StoreDownloaded(std::string_view url, const Hash128& hash,
+                                                           const std::filesystem::path& file)
+{
+    auto refuse = [&](std::string error) -> Result<std::filesystem::path> {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        return MakeError(std::move(error));
+    };
+    if (!hash.IsValid()) {
+        return refuse("a bundle without a version hash is not cached");
+    }
+    if (auto valid = ValidateBundleFile(file); !valid.Ok()) {
+        return refuse("the downloaded bundle is not readable: " + valid.ErrorMessage());
+    }
+    if (auto synced = SyncToDisk(file); !synced.Ok()) {
+        return refuse(synced.ErrorMessage());
+    }
+    return Install(url, hash, file);
+}
+
+Result<std::filesystem::path> BundleCache::Install(std::string_view url, const Hash128& hash,
+                                                   const std::filesystem::path& file)
+{
+    const std::filesystem::path target = PathFor(url, hash);
+    std::error_code ec;
+    std::filesystem::rename(file, target, ec);
     if (ec) {
-        std::filesystem::remove(temp, ec);
+        std::filesystem::remove(file, ec);
         return MakeError("cannot store the bundle as '" + target.string() + "'");
     }
     // Older versions of this URL are no longer wanted.
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
         if (entry.path() != target && entry.path().extension() == BUNDLE_EXTENSION) {
             std::error_code ignored;
             std::filesystem::remove(entry.path(), ignored);

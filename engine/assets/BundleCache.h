@@ -11,9 +11,10 @@
 
 namespace Engine {
 
-// Downloaded bundles on disk, keyed by their URL and version hash:
-// <directory>/<hash of the URL>/<version hash>.bundle. Only bytes that match their hash and
-// read as a bundle are stored, through a temporary file renamed into place, so a bad
+// Downloaded bundles on disk, keyed by their URL and the version their manifest names:
+// <directory>/<hash of the URL>/<version hash>.bundle. The version is the server's word and
+// need not be a hash of the bytes. Only bytes that read as a bundle (the archive opens and
+// its index is sound) are stored, through a temporary file renamed into place, so a broken
 // download never replaces a good copy. Storing a new version drops the URL's older ones.
 class BundleCache {
 public:
@@ -26,14 +27,23 @@ public:
     std::filesystem::path PathFor(std::string_view url, const Hash128& hash) const;
     bool IsCached(std::string_view url, const Hash128& hash) const;
 
-    // Checks the bytes against `hash` (ContentHash) and as a bundle, then stores them.
+    // Checks that the bytes are a bundle, then stores them under `hash`.
     Result<std::filesystem::path> Store(std::string_view url, const Hash128& hash, std::span<const std::uint8_t> bytes);
+    // Where a download of that version is written as it arrives (the URL's folder is made);
+    // then StoreDownloaded.
+    Result<std::filesystem::path> DownloadPathFor(std::string_view url, const Hash128& hash) const;
+    // Checks that the downloaded file is a bundle and moves it into place under `hash`. The
+    // file is gone afterwards either way.
+    Result<std::filesystem::path> StoreDownloaded(std::string_view url, const Hash128& hash,
+                                                  const std::filesystem::path& file);
     void Remove(std::string_view url, const Hash128& hash);
     // Deletes every cached bundle (and nothing else in the directory).
     Result<void> Clear();
 
 private:
     std::filesystem::path FolderFor(std::string_view url) const;
+    Result<std::filesystem::path> CreateFolder(std::string_view url) const;
+    Result<std::filesystem::path> Install(std::string_view url, const Hash128& hash, const std::filesystem::path& file);
     std::function<std::filesystem::path()> _directory;
 };
 

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cctype>
+#include <charconv>
 
 namespace Engine {
 
@@ -13,19 +14,29 @@ namespace {
 
 enum class HashLine { Found, TooFewLines, NoColon };
 
-// The text of the sixth line between its first and second ':'.
-HashLine FindHashText(std::string_view text, std::string_view& out)
+// The line of index `n` (lines split at '\n'), or nothing when the text has fewer lines.
+std::optional<std::string_view> LineAt(std::string_view text, int n)
 {
     std::size_t start = 0;
-    for (int line = 0; line < 5; ++line) {
+    for (int line = 0; line < n; ++line) {
         const std::size_t lf = text.find('\n', start);
         if (lf == std::string_view::npos) {
-            return HashLine::TooFewLines;
+            return std::nullopt;
         }
         start = lf + 1;
     }
-    std::string_view sixth = text.substr(start);
-    sixth = sixth.substr(0, sixth.find('\n'));
+    const std::string_view rest = text.substr(start);
+    return rest.substr(0, rest.find('\n'));
+}
+
+// The text of the sixth line between its first and second ':'.
+HashLine FindHashText(std::string_view text, std::string_view& out)
+{
+    const std::optional<std::string_view> line = LineAt(text, 5);
+    if (!line) {
+        return HashLine::TooFewLines;
+    }
+    const std::string_view sixth = *line;
     const std::size_t colon = sixth.find(':');
     if (colon == std::string_view::npos) {
         return HashLine::NoColon;
@@ -70,6 +81,22 @@ Hash128 ReadManifestHash(std::string_view text)
         return {};
     }
     return Hash128::Parse(hashText);
+}
+
+std::optional<std::uint64_t> ReadManifestSize(std::string_view text)
+{
+    const std::optional<std::string_view> line = LineAt(text, 2);
+    const std::size_t colon = line ? line->find(':') : std::string_view::npos;
+    if (colon == std::string_view::npos || TrimWhitespace(line->substr(0, colon)) != "Size") {
+        return std::nullopt;
+    }
+    const std::string_view digits = TrimWhitespace(line->substr(colon + 1));
+    std::uint64_t size = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return size;
 }
 
 Result<Hash128> ParseManifest(std::string_view text)

@@ -4,6 +4,7 @@
 #include "engine/core/Result.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,10 +17,10 @@ namespace Engine {
 //   3  Size: <the bundle's length in bytes>
 //   4  CRC: <CRC-32 of the bundle's bytes, decimal>
 //   5  Assets: <number of assets in the bundle>
-//   6  Hash: <ContentHash of the bundle's bytes, 32 hexadecimal digits>
+//   6  Hash: <the bundle's version, 32 hexadecimal digits; ours write its ContentHash>
 //
 // Readers rely on the marker "ManifestFileVersion" and on the sixth line; the bundle cache
-// keys a bundle by that hash and checks downloaded bytes against it.
+// keys a bundle by that hash, whatever 128-bit value a server chose for it.
 struct BundleManifest {
     std::string bundleName;
     std::uint64_t size = 0;
@@ -41,6 +42,10 @@ bool ManifestHasVersionMarker(std::string_view text);
 // ':', trimmed of white space (so "\r\n" line ends read too). The all-zero hash when the
 // manifest has fewer than six lines, the line has no ':' or the text is not a hash.
 Hash128 ReadManifestHash(std::string_view text);
+
+// The bundle's length as the third line announces it ("Size: <decimal digits>"); nothing
+// when that line says anything else (a manifest of another server may not carry it).
+std::optional<std::uint64_t> ReadManifestSize(std::string_view text);
 
 // Both checks with a reason: no marker, too few lines, no ':', or not a valid hash.
 Result<Hash128> ParseManifest(std::string_view text);

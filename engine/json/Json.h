@@ -80,11 +80,15 @@ template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type 
 struct ReadContext {
     JsonKeys keys = JsonKeys::IgnoreCase;
     std::string path;
+    // False for texts that may carry a secret: errors then say where, never what.
+    bool quoteTexts = true;
 
     Error Fail(std::string_view what) const
     {
         return MakeError((path.empty() ? std::string("JSON") : path) + ": " + std::string(what));
     }
+    // A text read, as an error names it.
+    std::string TextOf(const std::string& text) const { return quoteTexts ? "the text \"" + text + "\"" : "a text"; }
 };
 
 inline std::string_view KindName(const JsonValue& value)
@@ -118,7 +122,7 @@ Result<void> ReadInteger(const JsonValue& value, I& out, ReadContext& context)
         number = static_cast<std::int64_t>(d);
     } else if (value.IsString()) {
         number = ParseInvariantInt64(value.AsString());
-        if (!number) return context.Fail("expected an integer, got the text \"" + value.AsString() + "\"");
+        if (!number) return context.Fail("expected an integer, got " + context.TextOf(value.AsString()));
     } else if (value.IsBool()) {
         number = value.AsBool() ? 1 : 0;
     } else {
@@ -145,7 +149,7 @@ Result<void> ReadFloating(const JsonValue& value, F& out, ReadContext& context)
         number = value.AsDouble();
     } else if (value.IsString()) {
         number = ParseInvariantDouble(value.AsString());
-        if (!number) return context.Fail("expected a number, got the text \"" + value.AsString() + "\"");
+        if (!number) return context.Fail("expected a number, got " + context.TextOf(value.AsString()));
     } else {
         return context.Fail("expected a number, got " + std::string(KindName(value)));
     }
@@ -206,7 +210,10 @@ Result<void> ReadEnum(const JsonValue& value, E& out, ReadContext& context)
             }
         }
         const std::optional<std::int64_t> parsed = ParseInvariantInt64(text);
-        if (!parsed) return context.Fail("\"" + text + "\" is not a member name");
+        if (!parsed) {
+            return context.Fail(context.quoteTexts ? "\"" + text + "\" is not a member name"
+                                                   : "the text is not a member name");
+        }
         if (auto read = ReadInteger(JsonValue(*parsed), number, context); !read) return read;
     } else if (auto read = ReadInteger(value, number, context); !read) {
         return read;
@@ -424,6 +431,19 @@ Result<T> Read(std::string_view text, JsonKeys keys = JsonKeys::IgnoreCase)
     auto parsed = JsonValue::Parse(text);
     if (!parsed) return parsed.GetError();
     return FromValue<T>(parsed.Value(), keys);
+}
+
+// As Read, for answers that carry a secret (a login token): the errors name where the text
+// went wrong and never quote what it holds.
+template <class T>
+Result<T> ReadSecret(std::string_view text)
+{
+    auto parsed = JsonValue::Parse(text);
+    if (!parsed) return parsed.GetError();
+    T out{};
+    JsonDetail::ReadContext context{JsonKeys::IgnoreCase, {}, false};
+    if (auto read = JsonDetail::ReadValue(parsed.Value(), out, context); !read) return read.GetError();
+    return out;
 }
 
 // Parses `text` and reads it as a T with case-sensitive keys.

@@ -6,6 +6,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace Engine {
@@ -258,12 +260,31 @@ void DumpValue(const JsonValue& value, std::string& out)
     }
 }
 
+// What went wrong, without any of the text: the parser's own message quotes what it last read
+// ("last read: '...'"), and the text may be an answer that carries a secret (a login token).
+std::string ParseFailureReason(const nlohmann::detail::exception& exception)
+{
+    if (dynamic_cast<const nlohmann::detail::out_of_range*>(&exception)) return "a number out of range";
+    if (!dynamic_cast<const nlohmann::detail::parse_error*>(&exception)) return "unreadable text";
+    // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error while
+    // parsing object - invalid literal; last read: '...'; expected ..."
+    std::string what = exception.what();
+    if (const std::size_t excerpt = what.find("; last read"); excerpt != std::string::npos) what.erase(excerpt);
+    if (const std::size_t column = what.find(", column "); column != std::string::npos) {
+        if (const std::size_t reason = what.find(": ", column); reason != std::string::npos) {
+            return what.substr(reason + 2);
+        }
+    }
+    return "malformed text";
+}
+
 // Builds a JsonValue straight from the parser's events, so no second tree is made and the
 // nesting depth is bounded before anything deep is built.
 class Builder : public nlohmann::json_sax<nlohmann::json> {
 public:
     JsonValue root;
     std::string error;
+    std::optional<std::size_t> errorPosition;  // bytes read when the parser gave up
 
     bool null() override { return Add(JsonValue()) != nullptr; }
     bool boolean(bool value) override { return Add(JsonValue(value)) != nullptr; }
@@ -293,9 +314,10 @@ public:
         _stack.pop_back();
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& exception) override
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& exception) override
     {
-        error = exception.what();
+        error = ParseFailureReason(exception);
+        errorPosition = position;
         return false;
     }
 
@@ -347,11 +369,14 @@ Result<JsonValue> JsonValue::Parse(std::string_view text)
     bool ok = false;
     try {
         ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
-    } catch (const std::exception& exception) {
-        return MakeError(std::string("JSON parse error: ") + exception.what());
+    } catch (const std::exception&) {
+        // Its message might quote the text as the parser's do.
+        return MakeError("JSON parse error: the text cannot be read");
     }
     if (!ok) {
-        return MakeError("JSON parse error: " + (builder.error.empty() ? std::string("invalid text") : builder.error));
+        const std::string where =
+            builder.errorPosition ? " at byte " + std::to_string(*builder.errorPosition) : std::string();
+        return MakeError("JSON parse error" + where + ": " + (builder.error.empty() ? "invalid text" : builder.error));
     }
     return std::move(builder.root);
 }

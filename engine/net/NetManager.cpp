@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -49,6 +52,12 @@ struct Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     std::vector<std::uint8_t> body;
+    // The open body file of a request that writes its answer to disk.
+    std::FILE* file = nullptr;
+    bool madeFile = false;
+    std::uint64_t bodyBytes = 0;
+    bool overLimit = false;
+    bool writeFailed = false;
     HttpHeaders headers;
     std::string statusLine;
     long responseCode = 0;
@@ -65,6 +74,30 @@ struct Transfer {
             curl_easy_cleanup(easy);
         }
         curl_slist_free_all(headerList);
+        EndBodyFile();
+    }
+
+    // Closes the body file; a request that did not succeed leaves no file behind.
+    void EndBodyFile()
+    {
+        if (file) {
+            writeFailed = std::fclose(file) != 0 || writeFailed;
+            file = nullptr;
+            if (writeFailed && error.empty()) {
+                networkError = true;
+                error = "Cannot write '" + request.bodyFile.string() + "'";
+            }
+        }
+        if (madeFile && !error.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(request.bodyFile, ignored);
+            madeFile = false;
+        }
+    }
+
+    std::string LimitError() const
+    {
+        return "Answer larger than its limit of " + std::to_string(request.maxResponseBytes) + " bytes";
     }
 };
 
@@ -74,8 +107,20 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
-    t->body.insert(t->body.end(), reinterpret_cast<const std::uint8_t*>(data),
-                   reinterpret_cast<const std::uint8_t*>(data) + n);
+    if (n > t->request.maxResponseBytes - t->bodyBytes) {
+        t->overLimit = true;
+        return 0;  // ends the transfer with a write error
+    }
+    if (t->file) {
+        if (std::fwrite(data, 1, n, t->file) != n) {
+            t->writeFailed = true;
+            return 0;
+        }
+    } else {
+        t->body.insert(t->body.end(), reinterpret_cast<const std::uint8_t*>(data),
+                       reinterpret_cast<const std::uint8_t*>(data) + n);
+    }
+    t->bodyBytes += n;
     return n;
 }
 
@@ -102,6 +147,23 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
     return 0;
 }
 
+bool IsHttps(std::string_view url)
+{
+    constexpr std::string_view HTTPS = "https://";
+    return url.size() >= HTTPS.size() && EqualsIgnoreCase(url.substr(0, HTTPS.size()), HTTPS);
+}
+
+const char* MethodName(HttpMethod method)
+{
+    switch (method) {
+    case HttpMethod::Get: return "GET";
+    case HttpMethod::Post: return "POST";
+    case HttpMethod::Put: return "PUT";
+    case HttpMethod::Head: return "HEAD";
+    }
+    return "request";
+}
+
 // Prepares an easy handle for `t`; false (with t->error set) when curl refuses the request.
 bool Configure(Transfer& t, const std::string& caFile)
 {
@@ -116,8 +178,12 @@ bool Configure(Transfer& t, const std::string& caFile)
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    // A redirect never leaves https, and a request with a body is never sent on to wherever
+    // an answer points (it would carry the body, a password or an access code, there); its
+    // redirect ends it as a failure (see Finish).
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(r.url) ? "https" : "http,https");
+    const bool hasBody = r.method == HttpMethod::Post || r.method == HttpMethod::Put;
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, hasBody ? 0L : 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -135,6 +201,12 @@ bool Configure(Transfer& t, const std::string& caFile)
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     if (r.timeoutSeconds > 0.0f) {
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(r.timeoutSeconds * 1000.0f)));
+    }
+    if (r.method != HttpMethod::Head) {
+        // Refuses an answer that announces more than its bound before any of it comes; the
+        // body callback holds the bound for answers that announce nothing.
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(std::min<std::uint64_t>(r.maxResponseBytes, INT64_MAX)));
     }
 
     bool hasContentType = false;
@@ -164,6 +236,10 @@ bool Configure(Transfer& t, const std::string& caFile)
             t.headerList = curl_slist_append(t.headerList, "Content-Type:");
         }
         t.headerList = curl_slist_append(t.headerList, "Expect:");
+        // libcurl sends a request again, unasked, when a reused connection dies before any
+        // answer; the server may have acted on the first copy (a second stake for one bet).
+        // A request that is not safe to repeat therefore never goes over a reused connection.
+        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
         break;
     }
     if (t.headerList) {
@@ -174,6 +250,17 @@ bool Configure(Transfer& t, const std::string& caFile)
         t.networkError = true;
         return false;
     }
+    if (!r.bodyFile.empty()) {
+        t.file = std::fopen(r.bodyFile.c_str(), "wb");
+        if (!t.file) {
+            t.error = "Cannot write '" + r.bodyFile.string() + "'";
+            t.networkError = true;
+            return false;
+        }
+        t.madeFile = true;
+        // Each piece goes to the file as it comes (curl hands over at most 16 KiB at a time).
+        std::setvbuf(t.file, nullptr, _IONBF, 0);
+    }
     return true;
 }
 
@@ -182,12 +269,34 @@ void Finish(Transfer& t, CURLcode code)
 {
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.responseCode);
     t.done = true;
-    if (code != CURLE_OK) {
+    char* location = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+    long redirects = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    if (t.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
+        t.networkError = true;
+        t.error = t.LimitError();
+    } else if (t.writeFailed) {
+        t.networkError = true;
+        t.error = "Cannot write '" + t.request.bodyFile.string() + "'";
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL && redirects > 0) {
+        char* target = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &target);
+        t.networkError = true;
+        t.error = "Redirect to '" + std::string(target ? target : "") + "' refused: " +
+                  (IsHttps(t.request.url) ? "it leaves https" : "not an http or https address");
+    } else if (code != CURLE_OK) {
         t.networkError = true;
         t.error = t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
+    } else if (location && t.responseCode >= 300 && t.responseCode < 400) {
+        // Only a request with a body stops at a redirect; its answer is not the one asked for.
+        t.networkError = true;
+        t.error = "Redirect to '" + std::string(location) + "' not followed: a " + MethodName(t.request.method) +
+                  " is never sent on";
     } else if (t.responseCode >= 400) {
         t.error = !t.statusLine.empty() ? t.statusLine : "HTTP/1.1 " + std::to_string(t.responseCode);
     }
+    t.EndBodyFile();
 }
 
 } // namespace
@@ -212,6 +321,7 @@ struct NetCore {
             t->done = true;
             t->networkError = true;
             t->error = ABORTED_ERROR;
+            t->EndBodyFile();
         }
         curl_multi_cleanup(multi);
     }
@@ -236,6 +346,7 @@ struct NetCore {
         t->done = true;
         t->networkError = true;
         t->error = ABORTED_ERROR;
+        t->EndBodyFile();
     }
 };
 
@@ -301,7 +412,7 @@ float WebRequest::DownloadProgress() const
                       0.0f, 1.0f);
 }
 
-std::uint64_t WebRequest::DownloadedBytes() const { return _transfer ? _transfer->body.size() : 0; }
+std::uint64_t WebRequest::DownloadedBytes() const { return _transfer ? _transfer->bodyBytes : 0; }
 
 std::string_view WebRequest::Text() const
 {
@@ -356,7 +467,8 @@ Event<>& WebRequest::Completed()
 
 std::optional<std::string> HeadResponse::GetHeader(std::string_view name) const { return FindHeader(headers, name); }
 
-NetManager::NetManager(NetSettings settings) : _core(std::make_shared<Detail::NetCore>())
+NetManager::NetManager(NetSettings settings)
+    : _core(std::make_shared<Detail::NetCore>()), _downloadLimit(settings.maxDownloadBytes)
 {
     _core->caFile = std::move(settings.caFile);
 }
@@ -377,6 +489,7 @@ WebRequest NetManager::Send(HttpRequest request)
         if (t->error.empty()) {
             t->error = "Cannot start the request";
         }
+        t->EndBodyFile();
         Log::Warning("Request to '{}' not sent: {}", t->request.url, t->error);
         _core->failedAtStart.push_back(t);
         return WebRequest(std::move(t), _core);

@@ -2,6 +2,7 @@
 
 #include "engine/net/WebRequest.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ struct NetSettings {
     // A CA certificate file trusted besides the system's (a local stand-in's test CA).
     // Certificates are always verified.
     std::string caFile;
+    // The bound of a file download (a game bundle) when nothing smaller is known of it.
+    std::uint64_t maxDownloadBytes = DEFAULT_DOWNLOAD_LIMIT;
+
+    static constexpr std::uint64_t DEFAULT_DOWNLOAD_LIMIT = std::uint64_t{512} << 20;
 };
 
 // The HTTP transport. Transfers run inside libcurl without blocking; Pump, called once per
@@ -34,6 +39,9 @@ public:
 
     void SetCaFile(std::string caFile);
     const std::string& CaFile() const;
+    void SetDownloadLimit(std::uint64_t maxBytes) { _downloadLimit = maxBytes; }
+    // NetSettings::maxDownloadBytes: what callers of file downloads put in maxResponseBytes.
+    std::uint64_t DownloadLimit() const { return _downloadLimit; }
 
     // Starts a request. A URL that cannot be sent at all gives a request that is done at
     // once with its error set.
@@ -64,6 +72,7 @@ public:
 private:
     std::shared_ptr<Detail::NetCore> _core;
     std::function<bool()> _networkProbe;
+    std::uint64_t _downloadLimit;
 };
 
 // The default network probe: an interface other than loopback is up and has an address.

@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,12 +19,23 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 // What to send. Headers go out in this order; the body is sent as it stands (POST, PUT).
 struct HttpRequest {
+    // The bound of every answer that is not a file: REST, backend and probe answers.
+    static constexpr std::uint64_t SMALL_ANSWER_LIMIT = 4u << 20;
+
     std::string url;
     HttpMethod method = HttpMethod::Get;
     HttpHeaders headers;
     std::string body;
     // Real seconds for the whole transfer; 0 means no limit.
     float timeoutSeconds = 0.0f;
+    // The most answer-body bytes taken in. A longer answer (announced or arriving) ends the
+    // request as a transport error that names the bound. Small unless the caller says more,
+    // which only downloads of files do.
+    std::uint64_t maxResponseBytes = SMALL_ANSWER_LIMIT;
+    // When set, the body is written to this file as it arrives instead of to memory (Bytes()
+    // stays empty). The file is created, or emptied, when the request starts; it is removed
+    // again when the request ends in any way but success.
+    std::filesystem::path bodyFile;
 };
 
 // Names one request of a NetManager. Requests are never renumbered, so a handle of a
@@ -61,15 +73,18 @@ public:
     // The HTTP status of the answer; 0 when no status came.
     long ResponseCode() const;
     // Empty while running and after success. Set on transport errors ("Timeout was reached",
-    // a dropped connection, abort) and on statuses of 400 and above ("HTTP/1.1 404 Not Found").
+    // a dropped connection, abort, a refused redirect) and on statuses of 400 and above
+    // ("HTTP/1.1 404 Not Found").
     const std::string& Error() const;
-    // A transport error: no complete answer came.
+    // A transport error: no complete answer came. A redirect from https to http, and any
+    // redirect of a POST or PUT (never sent on), end the request this way.
     bool IsNetworkError() const;
     // An answer whose status is 400 or above; its body stays readable.
     bool IsHttpError() const;
     // 0 to 1: received bytes over the announced length (0 while unknown), 1 when done
     // without a transport error.
     float DownloadProgress() const;
+    // Body bytes received so far (into memory or into the body file).
     std::uint64_t DownloadedBytes() const;
 
     std::string_view Text() const;

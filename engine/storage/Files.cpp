@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -186,6 +187,21 @@ Result<void> CreateDirectories(const fs::path& path)
     fs::create_directories(path, error);
     if (error) return SystemError("cannot create the directory", path, error);
     return {};
+}
+
+Result<fs::path> MoveAside(const fs::path& path, std::string_view suffix)
+{
+    for (int n = 0; n < 1000; ++n) {
+        const fs::path aside = path.string() + std::string(suffix) + (n == 0 ? std::string() : std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return SystemError("cannot move aside", path, errno);
+        // A file system without the no-replace rename: look first.
+        if (Exists(aside)) continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        return SystemError("cannot move aside", path, errno);
+    }
+    return MakeError("cannot move aside " + path.string() + ": every name is taken");
 }
 
 Result<void> DeleteFile(const fs::path& path)

@@ -27,6 +27,11 @@ bool Exists(const std::filesystem::path& path);
 bool IsDirectory(const std::filesystem::path& path);
 Result<void> CreateDirectories(const std::filesystem::path& path);
 
+// Renames `path` to "<path><suffix>", or where that is taken to "<path><suffix>1", "<path><suffix>2"
+// and so on, never over an earlier one: a file kept aside for inspection stays. Answers the new
+// name.
+Result<std::filesystem::path> MoveAside(const std::filesystem::path& path, std::string_view suffix);
+
 // Deletes a file (or a symbolic link, never what it points to). A missing file is no error.
 Result<void> DeleteFile(const std::filesystem::path& path);
 

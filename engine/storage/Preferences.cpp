@@ -137,27 +137,27 @@ Preferences::Preferences(fs::path file) : _file(std::move(file)), _db(std::make_
     // Only a file that is not a database, or a damaged one, is moved aside; any other failure
     // (a lock held too long, no space, no permission) leaves the file alone for the next run.
     const int failure = _db->handle ? sqlite3_errcode(_db->handle) & 0xff : SQLITE_CANTOPEN;
+    const std::string reason = _db->LastError();
     _db->Close();
     if (failure == SQLITE_NOTADB || failure == SQLITE_CORRUPT) {
         // Keep the unreadable file for inspection rather than overwrite what it may hold.
-        fs::path aside;
-        for (int n = 0; n < 1000; ++n) {
-            aside = _file.string() + ".corrupt" + (n == 0 ? std::string() : std::to_string(n));
-            if (!Files::Exists(aside)) break;
-        }
-        std::error_code error;
-        fs::rename(_file, aside, error);
-        if (!error) {
-            Log::Error("preferences: {} was not a readable store; moved to {}", _file.string(), aside.string());
+        auto moved = Files::MoveAside(_file, ".corrupt");
+        if (moved.Ok()) {
+            const fs::path& aside = moved.Value();
+            _failure = _file.string() + " was not a readable store; moved to " + aside.string();
+            Log::Error("preferences: {}", _failure);
             for (const char* suffix : {"-wal", "-shm"}) {
                 std::error_code ignored;
                 fs::rename(_file.string() + suffix, aside.string() + suffix, ignored);
             }
             if (_db->Open(_file.string(), true)) return;
             _db->Close();
+        } else {
+            Log::Error("preferences: {}", moved.ErrorMessage());
         }
     }
-    Log::Error("preferences: cannot keep {} on disk; values last for this run only", _file.string());
+    _failure = "cannot open " + _file.string() + ": " + reason;
+    Log::Error("preferences: {}; values last for this run only", _failure);
     if (!_db->Open(":memory:", false)) {
         _db->Close();
     }
@@ -196,7 +196,8 @@ namespace {
 
 // The stored value's column when it has the wanted type (0: any type); otherwise nothing.
 template <class Read>
-auto ReadValue(sqlite3* handle, sqlite3_stmt* select, std::string_view key, int wantedType, Read read)
+auto ReadValue(sqlite3* handle, sqlite3_stmt* select, std::string_view key, int wantedType, Read read,
+               std::string& failure)
     -> std::optional<decltype(read(select))>
 {
     if (!select) return std::nullopt;
@@ -207,7 +208,9 @@ auto ReadValue(sqlite3* handle, sqlite3_stmt* select, std::string_view key, int 
         return read(*statement);
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Log::Error("preferences: reading '{}' failed: {}", key, sqlite3_errmsg(handle));
+        const std::string error = "reading '" + std::string(key) + "' failed: " + sqlite3_errmsg(handle);
+        Log::Error("preferences: {}", error);
+        if (failure.empty()) failure = error;
     }
     return std::nullopt;
 }
@@ -219,14 +222,14 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
     auto value = ReadValue(_db->handle, _db->select.get(), key, SQLITE_TEXT, [](sqlite3_stmt* statement) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
-    });
+    }, _failure);
     return value ? *value : std::string(defaultValue);
 }
 
 int Preferences::GetInt(std::string_view key, int defaultValue) const
 {
     auto value = ReadValue(_db->handle, _db->select.get(), key, SQLITE_INTEGER,
-                           [](sqlite3_stmt* statement) { return sqlite3_column_int(statement, 0); });
+                           [](sqlite3_stmt* statement) { return sqlite3_column_int(statement, 0); }, _failure);
     return value.value_or(defaultValue);
 }
 
@@ -234,13 +237,14 @@ float Preferences::GetFloat(std::string_view key, float defaultValue) const
 {
     auto value = ReadValue(_db->handle, _db->select.get(), key, SQLITE_FLOAT, [](sqlite3_stmt* statement) {
         return static_cast<float>(sqlite3_column_double(statement, 0));
-    });
+    }, _failure);
     return value.value_or(defaultValue);
 }
 
 bool Preferences::HasKey(std::string_view key) const
 {
-    return ReadValue(_db->handle, _db->select.get(), key, 0, [](sqlite3_stmt*) { return true; }).has_value();
+    return ReadValue(_db->handle, _db->select.get(), key, 0, [](sqlite3_stmt*) { return true; }, _failure)
+        .has_value();
 }
 
 void Preferences::DeleteKey(std::string_view key)

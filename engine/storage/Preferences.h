@@ -38,11 +38,16 @@ public:
 
     // False when the store could not be kept on disk and lives in memory.
     bool IsPersistent() const;
+    // Why what the store held may not be what it reads: the file was moved aside as unreadable,
+    // could not be opened, or a read failed. Empty while the store on disk opened (or was
+    // created where there was none) and every read has worked.
+    const std::string& ReadFailure() const { return _failure; }
     const std::filesystem::path& File() const { return _file; }
 
 private:
     struct Database;
     std::filesystem::path _file;
+    mutable std::string _failure;
     std::unique_ptr<Database> _db;
 };
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -9,6 +11,10 @@ namespace Engine {
 namespace {
 
 using Json = nlohmann::json;
+
+// The deepest nesting of a template's JSON. Real templates stay far below it; the builder goes
+// down one call per object level.
+constexpr int MAX_DEPTH = 200;
 
 std::string TypeName(const Json& j) { return j.type_name(); }
 
@@ -274,7 +280,12 @@ public:
                     fields = &*f;
                 }
                 JsonFieldReader reader(*fields);
-                component->ReadFields(reader);
+                try {
+                    // Components with structured fields read them with the JSON library too.
+                    component->ReadFields(reader);
+                } catch (const Json::exception& e) {
+                    return Fail(path, "component '" + type + "': " + e.what());
+                }
                 if (!reader.FirstError().empty()) {
                     return Fail(path, "component '" + type + "': " + reader.FirstError());
                 }
@@ -309,9 +320,26 @@ private:
 
 Result<Json> Parse(std::string_view text, std::string_view source)
 {
+    // Every number the engine reads is a float, and the builder recurses once per level: a
+    // number beyond a float, or a tree too deep, makes the template unreadable. What lies past
+    // the first such value is skipped, never built.
+    const char* problem = nullptr;
+    const Json::parser_callback_t check = [&problem](int depth, Json::parse_event_t event, Json& parsed) {
+        if (problem) return false;
+        if (depth > MAX_DEPTH) {
+            problem = "nesting deeper than the template format allows";
+        } else if (event == Json::parse_event_t::value && parsed.is_number_float() &&
+                   !(std::fabs(parsed.get<double>()) <= static_cast<double>(FLT_MAX))) {
+            problem = "a number that no float holds";
+        }
+        return problem == nullptr;
+    };
     try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+        Json parsed = Json::parse(text.begin(), text.end(), check);
+        if (problem) return MakeError(std::string(source) + ": " + problem);
+        return parsed;
+    } catch (const Json::exception& e) {
+        // Malformed text, and numbers beyond any double ("1e999").
         return MakeError(std::string(source) + ": malformed JSON: " + e.what());
     }
 }

@@ -33,6 +33,8 @@ public:
     static constexpr int RECONNECTION_TIME = 10;
 
     static constexpr int WHEEL_ELEMENTS_COUNT = 24;
+    // The jackpot levels the lobby shows: 1 to JACKPOT_LEVELS_COUNT.
+    static constexpr int JACKPOT_LEVELS_COUNT = 4;
     static constexpr int WHEEL_COOLDOWN_HOURS = 24;
 
     static constexpr const char* INVALID_ACCESS_MESSAGE = "Invalid Access Code";

@@ -82,6 +82,9 @@ public:
     virtual void SetInt(const std::string& key, int value) { SetString(key, std::to_string(value)); }
     virtual void DeleteAll() = 0;
     virtual void Save() = 0;
+    // Why the store's values may not be what it holds (it could not be opened or read as it
+    // was); empty when they are.
+    virtual std::string ReadFailure() const { return {}; }
 };
 
 // What the program gives the lobby. It is registered as an engine module, where the entry

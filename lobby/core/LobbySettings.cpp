@@ -18,6 +18,7 @@ public:
     void SetInt(const std::string& key, int value) override { _storage.Prefs().SetInt(key, value); }
     void DeleteAll() override { _storage.Prefs().DeleteAll(); }
     void Save() override { _storage.Prefs().Save(); }
+    std::string ReadFailure() const override { return _storage.Prefs().ReadFailure(); }
 
 private:
     Engine::Storage& _storage;

@@ -79,7 +79,12 @@ void MainApp::Awake()
     }
     IPreferences& preferences = *environment->preferences;
     const std::string stored = preferences.GetString(Constants::APP_VERSION_KEY);
-    if (stored.empty() || stored != _appVersion) {
+    if (const std::string failure = preferences.ReadFailure(); !failure.empty()) {
+        // The stored version is unknown, which is not a new build: the downloaded games and
+        // the local files stay.
+        Engine::Log::Error("MainApp: the preferences could not be read ({}); the stored data is kept, not reset",
+                           failure);
+    } else if (stored.empty() || stored != _appVersion) {
         ResetStoredData();
     }
     preferences.SetString(Constants::APP_VERSION_KEY, _appVersion);

@@ -40,6 +40,27 @@ float CanvasMatchWeight(float width, float height)
     return Clamp(w, lo, 1.0f);
 }
 
+namespace {
+
+// Initialises the views in order. One that cannot be made (its built-in template unreadable,
+// or not the one the code expects) is logged and left out, so nothing shows, updates or
+// disposes a view that is not there; the others are made as usual.
+template <class Views>
+void InitViews(Views& views)
+{
+    for (auto it = views.begin(); it != views.end();) {
+        try {
+            it->second->Init();
+            ++it;
+        } catch (const std::exception& e) {
+            Engine::Log::Error("UIManager: a view is left out: {}", e.what());
+            it = views.erase(it);
+        }
+    }
+}
+
+} // namespace
+
 UIManager::UIManager(const LobbyContext& context, Options options) : _context(context), _options(std::move(options))
 {
 }
@@ -76,9 +97,7 @@ void UIManager::Init()
     AddPage<AutorizationPage>();
     AddPage<SceneLobbyPage>();
     AddPage<PrivacyPolicyPage>();
-    for (auto& page : _uiPages) {
-        page.second->Init();
-    }
+    InitViews(_uiPages);
 
     // In the lobby's creation order.
     AddPopup<LoadingPopup>();
@@ -105,9 +124,7 @@ void UIManager::Init()
     AddPopup<PurchaseTimePopup>();
     AddPopup<BlockerPopup>();
     AddPopup<ScreenResolutionPopup>();
-    for (auto& popup : _uiPopups) {
-        popup.second->Init();
-    }
+    InitViews(_uiPopups);
 }
 
 void UIManager::Update()
@@ -240,6 +257,15 @@ void UIManager::DrawPopup(ViewType type, const std::any& data, bool setMainPrior
 void UIManager::HidePopup(ViewType type)
 {
     if (IUIPopup* popup = FindPopup(type)) {
+        popup->Hide();
+    }
+}
+
+void UIManager::HideSessionPopups()
+{
+    for (auto& [type, popup] : _uiPopups) {
+        // The screen-size warning follows the screen, not the player.
+        if (type == ViewType::Of<ScreenResolutionPopup>()) continue;
         popup->Hide();
     }
 }

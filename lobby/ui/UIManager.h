@@ -53,6 +53,7 @@ public:
     void HidePage(ViewType page) override;
     void DrawPopup(ViewType popup, const std::any& data, bool setMainPriority) override;
     void HidePopup(ViewType popup) override;
+    void HideSessionPopups() override;
 
     Engine::SceneObject& Canvas() const { return *_canvas; }
     Engine::SceneObject& CanvasPopupsFront() const { return *_canvasPopupsFront; }

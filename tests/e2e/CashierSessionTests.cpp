@@ -52,7 +52,7 @@ TEST_F(CashierSessionTest, TheContactFormReachesTheConfiguredWebForm)
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     standin.server->State().With([](Standin::StateData& data) {
         ASSERT_EQ(data.registrations.size(), 1u);
-        EXPECT_EQ(data.registrations[0].name, "Ann &lt;Lee&gt;");
+        EXPECT_EQ(data.registrations[0].name, "Ann <Lee>");
         EXPECT_EQ(data.registrations[0].mailFrom, "ann@example.com");
     });
 }

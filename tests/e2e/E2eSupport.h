@@ -22,6 +22,18 @@ inline constexpr const char* ENTRIES = "Canvas/SceneLobbyPage(Clone)/Panel_Botto
 inline constexpr const char* WIN = "Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Text_TotalWinValue";
 inline constexpr const char* RECONNECT_TEXT = "THE CONNECTION TO THE SERVER HAS BEEN LOST\nRECONNECT IN ";
 
+// Irrik Ozor's tile is on the lobby's second screen.
+inline constexpr const char* OPEN_IRRIK_OZOR = "tap Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Button_RightArrow\n"
+                                               "wait 1\n"
+                                               "tap-text \"Irrik Ozor\"\n";
+// A game that cannot start stays behind the loading popup; the player cancels the load and is
+// back in the lobby.
+inline constexpr const char* CANCEL_THE_HIDDEN_GAME = "wait 5\n"
+                                                      "expect-popup LoadingPopup\n"
+                                                      "tap-text \"CANCEL\"\n"
+                                                      "wait-no-popup LoadingPopup within 2\n"
+                                                      "expect-page SceneLobbyPage\n";
+
 // Script lines: the code field emptied, the code typed on the keypad and OK.
 std::string SignInSteps(const std::string& accessCode);
 // Sign-in, the privacy page accepted, the lobby with the player's balances.

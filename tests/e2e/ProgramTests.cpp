@@ -3,6 +3,8 @@
 
 #include "E2eSupport.h"
 
+#include "engine/storage/tests/Immutable.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -132,4 +134,74 @@ TEST_F(ProgramTest, OnlyScenesInsideTheScenesFolderAreRead)
         EXPECT_EQ(outside.status, 1) << outside.output;
         EXPECT_NE(outside.output.find("did not load"), std::string::npos) << outside.output;
     }
+}
+
+namespace {
+
+// A directory no one may add to while it lives: immutable (which holds even for root) where the
+// file system allows, else without write permission.
+class ClosedDirectory {
+public:
+    explicit ClosedDirectory(std::filesystem::path path) : _path(std::move(path))
+    {
+        std::filesystem::create_directories(_path);
+        _immutable = Engine::Testing::SetImmutable(_path, true);
+        if (!_immutable) {
+            using std::filesystem::perms;
+            std::filesystem::permissions(_path, perms::owner_read | perms::owner_exec);
+        }
+    }
+    ~ClosedDirectory()
+    {
+        if (_immutable) Engine::Testing::SetImmutable(_path, false);
+        std::filesystem::permissions(_path, std::filesystem::perms::owner_all);
+    }
+    // Whether writing in it fails here (it does not for root without the immutable flag).
+    bool Closed() const { return !std::ofstream(_path / "probe"); }
+
+private:
+    std::filesystem::path _path;
+    bool _immutable = false;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, AMissingCaFileOrAnUnusableDataDirectoryIsAnErrorAtStart)
+{
+    const std::filesystem::path script = files.Path() / "say.script";
+    std::ofstream(script) << "say started\n";
+    std::ofstream(files.Path() / "a-file") << "not a directory";
+    ClosedDirectory closed(files.Path() / "closed");
+    ASSERT_TRUE(closed.Closed()) << "no directory can be closed to writing here";
+    nlohmann::json settings = nlohmann::json::parse(std::ifstream(settingsFile));
+    settings["cashier"]["caFile"] = (files.Path() / "no-such-ca.pem").string();
+    const std::string noCaSettings = (files.Path() / "no-ca.json").string();
+    std::ofstream(noCaSettings) << settings.dump(1);
+
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::filesystem::path dataDirectory;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"the CA file is missing", noCaSettings, data.Path(), "the CA file the settings name is not there to read: "},
+        {"the data directory is a file", settingsFile, files.Path() / "a-file", "is not a directory"},
+        {"the data directory is below a file", settingsFile, files.Path() / "a-file/data", "cannot be made"},
+        {"the data directory cannot be written", settingsFile, files.Path() / "closed", "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = RunProgram("--settings '" + c.settings + "' --data-dir '" + c.dataDirectory.string() +
+                                       "' --script '" + script.string() + "'");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("casino: the "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.error), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("started"), std::string::npos) << run.output;
+    }
+    // With all of them in order the same script runs.
+    const Outcome good = RunProgram("--settings '" + settingsFile + "' --data-dir '" + data.Path().string() +
+                                    "' --script '" + script.string() + "'");
+    EXPECT_EQ(good.status, 0) << good.output;
+    EXPECT_NE(good.output.find("started"), std::string::npos) << good.output;
 }

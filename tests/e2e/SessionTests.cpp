@@ -3,6 +3,8 @@
 
 #include "E2eSupport.h"
 
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
 #include "tools/standin/Faults.h"
 
 #include <gtest/gtest.h>
@@ -197,11 +199,6 @@ TEST_F(SessionTest, AStepThatCannotBeDoneFailsTheScriptThere)
     EXPECT_EQ(TraceText().find("unreached"), std::string::npos);
 }
 
-// Irrik Ozor's tile is on the lobby's second screen.
-constexpr const char* OPEN_IRRIK_OZOR = "tap Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Button_RightArrow\n"
-                                        "wait 1\n"
-                                        "tap-text \"Irrik Ozor\"\n";
-
 TEST_F(SessionTest, AGameOpensFromItsTileOverTheLobby)
 {
     StartSession();
@@ -253,12 +250,7 @@ TEST_F(SessionTest, AGameThatCannotStartStaysBehindTheLoadingPopupUntilThePlayer
     Standin::Fault missing = MakeFault(Standin::FaultKind::HttpStatus, "/krelvanti/bundles/android/irrikozor/databundle", 1'000'000);
     missing.status = 404;
     Faults().Add(missing);
-    auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR +
-                   "wait 5\n"
-                   "expect-popup LoadingPopup\n"
-                   "tap-text \"CANCEL\"\n"
-                   "wait-no-popup LoadingPopup within 2\n"
-                   "expect-page SceneLobbyPage\n");
+    auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR + CANCEL_THE_HIDDEN_GAME);
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     const std::string trace = TraceText();
     EXPECT_EQ(trace.find("GameLoaded"), std::string::npos) << trace;
@@ -269,6 +261,58 @@ TEST_F(SessionTest, AGameThatCannotStartStaysBehindTheLoadingPopupUntilThePlayer
     Faults().Clear();
     ran = Run("tap-text \"Irrik Ozor\"\nwait-popup JackpotPopup within 20\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+}
+
+TEST_F(SessionTest, ABuiltInViewTemplateThatCannotBeReadIsALoggedErrorAndNothingCrashes)
+{
+    // A page made at start, a popup the sign-in draws, and a tile made from the games list.
+    const char* const templates[] = {
+        "Prefabs/UI/LoginPage.json",
+        "Prefabs/UI/Popups/LoadingPopup.json",
+        "Prefabs/UI/Elements/Element_LobbyGame.json",
+    };
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    for (const char* file : templates) {
+        SCOPED_TRACE(file);
+        TempDirectory resources{"casino-e2e-resources"};
+        std::filesystem::copy(std::filesystem::path(source ? source : ".") / "resources", resources.Path(),
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(resources.Path() / file, std::ios::trunc) << R"({"name":"Broken","position":[1e999, 0]})";
+        Casino::SessionOptions options;
+        options.settings = standin.clientSettings;
+        options.dataDirectory = data.Path().string();
+        options.resources = resources.Path().string();
+        options.headless = true;
+        std::ostringstream out;
+        {
+            Casino::Session broken(std::move(options), out);
+            ASSERT_TRUE(broken.Start().Ok());
+            auto steps = Casino::ParseScript(EnterLobbySteps(ADA) + "wait 2\n", "t");
+            ASSERT_TRUE(steps.Ok());
+            // The steps that need the broken view fail; the session goes on and ends.
+            (void)Casino::ScriptRunner(broken).Run(steps.Value());
+        }
+        EXPECT_NE(out.str().find("error: Loading resource"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("malformed JSON"), std::string::npos) << out.str();
+    }
+}
+
+TEST_F(SessionTest, AnUnreadablePreferencesStoreKeepsTheDownloadedGamesAndCachedFiles)
+{
+    // A downloaded game and a cached file of an earlier run, beside a store that cannot be opened.
+    const std::filesystem::path bundle = data.Path() / "files/Games/Bundles/Irrik Ozor/mainbundle_irrik-ozor";
+    std::filesystem::create_directories(bundle.parent_path());
+    std::ofstream(bundle) << "bundle";
+    std::filesystem::create_directories(data.Path() / "files/Games/Cache");
+    std::ofstream(data.Path() / "files/Games/Cache/kept") << "cached";
+    std::filesystem::create_directories(data.Path() / "preferences.db");
+    StartSession();
+    auto ran = Run("wait-page LoginPage\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_TRUE(std::filesystem::exists(bundle));
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "files/Games/Cache/kept"));
+    EXPECT_NE(TraceText().find("error: MainApp: the preferences could not be read (cannot open "), std::string::npos)
+        << TraceText();
 }
 
 TEST_F(SessionTest, AMalformedLoginAnswerFailsTheSignIn)

@@ -4,9 +4,9 @@
 #include "E2eSupport.h"
 
 #include "engine/app/Engine.h"
+#include "games/shell/MainApp.h"
+#include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/GameController.h"
-#include "games/slots/payline/MainApp.h"
-#include "games/slots/payline/PlayerMoney.h"
 #include "games/slots/payline/SlotsMachineController.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IAppStateManager.h"
@@ -22,18 +22,24 @@
 
 using namespace Casino::Testing;
 namespace Lobby = Tarvolim::Ondrith;
+namespace Shell = Tarvolim::Shell;
 namespace Slots = Tarvolim::Slots;
 
 namespace {
 
 class SlotGameTest : public StandinSessionTest {
 protected:
-    // A game's built bundles, served by the stand-in's bundle host.
-    void ServeBundles(const std::string& folder)
+    static std::filesystem::path BundleSources()
     {
         const char* source = std::getenv("CASINO_SOURCE_DIR");
-        auto built = Standin::BuildGameBundles(std::filesystem::path(source ? source : ".") / "tools/standin/bundles" / folder,
-                                               bundles.Path(), folder);
+        return std::filesystem::path(source ? source : ".") / "tools/standin/bundles";
+    }
+
+    // A game's bundles built from `sources` (the fixtures by default), served by the
+    // stand-in's bundle host.
+    void ServeBundles(const std::string& folder, const std::filesystem::path& sources = BundleSources())
+    {
+        auto built = Standin::BuildGameBundles(sources / folder, bundles.Path(), folder);
         ASSERT_TRUE(built.Ok()) << built.ErrorMessage();
         for (const char* file : {"mainbundle", "databundle", "databundle.manifest"}) {
             std::ifstream in(bundles.Path() / folder / file, std::ios::binary);
@@ -54,9 +60,9 @@ protected:
         return done();
     }
 
-    static Slots::MainApp* Game(const char* typeName = "Tarvolim.IrrikOzor.MainApp")
+    static Shell::MainApp* Game(const char* typeName = "Tarvolim.IrrikOzor.MainApp")
     {
-        return Slots::MainApp::Instance(typeName);
+        return Shell::MainApp::Instance(typeName);
     }
 
     // Opens the listed game with this id and waits until it has its bet list.
@@ -71,7 +77,7 @@ protected:
         games.PlayGame(*info);
         auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
         if (!FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME && Game(typeName); })) return nullptr;
-        Slots::GameController* game = Game(typeName)->GetGameController();
+        Slots::GameController* game = Game(typeName)->GetGameControllerAs<Slots::GameController>();
         if (!FramesUntil([&] { return game->IsStarted() && game->GetSlotsMachineController() &&
                                       !game->GetSlotsMachineController()->bets.empty(); })) {
             return nullptr;
@@ -103,7 +109,7 @@ TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
     auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
     ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME; })) << TraceText();
     ASSERT_NE(Game(), nullptr);
-    Slots::GameController& game = *Game()->GetGameController();
+    Slots::GameController& game = *Game()->GetGameControllerAs<Slots::GameController>();
     ASSERT_TRUE(FramesUntil([&] { return game.IsStarted() && game.GetSlotsMachineController() &&
                                          !game.GetSlotsMachineController()->bets.empty(); }));
     EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), 5000);
@@ -139,6 +145,31 @@ TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
     ran = Run(std::string("wait-page SceneLobbyPage within 5\nwait 2\nexpect-text-at ") + ENTRIES + " " +
               std::to_string(balance) + "\nexpect-text-at " + WIN + " 15.00\n");
     EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+}
+
+TEST_F(SlotGameTest, AGameTemplateThatCannotBeReadLeavesTheGameHiddenBehindTheLoadingPopup)
+{
+    // The fixtures with a number beyond any double in the machine's template.
+    TempDirectory sources{"casino-e2e-sources"};
+    std::filesystem::copy(BundleSources(), sources.Path(), std::filesystem::copy_options::recursive);
+    const std::filesystem::path slots = sources.Path() / "irrikozor/data/prefabs/gameplay/slots.json";
+    std::stringstream text;
+    text << std::ifstream(slots).rdbuf();
+    std::string json = text.str();
+    const std::size_t position = json.find("\"position\": [");
+    ASSERT_NE(position, std::string::npos);
+    json.insert(position + 13, "1e999, ");
+    std::ofstream(slots, std::ios::trunc) << json;
+    ServeBundles("irrikozor", sources.Path());
+
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR + CANCEL_THE_HIDDEN_GAME);
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    const std::string trace = TraceText();
+    EXPECT_NE(trace.find("slots.json: malformed JSON"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("GameLoaded"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("lobby tells the game ForceDispose"), std::string::npos) << trace;
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
 }
 
 TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTotal)
@@ -177,7 +208,7 @@ TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTo
     Engine::Transform* popup = nullptr;
     ASSERT_TRUE(FramesUntil(
         [&] {
-            auto* front = Game(TYPE) ? Game(TYPE)->GetGameController()->FrontCanvas() : nullptr;
+            auto* front = Game(TYPE) ? Game(TYPE)->GetGameControllerAs<Slots::GameController>()->FrontCanvas() : nullptr;
             popup = front ? front->GetTransform().Find("WinnerPopup") : nullptr;
             return popup && popup->GetSceneObject().ActiveSelf();
         },
@@ -201,4 +232,39 @@ TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTo
     auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
     ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && Game(TYPE) == nullptr; }))
         << TraceText();
+}
+
+TEST_F(SlotGameTest, AJackpotOfALevelTheLobbyDoesNotShowIsIgnoredAndTheNextSpinGoes)
+{
+    ServeIrrikOzorBundles();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Slots::GameController* opened = OpenGame("1", "Tarvolim.IrrikOzor.MainApp");
+    ASSERT_NE(opened, nullptr) << TraceText();
+    Slots::SlotsMachineController& machine = *opened->GetSlotsMachineController();
+    standin.server->State().With([&](Standin::StateData& d) {
+        Standin::ScriptedSpin won;
+        won.stops = {0, 0, 0, 0, 0};
+        won.jackpotWon = Standin::Jackpot{9, 1'000'000'000'000};
+        d.scriptedSpins["backend_1"].push_back(won);
+        Standin::ScriptedSpin plain;
+        plain.stops = {0, 0, 0, 0, 0};
+        d.scriptedSpins["backend_1"].push_back(plain);
+    });
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    const std::string spin = "tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin\n";
+    ran = Run(spin);
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
+    ran = Run("expect-no-popup JackpotResultPopup\n");
+    EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+    // The spin's presentation ends without a popup to close: the spin key works again.
+    for (int i = 0; i < 30 && earned.size() < 2; ++i) {
+        (void)Run(spin);
+        FramesUntil([&] { return earned.size() >= 2; }, 60);
+    }
+    EXPECT_EQ(earned.size(), 2u) << TraceText();
 }

@@ -105,9 +105,20 @@ BackendHandler MakeLobbyBackendHandler(StandinState& state, const Config::Settin
         }
         const json body = json::parse(request.json, nullptr, false);
         if (!body.is_object()) return std::nullopt;
+        const bool transfer = request.requestType == "winToBalance";
+        const auto mismatch =
+            transfer ? KeyOrderMismatch(request.json, {"token", "requestType", "api", "uuid", "created_at", "user_id", "id"})
+                     : KeyOrderMismatch(request.json, {"token", "requestType", "api"});
+        if (mismatch) {
+            StandinLog(request.requestType + ": " + *mismatch);
+            ordered_json j;
+            j["status"] = false;
+            j["message"] = "Malformed request: " + *mismatch;
+            return BackendAnswer{400, j.dump(), "application/json"};
+        }
         const std::int64_t now = state.Now();
         return state.With([&](StateData& data) {
-            return request.requestType == "winToBalance" ? WinToBalance(body, data) : WheelReward(body, data, now);
+            return transfer ? WinToBalance(body, data) : WheelReward(body, data, now);
         });
     };
 }

@@ -205,9 +205,8 @@ private:
 
         Entries stake = 0;
         if (!freeSpin.value_or(false)) {
-            double amount = _game.bets[static_cast<std::size_t>(*betIndex)];
-            if (Field<bool>(body, "jackpotStatus").value_or(false)) amount += data.globalFee * 100.0;
-            stake = static_cast<Entries>(std::trunc(amount));
+            stake = StakeFor(_game.bets[static_cast<std::size_t>(*betIndex)],
+                             Field<bool>(body, "jackpotStatus").value_or(false), data.globalFee);
             if (stake > p.balance) return RefusedBet(p, now, rtp, "balance below the stake");
         }
 
@@ -342,6 +341,13 @@ std::vector<PaylineWinLine> ComputeWinLines(const PaylineGameData& game, const s
         out.push_back(std::move(line));
     }
     return out;
+}
+
+Entries StakeFor(int betAmount, bool jackpotStatus, double globalFee)
+{
+    double amount = betAmount;
+    if (jackpotStatus) amount += globalFee * 100.0;
+    return static_cast<Entries>(std::trunc(amount));
 }
 
 std::string WriteSpinResult(const PaylineSpin& spin, double balance, double winBalance)

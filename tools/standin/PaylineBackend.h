@@ -81,6 +81,11 @@ std::array<int, WINDOW_ROWS> WindowOf(const std::vector<int>& strip, int stop);
 std::vector<PaylineWinLine> ComputeWinLines(const PaylineGameData& game, const std::vector<int>& stops, int betIndex,
                                             int multiplier);
 
+// The stake of a paid bet in entries: the bet amount plus, for an opted-in player, the jackpot
+// fee (`globalFee` lobby units of 100 entries), added as doubles and cut toward zero; a bet of
+// 1 with a fee of 0.29 stakes 29.
+Entries StakeFor(int betAmount, bool jackpotStatus, double globalFee);
+
 // The compact spin result's JSON text for a spin and the balances after it (entries).
 std::string WriteSpinResult(const PaylineSpin& spin, double balance, double winBalance);
 

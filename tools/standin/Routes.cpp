@@ -461,6 +461,10 @@ private:
                 !(*body)["type"].is_string()) {
                 return ReplyResult(res, 400, false, "Unknown request");
             }
+            if (auto mismatch = KeyOrderMismatch(req.body, {"requestType", "type"})) {
+                StandinLog("help backend: " + *mismatch);
+                return ReplyResult(res, 400, false, "Malformed request: " + *mismatch);
+            }
             const std::string prefix = (*body)["type"].template get<std::string>();
             auto target = _c.state->With([&](StateData& data) -> std::optional<std::string> {
                 auto it = data.backendRoutes.find(prefix);
@@ -653,6 +657,17 @@ std::shared_ptr<void> InstallRoutes(httplib::Server& server, const RouteContext&
     auto routes = std::make_shared<Routes>(server, context, tls);
     routes->Install();
     return routes;
+}
+
+std::optional<std::string> KeyOrderMismatch(const std::string& text, std::initializer_list<std::string_view> keys)
+{
+    const ordered_json body = ordered_json::parse(text, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return std::string("the body is not a JSON object");
+    std::string expected, seen;
+    for (std::string_view key : keys) expected += (expected.empty() ? "" : ", ") + std::string(key);
+    for (const auto& item : body.items()) seen += (seen.empty() ? "" : ", ") + item.key();
+    if (seen == expected) return std::nullopt;
+    return "keys " + seen + " where " + expected + " are expected, in this order";
 }
 
 std::string NewToken(std::int64_t userId, std::int64_t now)

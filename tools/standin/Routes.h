@@ -5,9 +5,11 @@
 #include "tools/standin/StandinServer.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace httplib {
@@ -35,6 +37,10 @@ BackendHandler MakeLobbyBackendHandler(StandinState& state, const Config::Settin
 
 // A backend script's refusal: 200 with {status:false, message}; the client shows it as a failure.
 BackendAnswer BackendRefusal(const std::string& message);
+
+// Why the JSON object `text` does not have exactly `keys`, in this order; nothing when it has.
+// The client writes these bodies in one fixed order, which the stand-in holds it to.
+std::optional<std::string> KeyOrderMismatch(const std::string& text, std::initializer_list<std::string_view> keys);
 
 // A login token shaped like a JWT (three Base64url parts), random.
 std::string NewToken(std::int64_t userId, std::int64_t now);

@@ -139,29 +139,93 @@ TEST_F(BundleDownloadTest, ProgressMovesFrameByFrame)
     EXPECT_EQ(request->Progress(), 1.0f);
 }
 
-TEST_F(BundleDownloadTest, WrongHashFailsAndKeepsTheGoodCopy)
+TEST_F(BundleDownloadTest, AVersionedDownloadGoesToTheCacheFolderAsItArrives)
 {
-    const std::string good = BundleBytes("good");
-    Serve(good);
-    const Hash128 goodHash = ContentHash(good);
-    auto first = loader.Request(Url(), goodHash);
-    Finish(*first);
-    ASSERT_TRUE(first->Succeeded());
+    const std::string v1 = BundleBytes(std::string(20000, 'p'));
+    Serve(v1, true);
+    const Hash128 hash = ContentHash(v1);
+    auto request = loader.Request(Url(), hash);
+    const std::filesystem::path part = loader.Cache().DownloadPathFor(Url(), hash).Value();
+    for (int i = 0; i < 1000 && request->Progress() < 0.5f; ++i) {
+        net.Pump();
+        net.WaitForActivity(10);
+    }
+    ASSERT_FALSE(request->IsDone());
+    EXPECT_EQ(std::filesystem::file_size(part), v1.size() / 2) << "the first half is on disk already";
+    gate.Open();
+    Finish(*request);
+    ASSERT_TRUE(request->Succeeded()) << request->Error();
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_EQ(std::filesystem::file_size(loader.Cache().PathFor(Url(), hash)), v1.size());
+}
 
-    // A newer manifest names a version whose bytes the server does not answer...
-    Serve(BundleBytes("evil"));
-    const Hash128 newer = Hash128::Parse("0123456789abcdef0123456789abcdef");
+TEST_F(BundleDownloadTest, ADownloadLongerThanItsAnnouncedSizeOrTheLimitFails)
+{
+    const std::string v1 = BundleBytes("sized");
+    Serve(v1);
+    const Hash128 hash = ContentHash(v1);
+    struct Case { const char* name; std::optional<std::uint64_t> announced; std::uint64_t limit; bool ok; };
+    const Case cases[] = {
+        {"as announced", v1.size(), NetSettings::DEFAULT_DOWNLOAD_LIMIT, true},
+        {"one byte more than announced", v1.size() - 1, NetSettings::DEFAULT_DOWNLOAD_LIMIT, false},
+        {"nothing announced, within the limit", std::nullopt, v1.size(), true},
+        {"nothing announced, past the limit", std::nullopt, v1.size() - 1, false},
+        {"announced more than the limit", v1.size(), v1.size() - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(loader.Cache().Clear().Ok());
+        net.SetDownloadLimit(c.limit);
+        LogCapture log;
+        auto request = loader.Request(Url(), hash, c.announced);
+        Finish(*request);
+        EXPECT_EQ(request->Succeeded(), c.ok) << request->Error();
+        EXPECT_EQ(loader.Cache().IsCached(Url(), hash), c.ok);
+        if (!c.ok) {
+            EXPECT_NE(request->Error().find("limit of " + std::to_string(v1.size() - 1)), std::string::npos)
+                << request->Error();
+            EXPECT_FALSE(std::filesystem::exists(loader.Cache().DownloadPathFor(Url(), hash).Value()));
+        }
+    }
+}
+
+TEST_F(BundleDownloadTest, TheManifestsVersionKeysTheCacheWhateverValueItIs)
+{
+    // A version of the server's own numbering, no hash of the bytes.
+    const Hash128 version = Hash128::Parse("0000000000000000000000000000002a");
+    Serve(BundleBytes("good"));
+    auto first = loader.Request(Url(), version);
+    Finish(*first);
+    ASSERT_TRUE(first->Succeeded()) << first->Error();
+    EXPECT_TRUE(loader.Cache().IsCached(Url(), version));
+
+    auto again = loader.Request(Url(), version);
+    ASSERT_TRUE(again->Succeeded()) << again->Error();
+    EXPECT_TRUE(again->FromCache());
+    EXPECT_EQ(again->Bundle()->LoadText("version").Value(), "good");
+    EXPECT_EQ(hits, 1);
+}
+
+TEST_F(BundleDownloadTest, ABrokenDownloadOfANewerVersionKeepsTheGoodCopy)
+{
+    const Hash128 older = Hash128::Parse("0123456789abcdef0123456789abcdef");
+    const Hash128 newer = Hash128::Parse("fedcba9876543210fedcba9876543210");
+    Serve(BundleBytes("good"));
+    auto first = loader.Request(Url(), older);
+    Finish(*first);
+    ASSERT_TRUE(first->Succeeded()) << first->Error();
+
+    const std::string next = BundleBytes("next");
+    Serve(next.substr(0, next.size() - 10));
     LogCapture log;
-    auto wrong = loader.Request(Url(), newer);
-    Finish(*wrong);
-    EXPECT_FALSE(wrong->Succeeded());
-    EXPECT_NE(wrong->Error().find("does not match its hash"), std::string::npos) << wrong->Error();
-    EXPECT_EQ(wrong->Bundle(), nullptr);
+    auto broken = loader.Request(Url(), newer);
+    Finish(*broken);
+    EXPECT_FALSE(broken->Succeeded());
+    EXPECT_EQ(broken->Bundle(), nullptr);
     EXPECT_FALSE(loader.Cache().IsCached(Url(), newer));
 
-    // ...and the good copy is still there and loads without a download.
     const int before = hits;
-    auto again = loader.Request(Url(), goodHash);
+    auto again = loader.Request(Url(), older);
     ASSERT_TRUE(again->Succeeded()) << again->Error();
     EXPECT_TRUE(again->FromCache());
     EXPECT_EQ(again->Bundle()->LoadText("version").Value(), "good");
@@ -233,6 +297,59 @@ TEST_F(BundleDownloadTest, DamagedCachedCopyIsFetchedAgain)
     Finish(*second);
     ASSERT_TRUE(second->Succeeded()) << second->Error();
     EXPECT_FALSE(second->FromCache());
+    EXPECT_EQ(hits, 2);
+}
+
+namespace {
+
+// Damages the stored data of one entry of a zip file and leaves its directory intact: the
+// archive still opens and lists its entries; only reading that entry fails.
+void DamageEntryData(const std::filesystem::path& path, const std::string& entry)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The local header: 30 fixed bytes, the name (its length at 26), an extra field (length at 28).
+    const std::size_t name = bytes.find(entry);
+    ASSERT_NE(name, std::string::npos);
+    const std::size_t header = name - 30;
+    ASSERT_EQ(bytes.substr(header, 4), std::string("PK\x03\x04"));
+    auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(bytes[at])) | std::size_t(std::uint8_t(bytes[at + 1])) << 8; };
+    const std::size_t data = name + u16(header + 26) + u16(header + 28);
+    bytes[data] = static_cast<char>(~bytes[data]);
+    file.clear();
+    file.seekp(0);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace
+
+TEST_F(BundleDownloadTest, ACachedBundleWhoseAssetFailsToReadIsDownloadedAgainAtItsNextOpening)
+{
+    const std::string v1 = BundleBytes("one");
+    Serve(v1);
+    const Hash128 hash = Hash128::Parse("0123456789abcdef0123456789abcdef");
+    auto first = loader.Request(Url(), hash);
+    Finish(*first);
+    ASSERT_TRUE(first->Succeeded()) << first->Error();
+    first.reset();
+    DamageEntryData(loader.Cache().PathFor(Url(), hash), "files/assets/data/version.txt");
+
+    LogCapture log;
+    auto damaged = loader.Request(Url(), hash);
+    ASSERT_TRUE(damaged->Succeeded()) << "its directory still reads: " << damaged->Error();
+    EXPECT_TRUE(damaged->FromCache());
+    EXPECT_FALSE(damaged->Bundle()->LoadText("version").Ok());
+    EXPECT_FALSE(loader.Cache().IsCached(Url(), hash));
+    EXPECT_TRUE(log.Contains("is downloaded again at its next opening", LogLevel::Warning));
+    damaged.reset();
+
+    auto next = loader.Request(Url(), hash);
+    Finish(*next);
+    ASSERT_TRUE(next->Succeeded()) << next->Error();
+    EXPECT_FALSE(next->FromCache());
+    auto text = next->Bundle()->LoadText("version");
+    ASSERT_TRUE(text.Ok()) << text.ErrorMessage();
+    EXPECT_EQ(text.Value(), "one");
     EXPECT_EQ(hits, 2);
 }
 

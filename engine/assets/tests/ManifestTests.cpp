@@ -56,6 +56,25 @@ TEST(Manifest, SixthLineCarriesTheHash)
     }
 }
 
+TEST(Manifest, TheThirdLineMayAnnounceTheBundlesSize)
+{
+    struct Case { const char* name; std::string text; std::optional<std::uint64_t> size; };
+    const Case cases[] = {
+        {"plain", "ManifestFileVersion: 1\nBundle: b\nSize: 16768\n", 16768},
+        {"windows line ends", "ManifestFileVersion: 1\r\nBundle: b\r\nSize: 16768\r\n", 16768},
+        {"another line there", "ManifestFileVersion: 1\nBundle: b\nCRC: 16768\n", std::nullopt},
+        {"not a number", "ManifestFileVersion: 1\nBundle: b\nSize: large\n", std::nullopt},
+        {"a number and more", "ManifestFileVersion: 1\nBundle: b\nSize: 12 kB\n", std::nullopt},
+        {"past 64 bits", "ManifestFileVersion: 1\nBundle: b\nSize: 99999999999999999999\n", std::nullopt},
+        {"fewer than three lines", "ManifestFileVersion: 1\nSize: 1\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadManifestSize(c.text), c.size);
+    }
+    EXPECT_EQ(ReadManifestSize(WriteManifest(DescribeBundle("databundle", "some bundle bytes", 3))), 17u);
+}
+
 TEST(Manifest, ParseNamesWhatIsWrong)
 {
     struct Case { std::string text; const char* error; };

@@ -126,6 +126,33 @@ TEST(JsonModelReader, AKeyThatEqualsAFieldExactlyGoesToThatField)
     EXPECT_EQ(repeated->level, 2);
 }
 
+TEST(JsonModelReader, AnAnswerWithASecretIsReadWithErrorsThatQuoteNoText)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"result":{"jackpots":[{"level":"eyJsecret"}]}})",
+         "result.jackpots[0].level: expected an integer, got a text"},
+        {R"({"result":{"global_fee":"eyJsecret"}})", "result.global_fee: expected a number, got a text"},
+        {R"({"status":"eyJsecret)",
+         "JSON parse error at byte 21: syntax error while parsing value - invalid string: missing closing quote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto read = Json::ReadSecret<GetJackpotsRequestResponseData>(c.text);
+        ASSERT_FALSE(read.Ok());
+        EXPECT_EQ(read.ErrorMessage(), c.error);
+    }
+    EXPECT_EQ(Json::ReadSecret<NotificationModel>(R"({"type":"eyJsecret"})").ErrorMessage(),
+              "type: the text is not a member name");
+    auto good = Json::ReadSecret<NotificationModel>(R"({"ID":7,"TYPE":"marquee"})");
+    ASSERT_TRUE(good.Ok()) << good.ErrorMessage();
+    EXPECT_EQ(good->id, 7);
+    EXPECT_EQ(good->type, MessageType::marquee);
+}
+
 TEST(JsonModelReader, ReportsTextThatIsNotJson)
 {
     auto read = Json::Read<JackpotModelData>(R"({"level":1)");

@@ -53,6 +53,34 @@ TEST(JsonValue, ReportsBadTextAsAnError)
     }
 }
 
+TEST(JsonValue, AParseErrorNamesThePlaceAndQuotesNoneOfTheText)
+{
+    // The parser's own message would quote what it read last: here the start of a token.
+    struct Case {
+        const char* text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {R"({"JWT":"eyJsecret)", "JSON parse error at byte "},
+        {R"({"JWT":"eyJsecret\q"})", "JSON parse error at byte "},
+        {R"({"JWT":eyJsecret})", "JSON parse error at byte "},
+        {"{\"JWT\":\"eyJsecret\t\"}", "JSON parse error at byte "},
+        {R"({"JWT":"eyJsecret", "n":1e999eyJsecret})", "JSON parse error at byte "},
+        {R"({"n":12eyJsecret})", "JSON parse error at byte "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto parsed = JsonValue::Parse(c.text);
+        ASSERT_FALSE(parsed.Ok());
+        EXPECT_EQ(parsed.ErrorMessage().rfind(c.where, 0), 0u) << parsed.ErrorMessage();
+        EXPECT_EQ(parsed.ErrorMessage().find("eyJ"), std::string::npos) << parsed.ErrorMessage();
+    }
+    // What went wrong is still said.
+    EXPECT_EQ(JsonValue::Parse(R"({"n":1e999})").ErrorMessage(), "JSON parse error at byte 10: a number out of range");
+    EXPECT_NE(JsonValue::Parse(R"({"a":tru})").ErrorMessage().find("syntax error while parsing value - invalid literal"),
+              std::string::npos);
+}
+
 TEST(JsonValue, RefusesNestingBeyondTheLimitWithoutCrashing)
 {
     const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };

@@ -145,7 +145,12 @@ TEST(SocketIoServer, HandshakeOverPollingThenUpgradeToWebSocket)
     EXPECT_FALSE(client.manager.SessionId().empty());
     ASSERT_TRUE(client.Upgrade());
 
-    const json sessions = ControlJson(*server, "GET", "sessions");
+    // The server takes the upgrade packet on its own time after the client has sent it.
+    json sessions;
+    EXPECT_TRUE(StepUntil(client.engine, [&] {
+        sessions = ControlJson(*server, "GET", "sessions");
+        return sessions.size() == 1 && sessions[0]["transport"] == "websocket";
+    }));
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_EQ(sessions[0]["sid"], client.manager.SessionId());
     EXPECT_EQ(sessions[0]["protocol"], 3);
@@ -182,7 +187,10 @@ TEST(SocketIoServer, MessagesSentAcrossTheUpgradeArriveInOrder)
                     bets.push_back(e["data"]["betIndex"].get<int>());
                 }
             }
-            return bets.size() == 20;
+            // The answers may all come back over polling before the probe ends: wait for the
+            // upgrade as well, so that the check below is of the outcome, not of a race.
+            const bool upgradeSettled = !c.upgrade || client.manager.Transport() == SocketTransport::WebSocket;
+            return bets.size() == 20 && upgradeSettled;
         }));
         for (int i = 0; i < 20; ++i) {
             EXPECT_EQ(bets[i], i % 5) << i;

@@ -5,6 +5,8 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +36,22 @@ private:
     std::condition_variable _cv;
     bool _open = false;
 };
+
+// The project's test certificates (a CA and a server certificate for 127.0.0.1), made at
+// set-up; made here when a test runs before set-up did. Answers their folder.
+inline std::string TestCertificates()
+{
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    const std::string root = source ? source : ".";
+    const std::string dir = root + "/.cache/certs";
+    if (!std::filesystem::exists(dir + "/server.pem")) {
+        const std::string command = "'" + root + "/tools/standin/make-certs.sh' '" + dir + "' >/dev/null";
+        if (std::system(command.c_str()) != 0) {
+            return {};
+        }
+    }
+    return dir;
+}
 
 class TestServer {
 public:

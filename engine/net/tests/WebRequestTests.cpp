@@ -9,11 +9,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
 
 using namespace Engine;
 using Engine::Testing::Gate;
+using Engine::Testing::TestCertificates;
 using Engine::Testing::TestServer;
 
 namespace {
@@ -369,24 +368,6 @@ TEST_F(WebRequestTest, EngineFramesPumpTheTransport)
     EXPECT_TRUE(completed);
     EXPECT_EQ(request.Text(), "body 200");
 }
-
-namespace {
-
-// The project's test certificates (a CA and a server certificate for 127.0.0.1), made at
-// set-up; made here when a test runs before set-up did.
-std::string TestCertificates()
-{
-    const char* source = std::getenv("CASINO_SOURCE_DIR");
-    const std::string root = source ? source : ".";
-    const std::string dir = root + "/.cache/certs";
-    if (!std::filesystem::exists(dir + "/server.pem")) {
-        const std::string command = "'" + root + "/tools/standin/make-certs.sh' '" + dir + "' >/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    return dir;
-}
-
-} // namespace
 
 TEST(WebRequest, TlsCertificatesAreVerifiedAndACaFileCanBeAdded)
 {

@@ -1,13 +1,11 @@
 #include "engine/storage/Files.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/tests/Immutable.h"
 #include "engine/storage/tests/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,20 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Makes a file undeletable (or deletable again) even for root; false where that is not possible.
-bool SetImmutable(const fs::path& path, bool immutable)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
+using Engine::Testing::SetImmutable;
 
 // Keeps files undeletable for one scope; they become deletable again however the test ends.
 class Undeletable {
@@ -100,6 +85,21 @@ TEST(Files, FailuresNameThePath)
     EXPECT_FALSE(Files::WriteAllText(temp / "plain/inner.txt", "y").Ok());
     EXPECT_FALSE(Files::ListFiles(temp / "nowhere").Ok());
     EXPECT_TRUE(Files::DeleteFile(temp / "never-was").Ok());
+}
+
+TEST(Files, AFileMovedAsideNeverReplacesOneMovedAsideEarlier)
+{
+    TempDirectory temp;
+    for (const char* content : {"first", "second", "third"}) {
+        ASSERT_TRUE(Files::WriteAllText(temp / "record.data", content).Ok());
+        auto moved = Files::MoveAside(temp / "record.data", ".unreadable");
+        ASSERT_TRUE(moved.Ok()) << moved.ErrorMessage();
+        EXPECT_EQ(Files::ReadAllText(moved.Value()).Value(), content);
+    }
+    EXPECT_EQ(Names(temp.Path()), (std::vector<std::string>{"record.data.unreadable", "record.data.unreadable1",
+                                                     "record.data.unreadable2"}));
+    EXPECT_EQ(Files::ReadAllText(temp / "record.data.unreadable").Value(), "first");
+    EXPECT_FALSE(Files::MoveAside(temp / "record.data", ".unreadable").Ok());
 }
 
 TEST(Files, ListsFilesAndDirectoriesByName)

@@ -79,6 +79,8 @@ TEST(Preferences, KeepsValuesAcrossReopening)
     TempDirectory temp;
     {
         Preferences prefs(temp / "prefs.db");
+        // A store made where there was none has read nothing wrong.
+        EXPECT_EQ(prefs.ReadFailure(), "");
         prefs.SetString("app-version", "2");
         prefs.SetInt("deleted", 1);
         prefs.DeleteKey("deleted");
@@ -87,6 +89,7 @@ TEST(Preferences, KeepsValuesAcrossReopening)
     Preferences again(temp / "prefs.db");
     EXPECT_EQ(again.GetString("app-version"), "2");
     EXPECT_FALSE(again.HasKey("deleted"));
+    EXPECT_EQ(again.ReadFailure(), "");
 }
 
 TEST(Preferences, AWriteSurvivesTheProcessBeingKilledRightAfterIt)
@@ -128,6 +131,8 @@ TEST(Preferences, AnUnreadableFileIsMovedAsideAndANewStoreStarted)
     EXPECT_TRUE(prefs.IsPersistent());
     EXPECT_TRUE(log.Contains("moved to", LogLevel::Error)) << log.Text();
     EXPECT_EQ(Files::ReadAllText(temp / "prefs.db.corrupt").Value(), garbage);
+    // What it held is unknown: the store says so.
+    EXPECT_NE(prefs.ReadFailure().find("moved to"), std::string::npos) << prefs.ReadFailure();
 
     prefs.SetString("k", "v");
     EXPECT_EQ(prefs.GetString("k"), "v");
@@ -135,12 +140,27 @@ TEST(Preferences, AnUnreadableFileIsMovedAsideAndANewStoreStarted)
 
 TEST(Preferences, FallsBackToMemoryWhenNothingCanBeKeptOnDisk)
 {
-    TempDirectory temp;
-    ASSERT_TRUE(Files::WriteAllText(temp / "blocker", "a file where a directory is needed").Ok());
-    LogCapture log;
-    Preferences prefs(temp / "blocker/prefs.db");
-    EXPECT_FALSE(prefs.IsPersistent());
-    EXPECT_GE(log.Count(LogLevel::Error), 1);
-    prefs.SetString("k", "v");
-    EXPECT_EQ(prefs.GetString("k"), "v");
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"a file where its directory should be", "blocker/prefs.db"},
+        // Left where it is: it is no damaged store, and may open at the next run.
+        {"a directory where the file should be", "folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory temp;
+        ASSERT_TRUE(Files::WriteAllText(temp / "blocker", "a file where a directory is needed").Ok());
+        ASSERT_TRUE(Files::CreateDirectories(temp / "folder").Ok());
+        LogCapture log;
+        Preferences prefs(temp / c.file);
+        EXPECT_FALSE(prefs.IsPersistent());
+        EXPECT_GE(log.Count(LogLevel::Error), 1);
+        EXPECT_NE(prefs.ReadFailure().find("cannot open"), std::string::npos) << prefs.ReadFailure();
+        EXPECT_TRUE(Files::IsDirectory(temp / "folder"));
+        prefs.SetString("k", "v");
+        EXPECT_EQ(prefs.GetString("k"), "v");
+    }
 }

@@ -2,7 +2,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/templates/TemplateLoader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
+
+#include <cfloat>
 
 using namespace Engine;
 
@@ -24,10 +28,24 @@ public:
     Color colour;
 };
 
+// Reads a field of its own with the JSON library, as components with structured data do.
+class Curve : public ComponentBase<Curve> {
+public:
+    void ReadFields(const FieldReader& f) override
+    {
+        const nlohmann::json keys = nlohmann::json::parse(f.RawJson("keys"));
+        for (const nlohmann::json& key : keys) times.push_back(key.at("time").get<float>());
+        name = keys.empty() ? std::string() : keys.front().value("name", std::string());
+    }
+    std::vector<float> times;
+    std::string name;
+};
+
 ComponentRegistry MakeRegistry()
 {
     ComponentRegistry r;
     r.Register<Label>("Label");
+    r.Register<Curve>("Curve");
     return r;
 }
 
@@ -59,7 +77,12 @@ TEST(TemplateLoader, BuildsObjectsWithTransformsComponentsAndChildren)
 
 TEST(TemplateLoader, ErrorsNameTheFileAndTheObjectPath)
 {
-    struct Case { const char* name; const char* json; const char* expect; };
+    struct Case { const char* name; std::string json; const char* expect; };
+    // Objects nested far past any real view.
+    std::string deep = R"({"name":"A")";
+    for (int i = 0; i < 10000; ++i) deep += R"(,"children":[{"name":"A")";
+    for (int i = 0; i < 10000; ++i) deep += "}]";
+    deep += "}";
     const Case cases[] = {
         {"unknown type", R"({"name":"Canvas","children":[{"name":"Panel","components":[{"type":"Foo"}]}]})",
          "Popup.json: Canvas/Panel: unknown component type 'Foo'"},
@@ -73,6 +96,21 @@ TEST(TemplateLoader, ErrorsNameTheFileAndTheObjectPath)
         {"component without a type", R"({"name":"A","components":[{}]})",
          "Popup.json: A: a component needs a string 'type'"},
         {"not an object", R"([1, 2])", "Popup.json: (root): an object must be a JSON object"},
+        // What the JSON library cannot read is an error too, never an exception.
+        {"a number past any double", R"({"name":"A","position":[1e999, 0]})", "Popup.json: malformed JSON: "},
+        {"a number past any double in a field",
+         R"({"name":"A","components":[{"type":"Label","fields":{"size":-1e400}}]})", "Popup.json: malformed JSON: "},
+        {"a number past any float", R"({"name":"A","components":[{"type":"Label","fields":{"size":1e300}}]})",
+         "Popup.json: a number that no float holds"},
+        {"a position past any float", R"({"name":"A","position":[0, -3.5e38]})",
+         "Popup.json: a number that no float holds"},
+        {"a component's own read that the library refuses",
+         R"({"name":"A","components":[{"type":"Curve","fields":{"keys":[{"t":1}]}}]})",
+         "Popup.json: A: component 'Curve': [json.exception.out_of_range.403] key 'time' not found"},
+        {"a component's own read of a wrong type",
+         R"({"name":"A","components":[{"type":"Curve","fields":{"keys":[{"time":1,"name":7}]}}]})",
+         "Popup.json: A: component 'Curve': [json.exception.type_error.302]"},
+        {"nesting past any template", deep, "Popup.json: nesting deeper than the template format allows"},
     };
     ComponentRegistry registry = MakeRegistry();
     TemplateLoader loader(registry);
@@ -81,7 +119,14 @@ TEST(TemplateLoader, ErrorsNameTheFileAndTheObjectPath)
         auto result = loader.LoadObject(c.json, "Popup.json");
         ASSERT_FALSE(result.Ok());
         EXPECT_NE(result.ErrorMessage().find(c.expect), std::string::npos) << result.ErrorMessage();
+        auto scene = loader.LoadScene(R"({"objects":[)" + c.json + "]}", "Popup.json", "Scenes/Popup");
+        EXPECT_FALSE(scene.Ok());
     }
+    // The largest float still reads.
+    auto largest =
+        loader.LoadObject(R"({"components":[{"type":"Label","fields":{"size":3.4028234e38}}]})", "Popup.json");
+    ASSERT_TRUE(largest.Ok()) << largest.ErrorMessage();
+    EXPECT_EQ(largest.Value()->GetComponent<Label>()->size, FLT_MAX);
 }
 
 TEST(TemplateLoader, SceneFileBecomesALoadableScene)

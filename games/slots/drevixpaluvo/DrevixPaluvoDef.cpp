@@ -1,6 +1,6 @@
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 
-#include "games/slots/payline/MainApp.h"
+#include "games/slots/payline/PaylineGame.h"
 
 namespace Tarvolim::DrevixPaluvo {
 
@@ -19,7 +19,7 @@ Slots::PaylineDef DrevixPaluvoDef()
 
 void RegisterDrevixPaluvo(Engine::ComponentRegistry& registry)
 {
-    Slots::RegisterPaylineGame(registry, DrevixPaluvoDef());
+    Slots::RegisterPaylineGame(registry, {DrevixPaluvoDef()});
 }
 
 } // namespace Tarvolim::DrevixPaluvo

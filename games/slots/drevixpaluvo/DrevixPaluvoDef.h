@@ -13,7 +13,7 @@ Slots::PaylineDef DrevixPaluvoDef();
 
 // Registers the game's MainApp under "Tarvolim.DrevixPaluvo.MainApp", the name its main
 // bundle's scene uses, and the framework's view components. The host also sets a
-// Slots::SlotGameEnvironment module.
+// Shell::GameEnvironment module.
 void RegisterDrevixPaluvo(Engine::ComponentRegistry& registry);
 
 } // namespace Tarvolim::DrevixPaluvo

@@ -1,6 +1,6 @@
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 
-#include "games/slots/payline/MainApp.h"
+#include "games/slots/payline/PaylineGame.h"
 
 namespace Tarvolim::IrrikOzor {
 
@@ -22,7 +22,7 @@ Slots::PaylineDef IrrikOzorDef()
 
 void RegisterIrrikOzor(Engine::ComponentRegistry& registry)
 {
-    Slots::RegisterPaylineGame(registry, IrrikOzorDef());
+    Slots::RegisterPaylineGame(registry, {IrrikOzorDef()});
 }
 
 } // namespace Tarvolim::IrrikOzor

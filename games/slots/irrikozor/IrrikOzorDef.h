@@ -13,7 +13,7 @@ Slots::PaylineDef IrrikOzorDef();
 
 // Registers the game's scene components: its MainApp under "Tarvolim.IrrikOzor.MainApp", the
 // name its main bundle's scene uses, and the framework's view components. The host also sets
-// a Slots::SlotGameEnvironment module.
+// a Shell::GameEnvironment module.
 void RegisterIrrikOzor(Engine::ComponentRegistry& registry);
 
 } // namespace Tarvolim::IrrikOzor

@@ -10,9 +10,10 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
-#include "games/slots/payline/PlayerMoney.h"
+#include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/SlotsMachineController.h"
-#include "games/slots/payline/SoundController.h"
+#include "games/shell/SoundController.h"
+#include "games/slots/payline/SoundType.h"
 #include "games/slots/payline/ViewLookup.h"
 
 #include <fmt/format.h>
@@ -138,17 +139,9 @@ void GameInterfacePage::Bind(const Engine::Ref<Engine::Button>& button, std::fun
     }
 }
 
-bool GameInterfacePage::IsBonusGame() const { return _c.machine->Server().IsBonusGame; }
+bool GameInterfacePage::BonusFeatureOn() const { return _c.machine->BonusFeatureOn(); }
 
-bool GameInterfacePage::SpinButtonLockedByBonusFlag() const
-{
-    return IsBonusGame() && _c.machine->Def().bonusFlagLocksSpinButton;
-}
-
-bool GameInterfacePage::InFreeSpinRound() const
-{
-    return _c.machine->FreeSpinsLeft() >= _c.machine->Def().hudRoundFromFreeSpinsLeft;
-}
+bool GameInterfacePage::InFreeSpinRound() const { return _c.machine->InFreeSpinRound(); }
 
 float GameInterfacePage::TotalWinMoney() const
 {
@@ -270,7 +263,7 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
 
     // The click sounds after each button's own action; the info button has its own sound and
     // the autospin button plays its start or stop sound itself.
-    SoundController* sounds = _c.sounds;
+    Shell::SoundController* sounds = _c.sounds;
     for (const auto* button : {&_increaseBetButton, &_decreaseBetButton, &_settingsButton, &_closeSettingsButton,
                                &_shopButton, &_soundButton, &_soundMutedButton, &_buyButton, &_startSpinButton,
                                &_stopSpinButton, &_backToLobbyButton}) {
@@ -422,7 +415,7 @@ void GameInterfacePage::ShowSoundButtons()
 void GameInterfacePage::ResetWinAmount()
 {
     if (_wasBonusSpin || !_c.machine) return;
-    if (!IsBonusGame() && !_c.machine->freeSpin) {
+    if (!BonusFeatureOn() && !_c.machine->freeSpin) {
         SetText(_winText, "0");
     }
 }
@@ -470,8 +463,8 @@ void GameInterfacePage::StartCountersAnimation(float from, float to)
 {
     SlotsMachineController& machine = *_c.machine;
     const bool addToTotalWin =
-        NeedTotalWinUpdate || (!IsBonusGame() && machine.FreeSpinsLeft() < 0 && !machine.needToShowWinnerPopup);
-    if (!IsBonusGame() && !InFreeSpinRound() && !_wasBonusSpin) {
+        NeedTotalWinUpdate || (!BonusFeatureOn() && machine.FreeSpinsLeft() < 0 && !machine.needToShowWinnerPopup);
+    if (!BonusFeatureOn() && !InFreeSpinRound() && !_wasBonusSpin) {
         from = 0.0f;
     }
     float startTotal = _prevTotalWin;
@@ -510,7 +503,7 @@ void GameInterfacePage::SlotsMachineControllerOnSpinDone(double earned)
 {
     SlotsMachineController& machine = *_c.machine;
     if (!machine.autoSpin) {
-        UpdateChangeBetAndLinesButtonsState(!IsBonusGame() && !machine.freeSpin && !machine.IsWinnerPopupOpen());
+        UpdateChangeBetAndLinesButtonsState(!BonusFeatureOn() && !machine.freeSpin && !machine.IsWinnerPopupOpen());
     }
     if (earned != 0.0 && !machine.Is5OfAKindOpen()) {
         StartCountersAnimation(_prevWinValue, static_cast<float>(machine.AccumulatedMoney()));
@@ -521,14 +514,14 @@ void GameInterfacePage::SlotsMachineControllerOnSpinDone(double earned)
         _prevWinValue = static_cast<float>(machine.AccumulatedMoney());
         _prevTotalWin = TotalWinMoney();
     }
-    SetInteractable(_startSpinButton, !machine.IsStartingFreeSpins() && !SpinButtonLockedByBonusFlag());
+    SetInteractable(_startSpinButton, !machine.IsStartingFreeSpins() && machine.SpinMayStart());
 }
 
 void GameInterfacePage::OnSpinRunEventHandler()
 {
     SetAutospinSprite();
     ResetWinAmount();
-    _wasBonusSpin = IsBonusGame();
+    _wasBonusSpin = BonusFeatureOn();
     UpdateChangeBetAndLinesButtonsState(false);
     SetActive(_winInfoPanel, false);
     ChangeSpinButtonsState(false);
@@ -566,7 +559,7 @@ void GameInterfacePage::SetSettingsMenuState(bool open)
 void GameInterfacePage::OnSpinClickHandler()
 {
     SlotsMachineController& machine = *_c.machine;
-    if (SpinButtonLockedByBonusFlag()) {
+    if (!machine.SpinMayStart()) {
         Engine::Log::Info("{}", BONUS_GAME_NO_INTERRUPT);
         return;
     }
@@ -599,7 +592,7 @@ void GameInterfacePage::OnStopSpinOnClickHandler()
 void GameInterfacePage::OnAutoSpinClickHandler()
 {
     SlotsMachineController& machine = *_c.machine;
-    if (IsBonusGame()) {
+    if (BonusFeatureOn()) {
         Engine::Log::Info("{}", BONUS_GAME_NO_INTERRUPT);
         return;
     }
@@ -636,7 +629,7 @@ void GameInterfacePage::OnAutoSpinClickHandler()
 void GameInterfacePage::OnBuyButtonClickHandler()
 {
     Engine::Log::Info("Buy button click");
-    if (IsBonusGame()) {
+    if (BonusFeatureOn()) {
         return;
     }
     _c.machine->autoSpin = false;

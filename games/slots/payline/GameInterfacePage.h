@@ -4,6 +4,7 @@
 #include "engine/render/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "games/shell/Fwd.h"
 #include "games/slots/payline/SlotsMachineHooks.h"
 
 #include <functional>
@@ -22,9 +23,7 @@ class Transform;
 
 namespace Tarvolim::Slots {
 
-class PlayerMoney;
 class SlotsMachineController;
-class SoundController;
 
 // One animated number: a smoothstep from a start to a target over a duration, stepped by
 // its owner once a frame.
@@ -52,8 +51,8 @@ private:
 struct GameInterfaceContext {
     Engine::Engine* engine = nullptr;
     SlotsMachineController* machine = nullptr;
-    PlayerMoney* money = nullptr;
-    SoundController* sounds = nullptr;
+    Shell::PlayerMoney* money = nullptr;
+    Shell::SoundController* sounds = nullptr;
     // Opened by the settings menu's shop and info buttons.
     std::function<void()> showBetPopup;
     std::function<void()> showGameInfoPopup;
@@ -144,11 +143,9 @@ private:
     static void SetActive(const Engine::Ref<T>& component, bool active);
     static void SetInteractable(const Engine::Ref<Engine::Button>& button, bool b);
     static void SetText(const Engine::Ref<Engine::Text>& text, const std::string& value);
-    bool IsBonusGame() const;
-    // A free-spin round is on as far as the HUD goes (see PaylineDef::hudRoundFromFreeSpinsLeft).
+    bool BonusFeatureOn() const;
+    // A free-spin round is on as far as the HUD goes (the feature's answer).
     bool InFreeSpinRound() const;
-    // The bonus flag is raised and locks the spin button (see PaylineDef::bonusFlagLocksSpinButton).
-    bool SpinButtonLockedByBonusFlag() const;
     float TotalWinMoney() const;
 
     GameInterfaceContext _c;

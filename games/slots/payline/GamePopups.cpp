@@ -10,11 +10,12 @@
 #include "engine/ui/Selectable.h"
 #include "games/slots/payline/GameInterfacePage.h"
 #include "games/slots/payline/SlotsMachineController.h"
-#include "games/slots/payline/SoundController.h"
+#include "games/shell/SoundController.h"
 #include "games/slots/payline/ViewLookup.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -120,7 +121,7 @@ void BetPopup::Init(Engine::Transform& canvas)
     _coinsText = Find<Engine::Text>("BetInCoins/Text_Amount");
     _cashText = Find<Engine::Text>("BetInCash/Text_Amount");
     SlotsMachineController* machine = _c.machine;
-    SoundController* sounds = _c.sounds;
+    Shell::SoundController* sounds = _c.sounds;
     _subscriptions.push_back(machine->OnBetChange.Connect([this](int totalBet) { OnBetChange(totalBet); }));
     OnClick(_subscriptions, back, [this] { Hide(); });
     OnClick(_subscriptions, plus, [machine] { machine->OnAddBetButtonOnClickHandler(); });
@@ -283,7 +284,7 @@ void GameInfoPopup::Init(Engine::Transform& canvas)
             _pageToggles.emplace_back(toggle);
         }
     }
-    SoundController* sounds = _c.sounds;
+    Shell::SoundController* sounds = _c.sounds;
     const std::string closeSound = _c.machine ? _c.machine->Def().infoCloseSound : std::string("CloseInfo");
     OnClick(_subscriptions, back, [this, sounds, closeSound] {
         Hide();
@@ -363,7 +364,12 @@ void GameInfoPopup::Hide()
 
 // ---- WinnerPopup ----
 
-WinnerPopup::~WinnerPopup() { _countSequence.Kill(); }
+WinnerPopup::WinnerPopup(const PopupContext& context)
+    : PopupBase("WinnerPopup"), _c(context), _tweens(std::make_unique<Engine::TweenGroup>(context.engine->Tweens()))
+{
+}
+
+WinnerPopup::~WinnerPopup() = default;
 
 void WinnerPopup::Init(Engine::Transform& canvas)
 {
@@ -384,27 +390,21 @@ void WinnerPopup::Show()
     _c.sounds->PlaySound(_c.machine->Def().winnerPopupSound);
     SetText(_amountText, fmt::format("{}", WholeForDisplay(_c.machine->AccumulatedMoney())));
 
-    Engine::TweenManager& tweens = _c.engine->Tweens();
-    std::weak_ptr<bool> alive = _alive;
+    Engine::TweenGroup& tweens = *_tweens;
     _countSequence.Kill();
     _countSequence = tweens.Sequence()
-                         .AppendInterval(CountDelay)
-                         .AppendCallback([this, alive] {
-                             if (!alive.expired()) _c.hud->SetWinInfo(_c.machine->AccumulatedMoney());
-                         })
+                         .AppendInterval(_c.machine->Def().timings.winnerPopupCountDelay)
+                         .AppendCallback([this] { _c.hud->SetWinInfo(_c.machine->AccumulatedMoney()); })
                          .SetTarget(*popup);
     Engine::SceneObject* container = _container.Get();
     if (!container) {
         return;
     }
     Engine::Transform& t = container->GetTransform();
-    tweens.KillTweens(t);
+    _c.engine->Tweens().KillTweens(t);
     t.SetLocalScale(Engine::Vector3::Zero());
-    tweens.DOScale(t, 1.0f, ScaleTime).OnComplete([this, alive, &tweens, &t] {
-        if (alive.expired()) return;
-        tweens.DOScale(t, 0.0f, ScaleTime).SetDelay(ShowTime).OnComplete([this, alive] {
-            if (!alive.expired()) Finish();
-        });
+    tweens.DOScale(t, 1.0f, ScaleTime).OnComplete([this, &tweens, &t] {
+        tweens.DOScale(t, 0.0f, ScaleTime).SetDelay(ShowTime).OnComplete([this] { Finish(); });
     });
 }
 
@@ -430,19 +430,29 @@ void WinnerPopup::Hide()
 
 // ---- Roster ----
 
-std::vector<std::unique_ptr<IPopup>> MakePopups(const std::vector<std::string>& roster, const PopupContext& context)
+namespace {
+template <class Popup>
+PopupFactory Factory(std::string name)
+{
+    return {std::move(name), [](const PopupContext& context) -> std::unique_ptr<IPopup> {
+                return std::make_unique<Popup>(context);
+            }};
+}
+} // namespace
+
+std::vector<PopupFactory> PaylinePopupFactories()
+{
+    return {Factory<BetPopup>("BetPopup"), Factory<GameInfoPopup>("GameInfoPopup"), Factory<WinnerPopup>("WinnerPopup")};
+}
+
+std::vector<std::unique_ptr<IPopup>> MakePopups(const std::vector<std::string>& roster,
+                                                const std::vector<PopupFactory>& factories, const PopupContext& context)
 {
     std::vector<std::unique_ptr<IPopup>> popups;
     for (const std::string& name : roster) {
-        if (name == "BetPopup") {
-            popups.push_back(std::make_unique<BetPopup>(context));
-        } else if (name == "GameInfoPopup") {
-            popups.push_back(std::make_unique<GameInfoPopup>(context));
-        } else if (name == "WinnerPopup") {
-            popups.push_back(std::make_unique<WinnerPopup>(context));
-        } else {
-            popups.push_back(std::make_unique<HiddenPopup>(name));
-        }
+        const auto factory = std::find_if(factories.begin(), factories.end(),
+                                          [&name](const PopupFactory& f) { return f.name == name && f.make; });
+        popups.push_back(factory != factories.end() ? factory->make(context) : std::make_unique<HiddenPopup>(name));
     }
     return popups;
 }

@@ -4,6 +4,8 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tween.h"
+#include "games/shell/Fwd.h"
+#include "games/slots/payline/PaylineDef.h"
 #include "games/slots/payline/ProtocolModels.h"
 
 #include <functional>
@@ -20,13 +22,13 @@ class Engine;
 class Text;
 class Toggle;
 class Transform;
+class TweenGroup;
 } // namespace Engine
 
 namespace Tarvolim::Slots {
 
 class GameInterfacePage;
 class SlotsMachineController;
-class SoundController;
 
 // A popup of the slot game on its front canvas. Init finds its object, binds it and hides it.
 class IPopup {
@@ -51,7 +53,7 @@ struct PopupContext {
     Engine::Engine* engine = nullptr;
     SlotsMachineController* machine = nullptr;
     GameInterfacePage* hud = nullptr;
-    SoundController* sounds = nullptr;
+    Shell::SoundController* sounds = nullptr;
     PayTableRequest requestPayTable;
 };
 
@@ -163,10 +165,9 @@ private:
 class WinnerPopup final : public PopupBase {
 public:
     static constexpr float ScaleTime = 0.5f;
-    static constexpr float CountDelay = 1.5f;
     static constexpr float ShowTime = 3.0f;
 
-    explicit WinnerPopup(const PopupContext& context) : PopupBase("WinnerPopup"), _c(context) {}
+    explicit WinnerPopup(const PopupContext& context);
     ~WinnerPopup() override;
     void Init(Engine::Transform& canvas) override;
     void Show() override;
@@ -179,11 +180,16 @@ private:
     Engine::Ref<Engine::Text> _amountText;
     Engine::Ref<Engine::SceneObject> _container;
     Engine::Tween _countSequence;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // The popup's own tweens: they end with it.
+    std::unique_ptr<Engine::TweenGroup> _tweens;
 };
 
-// The popups of a roster by their exact names; a name without behaviour of its own is a
-// HiddenPopup.
-std::vector<std::unique_ptr<IPopup>> MakePopups(const std::vector<std::string>& roster, const PopupContext& context);
+// The framework's popups with behaviour of their own: "BetPopup", "GameInfoPopup", "WinnerPopup".
+std::vector<PopupFactory> PaylinePopupFactories();
+
+// The popups of a roster by their exact names, each made by the factory registered for its
+// name; a name without a factory is a HiddenPopup.
+std::vector<std::unique_ptr<IPopup>> MakePopups(const std::vector<std::string>& roster,
+                                                const std::vector<PopupFactory>& factories, const PopupContext& context);
 
 } // namespace Tarvolim::Slots

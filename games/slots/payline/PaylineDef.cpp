@@ -1,6 +1,9 @@
 #include "games/slots/payline/PaylineDef.h"
 
-#include "games/slots/payline/SoundController.h"
+#include "games/slots/payline/FeatureModule.h"
+#include "games/slots/payline/GamePopups.h"
+#include "games/slots/payline/MachineStrategies.h"
+#include "games/slots/payline/SoundType.h"
 
 namespace Tarvolim::Slots {
 
@@ -12,13 +15,21 @@ PaylineDef FamilyBDefaults()
     def.cellHeight = 1.6f;
     def.lineCount = 20;
     def.bonusSymbol = 10;
-    def.wildSymbols = {9};
+    def.losingResultAvoids = {9};
+    def.winVoiceSkips = {9};
     def.blockCount = 2;
     def.timeoutBetResponse = 30.0f;
-    def.requestTimeout = 30.0f;
+    def.identity.requestTimeout = 30.0f;
     def.freeSpins = 15;
     def.freeSpinsRetrigger = 10;
     def.freeSpinMultiplier = 3;
+    def.strategies.featureModule = [](SlotsMachineController& machine) {
+        return std::make_unique<ClientRespinFeature>(machine);
+    };
+    def.strategies.winFrameStyle = [] { return std::make_unique<BorderFrameStyle>(); };
+    def.strategies.infoPopupReaction = [] { return std::make_unique<HideMachineUnderInfoPopup>(); };
+    def.freeSpinDecorations = {{"FreeSpinsBorder"}, {}};
+    def.popupFactories = PaylinePopupFactories();
     def.soundRoster = FamilyBSoundRoster();
     def.popupRoster = {"JackpotPopup", "DisconnectionPopup", "UltraWinPopup", "WinnerPopup", "BetPopup",
                        "FullScreenPopup", "GameInfoPopup", "ShopPopup", "PurchaseTimePopup"};
@@ -33,12 +44,22 @@ PaylineDef FamilyADefaults()
     def.symbolCount = 13;
     def.cellHeight = 1.65f;
     def.bonusSymbol = 12;
-    // The first wild is also the one the local losing result keeps out of view.
-    def.wildSymbols = {11, 10};
+    // Of the two wilds (11 and 10) only the first is kept out of the local losing result and
+    // passed over by the win voice.
+    def.losingResultAvoids = {11};
+    def.winVoiceSkips = {11};
     def.scaleSymbolsById = false;
     def.symbolScale.clear();
 
-    def.freeSpinTrigger = FreeSpinTrigger::ServerFlag;
+    def.strategies.featureModule = [](SlotsMachineController& machine) {
+        return std::make_unique<ServerFlagFeature>(machine);
+    };
+    def.strategies.winFrameStyle = [] { return std::make_unique<AnimatedFrameStyle>(12.0f); };
+    def.strategies.infoPopupReaction = [] { return std::make_unique<NoInfoPopupReaction>(); };
+    def.freeSpinDecorations = {{"ColumnsFreespin", "Image_FreespinBackground", "LinesMaskFreeGame"}, {"LinesMask"}};
+    def.sounds.freeSpinSpinSound = "SpinFree";
+    def.sounds.stopWinSoundAtSpinStart = true;
+    def.sounds.winVoice = true;
     def.freeSpins = 0;
     def.freeSpinsRetrigger = 0;
     def.freeSpinMultiplier = 2;
@@ -48,7 +69,7 @@ PaylineDef FamilyADefaults()
     def.maxBetIndex = -1;
     def.betLevels = {1, 2, 3, 4, 5, 10, 15};
 
-    def.reelStopStyle = ReelStopStyle::PerBlockPunch;
+    def.everyCopyPunches = true;
     def.reelStopPunch = {-1.5f, 1.0f};
     def.reelFastStopPunch = {-0.25f, 3.0f};
     def.reelStopGapMin = 0.1f;
@@ -57,13 +78,11 @@ PaylineDef FamilyADefaults()
     def.anticipationGapMin = 1.0f;
     def.anticipationGapMax = 1.2f;
 
-    def.bonusPanelOrder = BonusPanelOrder::BonusFirst;
+    def.bonusPanelFirst = true;
     def.bonusPanelMinShells = 3;
     def.lineBlinkInterval = 1.0f;
     def.pauseAfterLastBlinkStep = true;
     def.jackpotWinStopsAutospin = true;
-    def.hudRoundFromFreeSpinsLeft = 1;
-    def.bonusFlagLocksSpinButton = false;
     for (int k = 1; k <= 4; ++k) {
         def.payTableContainers.push_back("ScrollView_Info/Viewport/Content/Image_Info" + std::to_string(k) + "/InfoTexts");
     }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "games/shell/GameIdentity.h"
+#include "games/slots/payline/BonusGameHost.h"
+
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,38 +17,74 @@ namespace Tarvolim::Slots {
 // ServerTrigger: "resultLine" always null and no "bonusLine".
 enum class BetRequestKeys { Respin, ServerTrigger };
 
-// Who a payline game is to its backend and its bundle host.
-struct SlotIdentity {
-    // The namespace-like name used in logs ("IrrikOzor").
-    std::string gameName;
-    // `game_unique_code` of the backend requests ("irrik-ozor").
-    std::string gameUniqueCode;
-    // `game_id` of the backend requests.
-    std::int64_t gameId = 1;
-    // `uuid` of the backend requests.
-    std::string uuid = "0";
-    // The `<route>` of "<root>/krelvanti/backend/<route>/api-backend.php".
-    std::string backendRoute = "backend_1";
-    // The `<folder>` of "<root>/krelvanti/bundles/android/<folder>/databundle".
-    std::string bundleFolder;
-    // The type name its main bundle's scene gives its MainApp.
-    std::string mainAppTypeName;
+// Who a payline game is to its backend and its bundle host: the shell's identity and the key
+// set of its bet request.
+struct SlotIdentity : Shell::GameIdentity {
     BetRequestKeys betRequestKeys = BetRequestKeys::Respin;
 };
 
-// How a free-spin round comes about. ClientRespin: the client finds the bonus symbols and
-// re-spins (fixed counts `freeSpins` / `freeSpinsRetrigger`). ServerFlag: the result's bonus
-// flag grants a round whose length comes from `freeSpinsByShells`, after an announcement.
-enum class FreeSpinTrigger { ClientRespin, ServerFlag };
+class IBonusPage;
+class IFeatureModule;
+class IInfoPopupReaction;
+class IPopup;
+struct PopupContext;
 
-// How a reel comes to rest. CopyZeroBounce: one bounce of the reel when its first strip copy
-// has stopped; the stop sound plays when the reel reports. PerBlockPunch: both strip copies
-// punch the reel and play the stop sound themselves; the reel reports after both punches.
-enum class ReelStopStyle { CopyZeroBounce, PerBlockPunch };
+// A popup the game builds for a roster name.
+struct PopupFactory {
+    std::string name;
+    std::function<std::unique_ptr<IPopup>(const PopupContext&)> make;
+};
+class IWinFrameStyle;
+class SlotsMachineController;
 
-// Where the bonus panel goes among the win panels. LinesThenBonus: after the line panels.
-// BonusFirst: before them.
-enum class BonusPanelOrder { LinesThenBonus, BonusFirst };
+// The strategies a game's machine is built with, each made once per machine.
+struct PaylineStrategies {
+    // What turns a spin into a feature (re-spin, free-spin round, bonus game).
+    std::function<std::unique_ptr<IFeatureModule>(SlotsMachineController&)> featureModule;
+    // How a win frame shows and hides.
+    std::function<std::unique_ptr<IWinFrameStyle>()> winFrameStyle;
+    // What the machine does while the game-info popup is shown.
+    std::function<std::unique_ptr<IInfoPopupReaction>()> infoPopupReaction;
+};
+
+// The spin cycle's times, in seconds.
+struct SpinTimings {
+    // Shortest spin, and what the stop button takes off it.
+    float minSpinDuration = 1.5f;
+    float stopButtonCredit = 0.75f;
+    // From a finished spin to the next automatic one started by a feature.
+    float autospinDelay = 1.1f;
+    // From two bonus reels to their re-spin.
+    float respinDelay = 2.0f;
+    // From a winning spin that awards free spins to their start, and from the start to the
+    // round's first spin.
+    float freeSpinsStartAfterWin = 2.0f;
+    float freeSpinsFirstSpinDelay = 2.0f;
+    // The lines shown after the reels are built.
+    float linesHideDelay = 4.5f;
+    // The pause after a panel's blink when the spin has one panel, and when it has several.
+    float lineSwitchInterval = 2.0f;
+    float linePanelGap = 1.0f;
+    // From the free-spin total popup's opening to the HUD's win counters.
+    float winnerPopupCountDelay = 1.5f;
+};
+
+// Where the families' sounds differ.
+struct MachineSounds {
+    // The spin sound while the free-spin look is on; empty: none.
+    std::string freeSpinSpinSound;
+    // The win sound stops when the reels start.
+    bool stopWinSoundAtSpinStart = false;
+    // Each panel's blink names its paying symbol in the win voice ("WinFrame").
+    bool winVoice = false;
+    float freeGameMusicVolume = 1.0f;
+};
+
+// Scene objects under the machine shown while a free-spin round runs, and those shown outside.
+struct FreeSpinDecorations {
+    std::vector<std::string> duringRound;
+    std::vector<std::string> outsideRound;
+};
 
 // The punch of a stopping reel's strip container: direction (0, directionY, 0) and time, so
 // it reaches directionY × time below its rest and comes back.
@@ -65,16 +107,21 @@ struct PaylineDef {
     float cellHeight = 1.6f;
     int lineCount = 20;
     int bonusSymbol = 10;
-    std::vector<int> wildSymbols{9};
+    // Symbols besides the bonus symbol that the local losing result keeps out of view.
+    std::vector<int> losingResultAvoids{9};
+    // Symbols the per-symbol win voice passes over when it picks a line's last paying symbol.
+    std::vector<int> winVoiceSkips{9};
 
     // Strip copies per reel.
     int blockCount = 2;
     // Seconds without a result before the spin watchdog ends the spin.
     float timeoutBetResponse = 30.0f;
-    // Seconds a backend request may take.
-    float requestTimeout = 30.0f;
 
-    FreeSpinTrigger freeSpinTrigger = FreeSpinTrigger::ClientRespin;
+    PaylineStrategies strategies;
+    SpinTimings timings;
+    MachineSounds sounds;
+    FreeSpinDecorations freeSpinDecorations;
+
     int freeSpins = 15;
     int freeSpinsRetrigger = 10;
     int freeSpinMultiplier = 3;
@@ -84,16 +131,20 @@ struct PaylineDef {
     // ServerFlag: seconds between the announcement and the round's first spin.
     float freeSpinAnnouncementDelay = 4.0f;
 
-    // False: symbols keep the item template's scale and `symbolScale` is not used.
+    // False: symbols and win-frame icons keep their templates' scale and `symbolScale` is not used.
     bool scaleSymbolsById = true;
 
     // Highest bet index the bet buttons reach before wrapping to 0 (and lowering starts from);
     // negative: the last index of the server's bet list.
     int maxBetIndex = 9;
-    // The bet level shown for a bet index, the table repeating past its end; empty: no levels.
+    // The bet level shown for a bet index; an index past the table's end shows its last level
+    // (a higher bet never shows a lower level). Empty: no levels.
     std::vector<int> betLevels;
 
-    ReelStopStyle reelStopStyle = ReelStopStyle::CopyZeroBounce;
+    // False: one bounce of the reel when its first strip copy has stopped, the stop sound when
+    // the reel reports. True: every copy punches the reel and plays the stop sound itself; the
+    // reel reports after all the punches.
+    bool everyCopyPunches = false;
     ReelPunch reelStopPunch{-0.5f, 1.0f};
     // The punch after the stop button (and, for the respin family, in a re-spin).
     ReelPunch reelFastStopPunch{-0.25f, 2.0f};
@@ -106,7 +157,8 @@ struct PaylineDef {
     float anticipationGapMin = 1.0f;
     float anticipationGapMax = 1.2f;
 
-    BonusPanelOrder bonusPanelOrder = BonusPanelOrder::LinesThenBonus;
+    // The bonus panel comes before the line panels (else after them).
+    bool bonusPanelFirst = false;
     // Fewest bonus symbols in view that give the bonus panel.
     int bonusPanelMinShells = 2;
     // Seconds after each of a panel's four blink steps; the respin family has no pause after the
@@ -115,15 +167,6 @@ struct PaylineDef {
     bool pauseAfterLastBlinkStep = false;
     // A jackpot win in a bet answer switches autospin off.
     bool jackpotWinStopsAutospin = false;
-
-    // The HUD counts a free-spin round as running from this many free spins left on: autospin is
-    // locked, an autospin press leaves the flag alone and a win counts on from the previous one.
-    // The server-trigger family plays a round's last spin (0 left) as outside the round.
-    int hudRoundFromFreeSpinsLeft = 0;
-    // While the server's bonus flag is raised the spin button is locked and a press ignored (the
-    // respin family's re-spin). False: the server-trigger family leaves it usable between the
-    // free spins of its round, a press playing the next free spin at once.
-    bool bonusFlagLocksSpinButton = true;
     // The pay-table popup's symbol groups are the children of these containers (paths under the
     // popup, in order); empty: the "InfoTexts" of the popup's first page.
     std::vector<std::string> payTableContainers;
@@ -135,6 +178,10 @@ struct PaylineDef {
 
     // The popups the game builds, by their object names under the front canvas, in update order.
     std::vector<std::string> popupRoster;
+    // The popups with behaviour of their own, by roster name; the other names are hidden popups.
+    std::vector<PopupFactory> popupFactories;
+    // The bonus pages the game's feature module may open, by name.
+    std::vector<BonusPageFactory> bonusPages;
 
     // The sound names the game plays, exactly as spelled; "sounds/<name in lower case>" is a clip.
     std::vector<std::string> soundRoster;
@@ -160,11 +207,8 @@ struct PaylineDef {
     int BetLevel(int betIndex) const
     {
         if (betLevels.empty() || betIndex < 0) return 0;
-        return betLevels[static_cast<std::size_t>(betIndex) % betLevels.size()];
+        return betLevels[std::min(static_cast<std::size_t>(betIndex), betLevels.size() - 1)];
     }
-    // "<route>" as the script path the requests go to.
-    std::string BackendPath() const { return "/krelvanti/backend/" + identity.backendRoute + "/api-backend.php"; }
-    std::string DataBundlePath() const { return "/krelvanti/bundles/android/" + identity.bundleFolder + "/databundle"; }
 };
 
 // The respin generation's values: the reference member's, less its identity.

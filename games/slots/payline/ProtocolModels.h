@@ -32,11 +32,12 @@ struct JackpotResponse {
     void JsonFields(F& f) { f("level", level); f("value", value); }
 };
 
-// The bet outcome, carried as JSON text in `betJson`.
+// The bet outcome, carried as JSON text in `betJson`. A balance the answer does not carry
+// (absent or null) is empty.
 struct BetResponseModel {
     std::string id;
-    double balance = 0.0;
-    double win_balance = 0.0;
+    std::optional<double> balance;
+    std::optional<double> win_balance;
     double rtp = 0.0;
     bool status = false;
     std::int64_t jackpot_activation_time = 0;

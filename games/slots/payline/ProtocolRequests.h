@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/json/JsonValue.h"
+#include "games/shell/GameAccount.h"
 #include "games/slots/payline/PaylineDef.h"
 
 #include <array>
@@ -8,12 +9,7 @@
 
 namespace Tarvolim::Slots {
 
-// The account a game reads from the lobby at start.
-struct SlotAccount {
-    std::string token;
-    std::string userId;
-    int rtp = 0;
-};
+using SlotAccount = Shell::GameAccount;
 
 // What the machine holds when a bet is sent.
 struct BetRequestState {

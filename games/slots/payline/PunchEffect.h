@@ -26,6 +26,8 @@ public:
     void Punch(Engine::Vector3 direction, float time, std::function<void()> callback, bool forceEnd,
                bool useTargetPosition = false);
     void AddCallback(std::function<void()> callback);
+    // Forgets the callbacks: whoever waited on the bounce has gone. The bounce itself ends as usual.
+    void DropCallbacks() { _callbacks.clear(); }
     // Back to the start, callbacks run, component removed.
     void ForceEndPunch();
     bool Punching() const { return _punching; }

@@ -72,9 +72,9 @@ bool CountsBonus(const std::array<int, 3>& window, int bonusSymbol)
 // ---- SlotsItem
 
 SlotsItem::SlotsItem(const Engine::SceneObject* viewTemplate, Engine::Transform& container, Engine::SpritePtr sprite,
-                     int number_, int posNum_, Engine::Vector3 scale, float cellHeight,
-                     Engine::TweenManager& tweens)
-    : number(number_), posNum(posNum_), InitialSprite(sprite), _tweens(&tweens), _initialScale(scale)
+                     int number_, int posNum_, std::optional<Engine::Vector3> scale, float cellHeight,
+                     int bonusSymbol, Engine::TweenManager& tweens)
+    : number(number_), posNum(posNum_), InitialSprite(sprite), _tweens(&tweens)
 {
     Engine::SceneObject& parent = container.GetSceneObject();
     Engine::SceneObject* object = nullptr;
@@ -92,9 +92,10 @@ SlotsItem::SlotsItem(const Engine::SceneObject* viewTemplate, Engine::Transform&
         renderer->sortingOrder = 5;
     }
     if (auto* animator = object->GetComponent<Engine::Animator>()) {
-        animator->SetEnabled(number == 10);
+        animator->SetEnabled(number == bonusSymbol);
     }
-    transform.SetLocalScale(scale);
+    if (scale) transform.SetLocalScale(*scale);
+    _initialScale = transform.LocalScale();
 }
 
 SlotsItem::~SlotsItem() { KillTweens(); }
@@ -214,7 +215,7 @@ void BlockOfSlots::Move(float acceleration)
     if (_startingSpin) return;
     float y = Y();
     if (_moveImmediately || _isFinishing) {
-        if ((_isFinishing || _machine->RespinRunning()) && !_fastStop) {
+        if ((_isFinishing || _machine->Feature().IsRespin()) && !_fastStop) {
             _speed = std::clamp(_speed + _accelerationMultiplier * acceleration, MIN_SPEED, MAX_BONUS_SPEED);
         }
         const float step = _immediateMoveSpeed * _machine->DeltaTime() * _speed;
@@ -243,7 +244,7 @@ void BlockOfSlots::StopMove(float deltaMovement, bool fastStop)
     _stoppedAfterSpin = true;
     _movementDelta = deltaMovement;
     _fastStop = fastStop;
-    if (_machine->RespinRunning() || fastStop) {
+    if (_machine->Feature().IsRespin() || fastStop) {
         _targetFinishPosition = SelfTransform().LocalPosition();
         _targetFinishPosition.y = ReelGeometry::WrapTarget(Y() - deltaMovement, _size, _cell);
         _isFinishing = true;
@@ -304,8 +305,8 @@ bool ColumnItem::ShadowState() const
 
 void ColumnItem::UpdateCountOfBlocks()
 {
-    // With the per-block punch the reel rests once every copy's punch has ended.
-    if (_machine->Def().reelStopStyle == ReelStopStyle::PerBlockPunch) {
+    // When every copy punches the reel, it rests once every copy's punch has ended.
+    if (_machine->Def().everyCopyPunches) {
         if (++_countOfBlocks < std::max(1, _machine->Def().blockCount)) return;
     }
     _countOfBlocks = 0;
@@ -320,10 +321,11 @@ void ColumnItem::OnColumnMoveEndedEventHandler()
 
 // ---- SlotsScaleController
 
-Engine::Vector3 SlotsScaleController::GetScale(int index) const
+std::optional<Engine::Vector3> SlotsScaleController::GetScale(int index) const
 {
+    if (!_def->scaleSymbolsById) return std::nullopt;
     const float s = _def->SymbolScale(index);
-    return {s, s, s};
+    return Engine::Vector3{s, s, s};
 }
 
 } // namespace Tarvolim::Slots

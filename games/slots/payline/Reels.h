@@ -52,9 +52,12 @@ bool CountsBonus(const std::array<int, 3>& window, int bonusSymbol);
 // One symbol cell of one strip copy.
 class SlotsItem {
 public:
-    // Instantiates `viewTemplate` (or an empty object when there is none) under `container`.
+    // Instantiates `viewTemplate` (or an empty object when there is none) under `container`;
+    // without a `scale` the instance keeps the template's. Only the game's bonus symbol keeps
+    // its animator enabled.
     SlotsItem(const Engine::SceneObject* viewTemplate, Engine::Transform& container, Engine::SpritePtr sprite,
-              int number, int posNum, Engine::Vector3 scale, float cellHeight, Engine::TweenManager& tweens);
+              int number, int posNum, std::optional<Engine::Vector3> scale, float cellHeight, int bonusSymbol,
+              Engine::TweenManager& tweens);
     // Its pulses end with it (their callbacks hold it).
     ~SlotsItem();
     SlotsItem(const SlotsItem&) = delete;
@@ -188,7 +191,8 @@ private:
 class SlotsScaleController {
 public:
     explicit SlotsScaleController(const PaylineDef& def) : _def(&def) {}
-    Engine::Vector3 GetScale(int index) const;
+    // The scale of symbol `index`; none for a game whose symbols keep their templates' scale.
+    std::optional<Engine::Vector3> GetScale(int index) const;
 
 private:
     const PaylineDef* _def;

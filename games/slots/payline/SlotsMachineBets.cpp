@@ -15,24 +15,21 @@ using Ondrith::Common::ReadElement;
 namespace {
 // Entries in one unit of the lobby's money.
 constexpr double ENTRIES_PER_UNIT = 100.0;
-
-// The jackpot fee in whole entries. The fee is a decimal amount in lobby units; a product
-// such as 0.29 × 100 lands just below 29 in binary floating point, so a value within a
-// millionth of a whole entry counts as that entry before the rest is truncated.
 // A fee beyond any bet level is not a fee.
 constexpr double MAX_FEE_ENTRIES = 1e9;
 
-long long FeeEntries(double globalFee)
+// The charged total: the bet plus the jackpot fee in entries, added as doubles and cut toward
+// zero, as the backend charges it. So a fee of 0.29 on a bet of 1 gives 29 (the sum is
+// 29.999999999999996). A fee that is not a positive amount in range adds nothing.
+long long TotalWithFee(int bet, double globalFee)
 {
-    if (!std::isfinite(globalFee) || globalFee <= 0.0) return 0;
-    const double entries = globalFee * ENTRIES_PER_UNIT;
-    if (entries > MAX_FEE_ENTRIES) {
+    if (!std::isfinite(globalFee) || globalFee <= 0.0) return bet;
+    const double fee = globalFee * ENTRIES_PER_UNIT;
+    if (fee > MAX_FEE_ENTRIES) {
         Engine::Log::Error("jackpot fee {} is out of range; no fee is added", globalFee);
-        return 0;
+        return bet;
     }
-    const double nearest = std::round(entries);
-    if (std::fabs(entries - nearest) < 1e-6) return static_cast<long long>(nearest);
-    return static_cast<long long>(std::trunc(entries));
+    return static_cast<long long>(std::trunc(static_cast<double>(bet) + fee));
 }
 } // namespace
 
@@ -65,8 +62,7 @@ void SlotsMachineController::UpdateTotalBet()
 {
     // Before the bet levels arrive there is no bet to compute.
     if (bets.empty()) return;
-    long long amount = BetAt(currentBetIndex);
-    if (_jackpotStatus) amount += FeeEntries(_globalFee);
+    const long long amount = _jackpotStatus ? TotalWithFee(BetAt(currentBetIndex), _globalFee) : BetAt(currentBetIndex);
     _totalBet = static_cast<int>(std::min<long long>(amount, std::numeric_limits<int>::max()));
     OnBetChange.Raise(_totalBet);
 }

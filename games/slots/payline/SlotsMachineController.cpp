@@ -6,8 +6,9 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
-#include "games/slots/payline/LoadObjectsController.h"
+#include "games/shell/LoadObjectsController.h"
 #include "games/slots/payline/PunchEffect.h"
+#include "games/slots/payline/MachineStrategies.h"
 #include "games/slots/payline/ServerFreeSpins.h"
 
 #include <algorithm>
@@ -31,8 +32,6 @@ constexpr std::string_view ICONS_ATLAS = "images/icons/icons";
 constexpr float WATCHDOG_SECONDS_FALLBACK = 30.0f;
 constexpr float QUICK_STOP_REEL_GAP = 0.1f;
 constexpr float SPIN_SOUND_START = 0.3f;
-constexpr const char* FREE_SPIN_OBJECT_NAMES[] = {"ColumnsFreespin", "Image_FreespinBackground", "LinesMaskFreeGame",
-                                                  "LinesMask"};
 
 std::string LocalDateTime(std::int64_t unixMilliseconds)
 {
@@ -48,7 +47,7 @@ const char* Bool(bool b) { return b ? "True" : "False"; }
 
 } // namespace
 
-SlotsMachineAssets SlotsMachineAssets::From(LoadObjectsController& loader)
+SlotsMachineAssets SlotsMachineAssets::From(Shell::LoadObjectsController& loader)
 {
     SlotsMachineAssets assets;
     assets.templateByPath = [&loader](std::string_view path) { return loader.GetTemplateByPath(path); };
@@ -68,7 +67,9 @@ SlotsMachineAssets SlotsMachineAssets::From(LoadObjectsController& loader)
 }
 
 SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
-    : _context(std::move(context)), _scaleController(_context.def)
+    : _context(std::move(context)), _scaleController(_context.def),
+      _machineTweens(std::make_unique<Engine::TweenGroup>(_context.engine->Tweens())),
+      _spinTweens(std::make_unique<Engine::TweenGroup>(*_machineTweens))
 {
     _fieldGiven = _context.slotMachine != nullptr;
     _slotMachineRef = Engine::Ref(_context.slotMachine);
@@ -76,25 +77,27 @@ SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
     currentLines = _context.def.lineCount;
     // Without a fixed top index the bet buttons wrap over the server's whole list.
     maxBetIndex = _context.def.maxBetIndex >= 0 ? _context.def.maxBetIndex : std::numeric_limits<int>::max();
-    const std::size_t reels = static_cast<std::size_t>(std::max(0, _context.def.reelCount));
-    _resultLineForClient.assign(reels, -1);
+    const PaylineStrategies& strategies = _context.def.strategies;
+    _feature = strategies.featureModule ? strategies.featureModule(*this) : std::make_unique<ClientRespinFeature>(*this);
+    _winFrameStyle = strategies.winFrameStyle ? strategies.winFrameStyle() : std::make_unique<BorderFrameStyle>();
+    _infoPopupReaction = strategies.infoPopupReaction ? strategies.infoPopupReaction()
+                                                      : std::make_unique<HideMachineUnderInfoPopup>();
+    _bonusGames = std::make_unique<BonusGameHost>(*this, _context.def.bonusPages);
     SetImages();
     Init();
 }
 
 SlotsMachineController::~SlotsMachineController()
 {
-    *_alive = false;
-    KillSequence(_movementTimeoutSequence);
-    KillSequence(_startMovementSequence);
-    KillSequence(_linesHideSequence);
-    KillSequence(_bonusGameSequence);
-    KillSequence(_delayedRunSequence);
-    KillSequence(_autoSpinsSequence);
-    KillSequence(_certainLinesSequence);
-    KillSequence(_linesSequence);
-    ClearStopColumnSequences();
-    for (Engine::Tween& t : _currentSequences) KillSequence(t);
+    // A bet still out belongs to no spin now; the reels' bounces report to no one.
+    if (IsSpinning && _context.betAbandoned) _context.betAbandoned();
+    for (auto& column : _columnItems) {
+        if (Engine::Transform* container = column->Transform()) {
+            for (PunchEffect* punch : container->GetSceneObject().GetComponents<PunchEffect>()) punch->DropCallbacks();
+        }
+    }
+    _spinTweens.reset();
+    _machineTweens->Kill();
     frameItems.clear();
 }
 
@@ -109,19 +112,18 @@ void SlotsMachineController::Init()
         frames.GetTransform().SetLocalPosition({});
         frames.GetTransform().SetLocalScale(Engine::Vector3::One());
         _parentOfWinnerItems = Engine::Ref(&frames);
-        if (Engine::Transform* border = machine->GetTransform().Find("FreeSpinsBorder")) {
-            _freeSpinsBorder = Engine::Ref(&border->GetSceneObject());
-            border->GetSceneObject().SetActive(false);
-        }
-        if (ServerTrigger()) {
-            for (std::size_t i = 0; i < _freeSpinObjects.size(); ++i) {
-                if (Engine::Transform* t = machine->GetTransform().Find(FREE_SPIN_OBJECT_NAMES[i])) {
-                    _freeSpinObjects[i] = Engine::Ref(&t->GetSceneObject());
-                }
+        const auto find = [machine](const std::vector<std::string>& names) {
+            std::vector<Engine::Ref<Engine::SceneObject>> found;
+            for (const std::string& name : names) {
+                if (Engine::Transform* t = machine->GetTransform().Find(name)) found.emplace_back(&t->GetSceneObject());
             }
-            SetFreeSpinObjects(false);
-        }
+            return found;
+        };
+        _roundDecorations = find(_context.def.freeSpinDecorations.duringRound);
+        _baseDecorations = find(_context.def.freeSpinDecorations.outsideRound);
+        ShowFreeSpinDecorations(false);
     }
+    _feature->Init();
     _actionsWhenSpinEnds.clear();
     _centralItems.assign(static_cast<std::size_t>(std::max(0, _context.def.reelCount)), 0);
     if (_context.assets.textByPath) {
@@ -215,9 +217,8 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
         const int length = static_cast<int>(matrix[i].size());
         for (int copy = 0; copy < _context.def.blockCount; ++copy) {
             auto block = std::make_unique<BlockOfSlots>(*this, slots, copy, length, index);
-            // The respin family bounces a reel once, on its first copy's stop; the per-block
-            // punch has every copy punch the reel and report.
-            if (copy == 0 || _context.def.reelStopStyle == ReelStopStyle::PerBlockPunch) {
+            // Either only the first copy's stop bounces the reel, or every copy punches it.
+            if (copy == 0 || _context.def.everyCopyPunches) {
                 block->OnMoveEndedEvent.Add([this](int reel) { ReelStoped(reel); });
             }
             for (int p = 0; p < length; ++p) {
@@ -225,7 +226,7 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
                 cells.push_back(std::make_unique<SlotsItem>(itemTemplate, block->SelfTransform(),
                                                             sprites[static_cast<std::size_t>(id)].second, id, p,
                                                             _scaleController.GetScale(id), _context.def.cellHeight,
-                                                            Tweens()));
+                                                            _context.def.bonusSymbol, Tweens()));
             }
             blocks.push_back(std::move(block));
         }
@@ -235,7 +236,7 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
     SetRandomFirstPosition();
     SetLines();
     KillSequence(_linesHideSequence);
-    _linesHideSequence = DoActionDelayed(LINES_HIDE_DELAY, [this] { DisableAllLines(); });
+    _linesHideSequence = DoActionDelayed(_context.def.timings.linesHideDelay, [this] { DisableAllLines(); });
     GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded, Payload{});
 }
 
@@ -265,7 +266,7 @@ void SlotsMachineController::MoveItems()
         if (_columnItems[i]->currentState == ColumnState::EndMove) {
             for (auto& block : _blockOfSlots[i]) block->Move(acceleration);
         }
-        if (i < _bonusLine.size() && _bonusLine[i] == 0) divisor += 10.0f;
+        if (!_feature->ReelHeld(static_cast<int>(i))) divisor += 10.0f;
     }
 }
 
@@ -307,20 +308,15 @@ void SlotsMachineController::ReelStoped(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= _columnItems.size()) return;
     Engine::Transform* container = _columnItems[static_cast<std::size_t>(index)]->Transform();
-    const bool slow = _needStopSpin || RespinRunning();
+    const bool slow = _needStopSpin || _feature->IsRespin();
     const ReelPunch bounce = slow ? _context.def.reelFastStopPunch : _context.def.reelStopPunch;
     const Engine::Vector3 direction{0.0f, bounce.directionY, 0.0f};
     const float time = bounce.time;
-    std::weak_ptr<bool> alive = _alive;
-    auto done = [this, alive, index] {
-        if (auto a = alive.lock(); a && *a && FieldLive()) OnBlockItemMoveEndedEventHandler(index);
+    auto done = [this, index] {
+        if (FieldLive()) OnBlockItemMoveEndedEventHandler(index);
     };
     if (!container) {
         done();
-        return;
-    }
-    if (_context.hooks.reelStopPunch) {
-        _context.hooks.reelStopPunch(*container, direction, time, done);
         return;
     }
     TransformEffectsExtensions::DoPunch(*container, direction, time, done, false, false);
@@ -352,8 +348,7 @@ BetRequestState SlotsMachineController::CurrentBetState() const
     state.betIndex = currentBetIndex;
     state.linesCount = currentLines;
     state.multiplier = _multiplier;
-    state.resultLine = _resultLine;
-    state.bonusLine = _bonusLine;
+    _feature->FillBetState(state);
     state.freeSpin = freeSpin;
     state.jackpotStatus = _jackpotStatus;
     return state;
@@ -365,20 +360,35 @@ bool SlotsMachineController::Run(bool isAllColumns)
         Engine::Log::Warning("{}: a spin is already running", _context.def.identity.gameName);
         return true;
     }
+    if (!_feature->SpinMayStart()) {
+        Engine::Log::Info("{}: the feature holds the next spin back", _context.def.identity.gameName);
+        return false;
+    }
+    return StartSpin(isAllColumns);
+}
+
+bool SlotsMachineController::RunFeatureSpin()
+{
+    if (IsSpinning) {
+        Engine::Log::Warning("{}: a spin is already running", _context.def.identity.gameName);
+        return true;
+    }
+    return StartSpin(true);
+}
+
+bool SlotsMachineController::StartSpin(bool isAllColumns)
+{
     Engine::Log::Info("RUN! Time = {}, bonus: {}, free spins: {}",
                       LocalDateTime(_context.engine->WallClock().NowUnixMilliseconds()),
-                      Bool(_slotsServer.IsBonusGame), _freeSpinsLeft);
+                      Bool(_feature->BonusFeatureOn()), _freeSpinsLeft);
     Hud([](ISlotMachineHud& h) {
         h.ResetWinAmount();
         h.SetGeneralButtonsInteractablity(false);
     });
     const int remembered = _freeSpinsLeft;
-    _currentBonusBetRequestDelay = 0.0f;
-    _sentBonusGameBetRequest = false;
     _betSentThisSpin = false;
     _gotEndMatrix = false;
     _needStopSpin = false;
-    _wasFreeGame = false;
     _bonusSoundCounter = 0;
     isJackpotResultOpen = false;
     _jackpotPopupClosed = false;
@@ -386,38 +396,19 @@ bool SlotsMachineController::Run(bool isAllColumns)
     _finishedSpins = false;
     needToShowWinnerPopup = false;
     _timeElapsedFromLastSpin = 0.0f;
-    if (!IsFreeSeries() && !_slotsServer.IsBonusGame) _accumulatedMoney = 0.0;
+    if (!IsFreeSeries() && !_feature->BonusFeatureOn()) _accumulatedMoney = 0.0;
     OnFreeSpinsUpdated.Raise(remembered);
     ResetStopSounds();
-    ClearStopColumnSequences();
-    _serverFlagCounted = false;
+    KillSpinTimers();
     _winSoundCounter = 1;
     _winSoundLineId = 0;
     _winSoundLayerIndex = 0;
-    if (RespinRunning()) {
-        StopSound("FreeGameBackground");
-        StopSound("BonusGame");
-        PlaySound("BonusGame", {true, 1.0f, 0.0f});
-        Hud([](ISlotMachineHud& h) { h.SetSpinButtonsInteractability(false, true); });
-        GameHolderTool::SetDataByType(DataType::GameInfoPopup,
-                                      Payload{std::int32_t{static_cast<std::int32_t>(GameInfoType::FreeSpin)},
-                                              _context.def.messageBonusGame});
-    }
-    _spinAnimationSpeed = RespinRunning() ? bonusGameSpinAnimationSpeed : defaultSpinAnimationSpeed;
+    _feature->OnSpinStarting();
     if (!HasPlayerEnoughMoneyToBet() && !SetLowerBet()) {
         NotEnoughMoneyToBet();
         return false;
     }
-    if (ServerTrigger()) {
-        if (freeSpin) {
-            if (_freeSpinsLeft > 0) --_freeSpinsLeft;
-            OnFreeSpinsUpdated.Raise(_freeSpinsLeft);
-        }
-    } else if (IsFreeSeries() && !_slotsServer.IsBonusGame) {
-        _wasFreeGame = true;
-        --_freeSpinsLeft;
-        OnFreeSpinsUpdated.Raise(_freeSpinsLeft);
-    }
+    _feature->CountFreeSpin();
     IsSpinning = true;
     GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{true});
     if (isAllColumns) SetAllColumntActiveState();
@@ -439,7 +430,7 @@ bool SlotsMachineController::Run(bool isAllColumns)
     // Every spin has a watchdog, also one that starts while the lobby is disconnected.
     StartWatchdog();
     if (!connectionStatus) return true;
-    if (!RespinRunning()) SendBetRequest();
+    if (_feature->SendsBetAtStart()) SendBetRequest();
     return true;
 }
 
@@ -448,14 +439,13 @@ void SlotsMachineController::StartWatchdog()
     KillSequence(_movementTimeoutSequence);
     const float seconds = _context.def.timeoutBetResponse > 0.0f ? _context.def.timeoutBetResponse
                                                                   : WATCHDOG_SECONDS_FALLBACK;
-    _movementTimeoutSequence = DoActionDelayed(seconds, [this] { OnDisconnectedHandler(); });
+    _movementTimeoutSequence = DoSpinActionDelayed(seconds, [this] { OnDisconnectedHandler(); });
 }
 
 void SlotsMachineController::SetAllColumntActiveState()
 {
-    const std::size_t n = std::min(_resultLineForClient.size(), _columnItems.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (_resultLineForClient[i] == -1) _columnItems[i]->currentState = ColumnState::Active;
+    for (std::size_t i = 0; i < _columnItems.size(); ++i) {
+        if (!_feature->ReelHeld(static_cast<int>(i))) _columnItems[i]->currentState = ColumnState::Active;
     }
 }
 
@@ -473,27 +463,21 @@ void SlotsMachineController::StartSpinImmediately()
         SpinColumnContinuously(static_cast<int>(i));
         ++started;
     }
-    if (ServerTrigger()) {
-        ResetShells();
-        StopSound("Win");
-        if (started == _columnItems.size()) {
-            if (_bonusGameOn) {
-                PlaySound("SpinFree", {false, 1.0f, SPIN_SOUND_START});
-            } else {
-                PlaySound("Spin", {true, 1.0f, SPIN_SOUND_START});
-            }
+    _feature->OnReelsStarted();
+    const MachineSounds& sounds = _context.def.sounds;
+    if (sounds.stopWinSoundAtSpinStart) StopSound("Win");
+    if (started == _columnItems.size()) {
+        if (!_feature->FreeSpinLookOn()) {
+            PlaySound("Spin", {true, 1.0f, SPIN_SOUND_START});
+        } else if (!sounds.freeSpinSpinSound.empty()) {
+            PlaySound(sounds.freeSpinSpinSound, {false, 1.0f, SPIN_SOUND_START});
         }
-    } else if (started == _columnItems.size() && !IsFreeSeries()) {
-        PlaySound("Spin", {true, 1.0f, SPIN_SOUND_START});
     }
 }
 
 void SlotsMachineController::SendBetRequest()
 {
-    if (RespinRunning()) {
-        _resultLine = GetCurrentResultLine();
-        _sentBonusGameBetRequest = true;
-    }
+    _feature->BeforeBetSent();
     SendBet();
 }
 
@@ -501,10 +485,9 @@ void SlotsMachineController::SendBet()
 {
     _betSentThisSpin = true;
     if (!_context.bet) return;
-    std::weak_ptr<bool> alive = _alive;
-    _context.bet(static_cast<double>(_totalBet), [this, alive](bool ok) {
-        auto a = alive.lock();
-        if (!a || !*a || ok || !FieldLive()) return;
+    // The backend drops the answer of a bet whose machine has gone (see betAbandoned).
+    _context.bet(static_cast<double>(_totalBet), [this](bool ok) {
+        if (ok || !FieldLive()) return;
         ConectionError();
         SetLosingBetResponse();
     });
@@ -547,7 +530,7 @@ bool SlotsMachineController::HandleSpinResult(const SpinResultData& data)
     _lastSpinResult = data;
     KillSequence(_movementTimeoutSequence);
     _centralItems.assign(data.resultMatrix.begin(), data.resultMatrix.end());
-    if (ServerTrigger() && data.isBonusGame == 1) OnServerBonusFlag(data);
+    _feature->OnResult(data);
     _gotEndMatrix = true;
     return true;
 }
@@ -556,11 +539,8 @@ void SlotsMachineController::Update()
 {
     if (!FieldLive()) return;
     const float dt = DeltaTime();
-    if (_currentBonusBetRequestDelay < MAX_BONUS_BET_REQUEST_DELAY) _currentBonusBetRequestDelay += dt;
-    if (IsSpinning && RespinRunning() && !_sentBonusGameBetRequest &&
-        _currentBonusBetRequestDelay >= MAX_BONUS_BET_REQUEST_DELAY) {
-        SendBetRequest();
-    }
+    _feature->Update(dt);
+    _bonusGames->Update(dt);
     if (!endedSpining) {
         MoveItems();
         const bool allStopped = !_columnItems.empty() &&
@@ -571,7 +551,7 @@ void SlotsMachineController::Update()
     }
     if (IsSpinning) {
         _timeElapsedFromLastSpin += dt;
-        if (_timeElapsedFromLastSpin >= MIN_SPINS_DURATION && !_finishedSpins && _gotEndMatrix) {
+        if (_timeElapsedFromLastSpin >= _context.def.timings.minSpinDuration && !_finishedSpins && _gotEndMatrix) {
             _finishedSpins = true;
             EndSpin(_needStopSpin);
         }
@@ -585,7 +565,7 @@ void SlotsMachineController::EndSpin(bool stopAll)
         if (c->currentState != ColumnState::Stopped) moving.push_back(c.get());
     }
     if (moving.empty()) return;
-    if (RespinRunning()) {
+    if (_feature->StopsReelsTogether()) {
         for (ColumnItem* c : moving) EndColumnsSpin(*c);
         return;
     }
@@ -593,7 +573,7 @@ void SlotsMachineController::EndSpin(bool stopAll)
         ClearStopColumnSequences();
         for (ColumnItem* c : moving) {
             const int index = c->Index();
-            _stopColumnsSequences.push_back(DoActionDelayed(static_cast<float>(index) * QUICK_STOP_REEL_GAP, [this, index] {
+            _stopColumnsSequences.push_back(DoSpinActionDelayed(static_cast<float>(index) * QUICK_STOP_REEL_GAP, [this, index] {
                 EndColumnsSpin(*_columnItems[static_cast<std::size_t>(index)]);
             }));
         }
@@ -641,7 +621,7 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
     const float delay = NextReelStopGap(_context.def, bonusReels, _context.engine->Random());
     KillSequence(_startMovementSequence);
     const int index = next->Index();
-    _startMovementSequence = DoActionDelayed(delay, [this, index] {
+    _startMovementSequence = DoSpinActionDelayed(delay, [this, index] {
         EndColumnsSpin(*_columnItems[static_cast<std::size_t>(index)]);
     });
 }
@@ -680,10 +660,10 @@ void SlotsMachineController::CheckResult()
     }
     if (!IsFreeSeries()) {
         _multiplier = 1;
-        if (!_slotsServer.IsBonusGame) freeSpin = false;
+        if (!_feature->BonusFeatureOn()) freeSpin = false;
     }
     OnSpinDone.Raise(earned);
-    if (ServerTrigger() && freeSpin && _freeSpinsLeft < 1) EndServerFreeSpins();
+    _feature->OnSpinEvaluated();
     if (!HasPlayerEnoughMoneyToBet()) SetLowerBet();
 }
 
@@ -695,7 +675,7 @@ void SlotsMachineController::DoActionWhenSpinEnd(std::function<void()> action)
 double SlotsMachineController::GetEarnForSpin(const SpinResultData& data)
 {
     ResetLineSequence();
-    const bool bonusFirst = _context.def.bonusPanelOrder == BonusPanelOrder::BonusFirst;
+    const bool bonusFirst = _context.def.bonusPanelFirst;
     if (bonusFirst) AddBonusesAsWinFrames();
     for (const SpinResultWinInfoItem& entry : data.winLines) ShowCertainLines(entry.lineIndex, entry);
     if (!bonusFirst) AddBonusesAsWinFrames();
@@ -715,19 +695,9 @@ void SlotsMachineController::SetLosingBetResponse()
 
 SpinResultData SlotsMachineController::GetLosingMatrix() const
 {
-    Player player;
-    if (_context.money) player = Player{_context.money->Money(), _context.money->TotalWinMoney()};
-    SpinResultData data = GetFailedSpinData(player, _context.def.reelCount);
-    for (std::size_t k = 0; k < data.resultMatrix.size() && k < _slotMachineMatrix.size(); ++k) {
-        data.resultMatrix[k] = GetLosingIndex(static_cast<int>(k), k > 1);
-    }
-    return data;
-}
-
-int SlotsMachineController::GetLosingIndex(int columnIndex, bool checkOnlyForBonuses) const
-{
-    return ReelGeometry::LosingIndex(_slotMachineMatrix[static_cast<std::size_t>(columnIndex)], checkOnlyForBonuses,
-                                     _context.def.bonusSymbol, _context.def.wildSymbols);
+    Shell::Player player;
+    if (_context.money) player = Shell::Player{_context.money->Money(), _context.money->TotalWinMoney()};
+    return GetLosingSpinData(player, _slotMachineMatrix, _context.def);
 }
 
 void SlotsMachineController::ConectionError() { Engine::Log::Info("Connection error"); }
@@ -745,10 +715,7 @@ void SlotsMachineController::OnReconectedHandler()
     if (connectionStatus || !IsSpinning) return;
     // One bet per spin: a second reconnection, or one after the bet left, sends nothing.
     if (_betSentThisSpin || _gotEndMatrix) return;
-    if (RespinRunning() && !_sentBonusGameBetRequest &&
-        _currentBonusBetRequestDelay < MAX_BONUS_BET_REQUEST_DELAY) {
-        return;
-    }
+    if (!_feature->MaySendBetOnReconnect()) return;
     StartWatchdog();
     SendBetRequest();
 }
@@ -760,22 +727,29 @@ void SlotsMachineController::StopSpin(bool)
         ShowFreeSpinsWinnerPopup();
         return;
     }
-    if (RespinRunning()) {
-        if (IsSpinning && !_sentBonusGameBetRequest) SendBetRequest();
-        return;
-    }
+    if (_feature->OnStopPressed()) return;
     if (!IsSpinning) return;
     _needStopSpin = true;
-    _timeElapsedFromLastSpin += MIN_SPINS_DURATION_WHEN_STOPPED;
+    _timeElapsedFromLastSpin += _context.def.timings.stopButtonCredit;
 }
 
-void SlotsMachineController::ResetColumnsForBonusGame()
+void SlotsMachineController::ApplyBonusResult(const BonusResult& result)
 {
-    StopSound("BonusGame");
-    _resultLine = _defaultResultLine;
-    _resultLineForClient.assign(_resultLineForClient.size(), -1);
-    _bonusLine = _defaultBonusLine;
-    for (auto& c : _columnItems) c->SetShadowState(false);
+    if (result.freeSpins <= 0) return;
+    _freeSpinsLeft = result.addToRound ? std::max(_freeSpinsLeft, 0) + result.freeSpins : result.freeSpins;
+    _currentMaxFreeSpins = _freeSpinsLeft;
+    _multiplier = result.multiplier;
+    OnFreeSpinsUpdated.Raise(_freeSpinsLeft);
+}
+
+void SlotsMachineController::ShowFreeSpinDecorations(bool round)
+{
+    for (auto& o : _roundDecorations) {
+        if (Engine::SceneObject* object = o.Get()) object->SetActive(round);
+    }
+    for (auto& o : _baseDecorations) {
+        if (Engine::SceneObject* object = o.Get()) object->SetActive(!round);
+    }
 }
 
 void SlotsMachineController::NotEnoughMoneyToBet()
@@ -816,15 +790,12 @@ void SlotsMachineController::PlayStopSpinSound(int columnIndex)
     ColumnItem& column = *_columnItems[static_cast<std::size_t>(columnIndex)];
     if (column.playedStopSound) return;
     column.playedStopSound = true;
-    if (static_cast<std::size_t>(columnIndex) < _resultLineForClient.size() &&
-        _resultLineForClient[static_cast<std::size_t>(columnIndex)] != -1) {
-        return;
-    }
+    if (_feature->ReelHeld(columnIndex)) return;
     const auto windows = GetNearResultMatrix();
     const auto& window = windows[static_cast<std::size_t>(columnIndex)];
     const bool oneBonus = window.size() == 3 &&
                           ReelGeometry::CountsBonus({window[0], window[1], window[2]}, _context.def.bonusSymbol);
-    if (_bonusSoundCounter <= 2 && !RespinRunning() && oneBonus) {
+    if (_bonusSoundCounter <= 2 && _feature->PlaysBonusStopSounds() && oneBonus) {
         ++_bonusSoundCounter;
         PlaySound(fmt::format("Bonus{}", _bonusSoundCounter), {false, 0.5f, 0.0f});
         return;
@@ -836,15 +807,33 @@ void SlotsMachineController::PlayDefaultStopSpinSound() { PlaySound("StopSpin");
 
 // ---- Helpers
 
-Engine::Tween SlotsMachineController::DoActionDelayed(float seconds, std::function<void()> action)
+Engine::Tween SlotsMachineController::Delayed(Engine::TweenFactory& tweens, float seconds, std::function<void()> action,
+                                              const SlotsMachineController& machine)
 {
-    std::weak_ptr<bool> alive = _alive;
-    Engine::Tween sequence = Tweens().Sequence();
+    Engine::Tween sequence = tweens.Sequence();
     sequence.AppendInterval(seconds);
-    sequence.AppendCallback([this, alive, action = std::move(action)] {
-        if (auto a = alive.lock(); a && *a && FieldLive() && action) action();
+    sequence.AppendCallback([&machine, action = std::move(action)] {
+        if (machine.FieldLive() && action) action();
     });
     return sequence;
+}
+
+Engine::Tween SlotsMachineController::DoActionDelayed(float seconds, std::function<void()> action)
+{
+    return Delayed(*_machineTweens, seconds, std::move(action), *this);
+}
+
+Engine::Tween SlotsMachineController::DoSpinActionDelayed(float seconds, std::function<void()> action)
+{
+    return Delayed(*_spinTweens, seconds, std::move(action), *this);
+}
+
+void SlotsMachineController::KillSpinTimers()
+{
+    _spinTweens->Kill();
+    _stopColumnsSequences.clear();
+    _startMovementSequence = {};
+    _movementTimeoutSequence = {};
 }
 
 void SlotsMachineController::KillSequence(Engine::Tween& sequence)

@@ -7,8 +7,11 @@
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 #include "games/slots/payline/ColumnState.h"
+#include "games/slots/payline/FeatureModule.h"
 #include "games/slots/payline/PaylineDef.h"
-#include "games/slots/payline/PlayerMoney.h"
+#include "games/shell/Fwd.h"
+#include "games/shell/PlayerMoney.h"
+#include "games/slots/payline/MachineStrategies.h"
 #include "games/slots/payline/Reels.h"
 #include "games/slots/payline/SlotsMachineHooks.h"
 #include "games/slots/payline/SpinResult.h"
@@ -32,20 +35,15 @@ class SceneObject;
 class SpriteRenderer;
 class TextMesh;
 class Transform;
+class TweenFactory;
+class TweenGroup;
 class TweenManager;
 } // namespace Engine
 
 namespace Tarvolim::Slots {
 
-class LoadObjectsController;
+class AnimationSequence;
 class SlotsMachineController;
-
-// The game's side of a spin result: the balances of a result wait until the reels stop.
-class SlotsServer {
-public:
-    // A bonus re-spin is armed or running.
-    bool IsBonusGame = false;
-};
 
 // What the machine reads from the game's data bundle. Empty functions find nothing.
 struct SlotsMachineAssets {
@@ -65,7 +63,7 @@ struct SlotsMachineAssets {
     }
 
     // Lookups in a loaded data bundle; the loader must outlive the machine.
-    static SlotsMachineAssets From(LoadObjectsController& loader);
+    static SlotsMachineAssets From(Shell::LoadObjectsController& loader);
 };
 
 // Everything the machine is built with. Pointers are not owned and must outlive it.
@@ -74,7 +72,7 @@ struct SlotsMachineContext {
     // The slot-machine object "SlotMachine_Screen_NEW".
     Engine::SceneObject* slotMachine = nullptr;
     PaylineDef def;
-    PlayerMoney* money = nullptr;
+    Shell::PlayerMoney* money = nullptr;
     // Sends the bet of the current level; the callback gets false for a refused bet and is
     // not called at all when the request fails in transport.
     std::function<void(double totalBet, std::function<void(bool)> callback)> bet;
@@ -85,7 +83,6 @@ struct SlotsMachineContext {
     // The game's sounds (its sound controller); none plays when empty.
     ISlotMachineSound* sound = nullptr;
     SlotsMachineAssets assets;
-    SlotsMachineHooks hooks;
 };
 
 // One presented win: a payline with its frames, or the bonus symbols (lineNumber -1).
@@ -133,7 +130,10 @@ public:
         // The symbol's frame animation; frame by frame shows its first sprite at once.
         std::optional<FrameAnimationType> animationType;
         int amount = 0;
-        Engine::Vector3 iconScale = Engine::Vector3::One();
+        // None: the icons keep the template's scale.
+        std::optional<Engine::Vector3> iconScale;
+        // How it shows and hides; the machine's, outliving the frame.
+        const IWinFrameStyle* style = nullptr;
     };
     WinnerFrameItem(SlotsMachineController& machine, const Setup& setup);
     ~WinnerFrameItem();
@@ -144,6 +144,9 @@ public:
     static constexpr int IconSortingOrderBack = 14;
     static constexpr int BackSortingOrderFront = 19;
     static constexpr int BackSortingOrderBack = 13;
+    static constexpr int GlowSortingOrderFront = 21;
+    static constexpr int GlowSortingOrderBack = 17;
+    static constexpr int MaskFrontSortingOrder = 22;
 
     bool IsActive = false;
     bool isBonusElement = false;
@@ -155,8 +158,13 @@ public:
 
     Engine::SceneObject* Object() const { return _object.Get(); }
     void SetElementState(bool state);
-    void ChangeBorderState(bool state, Engine::Color color);
+    // The border on or off in `color`; what else follows (the symbol's animation from `frame`,
+    // restarted with `restartAnimation`) is the frame style's.
+    void ChangeBorderState(bool state, Engine::Color color, int frame = 0, bool restartAnimation = false);
     void ChangeState(bool state);
+    // The frame the symbol's animation shows now; 0 without one.
+    int CurrentAnimationFrame() const;
+    bool AnimationPlaying() const;
     void SetWinTextAmount(double amount);
     void UpdateAnimation(bool state);
     void StartTextAnimation();
@@ -165,14 +173,22 @@ public:
     std::string TextAmount() const;
 
 private:
-    Engine::TweenManager* _tweens;
+    friend class BorderFrameStyle;
+    friend class AnimatedFrameStyle;
+
+    Engine::TweenFactory* _tweens;
+    const IWinFrameStyle* _style = nullptr;
     Engine::Ref<Engine::SceneObject> _object;
     Engine::SpriteRenderer* _border = nullptr;
     Engine::SpriteRenderer* _icon = nullptr;
     Engine::SpriteRenderer* _startIcon = nullptr;
     Engine::SpriteRenderer* _back = nullptr;
+    Engine::SpriteRenderer* _glow = nullptr;
+    AnimationSequence* _animation = nullptr;
     Engine::SceneObject* _maskIcon = nullptr;
     Engine::SceneObject* _mask = nullptr;
+    Engine::SpriteRenderer* _backBonusGame = nullptr;
+    std::optional<FrameAnimationType> _animationType;
     Engine::TextMesh* _textAmount = nullptr;
     Engine::Tween _textAnimationSequence;
 };
@@ -187,18 +203,6 @@ public:
     SlotsMachineController(const SlotsMachineController&) = delete;
     SlotsMachineController& operator=(const SlotsMachineController&) = delete;
 
-    // ---- Constants of the respin family.
-    static constexpr float MIN_SPINS_DURATION = 1.5f;
-    static constexpr float MIN_SPINS_DURATION_WHEN_STOPPED = 0.75f;
-    static constexpr float MAX_BONUS_BET_REQUEST_DELAY = 3.8f;
-    static constexpr float defaultSpinAnimationSpeed = 1.0f;
-    static constexpr float bonusGameSpinAnimationSpeed = 0.1f;
-    static constexpr float bonusspinDelay = 2.0f;
-    static constexpr float autospinDelay = 1.1f;
-    static constexpr float LINES_HIDE_DELAY = 4.5f;
-    static constexpr float LINE_SWITCH_INTERVAL = 2.0f;
-    static constexpr float LINE_BLINK_INTERVAL = 1.0f;
-
     // ---- ISlotMachineLink (the backend client).
     BetRequestState CurrentBetState() const override;
     double TotalBet() const override { return _totalBet; }
@@ -209,21 +213,25 @@ public:
     // A result from the backend: its balances wait for the end of the spin, its stop indices
     // end the spin.
     void HandleBetResponse(const SpinResultData& data) override;
-    // The respin family holds the spin's end for the jackpot popup; the server-trigger family
-    // switches autospin off instead and waits for nothing.
+    // Holds the spin's end for the jackpot popup, or (`jackpotWinStopsAutospin`) switches
+    // autospin off instead and waits for nothing.
     void SetJackpotResultOpen() override;
     void OnGameAction(Ondrith::Common::EventType eventType) override;
 
     // ---- Spin cycle.
-    // Starts a spin. False when the balance covers no bet level (nothing moves, nothing is sent).
+    // Starts a spin. False when the balance covers no bet level or no spin may start now
+    // (nothing moves, nothing is sent).
     bool Run(bool isAllColumns);
+    // Whether a spin that the feature did not start itself may start now (the feature's answer).
+    bool SpinMayStart() const { return _feature->SpinMayStart(); }
+    // A spin the feature starts itself (its re-spin, its round's spins).
+    bool RunFeatureSpin();
     void Update();
     // The stop button (also the autospin button while the free-spin total is due).
     void StopSpin(bool forceStop = false);
     void OnReconectedHandler();
     // Work that waits until every reel has stopped.
     void DoActionWhenSpinEnd(std::function<void()> action);
-    void ResetColumnsForBonusGame();
 
     bool IsSpinning = false;
     bool endedSpining = true;
@@ -263,21 +271,10 @@ public:
     int lineStep = 1;
 
     // ---- Features.
-    // Free-spin rounds come from the server's bonus flag (the server-trigger family).
-    bool ServerTrigger() const { return _context.def.freeSpinTrigger == FreeSpinTrigger::ServerFlag; }
-    // A client-detected bonus re-spin is armed or running (never in the server-trigger family,
-    // where SlotsServer.IsBonusGame is the server's flag).
-    bool RespinRunning() const { return !ServerTrigger() && _slotsServer.IsBonusGame; }
-    // Server trigger: after a spin whose round is pending or running, announces a new round
-    // (voice, bonus-symbol animations, the round's first spin after the announcement delay)
-    // or lets autospin play the next free spin.
-    void CheckOnBonusGame();
-    void RunBonusGame();
-    // Removes the bonus-symbol animations and shows the symbols they covered.
-    void ResetShells();
-    // Server trigger: the free-spin look and music are on.
-    bool BonusGame() const { return _bonusGameOn; }
-    std::size_t ShellAnimationCount() const { return _shellViews.size(); }
+    IFeatureModule& Feature() const { return *_feature; }
+    // The feature's bonus state is raised (see IFeatureModule::BonusFeatureOn).
+    bool BonusFeatureOn() const { return _feature->BonusFeatureOn(); }
+    bool InFreeSpinRound() const { return _feature->InFreeSpinRound(); }
     int FreeSpinsLeft() const { return _freeSpinsLeft; }
     int CurrentMaxFreeSpins() const { return _currentMaxFreeSpins; }
     int Multiplier() const { return _multiplier; }
@@ -285,16 +282,14 @@ public:
     double FreeSpinsMoney() const { return _freeSpinsMoney; }
     void SetFreeSpinsMoney(double value) { _freeSpinsMoney = value; }
     double AccumulatedMoney() const { return _accumulatedMoney; }
-    const std::array<int, 5>& ResultLine() const { return _resultLine; }
-    const std::array<int, 5>& BonusLine() const { return _bonusLine; }
-    const std::vector<int>& ResultLineForClient() const { return _resultLineForClient; }
+    // Shows the game's free-spin decorations for a running round, or those outside one.
+    void ShowFreeSpinDecorations(bool round);
+    // Where the feature opens the game's bonus pages.
+    BonusGameHost& BonusGames() { return *_bonusGames; }
+    // A bonus game's free spins: added to the running round or replacing it, at its multiplier.
+    void ApplyBonusResult(const BonusResult& result);
 
-    std::vector<int> CheckForScatteredBonusItems(int amount, bool returnInverted) const;
-    bool CheckAndStartBonusGame();
-    bool CheckAndStartFreeSpins();
-    std::array<int, 5> GetCurrentResultLine() const;
     void FinishActionsAfterSpin(bool checkAndstartAutospin);
-    void RunDelayed();
     void ShowFreeSpinsWinnerPopup();
 
     // ---- Win presentation.
@@ -356,16 +351,18 @@ public:
     const std::vector<std::unique_ptr<ColumnItem>>& ColumnItems() const { return _columnItems; }
     const std::vector<int>& CentralItems() const { return _centralItems; }
     const std::optional<SpinResultData>& LastSpinResult() const { return _lastSpinResult; }
-    SlotsServer& Server() { return _slotsServer; }
-    const SlotsServer& Server() const { return _slotsServer; }
     const SlotsScaleController& ScaleController() const { return _scaleController; }
     const PaylineDef& Def() const { return _context.def; }
     Engine::Engine& GetEngine() const { return *_context.engine; }
     Engine::TweenManager& Tweens() const;
+    // The tweens the machine starts: they end with it.
+    Engine::TweenGroup& MachineTweens() { return *_machineTweens; }
     float DeltaTime() const;
 
 private:
     friend class BlockOfSlots;
+    friend class ClientRespinFeature;
+    friend class ServerFlagFeature;
 
     void Init();
     void StartSpinImmediately();
@@ -381,13 +378,11 @@ private:
     void ClearStopColumnSequences();
     void SetLosingBetResponse();
     SpinResultData GetLosingMatrix() const;
-    int GetLosingIndex(int columnIndex, bool checkOnlyForBonuses) const;
     void ConectionError();
     void OnDisconnectedHandler();
     void NotEnoughMoneyToBet();
     double GetEarnForSpin(const SpinResultData& data);
-    void StartBonusGame();
-    void StartFreeSpins();
+    bool StartSpin(bool isAllColumns);
     void AddSingleLineBlink(Engine::Tween& sequence, WinPanelItem* panel, bool manual);
     void AppendChangingLineState(Engine::Tween& sequence, WinPanelItem* panel, bool enableFrames, bool enableLine,
                                  bool overrideTextAnimationState, bool textAnimationState, bool startAutospinManually);
@@ -396,13 +391,16 @@ private:
     // free-spin round.
     void EndOfLineBlink();
     void FinishAfterPopups(bool fromPopup, bool checkAndstartAutospin);
-    void OnServerBonusFlag(const SpinResultData& data);
-    void ServerTriggerAfterSpin(bool checkAndstartAutospin);
-    void EndServerFreeSpins();
-    // Server trigger: the per-symbol win sound, at the end of each panel's blink.
+    // The per-symbol win voice, at the end of each panel's blink.
     void PlayWinFrameSound();
-    void SetFreeSpinObjects(bool round);
+    // `action` after `seconds`, unless the machine (or, for a spin's timer, the spin) ends first.
     Engine::Tween DoActionDelayed(float seconds, std::function<void()> action);
+    Engine::Tween DoSpinActionDelayed(float seconds, std::function<void()> action);
+    static Engine::Tween Delayed(Engine::TweenFactory& tweens, float seconds, std::function<void()> action,
+                                 const SlotsMachineController& machine);
+    // Kills everything the running spin started: its watchdog, its next reel stop, its
+    // fast-stop schedule.
+    void KillSpinTimers();
     static void KillSequence(Engine::Tween& sequence);
     // The playing field is still there; work that falls due after it has gone is dropped.
     bool FieldLive() const { return !_fieldGiven || _slotMachineRef.Get() != nullptr; }
@@ -413,10 +411,15 @@ private:
     bool IsFreeSeries() const { return _freeSpinsLeft >= 0; }
 
     SlotsMachineContext _context;
-    SlotsServer _slotsServer;
     SlotsScaleController _scaleController;
     LayersDataInfo _layersData;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // Every timer and sequence of the machine, and inside it those of the running spin.
+    std::unique_ptr<Engine::TweenGroup> _machineTweens;
+    std::unique_ptr<Engine::TweenGroup> _spinTweens;
+    std::unique_ptr<IFeatureModule> _feature;
+    std::unique_ptr<IWinFrameStyle> _winFrameStyle;
+    std::unique_ptr<IInfoPopupReaction> _infoPopupReaction;
+    std::unique_ptr<BonusGameHost> _bonusGames;
     Engine::Ref<Engine::SceneObject> _slotMachineRef;
     bool _fieldGiven = false;
 
@@ -434,8 +437,6 @@ private:
     bool _finishedSpins = false;
     bool _needStopSpin = false;
     float _timeElapsedFromLastSpin = 0.0f;
-    float _currentBonusBetRequestDelay = MAX_BONUS_BET_REQUEST_DELAY;
-    bool _sentBonusGameBetRequest = false;
     // The bet of the running spin has left (a reconnection does not send it again).
     bool _betSentThisSpin = false;
     Engine::Tween _movementTimeoutSequence;
@@ -444,11 +445,6 @@ private:
     Engine::Tween _linesHideSequence;
     std::optional<SpinResultData> _lastSpinResult;
     std::vector<std::function<void()>> _actionsWhenSpinEnds;
-    std::array<int, 5> _resultLine{-1, -1, -1, -1, -1};
-    std::array<int, 5> _defaultResultLine{-1, -1, -1, -1, -1};
-    std::vector<int> _resultLineForClient{-1, -1, -1, -1, -1};
-    std::array<int, 5> _bonusLine{0, 0, 0, 0, 0};
-    std::array<int, 5> _defaultBonusLine{0, 0, 0, 0, 0};
 
     // Bets.
     int _totalBet = 0;
@@ -462,10 +458,6 @@ private:
     bool _isStartingFreeSpins = false;
     double _freeSpinsMoney = 0.0;
     double _accumulatedMoney = 0.0;
-    bool _wasFreeGame = false;
-    bool _freeGameFinished = false;
-    bool _wasBonusGame = false;
-    bool _wasAutoSpin = false;
     // The after-spin decisions ran for the spin presented last.
     bool _afterSpinDone = true;
     // Popups of the presented spin still open: its win-popup chain, its jackpot popup.
@@ -474,23 +466,14 @@ private:
     // The jackpot popup of the running spin closed before the reels stopped.
     bool _jackpotPopupClosed = false;
     int _bonusSoundCounter = 0;
-    float _additionalAutoSpinDelay = 0.0f;
-    std::vector<SlotsItem*> _bonusCells;
-    Engine::Tween _bonusGameSequence;
-    Engine::Tween _delayedRunSequence;
     Engine::Tween _autoSpinsSequence;
-    Engine::Ref<Engine::SceneObject> _freeSpinsBorder;
-    // Server trigger: the round's look is on; the flag of the running spin was counted.
-    bool _bonusGameOn = false;
-    bool _serverFlagCounted = false;
     // The win sound's blink-step counter, the win line it plays next and its symbol.
     int _winSoundCounter = 1;
     int _winSoundLineId = 0;
     int _winSoundLayerIndex = 0;
-    std::vector<Engine::Ref<Engine::SceneObject>> _shellViews;
-    std::vector<Engine::Ref<Engine::SceneObject>> _shellCovered;
-    // "ColumnsFreespin", "Image_FreespinBackground", "LinesMaskFreeGame" and "LinesMask".
-    std::array<Engine::Ref<Engine::SceneObject>, 4> _freeSpinObjects;
+    // The game's free-spin decorations: shown during a round, and outside one.
+    std::vector<Engine::Ref<Engine::SceneObject>> _roundDecorations;
+    std::vector<Engine::Ref<Engine::SceneObject>> _baseDecorations;
 
     // Win presentation.
     Engine::Ref<Engine::SceneObject> _parentOfWinnerItems;

@@ -55,12 +55,4 @@ public:
     virtual void StopSound(std::string_view sound) = 0;
 };
 
-// Per-game behaviour of the machine. An empty hook means the respin family's behaviour.
-struct SlotsMachineHooks {
-    // The bounce of a reel that has come to rest: moves `reel` and calls `done` exactly once
-    // when it is back. The default swings the container by `direction` × `time` and back.
-    std::function<void(Engine::Transform& reel, Engine::Vector3 direction, float time, std::function<void()> done)>
-        reelStopPunch;
-};
-
 } // namespace Tarvolim::Slots

@@ -81,8 +81,10 @@ void WinPanelItem::ChangeState(bool state)
 
 WinnerFrameItem::WinnerFrameItem(SlotsMachineController& machine, const Setup& setup)
     : index(setup.index), column(setup.column), posNum(setup.posNum), number(setup.number),
-      layerIndex(setup.layerIndex), _tweens(&machine.Tweens())
+      layerIndex(setup.layerIndex), _tweens(&machine.MachineTweens()), _style(setup.style)
 {
+    static const BorderFrameStyle borderOnly;
+    if (!_style) _style = &borderOnly;
     Engine::SceneObject* parent = setup.parent ? &setup.parent->GetSceneObject() : nullptr;
     Engine::SceneObject* object = nullptr;
     if (setup.viewTemplate && parent && parent->GetSceneManager()) {
@@ -98,9 +100,12 @@ WinnerFrameItem::WinnerFrameItem(SlotsMachineController& machine, const Setup& s
     _icon = ComponentAt<Engine::SpriteRenderer>(object, "MaskIcon/Icon");
     _startIcon = ComponentAt<Engine::SpriteRenderer>(object, "MaskIcon/IconAnim");
     _back = ComponentAt<Engine::SpriteRenderer>(object, "Back");
+    _backBonusGame = ComponentAt<Engine::SpriteRenderer>(object, "BackBonusGame");
+    _glow = ComponentAt<Engine::SpriteRenderer>(object, "MaskIcon/GlowMask/Glow");
     _maskIcon = ObjectAt(object, "MaskIcon");
     _mask = ObjectAt(object, "Mask");
     _textAmount = ComponentAt<Engine::TextMesh>(object, "Text_Amount");
+    _animationType = setup.animationType;
     if (_icon) _icon->SetSprite(setup.iconSprite);
     if (_startIcon) _startIcon->SetSprite(setup.iconSprite);
     if (auto* mask = ComponentAt<Engine::SpriteMask>(object, "MaskIcon/Mask")) mask->SetSprite(setup.iconSprite);
@@ -109,15 +114,16 @@ WinnerFrameItem::WinnerFrameItem(SlotsMachineController& machine, const Setup& s
         animator->SetFloat("LayerIndex", static_cast<float>(layerIndex));
         animator->SetEnabled(false);
     }
-    auto* sequence = _startIcon ? _startIcon->GetSceneObject().GetComponent<AnimationSequence>() : nullptr;
-    if (sequence) sequence->LoadFrames(setup.animationSprites);
+    _animation = _startIcon ? _startIcon->GetSceneObject().GetComponent<AnimationSequence>() : nullptr;
+    if (_animation) _animation->LoadFrames(setup.animationSprites);
     if (_textAmount) _textAmount->text = std::to_string(setup.amount);
-    if (auto* backBonus = ComponentAt<Engine::SpriteRenderer>(object, "BackBonusGame")) backBonus->SetEnabled(setup.bonusGame);
-    if (sequence && setup.animationType == FrameAnimationType::FRAME_BY_FRAME) sequence->ResetAnimation();
+    if (_backBonusGame) _backBonusGame->SetEnabled(setup.bonusGame);
     IsActive = false;
-    if (_icon) _icon->GetTransform().SetLocalScale(setup.iconScale);
-    if (_startIcon) _startIcon->GetTransform().SetLocalScale(setup.iconScale);
-    SetElementState(false);
+    if (setup.iconScale) {
+        if (_icon) _icon->GetTransform().SetLocalScale(*setup.iconScale);
+        if (_startIcon) _startIcon->GetTransform().SetLocalScale(*setup.iconScale);
+    }
+    _style->OnCreated(*this, setup.bonusGame);
 }
 
 WinnerFrameItem::~WinnerFrameItem() { Dispose(); }
@@ -132,26 +138,23 @@ void WinnerFrameItem::SetElementState(bool state)
     if (_mask) _mask->SetActive(state);
 }
 
-void WinnerFrameItem::ChangeBorderState(bool state, Engine::Color color)
+void WinnerFrameItem::ChangeBorderState(bool state, Engine::Color color, int frame, bool restartAnimation)
 {
     Engine::SceneObject* object = _object.Get();
     if (!object) return;
     object->SetActive(true);
-    SetElementState(state);
-    if (_border) {
-        _border->SetEnabled(state);
-        _border->color = color;
-    }
-    if (_startIcon) _startIcon->sortingOrder = state ? IconSortingOrderFront : IconSortingOrderBack;
-    if (_back) _back->sortingOrder = state ? BackSortingOrderFront : BackSortingOrderBack;
+    _style->ChangeBorderState(*this, state, color, frame, restartAnimation);
 }
 
 void WinnerFrameItem::ChangeState(bool state)
 {
-    if (Engine::SceneObject* object = _object.Get()) object->SetActive(true);
     if (!state) IsActive = false;
-    SetElementState(state);
+    _style->ChangeState(*this, state);
 }
+
+int WinnerFrameItem::CurrentAnimationFrame() const { return _object.Get() && _animation ? _animation->CurrentFrame() : 0; }
+
+bool WinnerFrameItem::AnimationPlaying() const { return _object.Get() && _animation && _animation->IsPlaying(); }
 
 bool WinnerFrameItem::BorderShown() const
 {
@@ -243,13 +246,8 @@ void SlotsMachineController::ResetLineSequence()
     KillSequence(_linesSequence);
     KillSequence(_autoSpinsSequence);
     // A running spin keeps its watchdog and its pending reel stop.
-    if (!IsSpinning) {
-        KillSequence(_startMovementSequence);
-        KillSequence(_movementTimeoutSequence);
-        ClearStopColumnSequences();
-    }
-    KillSequence(_delayedRunSequence);
-    KillSequence(_bonusGameSequence);
+    if (!IsSpinning) KillSpinTimers();
+    _feature->OnPresentationReset();
     for (Engine::Tween& t : _currentSequences) KillSequence(t);
     _currentSequences.clear();
     for (auto& frame : frameItems) frame->Dispose();
@@ -310,6 +308,7 @@ void SlotsMachineController::ShowCertainLines(int lineIndex, const SpinResultWin
         WinnerFrameItem::Setup setup =
             NextFrameSetup(*item, icon.num, colour, WholeEntries(numsWin.winValue), frameTemplate);
         setup.column = icon.col;
+        setup.bonusGame = _feature->FrameBonusBackground(true);
         indexes.push_back(setup.index);
         frameItems.push_back(std::make_unique<WinnerFrameItem>(*this, setup));
     }
@@ -338,10 +337,11 @@ WinnerFrameItem::Setup SlotsMachineController::NextFrameSetup(const SlotsItem& i
     setup.layerIndex = item.number + 1;
     setup.viewTemplate = frameTemplate;
     if (auto it = AnimationFrames.find(item.number + 1); it != AnimationFrames.end()) setup.animationSprites = it->second;
-    setup.bonusGame = _slotsServer.IsBonusGame;
+    setup.bonusGame = _feature->FrameBonusBackground(false);
     if (const LayerDataInfo* layer = GetLayerDataById(number)) setup.animationType = layer->animationType;
     setup.amount = amount;
     setup.iconScale = _scaleController.GetScale(number);
+    setup.style = _winFrameStyle.get();
     return setup;
 }
 
@@ -379,7 +379,7 @@ void SlotsMachineController::AddBonusesAsWinFrames()
 
 void SlotsMachineController::FinishedSpinHandler()
 {
-    ResetColumnsForBonusGame();
+    _feature->OnPresentationStart();
     for (auto& c : _columnItems) c->OnAllColumnSpinDoneEventHandler();
     _afterSpinDone = false;
     const bool popups = CheckFor5OfAKind();
@@ -486,16 +486,16 @@ void SlotsMachineController::StartLineSequence(bool manual)
         return;
     }
     KillSequence(_certainLinesSequence);
-    Engine::Tween sequence = Tweens().Sequence();
-    const float gap = _winItems.size() == 1 ? LINE_SWITCH_INTERVAL : LINE_BLINK_INTERVAL;
+    Engine::Tween sequence = MachineTweens().Sequence();
+    const SpinTimings& timings = _context.def.timings;
+    const float gap = _winItems.size() == 1 ? timings.lineSwitchInterval : timings.linePanelGap;
     for (auto& panel : _winItems) {
         AddSingleLineBlink(sequence, panel.get(), manual);
         sequence.AppendInterval(gap);
     }
     if (!manual) {
-        std::weak_ptr<bool> alive = _alive;
-        sequence.AppendCallback([this, alive] {
-            if (auto a = alive.lock(); a && *a && FieldLive()) AddAutospinToSequence();
+        sequence.AppendCallback([this] {
+            if (FieldLive()) AddAutospinToSequence();
         });
     }
     sequence.SetLoops(-1);
@@ -517,9 +517,8 @@ void SlotsMachineController::AddSingleLineBlink(Engine::Tween& sequence, WinPane
     if (!pause) return;
     sequence.AppendInterval(step);
     if (manual) return;
-    std::weak_ptr<bool> alive = _alive;
-    sequence.AppendCallback([this, alive] {
-        if (auto a = alive.lock(); a && *a && FieldLive()) EndOfLineBlink();
+    sequence.AppendCallback([this] {
+        if (FieldLive()) EndOfLineBlink();
     });
 }
 
@@ -527,10 +526,8 @@ void SlotsMachineController::AppendChangingLineState(Engine::Tween& sequence, Wi
                                                      bool enableLine, bool overrideTextAnimationState,
                                                      bool textAnimationState, bool startAutospinManually)
 {
-    std::weak_ptr<bool> alive = _alive;
     sequence.AppendCallback([=, this] {
-        auto a = alive.lock();
-        if (!a || !*a || !FieldLive()) return;
+        if (!FieldLive()) return;
         panel->ChangeState(enableLine);
         ChangeFrameState(panel, enableFrames, true, overrideTextAnimationState, textAnimationState);
         const bool last = !enableFrames && !enableLine && !overrideTextAnimationState && !textAnimationState &&
@@ -552,7 +549,7 @@ void SlotsMachineController::EndOfLineBlink()
 void SlotsMachineController::ChangeFrameState(WinPanelItem* winPanel, bool disabled, bool useDisabledState,
                                               bool overrideTextAnimationState, bool textAnimationState)
 {
-    if (ServerTrigger()) PlayWinFrameSound();
+    if (_context.def.sounds.winVoice) PlayWinFrameSound();
     if (!winPanel || winPanel->Frames().empty()) return;
     const auto inPanel = [winPanel](int index) {
         return std::find(winPanel->Frames().begin(), winPanel->Frames().end(), index) != winPanel->Frames().end();
@@ -568,11 +565,21 @@ void SlotsMachineController::ChangeFrameState(WinPanelItem* winPanel, bool disab
         }
     }
     const bool shown = disabled || !useDisabledState;
+    // A step that shows the frames starts the symbols' animation over; the panel's frames pick
+    // it up where the first of them that is on stands.
+    const bool restart = shown;
+    int frameNow = 0;
+    for (auto& frame : frameItems) {
+        if (inPanel(frame->index) && frame->IsActive) {
+            frameNow = frame->CurrentAnimationFrame();
+            break;
+        }
+    }
     for (auto& frame : frameItems) {
         if (inPanel(frame->index)) {
-            frame->ChangeBorderState(shown, winPanel->LineColor());
+            frame->ChangeBorderState(shown, winPanel->LineColor(), frameNow, restart);
         } else if (disabled) {
-            frame->ChangeBorderState(false, Engine::Color{0.0f, 0.0f, 0.0f, 0.0f});
+            frame->ChangeBorderState(false, Engine::Color{0.0f, 0.0f, 0.0f, 0.0f}, 0, restart);
         }
     }
     if (textFrame) {
@@ -590,13 +597,13 @@ void SlotsMachineController::AddAutospinToSequence()
 {
     for (auto& panel : _winItems) panel->ChangeState(false);
     ChangeFrameState(false);
-    // Not while a re-spin is armed, nor while a server-flagged round is being announced.
-    if (autoSpin && !RespinRunning() && !(ServerTrigger() && _isStartingFreeSpins)) Run(true);
+    // Not while the feature holds spins back (a re-spin armed, a round being announced).
+    if (autoSpin && _feature->SpinMayStart()) Run(true);
 }
 
 void SlotsMachineController::OnGameInfoPopupShownHandler(bool shown)
 {
-    if (_context.slotMachine) _context.slotMachine->SetActive(!shown);
+    if (_context.slotMachine) _infoPopupReaction->OnInfoPopupShown(*_context.slotMachine, shown);
 }
 
 } // namespace Tarvolim::Slots

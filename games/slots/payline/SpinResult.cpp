@@ -2,7 +2,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/json/Number.h"
-#include "games/slots/payline/PlayerMoney.h"
+#include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/Reels.h"
 
 #include <fmt/format.h>
@@ -198,7 +198,7 @@ Engine::Result<SpinResultData> SpinResultParser::ParseAll(std::string_view text)
     return parser.Result();
 }
 
-SpinResultData GetFailedSpinData(const Player& player, int reelCount)
+SpinResultData GetFailedSpinData(const Shell::Player& player, int reelCount)
 {
     SpinResultData data;
     data.status = true;
@@ -274,10 +274,10 @@ Engine::Result<void> ValidateSpinResult(const SpinResultData& result, const std:
 
 int GetLosingIndex(const std::vector<int>& strip, bool checkOnlyForBonuses, const PaylineDef& def)
 {
-    return strip.empty() ? 0 : ReelGeometry::LosingIndex(strip, checkOnlyForBonuses, def.bonusSymbol, def.wildSymbols);
+    return strip.empty() ? 0 : ReelGeometry::LosingIndex(strip, checkOnlyForBonuses, def.bonusSymbol, def.losingResultAvoids);
 }
 
-SpinResultData GetLosingSpinData(const Player& player, const std::vector<std::vector<int>>& strips,
+SpinResultData GetLosingSpinData(const Shell::Player& player, const std::vector<std::vector<int>>& strips,
                                  const PaylineDef& def)
 {
     SpinResultData data = GetFailedSpinData(player, strips.empty() ? def.reelCount : static_cast<int>(strips.size()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Result.h"
+#include "games/shell/Fwd.h"
 #include "games/slots/payline/PaylineDef.h"
 
 #include <memory>
@@ -96,10 +97,9 @@ private:
     std::string _error;
 };
 
-struct Player;
 // The empty result that stands in for a missing or refused one: status true, nothing won,
 // every stop index 0, and the balances the player already has.
-SpinResultData GetFailedSpinData(const Player& player, int reelCount);
+SpinResultData GetFailedSpinData(const Shell::Player& player, int reelCount);
 
 // Whether a parsed result fits the game it is for: one stop index per reel inside its strip,
 // line indices below the line count, at most one icon per reel on a line, cells on a reel
@@ -116,7 +116,7 @@ int GetLosingIndex(const std::vector<int>& strip, bool checkOnlyForBonuses, cons
 // The empty result with a losing stop index on every reel (the first two reels also without
 // a repeated symbol), for a refused or unreadable spin: the reels never stop on symbols that
 // would look like a win or a feature.
-SpinResultData GetLosingSpinData(const Player& player, const std::vector<std::vector<int>>& strips,
+SpinResultData GetLosingSpinData(const Shell::Player& player, const std::vector<std::vector<int>>& strips,
                                  const PaylineDef& def);
 
 // Splits at `separator`; an empty text gives no parts.

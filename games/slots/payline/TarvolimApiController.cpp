@@ -10,71 +10,33 @@ using Ondrith::Common::DataType;
 using Ondrith::Common::EventType;
 using Ondrith::Common::GameHolderTool;
 using Ondrith::Common::Payload;
-using Ondrith::Common::ReadElement;
 
-TarvolimApiController::TarvolimApiController(const PaylineDef& def, ISlotTransport& transport,
-                                             Ondrith::Common::BodySwap swap, PlayerController& player,
-                                             PlayerMoney& money)
-    : _def(def), _transport(&transport), _swap(swap), _player(&player), _money(&money)
+TarvolimApiController::TarvolimApiController(const PaylineDef& def, Shell::IBackendTransport& transport,
+                                             Ondrith::Common::BodySwap swap, Shell::PlayerController& player,
+                                             Shell::PlayerMoney& money)
+    : BaseApiController(def.identity, transport, swap, player), _def(def), _money(&money)
 {
 }
 
-TarvolimApiController::~TarvolimApiController() { Dispose(); }
+TarvolimApiController::~TarvolimApiController() { TarvolimApiController::Dispose(); }
 
 void TarvolimApiController::Init()
 {
-    const auto account = GameHolderTool::GetDataByType(DataType::AccountData);
-    if (auto token = ReadElement<std::string>(account, 0, "AccountData")) _account.token = *token;
-    if (auto user = ReadElement<std::string>(account, 1, "AccountData")) _account.userId = *user;
-    if (auto rtp = ReadElement<std::int32_t>(account, 2, "AccountData")) _account.rtp = *rtp;
-    if (auto root = ReadElement<std::string>(GameHolderTool::GetDataByType(DataType::ServerData), 0, "ServerData")) {
-        _apiBackendRoot = *root;
-    }
-    _lobbyHandle = GameHolderTool::GameActionEvent().Add(this, &TarvolimApiController::GameActionReceivedEventHandler);
+    BaseApiController::Init();
     GetUserInfo();
 }
 
 void TarvolimApiController::Dispose()
 {
-    *_alive = false;
-    if (_lobbyHandle.Valid()) {
-        GameHolderTool::GameActionEvent().Remove(_lobbyHandle);
-        _lobbyHandle = {};
-    }
+    BaseApiController::Dispose();
     _parses.clear();
-}
-
-void TarvolimApiController::SendPostRequest(const Engine::JsonValue& params, OnCompleteRequest onComplete,
-                                            OnErrorRequest onError)
-{
-    auto body = Ondrith::Common::EncryptRequestParameters(params, _swap);
-    if (!body) {
-        Engine::Log::Error("{}: request not sent: {}", _def.identity.gameName, body.ErrorMessage());
-        if (onError) onError(body.ErrorMessage());
-        return;
-    }
-    std::weak_ptr<bool> alive = _alive;
-    auto guardComplete = [alive, onComplete](const std::string& text, const std::vector<std::uint8_t>& bytes) {
-        if (auto a = alive.lock(); a && *a && onComplete) onComplete(text, bytes);
-    };
-    auto guardError = [alive, onError](const std::string& error) {
-        if (auto a = alive.lock(); a && *a && onError) onError(error);
-    };
-    _transport->Post(_apiBackendRoot + _def.BackendPath(), std::move(body).Value(),
-                     {{"Content-Type", "application/json"}}, _def.requestTimeout, guardComplete, guardError);
-}
-
-void TarvolimApiController::SetLocalPlayer()
-{
-    _isLocalPlayer = true;
-    _player->SetUserData(Player{0.0, 0.0});
 }
 
 void TarvolimApiController::GetUserInfo()
 {
-    if (_isLocalPlayer) return;
+    if (IsLocalPlayer()) return;
     SendPostRequest(
-        Requests::UserInfo(_account),
+        Requests::UserInfo(Account()),
         [this](const std::string& text, const auto&) { GetUserInfoSuccessfulResponse(text); },
         [this](const std::string& error) {
             Engine::Log::Error("{}: userInfo failed: {}", _def.identity.gameName, error);
@@ -89,15 +51,15 @@ void TarvolimApiController::GetUserInfoSuccessfulResponse(const std::string& tex
         Engine::Log::Error("{}", text);
         return;
     }
-    _player->SetUserData(Player{model->user->balance, model->user->win_balance});
+    Players().SetUserData(Shell::Player{model->user->balance, model->user->win_balance});
     GetInitialMatrix();
 }
 
 void TarvolimApiController::UpdateUserInfo()
 {
-    if (_isLocalPlayer) return;
+    if (IsLocalPlayer()) return;
     SendPostRequest(
-        Requests::UserInfo(_account),
+        Requests::UserInfo(Account()),
         [this](const std::string& text, const auto&) {
             auto model = Engine::Json::Read<PlayerResponseModel>(text);
             if (!model || !model->user) {
@@ -112,7 +74,7 @@ void TarvolimApiController::UpdateUserInfo()
 void TarvolimApiController::GetInitialMatrix()
 {
     SendPostRequest(
-        Requests::GetInitialMatrix(_account),
+        Requests::GetInitialMatrix(Account()),
         [this](const std::string& text, const auto&) {
             auto strips = Engine::Json::Read<std::vector<std::vector<int>>>(text);
             if (!strips) {
@@ -138,7 +100,7 @@ void TarvolimApiController::TryStart()
         return;
     }
     _started = true;
-    OnGameDataLoadedEvent.Raise();
+    OnGameDataLoadedHandler();
     if (_machine) {
         _machine->SetSlotMachineMatrix(_initialMatrix);
     }
@@ -148,7 +110,7 @@ void TarvolimApiController::TryStart()
 void TarvolimApiController::GetAvailableBets()
 {
     SendPostRequest(
-        Requests::GetAvailableBets(_account),
+        Requests::GetAvailableBets(Account()),
         [this](const std::string& text, const auto&) {
             auto bets = Engine::Json::Read<std::vector<int>>(text);
             if (!bets) {
@@ -172,14 +134,14 @@ void TarvolimApiController::OnBetChangedEventHandler(double)
 
 void TarvolimApiController::Bet(double, std::function<void(bool)> callback)
 {
-    if (_isLocalPlayer || !_machine) return;
+    if (IsLocalPlayer() || !_machine) return;
     if (_isBetUpdated) {
         GameHolderTool::SetDataByType(DataType::UpdateJackpot, Payload{false});
         _isBetUpdated = false;
     }
     const std::uint64_t sequence = ++_betSequence;
     SendPostRequest(
-        Requests::Bet(_def.identity, _account, _machine->CurrentBetState()),
+        Requests::Bet(_def.identity, Account(), _machine->CurrentBetState()),
         [this, callback, sequence](const std::string& text, const auto&) {
             if (!IsCurrentBet(sequence)) return DropLateAnswer(sequence);
             OnBetSuccessfulResponce(text, callback);
@@ -201,7 +163,7 @@ void TarvolimApiController::DropLateAnswer(std::uint64_t sequence)
 
 SpinResultData TarvolimApiController::SubstituteResult() const
 {
-    return GetLosingSpinData(_player->LocalPlayer(), _initialMatrix, _def);
+    return GetLosingSpinData(Players().LocalPlayer(), _initialMatrix, _def);
 }
 
 void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback)
@@ -222,16 +184,26 @@ void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
         if (callback) callback(false);
         return;
     }
+    bool refreshSent = false;
     if (bet.jackpot_won_resp && bet.jackpot_won_resp->value > 0) {
         GameHolderTool::ThrowGameActionEvent(EventType::Jackpot,
                                              Payload{std::int32_t{bet.jackpot_won_resp->level}, bet.jackpot_won_resp->value});
         OnNeedTotalWinUpdate.Raise();
         _machine->SetJackpotResultOpen();
         UpdateUserInfo();
+        refreshSent = true;
     }
     if (callback) callback(true);
     if (!_machine->FreeSpin()) {
-        _money->SetMoney(bet.balance, bet.win_balance);
+        if (bet.balance && bet.win_balance && *bet.balance >= 0.0 && *bet.win_balance >= 0.0) {
+            _money->SetMoney(*bet.balance, *bet.win_balance);
+        } else {
+            // Read as 0 it would leave the player unable to spin while the server holds the money.
+            Engine::Log::Warning("{}: the bet answer has no usable balances; the last known ones stay and the "
+                                 "balances are asked for again",
+                                 _def.identity.gameName);
+            if (!refreshSent) UpdateUserInfo();
+        }
     }
     GameHolderTool::SetDataByType(DataType::UpdateJackpot,
                                   Payload{bet.jackpot_activation_time, bet.current_time,
@@ -278,10 +250,10 @@ void TarvolimApiController::UpdateParses()
     }
 }
 
-void TarvolimApiController::GetAvailableBetMultipliers(OnCompleteRequest onSuccess, OnErrorRequest onFail)
+void TarvolimApiController::GetAvailableBetMultipliers(Shell::OnCompleteRequest onSuccess, Shell::OnErrorRequest onFail)
 {
-    if (_isLocalPlayer) return;
-    SendPostRequest(Requests::GetAvailableBetMultipliers(_def.identity, _account), std::move(onSuccess),
+    if (IsLocalPlayer()) return;
+    SendPostRequest(Requests::GetAvailableBetMultipliers(_def.identity, Account()), std::move(onSuccess),
                     std::move(onFail));
 }
 
@@ -298,10 +270,8 @@ void TarvolimApiController::GameActionReceivedEventHandler(EventType eventType)
     case EventType::UpdateBet:
         if (_machine) _machine->OnGameAction(eventType);
         break;
-    case EventType::ForceDispose:
-        OnForceDisposeEvent.Raise();
-        break;
     default:
+        BaseApiController::GameActionReceivedEventHandler(eventType);
         break;
     }
 }

@@ -3,10 +3,10 @@
 #include "bridge/BodyCodec.h"
 #include "bridge/GameHolderTool.h"
 #include "engine/core/Event.h"
+#include "games/shell/BaseApiController.h"
+#include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/PaylineDef.h"
-#include "games/slots/payline/PlayerMoney.h"
 #include "games/slots/payline/ProtocolRequests.h"
-#include "games/slots/payline/SlotTransport.h"
 #include "games/slots/payline/SpinResult.h"
 
 #include <functional>
@@ -36,49 +36,41 @@ public:
 };
 
 // The backend client of a payline game: start-up requests, one bet per spin and their
-// answers. Every request is a POST of the swapped Base64 body to the game's script with a
-// 30 s time-out. After a failed first userInfo it is a local player: balance 0 and nothing
-// more is sent.
-class TarvolimApiController {
+// answers, over the shell's transport. After a failed first userInfo it is a local player:
+// balance 0 and nothing more is sent. `def` outlives the client.
+class TarvolimApiController final : public Shell::BaseApiController {
 public:
-    TarvolimApiController(const PaylineDef& def, ISlotTransport& transport, Ondrith::Common::BodySwap swap,
-                          PlayerController& player, PlayerMoney& money);
-    ~TarvolimApiController();
-    TarvolimApiController(const TarvolimApiController&) = delete;
-    TarvolimApiController& operator=(const TarvolimApiController&) = delete;
+    TarvolimApiController(const PaylineDef& def, Shell::IBackendTransport& transport, Ondrith::Common::BodySwap swap,
+                          Shell::PlayerController& player, Shell::PlayerMoney& money);
+    ~TarvolimApiController() override;
 
     void SetMachine(ISlotMachineLink* machine) { _machine = machine; }
 
     // Reads the account and the server root from the lobby, subscribes the lobby's notices
     // and sends userInfo.
-    void Init();
-    void Dispose();
+    void Init() override;
+    void Dispose() override;
+    // Steps the spin-result parses.
+    void Update() override { UpdateParses(); }
 
     void GetUserInfo();
     void UpdateUserInfo();
     void GetInitialMatrix();
     void GetAvailableBets();
     // One spin; `amount` (the total bet) is not sent. `callback(false)` for a refused bet.
-    void Bet(double amount, std::function<void(bool)> callback);
-    void GetAvailableBetMultipliers(OnCompleteRequest onSuccess, OnErrorRequest onFail);
+    void Bet(double amount, std::function<void(bool)> callback) override;
+    void GetAvailableBetMultipliers(Shell::OnCompleteRequest onSuccess, Shell::OnErrorRequest onFail);
 
     // The machine's OnBetChange: the next bet first resets the lobby's jackpot panel.
     void OnBetChangedEventHandler(double bet);
     // The data bundle has arrived (the loader's half of the start gate).
-    void BundlesDataLoadedEventHandler();
-    void GameActionReceivedEventHandler(Ondrith::Common::EventType eventType);
+    void BundlesDataLoadedEventHandler() override;
+    void GameActionReceivedEventHandler(Ondrith::Common::EventType eventType) override;
 
-    bool IsLocalPlayer() const { return _isLocalPlayer; }
-    const SlotAccount& Account() const { return _account; }
-    const std::string& BackendRoot() const { return _apiBackendRoot; }
     const std::vector<std::vector<int>>& InitialMatrix() const { return _initialMatrix; }
 
-    // The start data is complete: the game may show itself.
-    Engine::Event<> OnGameDataLoadedEvent;
     // The HUD shows the total win again after a purchase or a jackpot.
     Engine::Event<> OnNeedTotalWinUpdate;
-    // The lobby dropped the game (ForceDispose): the game disposes itself.
-    Engine::Event<> OnForceDisposeEvent;
     // Results that arrived while their parse runs; the game steps them once per frame.
     void UpdateParses();
     // The machine gave up on the spin whose bet is in flight (its watchdog ended it): that
@@ -86,8 +78,6 @@ public:
     void OnSpinAbandoned();
 
 private:
-    void SendPostRequest(const Engine::JsonValue& params, OnCompleteRequest onComplete, OnErrorRequest onError);
-    void SetLocalPlayer();
     void GetUserInfoSuccessfulResponse(const std::string& text);
     void OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
     // Whether the answer to bet `sequence` still belongs to the running spin.
@@ -97,23 +87,16 @@ private:
     SpinResultData SubstituteResult() const;
     void TryStart();
 
-    PaylineDef _def;
-    ISlotTransport* _transport;
-    Ondrith::Common::BodySwap _swap;
-    PlayerController* _player;
-    PlayerMoney* _money;
+    const PaylineDef& _def;
+    Shell::PlayerMoney* _money;
     ISlotMachineLink* _machine = nullptr;
 
-    SlotAccount _account;
-    std::string _apiBackendRoot;
-    bool _isLocalPlayer = false;
     bool _isUserDataLoaded = false;
     bool _isBundleLoaded = false;
     bool _started = false;
     bool _isBetUpdated = false;
     bool _betChangeSubscribed = false;
     std::vector<std::vector<int>> _initialMatrix;
-    Engine::EventHandle _lobbyHandle;
     struct Parse {
         std::uint64_t sequence = 0;
         std::unique_ptr<SpinResultParser> parser;
@@ -122,8 +105,6 @@ private:
     // Bets sent so far, and the last one whose spin the machine gave up on.
     std::uint64_t _betSequence = 0;
     std::uint64_t _abandonedBet = 0;
-    // Callbacks of requests in flight check it: once disposed, answers are dropped.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 } // namespace Tarvolim::Slots

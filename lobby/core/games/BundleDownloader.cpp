@@ -9,11 +9,13 @@ namespace Tarvolim::Ondrith {
 
 std::string BundleRequestUrl(std::string url, bool sslEnabled)
 {
-    if (!sslEnabled || url.rfind("http://", 0) != 0) return url;
-    std::size_t at = 0;
-    while ((at = url.find("http://", at)) != std::string::npos) {
-        url.replace(at, 7, "https://");
-        at += 8;
+    if (!sslEnabled || !ServerConfiguration::HasHttpScheme(url)) return url;
+    constexpr std::string_view HTTP = "http://";
+    for (std::size_t at = 0; at + HTTP.size() <= url.size(); ++at) {
+        if (ServerConfiguration::HasHttpScheme(std::string_view(url).substr(at))) {
+            url.replace(at, HTTP.size(), "https://");
+            at += HTTP.size();
+        }
     }
     return url;
 }

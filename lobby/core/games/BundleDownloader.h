@@ -39,7 +39,7 @@ private:
 };
 
 // The bundle URL as requested: with TLS every "http://" becomes "https://" when the URL
-// starts with "http://".
+// starts with "http://" (both in any case).
 std::string BundleRequestUrl(std::string url, bool sslEnabled);
 
 } // namespace Tarvolim::Ondrith

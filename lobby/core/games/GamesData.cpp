@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/json/Number.h"
+#include "engine/storage/Files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -255,36 +256,6 @@ std::vector<Game> ReadGamesOnDevice(const std::string& gamesDirectory)
     return games;
 }
 
-namespace {
-
-Engine::Result<void> WriteFileAtomically(const fs::path& target, const void* data, std::size_t size)
-{
-    fs::path temporary = target;
-    temporary += ".download";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return Engine::MakeError("cannot create " + temporary.string());
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return Engine::MakeError("cannot write " + temporary.string());
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return Engine::MakeError("cannot rename to " + target.string() + ": " + ec.message());
-    }
-    return {};
-}
-
-} // namespace
-
 Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,
                                      const std::vector<std::uint8_t>& bytes,
                                      const std::vector<std::string>& previousDirectories)
@@ -313,7 +284,9 @@ Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const Mi
     if (ec) return Engine::MakeError("cannot create " + directory.string() + ": " + ec.message());
 
     const fs::path bundleFile = directory / fileName;
-    if (auto written = WriteFileAtomically(bundleFile, bytes.data(), bytes.size()); !written) {
+    // Each file is written beside, flushed to disk and renamed: a crash or a power loss leaves
+    // the old file or the new one, never a part.
+    if (auto written = Engine::Files::WriteAllBytes(bundleFile, bytes); !written) {
         return written.GetError();
     }
 
@@ -327,7 +300,7 @@ Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const Mi
     game.gameInfo.isForceUpdate = false;
 
     const std::string infoText = Engine::Json::Write(game.gameInfo);
-    if (auto written = WriteFileAtomically(directory / "bundleinfo.txt", infoText.data(), infoText.size()); !written) {
+    if (auto written = Engine::Files::WriteAllText(directory / "bundleinfo.txt", infoText); !written) {
         // The bundle is usable in this run; it is only downloaded again at the next start.
         Engine::Log::Error("Bundle info not stored: {}", written.ErrorMessage());
     }

@@ -150,11 +150,18 @@ void GamesManager::PlayGame(const MiniGameInfo& info)
         if (game.id == info.gameID) previous.push_back(game.pathToGameDirectory);
     }
     const std::string id = info.gameID;
+    const std::uint64_t launch = _launch;
     _s.downloader->DownloadGame(info, std::move(previous), nullptr,
-                                [this, id](RequestResult result, const std::optional<Game>& stored) {
+                                [this, id, launch](RequestResult result, const std::optional<Game>& stored) {
                                     _onLoadingState.Raise(false);
+                                    if (result == RequestResult::SUCCESS && stored) AddGameOnDevice(*stored);
+                                    if (launch != _launch) {
+                                        // Cancelled (or another game started) meanwhile: the bundle
+                                        // is kept, nothing starts.
+                                        Engine::Log::Info("Game {} was downloaded after its launch ended; not started", id);
+                                        return;
+                                    }
                                     if (result == RequestResult::SUCCESS && stored) {
-                                        AddGameOnDevice(*stored);
                                         StartGame(id);
                                     } else {
                                         // The loading popup stays until the player cancels it.
@@ -208,6 +215,7 @@ bool GamesManager::StartCurrentGame()
 
 void GamesManager::EndOfGame()
 {
+    ++_launch;
     _isPlayingGame = false;
     _isGameStarted = false;
     _current.reset();

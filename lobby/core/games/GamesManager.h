@@ -5,6 +5,7 @@
 #include "lobby/core/services/IGamesManager.h"
 #include "lobby/core/services/IService.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -112,6 +113,9 @@ private:
     double _currentDownloadableFileSize = 0.0;
     bool _isGameStarted = false;
     bool _isPlayingGame = false;
+    // Counts the ends of games and launches: a download whose launch has ended since it was
+    // asked for starts nothing.
+    std::uint64_t _launch = 0;
     Engine::Event<> _onGameEnded;
     Engine::Event<> _onGameListUpdate;
     Engine::Event<bool> _onLoadingState;

@@ -1,5 +1,6 @@
 #include "lobby/core/games/LobbyGameHost.h"
 
+#include "lobby/core/Constants.h"
 #include "lobby/core/models/PopupData.h"
 #include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/IAppStateManager.h"
@@ -101,8 +102,18 @@ void LobbyGameHost::OnGameActionEvent(EventType eventType, const OptionalPayload
         break;
     }
     case EventType::Jackpot: {
-        // The whole array is the popup's data: [int level, double amount].
-        if (!ReadElement<std::int32_t>(payload, 0, "Jackpot") || !ReadElement<double>(payload, 1, "Jackpot")) break;
+        // The whole array is the popup's data: [int level, double amount]. The game waits for
+        // JackpotPopupClosed, so a win that cannot be shown is answered at once.
+        const auto level = ReadElement<std::int32_t>(payload, 0, "Jackpot");
+        if (!level || !ReadElement<double>(payload, 1, "Jackpot")) {
+            Common::GameHolderTool::SetGameAction(EventType::JackpotPopupClosed);
+            break;
+        }
+        if (*level < 1 || *level > Constants::JACKPOT_LEVELS_COUNT) {
+            Engine::Log::Error("Jackpot: level {} is none of the lobby's jackpots; ignored", *level);
+            Common::GameHolderTool::SetGameAction(EventType::JackpotPopupClosed);
+            break;
+        }
         _s.ui->HidePopup<JackpotResultPopup>();
         _s.ui->DrawPopup<JackpotResultPopup>(*payload, false);
         break;

@@ -25,7 +25,7 @@ void InternetConnectionChecker::StartProbe()
     _waiting = false;
     _request = _net.Get(_verificationURL);
     _probing = true;
-    _probeAge = 0.0f;
+    _overdue = false;
 }
 
 void InternetConnectionChecker::StopControlInternetConnection()
@@ -38,9 +38,14 @@ void InternetConnectionChecker::StopControlInternetConnection()
 void InternetConnectionChecker::Update()
 {
     if (_probing) {
-        _probeAge += _time.UnscaledDeltaTime();
-        if (!_request.IsDone() && _probeAge < PROBE_TIME_LIMIT) {
-            return;
+        const auto age = static_cast<double>(_clock.NowUnixMilliseconds() - _previousCheckTime) / 1000.0;
+        if (!_request.IsDone()) {
+            // The transport is pumped after this step: past the limit the transfer still gets
+            // that pump, so a long frame (a blocking call) does not hide an answer that came.
+            const bool overdue = age >= PROBE_TIME_LIMIT;
+            const bool pumpedWhileOverdue = _overdue;
+            _overdue = overdue;
+            if (!overdue || !pumpedWhileOverdue) return;
         }
         bool connected = false;
         if (!_request.IsDone()) {

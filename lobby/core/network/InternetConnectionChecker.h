@@ -16,8 +16,9 @@ namespace Tarvolim::Ondrith {
 
 // Checks about once a second that the server answers: one GET of the probe address at a time,
 // the next one started a second after the previous one started (at once after a failure or a
-// slow answer). A probe that has not ended within PROBE_TIME_LIMIT seconds of frame time is
-// aborted and counts as no connection, so a hung server still leads to the reconnect countdown.
+// slow answer). A probe that has not ended PROBE_TIME_LIMIT seconds of wall-clock time after it
+// started (and one transport pump later) is aborted and counts as no connection, so a hung
+// server still leads to the reconnect countdown; slow frames alone never do.
 class InternetConnectionChecker {
 public:
     InternetConnectionChecker(Engine::NetManager& net, const Engine::Time& time, const Engine::IWallClock& clock);
@@ -47,10 +48,12 @@ private:
     const Engine::IWallClock& _clock;
     std::string _verificationURL;
     std::function<void(bool)> OnInternetConnectionResultCallback;
+    // Wall-clock milliseconds at the start of the current probe.
     std::int64_t _previousCheckTime = 0;
     Engine::WebRequest _request;
     bool _probing = false;
-    float _probeAge = 0.0f;
+    // The limit had passed at the previous step, so the transport has been pumped since.
+    bool _overdue = false;
     // The pending delay before the next probe, in scaled seconds (stands still at time scale 0).
     bool _waiting = false;
     float _delayLeft = 0.0f;

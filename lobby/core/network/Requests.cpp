@@ -104,7 +104,10 @@ CustomRequest::CustomRequest(std::string url, std::function<void(float)> progres
 
 void CustomRequest::Send(Engine::NetManager& net)
 {
-    _request = net.Get(_url);
+    Engine::HttpRequest request;
+    request.url = _url;
+    request.maxResponseBytes = net.DownloadLimit();
+    _request = net.Send(std::move(request));
 }
 
 bool CustomRequest::Update()

@@ -96,7 +96,8 @@ public:
 // The body encoded as ASCII: every character outside ASCII (a whole UTF-8 sequence) is "?".
 std::string ToAsciiBody(const std::string& text);
 
-// A file download with per-frame progress, driven by the network service.
+// A file download with per-frame progress, driven by the network service. Its answer may be
+// as long as the transport's download limit (a setting), no longer.
 class CustomRequest {
 public:
     using ResultCallback = std::function<void(CustomRequest&, RequestResult, const std::vector<std::uint8_t>&)>;

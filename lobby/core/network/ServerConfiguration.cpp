@@ -2,6 +2,7 @@
 
 #include "bridge/BodyCodec.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/json/JsonValue.h"
 
@@ -36,9 +37,14 @@ const ServerSettings& ServerConfiguration::Settings()
     return _settings;
 }
 
+bool ServerConfiguration::HasHttpScheme(std::string_view url)
+{
+    return Engine::EqualsIgnoreCase(url.substr(0, HTTP.size()), HTTP);
+}
+
 std::string ServerConfiguration::ToHttps(std::string url)
 {
-    if (SSL_ENABLED && std::string_view(url).substr(0, HTTP.size()) == HTTP) {
+    if (SSL_ENABLED && HasHttpScheme(url)) {
         url.replace(0, HTTP.size(), HTTPS);
     }
     return url;

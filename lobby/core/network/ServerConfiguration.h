@@ -42,6 +42,12 @@ public:
     static void Configure(ServerSettings settings);
     static const ServerSettings& Settings();
 
+    // `url` with its "http://" scheme (in any case) turned into "https://" while TLS is on;
+    // any other text unchanged. Every address the lobby sends to goes through this rule.
+    static std::string ToHttps(std::string url);
+    // `url` starts with "http://" in any case.
+    static bool HasHttpScheme(std::string_view url);
+
     // Sets the domain as given, "http://" turned into "https://"; the edition follows.
     static void SetServerDomain(std::string url);
     // The domain, or the domain + "/mobile/v1".
@@ -71,7 +77,6 @@ public:
     static std::string DecryptRequestData(std::string_view data);
 
 private:
-    static std::string ToHttps(std::string url);
     static std::string RootOf(std::string_view domain);
 
     static ServerSettings _settings;

@@ -123,6 +123,10 @@ void BalanceManager::OnTokenValidation(IRequest& request, bool failed)
 void BalanceManager::EndLogin()
 {
     Engine::Log::Warning("the server refused the login token; signing out");
+    // Signed out first: nothing that follows (the end of a game, a popup closing, an answer
+    // still on its way) sends anything with the refused token.
+    _localLastUpdateTime = 0ms;
+    _playerManager->SetIsPlayerLoggined(false);
     const AppState state = _appStateManager->GetAppState();
     const auto& gameLoadingFailed = _context.environment ? _context.environment->gameLoadingFailed : nullptr;
     if (_gamesManager->IsGameStarted() && state == AppState::MAIN_MENU) {
@@ -130,11 +134,11 @@ void BalanceManager::EndLogin()
     } else if (state == AppState::GAME) {
         if (gameLoadingFailed) gameLoadingFailed(false);
     }
-    _gamesManager->EndOfGame();
+    // A game being played, prepared or downloaded ends; in the lobby there is none to end.
+    if (_gamesManager->IsGameStarted() || _gamesManager->IsPlayingGame()) _gamesManager->EndOfGame();
     _appStateManager->ChangeAppState(AppState::LOG_IN);
+    _uiManager->HideSessionPopups();
     _uiManager->SetPage<AutorizationPage>(false);
-    _localLastUpdateTime = 0ms;
-    _playerManager->SetIsPlayerLoggined(false);
     _uiManager->DrawPopup<InfoPopup>();
 }
 
@@ -175,12 +179,18 @@ void BalanceManager::WinToBalance(const std::string& value)
         {"user_id", player.UserId},
         {"id", value},
     });
-    SendBackend(ServerConfiguration::EncryptRequestParameters(body), [this](IRequest& request, bool failed, int status) {
+    const std::pair<double, double> sentWith{player.balance, player.winBalance};
+    SendBackend(ServerConfiguration::EncryptRequestParameters(body), [this, sentWith](IRequest& request, bool failed,
+                                                                                      int status) {
+        if (!_playerManager->IsPlayerLoggined()) {
+            Engine::Log::Warning("win to balance: answered after the sign-out; ignored");
+            return;
+        }
         if (failed) {
             const std::string& error = request.WWW().Error();
             Engine::Log::Error("win to balance: {}", error.empty() ? "no answer in time" : error);
-            _onPurchaseFailed.Raise();
-            _playerManager->UpdateWalletData();
+            // The server may have moved the money before its answer was lost: the wallet tells.
+            _playerManager->UpdateWalletData([this, sentWith](bool received) { OnLostTransferAnswer(sentWith, received); });
             return;
         }
         if (IsSuccessStatus(status)) {
@@ -200,6 +210,21 @@ void BalanceManager::WinToBalance(const std::string& value)
     });
 }
 
+void BalanceManager::OnLostTransferAnswer(std::pair<double, double> sentWith, bool received)
+{
+    if (!_playerManager->IsPlayerLoggined()) {
+        return;
+    }
+    const Player& player = _playerManager->LocalPlayer();
+    if (received && std::make_pair(player.balance, player.winBalance) != sentWith) {
+        Engine::Log::Info("win to balance: the wallet shows the transfer made");
+        Common::GameHolderTool::SetGameAction(Common::EventType::PurchaseSuccess);
+        _onPurchaseSuccessful.Raise();
+        return;
+    }
+    _onPurchaseFailed.Raise();
+}
+
 void BalanceManager::GetWheelResult()
 {
     const Engine::JsonValue body = Engine::JsonValue::MakeObject({
@@ -208,6 +233,10 @@ void BalanceManager::GetWheelResult()
         {"api", API},
     });
     SendBackend(ServerConfiguration::EncryptRequestParameters(body), [this](IRequest& request, bool failed, int status) {
+        if (!_playerManager->IsPlayerLoggined()) {
+            Engine::Log::Warning("wheel reward: answered after the sign-out; ignored");
+            return;
+        }
         if (failed) {
             const std::string& error = request.WWW().Error();
             Engine::Log::Error("wheel reward: {}", error.empty() ? "no answer in time" : error);

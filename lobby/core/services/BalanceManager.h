@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 namespace Tarvolim::Ondrith {
 
@@ -39,8 +40,9 @@ public:
     // A failed or unanswered request raises the failed event and refreshes the wallet, so
     // that the wheel never waits for ever; a sector outside 1..24 counts as a failure.
     void GetWheelResult() override;
-    // A failed or unanswered request raises OnPurchaseFailedEvent and refreshes the wallet
-    // (the transfer may have been made).
+    // A failed or unanswered request refreshes the wallet first (the transfer may have been
+    // made): balances that moved since the request count as its success, else
+    // OnPurchaseFailedEvent follows.
     void WinToBalance(const std::string& value) override;
     void GetBackendRoute(const std::string& login, BackendRouteCallback callback) override;
 
@@ -53,6 +55,9 @@ private:
     void OnTokenValidation(IRequest& request, bool failed);
     // Ends the login after the server refused the token.
     void EndLogin();
+    // After the wallet refresh that followed a transfer without an answer; `sentWith` holds
+    // the balance and win balance when the transfer was asked for.
+    void OnLostTransferAnswer(std::pair<double, double> sentWith, bool received);
     void UpdateWheelCountdown(std::chrono::milliseconds now);
     // Sends an encoded backend body to the lobby's backend script.
     void SendBackend(const std::string& body, std::function<void(IRequest&, bool failed, int status)> handler);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/json/Json.h"
+#include "engine/storage/Files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -94,11 +95,11 @@ void DataManager::Load(CacheDataType type, Record& record)
         record = std::move(read.Value());
         return;
     }
-    // Kept aside rather than overwritten: it may be readable with other key settings.
+    // Kept aside rather than overwritten, beside any kept earlier: it may be readable with
+    // other key settings.
     Engine::Log::Error("DataManager: {} is unreadable ({}); the defaults stay", Common::ToString(type), problem);
-    fs::rename(path, path + ".unreadable", error);
-    if (error) {
-        Engine::Log::Error("DataManager: cannot move {} aside: {}", Common::ToString(type), error.message());
+    if (auto moved = Engine::Files::MoveAside(path, ".unreadable"); !moved) {
+        Engine::Log::Error("DataManager: {} is not kept aside: {}", Common::ToString(type), moved.ErrorMessage());
     }
 }
 
@@ -111,20 +112,10 @@ void DataManager::Save(CacheDataType type, const Record& record)
         Engine::Log::Error("DataManager: {} cannot be encrypted: {}", Common::ToString(type), text.ErrorMessage());
         return;
     }
-    // Written beside and renamed, so that an interrupted save leaves the old file whole.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text.Value();
-        if (!out) {
-            Engine::Log::Error("DataManager: {} cannot be written", Common::ToString(type));
-            return;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        Engine::Log::Error("DataManager: {} cannot be replaced: {}", Common::ToString(type), error.message());
+    // Written beside, flushed to disk and renamed, so that an interrupted save or a power loss
+    // leaves the old file or the new one whole.
+    if (auto written = Engine::Files::WriteAllText(path, text.Value()); !written) {
+        Engine::Log::Error("DataManager: {} is not saved: {}", Common::ToString(type), written.ErrorMessage());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
     virtual void LoginUser(const std::string& password) = 0;
     // Fetches the user record, jackpots, wheel and messages again.
     virtual void UpdateWalletData() = 0;
+    // The same; `onUserRecord(received)` follows the user record's answer, after
+    // PersonalDataReceivedEvent when it came (false: failed, refused, unreadable, or not sent
+    // because the player is signed out).
+    virtual void UpdateWalletData(std::function<void(bool received)> onUserRecord) = 0;
     // Raises PersonalDataReceivedEvent without a request.
     virtual void UserDataUpdated() = 0;
     // Tells the cashier server whether the player is online; also starts and stops the

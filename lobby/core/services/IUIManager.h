@@ -46,6 +46,9 @@ public:
     // Shows the popup with `data` (Show() when empty); `setMainPriority` raises it over the rest.
     virtual void DrawPopup(ViewType popup, const std::any& data, bool setMainPriority) = 0;
     virtual void HidePopup(ViewType popup) = 0;
+    // Hides every popup the signed-in player may have open (all but the screen-size warning),
+    // when the login ends without a logout.
+    virtual void HideSessionPopups() = 0;
 
     template <class T>
     void SetPage(bool hideAll = false)

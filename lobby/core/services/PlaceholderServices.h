@@ -23,6 +23,7 @@ public:
     void HidePage(ViewType) override {}
     void DrawPopup(ViewType, const std::any&, bool) override {}
     void HidePopup(ViewType) override {}
+    void HideSessionPopups() override {}
 };
 
 } // namespace Tarvolim::Ondrith

@@ -34,11 +34,13 @@ bool IsSuccessStatus(int status)
 }
 
 // The answer read as T; nullopt (and a logged error that names the route) when the body is not
-// that JSON. Bodies are never logged: they may carry the token.
+// that JSON. Bodies are never logged: they may carry the token. An answer that carries a
+// secret is read so that its errors name the place only.
 template <class T>
-std::optional<T> ReadAnswer(const IRequest& request, std::string_view route)
+std::optional<T> ReadAnswer(const IRequest& request, std::string_view route, bool carriesSecret = false)
 {
-    auto read = Engine::Json::Read<T>(request.WWW().Text());
+    const std::string_view text = request.WWW().Text();
+    auto read = carriesSecret ? Engine::Json::ReadSecret<T>(text) : Engine::Json::Read<T>(text);
     if (!read) {
         Engine::Log::Error("{}: the answer could not be read: {}", route, read.ErrorMessage());
         return std::nullopt;
@@ -131,6 +133,11 @@ std::chrono::milliseconds PlayerManager::Now() const
 
 void PlayerManager::Send(const std::string& route, const std::string& body, Handler handler, bool withToken)
 {
+    if (withToken && !_isPlayerLoggined) {
+        // Signed out (a refused token included): the token is not sent again.
+        Engine::Log::Warning("{}: not sent, the player is signed out", route);
+        return;
+    }
     Engine::HttpHeaders headers = {{"Content-Type", "application/json"}};
     if (withToken) {
         headers.emplace_back("Authorization", _token);
@@ -185,7 +192,7 @@ void PlayerManager::OnLoginAnswer(IRequest& request, bool failed, int status)
 {
     if (!failed && !request.WWW().Text().empty()) {
         if (IsSuccessStatus(status)) {
-            if (auto answer = ReadAnswer<Wire::LoginRequestResponseData>(request, "/login")) {
+            if (auto answer = ReadAnswer<Wire::LoginRequestResponseData>(request, "/login", true)) {
                 if (answer->result && !answer->result->JWT.empty()) {
                     OpenLogin(answer->result->JWT, answer->result->user_id);
                     _gamesManager->InitializeGamesList();
@@ -304,17 +311,19 @@ void PlayerManager::RequestGlobalConfig()
     });
 }
 
-void PlayerManager::RequestUser(bool atLogin)
+void PlayerManager::RequestUser(bool atLogin, std::function<void(bool received)> answered)
 {
     const std::string route = "/users/find/" + std::to_string(_localPlayer.UserId);
-    Send(route, {}, [this, atLogin, route](IRequest& request, bool failed, int status) {
+    Send(route, {}, [this, atLogin, route, answered](IRequest& request, bool failed, int status) {
         if (!failed && !IsSuccessStatus(status)) {
+            if (answered) answered(false);
             return;
         }
         std::optional<Wire::UserRequestResponseData> answer;
         if (!failed) answer = ReadAnswer<Wire::UserRequestResponseData>(request, route);
         if (!answer || !answer->user) {
             if (atLogin) _personalDataReceiveFailed.Raise("");
+            if (answered) answered(false);
             return;
         }
         const Wire::UserModelData& user = *answer->user;
@@ -344,12 +353,22 @@ void PlayerManager::RequestUser(bool atLogin)
         p.timeNow = static_cast<double>(user.time_now);
         p.lastWheelBet = static_cast<double>(user.last_wheel_bet);
         _personalDataReceived.Raise();
+        if (answered) answered(true);
     });
 }
 
 void PlayerManager::UpdateWalletData()
 {
-    RequestUser(false);
+    UpdateWalletData(nullptr);
+}
+
+void PlayerManager::UpdateWalletData(std::function<void(bool received)> onUserRecord)
+{
+    if (!_isPlayerLoggined) {
+        if (onUserRecord) onUserRecord(false);
+        return;
+    }
+    RequestUser(false, std::move(onUserRecord));
     RequestJackpots();
     RequestWheel();
     RequestMessages();

@@ -60,6 +60,7 @@ public:
     void Logout() override;
     void LoginUser(const std::string& password) override;
     void UpdateWalletData() override;
+    void UpdateWalletData(std::function<void(bool received)> onUserRecord) override;
     void UserDataUpdated() override { _personalDataReceived.Raise(); }
     void SetOnlineStatus(bool online) override;
     void UpdateJackpotStatus(bool state) override;
@@ -86,7 +87,8 @@ private:
     void OpenLogin(const std::string& token, std::int64_t userId);
     void RequestGlobalConfig();
     // `atLogin`: the full record is copied and a failure is reported.
-    void RequestUser(bool atLogin);
+    // `answered(received)` follows the answer (may be empty).
+    void RequestUser(bool atLogin, std::function<void(bool received)> answered = nullptr);
     void RequestJackpots();
     void RequestWheel();
     void RequestMessages();

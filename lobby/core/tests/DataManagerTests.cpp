@@ -157,6 +157,30 @@ TEST_F(LocalFiles, AnUnreadableFileIsReportedMovedAsideAndReplacedAtTheNextSave)
     }
 }
 
+TEST_F(LocalFiles, AnUnreadableFileKeptAsideEarlierStaysBesideTheNextOne)
+{
+    for (const char* content : {"%%%%", "&&&&"}) {
+        std::ofstream(dir / "1809C9DA5BTNHD2354F.data", std::ios::binary) << content;
+        DataManager data(dir.string(), Keys());
+        data.Init();
+        data.StartLoadCache();
+    }
+    EXPECT_EQ(Read("1809C9DA5BTNHD2354F.data.unreadable"), "%%%%");
+    EXPECT_EQ(Read("1809C9DA5BTNHD2354F.data.unreadable1"), "&&&&");
+}
+
+TEST_F(LocalFiles, ASaveWritesNothingThroughAFileLeftAtATemporaryName)
+{
+    // Whatever lies beside the record under a name a save might have used is not written to.
+    std::ofstream(dir / "elsewhere") << "untouched";
+    fs::create_symlink(dir / "elsewhere", dir / "1809C9DA5B3CDF.data.tmp");
+    DataManager data(dir.string(), Keys());
+    data.Init();
+    data.SaveAllCache();
+    EXPECT_EQ(Read("elsewhere"), "untouched");
+    EXPECT_NE(Json("1809C9DA5B3CDF.data").find("\"login\":\"\""), std::string::npos);
+}
+
 TEST(LocalFilesWithoutADirectory, NothingIsReadOrWritten)
 {
     DataManager data(std::string(), Keys());

@@ -63,9 +63,11 @@ public:
     void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
     void DeleteAll() override { values.clear(); }
     void Save() override { ++saves; }
+    std::string ReadFailure() const override { return failure; }
 
     std::map<std::string, std::string> values;
     int saves = 0;
+    std::string failure;
 };
 
 inline std::string ViewName(ViewType view)
@@ -93,6 +95,7 @@ public:
         _log.push_back("ui.DrawPopup " + ViewName(popup) + (setMainPriority ? " main" : ""));
     }
     void HidePopup(ViewType popup) override { _log.push_back("ui.HidePopup " + ViewName(popup)); }
+    void HideSessionPopups() override { _log.push_back("ui.HideSessionPopups"); }
 
     std::any lastPopupData;
 
@@ -152,6 +155,7 @@ public:
         isGameStarted = false;
         isPlayingGame = false;
         current.reset();
+        onGameEnded.Raise();
     }
     bool IsPlayingGame() const override { return isPlayingGame; }
     Engine::Event<>& OnGameEndedEvent() override { return onGameEnded; }
@@ -207,6 +211,11 @@ public:
     void Logout() override { _log.push_back("player.Logout"); }
     void LoginUser(const std::string& code) override { _log.push_back("player.LoginUser " + code); }
     void UpdateWalletData() override { _log.push_back("player.UpdateWalletData"); }
+    void UpdateWalletData(std::function<void(bool)> onUserRecord) override
+    {
+        _log.push_back("player.UpdateWalletData");
+        if (onUserRecord) onUserRecord(false);
+    }
     void UserDataUpdated() override { _personalData.Raise(); }
     void UpdateJackpotStatus(bool state) override { jackpotStatusUpdates.push_back(state); }
     void UpdateGameSpinStatus(bool state) override { spins.push_back(state); }

@@ -92,6 +92,22 @@ TEST_F(MainAppTest, ADifferentBuildWipesEverythingStoredAndKeepsOnlyTheNewVersio
     }
 }
 
+TEST_F(MainAppTest, APreferencesStoreThatCouldNotBeReadIsNoNewBuild)
+{
+    // The store reads as empty because it could not be opened as it was.
+    SeedEarlierRun("1.0.0");
+    preferences.values.clear();
+    preferences.failure = "cannot open preferences.db";
+    Engine::LogCapture log;
+    AddMainApp();
+    EXPECT_TRUE(fs::exists(dataPath / "Games/Bundles/IrrikOzor/mainbundle_irrik-ozor"));
+    EXPECT_TRUE(fs::exists(dataPath / "1809C9DA5B3CDF.data"));
+    EXPECT_EQ(calls, CallLog{});
+    EXPECT_EQ(preferences.values["app-version"], "1.0.0");
+    EXPECT_TRUE(log.Contains("the preferences could not be read (cannot open preferences.db)", Engine::LogLevel::Error))
+        << log.Text();
+}
+
 TEST(DataReset, AFailedDeletionIsLoggedAndTheOthersGoOn)
 {
     const fs::path root = UniqueTempDir("lobby-data-reset");

@@ -59,6 +59,9 @@ protected:
             res.set_content(std::string(300000, 'z'), "application/octet-stream");
         });
         s.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        s.Get("/large", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(Engine::HttpRequest::SMALL_ANSWER_LIMIT + 1, 'l'), "application/octet-stream");
+        });
         server.Start();
 
         environment.server.server11Domain = "http://127.0.0.1:" + std::to_string(server.Port());
@@ -284,6 +287,30 @@ TEST_F(Network, ADownloadReportsProgressAndEndsWithItsBytesOrAnError)
     EXPECT_EQ(network.RunningDownloadCount(), 0u);
 }
 
+TEST_F(Network, ADownloadMayBeAsLongAsTheDownloadLimitAndNoLonger)
+{
+    NetworkManager& network = Start();
+    struct Case { const char* name; const char* path; std::uint64_t limit; const char* result; };
+    const Case cases[] = {
+        {"longer than any REST answer", "/large", Engine::NetSettings::DEFAULT_DOWNLOAD_LIMIT, "SUCCESS"},
+        {"exactly the limit", "/file", 300000, "SUCCESS"},
+        {"one byte past the limit", "/file", 299999, "ERROR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.Net().SetDownloadLimit(c.limit);
+        std::string result;
+        network.SendGetRequestAsync(server.Url(c.path), nullptr, [&](RequestResult r, const std::vector<std::uint8_t>&) {
+            result = r == RequestResult::SUCCESS ? "SUCCESS" : "ERROR";
+        });
+        for (int i = 0; i < 400 && result.empty(); ++i) {
+            engine.Net().WaitForActivity(25);
+            engine.Step(0.01f);
+        }
+        EXPECT_EQ(result, c.result);
+    }
+}
+
 // The probe and the reconnect countdown.
 
 TEST_F(Network, AQuickProbeIsFollowedByTheNextOneASecondAfterItStarted)
@@ -389,17 +416,47 @@ TEST_F(Network, ALostConnectionDuringAGameCountsDownWithoutBlockingAndReconnects
     EXPECT_EQ(calls, CallLog{"ui.HidePopup GameInfoPopup"});
 }
 
-TEST_F(Network, AProbeThatGetsNoAnswerEndsAtItsTimeLimitAsALoss)
+TEST_F(Network, AProbeThatGetsNoAnswerEndsAtItsTimeLimitOnTheWallClockAsALoss)
 {
     probeHangs = true;
     NetworkManager& network = Start();
     WaitForProbeAnswer(network, 1);
-    const float limit = InternetConnectionChecker::PROBE_TIME_LIMIT;
-    engine.StepFrames(static_cast<int>(limit / 0.5f) - 1, 0.5f);
+    const double limit = InternetConnectionChecker::PROBE_TIME_LIMIT;
+    // Frames alone, however long, are not the time the server has had to answer.
+    engine.StepFrames(static_cast<int>(limit / 0.5) * 4, 0.5f);
     EXPECT_TRUE(network.Checker().IsProbing());
     EXPECT_EQ(network.ReconnectionTimer(), 0);
-    engine.StepFrames(2, 0.5f);
+    wallClock->AdvanceSeconds(limit - 0.1);
+    engine.StepFrames(2, 0.01f);
+    EXPECT_TRUE(network.Checker().IsProbing());
+    // At the limit the transfer is still pumped once; the next step ends it.
+    wallClock->AdvanceSeconds(0.1);
+    engine.Step(0.01f);
+    EXPECT_TRUE(network.Checker().IsProbing());
+    EXPECT_EQ(network.ReconnectionTimer(), 0);
+    engine.Step(0.01f);
+    EXPECT_FALSE(network.Checker().IsProbing());
     EXPECT_FALSE(network.IsConnected());
     EXPECT_EQ(network.ReconnectionTimer(), Constants::RECONNECTION_TIME);
     probeGate.Open();
+}
+
+TEST_F(Network, AnAnswerThatCameDuringALongFrameIsNotALoss)
+{
+    probeHangs = true;
+    NetworkManager& network = Start();
+    WaitForProbeAnswer(network, 1);
+    // A frame that blocked for longer than the limit; the answer arrives at the pump after it.
+    wallClock->AdvanceSeconds(InternetConnectionChecker::PROBE_TIME_LIMIT + 1.0);
+    engine.Step(0.01f);
+    EXPECT_TRUE(network.Checker().IsProbing());
+    probeGate.Open();
+    for (int i = 0; i < 400 && engine.Net().RunningCount() > 0; ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Net().Pump();
+    }
+    ASSERT_EQ(engine.Net().RunningCount(), 0u);
+    engine.Step(0.01f);
+    EXPECT_TRUE(network.IsConnected());
+    EXPECT_EQ(network.ReconnectionTimer(), 0);
 }

@@ -45,6 +45,7 @@ TEST(ServerConfiguration, TheDomainDecidesTheEdition)
         {"second host as configured", "http://second.example:8080", "https://second.example:8080", true},
         {"second host over TLS", "https://second.example:8080", "https://second.example:8080", true},
         {"first host", "http://first.example:8080", "https://first.example:8080", false},
+        {"a scheme in capitals is upgraded too", "HTTP://second.example:8080", "https://second.example:8080", true},
         {"second host on another port", "http://second.example:9090", "https://second.example:9090", false},
         {"untrimmed text is another host", "http://second.example:8080 ", "https://second.example:8080 ", false},
         {"a text without a scheme is kept", "second.example:8080", "second.example:8080", true},

@@ -1,6 +1,7 @@
 // Sign-in, login keeping, the wallet data and the backend scripts against the stand-in server.
 
 #include "lobby/core/Constants.h"
+#include "lobby/core/games/GamesManager.h"
 #include "lobby/core/models/PopupData.h"
 #include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/network/ServerConfiguration.h"
@@ -16,7 +17,9 @@
 #include "bridge/GameHolderTool.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/PushNotifications.h"
+#include "tools/standin/BodyCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,58 @@ TEST_F(SignInTest, AnAccessCodeSignsInAndFetchesThePlayersData)
                   std::find(calls.begin(), calls.end(), "player.UserLogined"),
               true);
     EXPECT_TRUE(standin->State().With([](Standin::StateData& d) { return d.FindById(1001)->online; }));
+}
+
+TEST_F(SignInTest, AfterTheLoginTheDataRequestsGoOutInOrderWithTheTokenThenTheGamesList)
+{
+    environment.services.Set<IGamesManager>([](const LobbyContext& c) { return std::make_unique<GamesManager>(c); });
+    Start();
+    SignIn();
+    std::vector<std::string> requests;
+    for (const SentRequest& r : Sent()) requests.push_back(r.method + " " + PathOf(r.url));
+    EXPECT_EQ(requests, (std::vector<std::string>{
+                            "POST /krelvanti/backend/help-backend.php",
+                            "POST /mobile/v1/login",
+                            "GET /mobile/v1/global-config",
+                            "GET /mobile/v1/users/find/1001",
+                            "GET /mobile/v1/users/jackpots",
+                            "GET /mobile/v1/users/wheel",
+                            "GET /mobile/v1/messages",
+                            "POST /mobile/v1/users/set-status",
+                            "GET /mobile/v1/games",
+                        }));
+    ASSERT_EQ(Sent().size(), requests.size());
+    EXPECT_EQ(Sent()[0].authorization, "");
+    EXPECT_EQ(Sent()[1].authorization, "");
+    for (std::size_t i = 2; i < Sent().size(); ++i) {
+        EXPECT_EQ(Sent()[i].authorization, Player().Token()) << requests[i];
+    }
+}
+
+TEST_F(SignInTest, TheBackendBodiesKeepTheirKeysInOrder)
+{
+    Start();
+    SignIn();
+    const std::string token = Player().Token();
+    Balance().WinToBalance("5");
+    Balance().GetWheelResult();
+    Settle();
+    const int head = options.settings.bodySwapHead;
+    const int tail = options.settings.bodySwapTail;
+    std::vector<std::string> backend;
+    for (const SentRequest& r : Sent()) {
+        if (PathOf(r.url) == "/krelvanti/backend/help-backend.php") backend.push_back(r.body);
+        if (PathOf(r.url) == "/krelvanti/backend/backend_1/api-backend.php") {
+            backend.push_back(Standin::DecodeBackendBody(r.body, head, tail).value_or("<not a backend body>"));
+        }
+    }
+    EXPECT_EQ(backend, (std::vector<std::string>{
+                           R"({"requestType":"getBackendRoute","type":"11"})",
+                           R"({"token":")" + token +
+                               R"(","requestType":"winToBalance","api":"Tarvolim","uuid":"0","created_at":1690000000,)"
+                               R"("user_id":1001,"id":"5"})",
+                           R"({"token":")" + token + R"(","requestType":"getWheelFortuneReward","api":"Tarvolim"})",
+                       }));
 }
 
 TEST_F(SignInTest, ACodeThatOpensNoLoginShowsInvalidAccessCode)
@@ -215,7 +270,7 @@ Standin::Fault HeldBackend(const char* requestType)
 
 } // namespace
 
-TEST_F(SignInTest, ATokenRefusedDuringTheWalletRefreshSignsOutAndStopsTheRefresh)
+TEST_F(SignInTest, ATokenRefusedDuringTheWalletRefreshSignsOutAndNothingMoreIsSent)
 {
     Start();
     SignIn();
@@ -227,15 +282,23 @@ TEST_F(SignInTest, ATokenRefusedDuringTheWalletRefreshSignsOutAndStopsTheRefresh
     Wall(Constants::CHECK_WALLET_TIME + 1.0);
     EXPECT_FALSE(Player().IsPlayerLoggined());
     EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
-    EXPECT_EQ(CountOf(calls, "games.EndOfGame"), 1);
+    EXPECT_EQ(CountOf(calls, "games.EndOfGame"), 0) << "in the lobby there is no game to end";
+    EXPECT_EQ(CountOf(calls, "ui.HideSessionPopups"), 1);
     EXPECT_EQ(CountOf(calls, "ui.DrawPopup InfoPopup"), 1);
     EXPECT_GE(CountOf(calls, "ui.SetPage AutorizationPage"), 1);
     EXPECT_EQ(CountOf(calls, "bridge.GameLoadingFailed true") + CountOf(calls, "bridge.GameLoadingFailed false"), 0);
+    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(PathOf(Sent().back().url), "/mobile/v1/access") << "nothing after the refused check";
 
-    // Nothing more goes out until the next login.
+    // Nothing more goes out until the next login: no refresh, no check, no play time, and no
+    // online status for a focus change.
+    const std::size_t before = Sent().size();
     wall->AdvanceSeconds(Constants::CHECK_WALLET_TIME * 3);
     engine.Step(0.01f);
-    EXPECT_EQ(Network().PendingRequestCount(), 0u);
+    engine.GetPlatform().RaiseFocus(false);
+    engine.GetPlatform().RaiseFocus(true);
+    Settle();
+    EXPECT_EQ(Sent().size(), before);
 }
 
 TEST_F(SignInTest, ATokenRefusedWhileAGameLoadsOrRunsDropsTheGame)
@@ -268,6 +331,8 @@ TEST_F(SignInTest, ATokenRefusedWhileAGameLoadsOrRunsDropsTheGame)
         EXPECT_EQ(CountOf(calls, "games.EndOfGame"), 1);
         EXPECT_EQ(states.GetAppState(), AppState::LOG_IN);
         EXPECT_EQ(CountOf(calls, "ui.DrawPopup InfoPopup"), 1);
+        // The game's end refreshes no wallet with the refused token.
+        EXPECT_EQ(PathOf(Sent().back().url), "/mobile/v1/access");
     }
 }
 
@@ -319,39 +384,74 @@ TEST_F(SignInTest, WinToBalanceMovesTheWinningsOrReportsAFailure)
     EXPECT_NE(std::find(gameActions.begin(), gameActions.end(), Common::EventType::PurchaseSuccess), gameActions.end());
 }
 
-TEST_F(SignInTest, AnUnansweredBackendRequestFailsAndRefreshesTheWallet)
+TEST_F(SignInTest, AnUnansweredWheelRewardFailsAndRefreshesTheWallet)
 {
-    struct Case {
-        const char* requestType;
-        const char* failure;
-    };
-    const Case cases[] = {{"winToBalance", "balance.PurchaseFailed"},
-                          {"getWheelFortuneReward", "balance.WheelFailed"}};
     Start();
     SignIn();
-    Balance().OnPurchaseFailedEvent().Add([this] { calls.push_back("balance.PurchaseFailed"); });
     Balance().OnWheelResultReceivedFailedEvent().Add([this] { calls.push_back("balance.WheelFailed"); });
+    standin->Faults().Add(HeldBackend("getWheelFortuneReward"));
+    Balance().GetWheelResult();
+    PumpUntilHeld(engine, standin->Faults(), 1);
+    engine.StepFrames(22, POLL_FRAME);
+    EXPECT_EQ(CountOf(calls, "balance.WheelFailed"), 0);
+    const int before = personalData;
+    engine.Step(POLL_FRAME);
+    EXPECT_EQ(CountOf(calls, "balance.WheelFailed"), 1);
+    standin->Faults().ReleaseDelays();
+    Settle();
+    EXPECT_EQ(personalData, before + 1);
+}
+
+TEST_F(SignInTest, AWinToBalanceWithoutAnAnswerIsJudgedByTheRefreshedWallet)
+{
+    struct Case {
+        const char* name;
+        bool serverMoved;
+        bool refreshFails;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"the server moved the money before the answer was lost", true, false, "balance.PurchaseSuccessful"},
+        {"the server moved nothing", false, false, "balance.PurchaseFailed"},
+        {"the wallet cannot be read either", true, true, "balance.PurchaseFailed"},
+    };
+    Start();
+    SignIn();
+    Balance().OnPurchaseSuccessfulEvent().Add([this] { calls.push_back("balance.PurchaseSuccessful"); });
+    Balance().OnPurchaseFailedEvent().Add([this] { calls.push_back("balance.PurchaseFailed"); });
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.requestType);
-        standin->Faults().Add(HeldBackend(c.requestType));
-        if (std::string(c.requestType) == "winToBalance") {
-            Balance().WinToBalance("5");
-        } else {
-            Balance().GetWheelResult();
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        gameActions.clear();
+        // Held for the rest of the test: the stand-in never carries it out by itself.
+        const std::size_t held = standin->Faults().Held() + 1;
+        standin->Faults().Add(HeldBackend("winToBalance"));
+        Balance().WinToBalance("1");
+        PumpUntilHeld(engine, standin->Faults(), held);
+        if (c.serverMoved) {
+            standin->State().With([](Standin::StateData& d) {
+                d.FindByCode(ADA)->winBalance -= 100;
+                d.FindByCode(ADA)->balance += 100;
+            });
         }
-        for (int i = 0; i < 400 && standin->Faults().Held() == 0; ++i) {
-            engine.Net().Pump();
-            engine.Net().WaitForActivity(25);
-        }
-        ASSERT_EQ(standin->Faults().Held(), 1u);
-        engine.StepFrames(22, POLL_FRAME);
-        EXPECT_EQ(CountOf(calls, c.failure), 0);
-        const int before = personalData;
-        engine.Step(POLL_FRAME);
-        EXPECT_EQ(CountOf(calls, c.failure), 1);
-        standin->Faults().ReleaseDelays();
+        if (c.refreshFails) standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/users/find", 500));
+        const std::size_t sentBefore = Sent().size();
+        // The 23rd poll gives up on the answer and asks for the wallet; nothing is said yet.
+        engine.StepFrames(23, POLL_FRAME);
+        EXPECT_EQ(CountOf(calls, "balance.PurchaseSuccessful") + CountOf(calls, "balance.PurchaseFailed"), 0);
+        ASSERT_GT(Sent().size(), sentBefore);
+        EXPECT_EQ(PathOf(Sent()[sentBefore].url), "/mobile/v1/users/find/1001");
         Settle();
-        EXPECT_EQ(personalData, before + 1);
+        EXPECT_EQ(calls, CallLog{c.outcome});
+        const bool success = std::string(c.outcome) == "balance.PurchaseSuccessful";
+        EXPECT_EQ(std::count(gameActions.begin(), gameActions.end(), Common::EventType::PurchaseSuccess), success ? 1 : 0);
+        if (success) {
+            const auto [balance, winBalance] = standin->State().With([](Standin::StateData& d) {
+                return std::make_pair(d.FindByCode(ADA)->balance, d.FindByCode(ADA)->winBalance);
+            });
+            EXPECT_DOUBLE_EQ(Player().LocalPlayer().balance * 100, static_cast<double>(balance));
+            EXPECT_DOUBLE_EQ(Player().LocalPlayer().winBalance * 100, static_cast<double>(winBalance));
+        }
     }
 }
 
@@ -381,6 +481,31 @@ TEST_F(SignInTest, NoTokenAccessCodeOrPasswordIsLogged)
     Settle();
     for (const std::string& secret : {token, std::string(ADA), options.settings.loginPassword}) {
         EXPECT_EQ(log.Text().find(secret), std::string::npos) << log.Text();
+    }
+}
+
+TEST_F(SignInTest, AMalformedLoginAnswerIsLoggedByTheErrorsPlaceNotByItsText)
+{
+    // Answers of status 200 that carry a token and go wrong around it.
+    const std::string token = "eyJhbGciOiJIUzI1NiJ9.c2VjcmV0";
+    const std::string answers[] = {
+        R"({"status":"ok","result":{"JWT":")" + token,
+        R"({"status":"ok","result":{"JWT":")" + token + R"("x}})",
+        R"({"status":"ok","result":{"JWT":)" + token + "}}",
+        R"({"status":"ok","result":{"JWT":"a","user_id":")" + token + R"("}})",
+    };
+    Start();
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer);
+        Engine::LogCapture log;
+        Standin::Fault fault = MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/login", 200);
+        fault.body = answer;
+        standin->Faults().Add(fault);
+        Player().LoginUser(ADA);
+        Settle();
+        EXPECT_FALSE(Player().IsPlayerLoggined());
+        EXPECT_NE(log.Text().find("/login: the answer could not be read: "), std::string::npos) << log.Text();
+        EXPECT_EQ(log.Text().find("eyJ"), std::string::npos) << log.Text();
     }
 }
 

@@ -47,6 +47,7 @@ protected:
             calls.push_back(sendGameAction ? "bridge.GameLoadingFailed true" : "bridge.GameLoadingFailed false");
         };
         environment.services.Set<IPlayerManager>([](const LobbyContext& c) { return std::make_unique<PlayerManager>(c); });
+        RecordLobbyRequests(environment, recorder);
         auto clock = std::make_unique<Engine::ManualWallClock>(StandinTest::NOW * 1000);
         wall = clock.get();
         engine.SetWallClock(std::move(clock));
@@ -70,7 +71,9 @@ protected:
     }
     IPlayerManager& Player() { return GameClient::Get<IPlayerManager>(); }
     IBalanceManager& Balance() { return GameClient::Get<IBalanceManager>(); }
-    NetworkManager& Network() { return static_cast<NetworkManager&>(GameClient::Get<INetworkManager>()); }
+    NetworkManager& Network() { return recorder->Inner(); }
+    // Every request the lobby has sent, in order.
+    const std::vector<SentRequest>& Sent() const { return recorder->Sent(); }
 
     // Lets every queued request be answered and handed over (including the requests that
     // the answers send), without moving the wall clock.
@@ -90,6 +93,7 @@ protected:
     }
 
     Engine::ManualWallClock* wall = nullptr;
+    RecordingNetworkManager* recorder = nullptr;
     int personalData = 0;
     std::vector<Common::EventType> gameActions;
     Engine::ScopedConnection bridgeEvents;

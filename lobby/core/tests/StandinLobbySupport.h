@@ -4,6 +4,7 @@
 
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/network/NetworkManager.h"
+#include "lobby/core/network/Requests.h"
 
 #include "engine/app/Engine.h"
 #include "engine/net/NetManager.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tarvolim::Ondrith::Testing {
 
@@ -24,6 +28,27 @@ inline Standin::Fault MakeFault(Standin::FaultKind kind, std::string path, int s
     fault.path = std::move(path);
     fault.status = status;
     return fault;
+}
+
+// Moves every running transfer (the connectivity probe's too) on until it has ended; no frame
+// runs. Before the wall clock jumps: a probe still open across a jump past its limit is lost.
+inline void FinishTransfers(Engine::Engine& engine)
+{
+    for (int i = 0; i < 400 && engine.Net().RunningCount() > 0; ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Net().Pump();
+    }
+    ASSERT_EQ(engine.Net().RunningCount(), 0u);
+}
+
+// Moves the transfers on until the stand-in holds `count` requests (real I/O; no frame runs).
+inline void PumpUntilHeld(Engine::Engine& engine, const Standin::FaultScript& faults, std::size_t count)
+{
+    for (int i = 0; i < 400 && faults.Held() < count; ++i) {
+        engine.Net().Pump();
+        engine.Net().WaitForActivity(25);
+    }
+    ASSERT_EQ(faults.Held(), count);
 }
 
 // Lets every queued lobby request be answered and handed over (including the requests that
@@ -38,6 +63,89 @@ inline void SettleLobbyRequests(Engine::Engine& engine, const NetworkManager& ne
         engine.Step(frameTime);
     }
     ASSERT_EQ(network.PendingRequestCount(), 0u);
+}
+
+// One request the lobby handed to its network service.
+struct SentRequest {
+    std::string method;         // "GET" or "POST"
+    std::string url;
+    std::string authorization;  // the "Authorization" header; "" without one
+    std::string body;           // as handed over (a backend body still encoded)
+};
+
+// The lobby's own network service with every request it is asked to send written down, in
+// the order asked; everything else is the service's own.
+class RecordingNetworkManager final : public IService, public INetworkManager {
+public:
+    explicit RecordingNetworkManager(std::unique_ptr<NetworkManager> inner) : _inner(std::move(inner)) {}
+    NetworkManager& Inner() { return *_inner; }
+    const std::vector<SentRequest>& Sent() const { return _sent; }
+
+    void Init() override { _inner->Init(); }
+    void Update() override { _inner->Update(); }
+    void Dispose() override { _inner->Dispose(); }
+    bool IsConnected() const override { return _inner->IsConnected(); }
+    void CleanRequests() override { _inner->CleanRequests(); }
+    bool IsInternetConnectionAvailable() const override { return _inner->IsInternetConnectionAvailable(); }
+    void SendGetRequestAsync(const std::string& url, std::function<void(float)> progress,
+                             std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result) override
+    {
+        _inner->SendGetRequestAsync(url, std::move(progress), std::move(result));
+    }
+    void SendWWWRequest(std::shared_ptr<IRequest> request, const Engine::HttpHeaders& headers) override
+    {
+        _inner->SendWWWRequest(request, headers);
+        Record(*request, {}, headers);
+    }
+    void SendWWWRequest(std::shared_ptr<IRequest> request, const std::string& jsonStr, bool isMassive,
+                        const Engine::HttpHeaders& headers) override
+    {
+        _inner->SendWWWRequest(request, jsonStr, isMassive, headers);
+        Record(*request, jsonStr, headers);
+    }
+    int GetResponseStatusCode(const IRequest& request) const override { return _inner->GetResponseStatusCode(request); }
+    void StartControlInternetConnection(std::function<void(bool)> result) override
+    {
+        _inner->StartControlInternetConnection(std::move(result));
+    }
+    void StopControlInternetConnection() override { _inner->StopControlInternetConnection(); }
+
+private:
+    void Record(const IRequest& request, const std::string& body, const Engine::HttpHeaders& headers)
+    {
+        SentRequest sent;
+        const bool blank = body.find_first_not_of(" \t\r\n") == std::string::npos;
+        sent.method = blank ? "GET" : "POST";
+        sent.url = request.WWW().Url();
+        for (const auto& [name, value] : headers) {
+            if (name == "Authorization") sent.authorization = value;
+        }
+        sent.body = body;
+        _sent.push_back(std::move(sent));
+    }
+
+    std::unique_ptr<NetworkManager> _inner;
+    std::vector<SentRequest> _sent;
+};
+
+// The registry builds the lobby's own network service inside a recorder; `recorder` is set to
+// it when the registry is made (and lives as long as the registry).
+inline void RecordLobbyRequests(LobbyEnvironment& environment, RecordingNetworkManager*& recorder)
+{
+    environment.services.Set<INetworkManager>([&recorder](const LobbyContext& c) -> std::unique_ptr<IService> {
+        auto made = std::make_unique<RecordingNetworkManager>(std::make_unique<NetworkManager>(
+            *c.engine, c.environment ? c.environment->gameLoadingFailed : std::function<void(bool)>{}));
+        recorder = made.get();
+        return made;
+    });
+}
+
+// The path of a recorded URL ("/mobile/v1/users/wheel"), without scheme, host and port.
+inline std::string PathOf(const std::string& url)
+{
+    const std::size_t scheme = url.find("://");
+    const std::size_t path = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    return path == std::string::npos ? std::string("/") : url.substr(path);
 }
 
 // A base of its own so that it outlives the engine: the server stops after the client's

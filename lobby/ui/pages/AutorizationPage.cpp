@@ -199,9 +199,11 @@ std::string AutorizationPage::RememberedCode() const
 {
     auto code = _manager.SecureKeys().GetString(REMEMBERED_CODE_KEY);
     if (!code.Ok()) {
-        Engine::Log::Warning("AutorizationPage: the remembered access code is unreadable and is dropped: {}",
-                             code.GetError().message);
-        ForgetCode();
+        // Unreadable now need not mean lost: the key file may be refused (a symbolic link) or
+        // have been replaced as damaged. The code stays until the player signs in with remember
+        // on again or turns it off.
+        Engine::Log::Error("AutorizationPage: the remembered access code cannot be read and stays stored: {}",
+                           code.GetError().message);
         return {};
     }
     return code.Value();

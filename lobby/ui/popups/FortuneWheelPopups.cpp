@@ -493,7 +493,10 @@ void FortuneWhellPopup::KillSequences()
 
 void FortuneWhellPopup::Hide()
 {
+    // Its music goes with it, however it closes (Take and Back have stopped it already).
+    const bool shown = View().ActiveSelf();
     View().SetActive(false);
+    if (shown) GameClient::Get<ISoundManager>().StopPlaying(SoundType::WHEELBACKGROUND, 0);
     _buttonSpinWheel->GetSceneObject().SetActive(false);
     _particleSystemGem->SetActive(false);
     _particleSystemCoin->SetActive(false);

@@ -2,6 +2,7 @@
 
 #include "lobby/core/helpers/InternalTools.h"
 #include "lobby/core/network/Requests.h"
+#include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/ILoadObjectsManager.h"
 #include "lobby/core/services/INetworkManager.h"
@@ -70,30 +71,13 @@ std::string VerificationMessage(const std::string& code)
     return "Phone verification code: " + code + " .";
 }
 
-std::string EscapeHtml(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string RegistrationRequestBody(const RegistrationFields& fields, const std::string& validationKey)
 {
     nlohmann::ordered_json body;
-    body["mailFrom"] = EscapeHtml(fields.email);
-    body["comment"] = ReplaceAll(EscapeHtml(fields.comment), "\n", "<br />");
-    body["name"] = EscapeHtml(fields.name);
-    body["phone"] = EscapeHtml(fields.phone);
+    body["mailFrom"] = fields.email;
+    body["comment"] = ReplaceAll(fields.comment, "\n", "<br />");
+    body["name"] = fields.name;
+    body["phone"] = fields.phone;
     body["validationKey"] = validationKey;
     // Typed text that is not valid UTF-8 is replaced rather than failing the send.
     return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -317,7 +301,7 @@ void RegistrationPopup::OnSend()
     _closeButton->SetInteractable(false);
 
     const LobbyEnvironment* environment = _manager.Context().environment;
-    const std::string url = environment ? environment->registrationUrl : std::string();
+    const std::string url = ServerConfiguration::ToHttps(environment ? environment->registrationUrl : std::string());
     const std::string key = environment ? environment->registrationValidationKey : std::string();
     if (url.empty()) {
         Engine::Log::Error("RegistrationPopup: no registration form is configured");

@@ -22,13 +22,9 @@ std::string PhoneBonusRulesText(double phoneBonus);
 // The text message that carries the verification code.
 std::string VerificationMessage(const std::string& code);
 
-// The text with "&", "<", ">", '"' and "'" written as HTML entities, so that the web form
-// that puts it into its markup shows it as typed.
-std::string EscapeHtml(std::string_view text);
-
 // What the registration form receives: {"mailFrom", "comment", "name", "phone",
-// "validationKey"} in this order, the typed texts HTML-escaped and the comment's line breaks
-// written as "<br />".
+// "validationKey"} in this order, the texts as typed (the form escapes what it puts into its
+// own markup) and the comment's line breaks written as "<br />".
 struct RegistrationFields {
     std::string name;
     std::string phone;

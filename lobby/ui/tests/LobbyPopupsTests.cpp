@@ -74,13 +74,13 @@ TEST(PhoneBonusTexts, TheRulesCarryTheBonusTwiceAndTheCodeKeepsItsDigits)
     EXPECT_EQ(VerificationMessage("0407"), "Phone verification code: 0407 .");
 }
 
-TEST(RegistrationBody, TheFieldsAreEscapedForMarkupAndTheCommentsLinesBecomeBreaks)
+TEST(RegistrationBody, TheFieldsGoAsTypedAndTheCommentsLinesBecomeBreaks)
 {
     const std::string body = RegistrationRequestBody(
-        {"Tom <b>& 'Jerry'</b>", "+1 555", "tom@example.com", "first line\nsecond \"line\""}, "KEY");
-    EXPECT_EQ(body, R"({"mailFrom":"tom@example.com",)"
-                    R"("comment":"first line<br />second &quot;line&quot;",)"
-                    R"("name":"Tom &lt;b&gt;&amp; &#39;Jerry&#39;&lt;/b&gt;",)"
+        {"o'brien <b>& \"Jerry\"</b>", "+1 555", "o'brien@example.com", "first line\nsecond 'line' & <i>"}, "KEY");
+    EXPECT_EQ(body, R"({"mailFrom":"o'brien@example.com",)"
+                    R"("comment":"first line<br />second 'line' & <i>",)"
+                    R"("name":"o'brien <b>& \"Jerry\"</b>",)"
                     R"("phone":"+1 555","validationKey":"KEY"})");
 }
 

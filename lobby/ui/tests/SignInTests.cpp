@@ -9,6 +9,9 @@
 #include "engine/ui/Selectable.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 using namespace Tarvolim::Ondrith;
 using namespace Tarvolim::Ondrith::Testing;
@@ -209,12 +212,51 @@ TEST_F(SignInTest, SigningInWithRememberOffForgetsAnEarlierCode)
     EXPECT_EQ(Code(), "");
 }
 
-TEST_F(SignInTest, AnUnreadableRememberedCodeIsDroppedAndTheFieldStartsEmpty)
+TEST_F(SignInTest, ARememberedCodeThatCannotBeReadStaysStoredAndTheFieldStartsEmpty)
 {
-    engine.GetStorage().Prefs().SetString(AutorizationPage::REMEMBERED_CODE_KEY, "v1:garbage");
-    LogOut();
-    EXPECT_EQ(Code(), "");
-    EXPECT_FALSE(engine.GetStorage().Prefs().HasKey(AutorizationPage::REMEMBERED_CODE_KEY));
+    namespace fs = std::filesystem;
+    const fs::path keyFile = dataDir / "keystore.key";
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"the stored text is damaged",
+         [&] { engine.GetStorage().Prefs().SetString(AutorizationPage::REMEMBERED_CODE_KEY, "v1:garbage"); },
+         "damaged"},
+        {"the key file is a symbolic link, refused",
+         [&] {
+             fs::rename(keyFile, dataDir / "elsewhere.key");
+             fs::create_symlink(dataDir / "elsewhere.key", keyFile);
+         },
+         "symbolic link"},
+        {"the key file is damaged and replaced", [&] { std::ofstream(keyFile, std::ios::trunc) << "short"; },
+         "was not written with this install's key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRemember(true);
+        SignIn("1234");
+        LogOut();
+        ASSERT_EQ(Code(), "12-34");
+        c.spoil();
+        const std::string stored = engine.GetStorage().Prefs().GetString(AutorizationPage::REMEMBERED_CODE_KEY);
+        // In this run and in the next (the key store is opened anew).
+        for (int run = 0; run < 2; ++run) {
+            engine.GetStorage().SetDataDirectory(dataDir);
+            Engine::LogCapture log;
+            LogOut();
+            EXPECT_EQ(Code(), "");
+            EXPECT_EQ(engine.GetStorage().Prefs().GetString(AutorizationPage::REMEMBERED_CODE_KEY), stored);
+            EXPECT_TRUE(log.Contains("the remembered access code cannot be read and stays stored",
+                                     Engine::LogLevel::Error))
+                << log.Text();
+            EXPECT_TRUE(log.Contains(c.cause)) << log.Text();
+        }
+        for (const char* file : {"keystore.key", "keystore.key.damaged", "elsewhere.key"}) fs::remove(dataDir / file);
+        engine.GetStorage().SetDataDirectory(dataDir);
+    }
 }
 
 } // namespace

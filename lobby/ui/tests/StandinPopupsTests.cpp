@@ -56,6 +56,17 @@ protected:
     const std::string inbox = std::string(FRONT) + "InboxPopup(Clone)/";
     const std::string phone = std::string(FRONT) + "PhoneBonusPopup(Clone)/Container/";
     const std::string form = std::string(FRONT) + "RegistrationPopup(Clone)/Container/";
+
+    // Opens the contact form, fills the required fields and sends it.
+    void SendAContactForm()
+    {
+        uiManager->DrawPopup<RegistrationPopup>();
+        Field(form + "Grid/InputField_Name").SetText("Ann");
+        Field(form + "Grid/InputField_Phone").SetText("+44 20 7946 0000");
+        Field(form + "Grid/InputField_Email").SetText("ann@example.com");
+        Click(form + "Button_Send");
+        Settle();
+    }
 };
 
 TEST_F(StandinPopupsTest, WinningsMoveToTheBalanceFromTheLobbysCashier)
@@ -112,6 +123,53 @@ TEST_F(StandinPopupsTest, AConversionThatFailsReleasesTheCashierWithAMessage)
     Click(info + "Button_Ok");
     uiManager->DrawPopup<BuyMoneyPopup>();
     EXPECT_EQ(BuyMoneyUsable(), "1 5 10 all");
+}
+
+TEST_F(StandinPopupsTest, AConversionWithoutAnAnswerFailsOnlyWhenTheWalletDidNotMove)
+{
+    struct Case {
+        const char* name;
+        bool serverMoved;
+        bool failureShown;
+        const char* usable;
+    };
+    const Case cases[] = {
+        {"the money moved before the answer was lost", true, false, "1 5 all"},
+        {"nothing moved", false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!Player().IsPlayerLoggined()) SignIn();
+        Server([](Standin::StateData& data) { data.FindByCode(ADA)->winBalance = 1250; });
+        Player().UpdateWalletData();
+        Settle();
+        // Held for the rest of the test: the stand-in never carries it out by itself.
+        const std::size_t held = standin->Faults().Held() + 1;
+        Standin::Fault delay = MakeFault(Standin::FaultKind::Delay, "/krelvanti/backend/backend_1/api-backend.php");
+        delay.requestType = "winToBalance";
+        standin->Faults().Add(delay);
+        uiManager->DrawPopup<BuyMoneyPopup>();
+        Click(buyMoney + "Image_Panel/Button_5");
+        PumpUntilHeld(engine, standin->Faults(), held);
+        if (c.serverMoved) {
+            Server([&](Standin::StateData& data) {
+                Ada(data).winBalance -= 500;
+                Ada(data).balance += 500;
+            });
+        }
+        engine.StepFrames(23, POLL_FRAME);
+        EXPECT_FALSE(Shown(info)) << "nothing is said before the wallet is known";
+        Settle();
+        EXPECT_EQ(Shown(info), c.failureShown);
+        if (c.failureShown) {
+            EXPECT_EQ(TextOf(info + "Text_Info"), "Transaction failed");
+            Click(info + "Button_Ok");
+        } else {
+            EXPECT_TRUE(Shown(buyMoney));
+            EXPECT_EQ(BuyMoneyUsable(), c.usable);
+        }
+        uiManager->HidePopup<BuyMoneyPopup>();
+    }
 }
 
 TEST_F(StandinPopupsTest, SelectingAMessageMarksItReadAndItStaysReadAfterARefresh)
@@ -187,6 +245,15 @@ TEST_F(StandinPopupsTest, WithoutANetworkTheConfirmationEndsInTheFailureInsteadO
     });
 }
 
+TEST_F(StandinPopupsTest, TheContactFormGoesOverTlsWhenItsAddressSaysHttp)
+{
+    environment.registrationUrl =
+        "http://127.0.0.1:" + std::to_string(standin->TlsPort()) + "/app/register/registerFromApp.php";
+    SendAContactForm();
+    EXPECT_TRUE(Shown(form + "Text_Response"));
+    Server([](Standin::StateData& data) { EXPECT_EQ(data.registrations.size(), 1u); });
+}
+
 TEST_F(StandinPopupsTest, TheContactFormNeedsNamePhoneAndEmailAndReachesTheWebForm)
 {
     Click(std::string(LOGIN) + "Button_Registration");
@@ -199,7 +266,7 @@ TEST_F(StandinPopupsTest, TheContactFormNeedsNamePhoneAndEmailAndReachesTheWebFo
     Click(form + "Button_Send");
     EXPECT_TRUE(placeholderRed("InputField_Name"));
     EXPECT_FALSE(placeholderRed("InputField_Email")) << "only the first empty field";
-    Field(form + "Grid/InputField_Name").SetText("Jos\u00e9 <Jr> & Co");
+    Field(form + "Grid/InputField_Name").SetText("Jos\u00e9 O'Brien <Jr> & Co");
     Click(form + "Button_Send");
     EXPECT_FALSE(placeholderRed("InputField_Name"));
     EXPECT_TRUE(placeholderRed("InputField_Email"));
@@ -218,7 +285,7 @@ TEST_F(StandinPopupsTest, TheContactFormNeedsNamePhoneAndEmailAndReachesTheWebFo
     Server([](Standin::StateData& data) {
         ASSERT_EQ(data.registrations.size(), 1u);
         const Standin::Registration& r = data.registrations[0];
-        EXPECT_EQ(r.name, "Jos? &lt;Jr&gt; &amp; Co");
+        EXPECT_EQ(r.name, "Jos? O'Brien <Jr> & Co");
         EXPECT_EQ(r.phone, "+1 555 0100");
         EXPECT_EQ(r.mailFrom, "jose@example.com");
         EXPECT_EQ(r.comment, "Call me<br />after six");
@@ -230,12 +297,7 @@ TEST_F(StandinPopupsTest, TheContactFormNeedsNamePhoneAndEmailAndReachesTheWebFo
 TEST_F(StandinPopupsTest, ARefusedContactFormStaysFilledForAnotherTry)
 {
     environment.registrationValidationKey = "NOT-THE-FORMS-KEY-00";
-    uiManager->DrawPopup<RegistrationPopup>();
-    Field(form + "Grid/InputField_Name").SetText("Ann");
-    Field(form + "Grid/InputField_Phone").SetText("+44 20 7946 0000");
-    Field(form + "Grid/InputField_Email").SetText("ann@example.com");
-    Click(form + "Button_Send");
-    Settle();
+    SendAContactForm();
     EXPECT_TRUE(Interactable(form + "Button_Send"));
     EXPECT_TRUE(Interactable(form + "Button_Close"));
     EXPECT_FALSE(Shown(form + "Text_Response"));

@@ -28,7 +28,7 @@ protected:
             "https://127.0.0.1:" + std::to_string(standin->TlsPort()) + "/app/register/registerFromApp.php";
         environment.registrationValidationKey = options.settings.registrationValidationKey;
         // The lobby's own services in place of the fixture's quiet network and fake player.
-        environment.services.Set<INetworkManager>([](const LobbyContext&) { return nullptr; });
+        RecordLobbyRequests(environment, recorder);
         environment.services.Set<IPlayerManager>(
             [](const LobbyContext& context) { return std::make_unique<PlayerManager>(context); });
         auto clock = std::make_unique<Engine::ManualWallClock>(StandinTest::NOW * 1000);
@@ -38,7 +38,9 @@ protected:
     ~StandinUiFixture() override { standin->Faults().ReleaseDelays(); }
 
     IPlayerManager& Player() { return GameClient::Get<IPlayerManager>(); }
-    NetworkManager& Network() { return static_cast<NetworkManager&>(GameClient::Get<INetworkManager>()); }
+    NetworkManager& Network() { return recorder->Inner(); }
+    // Every request the lobby has sent, in order.
+    const std::vector<SentRequest>& Sent() const { return recorder->Sent(); }
     // Lets every queued request be answered, with the requests the answers send.
     void Settle() { SettleLobbyRequests(engine, Network(), POLL_FRAME); }
     void SignIn(const std::string& code = ADA)
@@ -49,6 +51,7 @@ protected:
     }
 
     Engine::ManualWallClock* wall = nullptr;
+    RecordingNetworkManager* recorder = nullptr;
 };
 
 } // namespace Tarvolim::Ondrith::Testing

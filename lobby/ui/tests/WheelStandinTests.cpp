@@ -3,9 +3,16 @@
 
 #include "StandinUiSupport.h"
 
+#include "lobby/core/Constants.h"
 #include "lobby/core/services/IOtherServices.h"
 #include "lobby/ui/pages/SceneLobbyPage.h"
+#include "lobby/ui/popups/CashierPopups.h"
 #include "lobby/ui/popups/FortuneWheelPopups.h"
+#include "lobby/ui/popups/InboxPopups.h"
+#include "lobby/ui/popups/JackpotPopups.h"
+#include "lobby/ui/popups/SoundLevelPopup.h"
+
+#include "bridge/Payload.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +78,7 @@ TEST_F(WheelStandinTest, TheServersSectorIsWonAndTheWheelCoolsDownForADay)
     EXPECT_EQ(balance.LeftTime(), std::chrono::hours(24));
     // The balance service counts down after the page has read it: the text follows a frame
     // later. (Within the 25 s of the wallet refresh, which starts the count again.)
+    FinishTransfers(engine);
     wall->AdvanceSeconds(20.0);
     engine.StepFrames(2, FRAME);
     EXPECT_EQ(TextOf(PANEL + "/Image_DigitLine/Text_Value"), "23:59:40");
@@ -103,6 +111,44 @@ TEST_F(WheelStandinTest, ARewardRequestWithoutAnAnswerReleasesTheWheel)
     Settle();
     Click(INFO + "/Button_Ok");
     EXPECT_FALSE(Shown(INFO));
+}
+
+TEST_F(WheelStandinTest, ARefusedTokenClosesTheTurningWheelAndEveryOtherPopupAndNothingMoreIsSent)
+{
+    standin->State().With([](Standin::StateData& d) { d.nextWheelPositions.push_back(7); });
+    OpenWheelAndSpin();
+    Settle();
+    ASSERT_TRUE(wheel->IsSpinning()) << "the reward has come; the wheel is still on its way to it";
+    // Whatever else the player has open meanwhile.
+    uiManager->DrawPopup<InboxPopup>();
+    uiManager->DrawPopup<BuyMoneyPopup>();
+    uiManager->DrawPopup<ChangeSoundLevelPopup>();
+    uiManager->DrawPopup<JackpotResultPopup>(Common::Payload{1, 10.0});
+
+    standin->Faults().Add(RejectedTokens("/mobile/v1/access", 1));
+    wall->AdvanceSeconds(Constants::TOKEN_VALIDATION_TIME + 0.5);
+    engine.Step(FRAME);
+    Settle();
+    ASSERT_FALSE(Player().IsPlayerLoggined());
+    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(PathOf(Sent().back().url), "/mobile/v1/access");
+    const std::size_t sent = Sent().size();
+    calls.clear();
+
+    // Long enough for the turn to have ended, shown its win and asked for the wallet.
+    engine.StepFrames(3600, FRAME);
+    Settle();
+    EXPECT_EQ(Sent().size(), sent) << PathOf(Sent().back().url);
+    EXPECT_FALSE(wheel->IsSpinning());
+    for (const char* popup : {"FortuneWhellPopup(Clone)", "FortunaWheelWinPopup(Clone)", "InboxPopup(Clone)",
+                              "BuyMoneyPopup(Clone)", "ChangeSoundLevelPopup(Clone)", "JackpotResultPopup(Clone)",
+                              "MessagesLinePopup(Clone)"}) {
+        EXPECT_FALSE(Shown(std::string(FRONT) + popup)) << popup;
+    }
+    EXPECT_FALSE(Shown(LOBBY));
+    EXPECT_TRUE(Shown(std::string(LOGIN)));
+    EXPECT_TRUE(Shown(INFO)) << "the notice of the refused login";
+    EXPECT_EQ(CountOf(calls, "sound.Play WHEELWIN 128 0.6 loop=false playlist=false drop=false"), 0);
 }
 
 } // namespace

@@ -123,6 +123,43 @@ TEST_F(Backend, WheelRewardRefusesWhileCoolingDown)
     EXPECT_FALSE(j.contains("result"));
 }
 
+TEST_F(Backend, TheLobbysBodiesAreReadInTheClientsKeyOrder)
+{
+    const std::string token = Login();
+    auto reordered = [](const ordered_json& body, std::initializer_list<const char*> keys) {
+        ordered_json j;
+        for (const char* key : keys) j[key] = body.contains(key) ? body[key] : ordered_json("extra");
+        return j;
+    };
+    const ordered_json transfer = WinToBalance(token, "1");
+    const ordered_json wheel = WheelReward(token);
+    struct Case {
+        const char* name;
+        ordered_json body;
+        int status;
+    };
+    const Case cases[] = {
+        {"win to balance in order", transfer, 200},
+        {"the amount first", reordered(transfer, {"id", "token", "requestType", "api", "uuid", "created_at", "user_id"}), 400},
+        {"user_id and created_at swapped",
+         reordered(transfer, {"token", "requestType", "api", "uuid", "user_id", "created_at", "id"}), 400},
+        {"without uuid", reordered(transfer, {"token", "requestType", "api", "created_at", "user_id", "id"}), 400},
+        {"a key more", reordered(transfer, {"token", "requestType", "api", "uuid", "created_at", "user_id", "id", "x"}), 400},
+        {"the wheel in order", wheel, 200},
+        {"the wheel's api before its type", reordered(wheel, {"token", "api", "requestType"}), 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto res = PostBackend("backend_1", Scrambled(c.body));
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+        if (c.status == 400) {
+            EXPECT_EQ(Parse(res)["status"], false);
+        }
+    }
+    EXPECT_DOUBLE_EQ(Balances("11000001").second, 11.5) << "only the transfer in order moved winnings";
+}
+
 TEST_F(Backend, BodiesThatDoNotUnscrambleAreRefused)
 {
     const std::string token = Login();

@@ -300,6 +300,11 @@ TEST_F(Cashier, HelpBackendAnswersTheDomainOfTheCodePrefix)
                                 "application/json");
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->status, 400);
+    // The keys come in the client's order.
+    auto reordered = Client()->Post("/krelvanti/backend/help-backend.php", R"({"type":"11","requestType":"getBackendRoute"})",
+                                    "application/json");
+    ASSERT_TRUE(reordered);
+    EXPECT_EQ(reordered->status, 400);
 }
 
 TEST_F(Cashier, RegistrationFormChecksTheValidationKey)

@@ -280,6 +280,22 @@ TEST_F(PaylineBackend, RefusalsKeepTheBalance)
     EXPECT_TRUE(result.is_null());
 }
 
+TEST(PaylineStake, TheJackpotFeeIsAddedAsADoubleAndTheSumCutTowardZero)
+{
+    struct Case { const char* name; int bet; bool optedIn; double fee; Standin::Entries stake; };
+    const Case cases[] = {
+        {"without the opt-in the bet alone", 1, false, 0.29, 1},
+        // 1 + 0.29 x 100 is 29.999999999999996 in doubles.
+        {"a sum just below a whole entry is cut", 1, true, 0.29, 29},
+        {"a sum that lands on the whole entry keeps it", 100, true, 0.29, 129},
+        {"a fractional fee is cut", 10, true, 0.015, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Standin::StakeFor(c.bet, c.optedIn, c.fee), c.stake);
+    }
+}
+
 TEST_F(PaylineBackend, JackpotFeeAndScriptedAnswersThroughTheControlRoute)
 {
     // The fixture's fee 0.02 adds 2 entries to the stake of an opted-in player.

@@ -2,6 +2,7 @@
 #include "engine/core/Clock.h"
 #include "games/slots/payline/ProtocolRequests.h"
 #include "games/slots/payline/ServerFreeSpins.h"
+#include "games/slots/payline/SpinResult.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,14 @@ TEST(DrevixPaluvoDef, IdentityAndSymbols)
     const PaylineDef def = DrevixPaluvoDef();
     EXPECT_EQ(def.identity.gameUniqueCode, "drevix-paluvo");
     EXPECT_EQ(def.identity.mainAppTypeName, "Tarvolim.DrevixPaluvo.MainApp");
-    EXPECT_EQ(def.BackendPath(), "/krelvanti/backend/backend_2/api-backend.php");
-    EXPECT_EQ(def.DataBundlePath(), "/krelvanti/bundles/android/drevix_paluvo/databundle");
+    EXPECT_EQ(def.identity.BackendPath(), "/krelvanti/backend/backend_2/api-backend.php");
+    EXPECT_EQ(def.identity.DataBundlePath(), "/krelvanti/bundles/android/drevix_paluvo/databundle");
     EXPECT_EQ(def.symbolCount, 13);
     EXPECT_EQ(def.bonusSymbol, 12);
-    EXPECT_EQ(def.wildSymbols, (std::vector<int>{11, 10}));
+    // Of the wilds 11 and 10 only the first is kept out of the local losing result and passed
+    // over by the win voice.
+    EXPECT_EQ(def.losingResultAvoids, std::vector<int>{11});
+    EXPECT_EQ(def.winVoiceSkips, std::vector<int>{11});
     EXPECT_FLOAT_EQ(def.cellHeight, 1.65f);
     EXPECT_FALSE(def.scaleSymbolsById);
 }
@@ -45,19 +49,35 @@ TEST(DrevixPaluvoDef, FreeSpinsByTheFlaggedResultsBonusSymbols)
         EXPECT_EQ(def.FreeSpinsForShells(c.shells), c.spins);
     }
     EXPECT_EQ(def.freeSpinMultiplier, 2);
-    EXPECT_EQ(def.freeSpinTrigger, FreeSpinTrigger::ServerFlag);
 }
 
-TEST(DrevixPaluvoDef, BetLevelTableRepeatsPastItsEnd)
+TEST(DrevixPaluvoDef, BetLevelTableDoesNotRepeatPastItsEnd)
 {
     const PaylineDef def = DrevixPaluvoDef();
     struct Case { int index; int level; };
-    for (Case c : {Case{0, 1}, Case{4, 5}, Case{5, 10}, Case{6, 15}, Case{7, 1}, Case{12, 10}, Case{-1, 0}}) {
+    // A server list longer than the table shows the table's last level for every higher bet.
+    for (Case c : {Case{0, 1}, Case{4, 5}, Case{5, 10}, Case{6, 15}, Case{7, 15}, Case{12, 15}, Case{-1, 0}}) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(def.BetLevel(c.index), c.level);
     }
     // The bet buttons wrap over the server's list, not at a fixed index.
     EXPECT_LT(def.maxBetIndex, 0);
+}
+
+TEST(DrevixPaluvoSpin, TheLocalLosingResultKeepsOnlyTheBonusSymbolAndTheFirstWildOutOfView)
+{
+    const PaylineDef def = DrevixPaluvoDef();
+    struct Case { const char* name; std::vector<int> strip; bool onlyBonuses; int stop; };
+    const Case cases[] = {
+        {"the second wild may show", {10, 0, 1, 2, 3, 4}, false, 1},
+        {"the first wild may not", {11, 0, 1, 2, 3, 4}, false, 2},
+        {"nor the bonus symbol", {12, 0, 1, 2, 3, 4}, false, 2},
+        {"reels 2 to 4 allow repeats but not the first wild", {1, 1, 11, 1, 1, 1}, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetLosingIndex(c.strip, c.onlyBonuses, def), c.stop);
+    }
 }
 
 TEST(DrevixPaluvoFreeSpins, TheServerFlagGrantsTheTableCountAtMultiplierTwo)

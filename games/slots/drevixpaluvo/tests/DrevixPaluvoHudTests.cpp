@@ -157,6 +157,27 @@ TEST(DrevixPaluvoHud, TheBetStaysLockedFromTheFlaggedResultUntilTheRoundsTotalHa
     EXPECT_TRUE(hud.Interactable(BET_UP)) << "the popup hands the bet back";
 }
 
+TEST(DrevixPaluvoHud, ABigWinPopupClosingDuringTheAnnouncementLeavesTheSpinButtonLocked)
+{
+    DrevixHud hud;
+    // Five total bets: the lobby's big-win popup opens over the flagged spin.
+    ASSERT_TRUE(hud.FlaggedSpin(50.0));
+    ASSERT_EQ(hud.rig.Requests(DataType::GameWinPopup).size(), 1u);
+    hud.rig.machine->OnGameAction(EventType::GameWinPopupClosed);
+    hud.Step();
+    ASSERT_TRUE(hud.Machine().IsStartingFreeSpins());
+    EXPECT_FALSE(hud.Interactable(START));
+    EXPECT_FALSE(hud.Interactable(BET_UP));
+    hud.page.OnSpinClickHandler();
+    hud.StepSeconds(1.0f);
+    EXPECT_EQ(hud.rig.betAmounts.size(), 1u) << "no paid spin during the announcement";
+    EXPECT_FALSE(hud.Active(std::string(PAGE) + "Panel_BottomInfo/Text_NoBalance"));
+    hud.StepSeconds(3.1f);
+    ASSERT_EQ(hud.rig.betAmounts.size(), 2u) << "the round starts as announced";
+    EXPECT_TRUE(hud.rig.betStates.back().freeSpin);
+    EXPECT_EQ(hud.rig.betStates.back().multiplier, 2);
+}
+
 TEST(DrevixPaluvoHud, ThePressedSpinButtonPlaysTheRoundsNextFreeSpinAtOnce)
 {
     DrevixHud hud;
@@ -169,7 +190,7 @@ TEST(DrevixPaluvoHud, ThePressedSpinButtonPlaysTheRoundsNextFreeSpinAtOnce)
               [&] { return answered > firstFreeSpin && !hud.Machine().IsSpinning; });
     hud.StepSeconds(1.1f);
     ASSERT_EQ(hud.rig.betAmounts.size(), firstFreeSpin + 1) << "the next free spin waits for the presentation";
-    ASSERT_TRUE(hud.Machine().Server().IsBonusGame);
+    ASSERT_TRUE(hud.Machine().BonusFeatureOn());
     EXPECT_TRUE(hud.Interactable(START));
     Engine::LogCapture log;
     ASSERT_TRUE(hud.Click(START));

@@ -1,5 +1,6 @@
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/drevixpaluvo/tests/DrevixPaluvoRig.h"
+#include "games/slots/payline/AnimationSequence.h"
 
 using namespace SlotsMachineTesting;
 using Tarvolim::DrevixPaluvo::DrevixPaluvoDef;
@@ -29,9 +30,9 @@ TEST(DrevixPaluvoFreeSpins, TheServerFlagAnnouncesTenSpinsAtMultiplierTwoAndEnds
     EXPECT_EQ(rig.machine->FreeSpinsLeft(), 10);
     EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), 10);
     EXPECT_EQ(rig.machine->Multiplier(), 2);
-    EXPECT_TRUE(rig.machine->Server().IsBonusGame);
+    EXPECT_TRUE(rig.machine->BonusFeatureOn());
     EXPECT_TRUE(rig.machine->IsStartingFreeSpins());
-    EXPECT_EQ(rig.machine->ShellAnimationCount(), 3u);
+    EXPECT_EQ(FeatureOf<ServerFlagFeature>(rig).ShellAnimationCount(), 3u);
     const auto starts = rig.sound.Starts();
     EXPECT_EQ(std::count(starts.begin(), starts.end(), "HotFreeSpins_Voice"), 1);
     ASSERT_FALSE(rig.Requests(DataType::SpinStatus).empty());
@@ -42,8 +43,8 @@ TEST(DrevixPaluvoFreeSpins, TheServerFlagAnnouncesTenSpinsAtMultiplierTwoAndEnds
     EXPECT_EQ(rig.betAmounts.size(), 1u);
     rig.StepSeconds(0.2f);
     ASSERT_EQ(rig.betAmounts.size(), 2u);
-    EXPECT_TRUE(rig.machine->BonusGame());
-    EXPECT_EQ(rig.machine->ShellAnimationCount(), 0u);
+    EXPECT_TRUE(rig.machine->Feature().FreeSpinLookOn());
+    EXPECT_EQ(FeatureOf<ServerFlagFeature>(rig).ShellAnimationCount(), 0u);
 
     std::size_t answered = 1;
     // Free spin k wins k entries, without win lines.
@@ -67,7 +68,7 @@ TEST(DrevixPaluvoFreeSpins, TheServerFlagAnnouncesTenSpinsAtMultiplierTwoAndEnds
     EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
     EXPECT_EQ(rig.machine->Multiplier(), 1);
     EXPECT_FALSE(rig.machine->FreeSpin());
-    EXPECT_FALSE(rig.machine->Server().IsBonusGame);
+    EXPECT_FALSE(rig.machine->BonusFeatureOn());
     EXPECT_FALSE(rig.machine->autoSpin);
     const auto sounds = rig.sound.played;
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "+FreeGameBackground"), sounds.end());
@@ -108,7 +109,7 @@ TEST(DrevixPaluvoFreeSpins, AFlagDuringTheRoundAddsItsSpinsAndOneOutsideTheTable
         MachineRig rig = DrevixRig();
         ASSERT_TRUE(rig.SpinTo(Flagged({{12, 0, 7}}, 0.0)));
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
-        EXPECT_FALSE(rig.machine->Server().IsBonusGame) << "no round is left flagged without spins";
+        EXPECT_FALSE(rig.machine->BonusFeatureOn()) << "no round is left flagged without spins";
         rig.machine->autoSpin = true;
         rig.machine->AddAutospinToSequence();
         EXPECT_EQ(rig.betAmounts.size(), 2u) << "autospin still plays";
@@ -116,14 +117,15 @@ TEST(DrevixPaluvoFreeSpins, AFlagDuringTheRoundAddsItsSpinsAndOneOutsideTheTable
     }
 }
 
-TEST(DrevixPaluvoBets, TheButtonsWrapOverTheServersListAndTheLevelTableRepeats)
+TEST(DrevixPaluvoBets, TheButtonsWrapOverTheServersListAndTheLevelTableHoldsItsLastLevel)
 {
     MachineRig rig = DrevixRig({10, 20, 30, 40, 50, 100, 150, 200, 250, 300, 400, 500});
     struct Case { const char* name; int from; bool up; int index; int level; };
     const Case cases[] = {
-        {"up past the ninth index goes on", 9, true, 10, 4},
+        {"up past the ninth index goes on", 9, true, 10, 15},
+        {"past the table a higher bet keeps the last level", 6, true, 7, 15},
         {"up from the last goes to the first", 11, true, 0, 1},
-        {"down from the first goes to the last", 0, false, 11, 5},
+        {"down from the first goes to the last", 0, false, 11, 15},
         {"the sixth level is 10", 4, true, 5, 10},
         {"the seventh level is 15", 5, true, 6, 15},
     };
@@ -250,4 +252,191 @@ TEST(DrevixPaluvoSpin, AJackpotWinStopsAutospinAndHoldsNothing)
     rig.machine->SetJackpotResultOpen();
     EXPECT_EQ(rig.hud.Count("StopAutospins"), 1);
     EXPECT_FALSE(rig.machine->isJackpotResultOpen);
+}
+
+namespace {
+
+Engine::SceneObject& Child(Engine::SceneObject& root, std::string_view path)
+{
+    Engine::Transform* t = root.GetTransform().Find(path);
+    EXPECT_NE(t, nullptr) << path;
+    return t->GetSceneObject();
+}
+
+// The frame template's parts as the bundle has them: an animated icon, a glow and the
+// round's background.
+void AnimatedFrameTemplate(MachineRig& rig)
+{
+    Child(*rig.frameTemplate, "MaskIcon/IconAnim").AddComponent<Tarvolim::Slots::AnimationSequence>();
+    Child(*rig.frameTemplate, "MaskIcon").CreateChild("GlowMask").CreateChild("Glow").AddComponent<Engine::SpriteRenderer>();
+    rig.frameTemplate->CreateChild("BackBonusGame").AddComponent<Engine::SpriteRenderer>();
+}
+
+WinnerFrameItem* FrameOn(MachineRig& rig, int column, int posNum)
+{
+    return rig.machine->GetFrame(column, posNum);
+}
+
+Tarvolim::Slots::AnimationSequence* Animation(WinnerFrameItem& frame)
+{
+    return Child(*frame.Object(), "MaskIcon/IconAnim").GetComponent<Tarvolim::Slots::AnimationSequence>();
+}
+
+int Sorting(WinnerFrameItem& frame, std::string_view path)
+{
+    return Child(*frame.Object(), path).GetComponent<Engine::SpriteRenderer>()->sortingOrder;
+}
+
+bool Enabled(WinnerFrameItem& frame, std::string_view path)
+{
+    return Child(*frame.Object(), path).GetComponent<Engine::SpriteRenderer>()->Enabled();
+}
+
+} // namespace
+
+TEST(DrevixPaluvoReels, SymbolsAndFrameIconsKeepTheirTemplatesScale)
+{
+    MachineRig rig({}, {10, 20, 30}, DrevixPaluvoDef());
+    rig.itemTemplate->GetTransform().SetLocalScale({0.9f, 0.9f, 0.9f});
+    Child(*rig.frameTemplate, "MaskIcon/Icon").GetTransform().SetLocalScale({0.8f, 0.8f, 0.8f});
+    Child(*rig.frameTemplate, "MaskIcon/IconAnim").GetTransform().SetLocalScale({0.7f, 0.7f, 0.7f});
+    rig.machine->SetSlotMachineMatrix(Strips());
+    for (const auto& reel : rig.machine->Columns()) {
+        for (const auto& cell : reel) EXPECT_FLOAT_EQ(cell->selfTransform()->LocalScale().x, 0.9f);
+    }
+    const SpinResultWinInfoItem line{0, 15.0, {{3, 0, 3}, {3, 1, 3}, {3, 2, 3}}};
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 15.0, {line})));
+    WinnerFrameItem* frame = FrameOn(rig, 0, 3);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FLOAT_EQ(Child(*frame->Object(), "MaskIcon/Icon").GetTransform().LocalScale().x, 0.8f);
+    EXPECT_FLOAT_EQ(Child(*frame->Object(), "MaskIcon/IconAnim").GetTransform().LocalScale().x, 0.7f);
+}
+
+TEST(DrevixPaluvoWins, AFramePlaysItsSymbolsAnimationAtTwelveFramesASecondWhileItsBorderIsOn)
+{
+    MachineRig rig = DrevixRig();
+    AnimatedFrameTemplate(rig);
+    const SpinResultWinInfoItem lineA{0, 15.0, {{3, 0, 3}, {3, 1, 3}, {3, 2, 3}}};
+    const SpinResultWinInfoItem lineB{1, 5.0, {{4, 3, 4}, {4, 4, 4}, {4, 2, 4}}};
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 20.0, {lineA, lineB})));
+    WinnerFrameItem& a = *FrameOn(rig, 0, 3);
+    WinnerFrameItem& b = *FrameOn(rig, 3, 4);
+    rig.StepSeconds(0.1f);
+
+    // Panel A's first step: border on in front, the symbol's animation looping at 12 a second.
+    ASSERT_TRUE(Animation(a)->IsPlaying());
+    EXPECT_FLOAT_EQ(Animation(a)->framesPerSecond, 12.0f);
+    EXPECT_TRUE(Animation(a)->loop);
+    EXPECT_TRUE(Enabled(a, "Frame"));
+    EXPECT_TRUE(a.IsActive);
+    EXPECT_EQ(Sorting(a, "MaskIcon/Icon"), 20);
+    EXPECT_EQ(Sorting(a, "MaskIcon/IconAnim"), 20);
+    EXPECT_EQ(Sorting(a, "Back"), 19);
+    EXPECT_EQ(Sorting(a, "MaskIcon/GlowMask/Glow"), 21);
+    const std::string shownFirst = Child(*a.Object(), "MaskIcon/IconAnim").GetComponent<Engine::SpriteRenderer>()->SpriteName();
+    rig.StepSeconds(1.0f / 12.0f);
+    EXPECT_NE(Child(*a.Object(), "MaskIcon/IconAnim").GetComponent<Engine::SpriteRenderer>()->SpriteName(), shownFirst);
+    EXPECT_FALSE(Animation(b)->IsPlaying()) << "panel B's frames wait behind";
+    EXPECT_EQ(Sorting(b, "MaskIcon/IconAnim"), 14);
+    EXPECT_EQ(Sorting(b, "Back"), 13);
+    EXPECT_EQ(Sorting(b, "MaskIcon/GlowMask/Glow"), 17);
+
+    // The second step hides only the border; the animation plays on.
+    rig.StepSeconds(0.95f);
+    EXPECT_FALSE(Enabled(a, "Frame"));
+    EXPECT_TRUE(Animation(a)->IsPlaying());
+    EXPECT_TRUE(Child(*a.Object(), "MaskIcon/IconAnim").ActiveSelf());
+
+    // Panel B's turn, 5 s after A's: A is switched off with its animation stopped and reset.
+    rig.StepSeconds(3.95f);
+    EXPECT_TRUE(Animation(b)->IsPlaying());
+    EXPECT_FALSE(Animation(a)->IsPlaying());
+    EXPECT_EQ(Animation(a)->CurrentFrame(), 0);
+    EXPECT_FALSE(Child(*a.Object(), "MaskIcon/IconAnim").ActiveSelf());
+    EXPECT_EQ(Sorting(a, "MaskIcon/IconAnim"), 14);
+    EXPECT_EQ(Sorting(b, "MaskIcon/IconAnim"), 20);
+}
+
+TEST(DrevixPaluvoWins, TheTriggerSpinsLineFramesKeepThePlainBackgroundAndTheRoundsShowItsOwn)
+{
+    MachineRig rig = DrevixRig();
+    AnimatedFrameTemplate(rig);
+    const SpinResultWinInfoItem line{3, 40.0, {{3, 3, 3}, {3, 4, 3}, {3, 2, 3}}};
+    // Below five total bets, so no big-win popup holds the round back.
+    SpinResultData trigger = Flagged({{12, 0, 7}, {12, 1, 7}, {12, 2, 7}}, 45.0);
+    trigger.resultMatrix = {7, 7, 7, 3, 3};
+    trigger.winLines = {line};
+    ASSERT_TRUE(rig.SpinTo(trigger));
+    WinnerFrameItem* lineFrame = FrameOn(rig, 3, 3);
+    ASSERT_NE(lineFrame, nullptr);
+    EXPECT_FALSE(Enabled(*lineFrame, "BackBonusGame"));
+    EXPECT_TRUE(Enabled(*lineFrame, "Back"));
+    // The bonus frame follows the server's flag.
+    WinnerFrameItem& bonus = *rig.machine->FrameItems().front();
+    ASSERT_TRUE(bonus.isBonusElement);
+    EXPECT_TRUE(Enabled(bonus, "BackBonusGame"));
+    EXPECT_FALSE(Enabled(bonus, "Back"));
+
+    // The round's first free spin wins the same line: its frames show the round's background.
+    rig.StepSeconds(4.1f);
+    ASSERT_EQ(rig.betAmounts.size(), 2u);
+    rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}, 40.0, {line}));
+    ASSERT_TRUE(rig.StepUntilIdle());
+    lineFrame = FrameOn(rig, 3, 3);
+    ASSERT_NE(lineFrame, nullptr);
+    EXPECT_TRUE(Enabled(*lineFrame, "BackBonusGame"));
+    EXPECT_FALSE(Enabled(*lineFrame, "Back"));
+}
+
+TEST(DrevixPaluvoWins, AFrameSwitchedOffLeavesTheView)
+{
+    MachineRig rig = DrevixRig();
+    AnimatedFrameTemplate(rig);
+    const SpinResultWinInfoItem line{0, 15.0, {{3, 0, 3}, {3, 1, 3}, {3, 2, 3}}};
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 15.0, {line})));
+    rig.StepSeconds(0.1f);
+    WinnerFrameItem& frame = *FrameOn(rig, 0, 3);
+    ASSERT_TRUE(frame.Object()->ActiveSelf());
+    // What autospin does before its next spin: the win frames' animations stop.
+    rig.machine->AddAutospinToSequence();
+    EXPECT_FALSE(frame.Object()->ActiveSelf());
+    EXPECT_FALSE(frame.IsActive);
+}
+
+TEST(DrevixPaluvoPopups, TheInfoPopupLeavesTheMachineInView)
+{
+    struct Case { const char* name; PaylineDef def; bool hiddenWhileShown; };
+    const Case cases[] = {
+        {"this game's machine does not react", DrevixPaluvoDef(), false},
+        {"the respin family's reels hide", FamilyBDefaults(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {10, 20}, c.def);
+        rig.machine->OnGameInfoPopupShown.Raise(true);
+        EXPECT_EQ(!rig.field->ActiveSelf(), c.hiddenWhileShown);
+        rig.machine->OnGameInfoPopupShown.Raise(false);
+        EXPECT_TRUE(rig.field->ActiveSelf());
+    }
+}
+
+TEST(DrevixPaluvoFreeSpins, NoSpinStartsBetweenTheFlagAndTheRoundsFirstFreeSpin)
+{
+    MachineRig rig = DrevixRig();
+    // The flagged spin wins 5 total bets, so the lobby's big-win popup opens over it.
+    ASSERT_TRUE(rig.SpinTo(Flagged({{12, 0, 7}, {12, 1, 7}, {12, 2, 7}}, 50.0)));
+    ASSERT_EQ(rig.Requests(DataType::GameWinPopup).size(), 1u);
+    EXPECT_FALSE(rig.machine->SpinMayStart());
+    EXPECT_FALSE(rig.machine->Run(true)) << "no paid spin while the popup is open";
+    rig.machine->OnGameAction(EventType::GameWinPopupClosed);
+    ASSERT_TRUE(rig.machine->IsStartingFreeSpins());
+    rig.StepSeconds(2.0f);
+    EXPECT_FALSE(rig.machine->SpinMayStart());
+    EXPECT_FALSE(rig.machine->Run(true)) << "a press during the announcement starts nothing";
+    EXPECT_EQ(rig.betAmounts.size(), 1u);
+    rig.StepSeconds(2.1f);
+    ASSERT_EQ(rig.betAmounts.size(), 2u) << "the round starts on time";
+    EXPECT_TRUE(rig.betStates.back().freeSpin);
+    EXPECT_EQ(rig.betStates.back().multiplier, 2);
+    EXPECT_TRUE(rig.machine->SpinMayStart());
 }

@@ -6,8 +6,8 @@ TEST(IrrikOzorDef, IdentityAndSymbolScales)
 {
     const Tarvolim::Slots::PaylineDef def = Tarvolim::IrrikOzor::IrrikOzorDef();
     EXPECT_EQ(def.identity.gameUniqueCode, "irrik-ozor");
-    EXPECT_EQ(def.BackendPath(), "/krelvanti/backend/backend_1/api-backend.php");
-    EXPECT_EQ(def.DataBundlePath(), "/krelvanti/bundles/android/irrikozor/databundle");
+    EXPECT_EQ(def.identity.BackendPath(), "/krelvanti/backend/backend_1/api-backend.php");
+    EXPECT_EQ(def.identity.DataBundlePath(), "/krelvanti/bundles/android/irrikozor/databundle");
     EXPECT_EQ(def.symbolCount, 11);
     EXPECT_FLOAT_EQ(def.cellHeight, 1.6f);
     struct Case { int id; float scale; };

@@ -10,14 +10,14 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "games/shell/GameEnvironment.h"
+#include "games/shell/LoadObjectsController.h"
+#include "games/shell/MainApp.h"
+#include "games/shell/NetworkController.h"
+#include "games/shell/PlayerMoney.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/GameController.h"
-#include "games/slots/payline/LoadObjectsController.h"
-#include "games/slots/payline/MainApp.h"
-#include "games/slots/payline/NetworkController.h"
-#include "games/slots/payline/PlayerMoney.h"
-#include "games/slots/payline/SlotGameEnvironment.h"
 #include "games/slots/payline/SlotsMachineController.h"
 #include "games/slots/payline/TarvolimApiController.h"
 #include "tools/standin/TestHarness.h"
@@ -48,14 +48,14 @@ std::string SourceDir()
 }
 
 // The real transport, noting each request's type as it goes and as it is answered.
-class RecordingTransport final : public Slots::ISlotTransport {
+class RecordingTransport final : public Shell::IBackendTransport {
 public:
     RecordingTransport(Engine::NetManager& net, BodySwap swap, std::vector<std::string>& timeline)
         : _inner(net), _swap(swap), _timeline(&timeline)
     {
     }
-    void Post(const std::string& url, std::string body, const Slots::SlotHeaders& headers, float timeout,
-              Slots::OnCompleteRequest onComplete, Slots::OnErrorRequest onError) override
+    void Post(const std::string& url, std::string body, const Shell::BackendHeaders& headers, float timeout,
+              Shell::OnCompleteRequest onComplete, Shell::OnErrorRequest onError) override
     {
         const std::string type = TypeOf(body);
         _timeline->push_back("sent " + type);
@@ -78,7 +78,7 @@ private:
         return type ? type->AsString() : "?";
     }
 
-    Slots::NetSlotTransport _inner;
+    Shell::NetBackendTransport _inner;
     BodySwap _swap;
     std::vector<std::string>* _timeline;
 };
@@ -113,7 +113,7 @@ struct GameSession {
         environment.makeTransport = [this](Engine::NetManager& net) {
             return std::make_unique<RecordingTransport>(net, environment.swap, timeline);
         };
-        engine.Modules().Set<Slots::SlotGameEnvironment>(&environment);
+        engine.Modules().Set<Shell::GameEnvironment>(&environment);
         IrrikOzor::RegisterIrrikOzor(engine.Components());
 
         host.answers[DataType::AccountData] = Payload{TOKEN, "1001", std::int32_t{95}, 50.0, 12.5};
@@ -140,9 +140,12 @@ struct GameSession {
         return App() != nullptr;
     }
 
-    Slots::MainApp* App() const { return Slots::MainApp::Instance(MAIN_APP); }
-    Slots::GameController& Game() const { return *App()->GetGameController(); }
-    Slots::TarvolimApiController& Api() const { return *App()->GetNetworkController()->CurrentApiController(); }
+    Shell::MainApp* App() const { return Shell::MainApp::Instance(MAIN_APP); }
+    Slots::GameController& Game() const { return *App()->GetGameControllerAs<Slots::GameController>(); }
+    Slots::TarvolimApiController& Api() const
+    {
+        return *App()->GetNetworkController()->CurrentApiControllerAs<Slots::TarvolimApiController>();
+    }
 
     // Frames until `done` holds, waiting on the network between them (bounded).
     template <class F>
@@ -168,7 +171,7 @@ struct GameSession {
     Engine::Engine engine;
     Engine::AssetBundleLoader bundles{engine.Net(), engine.Templates(), work / "cache"};
     std::unique_ptr<Engine::AssetBundle> mainBundle;
-    Slots::SlotGameEnvironment environment;
+    Shell::GameEnvironment environment;
     std::vector<std::string> timeline;
 };
 
@@ -275,7 +278,7 @@ TEST(IrrikOzorStartUp, ASecondApplicationObjectDestroysItselfAndANewSceneTakesOv
 {
     GameSession s("second_app");
     ASSERT_TRUE(s.LoadGameScene());
-    Slots::MainApp* first = s.App();
+    Shell::MainApp* first = s.App();
     Engine::SceneObject& second = s.engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Second"));
     second.AddComponent(s.engine.Components().Create(MAIN_APP));
     s.engine.StepFrames(2);
@@ -310,7 +313,7 @@ TEST(IrrikOzorSpin, AWinningSpinAppliesTheStakeAtOnceAndTheWinWhenTheReelsStop)
     GameSession s("spin_win");
     StartGame(s);
     Slots::SlotsMachineController& machine = *s.Game().GetSlotsMachineController();
-    Slots::PlayerMoney& money = s.Game().GetPlayerMoney();
+    Shell::PlayerMoney& money = s.Game().GetPlayerMoney();
     std::vector<double> earned;
     machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
     // Symbol 8 on the stop line of every reel pays 250 on line 0 at bet level 0 (10 entries).
@@ -374,7 +377,7 @@ TEST(IrrikOzorSpin, ABetAnswerLaterThanTheWatchdogIsDroppedAndTheNextSpinGetsIts
     GameSession s("spin_late");
     StartGame(s);
     Slots::SlotsMachineController& machine = *s.Game().GetSlotsMachineController();
-    Slots::PlayerMoney& money = s.Game().GetPlayerMoney();
+    Shell::PlayerMoney& money = s.Game().GetPlayerMoney();
     std::vector<double> earned;
     machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
     Standin::Fault hold;

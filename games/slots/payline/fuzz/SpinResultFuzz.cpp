@@ -6,7 +6,7 @@
 #include "bridge/BodyCodec.h"
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/core/Log.h"
-#include "games/slots/payline/PlayerMoney.h"
+#include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/SpinResult.h"
 #include "games/slots/payline/TarvolimApiController.h"
 
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+using namespace Tarvolim::Shell;
 using namespace Tarvolim::Slots;
 using namespace Tarvolim::Ondrith::Common;
 
@@ -23,9 +24,9 @@ namespace {
 const std::vector<std::vector<int>> STRIPS = {
     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6}, {9, 10, 1, 2, 3, 4}, {0, 1, 2}, {4, 5, 6, 7, 8, 0, 1}};
 
-class Transport final : public ISlotTransport {
+class Transport final : public IBackendTransport {
 public:
-    void Post(const std::string&, std::string, const SlotHeaders&, float, OnCompleteRequest onComplete,
+    void Post(const std::string&, std::string, const BackendHeaders&, float, OnCompleteRequest onComplete,
               OnErrorRequest) override
     {
         pending.push_back(std::move(onComplete));

@@ -9,6 +9,7 @@
 
 #include <deque>
 
+using namespace Tarvolim::Shell;
 using namespace Tarvolim::Slots;
 using namespace Tarvolim::Ondrith::Common;
 
@@ -17,7 +18,7 @@ namespace {
 constexpr BodySwap SWAP{6, 3};
 
 // Records every request and lets the test answer them in order.
-class FakeTransport : public ISlotTransport {
+class FakeTransport : public IBackendTransport {
 public:
     struct Sent {
         std::string url;
@@ -25,7 +26,7 @@ public:
         OnCompleteRequest complete;
         OnErrorRequest error;
     };
-    void Post(const std::string& url, std::string body, const SlotHeaders&, float timeout, OnCompleteRequest onComplete,
+    void Post(const std::string& url, std::string body, const BackendHeaders&, float timeout, OnCompleteRequest onComplete,
               OnErrorRequest onError) override
     {
         EXPECT_FLOAT_EQ(timeout, 30.0f);
@@ -68,7 +69,7 @@ PaylineDef TestDef()
 }
 
 struct Fixture {
-    explicit Fixture(PaylineDef def = TestDef()) : api{std::move(def), transport, SWAP, player, money}
+    explicit Fixture(PaylineDef d = TestDef()) : def(std::move(d)), api{def, transport, SWAP, player, money}
     {
         host.answers[DataType::AccountData] = Payload{"tok", "42", std::int32_t{96}, 10.0, 1.0};
         host.answers[DataType::ServerData] = Payload{"https://host:446", "ZORLITH_QUOLT"};
@@ -90,6 +91,7 @@ struct Fixture {
     FakeMachine machine;
     PlayerController player;
     PlayerMoney money{player};
+    PaylineDef def;
     TarvolimApiController api;
 };
 
@@ -161,6 +163,46 @@ TEST(ApiController, BetAnswerAppliesBalanceOutsideFreeSpinsAndDeliversTheResultA
         for (int i = 0; i < 3; ++i) f.api.UpdateParses();
         ASSERT_EQ(f.machine.results.size(), 1u);
         EXPECT_EQ(f.machine.results[0].resultMatrix, (std::vector<int>{1, 2, 3, 4, 5}));
+    }
+}
+
+TEST(ApiController, ABetAnswerWithoutUsableBalancesKeepsTheLastKnownOnesAndAsksForThemAgain)
+{
+    // The bet record as it sits inside the answer, without the status and times.
+    struct Case { const char* name; const char* balances; };
+    const Case cases[] = {
+        {"no balance", R"(\"win_balance\":3)"},
+        {"no win balance", R"(\"balance\":480)"},
+        {"null balance", R"(\"balance\":null,\"win_balance\":3)"},
+        {"negative balance", R"(\"balance\":-20,\"win_balance\":3)"},
+        {"negative win balance", R"(\"balance\":480,\"win_balance\":-0.5)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::LogCapture log;
+        Fixture f;
+        f.Start();
+        int changes = 0;
+        f.money.OnMoneyOwnChanged.Add([&](double, double) { ++changes; });
+        std::vector<bool> callbacks;
+        f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+        const std::string answer = std::string(R"({"matrixJson":")") + RESULT +
+                                   R"(","betJson":"{\"status\":true,)" + c.balances +
+                                   R"(,\"jackpot_activation_time\":1700000100,\"current_time\":1700000000}"})";
+        f.transport.Answer(3, answer);
+        EXPECT_EQ(callbacks, std::vector<bool>{true});  // the bet went through
+        EXPECT_EQ(changes, 0);
+        EXPECT_DOUBLE_EQ(f.money.Money(), 500);
+        EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 2);
+        ASSERT_EQ(f.transport.sent.size(), 5u);
+        EXPECT_EQ(f.transport.TypeOf(4), "userInfo");
+        EXPECT_TRUE(log.Contains("no usable balances", Engine::LogLevel::Warning)) << log.Text();
+        f.transport.Answer(4, R"({"user":{"balance":480,"win_balance":3}})");
+        EXPECT_DOUBLE_EQ(f.money.Money(), 480);
+        EXPECT_DOUBLE_EQ(f.money.TotalWinMoney(), 3);
+        // The spin itself goes on with its result.
+        for (int i = 0; i < 3; ++i) f.api.UpdateParses();
+        EXPECT_EQ(f.machine.results.size(), 1u);
     }
 }
 

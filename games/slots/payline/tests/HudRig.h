@@ -8,7 +8,8 @@
 #include "engine/ui/UiSystem.h"
 #include "games/slots/payline/GameInterfacePage.h"
 #include "games/slots/payline/GamePopups.h"
-#include "games/slots/payline/SoundController.h"
+#include "games/shell/SoundController.h"
+#include "games/slots/payline/SoundType.h"
 #include "games/slots/payline/tests/SlotsMachineRig.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ struct HudRig {
                                       payTableSuccess = std::move(onSuccess);
                                       payTableFail = std::move(onFail);
                                   }};
-        popups = MakePopups(def.popupRoster, popupContext);
+        popups = MakePopups(def.popupRoster, def.popupFactories, popupContext);
         GameInterfaceContext context{&rig.engine, rig.machine.get(), &rig.money, sounds.get(),
                                      [this] { Popup<BetPopup>()->Show(); }, [this] { Popup<GameInfoPopup>()->Show(); },
                                      [this] { Popup<WinnerPopup>()->Show(); }};

@@ -122,7 +122,7 @@ TEST(Reels, SpeedFactorIsOneInAnOrdinarySpinAndStaysWithinItsBoundsInAReSpin)
         }
     }
     ASSERT_TRUE(rig.StepUntilIdle());
-    ASSERT_TRUE(rig.machine->Server().IsBonusGame);
+    ASSERT_TRUE(rig.machine->BonusFeatureOn());
     for (int i = 0; i < 200 && !rig.machine->IsSpinning; ++i) rig.Step();
     ASSERT_TRUE(rig.machine->IsSpinning);
     float previous = 0.0f;

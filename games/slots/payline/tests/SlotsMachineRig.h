@@ -3,6 +3,7 @@
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/app/Engine.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -19,6 +20,7 @@
 
 namespace SlotsMachineTesting {
 
+using namespace Tarvolim::Shell;
 using namespace Tarvolim::Slots;
 using namespace Tarvolim::Ondrith::Common;
 
@@ -119,6 +121,12 @@ struct MachineRig {
             betStates.push_back(machine->CurrentBetState());
             betCallbacks.push_back(callback);
             if (forwardBet) forwardBet(amount, std::move(callback));
+        };
+        // Every win-frame animation has three frames.
+        context.assets.spritesByPath = [](std::string_view path) {
+            std::vector<Engine::SpritePtr> frames;
+            for (int i = 0; i < 3; ++i) frames.push_back(std::make_shared<Engine::Sprite>(fmt::format("{}{}", path, i)));
+            return frames;
         };
         context.assets.templateByPath = [this](std::string_view path) -> const Engine::SceneObject* {
             if (path == "prefabs/gameplay/item_slot") return itemTemplate.get();
@@ -249,6 +257,13 @@ struct MachineRig {
     std::function<void(double, std::function<void(bool)>)> forwardBet;
     std::unique_ptr<SlotsMachineController> machine;
 };
+
+// The machine's feature module as the game's kind of feature.
+template <class Feature>
+inline Feature& FeatureOf(MachineRig& rig)
+{
+    return dynamic_cast<Feature&>(rig.machine->Feature());
+}
 
 // Answers each new bet with `result(i)` and steps until `done` or a bound of game time.
 template <class Result, class Done>

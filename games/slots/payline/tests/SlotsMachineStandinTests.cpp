@@ -1,6 +1,6 @@
 #include "engine/net/NetManager.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
-#include "games/slots/payline/SlotTransport.h"
+#include "games/shell/BackendTransport.h"
 #include "games/slots/payline/TarvolimApiController.h"
 #include "games/slots/payline/tests/SlotsMachineRig.h"
 #include "tools/standin/PaylineBackend.h"
@@ -25,9 +25,9 @@ struct StandinMachine {
         rig.engine.Net().SetCaFile(standin.clientSettings.caFile);
         rig.host.answers[DataType::AccountData] = Payload{TOKEN, "1001", std::int32_t{95}, 50.0, 12.5};
         rig.host.answers[DataType::ServerData] = Payload{standin.server->TlsBaseUrl(), "ZORLITH_QUOLT"};
-        transport = std::make_unique<NetSlotTransport>(rig.engine.Net());
+        transport = std::make_unique<Tarvolim::Shell::NetBackendTransport>(rig.engine.Net());
         api = std::make_unique<TarvolimApiController>(
-            Tarvolim::IrrikOzor::IrrikOzorDef(), *transport,
+            def, *transport,
             BodySwap{standin.clientSettings.bodySwapHead, standin.clientSettings.bodySwapTail}, rig.player, rig.money);
         api->SetMachine(rig.machine.get());
         rig.machine->OnBetChange.Add([this](int bet) { api->OnBetChangedEventHandler(bet); });
@@ -81,7 +81,8 @@ struct StandinMachine {
     // The engine goes before the stand-in, so no kept-alive connection holds its stop.
     Standin::RunningStandin standin;
     MachineRig rig;
-    std::unique_ptr<NetSlotTransport> transport;
+    PaylineDef def = Tarvolim::IrrikOzor::IrrikOzorDef();
+    std::unique_ptr<Tarvolim::Shell::NetBackendTransport> transport;
     std::unique_ptr<TarvolimApiController> api;
 };
 

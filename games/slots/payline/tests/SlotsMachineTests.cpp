@@ -59,21 +59,23 @@ TEST(SlotsMachineBets, ChangesBeforeTheLevelsArriveDoNothing)
     EXPECT_EQ(totals, std::vector<int>{5});
 }
 
-TEST(SlotsMachineBets, TotalBetAddsTheJackpotFeeInWholeEntries)
+TEST(SlotsMachineBets, TotalBetIsTheBetPlusTheJackpotFeeCutTowardZero)
 {
-    struct Case { const char* name; bool optedIn; double fee; int total; };
+    struct Case { const char* name; bool optedIn; double fee; int bet; int total; };
     const Case cases[] = {
-        {"without the opt-in the level alone", false, 0.015, 100},
-        {"a fractional entry is truncated", true, 0.015, 101},
-        {"truncated, not rounded", true, 0.019, 101},
-        {"a fee just below a whole entry in binary keeps it", true, 0.29, 129},
-        {"another such fee", true, 0.57, 157},
-        {"a negative fee adds nothing", true, -0.5, 100},
-        {"an absurd fee adds nothing", true, 1e300, 100},
+        {"without the opt-in the level alone", false, 0.015, 100, 100},
+        {"a fractional entry is truncated", true, 0.015, 100, 101},
+        {"truncated, not rounded", true, 0.019, 100, 101},
+        // 1 + 0.29 x 100 is 29.999999999999996 in doubles: cut toward zero, as the backend charges.
+        {"a sum just below a whole entry is cut", true, 0.29, 1, 29},
+        {"a sum that lands on the whole entry keeps it", true, 0.29, 100, 129},
+        {"another such fee", true, 0.57, 100, 157},
+        {"a negative fee adds nothing", true, -0.5, 100, 100},
+        {"an absurd fee adds nothing", true, 1e300, 100, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {100, 200});
+        MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {c.bet, 200});
         rig.host.answers[DataType::JackpotStatusData] = Payload{c.optedIn, c.fee};
         rig.machine->OnGameAction(EventType::UpdateBet);
         EXPECT_EQ(rig.machine->TotalBet(), c.total);
@@ -310,10 +312,10 @@ TEST(SlotsMachineFeatures, TwoCountingReelsReSpinTheOtherThreeWithoutStake)
         strips[0] = strips[1] = BonusAtSeven();
         MachineRig rig(strips);
         ASSERT_TRUE(rig.SpinTo(MachineRig::Result({7, 7, 3, 3, 3}, 0.0, {}, {{10, 0, 7}, {10, 1, 7}})));
-        EXPECT_TRUE(rig.machine->Server().IsBonusGame);
+        EXPECT_TRUE(rig.machine->BonusFeatureOn());
         EXPECT_TRUE(rig.machine->FreeSpin());
-        EXPECT_EQ(rig.machine->ResultLineForClient(), (std::vector<int>{7, 7, -1, -1, -1}));
-        EXPECT_EQ(rig.machine->BonusLine(), (std::array<int, 5>{1, 1, 0, 0, 0}));
+        EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).ResultLineForClient(), (std::vector<int>{7, 7, -1, -1, -1}));
+        EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).BonusLine(), (std::array<int, 5>{1, 1, 0, 0, 0}));
         EXPECT_EQ(ReadElement<bool>(rig.Requests(DataType::SpinStatus).back().payload, 0, "t"), true);
         rig.player.SetMoney(0.0);
 
@@ -354,9 +356,9 @@ TEST(SlotsMachineFeatures, TwoCountingReelsReSpinTheOtherThreeWithoutStake)
         rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 1, 2, 3}, 0.0, {}, {}, 0.0, 0.0));
         ASSERT_TRUE(rig.StepUntilIdle());
         AllStopCellsOnTheLine(rig, {7, 7, 1, 2, 3});
-        EXPECT_FALSE(rig.machine->Server().IsBonusGame);
+        EXPECT_FALSE(rig.machine->BonusFeatureOn());
         EXPECT_EQ(rig.Requests(DataType::CloseGameInfoPopup).size(), 1u);
-        EXPECT_EQ(rig.machine->ResultLine(), (std::array<int, 5>{-1, -1, -1, -1, -1}));
+        EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).ResultLine(), (std::array<int, 5>{-1, -1, -1, -1, -1}));
         EXPECT_FALSE(rig.machine->FreeSpin());
         const auto starts = rig.sound.Starts();
         EXPECT_EQ(std::count(starts.begin(), starts.end(), "Spin"), 1) << "no spin loop in the re-spin";
@@ -388,9 +390,9 @@ TEST(SlotsMachineFeatures, OnlyAReelShowingExactlyOneBonusSymbolCounts)
         strips.push_back({10, 10, 1, 2, 3, 4, 5, 6});
         MachineRig rig(strips);
         ASSERT_TRUE(rig.SpinTo(MachineRig::Result(c.stops)));
-        EXPECT_EQ(rig.machine->Server().IsBonusGame, c.respin);
+        EXPECT_EQ(rig.machine->BonusFeatureOn(), c.respin);
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), c.freeSpins);
-        EXPECT_EQ(rig.machine->ResultLineForClient(), c.held);
+        EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).ResultLineForClient(), c.held);
     }
 }
 

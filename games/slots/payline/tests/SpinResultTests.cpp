@@ -1,8 +1,9 @@
 #include "games/slots/payline/SpinResult.h"
-#include "games/slots/payline/PlayerMoney.h"
+#include "games/shell/PlayerMoney.h"
 
 #include <gtest/gtest.h>
 
+using namespace Tarvolim::Shell;
 using namespace Tarvolim::Slots;
 
 namespace {

@@ -85,6 +85,8 @@ TEST(BundleRequestUrl, UpgradesPlainUrlsWithTls)
     EXPECT_EQ(BundleRequestUrl("http://h/a?next=http://x", true), "https://h/a?next=https://x");
     EXPECT_EQ(BundleRequestUrl("http://h/a", false), "http://h/a");
     EXPECT_EQ(BundleRequestUrl("https://h/a?http://x", true), "https://h/a?http://x");
+    EXPECT_EQ(BundleRequestUrl("HTTP://h/a", true), "https://h/a") << "the scheme in any case";
+    EXPECT_EQ(BundleRequestUrl("Http://h/a?next=hTTp://x", true), "https://h/a?next=https://x");
 }
 
 TEST_F(MainBundleDownload, StoresTheBundleFoundAgainAtTheNextStart)

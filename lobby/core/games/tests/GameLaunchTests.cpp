@@ -220,5 +220,46 @@ TEST_F(GameLaunch, ARejectedTokenDropsTheGameAndOnlyALoadingOneHearsForceDispose
         EXPECT_EQ(ActiveScene(), "Menu");
         EXPECT_FALSE(Games().IsGameStarted());
         EXPECT_FALSE(Games().GameHost()->HasLoadedBundle());
+        // The game's end refreshes no wallet with the refused token.
+        EXPECT_EQ(PathOf(Sent().back().url), "/mobile/v1/access");
     }
+}
+
+TEST_F(GameLaunch, ARejectedTokenDuringTheMainBundleDownloadCancelsTheLaunch)
+{
+    Start();
+    SignInToTheLobby();
+    standin->Faults().Add(MakeFault(Standin::FaultKind::Delay, "/krelvanti/bundles/android/irrikozor/mainbundle"));
+    const auto& list = Games().GamesList();
+    auto game = std::find_if(list.begin(), list.end(), [](const MiniGameInfo& g) { return g.gameID == "1"; });
+    ASSERT_NE(game, list.end());
+    Games().PlayGame(*game);
+    for (int i = 0; i < 400 && standin->Faults().Held() == 0; ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Step(0.02f);
+    }
+    ASSERT_EQ(standin->Faults().Held(), 1u);
+
+    standin->Faults().Add(RejectedTokens("/mobile/v1/access", 1));
+    wall->AdvanceSeconds(Constants::TOKEN_VALIDATION_TIME + 0.5);
+    for (int i = 0; i < 400 && Player().IsPlayerLoggined(); ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Step(POLL_FRAME);
+    }
+    ASSERT_FALSE(Player().IsPlayerLoggined());
+    EXPECT_FALSE(Games().IsPlayingGame());
+
+    // The bundle arrives after the sign-out: it is kept, the game does not start.
+    standin->Faults().ReleaseDelays();
+    for (int i = 0; i < 400 && Network().RunningDownloadCount() > 0; ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Step(0.02f);
+    }
+    ASSERT_EQ(Network().RunningDownloadCount(), 0u);
+    engine.StepFrames(5);
+    EXPECT_EQ(LaunchTestGame::started, 0);
+    EXPECT_FALSE(Games().IsGameStarted());
+    EXPECT_EQ(ActiveScene(), "Menu");
+    EXPECT_TRUE(Games().IsGameOnDevice("1"));
+    EXPECT_EQ(States().GetAppState(), AppState::LOG_IN);
 }

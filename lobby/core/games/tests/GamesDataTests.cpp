@@ -55,6 +55,15 @@ private:
     fs::path _path;
 };
 
+MiniGameInfo IrrikOzorInfo()
+{
+    MiniGameInfo info;
+    info.gameName = "Irrik Ozor";
+    info.gameID = "1";
+    info.unique_code = "irrik-ozor";
+    return info;
+}
+
 } // namespace
 
 TEST(GamesList, FiltersEntries)
@@ -220,10 +229,7 @@ TEST(BundleStorage, NamesThatLeaveTheDirectoryAreRefused)
 TEST(BundleStorage, StoresBundleAndInfoThatIsFoundAgain)
 {
     TempDir dir;
-    MiniGameInfo info;
-    info.gameName = "Irrik Ozor";
-    info.gameID = "1";
-    info.unique_code = "irrik-ozor";
+    const MiniGameInfo info = IrrikOzorInfo();
     auto stored = StoreMainBundle(dir.Bundles(), info, {'a', 'b', 'c'}, {});
     ASSERT_TRUE(stored) << stored.ErrorMessage();
     const fs::path file = fs::path(dir.Bundles()) / "Irrik Ozor" / "mainbundle_irrik-ozor";
@@ -240,6 +246,21 @@ TEST(BundleStorage, StoresBundleAndInfoThatIsFoundAgain)
     EXPECT_EQ(device[0].pathToGameDirectory, dir.Bundles() + "Irrik Ozor/");
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator{}), 2);
+}
+
+TEST(BundleStorage, AStoreWritesNothingThroughAFileLeftAtATemporaryName)
+{
+    TempDir dir;
+    const MiniGameInfo info = IrrikOzorInfo();
+    const fs::path folder = fs::path(dir.Bundles()) / "Irrik Ozor";
+    fs::create_directories(folder);
+    std::ofstream(dir.Root() / "elsewhere") << "untouched";
+    fs::create_symlink(dir.Root() / "elsewhere", folder / "mainbundle_irrik-ozor.download");
+    fs::create_symlink(dir.Root() / "elsewhere", folder / "bundleinfo.txt.download");
+    ASSERT_TRUE(StoreMainBundle(dir.Bundles(), info, {'a', 'b', 'c'}, {}));
+    EXPECT_EQ(ReadAll(dir.Root() / "elsewhere"), "untouched");
+    EXPECT_EQ(ReadAll(folder / "mainbundle_irrik-ozor"), "abc");
+    ASSERT_EQ(ReadGamesOnDevice(dir.Bundles()).size(), 1u);
 }
 
 TEST(BundleStorage, SecondDownloadReplacesTheEarlierCopyInsideOnly)

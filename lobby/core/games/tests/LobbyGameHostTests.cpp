@@ -78,6 +78,7 @@ public:
         _c.data.push_back(data);
     }
     void HidePopup(ViewType v) override { _c.log.push_back("hide " + Name(v)); }
+    void HideSessionPopups() override { _c.log.push_back("hide session popups"); }
 
 private:
     Calls& _c;
@@ -144,12 +145,36 @@ public:
     bool IsConnected() const override { return connected; }
     void CleanRequests() override {}
     bool IsInternetConnectionAvailable() const override { return true; }
-    void SendGetRequestAsync(const std::string&, std::function<void(float)>,
+    void SendGetRequestAsync(const std::string& url, std::function<void(float)>,
                              std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result) override
     {
-        result(download ? RequestResult::SUCCESS : RequestResult::ERROR, download ? *download : std::vector<std::uint8_t>{});
+        auto answer = [this, result] {
+            result(download ? RequestResult::SUCCESS : RequestResult::ERROR,
+                   download ? *download : std::vector<std::uint8_t>{});
+        };
+        if (holdDownloads) {
+            held.emplace_back(url, std::move(answer));
+            return;
+        }
+        answer();
+    }
+    // Answers the held download of the URL that ends with `end`.
+    void FinishDownload(const std::string& end)
+    {
+        for (auto it = held.begin(); it != held.end(); ++it) {
+            if (it->first.ends_with(end)) {
+                auto answer = std::move(it->second);
+                held.erase(it);
+                answer();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no download of " << end << " is held";
     }
     std::optional<std::vector<std::uint8_t>> download;
+    // Downloads wait for FinishDownload instead of answering at once.
+    bool holdDownloads = false;
+    std::vector<std::pair<std::string, std::function<void()>>> held;
     void SendWWWRequest(std::shared_ptr<IRequest>, const Engine::HttpHeaders&) override {}
     void SendWWWRequest(std::shared_ptr<IRequest>, const std::string&, bool, const Engine::HttpHeaders&) override {}
     int GetResponseStatusCode(const IRequest&) const override { return 0; }
@@ -447,17 +472,6 @@ TEST_F(LobbyGameHostTest, ReportsReachTheLobby)
         EXPECT_TRUE(capture.Contains("GameLoadingProgress"));
     }
 
-    calls = {};
-    GameHolderTool::ThrowGameActionEvent(EventType::Jackpot, Payload{2, 1500.0});
-    EXPECT_EQ(calls.log, (std::vector<std::string>{"hide JackpotResultPopup", "draw JackpotResultPopup"}));
-    EXPECT_EQ(std::any_cast<Payload>(calls.data.at(0)), (Payload{2, 1500.0}));
-    calls = {};
-    {
-        Engine::LogCapture capture;
-        GameHolderTool::ThrowGameActionEvent(EventType::Jackpot, Payload{2, 1500});
-    }
-    EXPECT_TRUE(calls.log.empty());
-
     // Notices travel the other way only.
     const int before = appState.changes;
     GameHolderTool::ThrowGameActionEvent(EventType::PurchaseSuccess);
@@ -480,6 +494,43 @@ TEST_F(LobbyGameHostTest, ReportsReachTheLobby)
     EXPECT_FALSE(player.loggedIn);
     EXPECT_EQ(appState.state, AppState::LOG_IN);
     EXPECT_EQ(calls.log, std::vector<std::string>{"hide LoadingPopup"});
+}
+
+TEST_F(LobbyGameHostTest, AJackpotWinIsShownOnlyForTheLobbysFourLevelsAndNeverLeavesTheGameWaiting)
+{
+    struct Case {
+        const char* name;
+        Payload payload;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"level 1", Payload{1, 100.0}, true},
+        {"level 4", Payload{4, 1500.0}, true},
+        {"level 0", Payload{0, 100.0}, false},
+        {"level 5", Payload{5, 100.0}, false},
+        {"level 9 and a huge amount", Payload{9, 1e12}, false},
+        {"a negative level", Payload{-1, 100.0}, false},
+        {"an amount that is no double", Payload{2, 1500}, false},
+        {"no amount", Payload{2}, false},
+    };
+    std::vector<EventType> toGame;
+    Engine::ScopedConnection heard = GameHolderTool::GameActionEvent().Connect([&](EventType e) { toGame.push_back(e); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls = {};
+        toGame.clear();
+        Engine::LogCapture capture;
+        GameHolderTool::ThrowGameActionEvent(EventType::Jackpot, c.payload);
+        if (c.shown) {
+            EXPECT_EQ(calls.log, (std::vector<std::string>{"hide JackpotResultPopup", "draw JackpotResultPopup"}));
+            EXPECT_EQ(std::any_cast<Payload>(calls.data.at(0)), c.payload);
+            EXPECT_TRUE(toGame.empty()) << "the game goes on when the player presses OK";
+        } else {
+            EXPECT_TRUE(calls.log.empty());
+            EXPECT_EQ(toGame, std::vector<EventType>{EventType::JackpotPopupClosed});
+            EXPECT_TRUE(capture.Contains("Jackpot", Engine::LogLevel::Error));
+        }
+    }
 }
 
 TEST_F(LobbyGameHostTest, LaunchFitAndReturn)
@@ -598,6 +649,40 @@ TEST_F(GamesManagerTest, DownloadsStartsAndReturns)
                                            "[[1]]", nullptr, nullptr, nullptr});
     next.Init();
     EXPECT_TRUE(next.IsGameOnDevice("1"));
+}
+
+TEST_F(GamesManagerTest, ALaunchCancelledDuringItsDownloadStaysCancelledAndOneGameRunsAtATime)
+{
+    network.download = BundleBytes();
+    network.holdDownloads = true;
+    // What the loading popup's cancel key does.
+    auto cancel = [this] {
+        gameHost.GameLoadingFailed(true);
+        manager.EndOfGame();
+    };
+
+    manager.PlayGame(Listed("1"));
+    cancel();
+    EXPECT_FALSE(manager.IsPlayingGame());
+    network.FinishDownload("irrik-ozor");
+    EXPECT_FALSE(manager.IsGameStarted());
+    EXPECT_FALSE(manager.IsPlayingGame());
+    EXPECT_EQ(manager.CurrentMiniGameData(), nullptr);
+    EXPECT_FALSE(gameHost.HasLoadedBundle());
+    EXPECT_TRUE(probed.empty());
+    EXPECT_TRUE(manager.IsGameOnDevice("1")) << "the downloaded bundle is kept for the next start";
+
+    // Another tile after a cancel: the first download's end starts nothing beside it.
+    manager.PlayGame(Listed("6"));
+    cancel();
+    manager.PlayGame(Listed("1"));
+    ASSERT_TRUE(manager.IsGameStarted());
+    ASSERT_NE(manager.CurrentMiniGameData(), nullptr);
+    network.FinishDownload("vastrel-urbazz");
+    EXPECT_EQ(manager.CurrentMiniGameData()->miniGameInfo.gameID, "1");
+    EXPECT_EQ(appState.state, AppState::MAIN_MENU) << "the fish game would have entered GAME at its start";
+    EXPECT_EQ(probed, std::vector<std::string>{"irrik-ozor"});
+    EXPECT_TRUE(manager.IsPlayingGame());
 }
 
 TEST_F(GamesManagerTest, EveryListedGameHasItsIconOrTheUnknownOne)

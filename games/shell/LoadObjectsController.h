@@ -4,8 +4,8 @@
 #include "engine/assets/Hash128.h"
 #include "engine/core/Event.h"
 #include "engine/net/WebRequest.h"
-#include "games/slots/payline/PaylineDef.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +19,7 @@ class NetManager;
 class SceneObject;
 } // namespace Engine
 
-namespace Tarvolim::Slots {
+namespace Tarvolim::Shell {
 
 // Fetches the game's data bundle from the server the lobby is signed in to (its manifest
 // first, for the version hash that keys the bundle cache), reports the download to the
@@ -30,7 +30,8 @@ bool IsAssetNamed(std::string_view name, std::string_view path);
 
 class LoadObjectsController {
 public:
-    LoadObjectsController(const PaylineDef& def, Engine::NetManager& net, Engine::AssetBundleLoader& bundles);
+    // `bundlePath` is the bundle's path under the server root (GameIdentity::DataBundlePath).
+    LoadObjectsController(std::string bundlePath, Engine::NetManager& net, Engine::AssetBundleLoader& bundles);
     ~LoadObjectsController();
     LoadObjectsController(const LoadObjectsController&) = delete;
     LoadObjectsController& operator=(const LoadObjectsController&) = delete;
@@ -87,14 +88,15 @@ private:
     enum class Phase { Idle, Manifest, Bundle, Loaded, Stopped };
     const std::string* FirstMatch(std::string_view path) const;
     const std::string* ExactMatch(std::string_view path) const;
-    void StartBundle(const Engine::Hash128& hash);
+    // `size`: the bundle's length as its manifest announces it, the bound of the download.
+    void StartBundle(const Engine::Hash128& hash, std::optional<std::uint64_t> size);
     void UpdateBundle();
     void RaiseProgress(float percent);
 
-    PaylineDef _def;
     Engine::NetManager* _net;
     Engine::AssetBundleLoader* _bundles;
     std::string _rootUrl;
+    std::string _bundleUrl;
     std::string _baseURL;
     Phase _phase = Phase::Idle;
     Engine::WebRequest _manifestRequest;
@@ -103,4 +105,4 @@ private:
     std::vector<std::string> _allAssetNames;
 };
 
-} // namespace Tarvolim::Slots
+} // namespace Tarvolim::Shell

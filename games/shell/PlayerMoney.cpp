@@ -1,6 +1,6 @@
-#include "games/slots/payline/PlayerMoney.h"
+#include "games/shell/PlayerMoney.h"
 
-namespace Tarvolim::Slots {
+namespace Tarvolim::Shell {
 
 void PlayerController::SetUserData(const Player& player)
 {
@@ -15,4 +15,4 @@ void PlayerMoney::SetMoney(double money, double totalWin)
     OnMoneyOwnChanged.Raise(_player->Money(), _player->TotalWinMoney());
 }
 
-} // namespace Tarvolim::Slots
+} // namespace Tarvolim::Shell

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "games/slots/payline/SoundController.h"
+#include "games/shell/SoundController.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,37 @@
 #include <memory>
 #include <string>
 
-using namespace Tarvolim::Slots;
+using namespace Tarvolim::Shell;
 using namespace Tarvolim::Ondrith::Common;
+
+namespace TestGame {
+
+// A game's own sound enum, played by the name its SoundTypeName gives.
+enum class SoundType { Click = 0, StopSpin = 1, Unnamed = 2 };
+
+std::string_view SoundTypeName(SoundType type)
+{
+    switch (type) {
+    case SoundType::Click: return "Click";
+    case SoundType::StopSpin: return "StopSpin";
+    default: return "";
+    }
+}
+
+} // namespace TestGame
 
 namespace {
 
 constexpr float FRAME = 0.02f;
 
+std::vector<std::string> Roster()
+{
+    return {"Background", "FreeGameBackground", "Click", "Spin", "StopSpin", "Win", "Bonus1", "Bonus2", "Bonus3", "OpenInfo"};
+}
+
 // A game scene, a lobby answering its volume, and clips by path.
 struct SoundFixture {
-    explicit SoundFixture(float lobbyVolume = 1.0f, std::vector<std::string> roster = FamilyBSoundRoster())
+    explicit SoundFixture(float lobbyVolume = 1.0f, std::vector<std::string> roster = Roster())
     {
         Engine::Scene& scene = engine.Scenes().CreateScene("Game");
         engine.Scenes().SetActiveScene(scene);
@@ -69,8 +90,8 @@ TEST(SoundController, ClipPathIsSoundsAndTheLowerCaseNameWithItsSubName)
         const char* path;
     };
     const Case cases[] = {
-        {"family value by name", FamilyBSoundRoster(), "FreeGameBackground", "", "sounds/freegamebackground"},
-        {"numbered sound", FamilyBSoundRoster(), "Bonus1", "", "sounds/bonus1"},
+        {"name in two words", Roster(), "FreeGameBackground", "", "sounds/freegamebackground"},
+        {"numbered sound", Roster(), "Bonus1", "", "sounds/bonus1"},
         {"sub-name joins before lower-casing", {"WinFrame"}, "WinFrame", "/SlotItem_Layer3",
          "sounds/winframe/slotitem_layer3"},
     };
@@ -85,15 +106,18 @@ TEST(SoundController, ClipPathIsSoundsAndTheLowerCaseNameWithItsSubName)
     }
 }
 
-TEST(SoundController, TypedCallsUseTheMemberName)
+TEST(SoundController, AGamesEnumValuesPlayByTheNamesTheGameGivesThem)
 {
     SoundFixture f;
-    f.sounds->PlaySound(SoundType::StopSpin);
+    Engine::LogCapture log;
+    f.sounds->PlaySound(TestGame::SoundType::StopSpin);
     f.sounds->PlayClickSound();
+    f.sounds->PlaySound(TestGame::SoundType::Unnamed);
     EXPECT_EQ(f.asked, (std::vector<std::string>{"sounds/stopspin", "sounds/click"}));
     EXPECT_EQ(f.Kinds(), (std::vector<std::string>{"StopSpin", "Click"}));
-    EXPECT_EQ(SoundTypeName(SoundType::CloseInfo), "CloseInfo");
-    EXPECT_EQ(SoundTypeName(static_cast<SoundType>(16)), "");
+    f.sounds->StopSound(TestGame::SoundType::Click);
+    EXPECT_EQ(f.Kinds(), std::vector<std::string>{"StopSpin"});
+    EXPECT_TRUE(log.Contains("'' is not a sound of this game", Engine::LogLevel::Error));
 }
 
 TEST(SoundController, ANameOutsideTheRosterIsRefusedByExactSpelling)
@@ -111,7 +135,7 @@ TEST(SoundController, ContainerAtTheSceneRootAndSourceNamedByKindAndTime)
 {
     SoundFixture f;
     f.Run(0.5f);
-    f.sounds->PlaySound(SoundType::Win);
+    f.sounds->PlaySound("Win");
     Engine::Transform* container = f.sounds->SoundContainer();
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(container->GetSceneObject().Name(), "[Sound Container]");
@@ -131,7 +155,7 @@ TEST(SoundController, ParametersSetTheSourceAndTheLobbyVolumeScalesThem)
     spin.Loop = true;
     spin.Time = 0.3f;
     spin.Volume = 0.8f;
-    f.sounds->PlaySound(SoundType::Spin, "", spin);
+    f.sounds->PlaySound("Spin", "", spin);
     const auto& source = f.sounds->Sources().at(0);
     EXPECT_FLOAT_EQ(source.Parameters.AffectedVolume, 0.4f);
     EXPECT_FLOAT_EQ(source.AudioSource->Volume(), 0.4f);
@@ -143,10 +167,10 @@ TEST(SoundController, ParametersSetTheSourceAndTheLobbyVolumeScalesThem)
 TEST(SoundController, SameKindTwiceFadesTheFirstOutOverAFifthOfASecondAtFullVolume)
 {
     SoundFixture f;
-    f.sounds->PlaySound(SoundType::Win);
+    f.sounds->PlaySound("Win");
     Engine::Ref<Engine::SceneObject> first = f.sounds->Sources().at(0).SoundSourceObject;
     Engine::Ref<Engine::AudioSource> firstAudio = f.sounds->Sources().at(0).AudioSource;
-    f.sounds->PlaySound(SoundType::Win);
+    f.sounds->PlaySound("Win");
     ASSERT_EQ(f.sounds->Sources().size(), 1u);
     EXPECT_NE(f.sounds->Sources()[0].SoundSourceObject, first.Get());
 
@@ -155,7 +179,7 @@ TEST(SoundController, SameKindTwiceFadesTheFirstOutOverAFifthOfASecondAtFullVolu
     EXPECT_GT(firstAudio->Volume(), 0.0f);
     EXPECT_LT(firstAudio->Volume(), 1.0f);
     // A stop of the kind only finds the new sound; the fading one goes on.
-    f.sounds->StopSound(SoundType::Win);
+    f.sounds->StopSound("Win");
     EXPECT_TRUE(f.sounds->Sources().empty());
     EXPECT_TRUE(firstAudio);
     f.Run(0.14f);
@@ -166,10 +190,10 @@ TEST(SoundController, LobbyVolumeZeroMutesEverySoundAndCutsReplacedOnesAtOnce)
 {
     SoundFixture f(0.0f);
     EXPECT_TRUE(f.sounds->IsMute());
-    f.sounds->PlaySound(SoundType::Win);
+    f.sounds->PlaySound("Win");
     Engine::Ref<Engine::SceneObject> first = f.sounds->Sources().at(0).SoundSourceObject;
     EXPECT_TRUE(f.sounds->Sources()[0].AudioSource->Mute());
-    f.sounds->PlaySound(SoundType::Win);
+    f.sounds->PlaySound("Win");
     f.Run(FRAME);
     EXPECT_FALSE(first);
     EXPECT_TRUE(f.sounds->Sources().at(0).AudioSource->Mute());
@@ -178,9 +202,9 @@ TEST(SoundController, LobbyVolumeZeroMutesEverySoundAndCutsReplacedOnesAtOnce)
 TEST(SoundController, WithoutRemoveSameSoundTheNewOneIsDropped)
 {
     SoundFixture f;
-    f.sounds->PlaySound(SoundType::Click);
+    f.sounds->PlaySound("Click");
     const Engine::SceneObject* first = f.sounds->Sources().at(0).SoundSourceObject.Get();
-    f.sounds->PlaySound(SoundType::Click, "", std::nullopt, false, true);
+    f.sounds->PlaySound("Click", "", std::nullopt, false, true);
     ASSERT_EQ(f.sounds->Sources().size(), 1u);
     EXPECT_EQ(f.sounds->Sources()[0].SoundSourceObject.Get(), first);
 }
@@ -189,11 +213,11 @@ TEST(SoundController, AMissingClipChangesNothing)
 {
     SoundFixture f;
     f.clips.erase("sounds/win");
-    f.sounds->PlaySound(SoundType::Spin);
-    f.sounds->PlaySound(SoundType::Bonus2);
+    f.sounds->PlaySound("Spin");
+    f.sounds->PlaySound("Bonus2");
     EXPECT_EQ(f.Kinds(), std::vector<std::string>{"Spin"});
     f.clips.erase("sounds/spin");
-    f.sounds->PlaySound(SoundType::Spin);
+    f.sounds->PlaySound("Spin");
     EXPECT_EQ(f.Kinds(), std::vector<std::string>{"Spin"});
     EXPECT_TRUE(f.sounds->Sources()[0].AudioSource->IsPlaying());
 }
@@ -203,8 +227,8 @@ TEST(SoundController, FinishedSoundsLeaveAtTheNextStepAndLoopsStay)
     SoundFixture f;
     SoundController::SoundParameters loop;
     loop.Loop = true;
-    f.sounds->PlaySound(SoundType::Spin, "", loop);
-    f.sounds->PlaySound(SoundType::Win);
+    f.sounds->PlaySound("Spin", "", loop);
+    f.sounds->PlaySound("Win");
     Engine::Ref<Engine::SceneObject> win = f.sounds->Sources().at(1).SoundSourceObject;
     f.Run(0.9f);
     EXPECT_EQ(f.Kinds(), (std::vector<std::string>{"Spin", "Win"}));
@@ -219,10 +243,10 @@ TEST(SoundController, FinishedSoundsLeaveAtTheNextStepAndLoopsStay)
 TEST(SoundController, StopSoundEndsThatKindOnly)
 {
     SoundFixture f;
-    f.sounds->PlaySound(SoundType::Spin);
-    f.sounds->PlaySound(SoundType::FreeGameBackground);
+    f.sounds->PlaySound("Spin");
+    f.sounds->PlaySound("FreeGameBackground");
     Engine::Ref<Engine::SceneObject> spin = f.sounds->Sources().at(0).SoundSourceObject;
-    f.sounds->StopSound(SoundType::Spin);
+    f.sounds->StopSound("Spin");
     EXPECT_EQ(f.Kinds(), std::vector<std::string>{"FreeGameBackground"});
     f.Run(FRAME);
     EXPECT_FALSE(spin);
@@ -231,9 +255,9 @@ TEST(SoundController, StopSoundEndsThatKindOnly)
 TEST(SoundController, MuteAppliesToEverySourceAndToNewOnes)
 {
     SoundFixture f;
-    f.sounds->PlaySound(SoundType::Spin);
+    f.sounds->PlaySound("Spin");
     f.sounds->SetIsMute(true);
-    f.sounds->PlaySound(SoundType::Win);
+    f.sounds->PlaySound("Win");
     for (const auto& s : f.sounds->Sources()) EXPECT_TRUE(s.AudioSource->Mute()) << s.SoundType;
     f.sounds->SetIsMute(false);
     for (const auto& s : f.sounds->Sources()) EXPECT_FALSE(s.AudioSource->Mute()) << s.SoundType;
@@ -258,7 +282,7 @@ TEST(SoundController, UpdateSoundStatusRereadsTheLobbyVolume)
         SoundFixture f;
         SoundController::SoundParameters half;
         half.Volume = 0.5f;
-        f.sounds->PlaySound(SoundType::Spin, "", half);
+        f.sounds->PlaySound("Spin", "", half);
         f.sounds->SetIsMute(c.mutedBefore);
         f.host.answers[DataType::Sound] = Payload{c.volume};
         f.sounds->UpdateSoundStatus();

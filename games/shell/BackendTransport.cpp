@@ -1,23 +1,23 @@
-#include "games/slots/payline/SlotTransport.h"
+#include "games/shell/BackendTransport.h"
 
 #include "engine/net/NetManager.h"
 #include "engine/net/WebRequest.h"
 
 #include <algorithm>
 
-namespace Tarvolim::Slots {
+namespace Tarvolim::Shell {
 
-struct NetSlotTransport::Pending {
+struct NetBackendTransport::Pending {
     Engine::WebRequest request;
     OnCompleteRequest onComplete;
     OnErrorRequest onError;
 };
 
-NetSlotTransport::NetSlotTransport(Engine::NetManager& net) : _net(&net) {}
+NetBackendTransport::NetBackendTransport(Engine::NetManager& net) : _net(&net) {}
 
-NetSlotTransport::~NetSlotTransport() = default;
+NetBackendTransport::~NetBackendTransport() = default;
 
-void NetSlotTransport::Post(const std::string& url, std::string body, const SlotHeaders& headers, float timeoutSeconds,
+void NetBackendTransport::Post(const std::string& url, std::string body, const BackendHeaders& headers, float timeoutSeconds,
                             OnCompleteRequest onComplete, OnErrorRequest onError)
 {
     Engine::HttpRequest request;
@@ -55,4 +55,4 @@ void NetSlotTransport::Post(const std::string& url, std::string body, const Slot
     });
 }
 
-} // namespace Tarvolim::Slots
+} // namespace Tarvolim::Shell

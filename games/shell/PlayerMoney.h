@@ -2,7 +2,7 @@
 
 #include "engine/core/Event.h"
 
-namespace Tarvolim::Slots {
+namespace Tarvolim::Shell {
 
 // The player's two balances, in entries.
 struct Player {
@@ -49,4 +49,4 @@ private:
     PlayerController* _player;
 };
 
-} // namespace Tarvolim::Slots
+} // namespace Tarvolim::Shell

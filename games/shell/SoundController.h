@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Engine {
@@ -15,41 +16,15 @@ class Engine;
 class Transform;
 } // namespace Engine
 
-namespace Tarvolim::Slots {
+namespace Tarvolim::Shell {
 
 class LoadObjectsController;
 
-// The sounds of the respin family, by value. A game of another family names its own roster
-// (PaylineDef::soundRoster) and plays its sounds by name.
-enum class SoundType : int {
-    Background = 0,
-    FreeGameBackground = 1,
-    FreeGameWinnerPopup = 2,
-    Click = 3,
-    Spin = 4,
-    StopSpin = 5,
-    Win = 6,
-    StartAutoSpin = 7,
-    StopAutoSpin = 8,
-    FreeSpinsStart = 9,
-    BonusGame = 10,
-    Bonus1 = 11,
-    Bonus2 = 12,
-    Bonus3 = 13,
-    OpenInfo = 14,
-    CloseInfo = 15,
-};
-
-// The member name of a sound type ("FreeGameBackground"); "" for a value outside the enum.
-std::string_view SoundTypeName(SoundType type);
-// The respin family's roster: every SoundType name in value order.
-std::vector<std::string> FamilyBSoundRoster();
-// The server-trigger family's roster, in its own value order.
-std::vector<std::string> FamilyASoundRoster();
-
 // Plays the game's sound effects and loops: one audio source per playing sound under the
 // scene object "[Sound Container]", clips found by "sounds/<name in lower case>", at most one
-// sound of each kind at a time, volume and mute from the lobby's Sound data.
+// sound of each kind at a time, volume and mute from the lobby's Sound data. Sounds are named
+// as the game spells them; a game with a sound enum plays its values through the name its own
+// SoundTypeName gives.
 class SoundController {
 public:
     struct SoundParameters {
@@ -80,12 +55,23 @@ public:
     void PlaySound(std::string_view sound, std::string_view subName = {},
                    std::optional<SoundParameters> parameters = std::nullopt, bool removeSameSound = true,
                    bool fadeOutSame = true);
-    void PlaySound(SoundType type, std::string_view subName = {},
+    template <class SoundEnum>
+        requires std::is_enum_v<SoundEnum>
+    void PlaySound(SoundEnum type, std::string_view subName = {},
                    std::optional<SoundParameters> parameters = std::nullopt, bool removeSameSound = true,
-                   bool fadeOutSame = true);
+                   bool fadeOutSame = true)
+    {
+        PlaySound(SoundTypeName(type), subName, parameters, removeSameSound, fadeOutSame);
+    }
     // Ends every listed sound of that kind at once. `fadeOut` has no effect.
     void StopSound(std::string_view sound, bool fadeOut = false);
-    void StopSound(SoundType type, bool fadeOut = false);
+    template <class SoundEnum>
+        requires std::is_enum_v<SoundEnum>
+    void StopSound(SoundEnum type, bool fadeOut = false)
+    {
+        StopSound(SoundTypeName(type), fadeOut);
+    }
+    // The sound named "Click".
     void PlayClickSound();
 
     bool IsMute() const { return _isMute; }
@@ -124,4 +110,4 @@ private:
     bool _isMute = false;
 };
 
-} // namespace Tarvolim::Slots
+} // namespace Tarvolim::Shell

@@ -11,30 +11,31 @@ namespace Engine {
 class NetManager;
 }
 
-namespace Tarvolim::Slots {
+namespace Tarvolim::Shell {
 
-using SlotHeaders = std::vector<std::pair<std::string, std::string>>;
+using BackendHeaders = std::vector<std::pair<std::string, std::string>>;
 // The answer's text and bytes.
 using OnCompleteRequest = std::function<void(const std::string& text, const std::vector<std::uint8_t>& bytes)>;
 // The request's error text.
 using OnErrorRequest = std::function<void(const std::string& error)>;
 
-// Sends one backend request and calls back on the main thread: the completion for an answer
-// below 400, the error callback for a network error, an HTTP error status or a time-out.
-class ISlotTransport {
+// Sends one request to a game's backend script and calls back on the main thread: the
+// completion for an answer below 400, the error callback for a network error, an HTTP error
+// status or a time-out.
+class IBackendTransport {
 public:
-    virtual ~ISlotTransport() = default;
-    virtual void Post(const std::string& url, std::string body, const SlotHeaders& headers, float timeoutSeconds,
+    virtual ~IBackendTransport() = default;
+    virtual void Post(const std::string& url, std::string body, const BackendHeaders& headers, float timeoutSeconds,
                       OnCompleteRequest onComplete, OnErrorRequest onError) = 0;
 };
 
 // The transport over the engine's web requests. Requests still running when it goes are
 // aborted and their callbacks never run.
-class NetSlotTransport final : public ISlotTransport {
+class NetBackendTransport final : public IBackendTransport {
 public:
-    explicit NetSlotTransport(Engine::NetManager& net);
-    ~NetSlotTransport() override;
-    void Post(const std::string& url, std::string body, const SlotHeaders& headers, float timeoutSeconds,
+    explicit NetBackendTransport(Engine::NetManager& net);
+    ~NetBackendTransport() override;
+    void Post(const std::string& url, std::string body, const BackendHeaders& headers, float timeoutSeconds,
               OnCompleteRequest onComplete, OnErrorRequest onError) override;
 
 private:
@@ -43,4 +44,4 @@ private:
     std::vector<std::unique_ptr<Pending>> _pending;
 };
 
-} // namespace Tarvolim::Slots
+} // namespace Tarvolim::Shell

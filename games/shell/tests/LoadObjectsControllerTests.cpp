@@ -2,17 +2,18 @@
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetBundleWriter.h"
-#include "engine/assets/Manifest.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/TestServer.h"
-#include "games/slots/payline/LoadObjectsController.h"
+#include "games/shell/LoadObjectsController.h"
+#include "games/shell/tests/BundleHost.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
-using namespace Tarvolim::Slots;
+using namespace Tarvolim::Shell;
 using namespace Tarvolim::Ondrith::Common;
 
 namespace {
@@ -31,27 +32,15 @@ std::string MakeBundle()
 }
 
 struct Fixture {
-    explicit Fixture(int manifestStatus = 200, bool manifestMarker = true, int bundleStatus = 200)
-        : cacheDir(std::filesystem::temp_directory_path() /
-                   ("payline-loader-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          bundles(engine.Net(), engine.Templates(), cacheDir)
+    explicit Fixture(int manifestStatus = 200, bool manifestMarker = true, int bundleStatus = 200,
+                     std::function<std::string(std::string)> editManifest = nullptr)
+        : cacheDir(ShellTesting::FreshCacheDir("shell-loader")), bundles(engine.Net(), engine.Templates(), cacheDir)
     {
-        std::filesystem::remove_all(cacheDir);
-        const std::string bundle = MakeBundle();
-        const std::string manifest = Engine::WriteManifest(Engine::DescribeBundle("databundle", bundle, 4));
-        server.server.Get(std::string(BUNDLE_PATH) + ".manifest", [=](const httplib::Request&, httplib::Response& res) {
-            res.status = manifestStatus;
-            res.set_content(manifestMarker ? manifest : std::string("Hash: 0\n"), "text/plain");
-        });
-        server.server.Get(BUNDLE_PATH, [=](const httplib::Request&, httplib::Response& res) {
-            res.status = bundleStatus;
-            res.set_content(bundle, "application/octet-stream");
-        });
+        ShellTesting::ServeBundle(server, BUNDLE_PATH, MakeBundle(),
+                                  {manifestStatus, manifestMarker, bundleStatus, nullptr, std::move(editManifest)});
         server.Start();
         host.answers[DataType::ServerData] = Payload{server.Url(""), "ZORLITH_QUOLT"};
-        def.identity.bundleFolder = "testslot";
-        loader = std::make_unique<LoadObjectsController>(def, engine.Net(), bundles);
+        loader = std::make_unique<LoadObjectsController>(BUNDLE_PATH, engine.Net(), bundles);
         loader->BundlesDataLoadedEvent.Add([this] { ++loaded; });
         loader->BundlesDataLoadedFailedEvent.Add([this] { ++failed; });
     }
@@ -81,7 +70,6 @@ struct Fixture {
     Engine::Engine engine;
     std::filesystem::path cacheDir;
     Engine::AssetBundleLoader bundles;
-    PaylineDef def = FamilyBDefaults();
     std::unique_ptr<LoadObjectsController> loader;
     int loaded = 0;
     int failed = 0;
@@ -167,6 +155,20 @@ TEST(LoadObjectsController, ABadManifestOrBundleEndsTheLoadWithItsLogLine)
         EXPECT_EQ(f.loaded, 0);
         EXPECT_TRUE(log.Contains("Downloading File Failed! url:" + f.server.Url(BUNDLE_PATH) + " error:"));
     }
+}
+
+TEST(LoadObjectsController, ABundleLongerThanItsManifestAnnouncesIsNotLoaded)
+{
+    Engine::LogCapture log;
+    Fixture f(200, true, 200, [](std::string manifest) {
+        const std::string size = "Size: " + std::to_string(*Engine::ReadManifestSize(manifest));
+        return manifest.replace(manifest.find(size), size.size(), "Size: 100");
+    });
+    f.loader->Init();
+    f.RunFrames();
+    EXPECT_EQ(f.failed, 1);
+    EXPECT_EQ(f.loaded, 0);
+    EXPECT_TRUE(log.Contains("Answer larger than its limit of 100 bytes")) << "the manifest's size bounds the download";
 }
 
 TEST(LoadObjectsController, DisposeStopsTheLoadWithoutFurtherEvents)

@@ -2,8 +2,10 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
-#include "games/slots/payline/PaylineDef.h"
+#include "games/shell/GameIdentity.h"
+#include "games/shell/NetworkController.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,21 +13,29 @@ namespace Engine {
 class ComponentRegistry;
 }
 
-namespace Tarvolim::Slots {
+namespace Tarvolim::Shell {
 
 class DataController;
 class GameController;
 class LoadObjectsController;
-class NetworkController;
 class PlayerController;
 
-// A payline game's application object, one live instance per game on its game scene. It
-// creates the game's controllers, starts the data-bundle download and the backend client on
-// the first frame, drives the game every frame and disposes it on the lobby's ForceDispose or
-// when the scene goes. Needs a SlotGameEnvironment module.
+// What a game hands the shell when it registers: who it is, and how to make the two parts that
+// are its kind's own, the game root and the backend client.
+struct GameRegistration {
+    GameIdentity identity;
+    // The game root over the game's player record (a GameController of the game's kind).
+    std::function<std::unique_ptr<GameController>(PlayerController& player)> makeGameController;
+    NetworkController::MakeApiController makeApiController;
+};
+
+// A game's application object, one live instance per game on its game scene. It creates the
+// game's controllers, starts the data-bundle download and the backend client on the first
+// frame, drives the game every frame and disposes it on the lobby's ForceDispose or when the
+// scene goes. Needs a GameEnvironment module.
 class MainApp final : public Engine::ComponentBase<MainApp> {
 public:
-    explicit MainApp(PaylineDef def);
+    explicit MainApp(std::shared_ptr<const GameRegistration> game);
     // A copy carries none of the live state.
     MainApp(const MainApp& other);
     ~MainApp() override;
@@ -34,8 +44,14 @@ public:
     // (also once it has been destroyed).
     static MainApp* Instance(const std::string& typeName);
 
-    const PaylineDef& Def() const { return _def; }
+    const GameIdentity& Identity() const { return _game->identity; }
     GameController* GetGameController() const { return _gameController.get(); }
+    // The game root as the game kind's own type, or nullptr.
+    template <class T>
+    T* GetGameControllerAs() const
+    {
+        return dynamic_cast<T*>(_gameController.get());
+    }
     PlayerController* GetPlayerController() const { return _playerController.get(); }
     NetworkController* GetNetworkController() const { return _networkController.get(); }
     DataController* GetDataController() const { return _dataController.get(); }
@@ -51,7 +67,7 @@ private:
     // The loader, the game root, then the backend client; only what is still held.
     void DisposeControllers();
 
-    PaylineDef _def;
+    std::shared_ptr<const GameRegistration> _game;
     std::unique_ptr<GameController> _gameController;
     std::unique_ptr<PlayerController> _playerController;
     std::unique_ptr<NetworkController> _networkController;
@@ -61,8 +77,7 @@ private:
     bool _disposed = false;
 };
 
-// Registers a payline game's MainApp under its type name (def.identity.mainAppTypeName),
-// with the view components the payline games' bundles use.
-void RegisterPaylineGame(Engine::ComponentRegistry& registry, const PaylineDef& def);
+// Registers a game's MainApp under its type name (identity.mainAppTypeName).
+void RegisterGame(Engine::ComponentRegistry& registry, GameRegistration game);
 
-} // namespace Tarvolim::Slots
+} // namespace Tarvolim::Shell

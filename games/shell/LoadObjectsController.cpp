@@ -1,4 +1,4 @@
-#include "games/slots/payline/LoadObjectsController.h"
+#include "games/shell/LoadObjectsController.h"
 
 #include "bridge/GameHolderTool.h"
 #include "engine/assets/AssetBundleLoader.h"
@@ -6,16 +6,16 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 
-namespace Tarvolim::Slots {
+namespace Tarvolim::Shell {
 
 using Ondrith::Common::DataType;
 using Ondrith::Common::EventType;
 using Ondrith::Common::GameHolderTool;
 using Ondrith::Common::Payload;
 
-LoadObjectsController::LoadObjectsController(const PaylineDef& def, Engine::NetManager& net,
+LoadObjectsController::LoadObjectsController(std::string bundlePath, Engine::NetManager& net,
                                              Engine::AssetBundleLoader& bundles)
-    : _def(def), _net(&net), _bundles(&bundles)
+    : _net(&net), _bundles(&bundles), _bundleUrl(std::move(bundlePath))
 {
 }
 
@@ -32,7 +32,7 @@ void LoadObjectsController::Init()
                                                               "ServerData")) {
         _rootUrl = *root;
     }
-    _baseURL = _rootUrl + _def.DataBundlePath();
+    _baseURL = _rootUrl + _bundleUrl;
     RaiseProgress(0.0f);
     _manifestRequest = _net->Get(_baseURL + ".manifest");
     _phase = Phase::Manifest;
@@ -45,6 +45,7 @@ void LoadObjectsController::Update()
             return;
         }
         Engine::Hash128 hash;  // all zeros: fetched without a version when the manifest is missing
+        std::optional<std::uint64_t> size;
         if (_manifestRequest.IsNetworkError() || _manifestRequest.IsHttpError()) {
             Engine::Log::Error("Downloading File Failed! url: {}.manifest \n error:{}", _baseURL, _manifestRequest.Error());
         } else {
@@ -56,6 +57,7 @@ void LoadObjectsController::Update()
                 return;
             }
             hash = Engine::ReadManifestHash(text);
+            size = Engine::ReadManifestSize(text);
             if (!hash.IsValid()) {
                 Engine::Log::Error("Invalid hash:{}", hash.ToString());
                 _manifestRequest.Dispose();
@@ -64,7 +66,7 @@ void LoadObjectsController::Update()
             }
         }
         _manifestRequest.Dispose();
-        StartBundle(hash);
+        StartBundle(hash, size);
         return;
     }
     if (_phase == Phase::Bundle) {
@@ -72,9 +74,9 @@ void LoadObjectsController::Update()
     }
 }
 
-void LoadObjectsController::StartBundle(const Engine::Hash128& hash)
+void LoadObjectsController::StartBundle(const Engine::Hash128& hash, std::optional<std::uint64_t> size)
 {
-    _bundleRequest = _bundles->Request(_baseURL, hash);
+    _bundleRequest = _bundles->Request(_baseURL, hash, size);
     _phase = Phase::Bundle;
     UpdateBundle();
 }
@@ -163,4 +165,4 @@ const Engine::SceneObject* LoadObjectsController::GetTemplateByPath(std::string_
     return name && _mainBundle ? _mainBundle->LoadTemplate(*name) : nullptr;
 }
 
-} // namespace Tarvolim::Slots
+} // namespace Tarvolim::Shell

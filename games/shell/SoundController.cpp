@@ -1,4 +1,4 @@
-#include "games/slots/payline/SoundController.h"
+#include "games/shell/SoundController.h"
 
 #include "bridge/GameHolderTool.h"
 #include "engine/app/Engine.h"
@@ -8,27 +8,20 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
-#include "games/slots/payline/LoadObjectsController.h"
+#include "games/shell/LoadObjectsController.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 
 #include <fmt/format.h>
 
-namespace Tarvolim::Slots {
+namespace Tarvolim::Shell {
 
 using Ondrith::Common::DataType;
 using Ondrith::Common::GameHolderTool;
 
 namespace {
-
-constexpr std::array<std::string_view, 16> SOUND_TYPE_NAMES = {
-    "Background", "FreeGameBackground", "FreeGameWinnerPopup", "Click",   "Spin",    "StopSpin",
-    "Win",        "StartAutoSpin",      "StopAutoSpin",        "FreeSpinsStart", "BonusGame", "Bonus1",
-    "Bonus2",     "Bonus3",             "OpenInfo",            "CloseInfo",
-};
 
 // Seconds a replaced sound takes to fall silent at full lobby volume.
 constexpr float SAME_SOUND_FADE = 0.2f;
@@ -42,22 +35,6 @@ std::string LowerAscii(std::string_view text)
 }
 
 } // namespace
-
-std::string_view SoundTypeName(SoundType type)
-{
-    const auto index = static_cast<std::size_t>(type);
-    return index < SOUND_TYPE_NAMES.size() ? SOUND_TYPE_NAMES[index] : std::string_view{};
-}
-
-std::vector<std::string> FamilyBSoundRoster() { return {SOUND_TYPE_NAMES.begin(), SOUND_TYPE_NAMES.end()}; }
-
-std::vector<std::string> FamilyASoundRoster()
-{
-    return {"Background",     "FreeGameBackground", "FreeGameWinnerPopup", "Click",     "Spin",
-            "SpinFree",       "StopSpin",           "ShowInfoPopup",       "CloseInfoPopup", "Win",
-            "WinFrame",       "WinPopup",           "StartAutoSpin",       "StopAutoSpin",   "FreeSpinsStart",
-            "HotFreeSpins_Voice", "BonusGame",      "Bonus1",              "Bonus2",         "Bonus3"};
-}
 
 SoundController::ClipSource SoundController::ClipsOf(LoadObjectsController& loader)
 {
@@ -117,12 +94,6 @@ void SoundController::ReadLobbyVolume()
     _isMute = _soundVolume == 0.0f;
 }
 
-void SoundController::PlaySound(SoundType type, std::string_view subName, std::optional<SoundParameters> parameters,
-                                bool removeSameSound, bool fadeOutSame)
-{
-    PlaySound(SoundTypeName(type), subName, parameters, removeSameSound, fadeOutSame);
-}
-
 void SoundController::PlaySound(std::string_view sound, std::string_view subName,
                                 std::optional<SoundParameters> parameters, bool removeSameSound, bool fadeOutSame)
 {
@@ -177,8 +148,6 @@ void SoundController::PlaySound(std::string_view sound, std::string_view subName
     _soundSources.push_back(SoundSource{&object, std::move(clip), &audio, std::string(sound), params});
 }
 
-void SoundController::StopSound(SoundType type, bool fadeOut) { StopSound(SoundTypeName(type), fadeOut); }
-
 void SoundController::StopSound(std::string_view sound, bool /*fadeOut*/)
 {
     for (auto it = _soundSources.begin(); it != _soundSources.end();) {
@@ -191,7 +160,7 @@ void SoundController::StopSound(std::string_view sound, bool /*fadeOut*/)
     }
 }
 
-void SoundController::PlayClickSound() { PlaySound(SoundType::Click); }
+void SoundController::PlayClickSound() { PlaySound("Click"); }
 
 void SoundController::SetIsMute(bool mute)
 {
@@ -246,4 +215,4 @@ void SoundController::Dispose(SoundSource& source)
     }
 }
 
-} // namespace Tarvolim::Slots
+} // namespace Tarvolim::Shell

@@ -1,6 +1,5 @@
-#include "games/slots/payline/MainApp.h"
+#include "games/shell/MainApp.h"
 
-#include "bridge/GameHolderTool.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/core/Log.h"
@@ -8,17 +7,15 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/ComponentRegistry.h"
-#include "games/slots/payline/GameController.h"
-#include "games/slots/payline/LoadObjectsController.h"
-#include "games/slots/payline/NetworkController.h"
-#include "games/slots/payline/PaylineComponents.h"
-#include "games/slots/payline/PlayerMoney.h"
-#include "games/slots/payline/SlotGameEnvironment.h"
-#include "games/slots/payline/TarvolimApiController.h"
+#include "games/shell/BaseApiController.h"
+#include "games/shell/GameController.h"
+#include "games/shell/GameEnvironment.h"
+#include "games/shell/LoadObjectsController.h"
+#include "games/shell/PlayerMoney.h"
 
 #include <map>
 
-namespace Tarvolim::Slots {
+namespace Tarvolim::Shell {
 
 namespace {
 
@@ -36,9 +33,9 @@ std::map<std::string, Live>& Instances()
 
 } // namespace
 
-MainApp::MainApp(PaylineDef def) : _def(std::move(def)) {}
+MainApp::MainApp(std::shared_ptr<const GameRegistration> game) : _game(std::move(game)) {}
 
-MainApp::MainApp(const MainApp& other) : Engine::ComponentBase<MainApp>(other), _def(other._def) {}
+MainApp::MainApp(const MainApp& other) : Engine::ComponentBase<MainApp>(other), _game(other._game) {}
 
 MainApp::~MainApp()
 {
@@ -56,31 +53,33 @@ MainApp* MainApp::Instance(const std::string& typeName)
     return it->second.app;
 }
 
-bool MainApp::IsInstance() const { return Instance(_def.identity.mainAppTypeName) == this; }
+bool MainApp::IsInstance() const { return Instance(Identity().mainAppTypeName) == this; }
 
 void MainApp::Awake()
 {
-    if (MainApp* live = Instance(_def.identity.mainAppTypeName); live && live != this) {
+    const GameIdentity& identity = Identity();
+    if (MainApp* live = Instance(identity.mainAppTypeName); live && live != this) {
         Engine::Destroy(GetSceneObject());
         return;
     }
-    Instances()[_def.identity.mainAppTypeName] = Live{this, Life()};
+    Instances()[identity.mainAppTypeName] = Live{this, Life()};
 
     auto* net = GetModule<Engine::NetManager>();
     auto* bundles = GetModule<Engine::AssetBundleLoader>();
-    auto* environment = GetModule<SlotGameEnvironment>();
-    if (!net || !bundles || !environment) {
-        Engine::Log::Error("{}: the engine has no network, bundle loader or slot game environment; the game stays "
-                           "hidden",
-                           _def.identity.gameName);
+    auto* environment = GetModule<GameEnvironment>();
+    if (!net || !bundles || !environment || !_game->makeGameController) {
+        Engine::Log::Error("{}: the engine has no network, bundle loader or game environment, or the game no game "
+                           "root; the game stays hidden",
+                           identity.gameName);
         return;
     }
     _playerController = std::make_unique<PlayerController>();
-    _gameController = std::make_unique<GameController>(_def, *_playerController);
-    _networkController = std::make_unique<NetworkController>(_def, *environment, *net, *_playerController,
-                                                             _gameController->GetPlayerMoney());
+    _gameController = _game->makeGameController(*_playerController);
+    if (!_gameController) return;
+    _networkController = std::make_unique<NetworkController>(*environment, *net, *_playerController,
+                                                             _gameController->GetPlayerMoney(), _game->makeApiController);
     _dataController = std::make_unique<DataController>();
-    _loadObjectsController = std::make_unique<LoadObjectsController>(_def, *net, *bundles);
+    _loadObjectsController = std::make_unique<LoadObjectsController>(identity.DataBundlePath(), *net, *bundles);
 }
 
 void MainApp::Start()
@@ -94,7 +93,7 @@ void MainApp::Start()
     _forceDisposeHandle = _networkController->OnForceDisposeEvent.Add([this] { DisposeControllers(); });
     // The backend client's half of the start gate, after the game root's.
     if (auto* api = _networkController->CurrentApiController()) {
-        _loadObjectsController->BundlesDataLoadedEvent.Add(api, &TarvolimApiController::BundlesDataLoadedEventHandler);
+        _loadObjectsController->BundlesDataLoadedEvent.Add(api, &BaseApiController::BundlesDataLoadedEventHandler);
     }
 }
 
@@ -121,10 +120,11 @@ void MainApp::DisposeControllers()
     _networkController->Dispose();
 }
 
-void RegisterPaylineGame(Engine::ComponentRegistry& registry, const PaylineDef& def)
+void RegisterGame(Engine::ComponentRegistry& registry, GameRegistration game)
 {
-    registry.Register(def.identity.mainAppTypeName, [def] { return std::make_unique<MainApp>(def); });
-    RegisterPaylineViewComponents(registry);
+    auto shared = std::make_shared<const GameRegistration>(std::move(game));
+    const std::string typeName = shared->identity.mainAppTypeName;
+    registry.Register(typeName, [shared] { return std::make_unique<MainApp>(shared); });
 }
 
-} // namespace Tarvolim::Slots
+} // namespace Tarvolim::Shell

@@ -1,23 +1,10 @@
 #include "engine/core/Log.h"
-#include "games/slots/payline/PlayerMoney.h"
+#include "games/slots/payline/SoundType.h"
 #include "games/slots/payline/SymbolData.h"
 
 #include <gtest/gtest.h>
 
 using namespace Tarvolim::Slots;
-
-TEST(PlayerMoney, NegativeValuesAreStoredAsZeroAndEverySetIsAnnounced)
-{
-    PlayerController player;
-    PlayerMoney money(player);
-    std::vector<std::pair<double, double>> seen;
-    money.OnMoneyOwnChanged.Add([&](double m, double w) { seen.emplace_back(m, w); });
-    money.SetMoney(-5, 3.25);
-    money.SetMoney(0, 3.25);
-    EXPECT_EQ(seen, (std::vector<std::pair<double, double>>{{0, 3.25}, {0, 3.25}}));
-    player.SetUserData({-7, 1});  // a record set whole is stored as it is
-    EXPECT_DOUBLE_EQ(money.Money(), -7);
-}
 
 TEST(SymbolData, EnumsReadAsNamesOrNumbersAndTheFirstIdWins)
 {
@@ -47,4 +34,16 @@ TEST(SymbolData, MiniGameStatesDefaultOffAndABadTypeFailsWithItsLogLine)
     Engine::LogCapture log;
     EXPECT_FALSE(ReadMiniGameStates(R"([{"type":"JACKPOT","active":true}])").Ok());
     EXPECT_TRUE(log.Contains("parse value: JACKPOT error", Engine::LogLevel::Error));
+}
+
+TEST(SoundType, NamesAreTheMemberNamesAndTheRespinRosterFollowsTheValues)
+{
+    EXPECT_EQ(SoundTypeName(SoundType::StopSpin), "StopSpin");
+    EXPECT_EQ(SoundTypeName(SoundType::CloseInfo), "CloseInfo");
+    EXPECT_EQ(SoundTypeName(static_cast<SoundType>(16)), "");
+    const std::vector<std::string> roster = FamilyBSoundRoster();
+    ASSERT_EQ(roster.size(), 16u);
+    for (int value = 0; value < 16; ++value) {
+        EXPECT_EQ(roster[static_cast<std::size_t>(value)], SoundTypeName(static_cast<SoundType>(value)));
+    }
 }

@@ -1,0 +1,24 @@
+#include "app/CompiledGames.h"
+
+#include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
+#include "games/slots/irrikozor/IrrikOzorDef.h"
+
+namespace Casino {
+
+namespace {
+
+constexpr CompiledGame GAMES[] = {
+    {"IrrikOzor", &Tarvolim::IrrikOzor::RegisterIrrikOzor},
+    {"DrevixPaluvo", &Tarvolim::DrevixPaluvo::RegisterDrevixPaluvo},
+};
+
+} // namespace
+
+std::span<const CompiledGame> CompiledGames() { return GAMES; }
+
+void RegisterCompiledGames(Engine::ComponentRegistry& registry)
+{
+    for (const CompiledGame& game : CompiledGames()) game.registerGame(registry);
+}
+
+} // namespace Casino

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/scene/Ref.h"
+#include "games/shell/GameIdentity.h"
+
+#include <memory>
+
+namespace Engine {
+class Engine;
+class SceneManager;
+class SceneObject;
+} // namespace Engine
+
+namespace Tarvolim::Shell {
+
+class LoadObjectsController;
+class NetworkController;
+class PlayerController;
+class PlayerMoney;
+
+// The controller without behaviour of a game's MainApp.
+class DataController {
+public:
+    void Init() {}
+    void Update() {}
+    void Dispose() {}
+};
+
+// The game root and its start gate: the playing field is built when the data bundle has
+// arrived and shown once the backend's start data is in too, in either order, exactly once.
+// What the field is belongs to the game kind, which derives from this class.
+class GameController {
+public:
+    struct Controllers {
+        DataController* data = nullptr;
+        NetworkController* network = nullptr;
+        LoadObjectsController* loader = nullptr;
+        Engine::SceneManager* scenes = nullptr;
+        Engine::Engine* engine = nullptr;
+    };
+
+    // The money facade over `player` is made at once: the backend client holds it from the
+    // first frame.
+    GameController(const GameIdentity& identity, PlayerController& player);
+    virtual ~GameController();
+    GameController(const GameController&) = delete;
+    GameController& operator=(const GameController&) = delete;
+
+    // Takes MainApp's controllers and subscribes the start gate; must run before the backend
+    // client subscribes to the bundle event, so the field exists when it reacts.
+    void Init(const Controllers& controllers);
+    // The per-frame step; nothing until the field is built.
+    void Update();
+    // Stops the per-frame step and destroys the playing field; the game stays disposed. A second
+    // call finds nothing left and does nothing.
+    void Dispose();
+
+    void OnBundleLoadedEventHandler();
+    void OnGameDataLoadedEventHandler();
+
+    PlayerMoney& GetPlayerMoney() const { return *_playerMoney; }
+    // The instantiated playing field, or nullptr.
+    Engine::SceneObject* ViewRoot() const { return _viewRoot.Get(); }
+    bool IsInited() const { return isInited; }
+    bool IsStarted() const { return _started; }
+
+    // Raised when the game becomes visible.
+    Engine::Event<> OnGameStartedEvent;
+
+protected:
+    // Builds the playing field from the loaded data bundle (InstantiateViewRoot makes its root);
+    // true once it is complete, so the per-frame step may run. A field that cannot be built
+    // stays hidden.
+    virtual bool InitGame() = 0;
+    // The field has become visible.
+    virtual void OnGameStarted() {}
+    // The field's per-frame step.
+    virtual void UpdateGame() {}
+    // Lets go of what the field holds, before its root is destroyed.
+    virtual void DisposeGame() {}
+
+    Engine::SceneObject& InstantiateViewRoot(const Engine::SceneObject& viewTemplate);
+    const Controllers& GetControllers() const { return _c; }
+    const GameIdentity& Identity() const { return _identity; }
+
+private:
+    void StartGame();
+
+    GameIdentity _identity;
+    Controllers _c;
+    std::unique_ptr<PlayerMoney> _playerMoney;
+    Engine::Ref<Engine::SceneObject> _viewRoot;
+    bool isInited = false;
+    bool isBundleLoaded = false;
+    bool isUserDataLoaded = false;
+    bool _started = false;
+    bool _disposed = false;
+    Engine::EventHandle _gameDataHandle;
+    Engine::EventHandle _bundleHandle;
+};
+
+} // namespace Tarvolim::Shell

@@ -1,0 +1,241 @@
+#include "bridge/testing/FakeGameHost.h"
+#include "engine/app/Engine.h"
+#include "engine/assets/AssetBundleLoader.h"
+#include "engine/assets/AssetBundleWriter.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/tests/TestServer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/templates/ComponentRegistry.h"
+#include "games/shell/BaseApiController.h"
+#include "games/shell/GameController.h"
+#include "games/shell/GameEnvironment.h"
+#include "games/shell/LoadObjectsController.h"
+#include "games/shell/MainApp.h"
+#include "games/shell/PlayerMoney.h"
+#include "games/shell/tests/BundleHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace Tarvolim::Shell;
+using namespace Tarvolim::Ondrith::Common;
+
+namespace {
+
+constexpr const char* MAIN_APP = "Tarvolim.TestGame.MainApp";
+constexpr const char* BUNDLE_PATH = "/krelvanti/bundles/android/test_game/databundle";
+
+// What the game of no particular kind did, in order.
+using Journal = std::vector<std::string>;
+
+class TestGameController final : public GameController {
+public:
+    TestGameController(const GameIdentity& identity, PlayerController& player, Journal& journal,
+                       const Engine::SceneObject& field, bool buildable)
+        : GameController(identity, player), _journal(&journal), _field(&field), _buildable(buildable)
+    {
+    }
+    ~TestGameController() override { Dispose(); }
+    int frames = 0;
+
+private:
+    bool InitGame() override
+    {
+        _journal->push_back("build");
+        InstantiateViewRoot(*_field);
+        return _buildable;
+    }
+    void OnGameStarted() override { _journal->push_back("shown"); }
+    void UpdateGame() override { ++frames; }
+    void DisposeGame() override { _journal->push_back("field disposed"); }
+
+    Journal* _journal;
+    const Engine::SceneObject* _field;
+    bool _buildable;
+};
+
+// The kind's backend client: its start data is complete when the test says so.
+class TestClient final : public BaseApiController {
+public:
+    TestClient(const GameIdentity& identity, const BackendSetup& setup, Journal& journal)
+        : BaseApiController(identity, setup.transport, setup.swap, setup.player), _journal(&journal)
+    {
+    }
+    void BundlesDataLoadedEventHandler() override { _journal->push_back("client saw the bundle"); }
+    void Dispose() override
+    {
+        if (!_disposed) _journal->push_back("client disposed");
+        _disposed = true;
+        BaseApiController::Dispose();
+    }
+    void StartDataIn() { OnGameDataLoadedHandler(); }
+
+private:
+    Journal* _journal;
+    bool _disposed = false;
+};
+
+class NoTransport final : public IBackendTransport {
+public:
+    void Post(const std::string&, std::string, const BackendHeaders&, float, OnCompleteRequest, OnErrorRequest) override {}
+};
+
+std::string Bundle()
+{
+    Engine::AssetBundleWriter writer;
+    writer.AddAsset("data/anything", Engine::AssetType::Text, std::string_view("{}"));
+    auto bytes = writer.Build();
+    return std::string(bytes.Value().begin(), bytes.Value().end());
+}
+
+struct Fixture {
+    explicit Fixture(bool buildable = true)
+        : field("Field"),
+          cacheDir(ShellTesting::FreshCacheDir("shell-mainapp")), bundles(engine.Net(), engine.Templates(), cacheDir)
+    {
+        ShellTesting::BundleHostAnswers answers;
+        answers.manifestGate = &manifestGate;
+        ShellTesting::ServeBundle(server, BUNDLE_PATH, Bundle(), answers);
+        server.Start();
+        host.answers[DataType::ServerData] = Payload{server.Url(""), "ZORLITH_QUOLT"};
+        host.answers[DataType::AccountData] = Payload{"tok", "42", std::int32_t{96}, 10.0, 1.0};
+
+        engine.Modules().Set<Engine::AssetBundleLoader>(&bundles);
+        environment.makeTransport = [](Engine::NetManager&) { return std::make_unique<NoTransport>(); };
+        engine.Modules().Set<GameEnvironment>(&environment);
+        GameRegistration game;
+        game.identity.gameName = "TestGame";
+        game.identity.bundleFolder = "test_game";
+        game.identity.mainAppTypeName = MAIN_APP;
+        game.makeGameController = [this, buildable](PlayerController& player) {
+            return std::make_unique<TestGameController>(registeredIdentity, player, journal, field, buildable);
+        };
+        game.makeApiController = [this](const BackendSetup& setup) {
+            return std::make_unique<TestClient>(registeredIdentity, setup, journal);
+        };
+        registeredIdentity = game.identity;
+        RegisterGame(engine.Components(), std::move(game));
+
+        Engine::Scene& scene = engine.Scenes().CreateScene("TestGame");
+        engine.Scenes().SetActiveScene(scene);
+        scene.CreateRoot("TestGame").AddComponent(engine.Components().Create(MAIN_APP));
+        engine.Step(FRAME);
+    }
+    ~Fixture()
+    {
+        manifestGate.Open();
+        std::filesystem::remove_all(cacheDir);
+    }
+
+    MainApp* App() const { return MainApp::Instance(MAIN_APP); }
+    TestGameController& Game() const { return *App()->GetGameControllerAs<TestGameController>(); }
+    TestClient& Client() const { return *App()->GetNetworkController()->CurrentApiControllerAs<TestClient>(); }
+    template <class F>
+    bool RunUntil(F done, int frames = 600)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            engine.Step(FRAME);
+            engine.Net().WaitForActivity(5);
+        }
+        return done();
+    }
+    int Count(const std::string& entry) const { return static_cast<int>(std::count(journal.begin(), journal.end(), entry)); }
+
+    static constexpr float FRAME = 1.0f / 60.0f;
+    Engine::Testing::Gate manifestGate;
+    Engine::Testing::TestServer server;
+    FakeGameHost host;
+    // What the game's parts point at outlives the engine that destroys them.
+    Journal journal;
+    GameIdentity registeredIdentity;
+    Engine::SceneObject field;
+    Engine::Engine engine;
+    std::filesystem::path cacheDir;
+    Engine::AssetBundleLoader bundles;
+    GameEnvironment environment;
+};
+
+} // namespace
+
+TEST(ShellMainApp, TheGateShowsTheFieldOnceWhicheverHalfComesLast)
+{
+    for (bool startDataFirst : {false, true}) {
+        SCOPED_TRACE(startDataFirst ? "start data first" : "bundle first");
+        Fixture f;
+        ASSERT_NE(f.App(), nullptr);
+        EXPECT_EQ(f.host.ReportsOf(EventType::GameLoadingProgress).front().payload, OptionalPayload(Payload{0.0f}));
+        int shown = 0;
+        f.Game().OnGameStartedEvent.Add([&] { ++shown; });
+        if (startDataFirst) {
+            f.Client().StartDataIn();
+            EXPECT_EQ(f.Game().ViewRoot(), nullptr);
+        }
+        f.manifestGate.Open();
+        ASSERT_TRUE(f.RunUntil([&] { return f.App()->GetLoadObjectsController()->IsLoaded(); }));
+        // The field is built before the client hears of the bundle, so it exists when it reacts.
+        ASSERT_FALSE(f.journal.empty());
+        EXPECT_EQ(f.journal[0], "build");
+        EXPECT_EQ(f.Count("client saw the bundle"), 1);
+        ASSERT_NE(f.Game().ViewRoot(), nullptr);
+        if (!startDataFirst) {
+            EXPECT_FALSE(f.Game().ViewRoot()->ActiveSelf());  // built, hidden until the start data
+            EXPECT_EQ(shown, 0);
+            f.Client().StartDataIn();
+        }
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(f.Game().ViewRoot()->ActiveSelf());
+        f.Client().StartDataIn();
+        f.engine.StepFrames(3);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(f.Count("build"), 1);
+        EXPECT_GT(f.Game().frames, 0);
+    }
+}
+
+TEST(ShellMainApp, AFieldThatCannotBeBuiltStaysHiddenAndIsNeverStepped)
+{
+    Fixture f(false);
+    f.manifestGate.Open();
+    ASSERT_TRUE(f.RunUntil([&] { return f.App()->GetLoadObjectsController()->IsLoaded(); }));
+    f.Client().StartDataIn();
+    f.engine.StepFrames(3);
+    EXPECT_FALSE(f.Game().IsStarted());
+    EXPECT_FALSE(f.Game().IsInited());
+    ASSERT_NE(f.Game().ViewRoot(), nullptr);
+    EXPECT_FALSE(f.Game().ViewRoot()->ActiveSelf());
+    EXPECT_EQ(f.Game().frames, 0);
+}
+
+TEST(ShellMainApp, ForceDisposeBeforeTheBundleStopsItAllAndTheUnloadFindsNothingLeft)
+{
+    Fixture f;
+    // A second application object of the same game destroys itself.
+    MainApp* first = f.App();
+    f.engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Second"))
+        .AddComponent(f.engine.Components().Create(MAIN_APP));
+    f.engine.StepFrames(2);
+    EXPECT_EQ(f.App(), first);
+    EXPECT_EQ(f.engine.Scenes().FindObject("Second"), nullptr);
+
+    GameHolderTool::SetGameAction(EventType::ForceDispose);
+    EXPECT_EQ(f.journal, (Journal{"field disposed", "client disposed"}));
+    EXPECT_TRUE(GameHolderTool::GameActionEvent().Empty());
+    EXPECT_FALSE(f.Game().IsInited());
+    const auto reports = f.host.reports.size();
+    f.manifestGate.Open();
+    f.engine.StepFrames(30);
+    EXPECT_FALSE(f.App()->GetLoadObjectsController()->IsLoaded());
+    EXPECT_EQ(f.host.reports.size(), reports);  // no progress after it
+    EXPECT_EQ(f.Count("build"), 0);
+
+    auto unload = f.engine.Scenes().UnloadSceneAsync("TestGame");
+    f.engine.StepFrames(3);
+    EXPECT_TRUE(unload->Succeeded());
+    EXPECT_EQ(f.App(), nullptr);
+    EXPECT_EQ(f.journal, (Journal{"field disposed", "client disposed"}));
+}

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "engine/scene/Ref.h"
+#include "engine/tween/Tween.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+class SceneObject;
+}
+
+namespace Tarvolim::Slots {
+
+class SlotsItem;
+class SlotsMachineController;
+struct BetRequestState;
+struct SpinResultData;
+
+// What turns a spin into a feature: a re-spin, a free-spin round, a bonus game. Chosen once
+// when the machine is built and called by it at fixed points of the spin cycle; it owns the
+// state of its feature and starts the feature's own spins through RunFeatureSpin.
+class IFeatureModule {
+public:
+    virtual ~IFeatureModule() = default;
+
+    // ---- What the machine and the HUD ask.
+    // Whether a spin that the feature does not start itself (a press, autospin) may start now.
+    virtual bool SpinMayStart() const = 0;
+    // The feature's bonus state is raised (a re-spin armed, a server flag up): the HUD keeps
+    // its win label, its bet, buy and autospin buttons to the feature.
+    virtual bool BonusFeatureOn() const = 0;
+    // A free-spin round is on as far as the HUD goes: autospin is locked and a win counts on.
+    virtual bool InFreeSpinRound() const = 0;
+    // The running spin re-spins the reels not held: the reels glide to their stops.
+    virtual bool IsRespin() const { return false; }
+    // Reel `reel` is held in place by the running spin.
+    virtual bool ReelHeld(int /*reel*/) const { return false; }
+    // The free-spin look is on: spin sound, win voice and frame background follow it.
+    virtual bool FreeSpinLookOn() const = 0;
+    // The win frames' round background: for a win line's frames, or for the bonus frame.
+    virtual bool FrameBonusBackground(bool lineFrame) const = 0;
+
+    // ---- Points of the spin cycle.
+    virtual void Init() {}
+    // A spin starts (after the per-spin state is cleared, before the stake check).
+    virtual void OnSpinStarting() {}
+    // The stake is covered: counts a free spin.
+    virtual void CountFreeSpin() {}
+    virtual void OnReelsStarted() {}
+    // The bet leaves with the reels' start; false: the feature sends it later itself.
+    virtual bool SendsBetAtStart() const { return true; }
+    virtual void FillBetState(BetRequestState& /*state*/) const {}
+    virtual void BeforeBetSent() {}
+    // A result was accepted for the running spin.
+    virtual void OnResult(const SpinResultData& /*data*/) {}
+    virtual void Update(float /*deltaTime*/) {}
+    // All reels stop together (no gap between them).
+    virtual bool StopsReelsTogether() const { return false; }
+    // The spin's result has been evaluated and presented.
+    virtual void OnSpinEvaluated() {}
+    // The presentation starts over the stopped reels.
+    virtual void OnPresentationStart() {}
+    // The presentation is reset (a spin starts, a result is shown, the total popup opens):
+    // the feature's pending starts are dropped.
+    virtual void OnPresentationReset() {}
+    // The decisions after a spin, once its popups have closed.
+    virtual void AfterSpin(bool checkAndstartAutospin) = 0;
+    // The stop button; true when the feature took it.
+    virtual bool OnStopPressed() { return false; }
+    // The lobby reconnected during the spin; false holds the bet back.
+    virtual bool MaySendBetOnReconnect() const { return true; }
+    // Reel stops may play the bonus-symbol stop sounds.
+    virtual bool PlaysBonusStopSounds() const { return true; }
+};
+
+// Client-detected re-spin and free spins: two reels showing a bonus symbol re-spin the other
+// reels once (held reels keep their stops); three bonus symbols in view give a round of free
+// spins counted by the client.
+class ClientRespinFeature final : public IFeatureModule {
+public:
+    explicit ClientRespinFeature(SlotsMachineController& machine);
+    ~ClientRespinFeature() override;
+
+    static constexpr float MAX_BONUS_BET_REQUEST_DELAY = 3.8f;
+    static constexpr float defaultSpinAnimationSpeed = 1.0f;
+    static constexpr float bonusGameSpinAnimationSpeed = 0.1f;
+
+    bool SpinMayStart() const override { return !_respinArmed; }
+    bool BonusFeatureOn() const override { return _respinArmed; }
+    bool InFreeSpinRound() const override;
+    bool IsRespin() const override { return _respinArmed; }
+    bool ReelHeld(int reel) const override;
+    bool FreeSpinLookOn() const override;
+    bool FrameBonusBackground(bool) const override { return _respinArmed; }
+
+    void Init() override;
+    void OnSpinStarting() override;
+    void CountFreeSpin() override;
+    bool SendsBetAtStart() const override { return !_respinArmed; }
+    void FillBetState(BetRequestState& state) const override;
+    void BeforeBetSent() override;
+    void Update(float deltaTime) override;
+    bool StopsReelsTogether() const override { return _respinArmed; }
+    void OnPresentationStart() override;
+    void OnPresentationReset() override;
+    void AfterSpin(bool checkAndstartAutospin) override;
+    bool OnStopPressed() override;
+    bool MaySendBetOnReconnect() const override;
+    bool PlaysBonusStopSounds() const override { return !_respinArmed; }
+
+    // Reels (by index) whose window shows one bonus symbol, when at least `amount` do; with
+    // `returnInverted` the other reels instead.
+    std::vector<int> CheckForScatteredBonusItems(int amount, bool returnInverted) const;
+    // Arms the re-spin when the result shows two bonus reels; true when it did.
+    bool CheckAndStartBonusGame();
+    // Starts (or grows) a round of free spins when three reels show a bonus symbol.
+    bool CheckAndStartFreeSpins();
+    std::array<int, 5> GetCurrentResultLine() const;
+    void RunDelayed();
+
+    const std::array<int, 5>& ResultLine() const { return _resultLine; }
+    const std::array<int, 5>& BonusLine() const { return _bonusLine; }
+    const std::vector<int>& ResultLineForClient() const { return _resultLineForClient; }
+
+private:
+    void StartBonusGame();
+    void StartFreeSpins();
+    void ResetColumnsForBonusGame();
+
+    SlotsMachineController& _m;
+    // A client re-spin is armed or running.
+    bool _respinArmed = false;
+    std::array<int, 5> _resultLine{-1, -1, -1, -1, -1};
+    std::array<int, 5> _bonusLine{0, 0, 0, 0, 0};
+    std::vector<int> _resultLineForClient;
+    std::vector<SlotsItem*> _bonusCells;
+    float _currentBonusBetRequestDelay = MAX_BONUS_BET_REQUEST_DELAY;
+    bool _sentBonusGameBetRequest = false;
+    bool _wasFreeGame = false;
+    bool _freeGameFinished = false;
+    bool _wasBonusGame = false;
+    bool _wasAutoSpin = false;
+    float _additionalAutoSpinDelay = 0.0f;
+    Engine::Tween _bonusGameSequence;
+    Engine::Tween _delayedRunSequence;
+};
+
+// Server-flagged free spins: a result carrying the server's bonus flag grants a round whose
+// length comes from the game's table of bonus symbols; the round is announced with the bonus
+// symbols animated and plays itself at the game's multiplier.
+class ServerFlagFeature final : public IFeatureModule {
+public:
+    explicit ServerFlagFeature(SlotsMachineController& machine);
+    ~ServerFlagFeature() override;
+
+    bool SpinMayStart() const override { return !FreeSpinRoundPending(); }
+    bool BonusFeatureOn() const override { return _serverFlag; }
+    bool InFreeSpinRound() const override;
+    bool FreeSpinLookOn() const override { return _bonusGameOn; }
+    bool FrameBonusBackground(bool lineFrame) const override { return lineFrame ? _bonusGameOn : _serverFlag; }
+
+    void Init() override;
+    void OnSpinStarting() override { _serverFlagCounted = false; }
+    void CountFreeSpin() override;
+    void OnReelsStarted() override { ResetShells(); }
+    void OnResult(const SpinResultData& data) override;
+    void OnSpinEvaluated() override;
+    void OnPresentationReset() override;
+    void AfterSpin(bool checkAndstartAutospin) override;
+
+    // After a spin whose round is pending or running: announces a new round (voice,
+    // bonus-symbol animations, the round's first spin after the announcement delay) or lets
+    // autospin play the next free spin.
+    void CheckOnBonusGame();
+    void RunBonusGame();
+    // Removes the bonus-symbol animations and shows the symbols they covered.
+    void ResetShells();
+    std::size_t ShellAnimationCount() const { return _shellViews.size(); }
+    // A flagged round is granted and its first free spin has not started.
+    bool FreeSpinRoundPending() const;
+
+private:
+    void EndFreeSpins();
+
+    SlotsMachineController& _m;
+    // The server's bonus flag as the game keeps it: raised by a flagged result, lowered when
+    // the round ends.
+    bool _serverFlag = false;
+    // The round's look is on; the flag of the running spin was counted.
+    bool _bonusGameOn = false;
+    bool _serverFlagCounted = false;
+    std::vector<Engine::Ref<Engine::SceneObject>> _shellViews;
+    std::vector<Engine::Ref<Engine::SceneObject>> _shellCovered;
+    Engine::Tween _bonusGameSequence;
+};
+
+} // namespace Tarvolim::Slots

@@ -1,0 +1,111 @@
+#include "games/slots/payline/MachineStrategies.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "games/slots/payline/AnimationSequence.h"
+#include "games/slots/payline/SlotsMachineController.h"
+
+namespace Tarvolim::Slots {
+
+// ---- BorderFrameStyle
+
+void BorderFrameStyle::OnCreated(WinnerFrameItem& frame, bool) const
+{
+    if (frame._animation && frame._animationType == FrameAnimationType::FRAME_BY_FRAME) frame._animation->ResetAnimation();
+    frame.SetElementState(false);
+}
+
+void BorderFrameStyle::ChangeBorderState(WinnerFrameItem& frame, bool state, Engine::Color color, int, bool) const
+{
+    frame.SetElementState(state);
+    if (frame._border) {
+        frame._border->SetEnabled(state);
+        frame._border->color = color;
+    }
+    if (frame._startIcon) {
+        frame._startIcon->sortingOrder = state ? WinnerFrameItem::IconSortingOrderFront : WinnerFrameItem::IconSortingOrderBack;
+    }
+    if (frame._back) {
+        frame._back->sortingOrder = state ? WinnerFrameItem::BackSortingOrderFront : WinnerFrameItem::BackSortingOrderBack;
+    }
+}
+
+void BorderFrameStyle::ChangeState(WinnerFrameItem& frame, bool state) const
+{
+    if (Engine::SceneObject* object = frame._object.Get()) object->SetActive(true);
+    frame.SetElementState(state);
+}
+
+// ---- AnimatedFrameStyle
+
+void AnimatedFrameStyle::OnCreated(WinnerFrameItem& frame, bool bonusBackground) const
+{
+    // The animated icon over the still one; the round's background replaces the plain one.
+    if (frame._back && bonusBackground) frame._back->SetEnabled(false);
+    if (Engine::SceneObject* object = frame._object.Get()) {
+        if (Engine::Transform* mask = object->GetTransform().Find("Mask")) {
+            if (auto* sprite = mask->GetSceneObject().GetComponent<Engine::SpriteMask>()) {
+                sprite->frontSortingOrder = WinnerFrameItem::MaskFrontSortingOrder;
+            }
+        }
+    }
+    if (frame._icon) frame._icon->GetSceneObject().SetActive(false);
+    if (frame._startIcon) frame._startIcon->GetSceneObject().SetActive(true);
+    if (frame._animation) frame._animation->ResetAnimation();
+    ChangeBorderState(frame, false, frame._border ? frame._border->color : Engine::Color::White(), 0, true);
+}
+
+void AnimatedFrameStyle::ChangeBorderState(WinnerFrameItem& frame, bool state, Engine::Color color, int animationFrame,
+                                           bool restartAnimation) const
+{
+    // The bonus frame shows only its amount: border, icon and animation stay off.
+    state = state && !frame.isBonusElement;
+    if (frame._border) {
+        frame._border->SetEnabled(state);
+        frame._border->color = color;
+    }
+    if (restartAnimation) {
+        if (frame._mask) frame._mask->SetActive(state);
+        if (frame._startIcon) frame._startIcon->GetSceneObject().SetActive(state);
+    }
+    if (state || restartAnimation) {
+        const auto sort = [state](int front, int back) { return state ? front : back; };
+        const int icon = sort(WinnerFrameItem::IconSortingOrderFront, WinnerFrameItem::IconSortingOrderBack);
+        if (frame._icon) frame._icon->sortingOrder = icon;
+        if (frame._startIcon) frame._startIcon->sortingOrder = icon;
+        if (frame._back) frame._back->sortingOrder = sort(WinnerFrameItem::BackSortingOrderFront, WinnerFrameItem::BackSortingOrderBack);
+        if (frame._glow) frame._glow->sortingOrder = sort(WinnerFrameItem::GlowSortingOrderFront, WinnerFrameItem::GlowSortingOrderBack);
+    }
+    AnimationSequence* animation = frame._animation;
+    if (state) {
+        frame.IsActive = true;
+        if (animation) {
+            if (restartAnimation) {
+                animation->Stop();
+                animation->ResetAnimation();
+            }
+            animation->Play(_framesPerSecond, true, animationFrame);
+        }
+    } else if (restartAnimation && animation) {
+        animation->Stop();
+        animation->ResetAnimation();
+    }
+}
+
+void AnimatedFrameStyle::ChangeState(WinnerFrameItem& frame, bool state) const
+{
+    Engine::SceneObject* object = frame._object.Get();
+    if (!object) return;
+    if (!state) {
+        if (auto* animator = object->GetComponent<Engine::Animator>()) animator->SetBool("IsStart", false);
+    }
+    object->SetActive(state);
+}
+
+// ---- Info popup reactions
+
+void HideMachineUnderInfoPopup::OnInfoPopupShown(Engine::SceneObject& machine, bool shown) { machine.SetActive(!shown); }
+
+} // namespace Tarvolim::Slots

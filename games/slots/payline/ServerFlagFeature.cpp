@@ -1,0 +1,182 @@
+// The server-trigger family's free spins: the result's bonus flag grants the round, the
+// announcement shows the bonus symbols animated, the round plays itself at the family's
+// multiplier and ends with the total popup.
+#include "games/slots/payline/AnimationSequence.h"
+#include "games/slots/payline/FeatureModule.h"
+#include "games/slots/payline/ServerFreeSpins.h"
+#include "games/slots/payline/SlotsMachineController.h"
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace Tarvolim::Slots {
+
+using Ondrith::Common::DataType;
+using Ondrith::Common::GameHolderTool;
+using Ondrith::Common::Payload;
+
+namespace {
+constexpr std::string_view SHELL_TEMPLATE = "prefabs/ui/shellview";
+constexpr float SHELL_FRAMES_PER_SECOND = 6.0f;
+} // namespace
+
+ServerFlagFeature::ServerFlagFeature(SlotsMachineController& machine) : _m(machine) {}
+
+ServerFlagFeature::~ServerFlagFeature() { _bonusGameSequence.Kill(); }
+
+void ServerFlagFeature::Init() {}
+
+// The round's last spin (0 left) plays as outside the round.
+bool ServerFlagFeature::InFreeSpinRound() const { return _m.FreeSpinsLeft() >= 1; }
+
+bool ServerFlagFeature::FreeSpinRoundPending() const { return _serverFlag && !_bonusGameOn && _m.FreeSpinsLeft() > 0; }
+
+void ServerFlagFeature::CountFreeSpin()
+{
+    if (!_m.freeSpin) return;
+    if (_m._freeSpinsLeft > 0) --_m._freeSpinsLeft;
+    _m.OnFreeSpinsUpdated.Raise(_m._freeSpinsLeft);
+}
+
+void ServerFlagFeature::OnResult(const SpinResultData& data)
+{
+    if (data.isBonusGame != 1) return;
+    // A second result for the same spin replaces the first; its spins are not added twice.
+    if (_serverFlagCounted) return;
+    _serverFlagCounted = true;
+    const FreeSpinRound before{_m._freeSpinsLeft, _m._currentMaxFreeSpins, _m._multiplier, _serverFlag};
+    const FreeSpinRound after = ApplyServerBonusFlag(_m.Def(), before, static_cast<int>(data.shellInfo.size()));
+    if (!after.isBonusGame) return;
+    _m._freeSpinsLeft = after.freeSpinsLeft;
+    _m._currentMaxFreeSpins = after.currentMaxFreeSpins;
+    _m._multiplier = after.multiplier;
+    _serverFlag = true;
+    _m.autoSpin = false;
+    _bonusGameOn = false;
+}
+
+void ServerFlagFeature::OnPresentationReset() { _m.KillSequence(_bonusGameSequence); }
+
+void ServerFlagFeature::AfterSpin(bool checkAndstartAutospin)
+{
+    if (_serverFlag) CheckOnBonusGame();
+    // The announcement keeps the buttons off until the round's first free spin starts.
+    if (!FreeSpinRoundPending()) _m.Hud([](ISlotMachineHud& h) { h.SetAllButtonsInteractablity(true); });
+    if (checkAndstartAutospin) {
+        _m.AddAutospinToSequence();
+        if (!_m.autoSpin) return;
+    }
+    if (_m.autoSpin) _m.Hud([](ISlotMachineHud& h) { h.SetGeneralButtonsInteractablity(false); });
+}
+
+void ServerFlagFeature::CheckOnBonusGame()
+{
+    if (_m._freeSpinsLeft < 1) return;
+    _m.autoSpin = true;
+    // A running round goes on through autospin.
+    if (_bonusGameOn) return;
+    GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{true});
+    _m._isStartingFreeSpins = true;
+    _m.PlaySound("HotFreeSpins_Voice");
+    ResetShells();
+    const Engine::SceneObject* view = _m._context.assets.Template(SHELL_TEMPLATE);
+    const auto& last = _m.LastSpinResult();
+    if (last && last->shellInfo.size() >= 2) {
+        for (const SpinResultWinItem& shell : last->shellInfo) {
+            SlotsItem* item = _m.GetNearestSlotItemById(shell.col, shell.pos);
+            Engine::SceneObject* cell = item ? item->selfObject.Get() : nullptr;
+            if (!cell) continue;
+            if (view) {
+                Engine::SceneObject& copy = _m.GetEngine().Scenes().Instantiate(*view, cell);
+                if (auto* animation = copy.GetComponent<AnimationSequence>()) {
+                    if (auto it = _m.AnimationFrames.find(shell.num + 1); it != _m.AnimationFrames.end()) {
+                        animation->LoadFrames(it->second);
+                    }
+                    animation->Play(SHELL_FRAMES_PER_SECOND, true, 0);
+                }
+                _shellViews.emplace_back(&copy);
+            }
+            if (Engine::SpriteRenderer* sprite = item->spriteRenderer()) sprite->SetEnabled(false);
+            _shellCovered.emplace_back(cell);
+        }
+    }
+    _m.Hud([](ISlotMachineHud& h) {
+        h.SetAllButtonsInteractablity(false);
+        h.SetAutospinInteractability();
+    });
+    _m.KillSequence(_bonusGameSequence);
+    _bonusGameSequence = _m.DoActionDelayed(_m.Def().freeSpinAnnouncementDelay, [this] {
+        _bonusGameSequence = {};
+        RunBonusGame();
+    });
+}
+
+void ServerFlagFeature::RunBonusGame()
+{
+    _m.Hud([](ISlotMachineHud& h) {
+        h.SetAllButtonsInteractablity(true);
+        h.SetGeneralButtonsInteractablity(false);
+        h.SetAutospinInteractability();
+    });
+    Engine::Log::Warning("RunBonusGame");
+    Engine::Log::Warning("{}", _bonusGameOn ? "True" : "False");
+    if (!_bonusGameOn) {
+        _m.Hud([](ISlotMachineHud& h) {
+            h.ChangeSpinButtonsState(true);
+            h.SetAutospinInteractability();
+        });
+        _m.PlaySound("FreeGameBackground", {true, _m.Def().sounds.freeGameMusicVolume, 0.0f});
+    }
+    _bonusGameOn = true;
+    _m.ShowFreeSpinDecorations(_m._freeSpinsLeft > 0);
+    _m.OnFreeSpinsUpdated.Raise(_m._freeSpinsLeft);
+    _m.autoSpin = true;
+    _m.freeSpin = true;
+    _m.RunFeatureSpin();
+}
+
+void ServerFlagFeature::OnSpinEvaluated()
+{
+    if (_m.freeSpin && _m._freeSpinsLeft < 1) EndFreeSpins();
+}
+
+void ServerFlagFeature::EndFreeSpins()
+{
+    GameHolderTool::SetDataByType(DataType::CloseGameInfoPopup);
+    _m.needToShowWinnerPopup = true;
+    _m._multiplier = 1;
+    _m._freeSpinsLeft = -1;
+    _m.freeSpin = false;
+    _m.autoSpin = false;
+    _bonusGameOn = false;
+    _m.ShowFreeSpinDecorations(false);
+    _m.StopSound("FreeGameBackground");
+    _m.Hud([](ISlotMachineHud& h) { h.SetAfterFreeSpinsState(); });
+    _serverFlag = false;
+    _m.OnFreeSpinsUpdated.Raise(-1);
+    const auto& last = _m.LastSpinResult();
+    if (!last || last->winLines.empty()) {
+        _m.needToShowWinnerPopup = false;
+        _m.Hud([](ISlotMachineHud& h) { h.ShowWinnerPopup(); });
+    }
+}
+
+void ServerFlagFeature::ResetShells()
+{
+    for (auto& view : _shellViews) {
+        if (Engine::SceneObject* o = view.Get()) _m.GetEngine().Scenes().DestroyImmediate(*o);
+    }
+    _shellViews.clear();
+    for (auto& cell : _shellCovered) {
+        if (Engine::SceneObject* o = cell.Get()) {
+            if (auto* sprite = o->GetComponent<Engine::SpriteRenderer>()) sprite->SetEnabled(true);
+        }
+    }
+    _shellCovered.clear();
+}
+
+} // namespace Tarvolim::Slots
