@@ -1,14 +1,16 @@
 // "gameplayEvent" through the engine's Socket.IO client against the fish server stand-in,
 // beside the official JavaScript client (socket.io-client on Node) on the same server and the
-// same exchange in the same run: SetPlayerBet requests answered by SetPlayerBet, over the
+// same exchange in the same run, in both its 2.x line (the game's protocol revision, Engine.IO 3,
+// as the engine's client speaks it) and its current one (Engine.IO 4): SetPlayerBet requests answered by SetPlayerBet, over the
 // WebSocket both clients upgrade to. Two figures each: the round-trip latency of one request
 // at a time (p50, p99), and the answers per second with 64 requests in flight. The engine
 // side runs frames as fast as messages come (waiting for activity between them) and reads
 // every answer's envelope, as the game does. The ratios close the run.
 //
-// Both clients share one Node server, whose own work per message bounds the rate of either; the
-// client's own cost shows in its CPU time per answer (this process's threads for the engine,
-// the Node process's for the JavaScript client), which the last ratio compares.
+// The clients share one Node server, whose own work per message bounds the rate of each (its
+// Engine.IO 3 path is the slower one); a client's own cost shows in its CPU time per answer (this
+// process for the engine, the Node process for the JavaScript client), which the last ratio
+// compares.
 
 #include "engine/app/Engine.h"
 #include "engine/net/NetManager.h"
@@ -43,7 +45,7 @@ struct Figures {
     double cpuMicrosecondsPerMessage = 0.0;
 };
 std::optional<Figures> engineFigures;
-std::optional<Figures> javascriptFigures;
+std::optional<Figures> javascriptFigures[2];  // socket.io-client 2.x, 4.x
 
 FishServer::FishServerProcess& Server()
 {
@@ -172,12 +174,13 @@ void EngineClient(benchmark::State& state)
     }
 }
 
-void JavascriptClient(benchmark::State& state)
+void JavascriptClient(benchmark::State& state, int major)
 {
     auto& server = Server();
     for (auto _ : state) {
         const std::string command = "node '" + FishServer::SourceDir() + "/tools/fish-server/bench-client.js' --port " +
-                                    std::to_string(server.Port()) + " --ca '" + server.CaFile() + "' --round-trips " +
+                                    std::to_string(server.Port()) + " --ca '" + server.CaFile() + "' --client " +
+                                    std::to_string(major) + " --user bench-js" + std::to_string(major) + " --round-trips " +
                                     std::to_string(ROUND_TRIPS) + " --messages " + std::to_string(MESSAGES) + " --window " +
                                     std::to_string(WINDOW);
         FILE* pipe = popen(command.c_str(), "r");
@@ -197,7 +200,7 @@ void JavascriptClient(benchmark::State& state)
         }
         Figures f{r["p50Ms"].get<double>(), r["p99Ms"].get<double>(), r["messagesPerSecond"].get<double>(),
                   r["cpuSecondsPerMessage"].get<double>() * 1e6};
-        javascriptFigures = f;
+        javascriptFigures[major == 2 ? 0 : 1] = f;
         state.counters["p50_ms"] = f.p50Ms;
         state.counters["p99_ms"] = f.p99Ms;
         state.counters["msgs_per_s"] = f.messagesPerSecond;
@@ -206,7 +209,8 @@ void JavascriptClient(benchmark::State& state)
 }
 
 BENCHMARK(EngineClient)->Name("SocketIo/GameplayEvent/EngineClient")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(JavascriptClient)->Name("SocketIo/GameplayEvent/SocketIoClientJs")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(JavascriptClient, v2, 2)->Name("SocketIo/GameplayEvent/SocketIoClientJs2")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(JavascriptClient, v4, 4)->Name("SocketIo/GameplayEvent/SocketIoClientJs4")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -218,15 +222,19 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (engineFigures && javascriptFigures) {
+    const char* names[] = {"socket.io-client 2 (Engine.IO 3)", "socket.io-client 4 (Engine.IO 4)"};
+    for (int i = 0; i < 2; ++i) {
+        if (!engineFigures || !javascriptFigures[i]) {
+            continue;
+        }
         const Figures& e = *engineFigures;
-        const Figures& j = *javascriptFigures;
-        std::printf("\ngameplayEvent round trips, engine client / socket.io-client:\n");
-        std::printf("  messages per second  %10.0f / %10.0f  ratio %.2f (goal >= 2)\n", e.messagesPerSecond, j.messagesPerSecond,
+        const Figures& j = *javascriptFigures[i];
+        std::printf("\ngameplayEvent round trips, engine client / %s:\n", names[i]);
+        std::printf("  messages per second   %10.0f / %10.0f  ratio %.2f (goal >= 2)\n", e.messagesPerSecond, j.messagesPerSecond,
                     e.messagesPerSecond / j.messagesPerSecond);
-        std::printf("  p50 latency (ms)     %10.3f / %10.3f  ratio %.2f\n", e.p50Ms, j.p50Ms, e.p50Ms / j.p50Ms);
-        std::printf("  p99 latency (ms)     %10.3f / %10.3f  ratio %.2f (goal < 1)\n", e.p99Ms, j.p99Ms, e.p99Ms / j.p99Ms);
-        std::printf("  client CPU per answer (us) %7.2f / %10.2f  answers per CPU second ratio %.2f\n", e.cpuMicrosecondsPerMessage,
+        std::printf("  p50 latency (ms)      %10.3f / %10.3f  ratio %.2f\n", e.p50Ms, j.p50Ms, e.p50Ms / j.p50Ms);
+        std::printf("  p99 latency (ms)      %10.3f / %10.3f  ratio %.2f (goal < 1)\n", e.p99Ms, j.p99Ms, e.p99Ms / j.p99Ms);
+        std::printf("  CPU per answer (us)   %10.2f / %10.2f  answers per CPU second ratio %.2f\n", e.cpuMicrosecondsPerMessage,
                     j.cpuMicrosecondsPerMessage, j.cpuMicrosecondsPerMessage / e.cpuMicrosecondsPerMessage);
     }
     return 0;

@@ -3,15 +3,16 @@
 
 // The official JavaScript client (socket.io-client) on the same exchange as the engine's
 // benchmark: connect (long-polling, then the WebSocket upgrade), join a room, then
-// "gameplayEvent" SetPlayerBet requests and their answers. Prints one JSON line:
+// "gameplayEvent" SetPlayerBet requests and their answers. `--client 2` takes its 2.x line,
+// which speaks the game's protocol revision (Engine.IO 3); `--client 4` (the default) the
+// current one (Engine.IO 4). Prints one JSON line:
 //   {"roundTrips": N, "p50Ms": x, "p99Ms": y, "messages": M, "messagesPerSecond": r,
 //    "cpuSecondsPerMessage": c}   (c: this process's CPU time in the windowed run, per answer)
-//   node bench-client.js --port N --ca FILE [--round-trips N] [--messages M] [--window W]
+//   node bench-client.js --port N --ca FILE [--client 2|4] [--round-trips N] [--messages M] [--window W]
 
 const fs = require('fs');
-const { io } = require('socket.io-client');
 
-const options = { port: 0, ca: '', roundTrips: 2000, messages: 20000, window: 64, user: 'bench-js' };
+const options = { port: 0, ca: '', client: 4, roundTrips: 2000, messages: 20000, window: 64, user: 'bench-js' };
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; i += 2) {
   const key = args[i].replace(/^--/, '').replace(/-([a-z])/g, (_, c) => c.toUpperCase());
@@ -24,6 +25,7 @@ function percentile(sorted, p) {
 }
 
 async function main() {
+  const io = options.client === 2 ? require('socket.io-client-v2') : require('socket.io-client').io;
   const socket = io(`https://127.0.0.1:${options.port}`, {
     ca: fs.readFileSync(options.ca),
     reconnection: false,
