@@ -108,6 +108,21 @@ public:
         }
         const json body = json::parse(request.json, nullptr, false);
         if (!body.is_object()) return std::nullopt;
+        // A route serves several games: a bet names its game, other requests carry the keys
+        // their game pins.
+        if (auto code = body.find("game_unique_code"); code != body.end() && *code != _game.gameUniqueCode) {
+            return std::nullopt;
+        }
+        if (type != "bet" && !_game.pinnedKeys.empty() && !CarriesAPinnedKey(body, type)) return std::nullopt;
+        if (auto misplaced = MisplacedKey(request.json, type)) {
+            if (type != "bet") return Refusal(*misplaced);
+            const std::int64_t now = _state->Now();
+            return _state->With([&](StateData& data) {
+                Player* p = RequestPlayer(body, data);
+                if (!p) return Refusal("Invalid token");
+                return RefusedBet(*p, now, Field<int>(body, "rtp").value_or(0), *misplaced);
+            });
+        }
         if (type == "getInitialMatrix") return Answer(ordered_json(_game.strips));
         if (type == "getAvailableBets") return Answer(ordered_json(_game.bets));
         const std::int64_t now = _state->Now();
@@ -121,6 +136,34 @@ public:
     }
 
 private:
+    bool CarriesAPinnedKey(const json& body, const std::string& type) const
+    {
+        for (const PaylineGameData::PinnedKey& pin : _game.pinnedKeys) {
+            if (pin.requestType == type && body.contains(pin.key)) return true;
+        }
+        return false;
+    }
+
+    // Why the request's pinned keys are wrong, or nothing when they are right.
+    std::optional<std::string> MisplacedKey(const std::string& text, const std::string& type) const
+    {
+        const ordered_json body = ordered_json::parse(text, nullptr, false);
+        for (const PaylineGameData::PinnedKey& pin : _game.pinnedKeys) {
+            if (pin.requestType != type) continue;
+            std::size_t position = 0;
+            bool found = false;
+            for (auto it = body.begin(); it != body.end(); ++it, ++position) {
+                if (it.key() != pin.key) continue;
+                found = true;
+                if (position != pin.position || !it->is_number_integer() || it->get<int>() != pin.value) {
+                    return pin.key + " is not " + std::to_string(pin.value) + " at place " + std::to_string(pin.position);
+                }
+            }
+            if (!found) return pin.key + " is missing";
+        }
+        return std::nullopt;
+    }
+
     BackendAnswer UserInfo(const Player& p) const
     {
         ordered_json j;
@@ -418,6 +461,14 @@ PaylineGameData IrrikOzorBackendData()
     return g;
 }
 
-std::vector<PaylineGameData> PaylineGames() { return {IrrikOzorBackendData(), DrevixPaluvoBackendData()}; }
+std::vector<PaylineGameData> PaylineGames()
+{
+    // A game that pins keys comes before the others of its route, which answer the requests
+    // that name no game.
+    std::vector<PaylineGameData> games{IrrikOzorBackendData()};
+    for (PaylineGameData& g : ServerTriggerMemberBackends()) games.push_back(std::move(g));
+    games.push_back(DrevixPaluvoBackendData());
+    return games;
+}
 
 } // namespace Standin

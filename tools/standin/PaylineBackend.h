@@ -63,12 +63,25 @@ struct PaylineGameData {
     int freeSpinMultiplier = 1;
     // Bonus symbols in view -> pay in bet amounts, times the spin's multiplier.
     std::map<int, int> shellPays;
+
+    // Keys a request type must carry with this value at this place (0 the first key): a bet
+    // without one, or any request with it elsewhere or with another value, is refused. Only the
+    // bet names its game, so a request of another type is this game's when it carries the key.
+    struct PinnedKey {
+        std::string requestType;
+        std::string key;
+        std::size_t position = 0;
+        int value = 0;
+    };
+    std::vector<PinnedKey> pinnedKeys;
 };
 
 // IrrikOzor's backend (the respin family's reference).
 PaylineGameData IrrikOzorBackendData();
 // DrevixPaluvo's backend (the server-trigger family's reference).
 PaylineGameData DrevixPaluvoBackendData();
+// The server-trigger family's members on DrevixPaluvo's route, one table each.
+std::vector<PaylineGameData> ServerTriggerMemberBackends();
 // The twenty lines both references pay, as row offsets per reel.
 std::vector<std::vector<int>> TwentyLines();
 
