@@ -1,7 +1,7 @@
 #include "games/slots/fennuoxmetbilsto/FennuOxmetBilstoDef.h"
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/Reels.h"
-#include "games/slots/payline/tests/SlotsMachineRig.h"
+#include "games/slots/payline/testing/SlotsMachineRig.h"
 
 #include <gtest/gtest.h>
 

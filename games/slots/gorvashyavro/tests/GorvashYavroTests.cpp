@@ -1,7 +1,7 @@
 #include "games/slots/gorvashyavro/GorvashYavroDef.h"
 #include "games/slots/payline/GamePopups.h"
 #include "games/slots/payline/ProtocolRequests.h"
-#include "games/slots/payline/tests/SlotsMachineRig.h"
+#include "games/slots/payline/testing/SlotsMachineRig.h"
 
 #include <gtest/gtest.h>
 
