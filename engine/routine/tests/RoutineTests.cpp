@@ -239,6 +239,9 @@ TEST_F(RoutineTest, ARoutineMayStopItselfAndAStaleHandleStopsNothing)
     EXPECT_TRUE(routines.IsRunning(fresh));
     routines.Stop(RoutineHandle{});
     EXPECT_TRUE(routines.IsRunning(fresh));
+    // Stopped here, while `gone` still exists.
+    routines.Stop(fresh);
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(RoutineTest, AnAwaitedRoutineRunsToItsEndBeforeTheCallerGoesOn)
