@@ -79,7 +79,8 @@ std::string ViewName(const std::string& objectName)
     return objectName;
 }
 
-void ShownTexts(const Engine::SceneObject& object, std::string& out, std::vector<Engine::Text*>& texts, std::string& piece)
+void ShownTexts(const Engine::SceneObject& object, std::string& out, std::vector<Engine::Text*>& texts,
+                std::string& piece)
 {
     out.clear();
     object.GetComponentsInChildren<Engine::Text>(texts, false);

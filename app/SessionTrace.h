@@ -89,9 +89,8 @@ private:
     std::string _texts;
     std::vector<Engine::Text*> _textScratch;
     std::string _pieceScratch;
-    std::array<CanvasWatch, 3> _canvases{{{"Canvas", true, {}, {}},
-                                          {"CanvasPopupsFront", false, {}, {}},
-                                          {"CanvasPopupsBack", false, {}, {}}}};
+    std::array<CanvasWatch, 3> _canvases{
+        {{"Canvas", true, {}, {}}, {"CanvasPopupsFront", false, {}, {}}, {"CanvasPopupsBack", false, {}, {}}}};
     ViewState _game;
     std::string _page;
     std::string _state;
@@ -103,7 +102,8 @@ private:
 
 // The texts shown under `object` (active texts, markup removed), joined by " | ", into
 // `out`; `texts` and `piece` are scratch, kept by callers that run every frame.
-void ShownTexts(const Engine::SceneObject& object, std::string& out, std::vector<Engine::Text*>& texts, std::string& piece);
+void ShownTexts(const Engine::SceneObject& object, std::string& out, std::vector<Engine::Text*>& texts,
+                std::string& piece);
 // A scene object's name without the "(Clone)" that instantiation adds.
 std::string ViewName(const std::string& objectName);
 

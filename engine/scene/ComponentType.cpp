@@ -54,7 +54,7 @@ std::ptrdiff_t ComponentType::Offset(TypeKey key, Caster cast, Component& sample
     for (std::size_t i = SlotOf(key);; i = (i + 1) & (SLOTS - 1)) {
         const TypeKey held = _slots[i].key.load(std::memory_order_relaxed);
         if (held == key) {
-            return offset;  // learnt meanwhile
+            return offset; // learnt meanwhile
         }
         if (!held) {
             _slots[i].offset = offset;

@@ -76,7 +76,7 @@ private:
     };
     const FrameCallbacks _callbacks;
     mutable Slot _slots[SLOTS];
-    mutable std::size_t _learnt = 0;  // under the registry's lock
+    mutable std::size_t _learnt = 0; // under the registry's lock
 };
 
 } // namespace Engine

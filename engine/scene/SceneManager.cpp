@@ -379,10 +379,7 @@ void SceneManager::Track(TypeKey key, bool (*is)(Component&))
     }
 }
 
-std::uint16_t SceneManager::TrackedBits()
-{
-    return static_cast<std::uint16_t>(~((1u << CALLBACK_LISTS) - 1u));
-}
+std::uint16_t SceneManager::TrackedBits() { return static_cast<std::uint16_t>(~((1u << CALLBACK_LISTS) - 1u)); }
 
 std::size_t SceneManager::TrackedList(TypeKey key) const
 {
@@ -421,7 +418,7 @@ void SceneManager::BeforeChange(std::size_t list)
 void SceneManager::Join(Component& component)
 {
     if (!component._life) {
-        return;  // its destroy callbacks have run
+        return; // its destroy callbacks have run
     }
     for (std::size_t list = 0; list < _lists.size(); ++list) {
         if ((component._listed & ListBit(list)) || !Belongs(list, component)) {
@@ -457,7 +454,7 @@ void SceneManager::Leave(Component& component, std::uint16_t lists)
     if (tracked) {
         std::uint16_t here = 0;
         for (const auto& c : component._owner->_components) {
-            if (c) {  // (one may be on its way out of the vector)
+            if (c) { // (one may be on its way out of the vector)
                 here |= c->_listed;
             }
         }
@@ -633,7 +630,8 @@ void SceneManager::Renumber()
             }
         }
     }
-    const std::uint64_t step = std::min<std::uint64_t>(SPACING, std::numeric_limits<std::uint64_t>::max() / (objects + 2));
+    const std::uint64_t step =
+        std::min<std::uint64_t>(SPACING, std::numeric_limits<std::uint64_t>::max() / (objects + 2));
     std::uint64_t next = 0;
     for (const auto& scene : _scenes) {
         if (scene->_loaded) {

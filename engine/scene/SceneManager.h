@@ -159,7 +159,7 @@ private:
     // for in the tree.
     // START and the callback lists come first, then one per tracked type.
     enum ListId : std::uint8_t { UPDATE, LATE_UPDATE, FOCUS, PAUSE, START, CALLBACK_LISTS };
-    static constexpr std::size_t MAX_LISTS = 16;  // the bits of Component::_listed
+    static constexpr std::size_t MAX_LISTS = 16; // the bits of Component::_listed
     struct TrackedType {
         TypeKey key;
         bool (*is)(Component&);
@@ -231,7 +231,7 @@ private:
     // changes, from then on a copy taken just before; a component that goes during the pass is
     // cleared from the copy.
     struct PassState {
-        Component* const* entries = nullptr;  // the list's, or the copy's once copied
+        Component* const* entries = nullptr; // the list's, or the copy's once copied
         bool copied = false;
         std::size_t list = 0;
         std::vector<Component*> copy;

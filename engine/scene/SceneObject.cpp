@@ -122,7 +122,7 @@ void SceneObject::RestateTree(bool parentActive, bool parentDestroyed, bool rejo
     _destroyedInHierarchy = destroyed;
     _running = running;
     if (!running || starts) {
-        _trackedHere = 0;  // out of the lists, or about to join them again
+        _trackedHere = 0; // out of the lists, or about to join them again
     }
     if (starts && joined) {
         for (const auto& c : _components) {

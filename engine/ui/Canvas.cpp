@@ -62,7 +62,7 @@ const Canvas* ParentCanvas(const Canvas& canvas)
     const SceneManager* manager = canvas.GetSceneManager();
     for (const SceneObject* o = canvas.GetSceneObject().Parent(); o; o = o->Parent()) {
         if (manager && !manager->MayHoldTracked<Canvas>(*o)) {
-            continue;  // no enabled canvas there
+            continue; // no enabled canvas there
         }
         for (const auto& c : o->Components()) {
             const Canvas* parent = c->IsDestroyed() ? nullptr : c->As<Canvas>();

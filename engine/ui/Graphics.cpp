@@ -105,7 +105,7 @@ std::pair<std::size_t, std::size_t> Measure(std::string_view text, bool richText
             line = 0;
             ++lines;
         } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++line;  // a character starts here (not a UTF-8 continuation byte)
+            ++line; // a character starts here (not a UTF-8 continuation byte)
         }
     }
     return {std::max(longest, line), lines};

@@ -88,7 +88,7 @@ bool Reaches(SceneObject& object, Vector2 point, std::vector<SceneObject*>& path
         const SceneObject& o = **it;
         if (const Canvas* canvas = o.GetComponent<Canvas>()) {
             if (!canvas->Enabled()) {
-                return false;  // a switched-off canvas draws nothing below it
+                return false; // a switched-off canvas draws nothing below it
             }
             if (!inCanvas || canvas->overrideSorting) {
                 sortingOrder = canvas->sortingOrder;

@@ -99,8 +99,8 @@ struct World {
     Calls calls;
     SceneManager scenes;
     std::vector<Scene*> sceneList;
-    std::vector<SceneObject*> objects;  // those not destroyed
-    std::vector<Probe*> probes;         // those not destroyed
+    std::vector<SceneObject*> objects; // those not destroyed
+    std::vector<Probe*> probes;        // those not destroyed
     int nextTag = 0;
 
     std::vector<std::string> Walk(bool tracked = false) const
@@ -155,8 +155,13 @@ TEST(FrameLists, PassesFollowTheHierarchyThroughEveryKindOfChange)
         SCOPED_TRACE("round " + std::to_string(round));
         for (int change = 0; change < 6; ++change) {
             const int kind = random.Range(0, 10);
-            SceneObject* some = w.objects.empty() ? nullptr : w.objects[static_cast<std::size_t>(random.Range(0, static_cast<int>(w.objects.size())))];
-            Probe* probe = w.probes.empty() ? nullptr : w.probes[static_cast<std::size_t>(random.Range(0, static_cast<int>(w.probes.size())))];
+            SceneObject* some =
+                w.objects.empty()
+                    ? nullptr
+                    : w.objects[static_cast<std::size_t>(random.Range(0, static_cast<int>(w.objects.size())))];
+            Probe* probe = w.probes.empty()
+                               ? nullptr
+                               : w.probes[static_cast<std::size_t>(random.Range(0, static_cast<int>(w.probes.size())))];
             if (kind <= 2 || !some) {
                 // A new object as a root or a last child, often with a probe.
                 SceneObject& o = (!some || random.Range(0, 4) == 0)
@@ -174,7 +179,8 @@ TEST(FrameLists, PassesFollowTheHierarchyThroughEveryKindOfChange)
                 probe->SetEnabled(!probe->Enabled());
             } else if (kind == 6) {
                 // Under another object (not its own descendant), or to the roots.
-                SceneObject* target = w.objects[static_cast<std::size_t>(random.Range(0, static_cast<int>(w.objects.size())))];
+                SceneObject* target =
+                    w.objects[static_cast<std::size_t>(random.Range(0, static_cast<int>(w.objects.size())))];
                 if (random.Range(0, 4) == 0) {
                     target = nullptr;
                 } else if (target->GetTransform().IsChildOf(some->GetTransform())) {
@@ -182,8 +188,10 @@ TEST(FrameLists, PassesFollowTheHierarchyThroughEveryKindOfChange)
                 }
                 some->GetTransform().SetParent(target ? &target->GetTransform() : nullptr, random.Range(0, 2) == 0);
             } else if (kind == 7) {
-                const std::size_t siblings = some->Parent() ? some->Parent()->ChildCount() : some->GetScene()->RootCount();
-                some->GetTransform().SetSiblingIndex(static_cast<std::size_t>(random.Range(0, static_cast<int>(siblings))));
+                const std::size_t siblings =
+                    some->Parent() ? some->Parent()->ChildCount() : some->GetScene()->RootCount();
+                some->GetTransform().SetSiblingIndex(
+                    static_cast<std::size_t>(random.Range(0, static_cast<int>(siblings))));
             } else if (kind == 8 && random.Range(0, 3) == 0) {
                 w.scenes.Destroy(*some);
                 w.Forget(*some);
@@ -217,47 +225,45 @@ TEST(FrameLists, ChangesDuringAnUpdateFollowTheFrameRules)
         std::vector<std::string> nextFrame;
     };
     const Case cases[] = {
-        {"a component added now starts next frame", [](SceneManager&, SceneObject& b, Probe&, SceneObject&, Calls& calls) {
-             b.AddComponent<Probe>(&calls, "n");
-         },
+        {"a component added now starts next frame",
+         [](SceneManager&, SceneObject& b, Probe&, SceneObject&, Calls& calls) { b.AddComponent<Probe>(&calls, "n"); },
          {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"},
-         {"n.Start", "a.Update", "b.Update", "n.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "n.LateUpdate", "c.LateUpdate"}},
-        {"a component switched off now is passed over", [](SceneManager&, SceneObject&, Probe& bProbe, SceneObject&, Calls&) {
-             bProbe.SetEnabled(false);
-         },
+         {"n.Start", "a.Update", "b.Update", "n.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "n.LateUpdate",
+          "c.LateUpdate"}},
+        {"a component switched off now is passed over",
+         [](SceneManager&, SceneObject&, Probe& bProbe, SceneObject&, Calls&) { bProbe.SetEnabled(false); },
          {"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"},
          {"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}},
-        {"switched off and on again it still runs", [](SceneManager&, SceneObject&, Probe& bProbe, SceneObject&, Calls&) {
+        {"switched off and on again it still runs",
+         [](SceneManager&, SceneObject&, Probe& bProbe, SceneObject&, Calls&) {
              bProbe.SetEnabled(false);
              bProbe.SetEnabled(true);
          },
          {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"},
          {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}},
-        {"an object deactivated and activated again still runs", [](SceneManager&, SceneObject& b, Probe&, SceneObject&, Calls&) {
+        {"an object deactivated and activated again still runs",
+         [](SceneManager&, SceneObject& b, Probe&, SceneObject&, Calls&) {
              b.SetActive(false);
              b.SetActive(true);
          },
          {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"},
          {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}},
-        {"an object destroyed at once is passed over", [](SceneManager& scenes, SceneObject& b, Probe&, SceneObject&, Calls&) {
-             scenes.DestroyImmediate(b);
-         },
+        {"an object destroyed at once is passed over",
+         [](SceneManager& scenes, SceneObject& b, Probe&, SceneObject&, Calls&) { scenes.DestroyImmediate(b); },
          {"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"},
          {"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}},
-        {"a component destroyed now still runs this frame", [](SceneManager& scenes, SceneObject&, Probe& bProbe, SceneObject&, Calls&) {
-             scenes.Destroy(bProbe);
-         },
+        {"a component destroyed now still runs this frame",
+         [](SceneManager& scenes, SceneObject&, Probe& bProbe, SceneObject&, Calls&) { scenes.Destroy(bProbe); },
          {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"},
          {"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}},
-        {"an object moved ahead keeps its place in this update", [](SceneManager&, SceneObject& b, Probe&, SceneObject&, Calls&) {
-             b.GetTransform().SetAsFirstSibling();
-         },
+        {"an object moved ahead keeps its place in this update",
+         [](SceneManager&, SceneObject& b, Probe&, SceneObject&, Calls&) { b.GetTransform().SetAsFirstSibling(); },
          {"a.Update", "b.Update", "c.Update", "b.LateUpdate", "a.LateUpdate", "c.LateUpdate"},
          {"b.Update", "a.Update", "c.Update", "b.LateUpdate", "a.LateUpdate", "c.LateUpdate"}},
-        {"a focus change inside the update reaches everyone", [](SceneManager& scenes, SceneObject&, Probe&, SceneObject&, Calls&) {
-             scenes.BroadcastFocus(false);
-         },
-         {"a.Update", "a.Focus-", "b.Focus-", "c.Focus-", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"},
+        {"a focus change inside the update reaches everyone",
+         [](SceneManager& scenes, SceneObject&, Probe&, SceneObject&, Calls&) { scenes.BroadcastFocus(false); },
+         {"a.Update", "a.Focus-", "b.Focus-", "c.Focus-", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate",
+          "c.LateUpdate"},
          {"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}},
     };
     for (const Case& c : cases) {
@@ -292,11 +298,12 @@ TEST(FrameLists, AComponentAddedDuringAnotherStartWaitsForTheNextFrame)
     first.onStart = [&] { root.CreateChild("Late").AddComponent<Probe>(&calls, "n"); };
     root.AddComponent<Probe>(&calls, "b");
     Frame(scenes);
-    EXPECT_EQ(calls.lines, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    EXPECT_EQ(calls.lines,
+              (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
     calls.lines.clear();
     Frame(scenes);
-    EXPECT_EQ(calls.lines, (std::vector<std::string>{"n.Start", "a.Update", "b.Update", "n.Update", "a.LateUpdate", "b.LateUpdate",
-                                                     "n.LateUpdate"}));
+    EXPECT_EQ(calls.lines, (std::vector<std::string>{"n.Start", "a.Update", "b.Update", "n.Update", "a.LateUpdate",
+                                                     "b.LateUpdate", "n.LateUpdate"}));
 }
 
 TEST(FrameLists, HierarchyStateFollowsMovesOutOfAndIntoDestroyedOrInactiveParents)
@@ -314,7 +321,7 @@ TEST(FrameLists, HierarchyStateFollowsMovesOutOfAndIntoDestroyedOrInactiveParent
 
     scenes.Destroy(doomed);
     EXPECT_TRUE(grandchild.IsDestroyed());
-    child.GetTransform().SetParent(nullptr);  // moved out before the end of the frame: it stays
+    child.GetTransform().SetParent(nullptr); // moved out before the end of the frame: it stays
     EXPECT_FALSE(grandchild.IsDestroyed());
     child.GetTransform().SetParent(&off.GetTransform());
     EXPECT_FALSE(grandchild.ActiveInHierarchy());
@@ -351,7 +358,7 @@ TEST(FrameLists, ComponentsAreFoundByTheirClassesAndInterfacesButNotOnceDestroye
     SceneObject& o = scenes.CreateScene("Test").CreateRoot("O");
     o.AddComponent<UpdateOnly>();
     Tapper& tapper = o.AddComponent<Tapper>();
-    for (int lookup = 0; lookup < 2; ++lookup) {  // the second time from what the first learnt
+    for (int lookup = 0; lookup < 2; ++lookup) { // the second time from what the first learnt
         EXPECT_EQ(o.GetComponent<Tapper>(), &tapper);
         EXPECT_EQ(o.GetComponent<Base>(), &tapper);
         ASSERT_NE(o.GetComponent<ITap>(), nullptr);

@@ -65,9 +65,9 @@ bool RequestBase::GetResponse()
     ++_timeoutCounter;
     // Whether the device has a network only lengthens a massive request's limit, and asking
     // costs system calls: it is asked once the shorter limit has passed.
-    const bool timedOut = _timeoutCounter > ServerConfiguration::GetRequestTimeout() &&
-                          (!_isMassive || _timeoutCounter > ServerConfiguration::GetMassiveRequestTimeout(
-                                                                _net && _net->HasNetwork()));
+    const bool timedOut =
+        _timeoutCounter > ServerConfiguration::GetRequestTimeout() &&
+        (!_isMassive || _timeoutCounter > ServerConfiguration::GetMassiveRequestTimeout(_net && _net->HasNetwork()));
     if (timedOut) {
         ResponseHandler(true);
         return true;

@@ -35,7 +35,8 @@ std::string ShortTypeName(const std::type_index& type)
 
 ServiceLocatorBase::~ServiceLocatorBase() = default;
 
-void ServiceLocatorBase::Add(Engine::TypeKey key, std::type_index type, void* asInterface, std::unique_ptr<IService> service)
+void ServiceLocatorBase::Add(Engine::TypeKey key, std::type_index type, void* asInterface,
+                             std::unique_ptr<IService> service)
 {
     if (!service || !asInterface) {
         std::string name = "null";
