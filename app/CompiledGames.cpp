@@ -2,6 +2,8 @@
 
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
+#include "games/slots/tolvaneruzzik/TolvaneRuzzikDef.h"
+#include "games/slots/ulvextramiq/UlvexTramiqDef.h"
 
 namespace Casino {
 
@@ -10,6 +12,8 @@ namespace {
 constexpr CompiledGame GAMES[] = {
     {"IrrikOzor", &Tarvolim::IrrikOzor::RegisterIrrikOzor},
     {"DrevixPaluvo", &Tarvolim::DrevixPaluvo::RegisterDrevixPaluvo},
+    {"UlvexTramiq", &Tarvolim::UlvexTramiq::RegisterUlvexTramiq},
+    {"TolvaneRuzzik", &Tarvolim::TolvaneRuzzik::RegisterTolvaneRuzzik},
 };
 
 } // namespace

@@ -178,6 +178,9 @@ private:
             it->second.pop_front();
         }
         if (script && script->refuse) return RefusedBet(p, now, rtp, "scripted");
+        if (Field<std::string>(body, "game_unique_code") != _game.gameUniqueCode) {
+            return RefusedBet(p, now, rtp, "no such game_unique_code on this route");
+        }
 
         const auto betIndex = Field<int>(body, "bet");
         const auto lines = Field<int>(body, "linesCount");
@@ -374,10 +377,44 @@ std::string WriteSpinResult(const PaylineSpin& spin, double balance, double winB
     return j.dump();
 }
 
-BackendHandler MakePaylineBackendHandler(StandinState& state, PaylineGameData game)
+BackendHandler MakePaylineBackendHandler(StandinState& state, std::vector<PaylineGameData> games)
 {
-    auto backend = std::make_shared<PaylineBackend>(state, std::move(game));
-    return [backend](const BackendRequest& request) { return backend->Handle(request); };
+    std::vector<std::shared_ptr<PaylineBackend>> backends;
+    std::vector<std::string> codes;
+    for (PaylineGameData& game : games) {
+        codes.push_back(game.gameUniqueCode);
+        backends.push_back(std::make_shared<PaylineBackend>(state, std::move(game)));
+    }
+    return [backends, codes](const BackendRequest& request) -> std::optional<BackendAnswer> {
+        if (backends.empty()) return std::nullopt;
+        // A bet names its game; the route's first game takes every other request, and a bet
+        // of a game the route does not serve, which it refuses.
+        std::size_t chosen = 0;
+        if (request.requestType == "bet") {
+            const json body = json::parse(request.json, nullptr, false);
+            const auto code = body.is_object() ? Field<std::string>(body, "game_unique_code") : std::nullopt;
+            for (std::size_t i = 0; code && i < codes.size(); ++i) {
+                if (codes[i] == *code) chosen = i;
+            }
+        }
+        return backends[chosen]->Handle(request);
+    };
+}
+
+std::vector<std::string> RouteDisagreements(const std::vector<PaylineGameData>& games)
+{
+    std::vector<std::string> out;
+    std::map<std::string, const PaylineGameData*> first;
+    for (const PaylineGameData& game : games) {
+        auto [it, added] = first.emplace(game.route, &game);
+        if (added) continue;
+        const PaylineGameData& reference = *it->second;
+        if (game.strips != reference.strips || game.bets != reference.bets || game.pays != reference.pays ||
+            game.multipliers != reference.multipliers) {
+            out.push_back(game.gameUniqueCode + " differs from " + reference.gameUniqueCode + " on " + game.route);
+        }
+    }
+    return out;
 }
 
 std::vector<std::vector<int>> TwentyLines()
@@ -390,11 +427,13 @@ std::vector<std::vector<int>> TwentyLines()
     };
 }
 
-PaylineGameData IrrikOzorBackendData()
+PaylineGameData IrrikOzorBackendData() { return RespinBackendData("irrik-ozor"); }
+
+PaylineGameData RespinBackendData(std::string gameUniqueCode)
 {
     PaylineGameData g;
     g.route = "backend_1";
-    g.gameUniqueCode = "irrik-ozor";
+    g.gameUniqueCode = std::move(gameUniqueCode);
     g.gameId = 1;
     // Symbols 0 to 8 pay, 9 is the wild, 10 the bonus symbol (shells).
     g.strips = {
@@ -418,6 +457,12 @@ PaylineGameData IrrikOzorBackendData()
     return g;
 }
 
-std::vector<PaylineGameData> PaylineGames() { return {IrrikOzorBackendData(), DrevixPaluvoBackendData()}; }
+std::vector<PaylineGameData> PaylineGames()
+{
+    std::vector<PaylineGameData> games{IrrikOzorBackendData(), DrevixPaluvoBackendData()};
+    // The respin games that play IrrikOzor's reels, lines and pays on its route, by game code.
+    for (const char* code : {"ulvex-tramiq", "tolvane-ruzzik"}) games.push_back(RespinBackendData(code));
+    return games;
+}
 
 } // namespace Standin

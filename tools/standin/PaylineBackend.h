@@ -67,6 +67,9 @@ struct PaylineGameData {
 
 // IrrikOzor's backend (the respin family's reference).
 PaylineGameData IrrikOzorBackendData();
+// IrrikOzor's reels, lines and pays on its route for another respin game: only the game code
+// differs.
+PaylineGameData RespinBackendData(std::string gameUniqueCode);
 // DrevixPaluvo's backend (the server-trigger family's reference).
 PaylineGameData DrevixPaluvoBackendData();
 // The twenty lines both references pay, as row offsets per reel.
@@ -95,7 +98,16 @@ std::string WriteSpinResult(const PaylineSpin& spin, double balance, double winB
 // jackpot fee when jackpotStatus is set) from the balance unless it is a free spin, and a
 // win goes to the win balance. Draws stop indices from the state's seeded random source
 // unless a ScriptedSpin is queued for the route.
-BackendHandler MakePaylineBackendHandler(StandinState& state, PaylineGameData game);
+//
+// `games` are the games of one route: a bet is played on the game its game_unique_code names
+// (a code the route does not serve is refused); userInfo, getInitialMatrix, getAvailableBets
+// and getAvailableBetMultipliers carry no game code and are answered from the first game's
+// table, so the games of a route must agree on their strips, bets and pay table.
+BackendHandler MakePaylineBackendHandler(StandinState& state, std::vector<PaylineGameData> games);
+
+// Games that share a route but differ in what its requests without a game code answer
+// (strips, bets, pays, multipliers), one line each; empty when every route is consistent.
+std::vector<std::string> RouteDisagreements(const std::vector<PaylineGameData>& games);
 
 // Every payline game the stand-in serves.
 std::vector<PaylineGameData> PaylineGames();

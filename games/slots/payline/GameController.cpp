@@ -65,6 +65,7 @@ GameController::~GameController() { Dispose(); }
 bool GameController::LoadMiniGameData()
 {
     _miniGameStates = {{MiniGameType::BONUS_GAME, false}, {MiniGameType::DOUBLE_MONEY, false}};
+    if (!_def.readsMiniGameData) return true;
     auto text = GetControllers().loader->GetTextByPath(MINI_GAMES_DATA);
     if (!text) {
         Engine::Log::Error("{}: the data bundle has no {}", _def.identity.gameName, MINI_GAMES_DATA);
@@ -174,6 +175,7 @@ bool GameController::Initialize(Engine::SceneObject&)
     };
     _popups = MakePopups(_def.popupRoster, _def.popupFactories, popups);
     for (auto& popup : _popups) popup->Init(front);
+    DeactivateViews(front, _def.deactivatedViews);
 
     _gameInterfacePage->Show();
     return true;

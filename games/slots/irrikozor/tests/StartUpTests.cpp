@@ -20,6 +20,7 @@
 #include "games/slots/payline/GameController.h"
 #include "games/slots/payline/SlotsMachineController.h"
 #include "games/slots/payline/TarvolimApiController.h"
+#include "games/slots/payline/tests/GameSessionRig.h"
 #include "tools/standin/TestHarness.h"
 #include "tools/standin/bundler/BundleBuilder.h"
 
@@ -39,140 +40,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* MAIN_APP = "Tarvolim.IrrikOzor.MainApp";
-constexpr const char* TOKEN = "slot-test-token";
 
-std::string SourceDir()
-{
-    const char* dir = std::getenv("CASINO_SOURCE_DIR");
-    return dir ? dir : ".";
-}
-
-// The real transport, noting each request's type as it goes and as it is answered.
-class RecordingTransport final : public Shell::IBackendTransport {
-public:
-    RecordingTransport(Engine::NetManager& net, BodySwap swap, std::vector<std::string>& timeline)
-        : _inner(net), _swap(swap), _timeline(&timeline)
-    {
-    }
-    void Post(const std::string& url, std::string body, const Shell::BackendHeaders& headers, float timeout,
-              Shell::OnCompleteRequest onComplete, Shell::OnErrorRequest onError) override
-    {
-        const std::string type = TypeOf(body);
-        _timeline->push_back("sent " + type);
-        std::vector<std::string>* timeline = _timeline;
-        _inner.Post(url, std::move(body), headers, timeout,
-                    [timeline, type, onComplete](const std::string& text, const std::vector<std::uint8_t>& bytes) {
-                        timeline->push_back("answer " + type);
-                        if (onComplete) onComplete(text, bytes);
-                    },
-                    std::move(onError));
-    }
-
-private:
-    std::string TypeOf(const std::string& body) const
-    {
-        auto base64 = DecryptRequestData(body, _swap);
-        auto bytes = base64 ? Engine::Crypto::Base64Decode(base64.Value()) : Engine::Result<std::vector<std::uint8_t>>(Engine::MakeError("swap"));
-        auto json = bytes ? Engine::JsonValue::Parse(Engine::Crypto::ToString(bytes.Value())) : Engine::Result<Engine::JsonValue>(Engine::MakeError("base64"));
-        const Engine::JsonValue* type = json ? json.Value().Find("requestType") : nullptr;
-        return type ? type->AsString() : "?";
-    }
-
-    Shell::NetBackendTransport _inner;
-    BodySwap _swap;
-    std::vector<std::string>* _timeline;
-};
-
-// One game run against a stand-in with the game's built bundles, loaded as the lobby loads it.
-struct GameSession {
-    // `alter` may change a copy of the game's data-bundle sources before they are built.
+// IrrikOzor run against a stand-in with its built bundles.
+struct GameSession : GameSessionTesting::GameSession {
     explicit GameSession(const std::string& name, const std::function<void(const fs::path& data)>& alter = {})
-        : work(fs::temp_directory_path() / ("irrikozor-" + std::to_string(::getpid()) + "-" + name))
+        : GameSessionTesting::GameSession(IrrikOzor::IrrikOzorDef(), &IrrikOzor::RegisterIrrikOzor, name, alter)
     {
-        fs::remove_all(work);
-        fs::path source = fs::path(SourceDir()) / "tools/standin/bundles/irrikozor";
-        if (alter) {
-            fs::create_directories(work);
-            fs::copy(source, work / "source", fs::copy_options::recursive);
-            fs::copy(source.parent_path() / "shared", work / "shared", fs::copy_options::recursive);
-            source = work / "source";
-            alter(source / "data");
-        }
-        auto built = Standin::BuildGameBundles(source, work / "bundles", "irrikozor");
-        EXPECT_TRUE(built.Ok()) << built.ErrorMessage();
-        Standin::StandinSetup setup;
-        setup.bundleDir = (work / "bundles").string();
-        auto started = Standin::StartStandin(setup);
-        EXPECT_TRUE(started.Ok()) << started.ErrorMessage();
-        standin = std::move(started).Value();
-        standin.server->State().With([](Standin::StateData& d) { d.FindByCode("11000001")->tokens.push_back(TOKEN); });
-
-        engine.Net().SetCaFile(standin.clientSettings.caFile);
-        engine.Modules().Set<Engine::AssetBundleLoader>(&bundles);
-        environment.swap = {standin.clientSettings.bodySwapHead, standin.clientSettings.bodySwapTail};
-        environment.makeTransport = [this](Engine::NetManager& net) {
-            return std::make_unique<RecordingTransport>(net, environment.swap, timeline);
-        };
-        engine.Modules().Set<Shell::GameEnvironment>(&environment);
-        IrrikOzor::RegisterIrrikOzor(engine.Components());
-
-        host.answers[DataType::AccountData] = Payload{TOKEN, "1001", std::int32_t{95}, 50.0, 12.5};
-        host.answers[DataType::ServerData] = Payload{standin.server->TlsBaseUrl(), "ZORLITH_QUOLT"};
     }
-    // The engine goes before the stand-in (members in reverse order), so no kept-alive
-    // connection holds the server's stop.
-    ~GameSession() { fs::remove_all(work); }
-
-    // Loads the game's scene from its main bundle as the lobby does and runs its first frame.
-    bool LoadGameScene()
-    {
-        auto bundle = Engine::AssetBundle::LoadFromFile(work / "bundles/irrikozor/mainbundle", engine.Templates());
-        if (!bundle) return false;
-        mainBundle = std::move(bundle).Value();
-        const auto scenes = mainBundle->GetAllScenePaths();
-        if (scenes.empty()) return false;
-        mainBundle->RegisterScenes(engine.Scenes());
-        auto operation = engine.Scenes().LoadSceneAsync(scenes.front());
-        for (int i = 0; i < 10 && !operation->IsDone(); ++i) engine.Step(1.0f / 60.0f);
-        if (!operation->Succeeded()) return false;
-        engine.Scenes().SetActiveScene(*engine.Scenes().GetSceneByPath(scenes.front()));
-        engine.Step(1.0f / 60.0f);
-        return App() != nullptr;
-    }
-
-    Shell::MainApp* App() const { return Shell::MainApp::Instance(MAIN_APP); }
-    Slots::GameController& Game() const { return *App()->GetGameControllerAs<Slots::GameController>(); }
-    Slots::TarvolimApiController& Api() const
-    {
-        return *App()->GetNetworkController()->CurrentApiControllerAs<Slots::TarvolimApiController>();
-    }
-
-    // Frames until `done` holds, waiting on the network between them (bounded).
-    template <class F>
-    bool RunUntil(F done, int frames = 600)
-    {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            engine.Step(1.0f / 60.0f);
-            engine.Net().WaitForActivity(5);
-        }
-        return done();
-    }
-
-    std::ptrdiff_t IndexOf(const std::string& entry) const
-    {
-        auto it = std::find(timeline.begin(), timeline.end(), entry);
-        return it == timeline.end() ? -1 : it - timeline.begin();
-    }
-
-    fs::path work;
-    Standin::RunningStandin standin;
-    FakeGameHost host;
-    Engine::Engine engine;
-    Engine::AssetBundleLoader bundles{engine.Net(), engine.Templates(), work / "cache"};
-    std::unique_ptr<Engine::AssetBundle> mainBundle;
-    Shell::GameEnvironment environment;
-    std::vector<std::string> timeline;
 };
 
 TEST(IrrikOzorStartUp, TheGameShowsOnceUserInfoStripsAndTheBundleAreIn)
