@@ -1,9 +1,12 @@
 #include "app/CompiledGames.h"
 
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
+#include "games/slots/gashvupelmriruzzik/GashvuPelmriRuzzikDef.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 #include "games/slots/tolvaneruzzik/TolvaneRuzzikDef.h"
 #include "games/slots/ulvextramiq/UlvexTramiqDef.h"
+#include "games/slots/vemmikgilvotebbik/VemmikGilvoTebbikDef.h"
+#include "games/slots/yiltromzebriq/YiltromZebriqDef.h"
 
 namespace Casino {
 
@@ -14,6 +17,9 @@ constexpr CompiledGame GAMES[] = {
     {"DrevixPaluvo", &Tarvolim::DrevixPaluvo::RegisterDrevixPaluvo},
     {"UlvexTramiq", &Tarvolim::UlvexTramiq::RegisterUlvexTramiq},
     {"TolvaneRuzzik", &Tarvolim::TolvaneRuzzik::RegisterTolvaneRuzzik},
+    {"GashvuPelmriRuzzik", &Tarvolim::GashvuPelmriRuzzik::RegisterGashvuPelmriRuzzik},
+    {"VemmikGilvoTebbik", &Tarvolim::VemmikGilvoTebbik::RegisterVemmikGilvoTebbik},
+    {"YiltromZebriq", &Tarvolim::YiltromZebriq::RegisterYiltromZebriq},
 };
 
 } // namespace

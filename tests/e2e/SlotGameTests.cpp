@@ -296,6 +296,9 @@ TEST_F(SlotGameTest, EveryRespinGameOpensFromItsTileSpinsOnceAndReturns)
     const Listed games[] = {
         {"Ulvex Tramiq", "Tarvolim.UlvexTramiq.MainApp", "ulvex-tramiq"},
         {"Tolvane Ruzzik", "Tarvolim.TolvaneRuzzik.MainApp", "tolvane-ruzzik"},
+        {"Gashvu Pelmri Ruzzik", "Tarvolim.GashvuPelmriRuzzik.MainApp", "gashvu-pelmri-ruzzik"},
+        {"Vemmik Gilvo Tebbik", "Tarvolim.VemmikGilvoTebbik.MainApp", "vemmik-gilvo-tebbik"},
+        {"Yiltrom Zebriq", "Tarvolim.YiltromZebriq.MainApp", "yiltrom-zebriq"},
     };
     // The games' bundles are the build's, from tools/standin/bundles.
     StartSession();
