@@ -1,11 +1,14 @@
 #include "app/CompiledGames.h"
 
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
+#include "games/slots/dwollikretches/DwolliKretchesDef.h"
 #include "games/slots/gashvupelmriruzzik/GashvuPelmriRuzzikDef.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
+#include "games/slots/lobranezuvvi/LobraneZuvviDef.h"
 #include "games/slots/tolvaneruzzik/TolvaneRuzzikDef.h"
 #include "games/slots/ulvextramiq/UlvexTramiqDef.h"
 #include "games/slots/vemmikgilvotebbik/VemmikGilvoTebbikDef.h"
+#include "games/slots/yiltromgilvoz/YiltromGilvozDef.h"
 #include "games/slots/yiltromzebriq/YiltromZebriqDef.h"
 
 namespace Casino {
@@ -20,6 +23,9 @@ constexpr CompiledGame GAMES[] = {
     {"GashvuPelmriRuzzik", &Tarvolim::GashvuPelmriRuzzik::RegisterGashvuPelmriRuzzik},
     {"VemmikGilvoTebbik", &Tarvolim::VemmikGilvoTebbik::RegisterVemmikGilvoTebbik},
     {"YiltromZebriq", &Tarvolim::YiltromZebriq::RegisterYiltromZebriq},
+    {"YiltromGilvoz", &Tarvolim::YiltromGilvoz::RegisterYiltromGilvoz},
+    {"LobraneZuvvi", &Tarvolim::LobraneZuvvi::RegisterLobraneZuvvi},
+    {"DwolliKretches", &Tarvolim::DwolliKretches::RegisterDwolliKretches},
 };
 
 } // namespace

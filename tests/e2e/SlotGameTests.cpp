@@ -299,6 +299,9 @@ TEST_F(SlotGameTest, EveryRespinGameOpensFromItsTileSpinsOnceAndReturns)
         {"Gashvu Pelmri Ruzzik", "Tarvolim.GashvuPelmriRuzzik.MainApp", "gashvu-pelmri-ruzzik"},
         {"Vemmik Gilvo Tebbik", "Tarvolim.VemmikGilvoTebbik.MainApp", "vemmik-gilvo-tebbik"},
         {"Yiltrom Zebriq", "Tarvolim.YiltromZebriq.MainApp", "yiltrom-zebriq"},
+        {"Yiltrom Gilvoz", "Tarvolim.YiltromGilvoz.MainApp", "yiltrom-gilvoz"},
+        {"Lobrane Zuvvi", "Tarvolim.LobraneZuvvi.MainApp", "lobrane-zuvvi"},
+        {"Dwolli Kretches", "Tarvolim.DwolliKretches.MainApp", "dwolli-kretche"},
     };
     // The games' bundles are the build's, from tools/standin/bundles.
     StartSession();

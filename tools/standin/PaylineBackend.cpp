@@ -461,7 +461,8 @@ std::vector<PaylineGameData> PaylineGames()
 {
     std::vector<PaylineGameData> games{IrrikOzorBackendData(), DrevixPaluvoBackendData()};
     // The respin games that play IrrikOzor's reels, lines and pays on its route, by game code.
-    for (const char* code : {"ulvex-tramiq", "tolvane-ruzzik", "gashvu-pelmri-ruzzik", "vemmik-gilvo-tebbik", "yiltrom-zebriq"}) games.push_back(RespinBackendData(code));
+    for (const char* code : {"ulvex-tramiq", "tolvane-ruzzik", "gashvu-pelmri-ruzzik", "vemmik-gilvo-tebbik", "yiltrom-zebriq",
+                             "yiltrom-gilvoz", "lobrane-zuvvi", "dwolli-kretche"}) games.push_back(RespinBackendData(code));
     return games;
 }
 
