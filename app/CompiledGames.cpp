@@ -3,8 +3,10 @@
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/dwollikretches/DwolliKretchesDef.h"
 #include "games/slots/gashvupelmriruzzik/GashvuPelmriRuzzikDef.h"
+#include "games/slots/gilvosyundral/GilvosYundralDef.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 #include "games/slots/lobranezuvvi/LobraneZuvviDef.h"
+#include "games/slots/moppranurbeth/MoppraNurbethDef.h"
 #include "games/slots/tolvaneruzzik/TolvaneRuzzikDef.h"
 #include "games/slots/ulvextramiq/UlvexTramiqDef.h"
 #include "games/slots/vemmikgilvotebbik/VemmikGilvoTebbikDef.h"
@@ -26,6 +28,8 @@ constexpr CompiledGame GAMES[] = {
     {"YiltromGilvoz", &Tarvolim::YiltromGilvoz::RegisterYiltromGilvoz},
     {"LobraneZuvvi", &Tarvolim::LobraneZuvvi::RegisterLobraneZuvvi},
     {"DwolliKretches", &Tarvolim::DwolliKretches::RegisterDwolliKretches},
+    {"GilvosYundral", &Tarvolim::GilvosYundral::RegisterGilvosYundral},
+    {"MoppraNurbeth", &Tarvolim::MoppraNurbeth::RegisterMoppraNurbeth},
 };
 
 } // namespace

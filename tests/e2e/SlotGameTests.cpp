@@ -302,6 +302,8 @@ TEST_F(SlotGameTest, EveryRespinGameOpensFromItsTileSpinsOnceAndReturns)
         {"Yiltrom Gilvoz", "Tarvolim.YiltromGilvoz.MainApp", "yiltrom-gilvoz"},
         {"Lobrane Zuvvi", "Tarvolim.LobraneZuvvi.MainApp", "lobrane-zuvvi"},
         {"Dwolli Kretches", "Tarvolim.DwolliKretches.MainApp", "dwolli-kretche"},
+        {"Gilvos Yundral", "Tarvolim.GilvosYundral.MainApp", "gilvos-&-yundral"},
+        {"Moppra Nurbeth", "Tarvolim.MoppraNurbeth.MainApp", "moppra-nurbeth"},
     };
     // The games' bundles are the build's, from tools/standin/bundles.
     StartSession();

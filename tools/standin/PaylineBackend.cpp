@@ -462,7 +462,7 @@ std::vector<PaylineGameData> PaylineGames()
     std::vector<PaylineGameData> games{IrrikOzorBackendData(), DrevixPaluvoBackendData()};
     // The respin games that play IrrikOzor's reels, lines and pays on its route, by game code.
     for (const char* code : {"ulvex-tramiq", "tolvane-ruzzik", "gashvu-pelmri-ruzzik", "vemmik-gilvo-tebbik", "yiltrom-zebriq",
-                             "yiltrom-gilvoz", "lobrane-zuvvi", "dwolli-kretche"}) games.push_back(RespinBackendData(code));
+                             "yiltrom-gilvoz", "lobrane-zuvvi", "dwolli-kretche", "gilvos-&-yundral", "moppra-nurbeth"}) games.push_back(RespinBackendData(code));
     return games;
 }
 
