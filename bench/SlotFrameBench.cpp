@@ -1,4 +1,4 @@
-#include "games/slots/payline/tests/HudRig.h"
+#include "games/slots/payline/testing/HudRig.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,6 +10,11 @@ if(CASINO_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(casino_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Debug programs carry their debug sections compressed: every test program links most of the
+# engine, and uncompressed they fill a build tree several times over.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  target_link_options(casino_options INTERFACE -Wl,--compress-debug-sections=zlib)
+endif()
 
 # casino_module(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # Creates the library target engine_<name>-style names are up to the caller.

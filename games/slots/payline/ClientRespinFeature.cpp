@@ -19,7 +19,10 @@ using Ondrith::Common::Payload;
 
 ClientRespinFeature::ClientRespinFeature(SlotsMachineController& machine) : _m(machine)
 {
-    _resultLineForClient.assign(static_cast<std::size_t>(std::max(0, _m.Def().reelCount)), -1);
+    const std::size_t reels = static_cast<std::size_t>(std::max(0, _m.Def().reelCount));
+    _resultLine.assign(reels, -1);
+    _bonusLine.assign(reels, 0);
+    _resultLineForClient.assign(reels, -1);
 }
 
 ClientRespinFeature::~ClientRespinFeature()
@@ -27,8 +30,6 @@ ClientRespinFeature::~ClientRespinFeature()
     _bonusGameSequence.Kill();
     _delayedRunSequence.Kill();
 }
-
-void ClientRespinFeature::Init() {}
 
 bool ClientRespinFeature::InFreeSpinRound() const { return _m.FreeSpinsLeft() >= 0; }
 
@@ -113,9 +114,9 @@ void ClientRespinFeature::OnPresentationReset()
 void ClientRespinFeature::ResetColumnsForBonusGame()
 {
     _m.StopSound("BonusGame");
-    _resultLine = {-1, -1, -1, -1, -1};
+    _resultLine.assign(_resultLine.size(), -1);
     _resultLineForClient.assign(_resultLineForClient.size(), -1);
-    _bonusLine = {0, 0, 0, 0, 0};
+    _bonusLine.assign(_bonusLine.size(), 0);
     for (auto& c : _m._columnItems) c->SetShadowState(false);
 }
 
@@ -144,7 +145,7 @@ bool ClientRespinFeature::CheckAndStartBonusGame()
     const auto& last = _m.LastSpinResult();
     const std::vector<int> stops = last ? last->resultMatrix : std::vector<int>{};
     for (std::size_t i = 0; i < _resultLine.size(); ++i) _resultLine[i] = i < stops.size() ? stops[i] : -1;
-    _bonusLine = {0, 0, 0, 0, 0};
+    _bonusLine.assign(_bonusLine.size(), 0);
     for (std::size_t i = 0; i < _resultLineForClient.size(); ++i) {
         _resultLineForClient[i] = i < stops.size() ? stops[i] : -1;
     }
@@ -156,7 +157,7 @@ bool ClientRespinFeature::CheckAndStartBonusGame()
         _m.freeSpin = true;
         _respinArmed = true;
         _m.Hud([](ISlotMachineHud& h) { h.SetAllButtonsInteractablity(false); });
-        _bonusLine.fill(1);
+        _bonusLine.assign(_bonusLine.size(), 1);
         for (int reel : respin) {
             const std::size_t r = static_cast<std::size_t>(reel);
             if (r < _resultLineForClient.size()) _resultLineForClient[r] = -1;
@@ -174,7 +175,7 @@ bool ClientRespinFeature::CheckAndStartBonusGame()
         _bonusGameSequence = _m.DoActionDelayed(_m.Def().timings.respinDelay, [this] { StartBonusGame(); });
         return true;
     }
-    _resultLine = {-1, -1, -1, -1, -1};
+    _resultLine.assign(_resultLine.size(), -1);
     _resultLineForClient.assign(_resultLineForClient.size(), -1);
     return false;
 }
@@ -234,9 +235,9 @@ void ClientRespinFeature::StartFreeSpins()
     });
 }
 
-std::array<int, 5> ClientRespinFeature::GetCurrentResultLine() const
+std::vector<int> ClientRespinFeature::GetCurrentResultLine() const
 {
-    std::array<int, 5> out{-1, -1, -1, -1, -1};
+    std::vector<int> out(_resultLine.size(), -1);
     const auto& columns = _m._columns;
     for (std::size_t reel = 0; reel < columns.size() && reel < out.size(); ++reel) {
         if (reel < _resultLineForClient.size() && _resultLineForClient[reel] != -1) {

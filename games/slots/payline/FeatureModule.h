@@ -3,7 +3,6 @@
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -95,7 +94,6 @@ public:
     bool FreeSpinLookOn() const override;
     bool FrameBonusBackground(bool) const override { return _respinArmed; }
 
-    void Init() override;
     void OnSpinStarting() override;
     void CountFreeSpin() override;
     bool SendsBetAtStart() const override { return !_respinArmed; }
@@ -117,11 +115,11 @@ public:
     bool CheckAndStartBonusGame();
     // Starts (or grows) a round of free spins when three reels show a bonus symbol.
     bool CheckAndStartFreeSpins();
-    std::array<int, 5> GetCurrentResultLine() const;
+    std::vector<int> GetCurrentResultLine() const;
     void RunDelayed();
 
-    const std::array<int, 5>& ResultLine() const { return _resultLine; }
-    const std::array<int, 5>& BonusLine() const { return _bonusLine; }
+    const std::vector<int>& ResultLine() const { return _resultLine; }
+    const std::vector<int>& BonusLine() const { return _bonusLine; }
     const std::vector<int>& ResultLineForClient() const { return _resultLineForClient; }
 
 private:
@@ -132,8 +130,9 @@ private:
     SlotsMachineController& _m;
     // A client re-spin is armed or running.
     bool _respinArmed = false;
-    std::array<int, 5> _resultLine{-1, -1, -1, -1, -1};
-    std::array<int, 5> _bonusLine{0, 0, 0, 0, 0};
+    // Per reel (sized by the Def's reel count): what the bet sends, and what the client holds.
+    std::vector<int> _resultLine;
+    std::vector<int> _bonusLine;
     std::vector<int> _resultLineForClient;
     std::vector<SlotsItem*> _bonusCells;
     float _currentBonusBetRequestDelay = MAX_BONUS_BET_REQUEST_DELAY;
@@ -161,7 +160,6 @@ public:
     bool FreeSpinLookOn() const override { return _bonusGameOn; }
     bool FrameBonusBackground(bool lineFrame) const override { return lineFrame ? _bonusGameOn : _serverFlag; }
 
-    void Init() override;
     void OnSpinStarting() override { _serverFlagCounted = false; }
     void CountFreeSpin() override;
     void OnReelsStarted() override { ResetShells(); }

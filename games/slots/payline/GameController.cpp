@@ -64,8 +64,6 @@ GameController::~GameController() { Dispose(); }
 
 bool GameController::LoadMiniGameData()
 {
-    _miniGameStates = {{MiniGameType::BONUS_GAME, false}, {MiniGameType::DOUBLE_MONEY, false}};
-    if (!_def.readsMiniGameData) return true;
     auto text = GetControllers().loader->GetTextByPath(MINI_GAMES_DATA);
     if (!text) {
         Engine::Log::Error("{}: the data bundle has no {}", _def.identity.gameName, MINI_GAMES_DATA);
@@ -82,7 +80,8 @@ bool GameController::LoadMiniGameData()
 
 bool GameController::InitGame()
 {
-    if (!LoadMiniGameData()) return false;
+    _miniGameStates = {{MiniGameType::BONUS_GAME, false}, {MiniGameType::DOUBLE_MONEY, false}};
+    if (_def.readsMiniGamesData && !LoadMiniGameData()) return false;
     const Engine::SceneObject* view = GetControllers().loader->GetTemplateByPath(VIEW_TEMPLATE);
     if (!view) {
         Engine::Log::Error("{}: the data bundle has no {}; the game cannot be built", _def.identity.gameName, VIEW_TEMPLATE);

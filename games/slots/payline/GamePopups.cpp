@@ -134,9 +134,7 @@ void BetPopup::Init(Engine::Transform& canvas)
 
 void BetPopup::OnBetChange(int totalBet)
 {
-    // A game with a level table shows the table's level, others the index counted from 1.
-    const int level = _c.machine->CurrentBetLevel();
-    SetText(_levelText, fmt::format("{}", level > 0 ? level : _c.machine->currentBetIndex + 1));
+    SetText(_levelText, fmt::format("{}", _c.machine->CurrentBetLevel()));
     SetText(_coinsText, fmt::format("{}", totalBet));
     SetText(_cashText, fmt::format("{}", static_cast<float>(totalBet) / 100.0f));
 }
@@ -162,7 +160,7 @@ UIGameInfoStatsItem::UIGameInfoStatsItem(Engine::SceneObject& container)
     }
 }
 
-void UIGameInfoStatsItem::UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, int multiplier)
+void UIGameInfoStatsItem::UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, double multiplier)
 {
     if (!rewards) {
         Engine::Log::Error("UpdateInfo: rewards is null");
@@ -174,10 +172,9 @@ void UIGameInfoStatsItem::UpdateInfo(const std::vector<GameInfoStatsRewardItem>*
             Engine::Log::Error("The Labels list doesn't have the key: {}, parent: {}", reward.count, _containerName);
             continue;
         }
-        // A 32-bit product, as the labels have always shown it (wrapping, not undefined).
-        const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(multiplier) *
-                                                       static_cast<std::uint32_t>(reward.money));
-        SetText(it->second, fmt::format("{}", product));
+        // The product in whole entries, cut toward zero (a fractional multiplier of 1.5 on 7
+        // shows 10).
+        SetText(it->second, fmt::format("{}", WholeForDisplay(multiplier * static_cast<double>(reward.money))));
     }
 }
 
@@ -241,7 +238,7 @@ void GameInfoStats::UpdateStats()
         GetDataFromServer();
         return;
     }
-    const std::vector<int>& multipliers = _currentInfo->multipliers;
+    const std::vector<double>& multipliers = _currentInfo->multipliers;
     if (multipliers.empty()) {
         Engine::Log::Error("_currentInfo.multipliers is null");
         return;

@@ -107,7 +107,7 @@ private:
 class UIGameInfoStatsItem {
 public:
     explicit UIGameInfoStatsItem(Engine::SceneObject& container);
-    void UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, int multiplier);
+    void UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, double multiplier);
     const std::map<int, Engine::Ref<Engine::Text>>& Labels() const { return _labels; }
 
 private:

@@ -7,6 +7,8 @@
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/SlotsMachineController.h"
 
+#include <algorithm>
+
 namespace Tarvolim::Slots {
 
 // ---- BorderFrameStyle
@@ -107,5 +109,22 @@ void AnimatedFrameStyle::ChangeState(WinnerFrameItem& frame, bool state) const
 // ---- Info popup reactions
 
 void HideMachineUnderInfoPopup::OnInfoPopupShown(Engine::SceneObject& machine, bool shown) { machine.SetActive(!shown); }
+
+// ---- Bet levels
+
+int IndexPlusOneLevels::TopIndex(std::size_t betCount) const
+{
+    return std::min(static_cast<int>(betCount) - 1, _maxIndex);
+}
+
+int IndexPlusOneLevels::Level(int betIndex, const std::vector<int>&) const { return betIndex + 1; }
+
+int FixedLevelTable::TopIndex(std::size_t betCount) const { return static_cast<int>(betCount) - 1; }
+
+int FixedLevelTable::Level(int betIndex, const std::vector<int>&) const
+{
+    if (_levels.empty() || betIndex < 0) return 0;
+    return _levels[std::min(static_cast<std::size_t>(betIndex), _levels.size() - 1)];
+}
 
 } // namespace Tarvolim::Slots

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "games/slots/payline/PaylineDef.h"
+
+#include <cstddef>
+#include <vector>
 
 namespace Engine {
 class SceneObject;
@@ -46,6 +50,49 @@ private:
     float _framesPerSecond;
 };
 
+// How a reel comes to rest once its stop has been applied.
+class IReelStopStyle {
+public:
+    virtual ~IReelStopStyle() = default;
+    // Whether the stop of strip copy `copy` bounces the reel.
+    virtual bool CopyBounces(int copy) const = 0;
+    // How many of the reel's `blockCount` copies must end their bounce before it rests.
+    virtual int BouncesToRest(int blockCount) const = 0;
+    // The bounce after the stop button, in a re-spin, or a plain one.
+    virtual ReelPunch Bounce(bool stopPressed, bool respin) const = 0;
+    // In a re-spin the reels glide to their stops, speeding up as they go.
+    virtual bool GlidesInRespin() const = 0;
+};
+
+// One bounce of the reel when its first copy has stopped; a re-spin's reels glide to their
+// stops and bounce as after the stop button.
+class CopyZeroBounceStop final : public IReelStopStyle {
+public:
+    CopyZeroBounceStop(ReelPunch plain, ReelPunch quick) : _plain(plain), _quick(quick) {}
+    bool CopyBounces(int copy) const override { return copy == 0; }
+    int BouncesToRest(int) const override { return 1; }
+    ReelPunch Bounce(bool stopPressed, bool respin) const override { return stopPressed || respin ? _quick : _plain; }
+    bool GlidesInRespin() const override { return true; }
+
+private:
+    ReelPunch _plain;
+    ReelPunch _quick;
+};
+
+// Every copy punches the reel; the reel rests once all of them have ended.
+class PerBlockPunchStop final : public IReelStopStyle {
+public:
+    PerBlockPunchStop(ReelPunch plain, ReelPunch quick) : _plain(plain), _quick(quick) {}
+    bool CopyBounces(int) const override { return true; }
+    int BouncesToRest(int blockCount) const override { return blockCount < 1 ? 1 : blockCount; }
+    ReelPunch Bounce(bool stopPressed, bool) const override { return stopPressed ? _quick : _plain; }
+    bool GlidesInRespin() const override { return false; }
+
+private:
+    ReelPunch _plain;
+    ReelPunch _quick;
+};
+
 // What the machine does while the game-info popup is shown.
 class IInfoPopupReaction {
 public:
@@ -63,6 +110,40 @@ public:
 class NoInfoPopupReaction final : public IInfoPopupReaction {
 public:
     void OnInfoPopupShown(Engine::SceneObject&, bool) override {}
+};
+
+// Which bet indices the bet buttons reach and what bet level each shows.
+class IBetLevelPolicy {
+public:
+    virtual ~IBetLevelPolicy() = default;
+    // The highest index the buttons reach (and lowering starts from) with `betCount` bets; the
+    // buttons wrap over 0 to it.
+    virtual int TopIndex(std::size_t betCount) const = 0;
+    // The level shown for `betIndex` of `bets`.
+    virtual int Level(int betIndex, const std::vector<int>& bets) const = 0;
+};
+
+// The level is the index counted from 1; the buttons reach at most `maxIndex`.
+class IndexPlusOneLevels final : public IBetLevelPolicy {
+public:
+    explicit IndexPlusOneLevels(int maxIndex) : _maxIndex(maxIndex) {}
+    int TopIndex(std::size_t betCount) const override;
+    int Level(int betIndex, const std::vector<int>& bets) const override;
+
+private:
+    int _maxIndex;
+};
+
+// The level comes from a fixed table by index; an index past the table's end shows its last
+// level (a higher bet never shows a lower one). The buttons reach the server's whole list.
+class FixedLevelTable final : public IBetLevelPolicy {
+public:
+    explicit FixedLevelTable(std::vector<int> levels) : _levels(std::move(levels)) {}
+    int TopIndex(std::size_t betCount) const override;
+    int Level(int betIndex, const std::vector<int>& bets) const override;
+
+private:
+    std::vector<int> _levels;
 };
 
 } // namespace Tarvolim::Slots

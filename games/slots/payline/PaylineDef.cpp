@@ -28,6 +28,10 @@ PaylineDef FamilyBDefaults()
     };
     def.strategies.winFrameStyle = [] { return std::make_unique<BorderFrameStyle>(); };
     def.strategies.infoPopupReaction = [] { return std::make_unique<HideMachineUnderInfoPopup>(); };
+    def.strategies.betLevelPolicy = [] { return std::make_unique<IndexPlusOneLevels>(9); };
+    def.strategies.reelStopStyle = [] {
+        return std::make_unique<CopyZeroBounceStop>(ReelPunch{-0.5f, 1.0f}, ReelPunch{-0.25f, 2.0f});
+    };
     def.freeSpinDecorations = {{"FreeSpinsBorder"}, {}};
     def.popupFactories = PaylinePopupFactories();
     def.soundRoster = FamilyBSoundRoster();
@@ -40,7 +44,7 @@ PaylineDef FamilyADefaults()
 {
     PaylineDef def = FamilyBDefaults();
     def.identity.backendRoute = "backend_2";
-    def.identity.betRequestKeys = BetRequestKeys::ServerTrigger;
+    def.identity.requests = ServerTriggerRequestProfile();
     def.symbolCount = 13;
     def.cellHeight = 1.65f;
     def.bonusSymbol = 12;
@@ -49,6 +53,7 @@ PaylineDef FamilyADefaults()
     def.losingResultAvoids = {11};
     def.winVoiceSkips = {11};
     def.scaleSymbolsById = false;
+    def.readsMiniGamesData = false;
     def.symbolScale.clear();
 
     def.strategies.featureModule = [](SlotsMachineController& machine) {
@@ -66,12 +71,11 @@ PaylineDef FamilyADefaults()
     def.freeSpinsByShells = {{2, 5}, {3, 10}, {4, 20}, {5, 60}};
     def.freeSpinAnnouncementDelay = 4.0f;
 
-    def.maxBetIndex = -1;
-    def.betLevels = {1, 2, 3, 4, 5, 10, 15};
+    def.strategies.betLevelPolicy = [] { return std::make_unique<FixedLevelTable>(std::vector<int>{1, 2, 3, 4, 5, 10, 15}); };
 
-    def.everyCopyPunches = true;
-    def.reelStopPunch = {-1.5f, 1.0f};
-    def.reelFastStopPunch = {-0.25f, 3.0f};
+    def.strategies.reelStopStyle = [] {
+        return std::make_unique<PerBlockPunchStop>(ReelPunch{-1.5f, 1.0f}, ReelPunch{-0.25f, 3.0f});
+    };
     def.reelStopGapMin = 0.1f;
     def.reelStopGapMax = 0.15f;
     def.anticipationBonusReels = 2;

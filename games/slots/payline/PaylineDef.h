@@ -2,6 +2,7 @@
 
 #include "games/shell/GameIdentity.h"
 #include "games/slots/payline/BonusGameHost.h"
+#include "games/slots/payline/RequestProfile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,16 +15,14 @@
 
 namespace Tarvolim::Slots {
 
-// The key set of the bet request. Respin: "resultLine" and "bonusLine" as five integers each.
-// ServerTrigger: "resultLine" always null and no "bonusLine".
-enum class BetRequestKeys { Respin, ServerTrigger };
-
-// Who a payline game is to its backend and its bundle host: the shell's identity and the key
-// set of its bet request.
+// Who a payline game is to its backend and its bundle host: the shell's identity and the keys
+// of its backend requests.
 struct SlotIdentity : Shell::GameIdentity {
-    BetRequestKeys betRequestKeys = BetRequestKeys::Respin;
+    RequestProfile requests = RespinRequestProfile();
 };
 
+class IBetLevelPolicy;
+class IReelStopStyle;
 class IBonusPage;
 class IFeatureModule;
 class IInfoPopupReaction;
@@ -46,6 +45,10 @@ struct PaylineStrategies {
     std::function<std::unique_ptr<IWinFrameStyle>()> winFrameStyle;
     // What the machine does while the game-info popup is shown.
     std::function<std::unique_ptr<IInfoPopupReaction>()> infoPopupReaction;
+    // How a reel comes to rest.
+    std::function<std::unique_ptr<IReelStopStyle>()> reelStopStyle;
+    // Which bet indices the buttons reach and the level each shows.
+    std::function<std::unique_ptr<IBetLevelPolicy>()> betLevelPolicy;
 };
 
 // The spin cycle's times, in seconds.
@@ -134,28 +137,14 @@ struct PaylineDef {
 
     // False: symbols and win-frame icons keep their templates' scale and `symbolScale` is not used.
     bool scaleSymbolsById = true;
+    // The playing field is built only with the bundle's "data/minigamesdata"; false: the game
+    // never reads it and its mini games are all off.
+    bool readsMiniGamesData = true;
 
-    // The build reads the bundle's "data/minigamesdata" and stops without it; false: the
-    // mini-game flags all stay off and the file is not looked for.
-    bool readsMiniGameData = true;
     // Lobby notices other than ForceDispose that arrive before the playing field is built are
     // dropped (else a purchase already asks for the balances).
     bool lobbyEventsWaitForField = false;
 
-    // Highest bet index the bet buttons reach before wrapping to 0 (and lowering starts from);
-    // negative: the last index of the server's bet list.
-    int maxBetIndex = 9;
-    // The bet level shown for a bet index; an index past the table's end shows its last level
-    // (a higher bet never shows a lower level). Empty: no levels.
-    std::vector<int> betLevels;
-
-    // False: one bounce of the reel when its first strip copy has stopped, the stop sound when
-    // the reel reports. True: every copy punches the reel and plays the stop sound itself; the
-    // reel reports after all the punches.
-    bool everyCopyPunches = false;
-    ReelPunch reelStopPunch{-0.5f, 1.0f};
-    // The punch after the stop button (and, for the respin family, in a re-spin).
-    ReelPunch reelFastStopPunch{-0.25f, 2.0f};
     // Seconds between one reel's stop and the next reel's, drawn uniformly.
     float reelStopGapMin = 0.1f;
     float reelStopGapMax = 0.15f;
@@ -244,12 +233,6 @@ struct PaylineDef {
             if (count == shells) return spins;
         }
         return 0;
-    }
-    // The level shown for a bet index; 0 without a level table or for a negative index.
-    int BetLevel(int betIndex) const
-    {
-        if (betLevels.empty() || betIndex < 0) return 0;
-        return betLevels[std::min(static_cast<std::size_t>(betIndex), betLevels.size() - 1)];
     }
 };
 

@@ -78,7 +78,8 @@ struct GameInfoStatsItem {
 // getAvailableBetMultipliers: the pay table the info popup shows.
 struct GameInfoStatsModel {
     std::vector<GameInfoStatsItem> itemsRewards;
-    std::vector<int> multipliers;
+    // One per bet index; some backends send fractions.
+    std::vector<double> multipliers;
     template <class F>
     void JsonFields(F& f) { f("itemsRewards", itemsRewards); f("multipliers", multipliers); }
 };

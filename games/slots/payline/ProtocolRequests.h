@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace Tarvolim::Slots {
 
@@ -16,17 +17,19 @@ struct BetRequestState {
     int betIndex = 0;
     int linesCount = 20;
     int multiplier = 1;
-    std::array<int, 5> resultLine{-1, -1, -1, -1, -1};
-    std::array<int, 5> bonusLine{0, 0, 0, 0, 0};
+    // Per reel: the stop index of a held reel (-1 for a spinning one), and 1 for a held reel.
+    std::vector<int> resultLine{-1, -1, -1, -1, -1};
+    std::vector<int> bonusLine{0, 0, 0, 0, 0};
     bool freeSpin = false;
     bool jackpotStatus = false;
 };
 
-// The backend's request bodies, keys in send order. `api` is always "Tarvolim".
+// The backend's request bodies, with the keys of the game's request profile in its order.
+// `api` is always "Tarvolim".
 namespace Requests {
-Engine::JsonValue UserInfo(const SlotAccount& account);
-Engine::JsonValue GetInitialMatrix(const SlotAccount& account);
-Engine::JsonValue GetAvailableBets(const SlotAccount& account);
+Engine::JsonValue UserInfo(const SlotIdentity& identity, const SlotAccount& account);
+Engine::JsonValue GetInitialMatrix(const SlotIdentity& identity, const SlotAccount& account);
+Engine::JsonValue GetAvailableBets(const SlotIdentity& identity, const SlotAccount& account);
 Engine::JsonValue Bet(const SlotIdentity& identity, const SlotAccount& account, const BetRequestState& state);
 Engine::JsonValue GetAvailableBetMultipliers(const SlotIdentity& identity, const SlotAccount& account);
 } // namespace Requests

@@ -215,7 +215,7 @@ void BlockOfSlots::Move(float acceleration)
     if (_startingSpin) return;
     float y = Y();
     if (_moveImmediately || _isFinishing) {
-        if ((_isFinishing || _machine->Feature().IsRespin()) && !_fastStop) {
+        if ((_isFinishing || _machine->Gliding()) && !_fastStop) {
             _speed = std::clamp(_speed + _accelerationMultiplier * acceleration, MIN_SPEED, MAX_BONUS_SPEED);
         }
         const float step = _immediateMoveSpeed * _machine->DeltaTime() * _speed;
@@ -244,7 +244,7 @@ void BlockOfSlots::StopMove(float deltaMovement, bool fastStop)
     _stoppedAfterSpin = true;
     _movementDelta = deltaMovement;
     _fastStop = fastStop;
-    if (_machine->Feature().IsRespin() || fastStop) {
+    if (_machine->Gliding() || fastStop) {
         _targetFinishPosition = SelfTransform().LocalPosition();
         _targetFinishPosition.y = ReelGeometry::WrapTarget(Y() - deltaMovement, _size, _cell);
         _isFinishing = true;
@@ -305,10 +305,8 @@ bool ColumnItem::ShadowState() const
 
 void ColumnItem::UpdateCountOfBlocks()
 {
-    // When every copy punches the reel, it rests once every copy's punch has ended.
-    if (_machine->Def().everyCopyPunches) {
-        if (++_countOfBlocks < std::max(1, _machine->Def().blockCount)) return;
-    }
+    // The reel rests once as many copies as its stop style asks for have ended their bounce.
+    if (++_countOfBlocks < _machine->ReelStop().BouncesToRest(_machine->Def().blockCount)) return;
     _countOfBlocks = 0;
     OnColumnMoveEndedEventHandler();
 }

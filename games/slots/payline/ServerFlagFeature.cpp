@@ -28,8 +28,6 @@ ServerFlagFeature::ServerFlagFeature(SlotsMachineController& machine) : _m(machi
 
 ServerFlagFeature::~ServerFlagFeature() { _bonusGameSequence.Kill(); }
 
-void ServerFlagFeature::Init() {}
-
 // The round's last spin (0 left) plays as outside the round.
 bool ServerFlagFeature::InFreeSpinRound() const { return _m.FreeSpinsLeft() >= 1; }
 

@@ -1,5 +1,7 @@
 #include "games/slots/payline/SlotsMachineController.h"
 
+#include "games/slots/payline/MachineStrategies.h"
+
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -67,18 +69,10 @@ void SlotsMachineController::UpdateTotalBet()
     OnBetChange.Raise(_totalBet);
 }
 
-// The highest index the buttons reach: the fixed top level, or the list's last entry when
-// the server sends fewer levels.
-static int TopBetIndex(int maxBetIndex, std::size_t count)
-{
-    const int last = static_cast<int>(count) - 1;
-    return last < maxBetIndex ? last : maxBetIndex;
-}
-
 void SlotsMachineController::OnAddBetButtonOnClickHandler()
 {
     if (bets.empty()) return;
-    const int top = TopBetIndex(maxBetIndex, bets.size());
+    const int top = _betLevels->TopIndex(bets.size());
     currentBetIndex = currentBetIndex + 1 > top ? 0 : currentBetIndex + 1;
     UpdateTotalBet();
 }
@@ -86,7 +80,7 @@ void SlotsMachineController::OnAddBetButtonOnClickHandler()
 void SlotsMachineController::OnDecreaseBetButtonOnClickHandler()
 {
     if (bets.empty()) return;
-    const int top = TopBetIndex(maxBetIndex, bets.size());
+    const int top = _betLevels->TopIndex(bets.size());
     currentBetIndex = currentBetIndex - 1 < 0 ? top : std::min(currentBetIndex - 1, top);
     UpdateTotalBet();
 }
@@ -94,12 +88,13 @@ void SlotsMachineController::OnDecreaseBetButtonOnClickHandler()
 bool SlotsMachineController::SetLowerBet()
 {
     if (bets.empty()) return false;
-    for (int step = 0; step <= maxBetIndex; ++step) {
+    const int top = _betLevels->TopIndex(bets.size());
+    for (std::size_t step = 0; step <= bets.size(); ++step) {
         if (currentBetIndex <= 0) {
             currentBetIndex = 0;
             return false;
         }
-        currentBetIndex = std::min(currentBetIndex - 1, TopBetIndex(maxBetIndex, bets.size()));
+        currentBetIndex = std::min(currentBetIndex - 1, top);
         UpdateTotalBet();
         if (HasPlayerEnoughMoneyToBet()) return true;
     }

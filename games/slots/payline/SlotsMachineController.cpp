@@ -75,13 +75,14 @@ SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
     _slotMachineRef = Engine::Ref(_context.slotMachine);
     maxLine = _context.def.lineCount;
     currentLines = _context.def.lineCount;
-    // Without a fixed top index the bet buttons wrap over the server's whole list.
-    maxBetIndex = _context.def.maxBetIndex >= 0 ? _context.def.maxBetIndex : std::numeric_limits<int>::max();
     const PaylineStrategies& strategies = _context.def.strategies;
     _feature = strategies.featureModule ? strategies.featureModule(*this) : std::make_unique<ClientRespinFeature>(*this);
     _winFrameStyle = strategies.winFrameStyle ? strategies.winFrameStyle() : std::make_unique<BorderFrameStyle>();
     _infoPopupReaction = strategies.infoPopupReaction ? strategies.infoPopupReaction()
                                                       : std::make_unique<HideMachineUnderInfoPopup>();
+    _betLevels = strategies.betLevelPolicy ? strategies.betLevelPolicy() : std::make_unique<IndexPlusOneLevels>(9);
+    _reelStop = strategies.reelStopStyle ? strategies.reelStopStyle()
+                                         : std::make_unique<CopyZeroBounceStop>(ReelPunch{}, ReelPunch{-0.25f, 2.0f});
     _bonusGames = std::make_unique<BonusGameHost>(*this, _context.def.bonusPages);
     SetImages();
     Init();
@@ -217,8 +218,7 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
         const int length = static_cast<int>(matrix[i].size());
         for (int copy = 0; copy < _context.def.blockCount; ++copy) {
             auto block = std::make_unique<BlockOfSlots>(*this, slots, copy, length, index);
-            // Either only the first copy's stop bounces the reel, or every copy punches it.
-            if (copy == 0 || _context.def.everyCopyPunches) {
+            if (_reelStop->CopyBounces(copy)) {
                 block->OnMoveEndedEvent.Add([this](int reel) { ReelStoped(reel); });
             }
             for (int p = 0; p < length; ++p) {
@@ -308,8 +308,7 @@ void SlotsMachineController::ReelStoped(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= _columnItems.size()) return;
     Engine::Transform* container = _columnItems[static_cast<std::size_t>(index)]->Transform();
-    const bool slow = _needStopSpin || _feature->IsRespin();
-    const ReelPunch bounce = slow ? _context.def.reelFastStopPunch : _context.def.reelStopPunch;
+    const ReelPunch bounce = _reelStop->Bounce(_needStopSpin, _feature->IsRespin());
     const Engine::Vector3 direction{0.0f, bounce.directionY, 0.0f};
     const float time = bounce.time;
     auto done = [this, index] {
@@ -321,6 +320,8 @@ void SlotsMachineController::ReelStoped(int index)
     }
     TransformEffectsExtensions::DoPunch(*container, direction, time, done, false, false);
 }
+
+bool SlotsMachineController::Gliding() const { return _reelStop->GlidesInRespin() && _feature->IsRespin(); }
 
 void SlotsMachineController::OnBlockItemMoveEndedEventHandler(int index)
 {

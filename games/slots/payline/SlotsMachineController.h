@@ -194,8 +194,11 @@ private:
 };
 
 // The slot machine of a payline game: its reels, the spin cycle with its watchdog and local
-// losing result, the bets, the bonus re-spin and free spins the client detects, and the win
-// presentation with the lobby's big-win popups. Main thread only; Update runs once a frame.
+// losing result, the bets and the win presentation with the lobby's big-win popups. Where games
+// differ it calls the strategies its Def names, made once here: the feature module (re-spins,
+// free-spin rounds, bonus games through the bonus-game host), the reel-stop style, the win-frame
+// style, the bet-level policy and the info-popup reaction. Main thread only; Update runs once a
+// frame.
 class SlotsMachineController final : public ISlotMachineLink {
 public:
     explicit SlotsMachineController(SlotsMachineContext context);
@@ -259,13 +262,16 @@ public:
     bool SetLowerBet();
     bool HasPlayerEnoughMoneyToBet() const;
     bool JackpotStatus() const { return _jackpotStatus; }
-    // The level shown for the current bet index (0 for a game without a level table).
-    int CurrentBetLevel() const { return _context.def.BetLevel(currentBetIndex); }
+    // The level shown for the current bet index.
+    int CurrentBetLevel() const { return _betLevels->Level(currentBetIndex, bets); }
+    const IBetLevelPolicy& BetLevels() const { return *_betLevels; }
+    const IReelStopStyle& ReelStop() const { return *_reelStop; }
+    // The reels glide to their stops (a re-spin whose stop style glides).
+    bool Gliding() const;
     float CurrentLineCoef() const { return static_cast<float>(currentLines); }
 
     std::vector<int> bets;
     int currentBetIndex = 0;
-    int maxBetIndex = 9;
     int currentLines = 20;
     int maxLine = 20;
     int lineStep = 1;
@@ -423,6 +429,8 @@ private:
     std::unique_ptr<IWinFrameStyle> _winFrameStyle;
     std::unique_ptr<IInfoPopupReaction> _infoPopupReaction;
     std::unique_ptr<BonusGameHost> _bonusGames;
+    std::unique_ptr<IBetLevelPolicy> _betLevels;
+    std::unique_ptr<IReelStopStyle> _reelStop;
     Engine::Ref<Engine::SceneObject> _slotMachineRef;
     bool _fieldGiven = false;
 

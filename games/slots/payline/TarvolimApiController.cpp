@@ -36,7 +36,7 @@ void TarvolimApiController::GetUserInfo()
 {
     if (IsLocalPlayer()) return;
     SendPostRequest(
-        Requests::UserInfo(Account()),
+        Requests::UserInfo(_def.identity, Account()),
         [this](const std::string& text, const auto&) { GetUserInfoSuccessfulResponse(text); },
         [this](const std::string& error) {
             Engine::Log::Error("{}: userInfo failed: {}", _def.identity.gameName, error);
@@ -59,7 +59,7 @@ void TarvolimApiController::UpdateUserInfo()
 {
     if (IsLocalPlayer()) return;
     SendPostRequest(
-        Requests::UserInfo(Account()),
+        Requests::UserInfo(_def.identity, Account()),
         [this](const std::string& text, const auto&) {
             auto model = Engine::Json::Read<PlayerResponseModel>(text);
             if (!model || !model->user) {
@@ -74,7 +74,7 @@ void TarvolimApiController::UpdateUserInfo()
 void TarvolimApiController::GetInitialMatrix()
 {
     SendPostRequest(
-        Requests::GetInitialMatrix(Account()),
+        Requests::GetInitialMatrix(_def.identity, Account()),
         [this](const std::string& text, const auto&) {
             auto strips = Engine::Json::Read<std::vector<std::vector<int>>>(text);
             if (!strips) {
@@ -110,7 +110,7 @@ void TarvolimApiController::TryStart()
 void TarvolimApiController::GetAvailableBets()
 {
     SendPostRequest(
-        Requests::GetAvailableBets(Account()),
+        Requests::GetAvailableBets(_def.identity, Account()),
         [this](const std::string& text, const auto&) {
             auto bets = Engine::Json::Read<std::vector<int>>(text);
             if (!bets) {

@@ -12,7 +12,7 @@ Slots::PaylineDef YiltromGilvozDef()
     def.popupRoster = {"WinnerPopup", "BetPopup", "GameInfoPopup"};
     def.deactivatedViews = {"JackpotPopup", "DisconnectionPopup", "UltraWinPopup",
                             "FullScreenPopup", "ShopPopup", "PurchaseTimePopup"};
-    def.readsMiniGameData = false;
+    def.readsMiniGamesData = false;
     def.lobbyEventsWaitForField = true;
     def.infoPagingSetsToggle = false;
     return def;

@@ -1,5 +1,6 @@
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "engine/core/Clock.h"
+#include "games/slots/payline/MachineStrategies.h"
 #include "games/slots/payline/ProtocolRequests.h"
 #include "games/slots/payline/ServerFreeSpins.h"
 #include "games/slots/payline/SpinResult.h"
@@ -53,15 +54,16 @@ TEST(DrevixPaluvoDef, FreeSpinsByTheFlaggedResultsBonusSymbols)
 
 TEST(DrevixPaluvoDef, BetLevelTableDoesNotRepeatPastItsEnd)
 {
-    const PaylineDef def = DrevixPaluvoDef();
+    const auto levels = DrevixPaluvoDef().strategies.betLevelPolicy();
+    const std::vector<int> bets(13, 10);
     struct Case { int index; int level; };
     // A server list longer than the table shows the table's last level for every higher bet.
     for (Case c : {Case{0, 1}, Case{4, 5}, Case{5, 10}, Case{6, 15}, Case{7, 15}, Case{12, 15}, Case{-1, 0}}) {
         SCOPED_TRACE(c.index);
-        EXPECT_EQ(def.BetLevel(c.index), c.level);
+        EXPECT_EQ(levels->Level(c.index, bets), c.level);
     }
-    // The bet buttons wrap over the server's list, not at a fixed index.
-    EXPECT_LT(def.maxBetIndex, 0);
+    // The bet buttons wrap over the server's whole list, not at a fixed index.
+    EXPECT_EQ(levels->TopIndex(bets.size()), 12);
 }
 
 TEST(DrevixPaluvoSpin, TheLocalLosingResultKeepsOnlyTheBonusSymbolAndTheFirstWildOutOfView)

@@ -1,7 +1,9 @@
 #include "engine/core/Log.h"
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/drevixpaluvo/tests/DrevixPaluvoRig.h"
-#include "games/slots/payline/tests/HudRig.h"
+#include "games/slots/payline/testing/HudRig.h"
+
+#include <gtest/gtest.h>
 
 using namespace SlotsMachineTesting;
 using Tarvolim::DrevixPaluvo::DrevixPaluvoDef;

@@ -2,6 +2,8 @@
 #include "games/slots/drevixpaluvo/tests/DrevixPaluvoRig.h"
 #include "games/slots/payline/AnimationSequence.h"
 
+#include <gtest/gtest.h>
+
 using namespace SlotsMachineTesting;
 using Tarvolim::DrevixPaluvo::DrevixPaluvoDef;
 using Tarvolim::DrevixPaluvo::Testing::Flagged;

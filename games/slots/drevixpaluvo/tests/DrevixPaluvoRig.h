@@ -1,6 +1,6 @@
 #pragma once
 
-#include "games/slots/payline/tests/SlotsMachineRig.h"
+#include "games/slots/payline/testing/SlotsMachineRig.h"
 
 namespace Tarvolim::DrevixPaluvo::Testing {
 

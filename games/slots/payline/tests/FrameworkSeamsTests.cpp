@@ -1,26 +1,13 @@
 // The framework's seams: a game that differs only in values, and a feature that opens a bonus
 // page through the machine's bonus-game host.
-#include "games/slots/payline/tests/SlotsMachineRig.h"
+#include "games/slots/payline/testing/NineSymbolGame.h"
+#include "games/slots/payline/testing/SlotsMachineRig.h"
+
+#include <gtest/gtest.h>
 
 using namespace SlotsMachineTesting;
 
 namespace {
-
-// A server-flagged game of nine symbols (bonus 8, wilds 7 and 6) on its own route: values only.
-PaylineDef NineSymbolDef()
-{
-    PaylineDef def = FamilyADefaults();
-    def.identity.gameName = "NineSymbols";
-    def.identity.gameUniqueCode = "nine-symbols";
-    def.identity.backendRoute = "backend_3";
-    def.identity.bundleFolder = "nine_symbols";
-    def.symbolCount = 9;
-    def.cellHeight = 2.04f;
-    def.bonusSymbol = 8;
-    def.losingResultAvoids = {7};
-    def.winVoiceSkips = {7};
-    return def;
-}
 
 std::vector<std::vector<int>> NineSymbolStrips()
 {

@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
-#include "games/slots/payline/tests/HudRig.h"
+#include "games/slots/payline/testing/HudRig.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -382,6 +384,15 @@ TEST(GamePopups, APayTableOpenedBeforeItsAnswerFillsWhenItComes)
     EXPECT_EQ(hud.Text(label), art);
     hud.payTableSuccess(R"({"itemsRewards":[{"id":0,"rewards":[{"count":5,"money":7}]}],"multipliers":[3]})");
     EXPECT_EQ(hud.Text(label), "21");
+}
+
+TEST(GamePopups, AFractionalPayTableMultiplierShowsTheWholeProduct)
+{
+    const std::string label = "GameInfoPopup/ScrollView_Info/Viewport/Content/Page_1/InfoTexts/Layer1/5";
+    HudRig hud;
+    hud.payTableSuccess(R"({"itemsRewards":[{"id":0,"rewards":[{"count":5,"money":7}]}],"multipliers":[1.5]})");
+    hud.Popup<GameInfoPopup>()->Show();
+    EXPECT_EQ(hud.Text(label), "10") << "1.5 x 7 cut toward zero";
 }
 
 TEST(GamePopups, AnUnreadablePayTableAnswerIsAskedForAgainAtTheNextOpening)

@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "games/slots/payline/ProtocolModels.h"
 #include "games/slots/payline/ProtocolRequests.h"
@@ -26,11 +27,37 @@ TEST(Protocol, StartUpRequestsKeepTheirKeyOrder)
 {
     SlotIdentity identity;
     SlotAccount account{"tok", "42", 96};
-    EXPECT_EQ(Requests::UserInfo(account).Dump(), R"({"user_id":"42","token":"tok","requestType":"userInfo","api":"Tarvolim"})");
-    EXPECT_EQ(Requests::GetInitialMatrix(account).Dump(), R"({"requestType":"getInitialMatrix","rtp":96})");
-    EXPECT_EQ(Requests::GetAvailableBets(account).Dump(), R"({"requestType":"getAvailableBets","rtp":96})");
+    EXPECT_EQ(Requests::UserInfo(identity, account).Dump(), R"({"user_id":"42","token":"tok","requestType":"userInfo","api":"Tarvolim"})");
+    EXPECT_EQ(Requests::GetInitialMatrix(identity, account).Dump(), R"({"requestType":"getInitialMatrix","rtp":96})");
+    EXPECT_EQ(Requests::GetAvailableBets(identity, account).Dump(), R"({"requestType":"getAvailableBets","rtp":96})");
     EXPECT_EQ(Requests::GetAvailableBetMultipliers(identity, account).Dump(),
               R"({"uuid":"0","user_id":"42","token":"tok","requestType":"getAvailableBetMultipliers","api":"Tarvolim"})");
+}
+
+TEST(Protocol, AGamesProfileOrdersTheKeysAndAddsItsOwn)
+{
+    SlotIdentity identity;
+    identity.requests.getInitialMatrix = {{"requestType", std::nullopt}, {"betsVersion", Engine::JsonValue{2}},
+                                          {"rtp", std::nullopt}};
+    identity.requests.bet = {{"bet", std::nullopt}, {"resultLine", Engine::JsonValue{nullptr}}, {"betsVersion", Engine::JsonValue{2}}};
+    SlotAccount account{"tok", "42", 96};
+    BetRequestState state;
+    state.betIndex = 3;
+    EXPECT_EQ(Requests::GetInitialMatrix(identity, account).Dump(),
+              R"({"requestType":"getInitialMatrix","betsVersion":2,"rtp":96})");
+    EXPECT_EQ(Requests::Bet(identity, account, state).Dump(), R"({"bet":3,"resultLine":null,"betsVersion":2})");
+
+    // A held-reel line as long as the game's reels.
+    identity.requests.bet = {{"resultLine", std::nullopt}, {"bonusLine", std::nullopt}};
+    state.resultLine = {4, -1, -1};
+    state.bonusLine = {1, 0, 0};
+    EXPECT_EQ(Requests::Bet(identity, account, state).Dump(), R"({"resultLine":[4,-1,-1],"bonusLine":[1,0,0]})");
+
+    // A key the request has no value for is left out and logged.
+    identity.requests.userInfo = {{"user_id", std::nullopt}, {"bet", std::nullopt}};
+    Engine::LogCapture log;
+    EXPECT_EQ(Requests::UserInfo(identity, account).Dump(), R"({"user_id":"42"})");
+    EXPECT_TRUE(log.Contains("userInfo: the request has no value for key bet"));
 }
 
 TEST(Protocol, AnswersAreReadWithoutRegardToCase)

@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
-#include "games/slots/payline/tests/SlotsMachineRig.h"
+#include "games/slots/payline/testing/SlotsMachineRig.h"
+
+#include <gtest/gtest.h>
 
 using namespace SlotsMachineTesting;
 

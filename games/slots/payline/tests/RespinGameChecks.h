@@ -4,8 +4,12 @@
 // game's own Def; each game's tests state what its Parts make of them.
 
 #include "engine/ui/Selectable.h"
-#include "games/slots/payline/tests/GameSessionRig.h"
-#include "games/slots/payline/tests/HudRig.h"
+#include "games/slots/payline/testing/GameSession.h"
+#include "games/slots/payline/testing/HudRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -122,20 +126,36 @@ inline BetRequestState BetAfterARespinEndsOnAPopup(const PaylineDef& def)
     return rig.betStates.back();
 }
 
+// A stand-in session of the game of `def`, registered by `registerGame`, built from the bundle
+// sources of `folder` (changed by `alter`, when given).
+inline GameSessionSetup SessionOf(PaylineDef def, std::function<void(Engine::ComponentRegistry&)> registerGame,
+                                  std::string folder, std::function<void(const fs::path&)> alter = {})
+{
+    GameSessionSetup setup;
+    setup.def = std::move(def);
+    setup.registerGame = std::move(registerGame);
+    setup.bundleSources = std::move(folder);
+    setup.alterData = std::move(alter);
+    return setup;
+}
+
 // The userInfo requests a game has sent after the lobby's purchase, popup, reconnection and
 // bet notices reached it while its data bundle was still held back; ForceDispose then still
 // releases it.
-inline std::ptrdiff_t UserInfosAfterNoticesBeforeTheField(GameSessionTesting::GameSession& s)
+inline std::ptrdiff_t UserInfosAfterNoticesBeforeTheField(GameSession& s)
 {
-    s.HoldTheDataBundle();
-    EXPECT_TRUE(s.LoadGameScene());
+    Standin::Fault hold;
+    hold.kind = Standin::FaultKind::Delay;
+    hold.path = s.DataBundlePath() + ".manifest";
+    s.standin.server->Faults().Add(hold);
+    EXPECT_TRUE(s.LoadGameScene()) << s.error;
     EXPECT_TRUE(s.RunUntil([&] { return s.IndexOf("answer getInitialMatrix") >= 0; }));
     for (EventType e : {EventType::PurchaseSuccess, EventType::GameWinPopupClosed, EventType::JackpotPopupClosed,
                         EventType::Reconnected, EventType::UpdateBet}) {
         GameHolderTool::SetGameAction(e);
     }
-    s.RunUntil([] { return false; }, 30);
-    const std::ptrdiff_t userInfos = s.Count("sent userInfo");
+    s.engine.StepFrames(3);
+    const std::ptrdiff_t userInfos = std::count(s.timeline.begin(), s.timeline.end(), "sent userInfo");
     GameHolderTool::SetGameAction(EventType::ForceDispose);
     EXPECT_TRUE(GameHolderTool::GameActionEvent().Empty()) << "ForceDispose still reaches the game";
     EXPECT_FALSE(s.Game().IsInited());

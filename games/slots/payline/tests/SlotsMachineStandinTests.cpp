@@ -2,9 +2,11 @@
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 #include "games/shell/BackendTransport.h"
 #include "games/slots/payline/TarvolimApiController.h"
-#include "games/slots/payline/tests/SlotsMachineRig.h"
+#include "games/slots/payline/tests/ReelChecks.h"
 #include "tools/standin/PaylineBackend.h"
 #include "tools/standin/TestHarness.h"
+
+#include <gtest/gtest.h>
 
 using namespace SlotsMachineTesting;
 

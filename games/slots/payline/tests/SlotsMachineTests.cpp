@@ -1,6 +1,9 @@
 #include "engine/core/Log.h"
+#include "games/slots/payline/tests/ReelChecks.h"
+
+#include <gtest/gtest.h>
+
 #include <limits>
-#include "games/slots/payline/tests/SlotsMachineRig.h"
 
 using namespace SlotsMachineTesting;
 
@@ -315,7 +318,7 @@ TEST(SlotsMachineFeatures, TwoCountingReelsReSpinTheOtherThreeWithoutStake)
         EXPECT_TRUE(rig.machine->BonusFeatureOn());
         EXPECT_TRUE(rig.machine->FreeSpin());
         EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).ResultLineForClient(), (std::vector<int>{7, 7, -1, -1, -1}));
-        EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).BonusLine(), (std::array<int, 5>{1, 1, 0, 0, 0}));
+        EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).BonusLine(), (std::vector<int>{1, 1, 0, 0, 0}));
         EXPECT_EQ(ReadElement<bool>(rig.Requests(DataType::SpinStatus).back().payload, 0, "t"), true);
         rig.player.SetMoney(0.0);
 
@@ -347,7 +350,7 @@ TEST(SlotsMachineFeatures, TwoCountingReelsReSpinTheOtherThreeWithoutStake)
         const BetRequestState& bet = rig.betStates.back();
         EXPECT_TRUE(bet.freeSpin);
         EXPECT_EQ(bet.multiplier, 1);
-        EXPECT_EQ(bet.bonusLine, (std::array<int, 5>{1, 1, 0, 0, 0}));
+        EXPECT_EQ(bet.bonusLine, (std::vector<int>{1, 1, 0, 0, 0}));
         EXPECT_EQ(bet.resultLine[0], 7);
         EXPECT_EQ(bet.resultLine[1], 7);
         for (int r = 2; r < 5; ++r) EXPECT_TRUE(bet.resultLine[static_cast<std::size_t>(r)] >= 0 &&
@@ -358,7 +361,7 @@ TEST(SlotsMachineFeatures, TwoCountingReelsReSpinTheOtherThreeWithoutStake)
         AllStopCellsOnTheLine(rig, {7, 7, 1, 2, 3});
         EXPECT_FALSE(rig.machine->BonusFeatureOn());
         EXPECT_EQ(rig.Requests(DataType::CloseGameInfoPopup).size(), 1u);
-        EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).ResultLine(), (std::array<int, 5>{-1, -1, -1, -1, -1}));
+        EXPECT_EQ(FeatureOf<ClientRespinFeature>(rig).ResultLine(), (std::vector<int>{-1, -1, -1, -1, -1}));
         EXPECT_FALSE(rig.machine->FreeSpin());
         const auto starts = rig.sound.Starts();
         EXPECT_EQ(std::count(starts.begin(), starts.end(), "Spin"), 1) << "no spin loop in the re-spin";
@@ -470,7 +473,7 @@ TEST(SlotsMachineFeatures, ARetriggerAddsTenAndAReSpinInsideTheSeriesConsumesNoF
     ASSERT_EQ(leftAtBet.size(), answers.size());
     EXPECT_EQ(leftAtBet, (std::vector<int>{14, 13, 22, 22, 21}));
     for (std::size_t i = 1; i < rig.betStates.size(); ++i) EXPECT_EQ(rig.betStates[i].multiplier, 3) << i;
-    EXPECT_EQ(rig.betStates[4].bonusLine, (std::array<int, 5>{1, 1, 0, 0, 0})) << "the re-spin's bet";
+    EXPECT_EQ(rig.betStates[4].bonusLine, (std::vector<int>{1, 1, 0, 0, 0})) << "the re-spin's bet";
     std::vector<std::string> banners;
     for (const auto& r : rig.Requests(DataType::GameInfoPopup)) banners.push_back(PayloadText(r, 1));
     EXPECT_EQ(banners, (std::vector<std::string>{"FREE GAME 1 OF 15", "FREE GAME 2 OF 15", "FREE GAME 1 OF 23",

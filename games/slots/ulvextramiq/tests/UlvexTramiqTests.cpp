@@ -14,7 +14,7 @@ TEST(UlvexTramiq, SymbolsThreeToSixAreDrawnLargestAndSevenAndEightLarger)
 
 TEST(UlvexTramiq, LobbyNoticesBeforeTheFieldIsBuiltAreDroppedButForceDisposeIsNot)
 {
-    GameSessionTesting::GameSession s(UlvexTramiqDef(), &RegisterUlvexTramiq, "early_notices");
+    GameSession s("early_notices", SessionOf(UlvexTramiqDef(), &RegisterUlvexTramiq, "ulvex_tramiq"));
     EXPECT_EQ(UserInfosAfterNoticesBeforeTheField(s), 1) << "the purchase asks for no balances yet";
 }
 

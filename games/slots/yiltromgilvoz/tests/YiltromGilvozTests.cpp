@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 
 using namespace RespinGameChecks;
-namespace fs = std::filesystem;
 using Tarvolim::YiltromGilvoz::RegisterYiltromGilvoz;
 using Tarvolim::YiltromGilvoz::YiltromGilvozDef;
 
 TEST(YiltromGilvoz, StartsWithoutAMiniGameTableAndKeepsOnlyItsThreePopups)
 {
-    GameSessionTesting::GameSession s(YiltromGilvozDef(), &RegisterYiltromGilvoz, "three_popups",
-                                      [](const fs::path& data) { fs::remove(data / "data/minigamesdata.json"); });
-    ASSERT_TRUE(s.LoadGameScene());
-    ASSERT_TRUE(s.RunUntil([&] { return s.Game().IsStarted() && s.IndexOf("answer getAvailableBets") >= 0; }));
+    GameSession s("three_popups", SessionOf(YiltromGilvozDef(), &RegisterYiltromGilvoz, "yiltrom_gilvoz", [](const fs::path& data) {
+                      ASSERT_TRUE(fs::remove(data / "data/minigamesdata.json"));
+                  }));
+    ASSERT_TRUE(s.StartGame()) << s.error;
     Tarvolim::Slots::GameController& game = s.Game();
     EXPECT_FALSE(game.miniGameStates().at(MiniGameType::BONUS_GAME));
     EXPECT_FALSE(game.miniGameStates().at(MiniGameType::DOUBLE_MONEY));
@@ -33,7 +32,7 @@ TEST(YiltromGilvoz, StartsWithoutAMiniGameTableAndKeepsOnlyItsThreePopups)
 
 TEST(YiltromGilvoz, LobbyNoticesBeforeTheFieldIsBuiltAreDroppedButForceDisposeIsNot)
 {
-    GameSessionTesting::GameSession s(YiltromGilvozDef(), &RegisterYiltromGilvoz, "early_notices");
+    GameSession s("early_notices", SessionOf(YiltromGilvozDef(), &RegisterYiltromGilvoz, "yiltrom_gilvoz"));
     EXPECT_EQ(UserInfosAfterNoticesBeforeTheField(s), 1);
 }
 

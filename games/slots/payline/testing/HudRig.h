@@ -10,7 +10,7 @@
 #include "games/slots/payline/GamePopups.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/payline/SoundType.h"
-#include "games/slots/payline/tests/SlotsMachineRig.h"
+#include "games/slots/payline/testing/SlotsMachineRig.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,8 +68,8 @@ struct HudRig {
         }
         for (const std::string& file : files) {
             auto object = rig.engine.Templates().LoadObject(ReadTemplate(file, templates), file);
-            EXPECT_TRUE(object.Ok()) << object.ErrorMessage();
-            if (object) rig.engine.Scenes().Place(std::move(object).Value(), canvas);
+            if (!object) RigSetupFailed(object.ErrorMessage());
+            rig.engine.Scenes().Place(std::move(object).Value(), canvas);
         }
         sounds = std::make_unique<SoundController>(
             rig.engine,

@@ -10,19 +10,31 @@
 #include "games/slots/payline/SlotsMachineController.h"
 
 #include <fmt/format.h>
-#include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+// Rigs for the payline framework's tests and benchmarks: the machine, the HUD and the popups
+// on a playing field built in code. No test framework here, so that benchmarks can use them.
 namespace SlotsMachineTesting {
 
 using namespace Tarvolim::Shell;
 using namespace Tarvolim::Slots;
 using namespace Tarvolim::Ondrith::Common;
+
+// A rig that cannot be set up stops the program with the reason: nothing checked or measured
+// on it would mean anything.
+[[noreturn]] inline void RigSetupFailed(const std::string& reason)
+{
+    std::fprintf(stderr, "slot rig set-up failed: %s\n", reason.c_str());
+    std::abort();
+}
 
 // Every HUD call by name, in order; each is also passed on to `forward` when one is set.
 class RecordingHud : public ISlotMachineHud {
@@ -279,27 +291,6 @@ inline float PlayUntil(MachineRig& rig, std::size_t& answered, Result result, Do
         t += MachineRig::FRAME;
     }
     return t;
-}
-
-// Every reel rests with its stop cell on the stop line and its copies a strip apart.
-inline bool AllStopCellsOnTheLine(MachineRig& rig, const std::vector<int>& stops)
-{
-    bool ok = true;
-    for (int reel = 0; reel < 5; ++reel) {
-        const float h = rig.StopCellHeight(reel, stops[static_cast<std::size_t>(reel)]);
-        if (std::fabs(h) > 1e-3f) {
-            ADD_FAILURE() << "reel " << reel << " rests " << h << " off its stop line";
-            ok = false;
-        }
-        const auto& blocks = rig.machine->BlockOfSlotsList()[static_cast<std::size_t>(reel)];
-        const float gap = std::fabs(blocks[1]->SelfTransform().LocalPosition().y -
-                                    blocks[0]->SelfTransform().LocalPosition().y);
-        if (std::fabs(gap - blocks[0]->Size()) > 1e-3f) {
-            ADD_FAILURE() << "reel " << reel << " copies are " << gap << " apart";
-            ok = false;
-        }
-    }
-    return ok;
 }
 
 } // namespace SlotsMachineTesting

@@ -1,0 +1,142 @@
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UiSystem.h"
+#include "games/shell/PlayerMoney.h"
+#include "games/slots/irrikozor/IrrikOzorDef.h"
+#include "games/slots/payline/AnimationSequence.h"
+#include "games/slots/payline/SlotsMachineController.h"
+#include "games/slots/payline/testing/GameSession.h"
+
+#include <gtest/gtest.h>
+
+using namespace SlotsMachineTesting;
+using namespace Tarvolim;
+using namespace Tarvolim::Ondrith::Common;
+
+namespace {
+
+// IrrikOzor as the program registers it, on its own bundles and stand-in backend.
+GameSessionSetup IrrikOzorGame()
+{
+    GameSessionSetup setup;
+    setup.def = IrrikOzor::IrrikOzorDef();
+    setup.registerGame = &IrrikOzor::RegisterIrrikOzor;
+    setup.bundleSources = "irrikozor";
+    return setup;
+}
+
+// A started game, ready to spin.
+void StartGame(GameSession& s)
+{
+    ASSERT_TRUE(s.StartGame());
+    EXPECT_EQ(s.host.ReportsOf(EventType::GameLoaded).size(), 1u);
+}
+
+TEST(IrrikOzorSpin, AWinningSpinAppliesTheStakeAtOnceAndTheWinWhenTheReelsStop)
+{
+    GameSession s("spin_win", IrrikOzorGame());
+    StartGame(s);
+    Slots::SlotsMachineController& machine = *s.Game().GetSlotsMachineController();
+    Shell::PlayerMoney& money = s.Game().GetPlayerMoney();
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    // Symbol 8 on the stop line of every reel pays 250 on line 0 at bet level 0 (10 entries).
+    Standin::ScriptedSpin spin;
+    spin.stops = {8, 7, 8, 9, 5};
+    s.Script(spin);
+
+    ASSERT_TRUE(machine.Run(true));
+    ASSERT_TRUE(s.RunUntil([&] { return s.IndexOf("answer bet") >= 0; }));
+    EXPECT_DOUBLE_EQ(money.Money(), 4990);       // the bet answer's balance, at once
+    EXPECT_DOUBLE_EQ(money.TotalWinMoney(), 1250);
+    ASSERT_TRUE(s.RunUntil([&] { return !earned.empty(); }, 1200));
+    EXPECT_EQ(earned, std::vector<double>{250});
+    EXPECT_DOUBLE_EQ(money.Money(), 4990);
+    EXPECT_DOUBLE_EQ(money.TotalWinMoney(), 1500);  // the result's win balance, when the reels stop
+    ASSERT_TRUE(machine.LastSpinResult().has_value());
+    EXPECT_EQ(machine.LastSpinResult()->resultMatrix, (std::vector<int>{8, 7, 8, 9, 5}));
+    EXPECT_EQ(machine.LastSpinResult()->winLines.size(), 1u);
+}
+
+TEST(IrrikOzorSpin, TheHudSpinsFromItsButtonAndCountsTheWinIntoTheTotal)
+{
+    GameSession s("hud_spin", IrrikOzorGame());
+    Engine::LogCapture log;
+    StartGame(s);
+    EXPECT_FALSE(log.Contains("missing from the game template")) << log.Text();
+    const std::string page = "Slots(Clone)/Canvas_Front/GameInterfacePage/";
+    const std::string block = page + "Panel_Bottom/LinesBlock/";
+    auto text = [&](const std::string& path) {
+        auto read = s.engine.Ui().ReadText(path);
+        return read.Ok() ? read.Value() : "<" + read.ErrorMessage() + ">";
+    };
+    EXPECT_EQ(text(block + "Image_Entries/Text_EntriesValue"), "5000");
+    EXPECT_EQ(text(block + "Image_TotalWin/Text_TotalWinValue"), "1250.00");
+    EXPECT_EQ(text(block + "Image_TotalPlayed/Text_TotalPlayedValue"), "10");
+    Standin::ScriptedSpin spin;
+    spin.stops = {8, 7, 8, 9, 5};
+    s.Script(spin);
+
+    ASSERT_TRUE(s.engine.Ui().Click(page + "Panel_Right/Button_StartSpin").Ok());
+    EXPECT_TRUE(s.Game().GetSlotsMachineController()->IsSpinning);
+    ASSERT_TRUE(s.RunUntil([&] { return text(block + "Image_Entries/Text_EntriesValue") == "4990"; }));
+    // 25 times the bet: the lobby shows its big-win popup, and the count follows its closing.
+    ASSERT_TRUE(s.RunUntil([&] { return !s.host.RequestsOf(DataType::GameWinPopup).empty(); }, 1200));
+    GameHolderTool::SetGameAction(EventType::GameWinPopupClosed);
+    ASSERT_TRUE(s.RunUntil([&] { return text(block + "Image_TotalWin/Text_TotalWinValue") == "1500.00"; }))
+        << text(block + "Image_TotalWin/Text_TotalWinValue");
+    EXPECT_TRUE(s.RunUntil([&] { return text(block + "Image_Win/Text_WinVaue") == "250"; }));
+    // The win frames' animated icons step through their frames while the lines are shown.
+    auto framesStep = [&] {
+        for (auto* sequence : s.engine.Scenes().FindObjectsOfType<Slots::AnimationSequence>()) {
+            if (sequence->IsStepping() && sequence->Frames().size() == 3) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(s.RunUntil(framesStep));
+}
+
+TEST(IrrikOzorSpin, ABetAnswerLaterThanTheWatchdogIsDroppedAndTheNextSpinGetsItsOwn)
+{
+    GameSession s("spin_late", IrrikOzorGame());
+    StartGame(s);
+    Slots::SlotsMachineController& machine = *s.Game().GetSlotsMachineController();
+    Shell::PlayerMoney& money = s.Game().GetPlayerMoney();
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    Standin::Fault hold;
+    hold.kind = Standin::FaultKind::Delay;
+    hold.requestType = "bet";
+    s.standin.server->Faults().Add(hold);
+    Standin::ScriptedSpin win;
+    win.stops = {8, 7, 8, 9, 5};
+    s.Script(win);
+
+    ASSERT_TRUE(machine.Run(true));
+    ASSERT_TRUE(s.RunUntil([&] { return s.standin.server->Faults().Held() == 1; }));
+    // 30 s of game time pass without an answer: the watchdog ends the spin with a losing result.
+    for (int i = 0; i < 62 && earned.empty(); ++i) s.engine.Step(0.5f);
+    ASSERT_TRUE(s.RunUntil([&] { return !earned.empty(); }, 1200));
+    EXPECT_EQ(earned, std::vector<double>{0});
+    const std::vector<int> losing = machine.LastSpinResult()->resultMatrix;
+    EXPECT_DOUBLE_EQ(money.TotalWinMoney(), 1250);
+
+    // The late answer (a win) changes nothing of the ended spin; the balances are asked for again.
+    s.standin.server->Faults().ReleaseDelays();
+    ASSERT_TRUE(s.RunUntil([&] { return s.IndexOf("answer bet") >= 0 && s.timeline.back() == "answer userInfo"; }));
+    s.engine.StepFrames(10);
+    EXPECT_EQ(earned.size(), 1u);
+    EXPECT_EQ(machine.LastSpinResult()->resultMatrix, losing);
+    EXPECT_DOUBLE_EQ(money.Money(), 4990);         // the server's, from the refresh
+    EXPECT_DOUBLE_EQ(money.TotalWinMoney(), 1500);
+
+    // The next spin stops on its own answer, not on the late one.
+    Standin::ScriptedSpin next;
+    next.stops = {1, 2, 3, 4, 6};
+    s.Script(next);
+    ASSERT_TRUE(machine.Run(true));
+    ASSERT_TRUE(s.RunUntil([&] { return earned.size() == 2; }, 1200));
+    EXPECT_EQ(machine.LastSpinResult()->resultMatrix, (std::vector<int>{1, 2, 3, 4, 6}));
+}
+
+} // namespace

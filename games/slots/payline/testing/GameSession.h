@@ -1,0 +1,284 @@
+#pragma once
+
+#include "bridge/BodyCodec.h"
+#include "bridge/testing/FakeGameHost.h"
+#include "engine/app/Engine.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleLoader.h"
+#include "engine/crypto/Crypto.h"
+#include "engine/json/JsonValue.h"
+#include "engine/net/NetManager.h"
+#include "engine/scene/SceneManager.h"
+#include "games/shell/GameEnvironment.h"
+#include "games/shell/LoadObjectsController.h"
+#include "games/shell/MainApp.h"
+#include "games/shell/NetworkController.h"
+#include "games/slots/payline/GameController.h"
+#include "games/slots/payline/PaylineGame.h"
+#include "games/slots/payline/TarvolimApiController.h"
+#include "tools/standin/PaylineBackend.h"
+#include "tools/standin/TestHarness.h"
+#include "tools/standin/bundler/BundleBuilder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace SlotsMachineTesting {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* SESSION_TOKEN = "slot-test-token";
+
+// The real transport, noting each request as it goes (its type, and its body in `bodies`) and
+// as it is answered.
+class RecordingTransport final : public Tarvolim::Shell::IBackendTransport {
+public:
+    RecordingTransport(Engine::NetManager& net, Tarvolim::Ondrith::Common::BodySwap swap,
+                       std::vector<std::string>& timeline, std::vector<Engine::JsonValue>& bodies)
+        : _inner(net), _swap(swap), _timeline(&timeline), _bodies(&bodies)
+    {
+    }
+    void Post(const std::string& url, std::string body, const Tarvolim::Shell::BackendHeaders& headers, float timeout,
+              Tarvolim::Shell::OnCompleteRequest onComplete, Tarvolim::Shell::OnErrorRequest onError) override
+    {
+        urls.push_back(url);
+        const Engine::JsonValue json = Decode(body);
+        _bodies->push_back(json);
+        const Engine::JsonValue* found = json.Find("requestType");
+        const std::string type = found ? found->AsString() : "?";
+        _timeline->push_back("sent " + type);
+        std::vector<std::string>* timeline = _timeline;
+        _inner.Post(url, std::move(body), headers, timeout,
+                    [timeline, type, onComplete](const std::string& text, const std::vector<std::uint8_t>& bytes) {
+                        timeline->push_back("answer " + type);
+                        if (onComplete) onComplete(text, bytes);
+                    },
+                    std::move(onError));
+    }
+    std::vector<std::string> urls;
+
+private:
+    Engine::JsonValue Decode(const std::string& body) const
+    {
+        auto base64 = Tarvolim::Ondrith::Common::DecryptRequestData(body, _swap);
+        if (!base64) return {};
+        auto bytes = Engine::Crypto::Base64Decode(base64.Value());
+        if (!bytes) return {};
+        auto json = Engine::JsonValue::Parse(Engine::Crypto::ToString(bytes.Value()));
+        return json ? std::move(json).Value() : Engine::JsonValue{};
+    }
+
+    Tarvolim::Shell::NetBackendTransport _inner;
+    Tarvolim::Ondrith::Common::BodySwap _swap;
+    std::vector<std::string>* _timeline;
+    std::vector<Engine::JsonValue>* _bodies;
+};
+
+// What a session plays.
+struct GameSessionSetup {
+    Tarvolim::Slots::PaylineDef def;
+    // The game's registration; empty: the framework's own with `def` alone.
+    std::function<void(Engine::ComponentRegistry&)> registerGame;
+    // The folder under tools/standin/bundles whose sources make the game's bundles; they are
+    // built under def.identity.bundleFolder with the main scene naming def's MainApp.
+    std::string bundleSources;
+    // Changes a copy of the data-bundle sources before they are built.
+    std::function<void(const fs::path& data)> alterData;
+    // Served on def.identity.backendRoute ahead of the stand-in's own games.
+    std::optional<Standin::PaylineGameData> backend;
+};
+
+// One payline game run against a stand-in with its built bundles, loaded as the lobby loads
+// it. Set-up faults are kept in `error`, and LoadGameScene then fails.
+struct GameSession {
+    GameSession(const std::string& name, GameSessionSetup s)
+        : setup(std::move(s)),
+          work(fs::temp_directory_path() / ("payline-session-" + std::to_string(::getpid()) + "-" + name))
+    {
+        fs::remove_all(work);
+        if (auto built = BuildBundles(); !built) {
+            error = built.ErrorMessage();
+            return;
+        }
+        Standin::StandinSetup standinSetup;
+        standinSetup.bundleDir = (work / "bundles").string();
+        auto started = Standin::StartStandin(standinSetup);
+        if (!started) {
+            error = started.ErrorMessage();
+            return;
+        }
+        standin = std::move(started).Value();
+        standin.server->State().With(
+            [](Standin::StateData& d) { d.FindByCode("11000001")->tokens.push_back(SESSION_TOKEN); });
+        if (setup.backend) {
+            standin.server->AddBackendHandler(setup.def.identity.backendRoute,
+                                              Standin::MakePaylineBackendHandler(standin.server->State(), {*setup.backend}));
+        }
+
+        engine.Net().SetCaFile(standin.clientSettings.caFile);
+        engine.Modules().Set<Engine::AssetBundleLoader>(&bundles);
+        environment.swap = {standin.clientSettings.bodySwapHead, standin.clientSettings.bodySwapTail};
+        environment.makeTransport = [this](Engine::NetManager& net) {
+            auto made = std::make_unique<RecordingTransport>(net, environment.swap, timeline, bodies);
+            transport = made.get();
+            return made;
+        };
+        engine.Modules().Set<Tarvolim::Shell::GameEnvironment>(&environment);
+        if (setup.registerGame) {
+            setup.registerGame(engine.Components());
+        } else {
+            Tarvolim::Slots::RegisterPaylineGame(engine.Components(), {setup.def});
+        }
+
+        using namespace Tarvolim::Ondrith::Common;
+        host.answers[DataType::AccountData] = Payload{SESSION_TOKEN, "1001", std::int32_t{95}, 50.0, 12.5};
+        host.answers[DataType::ServerData] = Payload{standin.server->TlsBaseUrl(), "ZORLITH_QUOLT"};
+        host.answers[DataType::Sound] = Payload{1.0f};
+        host.answers[DataType::ConnectStatus] = Payload{true};
+        host.answers[DataType::JackpotStatusData] = Payload{false, 0.0};
+    }
+    // The engine goes before the stand-in (members in reverse order), so no kept-alive
+    // connection holds the server's stop.
+    ~GameSession() { fs::remove_all(work); }
+
+    // Loads the game's scene from its main bundle as the lobby does and runs its first frame.
+    bool LoadGameScene()
+    {
+        if (!error.empty()) return false;
+        auto bundle = Engine::AssetBundle::LoadFromFile(work / "bundles" / Folder() / "mainbundle", engine.Templates());
+        if (!bundle) return false;
+        mainBundle = std::move(bundle).Value();
+        const auto scenes = mainBundle->GetAllScenePaths();
+        if (scenes.empty()) return false;
+        scenePath = scenes.front();
+        mainBundle->RegisterScenes(engine.Scenes());
+        auto operation = engine.Scenes().LoadSceneAsync(scenePath);
+        for (int i = 0; i < 10 && !operation->IsDone(); ++i) engine.Step(1.0f / 60.0f);
+        if (!operation->Succeeded()) return false;
+        engine.Scenes().SetActiveScene(*engine.Scenes().GetSceneByPath(scenePath));
+        engine.Step(1.0f / 60.0f);
+        return App() != nullptr;
+    }
+    // The lobby unloads the game's scene.
+    bool UnloadGameScene()
+    {
+        auto unload = engine.Scenes().UnloadSceneAsync(scenePath);
+        engine.StepFrames(3);
+        return unload->Succeeded();
+    }
+    // Loads the scene and runs until the game shows with its bet list.
+    bool StartGame()
+    {
+        if (!LoadGameScene()) return false;
+        if (!RunUntil([&] { return Game().IsStarted() && IndexOf("answer getAvailableBets") >= 0; })) return false;
+        engine.StepFrames(2);
+        return Game().GetSlotsMachineController() != nullptr;
+    }
+
+    const std::string& MainAppType() const { return setup.def.identity.mainAppTypeName; }
+    const std::string& Folder() const { return setup.def.identity.bundleFolder; }
+    // "/krelvanti/bundles/android/<folder>/databundle"
+    std::string DataBundlePath() const { return setup.def.identity.DataBundlePath(); }
+    Tarvolim::Shell::MainApp* App() const { return Tarvolim::Shell::MainApp::Instance(MainAppType()); }
+    Tarvolim::Slots::GameController& Game() const
+    {
+        return *App()->GetGameControllerAs<Tarvolim::Slots::GameController>();
+    }
+    Tarvolim::Slots::TarvolimApiController& Api() const
+    {
+        return *App()->GetNetworkController()->CurrentApiControllerAs<Tarvolim::Slots::TarvolimApiController>();
+    }
+    // The stand-in's next outcome on the game's route.
+    void Script(Standin::ScriptedSpin spin)
+    {
+        const std::string route = setup.def.identity.backendRoute;
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins[route].push_back(spin); });
+    }
+
+    // Frames until `done` holds, waiting on the network between them (bounded).
+    template <class F>
+    bool RunUntil(F done, int frames = 600)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            engine.Step(1.0f / 60.0f);
+            engine.Net().WaitForActivity(5);
+        }
+        return done();
+    }
+
+    std::ptrdiff_t IndexOf(const std::string& entry) const
+    {
+        auto it = std::find(timeline.begin(), timeline.end(), entry);
+        return it == timeline.end() ? -1 : it - timeline.begin();
+    }
+    // The bodies of the requests of that type, in send order.
+    std::vector<Engine::JsonValue> BodiesOf(const std::string& requestType) const
+    {
+        std::vector<Engine::JsonValue> out;
+        for (const Engine::JsonValue& body : bodies) {
+            const Engine::JsonValue* type = body.Find("requestType");
+            if (type && type->AsString() == requestType) out.push_back(body);
+        }
+        return out;
+    }
+
+    GameSessionSetup setup;
+    fs::path work;
+    std::string error;
+    Standin::RunningStandin standin;
+    Tarvolim::Ondrith::Common::FakeGameHost host;
+    Engine::Engine engine;
+    Engine::AssetBundleLoader bundles{engine.Net(), engine.Templates(), work / "cache"};
+    std::unique_ptr<Engine::AssetBundle> mainBundle;
+    std::string scenePath;
+    Tarvolim::Shell::GameEnvironment environment;
+    std::vector<std::string> timeline;
+    std::vector<Engine::JsonValue> bodies;
+    RecordingTransport* transport = nullptr;
+
+private:
+    static std::string SourceDir()
+    {
+        const char* dir = std::getenv("CASINO_SOURCE_DIR");
+        return dir ? dir : ".";
+    }
+
+    // The sources copied, the main scene naming the game's MainApp, then built.
+    Engine::Result<void> BuildBundles()
+    {
+        const fs::path sources = fs::path(SourceDir()) / "tools/standin/bundles";
+        const fs::path copy = work / "sources" / setup.bundleSources;
+        std::error_code failed;
+        fs::create_directories(copy.parent_path(), failed);
+        fs::copy(sources / setup.bundleSources, copy, fs::copy_options::recursive, failed);
+        if (!failed) fs::copy(sources / "shared", work / "sources" / "shared", fs::copy_options::recursive, failed);
+        if (failed) return Engine::MakeError("copying the bundle sources: " + failed.message());
+        for (const auto& entry : fs::directory_iterator(copy / "main" / "scenes")) {
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string named = std::regex_replace(text.str(), std::regex(R"("type": "[^"]*\.MainApp")"),
+                                                         "\"type\": \"" + MainAppType() + "\"");
+            std::ofstream(entry.path()) << named;
+        }
+        if (setup.alterData) {
+            // The game's own folder then holds every file of its data bundle, its base's too,
+            // for the change to reach.
+            if (auto flat = Standin::FlattenBundleSource(copy / "data", work / "sources" / "shared"); !flat) return flat;
+            setup.alterData(copy / "data");
+        }
+        return Standin::BuildGameBundles(copy, work / "bundles", Folder());
+    }
+};
+
+} // namespace SlotsMachineTesting
