@@ -1,9 +1,15 @@
 #include "app/CompiledGames.h"
 
+#include "games/slots/anthrokwivvel/AnthrokWivvelDef.h"
+#include "games/slots/brisukavrittembold/BrisuKavritTemboldDef.h"
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
+#include "games/slots/drimbarel/DrimbarelDef.h"
 #include "games/slots/dwollikretches/DwolliKretchesDef.h"
+#include "games/slots/efrosktolluruzzik/EfroskTolluRuzzikDef.h"
+#include "games/slots/fennuoxmetbilsto/FennuOxmetBilstoDef.h"
 #include "games/slots/gashvupelmriruzzik/GashvuPelmriRuzzikDef.h"
 #include "games/slots/gilvosyundral/GilvosYundralDef.h"
+#include "games/slots/gorvashyavro/GorvashYavroDef.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 #include "games/slots/lobranezuvvi/LobraneZuvviDef.h"
 #include "games/slots/moppranurbeth/MoppraNurbethDef.h"
@@ -12,6 +18,8 @@
 #include "games/slots/vemmikgilvotebbik/VemmikGilvoTebbikDef.h"
 #include "games/slots/yiltromgilvoz/YiltromGilvozDef.h"
 #include "games/slots/yiltromzebriq/YiltromZebriqDef.h"
+#include "games/slots/zandrelekwin/ZandrelEkwinDef.h"
+#include "games/slots/zirwelombrik/ZirwelOmbrikDef.h"
 
 namespace Casino {
 
@@ -20,6 +28,14 @@ namespace {
 constexpr CompiledGame GAMES[] = {
     {"IrrikOzor", &Tarvolim::IrrikOzor::RegisterIrrikOzor},
     {"DrevixPaluvo", &Tarvolim::DrevixPaluvo::RegisterDrevixPaluvo},
+    {"ZandrelEkwin", &Tarvolim::ZandrelEkwin::RegisterZandrelEkwin},
+    {"AnthrokWivvel", &Tarvolim::AnthrokWivvel::RegisterAnthrokWivvel},
+    {"Drimbarel", &Tarvolim::Drimbarel::RegisterDrimbarel},
+    {"FennuOxmetBilsto", &Tarvolim::FennuOxmetBilsto::RegisterFennuOxmetBilsto},
+    {"EfroskTolluRuzzik", &Tarvolim::EfroskTolluRuzzik::RegisterEfroskTolluRuzzik},
+    {"BrisuKavritTembold", &Tarvolim::BrisuKavritTembold::RegisterBrisuKavritTembold},
+    {"ZirwelOmbrik", &Tarvolim::ZirwelOmbrik::RegisterZirwelOmbrik},
+    {"GorvashYavro", &Tarvolim::GorvashYavro::RegisterGorvashYavro},
     {"UlvexTramiq", &Tarvolim::UlvexTramiq::RegisterUlvexTramiq},
     {"TolvaneRuzzik", &Tarvolim::TolvaneRuzzik::RegisterTolvaneRuzzik},
     {"GashvuPelmriRuzzik", &Tarvolim::GashvuPelmriRuzzik::RegisterGashvuPelmriRuzzik},

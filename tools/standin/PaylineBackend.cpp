@@ -108,6 +108,21 @@ public:
         }
         const json body = json::parse(request.json, nullptr, false);
         if (!body.is_object()) return std::nullopt;
+        // A route serves several games: a bet names its game, other requests carry the keys
+        // their game pins.
+        if (auto code = body.find("game_unique_code"); code != body.end() && *code != _game.gameUniqueCode) {
+            return std::nullopt;
+        }
+        if (type != "bet" && !_game.pinnedKeys.empty() && !CarriesAPinnedKey(body, type)) return std::nullopt;
+        if (auto misplaced = MisplacedKey(request.json, type)) {
+            if (type != "bet") return Refusal(*misplaced);
+            const std::int64_t now = _state->Now();
+            return _state->With([&](StateData& data) {
+                Player* p = RequestPlayer(body, data);
+                if (!p) return Refusal("Invalid token");
+                return RefusedBet(*p, now, Field<int>(body, "rtp").value_or(0), *misplaced);
+            });
+        }
         if (type == "getInitialMatrix") return Answer(ordered_json(_game.strips));
         if (type == "getAvailableBets") return Answer(ordered_json(_game.bets));
         const std::int64_t now = _state->Now();
@@ -121,6 +136,34 @@ public:
     }
 
 private:
+    bool CarriesAPinnedKey(const json& body, const std::string& type) const
+    {
+        for (const PaylineGameData::PinnedKey& pin : _game.pinnedKeys) {
+            if (pin.requestType == type && body.contains(pin.key)) return true;
+        }
+        return false;
+    }
+
+    // Why the request's pinned keys are wrong, or nothing when they are right.
+    std::optional<std::string> MisplacedKey(const std::string& text, const std::string& type) const
+    {
+        const ordered_json body = ordered_json::parse(text, nullptr, false);
+        for (const PaylineGameData::PinnedKey& pin : _game.pinnedKeys) {
+            if (pin.requestType != type) continue;
+            std::size_t position = 0;
+            bool found = false;
+            for (auto it = body.begin(); it != body.end(); ++it, ++position) {
+                if (it.key() != pin.key) continue;
+                found = true;
+                if (position != pin.position || !it->is_number_integer() || it->get<int>() != pin.value) {
+                    return pin.key + " is not " + std::to_string(pin.value) + " at place " + std::to_string(pin.position);
+                }
+            }
+            if (!found) return pin.key + " is missing";
+        }
+        return std::nullopt;
+    }
+
     BackendAnswer UserInfo(const Player& p) const
     {
         ordered_json j;
@@ -377,28 +420,10 @@ std::string WriteSpinResult(const PaylineSpin& spin, double balance, double winB
     return j.dump();
 }
 
-BackendHandler MakePaylineBackendHandler(StandinState& state, std::vector<PaylineGameData> games)
+BackendHandler MakePaylineBackendHandler(StandinState& state, PaylineGameData game)
 {
-    std::vector<std::shared_ptr<PaylineBackend>> backends;
-    std::vector<std::string> codes;
-    for (PaylineGameData& game : games) {
-        codes.push_back(game.gameUniqueCode);
-        backends.push_back(std::make_shared<PaylineBackend>(state, std::move(game)));
-    }
-    return [backends, codes](const BackendRequest& request) -> std::optional<BackendAnswer> {
-        if (backends.empty()) return std::nullopt;
-        // A bet names its game; the route's first game takes every other request, and a bet
-        // of a game the route does not serve, which it refuses.
-        std::size_t chosen = 0;
-        if (request.requestType == "bet") {
-            const json body = json::parse(request.json, nullptr, false);
-            const auto code = body.is_object() ? Field<std::string>(body, "game_unique_code") : std::nullopt;
-            for (std::size_t i = 0; code && i < codes.size(); ++i) {
-                if (codes[i] == *code) chosen = i;
-            }
-        }
-        return backends[chosen]->Handle(request);
-    };
+    auto backend = std::make_shared<PaylineBackend>(state, std::move(game));
+    return [backend](const BackendRequest& request) { return backend->Handle(request); };
 }
 
 std::vector<std::string> RouteDisagreements(const std::vector<PaylineGameData>& games)
@@ -406,6 +431,7 @@ std::vector<std::string> RouteDisagreements(const std::vector<PaylineGameData>& 
     std::vector<std::string> out;
     std::map<std::string, const PaylineGameData*> first;
     for (const PaylineGameData& game : games) {
+        if (!game.pinnedKeys.empty()) continue;  // it answers only the requests that carry its keys
         auto [it, added] = first.emplace(game.route, &game);
         if (added) continue;
         const PaylineGameData& reference = *it->second;
@@ -459,10 +485,17 @@ PaylineGameData RespinBackendData(std::string gameUniqueCode)
 
 std::vector<PaylineGameData> PaylineGames()
 {
-    std::vector<PaylineGameData> games{IrrikOzorBackendData(), DrevixPaluvoBackendData()};
+    // A game that pins keys comes before the others of its route, which answer the requests
+    // that name no game.
+    std::vector<PaylineGameData> games{IrrikOzorBackendData()};
+    for (PaylineGameData& g : ServerTriggerMemberBackends()) games.push_back(std::move(g));
+    games.push_back(DrevixPaluvoBackendData());
     // The respin games that play IrrikOzor's reels, lines and pays on its route, by game code.
-    for (const char* code : {"ulvex-tramiq", "tolvane-ruzzik", "gashvu-pelmri-ruzzik", "vemmik-gilvo-tebbik", "yiltrom-zebriq",
-                             "yiltrom-gilvoz", "lobrane-zuvvi", "dwolli-kretche", "gilvos-&-yundral", "moppra-nurbeth"}) games.push_back(RespinBackendData(code));
+    for (const char* code : {"ulvex-tramiq", "tolvane-ruzzik", "gashvu-pelmri-ruzzik", "vemmik-gilvo-tebbik",
+                             "yiltrom-zebriq", "yiltrom-gilvoz", "lobrane-zuvvi", "dwolli-kretche", "gilvos-&-yundral",
+                             "moppra-nurbeth"}) {
+        games.push_back(RespinBackendData(code));
+    }
     return games;
 }
 

@@ -63,6 +63,17 @@ struct PaylineGameData {
     int freeSpinMultiplier = 1;
     // Bonus symbols in view -> pay in bet amounts, times the spin's multiplier.
     std::map<int, int> shellPays;
+
+    // Keys a request type must carry with this value at this place (0 the first key): a bet
+    // without one, or any request with it elsewhere or with another value, is refused. Only the
+    // bet names its game, so a request of another type is this game's when it carries the key.
+    struct PinnedKey {
+        std::string requestType;
+        std::string key;
+        std::size_t position = 0;
+        int value = 0;
+    };
+    std::vector<PinnedKey> pinnedKeys;
 };
 
 // IrrikOzor's backend (the respin family's reference).
@@ -72,6 +83,8 @@ PaylineGameData IrrikOzorBackendData();
 PaylineGameData RespinBackendData(std::string gameUniqueCode);
 // DrevixPaluvo's backend (the server-trigger family's reference).
 PaylineGameData DrevixPaluvoBackendData();
+// The server-trigger family's members on DrevixPaluvo's route, one table each.
+std::vector<PaylineGameData> ServerTriggerMemberBackends();
 // The twenty lines both references pay, as row offsets per reel.
 std::vector<std::vector<int>> TwentyLines();
 
@@ -98,15 +111,11 @@ std::string WriteSpinResult(const PaylineSpin& spin, double balance, double winB
 // jackpot fee when jackpotStatus is set) from the balance unless it is a free spin, and a
 // win goes to the win balance. Draws stop indices from the state's seeded random source
 // unless a ScriptedSpin is queued for the route.
-//
-// `games` are the games of one route: a bet is played on the game its game_unique_code names
-// (a code the route does not serve is refused); userInfo, getInitialMatrix, getAvailableBets
-// and getAvailableBetMultipliers carry no game code and are answered from the first game's
-// table, so the games of a route must agree on their strips, bets and pay table.
-BackendHandler MakePaylineBackendHandler(StandinState& state, std::vector<PaylineGameData> games);
+BackendHandler MakePaylineBackendHandler(StandinState& state, PaylineGameData game);
 
-// Games that share a route but differ in what its requests without a game code answer
-// (strips, bets, pays, multipliers), one line each; empty when every route is consistent.
+// Games that share a route, pin no keys and differ in what the route's requests without a game
+// code answer (strips, bets, pays, multipliers: the first such game of the route answers them
+// for all), one line each; empty when every route is consistent.
 std::vector<std::string> RouteDisagreements(const std::vector<PaylineGameData>& games);
 
 // Every payline game the stand-in serves.

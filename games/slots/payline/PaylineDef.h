@@ -97,6 +97,21 @@ struct ReelPunch {
     float time = 1.0f;
 };
 
+// Where a bet's log line "Bet: multiplier = <multiplier>" is written, if at all: before or
+// after the bet's jackpot reset (the UpdateJackpot [false] sent after a bet change).
+enum class BetLogLine { None, BeforeJackpotReset, AfterJackpotReset };
+
+// How a bet answer that carries no bet outcome is taken: dropped, so that the spin watchdog
+// ends the spin, or as a refused bet. An answer that is not JSON is always dropped; a missing
+// or unreadable "betJson" is always refused.
+struct BetAnswerGaps {
+    // An empty answer text is refused (else dropped).
+    bool emptyAnswerRefused = false;
+    // A "betJson" of empty text, or of the JSON null, is dropped (else refused).
+    bool emptyBetJsonDropped = false;
+    bool nullBetJsonDropped = false;
+};
+
 // Everything that makes one payline game that game: its family's defaults plus the values it
 // changes. Built once per game by a function such as IrrikOzorDef().
 struct PaylineDef {
@@ -122,6 +137,8 @@ struct PaylineDef {
     float timeoutBetResponse = 30.0f;
 
     PaylineStrategies strategies;
+    BetLogLine betLogLine = BetLogLine::None;
+    BetAnswerGaps betAnswerGaps;
     SpinTimings timings;
     MachineSounds sounds;
     FreeSpinDecorations freeSpinDecorations;
@@ -167,6 +184,9 @@ struct PaylineDef {
     // The pay-table popup's symbol groups are the children of these containers (paths under the
     // popup, in order); empty: the "InfoTexts" of the popup's first page.
     std::vector<std::string> payTableContainers;
+    // The pay table shows the product of a reward and its multiplier with its fraction, in the
+    // shortest general form with the locale's decimal separator (else cut to whole entries).
+    bool payTableShowsFractions = false;
 
     // Sound names by role, where the families name them differently.
     std::string infoOpenSound = "OpenInfo";

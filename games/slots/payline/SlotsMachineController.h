@@ -134,6 +134,8 @@ public:
         std::optional<Engine::Vector3> iconScale;
         // How it shows and hides; the machine's, outliving the frame.
         const IWinFrameStyle* style = nullptr;
+        // The symbol the frame stands over.
+        Engine::Ref<Engine::SceneObject> covered;
     };
     WinnerFrameItem(SlotsMachineController& machine, const Setup& setup);
     ~WinnerFrameItem();
@@ -179,6 +181,7 @@ private:
     Engine::TweenFactory* _tweens;
     const IWinFrameStyle* _style = nullptr;
     Engine::Ref<Engine::SceneObject> _object;
+    Engine::Ref<Engine::SceneObject> _covered;
     Engine::SpriteRenderer* _border = nullptr;
     Engine::SpriteRenderer* _icon = nullptr;
     Engine::SpriteRenderer* _startIcon = nullptr;

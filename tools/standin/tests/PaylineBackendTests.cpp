@@ -248,7 +248,6 @@ TEST_F(PaylineBackend, RefusalsKeepTheBalance)
     };
     const Case cases[] = {
         {"scripted refusal", [this](ordered_json&) { Standin::ScriptedSpin s; s.refuse = true; Script(s); }},
-        {"a game the route does not serve", [](ordered_json& j) { j["game_unique_code"] = "drevix-paluvo"; }},
         {"no game code", [](ordered_json& j) { j.erase("game_unique_code"); }},
         {"bet index past the list", [](ordered_json& j) { j["bet"] = 10; }},
         {"negative bet index", [](ordered_json& j) { j["bet"] = -1; }},
@@ -300,6 +299,13 @@ TEST_F(PaylineBackend, EveryRespinGameOfTheRoutePlaysItsBetsUnderItsOwnCode)
         EXPECT_EQ(result["results"], "8,7,8,9,5");
         EXPECT_EQ(Balances().first, before.first - 10);
     }
+    // A game of another route is no game of this one.
+    ordered_json other = BetRequest(0);
+    other["game_unique_code"] = "drevix-paluvo";
+    auto res = Client()->Post("/krelvanti/backend/backend_1/api-backend.php", Scrambled(other),
+                              "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << res->body;
 }
 
 TEST(PaylineStake, TheJackpotFeeIsAddedAsADoubleAndTheSumCutTowardZero)

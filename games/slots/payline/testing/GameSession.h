@@ -121,7 +121,7 @@ struct GameSession {
             [](Standin::StateData& d) { d.FindByCode("11000001")->tokens.push_back(SESSION_TOKEN); });
         if (setup.backend) {
             standin.server->AddBackendHandler(setup.def.identity.backendRoute,
-                                              Standin::MakePaylineBackendHandler(standin.server->State(), {*setup.backend}));
+                                              Standin::MakePaylineBackendHandler(standin.server->State(), *setup.backend));
         }
 
         engine.Net().SetCaFile(standin.clientSettings.caFile);
