@@ -83,7 +83,23 @@ protected:
         return game;
     }
 
+    // Taps the tile that shows `name`, turning the lobby's screens until it is in view.
+    Engine::Result<void> TapTile(const std::string& name)
+    {
+        for (int turn = 0; turn < 8; ++turn) {
+            if (Run("tap-text \"" + name + "\"\n").Ok()) return {};
+            const char* arrow = turn < 4 ? "Button_RightArrow" : "Button_LeftArrow";
+            if (auto turned = Run(std::string("tap ") + LOBBY + "Panel_Bottom/" + arrow + "\nwait 1\n"); !turned) {
+                return turned;
+            }
+        }
+        return Engine::MakeError("no tile shows " + name);
+    }
+
     TempDirectory bundles{"casino-e2e-bundles"};
 };
+
+// The game's HUD where the lobby's screen fit has put the front canvas.
+inline constexpr const char* HUD = "Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/";
 
 } // namespace Casino::Testing

@@ -72,7 +72,7 @@ TEST_F(SlotGameTest, AGameTemplateThatCannotBeReadLeavesTheGameHiddenBehindTheLo
     // The fixtures with a number beyond any double in the machine's template.
     TempDirectory sources{"casino-e2e-sources"};
     std::filesystem::copy(BundleSources(), sources.Path(), std::filesystem::copy_options::recursive);
-    const std::filesystem::path slots = sources.Path() / "irrikozor/data/prefabs/gameplay/slots.json";
+    const std::filesystem::path slots = sources.Path() / "shared/payline/respin/prefabs/gameplay/slots.json";
     std::stringstream text;
     text << std::ifstream(slots).rdbuf();
     std::string json = text.str();

@@ -221,6 +221,9 @@ private:
             it->second.pop_front();
         }
         if (script && script->refuse) return RefusedBet(p, now, rtp, "scripted");
+        if (Field<std::string>(body, "game_unique_code") != _game.gameUniqueCode) {
+            return RefusedBet(p, now, rtp, "no such game_unique_code on this route");
+        }
 
         const auto betIndex = Field<int>(body, "bet");
         const auto lines = Field<int>(body, "linesCount");
@@ -423,6 +426,23 @@ BackendHandler MakePaylineBackendHandler(StandinState& state, PaylineGameData ga
     return [backend](const BackendRequest& request) { return backend->Handle(request); };
 }
 
+std::vector<std::string> RouteDisagreements(const std::vector<PaylineGameData>& games)
+{
+    std::vector<std::string> out;
+    std::map<std::string, const PaylineGameData*> first;
+    for (const PaylineGameData& game : games) {
+        if (!game.pinnedKeys.empty()) continue;  // it answers only the requests that carry its keys
+        auto [it, added] = first.emplace(game.route, &game);
+        if (added) continue;
+        const PaylineGameData& reference = *it->second;
+        if (game.strips != reference.strips || game.bets != reference.bets || game.pays != reference.pays ||
+            game.multipliers != reference.multipliers) {
+            out.push_back(game.gameUniqueCode + " differs from " + reference.gameUniqueCode + " on " + game.route);
+        }
+    }
+    return out;
+}
+
 std::vector<std::vector<int>> TwentyLines()
 {
     return {
@@ -433,11 +453,13 @@ std::vector<std::vector<int>> TwentyLines()
     };
 }
 
-PaylineGameData IrrikOzorBackendData()
+PaylineGameData IrrikOzorBackendData() { return RespinBackendData("irrik-ozor"); }
+
+PaylineGameData RespinBackendData(std::string gameUniqueCode)
 {
     PaylineGameData g;
     g.route = "backend_1";
-    g.gameUniqueCode = "irrik-ozor";
+    g.gameUniqueCode = std::move(gameUniqueCode);
     g.gameId = 1;
     // Symbols 0 to 8 pay, 9 is the wild, 10 the bonus symbol (shells).
     g.strips = {
@@ -468,6 +490,12 @@ std::vector<PaylineGameData> PaylineGames()
     std::vector<PaylineGameData> games{IrrikOzorBackendData()};
     for (PaylineGameData& g : ServerTriggerMemberBackends()) games.push_back(std::move(g));
     games.push_back(DrevixPaluvoBackendData());
+    // The respin games that play IrrikOzor's reels, lines and pays on its route, by game code.
+    for (const char* code : {"ulvex-tramiq", "tolvane-ruzzik", "gashvu-pelmri-ruzzik", "vemmik-gilvo-tebbik",
+                             "yiltrom-zebriq", "yiltrom-gilvoz", "lobrane-zuvvi", "dwolli-kretche", "gilvos-&-yundral",
+                             "moppra-nurbeth"}) {
+        games.push_back(RespinBackendData(code));
+    }
     return games;
 }
 

@@ -78,6 +78,9 @@ struct PaylineGameData {
 
 // IrrikOzor's backend (the respin family's reference).
 PaylineGameData IrrikOzorBackendData();
+// IrrikOzor's reels, lines and pays on its route for another respin game: only the game code
+// differs.
+PaylineGameData RespinBackendData(std::string gameUniqueCode);
 // DrevixPaluvo's backend (the server-trigger family's reference).
 PaylineGameData DrevixPaluvoBackendData();
 // The server-trigger family's members on DrevixPaluvo's route, one table each.
@@ -109,6 +112,11 @@ std::string WriteSpinResult(const PaylineSpin& spin, double balance, double winB
 // win goes to the win balance. Draws stop indices from the state's seeded random source
 // unless a ScriptedSpin is queued for the route.
 BackendHandler MakePaylineBackendHandler(StandinState& state, PaylineGameData game);
+
+// Games that share a route, pin no keys and differ in what the route's requests without a game
+// code answer (strips, bets, pays, multipliers: the first such game of the route answers them
+// for all), one line each; empty when every route is consistent.
+std::vector<std::string> RouteDisagreements(const std::vector<PaylineGameData>& games);
 
 // Every payline game the stand-in serves.
 std::vector<PaylineGameData> PaylineGames();

@@ -352,6 +352,7 @@ void GameInfoPopup::SetInfo(int index)
         if (Engine::SceneObject* o = view.Get()) o->SetActive(false);
     }
     if (Engine::SceneObject* chosen = _infoViews[static_cast<std::size_t>(index)].Get()) chosen->SetActive(true);
+    if (!_c.machine->Def().infoPagingSetsToggle) return;
     if (index < static_cast<int>(_pageToggles.size())) {
         if (Engine::Toggle* toggle = _pageToggles[static_cast<std::size_t>(index)].Get()) toggle->SetIsOn(true);
     }
@@ -466,6 +467,17 @@ std::vector<std::unique_ptr<IPopup>> MakePopups(const std::vector<std::string>& 
         popups.push_back(factory != factories.end() ? factory->make(context) : std::make_unique<HiddenPopup>(name));
     }
     return popups;
+}
+
+void DeactivateViews(Engine::Transform& canvas, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        if (Engine::Transform* view = canvas.Find(name)) {
+            view->GetSceneObject().SetActive(false);
+        } else {
+            Engine::Log::Error("no '{}' under '{}'", name, canvas.GetSceneObject().Name());
+        }
+    }
 }
 
 } // namespace Tarvolim::Slots

@@ -192,6 +192,9 @@ private:
 // The framework's popups with behaviour of their own: "BetPopup", "GameInfoPopup", "WinnerPopup".
 std::vector<PopupFactory> PaylinePopupFactories();
 
+// Deactivates the children of `canvas` with these names; a name without a child is logged.
+void DeactivateViews(Engine::Transform& canvas, const std::vector<std::string>& names);
+
 // The popups of a roster by their exact names, each made by the factory registered for its
 // name; a name without a factory is a HiddenPopup.
 std::vector<std::unique_ptr<IPopup>> MakePopups(const std::vector<std::string>& roster,

@@ -300,6 +300,9 @@ public:
 
     void FinishActionsAfterSpin(bool checkAndstartAutospin);
     void ShowFreeSpinsWinnerPopup();
+    // The free-spin total popup of a round whose last spin has no win lines, opened by the
+    // after-spin decisions themselves.
+    void ShowRoundEndWinnerPopup();
 
     // ---- Win presentation.
     void SetLines();
@@ -476,6 +479,10 @@ private:
     bool _jackpotPopupPending = false;
     // The jackpot popup of the running spin closed before the reels stopped.
     bool _jackpotPopupClosed = false;
+    // The stopped spin is being presented and its win is not counted yet; the free-spin total
+    // popup waits for the count.
+    bool _settlingSpin = false;
+    bool _winnerPopupDue = false;
     int _bonusSoundCounter = 0;
     Engine::Tween _autoSpinsSequence;
     // The win sound's blink-step counter, the win line it plays next and its symbol.

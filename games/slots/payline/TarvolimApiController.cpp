@@ -273,6 +273,8 @@ void TarvolimApiController::GetAvailableBetMultipliers(Shell::OnCompleteRequest 
 
 void TarvolimApiController::GameActionReceivedEventHandler(EventType eventType)
 {
+    // Before the field is built there is no machine or HUD for a notice to reach.
+    if (_def.lobbyEventsWaitForField && !_machine && eventType != EventType::ForceDispose) return;
     switch (eventType) {
     case EventType::PurchaseSuccess:
         OnNeedTotalWinUpdate.Raise();
