@@ -5,6 +5,11 @@ target_compile_options(casino_options INTERFACE -Wall -Wextra)
 if(CASINO_WERROR)
   target_compile_options(casino_options INTERFACE -Werror)
 endif()
+# The warnings the code is kept clean of besides -Wall -Wextra. Not yet: -Wshadow and
+# -Wconversion, which the code does not pass today.
+if(CASINO_STRICT_WARNINGS)
+  target_compile_options(casino_options INTERFACE -Wold-style-cast -Wnon-virtual-dtor)
+endif()
 if(CASINO_SANITIZE)
   target_compile_options(casino_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -120,7 +120,9 @@ private:
         asio::ip::make_address(_target.host, notAddress);
         // The peer's certificate must name the host: an address as an IP entry, a name as a
         // DNS entry (which also goes out as the server name).
-        const bool named = notAddress ? (SSL_set_tlsext_host_name(handle, _target.host.c_str()) == 1 &&
+        // SSL_set_tlsext_host_name spelt out: the macro casts in the old style.
+        const bool named = notAddress ? (SSL_ctrl(handle, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                                                  const_cast<char*>(_target.host.c_str())) == 1 &&
                                          X509_VERIFY_PARAM_set1_host(param, _target.host.c_str(), 0) == 1)
                                       : X509_VERIFY_PARAM_set1_ip_asc(param, _target.host.c_str()) == 1;
         if (!named) {

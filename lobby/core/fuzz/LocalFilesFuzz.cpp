@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 
 using namespace Tarvolim::Ondrith;
 
@@ -78,6 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckLoaded(manager.AdditionalUserLocalData(), text);
     } else {
         CheckLoaded(manager.CachedUserLocalData(), text);
+    }
+    // Each input starts from a folder without the files earlier ones left aside.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(files->scratch.Path(), error)) {
+        if (entry.path().filename().string().find(".unreadable") != std::string::npos) {
+            std::filesystem::remove(entry.path(), error);
+        }
     }
     return 0;
 }

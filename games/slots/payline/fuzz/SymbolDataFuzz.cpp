@@ -1,7 +1,7 @@
 // Feeds arbitrary text to a payline game as the tables of its data bundle, through the code
 // that uses them: "data/layersdata" (the symbols' kinds and rewards) as the slot machine reads
 // it when it is set up, and "data/minigamesdata" (which mini-games are on). Whatever the input:
-// no sanitizer report; a mini-game table that reads names both mini-games.
+// no sanitizer report; a mini-game table that reads says of both mini-games whether they are on.
 #include "engine/app/Engine.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/SlotsMachineController.h"
@@ -33,7 +33,9 @@ public:
         SlotsMachineController machine(std::move(context));
 
         auto states = ReadMiniGameStates(text);
-        if (states && states->size() != 2) std::abort();
+        if (states && (!states->contains(MiniGameType::BONUS_GAME) || !states->contains(MiniGameType::DOUBLE_MONEY))) {
+            std::abort();
+        }
     }
 
 private:
