@@ -15,18 +15,25 @@ if(CASINO_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(casino_options INTERFACE -fsanitize=address,undefined)
 endif()
-# Debug programs carry their debug sections compressed: every test program links most of the
-# engine, and uncompressed they fill a build tree several times over.
+# Debug objects, libraries and programs carry their debug sections compressed: every test
+# program links most of the engine, and uncompressed they fill a build tree several times over.
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-  target_link_options(casino_options INTERFACE -Wl,--compress-debug-sections=zlib)
+  target_compile_options(casino_options INTERFACE -gz=zlib)
+  target_link_options(casino_options INTERFACE -gz=zlib -Wl,--compress-debug-sections=zlib)
 endif()
 
 # casino_module(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # Creates the library target engine_<name>-style names are up to the caller.
+# With CASINO_SHARED_MODULES every module is a shared library: each test program then holds only
+# its own code, which keeps a sanitizer build tree to a fraction of its size.
 function(casino_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(ARG_SOURCES)
-    add_library(${name} STATIC ${ARG_SOURCES})
+    if(CASINO_SHARED_MODULES)
+      add_library(${name} SHARED ${ARG_SOURCES})
+    else()
+      add_library(${name} STATIC ${ARG_SOURCES})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC casino_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
