@@ -42,7 +42,6 @@ public:
 
     void Run(std::string_view text)
     {
-        if (Engine::Fuzz::HasHugeNumber(text)) return;
         const Engine::TemplateLoader& loader = _engine.Templates();
         // Read as what it looks like (a scene lists its "objects"), so that one input is parsed once.
         if (text.find("\"objects\"") != std::string_view::npos) {

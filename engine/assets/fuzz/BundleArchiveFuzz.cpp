@@ -11,20 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 #include <vector>
-
-namespace {
-
-// The asset's bytes read as text hold a number the template loader cannot take today.
-bool HasHugeNumber(Engine::AssetBundle& bundle, const std::string& name)
-{
-    auto bytes = bundle.LoadBytes(name);
-    return bytes &&
-           Engine::Fuzz::HasHugeNumber(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -40,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const std::string& name : bundle.GetAllAssetNames()) {
         if (!bundle.Contains(name)) std::abort();
-        if (HasHugeNumber(bundle, name)) continue;
         auto asset = bundle.LoadAsset(name);
         if (asset && asset.Value() == nullptr) std::abort();
         (void)bundle.LoadAsset(std::string(Engine::AssetShortName(name)));

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -60,28 +59,5 @@ private:
 
     std::filesystem::path _path;
 };
-
-// True when the text holds a number a double may not reach: an exponent of three digits or
-// more ("1e999"), or 300 digits in a row. The view template loader throws on such a number
-// today instead of failing the load; the fuzz programs that reach it leave such input out
-// until that is mended, so that the rest is still fuzzed. Left out of the coverage the
-// fuzzer steers by: it is the program's filter, not code under test.
-__attribute__((no_sanitize("coverage"))) inline bool HasHugeNumber(std::string_view text)
-{
-    std::size_t digits = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        digits = std::isdigit(static_cast<unsigned char>(c)) ? digits + 1 : 0;
-        if (digits >= 300) return true;
-        if ((c == 'e' || c == 'E') && i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]))) {
-            std::size_t j = i + 1;
-            if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-            std::size_t exponent = 0;
-            while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j, ++exponent;
-            if (exponent >= 3) return true;
-        }
-    }
-    return false;
-}
 
 } // namespace Engine::Fuzz
