@@ -6,6 +6,7 @@
 #include "games/slots/drimbarel/DrimbarelDef.h"
 #include "games/slots/dwollikretches/DwolliKretchesDef.h"
 #include "games/slots/efrosktolluruzzik/EfroskTolluRuzzikDef.h"
+#include "games/slots/essrasktiovel/EssraskTiovelDef.h"
 #include "games/slots/fennuoxmetbilsto/FennuOxmetBilstoDef.h"
 #include "games/slots/gashvupelmriruzzik/GashvuPelmriRuzzikDef.h"
 #include "games/slots/gilvosyundral/GilvosYundralDef.h"
@@ -46,6 +47,7 @@ constexpr CompiledGame GAMES[] = {
     {"DwolliKretches", &Tarvolim::DwolliKretches::RegisterDwolliKretches},
     {"GilvosYundral", &Tarvolim::GilvosYundral::RegisterGilvosYundral},
     {"MoppraNurbeth", &Tarvolim::MoppraNurbeth::RegisterMoppraNurbeth},
+    {"EssraskTiovel", &Tarvolim::EssraskTiovel::RegisterEssraskTiovel},
 };
 
 } // namespace

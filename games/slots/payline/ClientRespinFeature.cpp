@@ -48,6 +48,7 @@ void ClientRespinFeature::OnSpinStarting()
     _wasFreeGame = false;
     if (_respinArmed) {
         _m.StopSound("FreeGameBackground");
+        if (_m.Def().sounds.backgroundMusic) _m.StopSound("Background");
         _m.StopSound("BonusGame");
         _m.PlaySound("BonusGame", {true, 1.0f, 0.0f});
         _m.Hud([](ISlotMachineHud& h) { h.SetSpinButtonsInteractability(false, true); });
