@@ -1,5 +1,6 @@
 #include "app/CompiledGames.h"
 
+#include "games/slots/adrulenybok/AdrulenYbokDef.h"
 #include "games/slots/anthrokwivvel/AnthrokWivvelDef.h"
 #include "games/slots/brisukavrittembold/BrisuKavritTemboldDef.h"
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
@@ -48,6 +49,7 @@ constexpr CompiledGame GAMES[] = {
     {"GilvosYundral", &Tarvolim::GilvosYundral::RegisterGilvosYundral},
     {"MoppraNurbeth", &Tarvolim::MoppraNurbeth::RegisterMoppraNurbeth},
     {"EssraskTiovel", &Tarvolim::EssraskTiovel::RegisterEssraskTiovel},
+    {"AdrulenYbok", &Tarvolim::AdrulenYbok::RegisterAdrulenYbok},
 };
 
 } // namespace

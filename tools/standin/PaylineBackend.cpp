@@ -508,6 +508,7 @@ std::vector<PaylineGameData> PaylineGames()
                              "moppra-nurbeth"}) {
         games.push_back(RespinBackendData(code));
     }
+    games.push_back(RespinBackendData("adrulen-ybok"));
     return games;
 }
 
