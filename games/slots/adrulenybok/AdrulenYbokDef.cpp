@@ -41,6 +41,7 @@ Slots::PaylineDef AdrulenYbokDef()
     def.strategies.infoPopupReaction = [] { return std::make_unique<Slots::RestartFirstFrameAmount>(); };
     def.freeSpinDecorations = {{"FreeSpinsBorder", "Background_Freespin", "LinesMask_Freespin"}, {}};
     def.accumulatedWinRestartsWithRoundSpent = true;
+    def.roundEndsWithItsLastRespin = false;
     def.lineBlinkGoesOnWithRoundSpent = true;
     def.winnerPopupLogsTotal = true;
     return def;

@@ -294,7 +294,8 @@ void ClientRespinFeature::AfterSpin(bool checkAndstartAutospin)
     }
     _m.ShowFreeSpinDecorations(_m._freeSpinsLeft > 0);
     if (!started) _m.OnFreeSpinsUpdated.Raise(_m._freeSpinsLeft);
-    if (closeAfterBonus || (_m._freeSpinsLeft <= 0 && _freeGameFinished && !_respinArmed)) {
+    const bool roundOver = closeAfterBonus && _m.Def().roundEndsWithItsLastRespin;
+    if (roundOver || (_m._freeSpinsLeft <= 0 && _freeGameFinished && !_respinArmed)) {
         _freeGameFinished = false;
         _wasBonusGame = false;
         _wasFreeGame = false;

@@ -192,6 +192,9 @@ struct PaylineDef {
     // A spin also starts a new accumulated win when the free-spin round has no spins left (0),
     // not only outside a round; never while a bonus feature is on.
     bool accumulatedWinRestartsWithRoundSpent = false;
+    // A bonus re-spin that the round's last free spin triggered ends the round (else one more
+    // spin follows, which ends it).
+    bool roundEndsWithItsLastRespin = true;
     // A jackpot win in a bet answer switches autospin off.
     bool jackpotWinStopsAutospin = false;
     // The pay-table popup's symbol groups are the children of these containers (paths under the

@@ -191,3 +191,47 @@ TEST(AdrulenYbokSpin, ASpinStartedDisconnectedSendsItsBetOnTheFirstReconnectionO
 {
     RespinFaultChecks::ASpinStartedDisconnectedSendsOneBetAndHasAWatchdog(AdrulenYbokDef());
 }
+
+TEST(AdrulenYbokFreeSpins, ARespinTriggeredByTheLastFreeSpinIsFollowedByOneMoreSpinThatStartsANewTotal)
+{
+    std::vector<std::vector<int>> strips(5, PlainStrip());
+    strips[0] = strips[1] = strips[2] = BonusAtSeven();
+    MachineRig rig(strips, {10, 20, 30}, AdrulenYbokDef());
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({7, 7, 7, 3, 3})));
+    ASSERT_EQ(rig.machine->FreeSpinsLeft(), 15);
+    // Free spins win 2 without a line; the last one shows two bonus reels; the re-spin pays a
+    // line of 5, and a spin after it pays 4.
+    std::size_t answered = 1;
+    bool inRespin = false;
+    float t = 0.0f;
+    float respinEnded = -1.0f;
+    float nextBet = -1.0f;
+    while (t < 300.0f && rig.hud.Count("WinnerPopup") == 0) {
+        if (rig.betAmounts.size() > answered) {
+            ++answered;
+            if (rig.machine->BonusFeatureOn()) {
+                inRespin = true;
+                rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 2, 2, 2}, 5.0, {PayingLine(5.0)}));
+            } else if (respinEnded >= 0.0f) {
+                nextBet = t;
+                rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}, 4.0));
+            } else if (rig.machine->FreeSpinsLeft() == 0) {
+                rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 3, 3, 3}, 2.0));
+            } else {
+                rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}, 2.0));
+            }
+        }
+        rig.Step();
+        t += MachineRig::FRAME;
+        if (inRespin && respinEnded < 0.0f && !rig.machine->IsSpinning) respinEnded = t;
+    }
+    ASSERT_GE(respinEnded, 0.0f) << "the last free spin re-spun";
+    ASSERT_GE(nextBet, 0.0f) << "one more spin followed the re-spin";
+    // The re-spin's blink goes on with autospin at its first panel's end, 3 s in, as the round
+    // has no spins left.
+    EXPECT_NEAR(nextBet - respinEnded, 3.0f, 0.2f);
+    EXPECT_EQ(rig.hud.Count("WinnerPopup"), 1) << "that spin ends the round";
+    EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
+    rig.StepSeconds(0.5f);
+    EXPECT_DOUBLE_EQ(rig.machine->AccumulatedMoney(), 4.0) << "its total started over";
+}

@@ -136,6 +136,24 @@ TEST(EssraskTiovelSound, AReelStopAfterThreeBonusStopsStartsTheMusicAgain)
                                                "Background"}));
 }
 
+TEST(EssraskTiovelSound, TheFreeSpinMusicLoopsAtAThirdOfFullVolume)
+{
+    std::vector<std::vector<int>> strips(5, PlainStrip());
+    strips[0] = strips[1] = strips[2] = BonusAtSeven();
+    MachineRig rig(strips, {10, 20, 30}, EssraskTiovelDef());
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({7, 7, 7, 3, 3})));
+    rig.StepSeconds(2.5f);
+    const auto played = std::find(rig.sound.played.begin(), rig.sound.played.end(), "+FreeGameBackground");
+    ASSERT_NE(played, rig.sound.played.end());
+    // Starts are recorded with their parameters, stops without.
+    const auto starts =
+        std::count_if(rig.sound.played.begin(), played, [](const std::string& s) { return s[0] == '+'; });
+    const MachineSoundParameters& p = rig.sound.parameters[static_cast<std::size_t>(starts)];
+    EXPECT_TRUE(p.loop);
+    EXPECT_FLOAT_EQ(p.volume, 0.3f);
+    EXPECT_FLOAT_EQ(p.time, 2.0f) << "two seconds into the clip at the round's start";
+}
+
 TEST(EssraskTiovelInfoPopup, TheReelsStayInViewUnderThePopup)
 {
     MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {10, 20, 30}, EssraskTiovelDef());
