@@ -57,6 +57,32 @@ TEST(AdrulenYbokDef, IdentityScalesAndTheFamilysRequests)
         R"("resultLine":[-1,-1,-1,-1,-1],"bonusLine":[0,0,0,0,0],"freeSpin":false,"rtp":96,"jackpotStatus":false})");
 }
 
+TEST(AdrulenYbokWins, OnlyTheReelCellsAreScaledBySymbolTheFramesKeepTheirTemplatesScale)
+{
+    EXPECT_FLOAT_EQ(FrameIconScale(AdrulenYbokDef()), 1.0f);
+}
+
+TEST(AdrulenYbokInfoPopup, PayTablePagingLeavesThePageIndicatorToTheOpening)
+{
+    EXPECT_EQ(PayTablePaging(AdrulenYbokDef()), IndicatorSetOnlyByOpening());
+}
+
+TEST(AdrulenYbokWins, ABigWinPopupLocksEveryHudButtonUntilItCloses)
+{
+    MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {10, 20, 30}, AdrulenYbokDef());
+    const auto lastOfAll = [&] {
+        for (auto it = rig.hud.calls.rbegin(); it != rig.hud.calls.rend(); ++it) {
+            if (it->rfind("All(", 0) == 0) return *it;
+        }
+        return std::string();
+    };
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({2, 2, 2, 2, 2}, 100.0, {PayingLine(100.0)})));
+    ASSERT_FALSE(rig.Requests(DataType::GameWinPopup).empty());
+    EXPECT_EQ(lastOfAll(), "All(false)");
+    rig.machine->OnGameAction(EventType::GameWinPopupClosed);
+    EXPECT_EQ(lastOfAll(), "All(true)");
+}
+
 TEST(AdrulenYbokWins, TheSecondStepHidesTheSymbolAndTheFourthOnlyTheBorder)
 {
     const FrameLook lit{true, true, true, false, true};

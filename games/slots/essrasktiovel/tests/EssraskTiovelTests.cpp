@@ -187,6 +187,12 @@ TEST(EssraskTiovelWins, APanelsSymbolsAnimateThroughItsBlinkWhileOnlyTheBorderBl
               (std::vector<FrameLook>{lit, borderOff, lit, borderOff, borderOff, borderOff, lit, borderOff}));
 }
 
+TEST(EssraskTiovelWins, OnlyTheReelCellsAreScaledBySymbolTheFramesKeepTheirTemplatesScale)
+{
+    EXPECT_EQ(CellScales(EssraskTiovelDef()), ThreeTierScales());
+    EXPECT_FLOAT_EQ(FrameIconScale(EssraskTiovelDef()), 1.0f);
+}
+
 TEST(EssraskTiovelWins, FramesShowTheirRoundsBackgroundAndTheBonusFrameNeverLights)
 {
     std::vector<std::vector<int>> strips(5, PlainStrip());

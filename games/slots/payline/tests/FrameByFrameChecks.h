@@ -92,4 +92,14 @@ inline std::vector<FrameLook> SinglePanelBlink(const PaylineDef& def, const std:
     return looks;
 }
 
+// The local scale of the animated icon of a win frame over symbol 3, whose reel cells the
+// respin games draw at 0.65.
+inline float FrameIconScale(const PaylineDef& def)
+{
+    AnimatedFrameRig rig(def);
+    if (!rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 15.0, {LineOfThrees()}))) return -1.0f;
+    if (rig.machine->FrameItems().empty()) return -1.0f;
+    return PartOf(*rig.machine->FrameItems().front()->Object(), "MaskIcon/IconAnim")->GetTransform().LocalScale().x;
+}
+
 } // namespace FrameByFrameChecks
