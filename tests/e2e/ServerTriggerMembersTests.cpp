@@ -28,6 +28,8 @@ const Member MEMBERS[] = {
     {"24", "brisu_kavrit_tembold", "Tarvolim.BrisuKavritTembold.MainApp"},
     {"25", "zirwel_ombrik", "Tarvolim.ZirwelOmbrik.MainApp"},
     {"26", "gorvash_yavro", "Tarvolim.GorvashYavro.MainApp"},
+    {"27", "pryzzola", "Tarvolim.Pryzzola.MainApp"},
+    {"28", "zovik_and_zovik", "Tarvolim.ZovikAndZovik.MainApp"},
 };
 
 void PrintTo(const Member& member, std::ostream* out) { *out << member.folder; }

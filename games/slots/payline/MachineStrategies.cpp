@@ -120,6 +120,11 @@ void AnimatedFrameStyle::ChangeState(WinnerFrameItem& frame, bool state) const
 
 void HideMachineUnderInfoPopup::OnInfoPopupShown(Engine::SceneObject& machine, bool shown) { machine.SetActive(!shown); }
 
+void HideChildUnderInfoPopup::OnInfoPopupShown(Engine::SceneObject& machine, bool shown)
+{
+    if (Engine::Transform* child = machine.GetTransform().Find(_child)) child->GetSceneObject().SetActive(!shown);
+}
+
 // ---- Bet levels
 
 int IndexPlusOneLevels::TopIndex(std::size_t betCount) const

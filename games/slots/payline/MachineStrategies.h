@@ -4,6 +4,8 @@
 #include "games/slots/payline/PaylineDef.h"
 
 #include <cstddef>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -122,6 +124,17 @@ public:
 class NoInfoPopupReaction final : public IInfoPopupReaction {
 public:
     void OnInfoPopupShown(Engine::SceneObject&, bool) override {}
+};
+
+// One direct child of the machine (a border drawn over the popup's area) hides while the popup
+// is shown and shows again when it closes.
+class HideChildUnderInfoPopup final : public IInfoPopupReaction {
+public:
+    explicit HideChildUnderInfoPopup(std::string child) : _child(std::move(child)) {}
+    void OnInfoPopupShown(Engine::SceneObject& machine, bool shown) override;
+
+private:
+    std::string _child;
 };
 
 // Which bet indices the bet buttons reach and what bet level each shows.

@@ -99,4 +99,16 @@ PaylineDef FamilyADefaults()
     return def;
 }
 
+PaylineDef NumbersBorderDefaults()
+{
+    PaylineDef def = FamilyADefaults();
+    def.identity.gameId = 1;
+    def.identity.uuid = "0";
+    def.cellHeight = 2.05f;
+    def.betLogLine = BetLogLine::BeforeJackpotReset;
+    def.freeSpinDecorations = {{}, {"LinesMask"}};
+    def.strategies.infoPopupReaction = [] { return std::make_unique<HideChildUnderInfoPopup>("FramesBorder"); };
+    return def;
+}
+
 } // namespace Tarvolim::Slots

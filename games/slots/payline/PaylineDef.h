@@ -260,5 +260,8 @@ struct PaylineDef {
 PaylineDef FamilyBDefaults();
 // The server-trigger generation's values: the reference member's, less its identity.
 PaylineDef FamilyADefaults();
+// The server-trigger games with the numbers border: no free-spin objects but the lines mask,
+// hidden through a round, and the border "FramesBorder", hidden while the info popup is shown.
+PaylineDef NumbersBorderDefaults();
 
 } // namespace Tarvolim::Slots
