@@ -428,3 +428,40 @@ TEST(PickACoinPage, TheCoinsShowTheirPrizesThePickRevealsThemAllAndTheNextOpenin
         EXPECT_TRUE(hud.Object(PageRig::CoinPath(coin))->GetComponent<Engine::Button>()->Enabled());
     }
 }
+
+TEST(PickACoinGames, TheInfoPopupOpensOnThePageLastChosenAndAnEntryWithoutAnItemIsSkipped)
+{
+    const std::string pages = "GameInfoPopup/ScrollView_Info/Viewport/Content/";
+    for (const Game& g : GAMES) {
+        SCOPED_TRACE(g.name);
+        HudRig hud(g.def(), "tools/standin/bundles/shared/payline/servertrigger/", Strips(),
+                   {10, 20, 30, 40, 50, 100, 150});
+        auto* info = hud.Popup<GameInfoPopup>();
+        ASSERT_NE(info, nullptr);
+        Engine::Transform& content = hud.Object(pages)->GetTransform();
+        const auto shown = [&] {
+            std::vector<int> out;
+            for (std::size_t i = 0; i < content.ChildCount(); ++i) {
+                if (content.GetChild(i)->GetSceneObject().ActiveSelf()) out.push_back(static_cast<int>(i));
+            }
+            return out;
+        };
+        // Whatever the art left active, an opening shows one page: the first, then the one chosen.
+        for (std::size_t i = 0; i < content.ChildCount(); ++i) content.GetChild(i)->GetSceneObject().SetActive(true);
+        info->Show();
+        EXPECT_EQ(shown(), std::vector<int>{0});
+        ASSERT_TRUE(hud.Click("GameInfoPopup/Button_Next"));
+        info->Hide();
+        for (std::size_t i = 0; i < content.ChildCount(); ++i) content.GetChild(i)->GetSceneObject().SetActive(true);
+        info->Show();
+        EXPECT_EQ(shown(), std::vector<int>{1});
+
+        // Symbol 40 has no item on the pages.
+        Engine::LogCapture log;
+        ASSERT_TRUE(hud.payTableSuccess);
+        hud.payTableSuccess(
+            R"({"itemsRewards":[{"id":40,"type":0,"rewards":[{"count":5,"money":40}]}],"multipliers":[1]})");
+        info->Show();
+        EXPECT_EQ(log.Contains("The items list doesn't have the key: 40"), g.keepsShop);
+    }
+}
