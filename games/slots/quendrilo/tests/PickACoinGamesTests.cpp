@@ -4,6 +4,7 @@
 #include "games/slots/oskivalnurbeth/OskivalNurbethDef.h"
 #include "games/slots/payline/PaylineComponents.h"
 #include "games/slots/payline/PickACoinPage.h"
+#include "games/slots/payline/SpinResult.h"
 #include "games/slots/payline/testing/HudRig.h"
 #include "games/slots/quendrilo/QuendriloDef.h"
 
@@ -463,5 +464,18 @@ TEST(PickACoinGames, TheInfoPopupOpensOnThePageLastChosenAndAnEntryWithoutAnItem
             R"({"itemsRewards":[{"id":40,"type":0,"rewards":[{"count":5,"money":40}]}],"multipliers":[1]})");
         info->Show();
         EXPECT_EQ(log.Contains("The items list doesn't have the key: 40"), g.keepsShop);
+    }
+}
+
+TEST(PickACoinGames, TheLocalLosingResultShowsNeitherTheBonusSymbolNorEitherWild)
+{
+    // The first window without 8, 7 or 6 is that of stop 7 (2, 3, 4 from below); stop 2 shows
+    // the second wild.
+    const std::vector<int> strip{8, 0, 6, 5, 1, 7, 2, 3, 4};
+    for (const Game& g : GAMES) {
+        SCOPED_TRACE(g.name);
+        const SpinResultData losing =
+            GetLosingSpinData(Player{100.0, 0.0}, std::vector<std::vector<int>>(5, strip), g.def());
+        EXPECT_EQ(losing.resultMatrix, (std::vector<int>(5, 7)));
     }
 }
