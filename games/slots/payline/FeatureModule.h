@@ -238,7 +238,9 @@ public:
 
     // From the flag to the pick's round start no other spin may start.
     bool SpinMayStart() const override { return _phase == Phase::None; }
-    bool BonusFeatureOn() const override { return _isBonusGameActive; }
+    // Also while a pick won on a round's last spin is pending, whose round has cleared the mark:
+    // the HUD keeps the bet and autospin to the feature until the new round starts.
+    bool BonusFeatureOn() const override { return _isBonusGameActive || _phase != Phase::None; }
     bool InFreeSpinRound() const override;
     bool FreeSpinLookOn() const override { return _bonusGameOn; }
     bool FrameBonusBackground(bool lineFrame) const override { return lineFrame ? _bonusGameOn : _isBonusGameActive; }

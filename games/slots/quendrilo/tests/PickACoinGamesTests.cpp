@@ -303,6 +303,7 @@ TEST(PickACoinGames, AFlagOnTheRoundsLastSpinShowsTheTotalAndStillOpensThePick)
                 [&] { return answered == 6 && !rig.machine->IsSpinning; });
             ASSERT_EQ(rig.betAmounts.size(), 6u);
             EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1) << "the round has ended";
+            EXPECT_TRUE(rig.machine->BonusFeatureOn()) << "the bet stays locked until the won pick is played";
             rig.StepSeconds(3.9f);
             EXPECT_EQ(Page(rig), nullptr);
             // Without win lines the total shows at once, with one after the line's blink.
