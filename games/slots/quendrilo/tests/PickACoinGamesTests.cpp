@@ -96,6 +96,9 @@ std::vector<bool> RoundObjects(MachineRig& rig)
             Active(rig, "LinesMask")};
 }
 
+// The pick-a-coin bundles' own templates (the pick page, the three-page info popup).
+constexpr const char* PAGE_TEMPLATES = "tools/standin/bundles/shared/payline/pickacoin/prefabs/gameplay/ui/";
+
 const std::vector<bool> IN_ROUND{true, true, true, false};
 const std::vector<bool> OUTSIDE{false, false, false, true};
 
@@ -335,14 +338,10 @@ namespace {
 
 // The machine with its HUD, popups and the pick page from the data bundle's templates.
 struct PageRig : HudRig {
-    PageRig()
-        : HudRig(Tarvolim::Quendrilo::QuendriloDef(), "tools/standin/bundles/shared/payline/servertrigger/", Strips(),
-                 {10, 20, 30, 40, 50, 100, 150})
+    PageRig() : HudRig(Tarvolim::Quendrilo::QuendriloDef(), PAGE_TEMPLATES, Strips(), {10, 20, 30, 40, 50, 100, 150})
     {
         Tarvolim::Slots::RegisterPaylineViewComponents(rig.engine.Components());
-        auto page = rig.engine.Templates().LoadObject(
-            ReadTemplate("bonusgame.json", "tools/standin/bundles/shared/payline/pickacoin/prefabs/gameplay/ui/"),
-            "bonusgame.json");
+        auto page = rig.engine.Templates().LoadObject(ReadTemplate("bonusgame.json", PAGE_TEMPLATES), "bonusgame.json");
         if (!page) RigSetupFailed(page.ErrorMessage());
         rig.engine.Scenes().Place(std::move(page).Value(), canvas);
         Object("BonusGame")->SetActive(false);
@@ -436,11 +435,11 @@ TEST(PickACoinGames, TheInfoPopupOpensOnThePageLastChosenAndAnEntryWithoutAnItem
     const std::string pages = "GameInfoPopup/ScrollView_Info/Viewport/Content/";
     for (const Game& g : GAMES) {
         SCOPED_TRACE(g.name);
-        HudRig hud(g.def(), "tools/standin/bundles/shared/payline/servertrigger/", Strips(),
-                   {10, 20, 30, 40, 50, 100, 150});
+        HudRig hud(g.def(), PAGE_TEMPLATES, Strips(), {10, 20, 30, 40, 50, 100, 150});
         auto* info = hud.Popup<GameInfoPopup>();
         ASSERT_NE(info, nullptr);
         Engine::Transform& content = hud.Object(pages)->GetTransform();
+        ASSERT_EQ(content.ChildCount(), 3u);
         const auto shown = [&] {
             std::vector<int> out;
             for (std::size_t i = 0; i < content.ChildCount(); ++i) {
