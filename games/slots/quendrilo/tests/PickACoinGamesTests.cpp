@@ -207,7 +207,10 @@ TEST(PickACoinGames, AFlagOpensThePickAfterTheAnnouncementAndThePickedCoinPlaysI
             rig.StepSeconds(0.1f);
             ASSERT_EQ(rig.betAmounts.size(), 2u) << "the round's first spin";
             EXPECT_EQ(Page(rig), nullptr);
-            EXPECT_EQ(rig.sound.played.back().rfind("+", 0), 0u);
+            const auto& played = rig.sound.played;
+            EXPECT_NE(std::find(played.begin(), played.end(), "-BonusGamePopupBackground"), played.end());
+            const auto music = rig.sound.Starts();
+            EXPECT_NE(std::find(music.begin(), music.end(), "FreeGameBackground"), music.end()) << "the round's music";
             EXPECT_TRUE(rig.betStates.back().freeSpin);
             EXPECT_EQ(rig.betStates.back().multiplier, prize.multiplier);
             EXPECT_EQ(RoundObjects(rig), IN_ROUND);
