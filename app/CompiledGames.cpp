@@ -22,6 +22,13 @@
 #include "games/slots/yiltromzebriq/YiltromZebriqDef.h"
 #include "games/slots/zandrelekwin/ZandrelEkwinDef.h"
 #include "games/slots/zirwelombrik/ZirwelOmbrikDef.h"
+#include "games/slots/pryzzola/PryzzolaDef.h"
+#include "games/slots/zovikandzovik/ZovikAndZovikDef.h"
+#include "games/slots/quendrilo/QuendriloDef.h"
+#include "games/slots/ibrondvelsuquenza/IbrondVelsuQuenzaDef.h"
+#include "games/slots/kelmirasotrivo/KelmiraSotrivoDef.h"
+#include "games/slots/oskivalnurbeth/OskivalNurbethDef.h"
+#include "games/slots/gundrelpirvane/GundrelPirvaneDef.h"
 
 namespace Casino {
 
@@ -50,6 +57,13 @@ constexpr CompiledGame GAMES[] = {
     {"MoppraNurbeth", &Tarvolim::MoppraNurbeth::RegisterMoppraNurbeth},
     {"EssraskTiovel", &Tarvolim::EssraskTiovel::RegisterEssraskTiovel},
     {"AdrulenYbok", &Tarvolim::AdrulenYbok::RegisterAdrulenYbok},
+    {"Pryzzola", &Tarvolim::Pryzzola::RegisterPryzzola},
+    {"ZovikAndZovik", &Tarvolim::ZovikAndZovik::RegisterZovikAndZovik},
+    {"Quendrilo", &Tarvolim::Quendrilo::RegisterQuendrilo},
+    {"IbrondVelsuQuenza", &Tarvolim::IbrondVelsuQuenza::RegisterIbrondVelsuQuenza},
+    {"KelmiraSotrivo", &Tarvolim::KelmiraSotrivo::RegisterKelmiraSotrivo},
+    {"OskivalNurbeth", &Tarvolim::OskivalNurbeth::RegisterOskivalNurbeth},
+    {"GundrelPirvane", &Tarvolim::GundrelPirvane::RegisterGundrelPirvane},
 };
 
 } // namespace

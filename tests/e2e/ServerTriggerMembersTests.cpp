@@ -7,17 +7,11 @@
 #include "engine/app/Engine.h"
 #include "games/shell/PlayerMoney.h"
 
-#include <ostream>
-
 using namespace Casino::Testing;
 
 namespace {
 
-struct Member {
-    const char* listId;
-    const char* folder;
-    const char* mainApp;
-};
+using Member = ListedGame;
 
 const Member MEMBERS[] = {
     {"19", "zandrel_ekwin", "Tarvolim.ZandrelEkwin.MainApp"},
@@ -28,9 +22,9 @@ const Member MEMBERS[] = {
     {"24", "brisu_kavrit_tembold", "Tarvolim.BrisuKavritTembold.MainApp"},
     {"25", "zirwel_ombrik", "Tarvolim.ZirwelOmbrik.MainApp"},
     {"26", "gorvash_yavro", "Tarvolim.GorvashYavro.MainApp"},
+    {"27", "pryzzola", "Tarvolim.Pryzzola.MainApp"},
+    {"28", "zovik_and_zovik", "Tarvolim.ZovikAndZovik.MainApp"},
 };
-
-void PrintTo(const Member& member, std::ostream* out) { *out << member.folder; }
 
 // One member per case, so that the cases run side by side.
 class ServerTriggerMember : public SlotGameTest, public testing::WithParamInterface<Member> {};
@@ -40,31 +34,17 @@ class ServerTriggerMember : public SlotGameTest, public testing::WithParamInterf
 TEST_P(ServerTriggerMember, PlaysAFlaggedRoundFromItsTileAndGoesBack)
 {
     const Member& c = GetParam();
-    ServeBundles(c.folder);
-    StartSession();
-    auto ran = Run(EnterLobbySteps(ADA));
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
-
-    Slots::GameController* opened = OpenGame(c.listId, c.mainApp);
-    ASSERT_NE(opened, nullptr) << TraceText();
+    Slots::GameController* opened = EnterGame(c.folder, c.listId, c.mainApp);
+    ASSERT_NE(opened, nullptr);
     Slots::SlotsMachineController& machine = *opened->GetSlotsMachineController();
     const double balanceBefore = opened->GetPlayerMoney().Money();
 
     // A paid spin showing bonus symbols on reels 0 and 1: the server flags five free
     // spins, whose spins stop where no bonus symbol shows.
-    standin.server->State().With([&](Standin::StateData& d) {
-        auto& spins = d.scriptedSpins["backend_2"];
-        Standin::ScriptedSpin flagged;
-        flagged.stops = {5, 6, 0, 0, 0};
-        spins.push_back(flagged);
-        Standin::ScriptedSpin plain;
-        plain.stops = {0, 0, 0, 0, 0};
-        for (int i = 0; i < 5; ++i) spins.push_back(plain);
-    });
+    ScriptFlaggedSpin("backend_2", 5);
     std::vector<double> earned;
     machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
-    ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin\n");
+    auto ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     const double stake = static_cast<double>(machine.TotalBet());
     Engine::Transform* popup = nullptr;
@@ -81,9 +61,7 @@ TEST_P(ServerTriggerMember, PlaysAFlaggedRoundFromItsTileAndGoesBack)
     EXPECT_EQ(machine.FreeSpinsLeft(), -1);
     EXPECT_EQ(machine.Multiplier(), 1);
 
-    Lobby::Common::GameHolderTool::ThrowGameActionEvent(Lobby::Common::EventType::LoadLobby, Lobby::Common::Payload{});
-    ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && Game(c.mainApp) == nullptr; }))
-        << TraceText();
+    EXPECT_TRUE(LeaveGame(c.mainApp)) << TraceText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, ServerTriggerMember, testing::ValuesIn(MEMBERS),

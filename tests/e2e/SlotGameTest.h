@@ -5,6 +5,7 @@
 
 #include "E2eSupport.h"
 
+#include "bridge/GameHolderTool.h"
 #include "games/shell/MainApp.h"
 #include "games/slots/payline/GameController.h"
 #include "games/slots/payline/SlotsMachineController.h"
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 namespace Casino::Testing {
@@ -96,8 +98,54 @@ protected:
         return Engine::MakeError("no tile shows " + name);
     }
 
+    // The game's bundles served, a session signed in to the lobby and the game opened from its
+    // list entry; none (with the failure reported) when any step fails.
+    Slots::GameController* EnterGame(const char* folder, const char* listId, const char* mainApp)
+    {
+        ServeBundles(folder);
+        StartSession();
+        auto ran = Run(EnterLobbySteps(ADA));
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        if (!ran.Ok()) return nullptr;
+        Slots::GameController* opened = OpenGame(listId, mainApp);
+        EXPECT_NE(opened, nullptr) << TraceText();
+        return opened;
+    }
+    // Back to the lobby, which unloads the game; false when it does not get there.
+    bool LeaveGame(const char* mainApp)
+    {
+        Lobby::Common::GameHolderTool::ThrowGameActionEvent(Lobby::Common::EventType::LoadLobby,
+                                                            Lobby::Common::Payload{});
+        auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+        return FramesUntil(
+            [&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && Game(mainApp) == nullptr; });
+    }
+
+    // The next outcomes of `route`: a paid spin with the bonus symbol on reels 0 and 1 (stops 5
+    // and 6 of the server-trigger strips), then `plainSpins` that show none.
+    void ScriptFlaggedSpin(const std::string& route, int plainSpins)
+    {
+        standin.server->State().With([&](Standin::StateData& d) {
+            auto& spins = d.scriptedSpins[route];
+            Standin::ScriptedSpin flagged;
+            flagged.stops = {5, 6, 0, 0, 0};
+            spins.push_back(flagged);
+            Standin::ScriptedSpin plain;
+            plain.stops = {0, 0, 0, 0, 0};
+            for (int i = 0; i < plainSpins; ++i) spins.push_back(plain);
+        });
+    }
+
     TempDirectory bundles{"casino-e2e-bundles"};
 };
+
+// A game of the lobby's list: its id there, its bundle folder and its MainApp type name.
+struct ListedGame {
+    const char* listId;
+    const char* folder;
+    const char* mainApp;
+};
+inline void PrintTo(const ListedGame& game, std::ostream* out) { *out << game.folder; }
 
 // The game's HUD where the lobby's screen fit has put the front canvas.
 inline constexpr const char* HUD = "Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/";

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -237,11 +238,16 @@ private:
         if (!lines || *lines < 1 || *lines > static_cast<int>(_game.lines.size())) {
             return RefusedBet(p, now, rtp, "linesCount out of range");
         }
-        if (!multiplier || *multiplier < 1 || *multiplier > MAX_MULTIPLIER) {
+        if (!multiplier || *multiplier < 1 || *multiplier > MostMultiplier()) {
             return RefusedBet(p, now, rtp, "multiplier out of range");
         }
         if (!resultLine || !bonusLine) return RefusedBet(p, now, rtp, "resultLine and bonusLine need one entry per reel");
         const bool serverFreeSpins = !_game.freeSpinsByShells.empty();
+        if (_game.pickBonus) {
+            if (auto refused = CheckPickClaim(p.userId, freeSpin.value_or(false), *multiplier)) {
+                return RefusedBet(p, now, rtp, *refused);
+            }
+        }
         if (serverFreeSpins) {
             // The free spins are the server's own: a client cannot claim one or raise its pay.
             const bool free = freeSpin.value_or(false);
@@ -292,6 +298,10 @@ private:
             }
         }
         if (serverFreeSpins) FlagFreeSpins(spin, p.userId);
+        if (_game.pickBonus && static_cast<int>(spin.shells.size()) >= _game.pickBonus->flagShells) {
+            spin.isBonusGame = 1;
+            _pickRounds[p.userId] = PickRound{true, 0, 0};
+        }
 
         // The bet outcome shows the stake taken; the spin result also the win, which the
         // game shows when the reels stop.
@@ -326,8 +336,51 @@ private:
         }
     }
 
+    // The highest multiplier a bet may name: the pick prizes' highest where the client draws
+    // them.
+    int MostMultiplier() const
+    {
+        int most = MAX_MULTIPLIER;
+        if (_game.pickBonus) {
+            for (const auto& prize : _game.pickBonus->prizes) most = std::max(most, prize.multiplier);
+        }
+        return most;
+    }
+
+    // What a player may claim after a pick the backend did not see.
+    struct PickRound {
+        bool flagged = false;
+        int multiplier = 0; // 0: no spin claimed yet since the flag
+        int spins = 0;
+    };
+
+    // Why a bet's claim of free spins or a multiplier is refused; none when it may be played.
+    std::optional<std::string> CheckPickClaim(std::int64_t userId, bool freeSpin, int multiplier)
+    {
+        PickRound& round = _pickRounds[userId];
+        if (!freeSpin) {
+            if (multiplier != 1) return "a multiplier without a free spin";
+            // A paid spin ends whatever was left of a claim.
+            round = PickRound{};
+            return std::nullopt;
+        }
+        if (!round.flagged) return "a free spin claimed without a flagged result";
+        const auto& prizes = _game.pickBonus->prizes;
+        int most = 0;
+        for (const auto& prize : prizes) {
+            if (prize.multiplier == multiplier) most = std::max(most, prize.mostSpins);
+        }
+        if (most == 0) return "a multiplier no prize gives";
+        if (round.multiplier != 0 && round.multiplier != multiplier) return "the multiplier changed during the round";
+        if (round.spins + 1 > most) return "more free spins than a prize gives";
+        round.multiplier = multiplier;
+        ++round.spins;
+        return std::nullopt;
+    }
+
     StandinState* _state;
     PaylineGameData _game;
+    std::map<std::int64_t, PickRound> _pickRounds; // by player id, pick-bonus games only
     std::int64_t _betCount = 0;
     std::map<std::int64_t, int> _freeSpinsLeft;  // by player id, server-flagged games only
 };
@@ -502,6 +555,7 @@ std::vector<PaylineGameData> PaylineGames()
     std::vector<PaylineGameData> games{EssraskTiovelBackendData(), IrrikOzorBackendData()};
     for (PaylineGameData& g : ServerTriggerMemberBackends()) games.push_back(std::move(g));
     games.push_back(DrevixPaluvoBackendData());
+    for (PaylineGameData& g : PickACoinBackends()) games.push_back(std::move(g));
     // The respin games that play IrrikOzor's reels, lines and pays on its route, by game code.
     for (const char* code : {"ulvex-tramiq", "tolvane-ruzzik", "gashvu-pelmri-ruzzik", "vemmik-gilvo-tebbik",
                              "yiltrom-zebriq", "yiltrom-gilvoz", "lobrane-zuvvi", "dwolli-kretche", "gilvos-&-yundral",

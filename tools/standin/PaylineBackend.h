@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,22 @@ struct PaylineGameData {
     // Bonus symbols in view -> pay in bet amounts, times the spin's multiplier.
     std::map<int, int> shellPays;
 
+    // A bonus the client draws itself (a pick page), when `pickBonus` is set: a spin with at
+    // least `flagShells` bonus symbols in view carries the flag and grants nothing here; the
+    // client then claims free spins at the multiplier of its pick. The backend cannot know the
+    // pick, so it takes a claim only when it is plausible: after a flagged result, at one of
+    // the prizes' multipliers, the same through the round, and for no more spins than the
+    // largest prize at that multiplier. A flag during a round starts a new claim.
+    struct PickPrizeRule {
+        int multiplier = 1;
+        int mostSpins = 0;
+    };
+    struct PickBonus {
+        int flagShells = 2;
+        std::vector<PickPrizeRule> prizes;
+    };
+    std::optional<PickBonus> pickBonus;
+
     // Keys a request type must carry with this value at this place (0 the first key): a bet
     // without one, or any request with it elsewhere or with another value, is refused. Only the
     // bet names its game, so a request of another type is this game's when it carries the key.
@@ -87,6 +104,8 @@ PaylineGameData EssraskTiovelBackendData();
 PaylineGameData DrevixPaluvoBackendData();
 // The server-trigger family's members on DrevixPaluvo's route, one table each.
 std::vector<PaylineGameData> ServerTriggerMemberBackends();
+// The pick-a-coin games on backend_3: nine symbols (bonus 8, wilds 7 and 6), one table each.
+std::vector<PaylineGameData> PickACoinBackends();
 // The twenty lines both references pay, as row offsets per reel.
 std::vector<std::vector<int>> TwentyLines();
 

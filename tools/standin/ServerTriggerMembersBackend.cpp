@@ -29,7 +29,9 @@ std::vector<PaylineGameData> ServerTriggerMemberBackends()
             Member("fennu-oxmet-bilsto"),
             Member("efrosk-tollu-ruzzik"),
             Member("brisu-kavrit-tembold"),
-            Member("zirwel-ombrik")};
+            Member("zirwel-ombrik"),
+            Member("pryzzola"),
+            Member("zovik-and-zovik")};
 }
 
 } // namespace Standin

@@ -14,7 +14,8 @@ BonusGameHost::BonusGameHost(SlotsMachineController& machine, std::vector<BonusP
 
 BonusGameHost::~BonusGameHost() = default;
 
-bool BonusGameHost::Open(std::string_view name, std::function<void(const BonusResult&)> done)
+bool BonusGameHost::Open(std::string_view name, std::function<void(const BonusResult&)> done,
+                         std::function<void(const BonusResult&)> revealed)
 {
     if (_page) {
         Engine::Log::Error("{}: bonus page {} asked for while another is open", _machine.Def().identity.gameName, name);
@@ -35,9 +36,14 @@ bool BonusGameHost::Open(std::string_view name, std::function<void(const BonusRe
     BonusPageContext context;
     context.engine = &_machine.GetEngine();
     context.machine = &_machine;
+    context.view = _view;
+    context.sound = _machine.Sound();
     IBonusPage* opened = _page.get();
     context.done = [this, opened](const BonusResult& result) {
         if (_page.get() == opened && !_finished) Finish(result);
+    };
+    context.revealed = [this, opened, revealed = std::move(revealed)](const BonusResult& result) {
+        if (_page.get() == opened && !_finished && revealed) revealed(result);
     };
     _page->Open(context);
     return true;

@@ -9,10 +9,12 @@
 
 namespace Engine {
 class Engine;
-}
+class Transform;
+} // namespace Engine
 
 namespace Tarvolim::Slots {
 
+class ISlotMachineSound;
 class SlotsMachineController;
 
 // What a bonus game hands back: free spins and their stake multiplier, added to a running
@@ -28,7 +30,13 @@ struct BonusResult {
 struct BonusPageContext {
     Engine::Engine* engine = nullptr;
     SlotsMachineController* machine = nullptr;
+    // Where the page finds its art (the game's front canvas; none for a machine built without
+    // views) and the machine's sounds (none when it has none).
+    Engine::Transform* view = nullptr;
+    ISlotMachineSound* sound = nullptr;
     std::function<void(const BonusResult&)> done;
+    // The prize is known while the page goes on showing it; `done` hands it back later.
+    std::function<void(const BonusResult&)> revealed;
 };
 
 // A bonus game shown over the machine (a pick game, a prize wheel). Made when it opens and
@@ -62,10 +70,16 @@ public:
     BonusGameHost(const BonusGameHost&) = delete;
     BonusGameHost& operator=(const BonusGameHost&) = delete;
 
-    // Opens page `name`; `done` gets its result once. False (and nothing opens) when the game
-    // has no such page or one is already open.
-    bool Open(std::string_view name, std::function<void(const BonusResult&)> done);
+    // Where the pages find their art; set once the game's views are built.
+    void SetView(Engine::Transform* view) { _view = view; }
+    // Opens page `name`; `done` gets its result once, `revealed` (when given) the prize as soon
+    // as the page knows it. False (and nothing opens) when the game has no such page or one is
+    // already open.
+    bool Open(std::string_view name, std::function<void(const BonusResult&)> done,
+              std::function<void(const BonusResult&)> revealed = {});
     bool IsOpen() const { return _page != nullptr; }
+    // The open page; none when no page is open.
+    IBonusPage* Page() const { return _page.get(); }
     // The open page's per-frame and fixed-step updates; a page that is done goes here, and
     // then its result is handed to the feature.
     void Update(float deltaTime);
@@ -75,6 +89,7 @@ private:
 
     SlotsMachineController& _machine;
     std::vector<BonusPageFactory> _pages;
+    Engine::Transform* _view = nullptr;
     std::unique_ptr<IBonusPage> _page;
     std::function<void(const BonusResult&)> _done;
     float _fixedTime = 0.0f;

@@ -3,6 +3,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -146,6 +147,25 @@ private:
     Engine::Tween _delayedRunSequence;
 };
 
+// The announcement's animations over the bonus symbols of the last result (when it lists at
+// least two): each covers its symbol, which shows again when they are removed.
+class BonusSymbolOverlays {
+public:
+    explicit BonusSymbolOverlays(SlotsMachineController& machine) : _m(machine) {}
+    ~BonusSymbolOverlays() = default;
+    BonusSymbolOverlays(const BonusSymbolOverlays&) = delete;
+    BonusSymbolOverlays& operator=(const BonusSymbolOverlays&) = delete;
+
+    void Show();
+    void Reset();
+    std::size_t Count() const { return _views.size(); }
+
+private:
+    SlotsMachineController& _m;
+    std::vector<Engine::Ref<Engine::SceneObject>> _views;
+    std::vector<Engine::Ref<Engine::SceneObject>> _covered;
+};
+
 // Server-flagged free spins: a result carrying the server's bonus flag grants a round whose
 // length comes from the game's table of bonus symbols; the round is announced with the bonus
 // symbols animated and plays itself at the game's multiplier.
@@ -174,10 +194,22 @@ public:
     void CheckOnBonusGame();
     void RunBonusGame();
     // Removes the bonus-symbol animations and shows the symbols they covered.
-    void ResetShells();
-    std::size_t ShellAnimationCount() const { return _shellViews.size(); }
+    void ResetShells() { _shells.Reset(); }
+    std::size_t ShellAnimationCount() const { return _shells.Count(); }
     // A flagged round is granted and its first free spin has not started.
     bool FreeSpinRoundPending() const;
+
+    // The steps the server-flagged rounds share: a round's start with its first spin (the
+    // music restarts unless `roundOn`), and its end, with the total popup opened at once after
+    // a last spin without win lines. `multiplierAfterUpdate`: the multiplier returns to 1 after
+    // the free-spin counter has heard of the end, else before.
+    static void StartRound(SlotsMachineController& machine, bool& roundOn);
+    // The announcement after the flagged spin: the lobby sees the game as spinning, the voice,
+    // the bonus symbols animated and the buttons locked; `then` runs after the game's delay
+    // (the returned timer), and `pending` is killed.
+    static Engine::Tween Announce(SlotsMachineController& machine, BonusSymbolOverlays& shells, Engine::Tween& pending,
+                                  std::function<void()> then);
+    static void EndRound(SlotsMachineController& machine, bool& roundOn, bool multiplierAfterUpdate);
 
 private:
     void EndFreeSpins();
@@ -189,9 +221,63 @@ private:
     // The round's look is on; the flag of the running spin was counted.
     bool _bonusGameOn = false;
     bool _serverFlagCounted = false;
-    std::vector<Engine::Ref<Engine::SceneObject>> _shellViews;
-    std::vector<Engine::Ref<Engine::SceneObject>> _shellCovered;
+    BonusSymbolOverlays _shells;
     Engine::Tween _bonusGameSequence;
+};
+
+// The server's bonus flag opens the pick-a-coin page: after the flagged spin the bonus symbols
+// are animated for the announcement, then the page opens through the bonus-game host and the
+// picked coin's free spins replace whatever is left of a running round, at the coin's
+// multiplier. The flag counts no spins itself, whatever its bonus symbols.
+class PickACoinFeature final : public IFeatureModule {
+public:
+    static constexpr const char* PAGE = "PickACoin";
+
+    explicit PickACoinFeature(SlotsMachineController& machine);
+    ~PickACoinFeature() override;
+
+    // From the flag to the pick's round start no other spin may start.
+    bool SpinMayStart() const override { return _phase == Phase::None; }
+    // Also while a pick won on a round's last spin is pending, whose round has cleared the mark:
+    // the HUD keeps the bet and autospin to the feature until the new round starts.
+    bool BonusFeatureOn() const override { return _isBonusGameActive || _phase != Phase::None; }
+    bool InFreeSpinRound() const override;
+    bool FreeSpinLookOn() const override { return _bonusGameOn; }
+    bool FrameBonusBackground(bool lineFrame) const override { return lineFrame ? _bonusGameOn : _isBonusGameActive; }
+
+    void OnSpinStarting() override { _flagCounted = false; }
+    void CountFreeSpin() override;
+    void OnReelsStarted() override { ResetShells(); }
+    void OnResult(const SpinResultData& data) override;
+    void OnSpinEvaluated() override;
+    void AfterSpin(bool checkAndstartAutospin) override;
+
+    // After the flagged spin: the voice, the bonus symbols animated and the page opened after
+    // the announcement delay.
+    void CheckOnBonusGame();
+    void OpenBonusGame();
+    // The picked coin's spins and multiplier (replacing those left) and the round's total.
+    void SetBonusInfo(int spinsLeft, int multiplier);
+    // Starts the round and its first spin.
+    void RunBonusGame();
+    void ResetShells() { _shells.Reset(); }
+    std::size_t ShellAnimationCount() const { return _shells.Count(); }
+
+    enum class Phase { None, Flagged, Announcing, Picking };
+    Phase CurrentPhase() const { return _phase; }
+
+private:
+    void EndFreeSpins();
+
+    SlotsMachineController& _m;
+    Phase _phase = Phase::None;
+    // A flag has been taken and the round it leads to has not ended.
+    bool _isBonusGameActive = false;
+    // The round runs (its look and music are on).
+    bool _bonusGameOn = false;
+    bool _flagCounted = false;
+    BonusSymbolOverlays _shells;
+    Engine::Tween _delayedRunSequence;
 };
 
 } // namespace Tarvolim::Slots

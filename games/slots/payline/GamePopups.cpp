@@ -265,7 +265,9 @@ void GameInfoStats::UpdateStats()
     for (const GameInfoStatsItem& item : _currentInfo->itemsRewards) {
         auto it = _items.find(item.id);
         if (it == _items.end()) {
-            Engine::Log::Error("The items list doesn't have the key: {}", item.id);
+            if (_machine->Def().payTableLogsMissingItems) {
+                Engine::Log::Error("The items list doesn't have the key: {}", item.id);
+            }
             continue;
         }
         it->second->UpdateInfo(&item.rewards, multipliers[static_cast<std::size_t>(b)], _machine->Def().payTableShowsFractions);
@@ -361,6 +363,7 @@ void GameInfoPopup::SetInfo(int index)
 void GameInfoPopup::Show()
 {
     PopupBase::Show();
+    if (_c.machine->Def().infoShowsCurrentPage) SetInfo(_currentIndex);
     if (_currentIndex < static_cast<int>(_pageToggles.size())) {
         if (Engine::Toggle* toggle = _pageToggles[static_cast<std::size_t>(_currentIndex)].Get()) toggle->SetIsOn(true);
     }

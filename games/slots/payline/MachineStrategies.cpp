@@ -221,6 +221,11 @@ void RestartFirstFrameAmount::OnInfoPopupShown(Engine::SceneObject&, const WinFr
     for (const auto& frame : frames) frame->UpdateAnimation(frame->index == 1);
 }
 
+void HideChildUnderInfoPopup::OnInfoPopupShown(Engine::SceneObject& machine, const WinFrames&, bool shown)
+{
+    if (Engine::Transform* child = machine.GetTransform().Find(_child)) child->GetSceneObject().SetActive(!shown);
+}
+
 // ---- Bet levels
 
 int IndexPlusOneLevels::TopIndex(std::size_t betCount) const

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -201,6 +203,17 @@ public:
 class RestartFirstFrameAmount final : public IInfoPopupReaction {
 public:
     void OnInfoPopupShown(Engine::SceneObject& machine, const WinFrames& frames, bool shown) override;
+};
+
+// One direct child of the machine (a border drawn over the popup's area) hides while the popup
+// is shown and shows again when it closes.
+class HideChildUnderInfoPopup final : public IInfoPopupReaction {
+public:
+    explicit HideChildUnderInfoPopup(std::string child) : _child(std::move(child)) {}
+    void OnInfoPopupShown(Engine::SceneObject& machine, const WinFrames& frames, bool shown) override;
+
+private:
+    std::string _child;
 };
 
 // Which bet indices the bet buttons reach and what bet level each shows.

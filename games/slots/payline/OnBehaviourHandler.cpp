@@ -25,6 +25,13 @@ void OnBehaviourHandler::OnMouseUp()
     if (!PointerOverUi()) MouseUpTriggered.Raise(GetSceneObject());
 }
 
+void OnBehaviourHandler::ReceiveAnimationEvent(const Engine::AnimationEvent& event)
+{
+    if (event.functionName == "OnAnimationEvent" && event.parameter == Engine::AnimationEventParameter::String) {
+        OnAnimationEvent(event.stringParameter);
+    }
+}
+
 void OnBehaviourHandler::OnMouseDown()
 {
     if (!PointerOverUi()) MouseDownTriggered.Raise(GetSceneObject());

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/anim/AnimationEvent.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Support.h"
+
+#include <string>
 
 namespace Tarvolim::Slots {
 
@@ -16,7 +19,8 @@ class OnBehaviourHandler final : public Engine::ComponentBase<OnBehaviourHandler
                                  public Engine::IPointerExitHandler,
                                  public Engine::IBeginDragHandler,
                                  public Engine::IDragHandler,
-                                 public Engine::IEndDragHandler {
+                                 public Engine::IEndDragHandler,
+                                 public Engine::IAnimationEventReceiver {
 public:
     static constexpr const char* TYPE_NAME = "Tarvolim.Slots.OnBehaviourHandler";
 
@@ -27,6 +31,8 @@ public:
     Engine::WidgetEvent<Engine::PointerEventData&, Engine::SceneObject&> DragUpdated;
     Engine::WidgetEvent<Engine::PointerEventData&, Engine::SceneObject&> DragBegan;
     Engine::WidgetEvent<Engine::PointerEventData&, Engine::SceneObject&> DragEnded;
+    // An animation of the object called "OnAnimationEvent" with a text ("ShowEnd").
+    Engine::WidgetEvent<const std::string&> OnAnimationStringEvent;
 
     void OnPointerEnter(Engine::PointerEventData& data) override;
     void OnPointerExit(Engine::PointerEventData& data) override;
@@ -35,6 +41,8 @@ public:
     void OnBeginDrag(Engine::PointerEventData& data) override { DragBegan.Raise(data, GetSceneObject()); }
     void OnDrag(Engine::PointerEventData& data) override { DragUpdated.Raise(data, GetSceneObject()); }
     void OnEndDrag(Engine::PointerEventData& data) override { DragEnded.Raise(data, GetSceneObject()); }
+    void OnAnimationEvent(const std::string& parameter) { OnAnimationStringEvent.Raise(parameter); }
+    void ReceiveAnimationEvent(const Engine::AnimationEvent& event) override;
 
 private:
     bool PointerOverUi() const;

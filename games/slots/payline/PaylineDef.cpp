@@ -3,7 +3,10 @@
 #include "games/slots/payline/FeatureModule.h"
 #include "games/slots/payline/GamePopups.h"
 #include "games/slots/payline/MachineStrategies.h"
+#include "games/slots/payline/PickACoinPage.h"
 #include "games/slots/payline/SoundType.h"
+
+#include <algorithm>
 
 namespace Tarvolim::Slots {
 
@@ -96,6 +99,46 @@ PaylineDef FamilyADefaults()
     def.infoOpenSound = "ShowInfoPopup";
     def.infoCloseSound = "CloseInfoPopup";
     def.winnerPopupSound = "WinPopup";
+    return def;
+}
+
+PaylineDef NumbersBorderDefaults()
+{
+    PaylineDef def = FamilyADefaults();
+    def.identity.gameId = 1;
+    def.identity.uuid = "0";
+    def.cellHeight = 2.05f;
+    def.betLogLine = BetLogLine::BeforeJackpotReset;
+    def.freeSpinDecorations = {{}, {"LinesMask"}};
+    def.strategies.infoPopupReaction = [] { return std::make_unique<HideChildUnderInfoPopup>("FramesBorder"); };
+    return def;
+}
+
+PaylineDef PickACoinDefaults()
+{
+    PaylineDef def = NumbersBorderDefaults();
+    def.identity.backendRoute = "backend_3";
+    def.cellHeight = 2.04f;
+    def.symbolCount = 9;
+    def.bonusSymbol = 8;
+    def.losingResultAvoids = {7, 6};
+    def.winVoiceSkips = {7};
+    def.betLogLine = BetLogLine::None;
+    def.freeSpinsByShells.clear();
+    def.freeSpinDecorations = {{"Frames_FreeSpin", "ColumnsFreespin", "LinesMaskFreeGame"}, {"LinesMask"}};
+    def.strategies.featureModule = [](SlotsMachineController& machine) {
+        return std::make_unique<PickACoinFeature>(machine);
+    };
+    def.bonusPages = {{PickACoinFeature::PAGE, [] { return std::make_unique<PickACoinPage>(); }}};
+    // The page is hidden until the bonus opens it.
+    def.deactivatedViews = {PickACoinPage::PAGE};
+    def.payTableContainers.resize(3);
+    def.infoShowsCurrentPage = true;
+    def.payTableLogsMissingItems = false;
+    def.timings.winnerPopupCountDelay = 1.0f;
+    def.popupRoster = {"BetPopup", "FullScreenPopup", "GameInfoPopup", "WinnerPopup"};
+    std::replace(def.soundRoster.begin(), def.soundRoster.end(), std::string("BonusGame"),
+                 std::string(PickACoinPage::SOUND));
     return def;
 }
 

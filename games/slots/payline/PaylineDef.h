@@ -133,8 +133,10 @@ struct PaylineDef {
     int bonusSymbol = 10;
     // Symbols besides the bonus symbol that the local losing result keeps out of view.
     std::vector<int> losingResultAvoids{9};
-    // Symbols the per-symbol win voice passes over when it picks a line's last paying symbol.
+    // Symbols the per-symbol win voice passes over when it picks a line's last paying symbol;
+    // the bonus symbol too unless `winVoiceTakesBonusSymbol`.
     std::vector<int> winVoiceSkips{9};
+    bool winVoiceTakesBonusSymbol = false;
 
     // Strip copies per reel.
     int blockCount = 2;
@@ -225,6 +227,15 @@ struct PaylineDef {
     bool logMoneyChanges = false;
     // The free-spin total popup logs the total it shows ("FreeSpinsMoney ==== <total>").
     bool winnerPopupLogsTotal = false;
+    // "HandleBetResponse" is logged as each result reaches the machine.
+    bool logHandleBetResponse = false;
+    // Every bet answer's text is logged as it arrives, before it is read.
+    bool logBetAnswers = false;
+    // Each opening of the info popup shows the page last chosen (else the pages stay as they are).
+    bool infoShowsCurrentPage = false;
+    // A pay-table entry without a page item is logged ("The items list doesn't have the key: ")
+    // before it is skipped.
+    bool payTableLogsMissingItems = true;
     // The bonus pages the game's feature module may open, by name.
     std::vector<BonusPageFactory> bonusPages;
 
@@ -278,5 +289,12 @@ struct PaylineDef {
 PaylineDef FamilyBDefaults();
 // The server-trigger generation's values: the reference member's, less its identity.
 PaylineDef FamilyADefaults();
+// The server-trigger games with the numbers border: no free-spin objects but the lines mask,
+// hidden through a round, and the border "FramesBorder", hidden while the info popup is shown.
+PaylineDef NumbersBorderDefaults();
+// The server-trigger games whose flag opens the pick-a-coin page: nine symbols (bonus 8, wilds
+// 7 and 6), the route "backend_3", the free-spin objects "Frames_FreeSpin", "ColumnsFreespin"
+// and "LinesMaskFreeGame" through a round, three pay-table pages and no shop.
+PaylineDef PickACoinDefaults();
 
 } // namespace Tarvolim::Slots

@@ -24,7 +24,7 @@ constexpr std::string_view SHELL_TEMPLATE = "prefabs/ui/shellview";
 constexpr float SHELL_FRAMES_PER_SECOND = 6.0f;
 } // namespace
 
-ServerFlagFeature::ServerFlagFeature(SlotsMachineController& machine) : _m(machine) {}
+ServerFlagFeature::ServerFlagFeature(SlotsMachineController& machine) : _m(machine), _shells(machine) {}
 
 ServerFlagFeature::~ServerFlagFeature() { _bonusGameSequence.Kill(); }
 
@@ -77,64 +77,52 @@ void ServerFlagFeature::CheckOnBonusGame()
     _m.autoSpin = true;
     // A running round goes on through autospin.
     if (_bonusGameOn) return;
-    GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{true});
-    _m._isStartingFreeSpins = true;
-    _m.PlaySound("HotFreeSpins_Voice");
-    ResetShells();
-    const Engine::SceneObject* view = _m._context.assets.Template(SHELL_TEMPLATE);
-    const auto& last = _m.LastSpinResult();
-    if (last && last->shellInfo.size() >= 2) {
-        for (const SpinResultWinItem& shell : last->shellInfo) {
-            SlotsItem* item = _m.GetNearestSlotItemById(shell.col, shell.pos);
-            Engine::SceneObject* cell = item ? item->selfObject.Get() : nullptr;
-            if (!cell) continue;
-            if (view) {
-                Engine::SceneObject& copy = _m.GetEngine().Scenes().Instantiate(*view, cell);
-                if (auto* animation = copy.GetComponent<AnimationSequence>()) {
-                    if (auto it = _m.AnimationFrames.find(shell.num + 1); it != _m.AnimationFrames.end()) {
-                        animation->LoadFrames(it->second);
-                    }
-                    animation->Play(SHELL_FRAMES_PER_SECOND, true, 0);
-                }
-                _shellViews.emplace_back(&copy);
-            }
-            if (Engine::SpriteRenderer* sprite = item->spriteRenderer()) sprite->SetEnabled(false);
-            _shellCovered.emplace_back(cell);
-        }
-    }
-    _m.Hud([](ISlotMachineHud& h) {
-        h.SetAllButtonsInteractablity(false);
-        h.SetAutospinInteractability();
-    });
-    _m.KillSequence(_bonusGameSequence);
-    _bonusGameSequence = _m.DoActionDelayed(_m.Def().freeSpinAnnouncementDelay, [this] {
+    _bonusGameSequence = Announce(_m, _shells, _bonusGameSequence, [this] {
         _bonusGameSequence = {};
         RunBonusGame();
     });
 }
 
-void ServerFlagFeature::RunBonusGame()
+Engine::Tween ServerFlagFeature::Announce(SlotsMachineController& m, BonusSymbolOverlays& shells,
+                                          Engine::Tween& pending, std::function<void()> then)
 {
-    _m.Hud([](ISlotMachineHud& h) {
+    GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{true});
+    m._isStartingFreeSpins = true;
+    m.PlaySound("HotFreeSpins_Voice");
+    shells.Reset();
+    shells.Show();
+    m.Hud([](ISlotMachineHud& h) {
+        h.SetAllButtonsInteractablity(false);
+        h.SetAutospinInteractability();
+    });
+    m.KillSequence(pending);
+    return m.DoActionDelayed(m.Def().freeSpinAnnouncementDelay, std::move(then));
+}
+
+void ServerFlagFeature::RunBonusGame() { StartRound(_m, _bonusGameOn); }
+
+void ServerFlagFeature::StartRound(SlotsMachineController& m, bool& roundOn)
+{
+    m.Hud([](ISlotMachineHud& h) {
         h.SetAllButtonsInteractablity(true);
         h.SetGeneralButtonsInteractablity(false);
         h.SetAutospinInteractability();
     });
     Engine::Log::Warning("RunBonusGame");
-    Engine::Log::Warning("{}", _bonusGameOn ? "True" : "False");
-    if (!_bonusGameOn) {
-        _m.Hud([](ISlotMachineHud& h) {
+    Engine::Log::Warning("{}", roundOn ? "True" : "False");
+    if (!roundOn) {
+        m.Hud([](ISlotMachineHud& h) {
             h.ChangeSpinButtonsState(true);
             h.SetAutospinInteractability();
         });
-        _m.PlaySound("FreeGameBackground", {true, _m.Def().sounds.freeGameMusicVolume, 0.0f});
+        m.PlaySound("FreeGameBackground", {true, m.Def().sounds.freeGameMusicVolume, 0.0f});
     }
-    _bonusGameOn = true;
-    _m.ShowFreeSpinDecorations(_m._freeSpinsLeft > 0);
-    _m.OnFreeSpinsUpdated.Raise(_m._freeSpinsLeft);
-    _m.autoSpin = true;
-    _m.freeSpin = true;
-    _m.RunFeatureSpin();
+    roundOn = true;
+    m.ShowFreeSpinDecorations(m._freeSpinsLeft > 0);
+    m.OnFreeSpinsUpdated.Raise(m._freeSpinsLeft);
+    m.autoSpin = true;
+    m.freeSpin = true;
+    m.RunFeatureSpin();
 }
 
 void ServerFlagFeature::OnSpinEvaluated()
@@ -144,34 +132,64 @@ void ServerFlagFeature::OnSpinEvaluated()
 
 void ServerFlagFeature::EndFreeSpins()
 {
-    GameHolderTool::SetDataByType(DataType::CloseGameInfoPopup);
-    _m.needToShowWinnerPopup = true;
-    _m._multiplier = 1;
-    _m._freeSpinsLeft = -1;
-    _m.freeSpin = false;
-    _m.autoSpin = false;
-    _bonusGameOn = false;
-    _m.ShowFreeSpinDecorations(false);
-    _m.StopSound("FreeGameBackground");
-    _m.Hud([](ISlotMachineHud& h) { h.SetAfterFreeSpinsState(); });
     _serverFlag = false;
-    _m.OnFreeSpinsUpdated.Raise(-1);
-    const auto& last = _m.LastSpinResult();
-    if (!last || last->winLines.empty()) _m.ShowRoundEndWinnerPopup();
+    EndRound(_m, _bonusGameOn, false);
 }
 
-void ServerFlagFeature::ResetShells()
+void ServerFlagFeature::EndRound(SlotsMachineController& m, bool& roundOn, bool multiplierAfterUpdate)
 {
-    for (auto& view : _shellViews) {
+    GameHolderTool::SetDataByType(DataType::CloseGameInfoPopup);
+    m.needToShowWinnerPopup = true;
+    if (!multiplierAfterUpdate) m._multiplier = 1;
+    m._freeSpinsLeft = -1;
+    m.freeSpin = false;
+    m.autoSpin = false;
+    roundOn = false;
+    m.ShowFreeSpinDecorations(false);
+    m.StopSound("FreeGameBackground");
+    m.Hud([](ISlotMachineHud& h) { h.SetAfterFreeSpinsState(); });
+    m.OnFreeSpinsUpdated.Raise(-1);
+    m._multiplier = 1;
+    const auto& last = m.LastSpinResult();
+    if (!last || last->winLines.empty()) m.ShowRoundEndWinnerPopup();
+}
+
+void BonusSymbolOverlays::Show()
+{
+    const Engine::SceneObject* view = _m._context.assets.Template(SHELL_TEMPLATE);
+    const auto& last = _m.LastSpinResult();
+    if (!last || last->shellInfo.size() < 2) return;
+    for (const SpinResultWinItem& shell : last->shellInfo) {
+        SlotsItem* item = _m.GetNearestSlotItemById(shell.col, shell.pos);
+        Engine::SceneObject* cell = item ? item->selfObject.Get() : nullptr;
+        if (!cell) continue;
+        if (view) {
+            Engine::SceneObject& copy = _m.GetEngine().Scenes().Instantiate(*view, cell);
+            if (auto* animation = copy.GetComponent<AnimationSequence>()) {
+                if (auto it = _m.AnimationFrames.find(shell.num + 1); it != _m.AnimationFrames.end()) {
+                    animation->LoadFrames(it->second);
+                }
+                animation->Play(SHELL_FRAMES_PER_SECOND, true, 0);
+            }
+            _views.emplace_back(&copy);
+        }
+        if (Engine::SpriteRenderer* sprite = item->spriteRenderer()) sprite->SetEnabled(false);
+        _covered.emplace_back(cell);
+    }
+}
+
+void BonusSymbolOverlays::Reset()
+{
+    for (auto& view : _views) {
         if (Engine::SceneObject* o = view.Get()) _m.GetEngine().Scenes().DestroyImmediate(*o);
     }
-    _shellViews.clear();
-    for (auto& cell : _shellCovered) {
+    _views.clear();
+    for (auto& cell : _covered) {
         if (Engine::SceneObject* o = cell.Get()) {
             if (auto* sprite = o->GetComponent<Engine::SpriteRenderer>()) sprite->SetEnabled(true);
         }
     }
-    _shellCovered.clear();
+    _covered.clear();
 }
 
 } // namespace Tarvolim::Slots

@@ -498,6 +498,7 @@ void SlotsMachineController::SendBet()
 
 void SlotsMachineController::HandleBetResponse(const SpinResultData& data)
 {
+    if (_context.def.logHandleBetResponse) Engine::Log::Info("HandleBetResponse");
     if (!IsSpinning) {
         Engine::Log::Warning("{}: a spin result arrived while no spin runs; it is dropped",
                              _context.def.identity.gameName);

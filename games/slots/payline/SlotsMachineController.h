@@ -296,6 +296,8 @@ public:
     double AccumulatedMoney() const { return _accumulatedMoney; }
     // Shows the game's free-spin decorations for a running round, or those outside one.
     void ShowFreeSpinDecorations(bool round);
+    // The game's sounds; none when it has none.
+    ISlotMachineSound* Sound() const { return _context.sound; }
     // Where the feature opens the game's bonus pages.
     BonusGameHost& BonusGames() { return *_bonusGames; }
     // A bonus game's free spins: added to the running round or replacing it, at its multiplier.
@@ -380,6 +382,8 @@ private:
     friend class BlockOfSlots;
     friend class ClientRespinFeature;
     friend class ServerFlagFeature;
+    friend class PickACoinFeature;
+    friend class BonusSymbolOverlays;
 
     void Init();
     void StartSpinImmediately();

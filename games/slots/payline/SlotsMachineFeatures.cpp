@@ -59,7 +59,8 @@ void SlotsMachineController::PlayWinFrameSound()
         const auto& cells = _lastSpinResult->winLines[static_cast<std::size_t>(_winSoundLineId)].winnersIcons;
         const auto& skips = _context.def.winVoiceSkips;
         for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
-            if (it->num != _context.def.bonusSymbol && std::find(skips.begin(), skips.end(), it->num) == skips.end()) {
+            const bool bonus = it->num == _context.def.bonusSymbol && !_context.def.winVoiceTakesBonusSymbol;
+            if (!bonus && std::find(skips.begin(), skips.end(), it->num) == skips.end()) {
                 _winSoundLayerIndex = it->num;
                 break;
             }

@@ -171,6 +171,7 @@ SpinResultData TarvolimApiController::SubstituteResult() const
 
 void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback)
 {
+    if (_def.logBetAnswers) Engine::Log::Info("{}", text);
     const BetAnswerGaps& gaps = _def.betAnswerGaps;
     const bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
     auto parsed = blank && gaps.emptyAnswerRefused ? Engine::Result<Engine::JsonValue>(Engine::JsonValue{nullptr})

@@ -18,38 +18,10 @@ protected:
     // The bet outcome and the spin result of one bet.
     std::pair<json, json> Bet(bool freeSpin, int multiplier, int betIndex = 0)
     {
-        ordered_json j;
-        j["uuid"] = "0";
-        j["user_id"] = "1001";
-        j["game_id"] = 1;
-        j["game_unique_code"] = "drevix-paluvo";
-        j["bet"] = betIndex;
-        j["token"] = token;
-        j["api"] = "Tarvolim";
-        j["requestType"] = "bet";
-        j["linesCount"] = 20;
-        j["multiplier"] = multiplier;
-        j["bonusGameEnabled"] = true;
-        j["resultLine"] = nullptr;
-        j["freeSpin"] = freeSpin;
-        j["rtp"] = 95;
-        j["jackpotStatus"] = false;
-        auto res = Client()->Post("/krelvanti/backend/backend_2/api-backend.php", Scrambled(j),
-                                  "application/x-www-form-urlencoded");
-        const json answer = Parse(res);
-        const json bet = json::parse(answer.value("betJson", std::string()), nullptr, false);
-        const std::string matrix = answer.value("matrixJson", std::string());
-        return {bet, matrix.empty() ? json() : json::parse(matrix, nullptr, false)};
+        return ServerTriggerBet("backend_2", "drevix-paluvo", token, freeSpin, multiplier, betIndex);
     }
 
-    void Script(std::vector<int> stops)
-    {
-        server->State().With([&](Standin::StateData& d) {
-            Standin::ScriptedSpin spin;
-            spin.stops = std::move(stops);
-            d.scriptedSpins["backend_2"].push_back(std::move(spin));
-        });
-    }
+    void Script(std::vector<int> stops) { ScriptStops("backend_2", std::move(stops)); }
 
     std::int64_t Balance()
     {

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace StandinTest {
 
@@ -142,6 +144,46 @@ protected:
     {
         if (!res) return nlohmann::json();
         return nlohmann::json::parse(res->body, nullptr, false);
+    }
+
+    // The next outcome of `route` stops at these indices.
+    void ScriptStops(const std::string& route, std::vector<int> stops)
+    {
+        server->State().With([&](Standin::StateData& d) {
+            Standin::ScriptedSpin spin;
+            spin.stops = std::move(stops);
+            d.scriptedSpins[route].push_back(std::move(spin));
+        });
+    }
+
+    // A server-trigger game's bet with the keys its client sends, posted to `route`; the answer
+    // as its bet outcome and its spin result (null when it has none).
+    std::pair<nlohmann::json, nlohmann::json> ServerTriggerBet(const std::string& route, const std::string& code,
+                                                               const std::string& token, bool freeSpin, int multiplier,
+                                                               int betIndex = 0)
+    {
+        nlohmann::ordered_json j;
+        j["uuid"] = "0";
+        j["user_id"] = "1001";
+        j["game_id"] = 1;
+        j["game_unique_code"] = code;
+        j["bet"] = betIndex;
+        j["token"] = token;
+        j["api"] = "Tarvolim";
+        j["requestType"] = "bet";
+        j["linesCount"] = 20;
+        j["multiplier"] = multiplier;
+        j["bonusGameEnabled"] = true;
+        j["resultLine"] = nullptr;
+        j["freeSpin"] = freeSpin;
+        j["rtp"] = 95;
+        j["jackpotStatus"] = false;
+        auto res = Client()->Post("/krelvanti/backend/" + route + "/api-backend.php", Scrambled(j),
+                                  "application/x-www-form-urlencoded");
+        const nlohmann::json answer = Parse(res);
+        const nlohmann::json bet = nlohmann::json::parse(answer.value("betJson", std::string()), nullptr, false);
+        const std::string matrix = answer.value("matrixJson", std::string());
+        return {bet, matrix.empty() ? nlohmann::json() : nlohmann::json::parse(matrix, nullptr, false)};
     }
 
     Standin::ServerOptions options;

@@ -177,7 +177,8 @@ struct MachineRig {
             dot.CreateChild("Glow").AddComponent<Engine::SpriteRenderer>();
         }
         field->CreateChild("FreeSpinsBorder");
-        for (const char* name : {"ColumnsFreespin", "Image_FreespinBackground", "LinesMaskFreeGame", "LinesMask"}) {
+        for (const char* name : {"ColumnsFreespin", "Image_FreespinBackground", "LinesMaskFreeGame", "LinesMask",
+                                 "Frames_FreeSpin", "FramesBorder"}) {
             field->CreateChild(name);
         }
     }

@@ -450,3 +450,22 @@ TEST(ApiController, TheBetsMultiplierLineIsWrittenWhereTheGameSays)
         EXPECT_EQ(log.Contains("Bet: multiplier = 1"), c.written);
     }
 }
+
+TEST(ApiController, EveryBetAnswerIsLoggedOnceBeforeItIsReadWhereTheGameSays)
+{
+    const std::string answer = BetAnswer(true, 480, RESULT);
+    for (const bool logs : {false, true}) {
+        SCOPED_TRACE(logs);
+        Engine::LogCapture log;
+        PaylineDef def = FamilyADefaults();
+        def.logBetAnswers = logs;
+        Fixture f(def);
+        f.Start();
+        f.api.Bet(20, [](bool) {});
+        f.transport.Answer(3, answer);
+        EXPECT_EQ(log.Contains(answer), logs);
+        const std::string text = log.Text();
+        const auto at = text.find(answer);
+        EXPECT_EQ(at != std::string::npos && text.find(answer, at + 1) == std::string::npos, logs) << "once";
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "games/slots/payline/PaylineDef.h"
+
+namespace Engine {
+class ComponentRegistry;
+}
+
+namespace Tarvolim::IbrondVelsuQuenza {
+
+// A server-trigger game whose bonus flag opens the pick-a-coin page.
+Slots::PaylineDef IbrondVelsuQuenzaDef();
+
+// Registers the game's MainApp under "Tarvolim.IbrondVelsuQuenza.MainApp", the name its main bundle's
+// scene uses, and the framework's view components.
+void RegisterIbrondVelsuQuenza(Engine::ComponentRegistry& registry);
+
+} // namespace Tarvolim::IbrondVelsuQuenza
