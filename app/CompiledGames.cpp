@@ -20,6 +20,8 @@
 #include "games/slots/yiltromzebriq/YiltromZebriqDef.h"
 #include "games/slots/zandrelekwin/ZandrelEkwinDef.h"
 #include "games/slots/zirwelombrik/ZirwelOmbrikDef.h"
+#include "games/slots/wumbrihastel/WumbriHastelDef.h"
+#include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
 
 namespace Casino {
 
@@ -46,6 +48,8 @@ constexpr CompiledGame GAMES[] = {
     {"DwolliKretches", &Tarvolim::DwolliKretches::RegisterDwolliKretches},
     {"GilvosYundral", &Tarvolim::GilvosYundral::RegisterGilvosYundral},
     {"MoppraNurbeth", &Tarvolim::MoppraNurbeth::RegisterMoppraNurbeth},
+    {"WumbriHastel", &Tarvolim::WumbriHastel::RegisterWumbriHastel},
+    {"IsmorelVantuQuobel", &Tarvolim::IsmorelVantuQuobel::RegisterIsmorelVantuQuobel},
 };
 
 } // namespace
