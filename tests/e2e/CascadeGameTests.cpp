@@ -104,7 +104,7 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         ASSERT_TRUE(machine.BonusWheelSpin());
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWinPopupShown(); }, 3600)) << TraceText();
         const int freeSpins = machine.FreeSpinsLeft();
-        EXPECT_EQ(freeSpins, machine.Wheel().FreeSpins());
+        EXPECT_EQ(freeSpins, machine.Wheel().Prize().freeSpins);
         machine.RunBonusGame();
         ASSERT_TRUE(FramesUntil([&] { return machine.FreeSpinsLeft() == -1 && machine.EndedSpinning(); }, 60 * 60 * 10))
             << TraceText();

@@ -38,7 +38,6 @@ constexpr float WINNER_HIDE_DELAY = 1.0f;
 constexpr float COIN_GROW = 1.0f;
 constexpr float COIN_FLIGHT = 1.0f;
 constexpr int COIN_CHANCE = 16;
-constexpr float WHEEL_FIXED_STEP = 0.02f;
 constexpr int BOUGHT_FREE_SPINS = 8;
 constexpr float BONUS_PRICE_FACTOR = 50.0f;
 
@@ -83,26 +82,20 @@ SlotsMachineController::SlotsMachineController(CascadeMachineContext context)
       _spinTweens(std::make_unique<Engine::TweenGroup>(*_machineTweens)), _columnStates(COLUMNS, ColumnState::None)
 {
     if (!_c.losingData) _c.losingData = StartScreenLosingBoard();
-    _wheel.onTick = [this] { Play(SoundType::WheelTick); };
-    _wheel.onStopped = [this] {
-        Delayed(
-            _c.def->wheelResultDelay,
-            [this] {
-                Play(SoundType::WheelEndSpin);
-                Delayed(
-                    _c.def->wheelCloseDelay,
-                    [this] {
-                        Stop(SoundType::WheelSpin);
-                        _wheelOpen = false;
-                        SetBonusInfo(_wheel.FreeSpins(), _wheel.Multiplier());
-                        _autoSpin = true;
-                        _freeSpin = true;
-                        _bonusWinPopupShown = true;
-                    },
-                    false);
-            },
-            false);
+    Slots::PrizeWheelEvents events;
+    events.tick = [this] { Play(SoundType::WheelTick); };
+    events.result = [this](const Slots::WheelSector&, const Slots::WheelPrize&) { Play(SoundType::WheelEndSpin); };
+    events.handOver = [this](const Slots::WheelPrize& prize) {
+        Stop(SoundType::WheelSpin);
+        _wheelOpen = false;
+        SetBonusInfo(prize.freeSpins, prize.multiplier);
+        _autoSpin = true;
+        _freeSpin = true;
+        _bonusWinPopupShown = true;
     };
+    _wheel = std::make_unique<Slots::PrizeWheel>(
+        CascadeWheelParams(*_c.def), std::make_unique<Slots::ClientDrawOutcome>(_c.engine->Random()), std::move(events),
+        [this](float seconds, std::function<void()> action) { Delayed(seconds, std::move(action), false); });
     Play(SoundType::Background, true);
 }
 
@@ -444,11 +437,12 @@ void SlotsMachineController::Update()
             EndSpin();
         }
     }
-    if (_wheelOpen && _wheel.IsSpinning()) {
+    // The wheel turns on fixed physics steps.
+    if (_wheelOpen && _wheel->IsSpinning()) {
         _fixedStepTime += dt;
-        while (_fixedStepTime >= WHEEL_FIXED_STEP && _wheel.IsSpinning()) {
+        while (_fixedStepTime >= WHEEL_FIXED_STEP && _wheel->IsSpinning()) {
             _fixedStepTime -= WHEEL_FIXED_STEP;
-            _wheel.FixedStep(WHEEL_FIXED_STEP);
+            _wheel->Step(WHEEL_FIXED_STEP);
         }
     }
 }
@@ -769,7 +763,7 @@ void SlotsMachineController::OpenBonusGame()
     OnEndAutoSpins.Raise();
     _wheelOpen = true;
     _wheelPanelShown = false;
-    _wheel.Open(_freeSpinsLeft, _multiplier);
+    _wheel->BeginRound({_freeSpinsLeft, _multiplier, 1});
 }
 
 void SlotsMachineController::BonusWheelOk()
@@ -779,10 +773,9 @@ void SlotsMachineController::BonusWheelOk()
 
 bool SlotsMachineController::BonusWheelSpin()
 {
-    if (!_wheelOpen || !_wheelPanelShown || _wheel.IsSpinning()) return false;
+    if (!_wheelOpen || !_wheelPanelShown || !_wheel->Start()) return false;
     Play(SoundType::WheelSpin, true);
     _fixedStepTime = 0.0f;
-    _wheel.Spin(_c.engine->Random().Range(0, BonusWheel::SECTORS));
     return true;
 }
 

@@ -147,7 +147,7 @@ public:
     // The wheel's start panel OK button, then its spin button.
     void BonusWheelOk();
     bool BonusWheelSpin();
-    const BonusWheel& Wheel() const { return _wheel; }
+    const Slots::PrizeWheel& Wheel() const { return *_wheel; }
     bool IsBonusWinPopupShown() const { return _bonusWinPopupShown; }
     // The announcement's start button.
     void RunBonusGame();
@@ -288,7 +288,7 @@ private:
     float _singleWinLimit = 0.0f;
 
     // Wheel and popups.
-    BonusWheel _wheel;
+    std::unique_ptr<Slots::PrizeWheel> _wheel;
     bool _wheelOpen = false;
     bool _wheelPanelShown = false;
     float _fixedStepTime = 0.0f;

@@ -211,7 +211,7 @@ TEST(CascadeGame, ABoughtBonusTurnsTheWheelAndPlaysItsFreeSpinsAtItsMultiplier)
     ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWinPopupShown(); }));
     const int spins = machine.FreeSpinsLeft();
     const int multiplier = machine.Multiplier();
-    EXPECT_EQ(spins, machine.Wheel().FreeSpins());
+    EXPECT_EQ(spins, machine.Wheel().Prize().freeSpins);
     EXPECT_GE(spins, 8);
     machine.RunBonusGame();
     ASSERT_TRUE(session.RunUntil([&] { return machine.FreeSpinsLeft() == -1 && machine.EndedSpinning(); }, 60000));
