@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (m->strips.size() != 6 || m->winSteps.empty()) std::abort();
-        if (!StartsWithColumns(*m, result.compute_result.reelsData) &&
-            !StartsWithColumns(*m, losing.compute_result.reelsData)) {
+        if (!StartsWithColumns(m.Value(), result.compute_result.reelsData) &&
+            !StartsWithColumns(m.Value(), losing.compute_result.reelsData)) {
             std::abort();
         }
     }

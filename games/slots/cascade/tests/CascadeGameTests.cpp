@@ -126,35 +126,43 @@ TEST(CascadeGame, AutoplayStopsByEachOfItsLimits)
         {"the spins run out", 3, Tarvolim::Cascade::NO_LOSS_LIMIT, false, 1000.0f, 3, nullptr},
         {"the loss budget is used up", 10, 2.0f, false, 1000.0f, 2,
          "Auto play has stopped due to:\n- loss limit reached"},
-        {"a single win reaches the limit", 10, Tarvolim::Cascade::NO_LOSS_LIMIT, true, 0.0f, 1,
+        {"a single win that opens the win popup reaches the limit", 10, Tarvolim::Cascade::NO_LOSS_LIMIT, true, 1.0f, 1,
          "Auto play has stopped due to:\n- single win limit reached"},
     };
     const std::vector<int> losing = FindStops(Losing);
     const std::vector<int> winning =
-        FindStops([](const Standin::CascadeSpin& s) { return s.reward > 0 && !s.scatterBonus; });
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CascadeSession session(std::string("autoplay") + std::to_string(&c - cases),
-                               Tarvolim::WumbriHastel::WumbriHastelDef());
-        ASSERT_TRUE(session.StartGame()) << session.error;
-        for (int i = 0; i < 12; ++i) session.Script(Scripted(c.winning ? winning : losing));
-        auto& machine = *session.Machine();
-        const float bet = static_cast<float>(machine.TotalBet());
-        const float loss = c.lossFactor == Tarvolim::Cascade::NO_LOSS_LIMIT ? c.lossFactor : c.lossFactor * bet;
-        ASSERT_TRUE(machine.StartAutoSpins(c.spins, loss, c.singleWinFactor * bet));
-        ASSERT_TRUE(session.RunUntil(
-            [&] { return !machine.AutoSpin() && machine.EndedSpinning() && !machine.IsWinnerPopupShown(); }));
-        session.engine.StepFrames(120);
-        EXPECT_EQ(session.BodiesOf("play").size(), static_cast<std::size_t>(c.expectedPlays));
-        const auto& notices = session.Game().Notices();
-        if (c.notice) {
-            ASSERT_EQ(notices.size(), 1u);
-            EXPECT_EQ(notices[0].title, "Auto play information");
-            EXPECT_EQ(notices[0].description, c.notice);
-        } else {
-            EXPECT_TRUE(notices.empty());
+        FindStops([](const Standin::CascadeSpin& s) { return s.reward > 4 * 10 && !s.scatterBonus; });
+    // Both members test the limits before the win popup decision, so a limit also ends a run
+    // whose last win opens the popup.
+    const CascadeDef defs[] = {Tarvolim::WumbriHastel::WumbriHastelDef(),
+                               Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef()};
+    for (const CascadeDef& def : defs)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(def.identity.gameName + ": " + c.name);
+            CascadeSession session(std::string("autoplay") + def.identity.gameName + std::to_string(&c - cases), def);
+            ASSERT_TRUE(session.StartGame()) << session.error;
+            for (int i = 0; i < 12; ++i) session.Script(Scripted(c.winning ? winning : losing));
+            auto& machine = *session.Machine();
+            const float bet = static_cast<float>(machine.TotalBet());
+            const float loss = c.lossFactor == Tarvolim::Cascade::NO_LOSS_LIMIT ? c.lossFactor : c.lossFactor * bet;
+            ASSERT_TRUE(machine.StartAutoSpins(c.spins, loss, c.singleWinFactor * bet));
+            bool sawPopup = false;
+            ASSERT_TRUE(session.RunUntil([&] {
+                sawPopup = sawPopup || machine.IsWinnerPopupShown();
+                return !machine.AutoSpin() && machine.EndedSpinning() && !machine.IsWinnerPopupShown();
+            }));
+            EXPECT_EQ(sawPopup, c.winning);
+            session.engine.StepFrames(120);
+            EXPECT_EQ(session.BodiesOf("play").size(), static_cast<std::size_t>(c.expectedPlays));
+            const auto& notices = session.Game().Notices();
+            if (c.notice) {
+                ASSERT_EQ(notices.size(), 1u);
+                EXPECT_EQ(notices[0].title, "Auto play information");
+                EXPECT_EQ(notices[0].description, c.notice);
+            } else {
+                EXPECT_TRUE(notices.empty());
+            }
         }
-    }
 }
 
 TEST(CascadeGame, ARefusedPlayShowsTheLosingBoardAndOnlyTheReferenceEndsAutoplayThen)
