@@ -29,6 +29,8 @@ struct CascadeDef {
     float wildGrowDuration = 1.5f;
     float wildSoundDelay = 1.0f;
     float blowSoundDelay = 1.0f;
+    // A sound without a clip is logged ("PlaySound not fount: <name>").
+    bool logsMissingSounds = true;
     // The wild's blow-up plays BlowWild (else Blow, as every other cell).
     bool wildHasOwnSound = true;
     // Frames per second of the blow-up animations.

@@ -11,8 +11,11 @@
 #include "games/shell/NetworkController.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/shell/SoundController.h"
+#include "games/slots/cascade/AutoplayPanel.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/cascade/TarvolimApiController.h"
+
+#include <cctype>
 
 namespace Tarvolim::Cascade {
 
@@ -30,18 +33,34 @@ TarvolimApiController* ApiOf(Shell::NetworkController* network)
 
 class MachineSound final : public ICascadeSound {
 public:
-    explicit MachineSound(Shell::SoundController& sound) : _sound(&sound) {}
+    MachineSound(Shell::SoundController& sound, Shell::SoundController::ClipSource clips, bool logMissing)
+        : _sound(&sound), _clips(std::move(clips)), _logMissing(logMissing)
+    {}
     void Play(SoundType sound, bool loop, float time) override
     {
+        const std::string_view name = SoundTypeName(sound);
+        if (_logMissing && _clips && !_clips("sounds/" + Lower(name))) {
+            Engine::Log::Info("PlaySound not fount: {}", name);
+            return;
+        }
         Shell::SoundController::SoundParameters p;
         p.Loop = loop;
         p.Time = time;
-        _sound->PlaySound(SoundTypeName(sound), {}, p);
+        _sound->PlaySound(name, {}, p);
     }
     void Stop(SoundType sound) override { _sound->StopSound(SoundTypeName(sound)); }
 
 private:
+    static std::string Lower(std::string_view text)
+    {
+        std::string out(text);
+        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    }
+
     Shell::SoundController* _sound;
+    Shell::SoundController::ClipSource _clips;
+    bool _logMissing;
 };
 
 // What the HUD shows, as the program's log tells it.
@@ -166,11 +185,15 @@ bool GameController::InitGame()
     };
     _soundController =
         std::make_unique<Shell::SoundController>(*c.engine, Shell::SoundController::ClipsOf(*c.loader), SoundRoster());
-    _sound = std::make_unique<MachineSound>(*_soundController);
+    _sound = std::make_unique<MachineSound>(*_soundController, Shell::SoundController::ClipsOf(*c.loader),
+                                            _def.logsMissingSounds);
     _hud = std::make_unique<NoticeHud>();
     context.sound = _sound.get();
     context.hud = _hud.get();
     _machine = std::make_unique<SlotsMachineController>(std::move(context));
+    _autoplayPanel = std::make_unique<AutoplayPanel>(*_machine, _def.lossLimitFactors);
+    _panelBet = _machine->OnBetChange.Connect(
+        [panel = _autoplayPanel.get()](int totalBet) { panel->ChangeBetValue(static_cast<float>(totalBet)); });
     if (TarvolimApiController* api = ApiOf(network)) {
         api->SetMachine(_machine.get());
         _betChange = _machine->OnBetChange.Connect([api](int totalBet) { api->OnBetChangedEventHandler(totalBet); });
@@ -188,6 +211,7 @@ void GameController::DisposeGame()
 {
     if (auto* api = ApiOf(GetControllers().network)) api->SetMachine(nullptr);
     _betChange.Disconnect();
+    _panelBet.Disconnect();
 }
 
 void RegisterCascadeGame(Engine::ComponentRegistry& registry, CascadeDef def)

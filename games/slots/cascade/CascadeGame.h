@@ -18,6 +18,7 @@ class SoundController;
 
 namespace Tarvolim::Cascade {
 
+class AutoplayPanel;
 class SlotsMachineController;
 class ICascadeHud;
 class ICascadeSound;
@@ -39,6 +40,8 @@ public:
     // Built with the playing field; nullptr before and after.
     SlotsMachineController* GetSlotsMachineController() const { return _machine.get(); }
     Shell::SoundController* GetSoundController() const { return _soundController.get(); }
+    // The game information popup's autoplay settings; built with the playing field.
+    AutoplayPanel* GetAutoplayPanel() const { return _autoplayPanel.get(); }
     // Every notice shown so far (autoplay stops, a bonus the player cannot pay).
     const std::vector<HudNotice>& Notices() const;
 
@@ -52,7 +55,9 @@ private:
     std::unique_ptr<ICascadeSound> _sound;
     std::unique_ptr<ICascadeHud> _hud;
     std::unique_ptr<SlotsMachineController> _machine;
+    std::unique_ptr<AutoplayPanel> _autoplayPanel;
     Engine::ScopedConnection _betChange;
+    Engine::ScopedConnection _panelBet;
 };
 
 // Registers a cascade game with the game shell: its MainApp under def.identity.mainAppTypeName,

@@ -19,6 +19,7 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     def.wildSoundDelay = 0.8f;
     def.blowSoundDelay = 0.8f;
     def.wildHasOwnSound = false;
+    def.logsMissingSounds = false;
     def.losingBoardOnEveryStripFault = true;
     def.localLosingEndsAutoplay = false;
     def.lossLimitFactors = {0, 1, 2, 3, 4, 5};

@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "games/slots/cascade/testing/CascadeSession.h"
 #include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
 #include "games/slots/wumbrihastel/WumbriHastelDef.h"
@@ -151,6 +152,30 @@ TEST(CascadeSpinCycle, CellHeightsAndPitchesFollowEachGamesGeometry)
         SCOPED_TRACE(c.def.identity.gameName + " " + std::to_string(c.size));
         EXPECT_FLOAT_EQ(Tarvolim::Cascade::CellHeight(c.def, c.size), c.height);
         EXPECT_FLOAT_EQ(Tarvolim::Cascade::RowPitch(c.def, c.size), c.pitch);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CascadeSpinCycle, OnlyTheReferenceLogsASoundWithoutItsClip)
+{
+    struct Case {
+        CascadeDef def;
+        bool logged;
+    };
+    const Case cases[] = {{Tarvolim::WumbriHastel::WumbriHastelDef(), true},
+                          {Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        CascadeSession session("sound" + c.def.identity.gameName, c.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        session.Script(LosingSpin());
+        Engine::LogCapture log;
+        ASSERT_TRUE(session.SpinToEnd());
+        // The fixtures carry no sound clips.
+        EXPECT_EQ(log.Contains("PlaySound not fount: Spin"), c.logged);
     }
 }
 
