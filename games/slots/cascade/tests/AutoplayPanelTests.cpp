@@ -1,9 +1,6 @@
 #include "games/slots/cascade/AutoplayPanel.h"
 
-#include "bridge/testing/FakeGameHost.h"
-#include "engine/app/Engine.h"
-#include "games/shell/PlayerMoney.h"
-#include "games/slots/cascade/SlotsMachineController.h"
+#include "games/slots/cascade/testing/MachineRig.h"
 #include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
 #include "games/slots/wumbrihastel/WumbriHastelDef.h"
 
@@ -15,27 +12,10 @@ using namespace Tarvolim;
 using Cascade::AutoplayPanel;
 
 // A machine with the bets 100 and 200 on the start board, and its panel.
-struct Panel {
-    explicit Panel(const Cascade::CascadeDef& gameDef, double balance = 10000.0) : def(gameDef)
-    {
-        host.answers[Ondrith::Common::DataType::JackpotStatusData] = Ondrith::Common::Payload{false, 0.0};
-        money.SetMoney(balance, 0.0);
-        Cascade::CascadeMachineContext c;
-        c.engine = &engine;
-        c.def = &def;
-        c.money = &money;
-        machine = std::make_unique<Cascade::SlotsMachineController>(std::move(c));
-        machine->SetBets({100, 200});
-        const auto& screen = Cascade::CascadeStartScreen();
-        machine->SetSlotMachineMatrix(screen.columns, screen.sizes, screen.top);
-        panel = std::make_unique<AutoplayPanel>(*machine, def.lossLimitFactors);
-    }
-    Cascade::CascadeDef def;
-    Ondrith::Common::FakeGameHost host;
-    Engine::Engine engine;
-    Shell::PlayerController player;
-    Shell::PlayerMoney money{player};
-    std::unique_ptr<Cascade::SlotsMachineController> machine;
+struct Panel : CascadeTesting::MachineRig {
+    explicit Panel(const Cascade::CascadeDef& gameDef, double balance = 10000.0)
+        : MachineRig(gameDef, balance), panel(std::make_unique<AutoplayPanel>(*machine, def.lossLimitFactors))
+    {}
     std::unique_ptr<AutoplayPanel> panel;
 };
 

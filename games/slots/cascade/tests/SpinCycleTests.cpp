@@ -180,3 +180,49 @@ TEST(CascadeSpinCycle, OnlyTheReferenceLogsASoundWithoutItsClip)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CascadeSpinCycle, APurchaseInTheLobbyBringsTheServersBalances)
+{
+    CascadeSession session("purchase", Tarvolim::WumbriHastel::WumbriHastelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    session.standin.server->State().With([](Standin::StateData& d) { d.FindByCode("11000001")->balance += 700; });
+    const std::size_t asked = session.BodiesOf("userInfo").size();
+    Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::PurchaseSuccess);
+    ASSERT_TRUE(session.RunUntil(
+        [&] { return session.Money().Money() == static_cast<double>(session.PlayerRecord().balance); }));
+    EXPECT_EQ(session.BodiesOf("userInfo").size(), asked + 1);
+}
+
+TEST(CascadeSpinCycle, TheLastFreeSpinRatesTheRoundsTotalAndShowsItInTheWinPopup)
+{
+    CascadeSession session("roundtotal", Tarvolim::WumbriHastel::WumbriHastelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    const Standin::ScriptedSpin winning =
+        SpinWhere([](const Standin::CascadeSpin& s) { return s.reward > 0 && !s.scatterBonus; });
+    for (int i = 0; i < 60; ++i) session.Script(winning);
+    auto& machine = *session.Machine();
+    ASSERT_TRUE(machine.BuyBonusGame());
+    ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWheelOpen(); }));
+    machine.BonusWheelOk();
+    ASSERT_TRUE(machine.BonusWheelSpin());
+    ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWinPopupShown(); }));
+    const double winBefore = session.Money().TotalWinMoney();
+    machine.RunBonusGame();
+    double shownTotal = -1.0;
+    ASSERT_TRUE(session.RunUntil(
+        [&] {
+            if (shownTotal < 0 && machine.FreeSpinsLeft() == -1 && machine.IsWinnerPopupShown()) {
+                shownTotal = machine.WinnerPopupAmount();
+            }
+            return shownTotal >= 0 && !machine.IsWinnerPopupShown();
+        },
+        60000));
+    EXPECT_DOUBLE_EQ(shownTotal, machine.AccumulatedMoney());
+    EXPECT_DOUBLE_EQ(session.Money().TotalWinMoney() - winBefore, shownTotal);
+    EXPECT_EQ(session.Money().TotalWinMoney(), static_cast<double>(session.PlayerRecord().winBalance));
+    EXPECT_FALSE(machine.AutoSpin());
+}
+
+} // namespace
