@@ -29,6 +29,8 @@ struct CascadeDef {
     float wildGrowDuration = 1.5f;
     float wildSoundDelay = 1.0f;
     float blowSoundDelay = 1.0f;
+    // The lobby's GameWinPopupClosed gives the buttons back (and goes on with autoplay).
+    bool handlesLobbyWinPopupClosed = false;
     // A sound without a clip is logged ("PlaySound not fount: <name>").
     bool logsMissingSounds = true;
     // The wild's blow-up plays BlowWild (else Blow, as every other cell).

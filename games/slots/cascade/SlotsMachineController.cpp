@@ -323,6 +323,10 @@ void SlotsMachineController::OnGameAction(EventType eventType)
         OnUpdateBetHandler();
         return;
     }
+    if (eventType == EventType::GameWinPopupClosed) {
+        OnFiveOfAKindPopupClosed();
+        return;
+    }
     if (eventType != EventType::Reconnected) return;
     // The play of a spin started without a connection goes out now, once.
     if (!_isSpinning || _playSent || _gotEndMatrix) return;
@@ -607,7 +611,8 @@ void SlotsMachineController::CheckResult()
     const int t = _totalBet;
     // Rewards of at least five times the bet also open the win popup, whose end gives the
     // buttons back.
-    if (earn < 5.0 * t) FinishActionsAfterSpin(false);
+    _winPopupQueued = earn >= 5.0 * t;
+    if (!_winPopupQueued) FinishActionsAfterSpin(false);
 
     _accumulatedMoney += earn;
     const bool lastFreeSpin = _freeSpin && _freeSpinsLeft <= 0;
@@ -637,6 +642,14 @@ void SlotsMachineController::CheckResult()
     }
     if (!HasPlayerEnoughMoneyToBet()) SetLowerBet();
     AddAutospinToSequence();
+}
+
+void SlotsMachineController::OnFiveOfAKindPopupClosed()
+{
+    Engine::Log::Info("5 of a kind closed");
+    if (_winPopupQueued) return;
+    FinishActionsAfterSpin(!_needToShowWinnerPopup);
+    _needToShowWinnerPopup = false;
 }
 
 void SlotsMachineController::FinishActionsAfterSpin(bool startAutoplay)

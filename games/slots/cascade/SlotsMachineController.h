@@ -211,6 +211,7 @@ private:
     void SlideAfterStep();
     void CheckResult();
     void FinishActionsAfterSpin(bool startAutoplay);
+    void OnFiveOfAKindPopupClosed();
     void AddAutospinToSequence();
     bool AutoplayLimitsReached(double earn);
     void ShowWinnerPopup(double earned, int bet, float duration);
@@ -274,6 +275,8 @@ private:
     bool _serverIsBonusGame = false;
     bool _startingBonusGame = false;
     bool _needToShowWinnerPopup = false;
+    // The last spin's reward was big enough for the lobby's win popup queue.
+    bool _winPopupQueued = false;
     bool _wasAutoSpinBeforeFreeSpins = false;
     double _accumulatedMoney = 0.0;
     std::vector<float> _featureDropDiscount;

@@ -255,6 +255,9 @@ void TarvolimApiController::GameActionReceivedEventHandler(EventType eventType)
         OnNeedTotalWinUpdate.Raise();
         UpdateUserInfo();
         break;
+    case EventType::GameWinPopupClosed:
+        if (_machine && _def.handlesLobbyWinPopupClosed) _machine->OnGameAction(eventType);
+        break;
     case EventType::Reconnected:
     case EventType::UpdateBet:
         if (_machine) _machine->OnGameAction(eventType);

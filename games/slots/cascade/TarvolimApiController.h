@@ -36,7 +36,7 @@ public:
                                       const std::vector<int>& top) = 0;
     // A play answer with a board for the running spin.
     virtual void HandleBetResponse(const ComputeData& result) = 0;
-    // Reconnected and UpdateBet.
+    // Reconnected, UpdateBet and, where the game handles it, GameWinPopupClosed.
     virtual void OnGameAction(Ondrith::Common::EventType eventType) = 0;
 };
 

@@ -20,6 +20,7 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     def.blowSoundDelay = 0.8f;
     def.wildHasOwnSound = false;
     def.logsMissingSounds = false;
+    def.handlesLobbyWinPopupClosed = true;
     def.losingBoardOnEveryStripFault = true;
     def.localLosingEndsAutoplay = false;
     def.lossLimitFactors = {0, 1, 2, 3, 4, 5};

@@ -226,3 +226,29 @@ TEST(CascadeSpinCycle, TheLastFreeSpinRatesTheRoundsTotalAndShowsItInTheWinPopup
 }
 
 } // namespace
+
+namespace {
+
+TEST(CascadeSpinCycle, OnlyTheVariantHearsTheLobbysWinPopupClosing)
+{
+    struct Case {
+        CascadeDef def;
+        bool heard;
+    };
+    const Case cases[] = {{Tarvolim::WumbriHastel::WumbriHastelDef(), false},
+                          {Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        CascadeSession session("winclosed" + c.def.identity.gameName, c.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        session.Script(LosingSpin());
+        ASSERT_TRUE(session.SpinToEnd());
+        Engine::LogCapture log;
+        Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::GameWinPopupClosed);
+        session.engine.StepFrames(10);
+        EXPECT_EQ(log.Contains("5 of a kind closed"), c.heard);
+        EXPECT_EQ(session.BodiesOf("play").size(), 1u); // no autoplay ran, so no spin starts
+    }
+}
+
+} // namespace
