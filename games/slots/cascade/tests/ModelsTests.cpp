@@ -1,4 +1,5 @@
 #include "games/slots/cascade/CascadeModels.h"
+#include "games/slots/cascade/TarvolimApiController.h"
 #include "games/slots/cascade/WinRules.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,18 @@ TEST(WinRules, AutoplayLimitsComeFromTheBetAndTheChosenIndexes)
     EXPECT_FLOAT_EQ(LossLimitFor(6, 2, 200.0f, withNoLimit), NO_LOSS_LIMIT);
     EXPECT_FLOAT_EQ(LossLimitFor(6, 2, 200.0f, {0, 1, 2, 3, 4, 5}), 0.0f);
     EXPECT_FLOAT_EQ(SingleWinLimitFor(2, 150.0f), 15000.0f);
+}
+
+TEST(CascadeStartScreen, SixColumnsOfThirtyOrdinarySymbolsUnderTheFirstFourTopSymbols)
+{
+    const StartScreen& screen = CascadeStartScreen();
+    EXPECT_EQ(screen.sizes, (std::vector<int>{4, 3, 2, 2, 3, 4}));
+    EXPECT_EQ(screen.top, (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_EQ(screen.columns.size(), 6u);
+    for (const auto& column : screen.columns) {
+        ASSERT_EQ(column.size(), 30u);
+        for (int id : column) EXPECT_TRUE(id >= 1 && id <= 9) << id;
+    }
 }
 
 } // namespace
