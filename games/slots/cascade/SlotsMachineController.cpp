@@ -356,7 +356,7 @@ void SlotsMachineController::EndAutoplayRun()
 void SlotsMachineController::SetLosingBetResponse()
 {
     Engine::Log::Info("SetLosingBetResponse: ");
-    if (_autoSpin && _c.def->localLosingEndsAutoplay && !_freeSpin) EndAutoplayRun();
+    if (_autoSpin && _c.def->localLosingEndsAutoplay) EndAutoplayRun();
     _lastSpinResult = *_c.losingData;
     _lastResultIsLocal = true;
     ProcessingBetResponse();

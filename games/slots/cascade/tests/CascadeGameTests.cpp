@@ -213,6 +213,10 @@ TEST(CascadeGame, ABoughtBonusTurnsTheWheelAndPlaysItsFreeSpinsAtItsMultiplier)
     ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWheelOpen(); }));
     EXPECT_EQ(machine.FreeSpinsLeft(), 8);
     EXPECT_EQ(session.Money().Money(), before - price);
+    const auto buys = session.BodiesOf("bet");
+    ASSERT_EQ(buys.size(), 1u);
+    EXPECT_EQ(buys[0].Find("bet")->Kind(), Engine::JsonKind::Double);
+    EXPECT_DOUBLE_EQ(buys[0].Find("bet")->AsDouble(), price);
     EXPECT_TRUE(machine.IsWheelStartPanelShown());
     machine.BonusWheelOk();
     ASSERT_TRUE(machine.BonusWheelSpin());
