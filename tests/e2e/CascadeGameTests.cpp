@@ -1,10 +1,11 @@
 // The cascade games from the lobby against the stand-in: each opens from its tile, plays a
-// spin with several cascade steps whose balances the server holds, and a bought bonus through
-// the wheel to its free spins.
+// spin with several cascade steps whose balances the server holds, an autoplay run stopped by
+// its loss limit, and a bought bonus through the wheel to its free spins.
 
 #include "SlotGameTest.h"
 
 #include "games/shell/PlayerMoney.h"
+#include "games/slots/cascade/AutoplayPanel.h"
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "tools/standin/CascadeBackend.h"
@@ -90,10 +91,28 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         EXPECT_EQ(game->GetPlayerMoney().TotalWinMoney(), static_cast<double>(win));
         ASSERT_TRUE(FramesUntil([&] { return !machine.IsWinnerPopupShown() && machine.EndedSpinning(); }, 1200));
 
-        // The bought bonus through the wheel to its free spins, which lose.
-        const std::vector<int> losing =
+        // An autoplay run from the panel with a loss budget of one total bet: its first losing
+        // spin uses it up.
+        const std::vector<int> losingStops =
             FindStops(g.backend, bet, [](const Standin::CascadeSpin& s) { return s.reward == 0 && !s.scatterBonus; });
-        spin.stops = losing;
+        spin.stops = losingStops;
+        standin.server->State().With([&](Standin::StateData& d) {
+            for (int i = 0; i < 5; ++i) d.scriptedSpins["backend_7"].push_back(spin);
+        });
+        Cascade::AutoplayPanel& panel = *game->GetAutoplayPanel();
+        panel.ShowAutoPanel();
+        panel.IncreaseSpins();
+        panel.IncreaseLossLimit();
+        ASSERT_EQ(panel.StartAutoSpinHandler(), Cascade::AutoplayPanel::StartResult::Started);
+        ASSERT_TRUE(FramesUntil([&] { return !machine.AutoSpin() && machine.EndedSpinning(); }, 3600)) << TraceText();
+        ASSERT_FALSE(game->Notices().empty());
+        EXPECT_EQ(game->Notices().back().description, "Auto play has stopped due to:\n- loss limit reached");
+        balance -= machine.TotalBet();
+        EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win));
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].clear(); });
+
+        // The bought bonus through the wheel to its free spins, which lose.
+        spin.stops = losingStops;
         standin.server->State().With([&](Standin::StateData& d) {
             for (int i = 0; i < 50; ++i) d.scriptedSpins["backend_7"].push_back(spin);
         });
