@@ -12,6 +12,7 @@
 #include "games/shell/PlayerMoney.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/cascade/AutoplayPanel.h"
+#include "games/slots/cascade/GameInfoStats.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/cascade/TarvolimApiController.h"
 
@@ -24,6 +25,7 @@ namespace {
 constexpr const char* VIEW_TEMPLATE = "prefabs/gameplay/slots";
 constexpr const char* LOSING_DATA = "data/losingdata";
 constexpr const char* BONUS_PRICES = "data/bonuspricesdata";
+constexpr const char* GAME_INFO_POPUP = "Canvas_Front/Popup_GameInfo";
 constexpr const char* BLOW_FRAMES = "images/animations/gameplay/winnerFrame/symbol";
 
 TarvolimApiController* ApiOf(Shell::NetworkController* network)
@@ -136,7 +138,7 @@ bool GameController::InitGame()
                            VIEW_TEMPLATE);
         return false;
     }
-    InstantiateViewRoot(*view);
+    Engine::SceneObject& root = InstantiateViewRoot(*view);
 
     CascadeMachineContext context;
     context.engine = c.engine;
@@ -192,6 +194,17 @@ bool GameController::InitGame()
     context.hud = _hud.get();
     _machine = std::make_unique<SlotsMachineController>(std::move(context));
     _autoplayPanel = std::make_unique<AutoplayPanel>(*_machine, _def.lossLimitFactors);
+    _gameInfoStats = std::make_unique<GameInfoStats>();
+    if (Engine::Transform* popup = root.GetTransform().Find(GAME_INFO_POPUP)) {
+        _gameInfoStats->Init(*popup, [network](std::function<void(const std::string&)> onSuccess,
+                                               std::function<void(const std::string&)> onFail) {
+            auto* api = ApiOf(network);
+            if (!api) return;
+            api->GetAvailableBetMultipliers(
+                [onSuccess](const std::string& text, const std::vector<std::uint8_t>&) { onSuccess(text); },
+                [onFail](const std::string& error) { onFail(error); });
+        });
+    }
     _panelBet = _machine->OnBetChange.Connect(
         [panel = _autoplayPanel.get()](int totalBet) { panel->ChangeBetValue(static_cast<float>(totalBet)); });
     if (TarvolimApiController* api = ApiOf(network)) {

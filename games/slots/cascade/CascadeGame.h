@@ -19,6 +19,7 @@ class SoundController;
 namespace Tarvolim::Cascade {
 
 class AutoplayPanel;
+class GameInfoStats;
 class SlotsMachineController;
 class ICascadeHud;
 class ICascadeSound;
@@ -42,6 +43,8 @@ public:
     Shell::SoundController* GetSoundController() const { return _soundController.get(); }
     // The game information popup's autoplay settings; built with the playing field.
     AutoplayPanel* GetAutoplayPanel() const { return _autoplayPanel.get(); }
+    // The game information popup's pay table; built with the playing field.
+    GameInfoStats* GetGameInfoStats() const { return _gameInfoStats.get(); }
     // Every notice shown so far (autoplay stops, a bonus the player cannot pay).
     const std::vector<HudNotice>& Notices() const;
 
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<ICascadeHud> _hud;
     std::unique_ptr<SlotsMachineController> _machine;
     std::unique_ptr<AutoplayPanel> _autoplayPanel;
+    std::unique_ptr<GameInfoStats> _gameInfoStats;
     Engine::ScopedConnection _betChange;
     Engine::ScopedConnection _panelBet;
 };
