@@ -29,6 +29,8 @@
 #include "games/slots/kelmirasotrivo/KelmiraSotrivoDef.h"
 #include "games/slots/oskivalnurbeth/OskivalNurbethDef.h"
 #include "games/slots/gundrelpirvane/GundrelPirvaneDef.h"
+#include "games/slots/wumbrihastel/WumbriHastelDef.h"
+#include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
 
 namespace Casino {
 
@@ -64,6 +66,8 @@ constexpr CompiledGame GAMES[] = {
     {"KelmiraSotrivo", &Tarvolim::KelmiraSotrivo::RegisterKelmiraSotrivo},
     {"OskivalNurbeth", &Tarvolim::OskivalNurbeth::RegisterOskivalNurbeth},
     {"GundrelPirvane", &Tarvolim::GundrelPirvane::RegisterGundrelPirvane},
+    {"WumbriHastel", &Tarvolim::WumbriHastel::RegisterWumbriHastel},
+    {"IsmorelVantuQuobel", &Tarvolim::IsmorelVantuQuobel::RegisterIsmorelVantuQuobel},
 };
 
 } // namespace

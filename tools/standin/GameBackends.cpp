@@ -1,5 +1,6 @@
 #include "tools/standin/GameBackends.h"
 
+#include "tools/standin/CascadeBackend.h"
 #include "tools/standin/PaylineBackend.h"
 #include "tools/standin/StandinServer.h"
 
@@ -10,6 +11,10 @@ void InstallGameBackends(StandinServer& server)
     for (PaylineGameData& game : PaylineGames()) {
         const std::string route = game.route;
         server.AddBackendHandler(route, MakePaylineBackendHandler(server.State(), std::move(game)));
+    }
+    for (CascadeGameData game : {WumbriHastelBackendData(), IsmorelVantuQuobelBackendData()}) {
+        const std::string route = game.route;
+        server.AddBackendHandler(route, MakeCascadeBackendHandler(server.State(), std::move(game)));
     }
 }
 

@@ -96,6 +96,7 @@ struct ScriptedSpin {
     bool refuse = false;                // the bet outcome says status false
     std::optional<Jackpot> jackpotWon;  // the outcome carries this jackpot win
     std::optional<std::string> matrixJson;  // sent as it stands instead of the computed result
+    std::vector<int> sizes;                 // cascade games: the column sizes; empty: drawn as usual
 };
 
 // Everything the stand-in keeps; guarded by StandinState's lock.

@@ -1,0 +1,244 @@
+#include "games/slots/cascade/CascadeGame.h"
+
+#include "bridge/GameHolderTool.h"
+#include "bridge/Payload.h"
+#include "engine/core/Log.h"
+#include "engine/json/JsonValue.h"
+#include "engine/json/Number.h"
+#include "engine/scene/SceneObject.h"
+#include "games/shell/LoadObjectsController.h"
+#include "games/shell/MainApp.h"
+#include "games/shell/NetworkController.h"
+#include "games/shell/PlayerMoney.h"
+#include "games/shell/SoundController.h"
+#include "games/slots/cascade/AutoplayPanel.h"
+#include "games/slots/cascade/GameInfoStats.h"
+#include "games/slots/cascade/SlotsMachineController.h"
+#include "games/slots/cascade/TarvolimApiController.h"
+
+#include <cctype>
+
+namespace Tarvolim::Cascade {
+
+namespace {
+
+constexpr const char* VIEW_TEMPLATE = "prefabs/gameplay/slots";
+constexpr const char* LOSING_DATA = "data/losingdata";
+constexpr const char* BONUS_PRICES = "data/bonuspricesdata";
+constexpr const char* GAME_INFO_POPUP = "Canvas_Front/Popup_GameInfo";
+constexpr const char* BLOW_FRAMES = "images/animations/gameplay/winnerFrame/symbol";
+
+TarvolimApiController* ApiOf(Shell::NetworkController* network)
+{
+    return network ? network->CurrentApiControllerAs<TarvolimApiController>() : nullptr;
+}
+
+class MachineSound final : public ICascadeSound {
+public:
+    MachineSound(Shell::SoundController& sound, Shell::SoundController::ClipSource clips, bool logMissing)
+        : _sound(&sound), _clips(std::move(clips)), _logMissing(logMissing)
+    {}
+    void Play(SoundType sound, bool loop, float time) override
+    {
+        const std::string_view name = SoundTypeName(sound);
+        if (_logMissing && _clips && !_clips("sounds/" + Lower(name))) {
+            Engine::Log::Info("PlaySound not fount: {}", name);
+            return;
+        }
+        Shell::SoundController::SoundParameters p;
+        p.Loop = loop;
+        p.Time = time;
+        _sound->PlaySound(name, {}, p);
+    }
+    void Stop(SoundType sound) override { _sound->StopSound(SoundTypeName(sound)); }
+
+private:
+    static std::string Lower(std::string_view text)
+    {
+        std::string out(text);
+        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    }
+
+    Shell::SoundController* _sound;
+    Shell::SoundController::ClipSource _clips;
+    bool _logMissing;
+};
+
+// What the HUD shows, as the program's log tells it.
+class NoticeHud final : public ICascadeHud {
+public:
+    void SetAllButtonsInteractablity(bool) override {}
+    void SetGeneralButtonsInteractable(bool) override {}
+    void StopAutoSpins() override {}
+    void ShowNoBalance() override { Notice("", "Not enough money"); }
+    void ShowInfo(const std::string& title, const std::string& description) override { Notice(title, description); }
+    void SetWinInfo(double, float) override {}
+    void SetAfterFreeSpinsState() override {}
+    std::vector<HudNotice> notices;
+
+private:
+    void Notice(const std::string& title, const std::string& description)
+    {
+        Engine::Log::Info("{}: {}", title, description);
+        notices.push_back({title, description});
+    }
+};
+
+std::vector<std::string> SoundRoster()
+{
+    std::vector<std::string> roster;
+    for (int i = 0; i <= static_cast<int>(SoundType::Coin); ++i) {
+        roster.emplace_back(SoundTypeName(static_cast<SoundType>(i)));
+    }
+    return roster;
+}
+
+std::map<int, float> ReadBonusPrices(const std::string& text, const std::string& game)
+{
+    std::map<int, float> prices;
+    auto parsed = Engine::JsonValue::Parse(text);
+    if (!parsed || !parsed->IsObject()) {
+        Engine::Log::Error("{}: {} is no JSON object", game, BONUS_PRICES);
+        return prices;
+    }
+    for (const auto& member : parsed->AsObject()) {
+        const auto key = Engine::ParseInvariantInt64(member.key);
+        if (!key || !member.value.IsNumber()) {
+            Engine::Log::Error("{}: {} has an entry \"{}\" that is no cell size and price", game, BONUS_PRICES,
+                               member.key);
+            continue;
+        }
+        prices[static_cast<int>(*key)] = static_cast<float>(member.value.AsDouble());
+    }
+    return prices;
+}
+
+} // namespace
+
+GameController::GameController(const CascadeDef& def, Shell::PlayerController& player)
+    : Shell::GameController(def.identity, player), _def(def)
+{}
+
+GameController::~GameController() { Dispose(); }
+
+const std::vector<HudNotice>& GameController::Notices() const
+{
+    static const std::vector<HudNotice> none;
+    return _hud ? static_cast<const NoticeHud&>(*_hud).notices : none;
+}
+
+bool GameController::InitGame()
+{
+    const Controllers& c = GetControllers();
+    if (!c.engine || !c.loader) return false;
+    const Engine::SceneObject* view = c.loader->GetTemplateByPath(VIEW_TEMPLATE);
+    if (!view) {
+        Engine::Log::Error("{}: the data bundle has no {}; the game cannot be built", _def.identity.gameName,
+                           VIEW_TEMPLATE);
+        return false;
+    }
+    Engine::SceneObject& root = InstantiateViewRoot(*view);
+
+    CascadeMachineContext context;
+    context.engine = c.engine;
+    context.def = &_def;
+    context.money = &GetPlayerMoney();
+    if (auto text = c.loader->GetTextByPath(LOSING_DATA)) {
+        if (auto losing = ReadComputeData(*text); losing && ValidateBoard(losing.Value(), _def.symbolCount)) {
+            context.losingData = std::move(losing).Value();
+        } else {
+            Engine::Log::Error("{}: {} is no board the game can show; the start board stands in",
+                               _def.identity.gameName, LOSING_DATA);
+        }
+    } else {
+        Engine::Log::Error("{}: the data bundle has no {}; the start board stands in", _def.identity.gameName,
+                           LOSING_DATA);
+    }
+    if (auto text = c.loader->GetTextByPath(BONUS_PRICES)) {
+        context.bonusPrices = ReadBonusPrices(*text, _def.identity.gameName);
+    } else {
+        Engine::Log::Error("{}: the data bundle has no {}", _def.identity.gameName, BONUS_PRICES);
+    }
+    Shell::LoadObjectsController* loader = c.loader;
+    context.blowFrames = [loader](int symbol) {
+        const std::string folder = BLOW_FRAMES + std::to_string(symbol + 1) + "/";
+        int count = 0;
+        for (const std::string& name : loader->AllAssetNames()) {
+            if (name.find(folder) != std::string::npos) ++count;
+        }
+        return count;
+    };
+    Shell::NetworkController* network = c.network;
+    context.play = [network](int totalBet, std::function<void(bool)> callback) {
+        if (network) network->Bet(totalBet, std::move(callback));
+    };
+    context.purchase = [network](double price, std::function<void(bool)> callback) {
+        if (auto* api = ApiOf(network)) api->Purchase(price, std::move(callback));
+    };
+    context.playAbandoned = [network] {
+        if (auto* api = ApiOf(network)) api->OnSpinAbandoned();
+    };
+    context.connected = [] {
+        using namespace Ondrith::Common;
+        const auto status =
+            ReadElement<bool>(GameHolderTool::GetDataByType(DataType::ConnectStatus), 0, "ConnectStatus");
+        return status.value_or(true);
+    };
+    _soundController =
+        std::make_unique<Shell::SoundController>(*c.engine, Shell::SoundController::ClipsOf(*c.loader), SoundRoster());
+    _sound = std::make_unique<MachineSound>(*_soundController, Shell::SoundController::ClipsOf(*c.loader),
+                                            _def.logsMissingSounds);
+    _hud = std::make_unique<NoticeHud>();
+    context.sound = _sound.get();
+    context.hud = _hud.get();
+    _machine = std::make_unique<SlotsMachineController>(std::move(context));
+    _autoplayPanel = std::make_unique<AutoplayPanel>(*_machine, _def.lossLimitFactors);
+    _gameInfoStats = std::make_unique<GameInfoStats>();
+    if (Engine::Transform* popup = root.GetTransform().Find(GAME_INFO_POPUP)) {
+        _gameInfoStats->Init(*popup, [network](std::function<void(const std::string&)> onSuccess,
+                                               std::function<void(const std::string&)> onFail) {
+            auto* api = ApiOf(network);
+            if (!api) return;
+            api->GetAvailableBetMultipliers(
+                [onSuccess](const std::string& text, const std::vector<std::uint8_t>&) { onSuccess(text); },
+                [onFail](const std::string& error) { onFail(error); });
+        });
+    }
+    _panelBet = _machine->OnBetChange.Connect(
+        [panel = _autoplayPanel.get()](int totalBet) { panel->ChangeBetValue(static_cast<float>(totalBet)); });
+    if (TarvolimApiController* api = ApiOf(network)) {
+        api->SetMachine(_machine.get());
+        _betChange = _machine->OnBetChange.Connect([api](int totalBet) { api->OnBetChangedEventHandler(totalBet); });
+    }
+    return true;
+}
+
+void GameController::UpdateGame()
+{
+    _machine->Update();
+    _soundController->Update();
+}
+
+void GameController::DisposeGame()
+{
+    if (auto* api = ApiOf(GetControllers().network)) api->SetMachine(nullptr);
+    _betChange.Disconnect();
+    _panelBet.Disconnect();
+}
+
+void RegisterCascadeGame(Engine::ComponentRegistry& registry, CascadeDef def)
+{
+    auto shared = std::make_shared<const CascadeDef>(std::move(def));
+    Shell::GameRegistration game;
+    game.identity = shared->identity;
+    game.makeGameController = [shared](Shell::PlayerController& player) {
+        return std::make_unique<GameController>(*shared, player);
+    };
+    game.makeApiController = [shared](const Shell::BackendSetup& setup) {
+        return std::make_unique<TarvolimApiController>(*shared, setup.transport, setup.swap, setup.player, setup.money);
+    };
+    Shell::RegisterGame(registry, std::move(game));
+}
+
+} // namespace Tarvolim::Cascade

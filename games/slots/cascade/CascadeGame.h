@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "games/shell/GameController.h"
+#include "games/slots/cascade/CascadeDef.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class ComponentRegistry;
+}
+
+namespace Tarvolim::Shell {
+class SoundController;
+}
+
+namespace Tarvolim::Cascade {
+
+class AutoplayPanel;
+class GameInfoStats;
+class SlotsMachineController;
+class ICascadeHud;
+class ICascadeSound;
+
+// The notices the HUD would show, kept for the program's trace and for tests.
+struct HudNotice {
+    std::string title;
+    std::string description;
+};
+
+// The game root of a cascade game: builds the playing field from the data bundle (the sound
+// player, the machine with its losing board and coin prices) and steps it once the shell's
+// start gate has shown it. `def` outlives it.
+class GameController final : public Shell::GameController {
+public:
+    GameController(const CascadeDef& def, Shell::PlayerController& player);
+    ~GameController() override;
+
+    // Built with the playing field; nullptr before and after.
+    SlotsMachineController* GetSlotsMachineController() const { return _machine.get(); }
+    Shell::SoundController* GetSoundController() const { return _soundController.get(); }
+    // The game information popup's autoplay settings; built with the playing field.
+    AutoplayPanel* GetAutoplayPanel() const { return _autoplayPanel.get(); }
+    // The game information popup's pay table; built with the playing field.
+    GameInfoStats* GetGameInfoStats() const { return _gameInfoStats.get(); }
+    // Every notice shown so far (autoplay stops, a bonus the player cannot pay).
+    const std::vector<HudNotice>& Notices() const;
+
+private:
+    bool InitGame() override;
+    void UpdateGame() override;
+    void DisposeGame() override;
+
+    const CascadeDef& _def;
+    std::unique_ptr<Shell::SoundController> _soundController;
+    std::unique_ptr<ICascadeSound> _sound;
+    std::unique_ptr<ICascadeHud> _hud;
+    std::unique_ptr<SlotsMachineController> _machine;
+    std::unique_ptr<AutoplayPanel> _autoplayPanel;
+    std::unique_ptr<GameInfoStats> _gameInfoStats;
+    Engine::ScopedConnection _betChange;
+    Engine::ScopedConnection _panelBet;
+};
+
+// Registers a cascade game with the game shell: its MainApp under def.identity.mainAppTypeName,
+// made of the cascade game root and backend client. The host sets a Shell::GameEnvironment
+// module before a game scene loads.
+void RegisterCascadeGame(Engine::ComponentRegistry& registry, CascadeDef def);
+
+} // namespace Tarvolim::Cascade

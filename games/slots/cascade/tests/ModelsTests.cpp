@@ -1,0 +1,152 @@
+#include "games/slots/cascade/CascadeModels.h"
+#include "games/slots/cascade/TarvolimApiController.h"
+#include "games/slots/cascade/WinRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Tarvolim::Cascade;
+
+const char* BOARD = R"({"size":[4,3,2,2,3,4],"reels":[[1,2,3,4],[1,2,3],[1,2],[1,2],[1,2,3],[1,2,3,4]],)"
+                    R"("additionalReel":[0,1,2,3],"lines":[],"respins":[]})";
+
+std::string Answer(const std::string& fields)
+{
+    return std::string(R"({"status":true,"data":{)") + fields +
+           R"(,"compute_data":{"reward":0,"compute_result":{"reelsData":)" + BOARD + "}}}}";
+}
+
+TEST(CascadeModels, TheBetAnswerCarriesItsBalancesIntoTheResultAndDecidesItsStatus)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool status;
+    };
+    const Case cases[] = {
+        {"status true", Answer(R"("balance":1500,"win_balance":20,"status":true)"), true},
+        {"no status: successful", Answer(R"("balance":1500,"win_balance":20)"), true},
+        {"no status and a negative balance: failed", Answer(R"("balance":-1,"win_balance":20)"), false},
+        {"status false decides", Answer(R"("balance":1500,"win_balance":20,"status":false)"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bet = ReadBetResponse(c.text);
+        ASSERT_TRUE(bet) << bet.ErrorMessage();
+        EXPECT_EQ(bet->status, c.status);
+        ASSERT_TRUE(bet->compute_data);
+        EXPECT_TRUE(bet->compute_data->hasBoard);
+        EXPECT_EQ(bet->compute_data->balance, bet->balance);
+        EXPECT_EQ(bet->compute_data->winBalance, 20.0);
+        EXPECT_TRUE(ValidateBoard(*bet->compute_data, 12));
+    }
+}
+
+TEST(CascadeModels, UnreadableAnswersAreErrorsAndANullDataIsAnEmptyModel)
+{
+    EXPECT_FALSE(ReadBetResponse("not json"));
+    EXPECT_FALSE(ReadBetResponse(R"({"status":true})"));
+    EXPECT_FALSE(ReadBetResponse(R"({"data":"{broken"})"));
+    auto empty = ReadBetResponse(R"({"status":true,"data":null})");
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->status);
+    // The data may come as the JSON text of the model; keys in any letter case.
+    auto text = ReadBetResponse(R"({"status":true,"data":"{\"BALANCE\":5,\"Win_Balance\":1}"})");
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->status);
+    EXPECT_EQ(text->balance, 5.0);
+    EXPECT_FALSE(text->compute_data);
+}
+
+TEST(CascadeModels, WinningCellsReadTheirKindAsANumberOrAName)
+{
+    auto lines = Engine::Json::Read<Lines>(
+        R"({"line":[{"column":1,"row":2,"id":3,"type":1},{"column":0,"id":4,"type":"additional"}],"reward":7})");
+    ASSERT_TRUE(lines) << lines.ErrorMessage();
+    EXPECT_EQ(lines->line[0].type, ColumnType::additional);
+    EXPECT_EQ(lines->line[1].type, ColumnType::additional);
+}
+
+TEST(CascadeModels, BoardsTheMachineCannotShowAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::string board;
+    };
+    const Case cases[] = {
+        {"five columns",
+         R"({"size":[4,3,2,2,3],"reels":[[1,2,3,4],[1,2,3],[1,2],[1,2],[1,2,3]],"additionalReel":[0,1,2,3]})"},
+        {"a size of 5",
+         R"({"size":[5,3,2,2,3,4],"reels":[[1,2,3,4,5],[1,2,3],[1,2],[1,2],[1,2,3],[1,2,3,4]],"additionalReel":[0,1,2,3]})"},
+        {"a column off its size",
+         R"({"size":[4,3,2,2,3,4],"reels":[[1,2,3],[1,2,3],[1,2],[1,2],[1,2,3],[1,2,3,4]],"additionalReel":[0,1,2,3]})"},
+        {"a symbol id out of range",
+         R"({"size":[4,3,2,2,3,4],"reels":[[1,2,3,12],[1,2,3],[1,2],[1,2],[1,2,3],[1,2,3,4]],"additionalReel":[0,1,2,3]})"},
+        {"three top cells",
+         R"({"size":[4,3,2,2,3,4],"reels":[[1,2,3,4],[1,2,3],[1,2],[1,2],[1,2,3],[1,2,3,4]],"additionalReel":[0,1,2]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = ReadComputeData(std::string(R"({"reward":0,"compute_result":{"reelsData":)") + c.board + "}}");
+        ASSERT_TRUE(data) << data.ErrorMessage();
+        EXPECT_FALSE(ValidateBoard(data.Value(), 12));
+    }
+}
+
+TEST(WinRules, TiersAreStrictAndBannersFollowTheirPolicy)
+{
+    struct Case {
+        double win;
+        std::optional<SoundType> sound;
+        float time;
+        bool popup;
+    };
+    const int bet = 100;
+    const Case cases[] = {
+        {0, std::nullopt, 0.0f, false},
+        {1, SoundType::Win, 0.5f, false},
+        {300, SoundType::Win, 0.5f, false},
+        {301, SoundType::StandartWin, 1.5f, true},
+        {500, SoundType::StandartWin, 1.5f, true},
+        {2500, SoundType::BigWin, 2.5f, true},
+        {2501, SoundType::SuperWin, 3.5f, true},
+        {5001, SoundType::MegaWin, 4.5f, true},
+        {10001, SoundType::EpicWin, 5.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.win);
+        const WinTier tier = GetWinTier(c.win, bet);
+        EXPECT_EQ(tier.sound, c.sound);
+        EXPECT_FLOAT_EQ(tier.counterTime, c.time);
+        EXPECT_EQ(OpensWinPopup(c.win, bet), c.popup);
+    }
+    EXPECT_EQ(BannerFor(2500, bet, true), WinBanner::SuperWin);
+    EXPECT_EQ(BannerFor(2500, bet, false), WinBanner::BigWin);
+    EXPECT_EQ(BannerFor(499, bet, true), WinBanner::None);
+    EXPECT_EQ(BannerFor(10000.7, bet, true), WinBanner::EpicWin);
+}
+
+TEST(WinRules, AutoplayLimitsComeFromTheBetAndTheChosenIndexes)
+{
+    const std::vector<int> withNoLimit{0, 1, 2, 3, 4, 5, -1};
+    EXPECT_FLOAT_EQ(LossLimitFor(3, 2, 200.0f, withNoLimit), 1200.0f);
+    EXPECT_FLOAT_EQ(LossLimitFor(0, 2, 200.0f, withNoLimit), 0.0f);
+    EXPECT_FLOAT_EQ(LossLimitFor(6, 2, 200.0f, withNoLimit), NO_LOSS_LIMIT);
+    EXPECT_FLOAT_EQ(LossLimitFor(6, 2, 200.0f, {0, 1, 2, 3, 4, 5}), 0.0f);
+    EXPECT_FLOAT_EQ(SingleWinLimitFor(2, 150.0f), 15000.0f);
+}
+
+TEST(CascadeStartScreen, SixColumnsOfThirtyOrdinarySymbolsUnderTheFirstFourTopSymbols)
+{
+    const StartScreen& screen = CascadeStartScreen();
+    EXPECT_EQ(screen.sizes, (std::vector<int>{4, 3, 2, 2, 3, 4}));
+    EXPECT_EQ(screen.top, (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_EQ(screen.columns.size(), 6u);
+    for (const auto& column : screen.columns) {
+        ASSERT_EQ(column.size(), 30u);
+        for (int id : column) EXPECT_TRUE(id >= 1 && id <= 9) << id;
+    }
+}
+
+} // namespace

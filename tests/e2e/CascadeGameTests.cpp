@@ -1,0 +1,147 @@
+// The cascade games from the lobby against the stand-in: each opens from its tile, plays a
+// spin with several cascade steps whose balances the server holds, an autoplay run stopped by
+// its loss limit, and a bought bonus through the wheel to its free spins.
+
+#include "SlotGameTest.h"
+
+#include "games/shell/PlayerMoney.h"
+#include "games/slots/cascade/AutoplayPanel.h"
+#include "games/slots/cascade/CascadeGame.h"
+#include "games/slots/cascade/SlotsMachineController.h"
+#include "tools/standin/CascadeBackend.h"
+
+using namespace Casino::Testing;
+
+namespace {
+
+namespace Cascade = Tarvolim::Cascade;
+
+const std::vector<int> SIZES{4, 3, 2, 2, 3, 4};
+
+// The first stops of a fixed walk over the strips whose spin satisfies `wanted`.
+template <class F>
+std::vector<int> FindStops(const Standin::CascadeGameData& game, int bet, F wanted)
+{
+    for (int i = 0; i < 200000; ++i) {
+        std::vector<int> stops;
+        for (std::size_t s = 0; s < game.strips.size(); ++s) {
+            stops.push_back((i * (5 + 2 * static_cast<int>(s)) + i / (3 + static_cast<int>(s))) %
+                            static_cast<int>(game.strips[s].size()));
+        }
+        if (wanted(Standin::ComputeCascadeSpin(game, stops, SIZES, bet, 1))) return stops;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
+{
+    struct Listed {
+        const char* tile;
+        const char* mainApp;
+        Standin::CascadeGameData backend;
+    };
+    const Listed games[] = {
+        {"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", Standin::WumbriHastelBackendData()},
+        {"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp", Standin::IsmorelVantuQuobelBackendData()},
+    };
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+
+    for (const Listed& g : games) {
+        SCOPED_TRACE(g.tile);
+        ran = TapTile(g.tile);
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        Cascade::GameController* game = nullptr;
+        ASSERT_TRUE(FramesUntil([&] {
+            game = states.GetAppState() == Lobby::AppState::GAME && Game(g.mainApp)
+                       ? Game(g.mainApp)->GetGameControllerAs<Cascade::GameController>()
+                       : nullptr;
+            return game && game->IsStarted() && game->GetSlotsMachineController() &&
+                   game->GetSlotsMachineController()->IsBoardBuilt();
+        })) << TraceText();
+        Cascade::SlotsMachineController& machine = *game->GetSlotsMachineController();
+        auto [balance, win] = StoredBalances(ADA);
+        EXPECT_DOUBLE_EQ(game->GetPlayerMoney().Money(), static_cast<double>(balance));
+
+        // A spin with at least two cascade steps.
+        const int bet = machine.Bets()[0];
+        const std::vector<int> stops = FindStops(
+            g.backend, bet, [](const Standin::CascadeSpin& s) { return s.boards.size() >= 3 && !s.scatterBonus; });
+        ASSERT_FALSE(stops.empty());
+        const Standin::CascadeSpin expected = Standin::ComputeCascadeSpin(g.backend, stops, SIZES, bet, 1);
+        Standin::ScriptedSpin spin;
+        spin.stops = stops;
+        spin.sizes = SIZES;
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].push_back(spin); });
+        std::vector<double> earned;
+        auto done = machine.OnSpinDone.Connect([&](double e, float) { earned.push_back(e); });
+        ASSERT_TRUE(machine.Run(true));
+        ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); }, 3600)) << TraceText();
+        EXPECT_EQ(earned, std::vector<double>{static_cast<double>(expected.reward)});
+        EXPECT_EQ(machine.PlayedWinSteps(), expected.boards.size() - 1);
+        EXPECT_EQ(machine.VisibleColumns(), expected.boards.back().reels);
+        balance -= machine.TotalBet();
+        win += expected.reward;
+        EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win));
+        EXPECT_EQ(game->GetPlayerMoney().Money(), static_cast<double>(balance));
+        EXPECT_EQ(game->GetPlayerMoney().TotalWinMoney(), static_cast<double>(win));
+        ASSERT_TRUE(FramesUntil([&] { return !machine.IsWinnerPopupShown() && machine.EndedSpinning(); }, 1200));
+
+        // An autoplay run from the panel with a loss budget of one total bet: its first losing
+        // spin uses it up.
+        const std::vector<int> losingStops =
+            FindStops(g.backend, bet, [](const Standin::CascadeSpin& s) { return s.reward == 0 && !s.scatterBonus; });
+        spin.stops = losingStops;
+        standin.server->State().With([&](Standin::StateData& d) {
+            for (int i = 0; i < 5; ++i) d.scriptedSpins["backend_7"].push_back(spin);
+        });
+        Cascade::AutoplayPanel& panel = *game->GetAutoplayPanel();
+        panel.ShowAutoPanel();
+        panel.IncreaseSpins();
+        panel.IncreaseLossLimit();
+        ASSERT_EQ(panel.StartAutoSpinHandler(), Cascade::AutoplayPanel::StartResult::Started);
+        ASSERT_TRUE(FramesUntil([&] { return !machine.AutoSpin() && machine.EndedSpinning(); }, 3600)) << TraceText();
+        ASSERT_FALSE(game->Notices().empty());
+        EXPECT_EQ(game->Notices().back().description, "Auto play has stopped due to:\n- loss limit reached");
+        balance -= machine.TotalBet();
+        EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win));
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].clear(); });
+
+        // The bought bonus through the wheel to its free spins, which lose.
+        spin.stops = losingStops;
+        standin.server->State().With([&](Standin::StateData& d) {
+            for (int i = 0; i < 50; ++i) d.scriptedSpins["backend_7"].push_back(spin);
+        });
+        const float price = machine.CurrentBonusGamePrice();
+        ASSERT_TRUE(machine.BuyBonusGame());
+        ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWheelOpen(); })) << TraceText();
+        machine.BonusWheelOk();
+        ASSERT_TRUE(machine.BonusWheelSpin());
+        ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWinPopupShown(); }, 3600)) << TraceText();
+        const int freeSpins = machine.FreeSpinsLeft();
+        EXPECT_EQ(freeSpins, machine.Wheel().Prize().freeSpins);
+        machine.RunBonusGame();
+        ASSERT_TRUE(FramesUntil([&] { return machine.FreeSpinsLeft() == -1 && machine.EndedSpinning(); }, 60 * 60 * 10))
+            << TraceText();
+        balance -= static_cast<std::int64_t>(std::llround(price));
+        EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win));
+        EXPECT_EQ(game->GetPlayerMoney().Money(), static_cast<double>(balance));
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].clear(); });
+
+        Tarvolim::Ondrith::Common::GameHolderTool::ThrowGameActionEvent(
+            Tarvolim::Ondrith::Common::EventType::LoadLobby);
+        ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && !Game(g.mainApp); }))
+            << TraceText();
+        ran = Run("wait-page SceneLobbyPage within 5\nwait 2\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        if (Run("expect-popup PhoneBonusPopup\n").Ok()) {
+            ran = Run("tap CanvasPopupsFront/PhoneBonusPopup(Clone)/Container/Button_Close\n"
+                      "wait-no-popup PhoneBonusPopup within 5\n");
+            ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        }
+    }
+}
