@@ -1,0 +1,180 @@
+#include "engine/app/Engine.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/draw/FrameDrawer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+// The pixel at a screen point (origin bottom left, as the engine counts).
+Rgb At(const PixelImage& image, int x, int y)
+{
+    const std::size_t i = (static_cast<std::size_t>(image.height - 1 - y) * image.width + x) * 4;
+    return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+}
+
+class Frames : public ::testing::Test {
+protected:
+    Frames()
+    {
+        engine.GetPlatform().GetScreen().SetSize(200, 100);
+        scene = &engine.Scenes().CreateScene("Frame");
+    }
+
+    SceneObject& Canvas(const std::string& name, int order)
+    {
+        SceneObject& o = scene->CreateRoot(name);
+        o.AddComponent<Engine::Canvas>().sortingOrder = order;
+        return o;
+    }
+
+    Image& Box(SceneObject& parent, const std::string& name, Vector2 at, Vector2 size, Color color)
+    {
+        SceneObject& o = parent.CreateChild(name);
+        auto& rect = o.AddComponent<RectTransform>();
+        rect.sizeDelta = size;
+        o.GetTransform().SetLocalPosition({at.x, at.y, 0.0f});
+        Image& image = o.AddComponent<Image>();
+        image.color = color;
+        return image;
+    }
+
+    PixelImage Draw()
+    {
+        engine.Ui().UpdateCanvases();
+        EXPECT_TRUE(drawer.Draw());
+        return drawer.Pixels();
+    }
+
+    Engine::Engine engine;
+    Scene* scene = nullptr;
+    FrameDrawer drawer{engine.Scenes(), engine.Render()};
+};
+
+const Color RED{1, 0, 0, 1};
+const Color BLUE{0, 0, 1, 1};
+
+} // namespace
+
+TEST_F(Frames, CanvasesDrawByTheirOrderAndLaterSiblingsOnTop)
+{
+    // The front canvas comes first in the hierarchy but its order puts it on top.
+    SceneObject& front = Canvas("Front", 5);
+    SceneObject& back = Canvas("Back", 0);
+    Box(back, "Wide", {0, 0}, {200, 100}, RED);
+    Box(back, "Later", {-60, 0}, {40, 40}, {0, 1, 0, 1});
+    Box(front, "Blue", {60, 0}, {40, 40}, BLUE);
+    const PixelImage frame = Draw();
+    ASSERT_EQ(frame.width, 200);
+    ASSERT_EQ(frame.height, 100);
+    EXPECT_EQ(At(frame, 5, 5), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(frame, 40, 50), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(frame, 160, 50), (Rgb{0, 0, 255}));
+}
+
+TEST_F(Frames, AlphaBlendsAndMasksClipTheirChildren)
+{
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Box(canvas, "Ground", {0, 0}, {200, 100}, {1, 1, 1, 1});
+    Box(canvas, "Half", {-60, 0}, {40, 40}, {0, 0, 0, 0.5f});
+    Image& window = Box(canvas, "Window", {60, 0}, {20, 20}, BLUE);
+    window.GetSceneObject().AddComponent<Mask>().showMaskGraphic = false;
+    Box(window.GetSceneObject(), "Inside", {0, 0}, {80, 80}, RED);
+    const PixelImage frame = Draw();
+    const Rgb half = At(frame, 40, 50);
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_EQ(At(frame, 160, 50), (Rgb{255, 0, 0}));   // inside the mask
+    EXPECT_EQ(At(frame, 160, 75), (Rgb{255, 255, 255}));  // clipped away
+}
+
+TEST_F(Frames, AFilledImageShowsItsShare)
+{
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Image& bar = Box(canvas, "Bar", {0, 0}, {100, 20}, RED);
+    bar.type = ImageType::Filled;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.SetFillAmount(0.25f);
+    const PixelImage frame = Draw();
+    EXPECT_EQ(At(frame, 60, 50), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(frame, 90, 50), (Rgb{0, 0, 0}));
+}
+
+TEST_F(Frames, SpritesDrawThroughTheCameraByLayerAndOrder)
+{
+    SceneObject& eye = scene->CreateRoot("Camera");
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.isMain = true;
+    camera.orthographicSize = 1.0f;  // 100 px high: 50 px a unit
+    camera.backgroundColor = {0, 0, 0, 1};
+    auto add = [&](const std::string& name, float x, int order, const std::string& layer) {
+        SceneObject& o = scene->CreateRoot(name);
+        o.GetTransform().SetLocalPosition({x, 0, 0});
+        auto& sprite = o.AddComponent<SpriteRenderer>();
+        sprite.SetSprite(std::make_shared<Sprite>(name, Vector2{100.0f, 100.0f}));
+        sprite.sortingOrder = order;
+        sprite.sortingLayerName = layer;
+        return &sprite;
+    };
+    SpriteRenderer* top = add("Top", 0.0f, -10, "Foreground");
+    SpriteRenderer* under = add("Under", 0.2f, 50, "Default");
+    top->color = RED;
+    under->color = BLUE;
+    const PixelImage frame = Draw();
+    // Both cover the centre; the foreground layer wins over any order in the default one.
+    const Rgb centre = At(frame, 100, 50);
+    EXPECT_GT(centre.r, 0);
+    EXPECT_EQ(centre.b, 0);
+    EXPECT_EQ(At(frame, 5, 5), (Rgb{0, 0, 0}));  // outside both: the camera's background
+    EXPECT_GT(At(frame, 130, 50).b, 0);           // only the lower one reaches here
+}
+
+TEST_F(Frames, RichTextColoursItsRunsAndHidesItsTags)
+{
+    SceneObject& canvas = Canvas("Canvas", 0);
+    SceneObject& label = canvas.CreateChild("Label");
+    label.AddComponent<RectTransform>().sizeDelta = {200, 100};
+    Text& text = label.AddComponent<Text>();
+    text.text = "<color=#FF0000>WWWW</color>";
+    text.fontSize = 40;
+    text.alignment = "MiddleCenter";
+    const PixelImage frame = Draw();
+    int red = 0, other = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const Rgb c = At(frame, x, y);
+            if (c.r > 200 && c.g < 40 && c.b < 40) ++red;
+            else if (c.g > 40 || c.b > 40) ++other;
+        }
+    }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(other, 0);
+}
+
+TEST(PixelImages, RoundTripThroughPng)
+{
+    PixelImage image{2, 1, {10, 20, 30, 255, 200, 100, 0, 255}};
+    const std::string path = ::testing::TempDir() + "round-trip.png";
+    ASSERT_TRUE(SavePng(image, path));
+    auto loaded = LoadPng(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded.Value().width, 2);
+    EXPECT_EQ(loaded.Value().rgba, image.rgba);
+    EXPECT_FALSE(LoadPng(path + ".missing"));
+}
