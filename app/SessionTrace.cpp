@@ -272,6 +272,11 @@ void SessionTrace::ObserveViews()
     ObserveCanvas("CanvasPopupsBack", false);
 }
 
+void SessionTrace::ViewChanged(const std::string& change)
+{
+    _viewChanges.push_back(change);
+}
+
 void SessionTrace::ObserveCanvas(const char* canvasName, bool pages)
 {
     Engine::SceneObject* canvas = _engine.Scenes().FindObjectIncludingInactive(canvasName);
@@ -282,12 +287,14 @@ void SessionTrace::ObserveCanvas(const char* canvasName, bool pages)
         ViewState& seen = _views[std::string(canvasName) + "/" + name];
         const bool shown = view.ActiveInHierarchy();
         if (pages) {
+            if (shown != seen.shown) ViewChanged("page-" + name + (shown ? "" : "-closed"));
             if (shown && !seen.shown) Write("page " + name);
             if (!shown && seen.shown) Write("page " + name + " closed");
             seen.shown = shown;
             continue;
         }
         const std::string texts = shown ? ShownTexts(view) : std::string();
+        if (shown != seen.shown) ViewChanged("popup-" + name + (shown ? "" : "-closed"));
         if (shown && !seen.shown) {
             Write("popup " + name + (texts.empty() ? std::string() : ": " + texts));
             seen.texts = texts;

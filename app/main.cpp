@@ -74,6 +74,7 @@ int main(int argc, char** argv)
     sessionOptions.headless = headless;
     sessionOptions.networkWaitMilliseconds = options.networkWaitMilliseconds;
     sessionOptions.realTime = options.realTime;
+    sessionOptions.screenshotDirectory = options.screenshots;
 
     Casino::Session session(std::move(sessionOptions), std::cout);
     // The engine's default seed keeps tests repeatable; a player's run must not be, or the phone

@@ -147,6 +147,21 @@ std::vector<Span> ParseRichText(const std::string& text, bool rich, Color color,
     return spans;
 }
 
+// The rows of a 32-bit RGBA surface, without its padding.
+PixelImage CopyPixels(const SDL_Surface& s)
+{
+    PixelImage image;
+    image.width = s.w;
+    image.height = s.h;
+    image.rgba.resize(static_cast<std::size_t>(s.w) * s.h * 4);
+    for (int y = 0; y < s.h; ++y) {
+        std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * s.w * 4,
+                    static_cast<const std::uint8_t*>(s.pixels) + static_cast<std::size_t>(y) * s.pitch,
+                    static_cast<std::size_t>(s.w) * 4);
+    }
+    return image;
+}
+
 enum class ItemKind { Sprite, WorldText, Line, Image, Text, Box };
 
 struct Item {
@@ -388,18 +403,14 @@ struct FrameDrawer::Impl {
                 if (image.fillOrigin == 1) r.x += r.w - w;  // from the right
                 r.w = w;
             } else {
-                RadialFill(r, sprite ? Multiply(NameColor(sprite->Name()), color) : color, amount,
-                           image.fillClockwise);
+                RadialFill(r, Multiply(NameColor(sprite ? sprite->Name() : image.GetSceneObject().Name()), color),
+                           amount, image.fillClockwise);
                 return;
             }
         }
-        if (!sprite) {
-            FillRect(r, color);
-            return;
-        }
         // A label only where the object shows no text of its own.
         const bool label = image.GetSceneObject().GetComponentInChildren<Text>() == nullptr;
-        Tile(r, sprite->Name(), color, label);
+        Tile(r, sprite ? sprite->Name() : image.GetSceneObject().Name(), color, label);
     }
 
     // A pie from the top, as radial fills of round timers show.
@@ -672,17 +683,8 @@ Result<void> FrameDrawer::Draw() { return _impl->Draw(sortingLayers); }
 
 PixelImage FrameDrawer::Pixels() const
 {
-    PixelImage image;
-    SDL_Surface* s = _impl->surface;
-    if (!s) return image;
-    image.width = s->w;
-    image.height = s->h;
-    image.rgba.resize(static_cast<std::size_t>(s->w) * s->h * 4);
-    for (int y = 0; y < s->h; ++y) {
-        std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * s->w * 4,
-                    static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch,
-                    static_cast<std::size_t>(s->w) * 4);
-    }
+    if (!_impl->surface) return {};
+    PixelImage image = CopyPixels(*_impl->surface);
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // a frame is opaque
     return image;
 }
@@ -712,15 +714,7 @@ Result<PixelImage> LoadPng(const std::string& path)
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(loaded);
     if (!s) return MakeError("cannot convert '" + path + "': " + SDL_GetError());
-    PixelImage image;
-    image.width = s->w;
-    image.height = s->h;
-    image.rgba.resize(static_cast<std::size_t>(s->w) * s->h * 4);
-    for (int y = 0; y < s->h; ++y) {
-        std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * s->w * 4,
-                    static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch,
-                    static_cast<std::size_t>(s->w) * 4);
-    }
+    PixelImage image = CopyPixels(*s);
     SDL_FreeSurface(s);
     return image;
 }

@@ -34,8 +34,8 @@ inline constexpr const char* DEFAULT_BOLD_FONT_FILE = "/usr/share/fonts/truetype
 // order), then the canvases by their sorting order, each in hierarchy order, clipped by
 // their masks. It reads the scenes on every Draw and keeps nothing of them but cached
 // pictures of texts. Sprites carry no pixels here: an image or sprite draws as a tile
-// coloured from its sprite's name and labelled with it; an image without a sprite is a
-// plain rectangle of its colour.
+// coloured from its sprite's name (an image without a sprite: its object's name), tinted
+// by its colour and labelled with that name where it shows no text of its own.
 class FrameDrawer {
 public:
     FrameDrawer(SceneManager& scenes, RenderSystem& render);

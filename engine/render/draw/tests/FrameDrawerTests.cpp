@@ -23,6 +23,15 @@ struct Rgb {
 
 std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
 
+// Which channel alone is lit: 'r', 'g', 'b', or '?'.
+char Hue(const Rgb& c)
+{
+    if (c.r > 0 && c.g == 0 && c.b == 0) return 'r';
+    if (c.g > 0 && c.r == 0 && c.b == 0) return 'g';
+    if (c.b > 0 && c.r == 0 && c.g == 0) return 'b';
+    return '?';
+}
+
 // The pixel at a screen point (origin bottom left, as the engine counts).
 Rgb At(const PixelImage& image, int x, int y)
 {
@@ -84,24 +93,26 @@ TEST_F(Frames, CanvasesDrawByTheirOrderAndLaterSiblingsOnTop)
     const PixelImage frame = Draw();
     ASSERT_EQ(frame.width, 200);
     ASSERT_EQ(frame.height, 100);
-    EXPECT_EQ(At(frame, 5, 5), (Rgb{255, 0, 0}));
-    EXPECT_EQ(At(frame, 40, 50), (Rgb{0, 255, 0}));
-    EXPECT_EQ(At(frame, 160, 50), (Rgb{0, 0, 255}));
+    EXPECT_EQ(Hue(At(frame, 5, 5)), 'r');
+    EXPECT_EQ(Hue(At(frame, 40, 50)), 'g');
+    EXPECT_EQ(Hue(At(frame, 160, 50)), 'b');
 }
 
 TEST_F(Frames, AlphaBlendsAndMasksClipTheirChildren)
 {
     SceneObject& canvas = Canvas("Canvas", 0);
-    Box(canvas, "Ground", {0, 0}, {200, 100}, {1, 1, 1, 1});
+    Box(canvas, "Ground", {0, 0}, {200, 100}, BLUE);
     Box(canvas, "Half", {-60, 0}, {40, 40}, {0, 0, 0, 0.5f});
     Image& window = Box(canvas, "Window", {60, 0}, {20, 20}, BLUE);
     window.GetSceneObject().AddComponent<Mask>().showMaskGraphic = false;
-    Box(window.GetSceneObject(), "Inside", {0, 0}, {80, 80}, RED);
+    Image& inside = Box(window.GetSceneObject(), "Inside", {0, 0}, {80, 80}, RED);
+    inside.GetSceneObject().AddComponent<Text>();  // an object with a text of its own is not labelled
     const PixelImage frame = Draw();
+    const Rgb ground = At(frame, 5, 5);
     const Rgb half = At(frame, 40, 50);
-    EXPECT_NEAR(half.r, 128, 2);
-    EXPECT_EQ(At(frame, 160, 50), (Rgb{255, 0, 0}));   // inside the mask
-    EXPECT_EQ(At(frame, 160, 75), (Rgb{255, 255, 255}));  // clipped away
+    EXPECT_NEAR(half.b, ground.b / 2, 2);
+    EXPECT_EQ(Hue(At(frame, 160, 50)), 'r');  // inside the mask
+    EXPECT_EQ(At(frame, 160, 75), ground);    // clipped away
 }
 
 TEST_F(Frames, AFilledImageShowsItsShare)
@@ -112,7 +123,7 @@ TEST_F(Frames, AFilledImageShowsItsShare)
     bar.fillMethod = FillMethod::Horizontal;
     bar.SetFillAmount(0.25f);
     const PixelImage frame = Draw();
-    EXPECT_EQ(At(frame, 60, 50), (Rgb{255, 0, 0}));
+    EXPECT_EQ(Hue(At(frame, 60, 50)), 'r');
     EXPECT_EQ(At(frame, 90, 50), (Rgb{0, 0, 0}));
 }
 
@@ -138,11 +149,9 @@ TEST_F(Frames, SpritesDrawThroughTheCameraByLayerAndOrder)
     under->color = BLUE;
     const PixelImage frame = Draw();
     // Both cover the centre; the foreground layer wins over any order in the default one.
-    const Rgb centre = At(frame, 100, 50);
-    EXPECT_GT(centre.r, 0);
-    EXPECT_EQ(centre.b, 0);
+    EXPECT_EQ(Hue(At(frame, 100, 50)), 'r');
     EXPECT_EQ(At(frame, 5, 5), (Rgb{0, 0, 0}));  // outside both: the camera's background
-    EXPECT_GT(At(frame, 130, 50).b, 0);           // only the lower one reaches here
+    EXPECT_EQ(Hue(At(frame, 130, 50)), 'b');      // only the lower one reaches here
 }
 
 TEST_F(Frames, RichTextColoursItsRunsAndHidesItsTags)
