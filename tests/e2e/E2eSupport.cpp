@@ -73,6 +73,7 @@ void StandinSessionTest::StartSession()
     const char* source = std::getenv("CASINO_SOURCE_DIR");
     options.resources = std::string(source ? source : ".") + "/resources";
     options.headless = true;
+    options.screenshotDirectory = screenshotDirectory;
     // The default wait for answers (a held answer costs it once, the frame clock then goes on
     // without it): long enough that a loaded machine's slow answer is still waited for.
     session = std::make_unique<Session>(std::move(options), trace);

@@ -70,6 +70,8 @@ protected:
     TempDirectory data{"casino-e2e"};
     std::ostringstream trace;
     std::unique_ptr<Session> session;
+    // Where the session's screenshots go (set before StartSession); empty: none are taken.
+    std::string screenshotDirectory;
 };
 
 } // namespace Casino::Testing
