@@ -1,7 +1,25 @@
 #include "app/CompiledGames.h"
 
+#include "games/slots/anthrokwivvel/AnthrokWivvelDef.h"
+#include "games/slots/brisukavrittembold/BrisuKavritTemboldDef.h"
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
+#include "games/slots/drimbarel/DrimbarelDef.h"
+#include "games/slots/dwollikretches/DwolliKretchesDef.h"
+#include "games/slots/efrosktolluruzzik/EfroskTolluRuzzikDef.h"
+#include "games/slots/fennuoxmetbilsto/FennuOxmetBilstoDef.h"
+#include "games/slots/gashvupelmriruzzik/GashvuPelmriRuzzikDef.h"
+#include "games/slots/gilvosyundral/GilvosYundralDef.h"
+#include "games/slots/gorvashyavro/GorvashYavroDef.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
+#include "games/slots/lobranezuvvi/LobraneZuvviDef.h"
+#include "games/slots/moppranurbeth/MoppraNurbethDef.h"
+#include "games/slots/tolvaneruzzik/TolvaneRuzzikDef.h"
+#include "games/slots/ulvextramiq/UlvexTramiqDef.h"
+#include "games/slots/vemmikgilvotebbik/VemmikGilvoTebbikDef.h"
+#include "games/slots/yiltromgilvoz/YiltromGilvozDef.h"
+#include "games/slots/yiltromzebriq/YiltromZebriqDef.h"
+#include "games/slots/zandrelekwin/ZandrelEkwinDef.h"
+#include "games/slots/zirwelombrik/ZirwelOmbrikDef.h"
 
 namespace Casino {
 
@@ -10,6 +28,24 @@ namespace {
 constexpr CompiledGame GAMES[] = {
     {"IrrikOzor", &Tarvolim::IrrikOzor::RegisterIrrikOzor},
     {"DrevixPaluvo", &Tarvolim::DrevixPaluvo::RegisterDrevixPaluvo},
+    {"ZandrelEkwin", &Tarvolim::ZandrelEkwin::RegisterZandrelEkwin},
+    {"AnthrokWivvel", &Tarvolim::AnthrokWivvel::RegisterAnthrokWivvel},
+    {"Drimbarel", &Tarvolim::Drimbarel::RegisterDrimbarel},
+    {"FennuOxmetBilsto", &Tarvolim::FennuOxmetBilsto::RegisterFennuOxmetBilsto},
+    {"EfroskTolluRuzzik", &Tarvolim::EfroskTolluRuzzik::RegisterEfroskTolluRuzzik},
+    {"BrisuKavritTembold", &Tarvolim::BrisuKavritTembold::RegisterBrisuKavritTembold},
+    {"ZirwelOmbrik", &Tarvolim::ZirwelOmbrik::RegisterZirwelOmbrik},
+    {"GorvashYavro", &Tarvolim::GorvashYavro::RegisterGorvashYavro},
+    {"UlvexTramiq", &Tarvolim::UlvexTramiq::RegisterUlvexTramiq},
+    {"TolvaneRuzzik", &Tarvolim::TolvaneRuzzik::RegisterTolvaneRuzzik},
+    {"GashvuPelmriRuzzik", &Tarvolim::GashvuPelmriRuzzik::RegisterGashvuPelmriRuzzik},
+    {"VemmikGilvoTebbik", &Tarvolim::VemmikGilvoTebbik::RegisterVemmikGilvoTebbik},
+    {"YiltromZebriq", &Tarvolim::YiltromZebriq::RegisterYiltromZebriq},
+    {"YiltromGilvoz", &Tarvolim::YiltromGilvoz::RegisterYiltromGilvoz},
+    {"LobraneZuvvi", &Tarvolim::LobraneZuvvi::RegisterLobraneZuvvi},
+    {"DwolliKretches", &Tarvolim::DwolliKretches::RegisterDwolliKretches},
+    {"GilvosYundral", &Tarvolim::GilvosYundral::RegisterGilvosYundral},
+    {"MoppraNurbeth", &Tarvolim::MoppraNurbeth::RegisterMoppraNurbeth},
 };
 
 } // namespace

@@ -79,20 +79,22 @@ std::string ViewName(const std::string& objectName)
     return objectName;
 }
 
-std::string ShownTexts(const Engine::SceneObject& object)
+void ShownTexts(const Engine::SceneObject& object, std::string& out, std::vector<Engine::Text*>& texts,
+                std::string& piece)
 {
-    std::string out;
-    for (const Engine::Text* text : object.GetComponentsInChildren<Engine::Text>(false)) {
+    out.clear();
+    object.GetComponentsInChildren<Engine::Text>(texts, false);
+    for (const Engine::Text* text : texts) {
         if (!text->IsActiveAndEnabled()) continue;
-        std::string shown = text->VisibleText();
-        if (shown.find_first_not_of(" \t\n") == std::string::npos) continue;
-        for (char& c : shown) {
+        piece.clear();
+        text->AppendVisibleText(piece);
+        if (piece.find_first_not_of(" \t\n") == std::string::npos) continue;
+        for (char& c : piece) {
             if (c == '\n') c = ' ';
         }
         if (!out.empty()) out += " | ";
-        out += shown;
+        out += piece;
     }
-    return out;
 }
 
 SessionTrace::SessionTrace(Engine::Engine& engine, std::ostream& out)
@@ -267,9 +269,9 @@ void SessionTrace::OnJackpots()
 
 void SessionTrace::ObserveViews()
 {
-    ObserveCanvas("Canvas", true);
-    ObserveCanvas("CanvasPopupsFront", false);
-    ObserveCanvas("CanvasPopupsBack", false);
+    for (CanvasWatch& watch : _canvases) {
+        ObserveCanvas(watch);
+    }
 }
 
 void SessionTrace::ViewChanged(const std::string& change)
@@ -277,14 +279,33 @@ void SessionTrace::ViewChanged(const std::string& change)
     _viewChanges.push_back(change);
 }
 
-void SessionTrace::ObserveCanvas(const char* canvasName, bool pages)
+void SessionTrace::ObserveCanvas(CanvasWatch& watch)
 {
-    Engine::SceneObject* canvas = _engine.Scenes().FindObjectIncludingInactive(canvasName);
-    if (!canvas) return;
+    Engine::SceneObject* canvas = watch.canvas.Get();
+    if (!canvas || canvas->IsDestroyed()) {
+        canvas = _engine.Scenes().FindObjectIncludingInactive(watch.name);
+        watch.canvas = canvas;
+        watch.views.clear();
+        if (!canvas) return;
+    }
+    bool same = watch.views.size() == canvas->ChildCount();
+    for (std::size_t i = 0; same && i < canvas->ChildCount(); ++i) {
+        same = watch.views[i].object.Get() == canvas->Child(i) && watch.views[i].objectName == canvas->Child(i)->Name();
+    }
+    if (!same) {
+        watch.views.clear();
+        for (std::size_t i = 0; i < canvas->ChildCount(); ++i) {
+            Engine::SceneObject& view = *canvas->Child(i);
+            std::string name = ViewName(view.Name());
+            ViewState* seen = &_views[std::string(watch.name) + "/" + name];
+            watch.views.push_back({Engine::Ref<Engine::SceneObject>(view), view.Name(), std::move(name), seen});
+        }
+    }
+    const bool pages = watch.pages;
     for (std::size_t i = 0; i < canvas->ChildCount(); ++i) {
         const Engine::SceneObject& view = *canvas->Child(i);
-        const std::string name = ViewName(view.Name());
-        ViewState& seen = _views[std::string(canvasName) + "/" + name];
+        const std::string& name = watch.views[i].name;
+        ViewState& seen = *watch.views[i].seen;
         const bool shown = view.ActiveInHierarchy();
         if (pages) {
             if (shown != seen.shown) ViewChanged("page-" + name + (shown ? "" : "-closed"));
@@ -293,7 +314,12 @@ void SessionTrace::ObserveCanvas(const char* canvasName, bool pages)
             seen.shown = shown;
             continue;
         }
-        const std::string texts = shown ? ShownTexts(view) : std::string();
+        std::string& texts = _texts;
+        if (shown) {
+            ShownTexts(view, texts, _textScratch, _pieceScratch);
+        } else {
+            texts.clear();
+        }
         if (shown != seen.shown) ViewChanged("popup-" + name + (shown ? "" : "-closed"));
         if (shown && !seen.shown) {
             Write("popup " + name + (texts.empty() ? std::string() : ": " + texts));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/scene/Ref.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -12,6 +14,7 @@ namespace Engine {
 class Engine;
 class LogCapture;
 class SceneObject;
+class Text;
 } // namespace Engine
 
 namespace Casino {
@@ -52,9 +55,24 @@ private:
     // so counting and animated values are written as they settle, not frame by frame.
     static constexpr int STEADY_FRAMES = 20;
 
+    // A canvas whose children are the pages or the popups, found once and kept, with its
+    // children as last seen (each child's name and what was seen of it).
+    struct CanvasWatch {
+        const char* name;
+        bool pages;
+        Engine::Ref<Engine::SceneObject> canvas;
+        struct View {
+            Engine::Ref<Engine::SceneObject> object;
+            std::string objectName;
+            std::string name;
+            ViewState* seen;
+        };
+        std::vector<View> views;
+    };
+
     void Subscribe();
     void ObserveViews();
-    void ObserveCanvas(const char* canvasName, bool pages);
+    void ObserveCanvas(CanvasWatch& watch);
     void ViewChanged(const std::string& change);
     void ObserveState();
     void ObserveLog();
@@ -72,6 +90,11 @@ private:
     std::vector<Engine::ScopedConnection> _connections;
     Engine::ScopedConnection _sceneConnection;
     std::map<std::string, ViewState> _views;
+    std::string _texts;
+    std::vector<Engine::Text*> _textScratch;
+    std::string _pieceScratch;
+    std::array<CanvasWatch, 3> _canvases{
+        {{"Canvas", true, {}, {}}, {"CanvasPopupsFront", false, {}, {}}, {"CanvasPopupsBack", false, {}, {}}}};
     ViewState _game;
     std::string _page;
     std::string _state;
@@ -82,8 +105,10 @@ private:
     std::vector<std::string> _viewChanges;
 };
 
-// The texts shown under `object` (active texts, markup removed), joined by " | ".
-std::string ShownTexts(const Engine::SceneObject& object);
+// The texts shown under `object` (active texts, markup removed), joined by " | ", into
+// `out`; `texts` and `piece` are scratch, kept by callers that run every frame.
+void ShownTexts(const Engine::SceneObject& object, std::string& out, std::vector<Engine::Text*>& texts,
+                std::string& piece);
 // A scene object's name without the "(Clone)" that instantiation adds.
 std::string ViewName(const std::string& objectName);
 

@@ -2,10 +2,12 @@
 // lobby page with the whole games list, a cold start to the sign-in page, and the peak
 // memory of a session in the lobby. A headless frame waits for the stand-in's answers to
 // the requests it has running (the probe, the wallet), so its wall time holds that wait and
-// its CPU time is the client's own share.
+// its CPU time is the client's own share. The lobby frame also counts the allocations made
+// on the client's thread.
 
 #include "app/ScriptRunner.h"
 #include "app/Session.h"
+#include "bench/AllocationCounter.h"
 #include "engine/render/draw/FrameDrawer.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
@@ -98,9 +100,12 @@ void LobbyFrameWithTheGamesList(benchmark::State& state)
         state.SkipWithError("the lobby did not come up");
         return;
     }
+    // The frames that allocate at all are those where a request starts or an answer comes in.
+    Bench::FrameAllocations frameAllocations;
     for (auto _ : state) {
-        lobby.session->Frame();
+        frameAllocations.Frame([&] { lobby.session->Frame(); });
     }
+    frameAllocations.Report(state);
 }
 
 // Drawing the lobby off-screen at 1280 x 720, the frame standing still (texts drawn before

@@ -1,3 +1,4 @@
+#include "bench/AllocationCounter.h"
 #include "games/slots/payline/testing/HudRig.h"
 
 #include <benchmark/benchmark.h>
@@ -7,13 +8,16 @@ namespace {
 using namespace SlotsMachineTesting;
 
 // One frame of the slot game (machine, HUD, popups, sounds) while all five reels spin. A
-// spin whose watchdog ends it is followed by a new one outside the timing.
+// spin whose watchdog ends it is followed by a new one outside the timing. Both benchmarks
+// count the allocations of the frames: the frames that allocate at all are those where a
+// reel stops or a spin ends.
 void FrameWhileReelsSpin(benchmark::State& state)
 {
     HudRig hud;
     hud.rig.player.SetUserData(Player{1e9, 0.0});
     hud.Machine().Run(true);
     hud.Step(30);
+    Bench::FrameAllocations frameAllocations;
     for (auto _ : state) {
         if (!hud.Machine().IsSpinning) {
             state.PauseTiming();
@@ -22,8 +26,9 @@ void FrameWhileReelsSpin(benchmark::State& state)
             hud.Step(30);
             state.ResumeTiming();
         }
-        hud.rig.engine.Step(MachineRig::FRAME);
+        frameAllocations.Frame([&] { hud.rig.engine.Step(MachineRig::FRAME); });
     }
+    frameAllocations.Report(state);
 }
 
 // One frame while the win lines of a three-line win blink in turn with their frames.
@@ -43,6 +48,7 @@ void FrameWhileWinLinesShow(benchmark::State& state)
     };
     win();
     int frames = 0;
+    Bench::FrameAllocations frameAllocations;
     for (auto _ : state) {
         // A line sequence runs for about four seconds per line; then a new win starts it again.
         if (++frames > 600) {
@@ -51,8 +57,9 @@ void FrameWhileWinLinesShow(benchmark::State& state)
             frames = 0;
             state.ResumeTiming();
         }
-        hud.rig.engine.Step(MachineRig::FRAME);
+        frameAllocations.Frame([&] { hud.rig.engine.Step(MachineRig::FRAME); });
     }
+    frameAllocations.Report(state);
 }
 
 } // namespace

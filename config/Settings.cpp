@@ -158,8 +158,10 @@ Engine::Result<Settings> ParseSettings(std::string_view text, std::string_view o
         r.String(*g, "push", "applicationId", s.pushApplicationId);
     }
     if (const json* g = r.Group(root, "fish")) {
-        r.OnlyKeys(*g, "fish", {"serverHost"});
+        r.OnlyKeys(*g, "fish", {"serverHost", "port", "nubrelPort"});
         r.Url(*g, "fish", "serverHost", s.fishServerHost);
+        r.Int(*g, "fish", "port", s.fishServerPort, 1, 65535, false);
+        r.Int(*g, "fish", "nubrelPort", s.fishServerNubrelPort, 1, 65535, false);
     }
     if (auto g = root.find("bundles"); g != root.end() && !r.Failed()) {
         if (!g->is_object()) {

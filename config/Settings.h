@@ -47,6 +47,10 @@ struct Settings {
 
     // The fish game server's host as "https://host" (the game adds its own port).
     std::string fishServerHost;
+    // The fish game server's two ports: the second edition's ("ZORLITH_NUBREL") and every
+    // other edition's.
+    int fishServerPort = 8080;
+    int fishServerNubrelPort = 8090;
 };
 
 // Reads settings from JSON text. `origin` names the text in error messages and is the base

@@ -56,6 +56,8 @@ TEST(Settings, ReadsEveryValueAndDefaultsTheRootPorts)
     EXPECT_EQ(s->registrationValidationKey, "K3y");
     EXPECT_EQ(s->pushApplicationId, "00000000-0000-4000-8000-000000000000");
     EXPECT_EQ(s->fishServerHost, "https://f.example");
+    EXPECT_EQ(s->fishServerPort, 8080);
+    EXPECT_EQ(s->fishServerNubrelPort, 8090);
     EXPECT_EQ(s->maxBundleMegabytes, 512);
 }
 
@@ -68,6 +70,12 @@ TEST(Settings, AbsoluteCaFileAndGivenPortsAreKept)
     EXPECT_EQ(s->caFile, "/tmp/ca.pem");
     EXPECT_EQ(s->sslPort, 8446);
     EXPECT_EQ(s->basicPort, 8081);
+
+    auto fish = Config::ParseSettings(
+        Text(R"("serverHost": "https://f.example")", R"("serverHost": "https://f.example", "port": 47080, "nubrelPort": 47090)"), "");
+    ASSERT_TRUE(fish.Ok()) << fish.ErrorMessage();
+    EXPECT_EQ(fish->fishServerPort, 47080);
+    EXPECT_EQ(fish->fishServerNubrelPort, 47090);
 
     auto bounded = Config::ParseSettings(
         Text(R"("fish":)", R"("bundles": { "maxMegabytes": 64 }, "fish":)"), "conf/settings.json");
@@ -87,6 +95,8 @@ TEST(Settings, RefusesBadFilesNamingTheKeyButNeverTheValue)
         {"short salt", R"("salt": "000102030405060708090a0b0c0d0e0f")", R"("salt": "0001")", "cacheFiles.salt must be 32 hexadecimal digits"},
         {"non-hex iv", R"("iv": "F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF")", R"("iv": "G0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF")", "cacheFiles.iv must be 32 hexadecimal digits"},
         {"port out of range", R"("caFile": "certs/ca.pem")", R"("sslPort": 70000)", "cashier.sslPort must be from 1 to 65535"},
+        {"fish port out of range", R"("serverHost": "https://f.example")", R"("serverHost": "https://f.example", "nubrelPort": 0)", "fish.nubrelPort must be from 1 to 65535"},
+        {"fish port as text", R"("serverHost": "https://f.example")", R"("serverHost": "https://f.example", "port": "8080")", "fish.port must be an integer"},
         {"negative head", R"("head": 6)", R"("head": -1)", "backendBody.head must be from 0"},
         {"bundle bound of nothing", R"("fish":)", R"("bundles": { "maxMegabytes": 0 }, "fish":)", "bundles.maxMegabytes must be from 1"},
         {"host without scheme", R"("server22Domain": "http://b.example")", R"("server22Domain": "b.example")", "cashier.server22Domain must start with"},

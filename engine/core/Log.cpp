@@ -24,6 +24,12 @@ LogLevel& MinimumLevel()
     return level;
 }
 
+bool& ConsoleOutput()
+{
+    static bool enabled = true;
+    return enabled;
+}
+
 spdlog::logger& Logger()
 {
     static std::shared_ptr<spdlog::logger> logger = [] {
@@ -51,12 +57,14 @@ spdlog::level::level_enum ToSpd(LogLevel level)
 
 void Log::SetMinimumLevel(LogLevel level) { MinimumLevel() = level; }
 
+void Log::SetConsoleOutput(bool enabled) { ConsoleOutput() = enabled; }
+
 void Log::Write(LogLevel level, std::string_view message)
 {
     for (LogCapture* capture : Captures()) {
         capture->_entries.push_back({level, std::string(message)});
     }
-    if (level >= MinimumLevel()) {
+    if (ConsoleOutput() && level >= MinimumLevel()) {
         Logger().log(ToSpd(level), "{}", message);
     }
 }

@@ -16,6 +16,8 @@ enum class LogLevel { Debug, Info, Warning, Error };
 namespace Log {
 void Write(LogLevel level, std::string_view message);
 void SetMinimumLevel(LogLevel level);
+// With false, messages reach only the live LogCaptures, never the console (fuzz runs).
+void SetConsoleOutput(bool enabled);
 
 template <class... Args>
 void Debug(fmt::format_string<Args...> format, Args&&... args)

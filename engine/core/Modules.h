@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/core/TypeKey.h"
+
 #include <cassert>
-#include <typeindex>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -13,15 +15,26 @@ public:
     template <class T>
     void Set(T* module)
     {
-        _modules[std::type_index(typeid(T))] = const_cast<void*>(static_cast<const void*>(module));
+        void* pointer = const_cast<void*>(static_cast<const void*>(module));
+        for (auto& [key, value] : _modules) {
+            if (key == KeyOf<T>()) {
+                value = pointer;
+                return;
+            }
+        }
+        _modules.emplace_back(KeyOf<T>(), pointer);
     }
 
     // The module registered as T, or nullptr.
     template <class T>
     T* Find() const
     {
-        auto it = _modules.find(std::type_index(typeid(T)));
-        return it == _modules.end() ? nullptr : static_cast<T*>(it->second);
+        for (const auto& [key, value] : _modules) {
+            if (key == KeyOf<T>()) {
+                return static_cast<T*>(value);
+            }
+        }
+        return nullptr;
     }
 
     // The module registered as T; it must be there.
@@ -34,7 +47,8 @@ public:
     }
 
 private:
-    std::unordered_map<std::type_index, void*> _modules;
+    // A couple of dozen entries at most: a scan of keys beats hashing.
+    std::vector<std::pair<TypeKey, void*>> _modules;
 };
 
 } // namespace Engine

@@ -306,7 +306,8 @@ struct NetCore {
     std::string caFile;
     std::uint64_t nextId = 0;
     std::map<std::uint64_t, std::shared_ptr<Transfer>> running;
-    // Requests that failed before they started: their Completed is raised at the next Pump.
+    // Requests that ended before they started (refused, or answered in process): their
+    // Completed is raised at the next Pump.
     std::vector<std::shared_ptr<Transfer>> failedAtStart;
 
     NetCore()
@@ -483,6 +484,20 @@ WebRequest NetManager::Send(HttpRequest request)
     auto t = std::make_shared<Detail::Transfer>();
     t->id = ++_core->nextId;
     t->request = std::move(request);
+    if (_responder) {
+        if (std::optional<CannedAnswer> answer = _responder(t->request)) {
+            t->responseCode = answer->statusCode;
+            t->headers = std::move(answer->headers);
+            t->body.assign(answer->body.begin(), answer->body.end());
+            t->received = t->expected = static_cast<curl_off_t>(t->body.size());
+            t->done = true;
+            if (t->responseCode >= 400) {
+                t->error = "HTTP/1.1 " + std::to_string(t->responseCode);
+            }
+            _core->failedAtStart.push_back(t);
+            return WebRequest(std::move(t), _core);
+        }
+    }
     if (!Detail::Configure(*t, _core->caFile) || curl_multi_add_handle(_core->multi, t->easy) != CURLM_OK) {
         t->done = true;
         t->networkError = true;

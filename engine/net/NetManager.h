@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -16,6 +17,13 @@ struct HeadResponse {
     HttpHeaders headers;
     // A header's value, matched without regard to case.
     std::optional<std::string> GetHeader(std::string_view name) const;
+};
+
+// An answer made in process instead of by a server (see NetManager::SetResponder).
+struct CannedAnswer {
+    long statusCode = 200;
+    std::string body;
+    HttpHeaders headers;
 };
 
 struct NetSettings {
@@ -69,10 +77,17 @@ public:
     bool HasNetwork() const;
     void SetNetworkProbe(std::function<bool()> probe) { _networkProbe = std::move(probe); }
 
+    // For harnesses that play a server without sockets (fuzzing): a request the responder
+    // answers is not sent; it ends at the next Pump with that status, headers and body, as a
+    // transfer that came back with them would. Requests it returns nullopt for go out as usual.
+    using Responder = std::function<std::optional<CannedAnswer>(const HttpRequest& request)>;
+    void SetResponder(Responder responder) { _responder = std::move(responder); }
+
 private:
     std::shared_ptr<Detail::NetCore> _core;
     std::function<bool()> _networkProbe;
     std::uint64_t _downloadLimit;
+    Responder _responder;
 };
 
 // The default network probe: an interface other than loopback is up and has an address.

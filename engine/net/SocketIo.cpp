@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -95,28 +96,27 @@ namespace Detail {
 
 struct SocketHub {
     SocketHub(NetManager& netManager, const Time& clock, std::function<IRandom&()> randomSource)
-        : net(netManager), time(clock), random(std::move(randomSource)), activity(std::make_shared<ActivitySignal>())
+        : net(netManager), time(clock), random(std::move(randomSource))
     {
     }
 
     double Now() const { return time.RealtimeSinceStartup(); }
 
-    WebSocketWorker& Worker()
+    WebSocketLoop& Loop()
     {
-        if (!worker) {
-            worker = std::make_unique<WebSocketWorker>();
+        if (!loop) {
+            loop = std::make_unique<WebSocketLoop>();
         }
-        return *worker;
+        return *loop;
     }
 
     NetManager& net;
     const Time& time;
     std::function<IRandom&()> random;
-    std::shared_ptr<ActivitySignal> activity;
     std::vector<std::weak_ptr<SocketCore>> managers;
     // Close packets still on their way after their manager closed.
     std::vector<WebRequest> lingering;
-    std::unique_ptr<WebSocketWorker> worker;
+    std::unique_ptr<WebSocketLoop> loop;
 };
 
 // A finished polling request, kept until the next Pump reads it.
@@ -208,7 +208,6 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
             }
             done.Dispose();
             self->finished.push_back(std::move(result));
-            self->hub->activity->Notify();
         };
         return r;
     }
@@ -548,13 +547,13 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
             // Only TLS WebSockets are made; a plain server keeps long-polling.
             return;
         }
-        wsInbox = std::make_shared<WebSocketInbox>(hub->activity);
+        wsInbox = std::make_shared<WebSocketInbox>();
         WebSocketTarget target;
         target.host = parsed.host;
         target.port = std::to_string(parsed.port);
         target.target = parsed.path + "?EIO=3&transport=websocket&sid=" + sid;
         target.caFile = hub->net.CaFile();
-        ws = hub->Worker().Connect(std::move(target), wsInbox);
+        ws = hub->Loop().Connect(std::move(target), wsInbox);
         wsState = WsState::Connecting;
     }
 
@@ -762,7 +761,9 @@ SocketIo::~SocketIo() = default;
 
 void SocketIo::Pump()
 {
-    _hub->activity->Reset();
+    if (_hub->loop) {
+        _hub->loop->Poll();
+    }
     std::vector<std::shared_ptr<Detail::SocketCore>> live;
     auto& managers = _hub->managers;
     managers.erase(std::remove_if(managers.begin(), managers.end(), [](const auto& w) { return w.expired(); }), managers.end());
@@ -793,20 +794,30 @@ void SocketIo::WaitForActivity(int milliseconds)
         }
     }
     NetManager& net = _hub->net;
-    if (net.RunningCount() == 0) {
-        _hub->activity->Wait(milliseconds);
-        return;
-    }
     if (!webSocket) {
         net.WaitForActivity(milliseconds);
         return;
     }
-    // Both kinds of activity are possible: look at each in short turns.
-    for (int waited = 0; waited < milliseconds; waited += 2) {
-        net.WaitForActivity(1);
-        if (_hub->activity->Wait(1)) {
-            return;
+    auto waiting = [this] {
+        for (const auto& weak : _hub->managers) {
+            if (auto core = weak.lock(); core && core->HasWaitingInput()) {
+                return true;
+            }
         }
+        return false;
+    };
+    using Clock = std::chrono::steady_clock;
+    if (net.RunningCount() > 0) {
+        // Both kinds can bring something: a short look at each, then the caller pumps.
+        _hub->loop->WaitUntil(Clock::now() + std::chrono::milliseconds(1));
+        if (!waiting()) {
+            net.WaitForActivity(1);
+        }
+        return;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!waiting() && Clock::now() < deadline) {
+        _hub->loop->WaitUntil(deadline);
     }
 }
 

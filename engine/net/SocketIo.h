@@ -45,7 +45,9 @@ struct SocketCore;
 
 // The engine's Socket.IO service. Pump, once per frame in the Transport stage, moves every
 // manager on and delivers its notices; nothing reaches a handler at any other time except the
-// "disconnect" raised inside SocketManager::Close. WebSocket I/O runs on one worker thread.
+// "disconnect" raised inside SocketManager::Close. All I/O is non-blocking on the thread that
+// pumps (long-polling through the NetManager's transfers, WebSocket frames on Beast), so no
+// handler ever runs on another thread.
 class SocketIo {
 public:
     // `random` spreads the reconnection delays; `time` is the clock of every timer.

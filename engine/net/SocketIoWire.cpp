@@ -155,6 +155,10 @@ std::size_t Utf16Length(std::string_view utf8)
 
 std::string EncodePayload(const std::vector<std::string>& encodedPackets)
 {
+    if (encodedPackets.empty()) {
+        // What the protocol writes for no packets.
+        return "0:";
+    }
     std::string out;
     for (const std::string& packet : encodedPackets) {
         out += std::to_string(Utf16Length(packet));

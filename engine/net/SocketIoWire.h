@@ -27,7 +27,8 @@ std::string EncodePacket(EnginePacketType type, std::string_view data = {});
 Result<EnginePacket> DecodePacket(std::string_view frame);
 
 // The polling payload: "<length>:<packet>" repeated, each length counted in UTF-16 code units
-// of the packet text (what the server's string lengths count). An entry of length 0 is skipped.
+// of the packet text (what the server's string lengths count). An entry of length 0 is skipped;
+// no packets at all are written as "0:".
 std::string EncodePayload(const std::vector<std::string>& encodedPackets);
 Result<std::vector<EnginePacket>> DecodePayload(std::string_view payload);
 

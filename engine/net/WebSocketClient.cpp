@@ -1,11 +1,9 @@
 #include "engine/net/WebSocketClient.h"
 
 #include <boost/asio/connect.hpp>
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
@@ -15,11 +13,14 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
 #include <optional>
-#include <thread>
 
 namespace Engine::Detail {
 
@@ -29,63 +30,21 @@ namespace ssl = boost::asio::ssl;
 namespace websocket = boost::beast::websocket;
 using tcp = boost::asio::ip::tcp;
 
-// ---------------------------------------------------------------------------------------
-// ActivitySignal, WebSocketInbox
-
-void ActivitySignal::Notify()
-{
-    {
-        std::lock_guard lock(_mutex);
-        _raised = true;
-    }
-    _cv.notify_all();
-}
-
-bool ActivitySignal::Wait(int milliseconds)
-{
-    std::unique_lock lock(_mutex);
-    _cv.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return _raised; });
-    return _raised;
-}
-
-void ActivitySignal::Reset()
-{
-    std::lock_guard lock(_mutex);
-    _raised = false;
-}
-
-void WebSocketInbox::Push(WebSocketEvent event)
-{
-    {
-        std::lock_guard lock(_mutex);
-        _events.push_back(std::move(event));
-    }
-    _activity->Notify();
-}
-
 void WebSocketInbox::TakeAll(std::vector<WebSocketEvent>& out)
 {
-    std::lock_guard lock(_mutex);
     for (WebSocketEvent& e : _events) {
         out.push_back(std::move(e));
     }
     _events.clear();
 }
 
-bool WebSocketInbox::HasEvents()
-{
-    std::lock_guard lock(_mutex);
-    return !_events.empty();
-}
-
 // ---------------------------------------------------------------------------------------
-// One connection. Every member is touched on the worker thread only; the main thread's
-// calls are posted to it.
+// One connection, driven by the loop's polls on the thread that owns it.
 
 namespace {
 
 // Bounds for the steps that have no protocol-level deadline of their own (resolving,
-// connecting, the handshakes, the closing handshake): real time, on the worker.
+// connecting, the handshakes, the closing handshake): real time, kept by the loop.
 constexpr auto CONNECT_LIMIT = std::chrono::seconds(20);
 constexpr auto CLOSE_LIMIT = std::chrono::seconds(5);
 
@@ -96,30 +55,22 @@ public:
     {
     }
 
-    void Start()
-    {
-        asio::post(_io, [self = shared_from_this()] { self->Resolve(); });
-    }
+    void Start() { Resolve(); }
 
     void Send(std::string text) override
     {
-        asio::post(_io, [self = shared_from_this(), text = std::move(text)]() mutable {
-            if (self->_closing || self->_ended) {
-                return;
-            }
-            self->_outbox.push_back(std::move(text));
-            if (self->_open && !self->_writing) {
-                self->WriteNext();
-            }
-        });
+        if (_closing || _ended) {
+            return;
+        }
+        _outbox.push_back(std::move(text));
+        if (_open && !_writing) {
+            WriteNext();
+        }
     }
 
-    void Close() override
-    {
-        asio::post(_io, [self = shared_from_this()] { self->BeginClose(); });
-    }
+    void Close() override { BeginClose(); }
 
-    // Stops at once: every pending step ends, so the worker can finish (at its end).
+    // Stops at once: every pending step ends (the loop's end).
     void Abort()
     {
         _closing = true;
@@ -169,7 +120,9 @@ private:
         asio::ip::make_address(_target.host, notAddress);
         // The peer's certificate must name the host: an address as an IP entry, a name as a
         // DNS entry (which also goes out as the server name).
-        const bool named = notAddress ? (SSL_set_tlsext_host_name(handle, _target.host.c_str()) == 1 &&
+        // SSL_set_tlsext_host_name spelt out: the macro casts in the old style.
+        const bool named = notAddress ? (SSL_ctrl(handle, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                                                  const_cast<char*>(_target.host.c_str())) == 1 &&
                                          X509_VERIFY_PARAM_set1_host(param, _target.host.c_str(), 0) == 1)
                                       : X509_VERIFY_PARAM_set1_ip_asc(param, _target.host.c_str()) == 1;
         if (!named) {
@@ -190,6 +143,9 @@ private:
                 if (ec) {
                     return self->End(ec, "cannot connect");
                 }
+                // Small messages answered one by one: each goes out at once.
+                beast::error_code ignored;
+                beast::get_lowest_layer(*self->_ws).socket().set_option(tcp::no_delay(true), ignored);
                 self->_ws->next_layer().async_handshake(ssl::stream_base::client, [self](beast::error_code ec2) {
                     if (ec2) {
                         return self->End(ec2, "TLS handshake failed");
@@ -247,8 +203,23 @@ private:
         });
     }
 
+    // While several messages wait, their records are held back and leave together when the last
+    // is written (fewer segments for a burst of small messages).
+    void Cork(bool on)
+    {
+        if (_corked == on) {
+            return;
+        }
+        _corked = on;
+        const int value = on ? 1 : 0;
+        ::setsockopt(beast::get_lowest_layer(*_ws).socket().native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);
+    }
+
     void WriteNext()
     {
+        if (_outbox.size() > 1) {
+            Cork(true);
+        }
         _writing = true;
         _ws->async_write(asio::buffer(_outbox.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
             self->_writing = false;
@@ -260,7 +231,10 @@ private:
             }
             if (!self->_outbox.empty() && !self->_closing) {
                 self->WriteNext();
-            } else if (self->_closing && self->_open && !self->_closeSent) {
+                return;
+            }
+            self->Cork(false);
+            if (self->_closing && self->_open && !self->_closeSent) {
                 self->SendClose();
             }
         });
@@ -323,51 +297,60 @@ private:
     bool _writing = false;
     bool _closing = false;
     bool _closeSent = false;
+    bool _corked = false;
     bool _ended = false;
 };
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------
-// WebSocketWorker
+// WebSocketLoop
 
-struct WebSocketWorker::Impl {
+struct WebSocketLoop::Impl {
     asio::io_context io{1};
-    asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
-    // The connections made here (touched on the worker only).
     std::vector<std::weak_ptr<BeastConnection>> live;
-    std::thread thread{[this] { io.run(); }};
 
     // Every connection is stopped and its handlers run to their end before the context goes:
     // a connection must not be destroyed by the context's own shutdown.
     ~Impl()
     {
-        asio::post(io, [this] {
-            for (auto& weak : live) {
-                if (auto connection = weak.lock()) {
-                    connection->Abort();
-                }
+        for (auto& weak : live) {
+            if (auto connection = weak.lock()) {
+                connection->Abort();
             }
-        });
-        guard.reset();
-        thread.join();
+        }
+        io.restart();
+        while (io.poll() > 0) {
+        }
     }
 };
 
-WebSocketWorker::WebSocketWorker() : _impl(std::make_unique<Impl>()) {}
+WebSocketLoop::WebSocketLoop() : _impl(std::make_unique<Impl>()) {}
 
-WebSocketWorker::~WebSocketWorker() = default;
+WebSocketLoop::~WebSocketLoop() = default;
 
-std::shared_ptr<WebSocketConnection> WebSocketWorker::Connect(WebSocketTarget target, std::shared_ptr<WebSocketInbox> inbox)
+std::shared_ptr<WebSocketConnection> WebSocketLoop::Connect(WebSocketTarget target, std::shared_ptr<WebSocketInbox> inbox)
 {
     auto connection = std::make_shared<BeastConnection>(_impl->io, std::move(target), std::move(inbox));
-    asio::post(_impl->io, [impl = _impl.get(), weak = std::weak_ptr<BeastConnection>(connection)] {
-        auto& live = impl->live;
-        live.erase(std::remove_if(live.begin(), live.end(), [](const auto& w) { return w.expired(); }), live.end());
-        live.push_back(weak);
-    });
+    auto& live = _impl->live;
+    live.erase(std::remove_if(live.begin(), live.end(), [](const auto& w) { return w.expired(); }), live.end());
+    live.push_back(connection);
     connection->Start();
     return connection;
+}
+
+void WebSocketLoop::Poll()
+{
+    _impl->io.restart();
+    _impl->io.poll();
+}
+
+void WebSocketLoop::WaitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    _impl->io.restart();
+    if (_impl->io.run_one_until(deadline) > 0) {
+        _impl->io.poll();
+    }
 }
 
 } // namespace Engine::Detail

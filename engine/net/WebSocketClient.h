@@ -1,30 +1,15 @@
 #pragma once
 
-// The WebSocket side of the Socket.IO client: connections run on one worker thread and hand
-// what they receive to the main thread through an inbox. Internal to engine/net; the Beast
-// and OpenSSL details stay in WebSocketClient.cpp.
+// The WebSocket side of the Socket.IO client. Connections do their I/O without blocking on the
+// thread that polls their loop (the main thread, once per frame) and leave what they receive in
+// an inbox for it to read. Internal to engine/net; Beast and OpenSSL stay in WebSocketClient.cpp.
 
-#include <condition_variable>
+#include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace Engine::Detail {
-
-// Wakes a thread that waits for network activity.
-class ActivitySignal {
-public:
-    void Notify();
-    // Waits up to `milliseconds` for a Notify since the last Reset; true when one came.
-    bool Wait(int milliseconds);
-    void Reset();
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _cv;
-    bool _raised = false;
-};
 
 struct WebSocketEvent {
     enum class Kind {
@@ -39,26 +24,23 @@ struct WebSocketEvent {
     bool clean = false;
 };
 
-// What one connection has received and not yet been read, in arrival order. Written by the
-// worker, read by the main thread.
+// What one connection has received and not yet been read, in arrival order.
 class WebSocketInbox {
 public:
-    explicit WebSocketInbox(std::shared_ptr<ActivitySignal> activity) : _activity(std::move(activity)) {}
-    void Push(WebSocketEvent event);
+    void Push(WebSocketEvent event) { _events.push_back(std::move(event)); }
     // Moves every waiting event to the end of `out`.
     void TakeAll(std::vector<WebSocketEvent>& out);
-    bool HasEvents();
+    bool HasEvents() const { return !_events.empty(); }
 
 private:
-    std::mutex _mutex;
     std::vector<WebSocketEvent> _events;
-    std::shared_ptr<ActivitySignal> _activity;
 };
 
 class WebSocketConnection {
 public:
     virtual ~WebSocketConnection() = default;
-    // Queues one text message; messages leave in the order given. Ignored once closing.
+    // Sends one text message (it starts leaving at once); messages leave in the order given.
+    // Ignored once closing.
     virtual void Send(std::string text) = 0;
     // Ends the connection (a close frame when it is open). Nothing more is read.
     virtual void Close() = 0;
@@ -74,16 +56,20 @@ struct WebSocketTarget {
     std::string caFile;
 };
 
-// One worker thread that runs every connection made through it. Destroying it stops them.
-class WebSocketWorker {
+// The loop that every connection made through it runs on. Destroying it stops them.
+class WebSocketLoop {
 public:
-    WebSocketWorker();
-    ~WebSocketWorker();
-    WebSocketWorker(const WebSocketWorker&) = delete;
-    WebSocketWorker& operator=(const WebSocketWorker&) = delete;
+    WebSocketLoop();
+    ~WebSocketLoop();
+    WebSocketLoop(const WebSocketLoop&) = delete;
+    WebSocketLoop& operator=(const WebSocketLoop&) = delete;
 
     // Starts connecting; the inbox gets Open, then the messages, then Closed.
     std::shared_ptr<WebSocketConnection> Connect(WebSocketTarget target, std::shared_ptr<WebSocketInbox> inbox);
+    // Runs every step that can go on now, without waiting.
+    void Poll();
+    // Waits until `deadline` at most for a step to become ready, then runs what is.
+    void WaitUntil(std::chrono::steady_clock::time_point deadline);
 
 private:
     struct Impl;

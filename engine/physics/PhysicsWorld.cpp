@@ -192,7 +192,10 @@ void PhysicsWorld::Step()
 {
     fixedUpdate.Raise();
     SyncTransforms();
-    _impl->world.Step(_settings.fixedStep, _settings.velocityIterations, _settings.positionIterations);
+    // An empty world has nothing to step (Box2D would still time the step with the system clock).
+    if (_impl->world.GetBodyCount() > 0) {
+        _impl->world.Step(_settings.fixedStep, _settings.velocityIterations, _settings.positionIterations);
+    }
     for (Rigidbody2D* rb : _impl->bodies) {
         b2Body* body = AsBody(rb->_body);
         if (!body || body->GetType() == b2_staticBody) {

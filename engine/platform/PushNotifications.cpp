@@ -71,7 +71,7 @@ void PushNotifications::InjectNotificationReceived(PushNotification notification
 
 void PushNotifications::Pump()
 {
-    if (!_initialized) {
+    if (!_initialized || _pending.empty()) {
         return;
     }
     // Handlers may inject or prompt again: those wait for the next pump.

@@ -69,11 +69,11 @@ Camera* RenderSystem::MainCamera() const
     if (!_scenes) {
         return nullptr;
     }
+    // The enabled cameras of the running objects, in hierarchy order, kept by the scenes.
+    _scenes->TrackComponents<Camera>();
     Camera* first = nullptr;
-    for (Camera* camera : _scenes->FindObjectsOfType<Camera>()) {
-        if (!camera->Enabled()) {
-            continue;
-        }
+    for (Component* c : _scenes->TrackedComponents<Camera>()) {
+        Camera* camera = c->As<Camera>();
         if (camera->isMain) {
             return camera;
         }

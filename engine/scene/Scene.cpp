@@ -1,5 +1,7 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/scene/SceneManager.h"
+
 namespace Engine {
 
 Scene::Scene(std::string path) : _path(std::move(path))
@@ -28,6 +30,10 @@ SceneObject& Scene::AddRoot(std::unique_ptr<SceneObject> root)
     root->_parent = nullptr;
     _roots.push_back(std::move(root));
     ref.SetSceneRecursive(this);
+    if (ref.IsLive()) {
+        _manager->AssignOrder(ref);
+    }
+    ref.Restate(true);
     ref.RefreshActivation();
     return ref;
 }

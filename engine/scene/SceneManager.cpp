@@ -3,10 +3,16 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cassert>
+#include <limits>
 
 namespace Engine {
 
-SceneManager::SceneManager() = default;
+SceneManager::SceneManager()
+{
+    // Never moved: callers hold on to a list while they walk it.
+    _lists.reserve(MAX_LISTS);
+}
 
 SceneManager::~SceneManager()
 {
@@ -181,6 +187,7 @@ void SceneManager::Destroy(SceneObject& object)
         return;
     }
     object._pendingDestroy = true;
+    object.Restate();
     _destroyQueue.emplace_back(&object, object.Life());
 }
 
@@ -190,6 +197,8 @@ void SceneManager::Destroy(Component& component)
         return;
     }
     component._pendingDestroy = true;
+    // Out of the tracked lists at once; its callbacks still run until the end of the frame.
+    Leave(component, static_cast<std::uint16_t>(~((1u << CALLBACK_LISTS) - 1u)));
     _componentDestroyQueue.emplace_back(&component, component.Life());
 }
 
@@ -219,6 +228,7 @@ void SceneManager::RunDestroyed()
                 component->_awoken = false;
                 component->OnDestroy();
             }
+            Forget(*component);
             auto& list = owner._components;
             auto it = std::find_if(list.begin(), list.end(), [target = component](const auto& p) { return p.get() == target; });
             if (it != list.end()) {
@@ -235,97 +245,468 @@ void SceneManager::RunDestroyed()
     }
 }
 
-void SceneManager::CollectComponents()
-{
-    _pass.clear();
-    struct Walker {
-        std::vector<std::pair<Component*, std::weak_ptr<LifeToken>>>& out;
-        void Walk(SceneObject& o)
-        {
-            if (!o.ActiveSelf() || o._pendingDestroy) {
-                return;
-            }
-            for (const auto& c : o.Components()) {
-                if (c->Enabled()) {
-                    out.emplace_back(c.get(), c->Life());
-                }
-            }
-            for (std::size_t i = 0; i < o.ChildCount(); ++i) {
-                Walk(*o.Child(i));
-            }
-        }
-    } walker{_pass};
-    for (const auto& scene : _scenes) {
-        if (!scene->_loaded) {
-            continue;
-        }
-        for (std::size_t i = 0; i < scene->_roots.size(); ++i) {
-            walker.Walk(*scene->_roots[i]);
-        }
-    }
-}
+// ---- The lists ---------------------------------------------------------------------
 
 namespace {
 
-bool Runnable(Component* c, const std::weak_ptr<LifeToken>& life)
+std::uint16_t ListBit(std::size_t list) { return static_cast<std::uint16_t>(1u << list); }
+
+SceneObject& LastDescendant(SceneObject& object)
 {
-    return !life.expired() && c->Enabled() && !c->GetSceneObject().IsDestroyed() && c->IsActiveAndEnabled();
+    SceneObject* o = &object;
+    while (o->ChildCount() > 0) {
+        o = o->Child(o->ChildCount() - 1);
+    }
+    return *o;
 }
+
+// Index of `object` in `list`, looked for from the back (where new objects go).
+std::size_t IndexIn(const std::vector<std::unique_ptr<SceneObject>>& list, const SceneObject& object)
+{
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (list[i].get() == &object) {
+            return i;
+        }
+    }
+    assert(false && "an object is missing from its parent's children");
+    return 0;
+}
+
+std::size_t CountObjects(const SceneObject& object)
+{
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        count += CountObjects(*object.Child(i));
+    }
+    return count;
+}
+
+// Places between neighbours 2^40 apart leave room for a long run of objects added at one
+// spot before the places have to be spread again.
+constexpr std::uint64_t SPACING = std::uint64_t{1} << 40;
+constexpr std::uint64_t MAX_STEP = std::uint64_t{1} << 20;
 
 } // namespace
 
-void SceneManager::RunUpdate()
+class SceneManager::Pass {
+public:
+    Pass(SceneManager& manager, ListId list) : _manager(manager)
+    {
+        if (manager._passes.size() <= manager._passDepth) {
+            manager._passes.push_back(std::make_unique<PassState>());
+        }
+        _state = manager._passes[manager._passDepth++].get();
+        _state->list = list;
+        _state->copied = false;
+        _state->copy.clear();
+        _state->entries = manager._lists[list].data();
+        _size = manager._lists[list].size();
+    }
+    ~Pass() { --_manager._passDepth; }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+    std::size_t Size() const { return _size; }
+    // nullptr where a component went during the pass.
+    Component* At(std::size_t index) const { return _state->entries[index]; }
+    // While its list is unchanged, every entry is a member still, so runnable.
+    bool Runnable(std::size_t index, Component*& component) const
+    {
+        component = At(index);
+        if (!_state->copied) {
+            assert(SceneManager::Runnable(*component) && "a listed component that cannot run");
+            return true;
+        }
+        return component && SceneManager::Runnable(*component);
+    }
+
+private:
+    SceneManager& _manager;
+    PassState* _state;
+    std::size_t _size;
+};
+
+// Hierarchy order of two listed components: their objects' places, then the order they were
+// added to the object.
+struct SceneManager::Order {
+    static std::uint64_t Of(const Component* c) { return c->_owner->_order; }
+    bool operator()(const Component* a, const Component* b) const
+    {
+        const std::uint64_t ao = Of(a);
+        const std::uint64_t bo = Of(b);
+        return ao != bo ? ao < bo : a->_seq < b->_seq;
+    }
+};
+
+bool SceneManager::Runnable(const Component& c) { return c._enabled && c._owner->_running; }
+
+void SceneManager::Track(TypeKey key, bool (*is)(Component&))
 {
-    CollectComponents();
-    auto pass = std::move(_pass);
-    for (auto& [c, life] : pass) {
-        if (Runnable(c, life) && !c->_started) {
-            c->_started = true;
-            c->Start();
+    for (const TrackedType& tracked : _tracked) {
+        if (tracked.key == key) {
+            return;
         }
     }
-    for (auto& [c, life] : pass) {
-        if (Runnable(c, life) && c->_started) {
+    assert(_lists.size() < MAX_LISTS && "too many tracked component types");
+    _tracked.push_back({key, is});
+    _lists.emplace_back();
+    // What is running already joins at once.
+    const std::size_t list = _lists.size() - 1;
+    struct Walk {
+        SceneManager& manager;
+        std::size_t list;
+        void Visit(SceneObject& o)
+        {
+            if (!o._running) {
+                return;
+            }
+            for (const auto& c : o._components) {
+                if (c->_enabled && c->_life && manager.Belongs(list, *c)) {
+                    manager._lists[list].push_back(c.get());
+                    c->_listed |= ListBit(list);
+                    o._trackedHere |= ListBit(list);
+                }
+            }
+            for (const auto& child : o._children) {
+                Visit(*child);
+            }
+        }
+    } walk{*this, list};
+    for (const auto& scene : _scenes) {
+        for (const auto& root : scene->_roots) {
+            walk.Visit(*root);
+        }
+    }
+}
+
+std::uint16_t SceneManager::TrackedBits() { return static_cast<std::uint16_t>(~((1u << CALLBACK_LISTS) - 1u)); }
+
+std::size_t SceneManager::TrackedList(TypeKey key) const
+{
+    for (std::size_t i = 0; i < _tracked.size(); ++i) {
+        if (_tracked[i].key == key) {
+            return CALLBACK_LISTS + i;
+        }
+    }
+    assert(false && "components of this type are not tracked");
+    return START;
+}
+
+bool SceneManager::Belongs(std::size_t list, Component& component) const
+{
+    if (list == START) {
+        return !component._started;
+    }
+    if (list < CALLBACK_LISTS) {
+        return (component.Type().Callbacks() & CallbackBit(static_cast<FrameCallback>(list))) != 0;
+    }
+    return !component._pendingDestroy && _tracked[list - CALLBACK_LISTS].is(component);
+}
+
+void SceneManager::BeforeChange(std::size_t list)
+{
+    for (std::size_t depth = 0; depth < _passDepth; ++depth) {
+        PassState& pass = *_passes[depth];
+        if (!pass.copied && pass.list == list) {
+            pass.copy.assign(_lists[list].begin(), _lists[list].end());
+            pass.entries = pass.copy.data();
+            pass.copied = true;
+        }
+    }
+}
+
+void SceneManager::Join(Component& component)
+{
+    if (!component._life) {
+        return; // its destroy callbacks have run
+    }
+    for (std::size_t list = 0; list < _lists.size(); ++list) {
+        if ((component._listed & ListBit(list)) || !Belongs(list, component)) {
+            continue;
+        }
+        BeforeChange(list);
+        auto& members = _lists[list];
+        members.insert(std::lower_bound(members.begin(), members.end(), &component, Order{}), &component);
+        component._listed |= ListBit(list);
+    }
+    component._owner->_trackedHere |= component._listed & TrackedBits();
+}
+
+void SceneManager::Leave(Component& component, std::uint16_t lists)
+{
+    const bool tracked = (component._listed & lists & TrackedBits()) != 0;
+    for (std::size_t list = 0; list < _lists.size() && (component._listed & lists); ++list) {
+        if (!(component._listed & lists & ListBit(list))) {
+            continue;
+        }
+        BeforeChange(list);
+        auto& members = _lists[list];
+        auto it = std::lower_bound(members.begin(), members.end(), &component, Order{});
+        if (it == members.end() || *it != &component) {
+            // Its object is no longer where it was listed (a last-moment removal): search.
+            it = std::find(members.begin(), members.end(), &component);
+        }
+        if (it != members.end()) {
+            members.erase(it);
+        }
+        component._listed &= static_cast<std::uint16_t>(~ListBit(list));
+    }
+    if (tracked) {
+        std::uint16_t here = 0;
+        for (const auto& c : component._owner->_components) {
+            if (c) { // (one may be on its way out of the vector)
+                here |= c->_listed;
+            }
+        }
+        component._owner->_trackedHere = here & TrackedBits();
+    }
+}
+
+void SceneManager::Forget(Component& component)
+{
+    Leave(component);
+    // A pass that still reads its list does not hold the component (it has just left, or was
+    // never in it).
+    for (std::size_t depth = 0; depth < _passDepth; ++depth) {
+        PassState& pass = *_passes[depth];
+        if (pass.copied) {
+            std::replace(pass.copy.begin(), pass.copy.end(), &component, static_cast<Component*>(nullptr));
+        }
+    }
+}
+
+void SceneManager::RemoveSubtree(SceneObject& object)
+{
+    // A subtree's places are one unbroken range, so are its components in every list.
+    const std::uint64_t first = object._order;
+    const std::uint64_t last = LastDescendant(object)._order;
+    for (std::size_t list = 0; list < _lists.size(); ++list) {
+        auto& members = _lists[list];
+        auto from = std::lower_bound(members.begin(), members.end(), first,
+                                     [](const Component* c, std::uint64_t order) { return Order::Of(c) < order; });
+        auto to = std::upper_bound(from, members.end(), last,
+                                   [](std::uint64_t order, const Component* c) { return order < Order::Of(c); });
+        if (from == to) {
+            continue;
+        }
+        for (auto it = from; it != to; ++it) {
+            (*it)->_listed &= static_cast<std::uint16_t>(~ListBit(list));
+        }
+        const std::ptrdiff_t at = from - members.begin();
+        const std::ptrdiff_t count = to - from;
+        BeforeChange(list);
+        members.erase(members.begin() + at, members.begin() + at + count);
+    }
+}
+
+void SceneManager::InsertJoined()
+{
+    for (std::size_t list = 0; list < _lists.size(); ++list) {
+        _filtered.clear();
+        for (Component* c : _joining) {
+            if (Belongs(list, *c)) {
+                _filtered.push_back(c);
+            }
+        }
+        if (_filtered.empty()) {
+            continue;
+        }
+        // One subtree that had nothing listed: its components go in together at one place.
+        BeforeChange(list);
+        auto& members = _lists[list];
+        auto at = std::lower_bound(members.begin(), members.end(), _filtered.front(), Order{});
+        assert((at == members.end() || Order{}(_filtered.back(), *at)) && "joining components overlap listed ones");
+        members.insert(at, _filtered.begin(), _filtered.end());
+        for (Component* c : _filtered) {
+            c->_listed |= ListBit(list);
+            if (list >= CALLBACK_LISTS) {
+                c->_owner->_trackedHere |= ListBit(list);
+            }
+        }
+    }
+    _joining.clear();
+}
+
+// ---- Places in hierarchy order -------------------------------------------------------
+
+SceneObject* SceneManager::LastBefore(const Scene& scene) const
+{
+    auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& p) { return p.get() == &scene; });
+    while (it != _scenes.begin()) {
+        --it;
+        if ((*it)->_loaded && !(*it)->_roots.empty()) {
+            return &LastDescendant(*(*it)->_roots.back());
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* SceneManager::FirstAfter(const Scene& scene) const
+{
+    auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& p) { return p.get() == &scene; });
+    if (it == _scenes.end()) {
+        return nullptr;
+    }
+    for (++it; it != _scenes.end(); ++it) {
+        if ((*it)->_loaded && !(*it)->_roots.empty()) {
+            return (*it)->_roots.front().get();
+        }
+    }
+    return nullptr;
+}
+
+void SceneManager::AssignOrder(SceneObject& object)
+{
+    // The neighbours in hierarchy order: what comes just before the subtree and just after.
+    SceneObject* before = nullptr;
+    const auto& siblings = object.SiblingList();
+    const std::size_t index = IndexIn(siblings, object);
+    if (index > 0) {
+        before = &LastDescendant(*siblings[index - 1]);
+    } else if (object._parent) {
+        before = object._parent;
+    } else {
+        before = LastBefore(*object._scene);
+    }
+    SceneObject* after = nullptr;
+    for (SceneObject* o = &object; o && !after; o = o->_parent) {
+        const auto& list = o->SiblingList();
+        const std::size_t at = o == &object ? index : IndexIn(list, *o);
+        if (at + 1 < list.size()) {
+            after = list[at + 1].get();
+        } else if (!o->_parent) {
+            after = FirstAfter(*o->_scene);
+        }
+    }
+    SceneObject* const roots[] = {&object};
+    AssignOrder(roots, 1, before, after);
+}
+
+void SceneManager::AssignOrder(Scene& scene)
+{
+    std::vector<SceneObject*> roots;
+    roots.reserve(scene._roots.size());
+    for (const auto& root : scene._roots) {
+        roots.push_back(root.get());
+    }
+    AssignOrder(roots.data(), roots.size(), LastBefore(scene), FirstAfter(scene));
+}
+
+void SceneManager::AssignOrder(SceneObject* const* roots, std::size_t count, SceneObject* before, SceneObject* after)
+{
+    std::size_t objects = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        objects += CountObjects(*roots[i]);
+    }
+    const std::uint64_t low = before ? before->_order : 0;
+    const std::uint64_t high = after ? after->_order : std::numeric_limits<std::uint64_t>::max();
+    if (high <= low || high - low <= objects) {
+        Renumber();
+        return;
+    }
+    const std::uint64_t step = std::min<std::uint64_t>((high - low) / (objects + 1), MAX_STEP);
+    std::uint64_t next = low;
+    for (std::size_t i = 0; i < count; ++i) {
+        Number(*roots[i], next, step);
+    }
+}
+
+void SceneManager::Number(SceneObject& object, std::uint64_t& next, std::uint64_t step)
+{
+    next += step;
+    object._order = next;
+    for (const auto& child : object._children) {
+        Number(*child, next, step);
+    }
+}
+
+void SceneManager::Renumber()
+{
+    std::size_t objects = 0;
+    for (const auto& scene : _scenes) {
+        if (scene->_loaded) {
+            for (const auto& root : scene->_roots) {
+                objects += CountObjects(*root);
+            }
+        }
+    }
+    const std::uint64_t step =
+        std::min<std::uint64_t>(SPACING, std::numeric_limits<std::uint64_t>::max() / (objects + 2));
+    std::uint64_t next = 0;
+    for (const auto& scene : _scenes) {
+        if (scene->_loaded) {
+            for (const auto& root : scene->_roots) {
+                Number(*root, next, step);
+            }
+        }
+    }
+}
+
+// ---- Frame passes --------------------------------------------------------------------
+
+void SceneManager::RunUpdate()
+{
+    // What is listed now: a component added during the pass waits for the next frame.
+    Pass updating(*this, UPDATE);
+    {
+        Pass starting(*this, START);
+        Component* c = nullptr;
+        for (std::size_t i = 0; i < starting.Size(); ++i) {
+            if (starting.Runnable(i, c) && !c->_started) {
+                c->_started = true;
+                c->Start();
+            }
+        }
+    }
+    if (!_lists[START].empty()) {
+        BeforeChange(START);
+        std::erase_if(_lists[START], [](Component* c) {
+            if (!c->_started) {
+                return false;
+            }
+            c->_listed &= static_cast<std::uint16_t>(~ListBit(START));
+            return true;
+        });
+    }
+    Component* c = nullptr;
+    for (std::size_t i = 0; i < updating.Size(); ++i) {
+        if (updating.Runnable(i, c) && c->_started) {
             c->Update();
         }
     }
-    _pass = std::move(pass);
 }
 
 void SceneManager::RunLateUpdate()
 {
-    CollectComponents();
-    auto pass = std::move(_pass);
-    for (auto& [c, life] : pass) {
-        if (Runnable(c, life) && c->_started) {
+    Pass pass(*this, LATE_UPDATE);
+    Component* c = nullptr;
+    for (std::size_t i = 0; i < pass.Size(); ++i) {
+        if (pass.Runnable(i, c) && c->_started) {
             c->LateUpdate();
         }
     }
-    _pass = std::move(pass);
 }
 
 void SceneManager::BroadcastFocus(bool hasFocus)
 {
-    CollectComponents();
-    auto pass = std::move(_pass);
-    for (auto& [c, life] : pass) {
-        if (Runnable(c, life)) {
+    Pass pass(*this, FOCUS);
+    Component* c = nullptr;
+    for (std::size_t i = 0; i < pass.Size(); ++i) {
+        if (pass.Runnable(i, c)) {
             c->OnApplicationFocus(hasFocus);
         }
     }
-    _pass = std::move(pass);
 }
 
 void SceneManager::BroadcastPause(bool paused)
 {
-    CollectComponents();
-    auto pass = std::move(_pass);
-    for (auto& [c, life] : pass) {
-        if (Runnable(c, life)) {
+    Pass pass(*this, PAUSE);
+    Component* c = nullptr;
+    for (std::size_t i = 0; i < pass.Size(); ++i) {
+        if (pass.Runnable(i, c)) {
             c->OnApplicationPause(paused);
         }
     }
-    _pass = std::move(pass);
 }
 
 Result<std::unique_ptr<Scene>> SceneManager::BuildScene(const std::string& pathOrName)
@@ -378,6 +759,10 @@ void SceneManager::CompleteLoad(PendingOperation& op)
     }
     _scenes.push_back(std::move(scene));
     ref._loaded = true;
+    AssignOrder(ref);
+    for (const auto& root : ref._roots) {
+        root->Restate(true);
+    }
     for (std::size_t i = 0; i < ref._roots.size(); ++i) {
         ref._roots[i]->RefreshActivation();
     }

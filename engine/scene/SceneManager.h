@@ -5,6 +5,8 @@
 #include "engine/core/Result.h"
 #include "engine/scene/Scene.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -87,12 +89,40 @@ public:
         std::vector<T*> out;
         for (const auto& scene : _scenes) {
             for (const auto& root : scene->_roots) {
-                for (T* c : root->GetComponentsInChildren<T>(includeInactive)) {
-                    out.push_back(c);
-                }
+                root->CollectInChildren<T>(out, includeInactive);
             }
         }
         return out;
+    }
+
+    // Starts keeping a list of the components that are a T (a class or an interface), enabled,
+    // not destroyed and on an active object in a loaded scene, in hierarchy order, for work
+    // that visits every one of them each frame (the UI's canvases and graphics).
+    template <class T>
+    void TrackComponents()
+    {
+        Track(KeyOf<T>(), [](Component& c) { return c.As<T>() != nullptr; });
+    }
+    // That list (TrackComponents<T> first). It changes as the scene does: walk it by index, and
+    // read each entry as `c->As<T>()`.
+    template <class T>
+    const std::vector<Component*>& TrackedComponents() const
+    {
+        return _lists[TrackedList(KeyOf<T>())];
+    }
+
+    // False when `object` surely has no component of the TrackComponents<T> list: a quick
+    // test before looking through its components (true when T is not tracked or the object
+    // is not running, where the lists say nothing).
+    template <class T>
+    bool MayHoldTracked(const SceneObject& object) const
+    {
+        for (std::size_t i = 0; i < _tracked.size(); ++i) {
+            if (_tracked[i].key == KeyOf<T>()) {
+                return Holds(CALLBACK_LISTS + i, object);
+            }
+        }
+        return true;
     }
 
     // A deep copy of `original` under `parent` (nullptr: a root of the active scene), named
@@ -116,6 +146,29 @@ public:
     void BroadcastPause(bool paused);
 
 private:
+    friend class Component;
+    friend class Scene;
+    friend class SceneObject;
+    friend class Transform;
+
+    // The lists of components the frame passes call, each in hierarchy order: the loaded
+    // scenes in load order, each tree depth first, an object's components in the order they
+    // were added. A component is in them while it is enabled on an object that is active, not
+    // destroyed and in a loaded scene, in the lists of the callbacks its class overrides, and
+    // in START until it has started. Kept as components and objects change, never searched
+    // for in the tree.
+    // START and the callback lists come first, then one per tracked type.
+    enum ListId : std::uint8_t { UPDATE, LATE_UPDATE, FOCUS, PAUSE, START, CALLBACK_LISTS };
+    static constexpr std::size_t MAX_LISTS = 16; // the bits of Component::_listed
+    struct TrackedType {
+        TypeKey key;
+        bool (*is)(Component&);
+    };
+    class Pass;
+    struct Order;
+    // Enabled on a running object: what a listed component needs to be called.
+    static bool Runnable(const Component& component);
+
     struct PendingOperation {
         bool load = true;
         std::string target;
@@ -128,7 +181,37 @@ private:
     void CompleteUnload(PendingOperation& op);
     void RemoveScene(Scene& scene);
     void Complete(AsyncOperation& op, std::string error, Scene* scene);
-    void CollectComponents();
+
+    void Track(TypeKey key, bool (*is)(Component&));
+    std::size_t TrackedList(TypeKey key) const;
+    static bool Holds(std::size_t list, const SceneObject& object)
+    {
+        return !object._running || (object._trackedHere & (1u << list)) != 0;
+    }
+    static std::uint16_t TrackedBits();
+    bool Belongs(std::size_t list, Component& component) const;
+    // A component (enabled, on a running object) joins the lists it belongs in; leaves those
+    // of `lists` (bits) it is in.
+    void Join(Component& component);
+    void Leave(Component& component, std::uint16_t lists = 0xFFFF);
+    // Called before a list changes: the passes walking it keep what they had.
+    void BeforeChange(std::size_t list);
+    // A component that is going: out of the lists and out of any pass under way.
+    void Forget(Component& component);
+    // Every component of a running subtree leaves the lists (one range per list).
+    void RemoveSubtree(SceneObject& object);
+    // The components in _joining (one subtree, in hierarchy order) join the lists.
+    void InsertJoined();
+    // Places of a subtree just put in a live scene, or of every root of a scene just loaded.
+    void AssignOrder(SceneObject& object);
+    void AssignOrder(Scene& scene);
+    void AssignOrder(SceneObject* const* roots, std::size_t count, SceneObject* before, SceneObject* after);
+    // Spreads the places of every live object evenly again, when a gap has run out.
+    void Renumber();
+    // Places `step` apart after `next`, depth first over the subtree.
+    static void Number(SceneObject& object, std::uint64_t& next, std::uint64_t step);
+    SceneObject* LastBefore(const Scene& scene) const;
+    SceneObject* FirstAfter(const Scene& scene) const;
 
     ModuleRegistry _modules;
     std::vector<std::unique_ptr<Scene>> _scenes;
@@ -138,7 +221,23 @@ private:
     std::vector<PendingOperation> _pending;
     std::vector<std::pair<SceneObject*, std::weak_ptr<LifeToken>>> _destroyQueue;
     std::vector<std::pair<Component*, std::weak_ptr<LifeToken>>> _componentDestroyQueue;
-    std::vector<std::pair<Component*, std::weak_ptr<LifeToken>>> _pass;
+    std::vector<std::vector<Component*>> _lists = std::vector<std::vector<Component*>>(CALLBACK_LISTS);
+    std::vector<TrackedType> _tracked;
+    // Scratch for Restate and InsertJoined, kept to spare the allocations.
+    std::vector<Component*> _joining;
+    std::vector<Component*> _filtered;
+    // The passes under way (one may run inside another: focus changes during an update). A
+    // pass walks its list as it was when the pass began: the list itself until it first
+    // changes, from then on a copy taken just before; a component that goes during the pass is
+    // cleared from the copy.
+    struct PassState {
+        Component* const* entries = nullptr; // the list's, or the copy's once copied
+        bool copied = false;
+        std::size_t list = 0;
+        std::vector<Component*> copy;
+    };
+    std::vector<std::unique_ptr<PassState>> _passes;
+    std::size_t _passDepth = 0;
 };
 
 // Destroys an object through its scene's manager at the end of the frame.

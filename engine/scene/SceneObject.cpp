@@ -16,7 +16,15 @@ Component::Component() : _life(std::make_shared<LifeToken>()) {}
 
 Component::Component(const Component& other) : _life(std::make_shared<LifeToken>()), _enabled(other._enabled) {}
 
-Component::~Component() = default;
+Component::~Component()
+{
+    // Components leave the scene's lists before they go; this is a last safeguard.
+    if (_owner) {
+        if (SceneManager* manager = _owner->GetSceneManager()) {
+            manager->Forget(*this);
+        }
+    }
+}
 
 Transform& Component::GetTransform() const { return _owner->GetTransform(); }
 
@@ -39,9 +47,18 @@ void Component::SetEnabled(bool enabled)
         return;
     }
     _enabled = enabled;
-    if (_owner) {
-        _owner->RefreshActivation();
+    if (!_owner) {
+        return;
     }
+    if (_owner->_running) {
+        SceneManager& manager = *_owner->GetSceneManager();
+        if (enabled) {
+            manager.Join(*this);
+        } else {
+            manager.Leave(*this);
+        }
+    }
+    _owner->RefreshComponents();
 }
 
 // ---- SceneObject -------------------------------------------------------------------
@@ -58,35 +75,65 @@ SceneObject::~SceneObject()
     _components.clear();
 }
 
-bool SceneObject::ActiveInHierarchy() const
-{
-    for (const SceneObject* o = this; o; o = o->_parent) {
-        if (!o->_activeSelf) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void SceneObject::SetActive(bool active)
 {
     if (_activeSelf == active) {
         return;
     }
     _activeSelf = active;
+    Restate();
     RefreshActivation();
 }
 
 bool SceneObject::IsLive() const { return _scene && _scene->_loaded; }
 
-bool SceneObject::IsDestroyed() const
+void SceneObject::Restate(bool rejoin)
 {
-    for (const SceneObject* o = this; o; o = o->_parent) {
-        if (o->_pendingDestroy) {
-            return true;
+    const bool parentActive = !_parent || _parent->_activeInHierarchy;
+    const bool parentDestroyed = _parent && _parent->_destroyedInHierarchy;
+    SceneManager* manager = GetSceneManager();
+    if (!rejoin && _running) {
+        const bool stillRunning = _activeSelf && parentActive && !_pendingDestroy && !parentDestroyed && IsLive();
+        if (!stillRunning) {
+            manager->RemoveSubtree(*this);
         }
     }
-    return false;
+    std::vector<Component*>* joined = manager ? &manager->_joining : nullptr;
+    if (joined) {
+        joined->clear();
+    }
+    RestateTree(parentActive, parentDestroyed, rejoin, joined);
+    if (joined && !joined->empty()) {
+        manager->InsertJoined();
+    }
+}
+
+void SceneObject::RestateTree(bool parentActive, bool parentDestroyed, bool rejoin, std::vector<Component*>* joined)
+{
+    const bool active = _activeSelf && parentActive;
+    const bool destroyed = _pendingDestroy || parentDestroyed;
+    const bool running = active && !destroyed && IsLive();
+    // The state below depends only on these: unchanged here, unchanged below.
+    if (!rejoin && active == _activeInHierarchy && destroyed == _destroyedInHierarchy && running == _running) {
+        return;
+    }
+    const bool starts = running && (rejoin || !_running);
+    _activeInHierarchy = active;
+    _destroyedInHierarchy = destroyed;
+    _running = running;
+    if (!running || starts) {
+        _trackedHere = 0; // out of the lists, or about to join them again
+    }
+    if (starts && joined) {
+        for (const auto& c : _components) {
+            if (c->_enabled && c->_life) {
+                joined->push_back(c.get());
+            }
+        }
+    }
+    for (const auto& child : _children) {
+        child->RestateTree(active, destroyed, rejoin, joined);
+    }
 }
 
 SceneManager* SceneObject::GetSceneManager() const { return _scene ? _scene->_manager : nullptr; }
@@ -95,9 +142,13 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component)
 {
     assert(component && "AddComponent with no component");
     component->_owner = this;
+    component->_seq = _nextComponentSeq++;
     Component& ref = *component;
     _components.push_back(std::move(component));
-    RefreshActivation();
+    if (_running && ref._enabled) {
+        GetSceneManager()->Join(ref);
+    }
+    RefreshComponents();
     return ref;
 }
 
@@ -112,6 +163,10 @@ SceneObject& SceneObject::AdoptChild(std::unique_ptr<SceneObject> child)
     child->_parent = this;
     _children.push_back(std::move(child));
     ref.SetSceneRecursive(_scene);
+    if (ref.IsLive()) {
+        ref.GetSceneManager()->AssignOrder(ref);
+    }
+    ref.Restate(true);
     ref.RefreshActivation();
     return ref;
 }
@@ -127,8 +182,19 @@ std::string SceneObject::Path() const
 
 void SceneObject::RefreshActivation()
 {
-    const bool live = IsLive() && ActiveInHierarchy() && !IsDestroyed();
-    // Index loops: a callback may add components or children.
+    if (!RefreshComponents()) {
+        return;
+    }
+    // Index loop: a callback may add children.
+    for (std::size_t i = 0; i < _children.size(); ++i) {
+        _children[i]->RefreshActivation();
+    }
+}
+
+bool SceneObject::RefreshComponents()
+{
+    const bool live = _running;
+    // Index loop: a callback may add components.
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
         if (c->_pendingDestroy) {
@@ -139,7 +205,7 @@ void SceneObject::RefreshActivation()
             c->_awoken = true;
             c->Awake();
             if (alive.expired()) {
-                return;
+                return false;
             }
         }
         const bool shouldBeEnabled = live && c->_enabled;
@@ -151,12 +217,10 @@ void SceneObject::RefreshActivation()
             c->OnDisable();
         }
         if (alive.expired()) {
-            return;
+            return false;
         }
     }
-    for (std::size_t i = 0; i < _children.size(); ++i) {
-        _children[i]->RefreshActivation();
-    }
+    return true;
 }
 
 void SceneObject::SetSceneRecursive(Scene* scene)
@@ -183,6 +247,9 @@ void SceneObject::RunDestroyCallbacks()
             c->OnDestroy();
         }
         c->_life.reset();
+        if (SceneManager* manager = GetSceneManager()) {
+            manager->Forget(*c);
+        }
     }
     _life.reset();
 }
@@ -284,6 +351,34 @@ Vector3 Transform::LossyScale() const
     return _localScale;
 }
 
+void Transform::PositionAndLossyScale(Vector3& position, Vector3& scale) const
+{
+    // The same arithmetic in the same order as Position() and LossyScale(), so the results
+    // agree to the bit: positions fold upward, scales multiply from the root down.
+    constexpr std::size_t MAX_CHAIN = 64;
+    const Transform* chain[MAX_CHAIN];
+    std::size_t count = 0;
+    position = _localPosition;
+    for (const Transform* t = Parent(); t; t = t->Parent()) {
+        position = RotateZ(Vector3::Scale(position, t->_localScale), t->_localEuler.z) + t->_localPosition;
+        if (count == MAX_CHAIN) {
+            position = Position();
+            scale = LossyScale();
+            return;
+        }
+        chain[count++] = t;
+    }
+    if (count == 0) {
+        scale = _localScale;
+        return;
+    }
+    scale = chain[count - 1]->_localScale;
+    for (std::size_t i = count - 1; i-- > 0;) {
+        scale = Vector3::Scale(scale, chain[i]->_localScale);
+    }
+    scale = Vector3::Scale(scale, _localScale);
+}
+
 Vector3 Transform::EulerAngles() const
 {
     if (const Transform* parent = Parent()) {
@@ -329,6 +424,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     const Vector3 worldEuler = EulerAngles();
     const Vector3 worldScale = LossyScale();
 
+    // Its components leave the lists while their places are known; they come back at the new one.
+    if (self._running) {
+        self.GetSceneManager()->RemoveSubtree(self);
+    }
     std::unique_ptr<SceneObject> owned = self.DetachFromOwner();
     assert(owned && "SetParent on an object nobody owns");
     if (parent) {
@@ -340,6 +439,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     if (self._scene != targetScene) {
         self.SetSceneRecursive(targetScene);
     }
+    if (self.IsLive()) {
+        self.GetSceneManager()->AssignOrder(self);
+    }
+    self.Restate(true);
 
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -383,9 +486,20 @@ void Transform::SetSiblingIndex(std::size_t index)
     if (index >= list.size()) {
         index = list.size() - 1;
     }
+    if (index == from) {
+        return;
+    }
+    SceneObject& object = *_owner;
+    if (object._running) {
+        object.GetSceneManager()->RemoveSubtree(object);
+    }
     std::unique_ptr<SceneObject> self = std::move(list[from]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    if (object.IsLive()) {
+        object.GetSceneManager()->AssignOrder(object);
+        object.Restate(true);
+    }
 }
 
 void Transform::SetAsLastSibling()

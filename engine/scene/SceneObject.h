@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ public:
 
     bool ActiveSelf() const { return _activeSelf; }
     // Active itself and every ancestor.
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
 
     Transform& GetTransform() { return _transform; }
@@ -46,8 +47,10 @@ public:
     T* GetComponent() const
     {
         for (const auto& c : _components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->_pendingDestroy) {
-                return typed;
+            if (!c->_pendingDestroy) {
+                if (T* typed = c->template As<T>()) {
+                    return typed;
+                }
             }
         }
         return nullptr;
@@ -57,12 +60,21 @@ public:
     std::vector<T*> GetComponents() const
     {
         std::vector<T*> out;
+        AppendComponents<T>(out);
+        return out;
+    }
+
+    // Appends this object's components of type T to `out` (no allocation when it has room).
+    template <class T>
+    void AppendComponents(std::vector<T*>& out) const
+    {
         for (const auto& c : _components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->_pendingDestroy) {
-                out.push_back(typed);
+            if (!c->_pendingDestroy) {
+                if (T* typed = c->template As<T>()) {
+                    out.push_back(typed);
+                }
             }
         }
-        return out;
     }
 
     // Depth first, this object included.
@@ -89,6 +101,13 @@ public:
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
+    }
+    // The same into `out` (cleared first), for callers that keep a buffer.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const
+    {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
     }
 
     template <class T>
@@ -119,7 +138,10 @@ public:
     // Inside a loaded scene.
     bool IsLive() const;
     // Destroy has been called on it or an ancestor (it goes at the end of the frame).
-    bool IsDestroyed() const;
+    bool IsDestroyed() const { return _destroyedInHierarchy; }
+    // Grows in hierarchy order (the loaded scenes in load order, each tree depth first)
+    // across the objects of the scenes of one manager; meaningful while the object is live.
+    std::uint64_t HierarchyOrder() const { return _order; }
 
     std::weak_ptr<LifeToken> Life() const { return _life; }
 
@@ -135,9 +157,7 @@ private:
         if (!includeInactive && !ActiveInHierarchy()) {
             return;
         }
-        for (T* c : GetComponents<T>()) {
-            out.push_back(c);
-        }
+        AppendComponents<T>(out);
         for (const auto& child : _children) {
             child->CollectInChildren<T>(out, includeInactive);
         }
@@ -145,6 +165,15 @@ private:
 
     // Runs Awake/OnEnable/OnDisable on this subtree to match its current state.
     void RefreshActivation();
+    // The same for this object's own components only, where its children's state has not
+    // changed (a component added or switched). False when a callback destroyed the object.
+    bool RefreshComponents();
+    // Brings the kept hierarchy state of this subtree (active in hierarchy, destroyed, running)
+    // up to date after this object's own flag, parent, scene or scene's loading changed, and
+    // the scene's lists with it. With `rejoin` the subtree's components are not in the lists
+    // (it has just been placed or moved there) and are all added where they run.
+    void Restate(bool rejoin = false);
+    void RestateTree(bool parentActive, bool parentDestroyed, bool rejoin, std::vector<Component*>* joined);
     void SetSceneRecursive(Scene* scene);
     // Runs OnDisable and OnDestroy over the subtree (children first) and expires its refs.
     void RunDestroyCallbacks();
@@ -154,6 +183,16 @@ private:
     std::string _name;
     bool _activeSelf = true;
     bool _pendingDestroy = false;
+    // Kept up to date by Restate: active itself and every ancestor; Destroy called on it or
+    // an ancestor; active, not destroyed and in a loaded scene (its components run).
+    bool _activeInHierarchy = true;
+    bool _destroyedInHierarchy = false;
+    bool _running = false;
+    // Increases in hierarchy order across the loaded scenes of its manager (set while live).
+    std::uint64_t _order = 0;
+    std::uint32_t _nextComponentSeq = 0;
+    // The manager's tracked-type lists its components are in, one bit each.
+    std::uint16_t _trackedHere = 0;
     Transform _transform;
     SceneObject* _parent = nullptr;
     Scene* _scene = nullptr;

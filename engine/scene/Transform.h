@@ -29,6 +29,8 @@ public:
     Vector3 Position() const;
     void SetPosition(Vector3 world);
     Vector3 LossyScale() const;
+    // Position() and LossyScale() together, in one walk up the chain.
+    void PositionAndLossyScale(Vector3& position, Vector3& scale) const;
     Vector3 EulerAngles() const;
     void SetEulerAngles(Vector3 worldDegrees);
 

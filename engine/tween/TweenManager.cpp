@@ -353,7 +353,15 @@ void TweenManager::MoveChildren(Node& node, double from, double to, bool include
         return;
     }
     // The instants in this move where something happens, in the order they are passed.
-    std::vector<double> events;
+    if (_instantsDepth == _instants.size()) {
+        _instants.push_back(std::make_unique<std::vector<double>>());
+    }
+    std::vector<double>& events = *_instants[_instantsDepth++];
+    events.clear();
+    struct Release {
+        std::size_t& depth;
+        ~Release() { --depth; }
+    } release{_instantsDepth};
     auto consider = [&](double t) {
         const bool inRange = forward ? ((t > from || (includeStart && t == from)) && t <= to) : (t >= to && t < from);
         if (inRange) {

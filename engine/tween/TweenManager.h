@@ -260,6 +260,10 @@ private:
     bool _activeDirty = false;
     std::function<IRandom&()> _randomSource;
     std::unique_ptr<IRandom> _ownRandom;
+    // Scratch lists of instants for MoveChildren, one per level of nested sequences, kept
+    // to spare the allocations each frame.
+    std::vector<std::unique_ptr<std::vector<double>>> _instants;
+    std::size_t _instantsDepth = 0;
 };
 
 // The tweens one owner started (a game, a spin, a popup). It creates tweens like the

@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/scene/Fields.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 
 #include <cmath>
@@ -25,8 +26,9 @@ Rect RectTransform::LocalRect() const
 
 Rect RectTransform::WorldRect() const
 {
-    const Vector3 position = GetTransform().Position();
-    const Vector3 scale = GetTransform().LossyScale();
+    Vector3 position;
+    Vector3 scale;
+    GetTransform().PositionAndLossyScale(position, scale);
     const float w = sizeDelta.x * scale.x;
     const float h = sizeDelta.y * scale.y;
     Rect r{position.x - pivot.x * w, position.y - pivot.y * h, w, h};
@@ -57,10 +59,15 @@ void RectTransform::ReadFields(const FieldReader& fields)
 namespace {
 const Canvas* ParentCanvas(const Canvas& canvas)
 {
+    const SceneManager* manager = canvas.GetSceneManager();
     for (const SceneObject* o = canvas.GetSceneObject().Parent(); o; o = o->Parent()) {
-        for (Canvas* c : o->GetComponents<Canvas>()) {
-            if (c->Enabled()) {
-                return c;
+        if (manager && !manager->MayHoldTracked<Canvas>(*o)) {
+            continue; // no enabled canvas there
+        }
+        for (const auto& c : o->Components()) {
+            const Canvas* parent = c->IsDestroyed() ? nullptr : c->As<Canvas>();
+            if (parent && parent->Enabled()) {
+                return parent;
             }
         }
     }
@@ -145,11 +152,24 @@ void Mask::ReadFields(const FieldReader& fields)
     showMaskGraphic = fields.Bool("showMaskGraphic", showMaskGraphic);
 }
 
+namespace {
+// Whether `object` may carry a canvas group worth looking at.
+bool MayHoldGroup(const SceneManager* manager, const SceneObject& object)
+{
+    return !manager || manager->MayHoldTracked<CanvasGroup>(object);
+}
+} // namespace
+
 bool GroupsAllowInteraction(const SceneObject& object)
 {
+    const SceneManager* manager = object.GetSceneManager();
     for (const SceneObject* o = &object; o; o = o->Parent()) {
-        for (CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
-            if (!group->Enabled()) {
+        if (!MayHoldGroup(manager, *o)) {
+            continue;
+        }
+        for (const auto& c : o->Components()) {
+            const CanvasGroup* group = c->IsDestroyed() ? nullptr : c->As<CanvasGroup>();
+            if (!group || !group->Enabled()) {
                 continue;
             }
             if (!group->interactable) {
@@ -166,9 +186,14 @@ bool GroupsAllowInteraction(const SceneObject& object)
 float GroupAlpha(const SceneObject& object)
 {
     float alpha = 1.0f;
+    const SceneManager* manager = object.GetSceneManager();
     for (const SceneObject* o = &object; o; o = o->Parent()) {
-        for (CanvasGroup* group : o->GetComponents<CanvasGroup>()) {
-            if (!group->Enabled()) {
+        if (!MayHoldGroup(manager, *o)) {
+            continue;
+        }
+        for (const auto& c : o->Components()) {
+            const CanvasGroup* group = c->IsDestroyed() ? nullptr : c->As<CanvasGroup>();
+            if (!group || !group->Enabled()) {
                 continue;
             }
             alpha *= group->alpha;

@@ -52,6 +52,12 @@ std::string StripRichText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
+    AppendStrippedRichText(text, out);
+    return out;
+}
+
+void AppendStrippedRichText(std::string_view text, std::string& out)
+{
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '<') {
             const std::size_t close = text.find('>', i + 1);
@@ -62,7 +68,6 @@ std::string StripRichText(std::string_view text)
         }
         out += text[i];
     }
-    return out;
 }
 
 std::string Text::VisibleText() const
@@ -70,37 +75,53 @@ std::string Text::VisibleText() const
     return richText ? StripRichText(text) : text;
 }
 
+void Text::AppendVisibleText(std::string& out) const
+{
+    if (richText) {
+        AppendStrippedRichText(text, out);
+    } else {
+        out += text;
+    }
+}
+
 namespace {
-// Characters of the longest line and the number of lines.
-std::pair<std::size_t, std::size_t> Measure(const std::string& visible)
+// Characters of the longest line and the number of lines of the text as shown, read in place
+// (markup skipped as StripRichText drops it; layouts ask every frame).
+std::pair<std::size_t, std::size_t> Measure(std::string_view text, bool richText)
 {
     std::size_t longest = 0;
     std::size_t lines = 1;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = visible.find('\n', start);
-        const std::string_view line = std::string_view(visible).substr(start, end == std::string::npos ? std::string::npos : end - start);
-        longest = std::max(longest, Utf8::Length(line));
-        if (end == std::string::npos) {
-            break;
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (richText && c == '<') {
+            if (const std::size_t close = text.find('>', i + 1); close != std::string_view::npos) {
+                i = close;
+                continue;
+            }
         }
-        ++lines;
-        start = end + 1;
+        if (c == '\n') {
+            longest = std::max(longest, line);
+            line = 0;
+            ++lines;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++line; // a character starts here (not a UTF-8 continuation byte)
+        }
     }
-    return {longest, lines};
+    return {std::max(longest, line), lines};
 }
 } // namespace
 
 float Text::PreferredWidth(int atFontSize) const
 {
     const int size = atFontSize > 0 ? atFontSize : fontSize;
-    return static_cast<float>(Measure(VisibleText()).first) * static_cast<float>(size) * 0.5f;
+    return static_cast<float>(Measure(text, richText).first) * static_cast<float>(size) * 0.5f;
 }
 
 float Text::PreferredHeight(int atFontSize) const
 {
     const int size = atFontSize > 0 ? atFontSize : fontSize;
-    return static_cast<float>(Measure(VisibleText()).second * static_cast<std::size_t>(size) * 6) / 5.0f;
+    return static_cast<float>(Measure(text, richText).second * static_cast<std::size_t>(size) * 6) / 5.0f;
 }
 
 int Text::DrawnFontSize() const

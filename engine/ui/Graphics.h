@@ -86,6 +86,8 @@ public:
 
     // The text as shown (markup removed when rich text is on).
     std::string VisibleText() const;
+    // The same, appended to `out`.
+    void AppendVisibleText(std::string& out) const;
     // The size it needs at a font size (the current one by default).
     float PreferredWidth(int atFontSize = 0) const;
     float PreferredHeight(int atFontSize = 0) const;
@@ -100,5 +102,6 @@ public:
 
 // Removes rich-text markup: every "<...>" tag. A "<" without a closing ">" stays as text.
 std::string StripRichText(std::string_view text);
+void AppendStrippedRichText(std::string_view text, std::string& out);
 
 } // namespace Engine

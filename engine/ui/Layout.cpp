@@ -59,9 +59,9 @@ float LayoutSize(const RectTransform& rect, int axis, bool minimum)
     return Component2(rect.sizeDelta, axis);
 }
 
-std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const
+void LayoutGroup::LaidOutChildren(std::vector<RectTransform*>& out) const
 {
-    std::vector<RectTransform*> out;
+    out.clear();
     const SceneObject& self = GetSceneObject();
     for (std::size_t i = 0; i < self.ChildCount(); ++i) {
         SceneObject* child = self.Child(i);
@@ -75,13 +75,13 @@ std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const
     if (reverseArrangement) {
         std::reverse(out.begin(), out.end());
     }
-    return out;
 }
 
 float LayoutGroup::PreferredSize(int axis) const
 {
     const int main = IsVertical() ? 1 : 0;
-    const std::vector<RectTransform*> children = LaidOutChildren();
+    LaidOutChildren(_measured);
+    const std::vector<RectTransform*>& children = _measured;
     const bool control = axis == 0 ? childControlWidth : childControlHeight;
     float size = 0.0f;
     for (const RectTransform* child : children) {
@@ -107,8 +107,10 @@ void LayoutGroup::Arrange()
     const bool control[2] = {childControlWidth, childControlHeight};
     const bool expand[2] = {childForceExpandWidth, childForceExpandHeight};
 
-    const std::vector<RectTransform*> children = LaidOutChildren();
-    std::vector<Vector2> sizes;
+    LaidOutChildren(_placed);
+    const std::vector<RectTransform*>& children = _placed;
+    std::vector<Vector2>& sizes = _sizes;
+    sizes.clear();
     float total = 0.0f;
     for (RectTransform* child : children) {
         Vector2 size = child->sizeDelta;

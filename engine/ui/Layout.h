@@ -66,7 +66,12 @@ protected:
     void ReadLayoutFields(const FieldReader& fields);
 
 private:
-    std::vector<RectTransform*> LaidOutChildren() const;
+    // The children it places, into `out` (reused: this runs every frame).
+    void LaidOutChildren(std::vector<RectTransform*>& out) const;
+
+    mutable std::vector<RectTransform*> _measured;
+    std::vector<RectTransform*> _placed;
+    std::vector<Vector2> _sizes;
 };
 
 class HorizontalLayoutGroup : public Extends<HorizontalLayoutGroup, LayoutGroup> {

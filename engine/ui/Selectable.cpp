@@ -61,7 +61,8 @@ void Selectable::RefreshState()
     if (transition != Transition::SpriteSwap) {
         return;
     }
-    auto* image = dynamic_cast<Image*>(TargetGraphic());
+    Graphic* target = TargetGraphic();
+    Image* image = target ? target->As<Image>() : nullptr;
     if (!image) {
         return;
     }

@@ -28,6 +28,9 @@ public:
     {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
+
+protected:
+    FrameCallbacks OverriddenCallbacks() const override { return OverriddenCallbacksOf<T>(*this); }
 };
 
 // The object a scene file names by path from a component: "" is the component's own object;

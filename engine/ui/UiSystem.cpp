@@ -17,14 +17,17 @@ namespace Engine {
 
 namespace {
 
-// Calls `fn` on every active, enabled handler of kind I on the object itself.
+// Calls `fn` on every active, enabled handler of kind I on the object itself (those it has
+// when the call starts: a handler may add components).
 template <class I, class Fn>
 bool Execute(SceneObject& object, Fn fn)
 {
     bool any = false;
-    for (I* handler : object.GetComponents<I>()) {
-        auto* component = dynamic_cast<Component*>(handler);
-        if (component && component->IsActiveAndEnabled()) {
+    const std::size_t count = object.Components().size();
+    for (std::size_t i = 0; i < count && i < object.Components().size(); ++i) {
+        Component& component = *object.Components()[i];
+        I* handler = component.IsDestroyed() ? nullptr : component.As<I>();
+        if (handler && component.IsActiveAndEnabled()) {
             fn(*handler);
             any = true;
         }
@@ -35,9 +38,8 @@ bool Execute(SceneObject& object, Fn fn)
 template <class I>
 bool HasHandler(const SceneObject& object)
 {
-    for (I* handler : object.GetComponents<I>()) {
-        auto* component = dynamic_cast<Component*>(handler);
-        if (component && component->IsActiveAndEnabled()) {
+    for (const auto& component : object.Components()) {
+        if (!component->IsDestroyed() && component->As<I>() && component->IsActiveAndEnabled()) {
             return true;
         }
     }
@@ -67,80 +69,57 @@ SceneObject* GetDragHandler(SceneObject* from)
     return nullptr;
 }
 
-struct Hit {
-    SceneObject* object;
-    Graphic* graphic;
-    int sortingOrder;
-    int canvasSeq;
-    int depth;
-};
-
-struct WalkState {
+// Whether `point` reaches `object` through the canvases, canvas groups and masks above it
+// (and on it), and if so the sorting order it draws in and the object of the canvas that
+// gave it. `path` is scratch.
+bool Reaches(SceneObject& object, Vector2 point, std::vector<SceneObject*>& path, int& sortingOrder,
+             const SceneObject*& sortingCanvas)
+{
+    path.clear();
+    for (SceneObject* o = &object; o; o = o->Parent()) {
+        path.push_back(o);
+    }
     bool inCanvas = false;
     bool hasRaycaster = false;
     bool blocks = true;
-    int sortingOrder = 0;
-    int canvasSeq = 0;
-    std::vector<Rect> clips;
-};
-
-struct Walker {
-    Vector2 point;
-    int canvasSeq = 0;
-    int depth = 0;
-    std::vector<Hit> hits;
-
-    void Visit(SceneObject& o, WalkState state)
-    {
-        if (!o.ActiveSelf() || o.IsDestroyed()) {
-            return;
-        }
-        for (Canvas* canvas : o.GetComponents<Canvas>()) {
+    sortingOrder = 0;
+    sortingCanvas = nullptr;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const SceneObject& o = **it;
+        if (const Canvas* canvas = o.GetComponent<Canvas>()) {
             if (!canvas->Enabled()) {
-                return;  // a switched-off canvas draws nothing below it
+                return false; // a switched-off canvas draws nothing below it
             }
-            if (!state.inCanvas || canvas->overrideSorting) {
-                state.sortingOrder = canvas->sortingOrder;
-                state.canvasSeq = ++canvasSeq;
+            if (!inCanvas || canvas->overrideSorting) {
+                sortingOrder = canvas->sortingOrder;
+                sortingCanvas = &o;
             }
-            state.inCanvas = true;
-            state.hasRaycaster = false;
-            for (GraphicRaycaster* raycaster : o.GetComponents<GraphicRaycaster>()) {
-                state.hasRaycaster = state.hasRaycaster || raycaster->Enabled();
-            }
-            break;
-        }
-        for (CanvasGroup* group : o.GetComponents<CanvasGroup>()) {
-            if (group->Enabled()) {
-                state.blocks = group->ignoreParentGroups ? group->blocksRaycasts : state.blocks && group->blocksRaycasts;
-            }
-        }
-        for (Mask* mask : o.GetComponents<Mask>()) {
-            if (RectTransform* rect = o.GetComponent<RectTransform>(); rect && mask->Enabled()) {
-                state.clips.push_back(rect->WorldRect());
-            }
-        }
-        ++depth;
-        if (state.inCanvas && state.hasRaycaster && state.blocks) {
-            for (Graphic* graphic : o.GetComponents<Graphic>()) {
-                if (!graphic->Enabled() || !graphic->raycastTarget) {
-                    continue;
-                }
-                RectTransform* rect = graphic->GetRectTransform();
-                if (!rect || !rect->ContainsScreenPoint(point)) {
-                    continue;
-                }
-                if (std::all_of(state.clips.begin(), state.clips.end(), [&](const Rect& r) { return r.Contains(point); })) {
-                    hits.push_back({&o, graphic, state.sortingOrder, state.canvasSeq, depth});
-                    break;
+            inCanvas = true;
+            hasRaycaster = false;
+            for (const auto& c : o.Components()) {
+                if (!c->IsDestroyed() && c->As<GraphicRaycaster>() && c->Enabled()) {
+                    hasRaycaster = true;
                 }
             }
         }
-        for (std::size_t i = 0; i < o.ChildCount(); ++i) {
-            Visit(*o.Child(i), state);
+        for (const auto& c : o.Components()) {
+            const CanvasGroup* group = c->IsDestroyed() ? nullptr : c->As<CanvasGroup>();
+            if (group && group->Enabled()) {
+                blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
+            }
+        }
+        for (const auto& c : o.Components()) {
+            const Mask* mask = c->IsDestroyed() ? nullptr : c->As<Mask>();
+            if (mask && mask->Enabled()) {
+                const RectTransform* rect = o.GetComponent<RectTransform>();
+                if (rect && !rect->WorldRect().Contains(point)) {
+                    return false;
+                }
+            }
         }
     }
-};
+    return inCanvas && hasRaycaster && blocks;
+}
 
 } // namespace
 
@@ -149,11 +128,37 @@ UiSystem::UiSystem(SceneManager& scenes, Input& input, RenderSystem& render)
 {
 }
 
+const std::vector<Component*>& UiSystem::Canvases() const
+{
+    Track();
+    return _scenes.TrackedComponents<Canvas>();
+}
+
+const std::vector<Component*>& UiSystem::Graphics() const
+{
+    Track();
+    return _scenes.TrackedComponents<Graphic>();
+}
+
+void UiSystem::Track() const
+{
+    // On first use, not at construction: the engine makes this module before its scenes.
+    if (!_tracking) {
+        _scenes.TrackComponents<Canvas>();
+        _scenes.TrackComponents<Graphic>();
+        _scenes.TrackComponents<CanvasGroup>();
+        _tracking = true;
+    }
+}
+
 void UiSystem::UpdateCanvases()
 {
     const Vector2 screen = _render.ScreenSize();
-    for (Canvas* canvas : _scenes.FindObjectsOfType<Canvas>()) {
-        if (!canvas->Enabled() || !canvas->IsRootCanvas()) {
+    const std::vector<Component*>& canvases = Canvases();
+    // By index: a canvas without a RectTransform gets one.
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* canvas = canvases[i]->As<Canvas>();
+        if (!canvas->IsRootCanvas()) {
             continue;
         }
         const CanvasScaler* scaler = canvas->GetComponent<CanvasScaler>();
@@ -174,31 +179,48 @@ void UiSystem::UpdateCanvases()
     }
 }
 
-std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screen) const
+void UiSystem::Raycast(Vector2 screen) const
 {
-    Walker walker;
-    walker.point = screen;
-    for (std::size_t s = 0; s < _scenes.SceneCount(); ++s) {
-        Scene* scene = _scenes.GetSceneAt(s);
-        if (!scene || !scene->IsLoaded()) {
+    _hits.clear();
+    const SceneObject* tested = nullptr;
+    for (Component* c : Graphics()) {
+        Graphic* graphic = c->As<Graphic>();
+        SceneObject& object = graphic->GetSceneObject();
+        // An object takes the pointer through its first raycast target; they share its rectangle.
+        if (!graphic->raycastTarget || &object == tested) {
             continue;
         }
-        for (std::size_t r = 0; r < scene->RootCount(); ++r) {
-            walker.Visit(*scene->Root(r), WalkState{});
+        tested = &object;
+        const RectTransform* rect = graphic->GetRectTransform();
+        int sortingOrder = 0;
+        const SceneObject* sortingCanvas = nullptr;
+        if (!rect || !rect->ContainsScreenPoint(screen) ||
+            !Reaches(object, screen, _path, sortingOrder, sortingCanvas)) {
+            continue;
         }
+        _hits.push_back({&object, graphic, sortingOrder, sortingCanvas->HierarchyOrder(), object.HierarchyOrder()});
     }
-    std::stable_sort(walker.hits.begin(), walker.hits.end(), [](const Hit& a, const Hit& b) {
-        if (a.sortingOrder != b.sortingOrder) {
-            return a.sortingOrder > b.sortingOrder;
-        }
-        if (a.canvasSeq != b.canvasSeq) {
-            return a.canvasSeq > b.canvasSeq;
-        }
-        return a.depth > b.depth;
-    });
+}
+
+bool UiSystem::Hit::Above(const Hit& other) const
+{
+    // Higher sorting order first; then the later canvas, then the later object in the hierarchy.
+    if (sortingOrder != other.sortingOrder) {
+        return sortingOrder > other.sortingOrder;
+    }
+    if (canvasOrder != other.canvasOrder) {
+        return canvasOrder > other.canvasOrder;
+    }
+    return objectOrder > other.objectOrder;
+}
+
+std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screen) const
+{
+    Raycast(screen);
+    std::sort(_hits.begin(), _hits.end(), [](const Hit& a, const Hit& b) { return a.Above(b); });
     std::vector<RaycastResult> out;
-    out.reserve(walker.hits.size());
-    for (const Hit& h : walker.hits) {
+    out.reserve(_hits.size());
+    for (const Hit& h : _hits) {
         out.push_back({h.object, h.graphic, h.sortingOrder});
     }
     return out;
@@ -206,8 +228,14 @@ std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screen) const
 
 SceneObject* UiSystem::TopTarget(Vector2 screen) const
 {
-    const std::vector<RaycastResult> hits = RaycastAll(screen);
-    return hits.empty() ? nullptr : hits.front().object;
+    Raycast(screen);
+    const Hit* top = nullptr;
+    for (const Hit& h : _hits) {
+        if (!top || h.Above(*top)) {
+            top = &h;
+        }
+    }
+    return top ? top->object : nullptr;
 }
 
 bool UiSystem::IsPointerOverGameObject() const
@@ -398,10 +426,16 @@ void UiSystem::DeliverText()
 void UiSystem::ForceUpdateCanvases()
 {
     UpdateCanvases();
-    for (Canvas* canvas : _scenes.FindObjectsOfType<Canvas>()) {
+    std::vector<RectTransform*> roots;
+    for (Component* c : Canvases()) {
+        Canvas* canvas = c->As<Canvas>();
         if (RectTransform* rect = canvas->GetComponent<RectTransform>(); rect && canvas->IsRootCanvas()) {
-            LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+            roots.push_back(rect);
         }
+    }
+    // Rebuilding may change the scene (and so the list) under it.
+    for (RectTransform* rect : roots) {
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
     }
 }
 

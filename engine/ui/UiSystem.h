@@ -7,6 +7,7 @@
 #include "engine/ui/EventData.h"
 #include "engine/ui/Fwd.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,23 @@ private:
         bool active = false;
     };
 
+    // A raycast target under the pointer, with what orders it among the others.
+    struct Hit {
+        SceneObject* object;
+        Graphic* graphic;
+        int sortingOrder;
+        std::uint64_t canvasOrder;
+        std::uint64_t objectOrder;
+        // Lies above `other` (takes the pointer first).
+        bool Above(const Hit& other) const;
+    };
+
+    // The enabled canvases and graphics of the running objects, in hierarchy order.
+    const std::vector<Component*>& Canvases() const;
+    const std::vector<Component*>& Graphics() const;
+    void Track() const;
+    // The hits under `screen`, unordered, into _hits.
+    void Raycast(Vector2 screen) const;
     SceneObject* TopTarget(Vector2 screen) const;
     void Hover(Vector2 screen, SceneObject* target);
     void Press(Gesture& gesture, Vector2 screen);
@@ -90,6 +108,10 @@ private:
     Gesture _pointer;
     Ref<SceneObject> _hovered;
     Ref<SceneObject> _selected;
+    // Scratch for raycasts, kept to spare allocations each frame.
+    mutable std::vector<Hit> _hits;
+    mutable std::vector<SceneObject*> _path;
+    mutable bool _tracking = false;
 };
 
 // Registers the UI components under their scene-file type names.

@@ -1,94 +1,14 @@
 // A slot game opened from the lobby against the stand-in: downloaded, started through the
 // bridge, one spin from its HUD, and back to the lobby with the new balances.
 
-#include "E2eSupport.h"
+#include "SlotGameTest.h"
 
 #include "engine/app/Engine.h"
-#include "games/shell/MainApp.h"
 #include "games/shell/PlayerMoney.h"
-#include "games/slots/payline/GameController.h"
-#include "games/slots/payline/SlotsMachineController.h"
-#include "lobby/core/services/GameClient.h"
-#include "lobby/core/services/IAppStateManager.h"
-#include "lobby/core/services/IGamesManager.h"
-#include "tools/standin/bundler/BundleBuilder.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 using namespace Casino::Testing;
-namespace Lobby = Tarvolim::Ondrith;
-namespace Shell = Tarvolim::Shell;
-namespace Slots = Tarvolim::Slots;
-
-namespace {
-
-class SlotGameTest : public StandinSessionTest {
-protected:
-    static std::filesystem::path BundleSources()
-    {
-        const char* source = std::getenv("CASINO_SOURCE_DIR");
-        return std::filesystem::path(source ? source : ".") / "tools/standin/bundles";
-    }
-
-    // A game's bundles built from `sources` (the fixtures by default), served by the
-    // stand-in's bundle host.
-    void ServeBundles(const std::string& folder, const std::filesystem::path& sources = BundleSources())
-    {
-        auto built = Standin::BuildGameBundles(sources / folder, bundles.Path(), folder);
-        ASSERT_TRUE(built.Ok()) << built.ErrorMessage();
-        for (const char* file : {"mainbundle", "databundle", "databundle.manifest"}) {
-            std::ifstream in(bundles.Path() / folder / file, std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            standin.server->PutBundleFile(folder, file, bytes.str());
-        }
-    }
-    void ServeIrrikOzorBundles() { ServeBundles("irrikozor"); }
-
-    template <class F>
-    bool FramesUntil(F done, int frames = 1800)
-    {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            session->Frame();
-        }
-        return done();
-    }
-
-    static Shell::MainApp* Game(const char* typeName = "Tarvolim.IrrikOzor.MainApp")
-    {
-        return Shell::MainApp::Instance(typeName);
-    }
-
-    // Opens the listed game with this id and waits until it has its bet list.
-    Slots::GameController* OpenGame(const std::string& gameId, const char* typeName)
-    {
-        auto& games = Lobby::GameClient::Get<Lobby::IGamesManager>();
-        const Lobby::MiniGameInfo* info = nullptr;
-        for (const auto& game : games.GamesList()) {
-            if (game.gameID == gameId) info = &game;
-        }
-        if (!info) return nullptr;
-        games.PlayGame(*info);
-        auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
-        if (!FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME && Game(typeName); })) return nullptr;
-        Slots::GameController* game = Game(typeName)->GetGameControllerAs<Slots::GameController>();
-        if (!FramesUntil([&] { return game->IsStarted() && game->GetSlotsMachineController() &&
-                                      !game->GetSlotsMachineController()->bets.empty(); })) {
-            return nullptr;
-        }
-        return game;
-    }
-
-    TempDirectory bundles{"casino-e2e-bundles"};
-};
-
-} // namespace
 
 TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
 {
@@ -152,7 +72,7 @@ TEST_F(SlotGameTest, AGameTemplateThatCannotBeReadLeavesTheGameHiddenBehindTheLo
     // The fixtures with a number beyond any double in the machine's template.
     TempDirectory sources{"casino-e2e-sources"};
     std::filesystem::copy(BundleSources(), sources.Path(), std::filesystem::copy_options::recursive);
-    const std::filesystem::path slots = sources.Path() / "irrikozor/data/prefabs/gameplay/slots.json";
+    const std::filesystem::path slots = sources.Path() / "shared/payline/respin/prefabs/gameplay/slots.json";
     std::stringstream text;
     text << std::ifstream(slots).rdbuf();
     std::string json = text.str();

@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 'use strict';
 
-// Starts the fish server stand-in. Prints "port N" once it listens; SIGTERM or SIGINT stop it.
-//   node server.js [--port N] [--cert FILE] [--key FILE] [--seed N] [--fixture FILE]
+// Starts the fish server stand-in on each --port given (0 or none: a free one). Prints "port N"
+// for each once it listens; SIGTERM or SIGINT stop it.
+//   node server.js [--port N]... [--cert FILE] [--key FILE] [--seed N] [--fixture FILE]
 //                  [--ping-interval MS] [--ping-timeout MS] [--manual-clock] [--quiet]
 
 const path = require('path');
@@ -10,7 +11,7 @@ const { startFishServer } = require('./lib/server');
 
 const root = path.resolve(__dirname, '..', '..');
 const options = {
-  port: 0,
+  ports: [],
   cert: path.join(root, '.cache', 'certs', 'server.pem'),
   key: path.join(root, '.cache', 'certs', 'server.key'),
   fixture: path.join(root, 'tools', 'standin', 'fixtures', 'default.json'),
@@ -23,7 +24,7 @@ for (let i = 0; i < args.length; ++i) {
     return args[++i];
   };
   switch (args[i]) {
-    case '--port': options.port = Number(value()); break;
+    case '--port': options.ports.push(Number(value())); break;
     case '--host': options.host = value(); break;
     case '--cert': options.cert = value(); break;
     case '--key': options.key = value(); break;
@@ -39,7 +40,7 @@ for (let i = 0; i < args.length; ++i) {
 
 startFishServer(options).then((server) => {
   if (options.manualClock) server.game.clock.setManual(true);
-  process.stdout.write(`port ${server.port}\n`);
+  for (const port of server.ports) process.stdout.write(`port ${port}\n`);
   const stop = () => server.close().then(() => process.exit(0));
   process.on('SIGTERM', stop);
   process.on('SIGINT', stop);

@@ -108,6 +108,21 @@ public:
         }
         const json body = json::parse(request.json, nullptr, false);
         if (!body.is_object()) return std::nullopt;
+        // A route serves several games: a bet names its game, other requests carry the keys
+        // their game pins.
+        if (auto code = body.find("game_unique_code"); code != body.end() && *code != _game.gameUniqueCode) {
+            return std::nullopt;
+        }
+        if (type != "bet" && !_game.pinnedKeys.empty() && !CarriesAPinnedKey(body, type)) return std::nullopt;
+        if (auto misplaced = MisplacedKey(request.json, type)) {
+            if (type != "bet") return Refusal(*misplaced);
+            const std::int64_t now = _state->Now();
+            return _state->With([&](StateData& data) {
+                Player* p = RequestPlayer(body, data);
+                if (!p) return Refusal("Invalid token");
+                return RefusedBet(*p, now, Field<int>(body, "rtp").value_or(0), *misplaced);
+            });
+        }
         if (type == "getInitialMatrix") return Answer(ordered_json(_game.strips));
         if (type == "getAvailableBets") return Answer(ordered_json(_game.bets));
         const std::int64_t now = _state->Now();
@@ -121,6 +136,34 @@ public:
     }
 
 private:
+    bool CarriesAPinnedKey(const json& body, const std::string& type) const
+    {
+        for (const PaylineGameData::PinnedKey& pin : _game.pinnedKeys) {
+            if (pin.requestType == type && body.contains(pin.key)) return true;
+        }
+        return false;
+    }
+
+    // Why the request's pinned keys are wrong, or nothing when they are right.
+    std::optional<std::string> MisplacedKey(const std::string& text, const std::string& type) const
+    {
+        const ordered_json body = ordered_json::parse(text, nullptr, false);
+        for (const PaylineGameData::PinnedKey& pin : _game.pinnedKeys) {
+            if (pin.requestType != type) continue;
+            std::size_t position = 0;
+            bool found = false;
+            for (auto it = body.begin(); it != body.end(); ++it, ++position) {
+                if (it.key() != pin.key) continue;
+                found = true;
+                if (position != pin.position || !it->is_number_integer() || it->get<int>() != pin.value) {
+                    return pin.key + " is not " + std::to_string(pin.value) + " at place " + std::to_string(pin.position);
+                }
+            }
+            if (!found) return pin.key + " is missing";
+        }
+        return std::nullopt;
+    }
+
     BackendAnswer UserInfo(const Player& p) const
     {
         ordered_json j;
@@ -178,6 +221,9 @@ private:
             it->second.pop_front();
         }
         if (script && script->refuse) return RefusedBet(p, now, rtp, "scripted");
+        if (Field<std::string>(body, "game_unique_code") != _game.gameUniqueCode) {
+            return RefusedBet(p, now, rtp, "no such game_unique_code on this route");
+        }
 
         const auto betIndex = Field<int>(body, "bet");
         const auto lines = Field<int>(body, "linesCount");
@@ -380,6 +426,23 @@ BackendHandler MakePaylineBackendHandler(StandinState& state, PaylineGameData ga
     return [backend](const BackendRequest& request) { return backend->Handle(request); };
 }
 
+std::vector<std::string> RouteDisagreements(const std::vector<PaylineGameData>& games)
+{
+    std::vector<std::string> out;
+    std::map<std::string, const PaylineGameData*> first;
+    for (const PaylineGameData& game : games) {
+        if (!game.pinnedKeys.empty()) continue;  // it answers only the requests that carry its keys
+        auto [it, added] = first.emplace(game.route, &game);
+        if (added) continue;
+        const PaylineGameData& reference = *it->second;
+        if (game.strips != reference.strips || game.bets != reference.bets || game.pays != reference.pays ||
+            game.multipliers != reference.multipliers) {
+            out.push_back(game.gameUniqueCode + " differs from " + reference.gameUniqueCode + " on " + game.route);
+        }
+    }
+    return out;
+}
+
 std::vector<std::vector<int>> TwentyLines()
 {
     return {
@@ -390,11 +453,13 @@ std::vector<std::vector<int>> TwentyLines()
     };
 }
 
-PaylineGameData IrrikOzorBackendData()
+PaylineGameData IrrikOzorBackendData() { return RespinBackendData("irrik-ozor"); }
+
+PaylineGameData RespinBackendData(std::string gameUniqueCode)
 {
     PaylineGameData g;
     g.route = "backend_1";
-    g.gameUniqueCode = "irrik-ozor";
+    g.gameUniqueCode = std::move(gameUniqueCode);
     g.gameId = 1;
     // Symbols 0 to 8 pay, 9 is the wild, 10 the bonus symbol (shells).
     g.strips = {
@@ -418,6 +483,20 @@ PaylineGameData IrrikOzorBackendData()
     return g;
 }
 
-std::vector<PaylineGameData> PaylineGames() { return {IrrikOzorBackendData(), DrevixPaluvoBackendData()}; }
+std::vector<PaylineGameData> PaylineGames()
+{
+    // A game that pins keys comes before the others of its route, which answer the requests
+    // that name no game.
+    std::vector<PaylineGameData> games{IrrikOzorBackendData()};
+    for (PaylineGameData& g : ServerTriggerMemberBackends()) games.push_back(std::move(g));
+    games.push_back(DrevixPaluvoBackendData());
+    // The respin games that play IrrikOzor's reels, lines and pays on its route, by game code.
+    for (const char* code : {"ulvex-tramiq", "tolvane-ruzzik", "gashvu-pelmri-ruzzik", "vemmik-gilvo-tebbik",
+                             "yiltrom-zebriq", "yiltrom-gilvoz", "lobrane-zuvvi", "dwolli-kretche", "gilvos-&-yundral",
+                             "moppra-nurbeth"}) {
+        games.push_back(RespinBackendData(code));
+    }
+    return games;
+}
 
 } // namespace Standin

@@ -63,12 +63,28 @@ struct PaylineGameData {
     int freeSpinMultiplier = 1;
     // Bonus symbols in view -> pay in bet amounts, times the spin's multiplier.
     std::map<int, int> shellPays;
+
+    // Keys a request type must carry with this value at this place (0 the first key): a bet
+    // without one, or any request with it elsewhere or with another value, is refused. Only the
+    // bet names its game, so a request of another type is this game's when it carries the key.
+    struct PinnedKey {
+        std::string requestType;
+        std::string key;
+        std::size_t position = 0;
+        int value = 0;
+    };
+    std::vector<PinnedKey> pinnedKeys;
 };
 
 // IrrikOzor's backend (the respin family's reference).
 PaylineGameData IrrikOzorBackendData();
+// IrrikOzor's reels, lines and pays on its route for another respin game: only the game code
+// differs.
+PaylineGameData RespinBackendData(std::string gameUniqueCode);
 // DrevixPaluvo's backend (the server-trigger family's reference).
 PaylineGameData DrevixPaluvoBackendData();
+// The server-trigger family's members on DrevixPaluvo's route, one table each.
+std::vector<PaylineGameData> ServerTriggerMemberBackends();
 // The twenty lines both references pay, as row offsets per reel.
 std::vector<std::vector<int>> TwentyLines();
 
@@ -96,6 +112,11 @@ std::string WriteSpinResult(const PaylineSpin& spin, double balance, double winB
 // win goes to the win balance. Draws stop indices from the state's seeded random source
 // unless a ScriptedSpin is queued for the route.
 BackendHandler MakePaylineBackendHandler(StandinState& state, PaylineGameData game);
+
+// Games that share a route, pin no keys and differ in what the route's requests without a game
+// code answer (strips, bets, pays, multipliers: the first such game of the route answers them
+// for all), one line each; empty when every route is consistent.
+std::vector<std::string> RouteDisagreements(const std::vector<PaylineGameData>& games);
 
 // Every payline game the stand-in serves.
 std::vector<PaylineGameData> PaylineGames();

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/SocketIo.h"
+#include "engine/net/WebSocketClient.h"
 #include "tools/fish-server/FishServerProcess.h"
 
 #include <gmock/gmock.h>
@@ -64,19 +65,6 @@ json ControlJson(FishServerProcess& server, std::string_view method, std::string
         return json();
     }
     return json::parse(answer.Value());
-}
-
-// Waits (in real time, without stepping the engine) until the server reports `done`.
-bool ServerReports(FishServerProcess& server, std::string_view route, const std::function<bool(const json&)>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done(ControlJson(server, "GET", route))) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 // What one socket reported, in order: "connect", "disconnect:<reason>", "error",
@@ -159,9 +147,9 @@ TEST(SocketIoServer, HandshakeOverPollingThenUpgradeToWebSocket)
 
     // The server takes the upgrade packet on its own time after the client has sent it.
     json sessions;
-    EXPECT_TRUE(ServerReports(*server, "sessions", [&](const json& s) {
-        sessions = s;
-        return s.size() == 1 && s[0]["transport"] == "websocket";
+    EXPECT_TRUE(StepUntil(client.engine, [&] {
+        sessions = ControlJson(*server, "GET", "sessions");
+        return sessions.size() == 1 && sessions[0]["transport"] == "websocket";
     }));
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_EQ(sessions[0]["sid"], client.manager.SessionId());
@@ -254,7 +242,10 @@ TEST(SocketIoServer, UnansweredPingEndsTheSessionAfterPingTimeout)
     ControlJson(*server, "POST", "pong", R"({"mute":true})");
 
     client.engine.Step(1.0f);  // the ping goes out
-    ASSERT_TRUE(ServerReports(*server, "sessions", [](const json& s) { return s.size() == 1 && s[0]["pings"] == 1; }));
+    ASSERT_TRUE(StepUntil(client.engine, [&] {
+        const json s = ControlJson(*server, "GET", "sessions");
+        return s.size() == 1 && s[0]["pings"] == 1;
+    }));
     client.engine.Step(4.5f);
     EXPECT_TRUE(client.socket().IsConnected());
     client.engine.Step(0.5f);
@@ -334,9 +325,10 @@ TEST(SocketIoServer, CloseRaisesDisconnectInsideTheCall)
     EXPECT_EQ(client.notices.log.back(), "disconnect:forced close");
     EXPECT_FALSE(client.socket().IsConnected());
 
-    // Nothing more follows: no second disconnect, no reconnection; the server sees the end.
+    // Nothing more follows: no second disconnect, no reconnection; the server sees the end
+    // (the closing handshake goes on in the frames that follow).
     client.manager.Close();
-    ASSERT_TRUE(ServerReports(*server, "sessions", [](const json& s) { return s.empty(); }));
+    ASSERT_TRUE(StepUntil(client.engine, [&] { return ControlJson(*server, "GET", "sessions").empty(); }));
     for (int i = 0; i < 10; ++i) {
         client.engine.Sockets().WaitForActivity(10);
         client.engine.Step(1.0f);
@@ -403,7 +395,10 @@ TEST(SocketIoServer, ServerNamespaceDisconnectIsNotReconnected)
 
 TEST(SocketIoServer, ArgumentsReachHandlersAsTheyCame)
 {
-    auto server = StartServer();
+    // The table clock stands: no fish come between the messages sent here.
+    FishServerSetup setup;
+    setup.manualClock = true;
+    auto server = StartServer(setup);
     ASSERT_TRUE(server);
     Client client(*server);
     ASSERT_TRUE(client.Connect());
@@ -435,6 +430,73 @@ TEST(SocketIoServer, EmitsWhileNotConnectedAreDropped)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0]["type"], "GetAccountInfo");
     EXPECT_EQ(received[0]["argType"], "string");
+}
+
+TEST(SocketIoServer, RefusedNamespaceRaisesTheErrorNotice)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    ControlJson(*server, "POST", "refuse");
+    Client client(*server);
+    std::vector<std::string> errors;
+    client.socket().OnError() += [&](const std::string& text) { errors.push_back(text); };
+    client.manager.Open();
+    ASSERT_TRUE(StepUntil(client.engine, [&] { return !errors.empty(); }));
+    EXPECT_EQ(errors, std::vector<std::string>{R"("connection refused by the stand-in")"});
+    EXPECT_FALSE(client.socket().IsConnected());
+    EXPECT_FALSE(client.notices.Has("connect"));
+}
+
+TEST(SocketIoServer, LongPollingVerifiesTheCertificate)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    // Only the system's authorities: the stand-in's test certificate is not among them.
+    Engine engine;
+    SocketOptions options;
+    options.reconnection = false;
+    SocketManager manager(engine.Sockets(), server->Uri(), options);
+    Notices notices;
+    notices.Attach(manager.DefaultSocket());
+    manager.Open();
+    ASSERT_TRUE(StepUntil(engine, [&] { return notices.Has("error"); }));
+    EXPECT_FALSE(notices.Has("connect"));
+}
+
+TEST(SocketIoServer, WebSocketVerifiesTheCertificateAndItsHost)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    struct Case {
+        const char* name;
+        std::string host;
+        bool trustTheStandIn;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"trusted, for this address", "127.0.0.1", true, true},
+        {"trusted, for this name", "localhost", true, true},
+        {"an unknown authority", "127.0.0.1", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Detail::WebSocketLoop loop;
+        auto inbox = std::make_shared<Detail::WebSocketInbox>();
+        Detail::WebSocketTarget target{c.host, std::to_string(server->Port()), "/socket.io/?EIO=3&transport=websocket",
+                                       c.trustTheStandIn ? server->CaFile() : ""};
+        auto connection = loop.Connect(target, inbox);
+        std::vector<Detail::WebSocketEvent> events;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
+        while (events.empty() && std::chrono::steady_clock::now() < deadline) {
+            loop.WaitUntil(deadline);
+            inbox->TakeAll(events);
+        }
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events[0].kind, c.opens ? Detail::WebSocketEvent::Kind::Open : Detail::WebSocketEvent::Kind::Closed) << events[0].text;
+        if (!c.opens) {
+            EXPECT_THAT(events[0].text, testing::HasSubstr("TLS handshake failed"));
+        }
+    }
 }
 
 // A loopback port that accepts connections and never answers.

@@ -62,6 +62,10 @@ TEST(SocketIoWire, PayloadRoundTripsWhatTheClientSends)
     ASSERT_EQ(decoded->size(), 3u);
     EXPECT_EQ(decoded.Value()[1].type, EnginePacketType::Ping);
     EXPECT_EQ(decoded.Value()[2].data, "\xF0\x9F\x90\x9F");
+
+    auto none = DecodePayload(EncodePayload({}));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
 }
 
 TEST(SocketIoWire, Base64PacketsAreMarkedBinary)

@@ -11,9 +11,9 @@
 #include <atomic>
 
 using namespace Engine;
-using Engine::Testing::Gate;
-using Engine::Testing::TestCertificates;
-using Engine::Testing::TestServer;
+using ::Engine::Testing::Gate;
+using ::Engine::Testing::TestCertificates;
+using ::Engine::Testing::TestServer;
 
 namespace {
 
@@ -356,7 +356,7 @@ TEST(WebRequest, DefaultRequestIsDoneAndEmpty)
 
 TEST_F(WebRequestTest, EngineFramesPumpTheTransport)
 {
-    Engine::Engine engine;
+    ::Engine::Engine engine;
     ASSERT_EQ(engine.Modules().Find<NetManager>(), &engine.Net());
     WebRequest request = engine.Net().Get(server.Url("/status/200"));
     bool completed = false;

@@ -77,7 +77,7 @@ Routine Throws(std::string& log)
 
 class RoutineTest : public ::testing::Test {
 protected:
-    Engine::Engine engine;
+    ::Engine::Engine engine;
     RoutineRunner& routines = engine.Routines();
     SceneObject& object = engine.Scenes().CreateScene("S").CreateRoot("O");
     Host& host = object.AddComponent<Host>();
@@ -111,7 +111,7 @@ TEST_F(RoutineTest, WaitForSecondsResumesOnTheFirstFrameAtOrPastItsTime)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Engine e;
+        ::Engine::Engine e;
         Host& h = e.Scenes().CreateScene("S").CreateRoot("O").AddComponent<Host>();
         e.GetTime().SetTimeScale(c.timeScale);
         int resumedAt = 0;
@@ -127,7 +127,7 @@ TEST_F(RoutineTest, ConsecutiveWaitsAddUpLikeOneWait)
     const Case cases[] = {{0.25f, 6}, {0.375f, 4}, {0.625f, 3}, {0.4f, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
-        Engine::Engine e;
+        ::Engine::Engine e;
         Host& h = e.Scenes().CreateScene("S").CreateRoot("O").AddComponent<Host>();
         int chained = 0;
         int single = 0;
@@ -177,17 +177,21 @@ TEST_F(RoutineTest, AWaitBegunInAFrameIsNotCheckedUntilTheNextFrame)
 
 TEST_F(RoutineTest, StopsWhenItsHostIsDestroyedOrDeactivatedOrStopped)
 {
-    struct Case { const char* name; std::function<void(Engine::Engine&, SceneObject&, Host&, RoutineHandle)> end; };
+    struct Case {
+        const char* name;
+        std::function<void(::Engine::Engine&, SceneObject&, Host&, RoutineHandle)> end;
+    };
     const Case cases[] = {
-        {"host component destroyed", [](Engine::Engine&, SceneObject&, Host& h, RoutineHandle) { Destroy(h); }},
-        {"host object destroyed", [](Engine::Engine&, SceneObject& o, Host&, RoutineHandle) { Destroy(o); }},
-        {"host object deactivated", [](Engine::Engine&, SceneObject& o, Host&, RoutineHandle) { o.SetActive(false); }},
-        {"stopped by handle", [](Engine::Engine& e, SceneObject&, Host&, RoutineHandle r) { e.Routines().Stop(r); }},
-        {"stopped by host", [](Engine::Engine& e, SceneObject&, Host& h, RoutineHandle) { e.Routines().StopAll(h); }},
+        {"host component destroyed", [](::Engine::Engine&, SceneObject&, Host& h, RoutineHandle) { Destroy(h); }},
+        {"host object destroyed", [](::Engine::Engine&, SceneObject& o, Host&, RoutineHandle) { Destroy(o); }},
+        {"host object deactivated",
+         [](::Engine::Engine&, SceneObject& o, Host&, RoutineHandle) { o.SetActive(false); }},
+        {"stopped by handle", [](::Engine::Engine& e, SceneObject&, Host&, RoutineHandle r) { e.Routines().Stop(r); }},
+        {"stopped by host", [](::Engine::Engine& e, SceneObject&, Host& h, RoutineHandle) { e.Routines().StopAll(h); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Engine e;
+        ::Engine::Engine e;
         SceneObject& o = e.Scenes().CreateScene("S").CreateRoot("O");
         Host& h = o.AddComponent<Host>();
         bool gone = false;
@@ -235,6 +239,9 @@ TEST_F(RoutineTest, ARoutineMayStopItselfAndAStaleHandleStopsNothing)
     EXPECT_TRUE(routines.IsRunning(fresh));
     routines.Stop(RoutineHandle{});
     EXPECT_TRUE(routines.IsRunning(fresh));
+    // Stopped here, while `gone` still exists.
+    routines.Stop(fresh);
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(RoutineTest, AnAwaitedRoutineRunsToItsEndBeforeTheCallerGoesOn)

@@ -150,6 +150,32 @@ TEST(UiDispatch, PointerReachesTheTopmostTargetByCanvasOrderThenSiblingOrder)
              (void)lower;
          },
          0, 0},
+        {"a sibling moved to the front lies under the others",
+         [](UiFixture& f, int& lower, int& upper) {
+             SceneObject& canvas = f.RootCanvas("Canvas");
+             UiFixture::MakeButton(canvas, "Upper", upper);
+             UiFixture::MakeButton(canvas, "Lower", lower).GetTransform().SetAsFirstSibling();
+         },
+         0, 1},
+        {"a button moved onto a later canvas lies above the first canvas",
+         [](UiFixture& f, int& lower, int& upper) {
+             SceneObject& first = f.RootCanvas("First");
+             SceneObject& second = f.RootCanvas("Second");
+             Button& moved = UiFixture::MakeButton(first, "Upper", upper);
+             UiFixture::MakeButton(first, "Lower", lower);
+             moved.GetTransform().SetParent(&second.GetTransform(), false);
+         },
+         0, 1},
+        {"a switched-off canvas takes nothing below it",
+         [](UiFixture& f, int& lower, int& upper) {
+             SceneObject& canvas = f.RootCanvas("Canvas");
+             UiFixture::MakeButton(canvas, "Lower", lower);
+             SceneObject& page = UiFixture::Panel(canvas, "Page");
+             page.AddComponent<Canvas>().SetEnabled(false);
+             page.AddComponent<GraphicRaycaster>();
+             UiFixture::MakeButton(page, "Upper", upper);
+         },
+         1, 0},
         {"a mask clips its children",
          [](UiFixture& f, int& lower, int& upper) {
              SceneObject& canvas = f.RootCanvas("Canvas");

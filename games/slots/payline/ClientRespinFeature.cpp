@@ -306,10 +306,7 @@ void ClientRespinFeature::AfterSpin(bool checkAndstartAutospin)
         _m.autoSpin = false;
         _m.Hud([](ISlotMachineHud& h) { h.SetAfterFreeSpinsState(); });
         const auto& last = _m.LastSpinResult();
-        if (!last || last->winLines.empty()) {
-            _m.needToShowWinnerPopup = false;
-            _m.Hud([](ISlotMachineHud& h) { h.ShowWinnerPopup(); });
-        }
+        if (!last || last->winLines.empty()) _m.ShowRoundEndWinnerPopup();
     }
     const bool armed = _respinArmed;
     if (!started) {

@@ -174,6 +174,7 @@ bool GameController::Initialize(Engine::SceneObject&)
     };
     _popups = MakePopups(_def.popupRoster, _def.popupFactories, popups);
     for (auto& popup : _popups) popup->Init(front);
+    DeactivateViews(front, _def.deactivatedViews);
 
     _gameInterfacePage->Show();
     return true;

@@ -527,8 +527,12 @@ void GameInterfacePage::OnSpinRunEventHandler()
     ChangeSpinButtonsState(false);
 }
 
-void GameInterfacePage::LocalPlayerOnMoneyOwnChanged(double money, double /*totalWin*/)
+void GameInterfacePage::LocalPlayerOnMoneyOwnChanged(double money, double totalWin)
 {
+    if (_c.machine->Def().logMoneyChanges) {
+        Engine::Log::Debug("money changed: {}, total: {}, updateTotal: {}", money, totalWin,
+                           NeedTotalWinUpdate ? "True" : "False");
+    }
     UpdateBalanceText(money);
     if (NeedTotalWinUpdate) {
         StartCountersAnimation(_prevWinValue, static_cast<float>(_c.machine->AccumulatedMoney()));

@@ -160,8 +160,21 @@ UIGameInfoStatsItem::UIGameInfoStatsItem(Engine::SceneObject& container)
     }
 }
 
-void UIGameInfoStatsItem::UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, double multiplier)
+std::string FractionText(double value, char decimalSeparator)
 {
+    if (!std::isfinite(value)) return "0";
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc()) return "0";
+    std::string text(buffer, end);
+    std::replace(text.begin(), text.end(), '.', decimalSeparator);
+    return text;
+}
+
+void UIGameInfoStatsItem::UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, double multiplier,
+                                     bool fractions)
+{
+    const char separator = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
     if (!rewards) {
         Engine::Log::Error("UpdateInfo: rewards is null");
         return;
@@ -174,7 +187,8 @@ void UIGameInfoStatsItem::UpdateInfo(const std::vector<GameInfoStatsRewardItem>*
         }
         // The product in whole entries, cut toward zero (a fractional multiplier of 1.5 on 7
         // shows 10).
-        SetText(it->second, fmt::format("{}", WholeForDisplay(multiplier * static_cast<double>(reward.money))));
+        const double product = multiplier * static_cast<double>(reward.money);
+        SetText(it->second, fractions ? FractionText(product, separator) : fmt::format("{}", WholeForDisplay(product)));
     }
 }
 
@@ -254,7 +268,7 @@ void GameInfoStats::UpdateStats()
             Engine::Log::Error("The items list doesn't have the key: {}", item.id);
             continue;
         }
-        it->second->UpdateInfo(&item.rewards, multipliers[static_cast<std::size_t>(b)]);
+        it->second->UpdateInfo(&item.rewards, multipliers[static_cast<std::size_t>(b)], _machine->Def().payTableShowsFractions);
     }
 }
 
@@ -338,6 +352,7 @@ void GameInfoPopup::SetInfo(int index)
         if (Engine::SceneObject* o = view.Get()) o->SetActive(false);
     }
     if (Engine::SceneObject* chosen = _infoViews[static_cast<std::size_t>(index)].Get()) chosen->SetActive(true);
+    if (!_c.machine->Def().infoPagingSetsToggle) return;
     if (index < static_cast<int>(_pageToggles.size())) {
         if (Engine::Toggle* toggle = _pageToggles[static_cast<std::size_t>(index)].Get()) toggle->SetIsOn(true);
     }
@@ -452,6 +467,17 @@ std::vector<std::unique_ptr<IPopup>> MakePopups(const std::vector<std::string>& 
         popups.push_back(factory != factories.end() ? factory->make(context) : std::make_unique<HiddenPopup>(name));
     }
     return popups;
+}
+
+void DeactivateViews(Engine::Transform& canvas, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        if (Engine::Transform* view = canvas.Find(name)) {
+            view->GetSceneObject().SetActive(false);
+        } else {
+            Engine::Log::Error("no '{}' under '{}'", name, canvas.GetSceneObject().Name());
+        }
+    }
 }
 
 } // namespace Tarvolim::Slots

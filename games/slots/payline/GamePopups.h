@@ -104,10 +104,15 @@ private:
 };
 
 // One symbol's payout labels in the pay table, by symbol count.
+// `value` in the shortest general form that reads back as it: a whole value without a decimal
+// point ("60"), any other with the decimals it needs after `decimalSeparator` ("37,5").
+std::string FractionText(double value, char decimalSeparator);
+
 class UIGameInfoStatsItem {
 public:
     explicit UIGameInfoStatsItem(Engine::SceneObject& container);
-    void UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, double multiplier);
+    // `fractions`: each label shows its product as FractionText does; else in whole entries.
+    void UpdateInfo(const std::vector<GameInfoStatsRewardItem>* rewards, double multiplier, bool fractions = false);
     const std::map<int, Engine::Ref<Engine::Text>>& Labels() const { return _labels; }
 
 private:
@@ -186,6 +191,9 @@ private:
 
 // The framework's popups with behaviour of their own: "BetPopup", "GameInfoPopup", "WinnerPopup".
 std::vector<PopupFactory> PaylinePopupFactories();
+
+// Deactivates the children of `canvas` with these names; a name without a child is logged.
+void DeactivateViews(Engine::Transform& canvas, const std::vector<std::string>& names);
 
 // The popups of a roster by their exact names, each made by the factory registered for its
 // name; a name without a factory is a HiddenPopup.

@@ -57,6 +57,15 @@ void AnimatedFrameStyle::OnCreated(WinnerFrameItem& frame, bool bonusBackground)
     if (frame._startIcon) frame._startIcon->GetSceneObject().SetActive(true);
     if (frame._animation) frame._animation->ResetAnimation();
     ChangeBorderState(frame, false, frame._border ? frame._border->color : Engine::Color::White(), 0, true);
+    if (_cover == Cover::Symbol) {
+        if (Engine::SceneObject* covered = frame._covered.Get()) covered->SetActive(false);
+    }
+}
+
+void AnimatedFrameStyle::OnDisposed(WinnerFrameItem& frame) const
+{
+    if (_cover != Cover::Symbol) return;
+    if (Engine::SceneObject* covered = frame._covered.Get()) covered->SetActive(true);
 }
 
 void AnimatedFrameStyle::ChangeBorderState(WinnerFrameItem& frame, bool state, Engine::Color color, int animationFrame,
@@ -68,11 +77,12 @@ void AnimatedFrameStyle::ChangeBorderState(WinnerFrameItem& frame, bool state, E
         frame._border->SetEnabled(state);
         frame._border->color = color;
     }
-    if (restartAnimation) {
+    const bool covers = _cover == Cover::Symbol;
+    if (restartAnimation && !covers) {
         if (frame._mask) frame._mask->SetActive(state);
         if (frame._startIcon) frame._startIcon->GetSceneObject().SetActive(state);
     }
-    if (state || restartAnimation) {
+    if (state || restartAnimation || covers) {
         const auto sort = [state](int front, int back) { return state ? front : back; };
         const int icon = sort(WinnerFrameItem::IconSortingOrderFront, WinnerFrameItem::IconSortingOrderBack);
         if (frame._icon) frame._icon->sortingOrder = icon;
@@ -118,6 +128,12 @@ int IndexPlusOneLevels::TopIndex(std::size_t betCount) const
 }
 
 int IndexPlusOneLevels::Level(int betIndex, const std::vector<int>&) const { return betIndex + 1; }
+
+int LevelsByFirstBet::Level(int betIndex, const std::vector<int>& bets) const
+{
+    if (bets.empty() || bets.front() <= 0 || betIndex < 0 || static_cast<std::size_t>(betIndex) >= bets.size()) return 0;
+    return bets[static_cast<std::size_t>(betIndex)] / bets.front();
+}
 
 int FixedLevelTable::TopIndex(std::size_t betCount) const { return static_cast<int>(betCount) - 1; }
 

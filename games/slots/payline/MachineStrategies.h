@@ -24,6 +24,8 @@ public:
     virtual void ChangeBorderState(WinnerFrameItem& frame, bool state, Engine::Color color, int animationFrame,
                                    bool restartAnimation) const = 0;
     virtual void ChangeState(WinnerFrameItem& frame, bool state) const = 0;
+    // The frame's own object has been destroyed.
+    virtual void OnDisposed(WinnerFrameItem&) const {}
 };
 
 // A blink shows and hides the border and the icon group; switched off, the frame stays in view.
@@ -38,16 +40,26 @@ public:
 // The border blinks over the symbol's own animation, played at the given rate while the border
 // is on; a step that restarts it also shows or hides the mask and the animated icon and moves
 // the frame's parts to the front or back sorting orders. Switched off, the frame leaves the view.
+//
+// A frame that covers its symbol stands in for it: the covered symbol is hidden from the
+// frame's making to its disposal, the mask and the animated icon stay as they are, and every
+// step that switches the border off moves the parts to the back orders.
 class AnimatedFrameStyle final : public IWinFrameStyle {
 public:
-    explicit AnimatedFrameStyle(float framesPerSecond) : _framesPerSecond(framesPerSecond) {}
+    enum class Cover { None, Symbol };
+    explicit AnimatedFrameStyle(float framesPerSecond, Cover cover = Cover::None)
+        : _framesPerSecond(framesPerSecond), _cover(cover)
+    {
+    }
     void OnCreated(WinnerFrameItem& frame, bool bonusBackground) const override;
     void ChangeBorderState(WinnerFrameItem& frame, bool state, Engine::Color color, int animationFrame,
                            bool restartAnimation) const override;
     void ChangeState(WinnerFrameItem& frame, bool state) const override;
+    void OnDisposed(WinnerFrameItem& frame) const override;
 
 private:
     float _framesPerSecond;
+    Cover _cover;
 };
 
 // How a reel comes to rest once its stop has been applied.
@@ -132,6 +144,14 @@ public:
 
 private:
     int _maxIndex;
+};
+
+// The level is the bet over the first bet, in whole steps (0 while the first bet is 0 or
+// below); the buttons reach the server's whole list.
+class LevelsByFirstBet final : public IBetLevelPolicy {
+public:
+    int TopIndex(std::size_t betCount) const override { return static_cast<int>(betCount) - 1; }
+    int Level(int betIndex, const std::vector<int>& bets) const override;
 };
 
 // The level comes from a fixed table by index; an index past the table's end shows its last

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -96,6 +97,21 @@ struct ReelPunch {
     float time = 1.0f;
 };
 
+// Where a bet's log line "Bet: multiplier = <multiplier>" is written, if at all: before or
+// after the bet's jackpot reset (the UpdateJackpot [false] sent after a bet change).
+enum class BetLogLine { None, BeforeJackpotReset, AfterJackpotReset };
+
+// How a bet answer that carries no bet outcome is taken: dropped, so that the spin watchdog
+// ends the spin, or as a refused bet. An answer that is not JSON is always dropped; a missing
+// or unreadable "betJson" is always refused.
+struct BetAnswerGaps {
+    // An empty answer text is refused (else dropped).
+    bool emptyAnswerRefused = false;
+    // A "betJson" of empty text, or of the JSON null, is dropped (else refused).
+    bool emptyBetJsonDropped = false;
+    bool nullBetJsonDropped = false;
+};
+
 // Everything that makes one payline game that game: its family's defaults plus the values it
 // changes. Built once per game by a function such as IrrikOzorDef().
 struct PaylineDef {
@@ -121,6 +137,8 @@ struct PaylineDef {
     float timeoutBetResponse = 30.0f;
 
     PaylineStrategies strategies;
+    BetLogLine betLogLine = BetLogLine::None;
+    BetAnswerGaps betAnswerGaps;
     SpinTimings timings;
     MachineSounds sounds;
     FreeSpinDecorations freeSpinDecorations;
@@ -139,6 +157,10 @@ struct PaylineDef {
     // The playing field is built only with the bundle's "data/minigamesdata"; false: the game
     // never reads it and its mini games are all off.
     bool readsMiniGamesData = true;
+
+    // Lobby notices other than ForceDispose that arrive before the playing field is built are
+    // dropped (else a purchase already asks for the balances).
+    bool lobbyEventsWaitForField = false;
 
     // Seconds between one reel's stop and the next reel's, drawn uniformly.
     float reelStopGapMin = 0.1f;
@@ -162,6 +184,9 @@ struct PaylineDef {
     // The pay-table popup's symbol groups are the children of these containers (paths under the
     // popup, in order); empty: the "InfoTexts" of the popup's first page.
     std::vector<std::string> payTableContainers;
+    // The pay table shows the product of a reward and its multiplier with its fraction, in the
+    // shortest general form with the locale's decimal separator (else cut to whole entries).
+    bool payTableShowsFractions = false;
 
     // Sound names by role, where the families name them differently.
     std::string infoOpenSound = "OpenInfo";
@@ -172,6 +197,16 @@ struct PaylineDef {
     std::vector<std::string> popupRoster;
     // The popups with behaviour of their own, by roster name; the other names are hidden popups.
     std::vector<PopupFactory> popupFactories;
+    // Views under the front canvas that are no popups of the game: deactivated when it is built.
+    std::vector<std::string> deactivatedViews;
+    // The pay table's next and previous buttons also switch the page indicator (else only
+    // opening the popup sets it).
+    bool infoPagingSetsToggle = true;
+    // The free-spin total popup that a round's last spin opens by itself (a last spin without
+    // win lines) waits until that spin's win is counted, so its amount includes it.
+    bool winnerPopupCountsLastSpin = false;
+    // The HUD logs every change of the player's money ("money changed: ...").
+    bool logMoneyChanges = false;
     // The bonus pages the game's feature module may open, by name.
     std::vector<BonusPageFactory> bonusPages;
 
@@ -181,6 +216,30 @@ struct PaylineDef {
     std::string messageFreeGames = "FREE GAME {0} OF {1}";
     std::string messageBonusGame = "BONUS FEATURE WON";
 
+    // Names the game: its log name, game code and bundle folder, and the MainApp type name
+    // "Tarvolim.<gameName>.MainApp" its main bundle's scene uses. Route, game id and uuid stay
+    // as they are.
+    void SetIdentity(std::string gameName, std::string gameUniqueCode, std::string bundleFolder)
+    {
+        identity.mainAppTypeName = "Tarvolim." + gameName + ".MainApp";
+        identity.gameName = std::move(gameName);
+        identity.gameUniqueCode = std::move(gameUniqueCode);
+        identity.bundleFolder = std::move(bundleFolder);
+    }
+    // Sets the scale table: `defaultScale` for every id but those of `groups`, which take the
+    // scale given with them.
+    void SetSymbolScales(float defaultScale, std::initializer_list<std::pair<std::initializer_list<int>, float>> groups)
+    {
+        defaultSymbolScale = defaultScale;
+        symbolScale.assign(static_cast<std::size_t>(std::max(symbolCount, 0)), defaultScale);
+        for (const auto& [ids, scale] : groups) {
+            for (int id : ids) {
+                if (id < 0) continue;
+                if (static_cast<std::size_t>(id) >= symbolScale.size()) symbolScale.resize(static_cast<std::size_t>(id) + 1, defaultScale);
+                symbolScale[static_cast<std::size_t>(id)] = scale;
+            }
+        }
+    }
     // Scale of a symbol id.
     float SymbolScale(int id) const
     {

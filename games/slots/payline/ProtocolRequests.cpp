@@ -117,6 +117,7 @@ Engine::JsonValue GetAvailableBetMultipliers(const SlotIdentity& identity, const
             if (key == "token") return account.token;
             if (key == "requestType") return "getAvailableBetMultipliers";
             if (key == "api") return API;
+            if (key == "rtp") return account.rtp;
             return std::nullopt;
         },
         "getAvailableBetMultipliers");

@@ -157,10 +157,7 @@ void ServerFlagFeature::EndFreeSpins()
     _serverFlag = false;
     _m.OnFreeSpinsUpdated.Raise(-1);
     const auto& last = _m.LastSpinResult();
-    if (!last || last->winLines.empty()) {
-        _m.needToShowWinnerPopup = false;
-        _m.Hud([](ISlotMachineHud& h) { h.ShowWinnerPopup(); });
-    }
+    if (!last || last->winLines.empty()) _m.ShowRoundEndWinnerPopup();
 }
 
 void ServerFlagFeature::ResetShells()

@@ -653,11 +653,17 @@ void SlotsMachineController::CheckResult()
         return;
     }
     const SpinResultData result = *_lastSpinResult;
+    _settlingSpin = true;
     const double earned = GetEarnForSpin(result);
+    _settlingSpin = false;
     if (earned > 0.0) {
         PlaySound("Win");
         if (freeSpin) _freeSpinsMoney += earned;
         _accumulatedMoney += earned;
+    }
+    if (_winnerPopupDue) {
+        _winnerPopupDue = false;
+        Hud([](ISlotMachineHud& h) { h.ShowWinnerPopup(); });
     }
     if (!IsFreeSeries()) {
         _multiplier = 1;

@@ -134,6 +134,8 @@ public:
         std::optional<Engine::Vector3> iconScale;
         // How it shows and hides; the machine's, outliving the frame.
         const IWinFrameStyle* style = nullptr;
+        // The symbol the frame stands over.
+        Engine::Ref<Engine::SceneObject> covered;
     };
     WinnerFrameItem(SlotsMachineController& machine, const Setup& setup);
     ~WinnerFrameItem();
@@ -179,6 +181,7 @@ private:
     Engine::TweenFactory* _tweens;
     const IWinFrameStyle* _style = nullptr;
     Engine::Ref<Engine::SceneObject> _object;
+    Engine::Ref<Engine::SceneObject> _covered;
     Engine::SpriteRenderer* _border = nullptr;
     Engine::SpriteRenderer* _icon = nullptr;
     Engine::SpriteRenderer* _startIcon = nullptr;
@@ -297,6 +300,9 @@ public:
 
     void FinishActionsAfterSpin(bool checkAndstartAutospin);
     void ShowFreeSpinsWinnerPopup();
+    // The free-spin total popup of a round whose last spin has no win lines, opened by the
+    // after-spin decisions themselves.
+    void ShowRoundEndWinnerPopup();
 
     // ---- Win presentation.
     void SetLines();
@@ -473,6 +479,10 @@ private:
     bool _jackpotPopupPending = false;
     // The jackpot popup of the running spin closed before the reels stopped.
     bool _jackpotPopupClosed = false;
+    // The stopped spin is being presented and its win is not counted yet; the free-spin total
+    // popup waits for the count.
+    bool _settlingSpin = false;
+    bool _winnerPopupDue = false;
     int _bonusSoundCounter = 0;
     Engine::Tween _autoSpinsSequence;
     // The win sound's blink-step counter, the win line it plays next and its symbol.

@@ -40,6 +40,17 @@ void SlotsMachineController::ShowFreeSpinsWinnerPopup()
     Hud([](ISlotMachineHud& h) { h.ShowWinnerPopup(); });
 }
 
+void SlotsMachineController::ShowRoundEndWinnerPopup()
+{
+    needToShowWinnerPopup = false;
+    // Inside the spin's settlement its own win is not counted yet.
+    if (_settlingSpin && _context.def.winnerPopupCountsLastSpin) {
+        _winnerPopupDue = true;
+        return;
+    }
+    Hud([](ISlotMachineHud& h) { h.ShowWinnerPopup(); });
+}
+
 void SlotsMachineController::PlayWinFrameSound()
 {
     const int lines = _lastSpinResult ? static_cast<int>(_lastSpinResult->winLines.size()) : 0;

@@ -81,7 +81,7 @@ void WinPanelItem::ChangeState(bool state)
 
 WinnerFrameItem::WinnerFrameItem(SlotsMachineController& machine, const Setup& setup)
     : index(setup.index), column(setup.column), posNum(setup.posNum), number(setup.number),
-      layerIndex(setup.layerIndex), _tweens(&machine.MachineTweens()), _style(setup.style)
+      layerIndex(setup.layerIndex), _tweens(&machine.MachineTweens()), _style(setup.style), _covered(setup.covered)
 {
     static const BorderFrameStyle borderOnly;
     if (!_style) _style = &borderOnly;
@@ -204,6 +204,7 @@ void WinnerFrameItem::Dispose()
         object->SetActive(false);
     }
     _object.Reset();
+    _style->OnDisposed(*this);
 }
 
 // ---- The machine's presentation
@@ -342,6 +343,7 @@ WinnerFrameItem::Setup SlotsMachineController::NextFrameSetup(const SlotsItem& i
     setup.amount = amount;
     setup.iconScale = _scaleController.GetScale(number);
     setup.style = _winFrameStyle.get();
+    if (Engine::Transform* self = item.selfTransform()) setup.covered = Engine::Ref(&self->GetSceneObject());
     return setup;
 }
 

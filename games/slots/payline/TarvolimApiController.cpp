@@ -135,10 +135,13 @@ void TarvolimApiController::OnBetChangedEventHandler(double)
 void TarvolimApiController::Bet(double, std::function<void(bool)> callback)
 {
     if (IsLocalPlayer() || !_machine) return;
+    const auto logMultiplier = [this] { Engine::Log::Info("Bet: multiplier = {}", _machine->CurrentBetState().multiplier); };
+    if (_def.betLogLine == BetLogLine::BeforeJackpotReset) logMultiplier();
     if (_isBetUpdated) {
         GameHolderTool::SetDataByType(DataType::UpdateJackpot, Payload{false});
         _isBetUpdated = false;
     }
+    if (_def.betLogLine == BetLogLine::AfterJackpotReset) logMultiplier();
     const std::uint64_t sequence = ++_betSequence;
     SendPostRequest(
         Requests::Bet(_def.identity, Account(), _machine->CurrentBetState()),
@@ -168,9 +171,20 @@ SpinResultData TarvolimApiController::SubstituteResult() const
 
 void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback)
 {
-    auto envelope = Engine::Json::Read<SlotBackendResponseModel>(text);
+    const BetAnswerGaps& gaps = _def.betAnswerGaps;
+    const bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
+    auto parsed = blank && gaps.emptyAnswerRefused ? Engine::Result<Engine::JsonValue>(Engine::JsonValue{nullptr})
+                                                   : Engine::JsonValue::Parse(text);
+    auto envelope = parsed ? Engine::Json::FromValue<SlotBackendResponseModel>(parsed.Value())
+                           : Engine::Result<SlotBackendResponseModel>(parsed.GetError());
     if (!envelope) {
         Engine::Log::Error("{}: bet answer is not JSON; the spin watchdog ends the spin", _def.identity.gameName);
+        return;
+    }
+    if (const Engine::JsonValue* betJson = parsed.Value().IsObject() ? parsed.Value().Find("betJson") : nullptr;
+        betJson && betJson->IsString() &&
+        ((gaps.emptyBetJsonDropped && envelope->betJson.empty()) || (gaps.nullBetJsonDropped && envelope->betJson == "null"))) {
+        Engine::Log::Error("{}: bet answer without a bet outcome; the spin watchdog ends the spin", _def.identity.gameName);
         return;
     }
     BetResponseModel bet;
@@ -259,6 +273,8 @@ void TarvolimApiController::GetAvailableBetMultipliers(Shell::OnCompleteRequest 
 
 void TarvolimApiController::GameActionReceivedEventHandler(EventType eventType)
 {
+    // Before the field is built there is no machine or HUD for a notice to reach.
+    if (_def.lobbyEventsWaitForField && !_machine && eventType != EventType::ForceDispose) return;
     switch (eventType) {
     case EventType::PurchaseSuccess:
         OnNeedTotalWinUpdate.Raise();

@@ -63,9 +63,11 @@ void RequestBase::SendRequest(Engine::NetManager& net, const std::string& jsonSt
 bool RequestBase::GetResponse()
 {
     ++_timeoutCounter;
-    const bool deviceHasNetwork = _net && _net->HasNetwork();
-    const bool timedOut = _isMassive ? _timeoutCounter > ServerConfiguration::GetMassiveRequestTimeout(deviceHasNetwork)
-                                     : _timeoutCounter > ServerConfiguration::GetRequestTimeout();
+    // Whether the device has a network only lengthens a massive request's limit, and asking
+    // costs system calls: it is asked once the shorter limit has passed.
+    const bool timedOut =
+        _timeoutCounter > ServerConfiguration::GetRequestTimeout() &&
+        (!_isMassive || _timeoutCounter > ServerConfiguration::GetMassiveRequestTimeout(_net && _net->HasNetwork()));
     if (timedOut) {
         ResponseHandler(true);
         return true;

@@ -19,10 +19,23 @@ namespace {
 
 constexpr int KEY_ITERATIONS = 1000;
 
+// The key of the last passphrase and salt asked for: a run reads and writes every file under
+// the same settings, and each derivation costs a thousand rounds.
 Engine::Result<Engine::Crypto::Bytes> DeriveKey(const CacheFileKeys& keys)
 {
-    return Engine::Crypto::Pbkdf2HmacSha1(Engine::Crypto::AsBytes(keys.passphrase), keys.salt, KEY_ITERATIONS,
-                                          Engine::Crypto::AES128_KEY_SIZE);
+    struct Derived {
+        std::string passphrase;
+        std::array<std::uint8_t, 16> salt{};
+        Engine::Crypto::Bytes key;
+    };
+    static Derived last;
+    if (last.key.empty() || last.passphrase != keys.passphrase || last.salt != keys.salt) {
+        auto key = Engine::Crypto::Pbkdf2HmacSha1(Engine::Crypto::AsBytes(keys.passphrase), keys.salt, KEY_ITERATIONS,
+                                                  Engine::Crypto::AES128_KEY_SIZE);
+        if (!key) return key.GetError();
+        last = Derived{keys.passphrase, keys.salt, std::move(key).Value()};
+    }
+    return last.key;
 }
 
 } // namespace

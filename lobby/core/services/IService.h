@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/TypeKey.h"
+
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -37,14 +39,15 @@ public:
     template <class T>
     T& GetService()
     {
-        return *static_cast<T*>(FindService(std::type_index(typeid(T))));
+        return *static_cast<T*>(FindService(Engine::KeyOf<T>(), std::type_index(typeid(T))));
     }
     virtual void Update() = 0;
 
 protected:
-    // The registered service as the interface `type` (a pointer to that interface); throws
-    // when none is registered.
-    virtual void* FindService(const std::type_index& type) = 0;
+    // The registered service as the interface `type` (a pointer to that interface), found by
+    // its key (services are looked up every frame: no type names compared); throws when none
+    // is registered.
+    virtual void* FindService(Engine::TypeKey key, const std::type_index& type) = 0;
 };
 
 } // namespace Tarvolim::Ondrith

@@ -35,7 +35,8 @@ std::string ShortTypeName(const std::type_index& type)
 
 ServiceLocatorBase::~ServiceLocatorBase() = default;
 
-void ServiceLocatorBase::Add(std::type_index type, void* asInterface, std::unique_ptr<IService> service)
+void ServiceLocatorBase::Add(Engine::TypeKey key, std::type_index type, void* asInterface,
+                             std::unique_ptr<IService> service)
 {
     if (!service || !asInterface) {
         std::string name = "null";
@@ -46,11 +47,11 @@ void ServiceLocatorBase::Add(std::type_index type, void* asInterface, std::uniqu
         throw LobbyError("Service " + name + " have not implemented interface: " + FullTypeName(type));
     }
     for (const Entry& e : _services) {
-        if (e.type == type) {
+        if (e.key == key) {
             throw LobbyError("Service " + FullTypeName(type) + " is already registered!");
         }
     }
-    _services.push_back(Entry{type, asInterface, std::move(service)});
+    _services.push_back(Entry{key, type, asInterface, std::move(service)});
 }
 
 std::vector<std::type_index> ServiceLocatorBase::RegisteredTypes() const
@@ -62,10 +63,10 @@ std::vector<std::type_index> ServiceLocatorBase::RegisteredTypes() const
     return types;
 }
 
-void* ServiceLocatorBase::FindService(const std::type_index& type)
+void* ServiceLocatorBase::FindService(Engine::TypeKey key, const std::type_index& type)
 {
     for (const Entry& e : _services) {
-        if (e.type == type) {
+        if (e.key == key) {
             return e.asInterface;
         }
     }

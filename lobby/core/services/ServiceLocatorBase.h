@@ -28,7 +28,7 @@ public:
     void AddService(std::unique_ptr<IService> service)
     {
         T* asInterface = dynamic_cast<T*>(service.get());
-        Add(std::type_index(typeid(T)), asInterface, std::move(service));
+        Add(Engine::KeyOf<T>(), std::type_index(typeid(T)), asInterface, std::move(service));
     }
 
     std::size_t ServiceCount() const { return _services.size(); }
@@ -36,16 +36,17 @@ public:
     std::vector<std::type_index> RegisteredTypes() const;
 
 protected:
-    void* FindService(const std::type_index& type) override;
+    void* FindService(Engine::TypeKey key, const std::type_index& type) override;
 
 private:
     struct Entry {
+        Engine::TypeKey key;
         std::type_index type;
         void* asInterface;
         std::unique_ptr<IService> service;
     };
 
-    void Add(std::type_index type, void* asInterface, std::unique_ptr<IService> service);
+    void Add(Engine::TypeKey key, std::type_index type, void* asInterface, std::unique_ptr<IService> service);
 
     std::vector<Entry> _services;
 };

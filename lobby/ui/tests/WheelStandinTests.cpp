@@ -45,8 +45,22 @@ protected:
     {
         Click(PANEL);
         ASSERT_TRUE(Shown(WHEEL));
-        engine.StepFrames(121, FRAME);
+        AnsweredFrames(121, FRAME);
         Click(WHEEL + "/Button_Center");
+    }
+
+    // Frames of `seconds` each, with every running request but `held` answered before each
+    // one: the connectivity probe gives up after five seconds of frame time, so frames must
+    // not run ahead of the stand-in however fast they are.
+    void AnsweredFrames(int count, float seconds, std::size_t held = 0)
+    {
+        for (int i = 0; i < count; ++i) {
+            for (int wait = 0; wait < 400 && engine.Net().RunningCount() > held; ++wait) {
+                engine.Net().WaitForActivity(25);
+                engine.Net().Pump();
+            }
+            engine.Step(seconds);
+        }
     }
 
     FortuneWhellPopup* wheel = nullptr;
@@ -60,14 +74,14 @@ TEST_F(WheelStandinTest, TheServersSectorIsWonAndTheWheelCoolsDownForADay)
     OpenWheelAndSpin();
     Settle();
     for (int frame = 0; frame < 3600 && wheel->IsSpinning(); ++frame) {
-        engine.Step(FRAME);
+        AnsweredFrames(1, FRAME);
     }
     ASSERT_FALSE(wheel->IsSpinning());
     EXPECT_NEAR(wheel->WheelAngle(), 90.0f, 0.5f);
     EXPECT_EQ(TextOf(WIN + "/Container/Text_Value"), "700");
     // The wallet refresh the win asked for: seven more in the balance, the wheel used today.
     Settle();
-    engine.StepFrames(121, FRAME);
+    AnsweredFrames(121, FRAME);
     Click(WHEEL + "/Button_Take");
     EXPECT_TRUE(Shown(LOBBY));
     EXPECT_EQ(TextOf(LOBBY + "Panel_Bottom/Text_EntriesValue"), "5725");
@@ -80,7 +94,7 @@ TEST_F(WheelStandinTest, TheServersSectorIsWonAndTheWheelCoolsDownForADay)
     // later. (Within the 25 s of the wallet refresh, which starts the count again.)
     FinishTransfers(engine);
     wall->AdvanceSeconds(20.0);
-    engine.StepFrames(2, FRAME);
+    AnsweredFrames(2, FRAME);
     EXPECT_EQ(TextOf(PANEL + "/Image_DigitLine/Text_Value"), "23:59:40");
 }
 
@@ -94,13 +108,7 @@ TEST_F(WheelStandinTest, ARewardRequestWithoutAnAnswerReleasesTheWheel)
     }
     ASSERT_EQ(standin->Faults().Held(), 1u);
     // Other requests (the connectivity probe) are answered meanwhile; the reward is held.
-    auto frames = [this](int count) {
-        for (int i = 0; i < count; ++i) {
-            engine.Net().WaitForActivity(5);
-            engine.Net().Pump();
-            engine.Step(POLL_FRAME);
-        }
-    };
+    auto frames = [this](int count) { AnsweredFrames(count, POLL_FRAME, 1); };
     frames(22);
     EXPECT_TRUE(wheel->IsSpinning());
     frames(1);

@@ -8,6 +8,10 @@ const { SeededRandom } = require('./random');
 const { ROOM_TYPES, buildGameConfig } = require('./config');
 const { Table } = require('./table');
 
+// How many received messages and warnings a long-running server keeps at least for the control
+// routes (older ones go in chunks).
+const KEPT = 10000;
+
 // The table clock in seconds: real time by default; a test may take it over and step it.
 class TableClock {
   constructor() {
@@ -92,8 +96,10 @@ class Game {
     this.scripts = [];
     this.held = [];
     this.received = [];
+    this.receivedCount = 0;
     this.warnings = [];
     this.mutePongs = false;
+    this.refuseConnections = 0;
   }
 
   loadPlayers() {
@@ -108,6 +114,7 @@ class Game {
 
   warn(text) {
     this.warnings.push(text);
+    if (this.warnings.length > 2 * KEPT) this.warnings.splice(0, KEPT);
     this.log(text);
   }
 
@@ -171,8 +178,10 @@ class Game {
     return script;
   }
 
+  // What clients sent, numbered from the start; at least the last KEPT entries are kept.
   record(entry) {
-    this.received.push({ n: this.received.length, at: this.clock.now(), ...entry });
+    this.received.push({ n: this.receivedCount++, at: this.clock.now(), ...entry });
+    if (this.received.length > 2 * KEPT) this.received.splice(0, KEPT);
   }
 }
 

@@ -73,6 +73,10 @@ function controlRoutes(game, sessions) {
       targets.forEach((s) => s.socket.disconnect(true));
       return { disconnected: targets.length };
     },
+    'POST refuse': (b) => {
+      game.refuseConnections = Number(b.count ?? 1);
+      return { refuse: game.refuseConnections };
+    },
     'POST pong': (b) => {
       game.mutePongs = Boolean(b.mute);
       return { muted: game.mutePongs };
@@ -101,19 +105,19 @@ function controlRoutes(game, sessions) {
   };
 }
 
-// Starts the server; resolves to { port, game, close() }.
-function startFishServer(options) {
+// Starts the server on each of `options.ports` (0 for a free one; default one free port), all
+// playing one game; resolves to { ports, port (the first), game, close() }.
+async function startFishServer(options) {
   const host = options.host || '127.0.0.1';
   if (!LOOPBACK.has(host)) throw new Error(`the stand-in listens on loopback only, not ${host}`);
   const log = options.quiet ? () => {} : (text) => process.stderr.write(`fish-server: ${text}\n`);
   const game = new Game({ seed: options.seed ?? 1, fixture: options.fixture, log });
   const sessions = new Set();
   const routes = controlRoutes(game, sessions);
+  const tls = { cert: fs.readFileSync(options.cert), key: fs.readFileSync(options.key) };
 
-  const server = https.createServer({ cert: fs.readFileSync(options.cert), key: fs.readFileSync(options.key) });
-  server.on('request', async (req, res) => {
+  const onRequest = async (req, res) => {
     const url = new URL(req.url, 'https://localhost');
-    if (url.pathname.startsWith('/socket.io/')) return;
     const reply = (status, value) => {
       res.writeHead(status, { 'Content-Type': 'application/json' });
       res.end(JSON.stringify(value));
@@ -129,38 +133,54 @@ function startFishServer(options) {
     } catch (e) {
       return reply(400, { error: e.message });
     }
-  });
+  };
 
-  const io = new Server(server, {
-    allowEIO3: true,
-    serveClient: false,
-    pingInterval: options.pingInterval ?? 25000,
-    pingTimeout: options.pingTimeout ?? 20000,
-    transports: ['polling', 'websocket'],
-  });
-  io.on('connection', (socket) => {
-    const session = new Session(game, socket);
-    sessions.add(session);
-    socket.on('disconnect', () => sessions.delete(session));
-  });
+  const listeners = [];
+  for (const port of options.ports && options.ports.length ? options.ports : [0]) {
+    const server = https.createServer(tls);
+    // socket.io takes the requests under /socket.io/ and hands the others on.
+    server.on('request', onRequest);
+    const io = new Server(server, {
+      allowEIO3: true,
+      serveClient: false,
+      pingInterval: options.pingInterval ?? 25000,
+      pingTimeout: options.pingTimeout ?? 20000,
+      transports: ['polling', 'websocket'],
+    });
+    // A test may have the next connections refused by the namespace.
+    io.use((socket, next) => {
+      if (game.refuseConnections > 0) {
+        game.refuseConnections -= 1;
+        return next(new Error('connection refused by the stand-in'));
+      }
+      return next();
+    });
+    io.on('connection', (socket) => {
+      const session = new Session(game, socket);
+      sessions.add(session);
+      socket.on('disconnect', () => sessions.delete(session));
+    });
+    await new Promise((resolve, reject) => {
+      server.once('error', reject);
+      server.listen(port, host, resolve);
+    });
+    listeners.push({ server, io });
+  }
 
   const timer = setInterval(() => {
     if (!game.clock.manual) game.tick();
   }, TICK_MS);
 
-  return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(options.port ?? 0, host, () => {
-      resolve({
-        port: server.address().port,
-        game,
-        close: () => new Promise((done) => {
-          clearInterval(timer);
-          io.close(() => done());
-        }),
-      });
-    });
-  });
+  const ports = listeners.map((l) => l.server.address().port);
+  return {
+    ports,
+    port: ports[0],
+    game,
+    close: async () => {
+      clearInterval(timer);
+      await Promise.all(listeners.map((l) => new Promise((done) => l.io.close(() => done()))));
+    },
+  };
 }
 
 module.exports = { startFishServer };

@@ -24,7 +24,7 @@ before(async () => {
   }
   ca = fs.readFileSync(path.join(certs, 'ca.pem'));
   server = await startFishServer({
-    port: 0, quiet: true, seed: 7,
+    ports: [0], quiet: true, seed: 7,
     cert: path.join(certs, 'server.pem'), key: path.join(certs, 'server.key'),
     fixture: path.join(root, 'tools', 'standin', 'fixtures', 'default.json'),
   });

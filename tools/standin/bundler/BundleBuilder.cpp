@@ -60,6 +60,8 @@ Engine::AssetType KindOf(const std::string& relative)
 struct BundleSpec {
     std::vector<std::string> sceneOrder;
     std::map<std::string, Engine::AssetType> types;
+    // A folder of the shared folder whose files the bundle takes where it has none of that name.
+    std::string base;
 };
 
 Engine::Result<BundleSpec> ReadSpec(const fs::path& source)
@@ -73,7 +75,13 @@ Engine::Result<BundleSpec> ReadSpec(const fs::path& source)
     const std::string where = file.string() + ": ";
     if (!j.is_object()) return MakeError(where + "not a JSON object");
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() != "scenes" && it.key() != "types") return MakeError(where + "unknown key '" + it.key() + "'");
+        if (it.key() != "scenes" && it.key() != "types" && it.key() != "base") {
+            return MakeError(where + "unknown key '" + it.key() + "'");
+        }
+    }
+    if (auto base = j.find("base"); base != j.end()) {
+        if (!base->is_string() || base->get<std::string>().empty()) return MakeError(where + "base must name a folder");
+        spec.base = base->get<std::string>();
     }
     if (auto scenes = j.find("scenes"); scenes != j.end()) {
         if (!scenes->is_array()) return MakeError(where + "scenes must be an array of scene paths");
@@ -96,11 +104,12 @@ Engine::Result<BundleSpec> ReadSpec(const fs::path& source)
 constexpr int MAX_INCLUDE_DEPTH = 8;
 constexpr const char* SHARED_FOLDER = "shared";
 
-// The folders includes may read from: the bundle's source folder and, when given, a shared
-// folder of templates several bundles use.
+// The folders includes may read from: the bundle's source folder, its base folder and, when
+// given, a shared folder of templates several bundles use.
 struct IncludeRoots {
     fs::path source;
     fs::path shared;
+    fs::path base;
 };
 
 bool Inside(const fs::path& file, const fs::path& root)
@@ -120,7 +129,11 @@ Engine::Result<fs::path> IncludedFile(const std::string& file, const IncludeRoot
     const bool plain = !file.empty() && file.front() != '/' && file.find('\\') == std::string::npos &&
                        file.find('\0') == std::string::npos && !fs::path(file).has_root_name();
     std::error_code ec;
-    const fs::path resolved = plain ? fs::weakly_canonical(roots.source / file, ec) : fs::path();
+    fs::path resolved = plain ? fs::weakly_canonical(roots.source / file, ec) : fs::path();
+    // A file the bundle's folder lacks may come from its base, as the bundle's own files do.
+    if (plain && !ec && !roots.base.empty() && !fs::exists(resolved, ec)) {
+        resolved = fs::weakly_canonical(roots.base / file, ec);
+    }
     if (!plain || ec || (!Inside(resolved, roots.source) && !Inside(resolved, roots.shared))) {
         return MakeError(where + ": include '" + file + "' leaves the folder");
     }
@@ -173,6 +186,45 @@ bool Hidden(const fs::path& relative)
     return false;
 }
 
+// The files of a folder as relative names (bundle.json and hidden ones left out), each with its path.
+Engine::Result<std::map<std::string, fs::path>> ListFiles(const fs::path& folder)
+{
+    std::map<std::string, fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; it != end && !ec; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const fs::path relative = fs::relative(it->path(), folder, ec);
+        if (Hidden(relative)) continue;
+        const std::string name = relative.generic_string();
+        if (name != BUNDLE_FILE) files[name] = it->path();
+    }
+    if (ec) return MakeError("cannot list " + folder.string() + ": " + ec.message());
+    return files;
+}
+
+// The base folder a bundle names: a folder inside the shared folder.
+Engine::Result<fs::path> BaseFolder(const fs::path& source, const BundleSpec& spec, const fs::path& shared)
+{
+    if (spec.base.empty()) return fs::path();
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(source / spec.base, ec);
+    if (ec || !Inside(base, shared) || !fs::is_directory(base, ec)) {
+        return MakeError(source.string() + "/" + BUNDLE_FILE + ": base '" + spec.base + "' is no folder of the shared folder");
+    }
+    return base;
+}
+
+// The bundle's files: its own, and those of its base that it has none of.
+Engine::Result<std::map<std::string, fs::path>> BundleFiles(const fs::path& source, const fs::path& base)
+{
+    auto files = ListFiles(source);
+    if (!files || base.empty()) return files;
+    auto inherited = ListFiles(base);
+    if (!inherited) return inherited.GetError();
+    files.Value().merge(inherited.Value());
+    return files;
+}
+
 } // namespace
 
 Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output, bool writeManifest,
@@ -180,19 +232,16 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
 {
     std::error_code ec;
     if (!fs::is_directory(source, ec)) return MakeError("bundle source " + source.string() + " is not a folder");
-    const IncludeRoots roots{source, shared};
     auto spec = ReadSpec(source);
     if (!spec) return spec.GetError();
-
+    auto base = BaseFolder(source, spec.Value(), shared);
+    if (!base) return base.GetError();
+    const IncludeRoots roots{source, shared, base.Value()};
+    auto found = BundleFiles(source, base.Value());
+    if (!found) return found.GetError();
+    const std::map<std::string, fs::path>& paths = found.Value();
     std::vector<std::string> files;
-    for (fs::recursive_directory_iterator it(source, ec), end; it != end && !ec; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const fs::path relative = fs::relative(it->path(), source, ec);
-        if (Hidden(relative)) continue;
-        const std::string name = relative.generic_string();
-        if (name != BUNDLE_FILE) files.push_back(name);
-    }
-    if (ec) return MakeError("cannot list " + source.string() + ": " + ec.message());
+    for (const auto& [name, path] : paths) files.push_back(name);
     // Asset names are lower case in the bundle, so the order ignores case too.
     std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
         const std::string la = Lower(a), lb = Lower(b);
@@ -214,7 +263,7 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
             }
             continue;
         }
-        auto bytes = ReadFile(source / name);
+        auto bytes = ReadFile(paths.at(name));
         if (!bytes) return bytes.GetError();
         const std::string scenePrefix = std::string(SCENES_FOLDER) + "/";
         if (name.rfind(scenePrefix, 0) == 0 && EndsWith(Lower(name), ".json") && !spec->types.count(name)) {
@@ -227,9 +276,10 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
         }
         Engine::AssetMeta meta;
         if (listed(name + ".meta")) {
-            auto metaText = ReadFile(source / (name + ".meta"));
+            const fs::path metaFile = paths.at(name + ".meta");
+            auto metaText = ReadFile(metaFile);
             if (!metaText) return metaText.GetError();
-            auto read = Engine::ReadAssetMeta(metaText.Value(), (source / (name + ".meta")).string());
+            auto read = Engine::ReadAssetMeta(metaText.Value(), metaFile.string());
             if (!read) return read.GetError();
             meta = read.Value();
         }
@@ -267,6 +317,32 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
         if (ec) return MakeError("cannot create " + output.parent_path().string() + ": " + ec.message());
     }
     return writer.WriteFile(output, writeManifest);
+}
+
+Engine::Result<void> FlattenBundleSource(const fs::path& source, const fs::path& shared)
+{
+    auto spec = ReadSpec(source);
+    if (!spec) return spec.GetError();
+    auto base = BaseFolder(source, spec.Value(), shared);
+    if (!base) return base.GetError();
+    if (base.Value().empty()) return {};
+    auto inherited = ListFiles(base.Value());
+    if (!inherited) return inherited.GetError();
+    std::error_code ec;
+    for (const auto& [name, path] : inherited.Value()) {
+        const fs::path target = source / name;
+        if (fs::exists(target, ec)) continue;
+        fs::create_directories(target.parent_path(), ec);
+        if (!ec) fs::copy_file(path, target, ec);
+        if (ec) return MakeError("cannot copy " + path.string() + ": " + ec.message());
+    }
+    auto text = ReadFile(source / BUNDLE_FILE);
+    if (!text) return text.GetError();
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(text.Value(), nullptr, false);
+    if (!j.is_object()) return MakeError(source.string() + "/" + BUNDLE_FILE + ": not a JSON object");
+    j.erase("base");
+    std::ofstream(source / BUNDLE_FILE, std::ios::trunc) << j.dump(1);
+    return {};
 }
 
 Engine::Result<void> BuildGameBundles(const fs::path& gameSource, const fs::path& outDir, const std::string& folder,

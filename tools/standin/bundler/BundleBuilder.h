@@ -22,11 +22,19 @@ namespace Standin {
 //                        holds, so a large template can be split; the path is relative to the
 //                        folder and must stay inside it or inside the `shared` folder given
 //                        (reached with "..", e.g. "../../shared/payline/ui/betpopup.json")
-//   bundle.json          optional: { "scenes": ["Main", ...], "types": { "<file>": "text" } }
+//   bundle.json          optional: { "scenes": ["Main", ...], "types": { "<file>": "text" },
+//                        "base": "<folder>" }; the base, a folder inside the shared folder
+//                        (e.g. "../../shared/payline/respin"), lends the bundle every file it
+//                        lacks itself, and includes it lacks are looked for there too, so games
+//                        that differ only in a few files keep only those
 // Files and folders whose names start with "." are left out. The result depends only on
 // the folder's content.
 Engine::Result<void> BuildBundle(const std::filesystem::path& source, const std::filesystem::path& output,
                                  bool writeManifest = true, const std::filesystem::path& shared = {});
+
+// Copies the files a source folder takes from its base into it and drops the base from its
+// bundle.json, so that the folder alone builds the same bundle (and a test may change any file).
+Engine::Result<void> FlattenBundleSource(const std::filesystem::path& source, const std::filesystem::path& shared);
 
 // A game's two bundles in the bundle host's layout: <outDir>/<folder>/mainbundle from
 // <gameSource>/main and <outDir>/<folder>/databundle with databundle.manifest from

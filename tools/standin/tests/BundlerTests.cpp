@@ -268,3 +268,49 @@ TEST_F(Bundler, RefusesIncludesOutsideTheFolderOrWithoutAnObject)
         EXPECT_NE(built.ErrorMessage().find(c.message), std::string::npos) << built.ErrorMessage();
     }
 }
+
+TEST_F(Bundler, AGameTakesTheFilesOfItsBaseThatItLacksAndFlattensToTheSameBundle)
+{
+    TempFolder sources, out;
+    sources.Write("shared/family/prefabs/gameplay/slots.json",
+                  R"({"name":"Slots","children":[{"include":"prefabs/gameplay/ui/popup.json"}]})");
+    sources.Write("shared/family/prefabs/gameplay/ui/popup.json", R"({"name":"FamilyPopup"})");
+    sources.Write("shared/family/data/table.json", R"({"family":true})");
+    sources.Write("shared/family/images/icon.png", "not really a png");
+    sources.Write("shared/family/images/icon.png.meta", R"({"width":8,"height":8})");
+    // The game keeps its own popup and table; its base lends it the rest.
+    sources.Write("game/data/bundle.json", R"({"base":"../../shared/family","types":{"data/table.json":"binary"}})");
+    sources.Write("game/data/prefabs/gameplay/ui/popup.json", R"({"name":"GamePopup"})");
+    sources.Write("game/data/data/table.json", R"({"game":true})");
+    ASSERT_TRUE(Standin::BuildGameBundles(sources.Path() / "game", out.Path(), "game").Ok());
+    auto loaded = Engine::AssetBundle::LoadFromFile(out.Path() / "game" / "databundle", templates);
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    Engine::AssetBundle& bundle = *loaded.Value();
+    EXPECT_EQ(bundle.GetAllAssetNames(), (std::vector<std::string>{"data/table.json", "images/icon.png",
+                                                                   "prefabs/gameplay/slots.json",
+                                                                   "prefabs/gameplay/ui/popup.json"}));
+    EXPECT_EQ(bundle.LoadBytes("data/table").Value().size(), std::string(R"({"game":true})").size());
+    EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("icon")->Width(), 8) << "a base file keeps its meta";
+    const Engine::SceneObject* slots = bundle.LoadTemplate("prefabs/gameplay/slots");
+    ASSERT_NE(slots, nullptr);
+    EXPECT_NE(slots->GetTransform().Find("GamePopup"), nullptr) << "the base's include finds the game's own file first";
+
+    // Flattened, the game's folder alone builds the same bytes.
+    ASSERT_TRUE(Standin::FlattenBundleSource(sources.Path() / "game" / "data", sources.Path() / "shared").Ok());
+    EXPECT_TRUE(fs::exists(sources.Path() / "game/data/images/icon.png.meta"));
+    fs::remove_all(sources.Path() / "shared");
+    ASSERT_TRUE(Standin::BuildBundle(sources.Path() / "game" / "data", out.Path() / "flat").Ok());
+    EXPECT_EQ(ReadAll(out.Path() / "flat"), ReadAll(out.Path() / "game" / "databundle"));
+
+    // A base outside the shared folder, or no folder at all, is refused.
+    for (const char* base : {"../../elsewhere", "../../shared/none", "../../shared/family/data/table.json"}) {
+        SCOPED_TRACE(base);
+        TempFolder root;
+        root.Write("elsewhere/a.json", "{}");
+        root.Write("shared/family/data/table.json", "{}");
+        root.Write("game/data/bundle.json", std::string(R"({"base":")") + base + "\"}");
+        auto built = Standin::BuildGameBundles(root.Path() / "game", out.Path(), "refused");
+        ASSERT_FALSE(built.Ok());
+        EXPECT_NE(built.ErrorMessage().find("no folder of the shared folder"), std::string::npos) << built.ErrorMessage();
+    }
+}

@@ -248,6 +248,7 @@ TEST_F(PaylineBackend, RefusalsKeepTheBalance)
     };
     const Case cases[] = {
         {"scripted refusal", [this](ordered_json&) { Standin::ScriptedSpin s; s.refuse = true; Script(s); }},
+        {"no game code", [](ordered_json& j) { j.erase("game_unique_code"); }},
         {"bet index past the list", [](ordered_json& j) { j["bet"] = 10; }},
         {"negative bet index", [](ordered_json& j) { j["bet"] = -1; }},
         {"bet index as text", [](ordered_json& j) { j["bet"] = "0"; }},
@@ -278,6 +279,33 @@ TEST_F(PaylineBackend, RefusalsKeepTheBalance)
     EXPECT_EQ(bet["status"], false);
     EXPECT_EQ(bet["balance"], 100.0);
     EXPECT_TRUE(result.is_null());
+}
+
+TEST_F(PaylineBackend, EveryRespinGameOfTheRoutePlaysItsBetsUnderItsOwnCode)
+{
+    EXPECT_EQ(Standin::RouteDisagreements(Standin::PaylineGames()), std::vector<std::string>{})
+        << "a route's requests without a game code answer alike for all its games";
+    for (const Standin::PaylineGameData& game : Standin::PaylineGames()) {
+        if (game.route != "backend_1") continue;
+        SCOPED_TRACE(game.gameUniqueCode);
+        ordered_json request = BetRequest(0);
+        request["game_unique_code"] = game.gameUniqueCode;
+        Standin::ScriptedSpin spin;
+        spin.stops = {8, 7, 8, 9, 5};
+        Script(spin);
+        const auto before = Balances();
+        const auto [bet, result] = Split(Post(request));
+        EXPECT_EQ(bet["status"], true);
+        EXPECT_EQ(result["results"], "8,7,8,9,5");
+        EXPECT_EQ(Balances().first, before.first - 10);
+    }
+    // A game of another route is no game of this one.
+    ordered_json other = BetRequest(0);
+    other["game_unique_code"] = "drevix-paluvo";
+    auto res = Client()->Post("/krelvanti/backend/backend_1/api-backend.php", Scrambled(other),
+                              "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << res->body;
 }
 
 TEST(PaylineStake, TheJackpotFeeIsAddedAsADoubleAndTheSumCutTowardZero)

@@ -123,3 +123,46 @@ TEST_F(ServerTriggerBackend, ThreeOrMoreBonusSymbolsPayTheirScatterAmountOnTopOf
 }
 
 } // namespace
+
+TEST_F(ServerTriggerBackend, TheVersionedGameRefusesRequestsWithoutItsBetsVersionInPlace)
+{
+    const auto post = [&](const ordered_json& body) {
+        return Parse(Client()->Post("/krelvanti/backend/backend_2/api-backend.php", Scrambled(body),
+                                    "application/x-www-form-urlencoded"));
+    };
+    const auto bet = [&](bool withVersion, bool last) {
+        ordered_json j;
+        j["uuid"] = "0";
+        if (withVersion && !last) j["betsVersion"] = 2;
+        j["user_id"] = "1001";
+        j["game_id"] = 1;
+        j["game_unique_code"] = "gorvash-yavro";
+        j["bet"] = 0;
+        j["token"] = token;
+        j["api"] = "Tarvolim";
+        j["requestType"] = "bet";
+        j["linesCount"] = 20;
+        j["multiplier"] = 1;
+        j["bonusGameEnabled"] = true;
+        j["resultLine"] = nullptr;
+        j["freeSpin"] = false;
+        j["rtp"] = 95;
+        j["jackpotStatus"] = false;
+        if (withVersion && last) j["betsVersion"] = 2;
+        return json::parse(post(j).value("betJson", std::string()), nullptr, false).value("status", false);
+    };
+    EXPECT_TRUE(bet(true, true));
+    EXPECT_FALSE(bet(false, true)) << "missing";
+    EXPECT_FALSE(bet(true, false)) << "misplaced";
+
+    ordered_json strips;
+    strips["requestType"] = "getInitialMatrix";
+    strips["betsVersion"] = 2;
+    strips["rtp"] = 95;
+    EXPECT_TRUE(post(strips).is_array());
+    ordered_json misplaced;
+    misplaced["betsVersion"] = 2;
+    misplaced["requestType"] = "getAvailableBets";
+    misplaced["rtp"] = 95;
+    EXPECT_FALSE(post(misplaced).is_array());
+}

@@ -21,7 +21,7 @@ const char* const NO_INTERRUPT = "It is bonus game, cannot interrupt!";
 
 struct DrevixHud : HudRig {
     DrevixHud()
-        : HudRig(DrevixPaluvoDef(), "tools/standin/bundles/drevix_paluvo/data/prefabs/gameplay/ui/", Strips(),
+        : HudRig(DrevixPaluvoDef(), "tools/standin/bundles/shared/payline/servertrigger/", Strips(),
                  {10, 20, 30, 40, 50, 100, 150})
     {
     }

@@ -271,7 +271,12 @@ private:
                                                          "\"type\": \"" + MainAppType() + "\"");
             std::ofstream(entry.path()) << named;
         }
-        if (setup.alterData) setup.alterData(copy / "data");
+        if (setup.alterData) {
+            // The game's own folder then holds every file of its data bundle, its base's too,
+            // for the change to reach.
+            if (auto flat = Standin::FlattenBundleSource(copy / "data", work / "sources" / "shared"); !flat) return flat;
+            setup.alterData(copy / "data");
+        }
         return Standin::BuildGameBundles(copy, work / "bundles", Folder());
     }
 };

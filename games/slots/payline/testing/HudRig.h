@@ -20,8 +20,9 @@
 
 namespace SlotsMachineTesting {
 
-// A game's own HUD and popup templates are looked for first, then the ones the payline games share.
-inline constexpr const char* TEMPLATES = "tools/standin/bundles/irrikozor/data/prefabs/gameplay/ui/";
+// A family's (or game's) own HUD and popup templates are looked for first, then the ones the
+// payline games share.
+inline constexpr const char* TEMPLATES = "tools/standin/bundles/shared/payline/respin/prefabs/gameplay/ui/";
 inline constexpr const char* SHARED_TEMPLATES = "tools/standin/bundles/shared/payline/ui/";
 inline constexpr const char* PAGE = "GameInterfacePage/";
 

@@ -404,3 +404,49 @@ TEST(ApiController, ForceDisposeGoesToTheGameNotTheMachine)
     EXPECT_EQ(disposals, 1);
     EXPECT_TRUE(f.machine.actions.empty());
 }
+
+TEST(ApiController, ABetAnswerWithoutAnOutcomeIsDroppedOrRefusedAsTheGameSays)
+{
+    struct Case { const char* name; BetAnswerGaps gaps; std::string answer; std::vector<bool> callbacks; };
+    const std::string empty = R"({"matrixJson":"","betJson":""})";
+    const std::string null = R"({"matrixJson":"","betJson":"null"})";
+    const Case cases[] = {
+        {"an empty answer waits for the watchdog", {}, "", {}},
+        {"an empty answer is refused", {true, false, false}, "", {false}},
+        {"the JSON null is refused", {}, "null", {false}},
+        {"an empty outcome is refused", {}, empty, {false}},
+        {"an empty outcome waits", {false, true, false}, empty, {}},
+        {"a null outcome is refused", {false, true, false}, null, {false}},
+        {"a null outcome waits", {false, true, true}, null, {}},
+        {"a missing outcome is always refused", {true, true, true}, R"({"matrixJson":""})", {false}},
+        {"an answer that is not JSON always waits", {true, true, true}, "<html>", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaylineDef def = FamilyADefaults();
+        def.betAnswerGaps = c.gaps;
+        Fixture f(def);
+        f.Start();
+        std::vector<bool> callbacks;
+        f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+        f.transport.Answer(3, c.answer);
+        EXPECT_EQ(callbacks, c.callbacks);
+        EXPECT_DOUBLE_EQ(f.money.Money(), 500);
+    }
+}
+
+TEST(ApiController, TheBetsMultiplierLineIsWrittenWhereTheGameSays)
+{
+    struct Case { BetLogLine line; bool written; };
+    for (const Case c : {Case{BetLogLine::None, false}, Case{BetLogLine::BeforeJackpotReset, true},
+                         Case{BetLogLine::AfterJackpotReset, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.line));
+        Engine::LogCapture log;
+        PaylineDef def = FamilyADefaults();
+        def.betLogLine = c.line;
+        Fixture f(def);
+        f.Start();
+        f.api.Bet(20, [](bool) {});
+        EXPECT_EQ(log.Contains("Bet: multiplier = 1"), c.written);
+    }
+}

@@ -1,0 +1,78 @@
+// Feeds arbitrary text to the template loader as a view template or a scene, with every
+// component type the program registers (the engine's: canvas, texts, images, buttons, sprites,
+// animator and clip animation, skeleton, physics bodies and colliders, particles, sound; the
+// lobby's and the payline games' view components). A template that loads is placed in a
+// running scene, copied, played for a few frames (its components wake, start and update on
+// their data) and destroyed. Whatever the input: a value or an error that names the source,
+// no sanitizer report.
+#include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
+#include "games/slots/irrikozor/IrrikOzorDef.h"
+#include "games/slots/payline/PaylineComponents.h"
+#include "lobby/core/MainApp.h"
+#include "lobby/ui/LobbyUiComponents.h"
+
+#include "engine/app/Engine.h"
+#include "engine/core/fuzz/FuzzInput.h"
+#include "engine/scene/SceneObject.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The entry objects' types: their scenes load, but nothing here starts the lobby or a game.
+class EntryStandIn final : public Engine::ComponentBase<EntryStandIn> {};
+
+class Harness {
+public:
+    Harness()
+    {
+        Engine::ComponentRegistry& registry = _engine.Components();
+        Tarvolim::Ondrith::RegisterLobbyUiComponents(registry);
+        Tarvolim::Slots::RegisterPaylineViewComponents(registry);
+        registry.Register<EntryStandIn>(Tarvolim::Ondrith::MainApp::TYPE_NAME);
+        registry.Register<EntryStandIn>(Tarvolim::IrrikOzor::IrrikOzorDef().identity.mainAppTypeName);
+        registry.Register<EntryStandIn>(Tarvolim::DrevixPaluvo::DrevixPaluvoDef().identity.mainAppTypeName);
+        _scene = &_engine.Scenes().CreateScene("Fuzz");
+        _engine.Scenes().SetActiveScene(*_scene);
+    }
+
+    void Run(std::string_view text)
+    {
+        const Engine::TemplateLoader& loader = _engine.Templates();
+        // Read as what it looks like (a scene lists its "objects"), so that one input is parsed once.
+        if (text.find("\"objects\"") != std::string_view::npos) {
+            auto scene = loader.LoadScene(text, "fuzz.json", "Scenes/Fuzz");
+            if (!scene && scene.ErrorMessage().rfind("fuzz.json", 0) != 0) std::abort();
+            return;
+        }
+        auto object = loader.LoadObject(text, "fuzz.json");
+        if (!object) {
+            if (object.ErrorMessage().rfind("fuzz.json", 0) != 0) std::abort();
+            return;
+        }
+        Engine::SceneManager& scenes = _engine.Scenes();
+        Engine::SceneObject& placed = scenes.Place(std::move(object).Value());
+        Engine::SceneObject& copy = scenes.Instantiate(placed);
+        _engine.StepFrames(3, 1.0f / 30.0f);
+        scenes.Destroy(placed);
+        scenes.Destroy(copy);
+        _engine.Step(1.0f / 30.0f);
+    }
+
+private:
+    ::Engine::Engine _engine;
+    Engine::Scene* _scene = nullptr;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Harness* harness = new Harness();
+    harness->Run(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+
+namespace Bench {
+
+// The number of allocations (operator new, any form) made on the calling thread so far.
+// The program that links AllocationCounter.cpp counts them; take it before and after the
+// work measured.
+std::size_t AllocationsOnThisThread();
+
+// The allocations of a benchmark's frames: per frame on average, and the share of frames
+// that allocate at all.
+class FrameAllocations {
+public:
+    template <class Fn>
+    void Frame(Fn&& frame)
+    {
+        const std::size_t before = AllocationsOnThisThread();
+        frame();
+        const std::size_t made = AllocationsOnThisThread() - before;
+        _allocations += made;
+        _allocatingFrames += made > 0 ? 1 : 0;
+    }
+
+    void Report(benchmark::State& state) const
+    {
+        state.counters["allocs_per_frame"] =
+            benchmark::Counter(static_cast<double>(_allocations), benchmark::Counter::kAvgIterations);
+        state.counters["allocating_frames"] =
+            benchmark::Counter(static_cast<double>(_allocatingFrames), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    std::size_t _allocations = 0;
+    std::size_t _allocatingFrames = 0;
+};
+
+} // namespace Bench

@@ -1,0 +1,241 @@
+// "gameplayEvent" through the engine's Socket.IO client against the fish server stand-in,
+// beside the official JavaScript client (socket.io-client on Node) on the same server and the
+// same exchange in the same run, in both its 2.x line (the game's protocol revision, Engine.IO 3,
+// as the engine's client speaks it) and its current one (Engine.IO 4): SetPlayerBet requests answered by SetPlayerBet, over the
+// WebSocket both clients upgrade to. Two figures each: the round-trip latency of one request
+// at a time (p50, p99), and the answers per second with 64 requests in flight. The engine
+// side runs frames as fast as messages come (waiting for activity between them) and reads
+// every answer's envelope, as the game does. The ratios close the run.
+//
+// The clients share one Node server, whose own work per message bounds the rate of each (its
+// Engine.IO 3 path is the slower one); a client's own cost shows in its CPU time per answer (this
+// process for the engine, the Node process for the JavaScript client), which the last ratio
+// compares.
+
+#include "engine/app/Engine.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/SocketIo.h"
+#include "tools/fish-server/FishServerProcess.h"
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+constexpr int ROUND_TRIPS = 2000;
+constexpr int MESSAGES = 20000;
+constexpr int WINDOW = 64;
+
+struct Figures {
+    double p50Ms = 0.0;
+    double p99Ms = 0.0;
+    double messagesPerSecond = 0.0;
+    double cpuMicrosecondsPerMessage = 0.0;
+};
+std::optional<Figures> engineFigures;
+std::optional<Figures> javascriptFigures[2];  // socket.io-client 2.x, 4.x
+
+FishServer::FishServerProcess& Server()
+{
+    static std::unique_ptr<FishServer::FishServerProcess> server = [] {
+        FishServer::FishServerSetup setup;
+        // Only the answers travel: no fish swim while the clock stands.
+        setup.manualClock = true;
+        auto started = FishServer::FishServerProcess::Start(setup);
+        if (!started) {
+            std::fprintf(stderr, "bench: %s\n", started.ErrorMessage().c_str());
+            std::exit(1);
+        }
+        return std::move(started).Value();
+    }();
+    return *server;
+}
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double Percentile(std::vector<double> samples, double p)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, static_cast<std::size_t>(p * static_cast<double>(samples.size())))];
+}
+
+// Frames with nothing else to do, until `done` (bounded in real time).
+bool RunUntil(Engine::Engine& engine, const std::function<bool()>& done)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        engine.Sockets().WaitForActivity(1);
+        engine.Step(0.0f);
+    }
+    return true;
+}
+
+void EngineClient(benchmark::State& state)
+{
+    auto& server = Server();
+    for (auto _ : state) {
+        Engine::Engine engine;
+        engine.Net().SetCaFile(server.CaFile());
+        Engine::SocketManager manager(engine.Sockets(), server.Uri());
+        Engine::Socket& socket = manager.DefaultSocket();
+        int answers = 0;
+        bool joined = false;
+        // In the windowed run, each answer sends the next request at once, as the JavaScript
+        // client does.
+        std::function<void()> onAnswer;
+        socket.On("gameplayEvent") += [&](const Engine::SocketArguments& args) {
+            if (args.empty() || !args[0].isString) {
+                return;
+            }
+            const json envelope = json::parse(args[0].text, nullptr, false);
+            if (!envelope.is_object()) {
+                return;
+            }
+            const std::string& type = envelope["type"].get_ref<const std::string&>();
+            if (type == "SetPlayerBet") {
+                ++answers;
+                if (onAnswer) {
+                    onAnswer();
+                }
+            }
+            joined = joined || type == "RefreshState";
+        };
+        manager.Open();
+        if (!RunUntil(engine, [&] { return manager.Transport() == Engine::SocketTransport::WebSocket && socket.IsConnected(); })) {
+            state.SkipWithError("no WebSocket session");
+            return;
+        }
+        socket.Emit("findAndJoinRoom", R"({"gameServerType":"Small","userId":"bench-engine"})");
+        if (!RunUntil(engine, [&] { return joined; })) {
+            state.SkipWithError("no room");
+            return;
+        }
+        auto request = [&](int i) { socket.Emit("gameplayEvent", json{{"type", "SetPlayerBet"}, {"data", {{"index", i % 5}}}}.dump()); };
+
+        std::vector<double> samples;
+        samples.reserve(ROUND_TRIPS);
+        for (int i = 0; i < ROUND_TRIPS; ++i) {
+            const int before = answers;
+            const auto started = Clock::now();
+            request(i);
+            if (!RunUntil(engine, [&] { return answers > before; })) {
+                state.SkipWithError("an answer did not come");
+                return;
+            }
+            samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        }
+
+        const int base = answers;
+        int sent = 0;
+        const auto started = Clock::now();
+        const double cpuAtStart = ProcessCpuSeconds();
+        onAnswer = [&] {
+            if (sent < MESSAGES) {
+                request(sent++);
+            }
+        };
+        while (sent < WINDOW) {
+            request(sent++);
+        }
+        if (!RunUntil(engine, [&] { return answers - base >= MESSAGES; })) {
+            state.SkipWithError("answers went missing");
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        const double cpuSeconds = ProcessCpuSeconds() - cpuAtStart;
+        manager.Close();
+
+        Figures f{Percentile(samples, 0.5), Percentile(samples, 0.99), MESSAGES / seconds, cpuSeconds / MESSAGES * 1e6};
+        engineFigures = f;
+        state.counters["p50_ms"] = f.p50Ms;
+        state.counters["p99_ms"] = f.p99Ms;
+        state.counters["msgs_per_s"] = f.messagesPerSecond;
+        state.counters["cpu_us_per_msg"] = f.cpuMicrosecondsPerMessage;
+    }
+}
+
+void JavascriptClient(benchmark::State& state, int major)
+{
+    auto& server = Server();
+    for (auto _ : state) {
+        const std::string command = "node '" + FishServer::SourceDir() + "/tools/fish-server/bench-client.js' --port " +
+                                    std::to_string(server.Port()) + " --ca '" + server.CaFile() + "' --client " +
+                                    std::to_string(major) + " --user bench-js" + std::to_string(major) + " --round-trips " +
+                                    std::to_string(ROUND_TRIPS) + " --messages " + std::to_string(MESSAGES) + " --window " +
+                                    std::to_string(WINDOW);
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string out;
+        char buffer[512];
+        while (pipe && fgets(buffer, sizeof buffer, pipe)) {
+            out += buffer;
+        }
+        if (!pipe || pclose(pipe) != 0) {
+            state.SkipWithError("the JavaScript client failed");
+            return;
+        }
+        const json r = json::parse(out, nullptr, false);
+        if (!r.is_object()) {
+            state.SkipWithError("the JavaScript client printed no figures");
+            return;
+        }
+        Figures f{r["p50Ms"].get<double>(), r["p99Ms"].get<double>(), r["messagesPerSecond"].get<double>(),
+                  r["cpuSecondsPerMessage"].get<double>() * 1e6};
+        javascriptFigures[major == 2 ? 0 : 1] = f;
+        state.counters["p50_ms"] = f.p50Ms;
+        state.counters["p99_ms"] = f.p99Ms;
+        state.counters["msgs_per_s"] = f.messagesPerSecond;
+        state.counters["cpu_us_per_msg"] = f.cpuMicrosecondsPerMessage;
+    }
+}
+
+BENCHMARK(EngineClient)->Name("SocketIo/GameplayEvent/EngineClient")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(JavascriptClient, v2, 2)->Name("SocketIo/GameplayEvent/SocketIoClientJs2")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(JavascriptClient, v4, 4)->Name("SocketIo/GameplayEvent/SocketIoClientJs4")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const char* names[] = {"socket.io-client 2 (Engine.IO 3)", "socket.io-client 4 (Engine.IO 4)"};
+    for (int i = 0; i < 2; ++i) {
+        if (!engineFigures || !javascriptFigures[i]) {
+            continue;
+        }
+        const Figures& e = *engineFigures;
+        const Figures& j = *javascriptFigures[i];
+        std::printf("\ngameplayEvent round trips, engine client / %s:\n", names[i]);
+        std::printf("  messages per second   %10.0f / %10.0f  ratio %.2f (goal >= 2)\n", e.messagesPerSecond, j.messagesPerSecond,
+                    e.messagesPerSecond / j.messagesPerSecond);
+        std::printf("  p50 latency (ms)      %10.3f / %10.3f  ratio %.2f\n", e.p50Ms, j.p50Ms, e.p50Ms / j.p50Ms);
+        std::printf("  p99 latency (ms)      %10.3f / %10.3f  ratio %.2f (goal < 1)\n", e.p99Ms, j.p99Ms, e.p99Ms / j.p99Ms);
+        std::printf("  CPU per answer (us)   %10.2f / %10.2f  answers per CPU second ratio %.2f\n", e.cpuMicrosecondsPerMessage,
+                    j.cpuMicrosecondsPerMessage, j.cpuMicrosecondsPerMessage / e.cpuMicrosecondsPerMessage);
+    }
+    return 0;
+}

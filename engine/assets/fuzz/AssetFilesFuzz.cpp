@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the readers of asset files as a bundle or the resources hand them
+// over: a sprite atlas descriptor, a ".meta" object, a sprite's image (its size from a PNG
+// header) and a sound clip (its length from a WAV header), with the meta the input reads as
+// when it reads. Whatever the input: no sanitizer report; an atlas names its sprites, sizes
+// are never negative and lengths are finite and never negative.
+#include "engine/assets/Asset.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Sprite.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::uint8_t> bytes(data, data + size);
+
+    auto atlas = Engine::ReadSpriteAtlas(text, "icons", "icons.atlas");
+    if (atlas) {
+        for (const Engine::SpritePtr& sprite : atlas.Value()->GetSprites()) {
+            if (!sprite || sprite->Name().empty() || atlas.Value()->GetSprite(sprite->Name()) != sprite) std::abort();
+        }
+    } else if (atlas.ErrorMessage().empty()) {
+        std::abort();
+    }
+
+    Engine::AssetMeta meta;
+    if (auto read = Engine::ReadAssetMeta(text, "icon.png.meta")) meta = read.Value();
+    for (const Engine::AssetMeta& given : {Engine::AssetMeta{}, meta}) {
+        auto sprite =
+            Engine::MakeAsset("images/icon.png", Engine::AssetType::Sprite, bytes, given, nullptr, "icon.png");
+        if (!sprite) std::abort();
+        const auto* image = Engine::AssetAs<Engine::SpriteAsset>(sprite.Value().get());
+        if (!image || image->Width() < 0 || image->Height() < 0) std::abort();
+
+        auto clip =
+            Engine::MakeAsset("sounds/click.wav", Engine::AssetType::AudioClip, bytes, given, nullptr, "click.wav");
+        if (!clip) std::abort();
+        const auto* sound = Engine::AssetAs<Engine::AudioClipAsset>(clip.Value().get());
+        if (!sound || !std::isfinite(sound->Clip()->Length()) || sound->Clip()->Length() < 0.0f) std::abort();
+    }
+    return 0;
+}

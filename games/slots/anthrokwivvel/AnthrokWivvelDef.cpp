@@ -1,0 +1,27 @@
+#include "games/slots/anthrokwivvel/AnthrokWivvelDef.h"
+
+#include "games/slots/payline/PaylineGame.h"
+
+namespace Tarvolim::AnthrokWivvel {
+
+Slots::PaylineDef AnthrokWivvelDef()
+{
+    Slots::PaylineDef def = Slots::FamilyADefaults();
+    def.identity.gameName = "AnthrokWivvel";
+    def.identity.gameUniqueCode = "anthrok-wivvel";
+    def.identity.gameId = 1;
+    def.identity.uuid = "0";
+    def.identity.backendRoute = "backend_2";
+    def.identity.bundleFolder = "anthrok_wivvel";
+    def.identity.mainAppTypeName = "Tarvolim.AnthrokWivvel.MainApp";
+    def.cellHeight = 2.05f;
+    def.betLogLine = Slots::BetLogLine::BeforeJackpotReset;
+    return def;
+}
+
+void RegisterAnthrokWivvel(Engine::ComponentRegistry& registry)
+{
+    Slots::RegisterPaylineGame(registry, {AnthrokWivvelDef()});
+}
+
+} // namespace Tarvolim::AnthrokWivvel

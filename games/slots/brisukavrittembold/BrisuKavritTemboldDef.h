@@ -1,0 +1,18 @@
+#pragma once
+
+#include "games/slots/payline/PaylineDef.h"
+
+namespace Engine {
+class ComponentRegistry;
+}
+
+namespace Tarvolim::BrisuKavritTembold {
+
+// A member of the server-trigger family.
+Slots::PaylineDef BrisuKavritTemboldDef();
+
+// Registers the game's MainApp under "Tarvolim.BrisuKavritTembold.MainApp", the name its main bundle's
+// scene uses, and the framework's view components.
+void RegisterBrisuKavritTembold(Engine::ComponentRegistry& registry);
+
+} // namespace Tarvolim::BrisuKavritTembold

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "games/slots/payline/PaylineDef.h"
+
+namespace Engine {
+class ComponentRegistry;
+}
+
+namespace Tarvolim::Drimbarel {
+
+// A member of the server-trigger family.
+Slots::PaylineDef DrimbarelDef();
+
+// Registers the game's MainApp under "Tarvolim.Drimbarel.MainApp", the name its main bundle's
+// scene uses, and the framework's view components.
+void RegisterDrimbarel(Engine::ComponentRegistry& registry);
+
+} // namespace Tarvolim::Drimbarel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "games/slots/payline/PaylineDef.h"
+
+namespace Engine {
+class ComponentRegistry;
+}
+
+namespace Tarvolim::FennuOxmetBilsto {
+
+// A member of the server-trigger family.
+Slots::PaylineDef FennuOxmetBilstoDef();
+
+// Registers the game's MainApp under "Tarvolim.FennuOxmetBilsto.MainApp", the name its main bundle's
+// scene uses, and the framework's view components.
+void RegisterFennuOxmetBilsto(Engine::ComponentRegistry& registry);
+
+} // namespace Tarvolim::FennuOxmetBilsto

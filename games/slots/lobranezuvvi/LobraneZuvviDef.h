@@ -1,0 +1,18 @@
+#pragma once
+
+#include "games/slots/payline/PaylineDef.h"
+
+namespace Engine {
+class ComponentRegistry;
+}
+
+namespace Tarvolim::LobraneZuvvi {
+
+// YiltromGilvoz under its own game code and bundle folder.
+Slots::PaylineDef LobraneZuvviDef();
+
+// Registers the game's MainApp under "Tarvolim.LobraneZuvvi.MainApp" and the framework's view
+// components.
+void RegisterLobraneZuvvi(Engine::ComponentRegistry& registry);
+
+} // namespace Tarvolim::LobraneZuvvi

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "games/slots/payline/PaylineDef.h"
+
+namespace Engine {
+class ComponentRegistry;
+}
+
+namespace Tarvolim::MoppraNurbeth {
+
+// GilvosYundral under its own game code and bundle folder.
+Slots::PaylineDef MoppraNurbethDef();
+
+// Registers the game's MainApp under "Tarvolim.MoppraNurbeth.MainApp" and the framework's
+// view components.
+void RegisterMoppraNurbeth(Engine::ComponentRegistry& registry);
+
+} // namespace Tarvolim::MoppraNurbeth

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "games/slots/payline/PaylineDef.h"
+
+namespace Engine {
+class ComponentRegistry;
+}
+
+namespace Tarvolim::TolvaneRuzzik {
+
+// UlvexTramiq under its own game code and bundle folder.
+Slots::PaylineDef TolvaneRuzzikDef();
+
+// Registers the game's MainApp under "Tarvolim.TolvaneRuzzik.MainApp" and the framework's
+// view components.
+void RegisterTolvaneRuzzik(Engine::ComponentRegistry& registry);
+
+} // namespace Tarvolim::TolvaneRuzzik

@@ -1,0 +1,27 @@
+#include "games/slots/zandrelekwin/ZandrelEkwinDef.h"
+
+#include "games/slots/payline/PaylineGame.h"
+
+namespace Tarvolim::ZandrelEkwin {
+
+Slots::PaylineDef ZandrelEkwinDef()
+{
+    Slots::PaylineDef def = Slots::FamilyADefaults();
+    def.identity.gameName = "ZandrelEkwin";
+    def.identity.gameUniqueCode = "zandrel-ekwin";
+    def.identity.gameId = 1;
+    def.identity.uuid = "0";
+    def.identity.backendRoute = "backend_2";
+    def.identity.bundleFolder = "zandrel_ekwin";
+    def.identity.mainAppTypeName = "Tarvolim.ZandrelEkwin.MainApp";
+    def.cellHeight = 1.65f;
+    def.betLogLine = Slots::BetLogLine::BeforeJackpotReset;
+    return def;
+}
+
+void RegisterZandrelEkwin(Engine::ComponentRegistry& registry)
+{
+    Slots::RegisterPaylineGame(registry, {ZandrelEkwinDef()});
+}
+
+} // namespace Tarvolim::ZandrelEkwin

@@ -1,0 +1,97 @@
+// The respin family's members from the lobby against the stand-in: each opens from its tile,
+// plays one paid spin whose result and balances the player sees, and goes back to the lobby,
+// which shows the new balances.
+
+#include "SlotGameTest.h"
+
+#include "games/shell/PlayerMoney.h"
+#include "tools/standin/PaylineBackend.h"
+
+#include <fmt/format.h>
+
+using namespace Casino::Testing;
+
+TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
+{
+    struct Listed {
+        const char* tile;
+        const char* mainApp;
+        const char* code;
+    };
+    const Listed games[] = {
+        {"Ulvex Tramiq", "Tarvolim.UlvexTramiq.MainApp", "ulvex-tramiq"},
+        {"Tolvane Ruzzik", "Tarvolim.TolvaneRuzzik.MainApp", "tolvane-ruzzik"},
+        {"Gashvu Pelmri Ruzzik", "Tarvolim.GashvuPelmriRuzzik.MainApp", "gashvu-pelmri-ruzzik"},
+        {"Vemmik Gilvo Tebbik", "Tarvolim.VemmikGilvoTebbik.MainApp", "vemmik-gilvo-tebbik"},
+        {"Yiltrom Zebriq", "Tarvolim.YiltromZebriq.MainApp", "yiltrom-zebriq"},
+        {"Yiltrom Gilvoz", "Tarvolim.YiltromGilvoz.MainApp", "yiltrom-gilvoz"},
+        {"Lobrane Zuvvi", "Tarvolim.LobraneZuvvi.MainApp", "lobrane-zuvvi"},
+        {"Dwolli Kretches", "Tarvolim.DwolliKretches.MainApp", "dwolli-kretche"},
+        {"Gilvos Yundral", "Tarvolim.GilvosYundral.MainApp", "gilvos-&-yundral"},
+        {"Moppra Nurbeth", "Tarvolim.MoppraNurbeth.MainApp", "moppra-nurbeth"},
+    };
+    // The games' bundles are the build's, from tools/standin/bundles.
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+    auto [balance, win] = StoredBalances(ADA);
+    // Three symbols 0 from the left on the stop line: a small win, no big-win popup.
+    const std::vector<int> stops{0, 2, 1, 0, 0};
+
+    for (const Listed& g : games) {
+        SCOPED_TRACE(g.tile);
+        ran = TapTile(g.tile);
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        Slots::GameController* game = nullptr;
+        ASSERT_TRUE(FramesUntil([&] {
+            game = states.GetAppState() == Lobby::AppState::GAME && Game(g.mainApp)
+                       ? Game(g.mainApp)->GetGameControllerAs<Slots::GameController>()
+                       : nullptr;
+            return game && game->IsStarted() && game->GetSlotsMachineController() &&
+                   !game->GetSlotsMachineController()->bets.empty();
+        })) << TraceText();
+        Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
+        EXPECT_DOUBLE_EQ(game->GetPlayerMoney().Money(), static_cast<double>(balance));
+
+        double expected = 0;
+        for (const auto& line : Standin::ComputeWinLines(Standin::RespinBackendData(g.code), stops, 0, 1)) {
+            expected += line.winValue;
+        }
+        ASSERT_GT(expected, 0);
+        Standin::ScriptedSpin spin;
+        spin.stops = stops;
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_1"].push_back(spin); });
+        std::vector<double> earned;
+        machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+        ran = Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
+        EXPECT_EQ(earned, std::vector<double>{expected});
+        ASSERT_TRUE(machine.LastSpinResult());
+        EXPECT_EQ(machine.LastSpinResult()->resultMatrix, stops);
+        balance -= machine.TotalBet();
+        win += static_cast<std::int64_t>(expected);
+        EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win)) << "the bet was taken under " << g.code;
+        // The HUD shows the balance after the stake and the win balance with the win counted in.
+        ran = Run(std::string("wait 2\nexpect-text-at ") + HUD + "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue " +
+                  std::to_string(balance) + "\nexpect-text-at " + HUD +
+                  "Panel_Bottom/LinesBlock/Image_TotalWin/Text_TotalWinValue " + fmt::format("{:.2f}", static_cast<double>(win)) +
+                  "\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+        ran = Run(std::string("tap ") + HUD + "Button_BackToLobby\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && !Game(g.mainApp); }))
+            << TraceText();
+        ran = Run(std::string("wait-page SceneLobbyPage within 5\nwait 2\nexpect-text-at ") + ENTRIES + " " +
+                  std::to_string(balance) + "\nexpect-text-at " + WIN + " " + fmt::format("{:.2f}", win / 100.0) + "\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        // The lobby offers its phone bonus again on the way back; the player closes it.
+        if (Run("expect-popup PhoneBonusPopup\n").Ok()) {
+            ran = Run("tap CanvasPopupsFront/PhoneBonusPopup(Clone)/Container/Button_Close\n"
+                      "wait-no-popup PhoneBonusPopup within 5\n");
+            ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        }
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// The lobby and one slot game against the stand-in: its bundles served, the game opened from
+// its tile and driven frame by frame.
+
+#include "E2eSupport.h"
+
+#include "games/shell/MainApp.h"
+#include "games/slots/payline/GameController.h"
+#include "games/slots/payline/SlotsMachineController.h"
+#include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/IGamesManager.h"
+#include "tools/standin/bundler/BundleBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace Casino::Testing {
+
+namespace Lobby = Tarvolim::Ondrith;
+namespace Shell = Tarvolim::Shell;
+namespace Slots = Tarvolim::Slots;
+
+class SlotGameTest : public StandinSessionTest {
+protected:
+    static std::filesystem::path BundleSources()
+    {
+        const char* source = std::getenv("CASINO_SOURCE_DIR");
+        return std::filesystem::path(source ? source : ".") / "tools/standin/bundles";
+    }
+
+    // A game's bundles built from `sources` (the fixtures by default), served by the
+    // stand-in's bundle host.
+    void ServeBundles(const std::string& folder, const std::filesystem::path& sources = BundleSources())
+    {
+        auto built = Standin::BuildGameBundles(sources / folder, bundles.Path(), folder);
+        ASSERT_TRUE(built.Ok()) << built.ErrorMessage();
+        for (const char* file : {"mainbundle", "databundle", "databundle.manifest"}) {
+            std::ifstream in(bundles.Path() / folder / file, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            standin.server->PutBundleFile(folder, file, bytes.str());
+        }
+    }
+    void ServeIrrikOzorBundles() { ServeBundles("irrikozor"); }
+
+    template <class F>
+    bool FramesUntil(F done, int frames = 1800)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            session->Frame();
+        }
+        return done();
+    }
+
+    static Shell::MainApp* Game(const char* typeName = "Tarvolim.IrrikOzor.MainApp")
+    {
+        return Shell::MainApp::Instance(typeName);
+    }
+
+    // Opens the listed game with this id and waits until it has its bet list.
+    Slots::GameController* OpenGame(const std::string& gameId, const char* typeName)
+    {
+        auto& games = Lobby::GameClient::Get<Lobby::IGamesManager>();
+        const Lobby::MiniGameInfo* info = nullptr;
+        for (const auto& game : games.GamesList()) {
+            if (game.gameID == gameId) info = &game;
+        }
+        if (!info) return nullptr;
+        games.PlayGame(*info);
+        auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+        if (!FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME && Game(typeName); })) return nullptr;
+        Slots::GameController* game = Game(typeName)->GetGameControllerAs<Slots::GameController>();
+        if (!FramesUntil([&] { return game->IsStarted() && game->GetSlotsMachineController() &&
+                                      !game->GetSlotsMachineController()->bets.empty(); })) {
+            return nullptr;
+        }
+        return game;
+    }
+
+    // Taps the tile that shows `name`, turning the lobby's screens until it is in view.
+    Engine::Result<void> TapTile(const std::string& name)
+    {
+        for (int turn = 0; turn < 8; ++turn) {
+            if (Run("tap-text \"" + name + "\"\n").Ok()) return {};
+            const char* arrow = turn < 4 ? "Button_RightArrow" : "Button_LeftArrow";
+            if (auto turned = Run(std::string("tap ") + LOBBY + "Panel_Bottom/" + arrow + "\nwait 1\n"); !turned) {
+                return turned;
+            }
+        }
+        return Engine::MakeError("no tile shows " + name);
+    }
+
+    TempDirectory bundles{"casino-e2e-bundles"};
+};
+
+// The game's HUD where the lobby's screen fit has put the front canvas.
+inline constexpr const char* HUD = "Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/";
+
+} // namespace Casino::Testing
