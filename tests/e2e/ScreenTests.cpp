@@ -1,7 +1,7 @@
 // Screens as the player sees them, compared with pictures checked in beside the tests. Run
 // with CASINO_UPDATE_SCREENS=1 to write the pictures anew after an intended change.
 
-#include "E2eSupport.h"
+#include "SlotGameTest.h"
 
 #include "app/Session.h"
 #include "engine/app/Engine.h"
@@ -31,7 +31,7 @@ std::filesystem::path Fixtures()
     return std::filesystem::path(source ? source : ".") / "tests/e2e/fixtures/screens";
 }
 
-class ScreenTest : public StandinSessionTest {
+class ScreenTest : public SlotGameTest {
 protected:
     // Draws the screen and compares it with the fixture `name`.png; on a mismatch writes
     // the frame and a diff (changed pixels red) beside the test's output.
@@ -90,4 +90,42 @@ TEST_F(ScreenTest, TheSignInPageAndTheLobbyLookAsTheyDid)
     ran = Run(EnterLobbySteps(ADA) + "wait 2\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ExpectScreen("lobby");
+}
+
+TEST_F(ScreenTest, IrrikOzorsReelsAfterASpinAndItsBigWinPopupLookAsTheyDid)
+{
+    ServeIrrikOzorBundles();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Slots::GameController* game = OpenGame("1", "Tarvolim.IrrikOzor.MainApp");
+    ASSERT_NE(game, nullptr) << TraceText();
+    Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
+
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    auto spinAt = [&](std::vector<int> stops) {
+        Standin::ScriptedSpin spin;
+        spin.stops = std::move(stops);
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_1"].push_back(spin); });
+        const std::size_t before = earned.size();
+        auto tapped = Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n");
+        ASSERT_TRUE(tapped.Ok()) << tapped.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return earned.size() > before; })) << TraceText();
+    };
+
+    // A spin that wins nothing: the reels as they stopped.
+    spinAt({0, 0, 0, 0, 0});
+    EXPECT_EQ(earned.back(), 0);
+    ExpectScreen("irrikozor-reels");
+
+    // Symbol 8 across the stop line: five of a kind worth over twenty bets, so the lobby's
+    // five-of-a-kind popup comes first and the big-win popup after it.
+    ran = Run("wait 2\n");
+    ASSERT_TRUE(ran.Ok());
+    spinAt({8, 7, 8, 9, 5});
+    ran = Run("wait-popup KindPopup within 5\nwait-no-popup KindPopup within 15\n"
+              "wait-popup SuperWin20Popup within 5\nwait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("big-win-popup");
 }
