@@ -65,6 +65,9 @@ protected:
     std::pair<std::int64_t, std::int64_t> StoredBalances(const std::string& accessCode);
     Standin::FaultScript& Faults() { return standin.server->Faults(); }
     std::string TraceText() const { return trace.str(); }
+    // The shipped settings with the cashier hosts, root ports and trusted CA of this
+    // stand-in, written into `folder`; the file's path.
+    std::string WriteProgramSettings(const std::filesystem::path& folder) const;
 
     Standin::RunningStandin standin;
     TempDirectory data{"casino-e2e"};

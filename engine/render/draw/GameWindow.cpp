@@ -60,6 +60,9 @@ GameWindow::~GameWindow() = default;
 
 Result<void> GameWindow::Open(const std::string& title, int width, int height)
 {
+    // Frames are drawn in memory and copied to the window as they are: the window's own
+    // pixels do, without a graphics-card renderer (whose probe loads the GL drivers).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return MakeError(std::string("cannot reach a display: ") + SDL_GetError());
     _impl->video = true;
     _impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
