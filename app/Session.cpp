@@ -294,7 +294,14 @@ void Session::FlushScreenshots()
 
 int Session::RunRealtime(const std::function<bool()>& keepRunning)
 {
-    return _engine->RunRealtime(keepRunning);
+    // Screenshots as in a headless run: each frame looks for page and popup changes, and the
+    // last change's picture is taken when the program ends before its delay is out.
+    const int status = _engine->RunRealtime([&] {
+        WatchScreenshots();
+        return keepRunning();
+    });
+    FlushScreenshots();
+    return status;
 }
 
 } // namespace Casino

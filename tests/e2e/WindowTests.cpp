@@ -263,7 +263,7 @@ TEST_F(WindowTest, AKeypadKeyClickedInTheWindowShowsInTheCodeField)
     // before, this display has no other way.
     Child casino({CASINO_PROGRAM, "--settings", WriteProgramSettings(files.Path()), "--data-dir",
                   (files.Path() / "data").string(), "--screen", std::to_string(WIDTH) + "x" + std::to_string(HEIGHT),
-                  "--window"},
+                  "--window", "--screenshots", (files.Path() / "screens").string()},
                  EnvironmentWith({"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_MOUSE_FOCUS_CLICKTHROUGH=1",
                                   "LSAN_OPTIONS=suppressions=" + SourceDir() + "/tests/e2e/display-leaks.supp"}),
                  true);
@@ -302,4 +302,6 @@ TEST_F(WindowTest, AKeypadKeyClickedInTheWindowShowsInTheCodeField)
         (void)Engine::SavePng(frame, saved);
     }
     EXPECT_EQ(casino.Stop(), 0) << casino.Output();
+    // The window's session takes screenshots as a headless one does.
+    EXPECT_TRUE(std::filesystem::exists(files.Path() / "screens/001-page-LoginPage.png")) << casino.Output();
 }
