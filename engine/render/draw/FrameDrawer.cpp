@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <tuple>
 
 namespace Engine {
@@ -183,16 +184,43 @@ struct FrameDrawer::Impl {
     SDL_Renderer* renderer = nullptr;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
     bool ttf = false;
-    // Pictures of texts by (text, size, bold, italic): white, tinted when drawn.
-    std::map<std::tuple<std::string, int, bool, bool>, SDL_Texture*> texts;
+    // Pictures of words by (text, size, bold, italic): white, tinted when drawn.
+    struct WordPicture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t used = 0;
+    };
+    std::map<std::tuple<std::string, int, bool, bool>, WordPicture> texts;
+    // Texts laid out in their boxes, by what decides the layout (the text, its colour, size,
+    // scale, alignment and box): the pictures of their words, where and in which colour.
+    struct PlacedWord {
+        WordPicture* word;
+        SDL_Rect at; // from the box's top left
+        Color color;
+    };
+    struct Layout {
+        std::vector<PlacedWord> words;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<std::string, Layout> layouts;
+    // Placeholder labels by (name, tile width, tile height): the largest size that fits.
+    struct Label {
+        WordPicture* word = nullptr;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<std::string, Label> labels;
+    std::string key; // scratch for the keys above
+    // Frames drawn; what no frame has used for SWEEP_FRAMES goes, so that changing texts (a
+    // clock, running counters) do not pile up.
+    std::uint64_t frame = 0;
+    static constexpr std::uint64_t SWEEP_FRAMES = 120;
     int width = 0;
     int height = 0;
 
     Impl(SceneManager& s, RenderSystem& r) : scenes(s), render(r) {}
     ~Impl()
     {
-        for (auto& [key, texture] : texts) SDL_DestroyTexture(texture);
-        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+        ForgetTexts();
+        for (auto& [name, font] : fonts) TTF_CloseFont(font);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
         if (ttf) TTF_Quit();
@@ -208,8 +236,7 @@ struct FrameDrawer::Impl {
         const int w = std::max(1, static_cast<int>(std::lround(screen.x)));
         const int h = std::max(1, static_cast<int>(std::lround(screen.y)));
         if (surface && w == width && h == height) return {};
-        for (auto& [key, texture] : texts) SDL_DestroyTexture(texture);
-        texts.clear();
+        ForgetTexts();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
         renderer = nullptr;
@@ -238,10 +265,40 @@ struct FrameDrawer::Impl {
         return font;
     }
 
-    SDL_Texture* TextPicture(const std::string& text, int size, bool bold, bool italic)
+    void ForgetTexts()
     {
-        auto key = std::make_tuple(text, size, bold, italic);
-        if (auto it = texts.find(key); it != texts.end()) return it->second;
+        layouts.clear();
+        labels.clear();
+        for (auto& [word, picture] : texts) {
+            if (picture.texture) SDL_DestroyTexture(picture.texture);
+        }
+        texts.clear();
+    }
+
+    // Drops the layouts, labels and word pictures that no frame has used for a while.
+    void Sweep()
+    {
+        if (++frame % SWEEP_FRAMES != 0) return;
+        const auto stale = [&](std::uint64_t used) { return used + SWEEP_FRAMES < frame; };
+        std::erase_if(layouts, [&](const auto& entry) { return stale(entry.second.used); });
+        std::erase_if(labels, [&](const auto& entry) { return stale(entry.second.used); });
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (stale(it->second.used)) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    WordPicture* TextPicture(const std::string& text, int size, bool bold, bool italic)
+    {
+        auto wordKey = std::make_tuple(text, size, bold, italic);
+        if (auto it = texts.find(wordKey); it != texts.end()) {
+            it->second.used = frame;
+            return &it->second;
+        }
         SDL_Texture* texture = nullptr;
         if (TTF_Font* font = Font(size, bold)) {
             TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
@@ -251,8 +308,9 @@ struct FrameDrawer::Impl {
                 if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
             }
         }
-        texts[key] = texture;
-        return texture;
+        WordPicture& picture = texts[wordKey];
+        picture = {texture, frame};
+        return &picture;
     }
 
     int TextWidth(const std::string& text, int size, bool bold, bool italic)
@@ -280,9 +338,73 @@ struct FrameDrawer::Impl {
     void FillRect(const SDL_Rect& r, Color c)
     {
         if (c.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
+        if (Byte(c.a) == 255) {
+            FillOpaque(r, c);
+            return;
+        }
         SetColor(c);
         SDL_RenderFillRect(renderer, &r);
     }
+
+    // An opaque fill covers what is below: its pixels are written straight into the surface
+    // (after what is queued before it), inside the clip, and only where no opaque fill of a
+    // later item will cover them again.
+    void FillOpaque(const SDL_Rect& r, Color c)
+    {
+        SDL_Rect area{0, 0, width, height};
+        if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &area);
+        SDL_Rect fill{};
+        if (!SDL_IntersectRect(&r, &area, &fill)) return;
+        const SDL_Rect bounds{0, 0, width, height};
+        if (!SDL_IntersectRect(&fill, &bounds, &fill)) return;
+        SDL_RenderFlush(renderer);
+        const std::uint32_t pixel = SDL_MapRGBA(surface->format, Byte(c.r), Byte(c.g), Byte(c.b), 255);
+        auto row = [&](int y) {
+            return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                    static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        };
+        covering.clear();
+        for (const auto& [index, cover] : opaqueFills) {
+            SDL_Rect part{};
+            if (index > drawingItem && SDL_IntersectRect(&cover, &fill, &part)) covering.push_back(part);
+        }
+        if (covering.empty()) {
+            for (int y = fill.y; y < fill.y + fill.h; ++y) std::fill_n(row(y) + fill.x, fill.w, pixel);
+            return;
+        }
+        // Bands of rows between the covering fills' edges; in each, the gaps between them.
+        edges.assign({fill.y, fill.y + fill.h});
+        for (const SDL_Rect& cover : covering) edges.insert(edges.end(), {cover.y, cover.y + cover.h});
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
+            const int y0 = edges[band], y1 = edges[band + 1];
+            spans.clear();
+            for (const SDL_Rect& cover : covering) {
+                if (cover.y <= y0 && cover.y + cover.h >= y1) spans.emplace_back(cover.x, cover.x + cover.w);
+            }
+            std::sort(spans.begin(), spans.end());
+            int x = fill.x;
+            auto gap = [&](int to) {
+                if (to > x) {
+                    for (int y = y0; y < y1; ++y) std::fill_n(row(y) + x, to - x, pixel);
+                }
+            };
+            for (const auto& [from, to] : spans) {
+                gap(from);
+                x = std::max(x, to);
+            }
+            gap(fill.x + fill.w);
+        }
+    }
+
+    // The opaque fills of this frame's images by their place in the drawing order, the item
+    // being drawn, and scratch for FillOpaque.
+    std::vector<std::pair<std::ptrdiff_t, SDL_Rect>> opaqueFills;
+    std::ptrdiff_t drawingItem = -1;
+    std::vector<SDL_Rect> covering;
+    std::vector<int> edges;
+    std::vector<std::pair<int, int>> spans;
 
     // A placeholder tile: the name's colour tinted by `tint`, a darker edge and the name.
     void Tile(const SDL_Rect& r, const std::string& name, Color tint, bool label)
@@ -295,9 +417,18 @@ struct FrameDrawer::Impl {
             SDL_RenderDrawRect(renderer, &r);
         }
         if (!label || r.w < 24 || r.h < 12) return;
-        int size = std::clamp(r.h / 4, 9, 22);
-        while (size > 8 && TextWidth(name, size, false, false) > r.w - 4) --size;
-        SDL_Texture* picture = TextPicture(name, size, false, false);
+        key.assign(name);
+        AppendKey(r.w);
+        AppendKey(r.h);
+        Label& cached = labels[key];
+        if (!cached.word) {
+            int size = std::clamp(r.h / 4, 9, 22);
+            while (size > 8 && TextWidth(name, size, false, false) > r.w - 4) --size;
+            cached.word = TextPicture(name, size, false, false);
+        }
+        cached.used = frame;
+        cached.word->used = frame;
+        SDL_Texture* picture = cached.word->texture;
         if (!picture) return;
         int tw = 0, th = 0;
         SDL_QueryTexture(picture, nullptr, nullptr, &tw, &th);
@@ -307,10 +438,53 @@ struct FrameDrawer::Impl {
         SDL_RenderCopy(renderer, picture, nullptr, &at);
     }
 
-    // A text laid out in `box` (pixels): words wrap at its width, lines stack from the
-    // alignment's edge.
-    void DrawText(const SDL_Rect& box, const std::vector<Span>& spans, const std::string& alignment, float alpha)
+    template <class T>
+    void AppendKey(const T& value)
     {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+
+    // A text drawn in `box` (pixels), laid out once for as long as frames show it the same.
+    void DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
+                  const std::string& alignment, float alpha)
+    {
+        key.assign(text);
+        key.push_back('\0');
+        key.append(alignment);
+        AppendKey(rich);
+        for (float channel : {color.r, color.g, color.b}) AppendKey(Byte(channel));
+        AppendKey(size);
+        AppendKey(scale);
+        AppendKey(box.w);
+        AppendKey(box.h);
+        auto it = layouts.find(key);
+        if (it == layouts.end()) {
+            std::vector<Span> spans = ParseRichText(text, rich, color, size);
+            if (scale != 1.0f) {
+                for (Span& s : spans) {
+                    if (s.size != size) s.size = std::max(1, static_cast<int>(std::lround(s.size * scale)));
+                }
+            }
+            it = layouts.emplace(key, LayOut(box, spans, alignment)).first;
+        }
+        Layout& layout = it->second;
+        layout.used = frame;
+        for (const PlacedWord& placed : layout.words) {
+            placed.word->used = frame;
+            SDL_Texture* picture = placed.word->texture;
+            if (!picture) continue;
+            const SDL_Rect at{box.x + placed.at.x, box.y + placed.at.y, placed.at.w, placed.at.h};
+            SDL_SetTextureColorMod(picture, Byte(placed.color.r), Byte(placed.color.g), Byte(placed.color.b));
+            SDL_SetTextureAlphaMod(picture, Byte(placed.color.a * alpha));
+            SDL_RenderCopy(renderer, picture, nullptr, &at);
+        }
+    }
+
+    // Lays a text out in a box of `box`'s size: words wrap at its width, lines stack from the
+    // alignment's edge.
+    Layout LayOut(const SDL_Rect& box, const std::vector<Span>& spans, const std::string& alignment)
+    {
+        Layout layout;
         struct Word {
             std::string text;
             const Span* span;
@@ -356,7 +530,7 @@ struct FrameDrawer::Impl {
         const bool lower = alignment.rfind("Lower", 0) == 0;
         const bool left = alignment.find("Left") != std::string::npos;
         const bool right = alignment.find("Right") != std::string::npos;
-        int y = upper ? box.y : lower ? box.y + box.h - total : box.y + (box.h - total) / 2;
+        int y = upper ? 0 : lower ? box.h - total : (box.h - total) / 2;
         for (const Line& line : lines) {
             int width = line.width;
             if (!line.words.empty()) {
@@ -365,23 +539,22 @@ struct FrameDrawer::Impl {
                 while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
                 width -= last.width - TextWidth(trimmed, last.span->size, last.span->bold, last.span->italic);
             }
-            int x = left ? box.x : right ? box.x + box.w - width : box.x + (box.w - width) / 2;
+            int x = left ? 0 : right ? box.w - width : (box.w - width) / 2;
             for (const Word& word : line.words) {
                 const Span& s = *word.span;
-                if (SDL_Texture* picture = TextPicture(word.text, s.size, s.bold, s.italic)) {
+                WordPicture* picture = TextPicture(word.text, s.size, s.bold, s.italic);
+                if (picture->texture) {
                     int tw = 0, th = 0;
-                    SDL_QueryTexture(picture, nullptr, nullptr, &tw, &th);
+                    SDL_QueryTexture(picture->texture, nullptr, nullptr, &tw, &th);
                     TTF_Font* font = Font(s.size, s.bold);
                     const int ascentGap = font ? line.height - TTF_FontLineSkip(font) : 0;
-                    const SDL_Rect at{x, y + ascentGap, tw, th};
-                    SDL_SetTextureColorMod(picture, Byte(s.color.r), Byte(s.color.g), Byte(s.color.b));
-                    SDL_SetTextureAlphaMod(picture, Byte(s.color.a * alpha));
-                    SDL_RenderCopy(renderer, picture, nullptr, &at);
+                    layout.words.push_back({picture, SDL_Rect{x, y + ascentGap, tw, th}, s.color});
                 }
                 x += word.width;
             }
             y += line.height;
         }
+        return layout;
     }
 
     void DrawImage(const Image& image)
@@ -442,13 +615,7 @@ struct FrameDrawer::Impl {
         const int size = std::max(1, static_cast<int>(std::lround(text.DrawnFontSize() * scale)));
         Color color = text.color;
         color.a = 1.0f;
-        std::vector<Span> spans = ParseRichText(text.text, text.richText, color, size);
-        if (scale != 1.0f) {
-            for (Span& s : spans) {
-                if (s.size != size) s.size = std::max(1, static_cast<int>(std::lround(s.size * scale)));
-            }
-        }
-        DrawText(box, spans, text.alignment, text.EffectiveAlpha());
+        DrawText(box, text.text, text.richText, color, size, scale, text.alignment, text.EffectiveAlpha());
     }
 
     // ---- the world through the camera
@@ -490,7 +657,7 @@ struct FrameDrawer::Impl {
         const int size = std::max(1, static_cast<int>(std::lround((mesh.fontSize > 0 ? mesh.fontSize : 14) * mesh.characterSize * std::fabs(t.LossyScale().y) * view.pixelsPerUnit / 10.0f)));
         const Vector3 p = view.camera->WorldToScreenPoint(t.Position(), view.screen);
         const SDL_Rect box = ToPixels({p.x - 400.0f, p.y - size, 800.0f, 2.0f * size});
-        DrawText(box, ParseRichText(mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size),
+        DrawText(box, mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size, 1.0f,
                  "MiddleCenter", mesh.color.a);
     }
 
@@ -626,8 +793,6 @@ struct FrameDrawer::Impl {
         const Camera* camera = render.MainCamera();
         const Color background = camera ? camera->backgroundColor : Color::Black();
         SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, Byte(background.r), Byte(background.g), Byte(background.b), 255);
-        SDL_RenderClear(renderer);
 
         std::vector<Item> items;
         Walk walk{items};
@@ -645,7 +810,27 @@ struct FrameDrawer::Impl {
         const Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
         const float ppu = camera && camera->orthographicSize > 0.0f ? screen.y / (2.0f * camera->orthographicSize) : 1.0f;
         const View view{camera, screen, ppu};
-        for (const Item& item : items) {
+        // The background and what comes before an opaque image over the whole screen are not
+        // drawn; pixels that a later opaque fill covers are written by that fill only.
+        opaqueFills.clear();
+        std::size_t first = 0;
+        bool covered = false;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (const std::optional<SDL_Rect> fill = OpaqueFill(items[i])) {
+                opaqueFills.emplace_back(static_cast<std::ptrdiff_t>(i), *fill);
+                if (fill->x <= 0 && fill->y <= 0 && fill->x + fill->w >= width && fill->y + fill->h >= height) {
+                    first = i;
+                    covered = true;
+                }
+            }
+        }
+        if (!covered) {
+            drawingItem = -1;
+            FillOpaque({0, 0, width, height}, background);
+        }
+        for (std::size_t i = first; i < items.size(); ++i) {
+            drawingItem = static_cast<std::ptrdiff_t>(i);
+            const Item& item = items[i];
             std::optional<SDL_Rect> clip = item.clip;
             if (world(item) && !camera) continue;
             if (item.kind == ItemKind::Sprite) {
@@ -672,7 +857,24 @@ struct FrameDrawer::Impl {
         }
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_RenderFlush(renderer);
+        Sweep();
         return {};
+    }
+
+    // The pixels an image item fills with an opaque colour (its rectangle inside its clip
+    // and the screen), if it does.
+    std::optional<SDL_Rect> OpaqueFill(const Item& item) const
+    {
+        if (item.kind != ItemKind::Image) return std::nullopt;
+        const auto& image = static_cast<const Image&>(*item.component);
+        const RectTransform* rt = image.GetRectTransform();
+        if (!rt || Byte(image.EffectiveAlpha()) != 255) return std::nullopt;
+        if (image.type == ImageType::Filled && image.FillAmount() < 1.0f) return std::nullopt;
+        SDL_Rect fill = ToPixels(rt->WorldRect());
+        const SDL_Rect bounds{0, 0, width, height};
+        if (item.clip && !SDL_IntersectRect(&fill, &*item.clip, &fill)) return std::nullopt;
+        if (!SDL_IntersectRect(&fill, &bounds, &fill)) return std::nullopt;
+        return fill;
     }
 };
 

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using namespace Engine;
 
 namespace {
@@ -174,6 +177,69 @@ TEST_F(Frames, RichTextColoursItsRunsAndHidesItsTags)
     }
     EXPECT_GT(red, 100);
     EXPECT_EQ(other, 0);
+}
+
+// The drawer keeps pictures of texts and leaves pixels that later opaque images cover to
+// them; after each change a frame must still be what a drawer that never drew before makes.
+TEST_F(Frames, AfterEachChangeAFrameIsWhatAFreshDrawerDraws)
+{
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Image& ground = Box(canvas, "Ground", {0, 0}, {200, 100}, BLUE);
+    Image& tile = Box(canvas, "Tile", {-50, 0}, {80, 60}, {0, 1, 0, 1});
+    Image& cover = Box(canvas, "Cover", {-30, 10}, {60, 40}, RED);
+    Box(canvas, "Shade", {0, -30}, {200, 20}, {0, 0, 0, 0.5f});
+    SceneObject& label = canvas.CreateChild("Label");
+    label.AddComponent<RectTransform>().sizeDelta = {120, 60};
+    label.GetTransform().SetLocalPosition({40, 0, 0});
+    Text& text = label.AddComponent<Text>();
+    text.text = "<b>12</b>:00";
+    text.fontSize = 20;
+    text.alignment = "MiddleCenter";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"as built", [] {}},
+        {"the text's words", [&] { text.text = "<b>12</b>:01 and more words than fit on one line"; }},
+        {"the text's colour",
+         [&] {
+             text.color = {1, 1, 0, 1};
+         }},
+        {"the text's size and alignment", [&] { text.fontSize = 14, text.alignment = "UpperLeft"; }},
+        {"the text's box",
+         [&] {
+             label.GetComponent<RectTransform>()->sizeDelta = {60, 90};
+         }},
+        {"the cover moved off the tile",
+         [&] {
+             cover.GetSceneObject().GetTransform().SetLocalPosition({60, 30, 0});
+         }},
+        {"the cover half seen through",
+         [&] {
+             cover.color = {1, 0, 0, 0.5f};
+         }},
+        {"the tile gone", [&] { tile.GetSceneObject().SetActive(false); }},
+        {"the ground gone: the background shows", [&] { ground.GetSceneObject().SetActive(false); }},
+        {"the ground back over all of it", [&] { ground.GetSceneObject().SetActive(true); }},
+        {"the first text again, after long enough for its pictures to go",
+         [&] {
+             for (int i = 0; i < 300; ++i) {
+                 text.text = std::to_string(i);
+                 Draw();
+             }
+             text.text = "<b>12</b>:00";
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        const PixelImage drawn = Draw();
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        ASSERT_TRUE(fresh.Draw());
+        EXPECT_TRUE(drawn.rgba == fresh.Pixels().rgba);
+    }
 }
 
 TEST(PixelImages, RoundTripThroughPng)
