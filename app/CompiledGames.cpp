@@ -1,11 +1,13 @@
 #include "app/CompiledGames.h"
 
+#include "games/slots/adrulenybok/AdrulenYbokDef.h"
 #include "games/slots/anthrokwivvel/AnthrokWivvelDef.h"
 #include "games/slots/brisukavrittembold/BrisuKavritTemboldDef.h"
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
 #include "games/slots/drimbarel/DrimbarelDef.h"
 #include "games/slots/dwollikretches/DwolliKretchesDef.h"
 #include "games/slots/efrosktolluruzzik/EfroskTolluRuzzikDef.h"
+#include "games/slots/essrasktiovel/EssraskTiovelDef.h"
 #include "games/slots/fennuoxmetbilsto/FennuOxmetBilstoDef.h"
 #include "games/slots/gashvupelmriruzzik/GashvuPelmriRuzzikDef.h"
 #include "games/slots/gilvosyundral/GilvosYundralDef.h"
@@ -46,6 +48,8 @@ constexpr CompiledGame GAMES[] = {
     {"DwolliKretches", &Tarvolim::DwolliKretches::RegisterDwolliKretches},
     {"GilvosYundral", &Tarvolim::GilvosYundral::RegisterGilvosYundral},
     {"MoppraNurbeth", &Tarvolim::MoppraNurbeth::RegisterMoppraNurbeth},
+    {"EssraskTiovel", &Tarvolim::EssraskTiovel::RegisterEssraskTiovel},
+    {"AdrulenYbok", &Tarvolim::AdrulenYbok::RegisterAdrulenYbok},
 };
 
 } // namespace

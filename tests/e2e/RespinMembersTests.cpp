@@ -1,15 +1,38 @@
 // The respin family's members from the lobby against the stand-in: each opens from its tile,
-// plays one paid spin whose result and balances the player sees, and goes back to the lobby,
-// which shows the new balances.
+// plays one paid spin whose result and balances the player sees (the versioned variant's
+// requests pass the stand-in's key checks), shows its win in its own frame style, and goes
+// back to the lobby, which shows the new balances.
 
 #include "SlotGameTest.h"
 
+#include "engine/render/Renderers.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "games/shell/PlayerMoney.h"
+#include "games/slots/payline/AnimationSequence.h"
 #include "tools/standin/PaylineBackend.h"
 
 #include <fmt/format.h>
 
 using namespace Casino::Testing;
+
+namespace {
+
+bool RendererOn(Engine::SceneObject& frame, std::string_view path)
+{
+    Engine::Transform* t = frame.GetTransform().Find(path);
+    auto* renderer = t ? t->GetSceneObject().GetComponent<Engine::SpriteRenderer>() : nullptr;
+    return renderer && renderer->Enabled() && t->GetSceneObject().ActiveInHierarchy();
+}
+
+bool Animating(Engine::SceneObject& frame)
+{
+    Engine::Transform* t = frame.GetTransform().Find("MaskIcon/IconAnim");
+    auto* sequence = t ? t->GetSceneObject().GetComponent<Slots::AnimationSequence>() : nullptr;
+    return sequence && sequence->IsStepping();
+}
+
+} // namespace
 
 TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
 {
@@ -17,6 +40,8 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
         const char* tile;
         const char* mainApp;
         const char* code;
+        // Its win frames animate their symbols frame by frame while lit.
+        bool frameByFrame = false;
     };
     const Listed games[] = {
         {"Ulvex Tramiq", "Tarvolim.UlvexTramiq.MainApp", "ulvex-tramiq"},
@@ -29,6 +54,8 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
         {"Dwolli Kretches", "Tarvolim.DwolliKretches.MainApp", "dwolli-kretche"},
         {"Gilvos Yundral", "Tarvolim.GilvosYundral.MainApp", "gilvos-&-yundral"},
         {"Moppra Nurbeth", "Tarvolim.MoppraNurbeth.MainApp", "moppra-nurbeth"},
+        {"Essrask Tiovel", "Tarvolim.EssraskTiovel.MainApp", "essrask-tiovel", true},
+        {"Adrulen Ybok", "Tarvolim.AdrulenYbok.MainApp", "adrulen-ybok", true},
     };
     // The games' bundles are the build's, from tools/standin/bundles.
     StartSession();
@@ -73,6 +100,21 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
         balance -= machine.TotalBet();
         win += static_cast<std::int64_t>(expected);
         EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win)) << "the bet was taken under " << g.code;
+        if (g.frameByFrame) {
+            // The panel's first blink step: its frames lit, their symbols animating, the still
+            // symbol hidden.
+            ran = Run("wait 0.5\n");
+            ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage();
+            ASSERT_FALSE(machine.FrameItems().empty());
+            for (const auto& frame : machine.FrameItems()) {
+                Engine::SceneObject* object = frame->Object();
+                ASSERT_TRUE(object);
+                EXPECT_TRUE(RendererOn(*object, "Frame"));
+                EXPECT_TRUE(RendererOn(*object, "MaskIcon/IconAnim"));
+                EXPECT_FALSE(RendererOn(*object, "MaskIcon/Icon"));
+                EXPECT_TRUE(Animating(*object));
+            }
+        }
         // The HUD shows the balance after the stake and the win balance with the win counted in.
         ran = Run(std::string("wait 2\nexpect-text-at ") + HUD + "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue " +
                   std::to_string(balance) + "\nexpect-text-at " + HUD +

@@ -455,6 +455,18 @@ std::vector<std::vector<int>> TwentyLines()
 
 PaylineGameData IrrikOzorBackendData() { return RespinBackendData("irrik-ozor"); }
 
+PaylineGameData EssraskTiovelBackendData()
+{
+    PaylineGameData g = RespinBackendData("essrask-tiovel");
+    // Its requests are versioned: "betsVersion" 2 last in the start-up requests and the bet,
+    // after the token in getAvailableBetMultipliers.
+    g.pinnedKeys = {{"getInitialMatrix", "betsVersion", 2, 2},
+                    {"getAvailableBets", "betsVersion", 2, 2},
+                    {"getAvailableBetMultipliers", "betsVersion", 3, 2},
+                    {"bet", "betsVersion", 16, 2}};
+    return g;
+}
+
 PaylineGameData RespinBackendData(std::string gameUniqueCode)
 {
     PaylineGameData g;
@@ -487,7 +499,7 @@ std::vector<PaylineGameData> PaylineGames()
 {
     // A game that pins keys comes before the others of its route, which answer the requests
     // that name no game.
-    std::vector<PaylineGameData> games{IrrikOzorBackendData()};
+    std::vector<PaylineGameData> games{EssraskTiovelBackendData(), IrrikOzorBackendData()};
     for (PaylineGameData& g : ServerTriggerMemberBackends()) games.push_back(std::move(g));
     games.push_back(DrevixPaluvoBackendData());
     // The respin games that play IrrikOzor's reels, lines and pays on its route, by game code.
@@ -496,6 +508,7 @@ std::vector<PaylineGameData> PaylineGames()
                              "moppra-nurbeth"}) {
         games.push_back(RespinBackendData(code));
     }
+    games.push_back(RespinBackendData("adrulen-ybok"));
     return games;
 }
 

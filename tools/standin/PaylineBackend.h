@@ -81,6 +81,8 @@ PaylineGameData IrrikOzorBackendData();
 // IrrikOzor's reels, lines and pays on its route for another respin game: only the game code
 // differs.
 PaylineGameData RespinBackendData(std::string gameUniqueCode);
+// EssraskTiovel's: IrrikOzor's tables under its code, with its versioned request keys pinned.
+PaylineGameData EssraskTiovelBackendData();
 // DrevixPaluvo's backend (the server-trigger family's reference).
 PaylineGameData DrevixPaluvoBackendData();
 // The server-trigger family's members on DrevixPaluvo's route, one table each.

@@ -71,6 +71,19 @@ void AnimationSequence::Play(float fps, bool loopFrames, int /*frame*/)
     }
 }
 
+void AnimationSequence::PlayInPlace(float fps, bool loopFrames)
+{
+    if (_frames.empty()) return;
+    if (!_stepping) {
+        Play(fps, loopFrames);
+        return;
+    }
+    framesPerSecond = fps;
+    loop = loopFrames;
+    _frameDelay = fps > 0.0f ? 1.0f / fps : 0.0f;
+    if (fps <= 0.0f) _stepping = false;
+}
+
 void AnimationSequence::Stop()
 {
     if (!isPlaying) {

@@ -28,6 +28,9 @@ public:
     // Shows frames[currentFrame] at once, then one frame per 1 / framesPerSecond seconds.
     // Without frames nothing happens; a running play is stopped first. `frame` is unused.
     void Play(float framesPerSecond, bool loop, int frame = 0);
+    // As Play, except that a running loop goes on from its current frame at the new rate and
+    // loop flag; the wait already begun keeps its length.
+    void PlayInPlace(float framesPerSecond, bool loop);
     // Stops stepping; the next Play continues from the current frame.
     void Stop();
     void LoadFrames(std::vector<Engine::SpritePtr> frames);

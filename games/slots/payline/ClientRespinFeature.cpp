@@ -48,6 +48,7 @@ void ClientRespinFeature::OnSpinStarting()
     _wasFreeGame = false;
     if (_respinArmed) {
         _m.StopSound("FreeGameBackground");
+        if (_m.Def().sounds.backgroundMusic) _m.StopSound("Background");
         _m.StopSound("BonusGame");
         _m.PlaySound("BonusGame", {true, 1.0f, 0.0f});
         _m.Hud([](ISlotMachineHud& h) { h.SetSpinButtonsInteractability(false, true); });
@@ -293,7 +294,8 @@ void ClientRespinFeature::AfterSpin(bool checkAndstartAutospin)
     }
     _m.ShowFreeSpinDecorations(_m._freeSpinsLeft > 0);
     if (!started) _m.OnFreeSpinsUpdated.Raise(_m._freeSpinsLeft);
-    if (closeAfterBonus || (_m._freeSpinsLeft <= 0 && _freeGameFinished && !_respinArmed)) {
+    const bool roundOver = closeAfterBonus && _m.Def().roundEndsWithItsLastRespin;
+    if (roundOver || (_m._freeSpinsLeft <= 0 && _freeGameFinished && !_respinArmed)) {
         _freeGameFinished = false;
         _wasBonusGame = false;
         _wasFreeGame = false;

@@ -398,6 +398,8 @@ void WinnerPopup::Show()
         return;
     }
     Open();
+    if (_c.machine->Def().winnerPopupLogsTotal)
+        Engine::Log::Info("FreeSpinsMoney ==== {}", _c.machine->AccumulatedMoney());
     _c.hud->SetInteractability(false);
     _c.sounds->PlaySound(_c.machine->Def().winnerPopupSound);
     SetText(_amountText, fmt::format("{}", WholeForDisplay(_c.machine->AccumulatedMoney())));

@@ -11,6 +11,24 @@
 
 namespace Tarvolim::Slots {
 
+LineBlinkTable StandardLineBlink()
+{
+    return {{{.enableFrames = true,
+              .enableLine = true,
+              .disableAnim = true,
+              .overrideTextAnimationState = true,
+              .textAnimationState = true},
+             {.textAnimationState = true},
+             {.enableFrames = true, .enableLine = true, .disableAnim = true, .textAnimationState = true},
+             {}}};
+}
+
+const LineBlinkTable& IWinFrameStyle::BlinkTable() const
+{
+    static const LineBlinkTable standard = StandardLineBlink();
+    return standard;
+}
+
 // ---- BorderFrameStyle
 
 void BorderFrameStyle::OnCreated(WinnerFrameItem& frame, bool) const
@@ -116,9 +134,92 @@ void AnimatedFrameStyle::ChangeState(WinnerFrameItem& frame, bool state) const
     object->SetActive(state);
 }
 
+// ---- FrameByFrameStyle
+
+void FrameByFrameStyle::OnCreated(WinnerFrameItem& frame, bool bonusBackground) const
+{
+    frame._animationType = FrameAnimationType::FRAME_BY_FRAME;
+    if (frame._back) frame._back->SetEnabled(!bonusBackground);
+    if (frame._backBonusGame) frame._backBonusGame->SetEnabled(bonusBackground);
+    if (_options.maskFrontSortingOrder) {
+        if (Engine::SceneObject* object = frame._object.Get()) {
+            if (Engine::Transform* mask = object->GetTransform().Find("Mask")) {
+                if (auto* sprite = mask->GetSceneObject().GetComponent<Engine::SpriteMask>()) {
+                    sprite->frontSortingOrder = *_options.maskFrontSortingOrder;
+                }
+            }
+        }
+    }
+    // The still icon never shows; the animated one carries the symbol.
+    if (frame._icon) frame._icon->SetEnabled(false);
+    if (frame._startIcon) frame._startIcon->SetEnabled(true);
+    if (frame._animation) frame._animation->ResetAnimation();
+    frame.IsActive = false;
+    if (frame._textAmount) frame._textAmount->GetTransform().SetLocalPosition(Engine::Vector3::Zero());
+    ChangeBorderState(frame, false, Engine::Color{0.0f, 0.0f, 0.0f, 0.0f}, 0, true);
+}
+
+void FrameByFrameStyle::ApplySortingOrders(WinnerFrameItem& frame, const SortingOrders& orders) const
+{
+    if (frame._startIcon) frame._startIcon->sortingOrder = orders.icon;
+    if (frame._back) frame._back->sortingOrder = orders.back;
+    if (frame._glow) frame._glow->sortingOrder = orders.glow;
+    if (frame._icon) frame._icon->sortingOrder = orders.startIcon;
+}
+
+void FrameByFrameStyle::ChangeBorderState(WinnerFrameItem& frame, bool state, Engine::Color color, int,
+                                          bool disableAnim) const
+{
+    if (state && frame.isBonusElement) return;
+    if (frame._border) {
+        frame._border->SetEnabled(state);
+        frame._border->color = color;
+    }
+    if (disableAnim) {
+        if (frame._mask) frame._mask->SetActive(state);
+        if (frame._startIcon) frame._startIcon->SetEnabled(state);
+    }
+    AnimationSequence* animation = frame._animation;
+    if (state) {
+        if (_options.lit) ApplySortingOrders(frame, *_options.lit);
+        frame.IsActive = true;
+        if (!animation) return;
+        if (disableAnim) {
+            animation->Stop();
+            animation->ResetAnimation();
+        }
+        if (_options.retimeRunningAnimation) {
+            animation->PlayInPlace(_options.framesPerSecond, true);
+        } else {
+            animation->Play(_options.framesPerSecond, true);
+        }
+    } else if (disableAnim) {
+        if (_options.unlit) ApplySortingOrders(frame, *_options.unlit);
+        if (animation) {
+            animation->Stop();
+            animation->ResetAnimation();
+        }
+    }
+}
+
+void FrameByFrameStyle::ChangeState(WinnerFrameItem& frame, bool state) const
+{
+    Engine::SceneObject* object = frame._object.Get();
+    if (state || !object) return;
+    if (auto* animator = object->GetComponent<Engine::Animator>()) animator->SetBool("IsStart", false);
+}
+
 // ---- Info popup reactions
 
-void HideMachineUnderInfoPopup::OnInfoPopupShown(Engine::SceneObject& machine, bool shown) { machine.SetActive(!shown); }
+void HideMachineUnderInfoPopup::OnInfoPopupShown(Engine::SceneObject& machine, const WinFrames&, bool shown)
+{
+    machine.SetActive(!shown);
+}
+
+void RestartFirstFrameAmount::OnInfoPopupShown(Engine::SceneObject&, const WinFrames& frames, bool)
+{
+    for (const auto& frame : frames) frame->UpdateAnimation(frame->index == 1);
+}
 
 // ---- Bet levels
 

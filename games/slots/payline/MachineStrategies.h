@@ -3,7 +3,10 @@
 #include "engine/core/Math.h"
 #include "games/slots/payline/PaylineDef.h"
 
+#include <array>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace Engine {
@@ -14,10 +17,33 @@ namespace Tarvolim::Slots {
 
 class WinnerFrameItem;
 
+// One of the four steps of a win panel's blink: what it switches on the panel and its frames.
+// `disableAnim` also shows or hides the frames' animated parts and starts their animation over.
+struct LineBlinkStep {
+    bool enableFrames = false;
+    bool enableLine = false;
+    bool disableAnim = false;
+    bool overrideTextAnimationState = false;
+    bool textAnimationState = false;
+};
+using LineBlinkTable = std::array<LineBlinkStep, 4>;
+
+// The payline framework's blink: frames and line on, off, on, off; only the steps that switch
+// the frames on start their animation over.
+LineBlinkTable StandardLineBlink();
+
 // How a win frame shows and hides; one per machine, shared by its frames.
 class IWinFrameStyle {
 public:
     virtual ~IWinFrameStyle() = default;
+    // The four steps of each panel's blink.
+    virtual const LineBlinkTable& BlinkTable() const;
+    // The end of a blink pass also switches the frames off (else only the panels).
+    virtual bool PassEndSwitchesFrames() const { return true; }
+    // Frames are named "WinFrame_<index>"; the bonus frame is named by the machine either way.
+    virtual bool NamesFrames() const { return true; }
+    // The frame's icons take the symbol's scale from the scale table (else the template's).
+    virtual bool ScalesIcons() const { return true; }
     // The frame has been built from its template; it starts switched off.
     virtual void OnCreated(WinnerFrameItem& frame, bool bonusBackground) const = 0;
     // The border on or off in `color`; `restartAnimation` and `frame` as the blink step asks.
@@ -60,6 +86,49 @@ public:
 private:
     float _framesPerSecond;
     Cover _cover;
+};
+
+// The frame stays in view: its border blinks while the code plays the symbol's frames on the
+// animated icon ("MaskIcon/IconAnim"); the still icon ("MaskIcon/Icon") never shows, and the
+// background shows "Back" or, for a frame built in a bonus re-spin, "BackBonusGame". Each blink
+// step says through `disableAnim` whether the mask and the animated icon follow the border and
+// the animation starts over; without it the animation runs on. The bonus frame is never lit.
+class FrameByFrameStyle final : public IWinFrameStyle {
+public:
+    // Sorting orders of the animated icon, "Back", the glow and the still icon.
+    struct SortingOrders {
+        int icon = 0;
+        int back = 0;
+        int glow = 0;
+        int startIcon = 0;
+    };
+    struct Options {
+        float framesPerSecond = 12.0f;
+        LineBlinkTable blink = StandardLineBlink();
+        // Orders set when a frame lights, and when it goes off with `disableAnim`; none: the
+        // template's orders are never changed.
+        std::optional<SortingOrders> lit;
+        std::optional<SortingOrders> unlit;
+        // Front sorting order of the "Mask" sprite mask; none: the template's.
+        std::optional<int> maskFrontSortingOrder;
+        // Lighting a frame whose animation already runs retimes it in place (else it restarts).
+        bool retimeRunningAnimation = false;
+    };
+    explicit FrameByFrameStyle(Options options) : _options(std::move(options)) {}
+
+    const LineBlinkTable& BlinkTable() const override { return _options.blink; }
+    bool PassEndSwitchesFrames() const override { return false; }
+    bool NamesFrames() const override { return false; }
+    bool ScalesIcons() const override { return false; }
+    void OnCreated(WinnerFrameItem& frame, bool bonusBackground) const override;
+    void ChangeBorderState(WinnerFrameItem& frame, bool state, Engine::Color color, int animationFrame,
+                           bool restartAnimation) const override;
+    // Switching off only clears the frame's flags; nothing visible changes.
+    void ChangeState(WinnerFrameItem& frame, bool state) const override;
+
+private:
+    void ApplySortingOrders(WinnerFrameItem& frame, const SortingOrders& orders) const;
+    Options _options;
 };
 
 // How a reel comes to rest once its stop has been applied.
@@ -105,23 +174,33 @@ private:
     ReelPunch _quick;
 };
 
+using WinFrames = std::vector<std::unique_ptr<WinnerFrameItem>>;
+
 // What the machine does while the game-info popup is shown.
 class IInfoPopupReaction {
 public:
     virtual ~IInfoPopupReaction() = default;
-    virtual void OnInfoPopupShown(Engine::SceneObject& machine, bool shown) = 0;
+    // `frames`: the win frames of the last result.
+    virtual void OnInfoPopupShown(Engine::SceneObject& machine, const WinFrames& frames, bool shown) = 0;
 };
 
 // The whole machine hides under the popup.
 class HideMachineUnderInfoPopup final : public IInfoPopupReaction {
 public:
-    void OnInfoPopupShown(Engine::SceneObject& machine, bool shown) override;
+    void OnInfoPopupShown(Engine::SceneObject& machine, const WinFrames& frames, bool shown) override;
 };
 
 // The machine stays as it is.
 class NoInfoPopupReaction final : public IInfoPopupReaction {
 public:
-    void OnInfoPopupShown(Engine::SceneObject&, bool) override {}
+    void OnInfoPopupShown(Engine::SceneObject&, const WinFrames&, bool) override {}
+};
+
+// The machine stays in view; opening or closing the popup ends every frame's amount animation
+// and starts it again on the first frame (index 1) only.
+class RestartFirstFrameAmount final : public IInfoPopupReaction {
+public:
+    void OnInfoPopupShown(Engine::SceneObject& machine, const WinFrames& frames, bool shown) override;
 };
 
 // Which bet indices the bet buttons reach and what bet level each shows.

@@ -82,6 +82,11 @@ struct MachineSounds {
     // Each panel's blink names its paying symbol in the win voice ("WinFrame").
     bool winVoice = false;
     float freeGameMusicVolume = 1.0f;
+    // "Background" loops at `backgroundMusicVolume` from the machine's start; a bonus re-spin's
+    // start stops it, and a reel stop after three bonus stop sounds, or in a re-spin, plays
+    // "StopSpin" and starts it again from its beginning.
+    bool backgroundMusic = false;
+    float backgroundMusicVolume = 0.3f;
 };
 
 // Scene objects under the machine shown while a free-spin round runs, and those shown outside.
@@ -179,6 +184,17 @@ struct PaylineDef {
     // last step, so a panel blinks for three intervals.
     float lineBlinkInterval = 1.0f;
     bool pauseAfterLastBlinkStep = false;
+    // With that pause, the end-of-blink check runs at the last step, before the pause (else after it).
+    bool lineBlinkCheckBeforePause = false;
+    // The end-of-blink check also goes on with autospin when a free-spin round has no spins
+    // left (0), not only outside a round.
+    bool lineBlinkGoesOnWithRoundSpent = false;
+    // A spin also starts a new accumulated win when the free-spin round has no spins left (0),
+    // not only outside a round; never while a bonus feature is on.
+    bool accumulatedWinRestartsWithRoundSpent = false;
+    // A bonus re-spin that the round's last free spin triggered ends the round (else one more
+    // spin follows, which ends it).
+    bool roundEndsWithItsLastRespin = true;
     // A jackpot win in a bet answer switches autospin off.
     bool jackpotWinStopsAutospin = false;
     // The pay-table popup's symbol groups are the children of these containers (paths under the
@@ -207,6 +223,8 @@ struct PaylineDef {
     bool winnerPopupCountsLastSpin = false;
     // The HUD logs every change of the player's money ("money changed: ...").
     bool logMoneyChanges = false;
+    // The free-spin total popup logs the total it shows ("FreeSpinsMoney ==== <total>").
+    bool winnerPopupLogsTotal = false;
     // The bonus pages the game's feature module may open, by name.
     std::vector<BonusPageFactory> bonusPages;
 

@@ -149,6 +149,19 @@ RequestProfile RespinRequestProfile()
     return profile;
 }
 
+RequestProfile RespinVersionedBetsProfile()
+{
+    RequestProfile profile = RespinRequestProfile();
+    const RequestKey version{"betsVersion", Engine::JsonValue{2}};
+    for (RequestKeys* keys : {&profile.getInitialMatrix, &profile.getAvailableBets, &profile.bet})
+        keys->push_back(version);
+    profile.getAvailableBetMultipliers = Requests::Keys({"uuid", "user_id", "token"});
+    profile.getAvailableBetMultipliers.push_back(version);
+    for (const char* name : {"rtp", "requestType", "api"})
+        profile.getAvailableBetMultipliers.push_back({name, std::nullopt});
+    return profile;
+}
+
 RequestProfile ServerTriggerRequestProfile()
 {
     RequestProfile profile = RespinRequestProfile();

@@ -28,6 +28,10 @@ struct RequestProfile {
 
 // The respin family's requests: the bet sends the held reels as "resultLine" and "bonusLine".
 RequestProfile RespinRequestProfile();
+// The respin family's requests with bets version 2: "betsVersion" 2 last in getInitialMatrix,
+// getAvailableBets and the bet; getAvailableBetMultipliers also sends it, with "rtp", after the
+// token.
+RequestProfile RespinVersionedBetsProfile();
 // The server-trigger family's: the bet sends "resultLine" as null and no "bonusLine".
 RequestProfile ServerTriggerRequestProfile();
 

@@ -155,6 +155,7 @@ void SlotsMachineController::Init()
                        {WinPopupType::MegaWin50, 50},    {WinPopupType::SuperWin20, 20},
                        {WinPopupType::BigWin10, 10},     {WinPopupType::BigWin5, 5}};
     OnGameInfoPopupShown.Add(this, &SlotsMachineController::OnGameInfoPopupShownHandler);
+    if (_context.def.sounds.backgroundMusic) PlayBackgroundMusic();
 }
 
 void SlotsMachineController::SetImages()
@@ -397,7 +398,8 @@ bool SlotsMachineController::StartSpin(bool isAllColumns)
     _finishedSpins = false;
     needToShowWinnerPopup = false;
     _timeElapsedFromLastSpin = 0.0f;
-    if (!IsFreeSeries() && !_feature->BonusFeatureOn()) _accumulatedMoney = 0.0;
+    const bool roundSpent = _context.def.accumulatedWinRestartsWithRoundSpent && _freeSpinsLeft == 0;
+    if ((!IsFreeSeries() || roundSpent) && !_feature->BonusFeatureOn()) _accumulatedMoney = 0.0;
     OnFreeSpinsUpdated.Raise(remembered);
     ResetStopSounds();
     KillSpinTimers();
@@ -808,9 +810,17 @@ void SlotsMachineController::PlayStopSpinSound(int columnIndex)
         return;
     }
     PlayDefaultStopSpinSound();
+    if (_context.def.sounds.backgroundMusic && (_bonusSoundCounter > 2 || _feature->BonusFeatureOn())) {
+        PlayBackgroundMusic();
+    }
 }
 
 void SlotsMachineController::PlayDefaultStopSpinSound() { PlaySound("StopSpin"); }
+
+void SlotsMachineController::PlayBackgroundMusic()
+{
+    PlaySound("Background", {true, _context.def.sounds.backgroundMusicVolume, 0.0f});
+}
 
 // ---- Helpers
 

@@ -42,6 +42,8 @@ class TweenManager;
 
 namespace Tarvolim::Slots {
 
+struct LineBlinkStep;
+
 class AnimationSequence;
 class SlotsMachineController;
 
@@ -177,6 +179,7 @@ public:
 private:
     friend class BorderFrameStyle;
     friend class AnimatedFrameStyle;
+    friend class FrameByFrameStyle;
 
     Engine::TweenFactory* _tweens;
     const IWinFrameStyle* _style = nullptr;
@@ -321,7 +324,7 @@ public:
     void PlayLineSequence(bool startAutospinManually);
     void AddAutospinToSequence();
     void ChangeFrameState(WinPanelItem* winPanel, bool disabled, bool useDisabledState, bool overrideTextAnimationState,
-                          bool textAnimationState);
+                          bool textAnimationState, bool disableAnim);
     void ChangeFrameState(bool state);
     WinnerFrameItem* GetFrame(int column, int posNum) const;
     SlotsItem* GetNearestSlotItemById(int column, int id) const;
@@ -352,6 +355,8 @@ public:
     void PlayStopSpinSoundByColumnId(int columndId);
     void PlayStopSpinSound(int columnIndex);
     void PlayDefaultStopSpinSound();
+    // The game's looping background music, started again from its beginning.
+    void PlayBackgroundMusic();
 
     float SpinAnimationSpeed() const { return _spinAnimationSpeed; }
     bool NeedStopSpin() const { return _needStopSpin; }
@@ -396,8 +401,8 @@ private:
     double GetEarnForSpin(const SpinResultData& data);
     bool StartSpin(bool isAllColumns);
     void AddSingleLineBlink(Engine::Tween& sequence, WinPanelItem* panel, bool manual);
-    void AppendChangingLineState(Engine::Tween& sequence, WinPanelItem* panel, bool enableFrames, bool enableLine,
-                                 bool overrideTextAnimationState, bool textAnimationState, bool startAutospinManually);
+    void AppendChangingLineState(Engine::Tween& sequence, WinPanelItem* panel, const LineBlinkStep& step,
+                                 bool startAutospinManually);
     void StartLineSequence(bool manual);
     // The end of one panel's blink: the free-spin total when due, else autospin outside a
     // free-spin round.

@@ -95,7 +95,7 @@ WinnerFrameItem::WinnerFrameItem(SlotsMachineController& machine, const Setup& s
     if (!object) return;
     _object = Engine::Ref(object);
     object->GetTransform().SetPosition(setup.position);
-    object->SetName(fmt::format("WinFrame_{}", index));
+    if (_style->NamesFrames()) object->SetName(fmt::format("WinFrame_{}", index));
     _border = ComponentAt<Engine::SpriteRenderer>(object, "Frame");
     _icon = ComponentAt<Engine::SpriteRenderer>(object, "MaskIcon/Icon");
     _startIcon = ComponentAt<Engine::SpriteRenderer>(object, "MaskIcon/IconAnim");
@@ -341,7 +341,7 @@ WinnerFrameItem::Setup SlotsMachineController::NextFrameSetup(const SlotsItem& i
     setup.bonusGame = _feature->FrameBonusBackground(false);
     if (const LayerDataInfo* layer = GetLayerDataById(number)) setup.animationType = layer->animationType;
     setup.amount = amount;
-    setup.iconScale = _scaleController.GetScale(number);
+    if (_winFrameStyle->ScalesIcons()) setup.iconScale = _scaleController.GetScale(number);
     setup.style = _winFrameStyle.get();
     if (Engine::Transform* self = item.selfTransform()) setup.covered = Engine::Ref(&self->GetSceneObject());
     return setup;
@@ -506,34 +506,36 @@ void SlotsMachineController::StartLineSequence(bool manual)
 
 void SlotsMachineController::AddSingleLineBlink(Engine::Tween& sequence, WinPanelItem* panel, bool manual)
 {
-    const float step = _context.def.lineBlinkInterval;
-    AppendChangingLineState(sequence, panel, true, true, true, true, manual);
-    sequence.AppendInterval(step);
-    AppendChangingLineState(sequence, panel, false, false, false, true, manual);
-    sequence.AppendInterval(step);
-    AppendChangingLineState(sequence, panel, true, true, false, true, manual);
-    sequence.AppendInterval(step);
-    // With a pause after the last step, the end of the blink comes after that pause.
-    const bool pause = _context.def.pauseAfterLastBlinkStep;
-    AppendChangingLineState(sequence, panel, false, false, false, false, manual || pause);
+    const PaylineDef& def = _context.def;
+    const float interval = def.lineBlinkInterval;
+    const LineBlinkTable& steps = _winFrameStyle->BlinkTable();
+    for (std::size_t k = 0; k + 1 < steps.size(); ++k) {
+        AppendChangingLineState(sequence, panel, steps[k], manual);
+        sequence.AppendInterval(interval);
+    }
+    // With a pause after the last step, the end of the blink comes after that pause unless the
+    // game checks at the step itself.
+    const bool pause = def.pauseAfterLastBlinkStep;
+    const bool checkAfterPause = pause && !def.lineBlinkCheckBeforePause;
+    AppendChangingLineState(sequence, panel, steps.back(), manual || checkAfterPause);
     if (!pause) return;
-    sequence.AppendInterval(step);
-    if (manual) return;
+    sequence.AppendInterval(interval);
+    if (manual || !checkAfterPause) return;
     sequence.AppendCallback([this] {
         if (FieldLive()) EndOfLineBlink();
     });
 }
 
-void SlotsMachineController::AppendChangingLineState(Engine::Tween& sequence, WinPanelItem* panel, bool enableFrames,
-                                                     bool enableLine, bool overrideTextAnimationState,
-                                                     bool textAnimationState, bool startAutospinManually)
+void SlotsMachineController::AppendChangingLineState(Engine::Tween& sequence, WinPanelItem* panel,
+                                                     const LineBlinkStep& step, bool startAutospinManually)
 {
     sequence.AppendCallback([=, this] {
         if (!FieldLive()) return;
-        panel->ChangeState(enableLine);
-        ChangeFrameState(panel, enableFrames, true, overrideTextAnimationState, textAnimationState);
-        const bool last = !enableFrames && !enableLine && !overrideTextAnimationState && !textAnimationState &&
-                          !startAutospinManually;
+        panel->ChangeState(step.enableLine);
+        ChangeFrameState(panel, step.enableFrames, true, step.overrideTextAnimationState, step.textAnimationState,
+                         step.disableAnim);
+        const bool last = !step.enableFrames && !step.enableLine && !step.overrideTextAnimationState &&
+                          !step.textAnimationState && !startAutospinManually;
         if (last) EndOfLineBlink();
     });
 }
@@ -542,14 +544,16 @@ void SlotsMachineController::EndOfLineBlink()
 {
     if (needToShowWinnerPopup) {
         ShowFreeSpinsWinnerPopup();
-    } else if (_freeSpinsLeft < 0 && autoSpin) {
+    } else if ((_freeSpinsLeft < 0 || (_context.def.lineBlinkGoesOnWithRoundSpent && _freeSpinsLeft == 0)) &&
+               autoSpin) {
         KillSequence(_certainLinesSequence);
         AddAutospinToSequence();
     }
 }
 
 void SlotsMachineController::ChangeFrameState(WinPanelItem* winPanel, bool disabled, bool useDisabledState,
-                                              bool overrideTextAnimationState, bool textAnimationState)
+                                              bool overrideTextAnimationState, bool textAnimationState,
+                                              bool disableAnim)
 {
     if (_context.def.sounds.winVoice) PlayWinFrameSound();
     if (!winPanel || winPanel->Frames().empty()) return;
@@ -567,9 +571,9 @@ void SlotsMachineController::ChangeFrameState(WinPanelItem* winPanel, bool disab
         }
     }
     const bool shown = disabled || !useDisabledState;
-    // A step that shows the frames starts the symbols' animation over; the panel's frames pick
-    // it up where the first of them that is on stands.
-    const bool restart = shown;
+    // A step with disableAnim starts the symbols' animation over; the panel's frames pick it
+    // up where the first of them that is on stands.
+    const bool restart = disableAnim;
     int frameNow = 0;
     for (auto& frame : frameItems) {
         if (inPanel(frame->index) && frame->IsActive) {
@@ -598,14 +602,14 @@ void SlotsMachineController::ChangeFrameState(bool state)
 void SlotsMachineController::AddAutospinToSequence()
 {
     for (auto& panel : _winItems) panel->ChangeState(false);
-    ChangeFrameState(false);
+    if (_winFrameStyle->PassEndSwitchesFrames()) ChangeFrameState(false);
     // Not while the feature holds spins back (a re-spin armed, a round being announced).
     if (autoSpin && _feature->SpinMayStart()) Run(true);
 }
 
 void SlotsMachineController::OnGameInfoPopupShownHandler(bool shown)
 {
-    if (_context.slotMachine) _infoPopupReaction->OnInfoPopupShown(*_context.slotMachine, shown);
+    if (_context.slotMachine) _infoPopupReaction->OnInfoPopupShown(*_context.slotMachine, frameItems, shown);
 }
 
 } // namespace Tarvolim::Slots

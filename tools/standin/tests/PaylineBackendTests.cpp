@@ -1,6 +1,8 @@
 #include "tools/standin/PaylineBackend.h"
 #include "tools/standin/tests/StandinTestSupport.h"
 
+#include <optional>
+
 namespace {
 
 using nlohmann::json;
@@ -290,6 +292,10 @@ TEST_F(PaylineBackend, EveryRespinGameOfTheRoutePlaysItsBetsUnderItsOwnCode)
         SCOPED_TRACE(game.gameUniqueCode);
         ordered_json request = BetRequest(0);
         request["game_unique_code"] = game.gameUniqueCode;
+        // A versioned game's bet ends with its version.
+        for (const auto& pin : game.pinnedKeys) {
+            if (pin.requestType == "bet") request[pin.key] = pin.value;
+        }
         Standin::ScriptedSpin spin;
         spin.stops = {8, 7, 8, 9, 5};
         Script(spin);
@@ -306,6 +312,40 @@ TEST_F(PaylineBackend, EveryRespinGameOfTheRoutePlaysItsBetsUnderItsOwnCode)
                               "application/x-www-form-urlencoded");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400) << res->body;
+}
+
+TEST_F(PaylineBackend, TheVersionedRespinGameRefusesRequestsWithoutItsBetsVersionInPlace)
+{
+    const auto bet = [&](std::optional<int> version) {
+        ordered_json j = BetRequest(0);
+        j["game_unique_code"] = "essrask-tiovel";
+        if (version) j["betsVersion"] = *version;
+        return json::parse(Post(j).value("betJson", std::string()), nullptr, false).value("status", false);
+    };
+    EXPECT_TRUE(bet(2));
+    EXPECT_FALSE(bet(std::nullopt)) << "missing";
+    EXPECT_FALSE(bet(3)) << "another version";
+
+    EXPECT_TRUE(Post({{"requestType", "getInitialMatrix"}, {"rtp", 95}, {"betsVersion", 2}}).is_array());
+    EXPECT_TRUE(Post({{"requestType", "getAvailableBets"}, {"rtp", 95}, {"betsVersion", 2}}).is_array());
+    EXPECT_FALSE(Post({{"requestType", "getAvailableBets"}, {"betsVersion", 2}, {"rtp", 95}}).is_array())
+        << "misplaced";
+    const json table = Post({{"uuid", "0"},
+                             {"user_id", "1001"},
+                             {"token", token},
+                             {"betsVersion", 2},
+                             {"rtp", 95},
+                             {"requestType", "getAvailableBetMultipliers"},
+                             {"api", "Tarvolim"}});
+    EXPECT_TRUE(table.contains("multipliers")) << table.dump();
+    const json misplaced = Post({{"uuid", "0"},
+                                 {"betsVersion", 2},
+                                 {"user_id", "1001"},
+                                 {"token", token},
+                                 {"rtp", 95},
+                                 {"requestType", "getAvailableBetMultipliers"},
+                                 {"api", "Tarvolim"}});
+    EXPECT_FALSE(misplaced.contains("multipliers")) << misplaced.dump();
 }
 
 TEST(PaylineStake, TheJackpotFeeIsAddedAsADoubleAndTheSumCutTowardZero)

@@ -1,11 +1,13 @@
 #include "engine/core/Log.h"
 #include "games/slots/payline/tests/ReelChecks.h"
+#include "games/slots/payline/tests/RespinFaultChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace SlotsMachineTesting;
+using namespace RespinFaultChecks;
 
 namespace {
 
@@ -273,31 +275,7 @@ TEST(SlotsMachineSpin, RefusedBetEndsTheSpinOnTheLocalLosingResultAtOnce)
 
 TEST(SlotsMachineSpin, ASpinStartedDisconnectedSendsOneBetAndHasAWatchdog)
 {
-    struct Case { const char* name; int reconnections; std::size_t bets; bool endsByWatchdog; };
-    const Case cases[] = {
-        {"no reconnection: the watchdog ends the spin", 0, 0, true},
-        {"one reconnection sends the bet", 1, 1, false},
-        {"a second reconnection sends nothing more", 3, 1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MachineRig rig;
-        rig.host.answers[DataType::ConnectStatus] = Payload{false};
-        ASSERT_TRUE(rig.machine->Run(true));
-        EXPECT_TRUE(rig.betAmounts.empty());
-        rig.StepSeconds(1.0f);
-        for (int i = 0; i < c.reconnections; ++i) rig.machine->OnGameAction(EventType::Reconnected);
-        EXPECT_EQ(rig.betAmounts.size(), c.bets);
-        rig.StepSeconds(30.5f);
-        EXPECT_EQ(rig.machine->GotEndMatrix() || !rig.machine->IsSpinning, true);
-        EXPECT_EQ(rig.StepUntilIdle(), true);
-        EXPECT_EQ(rig.betAmounts.size(), c.bets);
-    }
-    // Connected spins: a reconnection sends nothing.
-    MachineRig rig;
-    ASSERT_TRUE(rig.machine->Run(true));
-    rig.machine->OnGameAction(EventType::Reconnected);
-    EXPECT_EQ(rig.betAmounts.size(), 1u);
+    ASpinStartedDisconnectedSendsOneBetAndHasAWatchdog(FamilyBDefaults());
 }
 
 // ---- Bonus re-spin and free spins
@@ -513,26 +491,7 @@ TEST(SlotsMachineFeatures, ALastFreeSpinWithWinLinesShowsTheTotalAfterItsFirstBl
 
 TEST(SlotsMachineFeatures, FreeSpinsAwardedWhenAPopupClosesStartOnce)
 {
-    std::vector<std::vector<int>> strips(5, PlainStrip());
-    strips[0] = strips[1] = strips[2] = BonusAtSeven();
-    MachineRig rig(strips);
-    ASSERT_TRUE(rig.machine->Run(true));
-    rig.machine->SetJackpotResultOpen();
-    rig.machine->HandleBetResponse(MachineRig::Result({7, 7, 7, 3, 3}));
-    ASSERT_TRUE(rig.StepUntilIdle());
-    EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1) << "the decisions wait for the jackpot popup";
-    rig.machine->OnGameAction(EventType::JackpotPopupClosed);
-    EXPECT_EQ(rig.machine->FreeSpinsLeft(), 15);
-    rig.StepSeconds(3.0f);
-    EXPECT_EQ(rig.betAmounts.size(), 1u) << "no spin before the free-spin intro has run";
-    rig.StepSeconds(0.2f);
-    EXPECT_EQ(rig.betAmounts.size(), 2u);
-    EXPECT_EQ(rig.machine->FreeSpinsLeft(), 14);
-    rig.StepSeconds(5.0f);
-    EXPECT_EQ(rig.betAmounts.size(), 2u);
-    EXPECT_TRUE(rig.machine->IsSpinning) << "the spin waits for its answer under its watchdog";
-    const auto starts = rig.sound.Starts();
-    EXPECT_EQ(std::count(starts.begin(), starts.end(), "FreeSpinsStart"), 1);
+    FreeSpinsAwardedWhenAPopupClosesStartOnce(FamilyBDefaults());
 }
 
 TEST(SlotsMachineFeatures, ReelStopSoundsMarkTheFirstThreeReelsWithOneBonusSymbol)
@@ -603,31 +562,7 @@ TEST(SlotsMachineWins, BigWinsGoToTheLobbyOneAtATimeAndTheSpinEndsWhenTheLastClo
     }
 }
 
-TEST(SlotsMachineWins, AJackpotAndAWinPopupEndTheSpinOnce)
-{
-    struct Case { const char* name; bool jackpotClosesDuringSpin; double reward; int decisionsAtEnd; };
-    const Case cases[] = {
-        {"both popups open: once, after both have closed", false, 100.0, 0},
-        {"a jackpot popup closed while the reels spun holds nothing up", true, 0.0, 1},
-    };
-    const SpinResultWinInfoItem three{0, 100.0, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MachineRig rig;
-        int decisions = 0;
-        ASSERT_TRUE(rig.machine->Run(true));
-        rig.machine->SetJackpotResultOpen();
-        if (c.jackpotClosesDuringSpin) rig.machine->OnGameAction(EventType::JackpotPopupClosed);
-        rig.machine->HandleBetResponse(MachineRig::Result(
-            {2, 2, 2, 2, 2}, c.reward, c.reward > 0.0 ? std::vector<SpinResultWinInfoItem>{three} : std::vector<SpinResultWinInfoItem>{}));
-        rig.machine->OnFreeSpinsUpdated.Add([&](int) { ++decisions; });
-        ASSERT_TRUE(rig.StepUntilIdle());
-        EXPECT_EQ(decisions, c.decisionsAtEnd);
-        rig.machine->OnGameAction(EventType::JackpotPopupClosed);
-        rig.machine->OnGameAction(EventType::GameWinPopupClosed);
-        EXPECT_EQ(decisions, 1);
-    }
-}
+TEST(SlotsMachineWins, AJackpotAndAWinPopupEndTheSpinOnce) { AJackpotAndAWinPopupEndTheSpinOnce(FamilyBDefaults()); }
 
 TEST(SlotsMachineWins, WinLinesGetFramesAndBlinkInTurn)
 {
