@@ -33,6 +33,13 @@ Color NameColor(const std::string& name)
 {
     std::uint32_t h = 2166136261u;
     for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    // Mixed once more: names that differ in their last letter only ("Layer1", "Layer2")
+    // would otherwise take turns between two hues.
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
     const float hue = static_cast<float>(h % 360u) / 60.0f;
     const float x = 1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f);
     float r = 0, g = 0, b = 0;
