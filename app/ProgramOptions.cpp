@@ -26,6 +26,10 @@ Engine::Result<ProgramOptions> ParseProgramOptions(const std::vector<std::string
             options.help = true;
             continue;
         }
+        if (arg == "--window") {
+            options.window = true;
+            continue;
+        }
         if (arg == "--real-time") {
             options.realTime = true;
             continue;
@@ -44,6 +48,8 @@ Engine::Result<ProgramOptions> ParseProgramOptions(const std::vector<std::string
             options.scene = value;
         } else if (arg == "--script") {
             options.script = value;
+        } else if (arg == "--screenshots") {
+            options.screenshots = value;
         } else if (arg == "--frames") {
             if (!ParseInt(value, 0, 100'000'000, options.frames)) return bad();
         } else if (arg == "--network-wait") {
@@ -63,6 +69,9 @@ Engine::Result<ProgramOptions> ParseProgramOptions(const std::vector<std::string
     }
     if (options.realTime && options.script.empty()) {
         return Engine::MakeError("--real-time goes with --script");
+    }
+    if (options.window && (!options.script.empty() || options.frames >= 0)) {
+        return Engine::MakeError("--window does not go with --script or --frames");
     }
     return options;
 }
@@ -87,6 +96,8 @@ options:
                       frame clock moves on without them (default 2000)
   --real-time         with --script: frames follow the wall clock, at most 60 a second, and
                       wait for no transfer, so the script meets the time-outs a player would
+  --screenshots DIR   a PNG screenshot in DIR at every page or popup change
+  --window            play in a window on the display (mouse and keys), in real time
   -h, --help          this text
 
 script steps, one a line ("#" starts a comment; quote words with blanks, \n is a line break):
@@ -106,6 +117,8 @@ script steps, one a line ("#" starts a comment; quote words with blanks, \n is a
   expect-text-at PATH TEXT    the text shown at PATH is exactly TEXT
   expect-popup NAME, expect-no-popup NAME, expect-page NAME, expect-no-page NAME
   say TEXT                    write TEXT to the trace
+  screenshot FILE.png         draw the screen as it stands into FILE.png (into the
+                              --screenshots folder when FILE is relative and one is given)
 Time in a script is frame time: a wait of 30 seconds takes as long as the frames take, which
 without --real-time is as long as the servers take to answer and the machine to draw.
 

@@ -18,6 +18,8 @@ struct ProgramOptions {
     int frames = -1;            // --frames N: headless for N frames; -1: real time
     int networkWaitMilliseconds = 2000;
     bool realTime = false;      // --real-time: a script's frames follow the wall clock
+    std::string screenshots;    // --screenshots DIR: one at every page or popup change
+    bool window = false;        // --window: a window on the display, in real time
     bool help = false;
 };
 

@@ -37,6 +37,7 @@ constexpr StepForm FORMS[] = {
     {StepKind::ExpectPage, "expect-page"},
     {StepKind::ExpectNoPage, "expect-no-page"},
     {StepKind::Say, "say"},
+    {StepKind::Screenshot, "screenshot"},
 };
 
 // The characters that separate words and make a line blank; a line holding only these is no step.
@@ -152,6 +153,10 @@ Engine::Result<ScriptStep> ParseStep(const std::vector<std::string>& words)
     switch (step.kind) {
     case StepKind::Tap:
         if (auto r = expect(1, "tap PATH"); !r) return r.GetError();
+        step.path = words[1];
+        break;
+    case StepKind::Screenshot:
+        if (auto r = expect(1, "screenshot FILE.png"); !r) return r.GetError();
         step.path = words[1];
         break;
     case StepKind::Type:
@@ -281,7 +286,8 @@ std::string Describe(const ScriptStep& step)
 {
     std::string out = WordOf(step.kind);
     switch (step.kind) {
-    case StepKind::Tap: return out + " " + PathWord(step.path);
+    case StepKind::Tap:
+    case StepKind::Screenshot: return out + " " + PathWord(step.path);
     case StepKind::Type:
     case StepKind::ExpectTextAt: return out + " " + PathWord(step.path) + " " + Quote(step.text);
     case StepKind::Key: return out + " " + step.text;

@@ -24,6 +24,8 @@ namespace Casino {
 //   expect-text-at PATH TEXT   the text shown at PATH is TEXT
 //   expect-popup NAME, expect-no-popup NAME, expect-page NAME, expect-no-page NAME
 //   say TEXT                   writes TEXT to the trace
+//   screenshot FILE.png        draws the screen as it stands into FILE.png (a relative
+//                              FILE into the session's screenshot folder when it has one)
 // Words are separated by blanks; a word in double quotes may hold blanks, and in it a
 // backslash before n, a quote or a backslash stands for a line break, a quote or a backslash.
 // "#" starts a comment line. Waits default to 30 seconds.
@@ -46,12 +48,13 @@ enum class StepKind {
     ExpectPage,
     ExpectNoPage,
     Say,
+    Screenshot,
 };
 
 struct ScriptStep {
     StepKind kind = StepKind::Wait;
     int line = 0;
-    std::string path;   // Tap, Type, ExpectTextAt
+    std::string path;   // Tap, Type, ExpectTextAt, Screenshot
     std::string text;   // the text, popup or page name
     int key = 0;        // Key: the key code
     // Wait: how long; the wait-until steps: the limit.

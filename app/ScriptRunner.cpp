@@ -9,6 +9,8 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiSystem.h"
 
+#include <filesystem>
+
 
 namespace Casino {
 
@@ -72,6 +74,10 @@ bool ScriptRunner::ViewShown(const std::string& name, bool page) const
 
 Engine::Result<void> ScriptRunner::Run(const std::vector<ScriptStep>& steps)
 {
+    struct Flush {
+        Session& session;
+        ~Flush() { session.FlushScreenshots(); }
+    } flush{_session};
     for (const ScriptStep& step : steps) {
         if (auto done = RunStep(step); !done) {
             const std::string message = "line " + std::to_string(step.line) + ": " + Describe(step) + ": " + done.ErrorMessage();
@@ -167,6 +173,19 @@ Engine::Result<void> ScriptRunner::RunStep(const ScriptStep& step)
     case StepKind::ExpectNoPage:
         if (!ViewShown(step.text, true)) return {};
         return Engine::MakeError("the page is shown");
+    case StepKind::Screenshot: {
+        // A relative file goes with the session's other screenshots when it has a folder.
+        std::filesystem::path file = step.path;
+        const std::string& folder = _session.Options().screenshotDirectory;
+        if (file.is_relative() && !folder.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            file = std::filesystem::path(folder) / file;
+        }
+        if (auto shot = _session.Screenshot(file.string()); !shot) return shot.GetError();
+        trace.Write("screenshot " + file.string());
+        return {};
+    }
     case StepKind::Say: break;
     }
     return {};

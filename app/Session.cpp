@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/draw/FrameDrawer.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
 #include "games/shell/GameEnvironment.h"
@@ -20,7 +22,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -244,11 +248,60 @@ void Session::Frame()
     }
     _seconds += seconds;
     _engine->Step(seconds);
+    WatchScreenshots();
+}
+
+Engine::FrameDrawer& Session::Drawer()
+{
+    if (!_drawer) _drawer = std::make_unique<Engine::FrameDrawer>(_engine->Scenes(), _engine->Render());
+    return *_drawer;
+}
+
+Engine::Result<void> Session::Screenshot(const std::string& path)
+{
+    _engine->Ui().UpdateCanvases();
+    return Drawer().Screenshot(path);
+}
+
+void Session::WatchScreenshots()
+{
+    // Nothing is drawn unless screenshots are asked for.
+    if (_options.screenshotDirectory.empty()) return;
+    if (const std::vector<std::string> changes = _trace->TakeViewChanges(); !changes.empty()) {
+        FlushScreenshots();
+        _screenshotName = changes.front();
+        _screenshotDue = SCREENSHOT_DELAY_FRAMES;
+        return;
+    }
+    if (_screenshotDue > 0 && --_screenshotDue == 0) FlushScreenshots();
+}
+
+void Session::FlushScreenshots()
+{
+    if (_screenshotDue < 0 || _options.screenshotDirectory.empty()) return;
+    _screenshotDue = -1;
+    std::error_code ec;
+    std::filesystem::create_directories(_options.screenshotDirectory, ec);
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d-", ++_screenshotCount);
+    const std::string path = (std::filesystem::path(_options.screenshotDirectory) / (number + _screenshotName + ".png")).string();
+    if (auto shot = Screenshot(path); !shot) {
+        _trace->Write("screenshot failed: " + shot.ErrorMessage());
+    } else {
+        _trace->Write("screenshot " + path);
+    }
 }
 
 int Session::RunRealtime(const std::function<bool()>& keepRunning)
 {
-    return _engine->RunRealtime(keepRunning);
+    // Screenshots as in a headless run: each frame looks for page and popup changes, and the
+    // last change's picture is taken when the program ends before its delay is out.
+    const int status = _engine->RunRealtime([&] {
+        WatchScreenshots();
+        return keepRunning();
+    });
+    FlushScreenshots();
+    return status;
 }
 
 } // namespace Casino

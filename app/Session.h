@@ -10,6 +10,7 @@
 
 namespace Engine {
 class Engine;
+class FrameDrawer;
 class NetManager;
 }
 
@@ -49,6 +50,9 @@ struct SessionOptions {
     // transfer. Time-outs then come when a player's would.
     bool realTime = false;
     std::shared_ptr<IFrameClock> frameClock;
+    // When set, a screenshot goes into this folder at every page or popup change, once the
+    // change has held for SCREENSHOT_DELAY_FRAMES (or at once when the next one comes).
+    std::string screenshotDirectory;
 };
 
 // The program's session: the engine with the lobby's scene, the lobby's environment made
@@ -56,6 +60,8 @@ struct SessionOptions {
 class Session {
 public:
     static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+    // Frames a page or popup change waits for its opening animation before its screenshot.
+    static constexpr int SCREENSHOT_DELAY_FRAMES = 30;
 
     Session(SessionOptions options, std::ostream& traceOut);
     ~Session();
@@ -72,6 +78,13 @@ public:
     // Runs in real time while `keepRunning` answers true; answers the exit code.
     int RunRealtime(const std::function<bool()>& keepRunning);
 
+    // Draws the screen as it stands and writes it as a PNG file.
+    Engine::Result<void> Screenshot(const std::string& path);
+    // Takes the screenshot of a change still waiting for its delay.
+    void FlushScreenshots();
+    // The drawer of the session's frames, made on first use.
+    Engine::FrameDrawer& Drawer();
+
     Engine::Engine& GetEngine() { return *_engine; }
     SessionTrace& Trace() { return *_trace; }
     const SessionOptions& Options() const { return _options; }
@@ -81,6 +94,8 @@ private:
 
     // Lets running transfers end before the next frame (headless only).
     void SettleNetwork();
+    // Schedules and takes the screenshots of page and popup changes.
+    void WatchScreenshots();
 
     SessionOptions _options;
     std::unique_ptr<Engine::Engine> _engine;
@@ -90,6 +105,10 @@ private:
     std::size_t _stuckTransfers = 0;
     double _seconds = 0.0;
     double _lastFrame = 0.0;  // real time: the frame clock's reading at the latest frame
+    std::unique_ptr<Engine::FrameDrawer> _drawer;
+    int _screenshotCount = 0;
+    int _screenshotDue = -1;  // frames until the pending screenshot; -1: none pending
+    std::string _screenshotName;
 };
 
 } // namespace Casino

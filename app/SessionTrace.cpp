@@ -274,6 +274,11 @@ void SessionTrace::ObserveViews()
     }
 }
 
+void SessionTrace::ViewChanged(const std::string& change)
+{
+    _viewChanges.push_back(change);
+}
+
 void SessionTrace::ObserveCanvas(CanvasWatch& watch)
 {
     Engine::SceneObject* canvas = watch.canvas.Get();
@@ -303,6 +308,7 @@ void SessionTrace::ObserveCanvas(CanvasWatch& watch)
         ViewState& seen = *watch.views[i].seen;
         const bool shown = view.ActiveInHierarchy();
         if (pages) {
+            if (shown != seen.shown) ViewChanged("page-" + name + (shown ? "" : "-closed"));
             if (shown && !seen.shown) Write("page " + name);
             if (!shown && seen.shown) Write("page " + name + " closed");
             seen.shown = shown;
@@ -314,6 +320,7 @@ void SessionTrace::ObserveCanvas(CanvasWatch& watch)
         } else {
             texts.clear();
         }
+        if (shown != seen.shown) ViewChanged("popup-" + name + (shown ? "" : "-closed"));
         if (shown && !seen.shown) {
             Write("popup " + name + (texts.empty() ? std::string() : ": " + texts));
             seen.texts = texts;

@@ -40,6 +40,9 @@ public:
 
     // Logged errors seen so far.
     int ErrorCount() const { return _errors; }
+    // The pages and popups shown or closed since the last call, in the order seen
+    // ("page-SceneLobbyPage", "popup-InfoPopup-closed").
+    std::vector<std::string> TakeViewChanges() { return std::exchange(_viewChanges, {}); }
 
 private:
     struct ViewState {
@@ -70,6 +73,7 @@ private:
     void Subscribe();
     void ObserveViews();
     void ObserveCanvas(CanvasWatch& watch);
+    void ViewChanged(const std::string& change);
     void ObserveState();
     void ObserveLog();
     // The counters of a running game's interface (entries, bet, win, total win).
@@ -98,6 +102,7 @@ private:
     std::string _jackpots;
     int _lastProgressStep = -1;
     int _errors = 0;
+    std::vector<std::string> _viewChanges;
 };
 
 // The texts shown under `object` (active texts, markup removed), joined by " | ", into

@@ -7,6 +7,7 @@
 #include "config/Settings.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/draw/FrameDrawer.h"
 
 #include <csignal>
 #include <cstdint>
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     sessionOptions.headless = headless;
     sessionOptions.networkWaitMilliseconds = options.networkWaitMilliseconds;
     sessionOptions.realTime = options.realTime;
+    sessionOptions.screenshotDirectory = options.screenshots;
 
     Casino::Session session(std::move(sessionOptions), std::cout);
     // The engine's default seed keeps tests repeatable; a player's run must not be, or the phone
@@ -100,5 +102,22 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    if (options.window) {
+        // Each frame shows what the one before left, and feeds the window's mouse and keys to
+        // the next.
+        Engine::GameWindow window(session.Drawer(), session.GetEngine().GetInput());
+        if (auto opened = window.Open("Casino", options.screenWidth, options.screenHeight); !opened) {
+            std::cerr << "casino: " << opened.ErrorMessage() << "\n";
+            return 1;
+        }
+        return session.RunRealtime([&] {
+            if (!window.PumpEvents()) return false;
+            if (auto shown = window.Present(); !shown) {
+                std::cerr << "casino: " << shown.ErrorMessage() << "\n";
+                return false;
+            }
+            return g_stop == 0;
+        });
+    }
     return session.RunRealtime([] { return g_stop == 0; });
 }

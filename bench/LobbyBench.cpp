@@ -8,6 +8,7 @@
 #include "app/ScriptRunner.h"
 #include "app/Session.h"
 #include "bench/AllocationCounter.h"
+#include "engine/render/draw/FrameDrawer.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "tools/standin/TestHarness.h"
@@ -46,9 +47,12 @@ std::filesystem::path FreshDataDirectory()
     return path;
 }
 
-std::unique_ptr<Casino::Session> MakeSession(const std::filesystem::path& data, std::ostream& trace)
+std::unique_ptr<Casino::Session> MakeSession(const std::filesystem::path& data, std::ostream& trace,
+                                             int width = 1920, int height = 1080)
 {
     Casino::SessionOptions options;
+    options.screenWidth = width;
+    options.screenHeight = height;
     options.settings = SharedStandin().clientSettings;
     options.dataDirectory = data.string();
     const char* source = std::getenv("CASINO_SOURCE_DIR");
@@ -75,7 +79,8 @@ bool EnterLobby(Casino::Session& session)
 
 // A session of its own data directory, signed in and in the lobby.
 struct LobbySession {
-    LobbySession() : data(FreshDataDirectory()), session(MakeSession(data, trace)), up(EnterLobby(*session)) {}
+    LobbySession(int width = 1920, int height = 1080)
+        : data(FreshDataDirectory()), session(MakeSession(data, trace, width, height)), up(EnterLobby(*session)) {}
     ~LobbySession()
     {
         session.reset();
@@ -101,6 +106,25 @@ void LobbyFrameWithTheGamesList(benchmark::State& state)
         frameAllocations.Frame([&] { lobby.session->Frame(); });
     }
     frameAllocations.Report(state);
+}
+
+// Drawing the lobby off-screen at 1280 x 720, the frame standing still (texts drawn before
+// come from the cache, as in a running session).
+void LobbyFrameDrawnOffScreen(benchmark::State& state)
+{
+    Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
+    LobbySession lobby(1280, 720);
+    if (!lobby.up) {
+        state.SkipWithError("the lobby did not come up");
+        return;
+    }
+    Engine::FrameDrawer& drawer = lobby.session->Drawer();
+    for (auto _ : state) {
+        if (!drawer.Draw()) {
+            state.SkipWithError("the frame was not drawn");
+            return;
+        }
+    }
 }
 
 void ColdStartToTheSignInPage(benchmark::State& state)
@@ -147,5 +171,6 @@ void PeakMemoryOfTheLobby(benchmark::State& state)
 
 BENCHMARK(PeakMemoryOfTheLobby)->Iterations(60);
 BENCHMARK(LobbyFrameWithTheGamesList);
+BENCHMARK(LobbyFrameDrawnOffScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ColdStartToTheSignInPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -42,6 +42,8 @@ TEST(ProgramOptions, BadCommandLinesAreRefused)
         {{"--script", "a", "--frames", "3"}, "--script and --frames do not go together"},
         {{"--real-time"}, "--real-time goes with --script"},
         {{"--real-time", "--frames", "3"}, "--real-time goes with --script"},
+        {{"--window", "--script", "a"}, "--window does not go with --script or --frames"},
+        {{"--screenshots"}, "--screenshots needs a value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

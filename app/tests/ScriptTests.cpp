@@ -25,6 +25,7 @@ TEST(Script, StepsReadAsWritten)
         {"expect-text \"LOST\\nRECONNECT\"", StepKind::ExpectText, "", "LOST\nRECONNECT", 0, 0},
         {"expect-text-at Canvas/X \"say \\\"hi\\\"\"", StepKind::ExpectTextAt, "Canvas/X", "say \"hi\"", 0, 0},
         {"   say   hello", StepKind::Say, "", "hello", 0, 0},
+        {"screenshot \"shots/the lobby.png\"", StepKind::Screenshot, "shots/the lobby.png", "", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -3,8 +3,11 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <unistd.h>
 
 namespace Casino::Testing {
@@ -73,11 +76,28 @@ void StandinSessionTest::StartSession()
     const char* source = std::getenv("CASINO_SOURCE_DIR");
     options.resources = std::string(source ? source : ".") + "/resources";
     options.headless = true;
+    options.screenshotDirectory = screenshotDirectory;
     // The default wait for answers (a held answer costs it once, the frame clock then goes on
     // without it): long enough that a loaded machine's slow answer is still waited for.
     session = std::make_unique<Session>(std::move(options), trace);
     auto started = session->Start();
     ASSERT_TRUE(started.Ok()) << started.ErrorMessage();
+}
+
+std::string StandinSessionTest::WriteProgramSettings(const std::filesystem::path& folder) const
+{
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    std::ifstream in(std::string(source ? source : ".") + "/config/settings.json");
+    nlohmann::json settings = nlohmann::json::parse(in);
+    const Config::Settings& client = standin.clientSettings;
+    settings["cashier"]["server11Domain"] = client.server11Domain;
+    settings["cashier"]["server22Domain"] = client.server22Domain;
+    settings["cashier"]["sslPort"] = client.sslPort;
+    settings["cashier"]["basicPort"] = client.basicPort;
+    settings["cashier"]["caFile"] = client.caFile;
+    const std::string file = (folder / "settings.json").string();
+    std::ofstream(file) << settings.dump(1);
+    return file;
 }
 
 Engine::Result<void> StandinSessionTest::Run(const std::string& script)

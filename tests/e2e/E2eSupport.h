@@ -65,11 +65,16 @@ protected:
     std::pair<std::int64_t, std::int64_t> StoredBalances(const std::string& accessCode);
     Standin::FaultScript& Faults() { return standin.server->Faults(); }
     std::string TraceText() const { return trace.str(); }
+    // The shipped settings with the cashier hosts, root ports and trusted CA of this
+    // stand-in, written into `folder`; the file's path.
+    std::string WriteProgramSettings(const std::filesystem::path& folder) const;
 
     Standin::RunningStandin standin;
     TempDirectory data{"casino-e2e"};
     std::ostringstream trace;
     std::unique_ptr<Session> session;
+    // Where the session's screenshots go (set before StartSession); empty: none are taken.
+    std::string screenshotDirectory;
 };
 
 } // namespace Casino::Testing

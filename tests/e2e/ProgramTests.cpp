@@ -39,28 +39,9 @@ Outcome RunProgram(const std::string& arguments, const std::string& environment 
     return outcome;
 }
 
-std::string SourceDir()
-{
-    const char* source = std::getenv("CASINO_SOURCE_DIR");
-    return source ? source : ".";
-}
-
 class ProgramTest : public StandinSessionTest {
 protected:
-    ProgramTest()
-    {
-        // The shipped settings with the cashier hosts, root ports and trusted CA of this stand-in.
-        std::ifstream in(SourceDir() + "/config/settings.json");
-        nlohmann::json settings = nlohmann::json::parse(in);
-        const Config::Settings& client = standin.clientSettings;
-        settings["cashier"]["server11Domain"] = client.server11Domain;
-        settings["cashier"]["server22Domain"] = client.server22Domain;
-        settings["cashier"]["sslPort"] = client.sslPort;
-        settings["cashier"]["basicPort"] = client.basicPort;
-        settings["cashier"]["caFile"] = client.caFile;
-        settingsFile = (files.Path() / "settings.json").string();
-        std::ofstream(settingsFile) << settings.dump(1);
-    }
+    ProgramTest() : settingsFile(WriteProgramSettings(files.Path())) {}
 
     // The settings file by flag, or by the environment variable when `byEnvironment`.
     Outcome RunScript(const std::string& script, bool byEnvironment = false)

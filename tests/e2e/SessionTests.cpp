@@ -153,6 +153,8 @@ TEST_F(SessionTest, AMalformedWalletAnswerKeepsWhatTheLobbyShows)
 
 TEST_F(SessionTest, TheDemoSessionRunsAsScripted)
 {
+    const std::filesystem::path screens = data.Path() / "screens";
+    screenshotDirectory = screens.string();
     StartSession();
     const char* source = std::getenv("CASINO_SOURCE_DIR");
     std::ifstream in(std::string(source ? source : ".") + "/app/scripts/demo.script");
@@ -170,6 +172,10 @@ TEST_F(SessionTest, TheDemoSessionRunsAsScripted)
     for (const char* line : {"scene IrrikOzor", "game spins", "game spin ends", "game reports LoadLobby", "signed out"}) {
         EXPECT_NE(trace.find(line), std::string::npos) << line;
     }
+    // The script's own screenshots, and one for each page and popup change, in the session's folder.
+    EXPECT_TRUE(std::filesystem::exists(screens / "lobby.png"));
+    EXPECT_TRUE(std::filesystem::exists(screens / "irrik-ozor-after-a-spin.png"));
+    EXPECT_TRUE(std::filesystem::exists(screens / "001-page-LoginPage.png"));
 }
 
 TEST_F(SessionTest, AStepThatCannotBeDoneFailsTheScriptThere)

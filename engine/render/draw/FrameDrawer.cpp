@@ -1,0 +1,931 @@
+#include "engine/render/draw/FrameDrawer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <tuple>
+
+namespace Engine {
+
+namespace {
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
+
+// A stable colour for a name: a hue from its hash, kept mid-bright so a label reads on it.
+Color NameColor(const std::string& name)
+{
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    // Mixed once more: names that differ in their last letter only ("Layer1", "Layer2")
+    // would otherwise take turns between two hues.
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    const float hue = static_cast<float>(h % 360u) / 60.0f;
+    const float x = 1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f);
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(hue)) {
+    case 0: r = 1, g = x; break;
+    case 1: r = x, g = 1; break;
+    case 2: g = 1, b = x; break;
+    case 3: g = x, b = 1; break;
+    case 4: r = x, b = 1; break;
+    default: r = 1, b = x; break;
+    }
+    return {0.25f + 0.45f * r, 0.25f + 0.45f * g, 0.25f + 0.45f * b, 1.0f};
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// One styled run of a rich text.
+struct Span {
+    std::string text;
+    Color color;
+    int size = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
+std::optional<Color> ParseTagColor(std::string value)
+{
+    static const std::map<std::string, Color, std::less<>> named = {
+        {"red", {1, 0, 0, 1}},     {"green", {0, 0.5f, 0, 1}}, {"blue", {0, 0, 1, 1}},   {"white", {1, 1, 1, 1}},
+        {"black", {0, 0, 0, 1}},   {"yellow", {1, 0.92f, 0.016f, 1}}, {"orange", {1, 0.65f, 0, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+    };
+    if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value = value.substr(1);
+    if (!value.empty() && (value.back() == '"' || value.back() == '\'')) value.pop_back();
+    if (auto it = named.find(value); it != named.end()) return it->second;
+    if (value.size() != 7 && value.size() != 9) return std::nullopt;
+    if (value[0] != '#') return std::nullopt;
+    unsigned parts[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i + 1 < value.size() / 2 + 1 && 1 + 2 * i + 1 < value.size(); ++i) {
+        char* end = nullptr;
+        const std::string hex = value.substr(1 + 2 * i, 2);
+        parts[i] = static_cast<unsigned>(std::strtoul(hex.c_str(), &end, 16));
+        if (!end || *end != '\0') return std::nullopt;
+    }
+    return Color{parts[0] / 255.0f, parts[1] / 255.0f, parts[2] / 255.0f, parts[3] / 255.0f};
+}
+
+// Splits a text into styled runs. Unknown or malformed tags show as they are written, as a
+// "<" without a closing ">" does.
+std::vector<Span> ParseRichText(const std::string& text, bool rich, Color color, int size)
+{
+    std::vector<Span> spans;
+    struct Style {
+        Color color;
+        int size;
+        bool bold;
+        bool italic;
+    };
+    std::vector<Style> colors{{color, size, false, false}};
+    Style style = colors.back();
+    std::vector<Color> colorStack;
+    std::vector<int> sizeStack;
+    int bold = 0, italic = 0;
+    std::string run;
+    auto flush = [&] {
+        if (!run.empty()) spans.push_back({run, style.color, style.size, bold > 0, italic > 0});
+        run.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (rich && text[i] == '<') {
+            const std::size_t close = text.find('>', i);
+            if (close != std::string::npos) {
+                const std::string tag = text.substr(i + 1, close - i - 1);
+                const std::size_t eq = tag.find('=');
+                const std::string name = tag.substr(0, eq);
+                const std::string value = eq == std::string::npos ? "" : tag.substr(eq + 1);
+                bool known = true;
+                flush();
+                if (name == "b") ++bold;
+                else if (name == "/b") bold = std::max(0, bold - 1);
+                else if (name == "i") ++italic;
+                else if (name == "/i") italic = std::max(0, italic - 1);
+                else if (name == "color") {
+                    if (auto c = ParseTagColor(value)) {
+                        colorStack.push_back(style.color);
+                        style.color = Color{c->r, c->g, c->b, c->a * color.a};
+                    }
+                } else if (name == "/color") {
+                    if (!colorStack.empty()) style.color = colorStack.back(), colorStack.pop_back();
+                } else if (name == "size") {
+                    const long v = std::strtol(value.c_str(), nullptr, 10);
+                    sizeStack.push_back(style.size);
+                    style.size = static_cast<int>(std::clamp<long>(v, 1, 400));
+                } else if (name == "/size") {
+                    if (!sizeStack.empty()) style.size = sizeStack.back(), sizeStack.pop_back();
+                } else if (name != "u" && name != "/u" && name != "s" && name != "/s") {
+                    known = false;
+                }
+                if (known) {
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        if (text[i] == '\n') {
+            flush();
+            spans.push_back({"\n", style.color, style.size, false, false});
+            continue;
+        }
+        run += text[i];
+    }
+    flush();
+    return spans;
+}
+
+// The rows of a 32-bit RGBA surface, without its padding.
+PixelImage CopyPixels(const SDL_Surface& s)
+{
+    PixelImage image;
+    image.width = s.w;
+    image.height = s.h;
+    image.rgba.resize(static_cast<std::size_t>(s.w) * s.h * 4);
+    for (int y = 0; y < s.h; ++y) {
+        std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * s.w * 4,
+                    static_cast<const std::uint8_t*>(s.pixels) + static_cast<std::size_t>(y) * s.pitch,
+                    static_cast<std::size_t>(s.w) * 4);
+    }
+    return image;
+}
+
+enum class ItemKind { Sprite, WorldText, Line, Image, Text, Box };
+
+struct Item {
+    ItemKind kind;
+    const Component* component;
+    int layer = 0;
+    int order = 0;
+    int canvasSeq = 0;
+    std::size_t seq = 0;
+    std::optional<SDL_Rect> clip;
+};
+
+} // namespace
+
+struct FrameDrawer::Impl {
+    SceneManager& scenes;
+    RenderSystem& render;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    bool ttf = false;
+    // Pictures of words by (text, size, bold, italic): white, tinted when drawn.
+    struct WordPicture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t used = 0;
+    };
+    std::map<std::tuple<std::string, int, bool, bool>, WordPicture> texts;
+    // Texts laid out in their boxes, by what decides the layout (the text, its colour, size,
+    // scale, alignment and box): the pictures of their words, where and in which colour.
+    struct PlacedWord {
+        WordPicture* word;
+        SDL_Rect at; // from the box's top left
+        Color color;
+    };
+    struct Layout {
+        std::vector<PlacedWord> words;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<std::string, Layout> layouts;
+    // Placeholder labels by (name, tile width, tile height): the largest size that fits.
+    struct Label {
+        WordPicture* word = nullptr;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<std::string, Label> labels;
+    std::string key; // scratch for the keys above
+    // Frames drawn; what no frame has used for SWEEP_FRAMES goes, so that changing texts (a
+    // clock, running counters) do not pile up.
+    std::uint64_t frame = 0;
+    static constexpr std::uint64_t SWEEP_FRAMES = 120;
+    int width = 0;
+    int height = 0;
+
+    Impl(SceneManager& s, RenderSystem& r) : scenes(s), render(r) {}
+    ~Impl()
+    {
+        ForgetTexts();
+        for (auto& [name, font] : fonts) TTF_CloseFont(font);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        if (ttf) TTF_Quit();
+    }
+
+    Result<void> Prepare()
+    {
+        if (!ttf) {
+            if (TTF_Init() != 0) return MakeError(std::string("cannot start the font library: ") + TTF_GetError());
+            ttf = true;
+        }
+        const Vector2 screen = render.ScreenSize();
+        const int w = std::max(1, static_cast<int>(std::lround(screen.x)));
+        const int h = std::max(1, static_cast<int>(std::lround(screen.y)));
+        if (surface && w == width && h == height) return {};
+        ForgetTexts();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        renderer = nullptr;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        if (!surface) return MakeError(std::string("cannot make a drawing surface: ") + SDL_GetError());
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        if (!renderer) return MakeError(std::string("cannot draw on the surface: ") + SDL_GetError());
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        width = w;
+        height = h;
+        return {};
+    }
+
+    TTF_Font* Font(int size, bool bold)
+    {
+        size = std::clamp(size, 1, 400);
+        auto key = std::make_pair(size, bold);
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        TTF_Font* font = TTF_OpenFont(bold ? DEFAULT_BOLD_FONT_FILE : DEFAULT_FONT_FILE, size);
+        if (!font) {
+            Log::Error("cannot open the font: {}", TTF_GetError());
+        } else {
+            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        }
+        fonts[key] = font;
+        return font;
+    }
+
+    void ForgetTexts()
+    {
+        layouts.clear();
+        labels.clear();
+        for (auto& [word, picture] : texts) {
+            if (picture.texture) SDL_DestroyTexture(picture.texture);
+        }
+        texts.clear();
+    }
+
+    // Drops the layouts, labels and word pictures that no frame has used for a while.
+    void Sweep()
+    {
+        if (++frame % SWEEP_FRAMES != 0) return;
+        const auto stale = [&](std::uint64_t used) { return used + SWEEP_FRAMES < frame; };
+        std::erase_if(layouts, [&](const auto& entry) { return stale(entry.second.used); });
+        std::erase_if(labels, [&](const auto& entry) { return stale(entry.second.used); });
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (stale(it->second.used)) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    WordPicture* TextPicture(const std::string& text, int size, bool bold, bool italic)
+    {
+        auto wordKey = std::make_tuple(text, size, bold, italic);
+        if (auto it = texts.find(wordKey); it != texts.end()) {
+            it->second.used = frame;
+            return &it->second;
+        }
+        SDL_Texture* texture = nullptr;
+        if (TTF_Font* font = Font(size, bold)) {
+            TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+                texture = SDL_CreateTextureFromSurface(renderer, s);
+                SDL_FreeSurface(s);
+                if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        WordPicture& picture = texts[wordKey];
+        picture = {texture, frame};
+        return &picture;
+    }
+
+    int TextWidth(const std::string& text, int size, bool bold, bool italic)
+    {
+        TTF_Font* font = Font(size, bold);
+        if (!font) return 0;
+        TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, text.c_str(), &w, &h);
+        return w;
+    }
+
+    // Screen rectangle (origin bottom left) to surface pixels (origin top left).
+    SDL_Rect ToPixels(const Rect& r) const
+    {
+        const int x0 = static_cast<int>(std::lround(r.x));
+        const int x1 = static_cast<int>(std::lround(r.x + r.width));
+        const int y0 = static_cast<int>(std::lround(height - (r.y + r.height)));
+        const int y1 = static_cast<int>(std::lround(height - r.y));
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    void SetColor(Color c) { SDL_SetRenderDrawColor(renderer, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)); }
+
+    void FillRect(const SDL_Rect& r, Color c)
+    {
+        if (c.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
+        if (Byte(c.a) == 255) {
+            FillOpaque(r, c);
+            return;
+        }
+        SetColor(c);
+        SDL_RenderFillRect(renderer, &r);
+    }
+
+    // An opaque fill covers what is below: its pixels are written straight into the surface
+    // (after what is queued before it), inside the clip, and only where no opaque fill of a
+    // later item will cover them again.
+    void FillOpaque(const SDL_Rect& r, Color c)
+    {
+        SDL_Rect area{0, 0, width, height};
+        if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &area);
+        SDL_Rect fill{};
+        if (!SDL_IntersectRect(&r, &area, &fill)) return;
+        const SDL_Rect bounds{0, 0, width, height};
+        if (!SDL_IntersectRect(&fill, &bounds, &fill)) return;
+        SDL_RenderFlush(renderer);
+        const std::uint32_t pixel = SDL_MapRGBA(surface->format, Byte(c.r), Byte(c.g), Byte(c.b), 255);
+        auto row = [&](int y) {
+            return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                    static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        };
+        covering.clear();
+        for (const auto& [index, cover] : opaqueFills) {
+            SDL_Rect part{};
+            if (index > drawingItem && SDL_IntersectRect(&cover, &fill, &part)) covering.push_back(part);
+        }
+        if (covering.empty()) {
+            for (int y = fill.y; y < fill.y + fill.h; ++y) std::fill_n(row(y) + fill.x, fill.w, pixel);
+            return;
+        }
+        // Bands of rows between the covering fills' edges; in each, the gaps between them.
+        edges.assign({fill.y, fill.y + fill.h});
+        for (const SDL_Rect& cover : covering) edges.insert(edges.end(), {cover.y, cover.y + cover.h});
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
+            const int y0 = edges[band], y1 = edges[band + 1];
+            spans.clear();
+            for (const SDL_Rect& cover : covering) {
+                if (cover.y <= y0 && cover.y + cover.h >= y1) spans.emplace_back(cover.x, cover.x + cover.w);
+            }
+            std::sort(spans.begin(), spans.end());
+            int x = fill.x;
+            auto gap = [&](int to) {
+                if (to > x) {
+                    for (int y = y0; y < y1; ++y) std::fill_n(row(y) + x, to - x, pixel);
+                }
+            };
+            for (const auto& [from, to] : spans) {
+                gap(from);
+                x = std::max(x, to);
+            }
+            gap(fill.x + fill.w);
+        }
+    }
+
+    // The opaque fills of this frame's images by their place in the drawing order, the item
+    // being drawn, and scratch for FillOpaque.
+    std::vector<std::pair<std::ptrdiff_t, SDL_Rect>> opaqueFills;
+    std::ptrdiff_t drawingItem = -1;
+    std::vector<SDL_Rect> covering;
+    std::vector<int> edges;
+    std::vector<std::pair<int, int>> spans;
+
+    // A placeholder tile: the name's colour tinted by `tint`, a darker edge and the name.
+    void Tile(const SDL_Rect& r, const std::string& name, Color tint, bool label)
+    {
+        if (tint.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
+        const Color base = Multiply(NameColor(name), tint);
+        FillRect(r, base);
+        if (r.w >= 6 && r.h >= 6) {
+            SetColor({base.r * 0.5f, base.g * 0.5f, base.b * 0.5f, base.a});
+            SDL_RenderDrawRect(renderer, &r);
+        }
+        if (!label || r.w < 24 || r.h < 12) return;
+        key.assign(name);
+        AppendKey(r.w);
+        AppendKey(r.h);
+        Label& cached = labels[key];
+        if (!cached.word) {
+            int size = std::clamp(r.h / 4, 9, 22);
+            while (size > 8 && TextWidth(name, size, false, false) > r.w - 4) --size;
+            cached.word = TextPicture(name, size, false, false);
+        }
+        cached.used = frame;
+        cached.word->used = frame;
+        SDL_Texture* picture = cached.word->texture;
+        if (!picture) return;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(picture, nullptr, nullptr, &tw, &th);
+        const SDL_Rect at{r.x + (r.w - tw) / 2, r.y + (r.h - th) / 2, tw, th};
+        SDL_SetTextureColorMod(picture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(picture, Byte(tint.a));
+        SDL_RenderCopy(renderer, picture, nullptr, &at);
+    }
+
+    template <class T>
+    void AppendKey(const T& value)
+    {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+
+    // A text drawn in `box` (pixels), laid out once for as long as frames show it the same.
+    void DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
+                  const std::string& alignment, float alpha)
+    {
+        key.assign(text);
+        key.push_back('\0');
+        key.append(alignment);
+        AppendKey(rich);
+        for (float channel : {color.r, color.g, color.b}) AppendKey(Byte(channel));
+        AppendKey(size);
+        AppendKey(scale);
+        AppendKey(box.w);
+        AppendKey(box.h);
+        auto it = layouts.find(key);
+        if (it == layouts.end()) {
+            std::vector<Span> spans = ParseRichText(text, rich, color, size);
+            if (scale != 1.0f) {
+                for (Span& s : spans) {
+                    if (s.size != size) s.size = std::max(1, static_cast<int>(std::lround(s.size * scale)));
+                }
+            }
+            it = layouts.emplace(key, LayOut(box, spans, alignment)).first;
+        }
+        Layout& layout = it->second;
+        layout.used = frame;
+        for (const PlacedWord& placed : layout.words) {
+            placed.word->used = frame;
+            SDL_Texture* picture = placed.word->texture;
+            if (!picture) continue;
+            const SDL_Rect at{box.x + placed.at.x, box.y + placed.at.y, placed.at.w, placed.at.h};
+            SDL_SetTextureColorMod(picture, Byte(placed.color.r), Byte(placed.color.g), Byte(placed.color.b));
+            SDL_SetTextureAlphaMod(picture, Byte(placed.color.a * alpha));
+            SDL_RenderCopy(renderer, picture, nullptr, &at);
+        }
+    }
+
+    // Lays a text out in a box of `box`'s size: words wrap at its width, lines stack from the
+    // alignment's edge.
+    Layout LayOut(const SDL_Rect& box, const std::vector<Span>& spans, const std::string& alignment)
+    {
+        Layout layout;
+        struct Word {
+            std::string text;
+            const Span* span;
+            int width;
+        };
+        struct Line {
+            std::vector<Word> words;
+            int width = 0;
+            int height = 0;
+        };
+        std::vector<Line> lines(1);
+        for (const Span& span : spans) {
+            TTF_Font* font = Font(span.size, span.bold);
+            const int lineHeight = font ? TTF_FontLineSkip(font) : span.size;
+            if (span.text == "\n") {
+                lines.back().height = std::max(lines.back().height, lineHeight);
+                lines.emplace_back();
+                continue;
+            }
+            // Words keep their trailing blank so that runs join as written.
+            std::size_t start = 0;
+            while (start < span.text.size()) {
+                std::size_t end = span.text.find(' ', start);
+                end = end == std::string::npos ? span.text.size() : end + 1;
+                Word word{span.text.substr(start, end - start), &span, 0};
+                word.width = TextWidth(word.text, span.size, span.bold, span.italic);
+                Line& line = lines.back();
+                std::string trimmed = word.text;
+                while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+                const int fit = TextWidth(trimmed, span.size, span.bold, span.italic);
+                if (!line.words.empty() && line.width + fit > box.w) {
+                    lines.emplace_back();
+                }
+                lines.back().words.push_back(word);
+                lines.back().width += word.width;
+                lines.back().height = std::max(lines.back().height, lineHeight);
+                start = end;
+            }
+        }
+        int total = 0;
+        for (const Line& line : lines) total += line.height;
+        const bool upper = alignment.rfind("Upper", 0) == 0;
+        const bool lower = alignment.rfind("Lower", 0) == 0;
+        const bool left = alignment.find("Left") != std::string::npos;
+        const bool right = alignment.find("Right") != std::string::npos;
+        int y = upper ? 0 : lower ? box.h - total : (box.h - total) / 2;
+        for (const Line& line : lines) {
+            int width = line.width;
+            if (!line.words.empty()) {
+                const Word& last = line.words.back();
+                std::string trimmed = last.text;
+                while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+                width -= last.width - TextWidth(trimmed, last.span->size, last.span->bold, last.span->italic);
+            }
+            int x = left ? 0 : right ? box.w - width : (box.w - width) / 2;
+            for (const Word& word : line.words) {
+                const Span& s = *word.span;
+                WordPicture* picture = TextPicture(word.text, s.size, s.bold, s.italic);
+                if (picture->texture) {
+                    int tw = 0, th = 0;
+                    SDL_QueryTexture(picture->texture, nullptr, nullptr, &tw, &th);
+                    TTF_Font* font = Font(s.size, s.bold);
+                    const int ascentGap = font ? line.height - TTF_FontLineSkip(font) : 0;
+                    layout.words.push_back({picture, SDL_Rect{x, y + ascentGap, tw, th}, s.color});
+                }
+                x += word.width;
+            }
+            y += line.height;
+        }
+        return layout;
+    }
+
+    void DrawImage(const Image& image)
+    {
+        const RectTransform* rt = image.GetRectTransform();
+        if (!rt) return;
+        SDL_Rect r = ToPixels(rt->WorldRect());
+        Color color = image.color;
+        color.a = image.EffectiveAlpha();
+        const SpritePtr sprite = image.ActiveSprite();
+        if (image.type == ImageType::Filled && image.FillAmount() < 1.0f) {
+            const float amount = image.FillAmount();
+            if (image.fillMethod == FillMethod::Vertical) {
+                const int h = static_cast<int>(std::lround(r.h * amount));
+                if (image.fillOrigin == 0) r.y += r.h - h;  // from the bottom
+                r.h = h;
+            } else if (image.fillMethod == FillMethod::Horizontal) {
+                const int w = static_cast<int>(std::lround(r.w * amount));
+                if (image.fillOrigin == 1) r.x += r.w - w;  // from the right
+                r.w = w;
+            } else {
+                RadialFill(r, Multiply(NameColor(sprite ? sprite->Name() : image.GetSceneObject().Name()), color),
+                           amount, image.fillClockwise);
+                return;
+            }
+        }
+        // A label only where the object shows no text of its own.
+        const bool label = image.GetSceneObject().GetComponentInChildren<Text>() == nullptr;
+        Tile(r, sprite ? sprite->Name() : image.GetSceneObject().Name(), color, label);
+    }
+
+    // A pie from the top, as radial fills of round timers show.
+    void RadialFill(const SDL_Rect& r, Color c, float amount, bool clockwise)
+    {
+        if (amount <= 0.0f || c.a <= 0.0f) return;
+        constexpr int STEPS = 48;
+        const SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+        const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+        std::vector<SDL_Vertex> v;
+        v.push_back({{cx, cy}, col, {0, 0}});
+        const int steps = std::max(1, static_cast<int>(std::ceil(STEPS * amount)));
+        for (int i = 0; i <= steps; ++i) {
+            const float a = 2.0f * Mathf::PI * amount * static_cast<float>(i) / static_cast<float>(steps);
+            const float s = clockwise ? std::sin(a) : -std::sin(a);
+            v.push_back({{cx + s * r.w * 0.5f, cy - std::cos(a) * r.h * 0.5f}, col, {0, 0}});
+        }
+        std::vector<int> idx;
+        for (int i = 1; i <= steps; ++i) idx.insert(idx.end(), {0, i, i + 1});
+        SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    }
+
+    void DrawUiText(const Text& text)
+    {
+        const RectTransform* rt = text.GetRectTransform();
+        if (!rt) return;
+        const SDL_Rect box = ToPixels(rt->WorldRect());
+        const float scale = std::fabs(text.GetTransform().LossyScale().y);
+        const int size = std::max(1, static_cast<int>(std::lround(text.DrawnFontSize() * scale)));
+        Color color = text.color;
+        color.a = 1.0f;
+        DrawText(box, text.text, text.richText, color, size, scale, text.alignment, text.EffectiveAlpha());
+    }
+
+    // ---- the world through the camera
+    struct View {
+        const Camera* camera;
+        Vector2 screen;
+        float pixelsPerUnit;
+    };
+
+    SDL_Rect WorldBox(const View& view, Vector3 center, Vector2 size, Vector2 pivot) const
+    {
+        const Vector3 p = view.camera->WorldToScreenPoint(center, view.screen);
+        const float w = size.x * view.pixelsPerUnit, h = size.y * view.pixelsPerUnit;
+        Rect r{p.x - pivot.x * std::fabs(w), p.y - pivot.y * std::fabs(h), std::fabs(w), std::fabs(h)};
+        return ToPixels(r);
+    }
+
+    SDL_Rect SpriteBox(const View& view, const SpriteRenderer& sprite) const
+    {
+        const Transform& t = sprite.GetTransform();
+        const Vector3 scale = t.LossyScale();
+        const Vector2 size = sprite.DrawSize();
+        const SpritePtr picture = sprite.GetSprite();
+        const Vector2 pivot = picture ? picture->Pivot() : Vector2{0.5f, 0.5f};
+        return WorldBox(view, t.Position(), {size.x * scale.x, size.y * scale.y}, pivot);
+    }
+
+    void DrawSprite(const View& view, const SpriteRenderer& sprite)
+    {
+        const SDL_Rect r = SpriteBox(view, sprite);
+        const SpritePtr picture = sprite.GetSprite();
+        if (!picture) return;
+        Tile(r, picture->Name().empty() ? sprite.GetSceneObject().Name() : picture->Name(), sprite.color, true);
+    }
+
+    void DrawWorldText(const View& view, const TextMesh& mesh)
+    {
+        const Transform& t = mesh.GetTransform();
+        const int size = std::max(1, static_cast<int>(std::lround((mesh.fontSize > 0 ? mesh.fontSize : 14) * mesh.characterSize * std::fabs(t.LossyScale().y) * view.pixelsPerUnit / 10.0f)));
+        const Vector3 p = view.camera->WorldToScreenPoint(t.Position(), view.screen);
+        const SDL_Rect box = ToPixels({p.x - 400.0f, p.y - size, 800.0f, 2.0f * size});
+        DrawText(box, mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size, 1.0f,
+                 "MiddleCenter", mesh.color.a);
+    }
+
+    void DrawLine(const View& view, const LineRenderer& line)
+    {
+        if (line.positions.size() < 2) return;
+        std::vector<SDL_FPoint> points;
+        for (const Vector3& p : line.positions) {
+            const Vector3 world = line.useWorldSpace ? p : line.GetTransform().TransformPoint(p);
+            const Vector3 s = view.camera->WorldToScreenPoint(world, view.screen);
+            points.push_back({s.x, static_cast<float>(height) - s.y});
+        }
+        if (line.loop) points.push_back(points.front());
+        SetColor(line.startColor);
+        SDL_RenderDrawLinesF(renderer, points.data(), static_cast<int>(points.size()));
+    }
+
+    int LayerIndex(const std::vector<std::string>& layers, const std::string& name) const
+    {
+        auto it = std::find(layers.begin(), layers.end(), name);
+        if (it == layers.end()) it = std::find(layers.begin(), layers.end(), "Default");
+        return static_cast<int>(it - layers.begin());
+    }
+
+    // ---- collecting what a frame shows
+    struct Walk {
+        std::vector<Item>& items;
+        int canvasSeq = 0;
+        std::size_t seq = 0;
+    };
+    struct WalkState {
+        bool inCanvas = false;
+        int order = 0;
+        int canvasSeq = 0;
+        std::optional<SDL_Rect> clip;
+    };
+
+    static std::optional<SDL_Rect> Intersect(const std::optional<SDL_Rect>& a, const SDL_Rect& b)
+    {
+        if (!a) return b;
+        SDL_Rect out{};
+        if (!SDL_IntersectRect(&*a, &b, &out)) out = {b.x, b.y, 0, 0};
+        return out;
+    }
+
+    void Visit(const SceneObject& o, WalkState state, Walk& walk, const std::vector<std::string>& layers)
+    {
+        if (!o.ActiveSelf()) return;
+        if (const Canvas* canvas = o.GetComponent<Canvas>()) {
+            if (!canvas->Enabled()) return;
+            if (!state.inCanvas || canvas->overrideSorting) {
+                state.order = canvas->sortingOrder;
+                state.canvasSeq = ++walk.canvasSeq;
+            }
+            state.inCanvas = true;
+        }
+        bool hideOwnGraphic = false;
+        std::optional<SDL_Rect> childClip = state.clip;
+        if (state.inCanvas) {
+            for (const Mask* mask : o.GetComponents<Mask>()) {
+                const RectTransform* rect = o.GetComponent<RectTransform>();
+                if (!rect || !mask->Enabled()) continue;
+                childClip = Intersect(childClip, ToPixels(rect->WorldRect()));
+                hideOwnGraphic = hideOwnGraphic || !mask->showMaskGraphic;
+            }
+        }
+        for (const auto& component : o.Components()) {
+            const Component* c = component.get();
+            if (!c->Enabled()) continue;
+            Item item{ItemKind::Box, c, 0, state.order, state.canvasSeq, walk.seq++, state.clip};
+            if (state.inCanvas) {
+                if (dynamic_cast<const Image*>(c)) {
+                    if (hideOwnGraphic) continue;
+                    item.kind = ItemKind::Image;
+                } else if (dynamic_cast<const Text*>(c)) {
+                    item.kind = ItemKind::Text;
+                } else {
+                    continue;
+                }
+                item.clip = state.clip;
+            } else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(c)) {
+                item.kind = ItemKind::Sprite;
+                item.layer = LayerIndex(layers, sprite->sortingLayerName);
+                item.order = sprite->sortingOrder;
+                item.canvasSeq = 0;
+            } else if (const auto* mesh = dynamic_cast<const TextMesh*>(c)) {
+                item.kind = ItemKind::WorldText;
+                item.layer = LayerIndex(layers, "Default");
+                item.order = mesh->sortingOrder;
+                item.canvasSeq = 0;
+            } else if (const auto* line = dynamic_cast<const LineRenderer*>(c)) {
+                item.kind = ItemKind::Line;
+                item.layer = LayerIndex(layers, "Default");
+                item.order = line->sortingOrder;
+                item.canvasSeq = 0;
+            } else {
+                continue;
+            }
+            walk.items.push_back(item);
+        }
+        state.clip = childClip;
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) Visit(*o.Child(i), state, walk, layers);
+    }
+
+    // The rectangle sprites that ask for a mask are kept to: the enabled sprite masks' boxes.
+    std::optional<SDL_Rect> SpriteMaskClip(const View& view, const SpriteRenderer& sprite) const
+    {
+        std::optional<SDL_Rect> out;
+        for (const SpriteMask* mask : scenes.FindObjectsOfType<SpriteMask>()) {
+            if (!mask->Enabled()) continue;
+            if (mask->isCustomRangeActive &&
+                (sprite.sortingOrder < mask->backSortingOrder || sprite.sortingOrder > mask->frontSortingOrder)) {
+                continue;
+            }
+            const SpritePtr picture = mask->GetSprite();
+            const Transform& t = mask->GetTransform();
+            const Vector3 scale = t.LossyScale();
+            const Vector2 size = picture ? picture->WorldSize() : Vector2{1.0f, 1.0f};
+            const SDL_Rect box = WorldBox(view, t.Position(), {size.x * scale.x, size.y * scale.y},
+                                          picture ? picture->Pivot() : Vector2{0.5f, 0.5f});
+            if (!out) {
+                out = box;
+            } else {
+                SDL_UnionRect(&*out, &box, &*out);
+            }
+        }
+        return out;
+    }
+
+    Result<void> Draw(const std::vector<std::string>& layers)
+    {
+        if (auto ready = Prepare(); !ready) return ready;
+        const Camera* camera = render.MainCamera();
+        const Color background = camera ? camera->backgroundColor : Color::Black();
+        SDL_RenderSetClipRect(renderer, nullptr);
+
+        std::vector<Item> items;
+        Walk walk{items};
+        for (std::size_t s = 0; s < scenes.SceneCount(); ++s) {
+            const Scene* scene = scenes.GetSceneAt(s);
+            if (!scene || !scene->IsLoaded()) continue;
+            for (std::size_t r = 0; r < scene->RootCount(); ++r) Visit(*scene->Root(r), WalkState{}, walk, layers);
+        }
+        auto world = [](const Item& i) { return i.kind == ItemKind::Sprite || i.kind == ItemKind::WorldText || i.kind == ItemKind::Line; };
+        std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+            if (world(a) != world(b)) return world(a);
+            if (world(a)) return std::tie(a.layer, a.order) < std::tie(b.layer, b.order);
+            return std::tie(a.order, a.canvasSeq) < std::tie(b.order, b.canvasSeq);
+        });
+        const Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
+        const float ppu = camera && camera->orthographicSize > 0.0f ? screen.y / (2.0f * camera->orthographicSize) : 1.0f;
+        const View view{camera, screen, ppu};
+        // The background and what comes before an opaque image over the whole screen are not
+        // drawn; pixels that a later opaque fill covers are written by that fill only.
+        opaqueFills.clear();
+        std::size_t first = 0;
+        bool covered = false;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (const std::optional<SDL_Rect> fill = OpaqueFill(items[i])) {
+                opaqueFills.emplace_back(static_cast<std::ptrdiff_t>(i), *fill);
+                if (fill->x <= 0 && fill->y <= 0 && fill->x + fill->w >= width && fill->y + fill->h >= height) {
+                    first = i;
+                    covered = true;
+                }
+            }
+        }
+        if (!covered) {
+            drawingItem = -1;
+            FillOpaque({0, 0, width, height}, background);
+        }
+        for (std::size_t i = first; i < items.size(); ++i) {
+            drawingItem = static_cast<std::ptrdiff_t>(i);
+            const Item& item = items[i];
+            std::optional<SDL_Rect> clip = item.clip;
+            if (world(item) && !camera) continue;
+            if (item.kind == ItemKind::Sprite) {
+                const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
+                if (sprite.maskInteraction == SpriteMaskInteraction::VisibleInsideMask) {
+                    clip = SpriteMaskClip(view, sprite);
+                    if (!clip) continue;
+                }
+            }
+            if (clip) {
+                if (clip->w <= 0 || clip->h <= 0) continue;
+                SDL_RenderSetClipRect(renderer, &*clip);
+            } else {
+                SDL_RenderSetClipRect(renderer, nullptr);
+            }
+            switch (item.kind) {
+            case ItemKind::Sprite: DrawSprite(view, static_cast<const SpriteRenderer&>(*item.component)); break;
+            case ItemKind::WorldText: DrawWorldText(view, static_cast<const TextMesh&>(*item.component)); break;
+            case ItemKind::Line: DrawLine(view, static_cast<const LineRenderer&>(*item.component)); break;
+            case ItemKind::Image: DrawImage(static_cast<const Image&>(*item.component)); break;
+            case ItemKind::Text: DrawUiText(static_cast<const Text&>(*item.component)); break;
+            case ItemKind::Box: break;
+            }
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderFlush(renderer);
+        Sweep();
+        return {};
+    }
+
+    // The pixels an image item fills with an opaque colour (its rectangle inside its clip
+    // and the screen), if it does.
+    std::optional<SDL_Rect> OpaqueFill(const Item& item) const
+    {
+        if (item.kind != ItemKind::Image) return std::nullopt;
+        const auto& image = static_cast<const Image&>(*item.component);
+        const RectTransform* rt = image.GetRectTransform();
+        if (!rt || Byte(image.EffectiveAlpha()) != 255) return std::nullopt;
+        if (image.type == ImageType::Filled && image.FillAmount() < 1.0f) return std::nullopt;
+        SDL_Rect fill = ToPixels(rt->WorldRect());
+        const SDL_Rect bounds{0, 0, width, height};
+        if (item.clip && !SDL_IntersectRect(&fill, &*item.clip, &fill)) return std::nullopt;
+        if (!SDL_IntersectRect(&fill, &bounds, &fill)) return std::nullopt;
+        return fill;
+    }
+};
+
+FrameDrawer::FrameDrawer(SceneManager& scenes, RenderSystem& render) : _impl(std::make_unique<Impl>(scenes, render)) {}
+FrameDrawer::~FrameDrawer() = default;
+
+Result<void> FrameDrawer::Draw() { return _impl->Draw(sortingLayers); }
+
+PixelImage FrameDrawer::Pixels() const
+{
+    if (!_impl->surface) return {};
+    PixelImage image = CopyPixels(*_impl->surface);
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // a frame is opaque
+    return image;
+}
+
+Result<void> FrameDrawer::Screenshot(const std::string& path)
+{
+    if (auto drawn = Draw(); !drawn) return drawn;
+    return SavePng(Pixels(), path);
+}
+
+Result<void> SavePng(const PixelImage& image, const std::string& path)
+{
+    if (image.width <= 0 || image.height <= 0) return MakeError("nothing drawn to write to '" + path + "'");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) return MakeError(std::string("cannot wrap the picture: ") + SDL_GetError());
+    const int saved = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (saved != 0) return MakeError("cannot write '" + path + "': " + IMG_GetError());
+    return {};
+}
+
+Result<PixelImage> LoadPng(const std::string& path)
+{
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return MakeError("cannot read '" + path + "': " + IMG_GetError());
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return MakeError("cannot convert '" + path + "': " + SDL_GetError());
+    PixelImage image = CopyPixels(*s);
+    SDL_FreeSurface(s);
+    return image;
+}
+
+} // namespace Engine

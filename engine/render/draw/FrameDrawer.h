@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Result.h"
+#include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Input;
+
+// Pixels in rows from the top, four bytes (r, g, b, a) each.
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+Result<void> SavePng(const PixelImage& image, const std::string& path);
+Result<PixelImage> LoadPng(const std::string& path);
+
+// The font every text is drawn with (and its bold face), so that frames look the same on
+// every machine.
+inline constexpr const char* DEFAULT_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* DEFAULT_BOLD_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// Draws what the scene graph shows, off-screen, at the render module's screen size: the
+// sprite renderers and world texts through the main camera (by sorting layer, then sorting
+// order), then the canvases by their sorting order, each in hierarchy order, clipped by
+// their masks. It reads the scenes on every Draw and keeps nothing of them but cached
+// pictures of texts. Sprites carry no pixels here: an image or sprite draws as a tile
+// coloured from its sprite's name (an image without a sprite: its object's name), tinted
+// by its colour and labelled with that name where it shows no text of its own.
+class FrameDrawer {
+public:
+    FrameDrawer(SceneManager& scenes, RenderSystem& render);
+    ~FrameDrawer();
+    FrameDrawer(const FrameDrawer&) = delete;
+    FrameDrawer& operator=(const FrameDrawer&) = delete;
+
+    // Draws the current frame. Fails when the surface or the font cannot be made.
+    Result<void> Draw();
+    // The latest frame drawn.
+    PixelImage Pixels() const;
+    // Draws the frame and writes it as a PNG file.
+    Result<void> Screenshot(const std::string& path);
+
+    // Sorting layers back to front; a layer not listed draws with "Default".
+    std::vector<std::string> sortingLayers{"Background", "Default", "Foreground"};
+
+private:
+    friend class GameWindow;
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+// A window on the display showing the drawer's frames, its mouse and keys fed to `input`
+// in screen coordinates (origin bottom left).
+class GameWindow {
+public:
+    GameWindow(FrameDrawer& drawer, Input& input);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    Result<void> Open(const std::string& title, int width, int height);
+    // Feeds the window's pending events to the input module; false once it is closed.
+    bool PumpEvents();
+    // Draws the frame and shows it.
+    Result<void> Present();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace Engine

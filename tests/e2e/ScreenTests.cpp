@@ -1,0 +1,131 @@
+// Screens as the player sees them, compared with pictures checked in beside the tests. Run
+// with CASINO_UPDATE_SCREENS=1 to write the pictures anew after an intended change.
+
+#include "SlotGameTest.h"
+
+#include "app/Session.h"
+#include "engine/app/Engine.h"
+#include "engine/render/draw/FrameDrawer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+using namespace Casino::Testing;
+
+namespace {
+
+// Channels may differ this much (anti-aliasing across library builds), on this share of pixels.
+constexpr int CHANNEL_TOLERANCE = 8;
+constexpr double PIXEL_SHARE_TOLERANCE = 0.002;
+
+std::filesystem::path Fixtures()
+{
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    return std::filesystem::path(source ? source : ".") / "tests/e2e/fixtures/screens";
+}
+
+class ScreenTest : public SlotGameTest {
+protected:
+    // Draws the screen and compares it with the fixture `name`.png; on a mismatch writes
+    // the frame and a diff (changed pixels red) beside the test's output.
+    void ExpectScreen(const std::string& name)
+    {
+        // The lobby's clock shows the wall clock; pin it so the picture does not follow the day.
+        for (Engine::Text* text : session->GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
+            static const std::regex clock("[0-9]{2}:[0-9]{2}:[0-9]{2}");
+            if (std::regex_match(text->text, clock)) text->text = "12:00:00";
+        }
+        Engine::FrameDrawer& drawer = session->Drawer();
+        session->GetEngine().Ui().UpdateCanvases();
+        ASSERT_TRUE(drawer.Draw());
+        const Engine::PixelImage frame = drawer.Pixels();
+        const std::filesystem::path expectedPath = Fixtures() / (name + ".png");
+        if (std::getenv("CASINO_UPDATE_SCREENS")) {
+            ASSERT_TRUE(Engine::SavePng(frame, expectedPath.string()));
+            return;
+        }
+        auto expected = Engine::LoadPng(expectedPath.string());
+        ASSERT_TRUE(expected.Ok()) << expected.ErrorMessage();
+        const Engine::PixelImage& want = expected.Value();
+        ASSERT_EQ(frame.width, want.width);
+        ASSERT_EQ(frame.height, want.height);
+        Engine::PixelImage diff = frame;
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) differs = differs || std::abs(frame.rgba[i + c] - want.rgba[i + c]) > CHANNEL_TOLERANCE;
+            if (differs) {
+                ++changed;
+                diff.rgba[i] = 255, diff.rgba[i + 1] = 0, diff.rgba[i + 2] = 0;
+            } else {
+                for (int c = 0; c < 3; ++c) diff.rgba[i + c] = static_cast<std::uint8_t>(diff.rgba[i + c] / 3);
+            }
+        }
+        const double share = static_cast<double>(changed) / (frame.rgba.size() / 4);
+        if (share > PIXEL_SHARE_TOLERANCE) {
+            const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "screens";
+            std::filesystem::create_directories(out);
+            ASSERT_TRUE(Engine::SavePng(frame, (out / (name + ".png")).string()));
+            ASSERT_TRUE(Engine::SavePng(diff, (out / (name + ".diff.png")).string()));
+            ADD_FAILURE() << name << ": " << changed << " pixels differ; the frame and its diff are in " << out.string();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ScreenTest, TheSignInPageAndTheLobbyLookAsTheyDid)
+{
+    StartSession();
+    auto ran = Run("wait-page LoginPage\nwait-text \"CONNECTED TO SERVER\"\nwait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("sign-in");
+    ran = Run(EnterLobbySteps(ADA) + "wait 2\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("lobby");
+}
+
+TEST_F(ScreenTest, IrrikOzorsReelsAfterASpinAndItsBigWinPopupLookAsTheyDid)
+{
+    ServeIrrikOzorBundles();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Slots::GameController* game = OpenGame("1", "Tarvolim.IrrikOzor.MainApp");
+    ASSERT_NE(game, nullptr) << TraceText();
+    Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
+
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    auto spinAt = [&](std::vector<int> stops) {
+        Standin::ScriptedSpin spin;
+        spin.stops = std::move(stops);
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_1"].push_back(spin); });
+        const std::size_t before = earned.size();
+        auto tapped = Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n");
+        ASSERT_TRUE(tapped.Ok()) << tapped.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return earned.size() > before; })) << TraceText();
+    };
+
+    // A spin that wins nothing: the reels as they stopped.
+    spinAt({0, 0, 0, 0, 0});
+    EXPECT_EQ(earned.back(), 0);
+    ExpectScreen("irrikozor-reels");
+
+    // Symbol 8 across the stop line: five of a kind worth over twenty bets, so the lobby's
+    // five-of-a-kind popup comes first and the big-win popup after it.
+    ran = Run("wait 2\n");
+    ASSERT_TRUE(ran.Ok());
+    spinAt({8, 7, 8, 9, 5});
+    ran = Run("wait-popup KindPopup within 5\nwait-no-popup KindPopup within 15\n"
+              "wait-popup SuperWin20Popup within 5\nwait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("big-win-popup");
+}
