@@ -50,6 +50,7 @@ private:
 // subscriber in arrival order; outbound ones are dropped while the connection is down.
 class NetworkController final : public IController {
 public:
+    static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Gameplay.NetworkController";
     struct NetworkEventType {
         static constexpr std::string_view GameplayEvent = "gameplayEvent";
         static constexpr std::string_view Connect = "connect";
