@@ -15,8 +15,12 @@
 #include "games/fish/shell/app/MainApp.h"
 #include "games/fish/shell/app/Popups.h"
 #include "games/fish/shell/app/UIManager.h"
+#include "games/fish/shell/net/NetworkController.h"
+#include "bridge/GameHolderTool.h"
 #include "tests/e2e/SlotGameTest.h"
 #include "tools/fish-server/FishServerProcess.h"
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 
@@ -172,6 +176,62 @@ TEST_F(FishGameTest, ADroppedConnectionShowsTheDisconnectionPopupAndReturnsWithT
     auto shown = LobbyShowsAdasBalances();
     EXPECT_TRUE(shown.Ok()) << shown.ErrorMessage() << "\n" << TraceText();
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
+}
+
+// The client gameplay messages of `type` that the fish server has received.
+int ReceivedOf(FishServer::FishServerProcess& server, const std::string& type)
+{
+    auto received = server.Control("GET", "received");
+    if (!received) return -1;
+    int count = 0;
+    for (const auto& entry : nlohmann::json::parse(received.Value())) {
+        if (entry.value("event", "") == "gameplayEvent" && entry.value("type", "") == type) ++count;
+    }
+    return count;
+}
+
+TEST_F(FishGameTest, ALobbyPurchaseRefreshesTheAccountOnceAndTheSeatShowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "SetPlayerInfo") == 1; }));
+    const int before = ReceivedOf(*fishServer, "GetAccountInfo");
+    ASSERT_TRUE(fishServer->Control("POST", "account", R"({"userId": "1001", "balance": 61.25, "win_balance": 0.5})"));
+    Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(Tarvolim::Ondrith::Common::EventType::PurchaseSuccess);
+    Fish::Gameplay::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return SeatText(seat, BALANCE) == "6125"; })) << SeatText(seat, BALANCE);
+    EXPECT_EQ(SeatText(seat, WIN_BALANCE), "50");
+    for (int i = 0; i < 30; ++i) session->Frame();
+    EXPECT_EQ(ReceivedOf(*fishServer, "GetAccountInfo"), before + 1) << "one request for one purchase";
+}
+
+TEST_F(FishGameTest, AnUnusableConfigurationIsAskedForAgainAfterADelayAtMostThreeTimesInARow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    constexpr const char* BAD = R"({"type": "GetConfig", "data": {"gameSize": "wide"}})";
+    // From now on the server answers every request with another unusable configuration.
+    ASSERT_TRUE(fishServer->Control(
+        "POST", "script",
+        std::string(R"({"trigger": "GetConfig", "replace": true, "count": 10, "messages": [)") + BAD + "]}"));
+    // Three arrive together: they cost one request, and not at once.
+    ASSERT_TRUE(
+        fishServer->Control("POST", "send", std::string(R"({"messages": [)") + BAD + "," + BAD + "," + BAD + "]}"));
+    ASSERT_TRUE(NetFramesUntil([] {
+        return Fish::GameClient::Get<Fish::GameplayManager>()
+                   .FindController<Fish::Gameplay::NetworkController>()
+                   ->QueuedMessages() == 0;
+    }));
+    for (int i = 0; i < 30; ++i) session->Frame();
+    EXPECT_EQ(ReceivedOf(*fishServer, "GetConfig"), 0) << "half a second later nothing was asked yet";
+    ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "GetConfig") == 3; }));
+    // Five seconds more: no fourth request.
+    for (int i = 0; i < 300; ++i) {
+        session->GetEngine().Sockets().WaitForActivity(2);
+        session->Frame();
+    }
+    EXPECT_EQ(ReceivedOf(*fishServer, "GetConfig"), 3);
+    EXPECT_TRUE(Fish::MainApp::Instance() != nullptr) << "the game plays on";
 }
 
 } // namespace
