@@ -138,9 +138,16 @@ TEST_F(FishGameTest, OpensFromItsTileJoinsARoomShowsTheBalancesAndReturns)
         return received && received.Value().find("\"SetPlayerInfo\"") != std::string::npos;
     }));
 
-    // Away for 2 s and more: back to the lobby, the balances as they were.
+    // Away for 1.9 s: the game goes on. Away for 2 s and more: back to the lobby, the balances
+    // as they were.
+    const int framesPerSecond = static_cast<int>(std::lround(1.0 / Session::FRAME_SECONDS));
     session->GetEngine().SetPause(true);
-    for (int i = 0; i < 150; ++i) session->Frame();
+    for (int i = 0; i < framesPerSecond * 19 / 10; ++i) session->Frame();
+    session->GetEngine().SetPause(false);
+    for (int i = 0; i < 10; ++i) session->Frame();
+    ASSERT_NE(Fish::MainApp::Instance(), nullptr);
+    session->GetEngine().SetPause(true);
+    for (int i = 0; i < framesPerSecond * 21 / 10; ++i) session->Frame();
     session->GetEngine().SetPause(false);
     ASSERT_TRUE(BackInTheLobby()) << TraceText();
     auto shown = LobbyShowsAdasBalances();

@@ -9,6 +9,7 @@
 #include "games/fish/shell/app/GameClient.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
 
 namespace Quastrodel::Tuzmerel {
 
@@ -106,6 +107,7 @@ void RegisterFishGame(Engine::ComponentRegistry& registry, FishGame game)
     const std::string typeName = game.mainAppTypeName;
     auto shared = std::make_shared<const FishGame>(std::move(game));
     registry.Register(typeName, [shared] { return std::make_unique<MainApp>(shared); });
+    Helpers::RegisterRenderHelpers(registry);
 }
 
 } // namespace Quastrodel::Tuzmerel

@@ -11,6 +11,8 @@
 #include "games/fish/shell/app/Popups.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
+#include "engine/tween/TweenManager.h"
 
 #include <fmt/format.h>
 
@@ -127,6 +129,9 @@ void LoadingPage::Dispose()
 
 // ---- MainPage ----
 
+MainPage::MainPage() = default;
+MainPage::~MainPage() = default;
+
 void MainPage::Init()
 {
     _selfPage = InstantiateUnderCanvas("Prefabs/UI/MainPage");
@@ -145,6 +150,10 @@ void MainPage::Init()
             _subscriptions.push_back(button->onClick.Connect(b.action));
         }
     }
+    if (Engine::SceneObject* page = _selfPage.Get()) {
+        _alphaColor = std::make_unique<Helpers::AlphaColorControl>(GameClient::Instance().Context().engine->Tweens(),
+                                                                   *page, false);
+    }
     if (Engine::SceneObject* home = FindObject(_selfPage.Get(), "Button_Home")) home->SetActive(true);
     SetActive(_selfPage, false);
 }
@@ -152,14 +161,18 @@ void MainPage::Init()
 void MainPage::Show()
 {
     GameClient::Get<UIManager>().HidePopup<ConnectingPopup>();
-    SetActive(_selfPage, true);
+    if (!_alphaColor) return;
+    _alphaColor->Show([this] { SetActive(_selfPage, true); });
 }
 
 void MainPage::Hide()
 {
     SetButtonIneractable(false);
-    SetActive(_selfPage, false);
-    SetButtonIneractable(true);
+    if (!_alphaColor) return;
+    _alphaColor->Hide([this] {
+        SetActive(_selfPage, false);
+        SetButtonIneractable(true);
+    });
 }
 
 void MainPage::SetButtonIneractable(bool interactable)
@@ -181,6 +194,7 @@ void MainPage::JoinRoom(GameRoomType roomType)
 void MainPage::Dispose()
 {
     _subscriptions.clear();
+    _alphaColor.reset();
     DestroyObject(_selfPage);
 }
 

@@ -22,6 +22,10 @@ class Text;
 
 namespace Quastrodel::Tuzmerel {
 
+namespace Helpers {
+class AlphaColorControl;
+}
+
 class UIManager;
 
 // A page: one is current at a time.
@@ -78,6 +82,8 @@ private:
 // The room choice and the way home.
 class MainPage final : public IUIElement {
 public:
+    MainPage();
+    ~MainPage() override;
     void Init() override;
     void Show() override;
     void Hide() override;
@@ -87,6 +93,7 @@ public:
 private:
     void JoinRoom(Common::Enumerators::GameRoomType roomType);
     Engine::Ref<Engine::SceneObject> _selfPage;
+    std::unique_ptr<Helpers::AlphaColorControl> _alphaColor;
     std::vector<Engine::Ref<Engine::Button>> _buttons;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };

@@ -1,0 +1,199 @@
+// The fish game's display helpers and its one-shot timer, on an engine stepped by hand.
+
+#include "engine/app/Engine.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Graphics.h"
+#include "games/fish/shell/helpers/InternalTools.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
+#include "games/fish/shell/net/RequestAgain.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Quastrodel::Tuzmerel::Helpers {
+namespace {
+
+using Layer = ObjectSorting::SortingLayer;
+
+TEST(ObjectSorting, AHigherLayerOrOrderIsNearer)
+{
+    struct Case {
+        Layer layer;
+        unsigned order;
+        float sub;
+        float depth;
+    };
+    const Case cases[] = {
+        {Layer::Layer1, 0, 0.0f, 9000.0f}, {Layer::Layer1, 1000, 0.0f, 8000.0f},
+        {Layer::Layer2, 0, 0.0f, 8000.0f}, // equal across neighbouring layers
+        {Layer::Layer9, 1000, 0.0f, 0.0f}, {Layer::Layer5, 10, 0.25f, 4990.25f},
+    };
+    Engine::Engine engine;
+    auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Fish"));
+    object.GetTransform().SetPosition({12.0f, 34.0f, 0.0f});
+    auto& sorting = object.AddComponent<ObjectSorting>();
+    for (const Case& c : cases) {
+        sorting.sortingLayer = c.layer;
+        sorting.sortingOrder = c.order;
+        sorting.subSortingOrder = c.sub;
+        EXPECT_FLOAT_EQ(sorting.Depth(), c.depth);
+        engine.Step(1.0f / 30.0f);
+        EXPECT_FLOAT_EQ(object.GetTransform().Position().z, c.depth) << "after the frame";
+        EXPECT_FLOAT_EQ(object.GetTransform().Position().x, 12.0f);
+    }
+}
+
+struct FadeField {
+    FadeField()
+    {
+        root = &engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Page"));
+        auto& imageObject = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Image"), root);
+        image = &imageObject.AddComponent<Engine::Image>();
+        image->color.a = 0.8f;
+        auto& textObject = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Text"), root);
+        text = &textObject.AddComponent<Engine::Text>();
+        auto& spriteObject = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Sprite"), root);
+        sprite = &spriteObject.AddComponent<Engine::SpriteRenderer>();
+        sprite->color.a = 0.5f;
+    }
+    Engine::Engine engine;
+    Engine::SceneObject* root = nullptr;
+    Engine::Image* image = nullptr;
+    Engine::Text* text = nullptr;
+    Engine::SpriteRenderer* sprite = nullptr;
+};
+
+TEST(AlphaColorControl, ShowBringsEveryElementBackInTenStepsOver0_9s)
+{
+    FadeField f;
+    AlphaColorControl control(f.engine.Tweens(), *f.root, true);
+    EXPECT_FALSE(control.IsActive());
+    EXPECT_FLOAT_EQ(f.image->color.a, 0.0f);
+    EXPECT_FLOAT_EQ(f.sprite->color.a, 0.0f);
+    int calls = 0;
+    control.Show([&] { ++calls; });
+    EXPECT_NEAR(f.image->color.a, 0.08f, 1e-5f) << "the first step at once";
+    f.engine.StepFrames(17, 0.05f);
+    EXPECT_FALSE(control.IsActive()) << "0.85 s";
+    EXPECT_EQ(calls, 0);
+    f.engine.StepFrames(2, 0.05f);
+    EXPECT_TRUE(control.IsActive()) << "0.95 s";
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(f.image->color.a, 0.8f, 1e-5f);
+    EXPECT_NEAR(f.text->color.a, 1.0f, 1e-5f);
+    EXPECT_NEAR(f.sprite->color.a, 0.5f, 1e-5f);
+    f.engine.StepFrames(5, 0.1f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(AlphaColorControl, AHideWhileAShowRunsCallsBackAtOnceAndLeavesTheShow)
+{
+    FadeField f;
+    AlphaColorControl control(f.engine.Tweens(), *f.root, true);
+    control.Show();
+    int hidden = 0;
+    control.Hide([&] { ++hidden; });
+    EXPECT_EQ(hidden, 1) << "not yet shown: already the hidden state";
+    f.engine.StepFrames(10, 0.1f);
+    EXPECT_TRUE(control.IsActive());
+    EXPECT_NEAR(f.image->color.a, 0.8f, 1e-5f);
+}
+
+TEST(AlphaColorControl, CollectionsTakeWhatTheirNamesSayInTheSystem)
+{
+    struct Case {
+        ColorCollection collection;
+        bool image, text, sprite;
+    };
+    const Case cases[] = {
+        {ColorCollection::All, true, true, true},
+        {ColorCollection::TextOnly, true, false, false},
+        {ColorCollection::ImageOnly, false, true, false},
+        {ColorCollection::SpriteRenderersOnly, false, false, true},
+    };
+    for (const Case& c : cases) {
+        FadeField f;
+        AlphaColorControl control(f.engine.Tweens(), *f.root, true, c.collection);
+        EXPECT_EQ(f.image->color.a == 0.0f, c.image);
+        EXPECT_EQ(f.text->color.a == 0.0f, c.text);
+        EXPECT_EQ(f.sprite->color.a == 0.0f, c.sprite);
+    }
+}
+
+TEST(RendererGroup, AFadeReachesItsEndExactlyAtItsDurationAndCompletesOnce)
+{
+    FadeField f;
+    RendererGroup group(f.engine.GetTime(), *f.root);
+    int completes = 0;
+    group.CompleteEvent.Add([&] { ++completes; });
+    group.Fade(1.0f, 0.0f, 2.0f);
+    f.engine.Step(0.5f);
+    group.Update();
+    EXPECT_GT(f.sprite->color.a, 0.0f);
+    EXPECT_LT(f.sprite->color.a, 1.0f);
+    f.engine.Step(1.5f);
+    group.Update();
+    EXPECT_FLOAT_EQ(f.sprite->color.a, 0.0f);
+    EXPECT_EQ(completes, 1);
+    f.engine.Step(1.0f);
+    group.Update();
+    EXPECT_EQ(completes, 1);
+}
+
+TEST(InternalTools, DoActionDelayedRunsLaterNeverInsideTheCall)
+{
+    Engine::Engine engine;
+    int calls = 0;
+    InternalTools::DoActionDelayed(
+        engine.Tweens(), [&] { ++calls; }, 0.0f);
+    EXPECT_EQ(calls, 0);
+    engine.Step(1.0f / 30.0f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(InternalTools::DoActionDelayed(engine.Tweens(), nullptr, 1.0f).IsActive());
+
+    InternalTools::DoActionDelayed(
+        engine.Tweens(), [&] { ++calls; }, 0.5f);
+    engine.Tweens().KillAll();
+    engine.StepFrames(30, 0.1f);
+    EXPECT_EQ(calls, 1) << "killing all tweens cancels a pending callback";
+}
+
+TEST(InternalTools, ReplaceLineBreaks)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {{"", ""}, {"no marker", "no marker"}, {"two%n%lines", "two\nlines"}, {"%n%%n%", "\n\n"}};
+    for (const Case& c : cases) EXPECT_EQ(InternalTools::ReplaceLineBreaks(c.in), c.out);
+}
+
+TEST(RequestAgain, WaitsASecondAndStopsAfterThreeInARow)
+{
+    Engine::Engine engine;
+    Gameplay::RequestAgain again;
+    int sent = 0;
+    auto send = [&] { ++sent; };
+    EXPECT_TRUE(again.Request(engine.Tweens(), send));
+    EXPECT_FALSE(again.Request(engine.Tweens(), send)) << "one is pending";
+    engine.StepFrames(9, 0.1f);
+    EXPECT_EQ(sent, 0);
+    engine.StepFrames(2, 0.1f);
+    EXPECT_EQ(sent, 1);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(again.Request(engine.Tweens(), send));
+        engine.StepFrames(11, 0.1f);
+    }
+    EXPECT_EQ(sent, 3);
+    EXPECT_FALSE(again.Request(engine.Tweens(), send)) << "three in a row";
+    again.Reset();
+    EXPECT_TRUE(again.Request(engine.Tweens(), send)) << "a usable answer starts the count again";
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Helpers
