@@ -1,5 +1,7 @@
 #include "games/fish/shell/helpers/RenderHelpers.h"
 
+#include "games/fish/shell/helpers/SpriteTexts.h"
+
 #include "engine/core/Time.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/Fields.h"
@@ -220,6 +222,9 @@ void RegisterRenderHelpers(Engine::ComponentRegistry& registry)
 {
     registry.Register<ObjectSorting>(ObjectSorting::TYPE_NAME);
     registry.Register<AutoDestroy>(AutoDestroy::TYPE_NAME);
+    registry.Register<SpriteRendererBasedText>(SpriteRendererBasedText::TYPE_NAME);
+    registry.Register<SpriteRendererButton>(SpriteRendererButton::TYPE_NAME);
+    registry.Register<SpriteRendererToggle>(SpriteRendererToggle::TYPE_NAME);
 }
 
 } // namespace Quastrodel::Tuzmerel::Helpers
