@@ -22,6 +22,8 @@ inline std::span<const Engine::JsonEnumName<GameRoomType>> JsonEnumNames(GameRoo
 // Levels of TestHelper::Log; Warning and Error are written, Debug and Verbose dropped.
 enum class LoggingLevelType : int { Warning = 0, Error = 1, Debug = 2, Verbose = 3 };
 
+enum class Direction : int { Unknown = 0, Left = 1, Right = 2, Up = 3, Down = 4 };
+
 enum class APIRequest : int { Unknown = 0, SignIn = 1, SignOut = 2, Access = 3, GetUserInfo = 4 };
 
 } // namespace Quastrodel::Tuzmerel::Common::Enumerators

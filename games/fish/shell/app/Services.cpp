@@ -4,6 +4,7 @@
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/core/Text.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/json/Json.h"
 #include "engine/net/NetManager.h"
 #include "engine/scene/SceneManager.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace Quastrodel::Tuzmerel {
 
@@ -315,11 +317,11 @@ void InputManager::Init()
 }
 
 int InputManager::RegisterInputHandler(InputType type, int inputCode, Callback onInputUp, Callback onInputDown,
-                                       Callback onInput)
+                                       Callback onInput, DirectionCallback onInputEndParametrized)
 {
     const int index = _customFreeIndex++;
-    _inputHandlers.push_back(
-        {index, inputCode, type, std::move(onInputUp), std::move(onInputDown), std::move(onInput)});
+    _inputHandlers.push_back({index, inputCode, type, std::move(onInputUp), std::move(onInputDown), std::move(onInput),
+                              std::move(onInputEndParametrized)});
     return index;
 }
 
@@ -330,6 +332,44 @@ void InputManager::UnregisterInputHandler(int index)
     if (it != _inputHandlers.end()) _inputHandlers.erase(it);
 }
 
+InputManager::InputEvent* InputManager::Find(int index)
+{
+    for (InputEvent& e : _inputHandlers) {
+        if (e.index == index) return &e;
+    }
+    return nullptr;
+}
+
+void InputManager::Swipe(InputEvent& e)
+{
+    const Engine::Input& input = _context.engine->GetInput();
+    const int index = e.index;
+    if (input.GetMouseButtonDown(e.code) && !e.started) {
+        _startTouchPosition = input.MousePosition();
+        e.started = true;
+    }
+    if (!input.GetMouseButtonUp(e.code) || !e.started) return;
+    e.started = false;
+    const auto& screen = _context.engine->GetPlatform().GetScreen();
+    const float swipeDeltaX = static_cast<float>(screen.Width()) / 6.0f;
+    const float swipeDeltaY = static_cast<float>(screen.Height()) / 6.0f;
+    const Engine::Vector2 end = input.MousePosition();
+    const Engine::Vector2 delta{_startTouchPosition.x - end.x, _startTouchPosition.y - end.y};
+    const float length = std::hypot(delta.x, delta.y);
+    if (length <= 0.0f || !e.swiped) return;
+    using Common::Enumerators::Direction;
+    Direction direction = Direction::Unknown;
+    if (std::fabs(delta.y / length) > std::fabs(delta.x / length) && std::fabs(delta.y) > swipeDeltaY) {
+        direction = end.y > _startTouchPosition.y ? Direction::Up : Direction::Down;
+    } else if (std::fabs(delta.x) > swipeDeltaX) {
+        direction = end.x > _startTouchPosition.x ? Direction::Right : Direction::Left;
+    }
+    if (direction == Direction::Unknown) return;
+    DirectionCallback callback = e.swiped;
+    callback(direction);
+    static_cast<void>(index);
+}
+
 void InputManager::Update()
 {
     if (!CanHandleInput || _inputHandlers.empty()) return;
@@ -338,18 +378,21 @@ void InputManager::Update()
     std::vector<int> handles;
     for (const InputEvent& e : _inputHandlers) handles.push_back(e.index);
     for (int handle : handles) {
-        auto find = [&]() -> InputEvent* {
-            for (InputEvent& e : _inputHandlers) {
-                if (e.index == handle) return &e;
-            }
-            return nullptr;
-        };
-        InputEvent* e = find();
-        if (!e || e->type != InputType::Mouse) continue;
+        InputEvent* e = Find(handle);
+        if (!e) continue;
+        if (e->type == InputType::Swipe) {
+            Swipe(*e);
+            continue;
+        }
+        if (e->type != InputType::Mouse && e->type != InputType::Keyboard) continue;
+        const bool mouse = e->type == InputType::Mouse;
         const int code = e->code;
-        if (input.GetMouseButtonDown(code) && e->down) Callback(e->down)();
-        if ((e = find()) && input.GetMouseButton(code) && e->held) Callback(e->held)();
-        if ((e = find()) && input.GetMouseButtonUp(code) && e->up) Callback(e->up)();
+        const bool down = mouse ? input.GetMouseButtonDown(code) : input.GetKeyDown(code);
+        const bool held = mouse ? input.GetMouseButton(code) : input.GetKey(code);
+        const bool up = mouse ? input.GetMouseButtonUp(code) : input.GetKeyUp(code);
+        if (down && e->down) Callback(e->down)();
+        if (held && (e = Find(handle)) && e->held) Callback(e->held)();
+        if (up && (e = Find(handle)) && e->up) Callback(e->up)();
     }
 }
 

@@ -178,6 +178,7 @@ public:
     static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.IInputManager";
     enum class InputType : int { Unknown = 0, Mouse = 1, Keyboard = 2, Swipe = 3 };
     using Callback = std::function<void()>;
+    using DirectionCallback = std::function<void(Common::Enumerators::Direction)>;
 
     explicit InputManager(const ServiceContext& context) : _context(context) {}
     void Init() override;
@@ -185,7 +186,11 @@ public:
     void Dispose() override { _inputHandlers.clear(); }
 
     // Returns the handle (0, 1, 2, ..., never reused).
-    int RegisterInputHandler(InputType type, int inputCode, Callback onInputUp, Callback onInputDown, Callback onInput);
+    // Mouse and Keyboard: button or key `inputCode` pressed (down), held and released (up) this
+    // frame. Swipe: a press and release of button `inputCode` farther than a sixth of the screen
+    // gives its direction.
+    int RegisterInputHandler(InputType type, int inputCode, Callback onInputUp, Callback onInputDown, Callback onInput,
+                             DirectionCallback onInputEndParametrized = {});
     void UnregisterInputHandler(int index);
     bool CanHandleInput = false;
 
@@ -195,7 +200,12 @@ private:
         int code = 0;
         InputType type = InputType::Unknown;
         Callback up, down, held;
+        DirectionCallback swiped;
+        bool started = false;
     };
+    InputEvent* Find(int index);
+    void Swipe(InputEvent& e);
+    Engine::Vector2 _startTouchPosition;
     ServiceContext _context;
     std::vector<InputEvent> _inputHandlers;
     int _customFreeIndex = 0;

@@ -1,6 +1,9 @@
 // The fish game's side of the bridge and its service registry.
 
 #include "bridge/testing/FakeGameHost.h"
+#include "engine/app/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "games/fish/shell/app/GameClient.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/Services.h"
@@ -88,6 +91,101 @@ TEST(GameClient, AServiceThatIsNotRunningIsAFaultOfTheProgram)
     } catch (const std::logic_error& error) {
         EXPECT_NE(std::string(error.what()).find("fish game is not running"), std::string::npos);
     }
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel
+
+namespace Quastrodel::Tuzmerel {
+namespace {
+
+using Direction = ::Quastrodel::Tuzmerel::Common::Enumerators::Direction;
+
+struct InputField {
+    InputField()
+    {
+        engine.GetPlatform().GetScreen().SetSize(1920, 1080);
+        input.Init();
+    }
+    void Frame() { engine.Step(1.0f / 30.0f), input.Update(); }
+    void Press(int button, bool down, Engine::Vector2 at = {})
+    {
+        engine.GetInput().InjectPointerPosition(at);
+        engine.GetInput().InjectMouseButton(button, down);
+        Frame();
+    }
+    Engine::Engine engine;
+    InputManager input{ServiceContext{&engine, nullptr, nullptr}};
+};
+
+TEST(InputManager, MouseAndKeyHandlersHearDownHeldAndUp)
+{
+    InputField f;
+    std::vector<std::string> calls;
+    f.input.RegisterInputHandler(
+        InputManager::InputType::Mouse, 0, [&] { calls.push_back("up"); }, [&] { calls.push_back("down"); },
+        [&] { calls.push_back("held"); });
+    const int key = f.input.RegisterInputHandler(
+        InputManager::InputType::Keyboard, 32, nullptr, [&] { calls.push_back("key"); }, nullptr);
+    EXPECT_EQ(key, 1);
+    f.Press(0, true);
+    f.Frame();
+    f.Press(0, false);
+    f.engine.GetInput().InjectKey(32, true);
+    f.Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"down", "held", "held", "up", "key"}));
+}
+
+TEST(InputManager, AHandlerThatRemovesItselfIsNotCalledAgain)
+{
+    InputField f;
+    int calls = 0;
+    int handle = -1;
+    handle = f.input.RegisterInputHandler(
+        InputManager::InputType::Mouse, 0, nullptr,
+        [&] {
+            ++calls;
+            f.input.UnregisterInputHandler(handle);
+        },
+        [&] { ++calls; });
+    f.Press(0, true);
+    f.Frame();
+    EXPECT_EQ(calls, 1) << "removed inside its own down callback: no held callback";
+    EXPECT_EQ(f.input.RegisterInputHandler(InputManager::InputType::Mouse, 0, nullptr, nullptr, nullptr), 1)
+        << "handles are never reused";
+}
+
+TEST(InputManager, ASwipeReportsItsDirectionBeyondASixthOfTheScreen)
+{
+    struct Case {
+        const char* name;
+        Engine::Vector2 from, to;
+        std::vector<Direction> want;
+    };
+    const Case cases[] = {
+        {"100 px up: under the 180 px threshold", {500, 500}, {500, 600}, {}},
+        {"200 px up", {500, 500}, {500, 700}, {Direction::Up}},
+        {"400 px left", {900, 500}, {500, 450}, {Direction::Left}},
+        {"400 px right", {500, 500}, {900, 500}, {Direction::Right}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputField f;
+        std::vector<Direction> got;
+        f.input.RegisterInputHandler(InputManager::InputType::Swipe, 0, nullptr, nullptr, nullptr,
+                                     [&](Direction d) { got.push_back(d); });
+        f.Press(0, true, c.from);
+        f.Press(0, false, c.to);
+        EXPECT_EQ(got, c.want);
+    }
+    InputField f;
+    std::vector<Direction> got;
+    f.engine.GetInput().InjectMouseButton(0, true);
+    f.Frame();
+    f.input.RegisterInputHandler(InputManager::InputType::Swipe, 0, nullptr, nullptr, nullptr,
+                                 [&](Direction d) { got.push_back(d); });
+    f.Press(0, false, {500, 900});
+    EXPECT_TRUE(got.empty()) << "a release without a recorded press";
 }
 
 } // namespace
