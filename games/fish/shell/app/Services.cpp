@@ -114,7 +114,7 @@ void LoadObjectsManager::Init()
         _loader->BundlesDataLoadedFailedEvent.Connect([this] { BundlesDataLoadFailedEvent.Raise(); }));
     _subscriptions.push_back(
         _loader->BundlesDataLoadingEvent.Connect([this](float p) { BundlesDataLoadingEvent.Raise(p); }));
-    BundlesDataLoadingEvent.Raise(0.0f);
+    // The shared loader reports 0 when the download starts, to the lobby and to the page.
     _loader->Init();
 }
 
