@@ -197,6 +197,19 @@ int ReceivedOf(FishServer::FishServerProcess& server, const std::string& type)
     return count;
 }
 
+TEST_F(FishGameTest, TheLobbysForceDisposeEndsTheGameDuringPlay)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(Tarvolim::Ondrith::Common::EventType::ForceDispose);
+    ASSERT_TRUE(NetFramesUntil([] { return Fish::MainApp::Instance() == nullptr; }));
+    EXPECT_FALSE(Fish::GameClient::Exists()) << "every service disposed with the application object";
+    ASSERT_TRUE(NetFramesUntil([&] {
+        auto sessions = fishServer->Control("GET", "sessions");
+        return sessions && sessions.Value() == "[]";
+    })) << "the connection to the game server is closed";
+}
+
 TEST_F(FishGameTest, ALobbyPurchaseRefreshesTheAccountOnceAndTheSeatShowsIt)
 {
     ASSERT_NO_FATAL_FAILURE(OpenFishGame());
