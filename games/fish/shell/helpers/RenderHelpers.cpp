@@ -10,7 +10,9 @@
 #include "engine/scene/Transform.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Support.h"
 
 #include <algorithm>
 #include <memory>
@@ -218,8 +220,89 @@ void AutoDestroy::Update()
     Engine::Destroy(GetSceneObject());
 }
 
+// ---- ScreenAspectObjectScaler ----
+
+void ScreenAspectObjectScaler::Awake()
+{
+    _refreshedWidth = initialScreenWidth;
+    _refreshedHeight = initialScreenHeight;
+}
+
+void ScreenAspectObjectScaler::Update()
+{
+    const auto* platform = GetModule<Engine::Platform>();
+    if (!platform) return;
+    const int width = platform->GetScreen().Width();
+    const int height = platform->GetScreen().Height();
+    if ((width == _refreshedWidth && height == _refreshedHeight) || height <= 0 || initialScreenHeight <= 0) return;
+    _refreshedWidth = width;
+    _refreshedHeight = height;
+    const float aspect = std::clamp(static_cast<float>(width) / static_cast<float>(height), 0.5f, 1.77f);
+    const float reference = static_cast<float>(initialScreenWidth) / static_cast<float>(initialScreenHeight);
+    const float s = aspect / reference * initialScale.x;
+    Engine::Transform& transform = GetSceneObject().GetTransform();
+    transform.SetLocalScale({s, s, transform.LocalScale().z});
+}
+
+void ScreenAspectObjectScaler::ReadFields(const Engine::FieldReader& fields)
+{
+    const std::vector<int> size = fields.Ints("initialScreenSize");
+    if (size.size() == 2) {
+        initialScreenWidth = size[0];
+        initialScreenHeight = size[1];
+    }
+    const std::vector<float> scale = fields.Floats("initialScale");
+    if (scale.size() == 2) initialScale = {scale[0], scale[1]};
+}
+
+// ---- SpriteRendererCopy, TransformCopy ----
+
+void SpriteRendererCopy::Update()
+{
+    Engine::SceneObject* source = target.empty() ? nullptr : Engine::FindNear(GetSceneObject(), target);
+    auto* from = source ? source->GetComponent<Engine::SpriteRenderer>() : nullptr;
+    auto* to = GetComponent<Engine::SpriteRenderer>();
+    if (!from || !to) return;
+    if (copySprite) to->SetSprite(from->GetSprite());
+    if (copyColor) to->color = from->color;
+    if (copySorting) {
+        to->sortingLayerName = from->sortingLayerName;
+        to->sortingOrder = from->sortingOrder;
+    }
+}
+
+void SpriteRendererCopy::ReadFields(const Engine::FieldReader& fields)
+{
+    target = fields.String("target", target);
+    copySprite = fields.Bool("copySprite", copySprite);
+    copyColor = fields.Bool("copyColor", copyColor);
+    copySorting = fields.Bool("copySorting", copySorting);
+}
+
+void TransformCopy::Update()
+{
+    Engine::SceneObject* source = target.empty() ? nullptr : Engine::FindNear(GetSceneObject(), target);
+    if (!source) return;
+    Engine::Transform& from = source->GetTransform();
+    Engine::Transform& to = GetSceneObject().GetTransform();
+    if (copyPosition) to.SetPosition(from.Position());
+    if (copyScale) to.SetLocalScale(from.LocalScale());
+    if (copyRotation) to.SetEulerAngles(from.EulerAngles());
+}
+
+void TransformCopy::ReadFields(const Engine::FieldReader& fields)
+{
+    target = fields.String("target", target);
+    copyPosition = fields.Bool("copyPosition", copyPosition);
+    copyScale = fields.Bool("copyScale", copyScale);
+    copyRotation = fields.Bool("copyRotation", copyRotation);
+}
+
 void RegisterRenderHelpers(Engine::ComponentRegistry& registry)
 {
+    registry.Register<ScreenAspectObjectScaler>(ScreenAspectObjectScaler::TYPE_NAME);
+    registry.Register<SpriteRendererCopy>(SpriteRendererCopy::TYPE_NAME);
+    registry.Register<TransformCopy>(TransformCopy::TYPE_NAME);
     registry.Register<ObjectSorting>(ObjectSorting::TYPE_NAME);
     registry.Register<AutoDestroy>(AutoDestroy::TYPE_NAME);
     registry.Register<SpriteRendererBasedText>(SpriteRendererBasedText::TYPE_NAME);

@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,52 @@ public:
 
 private:
     bool _isDead = false;
+};
+
+// Scales its node to the screen's aspect ratio against the one it was made for: when the
+// screen's size changes, the local scale becomes clamp(width / height, 0.5, 1.77) / (initial
+// width / height) x initialScale.x on x and y.
+class ScreenAspectObjectScaler final : public Engine::ComponentBase<ScreenAspectObjectScaler> {
+public:
+    static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Helpers.ScreenAspectObjectScaler";
+    int initialScreenWidth = 1920;
+    int initialScreenHeight = 1080;
+    Engine::Vector2 initialScale{1.0f, 1.0f};
+
+    void Awake() override;
+    void Update() override;
+    void ReadFields(const Engine::FieldReader& fields) override;
+
+private:
+    int _refreshedWidth = 0;
+    int _refreshedHeight = 0;
+};
+
+// Copies another sprite renderer's sprite (and colour, sorting) to its own each frame.
+class SpriteRendererCopy final : public Engine::ComponentBase<SpriteRendererCopy> {
+public:
+    static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Helpers.SpriteRendererCopy";
+    // The source, by path: below this object, then below each ancestor in turn.
+    std::string target;
+    bool copySprite = true;
+    bool copyColor = false;
+    bool copySorting = false;
+
+    void Update() override;
+    void ReadFields(const Engine::FieldReader& fields) override;
+};
+
+// Copies another node's world position (and local scale, world rotation) to its own each frame.
+class TransformCopy final : public Engine::ComponentBase<TransformCopy> {
+public:
+    static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Helpers.TransformCopy";
+    std::string target;
+    bool copyPosition = true;
+    bool copyScale = false;
+    bool copyRotation = false;
+
+    void Update() override;
+    void ReadFields(const Engine::FieldReader& fields) override;
 };
 
 // Registers the fish game's template components.

@@ -1,6 +1,7 @@
 // The fish game's display helpers and its one-shot timer, on an engine stepped by hand.
 
 #include "engine/app/Engine.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -193,6 +194,53 @@ TEST(RequestAgain, WaitsASecondAndStopsAfterThreeInARow)
     EXPECT_FALSE(again.Request(engine.Tweens(), send)) << "three in a row";
     again.Reset();
     EXPECT_TRUE(again.Request(engine.Tweens(), send)) << "a usable answer starts the count again";
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Helpers
+
+namespace Quastrodel::Tuzmerel::Helpers {
+namespace {
+
+TEST(ScreenAspectObjectScaler, ScalesToTheScreensAspectOnlyWhenItDiffersFromTheReference)
+{
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    const Case cases[] = {
+        {1920, 1080, 2.0f},             // the reference size: the template's scale stays
+        {2340, 1080, 0.995625f * 1.5f}, // 2.17 clamped to 1.77
+        {1080, 1080, 1.0f / (16.0f / 9.0f) * 1.5f},
+    };
+    for (const Case& c : cases) {
+        Engine::Engine engine;
+        engine.GetPlatform().GetScreen().SetSize(c.width, c.height);
+        auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Background"));
+        object.GetTransform().SetLocalScale({2.0f, 2.0f, 3.0f});
+        auto& scaler = object.AddComponent<ScreenAspectObjectScaler>();
+        scaler.initialScale = {1.5f, 1.5f};
+        engine.Step(1.0f / 30.0f);
+        EXPECT_NEAR(object.GetTransform().LocalScale().x, c.scale, 1e-4f) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(object.GetTransform().LocalScale().z, 3.0f);
+    }
+}
+
+TEST(TransformCopy, FollowsItsTargetEachFrame)
+{
+    Engine::Engine engine;
+    auto& root = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Root"));
+    auto& leader = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Leader"), &root);
+    auto& follower = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Follower"), &root);
+    auto& copy = follower.AddComponent<TransformCopy>();
+    copy.target = "Leader"; // looked up below the object, then below each ancestor
+    copy.copyScale = true;
+    leader.GetTransform().SetPosition({10.0f, 20.0f, 0.0f});
+    leader.GetTransform().SetLocalScale({2.0f, 2.0f, 1.0f});
+    engine.Step(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(follower.GetTransform().Position().x, 10.0f);
+    EXPECT_FLOAT_EQ(follower.GetTransform().Position().y, 20.0f);
+    EXPECT_FLOAT_EQ(follower.GetTransform().LocalScale().x, 2.0f);
 }
 
 } // namespace
