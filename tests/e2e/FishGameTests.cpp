@@ -14,6 +14,7 @@
 #include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/app/MainApp.h"
 #include "games/fish/shell/app/Popups.h"
+#include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/UIManager.h"
 #include "games/fish/shell/net/NetworkController.h"
 #include "bridge/GameHolderTool.h"
@@ -22,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 namespace Casino::Testing {
@@ -195,6 +197,40 @@ int ReceivedOf(FishServer::FishServerProcess& server, const std::string& type)
         if (entry.value("event", "") == "gameplayEvent" && entry.value("type", "") == type) ++count;
     }
     return count;
+}
+
+TEST_F(FishGameTest, SoundsComeFromTheBundlesTableMusicOnceAndEffectsOverlapping)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    auto& sounds = Fish::GameClient::Get<Fish::SoundManager>();
+    ASSERT_EQ(sounds.GetSoundData().sounds.size(), 2u);
+    auto playing = [&](const char* type) {
+        const auto all = sounds.Playing();
+        return static_cast<int>(std::count(all.begin(), all.end(), type));
+    };
+    sounds.PlaySound("MainMenuBackground");
+    sounds.PlaySound("MainMenuBackground");
+    sounds.PlayClick();
+    sounds.PlayClick();
+    sounds.PlaySound("Unknown");
+    sounds.PlaySound("GameplayBackground"); // no entry in the table
+    EXPECT_EQ(playing("MainMenuBackground"), 1) << "music already playing is not restarted";
+    EXPECT_EQ(playing("Click"), 2) << "effects overlap";
+    EXPECT_EQ(sounds.Playing().size(), 3u);
+    // A clip of 0.5 s ends and goes; the looping music stays.
+    for (int i = 0; i < 60; ++i) session->Frame();
+    EXPECT_EQ(playing("Click"), 0);
+    EXPECT_EQ(playing("MainMenuBackground"), 1);
+
+    sounds.PlaySoundDelayed("Click", -1.0f);
+    EXPECT_EQ(playing("Click"), 1) << "a negative delay plays at once";
+    sounds.PlaySoundDelayed("Click", 5000.0f);
+    for (int i = 0; i < 120; ++i) session->Frame();
+    EXPECT_EQ(playing("Click"), 0) << "a long delay waits";
+
+    sounds.StopSound("MainMenuBackground");
+    session->Frame();
+    EXPECT_EQ(playing("MainMenuBackground"), 0);
 }
 
 TEST_F(FishGameTest, TheLobbysForceDisposeEndsTheGameDuringPlay)
