@@ -1,5 +1,6 @@
 #include "games/fish/shell/helpers/RenderHelpers.h"
 
+#include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 
 #include "engine/core/Time.h"
@@ -300,6 +301,7 @@ void TransformCopy::ReadFields(const Engine::FieldReader& fields)
 
 void RegisterRenderHelpers(Engine::ComponentRegistry& registry)
 {
+    registry.Register<AnimationSequence>(AnimationSequence::TYPE_NAME);
     registry.Register<ScreenAspectObjectScaler>(ScreenAspectObjectScaler::TYPE_NAME);
     registry.Register<SpriteRendererCopy>(SpriteRendererCopy::TYPE_NAME);
     registry.Register<TransformCopy>(TransformCopy::TYPE_NAME);

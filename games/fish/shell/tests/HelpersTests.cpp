@@ -245,3 +245,65 @@ TEST(TransformCopy, FollowsItsTargetEachFrame)
 
 } // namespace
 } // namespace Quastrodel::Tuzmerel::Helpers
+
+#include "games/fish/shell/helpers/AnimationSequence.h"
+
+namespace Quastrodel::Tuzmerel::Helpers {
+namespace {
+
+struct Animation {
+    explicit Animation(int frames)
+    {
+        auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Effect"));
+        renderer = &object.AddComponent<Engine::SpriteRenderer>();
+        sequence = &object.AddComponent<AnimationSequence>();
+        std::vector<Engine::SpritePtr> sprites;
+        for (int i = 0; i < frames; ++i) sprites.push_back(std::make_shared<Engine::Sprite>("f" + std::to_string(i)));
+        sequence->LoadFrames(sprites, false);
+        sequence->animationName = "Burst";
+        sequence->LoopPointReachedEvent.Add([this] { journal.push_back("loop point"); });
+        sequence->AnimationEndedEvent.Add(
+            [this](const std::string& name, bool force) { journal.push_back(name + (force ? " stopped" : " ended")); });
+        engine.Step(0.0f);
+    }
+    Engine::Engine engine;
+    Engine::SpriteRenderer* renderer = nullptr;
+    AnimationSequence* sequence = nullptr;
+    std::vector<std::string> journal;
+};
+
+TEST(AnimationSequence, OnePassOfTwelveFramesAtTwelveASecondEndsAfterElevenTwelfths)
+{
+    Animation a(12);
+    a.sequence->Play(12.0f, false, 0);
+    a.engine.Step(0.25f);
+    EXPECT_EQ(a.renderer->SpriteName(), "f3") << "frame k while (k-1)/fps < elapsed <= k/fps";
+    a.engine.Step(0.66f); // 0.91 s: the last frame
+    EXPECT_EQ(a.renderer->SpriteName(), "f11");
+    EXPECT_TRUE(a.journal.empty());
+    a.engine.Step(0.02f); // past 11/12 s
+    EXPECT_EQ(a.journal, (std::vector<std::string>{"loop point", "Burst ended"}));
+    EXPECT_FALSE(a.sequence->isPlaying);
+}
+
+TEST(AnimationSequence, ALoopStartsAgainAtFrameZeroAndDisablingStopsByForce)
+{
+    Animation a(4);
+    a.sequence->Play(4.0f, true, 0);
+    a.engine.Step(0.8f);
+    EXPECT_EQ(a.renderer->SpriteName(), "f0");
+    EXPECT_EQ(a.journal, std::vector<std::string>{"loop point"});
+    a.engine.Step(0.3f);
+    EXPECT_EQ(a.renderer->SpriteName(), "f2");
+    a.sequence->playAtStart = true;
+    a.sequence->GetSceneObject().SetActive(false);
+    EXPECT_EQ(a.journal.back(), "Burst stopped");
+    a.sequence->Stop(true);
+    EXPECT_EQ(a.journal.size(), 2u) << "stopping a stopped animation does nothing";
+    Animation none(0);
+    none.sequence->Play(10.0f, true, 0);
+    EXPECT_FALSE(none.sequence->isPlaying) << "no frames, no play";
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Helpers
