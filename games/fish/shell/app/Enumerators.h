@@ -24,6 +24,15 @@ enum class LoggingLevelType : int { Warning = 0, Error = 1, Debug = 2, Verbose =
 
 enum class Direction : int { Unknown = 0, Left = 1, Right = 2, Up = 3, Down = 4 };
 
+enum class Language : int { Unknown = 0, English = 1 };
+
+inline std::span<const Engine::JsonEnumName<Language>> JsonEnumNames(Language)
+{
+    static constexpr Engine::JsonEnumName<Language> NAMES[] = {{Language::Unknown, "Unknown"},
+                                                               {Language::English, "English"}};
+    return NAMES;
+}
+
 enum class APIRequest : int { Unknown = 0, SignIn = 1, SignOut = 2, Access = 3, GetUserInfo = 4 };
 
 } // namespace Quastrodel::Tuzmerel::Common::Enumerators

@@ -15,6 +15,7 @@
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/app/UIManager.h"
 #include "games/fish/shell/helpers/InternalTools.h"
+#include "games/fish/shell/net/Enums.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/SoundController.h"
 
@@ -408,32 +409,78 @@ void LocalizationManager::OnBundlesDataLoaded()
 {
     auto text = GameClient::Get<LoadObjectsManager>().GetTextByPath("Data/LocalizationData");
     if (!text) return;
-    auto data = Engine::Json::Read<LocalizationData>(*text);
+    LoadLocalizationData(*text, GameClient::Instance().Context().engine->GetPlatform().Language());
+}
+
+void LocalizationManager::LoadLocalizationData(std::string_view text, Engine::SystemLanguage device)
+{
+    auto data = Engine::Json::Read<LocalizationData>(text);
     if (!data) {
         TestHelper::Log("LocalizationData: " + data.ErrorMessage(), LoggingLevelType::Error);
         return;
     }
-    // The one language the system knows is English, which the device language maps to.
-    for (const LocalizationLanguageData& language : data.Value().languages) {
-        if (language.language != "English") {
-            TestHelper::Log("Cannot parse unsupported localziation language: " + language.language,
+    static constexpr std::pair<const char*, Engine::SystemLanguage> SYSTEM_LANGUAGES[] = {
+        {"English", Engine::SystemLanguage::English},       {"French", Engine::SystemLanguage::French},
+        {"German", Engine::SystemLanguage::German},         {"Italian", Engine::SystemLanguage::Italian},
+        {"Portuguese", Engine::SystemLanguage::Portuguese}, {"Russian", Engine::SystemLanguage::Russian},
+        {"Spanish", Engine::SystemLanguage::Spanish},       {"Turkish", Engine::SystemLanguage::Turkish},
+        {"Ukrainian", Engine::SystemLanguage::Ukrainian},   {"Chinese", Engine::SystemLanguage::Chinese},
+        {"Japanese", Engine::SystemLanguage::Japanese},     {"Korean", Engine::SystemLanguage::Korean},
+    };
+    _languages.clear();
+    _supportedLanguages.clear();
+    _current = nullptr;
+    _currentLanguage = Language::Unknown;
+    _defaultLanguage =
+        Gameplay::Networking::EnumFromName<Language>(data.Value().defaultLanguage).value_or(Language::Unknown);
+    for (const LocalizationLanguageData& entry : data.Value().languages) {
+        const auto language = Gameplay::Networking::EnumFromName<Language>(entry.language);
+        Table table{language.value_or(Language::Unknown), {}};
+        for (const LocalizationDataInfo& info : entry.localizedTexts) {
+            table.texts.emplace_back(Helpers::InternalTools::ReplaceLineBreaks(info.key), info.value);
+        }
+        _languages.push_back(std::move(table));
+        bool matched = false;
+        for (const auto& [name, system] : SYSTEM_LANGUAGES) {
+            if (language && entry.language == name) {
+                _supportedLanguages[system] = *language;
+                matched = true;
+            }
+        }
+        if (!matched) {
+            TestHelper::Log("Cannot parse unsupported localziation language: " + entry.language,
                             LoggingLevelType::Error);
-            continue;
         }
-        if (_hasTable) continue;
-        for (const LocalizationDataInfo& entry : language.localizedTexts) {
-            _texts.emplace(Helpers::InternalTools::ReplaceLineBreaks(entry.key), entry.value);
-        }
-        _hasTable = true;
     }
-    LanguageWasChangedEvent.Raise(_hasTable ? 1 : 0);
+    auto device_ = _supportedLanguages.find(device);
+    SetLanguage(device_ != _supportedLanguages.end() ? device_->second : _defaultLanguage, true);
+}
+
+void LocalizationManager::SetLanguage(Language language, bool forceUpdate)
+{
+    if (language == _currentLanguage && !forceUpdate) return;
+    for (const auto& [system, supported] : _supportedLanguages) {
+        if (supported != language) continue;
+        for (const Table& table : _languages) {
+            if (table.language == language) {
+                _current = &table;
+                break;
+            }
+        }
+        _currentLanguage = language;
+        break;
+    }
+    LanguageWasChangedEvent.Raise(_currentLanguage);
 }
 
 std::string LocalizationManager::GetUITranslation(const std::string& key) const
 {
-    if (!_hasTable) return key;
-    auto it = _texts.find(Helpers::InternalTools::ReplaceLineBreaks(key));
-    return it == _texts.end() ? key : it->second;
+    if (!_current) return key;
+    const std::string wanted = Helpers::InternalTools::ReplaceLineBreaks(key);
+    for (const auto& [entryKey, value] : _current->texts) {
+        if (entryKey == wanted) return value;
+    }
+    return key;
 }
 
 } // namespace Quastrodel::Tuzmerel

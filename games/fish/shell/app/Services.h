@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Event.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "games/fish/shell/app/Enumerators.h"
@@ -215,18 +216,39 @@ private:
 class LocalizationManager final : public IService {
 public:
     static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.ILocalizationManager";
+    using Language = Common::Enumerators::Language;
+
     void Init() override;
     void Update() override {}
     void Dispose() override { _subscriptions.clear(); }
 
+    // Reads the table (JSON text) and applies the device's language, else the table's default.
+    void LoadLocalizationData(std::string_view text, Engine::SystemLanguage device);
+    // Nothing for the current language unless forced; a supported language becomes current
+    // with its table. LanguageWasChangedEvent follows both, with the current language.
+    void SetLanguage(Language language, bool forceUpdate);
     // The text of `key` (line-break markers matched as line breaks), or `key` itself.
     std::string GetUITranslation(const std::string& key) const;
-    Engine::Event<int> LanguageWasChangedEvent;
+
+    Language CurrentLanguage() const { return _currentLanguage; }
+    Language DefaultLanguage() const { return _defaultLanguage; }
+    // Device language to game language.
+    const std::map<Engine::SystemLanguage, Language>& SupportedLanguages() const { return _supportedLanguages; }
+
+    Engine::Event<Language> LanguageWasChangedEvent;
 
 private:
+    struct Table {
+        Language language = Language::Unknown;
+        std::vector<std::pair<std::string, std::string>> texts;
+    };
     void OnBundlesDataLoaded();
-    std::map<std::string, std::string> _texts;
-    bool _hasTable = false;
+
+    std::vector<Table> _languages;
+    const Table* _current = nullptr;
+    std::map<Engine::SystemLanguage, Language> _supportedLanguages;
+    Language _currentLanguage = Language::Unknown;
+    Language _defaultLanguage = Language::Unknown;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 

@@ -190,3 +190,62 @@ TEST(InputManager, ASwipeReportsItsDirectionBeyondASixthOfTheScreen)
 
 } // namespace
 } // namespace Quastrodel::Tuzmerel
+
+#include "engine/core/Log.h"
+
+namespace Quastrodel::Tuzmerel {
+namespace {
+
+using Lang = ::Quastrodel::Tuzmerel::Common::Enumerators::Language;
+
+constexpr const char* TABLE = R"({"defaultLanguage": "%s", "languages": [
+    {"language": "English", "localizedTexts": [{"key": "Connecting", "value": "Connecting..."},
+                                               {"key": "Two\nLines", "value": "Both"}]},
+    {"language": "Klingon", "localizedTexts": []}]})";
+
+std::string Table(const char* defaultLanguage)
+{
+    std::string text = TABLE;
+    text.replace(text.find("%s"), 2, defaultLanguage);
+    return text;
+}
+
+TEST(LocalizationManager, TheDevicesLanguageOrTheDefaultChoosesTheTable)
+{
+    struct Case {
+        const char* name;
+        Engine::SystemLanguage device;
+        const char* defaultLanguage;
+        Lang current;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"the device speaks English", Engine::SystemLanguage::English, "Unknown", Lang::English, "Connecting..."},
+        {"an unsupported device, the default English", Engine::SystemLanguage::French, "English", Lang::English,
+         "Connecting..."},
+        {"neither supported: no table", Engine::SystemLanguage::French, "Unknown", Lang::Unknown, "Connecting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::LogCapture log;
+        LocalizationManager localization;
+        std::vector<Lang> changed;
+        localization.LanguageWasChangedEvent.Add([&](Lang l) { changed.push_back(l); });
+        localization.LoadLocalizationData(Table(c.defaultLanguage), c.device);
+        EXPECT_EQ(localization.CurrentLanguage(), c.current);
+        EXPECT_EQ(localization.GetUITranslation("Connecting"), c.text);
+        EXPECT_EQ(changed, std::vector<Lang>{c.current}) << "raised also when nothing changed";
+        EXPECT_TRUE(log.Contains("Cannot parse unsupported localziation language: Klingon", Engine::LogLevel::Error));
+    }
+}
+
+TEST(LocalizationManager, AKeyWithTheLineBreakMarkerFindsTheEntryWithALineBreak)
+{
+    LocalizationManager localization;
+    localization.LoadLocalizationData(Table("English"), Engine::SystemLanguage::English);
+    EXPECT_EQ(localization.GetUITranslation("Two%n%Lines"), "Both");
+    EXPECT_EQ(localization.GetUITranslation("Missing"), "Missing");
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel
