@@ -31,6 +31,7 @@
 #include "games/slots/gundrelpirvane/GundrelPirvaneDef.h"
 #include "games/slots/wumbrihastel/WumbriHastelDef.h"
 #include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
+#include "games/fish/play/FishPlay.h"
 
 namespace Casino {
 
@@ -68,6 +69,7 @@ constexpr CompiledGame GAMES[] = {
     {"GundrelPirvane", &Tarvolim::GundrelPirvane::RegisterGundrelPirvane},
     {"WumbriHastel", &Tarvolim::WumbriHastel::RegisterWumbriHastel},
     {"IsmorelVantuQuobel", &Tarvolim::IsmorelVantuQuobel::RegisterIsmorelVantuQuobel},
+    {"VastrelUrbazz", &Quastrodel::Tuzmerel::RegisterVastrelUrbazz},
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
+#include "games/fish/shell/app/FishGame.h"
 #include "games/shell/GameEnvironment.h"
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/LobbySettings.h"
@@ -107,6 +108,7 @@ Engine::Result<void> CheckStartConditions(const SessionOptions& options, const s
 struct Session::Lobby {
     Ondrith::LobbyEnvironment environment;
     Tarvolim::Shell::GameEnvironment games;
+    Quastrodel::Tuzmerel::FishEnvironment fish;
 };
 
 Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std::move(options))
@@ -158,6 +160,9 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
     // The games compiled in, found by the type names their downloaded scenes use.
     _lobby->games.swap = {_options.settings.bodySwapHead, _options.settings.bodySwapTail};
     engine.Modules().Set<Tarvolim::Shell::GameEnvironment>(&_lobby->games);
+    _lobby->fish.server = {_options.settings.fishServerHost, _options.settings.fishServerPort,
+                           _options.settings.fishServerNubrelPort};
+    engine.Modules().Set<Quastrodel::Tuzmerel::FishEnvironment>(&_lobby->fish);
     RegisterCompiledGames(engine.Components());
 
     // Scenes not registered otherwise come from <resources>/Scenes/<name>.json. A name is a

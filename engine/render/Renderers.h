@@ -17,6 +17,8 @@ class SpriteRenderer : public ComponentBase<SpriteRenderer> {
 public:
     SpritePtr GetSprite() const { return _sprite.Get(*this); }
     void SetSprite(SpritePtr sprite) { _sprite.Set(std::move(sprite)); }
+    // Names the sprite, resolved through the render system when it is first read in a scene.
+    void SetSpriteName(std::string name) { _sprite.SetName(std::move(name)); }
     std::string SpriteName() const { return _sprite.Name(); }
     // Drawn size in world units: the explicit size when set, else the sprite's size.
     Vector2 DrawSize() const;

@@ -24,6 +24,7 @@ LoadObjectsController::~LoadObjectsController() { Dispose(); }
 void LoadObjectsController::RaiseProgress(float percent)
 {
     GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingProgress, Payload{percent});
+    BundlesDataLoadingEvent.Raise(percent / 100.0f);
 }
 
 void LoadObjectsController::Init()

@@ -83,6 +83,8 @@ public:
     // The bundle is loaded and its asset names are known.
     Engine::Event<> BundlesDataLoadedEvent;
     Engine::Event<> BundlesDataLoadedFailedEvent;
+    // The download's progress as a fraction, 0 to 1, each time the lobby is told it.
+    Engine::Event<float> BundlesDataLoadingEvent;
 
 private:
     enum class Phase { Idle, Manifest, Bundle, Loaded, Stopped };

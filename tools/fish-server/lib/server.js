@@ -9,6 +9,7 @@ const https = require('https');
 const { Server } = require('socket.io');
 const { Game } = require('./game');
 const { Session } = require('./session');
+const { FISH_BONUSES } = require('./table');
 
 const LOOPBACK = new Set(['127.0.0.1', '::1', 'localhost']);
 const TICK_MS = 50;
@@ -95,6 +96,14 @@ function controlRoutes(game, sessions) {
       if (b.balance !== undefined) a.balanceCents = Math.round(Number(b.balance) * 100);
       if (b.win_balance !== undefined) a.winCents = Math.round(Number(b.win_balance) * 100);
       return game.accountInfo(String(b.userId));
+    },
+    'POST bonus': (b) => {
+      if (!FISH_BONUSES.includes(b.type)) throw new Error(`a fish bonus is one of ${FISH_BONUSES.join(', ')}`);
+      for (const table of game.tables) {
+        const fish = [...table.fish.values()].reverse().find((f) => !f.bonus);
+        if (fish) return { objectId: fish.objectId, layerId: fish.layerId, ...table.attachBonus(fish, b.type) };
+      }
+      throw new Error('no fish without a bonus swims');
     },
     'POST reset': (b) => {
       if (b.seed !== undefined) game.seed = Number(b.seed);

@@ -15,6 +15,12 @@ const SYNC_INTERVAL = 0.2;    // seconds between SyncWeapons reports while bulle
 const BULLET_SPEED = 1400;    // units per second (the configuration's bulletForcePower)
 const STEP = 1 / 60;          // the bullet's simulation step
 const ENERGY_RADIUS = 200;    // how far from the pointer a tapped fish may be
+const BONUS_CHANCE = 0.15;    // a medium or big fish carries a bonus
+const BONUS_ACTION_TIME = 3;  // seconds from a bonus's action to its end
+// The bonuses a fish may carry. Hammer, Laser and Drill name their fish "objectId", the others
+// "iObjectId", as the client reads them.
+const FISH_BONUSES = ['Hammer', 'Bomb', 'FortuneWheel', 'Laser', 'Drill', 'Vortex'];
+const OBJECT_ID_KEY = { Hammer: 'objectId', Laser: 'objectId', Drill: 'objectId' };
 
 const fishKind = Object.fromEntries(FISH.map((f) => [f.id, f]));
 const bossKind = Object.fromEntries(BOSSES.map((b) => [b.type, b]));
@@ -30,6 +36,7 @@ class Table {
     this.boss = null;
     this.nextObjectId = 1;
     this.nextBullet = 1;
+    this.nextBonus = 1;
     this.timers = [];
     this.timerSeq = 0;
     this.time = game.clock.now();
@@ -161,12 +168,67 @@ class Table {
       objectId: fish.objectId, layerId, typeId: kind.id, movementTemplate: template, movementSpeedMultiplier: 1,
     });
     fish.exit = this.at(this.time + fish.duration, () => this.removeFish(fish, true));
+    if (kind.size !== 'small' && this.game.random.next() < BONUS_CHANCE) {
+      this.attachBonus(fish, this.game.random.pick(FISH_BONUSES));
+    }
   }
 
   removeFish(fish, announce) {
     if (!this.fish.delete(fish.objectId)) return;
     if (fish.exit) fish.exit.cancelled = true;
     if (announce) this.broadcast('IObjectDestroyed', { objectId: fish.objectId, layerId: fish.layerId });
+    // A bonus whose fish swam away ends with it.
+    if (fish.bonus && announce) this.disposeBonus(fish);
+  }
+
+  // ---- bonuses ---------------------------------------------------------------------------
+
+  attachBonus(fish, type) {
+    fish.bonus = { id: `bonus-${this.id}-${this.nextBonus++}`, type };
+    this.broadcast('BonusCreate', {
+      iObjectBossId: 0, iObjectId: fish.objectId, layerId: fish.layerId, type, id: fish.bonus.id, isBoss: false,
+    });
+    return fish.bonus;
+  }
+
+  disposeBonus(fish) {
+    const bonus = fish.bonus;
+    if (!bonus) return;
+    fish.bonus = null;
+    this.broadcast('BonusDisposed', {
+      isBoss: false, type: bonus.type, id: bonus.id, iObjectBossId: 0, iObjectId: fish.objectId, layerId: fish.layerId,
+    });
+  }
+
+  // The won fish's bonus plays its action for the winning seat, pays, and ends.
+  runBonus(seat, fish, bet) {
+    const { id, type } = fish.bonus;
+    const head = { playerId: seat.playerId, id, layerId: fish.layerId, [OBJECT_ID_KEY[type] || 'iObjectId']: fish.objectId, type };
+    let totalWin = 0;
+    if (type === 'Bomb') {
+      const hitCount = this.game.random.int(1, 3);
+      const explosionPoints = [];
+      for (let i = 0; i < hitCount; ++i) {
+        explosionPoints.push(vec(this.game.random.int(100, GAME_SIZE.x - 100), this.game.random.int(100, GAME_SIZE.y - 100)));
+      }
+      totalWin = round2(bet * hitCount * 5);
+      this.broadcast('BombBonusAction', { ...head, hitCount, explosionPoints, totalWin });
+    } else if (type === 'FortuneWheel') {
+      const rings = this.game.gameConfig.bonuses.wheelOfFortuneInfo.multipliers;
+      const selectedValue = this.game.random.pick(rings[rings.length - 1]);
+      totalWin = round2(bet * selectedValue);
+      this.broadcast('FortuneWheelBonusAction', head);
+      this.at(this.time + BONUS_ACTION_TIME / 2, () => {
+        this.broadcast('FortuneWheelBonusResult', { ...head, selectedValue, totalWin });
+      });
+    } else if (type === 'Vortex') {
+      const targets = [...this.fish.values()].slice(0, 5).map((f) => ({ layerId: f.layerId, objectId: f.objectId }));
+      this.broadcast('VortexBonusAction', { ...head, targets });
+    } else {
+      this.broadcast(`${type}BonusAction`, head);
+    }
+    this.pay(seat, totalWin);
+    this.at(this.time + BONUS_ACTION_TIME, () => this.disposeBonus(fish));
   }
 
   spawnBoss(type) {
@@ -301,6 +363,14 @@ class Table {
       this.broadcast('IObjectHit', { objectId: o.objectId, layerId: o.layerId, playerId: seat.playerId, hitSource: source });
     }
     if (this.game.random.next() >= catchChance(kind.multiplier)) return false;
+    this.winObject(seat, hit, source, bet);
+    return true;
+  }
+
+  // The object is won for bet x its kind's multiplier (and its bonus, if it carries one, plays).
+  winObject(seat, hit, source, bet) {
+    const o = hit.object;
+    const kind = o.kind;
     const multiplier = this.game.random.int(kind.multiplier.min, kind.multiplier.max);
     const wonAmount = round2(bet * multiplier);
     this.pay(seat, wonAmount);
@@ -312,11 +382,11 @@ class Table {
     } else {
       this.removeFish(o, false);
       this.broadcast('IObjectWon', {
-        objectId: o.objectId, layerId: o.layerId, playerId: seat.playerId, wonAmount, multiplier, triggersBonus: false,
+        objectId: o.objectId, layerId: o.layerId, playerId: seat.playerId, wonAmount, multiplier, triggersBonus: Boolean(o.bonus),
         deathSource: source, scoreType: '', phoenixHitsCounter: null, dontAddWin: false, source,
       });
+      if (o.bonus) this.runBonus(seat, o, bet);
     }
-    return true;
   }
 
   // The beam takes a fish of a wanted kind, keeps the one it holds, or takes the fish nearest
@@ -394,7 +464,8 @@ class Table {
       return {
         position: vec(at.position.x, at.position.y), direction: vec(at.direction.x, at.direction.y),
         movementTemplate: o.template, movementTemplateKeyframeIndex: at.index,
-        movementTemplateKeyframeTime: Math.round(at.time * 1000) / 1000, currentBonus: '', currentBonusId: '',
+        movementTemplateKeyframeTime: Math.round(at.time * 1000) / 1000,
+        currentBonus: o.bonus ? o.bonus.type : '', currentBonusId: o.bonus ? o.bonus.id : '',
       };
     };
     const layers = [1, 2].map((id) => ({
@@ -424,4 +495,4 @@ function isPoint(p) {
   return p && Number.isFinite(p.x) && Number.isFinite(p.y);
 }
 
-module.exports = { Table, MAX_SEATS };
+module.exports = { Table, MAX_SEATS, FISH_BONUSES };

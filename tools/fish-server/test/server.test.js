@@ -267,3 +267,55 @@ test('scripted messages follow their trigger; odd client messages are recorded a
   assert.ok(server.game.warnings.some((w) => w.includes('NoSuchClientMessage')));
   assert.equal(c.messages.filter((m) => m.type === 'GetConfig').length, 1, 'no answer to the object argument');
 });
+
+test('a fish\'s bonus is created, plays its action for the seat that wins the fish, pays and ends', async () => {
+  const { FISH_BONUSES } = require('../lib/table');
+  for (const type of FISH_BONUSES) {
+    server.game.reset();
+    server.game.clock.setManual(true);
+    const c = await joined('1001');
+    advance(3);
+    await c.next('IObjectCreated');
+    const table = server.game.tables[0];
+    const fish = [...table.fish.values()].find((f) => !f.bonus);
+    table.attachBonus(fish, type);
+    const created = await c.next('BonusCreate');
+    assert.deepEqual(Object.keys(created.data), ['iObjectBossId', 'iObjectId', 'layerId', 'type', 'id', 'isBoss']);
+    assert.equal(created.data.iObjectId, fish.objectId);
+    const seat = table.seats.get(0);
+    table.winObject(seat, { object: fish, boss: false }, 'Cannon', 0.1);
+    const won = await c.next('IObjectWon');
+    assert.equal(won.data.triggersBonus, true, type);
+    const action = await c.next(`${type}BonusAction`);
+    const owner = ['Hammer', 'Laser', 'Drill'].includes(type) ? 'objectId' : 'iObjectId';
+    assert.deepEqual(Object.keys(action.data).slice(0, 5), ['playerId', 'id', 'layerId', owner, 'type'], type);
+    assert.equal(action.data[owner], fish.objectId);
+    assert.equal(action.data.id, created.data.id);
+    if (type === 'Bomb') assert.equal(action.data.explosionPoints.length, action.data.hitCount);
+    advance(5);
+    if (type === 'FortuneWheel') {
+      const result = await c.next('FortuneWheelBonusResult');
+      assert.ok(result.data.totalWin > 0 && result.data.selectedValue > 0);
+    }
+    const disposed = await c.next('BonusDisposed');
+    assert.equal(disposed.data.id, created.data.id);
+    c.socket.close();
+  }
+});
+
+test('a bonus whose fish swims away ends with it, and the table state names it meanwhile', async () => {
+  const c = await joined('1001');
+  advance(3);
+  const created = await c.next('IObjectCreated');
+  const table = server.game.tables[0];
+  const fish = table.fish.get(created.data.objectId);
+  table.attachBonus(fish, 'Hammer');
+  const late = await joined('1002');
+  const state = await late.next('RefreshState');
+  const record = state.data.layers.flatMap((l) => l.objects).find((o) => o.objectId === fish.objectId);
+  assert.equal(record.currentBonus, 'Hammer');
+  assert.equal(record.currentBonusId, fish.bonus.id);
+  advance(fish.duration + 1);
+  const disposed = await c.next('BonusDisposed');
+  assert.equal(disposed.data.iObjectId, fish.objectId);
+});

@@ -1,0 +1,24 @@
+#include "games/fish/play/FishPlay.h"
+
+#include "games/fish/play/field/GameplayController.h"
+#include "games/fish/play/seats/PlayerController.h"
+#include "games/fish/shell/app/MainApp.h"
+
+namespace Quastrodel::Tuzmerel {
+
+std::vector<std::unique_ptr<Gameplay::IController>> MakeGameplayControllers()
+{
+    std::vector<std::unique_ptr<Gameplay::IController>> controllers;
+    controllers.push_back(std::make_unique<Gameplay::GameplayController>());
+    controllers.push_back(std::make_unique<Gameplay::PlayerController>());
+    return controllers;
+}
+
+void RegisterVastrelUrbazz(Engine::ComponentRegistry& registry)
+{
+    FishGame game;
+    game.makeControllers = &MakeGameplayControllers;
+    RegisterFishGame(registry, std::move(game));
+}
+
+} // namespace Quastrodel::Tuzmerel

@@ -1,0 +1,169 @@
+#include "games/fish/play/seats/PlayerController.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Transform.h"
+#include "games/fish/play/field/GameplayController.h"
+#include "games/fish/play/seats/Player.h"
+#include "games/fish/shell/app/OndrithConnectionTool.h"
+#include "games/fish/shell/app/Popups.h"
+#include "games/fish/shell/app/Services.h"
+#include "games/fish/shell/app/TestHelper.h"
+#include "engine/tween/TweenManager.h"
+#include "games/fish/shell/net/ClientMessages.h"
+#include "games/fish/shell/net/NetworkController.h"
+#include "games/fish/shell/net/ServerMessages.h"
+
+#include <algorithm>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+
+using Common::Enumerators::LoggingLevelType;
+using Networking::ServerGameplayEventType;
+using Test::TestHelper;
+
+PlayerController::PlayerController() = default;
+PlayerController::~PlayerController() { Dispose(); }
+
+void PlayerController::Init()
+{
+    auto& gameplay = GameClient::Get<GameplayManager>();
+    _gameplayController = &gameplay.GetController<GameplayController>();
+    _networkController = &gameplay.GetController<NetworkController>();
+    _networkController->GameEventReceivedEvent.Add([this](Engine::Socket*, const GameEvent& e) { OnGameEvent(e); });
+    gameplay.GameplayStartedEvent.Add([this] { OnGameplayStarted(); });
+    _ondrithHandle = OndrithConnectionTool::SubscribeOnOndrithEvent([this](OndrithConnectionTool::EventType type) {
+        if (type == OndrithConnectionTool::EventType::PurchaseSuccess) RefreshAccountInfo();
+    });
+    BuildPositions();
+}
+
+void PlayerController::BuildPositions()
+{
+    const bool mirrored = _gameplayController && _gameplayController->IsMirrorGameplay();
+    const int ids[] = {0, 1, 2, 3};
+    const int mirroredIds[] = {2, 3, 0, 1};
+    const std::pair<float, float> positions[] = {
+        {500.0f, 0.0f}, {1400.0f, 0.0f}, {1400.0f, 1080.0f}, {500.0f, 1080.0f}};
+    _playersPositions.clear();
+    for (int i = 0; i < MaxPlayers; ++i)
+        _playersPositions.emplace_back(mirrored ? mirroredIds[i] : ids[i], positions[i]);
+}
+
+bool PlayerController::IsPlayerOnTop(int playerId) const
+{
+    for (const auto& [id, position] : _playersPositions) {
+        if (id == playerId) return position.second > 0.0f;
+    }
+    return false;
+}
+
+void PlayerController::OnGameplayStarted()
+{
+    Engine::SceneObject* view = _gameplayController->ViewContainer();
+    Engine::Transform* parent = view ? view->GetTransform().Find("[Players]") : nullptr;
+    if (!parent) {
+        TestHelper::Log("the play field has no \"ViewContainer/[Players]\"", LoggingLevelType::Error);
+        return;
+    }
+    for (int id = 0; id < MaxPlayers; ++id) {
+        for (const auto& [seat, position] : _playersPositions) {
+            if (seat != id) continue;
+            _players.push_back(
+                std::make_unique<Player>(id, *parent, position.second > 0.0f, position.first, position.second));
+        }
+    }
+}
+
+void PlayerController::MirrorPlayers()
+{
+    BuildPositions();
+    for (std::size_t i = 0; i < _players.size() && i < _playersPositions.size(); ++i) {
+        _players[i]->ForceChangeId(_playersPositions[i].first);
+    }
+}
+
+Player* PlayerController::GetPlayerById(int id) const
+{
+    for (const auto& player : _players) {
+        if (player->Id() == id) return player.get();
+    }
+    return nullptr;
+}
+
+void PlayerController::RefreshAccountInfo()
+{
+    if (!_localPlayer) return;
+    _networkController->SendGameplayMessage(ClientGameplayEvent<Networking::GetAccountInfoGEData>{
+        Networking::ClientGameplayEventType::GetAccountInfo, {true}});
+}
+
+void PlayerController::OnGameEvent(const GameEvent& event)
+{
+    const auto type = event.ServerType();
+    if (type == ServerGameplayEventType::PlayerRegister) {
+        auto data = Networking::ToGameData<Networking::PlayerRegisterResponseData>(event.data);
+        const auto& account = GameClient::Get<NetworkManager>();
+        if (!data || data->userId != account.UserId()) return;
+        if (IsPlayerOnTop(data->playerId)) _gameplayController->MirrorGameplay();
+        Player* seat = GetPlayerById(data->playerId);
+        if (!seat) return;
+        seat->MarkAsLocal();
+        seat->Connect();
+        _localPlayer = seat;
+        _networkController->SendGameplayMessage(ClientGameplayEvent<Networking::SetPlayerInfoData>{
+            Networking::ClientGameplayEventType::SetPlayerInfo, {account.UserId(), account.Token(), {}}});
+        seat->SetUser(account.Balance(), account.WinBalance());
+        GameClient::Get<UIManager>().HidePopup<ConnectingPopup>();
+    } else if (type == ServerGameplayEventType::PlayerJoined) {
+        auto data = Networking::ToGameData<std::vector<Networking::PlayerJoinedResponseData>>(event.data);
+        if (!data) return;
+        for (const auto& joined : *data) {
+            if (Player* seat = GetPlayerById(joined.playerId)) {
+                seat->Connect();
+                seat->SetBet(joined.betIndex);
+            }
+        }
+    } else if (type == ServerGameplayEventType::PlayerDisconnected) {
+        auto data = Networking::ToGameData<std::vector<int>>(event.data);
+        if (!data) return;
+        for (const auto& player : _players) {
+            if (std::find(data->begin(), data->end(), player->Id()) == data->end()) player->Disconnect(false);
+        }
+    } else if (type == ServerGameplayEventType::SetPlayerBet) {
+        auto data = Networking::ToGameData<Networking::SetPlayerBetResponseData>(event.data);
+        if (!data) return;
+        if (Player* seat = GetPlayerById(data->playerId)) seat->SetBet(data->betIndex);
+    } else if (type == ServerGameplayEventType::GetAccountInfo) {
+        auto data = Networking::ToGameData<Networking::GetAccountInfoResponseData>(event.data);
+        if (!data) {
+            TestHelper::Log("Account Info data is null. Requested Account Info again.", LoggingLevelType::Error);
+            _accountAgain.Request(GameClient::Instance().Context().engine->Tweens(), [this] {
+                _networkController->SendGameplayMessage(ClientGameplayEvent<Networking::GetAccountInfoGEData>{
+                    Networking::ClientGameplayEventType::GetAccountInfo, {true}});
+            });
+            return;
+        }
+        _accountAgain.Reset();
+        if (!data->status) {
+            TestHelper::Log("Account Info data status is failed.", LoggingLevelType::Error);
+            return;
+        }
+        if (_localPlayer) _localPlayer->SetUser(data->data.balance, data->data.win_balance);
+    }
+}
+
+void PlayerController::ResetAll()
+{
+    for (auto& player : _players) player->Dispose();
+    _players.clear();
+    _localPlayer = nullptr;
+    _accountAgain.Cancel();
+}
+
+void PlayerController::Dispose()
+{
+    if (_ondrithHandle.Valid()) OndrithConnectionTool::UnsubscribeFromOndrithEvent(_ondrithHandle);
+    _ondrithHandle = {};
+}
+
+} // namespace Quastrodel::Tuzmerel::Gameplay

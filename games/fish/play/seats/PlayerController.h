@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "games/fish/shell/app/Interfaces.h"
+#include "games/fish/shell/net/GameEvent.h"
+#include "games/fish/shell/net/RequestAgain.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+
+class GameplayController;
+class NetworkController;
+class Player;
+
+// The room's four seats from the start of play to its end: which is the local player, who
+// joined and who left, and the local player's balances.
+class PlayerController final : public IController {
+public:
+    static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Gameplay.PlayerController";
+    static constexpr int MaxPlayers = 4;
+
+    PlayerController();
+    ~PlayerController() override;
+
+    void Init() override;
+    void Update() override {}
+    void Dispose() override;
+    void ResetAll() override;
+
+    Player* GetPlayerById(int id) const;
+    Player* GetLocalPlayer() const { return _localPlayer; }
+    const std::vector<std::unique_ptr<Player>>& Players() const { return _players; }
+    bool IsPlayerOnTop(int playerId) const;
+    void MirrorPlayers();
+    // Asks the server for the local player's account when there is a local player.
+    void RefreshAccountInfo();
+
+private:
+    void BuildPositions();
+    void OnGameplayStarted();
+    void OnGameEvent(const GameEvent& event);
+
+    GameplayController* _gameplayController = nullptr;
+    NetworkController* _networkController = nullptr;
+    std::vector<std::pair<int, std::pair<float, float>>> _playersPositions;
+    std::vector<std::unique_ptr<Player>> _players;
+    Player* _localPlayer = nullptr;
+    Engine::EventHandle _ondrithHandle;
+    RequestAgain _accountAgain;
+};
+
+} // namespace Quastrodel::Tuzmerel::Gameplay

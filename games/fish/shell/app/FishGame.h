@@ -1,0 +1,34 @@
+#pragma once
+
+#include "games/fish/shell/net/NetworkController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Quastrodel::Tuzmerel {
+
+namespace Gameplay {
+class IController;
+}
+
+// The fish game as the program registers it.
+struct FishGame {
+    // The type name its main bundle's scene gives its MainApp.
+    std::string mainAppTypeName = "Quastrodel.Tuzmerel.MainApp";
+    // The `<folder>` of "<root>/krelvanti/bundles/android/<folder>/databundle".
+    std::string bundleFolder = "vastrel_urbazz";
+    // The gameplay controllers after the network controller, in creation order.
+    std::function<std::vector<std::unique_ptr<Gameplay::IController>>()> makeControllers;
+
+    std::string DataBundlePath() const { return "/krelvanti/bundles/android/" + bundleFolder + "/databundle"; }
+};
+
+// Where the fish game server is, set by the program as an engine module before the game
+// scene loads (Modules().Set<FishEnvironment>); without it the fixed ports on loopback.
+struct FishEnvironment {
+    Gameplay::FishServerAddress server;
+};
+
+} // namespace Quastrodel::Tuzmerel

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "games/fish/shell/app/Enumerators.h"
+#include "games/fish/shell/app/GameClient.h"
+#include "games/fish/shell/app/Interfaces.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Quastrodel::Tuzmerel {
+
+namespace Gameplay {
+
+// The controller that play starts and stops through: it connects, builds the play field and
+// joins the chosen room.
+class IGameplayController : public IController {
+public:
+    static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Gameplay.GameplayController";
+    virtual void StartGameplay() = 0;
+    virtual void StopGameplay() = 0;
+    virtual void SetRoomType(Common::Enumerators::GameRoomType roomType) = 0;
+};
+
+} // namespace Gameplay
+
+// Creates the gameplay controllers once the data bundle has loaded (the network controller
+// first, then the game's own), drives them in that order, starts and stops play.
+class GameplayManager final : public IService {
+public:
+    static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.IGameplayManager";
+    explicit GameplayManager(const ServiceContext& context) : _context(context) {}
+    ~GameplayManager() override;
+
+    void Init() override;
+    void Update() override;
+    void Dispose() override;
+
+    bool IsGameplayStarted() const { return _isGameplayStarted; }
+    bool HasControllers() const { return _hasControllers; }
+    void StartGameplay();
+    void StopGameplay();
+    void RestartGameplay();
+
+    // The first controller that is a T, in creation order. None is a fault of the program.
+    template <class T>
+    T& GetController() const
+    {
+        for (const auto& controller : _controllers) {
+            if (auto* found = dynamic_cast<T*>(controller.get())) return *found;
+        }
+        throw std::logic_error("Controller " + std::string(T::TYPE_NAME) + " have not implemented");
+    }
+    template <class T>
+    T* FindController() const
+    {
+        for (const auto& controller : _controllers) {
+            if (auto* found = dynamic_cast<T*>(controller.get())) return found;
+        }
+        return nullptr;
+    }
+
+    Engine::Event<> GameplayStartedEvent;
+    Engine::Event<> GameplayEndedEvent;
+
+private:
+    void OnBundlesDataLoaded();
+
+    ServiceContext _context;
+    std::vector<std::unique_ptr<Gameplay::IController>> _controllers;
+    bool _hasControllers = false;
+    bool _isGameplayStarted = false;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+} // namespace Quastrodel::Tuzmerel

@@ -1,0 +1,113 @@
+#include "games/fish/shell/app/MainApp.h"
+
+#include "engine/app/Engine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/templates/ComponentRegistry.h"
+#include "games/fish/shell/app/GameClient.h"
+#include "games/fish/shell/app/OndrithConnectionTool.h"
+#include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
+
+namespace Quastrodel::Tuzmerel {
+
+namespace {
+
+struct Live {
+    MainApp* app = nullptr;
+    std::weak_ptr<Engine::LifeToken> life;
+};
+
+Live& LiveInstance()
+{
+    static Live live;
+    return live;
+}
+
+} // namespace
+
+MainApp::MainApp(std::shared_ptr<const FishGame> game) : _game(std::move(game)) {}
+
+MainApp::MainApp(const MainApp& other) : Engine::ComponentBase<MainApp>(other), _game(other._game) {}
+
+MainApp::~MainApp()
+{
+    if (_ondrithHandle.Valid()) OndrithConnectionTool::UnsubscribeFromOndrithEvent(_ondrithHandle);
+}
+
+MainApp* MainApp::Instance()
+{
+    const Live& live = LiveInstance();
+    return live.life.expired() ? nullptr : live.app;
+}
+
+void MainApp::Awake()
+{
+    if (MainApp* live = Instance(); live && live != this) {
+        Engine::Destroy(GetSceneObject());
+        return;
+    }
+    LiveInstance() = Live{this, Life()};
+    _ondrithHandle = OndrithConnectionTool::SubscribeOnOndrithEvent([this](OndrithConnectionTool::EventType type) {
+        if (type == OndrithConnectionTool::EventType::ForceDispose) Engine::Destroy(GetSceneObject());
+    });
+}
+
+void MainApp::Start()
+{
+    if (!IsInstance()) return;
+    auto* engine = GetModule<Engine::Engine>();
+    if (!engine) {
+        Engine::Log::Error("Quastrodel.Tuzmerel.MainApp: no engine; the game stays on its loading page");
+        return;
+    }
+    GameClient::Create(ServiceContext{engine, &GetSceneObject(), _game.get()}).InitServices();
+    _servicesBuilt = true;
+}
+
+void MainApp::Update()
+{
+    if (!IsInstance() || !_servicesBuilt || !GameClient::Exists()) return;
+    GameClient::Instance().Update();
+    Gameplay::Test::TestHelper::Instance().Update();
+}
+
+void MainApp::CheckForAFK(bool status)
+{
+    if (!IsInstance()) return;
+    auto* engine = GetModule<Engine::Engine>();
+    if (!engine) return;
+    const std::int64_t now = engine->WallClock().NowUnixMilliseconds();
+    if (status) {
+        _afkStatus = true;
+        _afkBeganAt = now;
+        return;
+    }
+    if (_afkStatus && static_cast<double>(now - _afkBeganAt) / 1000.0 >= AFK_SECONDS) {
+        _afkStatus = false;
+        OndrithConnectionTool::LoadLobby();
+    }
+}
+
+void MainApp::OnDestroy()
+{
+    if (!IsInstance()) return;
+    if (_ondrithHandle.Valid()) {
+        OndrithConnectionTool::UnsubscribeFromOndrithEvent(_ondrithHandle);
+        _ondrithHandle = {};
+    }
+    if (_servicesBuilt && GameClient::Exists()) GameClient::Instance().Dispose();
+    _servicesBuilt = false;
+}
+
+void RegisterFishGame(Engine::ComponentRegistry& registry, FishGame game)
+{
+    const std::string typeName = game.mainAppTypeName;
+    auto shared = std::make_shared<const FishGame>(std::move(game));
+    registry.Register(typeName, [shared] { return std::make_unique<MainApp>(shared); });
+    Helpers::RegisterRenderHelpers(registry);
+}
+
+} // namespace Quastrodel::Tuzmerel

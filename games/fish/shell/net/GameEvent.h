@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/core/Result.h"
+#include "engine/json/Json.h"
+#include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/net/Enums.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+
+// An inbound gameplay message: the member name of its ServerGameplayEventType and its data as
+// it came. One object is offered to every subscriber; none changes it.
+struct GameEvent {
+    std::string type;
+    Engine::JsonValue data;
+
+    // The message type, or nothing when `type` names no member.
+    std::optional<Networking::ServerGameplayEventType> ServerType() const
+    {
+        return Networking::EnumFromName<Networking::ServerGameplayEventType>(type);
+    }
+};
+
+// Reads an inbound envelope: a JSON object whose "type" is a text. The error names what is
+// wrong and never quotes the message.
+Engine::Result<GameEvent> ParseGameEvent(std::string_view text);
+
+// An outbound gameplay message.
+template <class T>
+struct ClientGameplayEvent {
+    Networking::ClientGameplayEventType type{};
+    T data{};
+
+    template <class Fields>
+    void JsonFields(Fields& f)
+    {
+        f("type", type);
+        f("data", data);
+    }
+};
+
+// The envelope's text: enumerations as member names, empty optional fields as null.
+template <class T>
+std::string WriteGameplayMessage(const ClientGameplayEvent<T>& message)
+{
+    return Engine::Json::Write(message, Engine::JsonWriteOptions{Engine::JsonEnums::Names});
+}
+
+namespace Networking {
+
+// Converts a message's data into its data class: keys without regard to case, unknown keys
+// ignored, missing keys at their defaults, enumerations by member name. A failure is logged at
+// the error level (saying where, never quoting the data) and gives nothing.
+template <class T>
+std::optional<T> ToGameData(const Engine::JsonValue& data)
+{
+    T out{};
+    Engine::JsonDetail::ReadContext context{Engine::JsonKeys::IgnoreCase, {}, false};
+    if (auto read = Engine::JsonDetail::ReadValue(data, out, context); !read) {
+        Test::TestHelper::Log("Parse data Error: " + read.ErrorMessage(), Common::Enumerators::LoggingLevelType::Error);
+        return std::nullopt;
+    }
+    return out;
+}
+
+} // namespace Networking
+
+} // namespace Quastrodel::Tuzmerel::Gameplay

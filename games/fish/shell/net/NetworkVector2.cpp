@@ -1,0 +1,29 @@
+#include "games/fish/shell/net/NetworkVector2.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+namespace Quastrodel::Tuzmerel::Gameplay::Networking {
+
+namespace {
+// Two decimals, halves to the even neighbour (nearbyint under the default rounding mode).
+float RoundToCents(double value) { return static_cast<float>(std::nearbyint(value * 100.0) / 100.0); }
+} // namespace
+
+NetworkVector2::NetworkVector2(double x, double y) : x(RoundToCents(x)), y(RoundToCents(y)) {}
+
+std::string NetworkVector2::ToString() const { return fmt::format("x:{}; y: {};", x, y); }
+
+void MovementTemplate::RefreshKeyframes(float gameSizeY)
+{
+    for (Keyframe& keyframe : keyframes) {
+        if (!keyframe.IsCircle()) {
+            keyframe.toPosition = NetworkVector2(keyframe.x, keyframe.y);
+            keyframe.time = static_cast<float>(keyframe.t);
+        }
+        keyframe.toPosition.y = gameSizeY - keyframe.toPosition.y;
+        keyframe.startPoint.y = gameSizeY - keyframe.startPoint.y;
+    }
+}
+
+} // namespace Quastrodel::Tuzmerel::Gameplay::Networking

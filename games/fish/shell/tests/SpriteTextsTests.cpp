@@ -1,0 +1,176 @@
+// Numbers drawn from glyph sprites, and buttons and toggles of sprite renderers.
+
+#include "engine/app/Engine.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "games/fish/shell/helpers/SpriteTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Quastrodel::Tuzmerel::Helpers {
+namespace {
+
+struct TextField {
+    TextField()
+    {
+        auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("BetText"));
+        text = &object.AddComponent<SpriteRendererBasedText>();
+    }
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> out;
+        for (const auto& glyph : text->Glyphs()) out.push_back(glyph.Get() ? glyph.Get()->SpriteName() : "<gone>");
+        return out;
+    }
+    Engine::Engine engine;
+    SpriteRendererBasedText* text = nullptr;
+};
+
+TEST(SpriteRendererBasedText, AFullStopAndACommaStandInForEachOther)
+{
+    struct Case {
+        const char* name;
+        std::vector<SpriteRendererBasedText::SpriteBasedChar> font;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a full stop only", {{'1', "one"}, {'5', "five"}, {'.', "dot"}}, {"one", "dot", "five"}},
+        {"a comma only", {{'1', "one"}, {'5', "five"}, {',', "comma"}}, {"one", "comma", "five"}},
+        {"neither: an empty glyph", {{'1', "one"}, {'5', "five"}}, {"one", "", "five"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* value : {"1,5", "1.5"}) {
+            TextField f;
+            f.text->chars = c.font;
+            f.text->SetText(value);
+            EXPECT_EQ(f.Shown(), c.shown) << value;
+        }
+    }
+}
+
+TEST(SpriteRendererBasedText, GlyphsFollowEachOtherOrSitCentredOnTheNode)
+{
+    TextField f;
+    f.text->chars = {{'1', "one"}, {'2', "two"}};
+    f.text->horizontalOffset = 2.0f;
+    f.text->SetText("12");
+    ASSERT_EQ(f.text->Glyphs().size(), 2u);
+    f.text->Glyphs()[0].Get()->size = {10.0f, 10.0f};
+    f.text->Glyphs()[1].Get()->size = {30.0f, 10.0f};
+    f.engine.Step(1.0f / 30.0f);
+    auto x = [&](int i) { return f.text->Glyphs()[i].Get()->GetSceneObject().GetTransform().LocalPosition().x; };
+    EXPECT_FLOAT_EQ(x(0), 0.0f);
+    EXPECT_FLOAT_EQ(x(1), 12.0f);
+    EXPECT_EQ(f.text->Glyphs()[1].Get()->GetSceneObject().Name(), "Char_2");
+
+    f.text->isCentering = true;
+    f.text->horizontalOffset = 0.0f;
+    f.engine.Step(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(x(0), -15.0f) << "half the last glyph's width to each side";
+    EXPECT_FLOAT_EQ(x(1), 15.0f);
+}
+
+TEST(SpriteRendererBasedText, ACountShowsEachNewNumberAndCallsBackOnceAtTheEnd)
+{
+    TextField f;
+    int calls = 0;
+    std::vector<std::string> seen;
+    f.text->SetText(
+        10, true, [&] { ++calls; }, 2.0f, 0);
+    EXPECT_EQ(f.text->text, "0");
+    for (int i = 0; i < 70; ++i) {
+        f.engine.Step(1.0f / 30.0f);
+        if (seen.empty() || seen.back() != f.text->text) seen.push_back(f.text->text);
+    }
+    EXPECT_EQ(f.text->text, "10");
+    EXPECT_EQ(calls, 1);
+    EXPECT_LE(seen.size(), 11u);
+    EXPECT_EQ(seen.front(), "0");
+
+    TextField g;
+    g.text->SetText("x");
+    int done = 0;
+    g.text->SetText(
+        5, true, [&] { ++done; }, 0.5f, 99, false, true);
+    EXPECT_EQ(g.text->text, "0") << "a shown text that is no number counts from 0";
+    g.engine.StepFrames(30, 1.0f / 30.0f);
+    EXPECT_EQ(g.text->text, "5");
+    EXPECT_EQ(done, 1);
+}
+
+TEST(SpriteRendererBasedText, CleanWithAllStopsTheCountWithoutItsCallback)
+{
+    TextField f;
+    int calls = 0;
+    f.text->SetText(
+        100, true, [&] { ++calls; }, 1.0f);
+    f.text->Clean(true);
+    f.engine.StepFrames(60, 1.0f / 30.0f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(f.text->Glyphs().empty());
+}
+
+TEST(SpriteRendererButton, ClicksOnTheReleaseOfAPressThatBeganOnIt)
+{
+    Engine::Engine engine;
+    auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Button"));
+    auto& renderer = object.AddComponent<Engine::SpriteRenderer>();
+    auto& button = object.AddComponent<SpriteRendererButton>();
+    button.states = {{"down", "up", "", Engine::Color::White(), {0.5f, 0.5f, 0.5f, 1.0f}, {0.2f, 0.2f, 0.2f, 1.0f}}};
+    int clicks = 0;
+    button.ClickEvent.Add([&] { ++clicks; });
+    button.OnMouseUp();
+    EXPECT_EQ(clicks, 0) << "a release without a press";
+    button.OnMouseDown();
+    engine.Step(1.0f / 30.0f);
+    EXPECT_EQ(renderer.SpriteName(), "down");
+    EXPECT_FLOAT_EQ(renderer.color.r, 0.5f);
+    button.OnMouseUp();
+    EXPECT_EQ(clicks, 1);
+    engine.Step(1.0f / 30.0f);
+    EXPECT_EQ(renderer.SpriteName(), "up");
+    button.interactable = false;
+    button.OnMouseDown();
+    button.OnMouseUp();
+    engine.Step(1.0f / 30.0f);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FLOAT_EQ(renderer.color.r, 0.2f);
+}
+
+TEST(SpriteRendererToggle, AWrittenValueIsReportedOnceOnTheNextFrameAndAForcedOneNever)
+{
+    Engine::Engine engine;
+    auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Toggle"));
+    auto& renderer = object.AddComponent<Engine::SpriteRenderer>();
+    auto& toggle = object.AddComponent<SpriteRendererToggle>();
+    toggle.states = {{"", "off", "on", "", Engine::Color::White(), Engine::Color::White(), {0.2f, 0.2f, 0.2f, 1.0f}}};
+    std::vector<bool> reported;
+    toggle.OnValueChangedEvent.Add([&](bool on) { reported.push_back(on); });
+    toggle.isOn = true;
+    EXPECT_TRUE(reported.empty());
+    engine.Step(1.0f / 30.0f);
+    engine.Step(1.0f / 30.0f);
+    EXPECT_EQ(reported, std::vector<bool>{true});
+    EXPECT_EQ(renderer.SpriteName(), "on");
+    toggle.ForceSetIsOn(false);
+    engine.Step(1.0f / 30.0f);
+    EXPECT_EQ(reported, std::vector<bool>{true});
+    toggle.OnMouseDown();
+    toggle.OnMouseUp();
+    EXPECT_EQ(reported, (std::vector<bool>{true, true}));
+    toggle.interactable = false;
+    toggle.OnMouseDown();
+    toggle.OnMouseUp();
+    engine.Step(1.0f / 30.0f);
+    EXPECT_EQ(reported.size(), 2u);
+    EXPECT_FLOAT_EQ(renderer.color.r, 0.2f);
+    EXPECT_EQ(renderer.SpriteName(), "on") << "disabled: the sprite of its value";
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Helpers

@@ -1,0 +1,294 @@
+// The fish game from the lobby: its bundles served by the stand-in, its game server the fish
+// stand-in (the real socket.io package) on a free loopback port. Frames are stepped by hand;
+// between frames the test waits for network activity, never for time.
+
+#include "engine/app/Engine.h"
+#include "engine/net/SocketIo.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Graphics.h"
+#include "games/fish/play/seats/Player.h"
+#include "games/fish/play/seats/PlayerController.h"
+#include "games/fish/shell/app/GameClient.h"
+#include "games/fish/shell/app/GameplayManager.h"
+#include "games/fish/shell/app/MainApp.h"
+#include "games/fish/shell/app/Popups.h"
+#include "games/fish/shell/app/Services.h"
+#include "games/fish/shell/app/UIManager.h"
+#include "games/fish/shell/net/NetworkController.h"
+#include "bridge/GameHolderTool.h"
+#include "tests/e2e/SlotGameTest.h"
+#include "tools/fish-server/FishServerProcess.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+
+namespace Casino::Testing {
+namespace {
+
+namespace Fish = Quastrodel::Tuzmerel;
+
+constexpr const char* ROOM_LOW = "VastrelUrbazz/Canvas/MainPage(Clone)/Panel_ButtonsGroup/Button_RoomLow";
+constexpr const char* HOME = "VastrelUrbazz/Canvas/MainPage(Clone)/Button_Home";
+constexpr const char* DISCONNECTION_OK =
+    "VastrelUrbazz/Canvas/DisconectionPopup(Clone)/Container/Image_Plate/Button_OK";
+constexpr const char* BALANCE = "Container/[UI]/Panel_TwoWalletsBalance/Panel_Entries/Text_BalanceValue";
+constexpr const char* WIN_BALANCE = "Container/[UI]/Panel_TwoWalletsBalance/Panel_TotalWin/Text_TotalWinValue";
+constexpr int WAIT_LIMIT_MS = 20000;
+
+class FishGameTest : public SlotGameTest {
+protected:
+    void SetUp() override
+    {
+        FishServer::FishServerSetup setup;
+        setup.manualClock = true;
+        auto started = FishServer::FishServerProcess::Start(setup);
+        ASSERT_TRUE(started) << started.ErrorMessage();
+        fishServer = std::move(started).Value();
+        standin.clientSettings.fishServerHost = "https://127.0.0.1";
+        standin.clientSettings.fishServerPort = fishServer->Port();
+        standin.clientSettings.fishServerNubrelPort = fishServer->Port();
+        ServeBundles("vastrel_urbazz");
+    }
+
+    // Frames until `done`, waiting for network activity between them (a real-time limit only
+    // catches a fault).
+    template <class F>
+    bool NetFramesUntil(F done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            session->GetEngine().Sockets().WaitForActivity(10);
+            session->Frame();
+        }
+        return true;
+    }
+
+    static bool OnPage(const char* name)
+    {
+        if (!Fish::MainApp::Instance() || !Fish::GameClient::Exists()) return false;
+        auto& ui = Fish::GameClient::Get<Fish::UIManager>();
+        const bool main = dynamic_cast<Fish::MainPage*>(ui.CurrentPage()) != nullptr;
+        return std::string_view(name) == "MainPage" ? main : !main && ui.CurrentPage() != nullptr;
+    }
+
+    static Fish::Gameplay::Player* LocalSeat()
+    {
+        if (!Fish::MainApp::Instance() || !Fish::GameClient::Exists()) return nullptr;
+        auto* players =
+            Fish::GameClient::Get<Fish::GameplayManager>().FindController<Fish::Gameplay::PlayerController>();
+        return players ? players->GetLocalPlayer() : nullptr;
+    }
+
+    static std::string SeatText(const Fish::Gameplay::Player& seat, const char* path)
+    {
+        Engine::Transform* found = seat.Object() ? seat.Object()->GetTransform().Find(path) : nullptr;
+        const Engine::Text* text = found ? found->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+        return text ? text->text : "<none>";
+    }
+
+    // Signs Ada in, opens the fish game from its tile and waits for the room choice.
+    void OpenFishGame()
+    {
+        StartSession();
+        auto ran = Run(EnterLobbySteps(ADA));
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ran = TapTile("Vastrel Urbazz");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(NetFramesUntil([] { return OnPage("MainPage"); })) << TraceText();
+    }
+
+    void JoinSmallRoom()
+    {
+        auto ran = Run(std::string("tap ") + ROOM_LOW + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(NetFramesUntil([] { return LocalSeat() != nullptr; })) << TraceText();
+    }
+
+    bool BackInTheLobby()
+    {
+        return NetFramesUntil([] { return Fish::MainApp::Instance() == nullptr; }) &&
+               Run("wait-page SceneLobbyPage within 5\nwait 1\n").Ok();
+    }
+
+    Engine::Result<void> LobbyShowsAdasBalances()
+    {
+        return Run(std::string("expect-text-at ") + ENTRIES + " 5000\nexpect-text-at " + WIN + " 12.50\n");
+    }
+
+    std::unique_ptr<FishServer::FishServerProcess> fishServer;
+};
+
+TEST_F(FishGameTest, OpensFromItsTileJoinsARoomShowsTheBalancesAndReturns)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Fish::Gameplay::Player& seat = *LocalSeat();
+    // Ada's lobby balances, in entries: 50.00 and 12.50.
+    EXPECT_EQ(SeatText(seat, BALANCE), "5000");
+    EXPECT_EQ(SeatText(seat, WIN_BALANCE), "1250");
+    ASSERT_TRUE(NetFramesUntil([] {
+        return !Fish::GameClient::Get<Fish::UIManager>().GetPopup<Fish::ConnectingPopup>()->Self()->ActiveSelf();
+    }));
+    // The seat told the server who sits there.
+    EXPECT_TRUE(NetFramesUntil([&] {
+        auto received = fishServer->Control("GET", "received");
+        return received && received.Value().find("\"SetPlayerInfo\"") != std::string::npos;
+    }));
+
+    // Away for 1.9 s: the game goes on. Away for 2 s and more: back to the lobby, the balances
+    // as they were.
+    const int framesPerSecond = static_cast<int>(std::lround(1.0 / Session::FRAME_SECONDS));
+    session->GetEngine().SetPause(true);
+    for (int i = 0; i < framesPerSecond * 19 / 10; ++i) session->Frame();
+    session->GetEngine().SetPause(false);
+    for (int i = 0; i < 10; ++i) session->Frame();
+    ASSERT_NE(Fish::MainApp::Instance(), nullptr);
+    session->GetEngine().SetPause(true);
+    for (int i = 0; i < framesPerSecond * 21 / 10; ++i) session->Frame();
+    session->GetEngine().SetPause(false);
+    ASSERT_TRUE(BackInTheLobby()) << TraceText();
+    auto shown = LobbyShowsAdasBalances();
+    EXPECT_TRUE(shown.Ok()) << shown.ErrorMessage() << "\n" << TraceText();
+}
+
+TEST_F(FishGameTest, TheHomeButtonOfTheRoomChoiceReturnsToTheLobby)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    auto ran = Run(std::string("tap ") + HOME + "\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(BackInTheLobby()) << TraceText();
+    auto shown = LobbyShowsAdasBalances();
+    EXPECT_TRUE(shown.Ok()) << shown.ErrorMessage() << "\n" << TraceText();
+}
+
+TEST_F(FishGameTest, ADroppedConnectionShowsTheDisconnectionPopupAndReturnsWithTheBalancesIntact)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    ASSERT_TRUE(fishServer->Control("POST", "drop", "{}"));
+    auto& ui = Fish::GameClient::Get<Fish::UIManager>();
+    ASSERT_TRUE(NetFramesUntil([&] { return ui.GetPopup<Fish::DisconectionPopup>()->Self()->ActiveSelf(); }))
+        << TraceText();
+    // The popup counts nothing down and does not reconnect.
+    for (int i = 0; i < 60; ++i) session->Frame();
+    auto sessions = fishServer->Control("GET", "sessions");
+    ASSERT_TRUE(sessions);
+    EXPECT_EQ(sessions.Value(), "[]") << "no new connection";
+    auto ran = Run(std::string("tap ") + DISCONNECTION_OK + "\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(BackInTheLobby()) << TraceText();
+    auto shown = LobbyShowsAdasBalances();
+    EXPECT_TRUE(shown.Ok()) << shown.ErrorMessage() << "\n" << TraceText();
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
+}
+
+// The client gameplay messages of `type` that the fish server has received.
+int ReceivedOf(FishServer::FishServerProcess& server, const std::string& type)
+{
+    auto received = server.Control("GET", "received");
+    if (!received) return -1;
+    int count = 0;
+    for (const auto& entry : nlohmann::json::parse(received.Value())) {
+        if (entry.value("event", "") == "gameplayEvent" && entry.value("type", "") == type) ++count;
+    }
+    return count;
+}
+
+TEST_F(FishGameTest, SoundsComeFromTheBundlesTableMusicOnceAndEffectsOverlapping)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    auto& sounds = Fish::GameClient::Get<Fish::SoundManager>();
+    ASSERT_EQ(sounds.GetSoundData().sounds.size(), 2u);
+    auto playing = [&](const char* type) {
+        const auto all = sounds.Playing();
+        return static_cast<int>(std::count(all.begin(), all.end(), type));
+    };
+    sounds.PlaySound("MainMenuBackground");
+    sounds.PlaySound("MainMenuBackground");
+    sounds.PlayClick();
+    sounds.PlayClick();
+    sounds.PlaySound("Unknown");
+    sounds.PlaySound("GameplayBackground"); // no entry in the table
+    EXPECT_EQ(playing("MainMenuBackground"), 1) << "music already playing is not restarted";
+    EXPECT_EQ(playing("Click"), 2) << "effects overlap";
+    EXPECT_EQ(sounds.Playing().size(), 3u);
+    // A clip of 0.5 s ends and goes; the looping music stays.
+    for (int i = 0; i < 60; ++i) session->Frame();
+    EXPECT_EQ(playing("Click"), 0);
+    EXPECT_EQ(playing("MainMenuBackground"), 1);
+
+    sounds.PlaySoundDelayed("Click", -1.0f);
+    EXPECT_EQ(playing("Click"), 1) << "a negative delay plays at once";
+    sounds.PlaySoundDelayed("Click", 5000.0f);
+    for (int i = 0; i < 120; ++i) session->Frame();
+    EXPECT_EQ(playing("Click"), 0) << "a long delay waits";
+
+    sounds.StopSound("MainMenuBackground");
+    session->Frame();
+    EXPECT_EQ(playing("MainMenuBackground"), 0);
+}
+
+TEST_F(FishGameTest, TheLobbysForceDisposeEndsTheGameDuringPlay)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(Tarvolim::Ondrith::Common::EventType::ForceDispose);
+    ASSERT_TRUE(NetFramesUntil([] { return Fish::MainApp::Instance() == nullptr; }));
+    EXPECT_FALSE(Fish::GameClient::Exists()) << "every service disposed with the application object";
+    ASSERT_TRUE(NetFramesUntil([&] {
+        auto sessions = fishServer->Control("GET", "sessions");
+        return sessions && sessions.Value() == "[]";
+    })) << "the connection to the game server is closed";
+}
+
+TEST_F(FishGameTest, ALobbyPurchaseRefreshesTheAccountOnceAndTheSeatShowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "SetPlayerInfo") == 1; }));
+    const int before = ReceivedOf(*fishServer, "GetAccountInfo");
+    ASSERT_TRUE(fishServer->Control("POST", "account", R"({"userId": "1001", "balance": 61.25, "win_balance": 0.5})"));
+    Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(Tarvolim::Ondrith::Common::EventType::PurchaseSuccess);
+    Fish::Gameplay::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return SeatText(seat, BALANCE) == "6125"; })) << SeatText(seat, BALANCE);
+    EXPECT_EQ(SeatText(seat, WIN_BALANCE), "50");
+    for (int i = 0; i < 30; ++i) session->Frame();
+    EXPECT_EQ(ReceivedOf(*fishServer, "GetAccountInfo"), before + 1) << "one request for one purchase";
+}
+
+TEST_F(FishGameTest, AnUnusableConfigurationIsAskedForAgainAfterADelayAtMostThreeTimesInARow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    constexpr const char* BAD = R"({"type": "GetConfig", "data": {"gameSize": "wide"}})";
+    // From now on the server answers every request with another unusable configuration.
+    ASSERT_TRUE(fishServer->Control(
+        "POST", "script",
+        std::string(R"({"trigger": "GetConfig", "replace": true, "count": 10, "messages": [)") + BAD + "]}"));
+    // Three arrive together: they cost one request, and not at once.
+    ASSERT_TRUE(
+        fishServer->Control("POST", "send", std::string(R"({"messages": [)") + BAD + "," + BAD + "," + BAD + "]}"));
+    ASSERT_TRUE(NetFramesUntil([] {
+        return Fish::GameClient::Get<Fish::GameplayManager>()
+                   .FindController<Fish::Gameplay::NetworkController>()
+                   ->QueuedMessages() == 0;
+    }));
+    for (int i = 0; i < 30; ++i) session->Frame();
+    EXPECT_EQ(ReceivedOf(*fishServer, "GetConfig"), 0) << "half a second later nothing was asked yet";
+    ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "GetConfig") == 3; }));
+    // Five seconds more: no fourth request.
+    for (int i = 0; i < 300; ++i) {
+        session->GetEngine().Sockets().WaitForActivity(2);
+        session->Frame();
+    }
+    EXPECT_EQ(ReceivedOf(*fishServer, "GetConfig"), 3);
+    EXPECT_TRUE(Fish::MainApp::Instance() != nullptr) << "the game plays on";
+}
+
+} // namespace
+} // namespace Casino::Testing
