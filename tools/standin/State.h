@@ -98,6 +98,15 @@ struct ScriptedSpin {
     std::optional<std::string> matrixJson;  // sent as it stands instead of the computed result
 };
 
+// The next round of a keno route as a test sets it up: the draw with its bonus numbers and
+// multiplier cells (the pay still follows the pay table), or an answer sent as it stands.
+struct ScriptedKenoRound {
+    std::vector<int> draw;                        // empty: drawn as usual
+    std::vector<int> bonusNumbers;                // empty: drawn among the draw
+    std::vector<std::pair<int, int>> multipliers; // cell -> item id; empty: at random
+    std::optional<std::string> answerJson;
+};
+
 // Everything the stand-in keeps; guarded by StandinState's lock.
 struct StateData {
     std::vector<Player> players;
@@ -113,6 +122,7 @@ struct StateData {
     std::deque<int> nextWheelPositions;  // scripted wheel outcomes, 1 to 24
     std::map<std::string, std::deque<ScriptedSpin>> scriptedSpins;  // by backend route, next first
     std::mt19937_64 random{1};
+    std::map<std::string, std::deque<ScriptedKenoRound>> scriptedKenoRounds; // by backend route, next first
 
     Player* FindByCode(const std::string& accessCode);
     Player* FindByToken(const std::string& token);

@@ -1,0 +1,198 @@
+#include "games/keno/framework/testing/KenoSession.h"
+#include "games/keno/keno/KenoRegistration.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Tarvolim::Keno;
+using KenoTesting::KenoSession;
+using Tarvolim::Ondrith::Common::EventType;
+
+struct KenoGame : ::testing::Test {
+    explicit KenoGame(const char* name = "keno") : session(name, KenoDefaults(), "keno", &RegisterKeno) {}
+
+    void SetUp() override
+    {
+        ASSERT_EQ(session.error, "");
+        ASSERT_TRUE(session.StartGame());
+    }
+
+    bool ClickIn(const KenoView& view, const std::string& path)
+    {
+        return session.engine.Ui().Click(view.Self()->Path() + "/" + path).Ok();
+    }
+    std::string TextIn(const KenoView& view, const std::string& path)
+    {
+        auto text = session.engine.Ui().ReadText(view.Self()->Path() + "/" + path);
+        return text ? text.Value() : "<missing>";
+    }
+    GamePage& Page() { return session.Page(); }
+    GamePlayController& Controller() { return session.Controller(); }
+    UIManager& UI() { return session.Game()->UI(); }
+
+    void EnterGame(const char* character = "Boy")
+    {
+        ASSERT_TRUE(ClickIn(*UI().GetPage<MainPage>(), std::string("Button_") + character));
+        ASSERT_TRUE(Page().IsShown());
+    }
+    void Pick(std::initializer_list<int> numbers)
+    {
+        for (int n : numbers) ASSERT_TRUE(ClickIn(Page(), "Panel_Game/Panel_Numbers/Cell_" + std::to_string(n)));
+    }
+    // Presses `button` and runs until the answer to its bet is in.
+    bool PlayAndAwaitDraw(const char* button = "Panel_Down/Button_Play")
+    {
+        const std::size_t before = session.BodiesOf("bet").size();
+        if (!ClickIn(Page(), button)) return false;
+        return session.RunUntil(
+            [&] { return session.BodiesOf("bet").size() > before && !Controller().Balls().empty(); });
+    }
+    static std::vector<int> DrawWith(std::vector<int> first)
+    {
+        for (int n = 80; first.size() < 20; --n) {
+            if (std::find(first.begin(), first.end(), n) == first.end()) first.push_back(n);
+        }
+        return first;
+    }
+
+    KenoSession session;
+};
+
+TEST_F(KenoGame, StartsOnTheStartPageAndTellsTheLobbyOnce)
+{
+    EXPECT_EQ(session.host.ReportsOf(EventType::GameLoaded).size(), 1u);
+    EXPECT_TRUE(UI().GetPage<MainPage>()->IsShown());
+    EXPECT_TRUE(UI().GetPopup<BackgroundPopup>()->IsShown());
+    EXPECT_FALSE(Page().IsShown());
+    EXPECT_EQ(session.Game()->GetAppState(), AppState::Main);
+    // The three start-up requests, in order.
+    ASSERT_GE(session.bodies.size(), 3u);
+    EXPECT_EQ(session.bodies[0].Find("requestType")->AsString(), "userInfo");
+    EXPECT_EQ(session.bodies[1].Find("requestType")->AsString(), "getAvailableBets");
+    EXPECT_EQ(session.bodies[2].Find("requestType")->AsString(), "getPayoutTable");
+    EnterGame("Girl");
+    EXPECT_EQ(Page().Character(), "Girl");
+    EXPECT_FALSE(UI().GetPage<MainPage>()->IsShown());
+    EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Balance/Text_Value"), "1000");
+    EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "0.00");
+}
+
+TEST_F(KenoGame, PlayNeedsFourPicksAndAnEleventhPickIsRefused)
+{
+    EnterGame();
+    Pick({1, 2, 3});
+    EXPECT_FALSE(ClickIn(Page(), "Panel_Down/Button_Play"));
+    EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Pays/Text_HitsValue"), "");
+    Pick({4});
+    EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_InfoText/Text_Value"), GamePage::PickPrompt());
+    // Four picks pay from two hits on: 1, 5 and 50 times the bet.
+    EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Pays/Text_HitsValue"), "2\n3\n4\n");
+    EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Pays/Text_PaysValue"), "1\n5\n50\n");
+    Pick({5, 6, 7, 8, 9, 10, 11});
+    EXPECT_EQ(Controller().GetChosenElementsCount(), 10);
+    EXPECT_FALSE(Controller().Cell(11)->GetChosenValue());
+    EXPECT_EQ(Controller().PickedNumbers(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST_F(KenoGame, ARoundDrawsBallByBallToItsWinPopupAndTheStandInsBalance)
+{
+    EnterGame();
+    Pick({17, 4, 60, 33});
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Image_PlayAmount/Button_Increase"));
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Image_PlayAmount/Button_Increase"));
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Image_PlayAmount/Button_Increase"));
+    ASSERT_EQ(Controller().Bet(), 10);
+    session.Script({DrawWith({4, 17, 33, 60}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(PlayAndAwaitDraw());
+    const Engine::JsonValue bet = session.BodiesOf("bet").back();
+    EXPECT_EQ(bet.Find("bet")->AsInt64(), 3);
+    EXPECT_EQ(bet.Find("betNumbers")->Dump(), "[17,4,60,33]");
+    EXPECT_TRUE(bet.Find("multipliers")->IsNull());
+    EXPECT_EQ(bet.Find("multiplier")->AsInt64(), 1);
+    EXPECT_FALSE(bet.Find("freeBet")->AsBool());
+    // The first ball comes with the answer, then one every 0.2 s.
+    EXPECT_EQ(Controller().Balls().size(), 1u);
+    session.Advance(0.2f);
+    EXPECT_EQ(Controller().Balls().size(), 2u);
+    session.Advance(3.6f);
+    EXPECT_EQ(Controller().Balls().size(), 20u);
+    EXPECT_EQ(Controller().Hits(), 4);
+    EXPECT_FALSE(Controller().EndedSpining());
+    // Four hits of four picks at 10: 500, on the win balance; the stake left the balance.
+    auto* popup = UI().GetPopup<MaximumWinPopup>();
+    EXPECT_FALSE(popup->IsShown());
+    session.Advance(1.05f);
+    EXPECT_TRUE(Controller().EndedSpining());
+    EXPECT_TRUE(popup->IsShown());
+    EXPECT_EQ(TextIn(*popup, "Panel2/Text_MaxWinValue"), "500");
+    EXPECT_FALSE(UI().GetPopup<BigWinPopup>()->IsShown());
+    const Standin::Player player = session.StandinPlayer();
+    EXPECT_EQ(player.balance, 990);
+    EXPECT_EQ(player.winBalance, 500);
+    EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Balance/Text_Value"), "990");
+    ASSERT_TRUE(ClickIn(*popup, "Panel2/Button_Close"));
+    session.Advance(0.6f);
+    EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "500.00");
+    EXPECT_TRUE(Controller().Cell(17)->GetColor() == NumberElement::GREEN);
+}
+
+TEST_F(KenoGame, FiveHitsDrawTheBigWinPopupEvenWithoutAWin)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4, 5});
+    const std::string answer =
+        R"({"BetJson":"","ResultJson":{"Reward":0,"WinNumbers":[1,2,3,4,5,70,71],"BonusGameNumbers":[],)"
+        R"("Multipliers":{},"CurrentBalance":999,"CurrentWinBalance":0,"Status":true}})";
+    session.Script({{}, {}, {}, answer});
+    ASSERT_TRUE(PlayAndAwaitDraw());
+    session.Advance(1.2f + 1.05f);
+    auto* popup = UI().GetPopup<BigWinPopup>();
+    EXPECT_TRUE(popup->IsShown());
+    EXPECT_EQ(TextIn(*popup, "Panel2/Text_MaxWinValue"), "0");
+    EXPECT_FALSE(UI().GetPopup<MaximumWinPopup>()->IsShown());
+}
+
+TEST_F(KenoGame, AutobetStartsTheNextRoundTwoSecondsAfterALosingDraw)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    session.Script({DrawWith({50}), {80}, {}, std::nullopt});
+    session.Script({DrawWith({51}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(PlayAndAwaitDraw("Panel_Down/Button_AutoBet"));
+    ASSERT_TRUE(Controller().IsAutoSpin());
+    session.Advance(3.8f);
+    ASSERT_EQ(Controller().Balls().size(), 20u);
+    session.Advance(1.9f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+    // The ball area is full, so the next round waits for the balls to fall away first.
+    session.Advance(0.2f + 0.8f);
+    EXPECT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 120));
+    EXPECT_TRUE(session.RunUntil([&] { return session.Game()->Services().player->Money() == 998.0; }));
+    EXPECT_EQ(session.StandinPlayer().balance, 998);
+}
+
+TEST_F(KenoGame, AFailedRoundUnderAutobetLeavesAutobetOnAndPlayResumesIt)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    session.Script({{}, {}, {}, std::string(R"({"ResultJson":{"Status":false}})")});
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_AutoBet"));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.BodiesOf("bet").size() == 1u; }));
+    EXPECT_TRUE(Controller().IsAutoSpin());
+    session.Advance(5.0f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+    session.Script({DrawWith({50}), {80}, {}, std::nullopt});
+    EXPECT_TRUE(PlayAndAwaitDraw());
+}
+
+TEST_F(KenoGame, TheHostEndsWithItsSceneSoTheNextLoadStarts)
+{
+    // The lobby unloads a running game without ForceDispose (a rejected token).
+    ASSERT_TRUE(session.UnloadGameScene());
+    EXPECT_EQ(session.App(), nullptr);
+    ASSERT_TRUE(session.StartGame());
+    EXPECT_EQ(session.host.ReportsOf(EventType::GameLoaded).size(), 2u);
+}
+
+} // namespace
