@@ -196,3 +196,122 @@ TEST_F(KenoGame, TheHostEndsWithItsSceneSoTheNextLoadStarts)
 }
 
 } // namespace
+
+namespace {
+
+struct KenoBonus : KenoGame {
+    KenoBonus() : KenoGame("keno-bonus") {}
+
+    // Plays a paying round with three bonus balls, closes its win popup, picks the first
+    // three items and runs until the first free round has been sent. The stand-in's balance
+    // is 1 before that round, so the free rounds are played with no money left.
+    void TriggerBonusAndPickThree(std::vector<Standin::ScriptedKenoRound> freeRounds)
+    {
+        EnterGame();
+        Pick({1, 2, 3, 4});
+        session.standin.server->State().With([](Standin::StateData& d) { d.FindByCode("11000001")->balance = 1; });
+        session.Script({DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});
+        for (Standin::ScriptedKenoRound& round : freeRounds) session.Script(std::move(round));
+        ASSERT_TRUE(PlayAndAwaitDraw());
+        session.Advance(3.8f + 1.05f);
+        ASSERT_TRUE(Controller().IsBonusGameStarted());
+        auto* win = UI().GetPopup<MaximumWinPopup>();
+        ASSERT_TRUE(win->IsShown());
+        EXPECT_FALSE(UI().GetPopup<TriggerBonusPopup>()->IsShown());
+        ASSERT_TRUE(ClickIn(*win, "Panel2/Button_Close"));
+        EXPECT_TRUE(UI().GetPopup<TriggerBonusPopup>()->IsShown());
+        session.Advance(4.05f);
+        auto* choice = UI().GetPopup<BonusGamePopup>();
+        ASSERT_TRUE(choice->IsShown());
+        for (const char* item : {"Panel_Items/Item_4", "Panel_Items/Item_0", "Panel_Items/Item_7"}) {
+            ASSERT_TRUE(ClickIn(*choice, item));
+        }
+        EXPECT_TRUE(Controller().IsBonusGame());
+        EXPECT_EQ(Controller().MultipliersToCollect(), (std::vector<int>{4, 0, 7}));
+        for (int id : {4, 0, 7})
+            values.push_back(choice->BonusGameElementsList()[static_cast<std::size_t>(id)]->Multiplier());
+        session.Advance(1.05f);
+        EXPECT_FALSE(choice->IsShown());
+        EXPECT_TRUE(UI().GetPopup<StartedBonusGamePopup>()->IsShown());
+        EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+        session.Advance(6.0f + 0.85f);
+        ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 60));
+    }
+
+    std::vector<int> values;
+};
+
+TEST_F(KenoBonus, ThreeItemsCollectedInTheFirstRoundPlayExactlyTwoFreeRoundsWithoutMoney)
+{
+    TriggerBonusAndPickThree({{DrawWith({10, 20, 30}), {80}, {{10, 4}, {20, 0}, {30, 7}}, std::nullopt},
+                              {DrawWith({1, 2}), {80}, {}, std::nullopt}});
+    ASSERT_FALSE(HasFatalFailure());
+    const Engine::JsonValue first = session.BodiesOf("bet")[1];
+    EXPECT_TRUE(first.Find("freeBet")->AsBool());
+    EXPECT_EQ(first.Find("multipliers")->Dump(), "[4,0,7]");
+    EXPECT_EQ(first.Find("multiplier")->AsInt64(), 1);
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().Balls().size() == 20u; }));
+    int expected = 1;
+    for (int v : values) expected = RaiseMultiplier(expected, v);
+    EXPECT_EQ(Controller().CurrentMultiplier(), expected);
+    EXPECT_TRUE(Controller().MultipliersToCollect().empty());
+    EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue"),
+              "x" + std::to_string(expected));
+    // The last round sends the raised multiplier and nothing left to collect.
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 3u; }, 600));
+    ASSERT_EQ(session.BodiesOf("bet").size(), 3u);
+    const Engine::JsonValue last = session.BodiesOf("bet")[2];
+    EXPECT_TRUE(last.Find("multipliers")->IsNull());
+    EXPECT_EQ(last.Find("multiplier")->AsInt64(), expected);
+    // Two hits of four picks pay 1 × the bet × the multiplier.
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 600));
+    EXPECT_FALSE(Controller().IsAutoSpin());
+    ASSERT_TRUE(ClickIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Button_Close"));
+    auto* winner = UI().GetPopup<WinnerPopup>();
+    ASSERT_TRUE(winner->IsShown());
+    EXPECT_EQ(TextIn(*winner, "Panel/Panel_Info/Text_WinValue"),
+              std::to_string(expected) + "<color=yellow> in </color>2<color=yellow> games</color>");
+    EXPECT_FALSE(Controller().IsBonusGame());
+    const Standin::Player player = session.StandinPlayer();
+    EXPECT_EQ(player.balance, 0);
+    EXPECT_EQ(player.winBalance, 5 + expected);
+    ASSERT_TRUE(ClickIn(*winner, "Panel/Button_Close"));
+    EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue"), "x1");
+}
+
+TEST_F(KenoBonus, AFailedFreeRoundEndsTheBonusAndGivesTheButtonsBack)
+{
+    TriggerBonusAndPickThree({{{}, {}, {}, std::string(R"({"ResultJson":{"Status":false}})")}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && !Controller().IsBonusGame(); }));
+    EXPECT_FALSE(Controller().IsAutoSpin());
+    EXPECT_FALSE(Controller().IsBonusGameStarted());
+    EXPECT_TRUE(UI().GetPopup<WinnerPopup>()->IsShown());
+    ASSERT_TRUE(ClickIn(*UI().GetPopup<WinnerPopup>(), "Panel/Button_Close"));
+    // No money is left after the trigger round: the buttons are back and play asks for money.
+    EXPECT_TRUE(ClickIn(Page(), "Panel_Down/Button_QuickPicks"));
+    EXPECT_EQ(session.BodiesOf("bet").size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KenoGame, APurchaseInTheLobbyRefreshesTheBalances)
+{
+    EnterGame();
+    session.standin.server->State().With([](Standin::StateData& d) {
+        Standin::Player* p = d.FindByCode("11000001");
+        p->balance = 1500;
+        p->winBalance = 7;
+    });
+    Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::PurchaseSuccess);
+    ASSERT_TRUE(session.RunUntil([&] { return TextIn(Page(), "Panel_Down/Image_Balance/Text_Value") == "1500"; }));
+    EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "7.00");
+    const Engine::JsonValue refresh = session.BodiesOf("userInfo").back();
+    std::vector<std::string> keys;
+    for (const auto& member : refresh.AsObject()) keys.push_back(member.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"user_id", "token", "requestType", "api"}));
+}
+
+} // namespace
