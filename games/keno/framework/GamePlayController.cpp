@@ -63,12 +63,12 @@ void GamePlayController::Init()
     _currentBetIndex = 0;
     _maxBetIndex = static_cast<int>(BetLevel().size()) - 1;
     UpdateTotalBet();
-    _s->sound->Play("Background", true, 0.1f);
+    _s->sound->Play(_s->def->sounds.background);
 }
 
 const std::vector<int>& GamePlayController::BetLevel() const { return _s->network->GetAvailableBets(); }
 
-void GamePlayController::PlaySound(const char* sound) const { _s->sound->Play(sound); }
+void GamePlayController::PlaySound(const SoundCue& cue) const { _s->sound->Play(cue); }
 
 NumberElement* GamePlayController::Cell(int number) const
 {
@@ -106,7 +106,14 @@ void GamePlayController::IsChosenEventHandler(NumberElement& element, bool playS
     }
     _gamePage->UpdatePayoutText(-1);
     _gamePage->CheckPlayButtonState();
-    if (playSound && !picks.empty()) _s->sound->Play("Check" + std::to_string(picks.size()));
+    const KenoSounds& sounds = _s->def->sounds;
+    if (!sounds.pickCountSuffix) {
+        PlaySound(sounds.pick);
+    } else if (playSound && !picks.empty()) {
+        SoundCue cue = sounds.pick;
+        cue.name += std::to_string(picks.size());
+        PlaySound(cue);
+    }
 }
 
 void GamePlayController::UpdateCurrentNumberValues()
@@ -169,10 +176,10 @@ void GamePlayController::UpdateTotalBet()
 void GamePlayController::IncreaseBet()
 {
     if (_currentBetIndex >= _maxBetIndex) {
-        PlaySound("MaxBet");
+        PlaySound(_s->def->sounds.betLimit);
         return;
     }
-    PlaySound("IncreaseBet");
+    PlaySound(_s->def->sounds.betUp);
     ++_currentBetIndex;
     UpdateTotalBet();
 }
@@ -180,11 +187,11 @@ void GamePlayController::IncreaseBet()
 void GamePlayController::DecreaseBet()
 {
     if (_currentBetIndex <= 0) {
-        PlaySound("MaxBet");
+        PlaySound(_s->def->sounds.betLimit);
         return;
     }
     _gamePage->UnlockBetButtons();
-    PlaySound("IncreaseBet");
+    PlaySound(_s->def->sounds.betDown);
     --_currentBetIndex;
     UpdateTotalBet();
 }
@@ -280,6 +287,7 @@ void GamePlayController::ReceiveModel(const ResponceModel& obj)
         _round->bonusGameNumbers.reset();
         _round->multiplierValue.clear();
     }
+    if (_s->def->avatarFiresOnAnswer) _s->DoActionDelayed([this] { _gamePage->PlayFireAvatarAnimation(); }, 0.1f);
     UpdateMultiplierValues(_round->multiplierValue);
     if (_round->winNumbers.empty()) {
         // Nothing to draw: the round ends as after its last ball.
@@ -295,36 +303,63 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
     const std::size_t k = _winElementsList.size();
     if (k >= model.winNumbers.size()) return;
     const int number = model.winNumbers[k];
+    const KenoDef& def = *_s->def;
     Engine::SceneObject* object = _s->Instantiate("Prefabs/UI/WinBall", _gamePage->PanelWinNumbers());
     if (!object) return;
-    auto ball = std::make_unique<NumberElement>(number, *object);
+    auto ball = std::make_unique<NumberElement>(number, *object, def.colors);
     ball->SetDefaultValue();
+    PlaySound(def.sounds.ballLaunch);
+    PlaySound(def.sounds.ballLaunchSecond);
     NumberElement* cell = Cell(number);
-    if (cell && cell->GetChosenValue()) {
-        cell->SetWin();
-        PlaySound("Hit");
-        ++_payOutValue;
-        PayOutLevelChangeEvent.Raise(_payOutValue);
-        ball->SetColor(HIT_BALL);
-        if (model.bonusGameNumbers) {
-            for (int bonus : *model.bonusGameNumbers) {
-                if (bonus != number) continue;
-                cell->TurnOnBonusGameImage();
-                ++bonusGameItemsCompare;
-                _gamePage->UpdateStarsCount(bonusGameItemsCompare);
-                PlaySound("BonusBall");
-            }
+    const bool hit = cell && cell->GetChosenValue();
+    if (hit && model.bonusGameNumbers) {
+        for (int bonus : *model.bonusGameNumbers) {
+            if (bonus != number) continue;
+            cell->TurnOnBonusGameImage();
+            ++bonusGameItemsCompare;
+            _gamePage->UpdateStarsCount(bonusGameItemsCompare);
         }
-    } else if (cell) {
-        cell->SetWinButNotCompare();
-        PlaySound("PlankWin");
     }
-    if (Engine::Transform* spawn = _gamePage->SpawnPoint()) object->GetTransform().SetPosition(spawn->Position());
-    if (auto* body = object->GetComponent<Engine::Rigidbody2D>())
-        body->AddForce(BALL_IMPULSE, Engine::ForceMode2D::Impulse);
-    NumberElement& placed = *ball;
+    const int bonusBalls =
+        hit && model.bonusGameNumbers
+            ? static_cast<int>(std::count(model.bonusGameNumbers->begin(), model.bonusGameNumbers->end(), number))
+            : 0;
+    NumberElement* placed = ball.get();
+    auto mark = [this, cell, hit, bonusBalls, placed] {
+        if (hit) {
+            cell->SetWin();
+            PlaySound(_s->def->sounds.hit);
+            ++_payOutValue;
+            PayOutLevelChangeEvent.Raise(_payOutValue);
+            if (_s->def->ballStyle == BallStyle::Thrown) placed->SetColor(HIT_BALL);
+            for (int i = 0; i < bonusBalls; ++i) PlaySound(_s->def->sounds.bonusBall);
+        } else if (cell) {
+            cell->SetWinButNotCompare();
+            PlaySound(_s->def->sounds.miss);
+        }
+    };
+    Engine::Transform& transform = object->GetTransform();
+    Engine::Transform* spawn = _gamePage->SpawnPoint();
+    if (spawn) transform.SetPosition(spawn->Position());
+    if (def.ballStyle == BallStyle::Thrown) {
+        mark();
+        if (auto* body = object->GetComponent<Engine::Rigidbody2D>()) {
+            body->AddForce(BALL_IMPULSE, Engine::ForceMode2D::Impulse);
+        }
+    } else {
+        transform.SetLocalScale(Engine::Vector3{def.ballStartScale, def.ballStartScale, def.ballStartScale});
+        Engine::Tween flight = _s->tweens->Sequence();
+        if (spawn) flight.Append(_s->tweens->DOMove(transform, spawn->Position(), 0.1f));
+        if (Engine::SceneObject* target = cell ? cell->Object() : nullptr) {
+            flight.Append(_s->tweens->DOMove(transform, target->GetTransform().Position(), 1.0f));
+        }
+        Engine::Tween grow = _s->tweens->Sequence();
+        grow.AppendInterval(0.5f);
+        grow.Append(_s->tweens->DOScale(transform, 1.0f, 0.7f));
+        _s->DoActionDelayed(mark, def.timings.markDelay);
+    }
     _winElementsList.push_back(std::move(ball));
-    CheckMultipliers(model.multiplierValue, number, placed);
+    CheckMultipliers(model.multiplierValue, number, *placed);
     CheckForLastBall(model);
 }
 
@@ -365,14 +400,29 @@ void GamePlayController::FinishDraw()
         }
     }
     const WinPopupKind kind = ChooseWinPopup(_s->def->winPopupRule, _payOutValue, _payOut, _bet);
-    if (kind == WinPopupKind::BigWin && _s->def->winPopupRule == WinPopupRule::ByHits) {
-        DrawWinPopup(kind);
-        UpdateBalance();
-        PlaySound("BigWin");
-        _s->DoActionDelayed([this] { _gamePage->PlayBigWinAvatarAnimation(); }, t.avatarReactionDelay);
-    } else if (kind != WinPopupKind::None) {
-        _s->DoActionDelayed([this] { _gamePage->PlayWinAvatarAnimation(); }, t.avatarReactionDelay);
-        DrawWinPopup(kind);
+    if (kind != WinPopupKind::None) {
+        const bool byAmount = _s->def->winPopupRule == WinPopupRule::ByAmount;
+        auto react = [this, kind, byAmount] {
+            if (kind == WinPopupKind::BigWin) {
+                _gamePage->PlayBigWinAvatarAnimation();
+            } else if (kind == WinPopupKind::MaximumWin && byAmount) {
+                _gamePage->PlayMegaWinAvatarAnimation();
+            } else {
+                _gamePage->PlayWinAvatarAnimation();
+            }
+        };
+        if (t.winPopupDrawDelay >= 0.0f) {
+            _s->DoActionDelayed(
+                [this, kind, react] {
+                    react();
+                    DrawWinPopup(kind);
+                },
+                t.winPopupDrawDelay);
+        } else {
+            _s->DoActionDelayed(react, t.avatarReactionDelay);
+            DrawWinPopup(kind);
+        }
+        if (kind == WinPopupKind::BigWin) PlaySound(_s->def->sounds.bigWin);
         UpdateBalance();
     } else if (_isBonusGame && _isMultiplerExists) {
         _isMultiplerExists = false;
@@ -432,6 +482,7 @@ void GamePlayController::WinPopupEnded()
         PrepareBonusGameRounds();
     } else if (_isBonusGameEnded) {
         EndBonusGame(false);
+        if (!_s->def->multiplierResetsAtBonusEnd) ResetMultipliersValue();
     } else if (_isAutoSpin) {
         if (_autoBetSequence.IsActive()) _autoBetSequence.Kill();
         _autoBetSequence = {};
@@ -452,10 +503,11 @@ void GamePlayController::UpdateMoney(double balance, double win)
 
 void GamePlayController::PrepareBonusGameRounds()
 {
+    if (!_s->def->multiplierResetsAtBonusEnd) ResetMultipliersValue();
+    _s->sound->Stop(_s->def->sounds.background.name);
     _s->ui->DrawPopup<TriggerBonusPopup>();
     UpdateBalance();
-    _s->sound->Stop("Background");
-    PlaySound("MaxWin");
+    PlaySound(_s->def->sounds.bonusTrigger);
     _bonusRounds = 0;
 }
 
@@ -470,7 +522,7 @@ void GamePlayController::OnAllMiltiplersIsChoosenEventHandler(const std::vector<
         _multipliersImages[item->Id()] = item->Image();
     }
     UpdateTotalBet();
-    _s->sound->Play("BonusGame", true, 0.8f);
+    PlaySound(_s->def->sounds.bonusMusic);
     _isBonusGameStarted = false;
 }
 
@@ -514,11 +566,22 @@ void GamePlayController::CheckMultipliers(const std::vector<std::pair<int, int>>
         _isMultiplerExists = true;
         _gamePage->UpdateMultiplierElements(id);
         NumberElement* cell = Cell(number);
-        if (cell) cell->TurnOffMultiplierImage();
-        ball.TurnOffMultiplierImage();
+        NumberElement* drawn = &ball;
         _multipliersElementsList.erase(it);
         _currentMultiplier = RaiseMultiplier(_currentMultiplier, m);
-        _gamePage->UpdateMultiplierText(_currentMultiplier);
+        const int shown = _currentMultiplier;
+        auto collect = [this, cell, drawn, shown] {
+            PlaySound(_s->def->sounds.multiplierHit);
+            PlaySound(_s->def->sounds.multiplierHitSecond);
+            if (cell) cell->TurnOffMultiplierImage();
+            drawn->TurnOffMultiplierImage();
+            _gamePage->UpdateMultiplierText(shown);
+        };
+        if (_s->def->ballStyle == BallStyle::Flown) {
+            _s->DoActionDelayed(collect, _s->def->timings.markDelay);
+        } else {
+            collect();
+        }
         if (_multipliersElementsList.empty()) {
             _canDrawPopup = true;
             _counterForBonusGames = 1;
@@ -530,10 +593,10 @@ void GamePlayController::CheckMultipliers(const std::vector<std::pair<int, int>>
 void GamePlayController::EndBonusGame(bool isWithDelay)
 {
     _isBonusGame = false;
-    _currentMultiplier = 1;
+    if (_s->def->multiplierResetsAtBonusEnd) _currentMultiplier = 1;
     _multipliersElementsList.clear();
-    _s->sound->Stop("BonusGame");
-    _s->sound->Play("Background", true, 0.5f);
+    _s->sound->Stop(_s->def->sounds.bonusMusic.name);
+    PlaySound(_s->def->sounds.backgroundAfterBonus);
     const std::int64_t total = _bonusWin;
     if (isWithDelay) {
         _s->DoActionDelayed([this, total] { ShowWinnerPopup(total); }, 1.0f);
@@ -547,12 +610,21 @@ void GamePlayController::ShowWinnerPopup(std::int64_t totalWin)
 {
     _s->ui->DrawPopup<WinnerPopup>(PopupData{totalWin, _bonusRounds});
     _bonusWin = 0;
-    PlaySound("InfoPopupOpen");
+    PlaySound(_s->def->sounds.winnerShown);
     _canDrawPopup = false;
+    if (_s->def->multiplierResetsAtBonusEnd) ResetMultipliersValue();
+}
+
+void GamePlayController::ResetMultipliersValue()
+{
     _currentMultiplier = 1;
     _gamePage->UpdateMultiplierText(1);
 }
 
-void GamePlayController::OnWinnerPopupClosed() { _gamePage->DisposeMultiplierTable(); }
+void GamePlayController::OnWinnerPopupClosed()
+{
+    _gamePage->DisposeMultiplierTable();
+    if (!_s->def->multiplierResetsAtBonusEnd) ResetMultipliersValue();
+}
 
 } // namespace Tarvolim::Keno

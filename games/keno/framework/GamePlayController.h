@@ -76,6 +76,8 @@ public:
     void ShowWinnerPopup(std::int64_t totalWin);
     // The WinnerPopup was closed.
     void OnWinnerPopupClosed();
+    // The multiplier back to 1, and its text.
+    void ResetMultipliersValue();
 
     bool IsAutoSpin() const { return _isAutoSpin; }
     void SetIsAutoSpin(bool on) { _isAutoSpin = on; }
@@ -118,7 +120,7 @@ private:
     void CheckMultipliers(const std::vector<std::pair<int, int>>& multipliersValues, int number, NumberElement& ball);
     int GetMultipler(int id) const;
     void DrawWinPopup(WinPopupKind kind);
-    void PlaySound(const char* sound) const;
+    void PlaySound(const SoundCue& cue) const;
 
     const KenoServices* _s;
     GamePage* _gamePage;

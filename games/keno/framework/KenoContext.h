@@ -43,6 +43,8 @@ public:
     {}
     void Play(std::string_view sound);
     void Play(std::string_view sound, bool loop, float volume);
+    // Nothing for a cue without a name.
+    void Play(const SoundCue& cue);
     void Stop(std::string_view sound);
     bool IsMute() const;
     void SetIsMute(bool mute);

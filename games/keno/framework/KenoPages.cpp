@@ -3,6 +3,7 @@
 #include "bridge/GameHolderTool.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/anim/Animator.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Layout.h"
 #include "games/keno/framework/GamePlayController.h"
@@ -34,21 +35,6 @@ constexpr const char* MULTIPLIER_PANEL = "Panel_Right/Panel_Multipliers";
 constexpr const char* MULTIPLIER_CONTENT = "Panel_Right/Panel_Multipliers/Content";
 constexpr const char* MULTIPLIER_TEXT = "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue";
 constexpr const char* BONUS_TRIGGER = "Panel_Right/Panel_BonusTrigger";
-constexpr const char* PLAY = "Panel_Down/Button_Play";
-constexpr const char* AUTOBET = "Panel_Down/Button_AutoBet";
-constexpr const char* QUICK_PICKS = "Panel_Down/Button_QuickPicks";
-constexpr const char* CLEAR_CARDS = "Panel_Down/Button_ClearCards";
-constexpr const char* EXIT = "Panel_Down/Button_Exit";
-constexpr const char* INFO = "Panel_Down/Button_Info";
-constexpr const char* INCREASE = "Panel_Down/Image_PlayAmount/Button_Increase";
-constexpr const char* DECREASE = "Panel_Down/Image_PlayAmount/Button_Decrease";
-constexpr const char* SOUND = "Panel_Down/Button_Sound";
-constexpr const char* SOUND_MUTED = "Panel_Down/Button_SoundMuted";
-constexpr const char* BUY = "Panel_Down/Button_Buy";
-constexpr const char* INFO_TEXT = "Panel_Down/Image_InfoText/Text_Value";
-constexpr const char* PLAY_AMOUNT = "Panel_Down/Image_PlayAmount/Text_Value";
-constexpr const char* WIN_TEXT = "Panel_Down/Image_Win/Text_Value";
-constexpr const char* BALANCE_TEXT = "Panel_Down/Image_Balance/Text_Value";
 
 void SetActive(Engine::SceneObject* object, bool active)
 {
@@ -110,31 +96,36 @@ void GamePage::Bind()
 {
     SetActive(Find<Engine::SceneObject>(PLACEHOLDER), false);
     SetActive(Find<Engine::SceneObject>(MULTIPLIER_PANEL), false);
-    OnClick(PLAY, [this] { OnPlayButton(); });
-    OnClick(AUTOBET, [this] { OnAutoBetButton(); });
-    OnClick(QUICK_PICKS, [this] { OnQuickPicksButton(); });
-    OnClick(CLEAR_CARDS, [this] { OnClearButton(); });
-    OnClick(EXIT, [this] {
-        S().changeAppState(AppState::Main);
-        S().sound->Play("MenuOpen");
+    OnClick(Paths().play, [this] { OnPlayButton(); });
+    OnClick(Paths().autoBet, [this] { OnAutoBetButton(); });
+    OnClick(Paths().quickPicks, [this] { OnQuickPicksButton(); });
+    OnClick(Paths().clearCards, [this] { OnClearButton(); });
+    OnClick(Paths().exit, [this] {
+        // With a start page the way out leads there; otherwise the exit question comes.
+        if (S().def->hasStartPage) {
+            S().changeAppState(AppState::Main);
+        } else {
+            S().ui->DrawPopup<ExitGamePopup>();
+        }
+        S().sound->Play(S().def->sounds.menuOpen);
     });
-    OnClick(INFO, [this] {
+    OnClick(Paths().info, [this] {
         S().ui->DrawPopup<GameInfoPopup>();
-        S().sound->Play("InfoPopupOpen");
+        S().sound->Play(S().def->sounds.infoOpen);
     });
-    OnClick(INCREASE, [this] {
+    OnClick(Paths().increase, [this] {
         if (!_controller) return;
         _controller->IncreaseBet();
         CheckBetLevel();
     });
-    OnClick(DECREASE, [this] {
+    OnClick(Paths().decrease, [this] {
         if (!_controller) return;
         _controller->DecreaseBet();
         CheckBetLevel();
     });
-    OnClick(SOUND, [this] { OnSoundButton(); });
-    OnClick(SOUND_MUTED, [this] { OnSoundButton(); });
-    OnClick(BUY, [] {
+    OnClick(Paths().sound, [this] { OnSoundButton(); });
+    OnClick(Paths().soundMuted, [this] { OnSoundButton(); });
+    OnClick(Paths().buy, [] {
         Engine::Log::Info("Buy button click");
         GameHolderTool::SetDataByType(DataType::PurchasesPopup, std::nullopt);
     });
@@ -158,7 +149,7 @@ void GamePage::OnGameStartedEventHandler(GamePlayController& controller)
 {
     _controller = &controller;
     _controllerConnections.push_back(controller.OnBetChangedEvent.Connect([this](int bet) {
-        SetText(PLAY_AMOUNT, std::to_string(bet));
+        SetText(Paths().playAmount, std::to_string(bet));
         UpdatePayoutText(-1);
         SetInfo(CHANGEAMOUNT);
     }));
@@ -179,23 +170,29 @@ void GamePage::OnGameStartedEventHandler(GamePlayController& controller)
     ShowSoundButtons();
     UpdateBalanceText(S().player->Money(), false);
     UpdateTotalWinText(S().player->TotalWinMoney());
-    SetText(PLAY_AMOUNT, std::to_string(controller.Bet()));
+    SetText(Paths().playAmount, std::to_string(controller.Bet()));
     UpdatePayoutText(-1);
     if (auto* board = Find<Engine::SceneObject>(PANEL_NUMBERS)) {
         for (std::size_t i = 0; i < board->ChildCount(); ++i) {
-            auto cell = std::make_unique<NumberElement>(static_cast<int>(i) + 1, *board->Child(i));
+            auto cell = std::make_unique<NumberElement>(static_cast<int>(i) + 1, *board->Child(i), S().def->colors);
             controller.AddNumberElementToDictionary(static_cast<int>(i) + 1, *cell);
             _cells.push_back(std::move(cell));
         }
     }
     CheckPlayButtonState();
     SetInfo(PICKREMOVE);
+    if (!Paths().avatar.empty()) {
+        _character = Engine::Ref<Engine::SceneObject>(Find<Engine::SceneObject>(Paths().avatar));
+        SetActive(_character.Get(), true);
+        _characterName = "Boy";
+        PlayIdleAvatarAnimation();
+    }
 }
 
 void GamePage::Show()
 {
     KenoView::Show();
-    SetInteractable(DECREASE, false);
+    SetInteractable(Paths().decrease, false);
     if (_controller) {
         _controller->ClearAllNumberValues();
         _controller->ClearWinBallsValues();
@@ -206,9 +203,9 @@ void GamePage::Show()
 
 void GamePage::Update() { _totalWinCounter.Update(S().engine ? S().engine->GetTime().DeltaTime() : 0.0f); }
 
-void GamePage::SetInfo(const std::string& text) const { SetText(INFO_TEXT, text); }
+void GamePage::SetInfo(const std::string& text) const { SetText(Paths().infoText, text); }
 
-void GamePage::SetInteractable(const char* path, bool b)
+void GamePage::SetInteractable(std::string_view path, bool b)
 {
     if (auto* button = Find<Engine::Button>(path)) button->SetInteractable(b);
 }
@@ -260,17 +257,17 @@ void GamePage::UpdatePayoutText(int payoutLevel)
 
 void GamePage::UnlockBetButtons()
 {
-    SetInteractable(INCREASE, true);
-    SetInteractable(DECREASE, true);
+    SetInteractable(Paths().increase, true);
+    SetInteractable(Paths().decrease, true);
 }
 
 void GamePage::CheckBetLevel()
 {
     if (!_controller) return;
     if (_controller->CurrentBetIndex() == 0) {
-        SetInteractable(DECREASE, false);
+        SetInteractable(Paths().decrease, false);
     } else if (_controller->CurrentBetIndex() == _controller->MaxBetIndex()) {
-        SetInteractable(INCREASE, false);
+        SetInteractable(Paths().increase, false);
     } else {
         UnlockBetButtons();
     }
@@ -278,16 +275,16 @@ void GamePage::CheckBetLevel()
 
 void GamePage::UpdateBalanceText(double amount, bool isUpdated)
 {
-    SetText(BALANCE_TEXT, General(amount));
+    SetText(Paths().balance, General(amount));
     if (_controller && _controller->CheckBalanceForBet() && isUpdated) SetAllButtonsInteractablity(true);
 }
 
-void GamePage::UpdateTotalWinText(double amount) { SetText(WIN_TEXT, fmt::format("{:.2f}", amount)); }
+void GamePage::UpdateTotalWinText(double amount) { SetText(Paths().win, fmt::format("{:.2f}", amount)); }
 
 void GamePage::UpdateTotalWin()
 {
     _prevTotalWin = 0.0f;
-    if (auto* label = Find<Engine::Text>(WIN_TEXT)) {
+    if (auto* label = Find<Engine::Text>(Paths().win)) {
         const std::string& text = label->text;
         float value = 0.0f;
         auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -301,14 +298,16 @@ void GamePage::UpdateTotalWin()
 
 void GamePage::SetGeneralButtonsInteractablity(bool b)
 {
-    for (const char* path : {QUICK_PICKS, EXIT, CLEAR_CARDS, BUY}) SetInteractable(path, b);
+    for (const std::string* path : {&Paths().quickPicks, &Paths().exit, &Paths().clearCards, &Paths().buy}) {
+        SetInteractable(*path, b);
+    }
     const bool bets = b && !(_controller && _controller->IsBonusGame());
-    SetInteractable(INCREASE, bets);
-    SetInteractable(DECREASE, bets);
+    SetInteractable(Paths().increase, bets);
+    SetInteractable(Paths().decrease, bets);
 }
 
-void GamePage::SetPlayButtonInteractablity(bool b) { SetInteractable(PLAY, b); }
-void GamePage::SetAutobetInteractability(bool b) { SetInteractable(AUTOBET, b); }
+void GamePage::SetPlayButtonInteractablity(bool b) { SetInteractable(Paths().play, b); }
+void GamePage::SetAutobetInteractability(bool b) { SetInteractable(Paths().autoBet, b); }
 
 void GamePage::SetAllButtonsInteractablity(bool b)
 {
@@ -319,8 +318,8 @@ void GamePage::SetAllButtonsInteractablity(bool b)
 
 void GamePage::SetAutospinButton()
 {
-    auto* button = Find<Engine::Button>(AUTOBET);
-    auto* image = Find<Engine::Image>(AUTOBET);
+    auto* button = Find<Engine::Button>(Paths().autoBet);
+    auto* image = Find<Engine::Image>(Paths().autoBet);
     if (!button || !image) return;
     if (!_initialAutospinSprite) _initialAutospinSprite = image->GetSprite();
     Engine::SpritePtr pressed = button->GetSpriteState().pressedSprite;
@@ -331,8 +330,8 @@ void GamePage::SetAutospinButton()
 void GamePage::ShowSoundButtons()
 {
     const bool muted = S().sound->IsMute();
-    SetActive(Find<Engine::SceneObject>(SOUND), !muted);
-    SetActive(Find<Engine::SceneObject>(SOUND_MUTED), muted);
+    SetActive(Find<Engine::SceneObject>(Paths().sound), !muted);
+    SetActive(Find<Engine::SceneObject>(Paths().soundMuted), muted);
 }
 
 void GamePage::OnSoundButton()
@@ -398,7 +397,7 @@ void GamePage::StartRound()
 
 void GamePage::OnPlayButton()
 {
-    S().sound->Play("Click");
+    S().sound->Play(S().def->sounds.playButton);
     if (!_controller || !_controller->EndedSpining()) return;
     if (!_controller->CheckBalanceForBet()) {
         MoneyEnded();
@@ -413,14 +412,20 @@ void GamePage::OnPlayButton()
 
 void GamePage::OnAutoBetButton()
 {
-    S().sound->Play("Click");
+    S().sound->Play(S().def->sounds.playButton);
     if (!_controller) return;
     _controller->SetIsAutoSpin(!_controller->IsAutoSpin());
     if (!_controller->CheckBalanceForBet()) {
         _controller->SetIsAutoSpin(false);
         MoneyEnded();
     } else if (!_controller->IsAutoSpin()) {
-        SetAutobetInteractability(false);
+        if (_controller->EndedSpining()) {
+            // No round runs (the last one failed): nothing would give the buttons back.
+            SetGeneralButtonsInteractablity(true);
+            CheckPlayButtonState();
+        } else {
+            SetAutobetInteractability(false);
+        }
     } else if (_controller->EndedSpining()) {
         SetGeneralButtonsInteractablity(false);
         SetPlayButtonInteractablity(false);
@@ -456,7 +461,7 @@ void GamePage::OnSpinEndedEventHandler()
 
 void GamePage::OnQuickPicksButton()
 {
-    S().sound->Play("QuickPicks");
+    S().sound->Play(S().def->sounds.quickPicks);
     AfterBallsCleared([this] {
         if (!_controller) return;
         _controller->ClearAllNumberValues();
@@ -469,7 +474,7 @@ void GamePage::OnQuickPicksButton()
 
 void GamePage::OnClearButton()
 {
-    S().sound->Play("Clear");
+    S().sound->Play(S().def->sounds.clear);
     const bool wait = BallAreaChildCount() >= 6;
     SetActive(Find<Engine::SceneObject>(DECK), false);
     auto clear = [this] {
@@ -553,7 +558,7 @@ void GamePage::DisposeMultiplierTable()
 void GamePage::OnCharacterImageChoosenEventHandler(const std::string& image)
 {
     SetActive(_character.Get(), false);
-    _character = Engine::Ref<Engine::SceneObject>(Find<Engine::SceneObject>("BackGround_Avatar/Avatar_" + image));
+    _character = Engine::Ref<Engine::SceneObject>(Find<Engine::SceneObject>(Paths().avatarPrefix + image));
     SetActive(_character.Get(), true);
     _characterName = image;
     _isAvatarGirl = image == "Girl";
@@ -565,7 +570,12 @@ void GamePage::PlayAvatar(const std::string& reaction, bool loop)
     _lastReaction = reaction;
     Engine::SceneObject* character = _character.Get();
     Engine::Transform* root = character ? character->GetTransform().Find("Animation_Root") : nullptr;
-    auto* skeleton = root ? root->GetSceneObject().GetComponent<Engine::SkeletonAnimation>() : nullptr;
+    Engine::SceneObject* animated = root ? &root->GetSceneObject() : character;
+    if (auto* animator = animated ? animated->GetComponent<Engine::Animator>() : nullptr) {
+        animator->SetTrigger(reaction);
+        return;
+    }
+    auto* skeleton = animated ? animated->GetComponent<Engine::SkeletonAnimation>() : nullptr;
     if (!skeleton) return;
     skeleton->SetLoop(loop);
     skeleton->SetAnimationName(reaction);
@@ -585,6 +595,14 @@ void GamePage::PlayWinAvatarAnimation()
     PlayAvatar("win", false);
     const bool first = S().engine->Random().Range(0, 2) == 0;
     S().sound->Play(_isAvatarGirl ? (first ? "Win_Girl1" : "Win_Girl2") : (first ? "Win_Boy1" : "Win_Boy2"));
+}
+
+void GamePage::PlayFireAvatarAnimation() { PlayAvatar("fire", false); }
+
+void GamePage::PlayMegaWinAvatarAnimation()
+{
+    PlayAvatar("megawin", false);
+    S().sound->Play(_isAvatarGirl ? "BigWin_Girl" : "BigWin_Boy");
 }
 
 void GamePage::PlayBigWinAvatarAnimation()

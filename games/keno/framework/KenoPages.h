@@ -68,6 +68,8 @@ public:
     void PlayLoseAvatarAnimation();
     void PlayWinAvatarAnimation();
     void PlayBigWinAvatarAnimation();
+    void PlayFireAvatarAnimation();
+    void PlayMegaWinAvatarAnimation();
 
     Engine::Transform* PanelWinNumbers() const;
     Engine::Transform* SpawnPoint() const;
@@ -107,7 +109,8 @@ private:
     void SetAllButtonsInteractablity(bool b);
     void SetAutospinButton();
     void ShowSoundButtons();
-    void SetInteractable(const char* path, bool b);
+    void SetInteractable(std::string_view path, bool b);
+    const KenoPagePaths& Paths() const { return S().def->paths; }
     void SetInfo(const std::string& text) const;
 
     GamePlayController* _controller = nullptr;

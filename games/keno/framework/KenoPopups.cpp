@@ -14,7 +14,7 @@ namespace Tarvolim::Keno {
 
 void WinPopup::Bind()
 {
-    OnClick("Panel2/Button_Close", [this] {
+    OnClick(S().def->paths.winPopupClose, [this] {
         if (S().controller) S().controller->WinPopupEnded();
         Hide();
     });
@@ -22,8 +22,13 @@ void WinPopup::Bind()
 
 void WinPopup::Show(const PopupData& data)
 {
-    if (data.size() == 1) SetText("Panel2/Text_MaxWinValue", std::to_string(data.front()));
-    S().DoActionDelayed([this] { Show(); }, S().def->timings.winPopupShowDelay);
+    if (data.size() == 1) SetText(S().def->paths.winPopupAmount, std::to_string(data.front()));
+    const float delay = S().def->timings.winPopupShowDelay;
+    if (delay <= 0.0f) {
+        Show();
+    } else {
+        S().DoActionDelayed([this] { Show(); }, delay);
+    }
 }
 
 void WinPopup::Show() { FadeIn(0.5f); }
@@ -45,7 +50,7 @@ void ExitGamePopup::Bind()
 
 void ExitGamePopup::Hide()
 {
-    if (IsShown()) S().sound->Play("MenuClose");
+    if (IsShown()) S().sound->Play(S().def->sounds.menuClose);
     KenoView::Hide();
 }
 
@@ -89,7 +94,7 @@ void GameInfoPopup::Hide()
 {
     const bool shown = IsShown();
     KenoView::Hide();
-    if (shown) S().sound->Play("MenuClose");
+    if (shown) S().sound->Play(S().def->sounds.menuClose);
 }
 
 void GameInfoPopup::SetInfo(int index)
@@ -229,13 +234,13 @@ void BonusGamePopup::Show()
         element->EnableButton();
         pool.erase(pool.begin());
     }
-    S().sound->Stop("Background");
-    S().sound->Play("Bar", true, 0.8f);
+    S().sound->Stop(S().def->sounds.background.name);
+    S().sound->Play(S().def->sounds.choiceMusic);
 }
 
 void BonusGamePopup::OnMultiplierChoosenEventHandler(BonusGameElement& element)
 {
-    S().sound->Play("PlankWin");
+    S().sound->Play(S().def->sounds.itemPicked);
     const int version = _choosenMultipliers.size() % 2 == 1 ? 2 : 1;
     auto* content = Find<Engine::SceneObject>("Panel_ChoosenItems/Content");
     Engine::SceneObject* copy = S().Instantiate("Prefabs/UI/Item_Choosen" + std::to_string(version),
@@ -265,13 +270,13 @@ void BonusGamePopup::Hide()
     const bool shown = IsShown();
     KenoView::Hide();
     if (!shown) return;
-    S().sound->Play("MenuClose");
+    S().sound->Play(S().def->sounds.menuClose);
     for (BonusGameElement* e : _choosenMultipliers) {
         e->EnableButton();
         e->Dispose();
     }
     _choosenMultipliers.clear();
-    S().sound->Stop("Bar");
+    S().sound->Stop(S().def->sounds.choiceMusic.name);
     S().ui->DrawPopup<StartedBonusGamePopup>();
 }
 
@@ -299,8 +304,8 @@ void WinnerPopup::Bind()
 void WinnerPopup::Show(const PopupData& data)
 {
     if (data.size() >= 2) {
-        SetText("Panel/Panel_Info/Text_WinValue", std::to_string(data[0]) + "<color=yellow> in </color>" +
-                                                      std::to_string(data[1]) + "<color=yellow> games</color>");
+        SetText("Panel/Panel_Info/Text_WinValue",
+                std::to_string(data[0]) + S().def->winnerInText + std::to_string(data[1]) + S().def->winnerGamesText);
     }
     KenoView::Show();
 }
@@ -310,11 +315,11 @@ void WinnerPopup::Hide()
     const bool shown = IsShown();
     KenoView::Hide();
     if (!shown) return;
-    S().sound->Play("MenuClose");
+    S().sound->Play(S().def->sounds.menuClose);
     if (S().controller) S().controller->OnWinnerPopupClosed();
 }
 
-// ---- the roster ----
+// ---- the rosters ----
 
 void AddKenoViews(UIManager& ui, const KenoServices& services)
 {

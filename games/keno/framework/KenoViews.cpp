@@ -23,6 +23,11 @@ void KenoSound::Play(std::string_view sound, bool loop, float volume)
     _sounds->PlaySound(Path(sound), {}, parameters);
 }
 
+void KenoSound::Play(const SoundCue& cue)
+{
+    if (!cue.name.empty()) Play(cue.name, cue.loop, cue.volume);
+}
+
 void KenoSound::Stop(std::string_view sound) { _sounds->StopSound(Path(sound)); }
 bool KenoSound::IsMute() const { return _sounds->IsMute(); }
 void KenoSound::SetIsMute(bool mute) { _sounds->SetIsMute(mute); }

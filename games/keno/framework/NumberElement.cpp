@@ -18,7 +18,8 @@ T* ChildComponent(Engine::SceneObject& object, const char* child)
 
 } // namespace
 
-NumberElement::NumberElement(int value, Engine::SceneObject& object) : _object(&object)
+NumberElement::NumberElement(int value, Engine::SceneObject& object, const KenoCellColors& colors)
+    : _object(&object), _colors(colors), _color(colors.free)
 {
     _isChosen = Engine::Ref<Engine::Toggle>(object.GetComponent<Engine::Toggle>());
     if (Engine::Toggle* toggle = _isChosen.Get()) {
@@ -52,7 +53,7 @@ void NumberElement::SetColor(Engine::Color color)
 
 void NumberElement::SetDefaultValue()
 {
-    SetColor(GetChosenValue() ? YELLOW : GRAY);
+    SetColor(GetChosenValue() ? _colors.picked : _colors.free);
     if (Engine::Image* light = _lightImage.Get()) light->SetEnabled(false);
     for (const char* child : {"Image_BonusElement", "Image_BarClosed", "Image_Hit", "Image_Multiplier"}) {
         ShowChild(child, false);
@@ -64,7 +65,7 @@ void NumberElement::SetChosen(bool arg, bool playSound)
 {
     _playSound = playSound;
     if (Engine::Toggle* toggle = _isChosen.Get()) toggle->SetIsOn(arg);
-    SetColor(arg ? YELLOW : GRAY);
+    SetColor(arg ? _colors.picked : _colors.free);
 }
 
 bool NumberElement::GetChosenValue() const
@@ -75,19 +76,19 @@ bool NumberElement::GetChosenValue() const
 
 void NumberElement::OnToggleValueChanged(bool on)
 {
-    SetColor(on ? YELLOW : GRAY);
+    SetColor(on ? _colors.picked : _colors.free);
     IsChosenEvent.Raise(*this, _playSound);
 }
 
 void NumberElement::SetWin()
 {
-    SetColor(GREEN);
+    SetColor(_colors.hit);
     if (Engine::Image* light = _lightImage.Get()) light->SetEnabled(true);
 }
 
 void NumberElement::SetWinButNotCompare()
 {
-    SetColor(FIOLET);
+    SetColor(_colors.miss);
     if (Engine::Image* light = _lightImage.Get()) light->SetEnabled(true);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+#include "games/keno/framework/KenoDef.h"
 
 namespace Tarvolim::Keno {
 
@@ -15,12 +16,7 @@ namespace Tarvolim::Keno {
 // It holds no rules.
 class NumberElement {
 public:
-    static constexpr Engine::Color YELLOW{1.0f, 0.92156863f, 0.015686275f, 1.0f};
-    static constexpr Engine::Color FIOLET{30.0f / 255.0f, 250.0f / 255.0f, 180.0f / 255.0f, 1.0f};
-    static constexpr Engine::Color GRAY{185.0f / 255.0f, 185.0f / 255.0f, 185.0f / 255.0f, 1.0f};
-    static constexpr Engine::Color GREEN{132.0f / 255.0f, 250.0f / 255.0f, 31.0f / 255.0f, 1.0f};
-
-    NumberElement(int value, Engine::SceneObject& object);
+    NumberElement(int value, Engine::SceneObject& object, const KenoCellColors& colors);
     NumberElement(const NumberElement&) = delete;
     NumberElement& operator=(const NumberElement&) = delete;
 
@@ -30,7 +26,7 @@ public:
     void SetValue(int value);
     void SetColor(Engine::Color color);
     Engine::Color GetColor() const { return _color; }
-    // The resting look: yellow when picked, gray otherwise; every mark hidden.
+    // The resting look: the picked or the free colour; every mark hidden.
     void SetDefaultValue();
     // Sets the picked state; a real change raises IsChosenEvent with `playSound`.
     void SetChosen(bool arg, bool playSound);
@@ -60,7 +56,8 @@ private:
     Engine::Ref<Engine::Image> _image;
     Engine::Ref<Engine::Image> _lightImage;
     Engine::Ref<Engine::Image> _imageMultiplier;
-    Engine::Color _color = GRAY;
+    KenoCellColors _colors;
+    Engine::Color _color;
     bool _playSound = true;
     Engine::ScopedConnection _toggleConnection;
 };

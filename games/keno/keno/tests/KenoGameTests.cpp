@@ -134,7 +134,7 @@ TEST_F(KenoGame, ARoundDrawsBallByBallToItsWinPopupAndTheStandInsBalance)
     ASSERT_TRUE(ClickIn(*popup, "Panel2/Button_Close"));
     session.Advance(0.6f);
     EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "500.00");
-    EXPECT_TRUE(Controller().Cell(17)->GetColor() == NumberElement::GREEN);
+    EXPECT_TRUE(Controller().Cell(17)->GetColor() == KenoDefaults().colors.hit);
 }
 
 TEST_F(KenoGame, FiveHitsDrawTheBigWinPopupEvenWithoutAWin)
