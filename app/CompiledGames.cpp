@@ -21,6 +21,7 @@
 #include "games/slots/zandrelekwin/ZandrelEkwinDef.h"
 #include "games/slots/zirwelombrik/ZirwelOmbrikDef.h"
 #include "games/keno/keno/KenoRegistration.h"
+#include "games/keno/kenourbazzquelm/KenoUrbazzQuelmDef.h"
 
 namespace Casino {
 
@@ -48,6 +49,7 @@ constexpr CompiledGame GAMES[] = {
     {"GilvosYundral", &Tarvolim::GilvosYundral::RegisterGilvosYundral},
     {"MoppraNurbeth", &Tarvolim::MoppraNurbeth::RegisterMoppraNurbeth},
     {"Keno", &Tarvolim::Keno::RegisterKeno},
+    {"KenoUrbazzQuelm", &Tarvolim::KenoUrbazzQuelm::RegisterKenoUrbazzQuelm},
 };
 
 } // namespace

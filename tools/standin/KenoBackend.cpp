@@ -213,7 +213,9 @@ std::vector<KenoGameData> KenoGames()
     keno.payTable = KenoPayTable();
     keno.betKeys = {"uuid", "user_id", "game_id",    "game_unique_code", "token",      "api",    "requestType",
                     "rtp",  "bet",     "betNumbers", "multipliers",      "multiplier", "freeBet"};
-    return {keno};
+    KenoGameData urbazzQuelm = keno;
+    urbazzQuelm.gameUniqueCode = "urbazz-quelm";
+    return {keno, urbazzQuelm};
 }
 
 BackendHandler MakeKenoBackendHandler(StandinState& state, KenoGameData game)

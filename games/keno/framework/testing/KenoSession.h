@@ -24,7 +24,9 @@
 #include "tools/standin/TestHarness.h"
 #include "tools/standin/bundler/BundleBuilder.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -123,17 +125,52 @@ struct KenoSession {
         const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
         for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60.0f);
     }
-    // Clicks the widget at `path` under the game's canvas.
-    bool Click(const std::string& path) { return engine.Ui().Click("CanvasKeno/" + path).Ok(); }
-    std::string Text(const std::string& path)
+    // Clicks (reads) the widget at `path` under a page or popup.
+    bool ClickIn(const Tarvolim::Keno::KenoView& view, const std::string& path)
     {
-        auto text = engine.Ui().ReadText("CanvasKeno/" + path);
+        return view.Self() && engine.Ui().Click(view.Self()->Path() + "/" + path).Ok();
+    }
+    std::string TextIn(const Tarvolim::Keno::KenoView& view, const std::string& path)
+    {
+        auto text = view.Self() ? engine.Ui().ReadText(view.Self()->Path() + "/" + path)
+                                : Engine::Result<std::string>(Engine::Error{"no view"});
         return text ? text.Value() : std::string("<missing>");
+    }
+    // Taps the board's cells of `numbers`; false when one cannot be tapped.
+    bool Pick(std::initializer_list<int> numbers)
+    {
+        for (int n : numbers) {
+            if (!ClickIn(Page(), "Panel_Game/Panel_Numbers/Cell_" + std::to_string(n))) return false;
+        }
+        return true;
+    }
+    // Presses `button` of the game page and runs until the answer to its bet is in.
+    bool PlayAndAwaitDraw(const std::string& button)
+    {
+        const std::size_t before = BodiesOf("bet").size();
+        if (!ClickIn(Page(), button)) return false;
+        return RunUntil([&] { return BodiesOf("bet").size() > before && !Controller().Balls().empty(); });
+    }
+    // A draw of 20 that starts with `first` and is filled up from 80 downwards.
+    static std::vector<int> DrawWith(std::vector<int> first)
+    {
+        for (int n = 80; first.size() < 20; --n) {
+            if (std::find(first.begin(), first.end(), n) == first.end()) first.push_back(n);
+        }
+        return first;
     }
     void Script(Standin::ScriptedKenoRound round)
     {
         const std::string route = def.identity.backendRoute;
         standin.server->State().With([&](Standin::StateData& d) { d.scriptedKenoRounds[route].push_back(round); });
+    }
+    void SetStandinBalance(Standin::Entries balance, Standin::Entries winBalance = 0)
+    {
+        standin.server->State().With([&](Standin::StateData& d) {
+            Standin::Player* p = d.FindByCode("11000001");
+            p->balance = balance;
+            p->winBalance = winBalance;
+        });
     }
     Standin::Player StandinPlayer() const
     {

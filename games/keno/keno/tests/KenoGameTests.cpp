@@ -18,15 +18,8 @@ struct KenoGame : ::testing::Test {
         ASSERT_TRUE(session.StartGame());
     }
 
-    bool ClickIn(const KenoView& view, const std::string& path)
-    {
-        return session.engine.Ui().Click(view.Self()->Path() + "/" + path).Ok();
-    }
-    std::string TextIn(const KenoView& view, const std::string& path)
-    {
-        auto text = session.engine.Ui().ReadText(view.Self()->Path() + "/" + path);
-        return text ? text.Value() : "<missing>";
-    }
+    bool ClickIn(const KenoView& view, const std::string& path) { return session.ClickIn(view, path); }
+    std::string TextIn(const KenoView& view, const std::string& path) { return session.TextIn(view, path); }
     GamePage& Page() { return session.Page(); }
     GamePlayController& Controller() { return session.Controller(); }
     UIManager& UI() { return session.Game()->UI(); }
@@ -36,25 +29,9 @@ struct KenoGame : ::testing::Test {
         ASSERT_TRUE(ClickIn(*UI().GetPage<MainPage>(), std::string("Button_") + character));
         ASSERT_TRUE(Page().IsShown());
     }
-    void Pick(std::initializer_list<int> numbers)
-    {
-        for (int n : numbers) ASSERT_TRUE(ClickIn(Page(), "Panel_Game/Panel_Numbers/Cell_" + std::to_string(n)));
-    }
-    // Presses `button` and runs until the answer to its bet is in.
-    bool PlayAndAwaitDraw(const char* button = "Panel_Down/Button_Play")
-    {
-        const std::size_t before = session.BodiesOf("bet").size();
-        if (!ClickIn(Page(), button)) return false;
-        return session.RunUntil(
-            [&] { return session.BodiesOf("bet").size() > before && !Controller().Balls().empty(); });
-    }
-    static std::vector<int> DrawWith(std::vector<int> first)
-    {
-        for (int n = 80; first.size() < 20; --n) {
-            if (std::find(first.begin(), first.end(), n) == first.end()) first.push_back(n);
-        }
-        return first;
-    }
+    void Pick(std::initializer_list<int> numbers) { ASSERT_TRUE(session.Pick(numbers)); }
+    bool PlayAndAwaitDraw(const char* button = "Panel_Down/Button_Play") { return session.PlayAndAwaitDraw(button); }
+    static std::vector<int> DrawWith(std::vector<int> first) { return KenoSession::DrawWith(std::move(first)); }
 
     KenoSession session;
 };
@@ -209,7 +186,7 @@ struct KenoBonus : KenoGame {
     {
         EnterGame();
         Pick({1, 2, 3, 4});
-        session.standin.server->State().With([](Standin::StateData& d) { d.FindByCode("11000001")->balance = 1; });
+        session.SetStandinBalance(1);
         session.Script({DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});
         for (Standin::ScriptedKenoRound& round : freeRounds) session.Script(std::move(round));
         ASSERT_TRUE(PlayAndAwaitDraw());
@@ -300,11 +277,7 @@ namespace {
 TEST_F(KenoGame, APurchaseInTheLobbyRefreshesTheBalances)
 {
     EnterGame();
-    session.standin.server->State().With([](Standin::StateData& d) {
-        Standin::Player* p = d.FindByCode("11000001");
-        p->balance = 1500;
-        p->winBalance = 7;
-    });
+    session.SetStandinBalance(1500, 7);
     Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::PurchaseSuccess);
     ASSERT_TRUE(session.RunUntil([&] { return TextIn(Page(), "Panel_Down/Image_Balance/Text_Value") == "1500"; }));
     EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "7.00");
