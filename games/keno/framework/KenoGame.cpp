@@ -4,7 +4,9 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/platform/Platform.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Canvas.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
@@ -14,6 +16,9 @@
 #include "games/shell/NetworkController.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/shell/SoundController.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Tarvolim::Keno {
 
@@ -32,7 +37,22 @@ std::vector<std::string> Roster(const KenoDef& def)
     return roster;
 }
 
+// Clamp with the lower bound winning when the bounds cross.
+float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
 } // namespace
+
+float CanvasMatchForAspect(float a)
+{
+    float m = a > 2.0f ? 1.0f : 1.0f - Clamp(std::fabs(a / 1.3f * 0.64f), 0.0f, 1.0f);
+    if (a > 1.8f) m = Clamp(m, 0.2f - ((2.0f - a) / 0.2f) * 0.2f + 0.8f, 1.0f);
+    if (a > 1.6f) {
+        m = Clamp(m, 0.5f + 0.3f - ((1.8f - a) / 0.2f) * 0.3f, 1.0f);
+    } else {
+        m = Clamp(m, 0.35f + 0.15f - ((1.6f - a) / 0.15f) * 0.15f, 1.0f);
+    }
+    return m;
+}
 
 KenoGame::KenoGame(const KenoGameDescription& description, Shell::PlayerController& player)
     : Shell::GameController(description.def.identity, player), _description(&description)
@@ -55,6 +75,15 @@ bool KenoGame::InitGame()
     if (!canvas) {
         Engine::Log::Error("{}: the game scene has no {}; the game cannot be built", Identity().gameName, CANVAS);
         return false;
+    }
+    // The scaling follows the screen's shape once, when the game is built.
+    if (auto* scaler = canvas->GetComponent<Engine::CanvasScaler>()) {
+        const Engine::Screen& screen = c.engine->GetPlatform().GetScreen();
+        if (screen.Height() > 0) {
+            const float match =
+                CanvasMatchForAspect(static_cast<float>(screen.Width()) / static_cast<float>(screen.Height()));
+            scaler->matchWidthOrHeight = std::min(match, 1.0f);
+        }
     }
     _tweens = std::make_unique<Engine::TweenGroup>(c.engine->Tweens());
     _soundController = std::make_unique<Shell::SoundController>(*c.engine, Shell::SoundController::ClipsOf(*c.loader),

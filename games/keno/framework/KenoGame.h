@@ -61,6 +61,10 @@ private:
     AppState _appState = AppState::Undefined;
 };
 
+// The canvas scaler's width-or-height match for a screen of `aspect` (width / height): wider
+// screens lean towards the height. Results above 1 act as 1.
+float CanvasMatchForAspect(float aspect);
+
 // Registers a keno game's MainApp under its type name.
 void RegisterKenoGame(Engine::ComponentRegistry& registry, KenoGameDescription description);
 

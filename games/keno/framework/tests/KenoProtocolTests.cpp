@@ -1,5 +1,6 @@
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoDef.h"
+#include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoProtocol.h"
 #include "games/keno/framework/KenoViews.h"
 
@@ -145,6 +146,23 @@ TEST(KenoRules, CounterReportsTheStartFirstAndTheTargetOnlyAtTheFinish)
     EXPECT_EQ(finished, 1);
     EXPECT_FLOAT_EQ(atFinish, 20.0f);
     EXPECT_FALSE(counter.IsAnimating());
+}
+
+TEST(KenoRules, CanvasMatchFollowsTheScreensShape)
+{
+    struct Case {
+        const char* name;
+        float aspect;
+        float match;
+    };
+    const Case cases[] = {
+        {"4:3", 4.0f / 3.0f, 0.344f}, {"16:10", 1.6f, 0.5f},         {"16:9", 16.0f / 9.0f, 0.767f},
+        {"square", 1.0f, 0.508f},     {"2:1 acts as 1", 2.0f, 1.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(CanvasMatchForAspect(c.aspect), c.match, 0.001f);
+    }
 }
 
 } // namespace
