@@ -240,6 +240,9 @@ Result<ResponceModel> ReadBetAnswer(std::string_view text)
                 return Engine::Error{"Multipliers names cell " + member.key + ", which is not on the board"};
             auto id = WholeOf<int>(member.value);
             if (!id) return Engine::Error{"Multipliers." + member.key + " is not an int"};
+            for (const auto& [seen, unused] : model.multiplierValue) {
+                if (seen == cell) return Engine::Error{"Multipliers names cell " + member.key + " twice"};
+            }
             model.multiplierValue.emplace_back(cell, *id);
         }
     }

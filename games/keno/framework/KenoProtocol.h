@@ -77,7 +77,7 @@ Engine::Result<std::vector<int>> ReadBetListAnswer(std::string_view text);
 Engine::Result<std::vector<std::vector<int>>> ReadPayoutTableAnswer(std::string_view text);
 // "bet": the round's result. Member names are matched without regard to case. An answer that
 // is not of this shape, names a drawn number, bonus number or multiplier cell outside the
-// board, or a multiplier cell that is not a decimal number, is refused.
+// board, or a multiplier cell that is not a decimal number or comes twice, is refused.
 Engine::Result<ResponceModel> ReadBetAnswer(std::string_view text);
 
 } // namespace Tarvolim::Keno

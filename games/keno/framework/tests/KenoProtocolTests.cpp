@@ -61,6 +61,7 @@ TEST(KenoProtocol, BetAnswersThatCannotBeShownAreRefused)
         R"({"ResultJson":{"Status":true,"BonusGameNumbers":[99]}})",
         R"({"ResultJson":{"Status":true,"Multipliers":{"x1":2}}})",
         R"({"ResultJson":{"Status":true,"Multipliers":{"0":2}}})",
+        R"({"ResultJson":{"Status":true,"Multipliers":{"12":2,"012":3}}})",
         R"({"ResultJson":{"Status":true,"Reward":1.5}})",
         R"({"ResultJson":{"Status":"yes"}})",
     };

@@ -114,6 +114,58 @@ TEST_F(KenoGame, ARoundDrawsBallByBallToItsWinPopupAndTheStandInsBalance)
     EXPECT_TRUE(Controller().Cell(17)->GetColor() == KenoDefaults().colors.hit);
 }
 
+TEST_F(KenoGame, AnUnaffordableBetIsLoweredOrPlayShowsTheNoMoneyPopup)
+{
+    struct Case {
+        const char* name;
+        Standin::Entries balance;
+        int betIndexAfter;
+        bool noMoney;
+    };
+    const Case cases[] = {
+        {"a lower level is affordable", 5, 2, false},
+        {"no level is affordable", 0, 0, true},
+    };
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Bet 10 (index 3), then the balance drops below it.
+        while (Controller().CurrentBetIndex() < 3)
+            ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Image_PlayAmount/Button_Increase"));
+        session.SetStandinBalance(c.balance);
+        Controller().UpdateMoney(static_cast<double>(c.balance), 0.0);
+        session.Script({DrawWith({50}), {80}, {}, std::nullopt});
+        const std::size_t before = session.BodiesOf("bet").size();
+        ClickIn(Page(), "Panel_Down/Button_Play");
+        EXPECT_EQ(Controller().CurrentBetIndex(), c.betIndexAfter);
+        EXPECT_EQ(UI().GetPopup<NoMoneyPopup>()->IsShown(), c.noMoney);
+        if (c.noMoney) {
+            EXPECT_EQ(session.BodiesOf("bet").size(), before);
+        } else {
+            ASSERT_TRUE(
+                session.RunUntil([&] { return Controller().EndedSpining() && Controller().Balls().size() == 20u; }));
+            EXPECT_EQ(session.BodiesOf("bet").back().Find("bet")->AsInt64(), 2);
+            ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }));
+            session.Advance(1.1f);
+        }
+    }
+}
+
+TEST_F(KenoGame, TheRulesPagesWrapBothWays)
+{
+    EnterGame();
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Info"));
+    auto& info = *UI().GetPopup<GameInfoPopup>();
+    EXPECT_EQ(TextIn(info, "Panel/Text _Subtitle"), "Rules");
+    ASSERT_TRUE(ClickIn(info, "Panel/Button_Prev"));
+    EXPECT_EQ(info.CurrentIndex(), 1);
+    EXPECT_EQ(TextIn(info, "Panel/Text _Subtitle"), "Bonus Beach Bar");
+    ASSERT_TRUE(ClickIn(info, "Panel/Button_Next"));
+    EXPECT_EQ(info.CurrentIndex(), 0);
+    EXPECT_EQ(TextIn(info, "Panel/Text _Subtitle"), "Rules");
+}
+
 TEST_F(KenoGame, FiveHitsDrawTheBigWinPopupEvenWithoutAWin)
 {
     EnterGame();
