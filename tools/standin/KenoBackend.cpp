@@ -47,7 +47,10 @@ public:
     std::optional<BackendAnswer> Handle(const BackendRequest& request)
     {
         const std::string& type = request.requestType;
-        if (type != "userInfo" && type != "getAvailableBets" && type != "getPayoutTable" && type != "bet") {
+        const bool bonusRequest = type == "getWheelOfFortunePayouts" || type == "getMinigamePayouts" ||
+                                  type == "calculateWheelOfFortune" || type == "calculateMinigame";
+        if (type != "userInfo" && type != "getAvailableBets" && type != "getPayoutTable" && type != "bet" &&
+            !(bonusRequest && !_game.wheel.empty())) {
             return std::nullopt;
         }
         const json body = json::parse(request.json, nullptr, false);
@@ -55,6 +58,8 @@ public:
         if (type == "bet" && body.value("game_unique_code", std::string()) != _game.gameUniqueCode) return std::nullopt;
         if (type == "getAvailableBets") return Answer(ordered_json(_game.bets));
         if (type == "getPayoutTable") return Answer(ordered_json(_game.payTable));
+        if (type == "getWheelOfFortunePayouts") return Answer(ordered_json(_game.wheel));
+        if (type == "getMinigamePayouts") return Answer(ordered_json(_game.vault));
         return _state->With([&](StateData& data) -> BackendAnswer {
             Player* p = RequestPlayer(body, data);
             if (!p) return type == "bet" ? RefusedBet("Invalid token") : BackendRefusal("Invalid token");
@@ -65,6 +70,8 @@ public:
                              {"message", ""}};
                 return Answer(j);
             }
+            if (type == "calculateWheelOfFortune") return Wheel(body, data, *p);
+            if (type == "calculateMinigame") return Vault(body, *p);
             if (auto mismatch = KeyOrderMismatch(request.json)) return RefusedBet(*mismatch);
             return Bet(body, data, *p);
         });
@@ -108,7 +115,7 @@ private:
             }
         }
         bool& bonusOpen = _bonusOpen[p.userId];
-        if (free && !bonusOpen) return RefusedBet("No free round is due");
+        if (free && (!bonusOpen || !_game.wheel.empty())) return RefusedBet("No free round is due");
         const Entries amount = _game.bets[static_cast<std::size_t>(betIndex)];
         if (!free && p.balance < amount) return RefusedBet("Not enough money");
 
@@ -170,6 +177,66 @@ private:
         return Answer(j);
     }
 
+    BackendAnswer Wheel(const json& body, StateData& data, Player& p)
+    {
+        if (!_bonusOpen[p.userId] || _vaultOpen[p.userId]) return BackendRefusal("No wheel is due");
+        const int multiplier = body.value("multiplier", 1);
+        if (multiplier < 1 || multiplier > 100) return BackendRefusal("Invalid multiplier");
+        int segment = 0;
+        if (auto queued = data.scriptedKenoWheel.find(_game.route);
+            queued != data.scriptedKenoWheel.end() && !queued->second.empty()) {
+            segment = queued->second.front();
+            queued->second.pop_front();
+        } else {
+            segment = std::uniform_int_distribution<int>(0, static_cast<int>(_game.wheel.size()) - 1)(data.random);
+        }
+        if (segment < 0 || segment >= static_cast<int>(_game.wheel.size())) return BackendRefusal("Invalid segment");
+        const int value = _game.wheel[static_cast<std::size_t>(segment)];
+        Entries reward = 0;
+        const bool caught = value == 1;
+        if (caught) {
+            _vaultOpen[p.userId] = true;
+        } else if (value > 1) {
+            reward = static_cast<Entries>(value) * multiplier;
+            p.winBalance += reward;
+            _bonusOpen[p.userId] = false;
+        }
+        ordered_json j;
+        j["isBonus"] = caught;
+        j["reward"] = reward;
+        j["index"] = segment;
+        j["currentBalance"] = static_cast<double>(p.balance);
+        j["currentWinBalance"] = static_cast<double>(p.winBalance);
+        j["status"] = true;
+        return Answer(j);
+    }
+
+    BackendAnswer Vault(const json& body, Player& p)
+    {
+        if (!_vaultOpen[p.userId]) return BackendRefusal("No vault is open");
+        const json selection = body.value("minigameSelection", json::array());
+        std::set<int> picked;
+        Entries reward = 0;
+        for (const json& index : selection) {
+            if (!index.is_number_integer()) return BackendRefusal("Invalid selection");
+            const int i = index.get<int>();
+            if (i < 0 || i >= static_cast<int>(_game.vault.size()) || !picked.insert(i).second) {
+                return BackendRefusal("Invalid selection");
+            }
+            reward += _game.vault[static_cast<std::size_t>(i)];
+        }
+        if (picked.size() != 2) return BackendRefusal("Pick two");
+        p.winBalance += reward;
+        _vaultOpen[p.userId] = false;
+        _bonusOpen[p.userId] = false;
+        ordered_json j;
+        j["reward"] = reward;
+        j["currentBalance"] = p.balance;
+        j["currentWinBalance"] = static_cast<double>(p.winBalance);
+        j["status"] = true;
+        return Answer(j);
+    }
+
     static std::vector<int> Draw(std::mt19937_64& random, int count)
     {
         std::vector<int> board(80);
@@ -182,6 +249,7 @@ private:
     StandinState* _state;
     KenoGameData _game;
     std::map<std::int64_t, bool> _bonusOpen;
+    std::map<std::int64_t, bool> _vaultOpen;
 };
 
 } // namespace
@@ -215,7 +283,14 @@ std::vector<KenoGameData> KenoGames()
                     "rtp",  "bet",     "betNumbers", "multipliers",      "multiplier", "freeBet"};
     KenoGameData urbazzQuelm = keno;
     urbazzQuelm.gameUniqueCode = "urbazz-quelm";
-    return {keno, urbazzQuelm};
+    KenoGameData vamriThessik = keno;
+    vamriThessik.route = "keno-2";
+    vamriThessik.gameUniqueCode = "keno-vamri-thessik";
+    vamriThessik.betKeys = {"uuid", "user_id",     "game_id", "game_unique_code", "rtp",         "token",
+                            "api",  "requestType", "bet",     "betNumbers",       "multipliers", "multiplier"};
+    vamriThessik.wheel = {0, 1, 100, 200, 500, 1000, 2000, 5000};
+    vamriThessik.vault = {50, 100, 150, 200, 300, 500};
+    return {keno, urbazzQuelm, vamriThessik};
 }
 
 BackendHandler MakeKenoBackendHandler(StandinState& state, KenoGameData game)

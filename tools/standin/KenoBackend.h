@@ -19,6 +19,10 @@ struct KenoGameData {
     std::vector<std::vector<int>> payTable;
     // The bet's keys in the order the client writes them; a bet in another order is refused.
     std::vector<std::string> betKeys;
+    // The fortune wheel's segments (0 spin again, 1 catch: the vault, else money in entries,
+    // paid times the spin's multiplier) and the vault's payouts; empty: the route has neither.
+    std::vector<int> wheel;
+    std::vector<int> vault;
     int drawSize = 20;
     // Drawn numbers that also count as bonus balls.
     int bonusNumbers = 4;
@@ -27,7 +31,8 @@ struct KenoGameData {
 // The keno pay table and bets every keno game of the stand-in plays.
 std::vector<int> KenoBets();
 std::vector<std::vector<int>> KenoPayTable();
-// The keno games the stand-in serves: "keno" (both games on it share its tables).
+// The keno games the stand-in serves: "keno" (two games share its tables) and "keno-2" with its
+// wheel and vault.
 std::vector<KenoGameData> KenoGames();
 
 // Answers userInfo, getAvailableBets, getPayoutTable and bet for the game's route. A bet takes

@@ -123,6 +123,7 @@ struct StateData {
     std::map<std::string, std::deque<ScriptedSpin>> scriptedSpins;  // by backend route, next first
     std::mt19937_64 random{1};
     std::map<std::string, std::deque<ScriptedKenoRound>> scriptedKenoRounds; // by backend route, next first
+    std::map<std::string, std::deque<int>> scriptedKenoWheel;                // wheel segment indexes, next first
 
     Player* FindByCode(const std::string& accessCode);
     Player* FindByToken(const std::string& token);

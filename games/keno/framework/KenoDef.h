@@ -151,6 +151,9 @@ struct KenoDef {
     // The winner popup's text: total, this, rounds, then the second.
     std::string winnerInText = "<color=yellow> in </color>";
     std::string winnerGamesText = "<color=yellow> games</color>";
+    // The game has the fortune wheel and the vault: their payout lists are asked for at start
+    // (without holding the start back) and their spins go to the server.
+    bool hasWheelAndVault = false;
     // The avatar shows its fire reaction when a round's answer comes.
     bool avatarFiresOnAnswer = false;
 };

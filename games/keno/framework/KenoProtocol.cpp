@@ -137,6 +137,79 @@ JsonValue BetRequest(const std::vector<std::string>& keys, const BetIdentity& id
     return body;
 }
 
+JsonValue GetWheelOfFortunePayoutsRequest(const std::string& uuid, const KenoAccount& account, int betIndex)
+{
+    return JsonValue::MakeObject({{"uuid", uuid},
+                                  {"user_id", account.userId},
+                                  {"token", account.token},
+                                  {"requestType", "getWheelOfFortunePayouts"},
+                                  {"api", "Tarvolim"},
+                                  {"bet", betIndex}});
+}
+
+JsonValue GetMinigamePayoutsRequest(const std::string& uuid, const KenoAccount& account, int betIndex)
+{
+    return JsonValue::MakeObject({{"uuid", uuid},
+                                  {"user_id", account.userId},
+                                  {"token", account.token},
+                                  {"requestType", "getMinigamePayouts"},
+                                  {"api", "Tarvolim"},
+                                  {"bet", betIndex}});
+}
+
+JsonValue CalculateWheelOfFortuneRequest(const BetIdentity& identity, const KenoAccount& account, int multiplier,
+                                         int betIndex)
+{
+    return JsonValue::MakeObject({{"uuid", identity.uuid},
+                                  {"user_id", account.userId},
+                                  {"token", account.token},
+                                  {"game_id", identity.gameId},
+                                  {"multiplier", multiplier},
+                                  {"requestType", "calculateWheelOfFortune"},
+                                  {"api", "Tarvolim"},
+                                  {"game_unique_code", identity.gameUniqueCode},
+                                  {"rtp", account.rtp},
+                                  {"bet", betIndex}});
+}
+
+JsonValue CalculateMinigameRequest(const BetIdentity& identity, const KenoAccount& account,
+                                   const std::vector<int>& selection, int betIndex)
+{
+    return JsonValue::MakeObject({{"uuid", identity.uuid},
+                                  {"user_id", account.userId},
+                                  {"token", account.token},
+                                  {"game_id", identity.gameId},
+                                  {"requestType", "calculateMinigame"},
+                                  {"api", "Tarvolim"},
+                                  {"minigameSelection", IntArray(selection)},
+                                  {"game_unique_code", identity.gameUniqueCode},
+                                  {"rtp", account.rtp},
+                                  {"bet", betIndex}});
+}
+
+Result<BonusAnswer> ReadBonusAnswer(std::string_view text)
+{
+    auto parsed = ParseObject(text);
+    if (!parsed) return Engine::Error{parsed.ErrorMessage()};
+    const JsonValue& body = parsed.Value();
+    BonusAnswer answer;
+    if (const JsonValue* reward = body.FindIgnoreCase("reward"); reward && !reward->IsNull()) {
+        auto value = WholeOf<std::int64_t>(*reward);
+        if (!value || *value < 0) return Engine::Error{"reward is not a whole number of entries"};
+        answer.reward = *value;
+    }
+    if (const JsonValue* bonus = body.FindIgnoreCase("isBonus"); bonus && !bonus->IsNull()) {
+        if (!bonus->IsBool()) return Engine::Error{"isBonus is not a bool"};
+        answer.isBonus = bonus->AsBool();
+    }
+    if (const JsonValue* win = body.FindIgnoreCase("currentWinBalance"); win && !win->IsNull()) {
+        auto value = NumberOf(win);
+        if (!value) return Engine::Error{"currentWinBalance is not a number"};
+        answer.currentWinBalance = *value;
+    }
+    return answer;
+}
+
 Result<std::optional<UserBalances>> ReadUserInfoAnswer(std::string_view text)
 {
     auto parsed = ParseObject(text);

@@ -65,6 +65,24 @@ struct BetIdentity {
 Engine::JsonValue BetRequest(const std::vector<std::string>& keys, const BetIdentity& identity,
                              const KenoAccount& account, const BetModel& model);
 
+// The fortune wheel's and the vault's requests. The payout lists go with the bet index.
+Engine::JsonValue GetWheelOfFortunePayoutsRequest(const std::string& uuid, const KenoAccount& account, int betIndex);
+Engine::JsonValue GetMinigamePayoutsRequest(const std::string& uuid, const KenoAccount& account, int betIndex);
+Engine::JsonValue CalculateWheelOfFortuneRequest(const BetIdentity& identity, const KenoAccount& account,
+                                                 int multiplier, int betIndex);
+// `selection`: the indexes of the picked entries of the vault payout list.
+Engine::JsonValue CalculateMinigameRequest(const BetIdentity& identity, const KenoAccount& account,
+                                           const std::vector<int>& selection, int betIndex);
+
+// A wheel spin's or a vault's answer: the reward, whether the wheel caught (the vault
+// follows) and the server's new win balance.
+struct BonusAnswer {
+    std::int64_t reward = 0;
+    bool isBonus = false;
+    double currentWinBalance = 0.0;
+};
+Engine::Result<BonusAnswer> ReadBonusAnswer(std::string_view text);
+
 // The balances of a "userInfo" answer's `user`; nothing when it has none.
 struct UserBalances {
     double balance = 0.0;

@@ -24,6 +24,85 @@ void NetworkManager::Init()
     GetUserInfo();
     LoadBets();
     LoadPayoutTable();
+    if (_def->hasWheelAndVault) {
+        LoadFortuneWhellPayouts(0);
+        LoadAvailableVaultMinigamePayouts(0);
+    }
+}
+
+void NetworkManager::LoadFortuneWhellPayouts(int betIndex)
+{
+    SendPostRequest(GetWheelOfFortunePayoutsRequest(Identity().uuid, Account(), betIndex),
+                    [this](const std::string& text, const std::vector<std::uint8_t>&) {
+                        auto list = ReadBetListAnswer(text);
+                        if (!list) {
+                            Engine::Log::Error("{}: the wheel payout list cannot be read: {}", Identity().gameName,
+                                               list.ErrorMessage());
+                            return;
+                        }
+                        _fortuneWheelBonuses = std::move(list).Value();
+                    },
+                    {});
+}
+
+void NetworkManager::LoadAvailableVaultMinigamePayouts(int betIndex)
+{
+    SendPostRequest(GetMinigamePayoutsRequest(Identity().uuid, Account(), betIndex),
+                    [this](const std::string& text, const std::vector<std::uint8_t>&) {
+                        auto list = ReadBetListAnswer(text);
+                        if (!list) {
+                            Engine::Log::Error("{}: the vault payout list cannot be read: {}", Identity().gameName,
+                                               list.ErrorMessage());
+                            return;
+                        }
+                        _minigamePayoutList = std::move(list).Value();
+                    },
+                    {});
+}
+
+void NetworkManager::GetFortuneWheelWinValue(int multiplier, int betIndex)
+{
+    const BetIdentity identity{Identity().uuid, Identity().gameId, Identity().gameUniqueCode};
+    SendPostRequest(
+        CalculateWheelOfFortuneRequest(identity, Account(), multiplier, betIndex),
+        [this](const std::string& text, const std::vector<std::uint8_t>&) {
+            auto answer = ReadBonusAnswer(text);
+            if (!answer) {
+                Engine::Log::Error("{}: the wheel's answer cannot be read: {}", Identity().gameName,
+                                   answer.ErrorMessage());
+                OnFortuneBonusFailedEvent.Raise();
+                return;
+            }
+            // A catch leads to the vault, which credits later.
+            if (!answer->isBonus) Players().SetTotalWinMoney(answer->currentWinBalance);
+            OnFortuneBonusSuccefulResponceEvent.Raise(answer->reward, answer->isBonus);
+        },
+        [this](const std::string& error) {
+            Engine::Log::Error("{}: the wheel spin failed: {}", Identity().gameName, error);
+            OnFortuneBonusFailedEvent.Raise();
+        });
+}
+
+void NetworkManager::SendMiniGameWinValuesList(const std::vector<int>& selection, int betIndex)
+{
+    const BetIdentity identity{Identity().uuid, Identity().gameId, Identity().gameUniqueCode};
+    SendPostRequest(
+        CalculateMinigameRequest(identity, Account(), selection, betIndex),
+        [this](const std::string& text, const std::vector<std::uint8_t>&) {
+            auto answer = ReadBonusAnswer(text);
+            if (!answer) {
+                Engine::Log::Error("{}: the vault's answer cannot be read: {}", Identity().gameName,
+                                   answer.ErrorMessage());
+                OnVaultMiniGamePayoutFailedEvent.Raise();
+                return;
+            }
+            Players().SetTotalWinMoney(answer->currentWinBalance);
+            OnVaultMiniGamePayoutSuccefulResponceEvent.Raise(answer->reward);
+        },
+        [this](const std::string& error) {
+            Engine::Log::Error("{}: the vault result failed: {}", Identity().gameName, error);
+            OnVaultMiniGamePayoutFailedEvent.Raise();
+        });
 }
 
 void NetworkManager::BundlesDataLoadedEventHandler()

@@ -6,6 +6,7 @@
 #include "games/shell/BaseApiController.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace Tarvolim::Keno {
@@ -40,6 +41,20 @@ public:
     {
         SendPostRequest(body, std::move(onComplete), std::move(onError));
     }
+    // The fortune wheel and the vault. The payout lists are nothing until answered; a spin's or
+    // a vault's answer stores the server's win balance as the player's and is raised with its
+    // reward; a failed one is raised as the failure event.
+    void LoadFortuneWhellPayouts(int betIndex);
+    void LoadAvailableVaultMinigamePayouts(int betIndex);
+    const std::optional<std::vector<int>>& GetAvailableFortuneWhellBonuses() const { return _fortuneWheelBonuses; }
+    const std::vector<int>& GetVaultMiniGamePayouts() const { return _minigamePayoutList; }
+    void GetFortuneWheelWinValue(int multiplier, int betIndex);
+    void SendMiniGameWinValuesList(const std::vector<int>& selection, int betIndex);
+    Engine::Event<std::int64_t, bool> OnFortuneBonusSuccefulResponceEvent;
+    Engine::Event<> OnFortuneBonusFailedEvent;
+    Engine::Event<std::int64_t> OnVaultMiniGamePayoutSuccefulResponceEvent;
+    Engine::Event<> OnVaultMiniGamePayoutFailedEvent;
+
     KenoAccount Account() const;
     const KenoDef& Def() const { return *_def; }
     bool IsGameDataLoaded() const { return _gateOpened; }
@@ -59,6 +74,8 @@ private:
     const KenoDef* _def;
     std::vector<int> _availableBets;
     std::vector<std::vector<int>> _payoutTable;
+    std::optional<std::vector<int>> _fortuneWheelBonuses;
+    std::vector<int> _minigamePayoutList;
     bool _isUserDataLoaded = false;
     bool _isBundleLoaded = false;
     bool _isBetsLoaded = false;

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     (void)ReadUserInfoAnswer(text);
+    (void)ReadBonusAnswer(text);
     (void)ReadBetListAnswer(text);
     (void)ReadPayoutTableAnswer(text);
     return 0;

@@ -28,6 +28,47 @@ TEST(KenoProtocol, BetBodyOfANormalRoundSendsTheIndexAndThePicksInPickOrder)
                            R"("multipliers":null,"multiplier":1,"freeBet":false})");
 }
 
+TEST(KenoProtocol, TwelveKeyBetPutsRtpBeforeTokenAndHasNoFreeBet)
+{
+    const std::vector<std::string> keys = {"uuid", "user_id",    "game_id",     "game_unique_code",
+                                           "rtp",  "token",      "api",         "requestType",
+                                           "bet",  "betNumbers", "multipliers", "multiplier"};
+    BetModel model;
+    model.betNumbers = {1, 2, 3, 4};
+    const Engine::JsonValue body = BetRequest(keys, {"0", 1, "keno-vamri-thessik"}, {"7", "t", 90}, model);
+    EXPECT_EQ(KeysOf(body), keys);
+    EXPECT_EQ(body.Find("freeBet"), nullptr);
+}
+
+TEST(KenoProtocol, WheelAndVaultRequestsCarryTheirKeysInOrder)
+{
+    const KenoAccount account{"7", "t", 90};
+    const BetIdentity identity{"0", 1, "keno-vamri-thessik"};
+    EXPECT_EQ(KeysOf(GetWheelOfFortunePayoutsRequest("0", account, 2)),
+              (std::vector<std::string>{"uuid", "user_id", "token", "requestType", "api", "bet"}));
+    EXPECT_EQ(KeysOf(CalculateWheelOfFortuneRequest(identity, account, 3, 2)),
+              (std::vector<std::string>{"uuid", "user_id", "token", "game_id", "multiplier", "requestType", "api",
+                                        "game_unique_code", "rtp", "bet"}));
+    const Engine::JsonValue vault = CalculateMinigameRequest(identity, account, {4, 1}, 2);
+    EXPECT_EQ(KeysOf(vault), (std::vector<std::string>{"uuid", "user_id", "token", "game_id", "requestType", "api",
+                                                       "minigameSelection", "game_unique_code", "rtp", "bet"}));
+    EXPECT_EQ(vault.Find("minigameSelection")->Dump(), "[4,1]");
+}
+
+TEST(KenoProtocol, BonusAnswersAreReadOrRefused)
+{
+    auto wheel = ReadBonusAnswer(
+        R"({"isBonus":false,"reward":600,"index":3,"currentBalance":5,"currentWinBalance":12.5,"status":true})");
+    ASSERT_TRUE(wheel);
+    EXPECT_EQ(wheel->reward, 600);
+    EXPECT_FALSE(wheel->isBonus);
+    EXPECT_DOUBLE_EQ(wheel->currentWinBalance, 12.5);
+    for (const char* text : {"[]", R"({"reward":-5})", R"({"reward":1.5})", R"({"isBonus":"no"})", "x"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ReadBonusAnswer(text));
+    }
+}
+
 TEST(KenoProtocol, TheRefreshSendsRequestTypeBeforeApiAndTheStartUpAfter)
 {
     const KenoAccount account{"7", "t", 90};
