@@ -22,6 +22,7 @@
 #include "games/slots/zirwelombrik/ZirwelOmbrikDef.h"
 #include "games/keno/keno/KenoRegistration.h"
 #include "games/keno/kenourbazzquelm/KenoUrbazzQuelmDef.h"
+#include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
 namespace Casino {
 
@@ -50,6 +51,7 @@ constexpr CompiledGame GAMES[] = {
     {"MoppraNurbeth", &Tarvolim::MoppraNurbeth::RegisterMoppraNurbeth},
     {"Keno", &Tarvolim::Keno::RegisterKeno},
     {"KenoUrbazzQuelm", &Tarvolim::KenoUrbazzQuelm::RegisterKenoUrbazzQuelm},
+    {"KenoVamriThessik", &Tarvolim::KenoVamriThessik::RegisterKenoVamriThessik},
 };
 
 } // namespace

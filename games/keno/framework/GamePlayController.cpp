@@ -333,9 +333,10 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
             PayOutLevelChangeEvent.Raise(_payOutValue);
             if (_s->def->ballStyle == BallStyle::Thrown) placed->SetColor(HIT_BALL);
             for (int i = 0; i < bonusBalls; ++i) PlaySound(_s->def->sounds.bonusBall);
-        } else if (cell) {
-            cell->SetWinButNotCompare();
+        } else {
+            if (cell) cell->SetWinButNotCompare();
             PlaySound(_s->def->sounds.miss);
+            if (!_s->def->missBallText.empty()) placed->SetText(_s->def->missBallText);
         }
     };
     Engine::Transform& transform = object->GetTransform();
@@ -349,9 +350,11 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
     } else {
         transform.SetLocalScale(Engine::Vector3{def.ballStartScale, def.ballStartScale, def.ballStartScale});
         Engine::Tween flight = _s->tweens->Sequence();
-        if (spawn) flight.Append(_s->tweens->DOMove(transform, spawn->Position(), 0.1f));
+        Engine::Transform* first =
+            def.ballFirstLegTarget.empty() ? spawn : _gamePage->FindTransform(def.ballFirstLegTarget);
+        if (first) flight.Append(_s->tweens->DOMove(transform, first->Position(), def.firstLeg));
         if (Engine::SceneObject* target = cell ? cell->Object() : nullptr) {
-            flight.Append(_s->tweens->DOMove(transform, target->GetTransform().Position(), 1.0f));
+            flight.Append(_s->tweens->DOMove(transform, target->GetTransform().Position(), def.secondLeg));
         }
         Engine::Tween grow = _s->tweens->Sequence();
         grow.AppendInterval(0.5f);
@@ -503,6 +506,19 @@ void GamePlayController::UpdateMoney(double balance, double win)
 
 void GamePlayController::PrepareBonusGameRounds()
 {
+    if (_s->def->bonusKind == BonusKind::FortuneWheel) {
+        // The wheel and the vault are asked for the current bet; the bonus starts once, and
+        // its own result popup hands back to the round without starting it again.
+        _s->network->LoadAvailableVaultMinigamePayouts(_currentBetIndex);
+        _s->network->LoadFortuneWhellPayouts(_currentBetIndex);
+        _isBonusGameStarted = false;
+        _wheelBonusRunning = true;
+        _s->ui->DrawPopup<TriggerBonusPopup>();
+        UpdateBalance();
+        PlaySound(_s->def->sounds.bonusTrigger);
+        _bonusRounds = 0;
+        return;
+    }
     if (!_s->def->multiplierResetsAtBonusEnd) ResetMultipliersValue();
     _s->sound->Stop(_s->def->sounds.background.name);
     _s->ui->DrawPopup<TriggerBonusPopup>();
@@ -614,6 +630,8 @@ void GamePlayController::ShowWinnerPopup(std::int64_t totalWin)
     _canDrawPopup = false;
     if (_s->def->multiplierResetsAtBonusEnd) ResetMultipliersValue();
 }
+
+void GamePlayController::OnWheelBonusEnded() { _wheelBonusRunning = false; }
 
 void GamePlayController::ResetMultipliersValue()
 {

@@ -87,7 +87,10 @@ public:
     int CurrentBetIndex() const { return _currentBetIndex; }
     int MaxBetIndex() const { return _maxBetIndex; }
     bool IsBonusGame() const { return _isBonusGame; }
-    bool IsBonusGameStarted() const { return _isBonusGameStarted; }
+    // Triggered and not yet over: for the wheel, until its safe has closed.
+    bool IsBonusGameStarted() const { return _isBonusGameStarted || _wheelBonusRunning; }
+    // The fortune wheel's safe has closed.
+    void OnWheelBonusEnded();
     bool IsBonusGameEnded() const { return _isBonusGameEnded; }
     int CurrentMultiplier() const { return _currentMultiplier; }
     int Hits() const { return _payOutValue; }
@@ -144,6 +147,7 @@ private:
     int _bonusRounds = 0;
     bool _isBonusGame = false;
     bool _isBonusGameStarted = false;
+    bool _wheelBonusRunning = false;
     bool _isBonusGameEnded = false;
     bool _canDrawPopup = false;
     bool _isMultiplerExists = false;

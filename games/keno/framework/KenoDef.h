@@ -35,6 +35,14 @@ enum class BallStyle {
     Flown,
 };
 
+// What three bonus balls open.
+enum class BonusKind {
+    // Three picks among hidden multipliers, then free rounds.
+    Multiplier,
+    // The fortune wheel, whose catch opens the vault; the server decides both.
+    FortuneWheel,
+};
+
 // A sound the game plays at a moment of the round, with its own volume; no name: none.
 struct SoundCue {
     std::string name;
@@ -75,6 +83,11 @@ struct KenoSounds {
 
 // Where the game page's parts are, from the page's root.
 struct KenoPagePaths {
+    std::string board = "Panel_Game/Panel_Numbers";
+    std::string placeholder = "Image_PlaceholderArea";
+    std::string ballArea = "Interactive_Elements";
+    std::string deck = "Interactive_Elements/Border3";
+    std::string spawnPoint = "Interactive_Elements/Spawn_Point";
     std::string play = "Panel_Down/Button_Play";
     std::string autoBet = "Panel_Down/Button_AutoBet";
     std::string quickPicks = "Panel_Down/Button_QuickPicks";
@@ -142,6 +155,14 @@ struct KenoDef {
     bool hasStartPage = true;
     BallStyle ballStyle = BallStyle::Thrown;
     float ballStartScale = 1.0f;
+    // A flown ball's first leg goes to this object of the page (empty: the spawn point) in
+    // `firstLeg` seconds, the second to its cell in `secondLeg`; a missed ball then shows
+    // `missBallText` when it is not empty.
+    std::string ballFirstLegTarget;
+    float firstLeg = 0.1f;
+    float secondLeg = 1.0f;
+    std::string missBallText;
+    BonusKind bonusKind = BonusKind::Multiplier;
     KenoSounds sounds;
     KenoPagePaths paths;
     KenoCellColors colors;

@@ -23,11 +23,6 @@ using Ondrith::Common::Payload;
 
 namespace {
 
-constexpr const char* PANEL_NUMBERS = "Panel_Game/Panel_Numbers";
-constexpr const char* PLACEHOLDER = "Image_PlaceholderArea";
-constexpr const char* WIN_NUMBERS = "Interactive_Elements";
-constexpr const char* DECK = "Interactive_Elements/Border3";
-constexpr const char* SPAWN_POINT = "Interactive_Elements/Spawn_Point";
 constexpr const char* RED_PANELS = "Panel_Right/Panel_Pays/Red_Panels";
 constexpr const char* HITS_TEXT = "Panel_Right/Panel_Pays/Text_HitsValue";
 constexpr const char* PAYS_TEXT = "Panel_Right/Panel_Pays/Text_PaysValue";
@@ -94,7 +89,7 @@ bool GamePage::Init()
 
 void GamePage::Bind()
 {
-    SetActive(Find<Engine::SceneObject>(PLACEHOLDER), false);
+    SetActive(Find<Engine::SceneObject>(Paths().placeholder), false);
     SetActive(Find<Engine::SceneObject>(MULTIPLIER_PANEL), false);
     OnClick(Paths().play, [this] { OnPlayButton(); });
     OnClick(Paths().autoBet, [this] { OnAutoBetButton(); });
@@ -172,7 +167,7 @@ void GamePage::OnGameStartedEventHandler(GamePlayController& controller)
     UpdateTotalWinText(S().player->TotalWinMoney());
     SetText(Paths().playAmount, std::to_string(controller.Bet()));
     UpdatePayoutText(-1);
-    if (auto* board = Find<Engine::SceneObject>(PANEL_NUMBERS)) {
+    if (auto* board = Find<Engine::SceneObject>(Paths().board)) {
         for (std::size_t i = 0; i < board->ChildCount(); ++i) {
             auto cell = std::make_unique<NumberElement>(static_cast<int>(i) + 1, *board->Child(i), S().def->colors);
             controller.AddNumberElementToDictionary(static_cast<int>(i) + 1, *cell);
@@ -354,19 +349,25 @@ void GamePage::MoneyEnded()
 
 std::size_t GamePage::BallAreaChildCount() const
 {
-    auto* area = Find<Engine::SceneObject>(WIN_NUMBERS);
+    auto* area = Find<Engine::SceneObject>(Paths().ballArea);
     return area ? area->ChildCount() : 0;
 }
 
 Engine::Transform* GamePage::PanelWinNumbers() const
 {
-    auto* area = Find<Engine::SceneObject>(WIN_NUMBERS);
+    auto* area = Find<Engine::SceneObject>(Paths().ballArea);
     return area ? &area->GetTransform() : nullptr;
+}
+
+Engine::Transform* GamePage::FindTransform(std::string_view path) const
+{
+    auto* found = Find<Engine::SceneObject>(path);
+    return found ? &found->GetTransform() : nullptr;
 }
 
 Engine::Transform* GamePage::SpawnPoint() const
 {
-    auto* spawn = Find<Engine::SceneObject>(SPAWN_POINT);
+    auto* spawn = Find<Engine::SceneObject>(Paths().spawnPoint);
     return spawn ? &spawn->GetTransform() : nullptr;
 }
 
@@ -376,21 +377,21 @@ void GamePage::AfterBallsCleared(std::function<void()> action)
         action();
         return;
     }
-    SetActive(Find<Engine::SceneObject>(DECK), false);
+    SetActive(Find<Engine::SceneObject>(Paths().deck), false);
     S().DoActionDelayed(std::move(action), DELAY_FOR_CLEANING_BALLS);
 }
 
 void GamePage::StartRoundSequence()
 {
     _controller->SetEndedSpining(false);
-    SetActive(Find<Engine::SceneObject>(PLACEHOLDER), true);
+    SetActive(Find<Engine::SceneObject>(Paths().placeholder), true);
     AfterBallsCleared([this] { StartRound(); });
 }
 
 void GamePage::StartRound()
 {
     _prevTotalWin = static_cast<float>(S().player->TotalWinMoney());
-    SetActive(Find<Engine::SceneObject>(DECK), true);
+    SetActive(Find<Engine::SceneObject>(Paths().deck), true);
     _controller->StartRound();
     UpdateStarsCount(0);
 }
@@ -450,7 +451,7 @@ void GamePage::OnAutoBetStartedEventHandler()
 
 void GamePage::OnSpinEndedEventHandler()
 {
-    SetActive(Find<Engine::SceneObject>(PLACEHOLDER), false);
+    SetActive(Find<Engine::SceneObject>(Paths().placeholder), false);
     SetGeneralButtonsInteractablity(!_controller->IsAutoSpin());
     const bool play =
         _controller->IsBonusGameEnded() || (!_controller->IsBonusGame() && !_controller->IsBonusGameStarted());
@@ -476,7 +477,7 @@ void GamePage::OnClearButton()
 {
     S().sound->Play(S().def->sounds.clear);
     const bool wait = BallAreaChildCount() >= 6;
-    SetActive(Find<Engine::SceneObject>(DECK), false);
+    SetActive(Find<Engine::SceneObject>(Paths().deck), false);
     auto clear = [this] {
         if (_controller) _controller->ClearAllNumberValues();
     };

@@ -15,7 +15,7 @@ class GamePlayController;
 class NumberElement;
 
 // The start page: the character choice and the way out.
-class MainPage final : public KenoView {
+class MainPage : public KenoView {
 public:
     explicit MainPage(const KenoServices& services) : KenoView(services, "Prefabs/UI/MainPage") {}
     void Show() override;
@@ -64,6 +64,8 @@ public:
     void UpdateMultiplierElements(int id);
     void UpdateMultiplierText(int value);
     void DisposeMultiplierTable();
+    void SetAllButtonsInteractablity(bool b);
+    void CheckBetLevel();
     void PlayIdleAvatarAnimation();
     void PlayLoseAvatarAnimation();
     void PlayWinAvatarAnimation();
@@ -73,6 +75,8 @@ public:
 
     Engine::Transform* PanelWinNumbers() const;
     Engine::Transform* SpawnPoint() const;
+    // The page's object at `path`, or nullptr.
+    Engine::Transform* FindTransform(std::string_view path) const;
     std::size_t BallAreaChildCount() const;
     bool IsAvatarGirl() const { return _isAvatarGirl; }
     // The character shown, "Boy" or "Girl"; empty before the first choice.
@@ -102,11 +106,9 @@ private:
     // `action` at once, or after the balls have fallen away when the ball area holds some.
     void AfterBallsCleared(std::function<void()> action);
     void MoneyEnded();
-    void CheckBetLevel();
     void SetGeneralButtonsInteractablity(bool b);
     void SetPlayButtonInteractablity(bool b);
     void SetAutobetInteractability(bool b);
-    void SetAllButtonsInteractablity(bool b);
     void SetAutospinButton();
     void ShowSoundButtons();
     void SetInteractable(std::string_view path, bool b);

@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoPages.h"
 
@@ -31,7 +32,15 @@ void WinPopup::Show(const PopupData& data)
     }
 }
 
-void WinPopup::Show() { FadeIn(0.5f); }
+void WinPopup::Show()
+{
+    // A template with a canvas of its own is drawn above the bonus views.
+    if (auto* canvas = Self() ? Self()->GetComponent<Engine::Canvas>() : nullptr) {
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = 1002;
+    }
+    FadeIn(0.5f);
+}
 
 // ---- NoMoneyPopup, ExitGamePopup ----
 

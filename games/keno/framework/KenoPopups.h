@@ -113,7 +113,7 @@ private:
 };
 
 // The banner that announces the bonus, then hands over to the choice.
-class TriggerBonusPopup final : public KenoView {
+class TriggerBonusPopup : public KenoView {
 public:
     explicit TriggerBonusPopup(const KenoServices& services) : KenoView(services, "Prefabs/UI/Popups/TriggerBonusPopup")
     {}

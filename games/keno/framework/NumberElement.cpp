@@ -44,6 +44,13 @@ void NumberElement::SetValue(int value)
     if (auto* label = object->GetComponentInChildren<Engine::Text>(true)) label->text = std::to_string(value);
 }
 
+void NumberElement::SetText(const std::string& text)
+{
+    Engine::SceneObject* object = _object.Get();
+    if (!object) return;
+    if (auto* label = object->GetComponentInChildren<Engine::Text>(true)) label->text = text;
+}
+
 void NumberElement::SetColor(Engine::Color color)
 {
     _color = color;

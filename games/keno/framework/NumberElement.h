@@ -6,6 +6,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+
+#include <string>
 #include "games/keno/framework/KenoDef.h"
 
 namespace Tarvolim::Keno {
@@ -24,6 +26,8 @@ public:
     Engine::SceneObject* Object() const { return _object.Get(); }
 
     void SetValue(int value);
+    // Writes `text` where the number is shown.
+    void SetText(const std::string& text);
     void SetColor(Engine::Color color);
     Engine::Color GetColor() const { return _color; }
     // The resting look: the picked or the free colour; every mark hidden.

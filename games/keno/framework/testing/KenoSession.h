@@ -140,7 +140,7 @@ struct KenoSession {
     bool Pick(std::initializer_list<int> numbers)
     {
         for (int n : numbers) {
-            if (!ClickIn(Page(), "Panel_Game/Panel_Numbers/Cell_" + std::to_string(n))) return false;
+            if (!ClickIn(Page(), def.paths.board + "/Cell_" + std::to_string(n))) return false;
         }
         return true;
     }
