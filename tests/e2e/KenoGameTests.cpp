@@ -5,6 +5,7 @@
 #include "SlotGameTest.h"
 
 #include "games/keno/framework/GamePlayController.h"
+#include "games/keno/framework/KenoFortuneWheel.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
@@ -147,6 +148,47 @@ TEST_F(KenoFromLobby, KenoUrbazzQuelmPlaysARoundToItsPopupByTheAmount)
     ASSERT_TRUE(FramesUntil([&] { return game->Controller()->EndedSpining(); }));
     ASSERT_TRUE(Tap(page, paths.exit).Ok());
     ASSERT_TRUE(Tap(*game->UI().GetPopup<Keno::ExitGamePopup>(), "Panel/Button_Yes").Ok());
+    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+    EXPECT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU; })) << TraceText();
+}
+
+TEST_F(KenoFromLobby, KenoVamriThessikSpinsItsWheelAgainAndCatchesIntoTheVault)
+{
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    auto [balance, win] = StoredBalances(ADA);
+    Keno::KenoGame* game = Open("Keno Vamri Thessik", "Tarvolim.KenoVamriThessik.MainApp");
+    ASSERT_NE(game, nullptr) << TraceText();
+    Keno::UIManager& ui = game->UI();
+    Keno::GamePage& page = *game->Page();
+    // The intro drives to the bank, then the game page comes.
+    ASSERT_TRUE(FramesUntil([&] { return page.IsShown(); }, 60 * 20)) << TraceText();
+    for (int n = 1; n <= 10; ++n) ASSERT_TRUE(Tap(page, "Panel_Down/Panel_Numbers/Cell_" + std::to_string(n)).Ok());
+    // Three hits of ten picks pay nothing; three bonus balls open the wheel.
+    Script("keno-2", {DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});
+    standin.server->State().With([](Standin::StateData& d) { d.scriptedKenoWheel["keno-2"] = {0, 1}; });
+    ASSERT_TRUE(Tap(page, "Panel_Down/Button_Play").Ok());
+    auto& wheel = *ui.GetPopup<Keno::FortuneWhellPopup>();
+    using Phase = Keno::FortuneWhellPopup::Phase;
+    ASSERT_TRUE(FramesUntil([&] { return wheel.GetPhase() == Phase::Ready; }, 60 * 20)) << TraceText();
+    ASSERT_TRUE(Tap(wheel, "Panel_FortuneWheel/Button_SpinWheel").Ok());
+    ASSERT_TRUE(FramesUntil([&] { return wheel.GetPhase() == Phase::Ready && wheel.Multiplier() == 2; }, 60 * 30));
+    ASSERT_TRUE(Tap(*ui.GetPopup<Keno::FortuneWeelMultiplierPopup>(), "Panel2/Button_Close").Ok());
+    ASSERT_TRUE(Tap(wheel, "Panel_FortuneWheel/Button_SpinWheel").Ok());
+    ASSERT_TRUE(FramesUntil([&] { return wheel.GetPhase() == Phase::Vault; }, 60 * 30));
+    ASSERT_TRUE(FramesUntil([&] { return Tap(wheel, "Panel_Items/Content/Bag_0").Ok(); }, 60 * 10));
+    ASSERT_TRUE(Tap(wheel, "Panel_Items/Content/Bag_3").Ok());
+    const std::vector<int> values = wheel.VaultValues();
+    auto* result = ui.GetPopup<Keno::MaximumWinPopup>();
+    ASSERT_TRUE(FramesUntil([&] { return result->IsShown(); }, 60 * 20)) << TraceText();
+    const std::int64_t reward = values[0] + values[3];
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - 1, win + reward));
+    ASSERT_TRUE(Tap(*result, "Panel2/Button_Close").Ok());
+    ASSERT_TRUE(FramesUntil([&] { return wheel.GetPhase() == Phase::Closed; }, 60 * 10));
+    ASSERT_TRUE(FramesUntil([&] { return game->Controller()->EndedSpining(); }));
+    ASSERT_TRUE(Tap(page, "Panel_Down/Button_Exit").Ok());
+    ASSERT_TRUE(Tap(*ui.GetPopup<Keno::ExitGamePopup>(), "Panel/Button_Yes").Ok());
     auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
     EXPECT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU; })) << TraceText();
 }

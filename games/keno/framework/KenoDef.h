@@ -153,6 +153,8 @@ struct KenoDef {
     FailedRoundRule failedRoundRule = FailedRoundRule::AutobetStaysOn;
     // The start page with the character choice comes first; otherwise straight to the game.
     bool hasStartPage = true;
+    // The game page's exit goes back to the start page; otherwise it asks before leaving.
+    bool exitLeadsToStartPage = true;
     BallStyle ballStyle = BallStyle::Thrown;
     float ballStartScale = 1.0f;
     // A flown ball's first leg goes to this object of the page (empty: the spawn point) in

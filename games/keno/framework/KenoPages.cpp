@@ -97,7 +97,7 @@ void GamePage::Bind()
     OnClick(Paths().clearCards, [this] { OnClearButton(); });
     OnClick(Paths().exit, [this] {
         // With a start page the way out leads there; otherwise the exit question comes.
-        if (S().def->hasStartPage) {
+        if (S().def->exitLeadsToStartPage) {
             S().changeAppState(AppState::Main);
         } else {
             S().ui->DrawPopup<ExitGamePopup>();

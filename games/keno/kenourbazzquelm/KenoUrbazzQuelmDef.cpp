@@ -89,6 +89,7 @@ Keno::KenoDef KenoUrbazzQuelmDef()
     def.identity.bundleFolder = "keno_urbazz_quelm";
     def.identity.mainAppTypeName = "Tarvolim.KenoUrbazzQuelm.MainApp";
     def.hasStartPage = false;
+    def.exitLeadsToStartPage = false;
     def.timings.spinEndDelay = 1.4f;
     def.timings.autobetAfterWin = 5.0f;
     def.timings.winPopupShowDelay = 0.0f;

@@ -99,6 +99,7 @@ Keno::KenoDef KenoVamriThessikDef()
     def.betKeys = {"uuid", "user_id",     "game_id", "game_unique_code", "rtp",         "token",
                    "api",  "requestType", "bet",     "betNumbers",       "multipliers", "multiplier"};
     def.hasWheelAndVault = true;
+    def.exitLeadsToStartPage = false;
     def.bonusKind = Keno::BonusKind::FortuneWheel;
     def.failedRoundRule = Keno::FailedRoundRule::NextRoundScheduled;
     // The round ends 2 s + 1 s after the last ball; autobet waits 1 s or 5 s more.
