@@ -215,6 +215,21 @@ TEST_F(KenoGame, AFailedRoundUnderAutobetLeavesAutobetOnAndPlayResumesIt)
     EXPECT_TRUE(PlayAndAwaitDraw());
 }
 
+TEST_F(KenoGame, SwitchingAutobetOffAfterAFailedRoundGivesTheButtonsBack)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    session.Script({{}, {}, {}, std::string(R"({"ResultJson":{"Status":false}})")});
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_AutoBet"));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.BodiesOf("bet").size() == 1u; }));
+    // Autobet is still on, so the general buttons stay locked until it is switched off.
+    EXPECT_FALSE(ClickIn(Page(), "Panel_Down/Button_QuickPicks"));
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_AutoBet"));
+    EXPECT_FALSE(Controller().IsAutoSpin());
+    EXPECT_TRUE(ClickIn(Page(), "Panel_Down/Button_QuickPicks"));
+    EXPECT_EQ(Controller().GetChosenElementsCount(), 10);
+}
+
 TEST_F(KenoGame, TheHostEndsWithItsSceneSoTheNextLoadStarts)
 {
     // The lobby unloads a running game without ForceDispose (a rejected token).

@@ -151,6 +151,22 @@ TEST_F(VamriThessik, ALateWheelAnswerIsAwaitedAndItsCreditedResultShown)
     EXPECT_EQ(session.StandinPlayer().winBalance, 200);
 }
 
+TEST_F(VamriThessik, AnAnswerOnNoSegmentStillShowsTheCreditedResult)
+{
+    TriggerWheel();
+    ASSERT_FALSE(HasFatalFailure());
+    Standin::Fault odd;
+    odd.requestType = "calculateWheelOfFortune";
+    odd.status = 200;
+    odd.body = R"({"isBonus":false,"reward":700,"index":9,"currentBalance":0,"currentWinBalance":700,"status":true})";
+    session.standin.server->Faults().Add(odd);
+    ASSERT_TRUE(Spin());
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 30));
+    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Text_MaxWinValue"), "700");
+    EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), 700.0);
+    EXPECT_FALSE(UI().GetPopup<ConnectionLostPopup>()->IsShown());
+}
+
 TEST_F(VamriThessik, AFailedVaultResultLeavesThroughTheConnectionLostPopup)
 {
     ScriptWheel({1});
