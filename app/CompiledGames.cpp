@@ -32,6 +32,9 @@
 #include "games/slots/wumbrihastel/WumbriHastelDef.h"
 #include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
 #include "games/fish/play/FishPlay.h"
+#include "games/keno/keno/KenoRegistration.h"
+#include "games/keno/kenourbazzquelm/KenoUrbazzQuelmDef.h"
+#include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
 namespace Casino {
 
@@ -70,6 +73,9 @@ constexpr CompiledGame GAMES[] = {
     {"WumbriHastel", &Tarvolim::WumbriHastel::RegisterWumbriHastel},
     {"IsmorelVantuQuobel", &Tarvolim::IsmorelVantuQuobel::RegisterIsmorelVantuQuobel},
     {"VastrelUrbazz", &Quastrodel::Tuzmerel::RegisterVastrelUrbazz},
+    {"Keno", &Tarvolim::Keno::RegisterKeno},
+    {"KenoUrbazzQuelm", &Tarvolim::KenoUrbazzQuelm::RegisterKenoUrbazzQuelm},
+    {"KenoVamriThessik", &Tarvolim::KenoVamriThessik::RegisterKenoVamriThessik},
 };
 
 } // namespace

@@ -99,6 +99,15 @@ struct ScriptedSpin {
     std::vector<int> sizes;                 // cascade games: the column sizes; empty: drawn as usual
 };
 
+// The next round of a keno route as a test sets it up: the draw with its bonus numbers and
+// multiplier cells (the pay still follows the pay table), or an answer sent as it stands.
+struct ScriptedKenoRound {
+    std::vector<int> draw;                        // empty: drawn as usual
+    std::vector<int> bonusNumbers;                // empty: drawn among the draw
+    std::vector<std::pair<int, int>> multipliers; // cell -> item id; empty: at random
+    std::optional<std::string> answerJson;
+};
+
 // Everything the stand-in keeps; guarded by StandinState's lock.
 struct StateData {
     std::vector<Player> players;
@@ -114,6 +123,8 @@ struct StateData {
     std::deque<int> nextWheelPositions;  // scripted wheel outcomes, 1 to 24
     std::map<std::string, std::deque<ScriptedSpin>> scriptedSpins;  // by backend route, next first
     std::mt19937_64 random{1};
+    std::map<std::string, std::deque<ScriptedKenoRound>> scriptedKenoRounds; // by backend route, next first
+    std::map<std::string, std::deque<int>> scriptedKenoWheel;                // wheel segment indexes, next first
 
     Player* FindByCode(const std::string& accessCode);
     Player* FindByToken(const std::string& token);

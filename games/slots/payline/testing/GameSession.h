@@ -13,6 +13,8 @@
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
+#include "games/shell/testing/GameScene.h"
+#include "games/shell/testing/RecordingTransport.h"
 #include "games/slots/payline/GameController.h"
 #include "games/slots/payline/PaylineGame.h"
 #include "games/slots/payline/TarvolimApiController.h"
@@ -35,53 +37,9 @@
 namespace SlotsMachineTesting {
 
 namespace fs = std::filesystem;
+using Tarvolim::Shell::Testing::RecordingTransport;
 
 inline constexpr const char* SESSION_TOKEN = "slot-test-token";
-
-// The real transport, noting each request as it goes (its type, and its body in `bodies`) and
-// as it is answered.
-class RecordingTransport final : public Tarvolim::Shell::IBackendTransport {
-public:
-    RecordingTransport(Engine::NetManager& net, Tarvolim::Ondrith::Common::BodySwap swap,
-                       std::vector<std::string>& timeline, std::vector<Engine::JsonValue>& bodies)
-        : _inner(net), _swap(swap), _timeline(&timeline), _bodies(&bodies)
-    {
-    }
-    void Post(const std::string& url, std::string body, const Tarvolim::Shell::BackendHeaders& headers, float timeout,
-              Tarvolim::Shell::OnCompleteRequest onComplete, Tarvolim::Shell::OnErrorRequest onError) override
-    {
-        urls.push_back(url);
-        const Engine::JsonValue json = Decode(body);
-        _bodies->push_back(json);
-        const Engine::JsonValue* found = json.Find("requestType");
-        const std::string type = found ? found->AsString() : "?";
-        _timeline->push_back("sent " + type);
-        std::vector<std::string>* timeline = _timeline;
-        _inner.Post(url, std::move(body), headers, timeout,
-                    [timeline, type, onComplete](const std::string& text, const std::vector<std::uint8_t>& bytes) {
-                        timeline->push_back("answer " + type);
-                        if (onComplete) onComplete(text, bytes);
-                    },
-                    std::move(onError));
-    }
-    std::vector<std::string> urls;
-
-private:
-    Engine::JsonValue Decode(const std::string& body) const
-    {
-        auto base64 = Tarvolim::Ondrith::Common::DecryptRequestData(body, _swap);
-        if (!base64) return {};
-        auto bytes = Engine::Crypto::Base64Decode(base64.Value());
-        if (!bytes) return {};
-        auto json = Engine::JsonValue::Parse(Engine::Crypto::ToString(bytes.Value()));
-        return json ? std::move(json).Value() : Engine::JsonValue{};
-    }
-
-    Tarvolim::Shell::NetBackendTransport _inner;
-    Tarvolim::Ondrith::Common::BodySwap _swap;
-    std::vector<std::string>* _timeline;
-    std::vector<Engine::JsonValue>* _bodies;
-};
 
 // What a session plays.
 struct GameSessionSetup {
@@ -153,28 +111,10 @@ struct GameSession {
     // Loads the game's scene from its main bundle as the lobby does and runs its first frame.
     bool LoadGameScene()
     {
-        if (!error.empty()) return false;
-        auto bundle = Engine::AssetBundle::LoadFromFile(work / "bundles" / Folder() / "mainbundle", engine.Templates());
-        if (!bundle) return false;
-        mainBundle = std::move(bundle).Value();
-        const auto scenes = mainBundle->GetAllScenePaths();
-        if (scenes.empty()) return false;
-        scenePath = scenes.front();
-        mainBundle->RegisterScenes(engine.Scenes());
-        auto operation = engine.Scenes().LoadSceneAsync(scenePath);
-        for (int i = 0; i < 10 && !operation->IsDone(); ++i) engine.Step(1.0f / 60.0f);
-        if (!operation->Succeeded()) return false;
-        engine.Scenes().SetActiveScene(*engine.Scenes().GetSceneByPath(scenePath));
-        engine.Step(1.0f / 60.0f);
-        return App() != nullptr;
+        return error.empty() && scene.Load(engine, work / "bundles" / Folder() / "mainbundle") && App() != nullptr;
     }
     // The lobby unloads the game's scene.
-    bool UnloadGameScene()
-    {
-        auto unload = engine.Scenes().UnloadSceneAsync(scenePath);
-        engine.StepFrames(3);
-        return unload->Succeeded();
-    }
+    bool UnloadGameScene() { return scene.Unload(engine); }
     // Loads the scene and runs until the game shows with its bet list.
     bool StartGame()
     {
@@ -208,12 +148,7 @@ struct GameSession {
     template <class F>
     bool RunUntil(F done, int frames = 600)
     {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            engine.Step(1.0f / 60.0f);
-            engine.Net().WaitForActivity(5);
-        }
-        return done();
+        return Tarvolim::Shell::Testing::RunUntil(engine, done, frames);
     }
 
     std::ptrdiff_t IndexOf(const std::string& entry) const
@@ -239,8 +174,7 @@ struct GameSession {
     Tarvolim::Ondrith::Common::FakeGameHost host;
     Engine::Engine engine;
     Engine::AssetBundleLoader bundles{engine.Net(), engine.Templates(), work / "cache"};
-    std::unique_ptr<Engine::AssetBundle> mainBundle;
-    std::string scenePath;
+    Tarvolim::Shell::Testing::GameScene scene;
     Tarvolim::Shell::GameEnvironment environment;
     std::vector<std::string> timeline;
     std::vector<Engine::JsonValue> bodies;

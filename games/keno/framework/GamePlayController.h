@@ -1,0 +1,162 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/tween/Tween.h"
+#include "games/keno/framework/KenoContext.h"
+#include "games/keno/framework/KenoProtocol.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Engine {
+class Image;
+}
+
+namespace Tarvolim::Keno {
+
+class BonusGameElement;
+class GamePage;
+class NumberElement;
+
+constexpr int MIN_COUNT_FOR_PLAYING = 4;
+constexpr int MAX_COUNT_FOR_PLAYING = 10;
+constexpr int MIN_BALLS_COUNT_FOR_BONUS_GAME = 3;
+constexpr float DELAY_FOR_CLEANING_BALLS = 0.8f;
+
+// Which win popup a finished draw draws, by the game's rule; nothing for none.
+enum class WinPopupKind { None, BigWin, MaximumWin, YouHaveWon };
+WinPopupKind ChooseWinPopup(WinPopupRule rule, int hits, std::int64_t payOut, int bet);
+// The multiplier after collecting an item worth `value`: the first replaces 1, later ones add.
+int RaiseMultiplier(int current, int value);
+
+// The game logic of a keno round: the picks, the bet level, autobet, the bet request, the
+// draw ball by ball, hits and bonus balls, the win popup and the avatar's reaction, and the
+// multiplier bonus that three bonus balls open. The game page owns the cells and buttons and
+// drives it; every delay runs on the game's tweens.
+class GamePlayController {
+public:
+    GamePlayController(const KenoServices& services, GamePage& page);
+    ~GamePlayController();
+    GamePlayController(const GamePlayController&) = delete;
+    GamePlayController& operator=(const GamePlayController&) = delete;
+
+    void Init();
+
+    void AddNumberElementToDictionary(int key, NumberElement& element);
+    void IsChosenEventHandler(NumberElement& element, bool playSound);
+    void IncreaseBet();
+    void DecreaseBet();
+    bool HasPlayerEnoughMoneyToBet() const;
+    bool SetLowerBet();
+    bool CheckBalanceForBet();
+    void PrepareRound();
+    void StartRound();
+    void ClearAllNumberValues();
+    void ClearWinBallsValues();
+    std::vector<int> GenerateRandomValues(int count, int minVal, int maxVal) const;
+    void SetChosenNumberElement(int index, bool arg, bool playSound);
+    int GetChosenElementsCount() const { return static_cast<int>(_playersChosenElementsList.size()); }
+    std::vector<std::int64_t> GetPayOutTable() const;
+    std::vector<int> PickedNumbers() const;
+
+    void ReceiveModel(const ResponceModel& obj);
+    void OnCallbackStatusFromServerReceived(bool arg);
+    void UpdateMoney(double balance, double win);
+    // A win popup was closed by the player.
+    void WinPopupEnded();
+    void StopAutoBet();
+
+    // The multiplier bonus.
+    void PrepareBonusGameRounds();
+    void OnAllMiltiplersIsChoosenEventHandler(const std::vector<BonusGameElement*>& items);
+    void StartBonusGameRounds();
+    void EndBonusGame(bool isWithDelay);
+    void ShowWinnerPopup(std::int64_t totalWin);
+    // The WinnerPopup was closed.
+    void OnWinnerPopupClosed();
+    // The multiplier back to 1, and its text.
+    void ResetMultipliersValue();
+
+    bool IsAutoSpin() const { return _isAutoSpin; }
+    void SetIsAutoSpin(bool on) { _isAutoSpin = on; }
+    bool EndedSpining() const { return _endedSpining; }
+    void SetEndedSpining(bool ended) { _endedSpining = ended; }
+    int Bet() const { return _bet; }
+    int CurrentBetIndex() const { return _currentBetIndex; }
+    int MaxBetIndex() const { return _maxBetIndex; }
+    bool IsBonusGame() const { return _isBonusGame; }
+    // Triggered and not yet over: for the wheel, until its safe has closed.
+    bool IsBonusGameStarted() const { return _isBonusGameStarted || _wheelBonusRunning; }
+    // The fortune wheel's safe has closed.
+    void OnWheelBonusEnded();
+    bool IsBonusGameEnded() const { return _isBonusGameEnded; }
+    int CurrentMultiplier() const { return _currentMultiplier; }
+    int Hits() const { return _payOutValue; }
+    const std::vector<int>& MultipliersToCollect() const { return _multipliersElementsList; }
+    NumberElement* Cell(int number) const;
+    const std::vector<std::unique_ptr<NumberElement>>& Balls() const { return _winElementsList; }
+
+    Engine::Event<int> PayOutLevelChangeEvent;
+    Engine::Event<int> OnBetChangedEvent;
+    Engine::Event<> OnSpinEndedEvent;
+    Engine::Event<> OnBetModelReceivedEvent;
+    Engine::Event<> OnMoneyChangedEvent;
+    Engine::Event<> OnAutoBetStartedEvent;
+    Engine::Event<> OnAutoBetStateUpdatedEvent;
+    Engine::Event<const std::vector<BonusGameElement*>&> OnAllMiltiplersIsChoosenEvent;
+
+private:
+    const std::vector<int>& BetLevel() const;
+    void UpdateTotalBet();
+    void UpdateCurrentNumberValues();
+    void ClearWinNumberValues();
+    void SendBet();
+    void CreateBalls(const ResponceModel& model);
+    void CheckForLastBall(const ResponceModel& model);
+    void FinishDraw();
+    void SpinEnded();
+    void AddAutoBetSequence(float delay);
+    void UpdateBalance();
+    void UpdateMultiplierValues(const std::vector<std::pair<int, int>>& multiplierValues);
+    void CheckMultipliers(const std::vector<std::pair<int, int>>& multipliersValues, int number, NumberElement& ball);
+    int GetMultipler(int id) const;
+    void DrawWinPopup(WinPopupKind kind);
+    void PlaySound(const SoundCue& cue) const;
+
+    const KenoServices* _s;
+    GamePage* _gamePage;
+    std::map<int, NumberElement*> _allNumberElementsDictionary;
+    std::vector<NumberElement*> _playersChosenElementsList;
+    std::vector<std::unique_ptr<NumberElement>> _winElementsList;
+    std::vector<int> _multipliersElementsList;
+    std::map<int, const Engine::Image*> _multipliersImages;
+    std::vector<BonusGameElement*> _bonusElementsList;
+    std::optional<ResponceModel> _round;
+    Engine::Tween _autoBetSequence;
+    std::int64_t _payOut = 0;
+    int _bet = 0;
+    int _currentBetIndex = 0;
+    int _maxBetIndex = 0;
+    int _payOutValue = 0;
+    int bonusGameItemsCompare = 0;
+    int _currentMultiplier = 1;
+    int _multiplierForBet = 1;
+    std::int64_t _bonusWin = 0;
+    int _bonusRounds = 0;
+    bool _isBonusGame = false;
+    bool _isBonusGameStarted = false;
+    bool _wheelBonusRunning = false;
+    bool _isBonusGameEnded = false;
+    bool _canDrawPopup = false;
+    bool _isMultiplerExists = false;
+    int _counterForBonusGames = 1;
+    bool _endedSpining = true;
+    bool _isAutoSpin = false;
+    // The round in flight is a free bonus round.
+    bool _roundIsFree = false;
+    std::vector<Engine::ScopedConnection> _connections;
+};
+
+} // namespace Tarvolim::Keno

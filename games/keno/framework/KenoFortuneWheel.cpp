@@ -1,0 +1,443 @@
+#include "games/keno/framework/KenoFortuneWheel.h"
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "games/keno/framework/GamePlayController.h"
+#include "games/keno/framework/KenoPages.h"
+#include "games/keno/framework/NetworkManager.h"
+#include "games/shell/PlayerMoney.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace Tarvolim::Keno {
+
+namespace {
+
+constexpr const char* WHEEL_PANEL = "Panel_FortuneWheel";
+constexpr const char* WHEEL = "Panel_FortuneWheel/Image_Wheel";
+constexpr const char* SEGMENTS = "Panel_FortuneWheel/Image_Wheel/Segments";
+constexpr const char* SPIN_BUTTON = "Panel_FortuneWheel/Button_SpinWheel";
+constexpr const char* ITEMS = "Panel_Items";
+constexpr const char* ITEMS_CONTENT = "Panel_Items/Content";
+
+float Wrap360(float angle)
+{
+    angle = std::fmod(angle, 360.0f);
+    return angle < 0.0f ? angle + 360.0f : angle;
+}
+
+} // namespace
+
+// ---- OrderedPopup and the small popups ----
+
+void OrderedPopup::SetOrder(int order) const
+{
+    if (auto* canvas = Self() ? Self()->GetComponent<Engine::Canvas>() : nullptr) {
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = order;
+    }
+}
+
+void OrderedPopup::Show()
+{
+    SetOrder(_shownOrder);
+    FadeIn(0.5f);
+}
+
+void OrderedPopup::Hide()
+{
+    KenoView::Hide();
+    SetOrder(1001);
+}
+
+void ConnectionLostPopup::Bind()
+{
+    OnClick("Panel2/Button_Close", [this] { Hide(); });
+}
+
+void FortuneWeelMultiplierPopup::Bind()
+{
+    OnClick("Panel2/Button_Close", [this] { Hide(); });
+}
+
+void FortuneWeelMultiplierPopup::Show(const PopupData& data)
+{
+    if (data.size() == 1) SetText("Panel2/Text_Value", "x" + std::to_string(data.front()));
+    S().sound->Play("WinMultiplier");
+    OrderedPopup::Show();
+}
+
+void WheelTriggerBonusPopup::Show()
+{
+    FadeIn(1.0f);
+    S().sound->Stop(S().def->sounds.background.name);
+    S().sound->Play("BreakTheBank");
+    S().DoActionDelayed(
+        [this] {
+            S().sound->Play("StartBonus");
+            S().ui->HidePopup<MaximumWinPopup>();
+            FadeTo(0.0f, 3.0f);
+            S().DoActionDelayed(
+                [this] {
+                    Hide();
+                    S().ui->DrawPopup<FortuneWhellPopup>();
+                },
+                3.0f);
+        },
+        1.5f);
+}
+
+// ---- FortuneWhellPopup ----
+
+FortuneWhellPopup::FortuneWhellPopup(const KenoServices& services)
+    : OrderedPopup(services, "Prefabs/UI/Popups/FortuneWhellPopup", 1002)
+{}
+
+FortuneWhellPopup::~FortuneWhellPopup() = default;
+
+void FortuneWhellPopup::Bind()
+{
+    NetworkManager& network = *S().network;
+    _networkConnections.push_back(network.OnFortuneBonusSuccefulResponceEvent.Connect(
+        [this](std::int64_t reward, bool isBonus) { OnWheelAnswer(reward, isBonus); }));
+    _networkConnections.push_back(network.OnFortuneBonusFailedEvent.Connect([this] { OnWheelFailed(); }));
+    _networkConnections.push_back(network.OnVaultMiniGamePayoutSuccefulResponceEvent.Connect(
+        [this](std::int64_t reward) { OnVaultAnswer(reward); }));
+    _networkConnections.push_back(network.OnVaultMiniGamePayoutFailedEvent.Connect([this] { OnVaultFailed(); }));
+    OnClick(SPIN_BUTTON, [this] { OnSpin(); });
+    SetChildActive(ITEMS, false);
+}
+
+void FortuneWhellPopup::SetChildActive(std::string_view path, bool active) const
+{
+    if (auto* object = Find<Engine::SceneObject>(path)) object->SetActive(active);
+}
+
+std::vector<int> FortuneWhellPopup::VaultValues() const
+{
+    std::vector<int> out;
+    for (const VaultItem& item : _vault) out.push_back(item.value);
+    return out;
+}
+
+void FortuneWhellPopup::Show()
+{
+    OrderedPopup::Show();
+    S().sound->Stop(S().def->sounds.background.name);
+    SetChildActive(WHEEL_PANEL, false);
+    if (!FillWheel()) {
+        // Without the server's segments there is nothing to turn.
+        Engine::Log::Error("{}: the wheel payout list has not arrived; the bonus ends", S().def->identity.gameName);
+        ConnectionLostExit();
+        return;
+    }
+    BuildVault();
+    _phase = Phase::Opening;
+    S().sound->Play("VaultWallsMoving");
+    // The door closes at 2 s and opens on the wheel 3 s later.
+    S().DoActionDelayed(
+        [this] {
+            S().sound->Play("VaultOpenClose");
+            S().DoActionDelayed(
+                [this] {
+                    SetChildActive(WHEEL_PANEL, true);
+                    SetChildActive(SPIN_BUTTON, true);
+                    S().sound->Play("WeelBg", true, 0.5f);
+                    S().sound->Play("VaultOpenClose");
+                    _phase = Phase::Ready;
+                },
+                3.0f);
+        },
+        2.0f);
+}
+
+bool FortuneWhellPopup::FillWheel()
+{
+    const auto& list = S().network->GetAvailableFortuneWhellBonuses();
+    _segments.clear();
+    _anglesByValue.clear();
+    if (!list || list->empty()) return false;
+    _segments = *list;
+    const int n = static_cast<int>(_segments.size());
+    const int step = 360 / n;
+    auto* slots = Find<Engine::SceneObject>(SEGMENTS);
+    for (int i = 0; i < n; ++i) {
+        const int v = _segments[static_cast<std::size_t>(i)];
+        _anglesByValue[v].push_back(static_cast<float>(360 - step * i));
+        Engine::SceneObject* slot = slots ? slots->Child(static_cast<std::size_t>(i)) : nullptr;
+        if (!slot) continue;
+        const std::string shown = v == 0   ? "Segment_spin"
+                                  : v == 1 ? "Segment_catch"
+                                           : "Segment_" + std::to_string(v / 100);
+        for (std::size_t c = 0; c < slot->ChildCount(); ++c) {
+            Engine::SceneObject* art = slot->Child(c);
+            art->SetActive(art->Name() == shown);
+        }
+    }
+    _angle = 0.0f;
+    if (auto* wheel = Find<Engine::SceneObject>(WHEEL)) wheel->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    return true;
+}
+
+void FortuneWhellPopup::BuildVault()
+{
+    _vault.clear();
+    _picks.clear();
+    _itemConnections.clear();
+    _vaultList = S().network->GetVaultMiniGamePayouts();
+    std::vector<int> pool = _vaultList;
+    auto* content = Find<Engine::SceneObject>(ITEMS_CONTENT);
+    const std::size_t count = content ? content->ChildCount() : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        VaultItem item;
+        item.id = static_cast<int>(i);
+        item.self = Engine::Ref<Engine::SceneObject>(content->Child(i));
+        if (!pool.empty()) {
+            // A fresh shuffle for each item: each takes a value left in the list.
+            for (std::size_t k = pool.size(); k >= 2; --k) {
+                const auto j = static_cast<std::size_t>(S().engine->Random().Range(0, static_cast<int>(k)));
+                std::swap(pool[j], pool[k - 1]);
+            }
+            item.value = pool.front();
+            pool.erase(pool.begin());
+        }
+        Engine::SceneObject* object = content->Child(i);
+        if (Engine::Transform* text = object->GetTransform().Find("Panel_Info")) {
+            if (auto* label = text->GetSceneObject().GetComponentInChildren<Engine::Text>(true)) {
+                label->text = std::to_string(item.value);
+            }
+            text->GetSceneObject().SetActive(false);
+        }
+        if (auto* button = object->GetComponent<Engine::Button>()) {
+            button->SetInteractable(true);
+            const int id = item.id;
+            _itemConnections.push_back(button->onClick.Connect([this, id] { OnVaultPick(id); }));
+        }
+        _vault.push_back(item);
+    }
+}
+
+void FortuneWhellPopup::OnSpin()
+{
+    if (_phase != Phase::Ready) return;
+    SetChildActive(SPIN_BUTTON, false);
+    const int betIndex = S().controller ? S().controller->CurrentBetIndex() : 0;
+    _phase = Phase::Spinning;
+    _isResponceRecieved = false;
+    _stopAngle = -1.0f;
+    _rotationSpeed = START_SPEED;
+    _currentMoveTimer = 0.0f;
+    S().network->GetFortuneWheelWinValue(_fortuneWheelMultiplier, betIndex);
+}
+
+void FortuneWhellPopup::OnWheelAnswer(std::int64_t reward, bool isBonus)
+{
+    if (_phase != Phase::Spinning) return;
+    _isBonusgame = isBonus;
+    _currentWin = reward;
+    int value = isBonus ? 1 : 0;
+    if (reward != 0) value = static_cast<int>(reward / std::max(1, _fortuneWheelMultiplier));
+    auto found = _anglesByValue.find(value);
+    if (found == _anglesByValue.end() || found->second.empty()) {
+        // The server has credited a value the wheel does not show: the wheel stops where it
+        // is and the credited result is shown.
+        Engine::Log::Error("{}: the wheel's answer {} is on no segment", S().def->identity.gameName, reward);
+        _stopAngle = _angle;
+    } else {
+        const auto& angles = found->second;
+        const float chosen =
+            angles[static_cast<std::size_t>(S().engine->Random().Range(0, static_cast<int>(angles.size())))];
+        _stopAngle = Wrap360(chosen + 90.0f);
+    }
+    _isResponceRecieved = true;
+}
+
+void FortuneWhellPopup::OnWheelFailed()
+{
+    if (_phase != Phase::Spinning) return;
+    ConnectionLostExit();
+}
+
+void FortuneWhellPopup::Update()
+{
+    if (_phase != Phase::Spinning || !S().engine) return;
+    const float dt = S().engine->GetTime().DeltaTime();
+    const float steps = dt / PHYSICS_STEP;
+    _currentMoveTimer += dt;
+    if (_currentMoveTimer >= MINIMAL_MOVE_TIME) {
+        _rotationSpeed =
+            std::clamp(_rotationSpeed * std::pow(1.0f - 1.0f / 200.0f, steps), MIN_ROTATIONSPEED, START_SPEED);
+    }
+    // Slowed down: once the answer is in, the wheel eases onto its stop angle; until then it
+    // keeps turning at the slowest speed.
+    if (_rotationSpeed <= MIN_ROTATIONSPEED && _isResponceRecieved) {
+        const float ahead = Wrap360(_angle - _stopAngle);
+        if (ahead < 1.0f || ahead > 359.0f) {
+            _angle = _stopAngle;
+            Stop();
+            return;
+        }
+        if (ahead <= 180.0f) _rotationSpeed = ahead / 180.0f + 0.15f;
+        const float move = std::min(_rotationSpeed * steps, ahead);
+        _angle = Wrap360(_angle - move);
+    } else {
+        _angle = Wrap360(_angle - _rotationSpeed * steps);
+    }
+    if (auto* wheel = Find<Engine::SceneObject>(WHEEL)) wheel->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, _angle});
+    S().sound->Play("WheelSectorSpin");
+}
+
+void FortuneWhellPopup::Stop()
+{
+    if (auto* wheel = Find<Engine::SceneObject>(WHEEL)) wheel->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, _angle});
+    _currentMoveTimer = 0.0f;
+    if (_isBonusgame) {
+        _phase = Phase::Vault;
+        S().sound->Play("BreakTheBank");
+        S().DoActionDelayed([this] { EnterVault(); }, 2.0f);
+    } else if (_currentWin != 0) {
+        _phase = Phase::Result;
+        const std::int64_t win = _currentWin;
+        S().DoActionDelayed(
+            [this, win] {
+                S().sound->Play("VaultOpenClose");
+                S().DoActionDelayed([this, win] { ShowResult(win); }, 3.0f);
+            },
+            2.0f);
+    } else {
+        ++_fortuneWheelMultiplier;
+        S().ui->DrawPopup<FortuneWeelMultiplierPopup>(PopupData{_fortuneWheelMultiplier});
+        SetChildActive(SPIN_BUTTON, true);
+        _phase = Phase::Ready;
+    }
+    _isResponceRecieved = false;
+}
+
+void FortuneWhellPopup::EnterVault()
+{
+    S().sound->Play("VaultOpenClose");
+    S().DoActionDelayed(
+        [this] {
+            SetChildActive(WHEEL_PANEL, false);
+            S().sound->Stop("WeelBg");
+            SetChildActive(ITEMS, true);
+            S().sound->Play("VaultOpenClose");
+            S().sound->Play("VaultMinigame", true, 1.0f);
+        },
+        3.0f);
+}
+
+void FortuneWhellPopup::OnVaultPick(int id)
+{
+    if (_phase != Phase::Vault || id < 0 || id >= static_cast<int>(_vault.size())) return;
+    VaultItem& item = _vault[static_cast<std::size_t>(id)];
+    if (item.picked) return;
+    item.picked = true;
+    if (Engine::SceneObject* self = item.self.Get()) {
+        if (auto* button = self->GetComponent<Engine::Button>()) button->SetInteractable(false);
+        if (Engine::Transform* text = self->GetTransform().Find("Panel_Info")) text->GetSceneObject().SetActive(true);
+    }
+    _picks.push_back(id);
+    if (_picks.size() < 2) return;
+    // Each pick names its own entry of the payout list, also when two show the same value.
+    std::vector<int> selection;
+    std::vector<bool> used(_vaultList.size(), false);
+    for (int pick : _picks) {
+        const int value = _vault[static_cast<std::size_t>(pick)].value;
+        for (std::size_t i = 0; i < _vaultList.size(); ++i) {
+            if (!used[i] && _vaultList[i] == value) {
+                used[i] = true;
+                selection.push_back(static_cast<int>(i));
+                break;
+            }
+        }
+    }
+    _picks.clear();
+    _itemConnections.clear();
+    for (VaultItem& each : _vault) {
+        if (Engine::SceneObject* self = each.self.Get()) {
+            if (auto* button = self->GetComponent<Engine::Button>()) button->SetInteractable(false);
+        }
+    }
+    _phase = Phase::VaultPicked;
+    S().network->SendMiniGameWinValuesList(selection, S().controller ? S().controller->CurrentBetIndex() : 0);
+}
+
+void FortuneWhellPopup::OnVaultAnswer(std::int64_t reward)
+{
+    if (_phase != Phase::VaultPicked) return;
+    _phase = Phase::Result;
+    S().DoActionDelayed(
+        [this, reward] {
+            S().sound->Play("VaultOpenClose");
+            S().DoActionDelayed(
+                [this, reward] {
+                    SetChildActive(ITEMS, false);
+                    S().DoActionDelayed([this, reward] { ShowResult(reward); }, 3.0f);
+                },
+                5.0f);
+        },
+        3.0f);
+}
+
+void FortuneWhellPopup::OnVaultFailed()
+{
+    if (_phase != Phase::VaultPicked) return;
+    ConnectionLostExit();
+}
+
+void FortuneWhellPopup::ShowResult(std::int64_t reward)
+{
+    SetChildActive(WHEEL_PANEL, false);
+    // The result popup comes over the closing safe.
+    if (auto* canvas = Self() ? Self()->GetComponent<Engine::Canvas>() : nullptr) canvas->sortingOrder = 1001;
+    S().ui->DrawPopup<MaximumWinPopup>(PopupData{reward});
+    if (GamePage* page = S().ui->GetPage<GamePage>()) page->UpdateTotalWin();
+    _currentWin = 0;
+    if (_phase == Phase::Result) {
+        S().DoActionDelayed([this] { CloseSafe(); }, 3.0f);
+    }
+}
+
+void FortuneWhellPopup::ConnectionLostExit()
+{
+    _phase = Phase::Closing;
+    S().ui->DrawPopup<ConnectionLostPopup>();
+    SetChildActive(WHEEL_PANEL, false);
+    S().sound->Stop("WeelBg");
+    S().DoActionDelayed([this] { CloseSafe(); }, 3.0f);
+}
+
+void FortuneWhellPopup::CloseSafe()
+{
+    _phase = Phase::Closing;
+    _isBonusgame = false;
+    _fortuneWheelMultiplier = 1;
+    _rotationSpeed = 0.0f;
+    _angle = 0.0f;
+    _vault.clear();
+    _vaultList.clear();
+    _itemConnections.clear();
+    SetChildActive(WHEEL_PANEL, false);
+    SetChildActive(ITEMS, false);
+    SetChildActive(SPIN_BUTTON, true);
+    S().sound->Stop("WeelBg");
+    S().sound->Stop("VaultMinigame");
+    S().DoActionDelayed(
+        [this] {
+            Hide();
+            _phase = Phase::Closed;
+        },
+        1.5f);
+    S().sound->Play(S().def->sounds.backgroundAfterBonus);
+    if (S().controller) S().controller->OnWheelBonusEnded();
+    if (GamePage* page = S().ui->GetPage<GamePage>()) {
+        page->SetAllButtonsInteractablity(true);
+        page->CheckBetLevel();
+    }
+}
+
+} // namespace Tarvolim::Keno

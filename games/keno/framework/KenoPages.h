@@ -1,0 +1,133 @@
+#pragma once
+
+#include "games/keno/framework/KenoViews.h"
+
+#include "engine/render/Sprite.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tarvolim::Keno {
+
+class BonusGameElement;
+class GamePlayController;
+class NumberElement;
+
+// The start page: the character choice and the way out.
+class MainPage : public KenoView {
+public:
+    explicit MainPage(const KenoServices& services) : KenoView(services, "Prefabs/UI/MainPage") {}
+    void Show() override;
+
+    // "Boy" or "Girl", before the game page is entered.
+    Engine::Event<const std::string&> CharacterImageChoosenEvent;
+
+protected:
+    void Bind() override;
+
+private:
+    void Choose(const std::string& character);
+};
+
+// The board with its 80 cells, the ball area, the pay table, the bonus stars and the
+// multiplier panel, the bottom bar and the avatar. It owns no rules: it turns clicks into
+// round-controller calls and shows what the controller reports.
+class GamePage final : public KenoView {
+public:
+    static constexpr float TIME_FOR_WIN_COUNTER = 0.5f;
+    static constexpr const char* PICKREMOVE =
+        "Click Numbers To <color=#28adff>Pick</color> Or <color=#28adff>Remove</color>";
+    static constexpr const char* CLEAR = "All Picks Cleared";
+    static constexpr const char* QUICKPICKSSET = "Quick Picks Set";
+    static constexpr const char* CHANGEAMOUNT =
+        "Change Play Amount By Pressing <color=#28adff>'+'</color> or <color=#28adff>'-'</color>";
+    static std::string PickPrompt();
+
+    explicit GamePage(const KenoServices& services);
+    ~GamePage() override;
+    bool Init() override;
+    void Show() override;
+    void Update() override;
+
+    // The round controller exists: bind to it and build the board.
+    void OnGameStartedEventHandler(GamePlayController& controller);
+
+    void CheckPlayButtonState();
+    void UpdatePayoutText(int payoutLevel);
+    void UnlockBetButtons();
+    void UpdateBalanceText(double amount, bool isUpdated);
+    void UpdateTotalWinText(double amount);
+    // Counts the win label up to the player's win balance.
+    void UpdateTotalWin();
+    void UpdateStarsCount(int bonusGameItemsCompare);
+    void UpdateMultiplierElements(int id);
+    void UpdateMultiplierText(int value);
+    void DisposeMultiplierTable();
+    void SetAllButtonsInteractablity(bool b);
+    void CheckBetLevel();
+    void PlayIdleAvatarAnimation();
+    void PlayLoseAvatarAnimation();
+    void PlayWinAvatarAnimation();
+    void PlayBigWinAvatarAnimation();
+    void PlayFireAvatarAnimation();
+    void PlayMegaWinAvatarAnimation();
+
+    Engine::Transform* PanelWinNumbers() const;
+    Engine::Transform* SpawnPoint() const;
+    // The page's object at `path`, or nullptr.
+    Engine::Transform* FindTransform(std::string_view path) const;
+    std::size_t BallAreaChildCount() const;
+    bool IsAvatarGirl() const { return _isAvatarGirl; }
+    // The character shown, "Boy" or "Girl"; empty before the first choice.
+    const std::string& Character() const { return _characterName; }
+    const std::string& LastAvatarReaction() const { return _lastReaction; }
+
+private:
+    struct MultiplierElement {
+        int id = 0;
+        int multiplier = 0;
+        Engine::Ref<Engine::SceneObject> self;
+    };
+
+    void Bind() override;
+    void OnCharacterImageChoosenEventHandler(const std::string& image);
+    void PlayAvatar(const std::string& reaction, bool loop);
+    void OnPlayButton();
+    void OnAutoBetButton();
+    void OnQuickPicksButton();
+    void OnClearButton();
+    void OnSoundButton();
+    void OnAutoBetStartedEventHandler();
+    void OnSpinEndedEventHandler();
+    void OnAllMiltiplersIsChoosenEventHandler(const std::vector<BonusGameElement*>& items);
+    void StartRoundSequence();
+    void StartRound();
+    // `action` at once, or after the balls have fallen away when the ball area holds some.
+    void AfterBallsCleared(std::function<void()> action);
+    void MoneyEnded();
+    void SetGeneralButtonsInteractablity(bool b);
+    void SetPlayButtonInteractablity(bool b);
+    void SetAutobetInteractability(bool b);
+    void SetAutospinButton();
+    void ShowSoundButtons();
+    void SetInteractable(std::string_view path, bool b);
+    const KenoPagePaths& Paths() const { return S().def->paths; }
+    void SetInfo(const std::string& text) const;
+
+    GamePlayController* _controller = nullptr;
+    CounterAnimation _totalWinCounter;
+    float _prevTotalWin = 0.0f;
+    bool _isFirstOpen = true;
+    bool _isAvatarGirl = false;
+    std::string _characterName;
+    std::string _lastReaction;
+    Engine::Ref<Engine::SceneObject> _character;
+    std::vector<MultiplierElement> _multiplierList;
+    std::vector<std::unique_ptr<NumberElement>> _cells;
+    Engine::SpritePtr _initialAutospinSprite;
+    std::vector<Engine::ScopedConnection> _controllerConnections;
+    Engine::ScopedConnection _characterConnection;
+};
+
+} // namespace Tarvolim::Keno

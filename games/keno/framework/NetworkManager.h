@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "games/keno/framework/KenoDef.h"
+#include "games/keno/framework/KenoProtocol.h"
+#include "games/shell/BaseApiController.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace Tarvolim::Keno {
+
+// The keno games speak through the shell's backend client.
+using BaseNetworkManager = Shell::BaseApiController;
+
+// The keno backend client: the balances, the bet list and the pay table at start (the start
+// gate opens once the data bundle is in too), one "bet" per round, and a balance refresh
+// after a purchase in the lobby.
+class NetworkManager : public BaseNetworkManager {
+public:
+    NetworkManager(const KenoDef& def, Shell::IBackendTransport& transport, Ondrith::Common::BodySwap swap,
+                   Shell::PlayerController& player);
+
+    // Reads the account, subscribes the lobby's notices and sends the three start-up requests.
+    void Init() override;
+    void BundlesDataLoadedEventHandler() override;
+    void GameActionReceivedEventHandler(Ondrith::Common::EventType eventType) override;
+
+    // One round. A refused or failed bet calls `callback(false)`; a good answer is raised as
+    // RecievedModelEvent instead. Nothing is sent in local-player mode.
+    void Bet(const BetModel& model, std::function<void(bool)> callback);
+    // The bet amounts: the starting list until the server's arrives.
+    const std::vector<int>& GetAvailableBets() const { return _availableBets; }
+    // The pay multiples for `numbersCount` picks (4 and more), or nothing.
+    std::vector<int> GetAvailablePayouts(int numbersCount) const;
+    // Asks for the balances again; the answer is raised as OnBalancesRefreshedEvent.
+    void UpdateUserInfo();
+    // Sends a further request of the game to the script (variants with requests of their own).
+    void Post(const Engine::JsonValue& body, Shell::OnCompleteRequest onComplete, Shell::OnErrorRequest onError)
+    {
+        SendPostRequest(body, std::move(onComplete), std::move(onError));
+    }
+    // The fortune wheel and the vault. The payout lists are nothing until answered; a spin's or
+    // a vault's answer stores the server's win balance as the player's and is raised with its
+    // reward; a failed one is raised as the failure event.
+    void LoadFortuneWhellPayouts(int betIndex);
+    void LoadAvailableVaultMinigamePayouts(int betIndex);
+    const std::optional<std::vector<int>>& GetAvailableFortuneWhellBonuses() const { return _fortuneWheelBonuses; }
+    const std::vector<int>& GetVaultMiniGamePayouts() const { return _minigamePayoutList; }
+    void GetFortuneWheelWinValue(int multiplier, int betIndex);
+    void SendMiniGameWinValuesList(const std::vector<int>& selection, int betIndex);
+    Engine::Event<std::int64_t, bool> OnFortuneBonusSuccefulResponceEvent;
+    Engine::Event<> OnFortuneBonusFailedEvent;
+    Engine::Event<std::int64_t> OnVaultMiniGamePayoutSuccefulResponceEvent;
+    Engine::Event<> OnVaultMiniGamePayoutFailedEvent;
+
+    KenoAccount Account() const;
+    const KenoDef& Def() const { return *_def; }
+    bool IsGameDataLoaded() const { return _gateOpened; }
+
+    // A bet answer with status true.
+    Engine::Event<const ResponceModel&> RecievedModelEvent;
+    // The refreshed balance and win balance.
+    Engine::Event<double, double> OnBalancesRefreshedEvent;
+
+private:
+    void GetUserInfo();
+    void LoadBets();
+    void LoadPayoutTable();
+    void CheckAllDataloaded();
+    void OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
+
+    const KenoDef* _def;
+    std::vector<int> _availableBets;
+    std::vector<std::vector<int>> _payoutTable;
+    std::optional<std::vector<int>> _fortuneWheelBonuses;
+    std::vector<int> _minigamePayoutList;
+    bool _isUserDataLoaded = false;
+    bool _isBundleLoaded = false;
+    bool _isBetsLoaded = false;
+    bool _isPaytableLoaded = false;
+    bool _gateOpened = false;
+};
+
+} // namespace Tarvolim::Keno

@@ -1,0 +1,144 @@
+#include "games/keno/framework/NumberElement.h"
+
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+
+#include <string>
+
+namespace Tarvolim::Keno {
+
+namespace {
+
+template <class T>
+T* ChildComponent(Engine::SceneObject& object, const char* child)
+{
+    Engine::Transform* found = object.GetTransform().Find(child);
+    return found ? found->GetSceneObject().GetComponent<T>() : nullptr;
+}
+
+} // namespace
+
+NumberElement::NumberElement(int value, Engine::SceneObject& object, const KenoCellColors& colors)
+    : _object(&object), _colors(colors), _color(colors.free)
+{
+    _isChosen = Engine::Ref<Engine::Toggle>(object.GetComponent<Engine::Toggle>());
+    if (Engine::Toggle* toggle = _isChosen.Get()) {
+        toggle->SetIsOnWithoutNotify(false);
+        _toggleConnection = toggle->onValueChanged.Connect([this](bool on) { OnToggleValueChanged(on); });
+    }
+    _image = Engine::Ref<Engine::Image>(object.GetComponent<Engine::Image>());
+    SetValue(value);
+    _lightImage = Engine::Ref<Engine::Image>(ChildComponent<Engine::Image>(object, "Image_Light"));
+    _imageMultiplier = Engine::Ref<Engine::Image>(ChildComponent<Engine::Image>(object, "Image_Multiplier"));
+    for (const char* child : {"Image_BonusElement", "Image_BarClosed", "Image_Hit", "Image_Multiplier"}) {
+        ShowChild(child, false);
+    }
+    SetDefaultValue();
+}
+
+void NumberElement::SetValue(int value)
+{
+    _numberValue = value;
+    Engine::SceneObject* object = _object.Get();
+    if (!object) return;
+    if (auto* label = object->GetComponentInChildren<Engine::Text>(true)) label->text = std::to_string(value);
+}
+
+void NumberElement::SetText(const std::string& text)
+{
+    Engine::SceneObject* object = _object.Get();
+    if (!object) return;
+    if (auto* label = object->GetComponentInChildren<Engine::Text>(true)) label->text = text;
+}
+
+void NumberElement::SetColor(Engine::Color color)
+{
+    _color = color;
+    if (Engine::Image* image = _image.Get()) image->color = color;
+    if (Engine::Image* light = _lightImage.Get()) light->color = color;
+}
+
+void NumberElement::SetDefaultValue()
+{
+    SetColor(GetChosenValue() ? _colors.picked : _colors.free);
+    if (Engine::Image* light = _lightImage.Get()) light->SetEnabled(false);
+    for (const char* child : {"Image_BonusElement", "Image_BarClosed", "Image_Hit", "Image_Multiplier"}) {
+        ShowChild(child, false);
+    }
+    _playSound = true;
+}
+
+void NumberElement::SetChosen(bool arg, bool playSound)
+{
+    _playSound = playSound;
+    if (Engine::Toggle* toggle = _isChosen.Get()) toggle->SetIsOn(arg);
+    SetColor(arg ? _colors.picked : _colors.free);
+}
+
+bool NumberElement::GetChosenValue() const
+{
+    const Engine::Toggle* toggle = _isChosen.Get();
+    return toggle && toggle->IsOn();
+}
+
+void NumberElement::OnToggleValueChanged(bool on)
+{
+    SetColor(on ? _colors.picked : _colors.free);
+    IsChosenEvent.Raise(*this, _playSound);
+}
+
+void NumberElement::SetWin()
+{
+    SetColor(_colors.hit);
+    if (Engine::Image* light = _lightImage.Get()) light->SetEnabled(true);
+}
+
+void NumberElement::SetWinButNotCompare()
+{
+    SetColor(_colors.miss);
+    if (Engine::Image* light = _lightImage.Get()) light->SetEnabled(true);
+}
+
+void NumberElement::TurnOnBonusGameImage() { ShowChild("Image_BonusElement", true); }
+
+void NumberElement::SetMutiplierImage(const Engine::Image* image)
+{
+    Engine::Image* target = _imageMultiplier.Get();
+    if (!target || !image) return;
+    target->SetSprite(image->GetSprite());
+    ShowChild("Image_Multiplier", true);
+}
+
+void NumberElement::TurnOffMultiplierImage()
+{
+    ShowChild("Image_Multiplier", false);
+    ShowChild("Image_Hit", true);
+}
+
+void NumberElement::TurnOnBarClosedImage()
+{
+    ShowChild("Image_BarClosed", true);
+    ShowChild("Image_Hit", false);
+}
+
+bool NumberElement::IsMarkShown(const char* child) const
+{
+    Engine::SceneObject* object = _object.Get();
+    Engine::Transform* found = object ? object->GetTransform().Find(child) : nullptr;
+    return found && found->GetSceneObject().ActiveSelf();
+}
+
+void NumberElement::Dispose()
+{
+    _toggleConnection = {};
+    if (Engine::SceneObject* object = _object.Get()) Engine::Destroy(*object);
+}
+
+void NumberElement::ShowChild(const char* child, bool shown)
+{
+    Engine::SceneObject* object = _object.Get();
+    if (!object) return;
+    if (Engine::Transform* found = object->GetTransform().Find(child)) found->GetSceneObject().SetActive(shown);
+}
+
+} // namespace Tarvolim::Keno

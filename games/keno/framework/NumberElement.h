@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+
+#include <string>
+#include "games/keno/framework/KenoDef.h"
+
+namespace Tarvolim::Keno {
+
+// One keno number on screen: a board cell the player taps to pick or remove, or a drawn
+// ball. Wraps an object with a toggle (the picked state), an image, a label and the children
+// "Image_Light", "Image_Multiplier", "Image_BonusElement", "Image_BarClosed" and "Image_Hit".
+// It holds no rules.
+class NumberElement {
+public:
+    NumberElement(int value, Engine::SceneObject& object, const KenoCellColors& colors);
+    NumberElement(const NumberElement&) = delete;
+    NumberElement& operator=(const NumberElement&) = delete;
+
+    int NumberValue() const { return _numberValue; }
+    Engine::SceneObject* Object() const { return _object.Get(); }
+
+    void SetValue(int value);
+    // Writes `text` where the number is shown.
+    void SetText(const std::string& text);
+    void SetColor(Engine::Color color);
+    Engine::Color GetColor() const { return _color; }
+    // The resting look: the picked or the free colour; every mark hidden.
+    void SetDefaultValue();
+    // Sets the picked state; a real change raises IsChosenEvent with `playSound`.
+    void SetChosen(bool arg, bool playSound);
+    bool GetChosenValue() const;
+    // A picked number was drawn.
+    void SetWin();
+    // A drawn number the player did not pick.
+    void SetWinButNotCompare();
+    void TurnOnBonusGameImage();
+    void SetMutiplierImage(const Engine::Image* image);
+    void TurnOffMultiplierImage();
+    void TurnOnBarClosedImage();
+    bool IsMarkShown(const char* child) const;
+    // Destroys the object (a drawn ball).
+    void Dispose();
+
+    // The cell and whether the pick sound may play; on every change of the picked state.
+    Engine::Event<NumberElement&, bool> IsChosenEvent;
+
+private:
+    void OnToggleValueChanged(bool on);
+    void ShowChild(const char* child, bool shown);
+
+    int _numberValue = 0;
+    Engine::Ref<Engine::SceneObject> _object;
+    Engine::Ref<Engine::Toggle> _isChosen;
+    Engine::Ref<Engine::Image> _image;
+    Engine::Ref<Engine::Image> _lightImage;
+    Engine::Ref<Engine::Image> _imageMultiplier;
+    KenoCellColors _colors;
+    Engine::Color _color;
+    bool _playSound = true;
+    Engine::ScopedConnection _toggleConnection;
+};
+
+} // namespace Tarvolim::Keno

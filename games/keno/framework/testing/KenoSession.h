@@ -1,0 +1,204 @@
+#pragma once
+
+#include "bridge/BodyCodec.h"
+#include "bridge/testing/FakeGameHost.h"
+#include "engine/app/Engine.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleLoader.h"
+#include "engine/json/JsonValue.h"
+#include "engine/net/NetManager.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UiSystem.h"
+#include "games/keno/framework/GamePlayController.h"
+#include "games/keno/framework/KenoGame.h"
+#include "games/keno/framework/KenoPages.h"
+#include "games/keno/framework/KenoPopups.h"
+#include "games/keno/framework/NetworkManager.h"
+#include "games/keno/framework/NumberElement.h"
+#include "games/shell/GameEnvironment.h"
+#include "games/shell/MainApp.h"
+#include "games/shell/NetworkController.h"
+#include "games/shell/PlayerMoney.h"
+#include "games/shell/testing/GameScene.h"
+#include "games/shell/testing/RecordingTransport.h"
+#include "tools/standin/TestHarness.h"
+#include "tools/standin/bundler/BundleBuilder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace KenoTesting {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* SESSION_TOKEN = "keno-test-token";
+
+// One keno game run against the stand-in with its built bundles, loaded as the lobby loads it.
+struct KenoSession {
+    KenoSession(const std::string& name, Tarvolim::Keno::KenoDef def, std::string bundleSources,
+                std::function<void(Engine::ComponentRegistry&)> registerGame)
+        : def(std::move(def)),
+          work(fs::temp_directory_path() / ("keno-session-" + std::to_string(::getpid()) + "-" + name))
+    {
+        fs::remove_all(work);
+        const char* dir = std::getenv("CASINO_SOURCE_DIR");
+        const fs::path sources = fs::path(dir ? dir : ".") / "tools/standin/bundles";
+        if (auto built = Standin::BuildGameBundles(sources / bundleSources, work / "bundles",
+                                                   this->def.identity.bundleFolder, sources / "shared");
+            !built) {
+            error = built.ErrorMessage();
+            return;
+        }
+        Standin::StandinSetup standinSetup;
+        standinSetup.bundleDir = (work / "bundles").string();
+        auto started = Standin::StartStandin(standinSetup);
+        if (!started) {
+            error = started.ErrorMessage();
+            return;
+        }
+        standin = std::move(started).Value();
+        standin.server->State().With([](Standin::StateData& d) {
+            Standin::Player* p = d.FindByCode("11000001");
+            p->tokens.push_back(SESSION_TOKEN);
+            p->balance = 1000;
+            p->winBalance = 0;
+        });
+        engine.Net().SetCaFile(standin.clientSettings.caFile);
+        engine.Modules().Set<Engine::AssetBundleLoader>(&bundles);
+        environment.swap = {standin.clientSettings.bodySwapHead, standin.clientSettings.bodySwapTail};
+        environment.makeTransport = [this](Engine::NetManager& net) {
+            return std::make_unique<Tarvolim::Shell::Testing::RecordingTransport>(net, environment.swap, timeline,
+                                                                                  bodies);
+        };
+        engine.Modules().Set<Tarvolim::Shell::GameEnvironment>(&environment);
+        registerGame(engine.Components());
+        using namespace Tarvolim::Ondrith::Common;
+        host.answers[DataType::AccountData] = Payload{SESSION_TOKEN, UserId(), std::int32_t{95}, 1000.0, 0.0};
+        host.answers[DataType::ServerData] = Payload{standin.server->TlsBaseUrl(), "ZORLITH_QUOLT"};
+        host.answers[DataType::Sound] = Payload{1.0f};
+    }
+    ~KenoSession() { fs::remove_all(work); }
+
+    std::string UserId() const
+    {
+        std::string id;
+        standin.server->State().With(
+            [&](Standin::StateData& d) { id = std::to_string(d.FindByCode("11000001")->userId); });
+        return id;
+    }
+
+    bool LoadGameScene()
+    {
+        return error.empty() && scene.Load(engine, work / "bundles" / def.identity.bundleFolder / "mainbundle") &&
+               App() != nullptr;
+    }
+    bool UnloadGameScene() { return scene.Unload(engine); }
+    // Loads the scene and runs until the round controller exists.
+    bool StartGame()
+    {
+        if (!LoadGameScene()) return false;
+        return RunUntil([&] { return Game() && Game()->Controller(); });
+    }
+
+    Tarvolim::Shell::MainApp* App() const { return Tarvolim::Shell::MainApp::Instance(def.identity.mainAppTypeName); }
+    Tarvolim::Keno::KenoGame* Game() const
+    {
+        return App() ? App()->GetGameControllerAs<Tarvolim::Keno::KenoGame>() : nullptr;
+    }
+    Tarvolim::Keno::GamePlayController& Controller() const { return *Game()->Controller(); }
+    Tarvolim::Keno::GamePage& Page() const { return *Game()->Page(); }
+
+    template <class F>
+    bool RunUntil(F done, int frames = 900)
+    {
+        return Tarvolim::Shell::Testing::RunUntil(engine, done, frames);
+    }
+    // Steps `seconds` of game time frame by frame.
+    void Advance(float seconds)
+    {
+        const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+        for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60.0f);
+    }
+    // Clicks (reads) the widget at `path` under a page or popup.
+    bool ClickIn(const Tarvolim::Keno::KenoView& view, const std::string& path)
+    {
+        return view.Self() && engine.Ui().Click(view.Self()->Path() + "/" + path).Ok();
+    }
+    std::string TextIn(const Tarvolim::Keno::KenoView& view, const std::string& path)
+    {
+        auto text = view.Self() ? engine.Ui().ReadText(view.Self()->Path() + "/" + path)
+                                : Engine::Result<std::string>(Engine::Error{"no view"});
+        return text ? text.Value() : std::string("<missing>");
+    }
+    // Taps the board's cells of `numbers`; false when one cannot be tapped.
+    bool Pick(std::initializer_list<int> numbers)
+    {
+        for (int n : numbers) {
+            if (!ClickIn(Page(), def.paths.board + "/Cell_" + std::to_string(n))) return false;
+        }
+        return true;
+    }
+    // Presses `button` of the game page and runs until the answer to its bet is in.
+    bool PlayAndAwaitDraw(const std::string& button)
+    {
+        const std::size_t before = BodiesOf("bet").size();
+        if (!ClickIn(Page(), button)) return false;
+        return RunUntil([&] { return BodiesOf("bet").size() > before && !Controller().Balls().empty(); });
+    }
+    // A draw of 20 that starts with `first` and is filled up from 80 downwards.
+    static std::vector<int> DrawWith(std::vector<int> first)
+    {
+        for (int n = 80; first.size() < 20; --n) {
+            if (std::find(first.begin(), first.end(), n) == first.end()) first.push_back(n);
+        }
+        return first;
+    }
+    void Script(Standin::ScriptedKenoRound round)
+    {
+        const std::string route = def.identity.backendRoute;
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedKenoRounds[route].push_back(round); });
+    }
+    void SetStandinBalance(Standin::Entries balance, Standin::Entries winBalance = 0)
+    {
+        standin.server->State().With([&](Standin::StateData& d) {
+            Standin::Player* p = d.FindByCode("11000001");
+            p->balance = balance;
+            p->winBalance = winBalance;
+        });
+    }
+    Standin::Player StandinPlayer() const
+    {
+        Standin::Player player;
+        standin.server->State().With([&](Standin::StateData& d) { player = *d.FindByCode("11000001"); });
+        return player;
+    }
+    std::vector<Engine::JsonValue> BodiesOf(const std::string& requestType) const
+    {
+        std::vector<Engine::JsonValue> out;
+        for (const Engine::JsonValue& body : bodies) {
+            const Engine::JsonValue* type = body.Find("requestType");
+            if (type && type->IsString() && type->AsString() == requestType) out.push_back(body);
+        }
+        return out;
+    }
+
+    Tarvolim::Keno::KenoDef def;
+    fs::path work;
+    std::string error;
+    Standin::RunningStandin standin;
+    Tarvolim::Ondrith::Common::FakeGameHost host;
+    Engine::Engine engine;
+    Engine::AssetBundleLoader bundles{engine.Net(), engine.Templates(), work / "cache"};
+    Tarvolim::Shell::Testing::GameScene scene;
+    Tarvolim::Shell::GameEnvironment environment;
+    std::vector<std::string> timeline;
+    std::vector<Engine::JsonValue> bodies;
+};
+
+} // namespace KenoTesting

@@ -1,0 +1,211 @@
+#include "games/keno/framework/GamePlayController.h"
+#include "games/keno/framework/KenoDef.h"
+#include "games/keno/framework/KenoGame.h"
+#include "games/keno/framework/KenoProtocol.h"
+#include "games/keno/framework/KenoViews.h"
+
+#include <gtest/gtest.h>
+
+namespace Tarvolim::Keno {
+namespace {
+
+std::vector<std::string> KeysOf(const Engine::JsonValue& body)
+{
+    std::vector<std::string> keys;
+    for (const auto& member : body.AsObject()) keys.push_back(member.key);
+    return keys;
+}
+
+TEST(KenoProtocol, BetBodyOfANormalRoundSendsTheIndexAndThePicksInPickOrder)
+{
+    BetModel model;
+    model.bet = 3;
+    model.betNumbers = {17, 4, 80, 33};
+    const Engine::JsonValue body = BetRequest(KenoBetKeys(), {"0", 1, "keno"}, {"1001", "tok", 95}, model);
+    EXPECT_EQ(KeysOf(body), KenoBetKeys());
+    EXPECT_EQ(body.Dump(), R"({"uuid":"0","user_id":"1001","game_id":1,"game_unique_code":"keno","token":"tok",)"
+                           R"("api":"Tarvolim","requestType":"bet","rtp":95,"bet":3,"betNumbers":[17,4,80,33],)"
+                           R"("multipliers":null,"multiplier":1,"freeBet":false})");
+}
+
+TEST(KenoProtocol, TwelveKeyBetPutsRtpBeforeTokenAndHasNoFreeBet)
+{
+    const std::vector<std::string> keys = {"uuid", "user_id",    "game_id",     "game_unique_code",
+                                           "rtp",  "token",      "api",         "requestType",
+                                           "bet",  "betNumbers", "multipliers", "multiplier"};
+    BetModel model;
+    model.betNumbers = {1, 2, 3, 4};
+    const Engine::JsonValue body = BetRequest(keys, {"0", 1, "keno-vamri-thessik"}, {"7", "t", 90}, model);
+    EXPECT_EQ(KeysOf(body), keys);
+    EXPECT_EQ(body.Find("freeBet"), nullptr);
+}
+
+TEST(KenoProtocol, WheelAndVaultRequestsCarryTheirKeysInOrder)
+{
+    const KenoAccount account{"7", "t", 90};
+    const BetIdentity identity{"0", 1, "keno-vamri-thessik"};
+    EXPECT_EQ(KeysOf(GetWheelOfFortunePayoutsRequest("0", account, 2)),
+              (std::vector<std::string>{"uuid", "user_id", "token", "requestType", "api", "bet"}));
+    EXPECT_EQ(KeysOf(CalculateWheelOfFortuneRequest(identity, account, 3, 2)),
+              (std::vector<std::string>{"uuid", "user_id", "token", "game_id", "multiplier", "requestType", "api",
+                                        "game_unique_code", "rtp", "bet"}));
+    const Engine::JsonValue vault = CalculateMinigameRequest(identity, account, {4, 1}, 2);
+    EXPECT_EQ(KeysOf(vault), (std::vector<std::string>{"uuid", "user_id", "token", "game_id", "requestType", "api",
+                                                       "minigameSelection", "game_unique_code", "rtp", "bet"}));
+    EXPECT_EQ(vault.Find("minigameSelection")->Dump(), "[4,1]");
+}
+
+TEST(KenoProtocol, BonusAnswersAreReadOrRefused)
+{
+    auto wheel = ReadBonusAnswer(
+        R"({"isBonus":false,"reward":600,"index":3,"currentBalance":5,"currentWinBalance":12.5,"status":true})");
+    ASSERT_TRUE(wheel);
+    EXPECT_EQ(wheel->reward, 600);
+    EXPECT_FALSE(wheel->isBonus);
+    EXPECT_DOUBLE_EQ(wheel->currentWinBalance, 12.5);
+    for (const char* text : {"[]", R"({"reward":-5})", R"({"reward":1.5})", R"({"isBonus":"no"})", "x"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ReadBonusAnswer(text));
+    }
+}
+
+TEST(KenoProtocol, TheRefreshSendsRequestTypeBeforeApiAndTheStartUpAfter)
+{
+    const KenoAccount account{"7", "t", 90};
+    EXPECT_EQ(KeysOf(UserInfoRequest(account)), (std::vector<std::string>{"user_id", "token", "api", "requestType"}));
+    EXPECT_EQ(KeysOf(UserInfoRefreshRequest(account)),
+              (std::vector<std::string>{"user_id", "token", "requestType", "api"}));
+}
+
+TEST(KenoProtocol, BetAnswerIsReadWithoutRegardToCaseAndKeeps64BitBalances)
+{
+    auto model = ReadBetAnswer(R"({"betjson":"","resultjson":{"reward":250,"winnumbers":[1,2,80],)"
+                               R"("bonusgamenumbers":[2],"multipliers":{"12":0,"40":2},)"
+                               R"("currentbalance":5000000000,"currentwinbalance":12.5,"status":true}})");
+    ASSERT_TRUE(model) << model.ErrorMessage();
+    EXPECT_TRUE(model->status);
+    EXPECT_EQ(model->payOut, 250);
+    EXPECT_EQ(model->balance, 5000000000);
+    EXPECT_DOUBLE_EQ(model->winBalance, 12.5);
+    EXPECT_EQ(model->winNumbers, (std::vector<int>{1, 2, 80}));
+    EXPECT_EQ(model->bonusGameNumbers, (std::vector<int>{2}));
+    EXPECT_EQ(model->multiplierValue, (std::vector<std::pair<int, int>>{{12, 0}, {40, 2}}));
+}
+
+TEST(KenoProtocol, BetAnswersThatCannotBeShownAreRefused)
+{
+    const char* cases[] = {
+        "not json",
+        R"({"BetJson":""})",
+        R"({"ResultJson":{"Status":true,"WinNumbers":[0,5]}})",
+        R"({"ResultJson":{"Status":true,"WinNumbers":[81]}})",
+        R"({"ResultJson":{"Status":true,"BonusGameNumbers":[99]}})",
+        R"({"ResultJson":{"Status":true,"Multipliers":{"x1":2}}})",
+        R"({"ResultJson":{"Status":true,"Multipliers":{"0":2}}})",
+        R"({"ResultJson":{"Status":true,"Multipliers":{"12":2,"012":3}}})",
+        R"({"ResultJson":{"Status":true,"Reward":1.5}})",
+        R"({"ResultJson":{"Status":"yes"}})",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ReadBetAnswer(text));
+    }
+}
+
+TEST(KenoProtocol, MissingOrEmptyMultipliersGiveNoCells)
+{
+    for (const char* text : {R"({"ResultJson":{"Status":true}})", R"({"ResultJson":{"Status":true,"Multipliers":{}}})",
+                             R"({"ResultJson":{"Status":true,"Multipliers":[]}})"}) {
+        SCOPED_TRACE(text);
+        auto model = ReadBetAnswer(text);
+        ASSERT_TRUE(model);
+        EXPECT_TRUE(model->multiplierValue.empty());
+        EXPECT_FALSE(model->bonusGameNumbers);
+    }
+}
+
+TEST(KenoProtocol, UserInfoWithoutUserIsNoBalance)
+{
+    auto none = ReadUserInfoAnswer(R"({"message":"x"})");
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none.Value());
+    auto user = ReadUserInfoAnswer(R"({"user":{"balance":120.5,"win_balance":3}})");
+    ASSERT_TRUE(user && user.Value());
+    EXPECT_DOUBLE_EQ(user.Value()->balance, 120.5);
+    EXPECT_DOUBLE_EQ(user.Value()->winBalance, 3.0);
+}
+
+TEST(KenoRules, WinPopupByHitsOrByAmount)
+{
+    struct Case {
+        const char* name;
+        WinPopupRule rule;
+        int hits;
+        std::int64_t payOut;
+        int bet;
+        WinPopupKind expected;
+    };
+    const Case cases[] = {
+        {"five hits without a win still draw the big win", WinPopupRule::ByHits, 5, 0, 10, WinPopupKind::BigWin},
+        {"four hits with a win", WinPopupRule::ByHits, 4, 20, 10, WinPopupKind::MaximumWin},
+        {"no win", WinPopupRule::ByHits, 2, 0, 10, WinPopupKind::None},
+        {"below 8 times the bet", WinPopupRule::ByAmount, 6, 79, 10, WinPopupKind::YouHaveWon},
+        {"8 times the bet", WinPopupRule::ByAmount, 6, 80, 10, WinPopupKind::BigWin},
+        {"10 times the bet", WinPopupRule::ByAmount, 6, 100, 10, WinPopupKind::MaximumWin},
+        {"by amount, no win shows nothing", WinPopupRule::ByAmount, 7, 0, 10, WinPopupKind::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChooseWinPopup(c.rule, c.hits, c.payOut, c.bet), c.expected);
+    }
+}
+
+TEST(KenoRules, CollectedMultipliersReplaceOneThenAdd)
+{
+    int m = 1;
+    m = RaiseMultiplier(m, 3);
+    EXPECT_EQ(m, 3);
+    m = RaiseMultiplier(m, 2);
+    EXPECT_EQ(m, 5);
+}
+
+TEST(KenoRules, CounterReportsTheStartFirstAndTheTargetOnlyAtTheFinish)
+{
+    CounterAnimation counter;
+    std::vector<float> steps;
+    int finished = 0;
+    float atFinish = 0.0f;
+    counter.Animate(
+        10.0f, 20.0f, 0.5f, [&] { steps.push_back(counter.CurrentValue()); },
+        [&] {
+            ++finished;
+            atFinish = counter.CurrentValue();
+        });
+    for (int i = 0; i < 8; ++i) counter.Update(0.1f);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_FLOAT_EQ(steps.front(), 10.0f);
+    for (float v : steps) EXPECT_LT(v, 20.0f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FLOAT_EQ(atFinish, 20.0f);
+    EXPECT_FALSE(counter.IsAnimating());
+}
+
+TEST(KenoRules, CanvasMatchFollowsTheScreensShape)
+{
+    struct Case {
+        const char* name;
+        float aspect;
+        float match;
+    };
+    const Case cases[] = {
+        {"4:3", 4.0f / 3.0f, 0.344f}, {"16:10", 1.6f, 0.5f},         {"16:9", 16.0f / 9.0f, 0.767f},
+        {"square", 1.0f, 0.508f},     {"2:1 acts as 1", 2.0f, 1.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(CanvasMatchForAspect(c.aspect), c.match, 0.001f);
+    }
+}
+
+} // namespace
+} // namespace Tarvolim::Keno

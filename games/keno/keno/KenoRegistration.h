@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Engine {
+class ComponentRegistry;
+}
+
+namespace Tarvolim::Keno {
+
+// Registers Keno's MainApp under "Tarvolim.Keno.MainApp", the name its main bundle's scene
+// uses. The host also sets a Shell::GameEnvironment module.
+void RegisterKeno(Engine::ComponentRegistry& registry);
+
+} // namespace Tarvolim::Keno

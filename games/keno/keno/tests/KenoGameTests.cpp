@@ -1,0 +1,357 @@
+#include "games/keno/framework/testing/KenoSession.h"
+#include "games/keno/keno/KenoRegistration.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Tarvolim::Keno;
+using KenoTesting::KenoSession;
+using Tarvolim::Ondrith::Common::EventType;
+
+struct KenoGame : ::testing::Test {
+    explicit KenoGame(const char* name = "keno") : session(name, KenoDefaults(), "keno", &RegisterKeno) {}
+
+    void SetUp() override
+    {
+        ASSERT_EQ(session.error, "");
+        ASSERT_TRUE(session.StartGame());
+    }
+
+    bool ClickIn(const KenoView& view, const std::string& path) { return session.ClickIn(view, path); }
+    std::string TextIn(const KenoView& view, const std::string& path) { return session.TextIn(view, path); }
+    GamePage& Page() { return session.Page(); }
+    GamePlayController& Controller() { return session.Controller(); }
+    UIManager& UI() { return session.Game()->UI(); }
+
+    void EnterGame(const char* character = "Boy")
+    {
+        ASSERT_TRUE(ClickIn(*UI().GetPage<MainPage>(), std::string("Button_") + character));
+        ASSERT_TRUE(Page().IsShown());
+    }
+    void Pick(std::initializer_list<int> numbers) { ASSERT_TRUE(session.Pick(numbers)); }
+    bool PlayAndAwaitDraw(const char* button = "Panel_Down/Button_Play") { return session.PlayAndAwaitDraw(button); }
+    static std::vector<int> DrawWith(std::vector<int> first) { return KenoSession::DrawWith(std::move(first)); }
+
+    KenoSession session;
+};
+
+TEST_F(KenoGame, StartsOnTheStartPageAndTellsTheLobbyOnce)
+{
+    EXPECT_EQ(session.host.ReportsOf(EventType::GameLoaded).size(), 1u);
+    EXPECT_TRUE(UI().GetPage<MainPage>()->IsShown());
+    EXPECT_TRUE(UI().GetPopup<BackgroundPopup>()->IsShown());
+    EXPECT_FALSE(Page().IsShown());
+    EXPECT_EQ(session.Game()->GetAppState(), AppState::Main);
+    // The three start-up requests, in order.
+    ASSERT_GE(session.bodies.size(), 3u);
+    EXPECT_EQ(session.bodies[0].Find("requestType")->AsString(), "userInfo");
+    EXPECT_EQ(session.bodies[1].Find("requestType")->AsString(), "getAvailableBets");
+    EXPECT_EQ(session.bodies[2].Find("requestType")->AsString(), "getPayoutTable");
+    EnterGame("Girl");
+    EXPECT_EQ(Page().Character(), "Girl");
+    EXPECT_FALSE(UI().GetPage<MainPage>()->IsShown());
+    EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Balance/Text_Value"), "1000");
+    EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "0.00");
+}
+
+TEST_F(KenoGame, PlayNeedsFourPicksAndAnEleventhPickIsRefused)
+{
+    EnterGame();
+    Pick({1, 2, 3});
+    EXPECT_FALSE(ClickIn(Page(), "Panel_Down/Button_Play"));
+    EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Pays/Text_HitsValue"), "");
+    Pick({4});
+    EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_InfoText/Text_Value"), GamePage::PickPrompt());
+    // Four picks pay from two hits on: 1, 5 and 50 times the bet.
+    EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Pays/Text_HitsValue"), "2\n3\n4\n");
+    EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Pays/Text_PaysValue"), "1\n5\n50\n");
+    Pick({5, 6, 7, 8, 9, 10, 11});
+    EXPECT_EQ(Controller().GetChosenElementsCount(), 10);
+    EXPECT_FALSE(Controller().Cell(11)->GetChosenValue());
+    EXPECT_EQ(Controller().PickedNumbers(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST_F(KenoGame, ARoundDrawsBallByBallToItsWinPopupAndTheStandInsBalance)
+{
+    EnterGame();
+    Pick({17, 4, 60, 33});
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Image_PlayAmount/Button_Increase"));
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Image_PlayAmount/Button_Increase"));
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Image_PlayAmount/Button_Increase"));
+    ASSERT_EQ(Controller().Bet(), 10);
+    session.Script({DrawWith({4, 17, 33, 60}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(PlayAndAwaitDraw());
+    const Engine::JsonValue bet = session.BodiesOf("bet").back();
+    EXPECT_EQ(bet.Find("bet")->AsInt64(), 3);
+    EXPECT_EQ(bet.Find("betNumbers")->Dump(), "[17,4,60,33]");
+    EXPECT_TRUE(bet.Find("multipliers")->IsNull());
+    EXPECT_EQ(bet.Find("multiplier")->AsInt64(), 1);
+    EXPECT_FALSE(bet.Find("freeBet")->AsBool());
+    // The first ball comes with the answer, then one every 0.2 s.
+    EXPECT_EQ(Controller().Balls().size(), 1u);
+    session.Advance(0.2f);
+    EXPECT_EQ(Controller().Balls().size(), 2u);
+    session.Advance(3.6f);
+    EXPECT_EQ(Controller().Balls().size(), 20u);
+    EXPECT_EQ(Controller().Hits(), 4);
+    EXPECT_FALSE(Controller().EndedSpining());
+    // Four hits of four picks at 10: 500, on the win balance; the stake left the balance.
+    auto* popup = UI().GetPopup<MaximumWinPopup>();
+    EXPECT_FALSE(popup->IsShown());
+    session.Advance(1.05f);
+    EXPECT_TRUE(Controller().EndedSpining());
+    EXPECT_TRUE(popup->IsShown());
+    EXPECT_EQ(TextIn(*popup, "Panel2/Text_MaxWinValue"), "500");
+    EXPECT_FALSE(UI().GetPopup<BigWinPopup>()->IsShown());
+    const Standin::Player player = session.StandinPlayer();
+    EXPECT_EQ(player.balance, 990);
+    EXPECT_EQ(player.winBalance, 500);
+    EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Balance/Text_Value"), "990");
+    ASSERT_TRUE(ClickIn(*popup, "Panel2/Button_Close"));
+    session.Advance(0.6f);
+    EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "500.00");
+    EXPECT_TRUE(Controller().Cell(17)->GetColor() == KenoDefaults().colors.hit);
+}
+
+TEST_F(KenoGame, AnUnaffordableBetIsLoweredOrPlayShowsTheNoMoneyPopup)
+{
+    struct Case {
+        const char* name;
+        Standin::Entries balance;
+        int betIndexAfter;
+        bool noMoney;
+    };
+    const Case cases[] = {
+        {"a lower level is affordable", 5, 2, false},
+        {"no level is affordable", 0, 0, true},
+    };
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Bet 10 (index 3), then the balance drops below it.
+        while (Controller().CurrentBetIndex() < 3)
+            ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Image_PlayAmount/Button_Increase"));
+        session.SetStandinBalance(c.balance);
+        Controller().UpdateMoney(static_cast<double>(c.balance), 0.0);
+        session.Script({DrawWith({50}), {80}, {}, std::nullopt});
+        const std::size_t before = session.BodiesOf("bet").size();
+        ClickIn(Page(), "Panel_Down/Button_Play");
+        EXPECT_EQ(Controller().CurrentBetIndex(), c.betIndexAfter);
+        EXPECT_EQ(UI().GetPopup<NoMoneyPopup>()->IsShown(), c.noMoney);
+        if (c.noMoney) {
+            EXPECT_EQ(session.BodiesOf("bet").size(), before);
+        } else {
+            ASSERT_TRUE(
+                session.RunUntil([&] { return Controller().EndedSpining() && Controller().Balls().size() == 20u; }));
+            EXPECT_EQ(session.BodiesOf("bet").back().Find("bet")->AsInt64(), 2);
+            ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }));
+            session.Advance(1.1f);
+        }
+    }
+}
+
+TEST_F(KenoGame, TheRulesPagesWrapBothWays)
+{
+    EnterGame();
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Info"));
+    auto& info = *UI().GetPopup<GameInfoPopup>();
+    EXPECT_EQ(TextIn(info, "Panel/Text _Subtitle"), "Rules");
+    ASSERT_TRUE(ClickIn(info, "Panel/Button_Prev"));
+    EXPECT_EQ(info.CurrentIndex(), 1);
+    EXPECT_EQ(TextIn(info, "Panel/Text _Subtitle"), "Bonus Beach Bar");
+    ASSERT_TRUE(ClickIn(info, "Panel/Button_Next"));
+    EXPECT_EQ(info.CurrentIndex(), 0);
+    EXPECT_EQ(TextIn(info, "Panel/Text _Subtitle"), "Rules");
+}
+
+TEST_F(KenoGame, FiveHitsDrawTheBigWinPopupEvenWithoutAWin)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4, 5});
+    const std::string answer =
+        R"({"BetJson":"","ResultJson":{"Reward":0,"WinNumbers":[1,2,3,4,5,70,71],"BonusGameNumbers":[],)"
+        R"("Multipliers":{},"CurrentBalance":999,"CurrentWinBalance":0,"Status":true}})";
+    session.Script({{}, {}, {}, answer});
+    ASSERT_TRUE(PlayAndAwaitDraw());
+    session.Advance(1.2f + 1.05f);
+    auto* popup = UI().GetPopup<BigWinPopup>();
+    EXPECT_TRUE(popup->IsShown());
+    EXPECT_EQ(TextIn(*popup, "Panel2/Text_MaxWinValue"), "0");
+    EXPECT_FALSE(UI().GetPopup<MaximumWinPopup>()->IsShown());
+}
+
+TEST_F(KenoGame, AutobetStartsTheNextRoundTwoSecondsAfterALosingDraw)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    session.Script({DrawWith({50}), {80}, {}, std::nullopt});
+    session.Script({DrawWith({51}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(PlayAndAwaitDraw("Panel_Down/Button_AutoBet"));
+    ASSERT_TRUE(Controller().IsAutoSpin());
+    session.Advance(3.8f);
+    ASSERT_EQ(Controller().Balls().size(), 20u);
+    session.Advance(1.9f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+    // The ball area is full, so the next round waits for the balls to fall away first.
+    session.Advance(0.2f + 0.8f);
+    EXPECT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 120));
+    EXPECT_TRUE(session.RunUntil([&] { return session.Game()->Services().player->Money() == 998.0; }));
+    EXPECT_EQ(session.StandinPlayer().balance, 998);
+}
+
+TEST_F(KenoGame, AFailedRoundUnderAutobetLeavesAutobetOnAndPlayResumesIt)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    session.Script({{}, {}, {}, std::string(R"({"ResultJson":{"Status":false}})")});
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_AutoBet"));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.BodiesOf("bet").size() == 1u; }));
+    EXPECT_TRUE(Controller().IsAutoSpin());
+    session.Advance(5.0f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+    session.Script({DrawWith({50}), {80}, {}, std::nullopt});
+    EXPECT_TRUE(PlayAndAwaitDraw());
+}
+
+TEST_F(KenoGame, SwitchingAutobetOffAfterAFailedRoundGivesTheButtonsBack)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    session.Script({{}, {}, {}, std::string(R"({"ResultJson":{"Status":false}})")});
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_AutoBet"));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.BodiesOf("bet").size() == 1u; }));
+    // Autobet is still on, so the general buttons stay locked until it is switched off.
+    EXPECT_FALSE(ClickIn(Page(), "Panel_Down/Button_QuickPicks"));
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_AutoBet"));
+    EXPECT_FALSE(Controller().IsAutoSpin());
+    EXPECT_TRUE(ClickIn(Page(), "Panel_Down/Button_QuickPicks"));
+    EXPECT_EQ(Controller().GetChosenElementsCount(), 10);
+}
+
+TEST_F(KenoGame, TheHostEndsWithItsSceneSoTheNextLoadStarts)
+{
+    // The lobby unloads a running game without ForceDispose (a rejected token).
+    ASSERT_TRUE(session.UnloadGameScene());
+    EXPECT_EQ(session.App(), nullptr);
+    ASSERT_TRUE(session.StartGame());
+    EXPECT_EQ(session.host.ReportsOf(EventType::GameLoaded).size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+struct KenoBonus : KenoGame {
+    KenoBonus() : KenoGame("keno-bonus") {}
+
+    // Plays a paying round with three bonus balls, closes its win popup, picks the first
+    // three items and runs until the first free round has been sent. The stand-in's balance
+    // is 1 before that round, so the free rounds are played with no money left.
+    void TriggerBonusAndPickThree(std::vector<Standin::ScriptedKenoRound> freeRounds)
+    {
+        EnterGame();
+        Pick({1, 2, 3, 4});
+        session.SetStandinBalance(1);
+        session.Script({DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});
+        for (Standin::ScriptedKenoRound& round : freeRounds) session.Script(std::move(round));
+        ASSERT_TRUE(PlayAndAwaitDraw());
+        session.Advance(3.8f + 1.05f);
+        ASSERT_TRUE(Controller().IsBonusGameStarted());
+        auto* win = UI().GetPopup<MaximumWinPopup>();
+        ASSERT_TRUE(win->IsShown());
+        EXPECT_FALSE(UI().GetPopup<TriggerBonusPopup>()->IsShown());
+        ASSERT_TRUE(ClickIn(*win, "Panel2/Button_Close"));
+        EXPECT_TRUE(UI().GetPopup<TriggerBonusPopup>()->IsShown());
+        session.Advance(4.05f);
+        auto* choice = UI().GetPopup<BonusGamePopup>();
+        ASSERT_TRUE(choice->IsShown());
+        for (const char* item : {"Panel_Items/Item_4", "Panel_Items/Item_0", "Panel_Items/Item_7"}) {
+            ASSERT_TRUE(ClickIn(*choice, item));
+        }
+        EXPECT_TRUE(Controller().IsBonusGame());
+        EXPECT_EQ(Controller().MultipliersToCollect(), (std::vector<int>{4, 0, 7}));
+        for (int id : {4, 0, 7})
+            values.push_back(choice->BonusGameElementsList()[static_cast<std::size_t>(id)]->Multiplier());
+        session.Advance(1.05f);
+        EXPECT_FALSE(choice->IsShown());
+        EXPECT_TRUE(UI().GetPopup<StartedBonusGamePopup>()->IsShown());
+        EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+        session.Advance(6.0f + 0.85f);
+        ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 60));
+    }
+
+    std::vector<int> values;
+};
+
+TEST_F(KenoBonus, ThreeItemsCollectedInTheFirstRoundPlayExactlyTwoFreeRoundsWithoutMoney)
+{
+    TriggerBonusAndPickThree({{DrawWith({10, 20, 30}), {80}, {{10, 4}, {20, 0}, {30, 7}}, std::nullopt},
+                              {DrawWith({1, 2}), {80}, {}, std::nullopt}});
+    ASSERT_FALSE(HasFatalFailure());
+    const Engine::JsonValue first = session.BodiesOf("bet")[1];
+    EXPECT_TRUE(first.Find("freeBet")->AsBool());
+    EXPECT_EQ(first.Find("multipliers")->Dump(), "[4,0,7]");
+    EXPECT_EQ(first.Find("multiplier")->AsInt64(), 1);
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().Balls().size() == 20u; }));
+    int expected = 1;
+    for (int v : values) expected = RaiseMultiplier(expected, v);
+    EXPECT_EQ(Controller().CurrentMultiplier(), expected);
+    EXPECT_TRUE(Controller().MultipliersToCollect().empty());
+    EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue"),
+              "x" + std::to_string(expected));
+    // The last round sends the raised multiplier and nothing left to collect.
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 3u; }, 600));
+    ASSERT_EQ(session.BodiesOf("bet").size(), 3u);
+    const Engine::JsonValue last = session.BodiesOf("bet")[2];
+    EXPECT_TRUE(last.Find("multipliers")->IsNull());
+    EXPECT_EQ(last.Find("multiplier")->AsInt64(), expected);
+    // Two hits of four picks pay 1 × the bet × the multiplier.
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 600));
+    EXPECT_FALSE(Controller().IsAutoSpin());
+    ASSERT_TRUE(ClickIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Button_Close"));
+    auto* winner = UI().GetPopup<WinnerPopup>();
+    ASSERT_TRUE(winner->IsShown());
+    EXPECT_EQ(TextIn(*winner, "Panel/Panel_Info/Text_WinValue"),
+              std::to_string(expected) + "<color=yellow> in </color>2<color=yellow> games</color>");
+    EXPECT_FALSE(Controller().IsBonusGame());
+    const Standin::Player player = session.StandinPlayer();
+    EXPECT_EQ(player.balance, 0);
+    EXPECT_EQ(player.winBalance, 5 + expected);
+    ASSERT_TRUE(ClickIn(*winner, "Panel/Button_Close"));
+    EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue"), "x1");
+}
+
+TEST_F(KenoBonus, AFailedFreeRoundEndsTheBonusAndGivesTheButtonsBack)
+{
+    TriggerBonusAndPickThree({{{}, {}, {}, std::string(R"({"ResultJson":{"Status":false}})")}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && !Controller().IsBonusGame(); }));
+    EXPECT_FALSE(Controller().IsAutoSpin());
+    EXPECT_FALSE(Controller().IsBonusGameStarted());
+    EXPECT_TRUE(UI().GetPopup<WinnerPopup>()->IsShown());
+    ASSERT_TRUE(ClickIn(*UI().GetPopup<WinnerPopup>(), "Panel/Button_Close"));
+    // No money is left after the trigger round: the buttons are back and play asks for money.
+    EXPECT_TRUE(ClickIn(Page(), "Panel_Down/Button_QuickPicks"));
+    EXPECT_EQ(session.BodiesOf("bet").size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KenoGame, APurchaseInTheLobbyRefreshesTheBalances)
+{
+    EnterGame();
+    session.SetStandinBalance(1500, 7);
+    Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::PurchaseSuccess);
+    ASSERT_TRUE(session.RunUntil([&] { return TextIn(Page(), "Panel_Down/Image_Balance/Text_Value") == "1500"; }));
+    EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "7.00");
+    const Engine::JsonValue refresh = session.BodiesOf("userInfo").back();
+    std::vector<std::string> keys;
+    for (const auto& member : refresh.AsObject()) keys.push_back(member.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"user_id", "token", "requestType", "api"}));
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "games/keno/framework/testing/KenoSession.h"
+#include "games/keno/kenourbazzquelm/KenoUrbazzQuelmDef.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Tarvolim::Keno;
+using KenoTesting::KenoSession;
+using Tarvolim::KenoUrbazzQuelm::KenoUrbazzQuelmDef;
+using Tarvolim::KenoUrbazzQuelm::RegisterKenoUrbazzQuelm;
+using Tarvolim::Ondrith::Common::EventType;
+
+struct UrbazzQuelm : ::testing::Test {
+    UrbazzQuelm() : session("urbazz-quelm", KenoUrbazzQuelmDef(), "keno_urbazz_quelm", &RegisterKenoUrbazzQuelm) {}
+
+    void SetUp() override
+    {
+        ASSERT_EQ(session.error, "");
+        ASSERT_TRUE(session.StartGame());
+    }
+    const KenoPagePaths& Paths() const { return session.def.paths; }
+    UIManager& UI() { return session.Game()->UI(); }
+    GamePlayController& Controller() { return session.Controller(); }
+
+    KenoSession session;
+};
+
+TEST_F(UrbazzQuelm, GoesStraightIntoTheGameWithItsOneAvatar)
+{
+    EXPECT_EQ(session.host.ReportsOf(EventType::GameLoaded).size(), 1u);
+    EXPECT_EQ(UI().GetPage<MainPage>(), nullptr);
+    EXPECT_TRUE(session.Page().IsShown());
+    EXPECT_EQ(session.Game()->GetAppState(), AppState::Game);
+    EXPECT_EQ(session.Page().Character(), "Boy");
+    EXPECT_EQ(session.TextIn(session.Page(), Paths().balance), "1000");
+    // The exit button asks before leaving.
+    ASSERT_TRUE(session.ClickIn(session.Page(), Paths().exit));
+    EXPECT_TRUE(UI().GetPopup<ExitGamePopup>()->IsShown());
+}
+
+TEST_F(UrbazzQuelm, BallsFlyToTheirCellsWhichAreMarkedASecondAfterTheLaunch)
+{
+    ASSERT_TRUE(session.Pick({4, 17, 33, 60}));
+    session.Script({KenoSession::DrawWith({17, 4, 33, 60}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+    const KenoDef& def = session.def;
+    NumberElement* cell = Controller().Cell(17);
+    EXPECT_TRUE(cell->GetColor() == def.colors.picked);
+    EXPECT_EQ(Controller().Hits(), 0);
+    Engine::SceneObject* ball = Controller().Balls().front()->Object();
+    EXPECT_FLOAT_EQ(ball->GetTransform().LocalScale().x, 0.4f);
+    session.Advance(1.0f);
+    EXPECT_TRUE(cell->GetColor() == def.colors.hit);
+    // The fifth ball, a miss, went at 0.8 s: its cell is not marked yet.
+    EXPECT_TRUE(Controller().Cell(80)->GetColor() == def.colors.free);
+    session.Advance(0.25f);
+    // The ball has reached its cell and grown to its size.
+    const Engine::Vector3 at = ball->GetTransform().Position();
+    const Engine::Vector3 target = cell->Object()->GetTransform().Position();
+    EXPECT_NEAR(at.x, target.x, 0.5f);
+    EXPECT_NEAR(at.y, target.y, 0.5f);
+    EXPECT_FLOAT_EQ(ball->GetTransform().LocalScale().x, 1.0f);
+    // The last ball goes 3.8 s after the answer: the win popup comes 1.1 s and the round's end
+    // 1.4 s after it.
+    session.Advance(3.8f - 1.25f + 1.05f);
+    EXPECT_FALSE(UI().GetPopup<MaximumWinPopup>()->IsShown());
+    session.Advance(0.1f);
+    EXPECT_TRUE(UI().GetPopup<MaximumWinPopup>()->IsShown());
+    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), Paths().winPopupAmount), "50");
+    EXPECT_FALSE(Controller().EndedSpining());
+    session.Advance(0.3f);
+    EXPECT_TRUE(Controller().EndedSpining());
+    EXPECT_TRUE(Controller().Cell(80)->GetColor() == def.colors.miss);
+}
+
+TEST_F(UrbazzQuelm, TheWinPopupFollowsTheAmountOverTheBet)
+{
+    struct Case {
+        const char* name;
+        int reward;
+        bool youHaveWon, bigWin, maximumWin;
+    };
+    const Case cases[] = {
+        {"below 8 times the bet", 7, true, false, false},
+        {"from 8 times", 8, false, true, false},
+        {"from 10 times", 10, false, false, true},
+    };
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string answer = R"({"betJson":"","resultJson":{"reward":)" + std::to_string(c.reward) +
+                                   R"(,"winNumbers":[1,70],"bonusGameNumbers":[],"multipliers":{},)"
+                                   R"("currentBalance":999,"currentWinBalance":5,"status":true}})";
+        session.Script({{}, {}, {}, answer});
+        ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+        session.Advance(0.2f + 1.15f);
+        EXPECT_EQ(UI().GetPopup<YouHaveWonPopup>()->IsShown(), c.youHaveWon);
+        EXPECT_EQ(UI().GetPopup<BigWinPopup>()->IsShown(), c.bigWin);
+        EXPECT_EQ(UI().GetPopup<MaximumWinPopup>()->IsShown(), c.maximumWin);
+        for (KenoView* popup : std::initializer_list<KenoView*>{
+                 UI().GetPopup<YouHaveWonPopup>(), UI().GetPopup<BigWinPopup>(), UI().GetPopup<MaximumWinPopup>()}) {
+            if (popup->IsShown()) {
+                ASSERT_TRUE(session.ClickIn(*popup, Paths().winPopupClose));
+            }
+        }
+        ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }));
+    }
+}
+
+TEST_F(UrbazzQuelm, TheMultiplierStaysAfterTheBonusUntilTheLastRoundsPopupIsClosed)
+{
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});
+    session.Script({KenoSession::DrawWith({10, 20, 30}), {80}, {{10, 0}, {20, 1}, {30, 2}}, std::nullopt});
+    session.Script({KenoSession::DrawWith({1, 2}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<YouHaveWonPopup>()->IsShown(); }));
+    ASSERT_TRUE(session.ClickIn(*UI().GetPopup<YouHaveWonPopup>(), Paths().winPopupClose));
+    session.Advance(4.05f);
+    auto* choice = UI().GetPopup<BonusGamePopup>();
+    ASSERT_TRUE(choice->IsShown());
+    for (const char* item : {"Panel_Items/Item_0", "Panel_Items/Item_1", "Panel_Items/Item_2"}) {
+        ASSERT_TRUE(session.ClickIn(*choice, item));
+    }
+    int expected = 1;
+    for (int id : {0, 1, 2}) expected = RaiseMultiplier(expected, choice->BonusGameElementsList()[id]->Multiplier());
+    // Two free rounds: the one that collects the three items and the last, which pays 1 × 1 × the multiplier.
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 3u; }, 1500));
+    EXPECT_EQ(session.BodiesOf("bet")[2].Find("multiplier")->AsInt64(), expected);
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<YouHaveWonPopup>()->IsShown(); }, 600));
+    EXPECT_FALSE(Controller().IsBonusGame() && Controller().IsAutoSpin());
+    EXPECT_EQ(Controller().CurrentMultiplier(), expected);
+    ASSERT_TRUE(session.ClickIn(*UI().GetPopup<YouHaveWonPopup>(), Paths().winPopupClose));
+    EXPECT_EQ(Controller().CurrentMultiplier(), 1);
+    auto* winner = UI().GetPopup<WinnerPopup>();
+    ASSERT_TRUE(winner->IsShown());
+    EXPECT_EQ(session.TextIn(*winner, "Panel/Panel_Info/Text_WinValue"),
+              std::to_string(expected) + "<color=#FFE354> IN </color>2<color=#FFE354> GAMES</color>");
+}
+
+} // namespace

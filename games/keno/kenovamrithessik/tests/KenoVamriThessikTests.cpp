@@ -1,0 +1,189 @@
+#include "games/keno/framework/KenoFortuneWheel.h"
+#include "games/keno/framework/testing/KenoSession.h"
+#include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Tarvolim::Keno;
+using KenoTesting::KenoSession;
+using Tarvolim::KenoVamriThessik::KenoVamriThessikDef;
+using Tarvolim::KenoVamriThessik::RegisterKenoVamriThessik;
+using Tarvolim::Ondrith::Common::EventType;
+using Phase = FortuneWhellPopup::Phase;
+
+struct VamriThessik : ::testing::Test {
+    VamriThessik() : session("vamri-thessik", KenoVamriThessikDef(), "keno_vamri_thessik", &RegisterKenoVamriThessik) {}
+
+    void SetUp() override
+    {
+        ASSERT_EQ(session.error, "");
+        ASSERT_TRUE(session.StartGame());
+    }
+    UIManager& UI() { return session.Game()->UI(); }
+    GamePlayController& Controller() { return session.Controller(); }
+    FortuneWhellPopup& Wheel() { return *UI().GetPopup<FortuneWhellPopup>(); }
+    void EnterGame()
+    {
+        ASSERT_TRUE(session.RunUntil([&] { return session.Page().IsShown(); }, 60 * 20));
+    }
+    // Ten picks: three hits pay nothing, so three bonus balls open the wheel at once.
+    void TriggerWheel()
+    {
+        EnterGame();
+        ASSERT_TRUE(session.Pick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        session.Script({KenoSession::DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});
+        ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+        session.Advance(3.8f + 0.05f);
+        EXPECT_TRUE(UI().GetPopup<TriggerBonusPopup>()->IsShown());
+        EXPECT_FALSE(UI().GetPopup<MaximumWinPopup>()->IsShown());
+        // The payout lists are asked for again, for the current bet.
+        EXPECT_EQ(session.BodiesOf("getWheelOfFortunePayouts").size(), 2u);
+        session.Advance(4.6f);
+        ASSERT_TRUE(Wheel().IsShown());
+        ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Ready; }, 60 * 6));
+    }
+    void ScriptWheel(std::initializer_list<int> segments)
+    {
+        session.standin.server->State().With([&](Standin::StateData& d) {
+            for (int s : segments) d.scriptedKenoWheel["keno-2"].push_back(s);
+        });
+    }
+    bool Spin() { return session.ClickIn(Wheel(), "Panel_FortuneWheel/Button_SpinWheel"); }
+
+    KenoSession session;
+};
+
+TEST_F(VamriThessik, TheIntroLeadsIntoTheGameAndThePayoutListsDoNotHoldTheStartBack)
+{
+    EXPECT_EQ(session.host.ReportsOf(EventType::GameLoaded).size(), 1u);
+    EXPECT_TRUE(UI().GetPage<MainPage>()->IsShown());
+    std::vector<std::string> types;
+    for (const auto& body : session.bodies) types.push_back(body.Find("requestType")->AsString());
+    ASSERT_GE(types.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(types.begin(), types.begin() + 5),
+              (std::vector<std::string>{"userInfo", "getAvailableBets", "getPayoutTable", "getWheelOfFortunePayouts",
+                                        "getMinigamePayouts"}));
+    session.Advance(8.0f);
+    EXPECT_FALSE(session.Page().IsShown());
+    EnterGame();
+    EXPECT_FALSE(UI().GetPage<MainPage>()->IsShown());
+}
+
+TEST_F(VamriThessik, BallsLandAfterTwoLegsAndAMissShowsX)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({4, 17, 33, 60}));
+    session.Script({KenoSession::DrawWith({80, 4, 17, 33, 60}), {70}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    const Engine::JsonValue bet = session.BodiesOf("bet").back();
+    EXPECT_EQ(bet.Size(), 12u);
+    EXPECT_EQ(bet.Find("freeBet"), nullptr);
+    NumberElement& first = *Controller().Balls().front();
+    session.Advance(1.4f);
+    EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "80");
+    session.Advance(0.15f);
+    EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "X");
+    // Four hits of four picks pay 50: drawn 2 s after the last ball, shown 1 s later.
+    auto* popup = UI().GetPopup<MaximumWinPopup>();
+    session.Advance(3.8f - 1.55f + 2.0f + 0.05f);
+    EXPECT_FALSE(popup->IsShown());
+    session.Advance(1.0f);
+    EXPECT_TRUE(popup->IsShown());
+    EXPECT_EQ(session.TextIn(*popup, "Panel2/Text_MaxWinValue"), "50");
+}
+
+TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
+{
+    ScriptWheel({0, 1});
+    TriggerWheel();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Wheel().Segments(), (std::vector<int>{0, 1, 100, 200, 500, 1000, 2000, 5000}));
+    ASSERT_TRUE(Spin());
+    EXPECT_FALSE(Spin()); // hidden while it turns
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Ready; }, 60 * 30));
+    EXPECT_EQ(Wheel().Multiplier(), 2);
+    EXPECT_TRUE(UI().GetPopup<FortuneWeelMultiplierPopup>()->IsShown());
+    EXPECT_EQ(session.TextIn(*UI().GetPopup<FortuneWeelMultiplierPopup>(), "Panel2/Text_Value"), "x2");
+    ASSERT_TRUE(session.ClickIn(*UI().GetPopup<FortuneWeelMultiplierPopup>(), "Panel2/Button_Close"));
+    ASSERT_TRUE(Spin());
+    EXPECT_EQ(session.BodiesOf("calculateWheelOfFortune").back().Find("multiplier")->AsInt64(), 2);
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Vault; }, 60 * 30));
+    session.Advance(5.1f);
+    const std::vector<int> values = Wheel().VaultValues();
+    ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_1"));
+    ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_4"));
+    const Engine::JsonValue vault = session.BodiesOf("calculateMinigame").back();
+    ASSERT_EQ(vault.Find("minigameSelection")->Size(), 2u);
+    const std::int64_t reward = values[1] + values[4];
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 20));
+    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Text_MaxWinValue"), std::to_string(reward));
+    EXPECT_EQ(session.StandinPlayer().winBalance, reward);
+    EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), static_cast<double>(reward));
+    ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Button_Close"));
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Closed; }, 60 * 10));
+    session.Advance(6.0f);
+    // The bonus ran once: its own result popup started no second one.
+    EXPECT_FALSE(UI().GetPopup<TriggerBonusPopup>()->IsShown());
+    EXPECT_EQ(session.BodiesOf("calculateWheelOfFortune").size(), 2u);
+    EXPECT_FALSE(Controller().IsBonusGameStarted());
+    EXPECT_TRUE(session.ClickIn(session.Page(), session.def.paths.play));
+}
+
+TEST_F(VamriThessik, ALateWheelAnswerIsAwaitedAndItsCreditedResultShown)
+{
+    ScriptWheel({3});
+    TriggerWheel();
+    ASSERT_FALSE(HasFatalFailure());
+    Standin::Fault hold;
+    hold.kind = Standin::FaultKind::Delay;
+    hold.requestType = "calculateWheelOfFortune";
+    session.standin.server->Faults().Add(hold);
+    ASSERT_TRUE(Spin());
+    ASSERT_TRUE(session.RunUntil([&] { return session.standin.server->Faults().Held() >= 1; }));
+    session.Advance(20.0f);
+    EXPECT_EQ(Wheel().GetPhase(), Phase::Spinning);
+    EXPECT_FALSE(UI().GetPopup<ConnectionLostPopup>()->IsShown());
+    session.standin.server->Faults().ReleaseDelays();
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 30));
+    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Text_MaxWinValue"), "200");
+    EXPECT_EQ(session.StandinPlayer().winBalance, 200);
+}
+
+TEST_F(VamriThessik, AnAnswerOnNoSegmentStillShowsTheCreditedResult)
+{
+    TriggerWheel();
+    ASSERT_FALSE(HasFatalFailure());
+    Standin::Fault odd;
+    odd.requestType = "calculateWheelOfFortune";
+    odd.status = 200;
+    odd.body = R"({"isBonus":false,"reward":700,"index":9,"currentBalance":0,"currentWinBalance":700,"status":true})";
+    session.standin.server->Faults().Add(odd);
+    ASSERT_TRUE(Spin());
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 30));
+    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Text_MaxWinValue"), "700");
+    EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), 700.0);
+    EXPECT_FALSE(UI().GetPopup<ConnectionLostPopup>()->IsShown());
+}
+
+TEST_F(VamriThessik, AFailedVaultResultLeavesThroughTheConnectionLostPopup)
+{
+    ScriptWheel({1});
+    TriggerWheel();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Spin());
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Vault; }, 60 * 30));
+    session.Advance(5.1f);
+    Standin::Fault failure;
+    failure.requestType = "calculateMinigame";
+    session.standin.server->Faults().Add(failure);
+    ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_0"));
+    ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_2"));
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<ConnectionLostPopup>()->IsShown(); }));
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Closed; }, 60 * 10));
+    EXPECT_FALSE(Controller().IsBonusGameStarted());
+    EXPECT_EQ(session.StandinPlayer().winBalance, 0);
+}
+
+} // namespace

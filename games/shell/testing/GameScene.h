@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/app/Engine.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/net/NetManager.h"
+#include "engine/scene/SceneManager.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace Tarvolim::Shell::Testing {
+
+// A game's scene as the lobby loads it from the game's main bundle: loaded, made active and
+// its first frame run. The bundle and the scene's path are kept in the two fields.
+struct GameScene {
+    std::unique_ptr<Engine::AssetBundle> mainBundle;
+    std::string scenePath;
+
+    bool Load(Engine::Engine& engine, const std::filesystem::path& mainBundleFile)
+    {
+        auto bundle = Engine::AssetBundle::LoadFromFile(mainBundleFile, engine.Templates());
+        if (!bundle) return false;
+        mainBundle = std::move(bundle).Value();
+        const auto scenes = mainBundle->GetAllScenePaths();
+        if (scenes.empty()) return false;
+        scenePath = scenes.front();
+        mainBundle->RegisterScenes(engine.Scenes());
+        auto operation = engine.Scenes().LoadSceneAsync(scenePath);
+        for (int i = 0; i < 10 && !operation->IsDone(); ++i) engine.Step(1.0f / 60.0f);
+        if (!operation->Succeeded()) return false;
+        engine.Scenes().SetActiveScene(*engine.Scenes().GetSceneByPath(scenePath));
+        engine.Step(1.0f / 60.0f);
+        return true;
+    }
+    // The lobby unloads the game's scene.
+    bool Unload(Engine::Engine& engine) const
+    {
+        auto unload = engine.Scenes().UnloadSceneAsync(scenePath);
+        engine.StepFrames(3);
+        return unload->Succeeded();
+    }
+};
+
+// Frames until `done` holds, waiting on the network between them (bounded).
+template <class F>
+bool RunUntil(Engine::Engine& engine, F done, int frames = 600)
+{
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        engine.Step(1.0f / 60.0f);
+        engine.Net().WaitForActivity(5);
+    }
+    return done();
+}
+
+} // namespace Tarvolim::Shell::Testing
