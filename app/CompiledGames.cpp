@@ -20,6 +20,7 @@
 #include "games/slots/yiltromzebriq/YiltromZebriqDef.h"
 #include "games/slots/zandrelekwin/ZandrelEkwinDef.h"
 #include "games/slots/zirwelombrik/ZirwelOmbrikDef.h"
+#include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 
 namespace Casino {
 
@@ -46,6 +47,7 @@ constexpr CompiledGame GAMES[] = {
     {"DwolliKretches", &Tarvolim::DwolliKretches::RegisterDwolliKretches},
     {"GilvosYundral", &Tarvolim::GilvosYundral::RegisterGilvosYundral},
     {"MoppraNurbeth", &Tarvolim::MoppraNurbeth::RegisterMoppraNurbeth},
+    {"PlitchKavritEznor", &Tarvolim::PlitchKavritEznor::RegisterPlitchKavritEznor},
 };
 
 } // namespace
