@@ -63,6 +63,8 @@ Slots::PaylineDef PlitchKavritEznorDef()
                      {"Container/Button_Layout/Button_20", 20, 4},
                      {"Container/Button_Layout/Button_10", 10, 5},
                      {"Container/Button_Layout/Button_5", 5, 10}};
+    // The two pages are hidden until their flag opens them.
+    def.deactivatedViews = {"FreeSpinsPopup", "BonusGame"};
     def.bonusPages = {{"BonusGame", [wheel] { return std::make_unique<Slots::PrizeWheelPage>(wheel); }},
                       {"FreeSpinsPopup", [choice] { return std::make_unique<Slots::FreeSpinChoicePage>(choice); }}};
 
