@@ -130,3 +130,43 @@ TEST_F(PlitchKavritEznorGame, TheBonusFlagTurnsTheWheelWhoseSectorStartsTheAngel
     ASSERT_TRUE(FramesUntil([&] { return Shown("WinnerPopup"); }, 60 * 200)) << TraceText();
     EXPECT_EQ(earned.size(), static_cast<std::size_t>(1 + sector.first));
 }
+
+TEST_F(PlitchKavritEznorGame, ABigWinShowsTheGamesOwnPopupsInTurnAndPlayGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    // Symbol 8 on the stop line of every reel: five of a kind and an amount tier.
+    const std::vector<int> stops{8, 7, 8, 9, 5};
+    Standin::ScriptedSpin spin;
+    spin.stops = stops;
+    Script(spin);
+    std::vector<Slots::WinLineSummary> lines;
+    for (const auto& line : Standin::ComputeWinLines(Standin::PlitchKavritEznorBackendData(), stops, 0, 1)) {
+        lines.push_back({static_cast<int>(line.icons.size()), line.winValue});
+    }
+    double reward = 0;
+    for (const auto& line : lines) reward += line.winValue;
+    const auto queue =
+        Slots::QueueWinPopups(lines, reward, static_cast<double>(machine->TotalBet()), Slots::DefaultWinTiers());
+    ASSERT_EQ(queue.size(), 2u);
+    std::vector<std::string> names;
+    for (const auto& [type, amount] : queue) {
+        for (const auto& setup : Slots::DefaultWinPopups()) {
+            if (setup.type == type) names.push_back(setup.name);
+        }
+    }
+    ASSERT_EQ(names.size(), 2u);
+    Spin();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(FramesUntil([&] { return Shown(name.c_str()); }, 60 * 10)) << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return !Shown(name.c_str()); }, 60 * 10)) << TraceText();
+    }
+    // Play goes back to the player: the next spin starts.
+    Standin::ScriptedSpin plain;
+    plain.stops = PLAIN;
+    Script(plain);
+    ASSERT_TRUE(FramesUntil([&] { return !machine->IsSpinning; })) << TraceText();
+    const std::size_t spins = earned.size();
+    Spin();
+    ASSERT_TRUE(FramesUntil([&] { return earned.size() > spins; })) << TraceText();
+}

@@ -74,6 +74,8 @@ public:
     virtual bool PlaysBonusStopSounds() const { return true; }
     // The free-spin total popup has closed.
     virtual void OnWinnerPopupClosed() {}
+    // Seconds before a spin's first big-win popup opens.
+    virtual float FirstWinPopupDelay() const { return 0.0f; }
 };
 
 // Client-detected re-spin and free spins: two reels showing a bonus symbol re-spin the other

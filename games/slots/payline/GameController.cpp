@@ -154,6 +154,7 @@ bool GameController::Initialize(Engine::SceneObject&)
     hud.showBetPopup = [this] { ShowPopup<BetPopup>(); };
     hud.showGameInfoPopup = [this] { ShowPopup<GameInfoPopup>(); };
     hud.showWinnerPopup = [this] { ShowPopup<WinnerPopup>(); };
+    hud.showWinPopup = [this](WinPopupType type, int amount) { ShowTierWinPopup(_popups, type, amount); };
     _gameInterfacePage->Init(hud, front);
 
     PopupContext popups;

@@ -179,6 +179,8 @@ struct PaylineDef {
     // last step, so a panel blinks for three intervals.
     float lineBlinkInterval = 1.0f;
     bool pauseAfterLastBlinkStep = false;
+    // The big-win popups are the game's own (the roster's tier popups), not the lobby's.
+    bool ownWinPopups = false;
     // A jackpot win in a bet answer switches autospin off.
     bool jackpotWinStopsAutospin = false;
     // The pay-table popup's symbol groups are the children of these containers (paths under the

@@ -21,6 +21,8 @@ struct ScatterBonusSetup {
     // From a feature check that only carries a running series on to its next spin.
     float continueAfterWin = 1.2f;
     float continueAfterLoss = 0.7f;
+    // A spin's first big-win popup waits this long while the wheel's series plays.
+    float angelFirstPopupDelay = 2.0f;
 };
 
 // Two server flags, each opening a bonus page whose prize starts a series of free games: the
@@ -48,6 +50,7 @@ public:
     void OnPresentationReset() override;
     void AfterSpin(bool checkAndstartAutospin) override;
     void OnWinnerPopupClosed() override;
+    float FirstWinPopupDelay() const override { return isAngelSpins ? _setup.angelFirstPopupDelay : 0.0f; }
 
     // The feature check after a flagged spin: an introduction and its page, or the running
     // series' next spin.

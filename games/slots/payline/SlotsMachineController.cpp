@@ -149,11 +149,8 @@ void SlotsMachineController::Init()
             AnimationFrames[k] = std::move(set);
         }
     }
-    using Ondrith::Common::WinPopupType;
     _winPopupsInfo.clear();
-    _winMultipliers = {{WinPopupType::UltraWin500, 500}, {WinPopupType::UltraWin100, 100},
-                       {WinPopupType::MegaWin50, 50},    {WinPopupType::SuperWin20, 20},
-                       {WinPopupType::BigWin10, 10},     {WinPopupType::BigWin5, 5}};
+    _winTiers = DefaultWinTiers();
     OnGameInfoPopupShown.Add(this, &SlotsMachineController::OnGameInfoPopupShownHandler);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/render/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
+#include "games/slots/common/WinPopups.h"
 #include "games/slots/payline/ColumnState.h"
 #include "games/slots/payline/FeatureModule.h"
 #include "games/slots/payline/PaylineDef.h"
@@ -509,7 +510,7 @@ private:
     std::vector<std::unique_ptr<WinnerFrameItem>> frameItems;
     int _currentIndexFrame = 0;
     std::map<int, std::vector<Engine::SpritePtr>> AnimationFrames;
-    std::vector<std::pair<Ondrith::Common::WinPopupType, int>> _winMultipliers;
+    std::vector<WinTier> _winTiers;
     std::vector<std::pair<Ondrith::Common::WinPopupType, int>> _winPopupsInfo;
     bool isWinnerPopupOpen = false;
     bool is5OfAKindOpen = false;

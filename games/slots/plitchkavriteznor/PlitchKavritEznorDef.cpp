@@ -1,6 +1,7 @@
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 
 #include "games/slots/payline/FeaturePages.h"
+#include "games/slots/payline/GamePopups.h"
 #include "games/slots/payline/PaylineGame.h"
 #include "games/slots/payline/ScatterBonusFeature.h"
 
@@ -94,6 +95,9 @@ Slots::PaylineDef PlitchKavritEznorDef()
                        "MessagePopup",
                        "ScatterSymbol",
                        "GuitarPlay"};
+    def.ownWinPopups = true;
+    for (Slots::PopupFactory& factory : Slots::TierWinPopupFactories())
+        def.popupFactories.push_back(std::move(factory));
     def.popupRoster = {"JackpotPopup",    "DisconnectionPopup", "UltraWinPopup",   "WinnerPopup",
                        "BetPopup",        "BonusWinPopup",      "FullScreenPopup", "GameInfoPopup",
                        "ShopPopup",       "PurchaseTimePopup",  "KindPopup",       "BigWin5Popup",

@@ -65,6 +65,11 @@ public:
     void StartCountersManually() override { Record("StartCounters", [](auto& h) { h.StartCountersManually(); }); }
     void SetAfterFreeSpinsState() override { Record("AfterFreeSpins", [](auto& h) { h.SetAfterFreeSpinsState(); }); }
     void ShowWinnerPopup() override { Record("WinnerPopup", [](auto& h) { h.ShowWinnerPopup(); }); }
+    void ShowWinPopup(WinPopupType type, int amount) override
+    {
+        Record(fmt::format("WinPopup({},{})", static_cast<int>(type), amount),
+               [type, amount](auto& h) { h.ShowWinPopup(type, amount); });
+    }
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
     std::vector<std::string> calls;
     ISlotMachineHud* forward = nullptr;

@@ -266,3 +266,30 @@ TEST(PlitchKavritEznor, AScatterFlagDuringTheWheelsSeriesWaitsOneSpinRunsAtATime
     EXPECT_TRUE(g.rig.machine->freeSpin);
     EXPECT_EQ(g.rig.hud.Count("WinnerPopup"), 1);
 }
+
+TEST(PlitchKavritEznor, BigWinsOpenTheGamesOwnPopupsOneAfterAnotherAndLateInTheWheelsSeries)
+{
+    // Five of a kind on one line paying 250 at a total bet of 10: the kind, then 20 times.
+    const std::vector<SpinResultWinItem> five{{1, 0, 3}, {1, 1, 3}, {1, 2, 3}, {1, 3, 3}, {1, 4, 3}};
+    SpinResultData big = MachineRig::Result({3, 3, 3, 3, 3}, 250.0, {{0, 250.0, five}});
+    const std::string kind = fmt::format("WinPopup({},250)", static_cast<int>(WinPopupType::Kind));
+    const std::string tier = fmt::format("WinPopup({},250)", static_cast<int>(WinPopupType::SuperWin20));
+    {
+        GameRig g;
+        ASSERT_TRUE(g.rig.SpinTo(big));
+        EXPECT_EQ(g.rig.hud.Count(kind), 1);
+        EXPECT_EQ(g.rig.hud.Count(tier), 0) << "one popup at a time";
+        g.rig.machine->OnFiveOfAKindPopupClosed();
+        EXPECT_EQ(g.rig.hud.Count(tier), 1);
+        EXPECT_TRUE(g.rig.Requests(DataType::GameWinPopup).empty()) << "never the lobby's popups";
+    }
+    {
+        GameRig g(4);
+        ASSERT_TRUE(g.StartWheelSeries());
+        g.rig.machine->HandleBetResponse(big);
+        ASSERT_TRUE(g.rig.StepUntilIdle());
+        EXPECT_EQ(g.rig.hud.Count(kind), 0) << "the first popup of a wheel's free game waits 2 s";
+        g.rig.StepSeconds(2.05f);
+        EXPECT_EQ(g.rig.hud.Count(kind), 1);
+    }
+}
