@@ -3,6 +3,7 @@
 
 #include "SlotGameTest.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "games/shell/PlayerMoney.h"
@@ -121,6 +122,9 @@ TEST_F(PlitchKavritEznorGame, TheBonusFlagTurnsTheWheelWhoseSectorStartsTheAngel
     Tap(std::string(FRONT) + "BonusGame/Button_TouchToSpin");
     ASSERT_TRUE(FramesUntil([&] { return !Shown("BonusGame"); }, 60 * 20)) << TraceText();
     EXPECT_TRUE(Shown("GameInterfacePage"));
+    // The wheel's prize put the angel on the screen.
+    EXPECT_TRUE(Shown("GameInterfacePage/AvatarAngel"));
+    EXPECT_FALSE(Shown("GameInterfacePage/Avatar"));
     ASSERT_TRUE(FramesUntil([&] { return machine->IsSpinning && machine->freeSpin; }, 60 * 5)) << TraceText();
     // One of the wheel's sectors: free spins (one already started) and multiplier.
     const std::pair<int, int> sector{machine->FreeSpinsLeft() + 1, machine->Multiplier()};
@@ -156,6 +160,12 @@ TEST_F(PlitchKavritEznorGame, ABigWinShowsTheGamesOwnPopupsInTurnAndPlayGoesOn)
     }
     ASSERT_EQ(names.size(), 2u);
     Spin();
+    ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
+    // The devil cheers the win.
+    Engine::Transform* devil = game->FrontCanvas()->GetTransform().Find("GameInterfacePage/Avatar");
+    ASSERT_NE(devil, nullptr);
+    ASSERT_NE(devil->GetSceneObject().GetComponent<Engine::Animator>(), nullptr);
+    EXPECT_EQ(devil->GetSceneObject().GetComponent<Engine::Animator>()->CurrentStateName(), "AvatarExcitedAnimation");
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(FramesUntil([&] { return Shown(name.c_str()); }, 60 * 10)) << TraceText();

@@ -66,6 +66,7 @@ void PrizeWheelPage::Open(const BonusPageContext& context)
             PlayState(FindInView<Engine::SceneObject>(*page, _setup.avatar, _setup.page), "Smile");
         SetShown(_winHighlight, true);
         PlayState(_winHighlight, "WinWheelAnimation");
+        if (ISlotReactions* reactions = _context.machine->Reactions()) reactions->OnWheelResult();
     };
     events.handOver = [this](const WheelPrize& prize) { HandOver(prize); };
     events.run = [this](const WheelPrize& prize) {

@@ -156,6 +156,16 @@ bool GameController::Initialize(Engine::SceneObject&)
     hud.showWinnerPopup = [this] { ShowPopup<WinnerPopup>(); };
     hud.showWinPopup = [this](WinPopupType type, int amount) { ShowTierWinPopup(_popups, type, amount); };
     _gameInterfacePage->Init(hud, front);
+    if (_def.reactions) {
+        ReactionContext reactions;
+        reactions.machine = &slots;
+        reactions.frontCanvas = _frontCanvas.Get();
+        reactions.backCanvas = _backCanvas.Get();
+        Engine::Transform* page = front.Find("GameInterfacePage");
+        reactions.hudPage = page ? &page->GetSceneObject() : nullptr;
+        _reactions = _def.reactions(reactions);
+        slots.SetReactions(_reactions.get());
+    }
 
     PopupContext popups;
     popups.engine = c.engine;

@@ -4,6 +4,7 @@
 #include "engine/scene/Ref.h"
 #include "games/shell/Fwd.h"
 #include "games/shell/GameController.h"
+#include "games/slots/common/SlotReactions.h"
 #include "games/slots/payline/PaylineGame.h"
 #include "games/slots/payline/SymbolData.h"
 
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<Shell::SoundController> _soundController;
     std::unique_ptr<ISlotMachineSound> _machineSound;
     std::unique_ptr<GameInterfacePage> _gameInterfacePage;
+    std::unique_ptr<ISlotReactions> _reactions;
     std::unique_ptr<SlotsMachineController> _slotsMachineController;
     std::vector<std::unique_ptr<IPopup>> _popups;
     std::map<MiniGameType, bool> _miniGameStates;

@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+namespace Engine {
+class SceneObject;
+}
+
 namespace Tarvolim::Slots {
 
 // Who a payline game is to its backend and its bundle host: the shell's identity and the keys
@@ -35,7 +39,17 @@ struct PopupFactory {
     std::function<std::unique_ptr<IPopup>(const PopupContext&)> make;
 };
 class IWinFrameStyle;
+class ISlotReactions;
 class SlotsMachineController;
+
+// What a game's reactions are built with. Pointers are not owned and outlive the reactions.
+struct ReactionContext {
+    SlotsMachineController* machine = nullptr;
+    Engine::SceneObject* frontCanvas = nullptr;
+    Engine::SceneObject* backCanvas = nullptr;
+    // The HUD page "GameInterfacePage" under the front canvas.
+    Engine::SceneObject* hudPage = nullptr;
+};
 
 // The strategies a game's machine is built with, each made once per machine.
 struct PaylineStrategies {
@@ -209,6 +223,9 @@ struct PaylineDef {
     bool winnerPopupCountsLastSpin = false;
     // The HUD logs every change of the player's money ("money changed: ...").
     bool logMoneyChanges = false;
+    // The game's characters that react to the spin cycle (an avatar), made once the HUD is
+    // built; none when empty.
+    std::function<std::unique_ptr<ISlotReactions>(const ReactionContext&)> reactions;
     // The bonus pages the game's feature module may open, by name.
     std::vector<BonusPageFactory> bonusPages;
 

@@ -7,8 +7,6 @@
 
 namespace Tarvolim::Slots {
 
-class ISlotReactions;
-
 // The bonus pages the two flags open and the feature's delays, in seconds.
 struct ScatterBonusSetup {
     // The page of the scatter flag (a choice of free spins) and of the bonus flag (a wheel).
@@ -59,7 +57,6 @@ public:
     void SetBonusInfo(int spinsLeft, int multiplier);
     // Starts the series' first free game.
     void RunBonusGame();
-    void SetReactions(ISlotReactions* reactions) { _reactions = reactions; }
 
     // Flags pending (arrived, page not yet opened) and series running.
     bool isScatterGame = false;
@@ -83,7 +80,6 @@ private:
 
     SlotsMachineController& _m;
     ScatterBonusSetup _setup;
-    ISlotReactions* _reactions = nullptr;
     // An introduction or a page is on its way: no other spin starts meanwhile.
     bool _opening = false;
     Engine::Tween _delayedRunSequence;

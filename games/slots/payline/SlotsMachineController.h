@@ -6,6 +6,7 @@
 #include "engine/render/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
+#include "games/slots/common/SlotReactions.h"
 #include "games/slots/common/WinPopups.h"
 #include "games/slots/payline/ColumnState.h"
 #include "games/slots/payline/FeatureModule.h"
@@ -298,6 +299,12 @@ public:
     void ShowFreeSpinDecorations(bool round);
     // Where the feature opens the game's bonus pages.
     BonusGameHost& BonusGames() { return *_bonusGames; }
+    // The game's sounds by their roster names (none without a sound controller).
+    void PlaySound(std::string_view sound, MachineSoundParameters parameters = {});
+    void StopSound(std::string_view sound);
+    // The game's characters that react to the spin cycle; none by default. Not owned.
+    void SetReactions(ISlotReactions* reactions) { _reactions = reactions; }
+    ISlotReactions* Reactions() const { return _reactions; }
     // A bonus game's free spins: added to the running round or replacing it, at its multiplier.
     void ApplyBonusResult(const BonusResult& result);
 
@@ -425,8 +432,6 @@ private:
     // The playing field is still there; work that falls due after it has gone is dropped.
     bool FieldLive() const { return !_fieldGiven || _slotMachineRef.Get() != nullptr; }
     void Hud(const std::function<void(ISlotMachineHud&)>& call) const;
-    void PlaySound(std::string_view sound, MachineSoundParameters parameters = {});
-    void StopSound(std::string_view sound);
     int BetAt(int index) const;
     bool IsFreeSeries() const { return _freeSpinsLeft >= 0; }
 
@@ -511,6 +516,7 @@ private:
     int _currentIndexFrame = 0;
     std::map<int, std::vector<Engine::SpritePtr>> AnimationFrames;
     std::vector<WinTier> _winTiers;
+    ISlotReactions* _reactions = nullptr;
     std::vector<std::pair<Ondrith::Common::WinPopupType, int>> _winPopupsInfo;
     bool isWinnerPopupOpen = false;
     bool is5OfAKindOpen = false;

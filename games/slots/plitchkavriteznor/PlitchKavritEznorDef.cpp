@@ -1,5 +1,7 @@
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 
+#include "games/slots/plitchkavriteznor/AngelDevilAvatar.h"
+
 #include "games/slots/payline/FeaturePages.h"
 #include "games/slots/payline/GamePopups.h"
 #include "games/slots/payline/PaylineGame.h"
@@ -95,6 +97,7 @@ Slots::PaylineDef PlitchKavritEznorDef()
                        "MessagePopup",
                        "ScatterSymbol",
                        "GuitarPlay"};
+    def.reactions = MakeAngelDevilAvatar;
     def.ownWinPopups = true;
     for (Slots::PopupFactory& factory : Slots::TierWinPopupFactories())
         def.popupFactories.push_back(std::move(factory));

@@ -1,5 +1,8 @@
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 
+#include "engine/anim/Animator.h"
+#include "games/slots/plitchkavriteznor/AngelDevilAvatar.h"
+
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "games/slots/payline/ProtocolRequests.h"
@@ -292,4 +295,100 @@ TEST(PlitchKavritEznor, BigWinsOpenTheGamesOwnPopupsOneAfterAnotherAndLateInTheW
         g.rig.StepSeconds(2.05f);
         EXPECT_EQ(g.rig.hud.Count(kind), 1);
     }
+}
+
+namespace {
+
+// An animator whose states are entered by the trigger of the same name.
+std::shared_ptr<Engine::AnimatorControllerData> StatesByTrigger(std::initializer_list<const char*> names)
+{
+    auto controller = std::make_shared<Engine::AnimatorControllerData>();
+    controller->states.push_back({{"Idle", 1.0f, true, {}}, 1.0f, {}});
+    for (const char* name : names) {
+        controller->parameters.push_back({name, Engine::AnimatorParameterType::Trigger});
+        controller->states.push_back({{name, 1.0f, true, {}}, 1.0f, {}});
+        Engine::AnimatorTransition to;
+        to.to = controller->states.size() - 1;
+        to.conditions = {{controller->parameters.size() - 1, Engine::AnimatorConditionMode::If}};
+        to.canTransitionToSelf = true;
+        controller->anyStateTransitions.push_back(to);
+    }
+    return controller;
+}
+
+} // namespace
+
+TEST(PlitchKavritEznor, TheAngelAndTheDevilReactToEachSpin)
+{
+    GameRig g;
+    Engine::SceneObject& page = g.Object("GameInterfacePage");
+    auto& devil = page.CreateChild("Avatar").AddComponent<Engine::Animator>(
+        StatesByTrigger({"AvatarIdleAnimation", "AvatarHappyJumpAnimation", "AvatarExcitedAnimation",
+                         "AvatarNoAnimation", "AvatarBonusGameStartAnimation"}));
+    auto& angel = page.CreateChild("AvatarAngel")
+                      .AddComponent<Engine::Animator>(
+                          StatesByTrigger({"RegularWin", "GuitarPlay", "Happy", "VeryHappy", "Sad", "Fly"}));
+    Tarvolim::Slots::ReactionContext context;
+    context.machine = g.rig.machine.get();
+    context.frontCanvas = g.rig.frontCanvas;
+    context.hudPage = &page;
+    Tarvolim::PlitchKavritEznor::AngelDevilAvatar avatar(context);
+    EXPECT_TRUE(devil.GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(angel.GetSceneObject().ActiveSelf());
+
+    struct Case {
+        const char* name;
+        double earn;
+        int shells;
+        bool angelSpins, bonusPending;
+        const char* devil; // the devil's state after the spin, or none
+        const char* angel; // the angel's state after the spin, or none
+    };
+    const Case cases[] = {
+        {"a loss with three shells", 0, 3, false, false, "AvatarHappyJumpAnimation", nullptr},
+        {"a loss with two", 0, 2, false, false, "AvatarNoAnimation", nullptr},
+        {"a win", 20, 0, false, false, "AvatarExcitedAnimation", nullptr},
+        {"a win with the bonus flag waiting", 20, 0, false, true, "AvatarBonusGameStartAnimation", nullptr},
+        {"the angel's first loss", 0, 0, true, false, nullptr, "Sad"},
+        {"a small win keeps the count", 10, 0, true, false, nullptr, "RegularWin"},
+        {"the second loss", 0, 0, true, false, nullptr, "Fly"},
+        {"a third loss starts again", 0, 0, true, false, nullptr, "Sad"},
+        {"exactly five times the bet", 50, 0, true, false, nullptr, "RegularWin"},
+        {"above five times", 51, 0, true, false, nullptr, "GuitarPlay"},
+        {"a loss after a bigger win is a first loss", 0, 0, true, false, nullptr, "Sad"},
+        {"above twenty times", 201, 0, true, false, nullptr, "Happy"},
+        {"above a hundred times", 1001, 0, true, false, nullptr, "VeryHappy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tarvolim::Slots::SpinReaction spin;
+        spin.earn = c.earn;
+        spin.totalBet = 10;
+        spin.shells = c.shells;
+        spin.angelSpins = c.angelSpins;
+        spin.wheelSeries = c.angelSpins;
+        spin.bonusFlagPending = c.bonusPending;
+        // The angel reacts on its own screen.
+        if (c.angelSpins) avatar.HideDevilAndShowAngel();
+        avatar.OnSpinStart(c.angelSpins);
+        avatar.OnEvaluated(spin);
+        g.rig.Step();
+        if (c.devil) {
+            EXPECT_EQ(devil.CurrentStateName(), c.devil);
+        }
+        if (c.angel) {
+            EXPECT_EQ(angel.CurrentStateName(), c.angel);
+        }
+    }
+    // The wheel's prize swaps to the angel's screen; the total popup's end swaps back 1 s later.
+    avatar.HideAngelAndShowDevil();
+    avatar.OnWheelResult();
+    EXPECT_FALSE(devil.GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(angel.GetSceneObject().ActiveSelf());
+    avatar.OnWinnerPopupClosed(true);
+    g.rig.StepSeconds(0.9f);
+    EXPECT_TRUE(angel.GetSceneObject().ActiveSelf());
+    g.rig.StepSeconds(0.2f);
+    EXPECT_TRUE(devil.GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(angel.GetSceneObject().ActiveSelf());
 }
