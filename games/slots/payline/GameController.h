@@ -26,6 +26,10 @@ class IPopup;
 // The game root of a payline game: builds the playing field from the data bundle (the sound
 // player, the machine, the HUD and the popups) and steps it once the shell's start gate has
 // shown it. `description` outlives it.
+// The front canvas's width-or-height match for a screen, by its aspect ratio: 1 (height) from
+// twice as wide as high on, else 0 (width).
+float FrontCanvasMatch(int width, int height);
+
 class GameController final : public Shell::GameController {
 public:
     GameController(const PaylineGameDescription& description, Shell::PlayerController& player);

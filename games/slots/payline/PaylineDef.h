@@ -193,6 +193,11 @@ struct PaylineDef {
     // last step, so a panel blinks for three intervals.
     float lineBlinkInterval = 1.0f;
     bool pauseAfterLastBlinkStep = false;
+    // Played looped once the game shows; empty: none.
+    std::string startMusic;
+    // The front canvas fits the height on a screen at least twice as wide as high, else the
+    // width (otherwise it always fits the height).
+    bool frontCanvasMatchByAspect = false;
     // The big-win popups are the game's own (the roster's tier popups), not the lobby's.
     bool ownWinPopups = false;
     // A jackpot win in a bet answer switches autospin off.

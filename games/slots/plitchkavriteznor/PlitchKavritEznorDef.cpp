@@ -98,6 +98,8 @@ Slots::PaylineDef PlitchKavritEznorDef()
                        "ScatterSymbol",
                        "GuitarPlay"};
     def.reactions = MakeAngelDevilAvatar;
+    def.startMusic = "Background";
+    def.frontCanvasMatchByAspect = true;
     def.ownWinPopups = true;
     for (Slots::PopupFactory& factory : Slots::TierWinPopupFactories())
         def.popupFactories.push_back(std::move(factory));
