@@ -5,6 +5,7 @@
 #include "games/slots/payline/RequestProfile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -41,6 +42,20 @@ struct PopupFactory {
 class IWinFrameStyle;
 class ISlotReactions;
 class SlotsMachineController;
+
+// A feature symbol and the sound its reel stop plays.
+struct FeatureStopSound {
+    int symbol = 0;
+    std::string sound;
+};
+
+// The feature sounds of reel `reel`'s stop, given its window (centre, row above, row below)
+// and the counts of each feature symbol's earlier appearances in the spin (one per entry of
+// `sounds`, raised here). A symbol sounds on reels 0 to 2, on reel 3 after one earlier
+// appearance and on reel 4 after two: only while three can still be reached. A window item is
+// passed over once every count has reached 4.
+std::vector<std::string> FeatureStopSounds(int reel, const std::array<int, 3>& window, std::vector<int>& counts,
+                                           const std::vector<FeatureStopSound>& sounds);
 
 // What a game's reactions are built with. Pointers are not owned and outlive the reactions.
 struct ReactionContext {
@@ -193,6 +208,9 @@ struct PaylineDef {
     // last step, so a panel blinks for three intervals.
     float lineBlinkInterval = 1.0f;
     bool pauseAfterLastBlinkStep = false;
+    // Feature symbols whose reel stop plays their own sound while three of them can still be
+    // reached (see FeatureStopSounds); empty: the family's bonus-symbol stop sounds.
+    std::vector<FeatureStopSound> featureStopSounds;
     // Played looped once the game shows; empty: none.
     std::string startMusic;
     // The front canvas fits the height on a screen at least twice as wide as high, else the

@@ -388,6 +388,7 @@ bool SlotsMachineController::StartSpin(bool isAllColumns)
     _gotEndMatrix = false;
     _needStopSpin = false;
     _bonusSoundCounter = 0;
+    _featureSoundCounts.assign(_context.def.featureStopSounds.size(), 0);
     isJackpotResultOpen = false;
     _jackpotPopupClosed = false;
     _isStartingFreeSpins = false;
@@ -797,6 +798,18 @@ void SlotsMachineController::PlayStopSpinSound(int columnIndex)
     if (_feature->ReelHeld(columnIndex)) return;
     const auto windows = GetNearResultMatrix();
     const auto& window = windows[static_cast<std::size_t>(columnIndex)];
+    if (!_context.def.featureStopSounds.empty()) {
+        if (columnIndex + 1 == static_cast<int>(_columnItems.size())) StopSound("Spin");
+        std::vector<std::string> played;
+        // Centre first, then the rows above and below.
+        if (window.size() == 3) {
+            played = FeatureStopSounds(columnIndex, {window[1], window[2], window[0]}, _featureSoundCounts,
+                                       _context.def.featureStopSounds);
+        }
+        for (const std::string& sound : played) PlaySound(sound);
+        if (played.empty()) PlayDefaultStopSpinSound();
+        return;
+    }
     const bool oneBonus = window.size() == 3 &&
                           ReelGeometry::CountsBonus({window[0], window[1], window[2]}, _context.def.bonusSymbol);
     if (_bonusSoundCounter <= 2 && _feature->PlaysBonusStopSounds() && oneBonus) {

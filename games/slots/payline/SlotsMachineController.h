@@ -497,6 +497,8 @@ private:
     bool _settlingSpin = false;
     bool _winnerPopupDue = false;
     int _bonusSoundCounter = 0;
+    // Per feature stop sound of the Def, the symbol's appearances so far in the spin.
+    std::vector<int> _featureSoundCounts;
     Engine::Tween _autoSpinsSequence;
     // The win sound's blink-step counter, the win line it plays next and its symbol.
     int _winSoundCounter = 1;

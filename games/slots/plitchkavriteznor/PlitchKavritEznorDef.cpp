@@ -99,6 +99,7 @@ Slots::PaylineDef PlitchKavritEznorDef()
                        "GuitarPlay"};
     def.reactions = MakeAngelDevilAvatar;
     def.startMusic = "Background";
+    def.featureStopSounds = {{9, "ScatterSymbol"}, {10, "BonusSymbol"}};
     def.frontCanvasMatchByAspect = true;
     def.ownWinPopups = true;
     for (Slots::PopupFactory& factory : Slots::TierWinPopupFactories())

@@ -392,3 +392,38 @@ TEST(PlitchKavritEznor, TheAngelAndTheDevilReactToEachSpin)
     EXPECT_TRUE(devil.GetSceneObject().ActiveSelf());
     EXPECT_FALSE(angel.GetSceneObject().ActiveSelf());
 }
+
+TEST(PlitchKavritEznor, FeatureSymbolsSoundOnlyWhileThreeCanStillBeReached)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<int, 3>> windows; // reels 0 to 4, centre first
+        std::vector<std::vector<std::string>> sounds;
+    };
+    const std::array<int, 3> none{0, 1, 2};
+    const std::array<int, 3> scatter{9, 1, 2};
+    const std::array<int, 3> bonus{0, 10, 2};
+    const Case cases[] = {
+        {"a scatter on reels 0 and 4 only: reel 4 finds one before it, fewer than two",
+         {scatter, none, none, none, scatter},
+         {{"ScatterSymbol"}, {}, {}, {}, {}}},
+        {"two before reel 4 let it sound",
+         {scatter, none, scatter, none, scatter},
+         {{"ScatterSymbol"}, {}, {"ScatterSymbol"}, {}, {"ScatterSymbol"}}},
+        {"reel 3 wants one before it", {none, none, none, bonus, bonus}, {{}, {}, {}, {}, {}}},
+        {"both kinds on one reel",
+         {none, {9, 10, 2}, none, none, none},
+         {{}, {"ScatterSymbol", "BonusSymbol"}, {}, {}, {}}},
+    };
+    const std::vector<Tarvolim::Slots::FeatureStopSound> sounds = PlitchKavritEznorDef().featureStopSounds;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> counts;
+        for (int reel = 0; reel < 5; ++reel) {
+            EXPECT_EQ(
+                Tarvolim::Slots::FeatureStopSounds(reel, c.windows[static_cast<std::size_t>(reel)], counts, sounds),
+                c.sounds[static_cast<std::size_t>(reel)])
+                << "reel " << reel;
+        }
+    }
+}
