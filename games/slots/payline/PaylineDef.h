@@ -111,6 +111,8 @@ struct MachineSounds {
     // Each panel's blink names its paying symbol in the win voice ("WinFrame").
     bool winVoice = false;
     float freeGameMusicVolume = 1.0f;
+    // The win sound plays only for a win below this many times the total bet; 0: for every win.
+    int winSoundBelowTimesBet = 0;
 };
 
 // Scene objects under the machine shown while a free-spin round runs, and those shown outside.

@@ -48,6 +48,8 @@ public:
     void OnPresentationReset() override;
     void AfterSpin(bool checkAndstartAutospin) override;
     void OnWinnerPopupClosed() override;
+    // The wheel's series plays no win sound.
+    bool PlaysWinSound() const override { return !isBonusGameActive; }
     float FirstWinPopupDelay() const override { return isAngelSpins ? _setup.angelFirstPopupDelay : 0.0f; }
 
     // The feature check after a flagged spin: an introduction and its page, or the running

@@ -655,7 +655,10 @@ void SlotsMachineController::CheckResult()
     const double earned = GetEarnForSpin(result);
     _settlingSpin = false;
     if (earned > 0.0) {
-        PlaySound("Win");
+        const int below = _context.def.sounds.winSoundBelowTimesBet;
+        if (_feature->PlaysWinSound() && (below <= 0 || earned < static_cast<double>(below) * _totalBet)) {
+            PlaySound("Win");
+        }
         if (freeSpin) _freeSpinsMoney += earned;
         _accumulatedMoney += earned;
     }

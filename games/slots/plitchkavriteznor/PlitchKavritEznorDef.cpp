@@ -99,6 +99,7 @@ Slots::PaylineDef PlitchKavritEznorDef()
                        "GuitarPlay"};
     def.reactions = MakeAngelDevilAvatar;
     def.startMusic = "Background";
+    def.sounds.winSoundBelowTimesBet = 5;
     def.featureStopSounds = {{9, "ScatterSymbol"}, {10, "BonusSymbol"}};
     def.frontCanvasMatchByAspect = true;
     def.ownWinPopups = true;

@@ -427,3 +427,30 @@ TEST(PlitchKavritEznor, FeatureSymbolsSoundOnlyWhileThreeCanStillBeReached)
         }
     }
 }
+
+TEST(PlitchKavritEznor, TheWinSoundIsForWinsBelowFiveTimesTheBetOutsideTheWheelsSeries)
+{
+    const auto winSounds = [](const MachineRig& rig) {
+        const auto starts = rig.sound.Starts();
+        return std::count(starts.begin(), starts.end(), "Win");
+    };
+    struct Case {
+        const char* name;
+        double reward;
+        long sounds;
+    };
+    for (const Case c : {Case{"below five times", 49.0, 1}, Case{"exactly five times", 50.0, 0}}) {
+        SCOPED_TRACE(c.name);
+        GameRig g;
+        ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, c.reward)));
+        EXPECT_EQ(winSounds(g.rig), c.sounds);
+    }
+    GameRig g(4);
+    ASSERT_TRUE(g.StartWheelSeries());
+    int evaluated = 0;
+    g.rig.machine->OnSpinDone.Add([&](double) { ++evaluated; });
+    g.rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}, 10.0));
+    for (int i = 0; i < 600 && evaluated == 0; ++i) g.rig.Step();
+    ASSERT_EQ(evaluated, 1);
+    EXPECT_EQ(winSounds(g.rig), 0);
+}
