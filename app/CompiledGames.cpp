@@ -35,6 +35,7 @@
 #include "games/keno/keno/KenoRegistration.h"
 #include "games/keno/kenourbazzquelm/KenoUrbazzQuelmDef.h"
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
+#include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 
 namespace Casino {
 
@@ -76,6 +77,7 @@ constexpr CompiledGame GAMES[] = {
     {"Keno", &Tarvolim::Keno::RegisterKeno},
     {"KenoUrbazzQuelm", &Tarvolim::KenoUrbazzQuelm::RegisterKenoUrbazzQuelm},
     {"KenoVamriThessik", &Tarvolim::KenoVamriThessik::RegisterKenoVamriThessik},
+    {"PlitchKavritEznor", &Tarvolim::PlitchKavritEznor::RegisterPlitchKavritEznor},
 };
 
 } // namespace

@@ -97,6 +97,9 @@ struct ScriptedSpin {
     std::optional<Jackpot> jackpotWon;  // the outcome carries this jackpot win
     std::optional<std::string> matrixJson;  // sent as it stands instead of the computed result
     std::vector<int> sizes;                 // cascade games: the column sizes; empty: drawn as usual
+    // Server flags the result carries, on the games that send them (1: raised).
+    int isBonusGame = 0;
+    int isScatterBonus = 0;
 };
 
 // The next round of a keno route as a test sets it up: the draw with its bonus numbers and

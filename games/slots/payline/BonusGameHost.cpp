@@ -36,7 +36,7 @@ bool BonusGameHost::Open(std::string_view name, std::function<void(const BonusRe
     BonusPageContext context;
     context.engine = &_machine.GetEngine();
     context.machine = &_machine;
-    context.view = _view;
+    context.view = _view ? _view : _machine.FrontCanvas();
     context.sound = _machine.Sound();
     IBonusPage* opened = _page.get();
     context.done = [this, opened](const BonusResult& result) {

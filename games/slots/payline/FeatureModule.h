@@ -73,6 +73,12 @@ public:
     virtual bool MaySendBetOnReconnect() const { return true; }
     // Reel stops may play the bonus-symbol stop sounds.
     virtual bool PlaysBonusStopSounds() const { return true; }
+    // The free-spin total popup has closed.
+    virtual void OnWinnerPopupClosed() {}
+    // A winning spin plays the win sound.
+    virtual bool PlaysWinSound() const { return true; }
+    // Seconds before a spin's first big-win popup opens.
+    virtual float FirstWinPopupDelay() const { return 0.0f; }
 };
 
 // Client-detected re-spin and free spins: two reels showing a bonus symbol re-spin the other

@@ -58,6 +58,8 @@ struct GameInterfaceContext {
     std::function<void()> showGameInfoPopup;
     // Opens the free-spin total popup when the machine asks for it.
     std::function<void()> showWinnerPopup;
+    // The game's own big-win popup of a tier, with its amount.
+    std::function<void(Ondrith::Common::WinPopupType, int)> showWinPopup;
 };
 
 // The slot game's heads-up display on the front canvas: balance, total bet, win, total win
@@ -97,6 +99,7 @@ public:
     void StartCountersManually() override;
     void SetAfterFreeSpinsState() override;
     void ShowWinnerPopup() override;
+    void ShowWinPopup(Ondrith::Common::WinPopupType type, int amount) override;
 
     void SetInteractabilityForChangingBet(bool b);
     void UpdateChangeBetAndLinesButtonsState(bool b);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/GameHolderTool.h"
 #include "engine/core/Math.h"
 
 #include <functional>
@@ -31,6 +32,8 @@ public:
     virtual void SetAfterFreeSpinsState() {}
     // Opens the free-spin total popup.
     virtual void ShowWinnerPopup() {}
+    // Opens the game's own big-win popup of this tier with the amount (whole entries).
+    virtual void ShowWinPopup(Ondrith::Common::WinPopupType /*type*/, int /*amount*/) {}
 };
 
 // How one sound is played: looping, its own volume (0..1) and where in the clip it starts.

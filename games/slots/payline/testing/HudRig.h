@@ -85,9 +85,14 @@ struct HudRig {
                                       payTableFail = std::move(onFail);
                                   }};
         popups = MakePopups(def.popupRoster, def.popupFactories, popupContext);
-        GameInterfaceContext context{&rig.engine, rig.machine.get(), &rig.money, sounds.get(),
-                                     [this] { Popup<BetPopup>()->Show(); }, [this] { Popup<GameInfoPopup>()->Show(); },
-                                     [this] { Popup<WinnerPopup>()->Show(); }};
+        GameInterfaceContext context{&rig.engine,
+                                     rig.machine.get(),
+                                     &rig.money,
+                                     sounds.get(),
+                                     [this] { Popup<BetPopup>()->Show(); },
+                                     [this] { Popup<GameInfoPopup>()->Show(); },
+                                     [this] { Popup<WinnerPopup>()->Show(); },
+                                     [this](WinPopupType type, int amount) { ShowTierWinPopup(popups, type, amount); }};
         page.Init(context, canvas->GetTransform());
         for (auto& popup : popups) popup->Init(canvas->GetTransform());
         rig.hud.forward = &page;

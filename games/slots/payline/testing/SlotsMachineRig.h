@@ -65,6 +65,11 @@ public:
     void StartCountersManually() override { Record("StartCounters", [](auto& h) { h.StartCountersManually(); }); }
     void SetAfterFreeSpinsState() override { Record("AfterFreeSpins", [](auto& h) { h.SetAfterFreeSpinsState(); }); }
     void ShowWinnerPopup() override { Record("WinnerPopup", [](auto& h) { h.ShowWinnerPopup(); }); }
+    void ShowWinPopup(WinPopupType type, int amount) override
+    {
+        Record(fmt::format("WinPopup({},{})", static_cast<int>(type), amount),
+               [type, amount](auto& h) { h.ShowWinPopup(type, amount); });
+    }
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
     std::vector<std::string> calls;
     ISlotMachineHud* forward = nullptr;
@@ -123,6 +128,7 @@ struct MachineRig {
         SlotsMachineContext context;
         context.engine = &engine;
         context.slotMachine = field;
+        context.frontCanvas = frontCanvas;
         context.def = std::move(def);
         if (context.def.identity.gameName.empty()) context.def.identity.gameName = "TestSlot";
         context.money = &money;
@@ -158,6 +164,8 @@ struct MachineRig {
     void BuildField()
     {
         Engine::Scene& scene = engine.Scenes().CreateScene("Game");
+        // The bonus pages' canvas; a test adds the pages it opens.
+        frontCanvas = &scene.CreateRoot("Canvas_Front");
         field = &scene.CreateRoot("SlotMachine_Screen_NEW");
         for (int i = 0; i < 5; ++i) {
             Engine::SceneObject& column = field->CreateChild(fmt::format("SlotsColumn_{}", i));
@@ -255,6 +263,7 @@ struct MachineRig {
 
     Engine::Engine engine;
     FakeGameHost host;
+    Engine::SceneObject* frontCanvas = nullptr;
     Engine::SceneObject* field = nullptr;
     std::unique_ptr<Engine::SceneObject> itemTemplate;
     std::unique_ptr<Engine::SceneObject> frameTemplate;

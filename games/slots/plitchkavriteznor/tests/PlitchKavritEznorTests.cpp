@@ -1,0 +1,456 @@
+#include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
+
+#include "engine/anim/Animator.h"
+#include "games/slots/plitchkavriteznor/AngelDevilAvatar.h"
+
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+#include "games/slots/payline/ProtocolRequests.h"
+#include "games/slots/payline/ScatterBonusFeature.h"
+#include "games/slots/payline/testing/SlotsMachineRig.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+using namespace SlotsMachineTesting;
+using Tarvolim::PlitchKavritEznor::PlitchKavritEznorDef;
+
+namespace {
+
+// Always the same draw: the wheel's sector, and the start of every reel.
+class FixedRandom final : public Engine::IRandom {
+public:
+    explicit FixedRandom(int value) : _value(value) {}
+    int Range(int minInclusive, int maxExclusive) override
+    {
+        return maxExclusive > minInclusive ? std::min(minInclusive + _value, maxExclusive - 1) : minInclusive;
+    }
+    float Range(float minInclusive, float) override { return minInclusive; }
+
+private:
+    int _value;
+};
+
+Engine::SceneObject& Path(Engine::SceneObject& root, std::string_view path)
+{
+    Engine::SceneObject* at = &root;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string name(path.substr(0, slash));
+        Engine::Transform* child = at->GetTransform().Find(name);
+        at = child ? &child->GetSceneObject() : &at->CreateChild(name);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return *at;
+}
+
+// The game's machine with its wheel page and its choice page on the front canvas.
+struct GameRig {
+    explicit GameRig(int sector = 0)
+        : rig(std::vector<std::vector<int>>(5, PlainStrip()), {10, 20, 30}, PlitchKavritEznorDef())
+    {
+        rig.engine.SetRandom(std::make_unique<FixedRandom>(sector));
+        Engine::SceneObject& wheel = rig.frontCanvas->CreateChild("BonusGame");
+        for (const char* path : {"Panel_Weel/Image_BG/Image_Weel", "Panel_Weel/Image_BG/Image_Sparks",
+                                 "Image_WheelWinAnimation", "Avatar"}) {
+            Path(wheel, path);
+        }
+        Path(wheel, "Button_TouchToSpin").AddComponent<Engine::Button>();
+        wheel.SetActive(false);
+        Engine::SceneObject& choice = rig.frontCanvas->CreateChild("FreeSpinsPopup");
+        for (const char* spins : {"30", "20", "10", "5"}) {
+            Path(choice, std::string("Container/Button_Layout/Button_") + spins).AddComponent<Engine::Button>();
+        }
+        choice.SetActive(false);
+        rig.frontCanvas->CreateChild("GameInterfacePage");
+    }
+
+    Tarvolim::Slots::ScatterBonusFeature& Feature() { return FeatureOf<Tarvolim::Slots::ScatterBonusFeature>(rig); }
+    Engine::SceneObject& Object(std::string_view path) { return Path(*rig.frontCanvas, path); }
+    void Click(std::string_view path)
+    {
+        Engine::Button* button = Object(path).GetComponent<Engine::Button>();
+        ASSERT_NE(button, nullptr) << path;
+        button->onClick.Raise();
+    }
+    bool Shown(std::string_view path) { return Object(path).ActiveSelf(); }
+
+    static SpinResultData Flagged(bool scatter, bool bonus, double reward = 0.0)
+    {
+        SpinResultData r = MachineRig::Result({3, 3, 3, 3, 3}, reward);
+        r.isScatterBonus = scatter ? 1 : 0;
+        r.isBonusGame = bonus ? 1 : 0;
+        return r;
+    }
+
+    // A bonus-flagged spin, the wheel turned, and the series' first free game sent.
+    bool StartWheelSeries()
+    {
+        if (!rig.SpinTo(Flagged(false, true))) return false;
+        rig.StepSeconds(5.3f);
+        Click("BonusGame/Button_TouchToSpin");
+        rig.StepSeconds(12.0f);
+        return rig.betStates.size() == 2u;
+    }
+
+    // Answers every free game with `result(i)` until the series' total popup is shown.
+    template <class Result>
+    void PlaySeries(Result result)
+    {
+        std::size_t answered = rig.betAmounts.size() - 1;
+        PlayUntil(rig, answered, result, [&] { return rig.hud.Count("WinnerPopup") > 0; });
+    }
+
+    MachineRig rig;
+};
+
+} // namespace
+
+TEST(PlitchKavritEznor, IdentityLinesAndTheBetsZeroWinKey)
+{
+    const Tarvolim::Slots::PaylineDef def = PlitchKavritEznorDef();
+    EXPECT_EQ(def.identity.gameUniqueCode, "kavrit-plitch-eznor");
+    EXPECT_EQ(def.identity.mainAppTypeName, "Tarvolim.PlitchKavritEznor.MainApp");
+    EXPECT_EQ(def.identity.BackendPath(), "/krelvanti/backend/backend_8/api-backend.php");
+    EXPECT_EQ(def.identity.DataBundlePath(), "/krelvanti/bundles/android/kavrit_plitch_eznor/databundle");
+    EXPECT_EQ(def.lineCount, 30);
+    for (int id = 0; id < 11; ++id) EXPECT_FLOAT_EQ(def.SymbolScale(id), 0.65f);
+    Tarvolim::Slots::BetRequestState state;
+    state.zeroWinInFreeSpins = true;
+    const Engine::JsonValue body = Tarvolim::Slots::Requests::Bet(def.identity, {}, state);
+    ASSERT_TRUE(body.IsObject());
+    EXPECT_EQ(body.AsObject().back().key, "zeroWinInFreeSpins");
+    EXPECT_TRUE(body.AsObject().back().value.AsBool());
+}
+
+TEST(PlitchKavritEznor, ScatterFlagOpensTheChoiceWhosePickPlaysItsFreeGames)
+{
+    struct Case {
+        const char* button;
+        int spins, multiplier;
+    };
+    for (const Case c : {Case{"Button_5", 5, 10}, Case{"Button_30", 30, 2}}) {
+        SCOPED_TRACE(c.button);
+        GameRig g;
+        g.rig.machine->autoSpin = true;
+        // Both flags: a scatter result only.
+        ASSERT_TRUE(g.rig.SpinTo(GameRig::Flagged(true, true)));
+        EXPECT_TRUE(g.Feature().isScatterGame);
+        EXPECT_FALSE(g.Feature().isBonusGame);
+        EXPECT_FALSE(g.rig.machine->autoSpin);
+        EXPECT_TRUE(g.Feature().isDevilSpins);
+        const auto starts = g.rig.sound.Starts();
+        EXPECT_NE(std::find(starts.begin(), starts.end(), "BonusMatchMusic"), starts.end());
+        // The introduction's 2 s, then 2.2 s to the choice; no spin meanwhile.
+        g.rig.StepSeconds(4.1f);
+        EXPECT_FALSE(g.Shown("FreeSpinsPopup"));
+        EXPECT_FALSE(g.rig.machine->Run(true));
+        g.rig.StepSeconds(0.15f);
+        ASSERT_TRUE(g.Shown("FreeSpinsPopup"));
+        EXPECT_EQ(g.rig.betAmounts.size(), 1u);
+        g.Click(std::string("FreeSpinsPopup/Container/Button_Layout/") + c.button);
+        g.rig.Step(2);
+        EXPECT_FALSE(g.Shown("FreeSpinsPopup"));
+        ASSERT_EQ(g.rig.betStates.size(), 2u);
+        EXPECT_TRUE(g.rig.betStates.back().freeSpin);
+        EXPECT_EQ(g.rig.betStates.back().multiplier, c.multiplier);
+        EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), c.spins - 1);
+        g.PlaySeries([](std::size_t) { return MachineRig::Result({3, 3, 3, 3, 3}, 2.0); });
+        EXPECT_EQ(g.rig.betStates.size(), static_cast<std::size_t>(1 + c.spins));
+        EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), -1);
+        EXPECT_FALSE(g.rig.machine->freeSpin);
+        EXPECT_FALSE(g.Feature().isScatterGameActive);
+    }
+}
+
+TEST(PlitchKavritEznor, BonusFlagTurnsTheWheelAndItsSectorPlaysTheAngelFreeGames)
+{
+    struct Case {
+        int sector;
+        int spins, multiplier;
+        float restAngle;
+    };
+    for (const Case c : {Case{0, 3, 30, 0.0f}, Case{4, 30, 2, 72.0f}}) {
+        SCOPED_TRACE(c.sector);
+        GameRig g(c.sector);
+        ASSERT_TRUE(g.rig.SpinTo(GameRig::Flagged(false, true)));
+        EXPECT_TRUE(g.Feature().isBonusGame);
+        EXPECT_TRUE(g.Feature().isAngelSpins);
+        // 2 s introduction, 3.2 s to the wheel.
+        g.rig.StepSeconds(5.1f);
+        EXPECT_FALSE(g.Shown("BonusGame"));
+        g.rig.StepSeconds(0.15f);
+        ASSERT_TRUE(g.Shown("BonusGame"));
+        EXPECT_FALSE(g.Shown("GameInterfacePage"));
+        EXPECT_FALSE(g.rig.field->ActiveSelf());
+        EXPECT_TRUE(g.Feature().IsFadeForAngel);
+        g.Click("BonusGame/Button_TouchToSpin");
+        // At least 2 s of turning, then at most two turns at 10 degrees a frame before it rests.
+        g.rig.StepSeconds(2.0f);
+        EXPECT_TRUE(g.Shown("BonusGame"));
+        g.rig.Step(72);
+        EXPECT_EQ(g.Object("BonusGame/Panel_Weel/Image_BG/Image_Weel").GetTransform().LocalEulerAngles().z,
+                  c.restAngle);
+        // The rest is held 0.5 s, the prize 2.8 s; then the field is back.
+        g.rig.StepSeconds(3.3f);
+        EXPECT_FALSE(g.Shown("BonusGame"));
+        EXPECT_TRUE(g.rig.field->ActiveSelf());
+        EXPECT_EQ(g.rig.betStates.size(), 1u);
+        g.rig.StepSeconds(1.05f);
+        ASSERT_EQ(g.rig.betStates.size(), 2u) << "the first angel free game starts 1 s after the hand-over";
+        EXPECT_TRUE(g.rig.betStates.back().freeSpin);
+        EXPECT_EQ(g.rig.betStates.back().multiplier, c.multiplier);
+        EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), c.spins - 1);
+    }
+}
+
+TEST(PlitchKavritEznor, LastFreeGameOfASeriesWithoutWinsTellsTheServer)
+{
+    GameRig g(2); // ten free games at multiplier 8
+    ASSERT_TRUE(g.StartWheelSeries());
+    g.PlaySeries([](std::size_t) { return MachineRig::Result({3, 3, 3, 3, 3}); });
+    ASSERT_EQ(g.rig.betStates.size(), 11u);
+    for (std::size_t game = 1; game <= 10; ++game) {
+        SCOPED_TRACE(game);
+        EXPECT_EQ(g.rig.betStates[game].zeroWinInFreeSpins, game == 10);
+        EXPECT_EQ(g.rig.betStates[game].multiplier, 8);
+    }
+    EXPECT_FALSE(g.rig.machine->Feature().InFreeSpinRound());
+    EXPECT_FALSE(g.Feature().zeroWinInFreeSpins);
+}
+
+TEST(PlitchKavritEznor, APrizeDuringASeriesAddsItsSpinsAndMultiplier)
+{
+    struct Case {
+        const char* name;
+        int leftBefore;
+        int spins, multiplier;
+        int left, total;
+    };
+    const Case cases[] = {
+        {"a running series grows", 3, 10, 5, 13, 7},
+        {"no series: the prize is the series", -1, 10, 5, 10, 5},
+        {"a series at its last game is replaced", 0, 20, 4, 20, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRig g;
+        if (c.leftBefore >= 0) g.Feature().SetBonusInfo(c.leftBefore, 2);
+        g.Feature().SetBonusInfo(c.spins, c.multiplier);
+        EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), c.left);
+        EXPECT_EQ(g.rig.machine->Multiplier(), c.total);
+    }
+}
+
+TEST(PlitchKavritEznor, AScatterFlagDuringTheWheelsSeriesWaitsOneSpinRunsAtATimeAndTheLastKeepsTheNextSpinFree)
+{
+    GameRig g(0); // three free games at multiplier 30
+    ASSERT_TRUE(g.StartWheelSeries());
+    g.rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}));
+    for (int i = 0; i < 600 && g.rig.betStates.size() < 3; ++i) g.rig.Step();
+    ASSERT_EQ(g.rig.betStates.size(), 3u);
+    // The second free game brings a scatter flag: the series plays on, 0.7 s later.
+    g.rig.machine->HandleBetResponse(GameRig::Flagged(true, false));
+    ASSERT_TRUE(g.rig.StepUntilIdle());
+    EXPECT_TRUE(g.Feature().isScatterGame);
+    EXPECT_TRUE(g.Feature().isBonusGameActive);
+    // The player starts the next spin first; the delayed start finds it running.
+    ASSERT_TRUE(g.rig.machine->Run(true));
+    ASSERT_EQ(g.rig.betStates.size(), 4u);
+    g.rig.StepSeconds(0.5f);
+    g.rig.machine->HandleBetResponse(GameRig::Flagged(true, false));
+    g.rig.StepSeconds(0.5f);
+    EXPECT_EQ(g.rig.betStates.size(), 4u);
+    ASSERT_TRUE(g.rig.StepUntilIdle());
+    // The last free game carried the scatter flag: the series is over, the next spin is free.
+    EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), -1);
+    EXPECT_FALSE(g.Feature().isBonusGameActive);
+    EXPECT_TRUE(g.rig.machine->freeSpin);
+    EXPECT_EQ(g.rig.hud.Count("WinnerPopup"), 1);
+}
+
+TEST(PlitchKavritEznor, BigWinsOpenTheGamesOwnPopupsOneAfterAnotherAndLateInTheWheelsSeries)
+{
+    // Five of a kind on one line paying 250 at a total bet of 10: the kind, then 20 times.
+    const std::vector<SpinResultWinItem> five{{1, 0, 3}, {1, 1, 3}, {1, 2, 3}, {1, 3, 3}, {1, 4, 3}};
+    SpinResultData big = MachineRig::Result({3, 3, 3, 3, 3}, 250.0, {{0, 250.0, five}});
+    const std::string kind = fmt::format("WinPopup({},250)", static_cast<int>(WinPopupType::Kind));
+    const std::string tier = fmt::format("WinPopup({},250)", static_cast<int>(WinPopupType::SuperWin20));
+    {
+        GameRig g;
+        ASSERT_TRUE(g.rig.SpinTo(big));
+        EXPECT_EQ(g.rig.hud.Count(kind), 1);
+        EXPECT_EQ(g.rig.hud.Count(tier), 0) << "one popup at a time";
+        g.rig.machine->OnFiveOfAKindPopupClosed();
+        EXPECT_EQ(g.rig.hud.Count(tier), 1);
+        EXPECT_TRUE(g.rig.Requests(DataType::GameWinPopup).empty()) << "never the lobby's popups";
+    }
+    {
+        GameRig g(4);
+        ASSERT_TRUE(g.StartWheelSeries());
+        g.rig.machine->HandleBetResponse(big);
+        ASSERT_TRUE(g.rig.StepUntilIdle());
+        EXPECT_EQ(g.rig.hud.Count(kind), 0) << "the first popup of a wheel's free game waits 2 s";
+        g.rig.StepSeconds(2.05f);
+        EXPECT_EQ(g.rig.hud.Count(kind), 1);
+    }
+}
+
+namespace {
+
+// An animator whose states are entered by the trigger of the same name.
+std::shared_ptr<Engine::AnimatorControllerData> StatesByTrigger(std::initializer_list<const char*> names)
+{
+    auto controller = std::make_shared<Engine::AnimatorControllerData>();
+    controller->states.push_back({{"Idle", 1.0f, true, {}}, 1.0f, {}});
+    for (const char* name : names) {
+        controller->parameters.push_back({name, Engine::AnimatorParameterType::Trigger});
+        controller->states.push_back({{name, 1.0f, true, {}}, 1.0f, {}});
+        Engine::AnimatorTransition to;
+        to.to = controller->states.size() - 1;
+        to.conditions = {{controller->parameters.size() - 1, Engine::AnimatorConditionMode::If}};
+        to.canTransitionToSelf = true;
+        controller->anyStateTransitions.push_back(to);
+    }
+    return controller;
+}
+
+} // namespace
+
+TEST(PlitchKavritEznor, TheAngelAndTheDevilReactToEachSpin)
+{
+    GameRig g;
+    Engine::SceneObject& page = g.Object("GameInterfacePage");
+    auto& devil = page.CreateChild("Avatar").AddComponent<Engine::Animator>(
+        StatesByTrigger({"AvatarIdleAnimation", "AvatarHappyJumpAnimation", "AvatarExcitedAnimation",
+                         "AvatarNoAnimation", "AvatarBonusGameStartAnimation"}));
+    auto& angel = page.CreateChild("AvatarAngel")
+                      .AddComponent<Engine::Animator>(
+                          StatesByTrigger({"RegularWin", "GuitarPlay", "Happy", "VeryHappy", "Sad", "Fly"}));
+    Tarvolim::Slots::ReactionContext context;
+    context.machine = g.rig.machine.get();
+    context.frontCanvas = g.rig.frontCanvas;
+    context.hudPage = &page;
+    Tarvolim::PlitchKavritEznor::AngelDevilAvatar avatar(context);
+    EXPECT_TRUE(devil.GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(angel.GetSceneObject().ActiveSelf());
+
+    struct Case {
+        const char* name;
+        double earn;
+        int shells;
+        bool angelSpins, bonusPending;
+        const char* devil; // the devil's state after the spin, or none
+        const char* angel; // the angel's state after the spin, or none
+    };
+    const Case cases[] = {
+        {"a loss with three shells", 0, 3, false, false, "AvatarHappyJumpAnimation", nullptr},
+        {"a loss with two", 0, 2, false, false, "AvatarNoAnimation", nullptr},
+        {"a win", 20, 0, false, false, "AvatarExcitedAnimation", nullptr},
+        {"a win with the bonus flag waiting", 20, 0, false, true, "AvatarBonusGameStartAnimation", nullptr},
+        {"the angel's first loss", 0, 0, true, false, nullptr, "Sad"},
+        {"a small win keeps the count", 10, 0, true, false, nullptr, "RegularWin"},
+        {"the second loss", 0, 0, true, false, nullptr, "Fly"},
+        {"a third loss starts again", 0, 0, true, false, nullptr, "Sad"},
+        {"exactly five times the bet", 50, 0, true, false, nullptr, "RegularWin"},
+        {"above five times", 51, 0, true, false, nullptr, "GuitarPlay"},
+        {"a loss after a bigger win is a first loss", 0, 0, true, false, nullptr, "Sad"},
+        {"above twenty times", 201, 0, true, false, nullptr, "Happy"},
+        {"above a hundred times", 1001, 0, true, false, nullptr, "VeryHappy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tarvolim::Slots::SpinReaction spin;
+        spin.earn = c.earn;
+        spin.totalBet = 10;
+        spin.shells = c.shells;
+        spin.angelSpins = c.angelSpins;
+        spin.wheelSeries = c.angelSpins;
+        spin.bonusFlagPending = c.bonusPending;
+        // The angel reacts on its own screen.
+        if (c.angelSpins) avatar.HideDevilAndShowAngel();
+        avatar.OnSpinStart(c.angelSpins);
+        avatar.OnEvaluated(spin);
+        g.rig.Step();
+        if (c.devil) {
+            EXPECT_EQ(devil.CurrentStateName(), c.devil);
+        }
+        if (c.angel) {
+            EXPECT_EQ(angel.CurrentStateName(), c.angel);
+        }
+    }
+    // The wheel's prize swaps to the angel's screen; the total popup's end swaps back 1 s later.
+    avatar.HideAngelAndShowDevil();
+    avatar.OnWheelResult();
+    EXPECT_FALSE(devil.GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(angel.GetSceneObject().ActiveSelf());
+    avatar.OnWinnerPopupClosed(true);
+    g.rig.StepSeconds(0.9f);
+    EXPECT_TRUE(angel.GetSceneObject().ActiveSelf());
+    g.rig.StepSeconds(0.2f);
+    EXPECT_TRUE(devil.GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(angel.GetSceneObject().ActiveSelf());
+}
+
+TEST(PlitchKavritEznor, FeatureSymbolsSoundOnlyWhileThreeCanStillBeReached)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<int, 3>> windows; // reels 0 to 4, centre first
+        std::vector<std::vector<std::string>> sounds;
+    };
+    const std::array<int, 3> none{0, 1, 2};
+    const std::array<int, 3> scatter{9, 1, 2};
+    const std::array<int, 3> bonus{0, 10, 2};
+    const Case cases[] = {
+        {"a scatter on reels 0 and 4 only: reel 4 finds one before it, fewer than two",
+         {scatter, none, none, none, scatter},
+         {{"ScatterSymbol"}, {}, {}, {}, {}}},
+        {"two before reel 4 let it sound",
+         {scatter, none, scatter, none, scatter},
+         {{"ScatterSymbol"}, {}, {"ScatterSymbol"}, {}, {"ScatterSymbol"}}},
+        {"reel 3 wants one before it", {none, none, none, bonus, bonus}, {{}, {}, {}, {}, {}}},
+        {"both kinds on one reel",
+         {none, {9, 10, 2}, none, none, none},
+         {{}, {"ScatterSymbol", "BonusSymbol"}, {}, {}, {}}},
+    };
+    const std::vector<Tarvolim::Slots::FeatureStopSound> sounds = PlitchKavritEznorDef().featureStopSounds;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> counts;
+        for (int reel = 0; reel < 5; ++reel) {
+            EXPECT_EQ(
+                Tarvolim::Slots::FeatureStopSounds(reel, c.windows[static_cast<std::size_t>(reel)], counts, sounds),
+                c.sounds[static_cast<std::size_t>(reel)])
+                << "reel " << reel;
+        }
+    }
+}
+
+TEST(PlitchKavritEznor, TheWinSoundIsForWinsBelowFiveTimesTheBetOutsideTheWheelsSeries)
+{
+    const auto winSounds = [](const MachineRig& rig) {
+        const auto starts = rig.sound.Starts();
+        return std::count(starts.begin(), starts.end(), "Win");
+    };
+    struct Case {
+        const char* name;
+        double reward;
+        long sounds;
+    };
+    for (const Case c : {Case{"below five times", 49.0, 1}, Case{"exactly five times", 50.0, 0}}) {
+        SCOPED_TRACE(c.name);
+        GameRig g;
+        ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, c.reward)));
+        EXPECT_EQ(winSounds(g.rig), c.sounds);
+    }
+    GameRig g(4);
+    ASSERT_TRUE(g.StartWheelSeries());
+    int evaluated = 0;
+    g.rig.machine->OnSpinDone.Add([&](double) { ++evaluated; });
+    g.rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}, 10.0));
+    for (int i = 0; i < 600 && evaluated == 0; ++i) g.rig.Step();
+    ASSERT_EQ(evaluated, 1);
+    EXPECT_EQ(winSounds(g.rig), 0);
+}
