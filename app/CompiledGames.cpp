@@ -22,6 +22,7 @@
 #include "games/slots/yiltromzebriq/YiltromZebriqDef.h"
 #include "games/slots/zandrelekwin/ZandrelEkwinDef.h"
 #include "games/slots/zirwelombrik/ZirwelOmbrikDef.h"
+#include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 
 namespace Casino {
 
@@ -50,6 +51,7 @@ constexpr CompiledGame GAMES[] = {
     {"MoppraNurbeth", &Tarvolim::MoppraNurbeth::RegisterMoppraNurbeth},
     {"EssraskTiovel", &Tarvolim::EssraskTiovel::RegisterEssraskTiovel},
     {"AdrulenYbok", &Tarvolim::AdrulenYbok::RegisterAdrulenYbok},
+    {"PlitchKavritEznor", &Tarvolim::PlitchKavritEznor::RegisterPlitchKavritEznor},
 };
 
 } // namespace

@@ -16,6 +16,7 @@ using nlohmann::json;
 using nlohmann::ordered_json;
 
 constexpr int MAX_MULTIPLIER = 100;
+constexpr int ZERO_WIN_DRAWS = 64;
 
 BackendAnswer Answer(const ordered_json& body) { return BackendAnswer{200, body.dump(), "application/json"}; }
 
@@ -279,9 +280,19 @@ private:
             spin.stops[static_cast<std::size_t>(r)] =
                 Wrap(spin.stops[static_cast<std::size_t>(r)], static_cast<int>(_game.strips[static_cast<std::size_t>(r)].size()));
         }
-        spin.winLines = ComputeWinLines(_game, spin.stops, spin.betIndex, spin.multiplier);
-        // Only the lines the player bet on pay.
-        std::erase_if(spin.winLines, [&](const PaylineWinLine& l) { return l.lineIndex >= *lines; });
+        spin.winLines = PaidLines(spin, *lines);
+        if (_game.zeroWinRule && spin.freeSpin && Field<bool>(body, "zeroWinInFreeSpins").value_or(false) &&
+            !(script && !script->stops.empty())) {
+            // A bounded number of draws: a table without any win keeps the last one.
+            for (int draw = 0; draw < ZERO_WIN_DRAWS && spin.winLines.empty(); ++draw) {
+                for (int r = 0; r < reels; ++r) {
+                    const int length = static_cast<int>(_game.strips[static_cast<std::size_t>(r)].size());
+                    spin.stops[static_cast<std::size_t>(r)] =
+                        std::uniform_int_distribution<int>(0, length - 1)(data.random);
+                }
+                spin.winLines = PaidLines(spin, *lines);
+            }
+        }
         for (const PaylineWinLine& l : spin.winLines) spin.reward += l.winValue;
         for (int r = 0; r < reels; ++r) {
             const auto& strip = _game.strips[static_cast<std::size_t>(r)];
@@ -292,6 +303,8 @@ private:
             }
         }
         if (serverFreeSpins) FlagFreeSpins(spin, p.userId);
+        if (script && script->isBonusGame == 1) spin.isBonusGame = 1;
+        if (_game.sendsScatterFlag) spin.isScatterBonus = script ? script->isScatterBonus : 0;
 
         // The bet outcome shows the stake taken; the spin result also the win, which the
         // game shows when the reels stop.
@@ -305,6 +318,14 @@ private:
                               : WriteSpinResult(spin, static_cast<double>(p.balance), static_cast<double>(p.winBalance));
         j["betJson"] = outcome.dump();
         return Answer(j);
+    }
+
+    // The win lines of the spin's stops, of the lines the player bet on.
+    std::vector<PaylineWinLine> PaidLines(const PaylineSpin& spin, int lines) const
+    {
+        std::vector<PaylineWinLine> paid = ComputeWinLines(_game, spin.stops, spin.betIndex, spin.multiplier);
+        std::erase_if(paid, [&](const PaylineWinLine& l) { return l.lineIndex >= lines; });
+        return paid;
     }
 
     // A free spin uses one of the player's; a result whose bonus symbols the table holds
@@ -411,6 +432,7 @@ std::string WriteSpinResult(const PaylineSpin& spin, double balance, double winB
     ordered_json j;
     j["status"] = true;
     j["isBonusGame"] = spin.isBonusGame;
+    if (spin.isScatterBonus) j["isScatterBonus"] = *spin.isScatterBonus;
     j["curBal"] = balance;
     j["curWinBal"] = winBalance;
     j["rew"] = spin.reward;
@@ -509,6 +531,7 @@ std::vector<PaylineGameData> PaylineGames()
         games.push_back(RespinBackendData(code));
     }
     games.push_back(RespinBackendData("adrulen-ybok"));
+    games.push_back(PlitchKavritEznorBackendData());
     return games;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct PaylineSpin {
     std::vector<PaylineWinLine> winLines;
     std::vector<PaylineCell> shells;  // the bonus symbols in view, reel by reel, bottom row first
     int isBonusGame = 0;
+    // The scatter flag, written only for the games that send one.
+    std::optional<int> isScatterBonus;
     double reward = 0.0;  // entries: the lines' sum plus any scatter pay
     // The request's fields the spin was played with.
     int betIndex = 0;
@@ -74,6 +77,13 @@ struct PaylineGameData {
         int value = 0;
     };
     std::vector<PinnedKey> pinnedKeys;
+
+    // The result carries "isScatterBonus" (raised only by a scripted spin, as "isBonusGame" is
+    // for a game without a shell table).
+    bool sendsScatterFlag = false;
+    // A free spin whose bet says the series has won nothing yet ("zeroWinInFreeSpins") is drawn
+    // again until it pays.
+    bool zeroWinRule = false;
 };
 
 // IrrikOzor's backend (the respin family's reference).
@@ -89,6 +99,8 @@ PaylineGameData DrevixPaluvoBackendData();
 std::vector<PaylineGameData> ServerTriggerMemberBackends();
 // The twenty lines both references pay, as row offsets per reel.
 std::vector<std::vector<int>> TwentyLines();
+// PlitchKavritEznor's backend: 30 lines, the scatter and bonus flags, the zero-win rule.
+PaylineGameData PlitchKavritEznorBackendData();
 
 // The symbols of a reel's window for `stop`, bottom row first (wrapping at both ends).
 std::array<int, WINDOW_ROWS> WindowOf(const std::vector<int>& strip, int stop);

@@ -587,7 +587,7 @@ private:
             ReplyResult(res, 200, true, "");
         });
         // The next bet of a payline route: {route, stops, refuse, jackpot: {level, value},
-        // matrixJson, count}.
+        // matrixJson, isBonusGame, isScatterBonus, count}.
         _server.Post(control + "/spin", [this](const auto& req, auto& res) {
             auto body = ParseObject(req.body);
             if (!body || !body->contains("route") || !(*body)["route"].is_string()) {
@@ -608,6 +608,8 @@ private:
             if (auto matrix = body->find("matrixJson"); matrix != body->end() && matrix->is_string()) {
                 spin.matrixJson = matrix->template get<std::string>();
             }
+            spin.isBonusGame = body->value("isBonusGame", 0) == 1 ? 1 : 0;
+            spin.isScatterBonus = body->value("isScatterBonus", 0) == 1 ? 1 : 0;
             const int count = std::clamp(body->value("count", 1), 1, 1000);
             const std::string route = (*body)["route"].template get<std::string>();
             _c.state->With([&](StateData& data) {

@@ -96,6 +96,9 @@ struct ScriptedSpin {
     bool refuse = false;                // the bet outcome says status false
     std::optional<Jackpot> jackpotWon;  // the outcome carries this jackpot win
     std::optional<std::string> matrixJson;  // sent as it stands instead of the computed result
+    // Server flags the result carries, on the games that send them (1: raised).
+    int isBonusGame = 0;
+    int isScatterBonus = 0;
 };
 
 // Everything the stand-in keeps; guarded by StandinState's lock.

@@ -35,6 +35,7 @@ bool BonusGameHost::Open(std::string_view name, std::function<void(const BonusRe
     BonusPageContext context;
     context.engine = &_machine.GetEngine();
     context.machine = &_machine;
+    context.frontCanvas = _machine.FrontCanvas();
     IBonusPage* opened = _page.get();
     context.done = [this, opened](const BonusResult& result) {
         if (_page.get() == opened && !_finished) Finish(result);

@@ -9,7 +9,8 @@
 
 namespace Engine {
 class Engine;
-}
+class Transform;
+} // namespace Engine
 
 namespace Tarvolim::Slots {
 
@@ -28,6 +29,8 @@ struct BonusResult {
 struct BonusPageContext {
     Engine::Engine* engine = nullptr;
     SlotsMachineController* machine = nullptr;
+    // The game's front canvas, which holds the pages; none in a machine without a game.
+    Engine::Transform* frontCanvas = nullptr;
     std::function<void(const BonusResult&)> done;
 };
 

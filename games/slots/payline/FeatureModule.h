@@ -72,6 +72,8 @@ public:
     virtual bool MaySendBetOnReconnect() const { return true; }
     // Reel stops may play the bonus-symbol stop sounds.
     virtual bool PlaysBonusStopSounds() const { return true; }
+    // The free-spin total popup has closed.
+    virtual void OnWinnerPopupClosed() {}
 };
 
 // Client-detected re-spin and free spins: two reels showing a bonus symbol re-spin the other

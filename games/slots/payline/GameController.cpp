@@ -120,6 +120,7 @@ bool GameController::Initialize(Engine::SceneObject&)
     SlotsMachineContext context;
     context.engine = c.engine;
     context.slotMachine = machine;
+    context.frontCanvas = _frontCanvas.Get();
     context.def = _def;
     context.money = &GetPlayerMoney();
     Shell::NetworkController* network = c.network;

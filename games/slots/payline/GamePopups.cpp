@@ -8,6 +8,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+#include "games/slots/payline/FeatureModule.h"
 #include "games/slots/payline/GameInterfacePage.h"
 #include "games/slots/payline/SlotsMachineController.h"
 #include "games/shell/SoundController.h"
@@ -425,6 +426,7 @@ void WinnerPopup::Show()
 void WinnerPopup::Finish()
 {
     SlotsMachineController& machine = *_c.machine;
+    machine.Feature().OnWinnerPopupClosed();
     machine.SetFreeSpinsMoney(0.0);
     machine.autoSpin = machine.wasAutoSpinBeforeFreeSpins;
     _c.hud->SetAllButtonsInteractablity(true);

@@ -102,6 +102,7 @@ Engine::JsonValue Bet(const SlotIdentity& identity, const SlotAccount& account, 
             if (key == "freeSpin") return state.freeSpin;
             if (key == "rtp") return account.rtp;
             if (key == "jackpotStatus") return state.jackpotStatus;
+            if (key == "zeroWinInFreeSpins") return state.zeroWinInFreeSpins;
             return std::nullopt;
         },
         "bet");

@@ -22,6 +22,8 @@ struct BetRequestState {
     std::vector<int> bonusLine{0, 0, 0, 0, 0};
     bool freeSpin = false;
     bool jackpotStatus = false;
+    // The last free spin of a round that has won nothing so far (sent by the games that ask).
+    bool zeroWinInFreeSpins = false;
 };
 
 // The backend's request bodies, with the keys of the game's request profile in its order.

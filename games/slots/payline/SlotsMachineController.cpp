@@ -835,6 +835,11 @@ Engine::Tween SlotsMachineController::Delayed(Engine::TweenFactory& tweens, floa
     return sequence;
 }
 
+Engine::Transform* SlotsMachineController::FrontCanvas() const
+{
+    return _context.frontCanvas ? &_context.frontCanvas->GetTransform() : nullptr;
+}
+
 Engine::Tween SlotsMachineController::DoActionDelayed(float seconds, std::function<void()> action)
 {
     return Delayed(*_machineTweens, seconds, std::move(action), *this);

@@ -73,6 +73,8 @@ struct SlotsMachineContext {
     Engine::Engine* engine = nullptr;
     // The slot-machine object "SlotMachine_Screen_NEW".
     Engine::SceneObject* slotMachine = nullptr;
+    // The front canvas the bonus pages are found under; none in a machine without a game.
+    Engine::SceneObject* frontCanvas = nullptr;
     PaylineDef def;
     Shell::PlayerMoney* money = nullptr;
     // Sends the bet of the current level; the callback gets false for a refused bet and is
@@ -371,6 +373,8 @@ public:
     const SlotsScaleController& ScaleController() const { return _scaleController; }
     const PaylineDef& Def() const { return _context.def; }
     Engine::Engine& GetEngine() const { return *_context.engine; }
+    Engine::SceneObject* SlotMachineObject() const { return _context.slotMachine; }
+    Engine::Transform* FrontCanvas() const;
     Engine::TweenManager& Tweens() const;
     // The tweens the machine starts: they end with it.
     Engine::TweenGroup& MachineTweens() { return *_machineTweens; }
@@ -380,6 +384,9 @@ private:
     friend class BlockOfSlots;
     friend class ClientRespinFeature;
     friend class ServerFlagFeature;
+    friend class ScatterBonusFeature;
+    friend class PrizeWheelPage;
+    friend class FreeSpinChoicePage;
 
     void Init();
     void StartSpinImmediately();

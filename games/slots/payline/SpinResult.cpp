@@ -129,6 +129,7 @@ SpinResultParser::State SpinResultParser::Step()
         _result.statusBet = _model.status ? 1 : 0;
         _result.statusWin = _model.status ? 1 : 0;
         _result.isBonusGame = _model.isBonusGame;
+        _result.isScatterBonus = _model.isScatterBonus;
         _result.currentBalance = _model.curBal;
         _result.currentWinBalance = _model.curWinBal;
         const std::vector<std::string_view> stops = SplitParts(_model.results, ',');

@@ -32,6 +32,8 @@ struct SpinResultData {
     int statusBet = 0;
     int statusWin = 0;
     int isBonusGame = 0;
+    // The server's scatter flag, sent by the games that have one (else 0).
+    int isScatterBonus = 0;
     double totalReward = 0.0;
     double currentBalance = 0.0;
     double currentWinBalance = 0.0;
@@ -45,6 +47,7 @@ struct SpinResultData {
 struct SpinResultOptimizedModel {
     bool status = false;
     int isBonusGame = 0;
+    int isScatterBonus = 0;
     double curBal = 0.0;
     double curWinBal = 0.0;
     double rew = 0.0;
@@ -54,7 +57,11 @@ struct SpinResultOptimizedModel {
     template <class F>
     void JsonFields(F& f)
     {
-        f("status", status); f("isBonusGame", isBonusGame); f("curBal", curBal); f("curWinBal", curWinBal);
+        f("status", status);
+        f("isBonusGame", isBonusGame);
+        f("isScatterBonus", isScatterBonus);
+        f("curBal", curBal);
+        f("curWinBal", curWinBal);
         f("rew", rew); f("results", results); f("shells", shells); f("winLines", winLines);
     }
 };

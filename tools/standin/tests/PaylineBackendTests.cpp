@@ -101,9 +101,9 @@ protected:
         token = Login();
     }
 
-    json Post(const ordered_json& body)
+    json Post(const ordered_json& body, const std::string& route = "backend_1")
     {
-        auto res = Client()->Post("/krelvanti/backend/backend_1/api-backend.php", Scrambled(body),
+        auto res = Client()->Post("/krelvanti/backend/" + route + "/api-backend.php", Scrambled(body),
                                   "application/x-www-form-urlencoded");
         EXPECT_TRUE(res);
         if (res) {
@@ -389,6 +389,42 @@ TEST_F(PaylineBackend, JackpotFeeAndScriptedAnswersThroughTheControlRoute)
         auto res = Client()->Post("/standin/control/spin", bad, "application/json");
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 400) << bad;
+    }
+}
+
+TEST_F(PaylineBackend, TheThirtyLineRouteSendsBothFlagsAndPaysTheLastFreeGameOfAWinlessSeries)
+{
+    ordered_json request = BetRequest(0);
+    request["game_unique_code"] = "kavrit-plitch-eznor";
+    request["linesCount"] = 30;
+    request["zeroWinInFreeSpins"] = false;
+    struct Case {
+        const char* script;
+        int isBonusGame, isScatterBonus;
+    };
+    for (const Case c :
+         {Case{R"({"route":"backend_8","isScatterBonus":1})", 0, 1},
+          Case{R"({"route":"backend_8","isBonusGame":1})", 1, 0}, Case{R"({"route":"backend_8"})", 0, 0}}) {
+        SCOPED_TRACE(c.script);
+        auto control = Client()->Post("/standin/control/spin", c.script, "application/json");
+        ASSERT_TRUE(control);
+        const auto [bet, result] = Split(Post(request, "backend_8"));
+        ASSERT_EQ(bet["status"], true);
+        EXPECT_EQ(result["isBonusGame"], c.isBonusGame);
+        EXPECT_EQ(result["isScatterBonus"], c.isScatterBonus);
+    }
+    // The other routes' results carry no scatter flag.
+    EXPECT_FALSE(Split(Post(BetRequest(0))).second.contains("isScatterBonus"));
+
+    request["freeSpin"] = true;
+    request["multiplier"] = 10;
+    request["zeroWinInFreeSpins"] = true;
+    const auto balances = Balances();
+    for (int i = 0; i < 8; ++i) {
+        const auto [bet, result] = Split(Post(request, "backend_8"));
+        ASSERT_EQ(bet["status"], true);
+        EXPECT_NE(result["winLines"], "") << "a winless series' last free game pays";
+        EXPECT_EQ(bet["balance"], static_cast<double>(balances.first)) << "a free game takes no stake";
     }
 }
 

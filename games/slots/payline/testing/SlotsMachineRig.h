@@ -123,6 +123,7 @@ struct MachineRig {
         SlotsMachineContext context;
         context.engine = &engine;
         context.slotMachine = field;
+        context.frontCanvas = frontCanvas;
         context.def = std::move(def);
         if (context.def.identity.gameName.empty()) context.def.identity.gameName = "TestSlot";
         context.money = &money;
@@ -158,6 +159,8 @@ struct MachineRig {
     void BuildField()
     {
         Engine::Scene& scene = engine.Scenes().CreateScene("Game");
+        // The bonus pages' canvas; a test adds the pages it opens.
+        frontCanvas = &scene.CreateRoot("Canvas_Front");
         field = &scene.CreateRoot("SlotMachine_Screen_NEW");
         for (int i = 0; i < 5; ++i) {
             Engine::SceneObject& column = field->CreateChild(fmt::format("SlotsColumn_{}", i));
@@ -254,6 +257,7 @@ struct MachineRig {
 
     Engine::Engine engine;
     FakeGameHost host;
+    Engine::SceneObject* frontCanvas = nullptr;
     Engine::SceneObject* field = nullptr;
     std::unique_ptr<Engine::SceneObject> itemTemplate;
     std::unique_ptr<Engine::SceneObject> frameTemplate;

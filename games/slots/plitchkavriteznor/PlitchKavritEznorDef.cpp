@@ -1,0 +1,110 @@
+#include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
+
+#include "games/slots/payline/FeaturePages.h"
+#include "games/slots/payline/PaylineGame.h"
+#include "games/slots/payline/ScatterBonusFeature.h"
+
+namespace Tarvolim::PlitchKavritEznor {
+
+Slots::PrizeWheelParams PlitchKavritEznorWheel()
+{
+    Slots::PrizeWheelParams wheel;
+    // Free spins and multiplier by sector, in the wheel's order.
+    const int spins[] = {3, 5, 10, 20, 30};
+    const int multipliers[] = {30, 15, 8, 4, 2};
+    const std::vector<float> angles = Slots::EvenSectorAngles(5, true);
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        wheel.sectors.push_back({{Slots::BonusGameRewardType::both, 0, spins[i], multipliers[i]}, angles[i]});
+    }
+    wheel.clock = Slots::WheelClock::PerFrame;
+    wheel.startSpeed = 10.0f;
+    wheel.minSpeed = 10.0f;
+    wheel.slowing = 0.0f;
+    wheel.minimalMoveTime = 2.0f;
+    wheel.stopWindow = 10.0f;
+    wheel.stopStyle = Slots::WheelStopStyle::Snap;
+    wheel.restWindow = 5.0f;
+    wheel.tickSpacing = 60.0f;
+    wheel.tickOffset = 30.0f;
+    wheel.tickCounterReset = 5;
+    wheel.resultDelay = 0.5f;
+    wheel.handOverDelay = 2.8f;
+    wheel.runDelay = 1.0f;
+    return wheel;
+}
+
+Slots::PaylineDef PlitchKavritEznorDef()
+{
+    Slots::PaylineDef def = Slots::FamilyBDefaults();
+    def.SetIdentity("PlitchKavritEznor", "kavrit-plitch-eznor", "kavrit_plitch_eznor");
+    def.identity.gameId = 1;
+    def.identity.uuid = "0";
+    def.identity.backendRoute = "backend_8";
+    def.identity.requests.bet.push_back({"zeroWinInFreeSpins", std::nullopt});
+    def.lineCount = 30;
+    def.SetSymbolScales(0.65f, {});
+    def.bonusSymbol = 10;
+    def.losingResultAvoids = {9};
+
+    def.timings.minSpinDuration = 1.0f;
+    def.timings.stopButtonCredit = 0.1f;
+    // The panels blink one after another without a pause.
+    def.timings.lineSwitchInterval = 0.0f;
+    def.timings.linePanelGap = 0.0f;
+    def.lineBlinkInterval = 1.0f;
+
+    def.strategies.featureModule = [](Slots::SlotsMachineController& machine) {
+        return std::make_unique<Slots::ScatterBonusFeature>(machine, Slots::ScatterBonusSetup{});
+    };
+    Slots::PrizeWheelPageSetup wheel;
+    wheel.wheelParams = PlitchKavritEznorWheel();
+    Slots::FreeSpinChoiceSetup choice;
+    choice.offers = {{"Container/Button_Layout/Button_30", 30, 2},
+                     {"Container/Button_Layout/Button_20", 20, 4},
+                     {"Container/Button_Layout/Button_10", 10, 5},
+                     {"Container/Button_Layout/Button_5", 5, 10}};
+    // The two pages are hidden until their flag opens them.
+    def.deactivatedViews = {"FreeSpinsPopup", "BonusGame"};
+    def.bonusPages = {{"BonusGame", [wheel] { return std::make_unique<Slots::PrizeWheelPage>(wheel); }},
+                      {"FreeSpinsPopup", [choice] { return std::make_unique<Slots::FreeSpinChoicePage>(choice); }}};
+
+    def.soundRoster = {"Background",
+                       "DevilSpinPopup",
+                       "FreeGameWinnerPopup",
+                       "Click",
+                       "Spin",
+                       "StopSpin",
+                       "Win",
+                       "StartAutoSpin",
+                       "StopAutoSpin",
+                       "BonusGame",
+                       "OpenInfo",
+                       "CloseInfo",
+                       "WheelTick",
+                       "BonusGamePopupBackground",
+                       "HotFreeSpins_Voice",
+                       "BonusMatchMusic",
+                       "HotReel",
+                       "Coins",
+                       "BigWin",
+                       "BonusSymbol",
+                       "CoinFlip",
+                       "FiveOfAKind",
+                       "FreeSpinBG",
+                       "MessagePopup",
+                       "ScatterSymbol",
+                       "GuitarPlay"};
+    def.popupRoster = {"JackpotPopup",    "DisconnectionPopup", "UltraWinPopup",   "WinnerPopup",
+                       "BetPopup",        "BonusWinPopup",      "FullScreenPopup", "GameInfoPopup",
+                       "ShopPopup",       "PurchaseTimePopup",  "KindPopup",       "BigWin5Popup",
+                       "BigWin10Popup",   "SuperWin20Popup",    "MegaWin50Popup",  "UltraWin100Popup",
+                       "UltraWin500Popup"};
+    return def;
+}
+
+void RegisterPlitchKavritEznor(Engine::ComponentRegistry& registry)
+{
+    Slots::RegisterPaylineGame(registry, {PlitchKavritEznorDef()});
+}
+
+} // namespace Tarvolim::PlitchKavritEznor

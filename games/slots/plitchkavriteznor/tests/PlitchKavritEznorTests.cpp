@@ -1,0 +1,268 @@
+#include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
+
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+#include "games/slots/payline/ProtocolRequests.h"
+#include "games/slots/payline/ScatterBonusFeature.h"
+#include "games/slots/payline/testing/SlotsMachineRig.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+using namespace SlotsMachineTesting;
+using Tarvolim::PlitchKavritEznor::PlitchKavritEznorDef;
+
+namespace {
+
+// Always the same draw: the wheel's sector, and the start of every reel.
+class FixedRandom final : public Engine::IRandom {
+public:
+    explicit FixedRandom(int value) : _value(value) {}
+    int Range(int minInclusive, int maxExclusive) override
+    {
+        return maxExclusive > minInclusive ? std::min(minInclusive + _value, maxExclusive - 1) : minInclusive;
+    }
+    float Range(float minInclusive, float) override { return minInclusive; }
+
+private:
+    int _value;
+};
+
+Engine::SceneObject& Path(Engine::SceneObject& root, std::string_view path)
+{
+    Engine::SceneObject* at = &root;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string name(path.substr(0, slash));
+        Engine::Transform* child = at->GetTransform().Find(name);
+        at = child ? &child->GetSceneObject() : &at->CreateChild(name);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return *at;
+}
+
+// The game's machine with its wheel page and its choice page on the front canvas.
+struct GameRig {
+    explicit GameRig(int sector = 0)
+        : rig(std::vector<std::vector<int>>(5, PlainStrip()), {10, 20, 30}, PlitchKavritEznorDef())
+    {
+        rig.engine.SetRandom(std::make_unique<FixedRandom>(sector));
+        Engine::SceneObject& wheel = rig.frontCanvas->CreateChild("BonusGame");
+        for (const char* path : {"Panel_Weel/Image_BG/Image_Weel", "Panel_Weel/Image_BG/Image_Sparks",
+                                 "Image_WheelWinAnimation", "Avatar"}) {
+            Path(wheel, path);
+        }
+        Path(wheel, "Button_TouchToSpin").AddComponent<Engine::Button>();
+        wheel.SetActive(false);
+        Engine::SceneObject& choice = rig.frontCanvas->CreateChild("FreeSpinsPopup");
+        for (const char* spins : {"30", "20", "10", "5"}) {
+            Path(choice, std::string("Container/Button_Layout/Button_") + spins).AddComponent<Engine::Button>();
+        }
+        choice.SetActive(false);
+        rig.frontCanvas->CreateChild("GameInterfacePage");
+    }
+
+    Tarvolim::Slots::ScatterBonusFeature& Feature() { return FeatureOf<Tarvolim::Slots::ScatterBonusFeature>(rig); }
+    Engine::SceneObject& Object(std::string_view path) { return Path(*rig.frontCanvas, path); }
+    void Click(std::string_view path)
+    {
+        Engine::Button* button = Object(path).GetComponent<Engine::Button>();
+        ASSERT_NE(button, nullptr) << path;
+        button->onClick.Raise();
+    }
+    bool Shown(std::string_view path) { return Object(path).ActiveSelf(); }
+
+    static SpinResultData Flagged(bool scatter, bool bonus, double reward = 0.0)
+    {
+        SpinResultData r = MachineRig::Result({3, 3, 3, 3, 3}, reward);
+        r.isScatterBonus = scatter ? 1 : 0;
+        r.isBonusGame = bonus ? 1 : 0;
+        return r;
+    }
+
+    // A bonus-flagged spin, the wheel turned, and the series' first free game sent.
+    bool StartWheelSeries()
+    {
+        if (!rig.SpinTo(Flagged(false, true))) return false;
+        rig.StepSeconds(5.3f);
+        Click("BonusGame/Button_TouchToSpin");
+        rig.StepSeconds(12.0f);
+        return rig.betStates.size() == 2u;
+    }
+
+    // Answers every free game with `result(i)` until the series' total popup is shown.
+    template <class Result>
+    void PlaySeries(Result result)
+    {
+        std::size_t answered = rig.betAmounts.size() - 1;
+        PlayUntil(rig, answered, result, [&] { return rig.hud.Count("WinnerPopup") > 0; });
+    }
+
+    MachineRig rig;
+};
+
+} // namespace
+
+TEST(PlitchKavritEznor, IdentityLinesAndTheBetsZeroWinKey)
+{
+    const Tarvolim::Slots::PaylineDef def = PlitchKavritEznorDef();
+    EXPECT_EQ(def.identity.gameUniqueCode, "kavrit-plitch-eznor");
+    EXPECT_EQ(def.identity.mainAppTypeName, "Tarvolim.PlitchKavritEznor.MainApp");
+    EXPECT_EQ(def.identity.BackendPath(), "/krelvanti/backend/backend_8/api-backend.php");
+    EXPECT_EQ(def.identity.DataBundlePath(), "/krelvanti/bundles/android/kavrit_plitch_eznor/databundle");
+    EXPECT_EQ(def.lineCount, 30);
+    for (int id = 0; id < 11; ++id) EXPECT_FLOAT_EQ(def.SymbolScale(id), 0.65f);
+    Tarvolim::Slots::BetRequestState state;
+    state.zeroWinInFreeSpins = true;
+    const Engine::JsonValue body = Tarvolim::Slots::Requests::Bet(def.identity, {}, state);
+    ASSERT_TRUE(body.IsObject());
+    EXPECT_EQ(body.AsObject().back().key, "zeroWinInFreeSpins");
+    EXPECT_TRUE(body.AsObject().back().value.AsBool());
+}
+
+TEST(PlitchKavritEznor, ScatterFlagOpensTheChoiceWhosePickPlaysItsFreeGames)
+{
+    struct Case {
+        const char* button;
+        int spins, multiplier;
+    };
+    for (const Case c : {Case{"Button_5", 5, 10}, Case{"Button_30", 30, 2}}) {
+        SCOPED_TRACE(c.button);
+        GameRig g;
+        g.rig.machine->autoSpin = true;
+        // Both flags: a scatter result only.
+        ASSERT_TRUE(g.rig.SpinTo(GameRig::Flagged(true, true)));
+        EXPECT_TRUE(g.Feature().isScatterGame);
+        EXPECT_FALSE(g.Feature().isBonusGame);
+        EXPECT_FALSE(g.rig.machine->autoSpin);
+        EXPECT_TRUE(g.Feature().isDevilSpins);
+        const auto starts = g.rig.sound.Starts();
+        EXPECT_NE(std::find(starts.begin(), starts.end(), "BonusMatchMusic"), starts.end());
+        // The introduction's 2 s, then 2.2 s to the choice; no spin meanwhile.
+        g.rig.StepSeconds(4.1f);
+        EXPECT_FALSE(g.Shown("FreeSpinsPopup"));
+        EXPECT_FALSE(g.rig.machine->Run(true));
+        g.rig.StepSeconds(0.15f);
+        ASSERT_TRUE(g.Shown("FreeSpinsPopup"));
+        EXPECT_EQ(g.rig.betAmounts.size(), 1u);
+        g.Click(std::string("FreeSpinsPopup/Container/Button_Layout/") + c.button);
+        g.rig.Step(2);
+        EXPECT_FALSE(g.Shown("FreeSpinsPopup"));
+        ASSERT_EQ(g.rig.betStates.size(), 2u);
+        EXPECT_TRUE(g.rig.betStates.back().freeSpin);
+        EXPECT_EQ(g.rig.betStates.back().multiplier, c.multiplier);
+        EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), c.spins - 1);
+        g.PlaySeries([](std::size_t) { return MachineRig::Result({3, 3, 3, 3, 3}, 2.0); });
+        EXPECT_EQ(g.rig.betStates.size(), static_cast<std::size_t>(1 + c.spins));
+        EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), -1);
+        EXPECT_FALSE(g.rig.machine->freeSpin);
+        EXPECT_FALSE(g.Feature().isScatterGameActive);
+    }
+}
+
+TEST(PlitchKavritEznor, BonusFlagTurnsTheWheelAndItsSectorPlaysTheAngelFreeGames)
+{
+    struct Case {
+        int sector;
+        int spins, multiplier;
+        float restAngle;
+    };
+    for (const Case c : {Case{0, 3, 30, 0.0f}, Case{4, 30, 2, 72.0f}}) {
+        SCOPED_TRACE(c.sector);
+        GameRig g(c.sector);
+        ASSERT_TRUE(g.rig.SpinTo(GameRig::Flagged(false, true)));
+        EXPECT_TRUE(g.Feature().isBonusGame);
+        EXPECT_TRUE(g.Feature().isAngelSpins);
+        // 2 s introduction, 3.2 s to the wheel.
+        g.rig.StepSeconds(5.1f);
+        EXPECT_FALSE(g.Shown("BonusGame"));
+        g.rig.StepSeconds(0.15f);
+        ASSERT_TRUE(g.Shown("BonusGame"));
+        EXPECT_FALSE(g.Shown("GameInterfacePage"));
+        EXPECT_FALSE(g.rig.field->ActiveSelf());
+        EXPECT_TRUE(g.Feature().IsFadeForAngel);
+        g.Click("BonusGame/Button_TouchToSpin");
+        // At least 2 s of turning, then at most two turns at 10 degrees a frame before it rests.
+        g.rig.StepSeconds(2.0f);
+        EXPECT_TRUE(g.Shown("BonusGame"));
+        g.rig.Step(72);
+        EXPECT_EQ(g.Object("BonusGame/Panel_Weel/Image_BG/Image_Weel").GetTransform().LocalEulerAngles().z,
+                  c.restAngle);
+        // The rest is held 0.5 s, the prize 2.8 s; then the field is back.
+        g.rig.StepSeconds(3.3f);
+        EXPECT_FALSE(g.Shown("BonusGame"));
+        EXPECT_TRUE(g.rig.field->ActiveSelf());
+        EXPECT_EQ(g.rig.betStates.size(), 1u);
+        g.rig.StepSeconds(1.05f);
+        ASSERT_EQ(g.rig.betStates.size(), 2u) << "the first angel free game starts 1 s after the hand-over";
+        EXPECT_TRUE(g.rig.betStates.back().freeSpin);
+        EXPECT_EQ(g.rig.betStates.back().multiplier, c.multiplier);
+        EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), c.spins - 1);
+    }
+}
+
+TEST(PlitchKavritEznor, LastFreeGameOfASeriesWithoutWinsTellsTheServer)
+{
+    GameRig g(2); // ten free games at multiplier 8
+    ASSERT_TRUE(g.StartWheelSeries());
+    g.PlaySeries([](std::size_t) { return MachineRig::Result({3, 3, 3, 3, 3}); });
+    ASSERT_EQ(g.rig.betStates.size(), 11u);
+    for (std::size_t game = 1; game <= 10; ++game) {
+        SCOPED_TRACE(game);
+        EXPECT_EQ(g.rig.betStates[game].zeroWinInFreeSpins, game == 10);
+        EXPECT_EQ(g.rig.betStates[game].multiplier, 8);
+    }
+    EXPECT_FALSE(g.rig.machine->Feature().InFreeSpinRound());
+    EXPECT_FALSE(g.Feature().zeroWinInFreeSpins);
+}
+
+TEST(PlitchKavritEznor, APrizeDuringASeriesAddsItsSpinsAndMultiplier)
+{
+    struct Case {
+        const char* name;
+        int leftBefore;
+        int spins, multiplier;
+        int left, total;
+    };
+    const Case cases[] = {
+        {"a running series grows", 3, 10, 5, 13, 7},
+        {"no series: the prize is the series", -1, 10, 5, 10, 5},
+        {"a series at its last game is replaced", 0, 20, 4, 20, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRig g;
+        if (c.leftBefore >= 0) g.Feature().SetBonusInfo(c.leftBefore, 2);
+        g.Feature().SetBonusInfo(c.spins, c.multiplier);
+        EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), c.left);
+        EXPECT_EQ(g.rig.machine->Multiplier(), c.total);
+    }
+}
+
+TEST(PlitchKavritEznor, AScatterFlagDuringTheWheelsSeriesWaitsOneSpinRunsAtATimeAndTheLastKeepsTheNextSpinFree)
+{
+    GameRig g(0); // three free games at multiplier 30
+    ASSERT_TRUE(g.StartWheelSeries());
+    g.rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}));
+    for (int i = 0; i < 600 && g.rig.betStates.size() < 3; ++i) g.rig.Step();
+    ASSERT_EQ(g.rig.betStates.size(), 3u);
+    // The second free game brings a scatter flag: the series plays on, 0.7 s later.
+    g.rig.machine->HandleBetResponse(GameRig::Flagged(true, false));
+    ASSERT_TRUE(g.rig.StepUntilIdle());
+    EXPECT_TRUE(g.Feature().isScatterGame);
+    EXPECT_TRUE(g.Feature().isBonusGameActive);
+    // The player starts the next spin first; the delayed start finds it running.
+    ASSERT_TRUE(g.rig.machine->Run(true));
+    ASSERT_EQ(g.rig.betStates.size(), 4u);
+    g.rig.StepSeconds(0.5f);
+    g.rig.machine->HandleBetResponse(GameRig::Flagged(true, false));
+    g.rig.StepSeconds(0.5f);
+    EXPECT_EQ(g.rig.betStates.size(), 4u);
+    ASSERT_TRUE(g.rig.StepUntilIdle());
+    // The last free game carried the scatter flag: the series is over, the next spin is free.
+    EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), -1);
+    EXPECT_FALSE(g.Feature().isBonusGameActive);
+    EXPECT_TRUE(g.rig.machine->freeSpin);
+    EXPECT_EQ(g.rig.hud.Count("WinnerPopup"), 1);
+}
