@@ -154,6 +154,9 @@ bool GameController::Initialize(Engine::SceneObject&)
     hud.showBetPopup = [this] { ShowPopup<BetPopup>(); };
     hud.showGameInfoPopup = [this] { ShowPopup<GameInfoPopup>(); };
     hud.showWinnerPopup = [this] { ShowPopup<WinnerPopup>(); };
+    hud.showBonusWinPopup = [this](int freeSpins, int multiplier) {
+        if (auto* popup = GetPopup<BonusWinPopup>()) popup->Show(freeSpins, multiplier);
+    };
     _gameInterfacePage->Init(hud, front);
 
     PopupContext popups;

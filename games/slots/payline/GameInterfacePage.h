@@ -58,6 +58,8 @@ struct GameInterfaceContext {
     std::function<void()> showGameInfoPopup;
     // Opens the free-spin total popup when the machine asks for it.
     std::function<void()> showWinnerPopup;
+    // Opens the bonus-win popup with a bonus game's free spins and multiplier.
+    std::function<void(int, int)> showBonusWinPopup;
 };
 
 // The slot game's heads-up display on the front canvas: balance, total bet, win, total win
@@ -97,6 +99,7 @@ public:
     void StartCountersManually() override;
     void SetAfterFreeSpinsState() override;
     void ShowWinnerPopup() override;
+    void ShowBonusWinPopup(int freeSpins, int multiplier) override;
 
     void SetInteractabilityForChangingBet(bool b);
     void UpdateChangeBetAndLinesButtonsState(bool b);

@@ -31,6 +31,8 @@ public:
     virtual void SetAfterFreeSpinsState() {}
     // Opens the free-spin total popup.
     virtual void ShowWinnerPopup() {}
+    // Opens the bonus-win popup with a bonus game's prize.
+    virtual void ShowBonusWinPopup(int /*freeSpins*/, int /*multiplier*/) {}
 };
 
 // How one sound is played: looping, its own volume (0..1) and where in the clip it starts.

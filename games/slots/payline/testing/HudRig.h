@@ -85,9 +85,16 @@ struct HudRig {
                                       payTableFail = std::move(onFail);
                                   }};
         popups = MakePopups(def.popupRoster, def.popupFactories, popupContext);
-        GameInterfaceContext context{&rig.engine, rig.machine.get(), &rig.money, sounds.get(),
-                                     [this] { Popup<BetPopup>()->Show(); }, [this] { Popup<GameInfoPopup>()->Show(); },
-                                     [this] { Popup<WinnerPopup>()->Show(); }};
+        GameInterfaceContext context{&rig.engine,
+                                     rig.machine.get(),
+                                     &rig.money,
+                                     sounds.get(),
+                                     [this] { Popup<BetPopup>()->Show(); },
+                                     [this] { Popup<GameInfoPopup>()->Show(); },
+                                     [this] { Popup<WinnerPopup>()->Show(); },
+                                     [this](int freeSpins, int multiplier) {
+                                         if (auto* popup = Popup<BonusWinPopup>()) popup->Show(freeSpins, multiplier);
+                                     }};
         page.Init(context, canvas->GetTransform());
         for (auto& popup : popups) popup->Init(canvas->GetTransform());
         rig.hud.forward = &page;

@@ -65,6 +65,10 @@ public:
     void StartCountersManually() override { Record("StartCounters", [](auto& h) { h.StartCountersManually(); }); }
     void SetAfterFreeSpinsState() override { Record("AfterFreeSpins", [](auto& h) { h.SetAfterFreeSpinsState(); }); }
     void ShowWinnerPopup() override { Record("WinnerPopup", [](auto& h) { h.ShowWinnerPopup(); }); }
+    void ShowBonusWinPopup(int s, int m) override
+    {
+        Record(fmt::format("BonusWinPopup({},{})", s, m), [s, m](auto& h) { h.ShowBonusWinPopup(s, m); });
+    }
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
     std::vector<std::string> calls;
     ISlotMachineHud* forward = nullptr;
