@@ -23,6 +23,8 @@
 #include "games/slots/zandrelekwin/ZandrelEkwinDef.h"
 #include "games/slots/zirwelombrik/ZirwelOmbrikDef.h"
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
+#include "games/slots/gilvoyundral/GilvoyundralDef.h"
+#include "games/slots/efrosktolluvamri/EfroskTolluVamriDef.h"
 
 namespace Casino {
 
@@ -52,6 +54,8 @@ constexpr CompiledGame GAMES[] = {
     {"EssraskTiovel", &Tarvolim::EssraskTiovel::RegisterEssraskTiovel},
     {"AdrulenYbok", &Tarvolim::AdrulenYbok::RegisterAdrulenYbok},
     {"PlitchKavritEznor", &Tarvolim::PlitchKavritEznor::RegisterPlitchKavritEznor},
+    {"Gilvoyundral", &Tarvolim::Gilvoyundral::RegisterGilvoyundral},
+    {"EfroskTolluVamri", &Tarvolim::EfroskTolluVamri::RegisterEfroskTolluVamri},
 };
 
 } // namespace
