@@ -48,6 +48,7 @@ Slots::PaylineDef EfroskTolluVamriDef()
     Slots::PaylineDef def = Gilvoyundral::GilvoyundralDef();
     def.SetIdentity("EfroskTolluVamri", "efrosk-ruzzik", "efrosk_ruzzik");
     def.SetSymbolScales(0.55f, {});
+    def.sounds.spinVolume = 0.5f;
 
     Slots::BonusReelWheelSetup trigger;
     trigger.triggerMusic = "BonusMusic";

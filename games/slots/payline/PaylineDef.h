@@ -77,6 +77,8 @@ struct SpinTimings {
 struct MachineSounds {
     // The spin sound while the free-spin look is on; empty: none.
     std::string freeSpinSpinSound;
+    // The volume of the paid spins' "Spin" loop.
+    float spinVolume = 1.0f;
     // The win sound stops when the reels start.
     bool stopWinSoundAtSpinStart = false;
     // Each panel's blink names its paying symbol in the win voice ("WinFrame").

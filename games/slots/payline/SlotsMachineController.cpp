@@ -471,7 +471,7 @@ void SlotsMachineController::StartSpinImmediately()
     if (sounds.stopWinSoundAtSpinStart) StopSound("Win");
     if (started == _columnItems.size()) {
         if (!_feature->FreeSpinLookOn()) {
-            PlaySound("Spin", {true, 1.0f, SPIN_SOUND_START});
+            PlaySound("Spin", {true, sounds.spinVolume, SPIN_SOUND_START});
         } else if (!sounds.freeSpinSpinSound.empty()) {
             PlaySound(sounds.freeSpinSpinSound, {false, 1.0f, SPIN_SOUND_START});
         }

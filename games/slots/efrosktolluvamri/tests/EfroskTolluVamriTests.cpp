@@ -60,3 +60,26 @@ TEST(EfroskTolluVamri, TheOneTurnStopsOnTheDrawnSectorAndAddsToFiveGamesAtMultip
         EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), c.spins - 1);
     }
 }
+
+TEST(EfroskTolluVamri, PaidSpinsLoopTheSpinSoundAtHalfVolumeAndFreeGamesPlayNone)
+{
+    WheelGameRig g(EfroskTolluVamriDef(), {5}, 12, "Panel_Weel/Image_Weel");
+    ASSERT_TRUE(g.rig.machine->Run(true));
+    ASSERT_FALSE(g.rig.sound.parameters.empty());
+    const auto starts = g.rig.sound.Starts();
+    ASSERT_EQ(starts.back(), "Spin");
+    const auto& spin = g.rig.sound.parameters.back();
+    EXPECT_TRUE(spin.loop);
+    EXPECT_FLOAT_EQ(spin.volume, 0.5f);
+    EXPECT_FLOAT_EQ(spin.time, 0.3f);
+    g.rig.machine->HandleBetResponse(WheelGameRig::BonusReels(3));
+    ASSERT_TRUE(g.rig.StepUntilIdle());
+    g.rig.StepSeconds(2.1f);
+    g.Press();
+    ASSERT_TRUE(g.StepUntilRest());
+    const std::size_t before = g.rig.sound.Starts().size();
+    g.rig.StepSeconds(6.1f);
+    ASSERT_EQ(g.rig.betStates.size(), 2u);
+    const auto after = g.rig.sound.Starts();
+    EXPECT_EQ(std::count(after.begin() + static_cast<std::ptrdiff_t>(before), after.end(), "Spin"), 0);
+}
