@@ -49,6 +49,8 @@ Slots::PaylineDef EfroskTolluVamriDef()
     def.SetIdentity("EfroskTolluVamri", "efrosk-ruzzik", "efrosk_ruzzik");
     def.SetSymbolScales(0.55f, {});
     def.sounds.spinVolume = 0.5f;
+    // Anticipation lights only the reel that stops next.
+    def.anticipationLook = Slots::PaylineDef::AnticipationLook::FireOnNextReel;
 
     Slots::BonusReelWheelSetup trigger;
     trigger.triggerMusic = "BonusMusic";

@@ -70,6 +70,7 @@ Slots::PaylineDef GilvoyundralDef()
     def.anticipationBonusReels = 2;
     def.anticipationGapMin = 2.2f;
     def.anticipationGapMax = 2.5f;
+    def.anticipationLook = Slots::PaylineDef::AnticipationLook::FireOnMovingReels;
 
     def.strategies.featureModule = [](Slots::SlotsMachineController& machine) {
         return std::make_unique<Slots::BonusReelWheelFeature>(machine, Slots::BonusReelWheelSetup{});

@@ -175,6 +175,11 @@ struct PaylineDef {
     // Anticipation: once this many stopped reels show a bonus symbol the gap is drawn from the
     // anticipation range instead; 0 turns it off.
     int anticipationBonusReels = 0;
+    // What anticipation shows: none; the stopped reels shaded with the fire border on every
+    // moving reel (or only the next one) and "FireReel" over the paused "Background", all
+    // undone after the last stop.
+    enum class AnticipationLook { None, FireOnMovingReels, FireOnNextReel };
+    AnticipationLook anticipationLook = AnticipationLook::None;
     float anticipationGapMin = 1.0f;
     float anticipationGapMax = 1.2f;
 

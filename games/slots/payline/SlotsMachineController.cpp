@@ -611,7 +611,18 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
             break;
         }
     }
-    if (!next) return;
+    const PaylineDef::AnticipationLook look = _context.def.anticipationLook;
+    if (!next) {
+        // After an anticipated last stop (its stopped reels shaded) the look is undone.
+        const bool shaded =
+            std::any_of(_columnItems.begin(), _columnItems.end(), [](const auto& c) { return c->ShadowState(); });
+        if (look != PaylineDef::AnticipationLook::None && shaded) {
+            for (auto& c : _columnItems) c->SetShadowState(false);
+            StopSound("FireReel");
+            PlaySound("Background", {true, 1.0f, 0.0f});
+        }
+        return;
+    }
     // Stopped reels that show a bonus symbol of the result (anticipation).
     int bonusReels = 0;
     for (auto& c : _columnItems) {
@@ -622,6 +633,18 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
         }
     }
     const float delay = NextReelStopGap(_context.def, bonusReels, _context.engine->Random());
+    const bool anticipation =
+        _context.def.anticipationBonusReels > 0 && bonusReels >= _context.def.anticipationBonusReels;
+    if (anticipation && look != PaylineDef::AnticipationLook::None) {
+        for (auto& c : _columnItems) {
+            if (c->currentState == ColumnState::Stopped)
+                c->SetShadowState(true);
+            else if (look == PaylineDef::AnticipationLook::FireOnMovingReels || c.get() == next)
+                c->UpdateFireBorderState(true);
+        }
+        StopSound("Background");
+        PlaySound("FireReel");
+    }
     KillSequence(_startMovementSequence);
     const int index = next->Index();
     _startMovementSequence = DoSpinActionDelayed(delay, [this, index] {

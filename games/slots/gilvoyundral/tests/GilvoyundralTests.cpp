@@ -1,3 +1,4 @@
+#include "games/slots/efrosktolluvamri/EfroskTolluVamriDef.h"
 #include "games/slots/gilvoyundral/GilvoyundralDef.h"
 #include "games/slots/gilvoyundral/tests/WheelGameRig.h"
 
@@ -155,4 +156,45 @@ TEST(Gilvoyundral, ARetriggerAddsFiveGamesAndTheRoundEndsWithItsTotal)
     EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), -1);
     EXPECT_EQ(g.rig.machine->Multiplier(), 1);
     EXPECT_FALSE(g.rig.machine->freeSpin);
+}
+
+TEST(Gilvoyundral, TwoStoppedReelsWithShellsLightTheMovingReelsUntilTheLastStop)
+{
+    struct Case {
+        Tarvolim::Slots::PaylineDef def;
+        // Fire borders after the second stop, by reel.
+        std::vector<bool> fire;
+    };
+    Case cases[] = {{GilvoyundralDef(), {false, false, true, true, true}},
+                    {Tarvolim::EfroskTolluVamri::EfroskTolluVamriDef(), {false, false, true, false, false}}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        WheelGameRig g(std::move(c.def));
+        ASSERT_TRUE(g.rig.machine->Run(true));
+        g.rig.machine->HandleBetResponse(MachineRig::Result({5, 5, 1, 1, 1}, 0.0, {}, {{10, 0, 5}, {10, 1, 5}}));
+        const auto& columns = g.rig.machine->ColumnItems();
+        // Until two reels have stopped.
+        for (int i = 0; i < 600 && columns[1]->currentState != Tarvolim::Slots::ColumnState::Stopped; ++i) g.rig.Step();
+        g.rig.Step();
+        for (std::size_t r = 0; r < 5; ++r) {
+            EXPECT_EQ(columns[r]->FireBorderState(), c.fire[r]) << r;
+            EXPECT_EQ(columns[r]->ShadowState(), r < 2) << r;
+        }
+        const auto starts = g.rig.sound.Starts();
+        EXPECT_NE(std::find(starts.begin(), starts.end(), "FireReel"), starts.end());
+        // The next stop waits at least 2.2 s.
+        g.rig.StepSeconds(2.1f);
+        EXPECT_NE(columns[2]->currentState, Tarvolim::Slots::ColumnState::Stopped);
+        ASSERT_TRUE(g.rig.StepUntilIdle());
+        for (const auto& column : columns) {
+            EXPECT_FALSE(column->FireBorderState());
+            EXPECT_FALSE(column->ShadowState());
+        }
+        // The fire sound ends and the background loop is back.
+        const auto& played = g.rig.sound.played;
+        const auto fireOff = std::find(played.rbegin(), played.rend(), "-FireReel");
+        ASSERT_NE(fireOff, played.rend());
+        EXPECT_NE(std::find(played.rbegin(), fireOff, "+Background"), fireOff);
+        EXPECT_EQ(std::find(played.rbegin(), fireOff, "+FireReel"), fireOff);
+    }
 }

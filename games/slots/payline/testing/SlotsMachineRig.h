@@ -171,6 +171,7 @@ struct MachineRig {
             column.GetTransform().SetLocalPosition({static_cast<float>(i) * 2.0f, 0.0f, 0.0f});
             column.CreateChild("Slots");
             column.CreateChild("shadow");
+            column.CreateChild("FireBorder");
         }
         Engine::SceneObject& lines = field->CreateChild("Lines");
         for (int i = 0; i < 20; ++i) {
