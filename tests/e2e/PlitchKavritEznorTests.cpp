@@ -3,6 +3,7 @@
 
 #include "SlotGameTest.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "games/shell/PlayerMoney.h"
@@ -121,6 +122,9 @@ TEST_F(PlitchKavritEznorGame, TheBonusFlagTurnsTheWheelWhoseSectorStartsTheAngel
     Tap(std::string(FRONT) + "BonusGame/Button_TouchToSpin");
     ASSERT_TRUE(FramesUntil([&] { return !Shown("BonusGame"); }, 60 * 20)) << TraceText();
     EXPECT_TRUE(Shown("GameInterfacePage"));
+    // The wheel's prize put the angel on the screen.
+    EXPECT_TRUE(Shown("GameInterfacePage/AvatarAngel"));
+    EXPECT_FALSE(Shown("GameInterfacePage/Avatar"));
     ASSERT_TRUE(FramesUntil([&] { return machine->IsSpinning && machine->freeSpin; }, 60 * 5)) << TraceText();
     // One of the wheel's sectors: free spins (one already started) and multiplier.
     const std::pair<int, int> sector{machine->FreeSpinsLeft() + 1, machine->Multiplier()};
@@ -129,4 +133,50 @@ TEST_F(PlitchKavritEznorGame, TheBonusFlagTurnsTheWheelWhoseSectorStartsTheAngel
         << sector.first << " x" << sector.second;
     ASSERT_TRUE(FramesUntil([&] { return Shown("WinnerPopup"); }, 60 * 200)) << TraceText();
     EXPECT_EQ(earned.size(), static_cast<std::size_t>(1 + sector.first));
+}
+
+TEST_F(PlitchKavritEznorGame, ABigWinShowsTheGamesOwnPopupsInTurnAndPlayGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    // Symbol 8 on the stop line of every reel: five of a kind and an amount tier.
+    const std::vector<int> stops{8, 7, 8, 9, 5};
+    Standin::ScriptedSpin spin;
+    spin.stops = stops;
+    Script(spin);
+    std::vector<Slots::WinLineSummary> lines;
+    for (const auto& line : Standin::ComputeWinLines(Standin::PlitchKavritEznorBackendData(), stops, 0, 1)) {
+        lines.push_back({static_cast<int>(line.icons.size()), line.winValue});
+    }
+    double reward = 0;
+    for (const auto& line : lines) reward += line.winValue;
+    const auto queue =
+        Slots::QueueWinPopups(lines, reward, static_cast<double>(machine->TotalBet()), Slots::DefaultWinTiers());
+    ASSERT_EQ(queue.size(), 2u);
+    std::vector<std::string> names;
+    for (const auto& [type, amount] : queue) {
+        for (const auto& setup : Slots::DefaultWinPopups()) {
+            if (setup.type == type) names.push_back(setup.name);
+        }
+    }
+    ASSERT_EQ(names.size(), 2u);
+    Spin();
+    ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
+    // The devil cheers the win.
+    Engine::Transform* devil = game->FrontCanvas()->GetTransform().Find("GameInterfacePage/Avatar");
+    ASSERT_NE(devil, nullptr);
+    ASSERT_NE(devil->GetSceneObject().GetComponent<Engine::Animator>(), nullptr);
+    EXPECT_EQ(devil->GetSceneObject().GetComponent<Engine::Animator>()->CurrentStateName(), "AvatarExcitedAnimation");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(FramesUntil([&] { return Shown(name.c_str()); }, 60 * 10)) << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return !Shown(name.c_str()); }, 60 * 10)) << TraceText();
+    }
+    // Play goes back to the player: the next spin starts.
+    Standin::ScriptedSpin plain;
+    plain.stops = PLAIN;
+    Script(plain);
+    ASSERT_TRUE(FramesUntil([&] { return !machine->IsSpinning; })) << TraceText();
+    const std::size_t spins = earned.size();
+    Spin();
+    ASSERT_TRUE(FramesUntil([&] { return earned.size() > spins; })) << TraceText();
 }

@@ -10,6 +10,8 @@ struct SpinReaction {
     int shells = 0;
     // The wheel's series (else the choice's, or none) is running.
     bool wheelSeries = false;
+    // A bonus flag waits for its feature.
+    bool bonusFlagPending = false;
     // The avatar follows the wheel's series.
     bool angelSpins = false;
 };
@@ -28,6 +30,8 @@ public:
     virtual void OnWheelResult() {}
     // A series of free games has ended; `wheelSeries` for the wheel's.
     virtual void OnFreeGamesEnd(bool /*wheelSeries*/) {}
+    // The series' total popup has closed; `wheelSeries` when it ended the wheel's series.
+    virtual void OnWinnerPopupClosed(bool /*wheelSeries*/) {}
 };
 
 } // namespace Tarvolim::Slots

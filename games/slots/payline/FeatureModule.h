@@ -74,6 +74,10 @@ public:
     virtual bool PlaysBonusStopSounds() const { return true; }
     // The free-spin total popup has closed.
     virtual void OnWinnerPopupClosed() {}
+    // A winning spin plays the win sound.
+    virtual bool PlaysWinSound() const { return true; }
+    // Seconds before a spin's first big-win popup opens.
+    virtual float FirstWinPopupDelay() const { return 0.0f; }
 };
 
 // The reels (by index) whose window in the last result shows exactly one bonus symbol, when at

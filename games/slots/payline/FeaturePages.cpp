@@ -84,6 +84,7 @@ void PrizeWheelPage::Open(const BonusPageContext& context)
             const int multiplier = HandOverMultiplier(prize.multiplier);
             _context.machine->Hud([spins, multiplier](ISlotMachineHud& h) { h.ShowBonusWinPopup(spins, multiplier); });
         }
+        if (ISlotReactions* reactions = _context.machine->Reactions()) reactions->OnWheelResult();
     };
     events.handOver = [this](const WheelPrize& prize) { HandOver(prize); };
     events.run = [this](const WheelPrize& prize) {

@@ -1,6 +1,8 @@
 #include "games/slots/payline/GameController.h"
 
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -157,7 +159,18 @@ bool GameController::Initialize(Engine::SceneObject&)
     hud.showBonusWinPopup = [this](int freeSpins, int multiplier) {
         if (auto* popup = GetPopup<BonusWinPopup>()) popup->Show(freeSpins, multiplier);
     };
+    hud.showWinPopup = [this](WinPopupType type, int amount) { ShowTierWinPopup(_popups, type, amount); };
     _gameInterfacePage->Init(hud, front);
+    if (_def.reactions) {
+        ReactionContext reactions;
+        reactions.machine = &slots;
+        reactions.frontCanvas = _frontCanvas.Get();
+        reactions.backCanvas = _backCanvas.Get();
+        Engine::Transform* page = front.Find("GameInterfacePage");
+        reactions.hudPage = page ? &page->GetSceneObject() : nullptr;
+        _reactions = _def.reactions(reactions);
+        slots.SetReactions(_reactions.get());
+    }
 
     PopupContext popups;
     popups.engine = c.engine;
@@ -179,12 +192,31 @@ bool GameController::Initialize(Engine::SceneObject&)
     _popups = MakePopups(_def.popupRoster, _def.popupFactories, popups);
     for (auto& popup : _popups) popup->Init(front);
     DeactivateViews(front, _def.deactivatedViews);
+    if (_def.frontCanvasMatchByAspect) {
+        if (auto* scaler = _frontCanvas->GetComponent<Engine::CanvasScaler>()) {
+            const Engine::Screen& screen = c.engine->GetPlatform().GetScreen();
+            scaler->matchWidthOrHeight = FrontCanvasMatch(screen.Width(), screen.Height());
+        }
+    }
 
     _gameInterfacePage->Show();
     return true;
 }
 
-void GameController::OnGameStarted() { _gameInterfacePage->DataManagerOnDataLoadedUpdate(); }
+float FrontCanvasMatch(int width, int height)
+{
+    return height > 0 && static_cast<float>(width) / static_cast<float>(height) >= 2.0f ? 1.0f : 0.0f;
+}
+
+void GameController::OnGameStarted()
+{
+    _gameInterfacePage->DataManagerOnDataLoadedUpdate();
+    if (!_def.startMusic.empty() && _soundController) {
+        Shell::SoundController::SoundParameters looped;
+        looped.Loop = true;
+        _soundController->PlaySound(_def.startMusic, {}, looped);
+    }
+}
 
 void GameController::UpdateGame()
 {

@@ -4,6 +4,7 @@
 #include "engine/scene/Ref.h"
 #include "games/shell/Fwd.h"
 #include "games/shell/GameController.h"
+#include "games/slots/common/SlotReactions.h"
 #include "games/slots/payline/PaylineGame.h"
 #include "games/slots/payline/SymbolData.h"
 
@@ -25,6 +26,10 @@ class IPopup;
 // The game root of a payline game: builds the playing field from the data bundle (the sound
 // player, the machine, the HUD and the popups) and steps it once the shell's start gate has
 // shown it. `description` outlives it.
+// The front canvas's width-or-height match for a screen, by its aspect ratio: 1 (height) from
+// twice as wide as high on, else 0 (width).
+float FrontCanvasMatch(int width, int height);
+
 class GameController final : public Shell::GameController {
 public:
     GameController(const PaylineGameDescription& description, Shell::PlayerController& player);
@@ -69,6 +74,7 @@ private:
     std::unique_ptr<Shell::SoundController> _soundController;
     std::unique_ptr<ISlotMachineSound> _machineSound;
     std::unique_ptr<GameInterfacePage> _gameInterfacePage;
+    std::unique_ptr<ISlotReactions> _reactions;
     std::unique_ptr<SlotsMachineController> _slotsMachineController;
     std::vector<std::unique_ptr<IPopup>> _popups;
     std::map<MiniGameType, bool> _miniGameStates;

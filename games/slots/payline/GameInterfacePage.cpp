@@ -391,6 +391,11 @@ void GameInterfacePage::StopAutospins()
     SetAutospinSprite();
 }
 
+void GameInterfacePage::ShowWinPopup(Ondrith::Common::WinPopupType type, int amount)
+{
+    if (_c.showWinPopup) _c.showWinPopup(type, amount);
+}
+
 void GameInterfacePage::ShowWinnerPopup()
 {
     if (_c.showWinnerPopup) _c.showWinnerPopup();

@@ -60,6 +60,8 @@ struct GameInterfaceContext {
     std::function<void()> showWinnerPopup;
     // Opens the bonus-win popup with a bonus game's free spins and multiplier.
     std::function<void(int, int)> showBonusWinPopup;
+    // The game's own big-win popup of a tier, with its amount.
+    std::function<void(Ondrith::Common::WinPopupType, int)> showWinPopup;
 };
 
 // The slot game's heads-up display on the front canvas: balance, total bet, win, total win
@@ -100,6 +102,7 @@ public:
     void SetAfterFreeSpinsState() override;
     void ShowWinnerPopup() override;
     void ShowBonusWinPopup(int freeSpins, int multiplier) override;
+    void ShowWinPopup(Ondrith::Common::WinPopupType type, int amount) override;
 
     void SetInteractabilityForChangingBet(bool b);
     void UpdateChangeBetAndLinesButtonsState(bool b);

@@ -514,6 +514,38 @@ std::vector<PopupFactory> PaylinePopupFactories()
 
 PopupFactory BonusWinPopupFactory() { return Factory<BonusWinPopup>("BonusWinPopup"); }
 
+TierWinPopup::TierWinPopup(const PopupContext& context, TieredWinPopup::Setup setup)
+    : _c(context), _popup(std::move(setup), TieredWinPopup::Hooks{[sounds = context.sounds](const std::string& sound) {
+                                                                      if (sounds) sounds->PlaySound(sound);
+                                                                  },
+                                                                  [sounds = context.sounds](const std::string& sound) {
+                                                                      if (sounds) sounds->StopSound(sound);
+                                                                  },
+                                                                  [machine = context.machine] {
+                                                                      if (machine) machine->OnFiveOfAKindPopupClosed();
+                                                                  }})
+{}
+
+void TierWinPopup::Update() { _popup.Update(_c.engine ? _c.engine->GetTime().DeltaTime() : 0.0f); }
+
+std::vector<PopupFactory> TierWinPopupFactories()
+{
+    std::vector<PopupFactory> factories;
+    for (const TieredWinPopup::Setup& setup : DefaultWinPopups()) {
+        factories.push_back({setup.name, [setup](const PopupContext& context) -> std::unique_ptr<IPopup> {
+                                 return std::make_unique<TierWinPopup>(context, setup);
+                             }});
+    }
+    return factories;
+}
+
+void ShowTierWinPopup(const std::vector<std::unique_ptr<IPopup>>& popups, WinPopupType type, int amount)
+{
+    for (const auto& popup : popups) {
+        if (auto* tier = dynamic_cast<TierWinPopup*>(popup.get()); tier && tier->Type() == type) tier->Show(amount);
+    }
+}
+
 std::vector<std::unique_ptr<IPopup>> MakePopups(const std::vector<std::string>& roster,
                                                 const std::vector<PopupFactory>& factories, const PopupContext& context)
 {

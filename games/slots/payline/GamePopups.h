@@ -5,6 +5,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tween.h"
 #include "games/shell/Fwd.h"
+#include "games/slots/common/WinPopups.h"
 #include "games/slots/payline/PaylineDef.h"
 #include "games/slots/payline/ProtocolModels.h"
 
@@ -211,10 +212,31 @@ private:
     std::unique_ptr<Engine::TweenGroup> _tweens;
 };
 
+// A big-win popup of the game's own for one tier; closing it tells the machine.
+class TierWinPopup final : public IPopup {
+public:
+    TierWinPopup(const PopupContext& context, TieredWinPopup::Setup setup);
+    void Init(Engine::Transform& canvas) override { _popup.Init(canvas); }
+    void Update() override;
+    void Show() override { _popup.Show(); }
+    void Show(int amount) { _popup.Show(amount); }
+    void Hide() override { _popup.Hide(); }
+    const std::string& Name() const override { return _popup.GetSetup().name; }
+    WinPopupType Type() const { return _popup.GetSetup().type; }
+
+private:
+    PopupContext _c;
+    TieredWinPopup _popup;
+};
+
 // The framework's popups with behaviour of their own: "BetPopup", "GameInfoPopup", "WinnerPopup".
 std::vector<PopupFactory> PaylinePopupFactories();
 // "BonusWinPopup", for the games whose bonus game shows its prize.
 PopupFactory BonusWinPopupFactory();
+// The tier popups "KindPopup" to "UltraWin500Popup".
+std::vector<PopupFactory> TierWinPopupFactories();
+// Shows the tier popup of `type` among `popups` with the amount.
+void ShowTierWinPopup(const std::vector<std::unique_ptr<IPopup>>& popups, WinPopupType type, int amount);
 
 // Deactivates the children of `canvas` with these names; a name without a child is logged.
 void DeactivateViews(Engine::Transform& canvas, const std::vector<std::string>& names);

@@ -7,6 +7,22 @@
 
 namespace Tarvolim::Slots {
 
+std::vector<std::string> FeatureStopSounds(int reel, const std::array<int, 3>& window, std::vector<int>& counts,
+                                           const std::vector<FeatureStopSound>& sounds)
+{
+    counts.resize(sounds.size(), 0);
+    std::vector<std::string> played;
+    for (int symbol : window) {
+        if (std::all_of(counts.begin(), counts.end(), [](int c) { return c >= 4; })) continue;
+        for (std::size_t k = 0; k < sounds.size(); ++k) {
+            if (sounds[k].symbol != symbol) continue;
+            if (counts[k] >= reel - 2) played.push_back(sounds[k].sound);
+            ++counts[k];
+        }
+    }
+    return played;
+}
+
 PaylineDef FamilyBDefaults()
 {
     PaylineDef def;

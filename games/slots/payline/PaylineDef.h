@@ -5,6 +5,7 @@
 #include "games/slots/payline/RequestProfile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -12,6 +13,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace Engine {
+class SceneObject;
+}
 
 namespace Tarvolim::Slots {
 
@@ -35,7 +40,31 @@ struct PopupFactory {
     std::function<std::unique_ptr<IPopup>(const PopupContext&)> make;
 };
 class IWinFrameStyle;
+class ISlotReactions;
 class SlotsMachineController;
+
+// A feature symbol and the sound its reel stop plays.
+struct FeatureStopSound {
+    int symbol = 0;
+    std::string sound;
+};
+
+// The feature sounds of reel `reel`'s stop, given its window (centre, row above, row below)
+// and the counts of each feature symbol's earlier appearances in the spin (one per entry of
+// `sounds`, raised here). A symbol sounds on reels 0 to 2, on reel 3 after one earlier
+// appearance and on reel 4 after two: only while three can still be reached. A window item is
+// passed over once every count has reached 4.
+std::vector<std::string> FeatureStopSounds(int reel, const std::array<int, 3>& window, std::vector<int>& counts,
+                                           const std::vector<FeatureStopSound>& sounds);
+
+// What a game's reactions are built with. Pointers are not owned and outlive the reactions.
+struct ReactionContext {
+    SlotsMachineController* machine = nullptr;
+    Engine::SceneObject* frontCanvas = nullptr;
+    Engine::SceneObject* backCanvas = nullptr;
+    // The HUD page "GameInterfacePage" under the front canvas.
+    Engine::SceneObject* hudPage = nullptr;
+};
 
 // The strategies a game's machine is built with, each made once per machine.
 struct PaylineStrategies {
@@ -89,6 +118,8 @@ struct MachineSounds {
     // "StopSpin" and starts it again from its beginning.
     bool backgroundMusic = false;
     float backgroundMusicVolume = 0.3f;
+    // The win sound plays only for a win below this many times the total bet; 0: for every win.
+    int winSoundBelowTimesBet = 0;
 };
 
 // Scene objects under the machine shown while a free-spin round runs, and those shown outside.
@@ -202,6 +233,16 @@ struct PaylineDef {
     // A bonus re-spin that the round's last free spin triggered ends the round (else one more
     // spin follows, which ends it).
     bool roundEndsWithItsLastRespin = true;
+    // Feature symbols whose reel stop plays their own sound while three of them can still be
+    // reached (see FeatureStopSounds); empty: the family's bonus-symbol stop sounds.
+    std::vector<FeatureStopSound> featureStopSounds;
+    // Played looped once the game shows; empty: none.
+    std::string startMusic;
+    // The front canvas fits the height on a screen at least twice as wide as high, else the
+    // width (otherwise it always fits the height).
+    bool frontCanvasMatchByAspect = false;
+    // The big-win popups are the game's own (the roster's tier popups), not the lobby's.
+    bool ownWinPopups = false;
     // A jackpot win in a bet answer switches autospin off.
     bool jackpotWinStopsAutospin = false;
     // The pay-table popup's symbol groups are the children of these containers (paths under the
@@ -232,6 +273,9 @@ struct PaylineDef {
     bool logMoneyChanges = false;
     // The free-spin total popup logs the total it shows ("FreeSpinsMoney ==== <total>").
     bool winnerPopupLogsTotal = false;
+    // The game's characters that react to the spin cycle (an avatar), made once the HUD is
+    // built; none when empty.
+    std::function<std::unique_ptr<ISlotReactions>(const ReactionContext&)> reactions;
     // The bonus pages the game's feature module may open, by name.
     std::vector<BonusPageFactory> bonusPages;
 

@@ -26,7 +26,7 @@ bool ScatterBonusFeature::SpinMayStart() const { return !_opening && !_m.BonusGa
 
 void ScatterBonusFeature::OnSpinStarting()
 {
-    if (_reactions) _reactions->OnSpinStart(isBonusGameActive);
+    if (ISlotReactions* reactions = _m.Reactions()) reactions->OnSpinStart(isBonusGameActive);
 }
 
 void ScatterBonusFeature::CountFreeSpin()
@@ -92,7 +92,7 @@ void ScatterBonusFeature::Introduce(bool scatter)
         h.SetAutospinInteractability(false);
     });
     _m.KillSequence(_delayedRunSequence);
-    if (_reactions) _reactions->OnFeatureIntroduction(scatter);
+    if (ISlotReactions* reactions = _m.Reactions()) reactions->OnFeatureIntroduction(scatter);
     (scatter ? isDevilSpins : isAngelSpins) = true;
     _opening = true;
     _m.KillSequence(_openSequence);
@@ -175,7 +175,7 @@ void ScatterBonusFeature::OnPresentationStart()
 
 void ScatterBonusFeature::OnSpinEvaluated()
 {
-    if (_reactions) {
+    if (ISlotReactions* reactions = _m.Reactions()) {
         const auto& last = _m.LastSpinResult();
         SpinReaction spin;
         spin.earn = last ? last->totalReward : 0.0;
@@ -183,7 +183,8 @@ void ScatterBonusFeature::OnSpinEvaluated()
         spin.shells = last ? static_cast<int>(last->shellInfo.size()) : 0;
         spin.wheelSeries = isBonusGameActive;
         spin.angelSpins = isAngelSpins;
-        _reactions->OnEvaluated(spin);
+        spin.bonusFlagPending = isBonusGame;
+        reactions->OnEvaluated(spin);
     }
     if (_m.freeSpin && _m._freeSpinsLeft == 1 && _m._freeSpinsMoney <= 0.0) zeroWinInFreeSpins = true;
     if (_m.freeSpin && _m._freeSpinsLeft <= 0) EndSeries();
@@ -209,13 +210,14 @@ void ScatterBonusFeature::EndSeries()
         _m.Hud([](ISlotMachineHud& h) { h.SetAfterFreeSpinsState(); });
     }
     _m.OnFreeSpinsUpdated.Raise(-1);
-    if (_reactions) _reactions->OnFreeGamesEnd(wheelSeries);
+    if (ISlotReactions* reactions = _m.Reactions()) reactions->OnFreeGamesEnd(wheelSeries);
     const auto& last = _m.LastSpinResult();
     if (!last || last->winLines.empty()) _m.ShowFreeSpinsWinnerPopup();
 }
 
 void ScatterBonusFeature::OnWinnerPopupClosed()
 {
+    if (ISlotReactions* reactions = _m.Reactions()) reactions->OnWinnerPopupClosed(IsFadeForAngel);
     IsFadeForAngel = false;
     isScatterGame = isBonusGame = false;
     isScatterGameActive = isBonusGameActive = false;

@@ -7,8 +7,6 @@
 
 namespace Tarvolim::Slots {
 
-class ISlotReactions;
-
 // The bonus pages the two flags open and the feature's delays, in seconds.
 struct ScatterBonusSetup {
     // The page of the scatter flag (a choice of free spins) and of the bonus flag (a wheel).
@@ -21,6 +19,8 @@ struct ScatterBonusSetup {
     // From a feature check that only carries a running series on to its next spin.
     float continueAfterWin = 1.2f;
     float continueAfterLoss = 0.7f;
+    // A spin's first big-win popup waits this long while the wheel's series plays.
+    float angelFirstPopupDelay = 2.0f;
 };
 
 // Two server flags, each opening a bonus page whose prize starts a series of free games: the
@@ -48,6 +48,9 @@ public:
     void OnPresentationReset() override;
     void AfterSpin(bool checkAndstartAutospin) override;
     void OnWinnerPopupClosed() override;
+    // The wheel's series plays no win sound.
+    bool PlaysWinSound() const override { return !isBonusGameActive; }
+    float FirstWinPopupDelay() const override { return isAngelSpins ? _setup.angelFirstPopupDelay : 0.0f; }
 
     // The feature check after a flagged spin: an introduction and its page, or the running
     // series' next spin.
@@ -56,7 +59,6 @@ public:
     void SetBonusInfo(int spinsLeft, int multiplier);
     // Starts the series' first free game.
     void RunBonusGame();
-    void SetReactions(ISlotReactions* reactions) { _reactions = reactions; }
 
     // Flags pending (arrived, page not yet opened) and series running.
     bool isScatterGame = false;
@@ -80,7 +82,6 @@ private:
 
     SlotsMachineController& _m;
     ScatterBonusSetup _setup;
-    ISlotReactions* _reactions = nullptr;
     // An introduction or a page is on its way: no other spin starts meanwhile.
     bool _opening = false;
     Engine::Tween _delayedRunSequence;

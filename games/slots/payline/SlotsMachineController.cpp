@@ -149,11 +149,8 @@ void SlotsMachineController::Init()
             AnimationFrames[k] = std::move(set);
         }
     }
-    using Ondrith::Common::WinPopupType;
     _winPopupsInfo.clear();
-    _winMultipliers = {{WinPopupType::UltraWin500, 500}, {WinPopupType::UltraWin100, 100},
-                       {WinPopupType::MegaWin50, 50},    {WinPopupType::SuperWin20, 20},
-                       {WinPopupType::BigWin10, 10},     {WinPopupType::BigWin5, 5}};
+    _winTiers = DefaultWinTiers();
     OnGameInfoPopupShown.Add(this, &SlotsMachineController::OnGameInfoPopupShownHandler);
     if (_context.def.sounds.backgroundMusic) PlayBackgroundMusic();
 }
@@ -392,6 +389,7 @@ bool SlotsMachineController::StartSpin(bool isAllColumns)
     _gotEndMatrix = false;
     _needStopSpin = false;
     _bonusSoundCounter = 0;
+    _featureSoundCounts.assign(_context.def.featureStopSounds.size(), 0);
     isJackpotResultOpen = false;
     _jackpotPopupClosed = false;
     _isStartingFreeSpins = false;
@@ -682,7 +680,10 @@ void SlotsMachineController::CheckResult()
     const double earned = GetEarnForSpin(result);
     _settlingSpin = false;
     if (earned > 0.0) {
-        PlaySound("Win");
+        const int below = _context.def.sounds.winSoundBelowTimesBet;
+        if (_feature->PlaysWinSound() && (below <= 0 || earned < static_cast<double>(below) * _totalBet)) {
+            PlaySound("Win");
+        }
         if (freeSpin) _freeSpinsMoney += earned;
         _accumulatedMoney += earned;
     }
@@ -825,6 +826,18 @@ void SlotsMachineController::PlayStopSpinSound(int columnIndex)
     if (_feature->ReelHeld(columnIndex)) return;
     const auto windows = GetNearResultMatrix();
     const auto& window = windows[static_cast<std::size_t>(columnIndex)];
+    if (!_context.def.featureStopSounds.empty()) {
+        if (columnIndex + 1 == static_cast<int>(_columnItems.size())) StopSound("Spin");
+        std::vector<std::string> played;
+        // Centre first, then the rows above and below.
+        if (window.size() == 3) {
+            played = FeatureStopSounds(columnIndex, {window[1], window[2], window[0]}, _featureSoundCounts,
+                                       _context.def.featureStopSounds);
+        }
+        for (const std::string& sound : played) PlaySound(sound);
+        if (played.empty()) PlayDefaultStopSpinSound();
+        return;
+    }
     const bool oneBonus = window.size() == 3 &&
                           ReelGeometry::CountsBonus({window[0], window[1], window[2]}, _context.def.bonusSymbol);
     if (_bonusSoundCounter <= 2 && _feature->PlaysBonusStopSounds() && oneBonus) {

@@ -6,6 +6,8 @@
 #include "engine/render/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
+#include "games/slots/common/SlotReactions.h"
+#include "games/slots/common/WinPopups.h"
 #include "games/slots/payline/ColumnState.h"
 #include "games/slots/payline/FeatureModule.h"
 #include "games/slots/payline/PaylineDef.h"
@@ -300,6 +302,12 @@ public:
     void ShowFreeSpinDecorations(bool round);
     // Where the feature opens the game's bonus pages.
     BonusGameHost& BonusGames() { return *_bonusGames; }
+    // The game's sounds by their roster names (none without a sound controller).
+    void PlaySound(std::string_view sound, MachineSoundParameters parameters = {});
+    void StopSound(std::string_view sound);
+    // The game's characters that react to the spin cycle; none by default. Not owned.
+    void SetReactions(ISlotReactions* reactions) { _reactions = reactions; }
+    ISlotReactions* Reactions() const { return _reactions; }
     // A bonus game's free spins: added to the running round or replacing it, at its multiplier.
     void ApplyBonusResult(const BonusResult& result);
 
@@ -433,8 +441,6 @@ private:
     // The playing field is still there; work that falls due after it has gone is dropped.
     bool FieldLive() const { return !_fieldGiven || _slotMachineRef.Get() != nullptr; }
     void Hud(const std::function<void(ISlotMachineHud&)>& call) const;
-    void PlaySound(std::string_view sound, MachineSoundParameters parameters = {});
-    void StopSound(std::string_view sound);
     int BetAt(int index) const;
     bool IsFreeSeries() const { return _freeSpinsLeft >= 0; }
 
@@ -500,6 +506,8 @@ private:
     bool _settlingSpin = false;
     bool _winnerPopupDue = false;
     int _bonusSoundCounter = 0;
+    // Per feature stop sound of the Def, the symbol's appearances so far in the spin.
+    std::vector<int> _featureSoundCounts;
     Engine::Tween _autoSpinsSequence;
     // The win sound's blink-step counter, the win line it plays next and its symbol.
     int _winSoundCounter = 1;
@@ -518,7 +526,8 @@ private:
     std::vector<std::unique_ptr<WinnerFrameItem>> frameItems;
     int _currentIndexFrame = 0;
     std::map<int, std::vector<Engine::SpritePtr>> AnimationFrames;
-    std::vector<std::pair<Ondrith::Common::WinPopupType, int>> _winMultipliers;
+    std::vector<WinTier> _winTiers;
+    ISlotReactions* _reactions = nullptr;
     std::vector<std::pair<Ondrith::Common::WinPopupType, int>> _winPopupsInfo;
     bool isWinnerPopupOpen = false;
     bool is5OfAKindOpen = false;

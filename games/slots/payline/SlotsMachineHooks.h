@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/GameHolderTool.h"
 #include "engine/core/Math.h"
 
 #include <functional>
@@ -33,6 +34,8 @@ public:
     virtual void ShowWinnerPopup() {}
     // Opens the bonus-win popup with a bonus game's prize.
     virtual void ShowBonusWinPopup(int /*freeSpins*/, int /*multiplier*/) {}
+    // Opens the game's own big-win popup of this tier with the amount (whole entries).
+    virtual void ShowWinPopup(Ondrith::Common::WinPopupType /*type*/, int /*amount*/) {}
 };
 
 // How one sound is played: looping, its own volume (0..1) and where in the clip it starts.

@@ -39,18 +39,7 @@ Engine::SceneObject* ObjectAt(Engine::SceneObject* root, std::string_view path)
     return t ? &t->GetSceneObject() : nullptr;
 }
 
-// An amount in whole entries, truncated; one outside the int range (or not a number) is held
-// at its end (0), never converted past it.
-int WholeEntries(double amount)
-{
-    if (std::isnan(amount)) return 0;
-    const double t = std::trunc(amount);
-    if (t >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (t <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(t);
-}
-
-std::string Whole(double amount) { return std::to_string(WholeEntries(amount)); }
+std::string Whole(double amount) { return std::to_string(WholeWinAmount(amount)); }
 } // namespace
 
 // ---- DotItem, WinPanelItem
@@ -307,7 +296,7 @@ void SlotsMachineController::ShowCertainLines(int lineIndex, const SpinResultWin
             continue;
         }
         WinnerFrameItem::Setup setup =
-            NextFrameSetup(*item, icon.num, colour, WholeEntries(numsWin.winValue), frameTemplate);
+            NextFrameSetup(*item, icon.num, colour, WholeWinAmount(numsWin.winValue), frameTemplate);
         setup.column = icon.col;
         setup.bonusGame = _feature->FrameBonusBackground(true);
         indexes.push_back(setup.index);
@@ -355,7 +344,7 @@ void SlotsMachineController::AddBonusesAsWinFrames()
     }
     double lineSum = 0.0;
     for (const auto& l : _lastSpinResult->winLines) lineSum += l.winValue;
-    const int amount = WholeEntries(_lastSpinResult->totalReward - lineSum);
+    const int amount = WholeWinAmount(_lastSpinResult->totalReward - lineSum);
     const SpinResultWinItem& shell = _lastSpinResult->shellInfo.front();
     SlotsItem* item = GetNearestSlotItemById(shell.col, shell.pos);
     if (!item) {
@@ -401,27 +390,20 @@ bool SlotsMachineController::CheckFor5OfAKind()
         is5OfAKindOpen = false;
         return false;
     }
-    int kindSum = 0;
-    bool kind = false;
-    for (const auto& l : _lastSpinResult->winLines) {
-        if (l.winnersIcons.size() != 5) continue;
-        kind = true;
-        kindSum = static_cast<int>(std::clamp<long long>(static_cast<long long>(kindSum) + WholeEntries(l.winValue),
-                                                         std::numeric_limits<int>::min(),
-                                                         std::numeric_limits<int>::max()));
-    }
-    if (kind) _winPopupsInfo.emplace_back(WinPopupType::Kind, kindSum);
-    const double rew = _lastSpinResult->totalReward;
-    if (rew > 0.0) {
-        for (const auto& [type, m] : _winMultipliers) {
-            if (rew >= static_cast<double>(_totalBet) * static_cast<double>(m)) {
-                _winPopupsInfo.emplace_back(type, WholeEntries(rew));
-                break;
-            }
+    std::vector<WinLineSummary> lines;
+    for (const auto& l : _lastSpinResult->winLines)
+        lines.push_back({static_cast<int>(l.winnersIcons.size()), l.winValue});
+    _winPopupsInfo = QueueWinPopups(lines, _lastSpinResult->totalReward, static_cast<double>(_totalBet), _winTiers);
+    const bool kind = !_winPopupsInfo.empty() && _winPopupsInfo.front().first == WinPopupType::Kind;
+    is5OfAKindOpen = kind;
+    if (!_winPopupsInfo.empty()) {
+        const float delay = _feature->FirstWinPopupDelay();
+        if (delay > 0.0f) {
+            DoSpinActionDelayed(delay, [this] { OpenFirstWinPopup(); });
+        } else {
+            OpenFirstWinPopup();
         }
     }
-    is5OfAKindOpen = kind;
-    if (!_winPopupsInfo.empty()) OpenFirstWinPopup();
     return !_winPopupsInfo.empty() || isWinnerPopupOpen;
 }
 
@@ -429,8 +411,12 @@ void SlotsMachineController::OpenFirstWinPopup()
 {
     if (_winPopupsInfo.empty()) return;
     const auto [type, amount] = _winPopupsInfo.front();
-    GameHolderTool::SetDataByType(DataType::GameWinPopup,
-                                  Payload{std::int32_t{static_cast<std::int32_t>(type)}, std::int32_t{amount}});
+    if (_context.def.ownWinPopups) {
+        Hud([type, amount](ISlotMachineHud& h) { h.ShowWinPopup(type, amount); });
+    } else {
+        GameHolderTool::SetDataByType(DataType::GameWinPopup,
+                                      Payload{std::int32_t{static_cast<std::int32_t>(type)}, std::int32_t{amount}});
+    }
     if (!isWinnerPopupOpen) {
         isWinnerPopupOpen = true;
         Hud([](ISlotMachineHud& h) {

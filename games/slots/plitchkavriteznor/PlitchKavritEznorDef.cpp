@@ -1,6 +1,9 @@
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 
+#include "games/slots/plitchkavriteznor/AngelDevilAvatar.h"
+
 #include "games/slots/payline/FeaturePages.h"
+#include "games/slots/payline/GamePopups.h"
 #include "games/slots/payline/PaylineGame.h"
 #include "games/slots/payline/ScatterBonusFeature.h"
 
@@ -94,6 +97,14 @@ Slots::PaylineDef PlitchKavritEznorDef()
                        "MessagePopup",
                        "ScatterSymbol",
                        "GuitarPlay"};
+    def.reactions = MakeAngelDevilAvatar;
+    def.startMusic = "Background";
+    def.sounds.winSoundBelowTimesBet = 5;
+    def.featureStopSounds = {{9, "ScatterSymbol"}, {10, "BonusSymbol"}};
+    def.frontCanvasMatchByAspect = true;
+    def.ownWinPopups = true;
+    for (Slots::PopupFactory& factory : Slots::TierWinPopupFactories())
+        def.popupFactories.push_back(std::move(factory));
     def.popupRoster = {"JackpotPopup",    "DisconnectionPopup", "UltraWinPopup",   "WinnerPopup",
                        "BetPopup",        "BonusWinPopup",      "FullScreenPopup", "GameInfoPopup",
                        "ShopPopup",       "PurchaseTimePopup",  "KindPopup",       "BigWin5Popup",

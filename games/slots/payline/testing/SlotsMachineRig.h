@@ -69,6 +69,11 @@ public:
     {
         Record(fmt::format("BonusWinPopup({},{})", s, m), [s, m](auto& h) { h.ShowBonusWinPopup(s, m); });
     }
+    void ShowWinPopup(WinPopupType type, int amount) override
+    {
+        Record(fmt::format("WinPopup({},{})", static_cast<int>(type), amount),
+               [type, amount](auto& h) { h.ShowWinPopup(type, amount); });
+    }
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
     std::vector<std::string> calls;
     ISlotMachineHud* forward = nullptr;

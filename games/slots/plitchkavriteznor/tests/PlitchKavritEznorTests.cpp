@@ -1,5 +1,8 @@
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 
+#include "engine/anim/Animator.h"
+#include "games/slots/plitchkavriteznor/AngelDevilAvatar.h"
+
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "games/slots/payline/ProtocolRequests.h"
@@ -265,4 +268,189 @@ TEST(PlitchKavritEznor, AScatterFlagDuringTheWheelsSeriesWaitsOneSpinRunsAtATime
     EXPECT_FALSE(g.Feature().isBonusGameActive);
     EXPECT_TRUE(g.rig.machine->freeSpin);
     EXPECT_EQ(g.rig.hud.Count("WinnerPopup"), 1);
+}
+
+TEST(PlitchKavritEznor, BigWinsOpenTheGamesOwnPopupsOneAfterAnotherAndLateInTheWheelsSeries)
+{
+    // Five of a kind on one line paying 250 at a total bet of 10: the kind, then 20 times.
+    const std::vector<SpinResultWinItem> five{{1, 0, 3}, {1, 1, 3}, {1, 2, 3}, {1, 3, 3}, {1, 4, 3}};
+    SpinResultData big = MachineRig::Result({3, 3, 3, 3, 3}, 250.0, {{0, 250.0, five}});
+    const std::string kind = fmt::format("WinPopup({},250)", static_cast<int>(WinPopupType::Kind));
+    const std::string tier = fmt::format("WinPopup({},250)", static_cast<int>(WinPopupType::SuperWin20));
+    {
+        GameRig g;
+        ASSERT_TRUE(g.rig.SpinTo(big));
+        EXPECT_EQ(g.rig.hud.Count(kind), 1);
+        EXPECT_EQ(g.rig.hud.Count(tier), 0) << "one popup at a time";
+        g.rig.machine->OnFiveOfAKindPopupClosed();
+        EXPECT_EQ(g.rig.hud.Count(tier), 1);
+        EXPECT_TRUE(g.rig.Requests(DataType::GameWinPopup).empty()) << "never the lobby's popups";
+    }
+    {
+        GameRig g(4);
+        ASSERT_TRUE(g.StartWheelSeries());
+        g.rig.machine->HandleBetResponse(big);
+        ASSERT_TRUE(g.rig.StepUntilIdle());
+        EXPECT_EQ(g.rig.hud.Count(kind), 0) << "the first popup of a wheel's free game waits 2 s";
+        g.rig.StepSeconds(2.05f);
+        EXPECT_EQ(g.rig.hud.Count(kind), 1);
+    }
+}
+
+namespace {
+
+// An animator whose states are entered by the trigger of the same name.
+std::shared_ptr<Engine::AnimatorControllerData> StatesByTrigger(std::initializer_list<const char*> names)
+{
+    auto controller = std::make_shared<Engine::AnimatorControllerData>();
+    controller->states.push_back({{"Idle", 1.0f, true, {}}, 1.0f, {}});
+    for (const char* name : names) {
+        controller->parameters.push_back({name, Engine::AnimatorParameterType::Trigger});
+        controller->states.push_back({{name, 1.0f, true, {}}, 1.0f, {}});
+        Engine::AnimatorTransition to;
+        to.to = controller->states.size() - 1;
+        to.conditions = {{controller->parameters.size() - 1, Engine::AnimatorConditionMode::If}};
+        to.canTransitionToSelf = true;
+        controller->anyStateTransitions.push_back(to);
+    }
+    return controller;
+}
+
+} // namespace
+
+TEST(PlitchKavritEznor, TheAngelAndTheDevilReactToEachSpin)
+{
+    GameRig g;
+    Engine::SceneObject& page = g.Object("GameInterfacePage");
+    auto& devil = page.CreateChild("Avatar").AddComponent<Engine::Animator>(
+        StatesByTrigger({"AvatarIdleAnimation", "AvatarHappyJumpAnimation", "AvatarExcitedAnimation",
+                         "AvatarNoAnimation", "AvatarBonusGameStartAnimation"}));
+    auto& angel = page.CreateChild("AvatarAngel")
+                      .AddComponent<Engine::Animator>(
+                          StatesByTrigger({"RegularWin", "GuitarPlay", "Happy", "VeryHappy", "Sad", "Fly"}));
+    Tarvolim::Slots::ReactionContext context;
+    context.machine = g.rig.machine.get();
+    context.frontCanvas = g.rig.frontCanvas;
+    context.hudPage = &page;
+    Tarvolim::PlitchKavritEznor::AngelDevilAvatar avatar(context);
+    EXPECT_TRUE(devil.GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(angel.GetSceneObject().ActiveSelf());
+
+    struct Case {
+        const char* name;
+        double earn;
+        int shells;
+        bool angelSpins, bonusPending;
+        const char* devil; // the devil's state after the spin, or none
+        const char* angel; // the angel's state after the spin, or none
+    };
+    const Case cases[] = {
+        {"a loss with three shells", 0, 3, false, false, "AvatarHappyJumpAnimation", nullptr},
+        {"a loss with two", 0, 2, false, false, "AvatarNoAnimation", nullptr},
+        {"a win", 20, 0, false, false, "AvatarExcitedAnimation", nullptr},
+        {"a win with the bonus flag waiting", 20, 0, false, true, "AvatarBonusGameStartAnimation", nullptr},
+        {"the angel's first loss", 0, 0, true, false, nullptr, "Sad"},
+        {"a small win keeps the count", 10, 0, true, false, nullptr, "RegularWin"},
+        {"the second loss", 0, 0, true, false, nullptr, "Fly"},
+        {"a third loss starts again", 0, 0, true, false, nullptr, "Sad"},
+        {"exactly five times the bet", 50, 0, true, false, nullptr, "RegularWin"},
+        {"above five times", 51, 0, true, false, nullptr, "GuitarPlay"},
+        {"a loss after a bigger win is a first loss", 0, 0, true, false, nullptr, "Sad"},
+        {"above twenty times", 201, 0, true, false, nullptr, "Happy"},
+        {"above a hundred times", 1001, 0, true, false, nullptr, "VeryHappy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tarvolim::Slots::SpinReaction spin;
+        spin.earn = c.earn;
+        spin.totalBet = 10;
+        spin.shells = c.shells;
+        spin.angelSpins = c.angelSpins;
+        spin.wheelSeries = c.angelSpins;
+        spin.bonusFlagPending = c.bonusPending;
+        // The angel reacts on its own screen.
+        if (c.angelSpins) avatar.HideDevilAndShowAngel();
+        avatar.OnSpinStart(c.angelSpins);
+        avatar.OnEvaluated(spin);
+        g.rig.Step();
+        if (c.devil) {
+            EXPECT_EQ(devil.CurrentStateName(), c.devil);
+        }
+        if (c.angel) {
+            EXPECT_EQ(angel.CurrentStateName(), c.angel);
+        }
+    }
+    // The wheel's prize swaps to the angel's screen; the total popup's end swaps back 1 s later.
+    avatar.HideAngelAndShowDevil();
+    avatar.OnWheelResult();
+    EXPECT_FALSE(devil.GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(angel.GetSceneObject().ActiveSelf());
+    avatar.OnWinnerPopupClosed(true);
+    g.rig.StepSeconds(0.9f);
+    EXPECT_TRUE(angel.GetSceneObject().ActiveSelf());
+    g.rig.StepSeconds(0.2f);
+    EXPECT_TRUE(devil.GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(angel.GetSceneObject().ActiveSelf());
+}
+
+TEST(PlitchKavritEznor, FeatureSymbolsSoundOnlyWhileThreeCanStillBeReached)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<int, 3>> windows; // reels 0 to 4, centre first
+        std::vector<std::vector<std::string>> sounds;
+    };
+    const std::array<int, 3> none{0, 1, 2};
+    const std::array<int, 3> scatter{9, 1, 2};
+    const std::array<int, 3> bonus{0, 10, 2};
+    const Case cases[] = {
+        {"a scatter on reels 0 and 4 only: reel 4 finds one before it, fewer than two",
+         {scatter, none, none, none, scatter},
+         {{"ScatterSymbol"}, {}, {}, {}, {}}},
+        {"two before reel 4 let it sound",
+         {scatter, none, scatter, none, scatter},
+         {{"ScatterSymbol"}, {}, {"ScatterSymbol"}, {}, {"ScatterSymbol"}}},
+        {"reel 3 wants one before it", {none, none, none, bonus, bonus}, {{}, {}, {}, {}, {}}},
+        {"both kinds on one reel",
+         {none, {9, 10, 2}, none, none, none},
+         {{}, {"ScatterSymbol", "BonusSymbol"}, {}, {}, {}}},
+    };
+    const std::vector<Tarvolim::Slots::FeatureStopSound> sounds = PlitchKavritEznorDef().featureStopSounds;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> counts;
+        for (int reel = 0; reel < 5; ++reel) {
+            EXPECT_EQ(
+                Tarvolim::Slots::FeatureStopSounds(reel, c.windows[static_cast<std::size_t>(reel)], counts, sounds),
+                c.sounds[static_cast<std::size_t>(reel)])
+                << "reel " << reel;
+        }
+    }
+}
+
+TEST(PlitchKavritEznor, TheWinSoundIsForWinsBelowFiveTimesTheBetOutsideTheWheelsSeries)
+{
+    const auto winSounds = [](const MachineRig& rig) {
+        const auto starts = rig.sound.Starts();
+        return std::count(starts.begin(), starts.end(), "Win");
+    };
+    struct Case {
+        const char* name;
+        double reward;
+        long sounds;
+    };
+    for (const Case c : {Case{"below five times", 49.0, 1}, Case{"exactly five times", 50.0, 0}}) {
+        SCOPED_TRACE(c.name);
+        GameRig g;
+        ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, c.reward)));
+        EXPECT_EQ(winSounds(g.rig), c.sounds);
+    }
+    GameRig g(4);
+    ASSERT_TRUE(g.StartWheelSeries());
+    int evaluated = 0;
+    g.rig.machine->OnSpinDone.Add([&](double) { ++evaluated; });
+    g.rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}, 10.0));
+    for (int i = 0; i < 600 && evaluated == 0; ++i) g.rig.Step();
+    ASSERT_EQ(evaluated, 1);
+    EXPECT_EQ(winSounds(g.rig), 0);
 }
