@@ -36,6 +36,8 @@
 #include "games/keno/kenourbazzquelm/KenoUrbazzQuelmDef.h"
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
+#include "games/slots/gilvoyundral/GilvoyundralDef.h"
+#include "games/slots/efrosktolluvamri/EfroskTolluVamriDef.h"
 
 namespace Casino {
 
@@ -78,6 +80,8 @@ constexpr CompiledGame GAMES[] = {
     {"KenoUrbazzQuelm", &Tarvolim::KenoUrbazzQuelm::RegisterKenoUrbazzQuelm},
     {"KenoVamriThessik", &Tarvolim::KenoVamriThessik::RegisterKenoVamriThessik},
     {"PlitchKavritEznor", &Tarvolim::PlitchKavritEznor::RegisterPlitchKavritEznor},
+    {"Gilvoyundral", &Tarvolim::Gilvoyundral::RegisterGilvoyundral},
+    {"EfroskTolluVamri", &Tarvolim::EfroskTolluVamri::RegisterEfroskTolluVamri},
 };
 
 } // namespace

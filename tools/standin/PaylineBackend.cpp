@@ -586,6 +586,8 @@ std::vector<PaylineGameData> PaylineGames()
     }
     games.push_back(RespinBackendData("adrulen-ybok"));
     games.push_back(PlitchKavritEznorBackendData());
+    // The prize-wheel games play IrrikOzor's reels, lines and pays on its route.
+    for (const char* code : {"gilvo-yundral", "efrosk-ruzzik"}) games.push_back(RespinBackendData(code));
     return games;
 }
 

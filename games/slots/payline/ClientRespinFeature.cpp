@@ -121,13 +121,13 @@ void ClientRespinFeature::ResetColumnsForBonusGame()
     for (auto& c : _m._columnItems) c->SetShadowState(false);
 }
 
-std::vector<int> ClientRespinFeature::CheckForScatteredBonusItems(int amount, bool returnInverted) const
+std::vector<int> ScatteredBonusReels(const SlotsMachineController& machine, int amount, bool returnInverted)
 {
     std::vector<int> counting;
-    const auto windows = _m.GetNearResultMatrix();
+    const auto windows = machine.GetNearResultMatrix();
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const auto& w = windows[i];
-        if (w.size() == 3 && ReelGeometry::CountsBonus({w[0], w[1], w[2]}, _m.Def().bonusSymbol)) {
+        if (w.size() == 3 && ReelGeometry::CountsBonus({w[0], w[1], w[2]}, machine.Def().bonusSymbol)) {
             counting.push_back(static_cast<int>(i));
         }
     }
@@ -138,6 +138,11 @@ std::vector<int> ClientRespinFeature::CheckForScatteredBonusItems(int amount, bo
         if (std::find(counting.begin(), counting.end(), i) == counting.end()) others.push_back(i);
     }
     return others;
+}
+
+std::vector<int> ClientRespinFeature::CheckForScatteredBonusItems(int amount, bool returnInverted) const
+{
+    return ScatteredBonusReels(_m, amount, returnInverted);
 }
 
 bool ClientRespinFeature::CheckAndStartBonusGame()
@@ -299,16 +304,7 @@ void ClientRespinFeature::AfterSpin(bool checkAndstartAutospin)
         _freeGameFinished = false;
         _wasBonusGame = false;
         _wasFreeGame = false;
-        Engine::Log::Info("FREEEEEEEEEEE FINISHED!");
-        _m._freeSpinsLeft = -1;
-        GameHolderTool::SetDataByType(DataType::CloseGameInfoPopup);
-        _m.StopSound("FreeGameBackground");
-        _m.OnFreeSpinsUpdated.Raise(-1);
-        _m.needToShowWinnerPopup = true;
-        _m.autoSpin = false;
-        _m.Hud([](ISlotMachineHud& h) { h.SetAfterFreeSpinsState(); });
-        const auto& last = _m.LastSpinResult();
-        if (!last || last->winLines.empty()) _m.ShowRoundEndWinnerPopup();
+        _m.EndClientFreeSpinRound();
     }
     const bool armed = _respinArmed;
     if (!started) {

@@ -81,6 +81,10 @@ public:
     virtual float FirstWinPopupDelay() const { return 0.0f; }
 };
 
+// The reels (by index) whose window in the last result shows exactly one bonus symbol, when at
+// least `amount` do (else none); with `returnInverted` the other reels instead.
+std::vector<int> ScatteredBonusReels(const SlotsMachineController& machine, int amount, bool returnInverted);
+
 // Client-detected re-spin and free spins: two reels showing a bonus symbol re-spin the other
 // reels once (held reels keep their stops); three bonus symbols in view give a round of free
 // spins counted by the client.

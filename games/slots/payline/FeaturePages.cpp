@@ -27,6 +27,13 @@ void SetShown(const Engine::Ref<Engine::SceneObject>& object, bool shown)
     if (Engine::SceneObject* o = object.Get()) o->SetActive(shown);
 }
 
+// A view of the page that a game's art may leave out: an empty path names none.
+Engine::Ref<Engine::SceneObject> FindPart(const Engine::SceneObject& page, const std::string& path,
+                                          const std::string& owner)
+{
+    return path.empty() ? Engine::Ref<Engine::SceneObject>{} : FindInView<Engine::SceneObject>(page, path, owner);
+}
+
 Engine::Ref<Engine::SceneObject> FindPage(const BonusPageContext& context, const std::string& name)
 {
     if (!context.view) {
@@ -61,11 +68,22 @@ void PrizeWheelPage::Open(const BonusPageContext& context)
     PrizeWheelEvents events;
     events.tick = [this] { _context.machine->PlaySound("WheelTick"); };
     events.rest = [this](const WheelSector&) { Step(0.0f); };
-    events.result = [this](const WheelSector&, const WheelPrize&) {
-        if (Engine::SceneObject* page = _page.Get())
-            PlayState(FindInView<Engine::SceneObject>(*page, _setup.avatar, _setup.page), "Smile");
+    events.result = [this](const WheelSector&, const WheelPrize& prize) {
+        if (Engine::SceneObject* page = _page.Get()) PlayState(FindPart(*page, _setup.avatar, _setup.page), "Smile");
         SetShown(_winHighlight, true);
         PlayState(_winHighlight, "WinWheelAnimation");
+        WriteCounters(prize, false);
+        if (prize.spinsLeft > 0) {
+            // Another turn: the start button is back for it.
+            if (Engine::Button* button = _startButton.Get()) {
+                button->GetSceneObject().SetActive(true);
+                button->SetInteractable(true);
+            }
+        } else if (_setup.showsBonusWinPopup) {
+            const int spins = prize.freeSpins;
+            const int multiplier = HandOverMultiplier(prize.multiplier);
+            _context.machine->Hud([spins, multiplier](ISlotMachineHud& h) { h.ShowBonusWinPopup(spins, multiplier); });
+        }
         if (ISlotReactions* reactions = _context.machine->Reactions()) reactions->OnWheelResult();
     };
     events.handOver = [this](const WheelPrize& prize) { HandOver(prize); };
@@ -90,8 +108,15 @@ void PrizeWheelPage::Open(const BonusPageContext& context)
     }
     if (Engine::SceneObject* field = machine.SlotMachineObject()) _hidden.emplace_back(field);
     _wheelObject = FindInView<Engine::SceneObject>(*page, _setup.wheel, _setup.page);
-    _winHighlight = FindInView<Engine::SceneObject>(*page, _setup.winHighlight, _setup.page);
+    _winHighlight = FindPart(*page, _setup.winHighlight, _setup.page);
     _startButton = FindInView<Engine::Button>(*page, _setup.startButton, _setup.page);
+    const auto counter = [page, this](const std::string& path) {
+        return path.empty() ? Engine::Ref<Engine::Text>{} : FindInView<Engine::Text>(*page, path, _setup.page);
+    };
+    _multiplierText = counter(_setup.counters.multiplier);
+    _freeSpinsText = counter(_setup.counters.freeSpins);
+    _spinsLeftText = counter(_setup.counters.spinsLeft);
+    WriteCounters(_setup.start, true);
     if (Engine::Button* button = _startButton.Get()) {
         _subscriptions.push_back(button->onClick.Connect([this] { SpinButtonOnClickHandler(); }));
         button->SetInteractable(true);
@@ -101,7 +126,7 @@ void PrizeWheelPage::Open(const BonusPageContext& context)
     page->SetActive(true);
     page->GetTransform().SetAsLastSibling();
     PlayState(_wheelObject, "WheelInShowAnimation");
-    const Engine::Ref<Engine::SceneObject> sparks = FindInView<Engine::SceneObject>(*page, _setup.sparks, _setup.page);
+    const Engine::Ref<Engine::SceneObject> sparks = FindPart(*page, _setup.sparks, _setup.page);
     Engine::Tween later = _tweens->Sequence();
     later.AppendInterval(_setup.sparksDelay);
     later.AppendCallback([sparks] { PlayState(sparks, "WheelSparksAnimation"); });
@@ -118,6 +143,17 @@ void PrizeWheelPage::SpinButtonOnClickHandler()
         button->GetSceneObject().SetActive(false);
     }
     _wheel->Start();
+    if (_setup.countersOnPress) WriteCounters(_wheel->Prize(), false);
+}
+
+void PrizeWheelPage::WriteCounters(const WheelPrize& prize, bool opening)
+{
+    const auto write = [](const Engine::Ref<Engine::Text>& text, int value) {
+        if (Engine::Text* t = text.Get()) t->text = std::to_string(value);
+    };
+    write(_multiplierText, opening ? HandOverMultiplier(prize.multiplier) : prize.multiplier);
+    write(_freeSpinsText, prize.freeSpins);
+    write(_spinsLeftText, prize.spinsLeft);
 }
 
 void PrizeWheelPage::Update(float deltaTime)
@@ -136,6 +172,11 @@ void PrizeWheelPage::Step(float deltaTime)
     const Engine::SceneObject* page = _page.Get();
     if (page && !page->ActiveInHierarchy()) return;
     if (deltaTime > 0.0f) _wheel->Step(deltaTime);
+    ShowAngle();
+}
+
+void PrizeWheelPage::ShowAngle()
+{
     if (Engine::SceneObject* wheel = _wheelObject.Get()) {
         Engine::Vector3 angles = wheel->GetTransform().LocalEulerAngles();
         angles.z = _wheel->Angle();
@@ -153,11 +194,11 @@ void PrizeWheelPage::HandOver(const WheelPrize&)
     ShowField(true);
     SetShown(_page, false);
     _wheel->ResetMove();
-    Step(0.0f);
+    ShowAngle();
     SlotsMachineController& machine = *_context.machine;
     machine.StopSound("BonusGamePopupBackground");
     machine.StopSound("Background");
-    machine.PlaySound("FreeSpinBG", {true, 1.0f, 0.0f});
+    machine.PlaySound(_setup.handOverMusic, {true, 1.0f, 0.0f});
 }
 
 void PrizeWheelPage::Close()

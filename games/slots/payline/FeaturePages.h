@@ -14,13 +14,15 @@ namespace Engine {
 class Animator;
 class Button;
 class SceneObject;
+class Text;
 class TweenGroup;
 } // namespace Engine
 
 namespace Tarvolim::Slots {
 
 // A prize wheel page over the playing field: its objects (paths under the page, the page under
-// the front canvas), the wheel itself and its sounds.
+// the front canvas; an empty sparks, highlight or avatar path: the art has none), the wheel
+// itself and its sounds.
 struct PrizeWheelPageSetup {
     std::string page = "BonusGame";
     std::string wheel = "Panel_Weel/Image_BG/Image_Weel";
@@ -35,6 +37,19 @@ struct PrizeWheelPageSetup {
     WheelPrize start{0, 1, 1};
     // Seconds from the opening to the sparks.
     float sparksDelay = 1.0f;
+    // The page's counters (paths under the page; empty: the page has none). The opening
+    // writes them with the multiplier as it will play (0 shows as 1), each result with the
+    // round's values, and the start press too when `countersOnPress`.
+    struct Counters {
+        std::string multiplier;
+        std::string freeSpins;
+        std::string spinsLeft;
+    } counters;
+    bool countersOnPress = false;
+    // The last result shows the game's bonus-win popup with the prize as it will play.
+    bool showsBonusWinPopup = false;
+    // The loop the hand-over starts in place of the page's music.
+    std::string handOverMusic = "FreeSpinBG";
 };
 
 // The wheel on its page: opened by the feature, started by the player's touch, turned on the
@@ -55,8 +70,11 @@ public:
 
 private:
     void Step(float deltaTime);
+    // The wheel's view at the wheel's angle.
+    void ShowAngle();
     void ShowField(bool shown);
     void HandOver(const WheelPrize& prize);
+    void WriteCounters(const WheelPrize& prize, bool opening);
 
     PrizeWheelPageSetup _setup;
     BonusPageContext _context;
@@ -66,6 +84,9 @@ private:
     Engine::Ref<Engine::SceneObject> _wheelObject;
     Engine::Ref<Engine::SceneObject> _winHighlight;
     Engine::Ref<Engine::Button> _startButton;
+    Engine::Ref<Engine::Text> _multiplierText;
+    Engine::Ref<Engine::Text> _freeSpinsText;
+    Engine::Ref<Engine::Text> _spinsLeftText;
     std::vector<Engine::Ref<Engine::SceneObject>> _hidden;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };

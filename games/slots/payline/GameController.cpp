@@ -156,6 +156,9 @@ bool GameController::Initialize(Engine::SceneObject&)
     hud.showBetPopup = [this] { ShowPopup<BetPopup>(); };
     hud.showGameInfoPopup = [this] { ShowPopup<GameInfoPopup>(); };
     hud.showWinnerPopup = [this] { ShowPopup<WinnerPopup>(); };
+    hud.showBonusWinPopup = [this](int freeSpins, int multiplier) {
+        if (auto* popup = GetPopup<BonusWinPopup>()) popup->Show(freeSpins, multiplier);
+    };
     hud.showWinPopup = [this](WinPopupType type, int amount) { ShowTierWinPopup(_popups, type, amount); };
     _gameInterfacePage->Init(hud, front);
     if (_def.reactions) {

@@ -401,6 +401,11 @@ void GameInterfacePage::ShowWinnerPopup()
     if (_c.showWinnerPopup) _c.showWinnerPopup();
 }
 
+void GameInterfacePage::ShowBonusWinPopup(int freeSpins, int multiplier)
+{
+    if (_c.showBonusWinPopup) _c.showBonusWinPopup(freeSpins, multiplier);
+}
+
 void GameInterfacePage::SetAutospinSprite()
 {
     Engine::Button* autospin = _autospinButton.Get();

@@ -58,6 +58,8 @@ struct GameInterfaceContext {
     std::function<void()> showGameInfoPopup;
     // Opens the free-spin total popup when the machine asks for it.
     std::function<void()> showWinnerPopup;
+    // Opens the bonus-win popup with a bonus game's free spins and multiplier.
+    std::function<void(int, int)> showBonusWinPopup;
     // The game's own big-win popup of a tier, with its amount.
     std::function<void(Ondrith::Common::WinPopupType, int)> showWinPopup;
 };
@@ -99,6 +101,7 @@ public:
     void StartCountersManually() override;
     void SetAfterFreeSpinsState() override;
     void ShowWinnerPopup() override;
+    void ShowBonusWinPopup(int freeSpins, int multiplier) override;
     void ShowWinPopup(Ondrith::Common::WinPopupType type, int amount) override;
 
     void SetInteractabilityForChangingBet(bool b);

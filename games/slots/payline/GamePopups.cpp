@@ -447,6 +447,57 @@ void WinnerPopup::Hide()
     if (_c.hud) _c.hud->SetInteractability(true);
 }
 
+// ---- BonusWinPopup ----
+
+BonusWinPopup::BonusWinPopup(const PopupContext& context)
+    : PopupBase("BonusWinPopup"), _c(context), _tweens(std::make_unique<Engine::TweenGroup>(context.engine->Tweens()))
+{}
+
+BonusWinPopup::~BonusWinPopup() { _tweens->Kill(); }
+
+void BonusWinPopup::Init(Engine::Transform& canvas)
+{
+    Locate(canvas);
+    _freespinsText = Find<Engine::Text>("Container/Text_Freespins");
+    _multiplierText = Find<Engine::Text>("Container/Text_Multiplier");
+    _container = Find<Engine::SceneObject>("Container");
+    Hide();
+}
+
+void BonusWinPopup::Show(int freeSpins, int multiplier)
+{
+    SetText(_freespinsText, std::to_string(freeSpins));
+    SetText(_multiplierText, std::to_string(multiplier) + "X");
+    Show();
+}
+
+void BonusWinPopup::Show()
+{
+    Engine::SceneObject* popup = _object.Get();
+    if (!popup || popup->ActiveSelf()) return;
+    Open();
+    if (_c.sounds) _c.sounds->PlaySound("BonusWin");
+    Engine::SceneObject* container = _container.Get();
+    if (!container) {
+        // Without its container the popup still goes after its time on screen.
+        _tweens->Sequence().AppendInterval(2.0f * ScaleTime + ShowTime).AppendCallback([this] { Hide(); });
+        return;
+    }
+    Engine::Transform& t = container->GetTransform();
+    _c.engine->Tweens().KillTweens(t);
+    t.SetLocalScale(Engine::Vector3::Zero());
+    Engine::TweenGroup& tweens = *_tweens;
+    tweens.DOScale(t, 1.0f, ScaleTime).OnComplete([this, &tweens, &t] {
+        tweens.DOScale(t, 0.0f, ScaleTime).SetDelay(ShowTime).OnComplete([this] { Hide(); });
+    });
+}
+
+void BonusWinPopup::Hide()
+{
+    PopupBase::Hide();
+    if (_c.hud) _c.hud->SetInteractability(true);
+}
+
 // ---- Roster ----
 
 namespace {
@@ -463,6 +514,8 @@ std::vector<PopupFactory> PaylinePopupFactories()
 {
     return {Factory<BetPopup>("BetPopup"), Factory<GameInfoPopup>("GameInfoPopup"), Factory<WinnerPopup>("WinnerPopup")};
 }
+
+PopupFactory BonusWinPopupFactory() { return Factory<BonusWinPopup>("BonusWinPopup"); }
 
 TierWinPopup::TierWinPopup(const PopupContext& context, TieredWinPopup::Setup setup)
     : _c(context), _popup(std::move(setup), TieredWinPopup::Hooks{[sounds = context.sounds](const std::string& sound) {

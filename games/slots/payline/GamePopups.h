@@ -190,6 +190,28 @@ private:
     std::unique_ptr<Engine::TweenGroup> _tweens;
 };
 
+// A bonus game's prize: its free spins and multiplier ("5X"), scaled in and, after a while on
+// screen, out again.
+class BonusWinPopup final : public PopupBase {
+public:
+    static constexpr float ScaleTime = 0.5f;
+    static constexpr float ShowTime = 4.0f;
+
+    explicit BonusWinPopup(const PopupContext& context);
+    ~BonusWinPopup() override;
+    void Init(Engine::Transform& canvas) override;
+    void Show() override;
+    void Show(int freeSpins, int multiplier);
+    void Hide() override;
+
+private:
+    PopupContext _c;
+    Engine::Ref<Engine::Text> _freespinsText;
+    Engine::Ref<Engine::Text> _multiplierText;
+    Engine::Ref<Engine::SceneObject> _container;
+    std::unique_ptr<Engine::TweenGroup> _tweens;
+};
+
 // A big-win popup of the game's own for one tier; closing it tells the machine.
 class TierWinPopup final : public IPopup {
 public:
@@ -209,6 +231,8 @@ private:
 
 // The framework's popups with behaviour of their own: "BetPopup", "GameInfoPopup", "WinnerPopup".
 std::vector<PopupFactory> PaylinePopupFactories();
+// "BonusWinPopup", for the games whose bonus game shows its prize.
+PopupFactory BonusWinPopupFactory();
 // The tier popups "KindPopup" to "UltraWin500Popup".
 std::vector<PopupFactory> TierWinPopupFactories();
 // Shows the tier popup of `type` among `popups` with the amount.

@@ -106,6 +106,8 @@ struct SpinTimings {
 struct MachineSounds {
     // The spin sound while the free-spin look is on; empty: none.
     std::string freeSpinSpinSound;
+    // The volume of the paid spins' "Spin" loop.
+    float spinVolume = 1.0f;
     // The win sound stops when the reels start.
     bool stopWinSoundAtSpinStart = false;
     // Each panel's blink names its paying symbol in the win voice ("WinFrame").
@@ -206,6 +208,11 @@ struct PaylineDef {
     // Anticipation: once this many stopped reels show a bonus symbol the gap is drawn from the
     // anticipation range instead; 0 turns it off.
     int anticipationBonusReels = 0;
+    // What anticipation shows: none; the stopped reels shaded with the fire border on every
+    // moving reel (or only the next one) and "FireReel" over the paused "Background", all
+    // undone after the last stop.
+    enum class AnticipationLook { None, FireOnMovingReels, FireOnNextReel };
+    AnticipationLook anticipationLook = AnticipationLook::None;
     float anticipationGapMin = 1.0f;
     float anticipationGapMax = 1.2f;
 

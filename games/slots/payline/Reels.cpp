@@ -282,8 +282,22 @@ ColumnItem::ColumnItem(Engine::SceneObject& self, int index, SlotsMachineControl
 {
     if (Engine::Transform* slots = self.GetTransform().Find("Slots")) _slots = Engine::Ref(&slots->GetSceneObject());
     if (Engine::Transform* shadow = self.GetTransform().Find("shadow")) _shadow = Engine::Ref(&shadow->GetSceneObject());
+    if (Engine::Transform* fire = self.GetTransform().Find("FireBorder"))
+        _fireBorder = Engine::Ref(&fire->GetSceneObject());
     currentState = ColumnState::None;
     SetShadowState(false);
+    UpdateFireBorderState(false);
+}
+
+void ColumnItem::UpdateFireBorderState(bool active)
+{
+    if (Engine::SceneObject* fire = _fireBorder.Get()) fire->SetActive(active);
+}
+
+bool ColumnItem::FireBorderState() const
+{
+    Engine::SceneObject* fire = _fireBorder.Get();
+    return fire && fire->ActiveSelf();
 }
 
 Engine::Transform* ColumnItem::Transform() const
@@ -314,6 +328,7 @@ void ColumnItem::UpdateCountOfBlocks()
 void ColumnItem::OnColumnMoveEndedEventHandler()
 {
     currentState = ColumnState::Stopped;
+    UpdateFireBorderState(false);
     _machine->SignalColumnEnded(*this);
 }
 

@@ -168,6 +168,9 @@ public:
 
     void SetShadowState(bool active);
     bool ShadowState() const;
+    // The reel's "FireBorder" (anticipation); off again once the reel settles.
+    void UpdateFireBorderState(bool active);
+    bool FireBorderState() const;
     // The bounce has ended: the reel counts as stopped.
     void UpdateCountOfBlocks();
     void OnColumnMoveEndedEventHandler();
@@ -183,6 +186,7 @@ private:
     Engine::Ref<Engine::SceneObject> _selfObject;
     Engine::Ref<Engine::SceneObject> _slots;
     Engine::Ref<Engine::SceneObject> _shadow;
+    Engine::Ref<Engine::SceneObject> _fireBorder;
     int _index = 0;
     int _countOfBlocks = 0;
 };

@@ -469,7 +469,7 @@ void SlotsMachineController::StartSpinImmediately()
     if (sounds.stopWinSoundAtSpinStart) StopSound("Win");
     if (started == _columnItems.size()) {
         if (!_feature->FreeSpinLookOn()) {
-            PlaySound("Spin", {true, 1.0f, SPIN_SOUND_START});
+            PlaySound("Spin", {true, sounds.spinVolume, SPIN_SOUND_START});
         } else if (!sounds.freeSpinSpinSound.empty()) {
             PlaySound(sounds.freeSpinSpinSound, {false, 1.0f, SPIN_SOUND_START});
         }
@@ -610,7 +610,18 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
             break;
         }
     }
-    if (!next) return;
+    const PaylineDef::AnticipationLook look = _context.def.anticipationLook;
+    if (!next) {
+        // After an anticipated last stop (its stopped reels shaded) the look is undone.
+        const bool shaded =
+            std::any_of(_columnItems.begin(), _columnItems.end(), [](const auto& c) { return c->ShadowState(); });
+        if (look != PaylineDef::AnticipationLook::None && shaded) {
+            for (auto& c : _columnItems) c->SetShadowState(false);
+            StopSound("FireReel");
+            PlaySound("Background", {true, 1.0f, 0.0f});
+        }
+        return;
+    }
     // Stopped reels that show a bonus symbol of the result (anticipation).
     int bonusReels = 0;
     for (auto& c : _columnItems) {
@@ -621,6 +632,18 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
         }
     }
     const float delay = NextReelStopGap(_context.def, bonusReels, _context.engine->Random());
+    const bool anticipation =
+        _context.def.anticipationBonusReels > 0 && bonusReels >= _context.def.anticipationBonusReels;
+    if (anticipation && look != PaylineDef::AnticipationLook::None) {
+        for (auto& c : _columnItems) {
+            if (c->currentState == ColumnState::Stopped)
+                c->SetShadowState(true);
+            else if (look == PaylineDef::AnticipationLook::FireOnMovingReels || c.get() == next)
+                c->UpdateFireBorderState(true);
+        }
+        StopSound("Background");
+        PlaySound("FireReel");
+    }
     KillSequence(_startMovementSequence);
     const int index = next->Index();
     _startMovementSequence = DoSpinActionDelayed(delay, [this, index] {

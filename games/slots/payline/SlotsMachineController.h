@@ -318,6 +318,9 @@ public:
     // The free-spin total popup of a round whose last spin has no win lines, opened by the
     // after-spin decisions themselves.
     void ShowRoundEndWinnerPopup();
+    // Closes a client-counted round of free spins: no round left, the banner and its music
+    // gone, autospin off, and the total popup due (at once when the last spin won no line).
+    void EndClientFreeSpinRound();
 
     // ---- Win presentation.
     void SetLines();
@@ -393,6 +396,7 @@ public:
 private:
     friend class BlockOfSlots;
     friend class ClientRespinFeature;
+    friend class BonusReelWheelFeature;
     friend class ServerFlagFeature;
     friend class PickACoinFeature;
     friend class BonusSymbolOverlays;

@@ -7,6 +7,9 @@
 
 namespace Tarvolim::Slots {
 
+using Ondrith::Common::DataType;
+using Ondrith::Common::GameHolderTool;
+
 void SlotsMachineController::SetJackpotResultOpen()
 {
     if (_context.def.jackpotWinStopsAutospin) {
@@ -38,6 +41,19 @@ void SlotsMachineController::ShowFreeSpinsWinnerPopup()
     ResetLineSequence();
     needToShowWinnerPopup = false;
     Hud([](ISlotMachineHud& h) { h.ShowWinnerPopup(); });
+}
+
+void SlotsMachineController::EndClientFreeSpinRound()
+{
+    Engine::Log::Info("FREEEEEEEEEEE FINISHED!");
+    _freeSpinsLeft = -1;
+    GameHolderTool::SetDataByType(DataType::CloseGameInfoPopup);
+    StopSound("FreeGameBackground");
+    OnFreeSpinsUpdated.Raise(-1);
+    needToShowWinnerPopup = true;
+    autoSpin = false;
+    Hud([](ISlotMachineHud& h) { h.SetAfterFreeSpinsState(); });
+    if (!_lastSpinResult || _lastSpinResult->winLines.empty()) ShowRoundEndWinnerPopup();
 }
 
 void SlotsMachineController::ShowRoundEndWinnerPopup()

@@ -32,6 +32,8 @@ public:
     virtual void SetAfterFreeSpinsState() {}
     // Opens the free-spin total popup.
     virtual void ShowWinnerPopup() {}
+    // Opens the bonus-win popup with a bonus game's prize.
+    virtual void ShowBonusWinPopup(int /*freeSpins*/, int /*multiplier*/) {}
     // Opens the game's own big-win popup of this tier with the amount (whole entries).
     virtual void ShowWinPopup(Ondrith::Common::WinPopupType /*type*/, int /*amount*/) {}
 };

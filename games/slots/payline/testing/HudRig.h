@@ -92,6 +92,9 @@ struct HudRig {
                                      [this] { Popup<BetPopup>()->Show(); },
                                      [this] { Popup<GameInfoPopup>()->Show(); },
                                      [this] { Popup<WinnerPopup>()->Show(); },
+                                     [this](int freeSpins, int multiplier) {
+                                         if (auto* popup = Popup<BonusWinPopup>()) popup->Show(freeSpins, multiplier);
+                                     },
                                      [this](WinPopupType type, int amount) { ShowTierWinPopup(popups, type, amount); }};
         page.Init(context, canvas->GetTransform());
         for (auto& popup : popups) popup->Init(canvas->GetTransform());

@@ -65,6 +65,10 @@ public:
     void StartCountersManually() override { Record("StartCounters", [](auto& h) { h.StartCountersManually(); }); }
     void SetAfterFreeSpinsState() override { Record("AfterFreeSpins", [](auto& h) { h.SetAfterFreeSpinsState(); }); }
     void ShowWinnerPopup() override { Record("WinnerPopup", [](auto& h) { h.ShowWinnerPopup(); }); }
+    void ShowBonusWinPopup(int s, int m) override
+    {
+        Record(fmt::format("BonusWinPopup({},{})", s, m), [s, m](auto& h) { h.ShowBonusWinPopup(s, m); });
+    }
     void ShowWinPopup(WinPopupType type, int amount) override
     {
         Record(fmt::format("WinPopup({},{})", static_cast<int>(type), amount),
@@ -172,6 +176,7 @@ struct MachineRig {
             column.GetTransform().SetLocalPosition({static_cast<float>(i) * 2.0f, 0.0f, 0.0f});
             column.CreateChild("Slots");
             column.CreateChild("shadow");
+            column.CreateChild("FireBorder");
         }
         Engine::SceneObject& lines = field->CreateChild("Lines");
         for (int i = 0; i < 20; ++i) {
