@@ -3,6 +3,8 @@
 #include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/IService.h"
 
+#include "engine/core/Text.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -70,14 +72,7 @@ public:
     // The stored int, or `defaultValue` when the key is missing or holds no int.
     virtual int GetInt(const std::string& key, int defaultValue) const
     {
-        const std::string text = GetString(key);
-        try {
-            std::size_t used = 0;
-            const int value = text.empty() ? defaultValue : std::stoi(text, &used);
-            return used == text.size() ? value : defaultValue;
-        } catch (const std::exception&) {
-            return defaultValue;
-        }
+        return Engine::ParseInt(GetString(key)).value_or(defaultValue);
     }
     virtual void SetInt(const std::string& key, int value) { SetString(key, std::to_string(value)); }
     virtual void DeleteAll() = 0;

@@ -14,6 +14,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 
 namespace Tarvolim::Ondrith {
 
@@ -207,12 +209,9 @@ MiniGameMediumItem::MiniGameMediumItem(UIManager& manager, const MiniGameInfo& i
 
     auto* button = _object->GetComponent<CustomPlayListGameButton>();
     const auto& supported = GameClient::Get<IGamesManager>().SupportedGames();
-    int id = -1;
-    try {
-        id = std::stoi(info.gameID);
-    } catch (const std::exception&) {
-        Engine::Log::Warning("Game tile: game id '{}' is not a number", info.gameID);
-    }
+    const std::optional<int> parsed = Engine::ParseInt(info.gameID);
+    if (!parsed) Engine::Log::Warning("Game tile: game id '{}' is not a number", info.gameID);
+    const int id = parsed.value_or(-1);
     const bool runnable = info.Enabled && std::find(supported.begin(), supported.end(), id) != supported.end();
     child("Image_ComingSoon").SetActive(!runnable);
     button->SetInteractable(runnable);
@@ -457,10 +456,9 @@ void SceneLobbyPage::BuildTiles()
     // A game the table lacks (or whose id is not a number) sorts last and has no mark.
     auto config = [](const MiniGameInfo& info) {
         const auto& ordering = PlayListOrdering();
-        try {
-            auto it = ordering.find(std::stoi(info.gameID));
+        if (const std::optional<int> id = Engine::ParseInt(info.gameID)) {
+            auto it = ordering.find(*id);
             if (it != ordering.end()) return it->second;
-        } catch (const std::exception&) {
         }
         return MinigameUIConfig{UNLISTED_ORDER, MiniGameStatus::DEFAULT};
     };
