@@ -85,8 +85,8 @@ public:
 // What the program gives the lobby. It is registered as an engine module, where the entry
 // object finds it; tests fill it with fakes.
 struct LobbyEnvironment {
-    // Hosts, ports and the body swap lengths; the entry object configures ServerConfiguration
-    // with them at creation.
+    // Hosts, ports and the body swap lengths; the service registry builds its server
+    // configuration from them.
     ServerSettings server;
     CacheFileKeys cacheFiles;
     // The persistent data directory (no trailing slash).
@@ -120,6 +120,8 @@ struct LobbyContext {
     // The entry object's scene object: hosts routines and the sound containers.
     Engine::SceneObject* host = nullptr;
     LobbyEnvironment* environment = nullptr;
+    // The registry's server configuration; the registry sets it for the services it makes.
+    ServerConfiguration* server = nullptr;
 };
 
 } // namespace Tarvolim::Ondrith

@@ -14,6 +14,7 @@ namespace Tarvolim::Ondrith {
 
 class INetworkManager;
 class IPlayerManager;
+class ServerConfiguration;
 struct LobbyContext;
 
 // The registry's games-resources service: the games-list request with the player's token,
@@ -39,6 +40,7 @@ public:
 private:
     std::string _persistentDataPath;
     Engine::NetManager* _net = nullptr;
+    const ServerConfiguration* _server = nullptr;
     INetworkManager* _network = nullptr;
     IPlayerManager* _player = nullptr;
     std::unique_ptr<BundleDownloader> _downloader;

@@ -19,6 +19,7 @@ class INetworkManager;
 class IPlayerManager;
 class ISoundManager;
 class IUIManager;
+class ServerConfiguration;
 
 struct LobbyGameHostServices {
     Engine::Engine* engine = nullptr;
@@ -28,6 +29,8 @@ struct LobbyGameHostServices {
     ISoundManager* sound = nullptr;
     IUIManager* ui = nullptr;
     IPlayerManager* player = nullptr;
+    // The server root and edition the games are told.
+    const ServerConfiguration* server = nullptr;
 };
 
 // The lobby's side of the bridge: answers the games' reports, reads and requests, loads a

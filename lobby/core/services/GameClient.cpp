@@ -36,8 +36,11 @@ void GameClient::Register(const LobbyContext& context, Make makeDefault)
 }
 
 GameClient::GameClient(const LobbyContext& context)
+    : ServerConfigurationHolder{context.environment ? ServerConfiguration(context.environment->server)
+                                                    : ServerConfiguration()}
 {
-    const LobbyContext& c = context;
+    LobbyContext c = context;
+    c.server = &server;
     Register<ILocalizationManager>(c, [] { return std::make_unique<LocalizationManager>(); });
     Register<ITimerManager>(c, [&c] { return std::make_unique<TimerManager>(c.engine->GetTime()); });
     Register<IAppStateManager>(c, [] { return std::make_unique<AppStateManager>(); });
@@ -56,8 +59,8 @@ GameClient::GameClient(const LobbyContext& context)
         return std::make_unique<SoundManager>(c.host, std::move(clips));
     });
     Register<INetworkManager>(c, [&c] {
-        return std::make_unique<NetworkManager>(*c.engine, c.environment ? c.environment->gameLoadingFailed
-                                                                          : std::function<void(bool)>{});
+        return std::make_unique<NetworkManager>(
+            *c.engine, *c.server, c.environment ? c.environment->gameLoadingFailed : std::function<void(bool)>{});
     });
     Register<IExternalResourcesManager>(c, [&c] { return std::make_unique<ExternalResourcesManager>(c); });
     Register<IGamesManager>(c, [&c] { return std::make_unique<GamesManager>(c); });
@@ -67,8 +70,8 @@ GameClient::GameClient(const LobbyContext& context)
     Register<IShopManager>(c, [] { return std::make_unique<ShopManager>(); });
     Register<IBalanceManager>(c, [&c] { return std::make_unique<BalanceManager>(c); });
     Register<IPushNotificationsManager>(c, [&c] {
-        return std::make_unique<PushNotificationsManager>(c.engine->Push(),
-                                                          c.environment ? c.environment->pushApplicationId : std::string());
+        return std::make_unique<PushNotificationsManager>(
+            c.engine->Push(), *c.server, c.environment ? c.environment->pushApplicationId : std::string());
     });
 }
 

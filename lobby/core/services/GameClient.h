@@ -8,15 +8,24 @@
 
 namespace Tarvolim::Ondrith {
 
+// Built ahead of the registered services (a base before the registry's own), so it outlives
+// them.
+struct ServerConfigurationHolder {
+    ServerConfiguration server;
+};
+
 // The lobby's service registry: 15 services registered, initialised, updated and disposed in
 // one fixed order (localization, timers, states, resources, data, sound, network, external
 // resources, games, notifications, player, UI, shop, balance, push). Services look each other
 // up in Init, never in their constructors.
-class GameClient final : public ServiceLocatorBase {
+class GameClient final : private ServerConfigurationHolder, public ServiceLocatorBase {
 public:
-    // Builds the 15 services; a slot with a replacement in the environment's overrides
-    // gets the replacement.
+    // Builds the server configuration from the environment's server settings, then the 15
+    // services, which get the context with that configuration; a slot with a replacement in
+    // the environment's overrides gets the replacement.
     explicit GameClient(const LobbyContext& context);
+
+    ServerConfiguration& Server() { return server; }
 
     // Creates the registry when none exists (the context is used only then) and returns it.
     static GameClient& Create(const LobbyContext& context);

@@ -210,7 +210,7 @@ TEST_F(Network, ARestRequestIsBuiltOnTheDomainsRestBase)
 {
     NetworkManager& network = Start();
     // A port where nothing listens: only the address matters here.
-    ServerConfiguration::SetServerDomain("http://127.0.0.1:9");
+    GameClient::Instance().Server().SetServerDomain("http://127.0.0.1:9");
     auto request = std::make_shared<Request>("/login", [](IRequest&, bool) {});
     network.SendWWWRequest(request, {});
     EXPECT_EQ(request->WWW().Url(), "https://127.0.0.1:9/mobile/v1/login");

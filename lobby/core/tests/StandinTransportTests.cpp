@@ -132,7 +132,7 @@ TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError
     const std::string bytes(250000, 'b');
     standin->PutBundleFile("irrikozor", "databundle", bytes);
     NetworkManager& network = Start();
-    const std::string root = ServerConfiguration::GetServerRoot() + "/krelvanti/bundles/android/";
+    const std::string root = GameClient::Instance().Server().GetServerRoot() + "/krelvanti/bundles/android/";
     std::vector<float> progress;
     std::vector<std::string> results;
     std::size_t received = 0;
