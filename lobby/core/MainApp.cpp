@@ -189,7 +189,7 @@ void MainApp::OnDestroy()
     if (_gameHost && Common::GameHolderTool::Host() == _gameHost) Common::GameHolderTool::InstallHost(nullptr);
     _gameHost = nullptr;
     if (GameClient::HasInstance()) {
-        Guarded("destroy", [] { GameClient::Instance().Dispose(); });
+        Guarded("destroy", [] { GameClient::DisposeInstance(); });
     }
     _instance = nullptr;
 }

@@ -20,7 +20,6 @@
 namespace Tarvolim::Ondrith {
 
 std::unique_ptr<GameClient> GameClient::_Instance;
-std::mutex GameClient::_sync;
 
 template <class Interface, class Make>
 void GameClient::Register(const LobbyContext& context, Make makeDefault)
@@ -77,7 +76,6 @@ GameClient::GameClient(const LobbyContext& context)
 
 GameClient& GameClient::Create(const LobbyContext& context)
 {
-    std::lock_guard lock(_sync);
     if (!_Instance) {
         _Instance = std::make_unique<GameClient>(context);
     }
@@ -97,13 +95,12 @@ GameClient& GameClient::Instance()
     return *_Instance;
 }
 
-void GameClient::Dispose()
+void GameClient::DisposeInstance()
 {
-    ServiceLocatorBase::Dispose();
-    if (_Instance.get() == this) {
-        // Destroys this object: nothing may touch it after the release.
-        std::unique_ptr<GameClient> self = std::move(_Instance);
-    }
+    if (!_Instance) return;
+    // The services may still look each other up while they are disposed.
+    _Instance->Dispose();
+    _Instance.reset();
 }
 
 void GameClient::ForgetInstance()

@@ -4,7 +4,6 @@
 #include "lobby/core/services/ServiceLocatorBase.h"
 
 #include <memory>
-#include <mutex>
 
 namespace Tarvolim::Ondrith {
 
@@ -43,9 +42,9 @@ public:
         return _Instance->GetService<T>();
     }
 
-    // Disposes every service in order, then forgets the registry (when this is the registry).
-    void Dispose() override;
-
+    // Disposes every service of the registry in order, then destroys it; nothing when no
+    // registry exists.
+    static void DisposeInstance();
     // Drops the registry without disposing it (for tests that end mid-run).
     static void ForgetInstance();
 
@@ -54,7 +53,6 @@ private:
     void Register(const LobbyContext& context, Make makeDefault);
 
     static std::unique_ptr<GameClient> _Instance;
-    static std::mutex _sync;
 };
 
 } // namespace Tarvolim::Ondrith

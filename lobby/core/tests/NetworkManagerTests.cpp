@@ -75,7 +75,7 @@ protected:
     ~Network() override
     {
         // Ends the probe and the downloads first, so that the server is not left waiting on them.
-        if (GameClient::HasInstance()) GameClient::Instance().Dispose();
+        GameClient::DisposeInstance();
         slowGate.Open();
         probeGate.Open();
         Tarvolim::Ondrith::Common::GameHolderTool::GameActionEvent().Clear();
@@ -258,7 +258,7 @@ TEST_F(Network, PendingRequestsNeverCallBackAfterDispose)
     auto request = Make("/ok");
     network.SendWWWRequest(request, {});
     WaitUntilDone(*request);
-    GameClient::Instance().Dispose();
+    GameClient::DisposeInstance();
     engine.StepFrames(3, POLL_FRAME);
     EXPECT_TRUE(answers.empty());
 }
