@@ -16,6 +16,8 @@ class Toggle;
 
 namespace Tarvolim::Ondrith {
 
+class IPlayerManager;
+
 // The access code as the keypad shows it: digits in pairs from the left joined by "-", at
 // most 17 characters (12 digits).
 namespace AccessCode {
@@ -55,6 +57,8 @@ private:
     std::string RememberedCode() const;
     void ForgetCode() const;
 
+    // Resolved in Init; the registry outlives its pages.
+    IPlayerManager* _player = nullptr;
     bool _isFirstOpen = true;
     bool _listening = false;
     Engine::EventHandle _loginedHandle{};

@@ -27,6 +27,10 @@ class Text;
 namespace Tarvolim::Ondrith {
 
 class FortuneWheelPanel;
+class IBalanceManager;
+class IGamesManager;
+class IPlayerManager;
+class ISoundManager;
 
 // The lobby page's texts.
 namespace LobbyTexts {
@@ -203,6 +207,11 @@ private:
     Engine::Text* _menuButtonNewNotificationText = nullptr;
     Engine::SceneObject* _dotOnImage = nullptr;
     std::unique_ptr<FortuneWheelPanel> _fortuneWheelPanel;
+    // Resolved in Init; the registry outlives its pages.
+    IGamesManager* _games = nullptr;
+    IPlayerManager* _player = nullptr;
+    IBalanceManager* _balance = nullptr;
+    ISoundManager* _sound = nullptr;
 };
 
 } // namespace Tarvolim::Ondrith
