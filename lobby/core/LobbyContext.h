@@ -3,7 +3,10 @@
 #include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/IService.h"
 
+#include "engine/app/Fwd.h"
+#include "engine/audio/Fwd.h"
 #include "engine/core/Text.h"
+#include "engine/scene/Fwd.h"
 
 #include <array>
 #include <cstdint>
@@ -16,12 +19,6 @@
 #include <typeindex>
 
 #include <vector>
-
-namespace Engine {
-class AudioClip;
-class Engine;
-class SceneObject;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

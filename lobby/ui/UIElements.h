@@ -5,14 +5,11 @@
 
 #include "engine/core/Assert.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Fwd.h"
 
 #include <any>
 #include <string>
 #include <string_view>
-
-namespace Engine {
-class Button;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

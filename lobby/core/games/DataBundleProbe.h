@@ -1,12 +1,10 @@
 #pragma once
 
+#include "engine/net/Fwd.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-namespace Engine {
-class NetManager;
-}
 
 namespace Tarvolim::Ondrith {
 

@@ -3,12 +3,10 @@
 #include "lobby/core/services/IExternalResourcesManager.h"
 #include "lobby/core/services/IService.h"
 
+#include "engine/net/Fwd.h"
+
 #include <memory>
 #include <string>
-
-namespace Engine {
-class NetManager;
-}
 
 namespace Tarvolim::Ondrith {
 

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "bridge/GameHolderTool.h"
+#include "engine/app/Fwd.h"
+#include "engine/assets/Fwd.h"
+#include "engine/scene/Fwd.h"
 
 #include <memory>
 #include <string>
-
-namespace Engine {
-class AssetBundle;
-class AsyncOperation;
-class Engine;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

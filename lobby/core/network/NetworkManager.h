@@ -6,13 +6,11 @@
 #include "lobby/core/services/IService.h"
 #include "lobby/core/services/ITimerManager.h"
 
+#include "engine/app/Fwd.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace Engine {
-class Engine;
-}
 
 namespace Tarvolim::Ondrith {
 

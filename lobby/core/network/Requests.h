@@ -2,6 +2,7 @@
 
 #include "lobby/core/Enumerators.h"
 
+#include "engine/net/Fwd.h"
 #include "engine/net/WebRequest.h"
 
 #include <cstdint>
@@ -10,10 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class NetManager;
-}
 
 namespace Tarvolim::Ondrith {
 

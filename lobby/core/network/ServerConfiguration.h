@@ -1,11 +1,9 @@
 #pragma once
 
+#include "engine/json/Fwd.h"
+
 #include <string>
 #include <string_view>
-
-namespace Engine {
-class JsonValue;
-}
 
 namespace Tarvolim::Ondrith {
 

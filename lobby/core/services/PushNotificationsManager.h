@@ -3,11 +3,9 @@
 #include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IService.h"
 
-#include <string>
+#include "engine/platform/Fwd.h"
 
-namespace Engine {
-class PushNotifications;
-}
+#include <string>
 
 namespace Tarvolim::Ondrith {
 

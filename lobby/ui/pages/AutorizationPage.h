@@ -3,16 +3,11 @@
 #include "lobby/ui/UIElements.h"
 
 #include "engine/core/Event.h"
+#include "engine/ui/Fwd.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace Engine {
-class Button;
-class InputField;
-class Toggle;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

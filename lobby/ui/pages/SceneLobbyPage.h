@@ -7,8 +7,10 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Fwd.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -17,12 +19,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class HorizontalLayoutGroup;
-class TweenFactory;
-class Text;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 
