@@ -3,6 +3,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/templates/Fwd.h"
 
 #include <map>
 #include <memory>
@@ -189,7 +190,6 @@ private:
     ClipPlayback _playback;
 };
 
-class ComponentRegistry;
 void RegisterAnimComponents(ComponentRegistry& registry);
 
 } // namespace Engine

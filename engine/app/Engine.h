@@ -1,10 +1,21 @@
 #pragma once
 
+#include "engine/assets/Fwd.h"
+#include "engine/audio/Fwd.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Time.h"
+#include "engine/input/Fwd.h"
+#include "engine/net/Fwd.h"
+#include "engine/physics/Fwd.h"
+#include "engine/platform/Fwd.h"
+#include "engine/render/Fwd.h"
+#include "engine/routine/Fwd.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/Fwd.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/templates/TemplateLoader.h"
+#include "engine/tween/Fwd.h"
+#include "engine/ui/Fwd.h"
 
 #include <array>
 #include <functional>
@@ -12,21 +23,6 @@
 #include <vector>
 
 namespace Engine {
-
-class AssetBundleLoader;
-class AudioMixer;
-class NetManager;
-class PhysicsWorld;
-class Platform;
-class PushNotifications;
-class Storage;
-class Resources;
-class RoutineRunner;
-class SocketIo;
-class TweenManager;
-class Input;
-class RenderSystem;
-class UiSystem;
 
 // The fixed order of one frame. Each module runs in its stage; within a stage, in the
 // order the hooks were added.

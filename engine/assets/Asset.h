@@ -4,6 +4,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
 #include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
+#include "engine/templates/Fwd.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,9 +15,6 @@
 #include <vector>
 
 namespace Engine {
-
-class SceneObject;
-class TemplateLoader;
 
 // What an asset is. Text and Binary both load as TextAsset (text and bytes).
 enum class AssetType { Text, Binary, Template, Sprite, SpriteAtlas, AudioClip };

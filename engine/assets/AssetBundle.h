@@ -3,6 +3,8 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/BundleIndex.h"
 #include "engine/core/Result.h"
+#include "engine/scene/Fwd.h"
+#include "engine/templates/Fwd.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,8 +18,6 @@
 
 namespace Engine {
 
-class SceneManager;
-class TemplateLoader;
 namespace Detail {
 struct ZipArchive;
 }

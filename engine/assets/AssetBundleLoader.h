@@ -3,7 +3,9 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleCache.h"
 #include "engine/assets/Hash128.h"
+#include "engine/net/Fwd.h"
 #include "engine/net/WebRequest.h"
+#include "engine/templates/Fwd.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,9 +15,6 @@
 #include <string>
 
 namespace Engine {
-
-class NetManager;
-class TemplateLoader;
 
 // One bundle being fetched: from the cache, or downloaded by the transport (its progress
 // moves on each frame's Transport stage). Destroying it aborts the download.

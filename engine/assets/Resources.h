@@ -2,6 +2,8 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/core/Result.h"
+#include "engine/scene/Fwd.h"
+#include "engine/templates/Fwd.h"
 
 #include <filesystem>
 #include <map>
@@ -11,9 +13,6 @@
 #include <utility>
 
 namespace Engine {
-
-class SceneObject;
-class TemplateLoader;
 
 // The built-in resources: files under one folder (resources/ beside the program), loaded by
 // a path without extension ("Prefabs/UI/Popups/ExitGamePopup", "supportedGames"). The kind

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "engine/audio/Fwd.h"
 #include "engine/scene/Component.h"
+#include "engine/templates/Fwd.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace Engine {
-
-class AudioMixer;
 
 // A sound asset: its name and its length in seconds. Shared by every source that plays it.
 class AudioClip {
@@ -122,7 +122,6 @@ private:
     AudioMixer* _mixer = nullptr;
 };
 
-class ComponentRegistry;
 void RegisterAudioComponents(ComponentRegistry& registry);
 
 } // namespace Engine

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "engine/audio/Fwd.h"
+
 #include <vector>
 
 namespace Engine {
-
-class AudioListener;
-class AudioSource;
 
 // The headless mixer: advances the play position of every enabled source by the real
 // time of each frame (the game's time scale does not slow sound). Sources and listeners

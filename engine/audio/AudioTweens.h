@@ -1,11 +1,10 @@
 #pragma once
 
+#include "engine/audio/Fwd.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 
 namespace Engine {
-
-class AudioSource;
-class TweenFactory;
 
 // The source's volume from where it stands to `endVolume` over `duration` seconds. The
 // source is the tween's target: the tween stops with it and KillTweens(source) finds it.

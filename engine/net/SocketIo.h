@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/Fwd.h"
+#include "engine/net/Fwd.h"
 #include "engine/net/SocketIoWire.h"
 
 #include <functional>
@@ -10,10 +12,6 @@
 #include <vector>
 
 namespace Engine {
-
-class IRandom;
-class NetManager;
-class Time;
 
 using SocketArgument = SocketIoWire::SocketArgument;
 using SocketArguments = std::vector<SocketArgument>;

@@ -2,14 +2,15 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Fwd.h"
 #include "engine/scene/Component.h"
+#include "engine/templates/Fwd.h"
 
 #include <vector>
 
 namespace Engine {
 
 class Collider2D;
-class PhysicsWorld;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
@@ -195,7 +196,6 @@ private:
     std::vector<Vector2> _points{{-0.5f, 0.0f}, {0.5f, 0.0f}};
 };
 
-class ComponentRegistry;
 void RegisterPhysicsComponents(ComponentRegistry& registry);
 
 } // namespace Engine

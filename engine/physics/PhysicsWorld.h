@@ -2,14 +2,12 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/physics/Fwd.h"
 
 #include <memory>
 #include <vector>
 
 namespace Engine {
-
-class Collider2D;
-class Rigidbody2D;
 
 struct PhysicsSettings {
     Vector2 gravity{0.0f, -9.81f};   // scene units / s²

@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
+#include "engine/templates/Fwd.h"
 
 #include <functional>
 #include <map>
@@ -10,8 +11,6 @@
 #include <string_view>
 
 namespace Engine {
-
-class ComponentRegistry;
 
 // The render module: the screen, the sprites and atlases known by name, and the cameras.
 // Nothing is drawn headless; components keep what would be drawn so tests can read it.

@@ -1,17 +1,14 @@
 #pragma once
 
+#include "engine/core/Fwd.h"
 #include "engine/routine/Routine.h"
+#include "engine/scene/Fwd.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace Engine {
-
-class Component;
-class SceneObject;
-class Time;
-struct LifeToken;
 
 // A started routine, by a small id with a generation: once the routine has ended or been
 // stopped, Stop is a safe no-op and IsRunning is false. A default handle addresses nothing.

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "engine/core/TypeKey.h"
+#include "engine/scene/Fwd.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 namespace Engine {
-
-class Component;
 
 // The per-frame callbacks the scene delivers; a component class is called only for those it
 // overrides.

@@ -11,4 +11,6 @@ class CloneMap;
 struct LifeToken;
 template <class T>
 class Ref;
+class ComponentType;
+class AsyncOperation;
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/templates/Fwd.h"
 
 #include <memory>
 #include <optional>
@@ -66,7 +67,6 @@ private:
     bool _initialized = false;
 };
 
-class ComponentRegistry;
 void RegisterSkeletonComponents(ComponentRegistry& registry);
 
 } // namespace Engine

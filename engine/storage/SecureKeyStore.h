@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Result.h"
+#include "engine/storage/Fwd.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace Engine {
-
-class Preferences;
 
 // Stands in for the platform's secure key storage: values are kept in the preferences store
 // encrypted (AES-128-CBC) and authenticated (HMAC-SHA256) with a per-install random key. The

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "engine/storage/Fwd.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace Engine {
-
-class Preferences;
-class SecureKeyStore;
 
 // The user's data directory: by default "$XDG_DATA_HOME/casino", else "~/.local/share/casino"
 // (the home directory from $HOME or the password database), else "./casino-data".

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/scene/Fwd.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Fwd.h"
 
 #include <cstdint>
 #include <functional>
@@ -8,12 +10,6 @@
 #include <memory>
 
 namespace Engine {
-
-class Component;
-class SceneObject;
-class Transform;
-class TweenManager;
-struct LifeToken;
 
 // How a tween with several loops plays them. Restart jumps back to the start of each loop;
 // Yoyo plays every second loop backwards; Incremental continues each loop from where the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Fwd.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 
@@ -11,8 +12,6 @@
 
 namespace Engine {
 
-class IRandom;
-class Time;
 class TweenManager;
 
 namespace Detail {

@@ -2,8 +2,11 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
+#include "engine/input/Fwd.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/templates/Fwd.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Fwd.h"
 
@@ -13,10 +16,6 @@
 #include <vector>
 
 namespace Engine {
-
-class ComponentRegistry;
-class Input;
-class RenderSystem;
 
 // One raycast target under a point, topmost first in RaycastAll's answer.
 struct RaycastResult {

@@ -3,6 +3,11 @@
 #include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/IService.h"
 
+#include "engine/app/Fwd.h"
+#include "engine/audio/Fwd.h"
+#include "engine/core/Text.h"
+#include "engine/scene/Fwd.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -14,12 +19,6 @@
 #include <typeindex>
 
 #include <vector>
-
-namespace Engine {
-class AudioClip;
-class Engine;
-class SceneObject;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 
@@ -70,14 +69,7 @@ public:
     // The stored int, or `defaultValue` when the key is missing or holds no int.
     virtual int GetInt(const std::string& key, int defaultValue) const
     {
-        const std::string text = GetString(key);
-        try {
-            std::size_t used = 0;
-            const int value = text.empty() ? defaultValue : std::stoi(text, &used);
-            return used == text.size() ? value : defaultValue;
-        } catch (const std::exception&) {
-            return defaultValue;
-        }
+        return Engine::ParseInt(GetString(key)).value_or(defaultValue);
     }
     virtual void SetInt(const std::string& key, int value) { SetString(key, std::to_string(value)); }
     virtual void DeleteAll() = 0;
@@ -90,8 +82,8 @@ public:
 // What the program gives the lobby. It is registered as an engine module, where the entry
 // object finds it; tests fill it with fakes.
 struct LobbyEnvironment {
-    // Hosts, ports and the body swap lengths; the entry object configures ServerConfiguration
-    // with them at creation.
+    // Hosts, ports and the body swap lengths; the service registry builds its server
+    // configuration from them.
     ServerSettings server;
     CacheFileKeys cacheFiles;
     // The persistent data directory (no trailing slash).
@@ -125,6 +117,8 @@ struct LobbyContext {
     // The entry object's scene object: hosts routines and the sound containers.
     Engine::SceneObject* host = nullptr;
     LobbyEnvironment* environment = nullptr;
+    // The registry's server configuration; the registry sets it for the services it makes.
+    ServerConfiguration* server = nullptr;
 };
 
 } // namespace Tarvolim::Ondrith

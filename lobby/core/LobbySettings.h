@@ -2,11 +2,10 @@
 
 #include "lobby/core/LobbyContext.h"
 
+#include "engine/app/Fwd.h"
+
 namespace Config {
 struct Settings;
-}
-namespace Engine {
-class Engine;
 }
 
 namespace Tarvolim::Ondrith {

@@ -4,7 +4,6 @@
 #include "lobby/core/DataReset.h"
 #include "lobby/core/games/GamesManager.h"
 #include "lobby/core/games/LobbyGameHost.h"
-#include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IAppStateManager.h"
 #include "lobby/core/services/IGamesManager.h"
@@ -66,7 +65,6 @@ void MainApp::Awake()
         environment = &_fallbackEnvironment;
     }
     _context = LobbyContext{GetModule<Engine::Engine>(), &GetSceneObject(), environment};
-    ServerConfiguration::Configure(environment->server);
 
     if (environment->loadTextResource) {
         _appVersion = environment->loadTextResource("appVersion").value_or("");
@@ -191,7 +189,7 @@ void MainApp::OnDestroy()
     if (_gameHost && Common::GameHolderTool::Host() == _gameHost) Common::GameHolderTool::InstallHost(nullptr);
     _gameHost = nullptr;
     if (GameClient::HasInstance()) {
-        Guarded("destroy", [] { GameClient::Instance().Dispose(); });
+        Guarded("destroy", [] { GameClient::DisposeInstance(); });
     }
     _instance = nullptr;
 }

@@ -3,12 +3,9 @@
 #include "lobby/core/LobbyContext.h"
 
 #include "engine/scene/Component.h"
+#include "engine/templates/Fwd.h"
 
 #include <string>
-
-namespace Engine {
-class ComponentRegistry;
-}
 
 namespace Tarvolim::Ondrith {
 

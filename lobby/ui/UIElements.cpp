@@ -7,6 +7,8 @@
 
 #include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Assert.h"
+#include "engine/scene/FindChild.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
@@ -41,11 +43,9 @@ Engine::SceneObject& InstantiateView(UIManager& manager, std::string_view path, 
 
 Engine::SceneObject& ViewChild(Engine::SceneObject& root, std::string_view path)
 {
-    Engine::Transform* child = root.GetTransform().Find(path);
-    if (!child) {
-        throw LobbyError("View " + root.Name() + " has no child " + std::string(path));
-    }
-    return child->GetSceneObject();
+    Engine::SceneObject* child = Engine::FindChild(root, path);
+    Engine::Expect(child != nullptr, "View {} has no child {}", root.Name(), path);
+    return *child;
 }
 
 Engine::SceneObject& ViewBase::CreateView(std::string_view templatePath, Engine::SceneObject& canvas)

@@ -3,15 +3,13 @@
 #include "lobby/core/Enumerators.h"
 #include "lobby/core/services/IService.h"
 
+#include "engine/core/Assert.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Fwd.h"
 
 #include <any>
 #include <string>
 #include <string_view>
-
-namespace Engine {
-class Button;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 
@@ -24,16 +22,16 @@ void PlayKeySound(SoundType type);
 const Engine::SceneObject& ViewTemplate(UIManager& manager, std::string_view path);
 // A new copy of the view template at `path` under `parent`; throws as ViewTemplate does.
 Engine::SceneObject& InstantiateView(UIManager& manager, std::string_view path, Engine::SceneObject& parent);
-// The child at `path` below `root`; a missing child throws (the template and the code disagree).
+// The child at `path` below `root` of a built-in view; a missing child is a broken build (the
+// template and the code disagree): it is logged with the view path and the program ends.
 Engine::SceneObject& ViewChild(Engine::SceneObject& root, std::string_view path);
-// The `T` of the child at `path` below `root`; a missing child or component throws.
+// The `T` of the child at `path` below `root`; a missing child or component ends the program
+// as ViewChild does.
 template <class T>
 T& ViewChildComponent(Engine::SceneObject& root, std::string_view path)
 {
     T* component = ViewChild(root, path).GetComponent<T>();
-    if (!component) {
-        throw LobbyError("View child " + std::string(path) + " lacks a needed component");
-    }
+    Engine::Expect(component != nullptr, "View child {}/{} lacks a needed component", root.Name(), path);
     return *component;
 }
 

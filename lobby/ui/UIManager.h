@@ -5,17 +5,15 @@
 #include "lobby/core/services/IUIManager.h"
 #include "lobby/ui/UIElements.h"
 
+#include "engine/app/Fwd.h"
+#include "engine/scene/Fwd.h"
+#include "engine/storage/Fwd.h"
+
 #include <functional>
 #include <memory>
 #include <typeindex>
 #include <utility>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class SceneObject;
-class SecureKeyStore;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

@@ -1,9 +1,12 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Engine;
 
@@ -71,4 +74,26 @@ TEST(Result, CarriesAValueOrAnError)
     EXPECT_EQ(bad.ErrorMessage(), "no network");
     Result<void> done;
     EXPECT_TRUE(done.Ok());
+}
+
+TEST(Text, ParseIntTakesOnlyAWholeDecimalInt)
+{
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"7", 7},
+        {"-12", -12},
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"", std::nullopt},
+        {"12abc", std::nullopt},
+        {" 7", std::nullopt},
+        {"7 ", std::nullopt},
+        {"+7", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"1.5", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Engine::ParseInt(c.text), c.value) << '"' << c.text << '"';
 }

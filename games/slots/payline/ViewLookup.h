@@ -2,13 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Ref.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/scene/FindChild.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
 
 namespace Tarvolim::Slots {
 
@@ -17,13 +15,7 @@ namespace Tarvolim::Slots {
 template <class T>
 Engine::Ref<T> FindInView(const Engine::SceneObject& root, std::string_view path, std::string_view owner)
 {
-    Engine::Transform* found = root.GetTransform().Find(path);
-    T* result = nullptr;
-    if constexpr (std::is_same_v<T, Engine::SceneObject>) {
-        result = found ? &found->GetSceneObject() : nullptr;
-    } else {
-        result = found ? found->GetSceneObject().template GetComponent<T>() : nullptr;
-    }
+    T* result = Engine::FindChild<T>(root, path);
     if (!result) Engine::Log::Error("{}: '{}/{}' is missing from the game template", owner, root.Name(), path);
     return Engine::Ref<T>(result);
 }

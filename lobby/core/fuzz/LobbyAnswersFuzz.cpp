@@ -108,7 +108,7 @@ public:
     {
         _input = text;
         // The answer to the backend route may have moved the lobby to another domain.
-        ServerConfiguration::Configure(_environment.server);
+        GameClient::Instance().Server() = ServerConfiguration(_environment.server);
         IPlayerManager& player = GameClient::Get<IPlayerManager>();
         IBalanceManager& balance = GameClient::Get<IBalanceManager>();
         switch (text.size() % 4) {

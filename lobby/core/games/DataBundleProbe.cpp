@@ -1,7 +1,6 @@
 #include "lobby/core/games/DataBundleProbe.h"
 
 #include "lobby/core/games/GamesData.h"
-#include "lobby/core/network/ServerConfiguration.h"
 
 #include "engine/core/Log.h"
 #include "engine/json/Number.h"
@@ -14,11 +13,6 @@ namespace Tarvolim::Ondrith {
 std::string DataBundleUrl(std::string_view serverRoot, std::string_view uniqueCode)
 {
     return std::string(serverRoot) + "/krelvanti/bundles/android/" + DataBundleFolder(uniqueCode) + "/databundle";
-}
-
-std::int64_t GetFileSize(Engine::NetManager& net, std::string_view uniqueCode, float timeLimitSeconds)
-{
-    return GetFileSize(net, ServerConfiguration::GetServerRoot(), uniqueCode, timeLimitSeconds);
 }
 
 std::int64_t GetFileSize(Engine::NetManager& net, std::string_view serverRoot, std::string_view uniqueCode,

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "engine/net/Fwd.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-namespace Engine {
-class NetManager;
-}
 
 namespace Tarvolim::Ondrith {
 
@@ -16,12 +14,10 @@ constexpr float DATA_BUNDLE_PROBE_TIME_LIMIT = 10.0f;
 // "<root>/krelvanti/bundles/android/<folder>/databundle", the folder mapped from the code.
 std::string DataBundleUrl(std::string_view serverRoot, std::string_view uniqueCode);
 
-// The size in bytes of a game's data bundle under the current server root, from a blocking
-// HEAD that waits at most `timeLimitSeconds`. Every failure (no code, an error status, no
-// answer in time, no readable "Content-Length") is logged and answers 0.
-std::int64_t GetFileSize(Engine::NetManager& net, std::string_view uniqueCode,
-                         float timeLimitSeconds = DATA_BUNDLE_PROBE_TIME_LIMIT);
+// The size in bytes of a game's data bundle under `serverRoot`, from a blocking HEAD that
+// waits at most `timeLimitSeconds`. Every failure (no code, an error status, no answer in
+// time, no readable "Content-Length") is logged and answers 0.
 std::int64_t GetFileSize(Engine::NetManager& net, std::string_view serverRoot, std::string_view uniqueCode,
-                         float timeLimitSeconds);
+                         float timeLimitSeconds = DATA_BUNDLE_PROBE_TIME_LIMIT);
 
 } // namespace Tarvolim::Ondrith

@@ -5,6 +5,7 @@
 #include "lobby/core/games/BundleDownloader.h"
 #include "lobby/core/games/DataBundleProbe.h"
 #include "lobby/core/games/GamesListRequest.h"
+#include "lobby/core/network/ServerConfiguration.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/INetworkManager.h"
 #include "lobby/core/services/IPlayerManager.h"
@@ -16,7 +17,7 @@ namespace Tarvolim::Ondrith {
 
 ExternalResourcesManager::ExternalResourcesManager(const LobbyContext& context)
     : _persistentDataPath(context.environment ? context.environment->persistentDataPath : std::string()),
-      _net(context.engine ? &context.engine->Net() : nullptr)
+      _net(context.engine ? &context.engine->Net() : nullptr), _server(context.server)
 {
 }
 
@@ -62,7 +63,7 @@ void ExternalResourcesManager::CheckUpdateForGame(const MiniGameInfo&, UpdateChe
 
 std::int64_t ExternalResourcesManager::GetFileSize(const std::string& uniqueCode)
 {
-    return _net ? Ondrith::GetFileSize(*_net, uniqueCode) : 0;
+    return _net && _server ? Ondrith::GetFileSize(*_net, _server->GetServerRoot(), uniqueCode) : 0;
 }
 
 } // namespace Tarvolim::Ondrith

@@ -3,17 +3,16 @@
 #include "lobby/core/services/IExternalResourcesManager.h"
 #include "lobby/core/services/IService.h"
 
+#include "engine/net/Fwd.h"
+
 #include <memory>
 #include <string>
-
-namespace Engine {
-class NetManager;
-}
 
 namespace Tarvolim::Ondrith {
 
 class INetworkManager;
 class IPlayerManager;
+class ServerConfiguration;
 struct LobbyContext;
 
 // The registry's games-resources service: the games-list request with the player's token,
@@ -39,6 +38,7 @@ public:
 private:
     std::string _persistentDataPath;
     Engine::NetManager* _net = nullptr;
+    const ServerConfiguration* _server = nullptr;
     INetworkManager* _network = nullptr;
     IPlayerManager* _player = nullptr;
     std::unique_ptr<BundleDownloader> _downloader;

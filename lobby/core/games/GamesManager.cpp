@@ -47,7 +47,7 @@ void GamesManager::ResolveServices()
     _s.checkUpdateForGame = [&resources](const MiniGameInfo& info, std::function<void(RequestResult, bool)> result) {
         resources.CheckUpdateForGame(info, [result](RequestResult r, bool update, const auto&) { result(r, update); });
     };
-    _s.serverRoute22 = [] { return ServerConfiguration::ServerRoute22(); };
+    _s.serverRoute22 = [server = c.server] { return server->ServerRoute22(); };
     _s.loadIcon = [&objects](const std::string& path) -> std::shared_ptr<const Engine::Sprite> {
         const auto* sprite = objects.GetObjectByPath<Engine::SpriteAsset>(path);
         return sprite ? sprite->GetSprite() : nullptr;
@@ -61,9 +61,9 @@ void GamesManager::ResolveServices()
     if (!supported) Engine::Log::Error("No \"supportedGames\" resource: no game is offered");
     _s.supportedGamesText = supported.value_or("[]");
     if (!c.engine) return;
-    _ownedHost = std::make_unique<LobbyGameHost>(LobbyGameHostServices{
-        c.engine, _s.appState, this, &GameClient::Get<INetworkManager>(), &GameClient::Get<ISoundManager>(), _s.ui,
-        _s.player});
+    _ownedHost = std::make_unique<LobbyGameHost>(
+        LobbyGameHostServices{c.engine, _s.appState, this, &GameClient::Get<INetworkManager>(),
+                              &GameClient::Get<ISoundManager>(), _s.ui, _s.player, c.server});
     _s.host = _ownedHost.get();
 }
 

@@ -5,17 +5,15 @@
 #include "lobby/core/services/IGamesManager.h"
 #include "lobby/core/services/IService.h"
 
+#include "engine/app/Fwd.h"
+#include "engine/render/Fwd.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class Sprite;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

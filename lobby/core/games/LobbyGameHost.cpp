@@ -139,8 +139,8 @@ OptionalPayload LobbyGameHost::GetDataByType(DataType dataType)
     case DataType::JackpotStatusData:
         return Payload{_s.player->JackpotStatus(), _s.player->GetJackpotData().globalFee};
     case DataType::ServerData:
-        return Payload{ServerConfiguration::GetServerRoot(),
-                       std::string(ServerConfiguration::ServerRoute22() ? "ZORLITH_NUBREL" : "ZORLITH_QUOLT")};
+        return Payload{_s.server->GetServerRoot(),
+                       std::string(_s.server->ServerRoute22() ? "ZORLITH_NUBREL" : "ZORLITH_QUOLT")};
     default:
         return std::nullopt;
     }

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "bridge/GameHolderTool.h"
+#include "engine/app/Fwd.h"
+#include "engine/assets/Fwd.h"
+#include "engine/scene/Fwd.h"
 
 #include <memory>
 #include <string>
-
-namespace Engine {
-class AssetBundle;
-class AsyncOperation;
-class Engine;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 
@@ -19,6 +16,7 @@ class INetworkManager;
 class IPlayerManager;
 class ISoundManager;
 class IUIManager;
+class ServerConfiguration;
 
 struct LobbyGameHostServices {
     Engine::Engine* engine = nullptr;
@@ -28,6 +26,8 @@ struct LobbyGameHostServices {
     ISoundManager* sound = nullptr;
     IUIManager* ui = nullptr;
     IPlayerManager* player = nullptr;
+    // The server root and edition the games are told.
+    const ServerConfiguration* server = nullptr;
 };
 
 // The lobby's side of the bridge: answers the games' reports, reads and requests, loads a

@@ -3,6 +3,8 @@
 #include "lobby/core/Enumerators.h"
 #include "lobby/core/services/IService.h"
 
+#include "engine/core/Fwd.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 
 #include <chrono>
@@ -11,11 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace Engine {
-class IWallClock;
-class TweenFactory;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith::Helpers {
 

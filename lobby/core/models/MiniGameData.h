@@ -2,12 +2,10 @@
 
 #include "lobby/core/Enumerators.h"
 
+#include "engine/render/Fwd.h"
+
 #include <memory>
 #include <string>
-
-namespace Engine {
-class Sprite;
-}
 
 namespace Tarvolim::Ondrith {
 

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "engine/core/Fwd.h"
+#include "engine/net/Fwd.h"
 #include "engine/net/WebRequest.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
-
-namespace Engine {
-class IWallClock;
-class NetManager;
-class Time;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

@@ -19,9 +19,9 @@
 
 namespace Tarvolim::Ondrith {
 
-NetworkManager::NetworkManager(Engine::Engine& engine, std::function<void(bool)> gameLoadingFailed)
-    : _engine(engine),
-      _gameLoadingFailed(std::move(gameLoadingFailed)),
+NetworkManager::NetworkManager(Engine::Engine& engine, const ServerConfiguration& server,
+                               std::function<void(bool)> gameLoadingFailed)
+    : _engine(engine), _server(server), _gameLoadingFailed(std::move(gameLoadingFailed)),
       _checker(engine.Net(), engine.GetTime(), engine.WallClock())
 {
 }
@@ -41,8 +41,8 @@ void NetworkManager::Init()
                             ServerConfiguration::CheckResponseTime(), true);
     // Taken once, at start-up: the first cashier host's root, also after a sign-in has
     // moved the domain.
-    const std::string& probeUrl = ServerConfiguration::Settings().probeUrl;
-    _checker.SetVerificationURL(probeUrl.empty() ? ServerConfiguration::GetDefaultServerRoot() : probeUrl);
+    const std::string& probeUrl = _server.Settings().probeUrl;
+    _checker.SetVerificationURL(probeUrl.empty() ? _server.GetDefaultServerRoot() : probeUrl);
     StartControlInternetConnection([this](bool connected) { OnControlInternetConnectionResult(connected); });
 }
 
@@ -100,14 +100,14 @@ void NetworkManager::SendGetRequestAsync(const std::string& url, std::function<v
 
 void NetworkManager::SendWWWRequest(std::shared_ptr<IRequest> request, const Engine::HttpHeaders& headers)
 {
-    request->SendRequest(_engine.Net(), headers);
+    request->SendRequest(_engine.Net(), _server.GetServerDomain(false), headers);
     requestsToAdd.push_back(std::move(request));
 }
 
 void NetworkManager::SendWWWRequest(std::shared_ptr<IRequest> request, const std::string& jsonStr, bool isMassive,
                                     const Engine::HttpHeaders& headers)
 {
-    request->SendRequest(_engine.Net(), jsonStr, isMassive, headers);
+    request->SendRequest(_engine.Net(), _server.GetServerDomain(false), jsonStr, isMassive, headers);
     requestsToAdd.push_back(std::move(request));
 }
 

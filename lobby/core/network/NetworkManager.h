@@ -6,13 +6,11 @@
 #include "lobby/core/services/IService.h"
 #include "lobby/core/services/ITimerManager.h"
 
+#include "engine/app/Fwd.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace Engine {
-class Engine;
-}
 
 namespace Tarvolim::Ondrith {
 
@@ -21,14 +19,17 @@ class IGamesManager;
 class IPlayerManager;
 class ITimerManager;
 class IUIManager;
+class ServerConfiguration;
 
 // Every HTTP exchange of the lobby: requests queued and polled every 0.5 s (failed at the
 // 23rd poll), downloads with progress, and the connectivity probe with its reconnect
 // countdown. No request is ever retried.
 class NetworkManager final : public IService, public INetworkManager {
 public:
+    // `server` (the registry's) gives every request its domain and outlives the service;
     // `gameLoadingFailed`: the bridge host's abort of a game (may be empty).
-    NetworkManager(Engine::Engine& engine, std::function<void(bool)> gameLoadingFailed);
+    NetworkManager(Engine::Engine& engine, const ServerConfiguration& server,
+                   std::function<void(bool)> gameLoadingFailed);
 
     void Init() override;
     // Drives the downloads and the probe (their per-frame waits).
@@ -61,6 +62,7 @@ private:
     void DrawReconnectPopup();
 
     Engine::Engine& _engine;
+    const ServerConfiguration& _server;
     std::function<void(bool)> _gameLoadingFailed;
     InternetConnectionChecker _checker;
     bool _isConnected = false;

@@ -31,21 +31,16 @@ std::string ToAsciiBody(const std::string& text)
     return out;
 }
 
-std::string RequestBase::GetServerDomain() const
+void RequestBase::SendRequest(Engine::NetManager& net, std::string_view restDomain, const Engine::HttpHeaders& headers)
 {
-    return ServerConfiguration::GetServerDomain(false);
+    SendRequest(net, restDomain, std::string(), false, headers);
 }
 
-void RequestBase::SendRequest(Engine::NetManager& net, const Engine::HttpHeaders& headers)
-{
-    SendRequest(net, std::string(), false, headers);
-}
-
-void RequestBase::SendRequest(Engine::NetManager& net, const std::string& jsonStr, bool isMassive,
-                              const Engine::HttpHeaders& headers)
+void RequestBase::SendRequest(Engine::NetManager& net, std::string_view restDomain, const std::string& jsonStr,
+                              bool isMassive, const Engine::HttpHeaders& headers)
 {
     Engine::HttpRequest request;
-    request.url = GetServerDomain() + _url;
+    request.url = GetServerDomain(restDomain) + _url;
     request.timeoutSeconds = ENGINE_TIMEOUT;
     const bool blank = std::all_of(jsonStr.begin(), jsonStr.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
     if (blank) {

@@ -2,17 +2,15 @@
 
 #include "lobby/core/Enumerators.h"
 
+#include "engine/net/Fwd.h"
 #include "engine/net/WebRequest.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
-
-namespace Engine {
-class NetManager;
-}
 
 namespace Tarvolim::Ondrith {
 
@@ -24,12 +22,13 @@ public:
     virtual void SetIsMassive(bool massive) = 0;
     // The engine request: status code, error text and body.
     virtual const Engine::WebRequest& WWW() const = 0;
-    // A GET.
-    virtual void SendRequest(Engine::NetManager& net, const Engine::HttpHeaders& headers) = 0;
+    // A GET. `restDomain` is the sender's domain + "/mobile/v1", put in front of a route.
+    virtual void SendRequest(Engine::NetManager& net, std::string_view restDomain,
+                             const Engine::HttpHeaders& headers) = 0;
     // A POST of `jsonStr` (ASCII; other characters become "?"), or a GET when it is empty or
     // only white space.
-    virtual void SendRequest(Engine::NetManager& net, const std::string& jsonStr, bool isMassive,
-                             const Engine::HttpHeaders& headers) = 0;
+    virtual void SendRequest(Engine::NetManager& net, std::string_view restDomain, const std::string& jsonStr,
+                             bool isMassive, const Engine::HttpHeaders& headers) = 0;
     // One poll: true when the request is finished (answered or timed out) and its callback
     // has run. The time-out test comes first, so an answer that arrived just before the 23rd
     // poll still counts as timed out.
@@ -43,13 +42,13 @@ public:
     bool IsMassive() const override { return _isMassive; }
     void SetIsMassive(bool massive) override { _isMassive = massive; }
     const Engine::WebRequest& WWW() const override { return _www; }
-    void SendRequest(Engine::NetManager& net, const Engine::HttpHeaders& headers) override;
-    void SendRequest(Engine::NetManager& net, const std::string& jsonStr, bool isMassive,
+    void SendRequest(Engine::NetManager& net, std::string_view restDomain, const Engine::HttpHeaders& headers) override;
+    void SendRequest(Engine::NetManager& net, std::string_view restDomain, const std::string& jsonStr, bool isMassive,
                      const Engine::HttpHeaders& headers) override;
     bool GetResponse() override;
 
-    // What is put in front of the URL given at construction.
-    virtual std::string GetServerDomain() const;
+    // What is put in front of the URL given at construction: the sender's `restDomain`.
+    virtual std::string GetServerDomain(std::string_view restDomain) const { return std::string(restDomain); }
     const std::string& Url() const { return _url; }
     int TimeoutCounter() const { return _timeoutCounter; }
 
@@ -90,7 +89,7 @@ private:
 class SelfRequest : public Request {
 public:
     using Request::Request;
-    std::string GetServerDomain() const override { return {}; }
+    std::string GetServerDomain(std::string_view) const override { return {}; }
 };
 
 // The body encoded as ASCII: every character outside ASCII (a whole UTF-8 sequence) is "?".

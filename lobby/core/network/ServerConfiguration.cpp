@@ -8,10 +8,6 @@
 
 namespace Tarvolim::Ondrith {
 
-ServerSettings ServerConfiguration::_settings;
-std::string ServerConfiguration::_domain;
-bool ServerConfiguration::_serverRoute22 = false;
-
 namespace {
 
 constexpr std::string_view HTTP = "http://";
@@ -24,17 +20,9 @@ std::string_view WithoutPrefix(std::string_view text, std::string_view prefix)
 
 } // namespace
 
-void ServerConfiguration::Configure(ServerSettings settings)
+ServerConfiguration::ServerConfiguration(ServerSettings settings) : _settings(std::move(settings))
 {
-    _settings = std::move(settings);
-    _domain.clear();
-    _serverRoute22 = false;
     SetServerDomain(_settings.server11Domain);
-}
-
-const ServerSettings& ServerConfiguration::Settings()
-{
-    return _settings;
 }
 
 bool ServerConfiguration::HasHttpScheme(std::string_view url)
@@ -58,13 +46,13 @@ void ServerConfiguration::SetServerDomain(std::string url)
     _serverRoute22 = second == current;
 }
 
-std::string ServerConfiguration::GetServerDomain(bool onlyDomain)
+std::string ServerConfiguration::GetServerDomain(bool onlyDomain) const
 {
-    _domain = ToHttps(_domain);
+    // The domain is only ever set through ToHttps.
     return onlyDomain ? _domain : _domain + REST_BASE;
 }
 
-std::string ServerConfiguration::RootOf(std::string_view domain)
+std::string ServerConfiguration::RootOf(std::string_view domain) const
 {
     const auto schemeEnd = domain.find("://");
     const std::size_t hostStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
@@ -80,17 +68,11 @@ std::string ServerConfiguration::RootOf(std::string_view domain)
     return std::string(domain.substr(0, hostStart)) + std::string(rest) + ":" + std::to_string(port);
 }
 
-std::string ServerConfiguration::GetServerRoot()
-{
-    return RootOf(GetServerDomain(true));
-}
+std::string ServerConfiguration::GetServerRoot() const { return RootOf(GetServerDomain(true)); }
 
-std::string ServerConfiguration::GetDefaultServerRoot()
-{
-    return RootOf(ToHttps(_settings.server11Domain));
-}
+std::string ServerConfiguration::GetDefaultServerRoot() const { return RootOf(ToHttps(_settings.server11Domain)); }
 
-std::string ServerConfiguration::CryptRequestData(std::string_view data)
+std::string ServerConfiguration::CryptRequestData(std::string_view data) const
 {
     auto swapped = Common::CryptRequestData(data, {_settings.bodySwapHead, _settings.bodySwapTail});
     if (!swapped) {
@@ -100,13 +82,13 @@ std::string ServerConfiguration::CryptRequestData(std::string_view data)
     return std::move(swapped).Value();
 }
 
-std::string ServerConfiguration::EncryptRequestParameters(const Engine::JsonValue& parameters)
+std::string ServerConfiguration::EncryptRequestParameters(const Engine::JsonValue& parameters) const
 {
     const std::string json = parameters.Dump();
     return CryptRequestData(Engine::Crypto::Base64Encode(Engine::Crypto::AsBytes(json)));
 }
 
-std::string ServerConfiguration::DecryptRequestData(std::string_view data)
+std::string ServerConfiguration::DecryptRequestData(std::string_view data) const
 {
     auto restored = Common::DecryptRequestData(data, {_settings.bodySwapHead, _settings.bodySwapTail});
     return restored ? std::move(restored).Value() : std::string(data);

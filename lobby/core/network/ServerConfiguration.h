@@ -1,11 +1,9 @@
 #pragma once
 
+#include "engine/json/Fwd.h"
+
 #include <string>
 #include <string_view>
-
-namespace Engine {
-class JsonValue;
-}
 
 namespace Tarvolim::Ondrith {
 
@@ -26,11 +24,10 @@ struct ServerSettings {
 };
 
 // The server domain every URL is built on, the edition that follows from it, the request
-// time-outs and the backend request-body rule.
+// time-outs and the backend request-body rule. The service registry owns the one the lobby
+// uses and hands it to the services that build addresses or bodies.
 class ServerConfiguration {
 public:
-    ServerConfiguration() = delete;
-
     static constexpr bool SSL_ENABLED = true;
     static constexpr const char* REST_BASE = "/mobile/v1";
     // Polls: 0.5 s apart; a request that has not finished by its 23rd poll has timed out.
@@ -38,9 +35,12 @@ public:
     static constexpr float REQUEST_TIMEOUT = 22.5f;
     static constexpr float REQUEST_TIMEOUT_MASSIVE = 3600.0f;
 
+    // No hosts, no swap: every address is built on an empty domain.
+    ServerConfiguration() = default;
     // Takes the deployment's values and sets the domain to the first cashier host.
-    static void Configure(ServerSettings settings);
-    static const ServerSettings& Settings();
+    explicit ServerConfiguration(ServerSettings settings);
+
+    const ServerSettings& Settings() const { return _settings; }
 
     // `url` with its "http://" scheme (in any case) turned into "https://" while TLS is on;
     // any other text unchanged. Every address the lobby sends to goes through this rule.
@@ -49,16 +49,16 @@ public:
     static bool HasHttpScheme(std::string_view url);
 
     // Sets the domain as given, "http://" turned into "https://"; the edition follows.
-    static void SetServerDomain(std::string url);
+    void SetServerDomain(std::string url);
     // The domain, or the domain + "/mobile/v1".
-    static std::string GetServerDomain(bool onlyDomain);
+    std::string GetServerDomain(bool onlyDomain) const;
     // The domain is the second cashier host.
-    static bool ServerRoute22() { return _serverRoute22; }
+    bool ServerRoute22() const { return _serverRoute22; }
     // The domain's scheme and host with the server-root port (":446" with TLS); a port of
     // the domain is replaced, a path dropped.
-    static std::string GetServerRoot();
+    std::string GetServerRoot() const;
     // The server root of the first cashier host, whatever the current domain.
-    static std::string GetDefaultServerRoot();
+    std::string GetDefaultServerRoot() const;
 
     static float GetRequestTimeout() { return REQUEST_TIMEOUT; }
     static float GetMassiveRequestTimeout(bool deviceHasNetwork)
@@ -69,19 +69,19 @@ public:
 
     // The body head-tail swap: the last T characters, then the middle, then the first H.
     // A text shorter than H + T cannot be swapped; it is logged and returned unchanged.
-    static std::string CryptRequestData(std::string_view data);
+    std::string CryptRequestData(std::string_view data) const;
     // The backend request body: the ordered object as compact JSON, UTF-8, standard Base64,
     // then the head-tail swap.
-    static std::string EncryptRequestParameters(const Engine::JsonValue& parameters);
+    std::string EncryptRequestParameters(const Engine::JsonValue& parameters) const;
     // Undoes CryptRequestData (the servers' side, and tests).
-    static std::string DecryptRequestData(std::string_view data);
+    std::string DecryptRequestData(std::string_view data) const;
 
 private:
-    static std::string RootOf(std::string_view domain);
+    std::string RootOf(std::string_view domain) const;
 
-    static ServerSettings _settings;
-    static std::string _domain;
-    static bool _serverRoute22;
+    ServerSettings _settings;
+    std::string _domain;
+    bool _serverRoute22 = false;
 };
 
 } // namespace Tarvolim::Ondrith

@@ -160,7 +160,7 @@ void BalanceManager::UpdateWheelCountdown(std::chrono::milliseconds now)
 void BalanceManager::SendBackend(const std::string& body, std::function<void(IRequest&, bool, int)> handler)
 {
     INetworkManager* network = _networkManager;
-    auto request = std::make_shared<SelfRequest>(ServerConfiguration::GetServerRoot() + BACKEND_PATH,
+    auto request = std::make_shared<SelfRequest>(_context.server->GetServerRoot() + BACKEND_PATH,
                                                  [network, handler = std::move(handler)](IRequest& r, bool failed) {
                                                      handler(r, failed, network->GetResponseStatusCode(r));
                                                  });
@@ -180,8 +180,8 @@ void BalanceManager::WinToBalance(const std::string& value)
         {"id", value},
     });
     const std::pair<double, double> sentWith{player.balance, player.winBalance};
-    SendBackend(ServerConfiguration::EncryptRequestParameters(body), [this, sentWith](IRequest& request, bool failed,
-                                                                                      int status) {
+    SendBackend(_context.server->EncryptRequestParameters(body), [this, sentWith](IRequest& request, bool failed,
+                                                                                  int status) {
         if (!_playerManager->IsPlayerLoggined()) {
             Engine::Log::Warning("win to balance: answered after the sign-out; ignored");
             return;
@@ -232,7 +232,7 @@ void BalanceManager::GetWheelResult()
         {"requestType", "getWheelFortuneReward"},
         {"api", API},
     });
-    SendBackend(ServerConfiguration::EncryptRequestParameters(body), [this](IRequest& request, bool failed, int status) {
+    SendBackend(_context.server->EncryptRequestParameters(body), [this](IRequest& request, bool failed, int status) {
         if (!_playerManager->IsPlayerLoggined()) {
             Engine::Log::Warning("wheel reward: answered after the sign-out; ignored");
             return;
@@ -267,7 +267,7 @@ void BalanceManager::GetBackendRoute(const std::string& login, BackendRouteCallb
     }
     const std::string body =
         Engine::JsonValue::MakeObject({{"requestType", "getBackendRoute"}, {"type", login.substr(0, 2)}}).Dump();
-    auto request = std::make_shared<SelfRequest>(ServerConfiguration::GetServerRoot() + HELP_BACKEND_PATH,
+    auto request = std::make_shared<SelfRequest>(_context.server->GetServerRoot() + HELP_BACKEND_PATH,
                                                  [callback = std::move(callback)](IRequest& r, bool failed) {
                                                      if (callback) callback(r, failed);
                                                  });

@@ -20,7 +20,6 @@
 namespace Tarvolim::Ondrith {
 
 std::unique_ptr<GameClient> GameClient::_Instance;
-std::mutex GameClient::_sync;
 
 template <class Interface, class Make>
 void GameClient::Register(const LobbyContext& context, Make makeDefault)
@@ -36,8 +35,11 @@ void GameClient::Register(const LobbyContext& context, Make makeDefault)
 }
 
 GameClient::GameClient(const LobbyContext& context)
+    : ServerConfigurationHolder{context.environment ? ServerConfiguration(context.environment->server)
+                                                    : ServerConfiguration()}
 {
-    const LobbyContext& c = context;
+    LobbyContext c = context;
+    c.server = &server;
     Register<ILocalizationManager>(c, [] { return std::make_unique<LocalizationManager>(); });
     Register<ITimerManager>(c, [&c] { return std::make_unique<TimerManager>(c.engine->GetTime()); });
     Register<IAppStateManager>(c, [] { return std::make_unique<AppStateManager>(); });
@@ -56,8 +58,8 @@ GameClient::GameClient(const LobbyContext& context)
         return std::make_unique<SoundManager>(c.host, std::move(clips));
     });
     Register<INetworkManager>(c, [&c] {
-        return std::make_unique<NetworkManager>(*c.engine, c.environment ? c.environment->gameLoadingFailed
-                                                                          : std::function<void(bool)>{});
+        return std::make_unique<NetworkManager>(
+            *c.engine, *c.server, c.environment ? c.environment->gameLoadingFailed : std::function<void(bool)>{});
     });
     Register<IExternalResourcesManager>(c, [&c] { return std::make_unique<ExternalResourcesManager>(c); });
     Register<IGamesManager>(c, [&c] { return std::make_unique<GamesManager>(c); });
@@ -67,14 +69,13 @@ GameClient::GameClient(const LobbyContext& context)
     Register<IShopManager>(c, [] { return std::make_unique<ShopManager>(); });
     Register<IBalanceManager>(c, [&c] { return std::make_unique<BalanceManager>(c); });
     Register<IPushNotificationsManager>(c, [&c] {
-        return std::make_unique<PushNotificationsManager>(c.engine->Push(),
-                                                          c.environment ? c.environment->pushApplicationId : std::string());
+        return std::make_unique<PushNotificationsManager>(
+            c.engine->Push(), *c.server, c.environment ? c.environment->pushApplicationId : std::string());
     });
 }
 
 GameClient& GameClient::Create(const LobbyContext& context)
 {
-    std::lock_guard lock(_sync);
     if (!_Instance) {
         _Instance = std::make_unique<GameClient>(context);
     }
@@ -94,13 +95,12 @@ GameClient& GameClient::Instance()
     return *_Instance;
 }
 
-void GameClient::Dispose()
+void GameClient::DisposeInstance()
 {
-    ServiceLocatorBase::Dispose();
-    if (_Instance.get() == this) {
-        // Destroys this object: nothing may touch it after the release.
-        std::unique_ptr<GameClient> self = std::move(_Instance);
-    }
+    if (!_Instance) return;
+    // The services may still look each other up while they are disposed.
+    _Instance->Dispose();
+    _Instance.reset();
 }
 
 void GameClient::ForgetInstance()

@@ -4,19 +4,27 @@
 #include "lobby/core/services/ServiceLocatorBase.h"
 
 #include <memory>
-#include <mutex>
 
 namespace Tarvolim::Ondrith {
+
+// Built ahead of the registered services (a base before the registry's own), so it outlives
+// them.
+struct ServerConfigurationHolder {
+    ServerConfiguration server;
+};
 
 // The lobby's service registry: 15 services registered, initialised, updated and disposed in
 // one fixed order (localization, timers, states, resources, data, sound, network, external
 // resources, games, notifications, player, UI, shop, balance, push). Services look each other
 // up in Init, never in their constructors.
-class GameClient final : public ServiceLocatorBase {
+class GameClient final : private ServerConfigurationHolder, public ServiceLocatorBase {
 public:
-    // Builds the 15 services; a slot with a replacement in the environment's overrides
-    // gets the replacement.
+    // Builds the server configuration from the environment's server settings, then the 15
+    // services, which get the context with that configuration; a slot with a replacement in
+    // the environment's overrides gets the replacement.
     explicit GameClient(const LobbyContext& context);
+
+    ServerConfiguration& Server() { return server; }
 
     // Creates the registry when none exists (the context is used only then) and returns it.
     static GameClient& Create(const LobbyContext& context);
@@ -34,9 +42,9 @@ public:
         return _Instance->GetService<T>();
     }
 
-    // Disposes every service in order, then forgets the registry (when this is the registry).
-    void Dispose() override;
-
+    // Disposes every service of the registry in order, then destroys it; nothing when no
+    // registry exists.
+    static void DisposeInstance();
     // Drops the registry without disposing it (for tests that end mid-run).
     static void ForgetInstance();
 
@@ -45,7 +53,6 @@ private:
     void Register(const LobbyContext& context, Make makeDefault);
 
     static std::unique_ptr<GameClient> _Instance;
-    static std::mutex _sync;
 };
 
 } // namespace Tarvolim::Ondrith

@@ -3,18 +3,15 @@
 #include "lobby/core/services/IService.h"
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/Fwd.h"
+#include "engine/audio/Fwd.h"
+#include "engine/scene/Fwd.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-namespace Engine {
-class AudioClip;
-class Resources;
-class SceneObject;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

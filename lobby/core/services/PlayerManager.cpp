@@ -171,7 +171,7 @@ void PlayerManager::LoginUser(const std::string& password)
             if (domain.empty()) {
                 Engine::Log::Error("backend route: the answer is not a server domain; signing in on the current one");
             } else {
-                ServerConfiguration::SetServerDomain(domain);
+                _context.server->SetServerDomain(domain);
             }
         }
         Login(password);

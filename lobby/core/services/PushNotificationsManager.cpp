@@ -7,8 +7,9 @@
 
 namespace Tarvolim::Ondrith {
 
-PushNotificationsManager::PushNotificationsManager(Engine::PushNotifications& push, std::string applicationId)
-    : _push(push), _applicationId(std::move(applicationId))
+PushNotificationsManager::PushNotificationsManager(Engine::PushNotifications& push, const ServerConfiguration& server,
+                                                   std::string applicationId)
+    : _push(push), _server(server), _applicationId(std::move(applicationId))
 {
 }
 
@@ -28,11 +29,11 @@ void PushNotificationsManager::Init()
 
 void PushNotificationsManager::SetTag()
 {
-    std::string domain = ServerConfiguration::GetServerDomain(true);
+    std::string domain = _server.GetServerDomain(true);
     if (domain.starts_with("https://")) {
         domain = "http://" + domain.substr(8);
     }
-    const bool secondEdition = domain == ServerConfiguration::Settings().server22Domain;
+    const bool secondEdition = domain == _server.Settings().server22Domain;
     _push.SendTag(TAG_KEY, secondEdition ? TAG_SECOND_EDITION : TAG_FIRST_EDITION);
 }
 

@@ -3,13 +3,13 @@
 #include "lobby/core/services/IOtherServices.h"
 #include "lobby/core/services/IService.h"
 
+#include "engine/platform/Fwd.h"
+
 #include <string>
 
-namespace Engine {
-class PushNotifications;
-}
-
 namespace Tarvolim::Ondrith {
+
+class ServerConfiguration;
 
 // Starts the push-notification client when the lobby starts and, after each login, tags the
 // registration with the edition of the player's server ("server" = "zorlith-nubrel" on the
@@ -20,7 +20,9 @@ public:
     static constexpr const char* TAG_SECOND_EDITION = "zorlith-nubrel";
     static constexpr const char* TAG_FIRST_EDITION = "zorlith-quolt";
 
-    PushNotificationsManager(Engine::PushNotifications& push, std::string applicationId);
+    // `server` (the registry's) outlives the service.
+    PushNotificationsManager(Engine::PushNotifications& push, const ServerConfiguration& server,
+                             std::string applicationId);
 
     // No automatic permission prompt, launch URLs not opened inside the program, foreground
     // notifications shown as system notifications; then asks for permission (the answer is
@@ -33,6 +35,7 @@ public:
 
 private:
     Engine::PushNotifications& _push;
+    const ServerConfiguration& _server;
     std::string _applicationId;
 };
 

@@ -5,15 +5,12 @@
 #include "lobby/core/services/ISoundManager.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/scene/Fwd.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Engine {
-struct LifeToken;
-}
 
 namespace Tarvolim::Ondrith {
 

@@ -3,12 +3,10 @@
 #include "lobby/core/services/IService.h"
 #include "lobby/core/services/ITimerManager.h"
 
+#include "engine/core/Fwd.h"
+
 #include <memory>
 #include <vector>
-
-namespace Engine {
-class Time;
-}
 
 namespace Tarvolim::Ondrith {
 

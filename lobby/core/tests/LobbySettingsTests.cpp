@@ -22,11 +22,11 @@ TEST(LobbySettings, TheShippedSettingsReachTheServerConfigurationAndTheLocalFile
     LobbyEnvironment environment;
     ApplySettings(settings.Value(), environment);
 
-    ServerConfiguration::Configure(environment.server);
-    EXPECT_EQ(ServerConfiguration::GetServerDomain(true), "https://127.0.0.1:47446");
-    EXPECT_EQ(ServerConfiguration::GetServerRoot(), "https://127.0.0.1:47446");
-    ServerConfiguration::SetServerDomain(settings.Value().server22Domain);
-    EXPECT_TRUE(ServerConfiguration::ServerRoute22());
+    ServerConfiguration server(environment.server);
+    EXPECT_EQ(server.GetServerDomain(true), "https://127.0.0.1:47446");
+    EXPECT_EQ(server.GetServerRoot(), "https://127.0.0.1:47446");
+    server.SetServerDomain(settings.Value().server22Domain);
+    EXPECT_TRUE(server.ServerRoute22());
     // The passphrase of the local files is 44 ASCII characters.
     EXPECT_EQ(environment.cacheFiles.passphrase.size(), 44u);
     // Every player's login password is 7 decimal digits.

@@ -2,6 +2,7 @@
 
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/MainApp.h"
+#include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IDataManager.h"
 #include "lobby/core/services/IGamesManager.h"
@@ -12,6 +13,7 @@
 #include "lobby/core/services/PlaceholderServices.h"
 
 #include "engine/app/Engine.h"
+#include "engine/net/NetManager.h"
 
 #include <fmt/format.h>
 
@@ -278,6 +280,23 @@ protected:
     {
         if (!menu) menu = &engine.Scenes().CreateScene("Menu");
         return menu->CreateRoot(name).AddComponent<MainApp>();
+    }
+    // Starts the lobby on the network service the registry made: the registry exists and the
+    // first probe is out.
+    NetworkManager& StartNetwork()
+    {
+        AddMainApp();
+        engine.Step(0.01f);
+        return static_cast<NetworkManager&>(GameClient::Get<INetworkManager>());
+    }
+    // Real I/O, not time: waits until the engine request has ended.
+    void WaitUntilDone(const IRequest& request)
+    {
+        for (int i = 0; i < 400 && !request.WWW().IsDone(); ++i) {
+            engine.Net().WaitForActivity(25);
+            engine.Net().Pump();
+        }
+        ASSERT_TRUE(request.WWW().IsDone());
     }
 
     template <class T>

@@ -75,28 +75,12 @@ protected:
     ~Network() override
     {
         // Ends the probe and the downloads first, so that the server is not left waiting on them.
-        if (GameClient::HasInstance()) GameClient::Instance().Dispose();
+        GameClient::DisposeInstance();
         slowGate.Open();
         probeGate.Open();
         Tarvolim::Ondrith::Common::GameHolderTool::GameActionEvent().Clear();
     }
 
-    // Starts the lobby: the registry exists and the first probe is out.
-    NetworkManager& Start()
-    {
-        AddMainApp();
-        engine.Step(0.01f);
-        return static_cast<NetworkManager&>(GameClient::Get<INetworkManager>());
-    }
-    // Real I/O, not time: waits until the engine request has ended.
-    void WaitUntilDone(const IRequest& request)
-    {
-        for (int i = 0; i < 400 && !request.WWW().IsDone(); ++i) {
-            engine.Net().WaitForActivity(25);
-            engine.Net().Pump();
-        }
-        ASSERT_TRUE(request.WWW().IsDone());
-    }
     // Waits for the probe in flight to end on the wire; no frame runs.
     void WaitForProbeAnswer(NetworkManager& network, int count)
     {
@@ -136,7 +120,7 @@ protected:
 
 TEST_F(Network, AnAnswerReachesItsCallbackAtTheFirstPollAfterIt)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     auto request = Make("/ok");
     network.SendWWWRequest(request, {});
     WaitUntilDone(*request);
@@ -148,7 +132,7 @@ TEST_F(Network, AnAnswerReachesItsCallbackAtTheFirstPollAfterIt)
 
 TEST_F(Network, ARequestWithNoAnswerFailsAtItsTwentyThirdPoll)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     network.SendWWWRequest(Make("/slow"), {});
     for (int poll = 1; poll <= 22; ++poll) engine.Step(POLL_FRAME);
     EXPECT_TRUE(answers.empty());
@@ -161,7 +145,7 @@ TEST_F(Network, ARequestWithNoAnswerFailsAtItsTwentyThirdPoll)
 
 TEST_F(Network, AnAnswerThatArrivesJustBeforeTheTwentyThirdPollStillCountsAsTimedOut)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     auto request = Make("/slow");
     network.SendWWWRequest(request, {});
     for (int poll = 1; poll <= 22; ++poll) engine.Step(POLL_FRAME);
@@ -174,7 +158,7 @@ TEST_F(Network, AnAnswerThatArrivesJustBeforeTheTwentyThirdPollStillCountsAsTime
 
 TEST_F(Network, AnHttpErrorFailsWithItsBodyReadable)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     auto request = Make("/bad");
     network.SendWWWRequest(request, {});
     WaitUntilDone(*request);
@@ -184,7 +168,7 @@ TEST_F(Network, AnHttpErrorFailsWithItsBodyReadable)
 
 TEST_F(Network, AnEmptyBodySendsAGetAndAnyOtherAPostInAscii)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     struct Case {
         const char* json;
         const char* method;
@@ -208,9 +192,9 @@ TEST_F(Network, AnEmptyBodySendsAGetAndAnyOtherAPostInAscii)
 
 TEST_F(Network, ARestRequestIsBuiltOnTheDomainsRestBase)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     // A port where nothing listens: only the address matters here.
-    ServerConfiguration::SetServerDomain("http://127.0.0.1:9");
+    GameClient::Instance().Server().SetServerDomain("http://127.0.0.1:9");
     auto request = std::make_shared<Request>("/login", [](IRequest&, bool) {});
     network.SendWWWRequest(request, {});
     EXPECT_EQ(request->WWW().Url(), "https://127.0.0.1:9/mobile/v1/login");
@@ -218,7 +202,7 @@ TEST_F(Network, ARestRequestIsBuiltOnTheDomainsRestBase)
 
 TEST_F(Network, ARequestSentFromACallbackIsFirstPolledAtTheNextTick)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     std::shared_ptr<SelfRequest> inner = Make("/slow");
     auto outer = std::make_shared<SelfRequest>(server.Url("/ok"), [&](IRequest&, bool) {
         GameClient::Get<INetworkManager>().SendWWWRequest(inner, {});
@@ -233,7 +217,7 @@ TEST_F(Network, ARequestSentFromACallbackIsFirstPolledAtTheNextTick)
 
 TEST_F(Network, AnAnswerItsCallbackCannotReadLeavesThroughTheFailurePathAndTheOthersGoOn)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     std::vector<std::string> seen;
     auto unreadable = std::make_shared<SelfRequest>(server.Url("/ok"), [&](IRequest&, bool failed) {
         seen.push_back(failed ? "failure path" : "answer");
@@ -254,18 +238,18 @@ TEST_F(Network, AnAnswerItsCallbackCannotReadLeavesThroughTheFailurePathAndTheOt
 
 TEST_F(Network, PendingRequestsNeverCallBackAfterDispose)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     auto request = Make("/ok");
     network.SendWWWRequest(request, {});
     WaitUntilDone(*request);
-    GameClient::Instance().Dispose();
+    GameClient::DisposeInstance();
     engine.StepFrames(3, POLL_FRAME);
     EXPECT_TRUE(answers.empty());
 }
 
 TEST_F(Network, ADownloadReportsProgressAndEndsWithItsBytesOrAnError)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     std::vector<float> progress;
     std::vector<std::string> results;
     auto record = [&](RequestResult r, const std::vector<std::uint8_t>& bytes) {
@@ -289,7 +273,7 @@ TEST_F(Network, ADownloadReportsProgressAndEndsWithItsBytesOrAnError)
 
 TEST_F(Network, ADownloadMayBeAsLongAsTheDownloadLimitAndNoLonger)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     struct Case { const char* name; const char* path; std::uint64_t limit; const char* result; };
     const Case cases[] = {
         {"longer than any REST answer", "/large", Engine::NetSettings::DEFAULT_DOWNLOAD_LIMIT, "SUCCESS"},
@@ -315,7 +299,7 @@ TEST_F(Network, ADownloadMayBeAsLongAsTheDownloadLimitAndNoLonger)
 
 TEST_F(Network, AQuickProbeIsFollowedByTheNextOneASecondAfterItStarted)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     WaitForProbeAnswer(network, 1);
     wallClock->AdvanceSeconds(0.25);
     engine.Step(0.25f);
@@ -330,7 +314,7 @@ TEST_F(Network, AQuickProbeIsFollowedByTheNextOneASecondAfterItStarted)
 
 TEST_F(Network, ASlowProbeIsFollowedByTheNextOneAtOnce)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     WaitForProbeAnswer(network, 1);
     wallClock->AdvanceSeconds(3.0);
     engine.Step(0.01f);
@@ -342,7 +326,7 @@ TEST_F(Network, ASuccessWithoutAnEarlierLossSendsAndDrawsNothing)
 {
     int gameEvents = 0;
     Common::GameHolderTool::GameActionEvent().Add([&](Common::EventType) { ++gameEvents; });
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     WaitForProbeAnswer(network, 1);
     calls.clear();
     engine.Step(0.01f);
@@ -356,7 +340,7 @@ TEST_F(Network, ALostConnectionWhileAGameIsPreparedDropsItAndCountsDownOverTheSi
     std::vector<bool> aborts;
     environment.gameLoadingFailed = [&](bool sendGameAction) { aborts.push_back(sendGameAction); };
     probeStatus = 503;
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     GameClient::Get<IAppStateManager>().ChangeAppState(AppState::MAIN_MENU);
     games->isGameStarted = true;
     player->loggedIn = true;
@@ -382,7 +366,7 @@ TEST_F(Network, ALostConnectionDuringAGameCountsDownWithoutBlockingAndReconnects
     std::vector<Common::EventType> gameEvents;
     Common::GameHolderTool::GameActionEvent().Add([&](Common::EventType e) { gameEvents.push_back(e); });
     probeStatus = 500;
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     GameClient::Get<IAppStateManager>().ChangeAppState(AppState::MAIN_MENU);
     games->isGameStarted = true;
     GameClient::Get<IAppStateManager>().ChangeAppState(AppState::GAME);
@@ -419,7 +403,7 @@ TEST_F(Network, ALostConnectionDuringAGameCountsDownWithoutBlockingAndReconnects
 TEST_F(Network, AProbeThatGetsNoAnswerEndsAtItsTimeLimitOnTheWallClockAsALoss)
 {
     probeHangs = true;
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     WaitForProbeAnswer(network, 1);
     const double limit = InternetConnectionChecker::PROBE_TIME_LIMIT;
     // Frames alone, however long, are not the time the server has had to answer.
@@ -444,7 +428,7 @@ TEST_F(Network, AProbeThatGetsNoAnswerEndsAtItsTimeLimitOnTheWallClockAsALoss)
 TEST_F(Network, AnAnswerThatCameDuringALongFrameIsNotALoss)
 {
     probeHangs = true;
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     WaitForProbeAnswer(network, 1);
     // A frame that blocked for longer than the limit; the answer arrives at the pump after it.
     wallClock->AdvanceSeconds(InternetConnectionChecker::PROBE_TIME_LIMIT + 1.0);

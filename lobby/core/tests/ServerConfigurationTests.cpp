@@ -27,10 +27,10 @@ ServerSettings Hosts(int head = 3, int tail = 2)
 
 TEST(ServerConfiguration, TheDefaultDomainIsTheFirstHostOverTls)
 {
-    ServerConfiguration::Configure(Hosts());
-    EXPECT_EQ(ServerConfiguration::GetServerDomain(true), "https://first.example:8080");
-    EXPECT_EQ(ServerConfiguration::GetServerDomain(false), "https://first.example:8080/mobile/v1");
-    EXPECT_FALSE(ServerConfiguration::ServerRoute22());
+    ServerConfiguration server(Hosts());
+    EXPECT_EQ(server.GetServerDomain(true), "https://first.example:8080");
+    EXPECT_EQ(server.GetServerDomain(false), "https://first.example:8080/mobile/v1");
+    EXPECT_FALSE(server.ServerRoute22());
 }
 
 TEST(ServerConfiguration, TheDomainDecidesTheEdition)
@@ -52,10 +52,10 @@ TEST(ServerConfiguration, TheDomainDecidesTheEdition)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ServerConfiguration::Configure(Hosts());
-        ServerConfiguration::SetServerDomain(c.url);
-        EXPECT_EQ(ServerConfiguration::GetServerDomain(true), c.domain);
-        EXPECT_EQ(ServerConfiguration::ServerRoute22(), c.route22);
+        ServerConfiguration server(Hosts());
+        server.SetServerDomain(c.url);
+        EXPECT_EQ(server.GetServerDomain(true), c.domain);
+        EXPECT_EQ(server.ServerRoute22(), c.route22);
     }
 }
 
@@ -73,11 +73,11 @@ TEST(ServerConfiguration, TheServerRootReplacesTheDomainsPortAndNeverDoublesIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.domain);
-        ServerConfiguration::Configure(Hosts());
-        ServerConfiguration::SetServerDomain(c.domain);
-        EXPECT_EQ(ServerConfiguration::GetServerRoot(), c.root);
+        ServerConfiguration server(Hosts());
+        server.SetServerDomain(c.domain);
+        EXPECT_EQ(server.GetServerRoot(), c.root);
+        EXPECT_EQ(server.GetDefaultServerRoot(), "https://first.example:446");
     }
-    EXPECT_EQ(ServerConfiguration::GetDefaultServerRoot(), "https://first.example:446");
 }
 
 TEST(ServerConfiguration, TheHeadTailSwapMovesTheTailInFrontAndTheHeadToTheEnd)
@@ -98,17 +98,17 @@ TEST(ServerConfiguration, TheHeadTailSwapMovesTheTailInFrontAndTheHeadToTheEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ServerConfiguration::Configure(Hosts(c.head, c.tail));
-        EXPECT_EQ(ServerConfiguration::CryptRequestData(c.text), c.swapped);
-        EXPECT_EQ(ServerConfiguration::DecryptRequestData(c.swapped), c.text);
+        ServerConfiguration server(Hosts(c.head, c.tail));
+        EXPECT_EQ(server.CryptRequestData(c.text), c.swapped);
+        EXPECT_EQ(server.DecryptRequestData(c.swapped), c.text);
     }
 }
 
 TEST(ServerConfiguration, ATextShorterThanHeadAndTailIsReportedAndLeftAsItIs)
 {
-    ServerConfiguration::Configure(Hosts(3, 2));
+    ServerConfiguration server(Hosts(3, 2));
     Engine::LogCapture log;
-    EXPECT_EQ(ServerConfiguration::CryptRequestData("ABCX"), "ABCX");
+    EXPECT_EQ(server.CryptRequestData("ABCX"), "ABCX");
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1);
 }
 
@@ -121,14 +121,14 @@ TEST(ServerConfiguration, MassiveRequestsWaitLongerOnlyWithANetwork)
 
 TEST(ServerConfiguration, TheBackendBodyIsOrderedJsonInBase64WithTheSwap)
 {
-    ServerConfiguration::Configure(Hosts(6, 3));
+    ServerConfiguration server(Hosts(6, 3));
     Engine::JsonValue parameters;
     parameters.Set("user_id", "1001");
     parameters.Set("token", "t\u00f6k");
     parameters.Set("api", 1);
     parameters.Set("requestType", "winToBalance");
-    const std::string body = ServerConfiguration::EncryptRequestParameters(parameters);
-    const std::string base64 = ServerConfiguration::DecryptRequestData(body);
+    const std::string body = server.EncryptRequestParameters(parameters);
+    const std::string base64 = server.DecryptRequestData(body);
     auto bytes = Engine::Crypto::Base64Decode(base64);
     ASSERT_TRUE(bytes.Ok());
     EXPECT_EQ(Engine::Crypto::ToString(bytes.Value()),

@@ -165,7 +165,7 @@ TEST(GameClient, ReplacementsTakeTheirSlotAndDisposeForgetsTheRegistry)
     client.InitServices();
     GameClient::Get<IAppStateManager>().ChangeAppState(AppState::LOG_IN);
     EXPECT_EQ(GameClient::Get<IAppStateManager>().GetAppState(), AppState::LOG_IN);
-    GameClient::Instance().Dispose();
+    GameClient::DisposeInstance();
     EXPECT_EQ(log, (CallLog{"player.Dispose"}));
     EXPECT_FALSE(GameClient::HasInstance());
 }

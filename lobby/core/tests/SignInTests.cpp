@@ -185,14 +185,14 @@ TEST_F(SignInTest, TheRouteAnswerIsTheDomainOnlyWhenItIsAWellFormedUrl)
     Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ServerConfiguration::SetServerDomain("http://127.0.0.1:" + port);
+        GameClient::Instance().Server().SetServerDomain("http://127.0.0.1:" + port);
         Standin::Fault fault = MakeFault(Standin::FaultKind::HttpStatus, "/krelvanti/backend/help-backend.php");
         fault.status = c.status;
         fault.body = c.body;
         standin->Faults().Add(fault);
         Player().LoginUser(ADA);
         Settle();
-        EXPECT_EQ(ServerConfiguration::GetServerDomain(true), c.domain);
+        EXPECT_EQ(GameClient::Instance().Server().GetServerDomain(true), c.domain);
         // Both hosts are the stand-in, so the login opens either way.
         EXPECT_TRUE(Player().IsPlayerLoggined());
     }
@@ -250,11 +250,11 @@ TEST_F(SignInTest, TheSecondHostIsTheSecondEditionInEitherScheme)
     auto& push = GameClient::Get<IPushNotificationsManager>();
     const std::string host = environment.server.server22Domain.substr(std::string("http://").size());
     for (const std::string& domain : {"http://" + host, "https://" + host}) {
-        ServerConfiguration::SetServerDomain(domain);
+        GameClient::Instance().Server().SetServerDomain(domain);
         push.SetTag();
         EXPECT_EQ(PushTags().at("server"), "zorlith-nubrel") << domain;
     }
-    ServerConfiguration::SetServerDomain("https://other.example");
+    GameClient::Instance().Server().SetServerDomain("https://other.example");
     push.SetTag();
     EXPECT_EQ(PushTags().at("server"), "zorlith-quolt");
 }

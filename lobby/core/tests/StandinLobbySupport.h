@@ -134,7 +134,7 @@ inline void RecordLobbyRequests(LobbyEnvironment& environment, RecordingNetworkM
 {
     environment.services.Set<INetworkManager>([&recorder](const LobbyContext& c) -> std::unique_ptr<IService> {
         auto made = std::make_unique<RecordingNetworkManager>(std::make_unique<NetworkManager>(
-            *c.engine, c.environment ? c.environment->gameLoadingFailed : std::function<void(bool)>{}));
+            *c.engine, *c.server, c.environment ? c.environment->gameLoadingFailed : std::function<void(bool)>{}));
         recorder = made.get();
         return made;
     });

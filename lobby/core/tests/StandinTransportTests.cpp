@@ -30,20 +30,6 @@ protected:
         standin->Faults().ReleaseDelays();
     }
 
-    NetworkManager& Start()
-    {
-        AddMainApp();
-        engine.Step(0.01f);
-        return static_cast<NetworkManager&>(GameClient::Get<INetworkManager>());
-    }
-    void WaitUntilDone(const IRequest& request)
-    {
-        for (int i = 0; i < 400 && !request.WWW().IsDone(); ++i) {
-            engine.Net().WaitForActivity(25);
-            engine.Net().Pump();
-        }
-        ASSERT_TRUE(request.WWW().IsDone());
-    }
     // A login as the sign-in sends it; the callback reads the answer as JSON.
     std::shared_ptr<Request> Login()
     {
@@ -65,7 +51,7 @@ protected:
 
 TEST_F(StandinTransport, ALoginTravelsOverTlsToTheRestBase)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     auto login = Login();
     network.SendWWWRequest(login, LOGIN_BODY, false, JSON_HEADERS);
     WaitUntilDone(*login);
@@ -76,7 +62,7 @@ TEST_F(StandinTransport, ALoginTravelsOverTlsToTheRestBase)
 TEST_F(StandinTransport, AHeldAnswerFailsAtTheTwentyThirdPoll)
 {
     standin->Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/login"));
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     network.SendWWWRequest(Login(), LOGIN_BODY, false, JSON_HEADERS);
     for (int i = 0; i < 400 && standin->Faults().Held() == 0; ++i) {
         engine.Net().WaitForActivity(25);
@@ -94,7 +80,7 @@ TEST_F(StandinTransport, AServerErrorAndAMalformedAnswerBothEndInTheFailurePath)
 {
     standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/login", 500));
     standin->Faults().Add(MakeFault(Standin::FaultKind::MalformedBody, "/mobile/v1/login"));
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     auto first = Login();
     auto second = Login();
     network.SendWWWRequest(first, LOGIN_BODY, false, JSON_HEADERS);
@@ -110,7 +96,7 @@ TEST_F(StandinTransport, AServerErrorAndAMalformedAnswerBothEndInTheFailurePath)
 
 TEST_F(StandinTransport, TheProbeReachesTheServerRootAndALossStartsTheCountdown)
 {
-    NetworkManager& network = Start();
+    NetworkManager& network = StartNetwork();
     EXPECT_EQ(network.Checker().VerificationURL(), "https://127.0.0.1:" + std::to_string(standin->TlsPort()));
     for (int i = 0; i < 400 && !network.IsConnected(); ++i) {
         engine.Net().WaitForActivity(25);
@@ -131,8 +117,8 @@ TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError
 {
     const std::string bytes(250000, 'b');
     standin->PutBundleFile("irrikozor", "databundle", bytes);
-    NetworkManager& network = Start();
-    const std::string root = ServerConfiguration::GetServerRoot() + "/krelvanti/bundles/android/";
+    NetworkManager& network = StartNetwork();
+    const std::string root = GameClient::Instance().Server().GetServerRoot() + "/krelvanti/bundles/android/";
     std::vector<float> progress;
     std::vector<std::string> results;
     std::size_t received = 0;

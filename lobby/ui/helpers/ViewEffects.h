@@ -2,15 +2,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Fwd.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Fwd.h"
 #include "engine/ui/Support.h"
 
 #include <functional>
-
-namespace Engine {
-class RectTransform;
-class Transform;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith::Helpers {
 

@@ -85,6 +85,7 @@ std::string Digits(std::string_view text)
 
 void AutorizationPage::Init()
 {
+    _player = &GameClient::Get<IPlayerManager>();
     CreateView("Prefabs/UI/LoginPage", _manager.Canvas());
     for (int d = 0; d <= 9; ++d) {
         const std::string path = "Image_Panel/Button_" + std::to_string(d);
@@ -105,11 +106,10 @@ void AutorizationPage::Init()
 
 void AutorizationPage::Show()
 {
-    IPlayerManager& player = GameClient::Get<IPlayerManager>();
     if (!_listening) {
-        _loginedHandle = player.UserLoginedEvent().Add([this] { OnUserLogined(); });
+        _loginedHandle = _player->UserLoginedEvent().Add([this] { OnUserLogined(); });
         _loginFailedHandle =
-            player.UserLoginFailedEvent().Add([this](const std::string& message) { OnUserLoginFailed(message); });
+            _player->UserLoginFailedEvent().Add([this](const std::string& message) { OnUserLoginFailed(message); });
         _listening = true;
     }
     View().SetActive(true);
@@ -123,9 +123,8 @@ void AutorizationPage::Show()
 void AutorizationPage::Hide()
 {
     if (_listening) {
-        IPlayerManager& player = GameClient::Get<IPlayerManager>();
-        player.UserLoginedEvent().Remove(_loginedHandle);
-        player.UserLoginFailedEvent().Remove(_loginFailedHandle);
+        _player->UserLoginedEvent().Remove(_loginedHandle);
+        _player->UserLoginFailedEvent().Remove(_loginFailedHandle);
         _listening = false;
     }
     View().SetActive(false);
@@ -169,7 +168,7 @@ void AutorizationPage::OnOk()
         ForgetCode();
     }
     _manager.DrawPopup<LoadingPopup>(std::any(false));
-    GameClient::Get<IPlayerManager>().LoginUser(AccessCode::Digits(text));
+    _player->LoginUser(AccessCode::Digits(text));
 }
 
 void AutorizationPage::OnRememberChanged(bool on)

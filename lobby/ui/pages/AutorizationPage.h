@@ -3,18 +3,15 @@
 #include "lobby/ui/UIElements.h"
 
 #include "engine/core/Event.h"
+#include "engine/ui/Fwd.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace Engine {
-class Button;
-class InputField;
-class Toggle;
-} // namespace Engine
-
 namespace Tarvolim::Ondrith {
+
+class IPlayerManager;
 
 // The access code as the keypad shows it: digits in pairs from the left joined by "-", at
 // most 17 characters (12 digits).
@@ -55,6 +52,8 @@ private:
     std::string RememberedCode() const;
     void ForgetCode() const;
 
+    // Resolved in Init; the registry outlives its pages.
+    IPlayerManager* _player = nullptr;
     bool _isFirstOpen = true;
     bool _listening = false;
     Engine::EventHandle _loginedHandle{};

@@ -21,6 +21,8 @@ void ReturnToSignIn(UIManager& manager)
 
 void PrivacyPolicyPage::Init()
 {
+    _appState = &GameClient::Get<IAppStateManager>();
+    _player = &GameClient::Get<IPlayerManager>();
     CreateView("Prefabs/UI/PrivacyPolicyPage", _manager.Canvas());
     Engine::Button& accept = ChildButton("Panel_Bottom/Button_Ok");
     accept.onClick.Add([this] { Hide(); });
@@ -28,7 +30,7 @@ void PrivacyPolicyPage::Init()
     Engine::Button& decline = ChildButton("Panel_Bottom/Button_Back");
     decline.onClick.Add([this] { Hide(); });
     decline.onClick.Add([this] { OnDecline(); });
-    GameClient::Get<IPlayerManager>().PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
+    _player->PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
     Hide();
 }
 
@@ -45,14 +47,14 @@ void PrivacyPolicyPage::Hide()
 void PrivacyPolicyPage::OnAccept()
 {
     PlayKeySound(SoundType::CLICK);
-    GameClient::Get<IAppStateManager>().ChangeAppState(AppState::MAIN_MENU);
+    _appState->ChangeAppState(AppState::MAIN_MENU);
     Hide();
 }
 
 void PrivacyPolicyPage::OnDecline()
 {
     PlayKeySound(SoundType::CLICK);
-    GameClient::Get<IPlayerManager>().Logout();
+    _player->Logout();
     _manager.DrawPopup<LoadingPopup>(std::any(false));
     _manager.DrawPopup<GameInfoPopup>(std::any(GameInformationPopupData{"LOGGING OFF...", false, false,
                                                                         Common::GameInfoType::Default}));

@@ -4,6 +4,9 @@
 
 namespace Tarvolim::Ondrith {
 
+class IAppStateManager;
+class IPlayerManager;
+
 // Shown after a sign-in: accepting enters the lobby, declining signs the player out again.
 class PrivacyPolicyPage final : public ViewBase, public IUIElement {
 public:
@@ -17,6 +20,10 @@ public:
 private:
     void OnAccept();
     void OnDecline();
+
+    // Resolved in Init; the registry outlives its pages.
+    IAppStateManager* _appState = nullptr;
+    IPlayerManager* _player = nullptr;
 };
 
 // What every page does when a logout is answered: the banners go and the sign-in page returns.

@@ -14,6 +14,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 
 namespace Tarvolim::Ondrith {
 
@@ -207,12 +209,9 @@ MiniGameMediumItem::MiniGameMediumItem(UIManager& manager, const MiniGameInfo& i
 
     auto* button = _object->GetComponent<CustomPlayListGameButton>();
     const auto& supported = GameClient::Get<IGamesManager>().SupportedGames();
-    int id = -1;
-    try {
-        id = std::stoi(info.gameID);
-    } catch (const std::exception&) {
-        Engine::Log::Warning("Game tile: game id '{}' is not a number", info.gameID);
-    }
+    const std::optional<int> parsed = Engine::ParseInt(info.gameID);
+    if (!parsed) Engine::Log::Warning("Game tile: game id '{}' is not a number", info.gameID);
+    const int id = parsed.value_or(-1);
     const bool runnable = info.Enabled && std::find(supported.begin(), supported.end(), id) != supported.end();
     child("Image_ComingSoon").SetActive(!runnable);
     button->SetInteractable(runnable);
@@ -263,6 +262,10 @@ SceneLobbyPage::~SceneLobbyPage() = default;
 
 void SceneLobbyPage::Init()
 {
+    _games = &GameClient::Get<IGamesManager>();
+    _player = &GameClient::Get<IPlayerManager>();
+    _balance = &GameClient::Get<IBalanceManager>();
+    _sound = &GameClient::Get<ISoundManager>();
     CreateView("Prefabs/UI/SceneLobbyPage", _manager.Canvas());
     _panelMenu = &Child("Panel_Top/Button_Menu/Panel_Menu");
     _leftArrow = &ChildButton("Panel_Bottom/Button_LeftArrow");
@@ -313,14 +316,13 @@ void SceneLobbyPage::Init()
         _manager.DrawPopup<FortuneWhellPopup>();
     });
 
-    GameClient::Get<IGamesManager>().OnGameListUpdateEvent().Add([this] { BuildTiles(); });
-    IPlayerManager& player = GameClient::Get<IPlayerManager>();
-    player.PersonalDataReceivedEvent().Add([this] { ApplyPersonalData(); });
-    player.JackpotsDataReceivedEvent().Add([this] { ApplyJackpots(); });
-    player.NotificationsUpdatedEvent().Add([this](int count) { SetInboxBadge(count); });
-    player.PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
-    player.WheelDataReceivedEvent().Add([this] { ApplyWheelData(); });
-    GameClient::Get<IBalanceManager>().OnWheelStateUpdatedEvent().Add([this] { ApplyWheelState(); });
+    _games->OnGameListUpdateEvent().Add([this] { BuildTiles(); });
+    _player->PersonalDataReceivedEvent().Add([this] { ApplyPersonalData(); });
+    _player->JackpotsDataReceivedEvent().Add([this] { ApplyJackpots(); });
+    _player->NotificationsUpdatedEvent().Add([this](int count) { SetInboxBadge(count); });
+    _player->PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
+    _player->WheelDataReceivedEvent().Add([this] { ApplyWheelData(); });
+    _balance->OnWheelStateUpdatedEvent().Add([this] { ApplyWheelState(); });
 
     _screenNumber = 1;
     _screensCount = 1;
@@ -333,7 +335,7 @@ void SceneLobbyPage::Show()
     _fortuneWheelPanel->PlayAnimations();
     ApplyWheelState();
     ApplyPersonalData();
-    IPlayerManager& player = GameClient::Get<IPlayerManager>();
+    IPlayerManager& player = *_player;
     const auto& notifications = player.Notifications();
     SetInboxBadge(static_cast<int>(std::count_if(notifications.begin(), notifications.end(), [](const auto& n) {
         return n.isNew && n.type == MessageType::message;
@@ -350,7 +352,7 @@ void SceneLobbyPage::Show()
 
 void SceneLobbyPage::ApplyPersonalData()
 {
-    const Player& player = GameClient::Get<IPlayerManager>().LocalPlayer();
+    const Player& player = _player->LocalPlayer();
     _entriesText->text = LobbyTexts::Entries(player.balance);
     _moneyText->text = LobbyTexts::WinBalance(player.winBalance);
     const std::time_t seconds = std::chrono::system_clock::to_time_t(player.loginDate);
@@ -362,29 +364,24 @@ void SceneLobbyPage::ApplyPersonalData()
 
 void SceneLobbyPage::ApplyWheelData()
 {
-    IPlayerManager& player = GameClient::Get<IPlayerManager>();
-    _fortuneWheelPanel->UpdateButtonVisibility(player.GetWheel().enabled && player.LocalPlayer().IsWheelAvailable);
+    _fortuneWheelPanel->UpdateButtonVisibility(_player->GetWheel().enabled && _player->LocalPlayer().IsWheelAvailable);
 }
 
-void SceneLobbyPage::ApplyWheelState()
-{
-    _fortuneWheelPanel->UpdateButtonState(GameClient::Get<IBalanceManager>().IsWheelAvailable());
-}
+void SceneLobbyPage::ApplyWheelState() { _fortuneWheelPanel->UpdateButtonState(_balance->IsWheelAvailable()); }
 
 void SceneLobbyPage::Update()
 {
     if (!View().ActiveInHierarchy()) {
         return;
     }
-    const IBalanceManager& balance = GameClient::Get<IBalanceManager>();
-    if (!balance.IsWheelAvailable()) {
-        _fortuneWheelPanel->UpdateLeftTime(balance.LeftTime());
+    if (!_balance->IsWheelAvailable()) {
+        _fortuneWheelPanel->UpdateLeftTime(_balance->LeftTime());
     }
 }
 
 void SceneLobbyPage::ApplyJackpots()
 {
-    for (const Jackpot& jackpot : GameClient::Get<IPlayerManager>().GetJackpotData().jackpots) {
+    for (const Jackpot& jackpot : _player->GetJackpotData().jackpots) {
         auto it = _jackpotViewItems.find(jackpot.level);
         if (it != _jackpotViewItems.end()) {
             it->second.UpdateCurrentValue(jackpot.value);
@@ -398,10 +395,7 @@ void SceneLobbyPage::SetInboxBadge(int count)
     _menuButtonNewNotificationText->text = std::to_string(count);
 }
 
-void SceneLobbyPage::RefreshSoundDot()
-{
-    _dotOnImage->SetActive(GameClient::Get<ISoundManager>().GetSoundVolume() != 0.0f);
-}
+void SceneLobbyPage::RefreshSoundDot() { _dotOnImage->SetActive(_sound->GetSoundVolume() != 0.0f); }
 
 void SceneLobbyPage::Hide()
 {
@@ -457,16 +451,15 @@ void SceneLobbyPage::BuildTiles()
     // A game the table lacks (or whose id is not a number) sorts last and has no mark.
     auto config = [](const MiniGameInfo& info) {
         const auto& ordering = PlayListOrdering();
-        try {
-            auto it = ordering.find(std::stoi(info.gameID));
+        if (const std::optional<int> id = Engine::ParseInt(info.gameID)) {
+            auto it = ordering.find(*id);
             if (it != ordering.end()) return it->second;
-        } catch (const std::exception&) {
         }
         return MinigameUIConfig{UNLISTED_ORDER, MiniGameStatus::DEFAULT};
     };
     auto key = [&config](const MiniGameInfo& info) { return config(info).orderIndex; };
     auto status = [&config](const MiniGameInfo& info) { return config(info).status; };
-    for (const MiniGameInfo& info : GameClient::Get<IGamesManager>().GamesList()) {
+    for (const MiniGameInfo& info : _games->GamesList()) {
         _loadedGamesInfo.push_back(info);
         ++_countOfGames;
     }
@@ -568,7 +561,7 @@ void SceneLobbyPage::OnTileDragEnded(float delta)
 void SceneLobbyPage::OnLogout()
 {
     PlayKeySound(SoundType::CLICK);
-    GameClient::Get<IPlayerManager>().Logout();
+    _player->Logout();
     _manager.HidePopup<MessagesLinePopup>();
     _manager.DrawPopup<LoadingPopup>(std::any(false));
     _manager.DrawPopup<GameInfoPopup>(

@@ -7,8 +7,10 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Fwd.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -18,15 +20,13 @@
 #include <string>
 #include <vector>
 
-namespace Engine {
-class HorizontalLayoutGroup;
-class TweenFactory;
-class Text;
-} // namespace Engine
-
 namespace Tarvolim::Ondrith {
 
 class FortuneWheelPanel;
+class IBalanceManager;
+class IGamesManager;
+class IPlayerManager;
+class ISoundManager;
 
 // The lobby page's texts.
 namespace LobbyTexts {
@@ -203,6 +203,11 @@ private:
     Engine::Text* _menuButtonNewNotificationText = nullptr;
     Engine::SceneObject* _dotOnImage = nullptr;
     std::unique_ptr<FortuneWheelPanel> _fortuneWheelPanel;
+    // Resolved in Init; the registry outlives its pages.
+    IGamesManager* _games = nullptr;
+    IPlayerManager* _player = nullptr;
+    IBalanceManager* _balance = nullptr;
+    ISoundManager* _sound = nullptr;
 };
 
 } // namespace Tarvolim::Ondrith

@@ -3,14 +3,11 @@
 #include "lobby/ui/popups/GeneralPopups.h"
 
 #include "engine/core/Event.h"
+#include "engine/ui/Fwd.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class Button;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

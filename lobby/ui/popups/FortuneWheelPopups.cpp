@@ -11,6 +11,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
@@ -142,9 +143,7 @@ FortuneWheelPanel::FortuneWheelPanel(Engine::Transform& panel)
       _leftTimeObject(&ViewChild(*_selfObject, "Image_DigitLine")),
       _leftTimeText(&ViewChildComponent<Engine::Text>(*_selfObject, "Image_DigitLine/Text_Value"))
 {
-    if (!_spinWheelButton) {
-        throw LobbyError("The wheel button " + _selfObject->Name() + " is not a button");
-    }
+    Engine::Expect(_spinWheelButton != nullptr, "The wheel button {} is not a button", _selfObject->Name());
     _spinWheelButton->onClick.Add([this] { OnSpinWheelButtonClickedEvent.Raise(); });
 }
 
@@ -182,9 +181,7 @@ WheelElement::WheelElement(UIManager& manager, const Engine::SceneObject& labelT
     : _selfObject(&manager.GetEngine().Scenes().Instantiate(labelTemplate, &parent.GetSceneObject())),
       _currentValueText(_selfObject->GetComponent<Engine::Text>())
 {
-    if (!_currentValueText) {
-        throw LobbyError("The wheel label has no text");
-    }
+    Engine::Expect(_currentValueText != nullptr, "The wheel label {} has no text", _selfObject->Name());
     _selfObject->GetTransform().SetLocalPosition(WIN_SPOT);
     _currentValueText->outlineWidth = OUTLINE_WIDTH;
 }

@@ -2,10 +2,14 @@
 
 #include "lobby/ui/UIElements.h"
 
+#include "engine/anim/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Fwd.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Fwd.h"
 
 #include <chrono>
 #include <map>
@@ -13,14 +17,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Animation;
-class Button;
-class ParticleSystem;
-class Text;
-class Transform;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

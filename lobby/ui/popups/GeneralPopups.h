@@ -4,14 +4,10 @@
 #include "lobby/ui/UIElements.h"
 
 #include "engine/core/Event.h"
+#include "engine/ui/Fwd.h"
 
 #include <functional>
 #include <string>
-
-namespace Engine {
-class Button;
-class Text;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

@@ -6,16 +6,12 @@
 
 #include "engine/core/Event.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Fwd.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class RectTransform;
-class Text;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

@@ -2,15 +2,11 @@
 
 #include "lobby/ui/UIElements.h"
 
+#include "engine/ui/Fwd.h"
+
 #include <array>
 #include <chrono>
 #include <string>
-
-namespace Engine {
-class Button;
-class Image;
-class Text;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

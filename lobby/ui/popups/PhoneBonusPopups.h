@@ -2,16 +2,11 @@
 
 #include "lobby/ui/popups/GeneralPopups.h"
 
+#include "engine/ui/Fwd.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Button;
-class Dropdown;
-class InputField;
-class Text;
-} // namespace Engine
 
 namespace Tarvolim::Ondrith {
 

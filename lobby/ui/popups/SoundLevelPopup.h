@@ -2,12 +2,9 @@
 
 #include "lobby/ui/popups/GeneralPopups.h"
 
-#include <string>
+#include "engine/ui/Fwd.h"
 
-namespace Engine {
-class Image;
-class Text;
-} // namespace Engine
+#include <string>
 
 namespace Tarvolim::Ondrith {
 

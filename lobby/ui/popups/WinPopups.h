@@ -2,12 +2,10 @@
 
 #include "lobby/ui/UIElements.h"
 
-#include <string>
+#include "engine/anim/Fwd.h"
+#include "engine/ui/Fwd.h"
 
-namespace Engine {
-class Animator;
-class Text;
-} // namespace Engine
+#include <string>
 
 namespace Tarvolim::Ondrith {
 

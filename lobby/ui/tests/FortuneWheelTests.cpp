@@ -1,4 +1,5 @@
 #include "LobbyUiTestSupport.h"
+#include "WheelTestSupport.h"
 
 #include "lobby/core/services/IOtherServices.h"
 #include "lobby/ui/pages/SceneLobbyPage.h"
@@ -14,16 +15,10 @@
 
 using namespace Tarvolim::Ondrith;
 using namespace Tarvolim::Ondrith::Testing;
+using namespace Tarvolim::Ondrith::Testing::WheelScene;
 using namespace std::chrono_literals;
 
 namespace {
-
-constexpr float FRAME = 1.0f / 60.0f;
-const std::string LOBBY = "Canvas/SceneLobbyPage(Clone)/";
-const std::string PANEL = LOBBY + "Panel_Top/Button_SpinWheel";
-const std::string WHEEL = std::string(FRONT) + "FortuneWhellPopup(Clone)";
-const std::string WIN = std::string(FRONT) + "FortunaWheelWinPopup(Clone)";
-const std::string INFO = std::string(FRONT) + "InfoPopup(Clone)";
 
 class FakeBalanceManager final : public EmptyService, public IBalanceManager {
 public:

@@ -2,6 +2,7 @@
 // player, balance and network services against the stand-in server.
 
 #include "StandinUiSupport.h"
+#include "WheelTestSupport.h"
 
 #include "lobby/core/Constants.h"
 #include "lobby/core/services/IOtherServices.h"
@@ -18,15 +19,10 @@
 
 using namespace Tarvolim::Ondrith;
 using namespace Tarvolim::Ondrith::Testing;
+using namespace Tarvolim::Ondrith::Testing::WheelScene;
 
 namespace {
 
-constexpr float FRAME = 1.0f / 60.0f;
-const std::string LOBBY = "Canvas/SceneLobbyPage(Clone)/";
-const std::string PANEL = LOBBY + "Panel_Top/Button_SpinWheel";
-const std::string WHEEL = std::string(FRONT) + "FortuneWhellPopup(Clone)";
-const std::string WIN = std::string(FRONT) + "FortunaWheelWinPopup(Clone)";
-const std::string INFO = std::string(FRONT) + "InfoPopup(Clone)";
 constexpr const char* BACKEND = "/krelvanti/backend/backend_1/api-backend.php";
 
 class WheelStandinTest : public StandinUiFixture {

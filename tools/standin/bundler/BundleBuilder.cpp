@@ -57,18 +57,18 @@ Engine::AssetType KindOf(const std::string& relative)
     return Engine::AssetType::Binary;
 }
 
-struct BundleSpec {
+struct BundleLayout {
     std::vector<std::string> sceneOrder;
     std::map<std::string, Engine::AssetType> types;
     // A folder of the shared folder whose files the bundle takes where it has none of that name.
     std::string base;
 };
 
-Engine::Result<BundleSpec> ReadSpec(const fs::path& source)
+Engine::Result<BundleLayout> ReadLayout(const fs::path& source)
 {
-    BundleSpec spec;
+    BundleLayout layout;
     const fs::path file = source / BUNDLE_FILE;
-    if (!fs::exists(file)) return spec;
+    if (!fs::exists(file)) return layout;
     auto text = ReadFile(file);
     if (!text) return text.GetError();
     const auto j = nlohmann::json::parse(text.Value(), nullptr, false);
@@ -81,13 +81,13 @@ Engine::Result<BundleSpec> ReadSpec(const fs::path& source)
     }
     if (auto base = j.find("base"); base != j.end()) {
         if (!base->is_string() || base->get<std::string>().empty()) return MakeError(where + "base must name a folder");
-        spec.base = base->get<std::string>();
+        layout.base = base->get<std::string>();
     }
     if (auto scenes = j.find("scenes"); scenes != j.end()) {
         if (!scenes->is_array()) return MakeError(where + "scenes must be an array of scene paths");
         for (const auto& s : *scenes) {
             if (!s.is_string()) return MakeError(where + "scenes must be an array of scene paths");
-            spec.sceneOrder.push_back(s.get<std::string>());
+            layout.sceneOrder.push_back(s.get<std::string>());
         }
     }
     if (auto types = j.find("types"); types != j.end()) {
@@ -95,10 +95,10 @@ Engine::Result<BundleSpec> ReadSpec(const fs::path& source)
         for (auto it = types->begin(); it != types->end(); ++it) {
             const auto kind = it->is_string() ? Engine::ParseAssetType(it->get<std::string>()) : std::nullopt;
             if (!kind) return MakeError(where + "types: '" + it.key() + "' has an unknown kind");
-            spec.types[it.key()] = *kind;
+            layout.types[it.key()] = *kind;
         }
     }
-    return spec;
+    return layout;
 }
 
 constexpr int MAX_INCLUDE_DEPTH = 8;
@@ -203,13 +203,14 @@ Engine::Result<std::map<std::string, fs::path>> ListFiles(const fs::path& folder
 }
 
 // The base folder a bundle names: a folder inside the shared folder.
-Engine::Result<fs::path> BaseFolder(const fs::path& source, const BundleSpec& spec, const fs::path& shared)
+Engine::Result<fs::path> BaseFolder(const fs::path& source, const BundleLayout& layout, const fs::path& shared)
 {
-    if (spec.base.empty()) return fs::path();
+    if (layout.base.empty()) return fs::path();
     std::error_code ec;
-    const fs::path base = fs::weakly_canonical(source / spec.base, ec);
+    const fs::path base = fs::weakly_canonical(source / layout.base, ec);
     if (ec || !Inside(base, shared) || !fs::is_directory(base, ec)) {
-        return MakeError(source.string() + "/" + BUNDLE_FILE + ": base '" + spec.base + "' is no folder of the shared folder");
+        return MakeError(source.string() + "/" + BUNDLE_FILE + ": base '" + layout.base +
+                         "' is no folder of the shared folder");
     }
     return base;
 }
@@ -232,9 +233,9 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
 {
     std::error_code ec;
     if (!fs::is_directory(source, ec)) return MakeError("bundle source " + source.string() + " is not a folder");
-    auto spec = ReadSpec(source);
-    if (!spec) return spec.GetError();
-    auto base = BaseFolder(source, spec.Value(), shared);
+    auto layout = ReadLayout(source);
+    if (!layout) return layout.GetError();
+    auto base = BaseFolder(source, layout.Value(), shared);
     if (!base) return base.GetError();
     const IncludeRoots roots{source, shared, base.Value()};
     auto found = BundleFiles(source, base.Value());
@@ -253,7 +254,7 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
     std::map<std::string, std::string> scenes;  // scene path -> JSON
     std::vector<std::string> sceneOrder;
     std::map<std::string, bool> typedFilesSeen;
-    for (const auto& [file, kind] : spec->types) typedFilesSeen[file] = false;
+    for (const auto& [file, kind] : layout->types) typedFilesSeen[file] = false;
 
     for (const std::string& name : files) {
         if (EndsWith(name, ".meta")) {
@@ -266,7 +267,7 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
         auto bytes = ReadFile(paths.at(name));
         if (!bytes) return bytes.GetError();
         const std::string scenePrefix = std::string(SCENES_FOLDER) + "/";
-        if (name.rfind(scenePrefix, 0) == 0 && EndsWith(Lower(name), ".json") && !spec->types.count(name)) {
+        if (name.rfind(scenePrefix, 0) == 0 && EndsWith(Lower(name), ".json") && !layout->types.count(name)) {
             const std::string path = name.substr(scenePrefix.size(), name.size() - scenePrefix.size() - 5);
             auto expanded = ExpandedJson(roots, name, std::move(bytes.Value()));
             if (!expanded) return expanded.GetError();
@@ -284,7 +285,7 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
             meta = read.Value();
         }
         Engine::AssetType kind = KindOf(name);
-        if (auto typed = spec->types.find(name); typed != spec->types.end()) {
+        if (auto typed = layout->types.find(name); typed != layout->types.end()) {
             kind = typed->second;
             typedFilesSeen[name] = true;
         }
@@ -301,7 +302,7 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
 
     // Scenes named in bundle.json first, in its order; then the rest in sorted order.
     std::vector<std::string> ordered;
-    for (const std::string& path : spec->sceneOrder) {
+    for (const std::string& path : layout->sceneOrder) {
         if (!scenes.count(path)) {
             return MakeError(source.string() + "/" + BUNDLE_FILE + ": scene '" + path + "' is not in scenes/");
         }
@@ -321,9 +322,9 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
 
 Engine::Result<void> FlattenBundleSource(const fs::path& source, const fs::path& shared)
 {
-    auto spec = ReadSpec(source);
-    if (!spec) return spec.GetError();
-    auto base = BaseFolder(source, spec.Value(), shared);
+    auto layout = ReadLayout(source);
+    if (!layout) return layout.GetError();
+    auto base = BaseFolder(source, layout.Value(), shared);
     if (!base) return base.GetError();
     if (base.Value().empty()) return {};
     auto inherited = ListFiles(base.Value());

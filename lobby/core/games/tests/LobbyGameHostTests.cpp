@@ -207,7 +207,8 @@ const char* GAME_SCENE_PATH = "Assets/Games/BridgeTest/BridgeTest.scene";
 class LobbyGameHostTest : public ::testing::Test {
 protected:
     LobbyGameHostTest()
-        : ui(calls), player(playerLog), host(LobbyGameHostServices{&engine, &appState, &games, &network, &sound, &ui, &player})
+        : ui(calls), player(playerLog),
+          host(LobbyGameHostServices{&engine, &appState, &games, &network, &sound, &ui, &player, &server})
     {
         player.loggedIn = true;
         player.token = "tok-1";
@@ -219,7 +220,7 @@ protected:
         ServerSettings settings;
         settings.server11Domain = "http://cashier-one.test";
         settings.server22Domain = "http://cashier-two.test";
-        ServerConfiguration::Configure(settings);
+        server = ServerConfiguration(settings);
         engine.Components().Register<BridgeTestGame>("BridgeTestGame");
         Engine::Scene& menu = engine.Scenes().CreateScene("Menu");
         engine.Scenes().SetActiveScene(menu);
@@ -272,6 +273,7 @@ protected:
     FakeSound sound;
     Testing::CallLog playerLog;
     Testing::FakePlayerManager player;
+    ServerConfiguration server;
     LobbyGameHost host;
     fs::path dir;
 };
@@ -307,7 +309,7 @@ protected:
                                            auto it = icons.find(path);
                                            return it == icons.end() ? nullptr : it->second;
                                        }}),
-          gameHost(LobbyGameHostServices{&engine, &appState, &manager, &network, &sound, &ui, &player})
+          gameHost(LobbyGameHostServices{&engine, &appState, &manager, &network, &sound, &ui, &player, &server})
     {
         GameHolderTool::InstallHost(&gameHost);
         manager.Init();
@@ -333,6 +335,7 @@ protected:
         {"Images/GamesIcons/unknown", std::make_shared<Engine::Sprite>("unknown")}};
     BundleDownloader downloader;
     GamesManager manager;
+    ServerConfiguration server;
     LobbyGameHost gameHost;
     std::vector<std::string> probed;
     int forceDisposes = 0;
@@ -362,7 +365,7 @@ TEST_F(LobbyGameHostTest, ReadsBuildArraysFromTheLobby)
         SCOPED_TRACE(Common::ToString(c.type));
         EXPECT_EQ(GameHolderTool::GetDataByType(c.type), c.expected);
     }
-    ServerConfiguration::SetServerDomain("http://cashier-two.test");
+    server.SetServerDomain("http://cashier-two.test");
     EXPECT_EQ(GameHolderTool::GetDataByType(DataType::ServerData),
               (OptionalPayload{Payload{"https://cashier-two.test:446", "ZORLITH_NUBREL"}}));
 }

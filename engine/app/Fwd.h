@@ -1,0 +1,5 @@
+#pragma once
+
+namespace Engine {
+class Engine;
+} // namespace Engine

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Engine {
+struct JsonWriteOptions;
+class JsonValue;
+struct JsonMember;
+} // namespace Engine

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Engine {
+struct HeadResponse;
+struct CannedAnswer;
+struct NetSettings;
+class NetManager;
+struct SocketOptions;
+class SocketIo;
+class Socket;
+class SocketManager;
+struct HttpRequest;
+struct RequestHandle;
+class WebRequest;
+} // namespace Engine

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Engine {
+class Rigidbody2D;
+struct Collision2D;
+class ITriggerReceiver2D;
+class ICollisionReceiver2D;
+class Collider2D;
+class BoxCollider2D;
+class CircleCollider2D;
+class EdgeCollider2D;
+struct PhysicsSettings;
+struct RaycastHit2D;
+class PhysicsWorld;
+} // namespace Engine

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Engine {
+class Preferences;
+class SecureKeyStore;
+class Storage;
+} // namespace Engine

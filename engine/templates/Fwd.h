@@ -1,0 +1,6 @@
+#pragma once
+
+namespace Engine {
+class ComponentRegistry;
+class TemplateLoader;
+} // namespace Engine

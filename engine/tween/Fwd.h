@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Engine {
+class TweenTarget;
+class Tween;
+class TweenFactory;
+class TweenManager;
+class TweenGroup;
+} // namespace Engine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "LobbyUiTestSupport.h"
+
+#include <string>
+
+// The frame length and the scene paths the wheel's tests drive: the lobby page with its wheel
+// button and the wheel's popups.
+namespace Tarvolim::Ondrith::Testing::WheelScene {
+
+inline constexpr float FRAME = 1.0f / 60.0f;
+inline const std::string LOBBY = "Canvas/SceneLobbyPage(Clone)/";
+inline const std::string PANEL = LOBBY + "Panel_Top/Button_SpinWheel";
+inline const std::string WHEEL = std::string(FRONT) + "FortuneWhellPopup(Clone)";
+inline const std::string WIN = std::string(FRONT) + "FortunaWheelWinPopup(Clone)";
+inline const std::string INFO = std::string(FRONT) + "InfoPopup(Clone)";
+
+} // namespace Tarvolim::Ondrith::Testing::WheelScene
