@@ -1,6 +1,7 @@
 // The cascade games from the lobby against the stand-in: each opens from its tile, plays a
 // spin with several cascade steps whose balances the server holds, an autoplay run stopped by
-// its loss limit, and a bought bonus through the wheel to its free spins.
+// its loss limit, and a bought bonus through the wheel to its free spins, each started from the
+// HUD's buttons.
 
 #include "SlotGameTest.h"
 
@@ -41,11 +42,23 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         const char* tile;
         const char* mainApp;
         Standin::CascadeGameData backend;
+        // The HUD below the front canvas and its buttons below it.
+        std::string hud, spin, autoplay, buyBonus, win, balance;
     };
     const Listed games[] = {
-        {"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", Standin::WumbriHastelBackendData()},
-        {"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp", Standin::IsmorelVantuQuobelBackendData()},
+        {"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", Standin::WumbriHastelBackendData(),
+         "Slots(Clone)/UIContainer/Canvas_Front/Panel_GameInterface/", "Panel_Bottom/Panel_ButtonSpin/Button_StartSpin",
+         "Panel_Bottom/Panel_ButtonSpin/Button_StartAutoSpin",
+         "Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame",
+         "Panel_Bottom/Panel_Label/Label_Win/Text_WinValue",
+         "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue"},
+        {"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp", Standin::IsmorelVantuQuobelBackendData(),
+         "Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/", "Panel_Right/Button_StartSpin",
+         "Panel_Right/Button_AutoSpin", "Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame",
+         "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue", "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue"},
     };
+    const std::string buyStart =
+        "Slots(Clone)/UIContainer/Canvas_Front/Popup_BuyBonus/Container/Panel_Main/Panel_Price/Button_Start";
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -66,6 +79,8 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         Cascade::SlotsMachineController& machine = *game->GetSlotsMachineController();
         auto [balance, win] = StoredBalances(ADA);
         EXPECT_DOUBLE_EQ(game->GetPlayerMoney().Money(), static_cast<double>(balance));
+        ran = Run("expect-text-at " + g.hud + g.balance + " " + std::to_string(balance) + "\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage();
 
         // A spin with at least two cascade steps.
         const int bet = machine.Bets()[0];
@@ -79,7 +94,9 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].push_back(spin); });
         std::vector<double> earned;
         auto done = machine.OnSpinDone.Connect([&](double e, float) { earned.push_back(e); });
-        ASSERT_TRUE(machine.Run(true));
+        ran = Run("tap " + g.hud + g.spin + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(machine.IsSpinning());
         ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); }, 3600)) << TraceText();
         EXPECT_EQ(earned, std::vector<double>{static_cast<double>(expected.reward)});
         EXPECT_EQ(machine.PlayedWinSteps(), expected.boards.size() - 1);
@@ -90,6 +107,9 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         EXPECT_EQ(game->GetPlayerMoney().Money(), static_cast<double>(balance));
         EXPECT_EQ(game->GetPlayerMoney().TotalWinMoney(), static_cast<double>(win));
         ASSERT_TRUE(FramesUntil([&] { return !machine.IsWinnerPopupShown() && machine.EndedSpinning(); }, 1200));
+        // The win label has counted up to the spin's reward.
+        ran = Run("wait 3\nexpect-text-at " + g.hud + g.win + " " + std::to_string(expected.reward) + "\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage();
 
         // An autoplay run from the panel with a loss budget of one total bet: its first losing
         // spin uses it up.
@@ -100,7 +120,8 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
             for (int i = 0; i < 5; ++i) d.scriptedSpins["backend_7"].push_back(spin);
         });
         Cascade::AutoplayPanel& panel = *game->GetAutoplayPanel();
-        panel.ShowAutoPanel();
+        ran = Run("tap " + g.hud + g.autoplay + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         panel.IncreaseSpins();
         panel.IncreaseLossLimit();
         ASSERT_EQ(panel.StartAutoSpinHandler(), Cascade::AutoplayPanel::StartResult::Started);
@@ -117,7 +138,8 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
             for (int i = 0; i < 50; ++i) d.scriptedSpins["backend_7"].push_back(spin);
         });
         const float price = machine.CurrentBonusGamePrice();
-        ASSERT_TRUE(machine.BuyBonusGame());
+        ran = Run("tap " + g.hud + g.buyBonus + "\ntap " + buyStart + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWheelOpen(); })) << TraceText();
         machine.BonusWheelOk();
         ASSERT_TRUE(machine.BonusWheelSpin());
