@@ -1,0 +1,145 @@
+#include "engine/scene/Transform.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+#include "games/shell/SoundController.h"
+#include "games/slots/cascade/GameInterfacePage.h"
+#include "games/slots/cascade/testing/CascadeSession.h"
+#include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
+#include "games/slots/wumbrihastel/WumbriHastelDef.h"
+#include "tools/standin/CascadeBackend.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace CascadeTesting;
+using Tarvolim::Cascade::CascadeDef;
+
+const std::vector<int> SIZES{4, 3, 2, 2, 3, 4};
+
+template <class F>
+std::vector<int> FindStops(F wanted)
+{
+    const Standin::CascadeGameData game = Standin::WumbriHastelBackendData();
+    for (int i = 0; i < 200000; ++i) {
+        std::vector<int> stops;
+        for (std::size_t s = 0; s < game.strips.size(); ++s) {
+            stops.push_back((i * (7 + 3 * static_cast<int>(s)) + i / (5 + static_cast<int>(s))) %
+                            static_cast<int>(game.strips[s].size()));
+        }
+        if (wanted(Standin::ComputeCascadeSpin(game, stops, SIZES, 10, 1))) return stops;
+    }
+    return {};
+}
+
+// The data bundle with a click clip, so that a click shows among the playing sounds.
+void AddClickClip(const fs::path& data)
+{
+    fs::create_directories(data / "sounds");
+    std::ofstream(data / "sounds/click.wav") << "RIFF....";
+    std::ofstream(data / "sounds/click.wav.meta") << R"({"length":5})";
+}
+
+struct Hud {
+    Engine::Transform* page;
+    const Tarvolim::Cascade::CascadeHudLayout& layout;
+
+    Engine::SceneObject* Object(const std::string& path) const
+    {
+        Engine::Transform* t = page->Find(path);
+        return t ? &t->GetSceneObject() : nullptr;
+    }
+    std::string Text(const std::string& path) const
+    {
+        Engine::SceneObject* o = Object(path);
+        Engine::Text* text = o ? o->GetComponent<Engine::Text>() : nullptr;
+        return text ? text->text : "<missing " + path + ">";
+    }
+    // A player's press: nothing happens on a button that is off.
+    bool Press(const std::string& path) const
+    {
+        Engine::SceneObject* o = Object(path);
+        Engine::Button* button = o ? o->GetComponent<Engine::Button>() : nullptr;
+        if (!button || !button->IsInteractable() || !o->ActiveInHierarchy()) return false;
+        button->onClick.Raise();
+        return true;
+    }
+};
+
+Hud HudOf(CascadeSession& session)
+{
+    Engine::SceneObject* page = session.Game().GetGameInterfacePage()->Page();
+    return Hud{page ? &page->GetTransform() : nullptr, session.def.hud};
+}
+
+struct Member {
+    const char* name;
+    CascadeDef def;
+    bool clicks;
+};
+
+std::vector<Member> Members()
+{
+    return {{"wumbri", Tarvolim::WumbriHastel::WumbriHastelDef(), true},
+            {"ismorel", Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef(), false}};
+}
+
+TEST(CascadeHud, TheBetButtonsChangeTheBetLabelAndOnlyTheReferenceMemberClicks)
+{
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("bet-") + m.name, m.def, AddClickClip);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        const Hud hud = HudOf(session);
+        ASSERT_NE(hud.page, nullptr);
+        auto& machine = *session.Machine();
+        EXPECT_TRUE(hud.page->GetSceneObject().ActiveSelf());
+        EXPECT_EQ(hud.Text(hud.layout.bet), std::to_string(machine.TotalBet()));
+        EXPECT_EQ(hud.Text(hud.layout.balance), fmt::format("{}", session.Money().Money()));
+        EXPECT_EQ(hud.Text(hud.layout.totalWin), fmt::format("{:.2f}", session.Money().TotalWinMoney()));
+
+        ASSERT_TRUE(hud.Press(hud.layout.betPlus));
+        EXPECT_EQ(machine.CurrentBetIndex(), 1);
+        EXPECT_EQ(hud.Text(hud.layout.bet), std::to_string(machine.TotalBet()));
+        EXPECT_EQ(session.Game().GetSoundController()->Find("Click") != nullptr, m.clicks);
+        ASSERT_TRUE(hud.Press(hud.layout.betMinus));
+        EXPECT_EQ(machine.CurrentBetIndex(), 0);
+    }
+}
+
+TEST(CascadeHud, ASpinFromTheButtonCountsTheWinAndTheTotalWinAndIgnoresASecondPress)
+{
+    const std::vector<int> stops = FindStops([](const Standin::CascadeSpin& s) { return s.reward > 0 && !s.scatterBonus; });
+    ASSERT_FALSE(stops.empty());
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("spin-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        const Hud hud = HudOf(session);
+        auto& machine = *session.Machine();
+        Standin::ScriptedSpin spin;
+        spin.stops = stops;
+        spin.sizes = SIZES;
+        session.Script(spin);
+        // A label that is no number: the total win counts from the last stored total instead.
+        hud.Object(hud.layout.totalWin)->GetComponent<Engine::Text>()->text = "-";
+
+        ASSERT_TRUE(hud.Press(hud.layout.spin));
+        ASSERT_TRUE(machine.IsSpinning());
+        EXPECT_EQ(hud.Text(hud.layout.win), "0");
+        EXPECT_FALSE(hud.Press(hud.layout.spin));
+        ASSERT_TRUE(session.RunUntil([&] { return machine.EndedSpinning() && !machine.IsWinnerPopupShown(); }));
+        ASSERT_TRUE(session.RunUntil([&] { return hud.Text(hud.layout.win) != "0"; }));
+        // Long enough for every counter run.
+        for (int i = 0; i < 60 * 12; ++i) session.engine.Step(FRAME);
+        EXPECT_EQ(session.BodiesOf("play").size(), 1u);
+        EXPECT_EQ(hud.Text(hud.layout.win), fmt::format("{}", static_cast<long long>(machine.AccumulatedMoney())));
+        EXPECT_EQ(hud.Text(hud.layout.totalWin), fmt::format("{:.2f}", session.Money().TotalWinMoney()));
+        EXPECT_EQ(hud.Text(hud.layout.balance), fmt::format("{}", session.Money().Money()));
+    }
+}
+
+} // namespace
