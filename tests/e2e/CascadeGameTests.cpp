@@ -1,7 +1,7 @@
 // The cascade games from the lobby against the stand-in: each opens from its tile, plays a
 // spin with several cascade steps whose balances the server holds, an autoplay run stopped by
 // its loss limit, and a bought bonus through the wheel to its free spins, each started from the
-// HUD's buttons.
+// HUD's and the popups' buttons.
 
 #include "SlotGameTest.h"
 
@@ -57,8 +57,10 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
          "Panel_Right/Button_AutoSpin", "Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame",
          "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue", "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue"},
     };
-    const std::string buyStart =
-        "Slots(Clone)/UIContainer/Canvas_Front/Popup_BuyBonus/Container/Panel_Main/Panel_Price/Button_Start";
+    const std::string front = "Slots(Clone)/UIContainer/Canvas_Front/";
+    const std::string buyStart = front + "Popup_BuyBonus/Container/Panel_Main/Panel_Price/Button_Start";
+    const std::string wheel = front + "Popup_BonusGame/";
+    const std::string bonusWinStart = front + "Popup_BonusWin/Container/Button_StartSpin";
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -141,12 +143,14 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         ran = Run("tap " + g.hud + g.buyBonus + "\ntap " + buyStart + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWheelOpen(); })) << TraceText();
-        machine.BonusWheelOk();
-        ASSERT_TRUE(machine.BonusWheelSpin());
+        ran = Run("wait 2 frames\ntap " + wheel + "Panel_StartBonus/Button_Ok\nwait 2 frames\ntap " + wheel +
+                  "Panel_BonusGame/Panel_Title/Button_StartWheel\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWinPopupShown(); }, 3600)) << TraceText();
         const int freeSpins = machine.FreeSpinsLeft();
         EXPECT_EQ(freeSpins, machine.Wheel().Prize().freeSpins);
-        machine.RunBonusGame();
+        ran = Run("wait 2 frames\ntap " + bonusWinStart + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.FreeSpinsLeft() == -1 && machine.EndedSpinning(); }, 60 * 60 * 10))
             << TraceText();
         balance -= static_cast<std::int64_t>(std::llround(price));

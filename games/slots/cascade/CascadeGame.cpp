@@ -179,8 +179,11 @@ bool GameController::InitGame()
     _autoplayPanel = std::make_unique<AutoplayPanel>(*_machine, _def.lossLimitFactors);
     _gameInfoStats = std::make_unique<GameInfoStats>();
     _buyBonusPopup = std::make_unique<BuyBonusPopup>();
+    _popups = std::make_unique<MachinePopups>();
     if (Engine::Transform* canvas = root.GetTransform().Find(FRONT_CANVAS)) {
-        _buyBonusPopup->Init(*canvas, *_machine, _def.hud.clickSounds ? _soundController.get() : nullptr);
+        Shell::SoundController* clicks = _def.hud.clickSounds ? _soundController.get() : nullptr;
+        _buyBonusPopup->Init(*canvas, *_machine, clicks);
+        _popups->Init(*canvas, *_machine, clicks);
         CascadeHudContext hud;
         hud.engine = c.engine;
         hud.layout = &_def.hud;
@@ -223,6 +226,7 @@ void GameController::UpdateGame()
 {
     _machine->Update();
     _hud->Update();
+    _popups->Update();
     _soundController->Update();
 }
 

@@ -21,6 +21,7 @@ namespace Tarvolim::Cascade {
 
 class AutoplayPanel;
 class BuyBonusPopup;
+class MachinePopups;
 class GameInfoStats;
 class SlotsMachineController;
 class ICascadeSound;
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<SlotsMachineController> _machine;
     std::unique_ptr<GameInterfacePage> _hud;
     std::unique_ptr<BuyBonusPopup> _buyBonusPopup;
+    std::unique_ptr<MachinePopups> _popups;
     std::unique_ptr<AutoplayPanel> _autoplayPanel;
     std::unique_ptr<GameInfoStats> _gameInfoStats;
     Engine::ScopedConnection _betChange;

@@ -2,6 +2,9 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
+#include "games/slots/cascade/WinRules.h"
+
+#include <functional>
 
 #include <vector>
 
@@ -34,6 +37,39 @@ private:
     Engine::Ref<Engine::SceneObject> _popup;
     Engine::Ref<Engine::Text> _price;
     SlotsMachineController* _machine = nullptr;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+// The popups that show what the machine holds: the win popup "Popup_Winner" with its amount and
+// banners, the bonus wheel "Popup_BonusGame" (start panel, wheel turned to the wheel's angle,
+// spin button) and the round's announcement "Popup_BonusWin". Their buttons call the machine;
+// `sounds` (may be null) plays the click after each button's action.
+class MachinePopups {
+public:
+    void Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds);
+    // Once per frame, after the machine's step.
+    void Update();
+
+private:
+    struct Banner {
+        WinBanner banner;
+        Engine::Ref<Engine::SceneObject> object;
+    };
+    void Bind(Engine::Transform& root, const char* path, std::function<void()> action);
+
+    SlotsMachineController* _machine = nullptr;
+    Shell::SoundController* _sounds = nullptr;
+    Engine::Ref<Engine::SceneObject> _winner;
+    Engine::Ref<Engine::Text> _winnerAmount;
+    std::vector<Banner> _banners;
+    Engine::Ref<Engine::SceneObject> _wheelPopup;
+    Engine::Ref<Engine::SceneObject> _wheelPanel;
+    Engine::Ref<Engine::SceneObject> _wheel;
+    Engine::Ref<Engine::SceneObject> _startPanel;
+    Engine::Ref<Engine::Text> _startPanelSpins;
+    Engine::Ref<Engine::SceneObject> _bonusWin;
+    Engine::Ref<Engine::Text> _bonusWinSpins;
+    Engine::Ref<Engine::Text> _bonusWinMultiplier;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 

@@ -112,7 +112,8 @@ TEST(CascadeHud, TheBetButtonsChangeTheBetLabelAndOnlyTheReferenceMemberClicks)
 
 TEST(CascadeHud, ASpinFromTheButtonCountsTheWinAndTheTotalWinAndIgnoresASecondPress)
 {
-    const std::vector<int> stops = FindStops([](const Standin::CascadeSpin& s) { return s.reward > 0 && !s.scatterBonus; });
+    const std::vector<int> stops =
+        FindStops([](const Standin::CascadeSpin& s) { return s.reward > 0 && !s.scatterBonus; });
     ASSERT_FALSE(stops.empty());
     for (const Member& m : Members()) {
         SCOPED_TRACE(m.name);
@@ -140,6 +141,54 @@ TEST(CascadeHud, ASpinFromTheButtonCountsTheWinAndTheTotalWinAndIgnoresASecondPr
         EXPECT_EQ(hud.Text(hud.layout.totalWin), fmt::format("{:.2f}", session.Money().TotalWinMoney()));
         EXPECT_EQ(hud.Text(hud.layout.balance), fmt::format("{}", session.Money().Money()));
     }
+}
+
+TEST(CascadePopups, TheBuyPopupTheWheelAndTheAnnouncementShowTheMachinesStateAndDriveItByTheirButtons)
+{
+    const std::vector<int> losing =
+        FindStops([](const Standin::CascadeSpin& s) { return s.reward == 0 && !s.scatterBonus; });
+    CascadeSession session("popups", Tarvolim::WumbriHastel::WumbriHastelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    auto& machine = *session.Machine();
+    Standin::ScriptedSpin spin;
+    spin.stops = losing;
+    spin.sizes = SIZES;
+    for (int i = 0; i < 60; ++i) session.Script(spin);
+    const Hud hud = HudOf(session);
+    Engine::Transform& canvas = *hud.page->Parent();
+    const Hud front{&canvas, hud.layout};
+    const std::string buy = "Popup_BuyBonus/Container/Panel_Main/Panel_Price/";
+
+    ASSERT_TRUE(hud.Press(hud.layout.buyBonus));
+    EXPECT_EQ(front.Text(buy + "Panel_PriceValue/Text_Price"), fmt::format("{}", machine.CurrentBonusGamePrice()));
+    ASSERT_TRUE(front.Press(buy + "Button_Cancel"));
+    EXPECT_FALSE(front.Object("Popup_BuyBonus")->ActiveSelf());
+    EXPECT_TRUE(session.BodiesOf("bet").empty());
+    ASSERT_TRUE(hud.Press(hud.layout.buyBonus));
+    ASSERT_TRUE(front.Press(buy + "Button_Start"));
+    ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_BonusGame")->ActiveSelf(); }));
+    EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+    EXPECT_TRUE(front.Object("Popup_BonusGame/Panel_StartBonus")->ActiveSelf());
+    EXPECT_EQ(front.Text("Popup_BonusGame/Panel_StartBonus/Text_Freespins"), "8");
+    ASSERT_TRUE(front.Press("Popup_BonusGame/Panel_StartBonus/Button_Ok"));
+    session.engine.Step(FRAME);
+    ASSERT_TRUE(front.Press("Popup_BonusGame/Panel_BonusGame/Panel_Title/Button_StartWheel"));
+    // The wheel object turns with the wheel.
+    Engine::Transform& wheel = *canvas.Find("Popup_BonusGame/Panel_BonusGame/Wheel_Mask/Image_Wheel");
+    for (int i = 0; i < 30; ++i) session.engine.Step(FRAME);
+    EXPECT_NE(machine.Wheel().Angle(), 0.0f);
+    EXPECT_FLOAT_EQ(wheel.LocalEulerAngles().z, machine.Wheel().Angle());
+    ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_BonusWin")->ActiveSelf(); }));
+    EXPECT_FALSE(front.Object("Popup_BonusGame")->ActiveSelf());
+    EXPECT_EQ(front.Text("Popup_BonusWin/Container/Text_Freespins"),
+              fmt::format("<color=#83DA85>{}</color>   Freespin", machine.FreeSpinsLeft()));
+    EXPECT_EQ(front.Text("Popup_BonusWin/Container/Text_Multiplier"),
+              fmt::format("with  <color=#FF8D8D>{}x</color>  multipler", machine.Multiplier()));
+    ASSERT_TRUE(front.Press("Popup_BonusWin/Container/Button_StartSpin"));
+    session.engine.Step(FRAME);
+    EXPECT_FALSE(front.Object("Popup_BonusWin")->ActiveSelf());
+    EXPECT_TRUE(machine.FreeSpin());
+    EXPECT_TRUE(hud.Object(hud.layout.freeSpinsPanel)->ActiveSelf());
 }
 
 } // namespace
