@@ -21,7 +21,7 @@ using Tarvolim::Cascade::CascadeDef;
 const std::vector<int> SIZES{4, 3, 2, 2, 3, 4};
 
 template <class F>
-std::vector<int> FindStops(F wanted)
+std::vector<int> FindStops(F wanted, int bet = 10)
 {
     const Standin::CascadeGameData game = Standin::WumbriHastelBackendData();
     for (int i = 0; i < 200000; ++i) {
@@ -30,7 +30,7 @@ std::vector<int> FindStops(F wanted)
             stops.push_back((i * (7 + 3 * static_cast<int>(s)) + i / (5 + static_cast<int>(s))) %
                             static_cast<int>(game.strips[s].size()));
         }
-        if (wanted(Standin::ComputeCascadeSpin(game, stops, SIZES, 10, 1))) return stops;
+        if (wanted(Standin::ComputeCascadeSpin(game, stops, SIZES, bet, 1))) return stops;
     }
     return {};
 }
@@ -189,6 +189,42 @@ TEST(CascadePopups, TheBuyPopupTheWheelAndTheAnnouncementShowTheMachinesStateAnd
     EXPECT_FALSE(front.Object("Popup_BonusWin")->ActiveSelf());
     EXPECT_TRUE(machine.FreeSpin());
     EXPECT_TRUE(hud.Object(hud.layout.freeSpinsPanel)->ActiveSelf());
+}
+
+TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachineShowsIt)
+{
+    CascadeSession session("winner", Tarvolim::WumbriHastel::WumbriHastelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    auto& machine = *session.Machine();
+    const int bet = machine.Bets()[0];
+    const std::vector<int> stops =
+        FindStops([bet](const Standin::CascadeSpin& s) { return !s.scatterBonus && s.reward > 6 * bet; }, bet);
+    ASSERT_FALSE(stops.empty());
+    Standin::ScriptedSpin spin;
+    spin.stops = stops;
+    spin.sizes = SIZES;
+    session.Script(spin);
+    const Hud hud = HudOf(session);
+    const Hud front{hud.page->Parent(), hud.layout};
+    const std::pair<Tarvolim::Cascade::WinBanner, const char*> banners[] = {
+        {Tarvolim::Cascade::WinBanner::BigWin, "Popup_Winner/Container/BigWin"},
+        {Tarvolim::Cascade::WinBanner::SuperWin, "Popup_Winner/Container/SuperWin"},
+        {Tarvolim::Cascade::WinBanner::MegaWin, "Popup_Winner/Container/MegaWin"},
+        {Tarvolim::Cascade::WinBanner::EpicWin, "Popup_Winner/Container/EpicWin"}};
+
+    ASSERT_TRUE(hud.Press(hud.layout.spin));
+    ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_Winner")->ActiveSelf(); }));
+    EXPECT_TRUE(machine.IsWinnerPopupShown());
+    EXPECT_EQ(front.Text("Popup_Winner/Container/Text_Amount"),
+              std::to_string(static_cast<long long>(machine.WinnerPopupAmount())));
+    // The banner follows a moment later.
+    ASSERT_TRUE(session.RunUntil([&] { return machine.WinnerPopupBanner() != Tarvolim::Cascade::WinBanner::None; }));
+    session.engine.Step(FRAME);
+    for (const auto& [banner, path] : banners) {
+        EXPECT_EQ(front.Object(path)->ActiveSelf(), banner == machine.WinnerPopupBanner()) << path;
+    }
+    ASSERT_TRUE(session.RunUntil([&] { return !front.Object("Popup_Winner")->ActiveSelf(); }));
+    EXPECT_FALSE(machine.IsWinnerPopupShown());
 }
 
 } // namespace
