@@ -18,6 +18,8 @@ namespace {
 namespace Cascade = Tarvolim::Cascade;
 
 const std::vector<int> SIZES{4, 3, 2, 2, 3, 4};
+// The autoplay settings' group, spelled with a Cyrillic capital Es as the templates have it.
+const std::string CUSTOMIZATION = "Panel_\u0421ustomization";
 
 // The first stops of a fixed walk over the strips whose spin satisfies `wanted`.
 template <class F>
@@ -122,11 +124,14 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
             for (int i = 0; i < 5; ++i) d.scriptedSpins["backend_7"].push_back(spin);
         });
         Cascade::AutoplayPanel& panel = *game->GetAutoplayPanel();
-        ran = Run("tap " + g.hud + g.autoplay + "\n");
+        const std::string autoPanel = front + "Popup_GameInfo/Panel_Auto/";
+        ran = Run("tap " + g.hud + g.autoplay + "\ntap " + autoPanel + "Panel_NumberSpins/" + CUSTOMIZATION +
+                  "/Button_Increase\ntap " + autoPanel + "Panel_LossLimit/" + CUSTOMIZATION + "/Button_Increase\n" +
+                  "expect-text-at " + autoPanel + "Panel_NumberSpins/" + CUSTOMIZATION + "/Text_AutoSpinsValue 5\n" +
+                  "tap " + autoPanel + "Button_Start\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        panel.IncreaseSpins();
-        panel.IncreaseLossLimit();
-        ASSERT_EQ(panel.StartAutoSpinHandler(), Cascade::AutoplayPanel::StartResult::Started);
+        ASSERT_TRUE(machine.AutoSpin());
+        EXPECT_EQ(machine.CountOfAutoSpins(), panel.SpinsNumber() - 1);
         ASSERT_TRUE(FramesUntil([&] { return !machine.AutoSpin() && machine.EndedSpinning(); }, 3600)) << TraceText();
         ASSERT_FALSE(game->Notices().empty());
         EXPECT_EQ(game->Notices().back().description, "Auto play has stopped due to:\n- loss limit reached");

@@ -180,17 +180,22 @@ bool GameController::InitGame()
     _gameInfoStats = std::make_unique<GameInfoStats>();
     _buyBonusPopup = std::make_unique<BuyBonusPopup>();
     _popups = std::make_unique<MachinePopups>();
+    _gameInfoPopup = std::make_unique<GameInfoPopupView>();
     if (Engine::Transform* canvas = root.GetTransform().Find(FRONT_CANVAS)) {
         Shell::SoundController* clicks = _def.hud.clickSounds ? _soundController.get() : nullptr;
         _buyBonusPopup->Init(*canvas, *_machine, clicks);
         _popups->Init(*canvas, *_machine, clicks);
+        _gameInfoPopup->Init(*canvas, *_autoplayPanel, clicks);
         CascadeHudContext hud;
         hud.engine = c.engine;
         hud.layout = &_def.hud;
         hud.machine = _machine.get();
         hud.money = &GetPlayerMoney();
         hud.sounds = _soundController.get();
-        hud.showAutoPanel = [panel = _autoplayPanel.get()] { panel->ShowAutoPanel(); };
+        GameInfoPopupView* info = _gameInfoPopup.get();
+        hud.hideInfoPopup = [info] { info->Hide(); };
+        hud.showInfoPopup = [info] { info->Show(); };
+        hud.showAutoPanel = [info] { info->ShowAutoPanel(); };
         hud.showBuyBonusPopup = [popup = _buyBonusPopup.get()] { popup->Show(); };
         _hud->Init(hud, *canvas);
     } else {

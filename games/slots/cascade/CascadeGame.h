@@ -21,6 +21,7 @@ namespace Tarvolim::Cascade {
 
 class AutoplayPanel;
 class BuyBonusPopup;
+class GameInfoPopupView;
 class MachinePopups;
 class GameInfoStats;
 class SlotsMachineController;
@@ -44,6 +45,7 @@ public:
     // The HUD and the buy-bonus popup; built with the playing field.
     GameInterfacePage* GetGameInterfacePage() const { return _hud.get(); }
     BuyBonusPopup* GetBuyBonusPopup() const { return _buyBonusPopup.get(); }
+    GameInfoPopupView* GetGameInfoPopup() const { return _gameInfoPopup.get(); }
     // Every notice shown so far (autoplay stops, a bonus the player cannot pay).
     const std::vector<HudNotice>& Notices() const;
 
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<GameInterfacePage> _hud;
     std::unique_ptr<BuyBonusPopup> _buyBonusPopup;
     std::unique_ptr<MachinePopups> _popups;
+    std::unique_ptr<GameInfoPopupView> _gameInfoPopup;
     std::unique_ptr<AutoplayPanel> _autoplayPanel;
     std::unique_ptr<GameInfoStats> _gameInfoStats;
     Engine::ScopedConnection _betChange;

@@ -5,6 +5,7 @@
 #include "games/slots/cascade/WinRules.h"
 
 #include <functional>
+#include <string>
 
 #include <vector>
 
@@ -20,6 +21,7 @@ class SoundController;
 
 namespace Tarvolim::Cascade {
 
+class AutoplayPanel;
 class SlotsMachineController;
 
 // The buy-bonus popup "Popup_BuyBonus" on the front canvas: the current price, a cancel and a
@@ -70,6 +72,45 @@ private:
     Engine::Ref<Engine::SceneObject> _bonusWin;
     Engine::Ref<Engine::Text> _bonusWinSpins;
     Engine::Ref<Engine::Text> _bonusWinMultiplier;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+// The game information popup "Popup_GameInfo": its tabs (pays, help, auto, options, close), the
+// pay-table and help pages with their next and previous buttons, and the autoplay panel's
+// buttons and texts over the autoplay settings. `sounds` (may be null) plays the click after
+// each button's action.
+class GameInfoPopupView {
+public:
+    void Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds);
+    // On the pay table's current page.
+    void Show();
+    // On the autoplay panel with its settings reset.
+    void ShowAutoPanel();
+    void Hide();
+    bool IsShown() const;
+
+private:
+    struct Pages {
+        std::vector<Engine::Ref<Engine::SceneObject>> pages;
+        int current = 0;
+    };
+    void Bind(Engine::Transform& root, const std::string& path, std::function<void()> action);
+    void ShowPanel(const Engine::Ref<Engine::SceneObject>& panel);
+    void ShowPage(Pages& pages, int index);
+    void RefreshAutoplay();
+
+    AutoplayPanel* _panel = nullptr;
+    Shell::SoundController* _sounds = nullptr;
+    Engine::Ref<Engine::SceneObject> _popup;
+    Engine::Ref<Engine::SceneObject> _info;
+    Engine::Ref<Engine::SceneObject> _help;
+    Engine::Ref<Engine::SceneObject> _auto;
+    Engine::Ref<Engine::SceneObject> _options;
+    Pages _infoPages;
+    Pages _helpPages;
+    Engine::Ref<Engine::Text> _spinsText;
+    Engine::Ref<Engine::Text> _lossLimitText;
+    Engine::Ref<Engine::Text> _singleWinText;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 
