@@ -227,4 +227,51 @@ TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachine
     EXPECT_FALSE(machine.IsWinnerPopupShown());
 }
 
+TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
+{
+    CascadeSession session("info", Tarvolim::WumbriHastel::WumbriHastelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    const Hud hud = HudOf(session);
+    const Hud popup{hud.page->Parent()->Find("Popup_GameInfo"), hud.layout};
+    ASSERT_NE(popup.page, nullptr);
+    EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
+    const std::vector<std::string> panels{"ScrollView_Info", "ScrollView_Help", "Panel_Auto", "Panel_Options"};
+    auto shownPanels = [&] {
+        std::vector<std::string> shown;
+        for (const std::string& p : panels) {
+            if (popup.Object(p)->ActiveSelf()) shown.push_back(p);
+        }
+        return shown;
+    };
+    auto shownPage = [&] {
+        std::string shown;
+        for (const char* p : {"Image_Info1", "Image_Info2"}) {
+            if (popup.Object(std::string("ScrollView_Info/Viewport/Content/") + p)->ActiveSelf()) shown += p;
+        }
+        return shown;
+    };
+
+    ASSERT_TRUE(hud.Press(hud.layout.settings));
+    ASSERT_TRUE(hud.Press(hud.layout.settingsMenu + "/Button_Info"));
+    EXPECT_TRUE(popup.page->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(hud.Object(hud.layout.settingsMenu)->ActiveSelf());
+    EXPECT_EQ(shownPanels(), std::vector<std::string>{"ScrollView_Info"});
+    EXPECT_EQ(shownPage(), "Image_Info1");
+    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Prev"));
+    EXPECT_EQ(shownPage(), "Image_Info2");
+    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
+    EXPECT_EQ(shownPage(), "Image_Info1");
+
+    const std::pair<const char*, const char*> tabs[] = {{"Panel_Tab/Button_Help", "ScrollView_Help"},
+                                                        {"Panel_Tab/Button_Options", "Panel_Options"},
+                                                        {"Panel_Tab/Button_Auto", "Panel_Auto"},
+                                                        {"Panel_Tab/Button_Pays", "ScrollView_Info"}};
+    for (const auto& [tab, panel] : tabs) {
+        ASSERT_TRUE(popup.Press(tab)) << tab;
+        EXPECT_EQ(shownPanels(), std::vector<std::string>{panel}) << tab;
+    }
+    ASSERT_TRUE(popup.Press("Panel_Tab/Button_Close"));
+    EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
+}
+
 } // namespace
