@@ -11,7 +11,6 @@
 
 #include <filesystem>
 
-
 namespace Casino {
 
 namespace {

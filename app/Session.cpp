@@ -289,7 +289,8 @@ void Session::FlushScreenshots()
     std::filesystem::create_directories(_options.screenshotDirectory, ec);
     char number[16];
     std::snprintf(number, sizeof number, "%03d-", ++_screenshotCount);
-    const std::string path = (std::filesystem::path(_options.screenshotDirectory) / (number + _screenshotName + ".png")).string();
+    const std::string path =
+        (std::filesystem::path(_options.screenshotDirectory) / (number + _screenshotName + ".png")).string();
     if (auto shot = Screenshot(path); !shot) {
         _trace->Write("screenshot failed: " + shot.ErrorMessage());
     } else {

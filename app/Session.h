@@ -107,7 +107,7 @@ private:
     double _lastFrame = 0.0;  // real time: the frame clock's reading at the latest frame
     std::unique_ptr<Engine::FrameDrawer> _drawer;
     int _screenshotCount = 0;
-    int _screenshotDue = -1;  // frames until the pending screenshot; -1: none pending
+    int _screenshotDue = -1; // frames until the pending screenshot; -1: none pending
     std::string _screenshotName;
 };
 

@@ -274,10 +274,7 @@ void SessionTrace::ObserveViews()
     }
 }
 
-void SessionTrace::ViewChanged(const std::string& change)
-{
-    _viewChanges.push_back(change);
-}
+void SessionTrace::ViewChanged(const std::string& change) { _viewChanges.push_back(change); }
 
 void SessionTrace::ObserveCanvas(CanvasWatch& watch)
 {

@@ -47,8 +47,8 @@ std::filesystem::path FreshDataDirectory()
     return path;
 }
 
-std::unique_ptr<Casino::Session> MakeSession(const std::filesystem::path& data, std::ostream& trace,
-                                             int width = 1920, int height = 1080)
+std::unique_ptr<Casino::Session> MakeSession(const std::filesystem::path& data, std::ostream& trace, int width = 1920,
+                                             int height = 1080)
 {
     Casino::SessionOptions options;
     options.screenWidth = width;
@@ -80,7 +80,8 @@ bool EnterLobby(Casino::Session& session)
 // A session of its own data directory, signed in and in the lobby.
 struct LobbySession {
     LobbySession(int width = 1920, int height = 1080)
-        : data(FreshDataDirectory()), session(MakeSession(data, trace, width, height)), up(EnterLobby(*session)) {}
+        : data(FreshDataDirectory()), session(MakeSession(data, trace, width, height)), up(EnterLobby(*session))
+    {}
     ~LobbySession()
     {
         session.reset();

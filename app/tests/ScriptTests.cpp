@@ -15,7 +15,8 @@ TEST(Script, StepsReadAsWritten)
         int frames;
     };
     const Case cases[] = {
-        {"tap Canvas/LoginPage(Clone)/Image_Panel/Button_1", StepKind::Tap, "Canvas/LoginPage(Clone)/Image_Panel/Button_1", "", 0, 0},
+        {"tap Canvas/LoginPage(Clone)/Image_Panel/Button_1", StepKind::Tap,
+         "Canvas/LoginPage(Clone)/Image_Panel/Button_1", "", 0, 0},
         {"tap-text \"Irrik Ozor\"", StepKind::TapText, "", "Irrik Ozor", 0, 0},
         {"type \"Canvas/A B/Field\" 1234", StepKind::Type, "Canvas/A B/Field", "1234", 0, 0},
         {"wait 2.5", StepKind::Wait, "", "", 2.5, 0},

@@ -1,6 +1,7 @@
 // The cascade games from the lobby against the stand-in: each opens from its tile, plays a
 // spin with several cascade steps whose balances the server holds, an autoplay run stopped by
-// its loss limit, and a bought bonus through the wheel to its free spins.
+// its loss limit, and a bought bonus through the wheel to its free spins, each started from the
+// HUD's and the popups' buttons.
 
 #include "SlotGameTest.h"
 
@@ -17,6 +18,8 @@ namespace {
 namespace Cascade = Tarvolim::Cascade;
 
 const std::vector<int> SIZES{4, 3, 2, 2, 3, 4};
+// The autoplay settings' group, spelled with a Cyrillic capital Es as the templates have it.
+const std::string CUSTOMIZATION = "Panel_\u0421ustomization";
 
 // The first stops of a fixed walk over the strips whose spin satisfies `wanted`.
 template <class F>
@@ -41,11 +44,25 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         const char* tile;
         const char* mainApp;
         Standin::CascadeGameData backend;
+        // The HUD below the front canvas and its buttons below it.
+        std::string hud, spin, autoplay, buyBonus, win, balance;
     };
     const Listed games[] = {
-        {"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", Standin::WumbriHastelBackendData()},
-        {"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp", Standin::IsmorelVantuQuobelBackendData()},
+        {"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", Standin::WumbriHastelBackendData(),
+         "Slots(Clone)/UIContainer/Canvas_Front/Panel_GameInterface/", "Panel_Bottom/Panel_ButtonSpin/Button_StartSpin",
+         "Panel_Bottom/Panel_ButtonSpin/Button_StartAutoSpin",
+         "Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame",
+         "Panel_Bottom/Panel_Label/Label_Win/Text_WinValue",
+         "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue"},
+        {"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp", Standin::IsmorelVantuQuobelBackendData(),
+         "Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/", "Panel_Right/Button_StartSpin",
+         "Panel_Right/Button_AutoSpin", "Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame",
+         "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue", "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue"},
     };
+    const std::string front = "Slots(Clone)/UIContainer/Canvas_Front/";
+    const std::string buyStart = front + "Popup_BuyBonus/Container/Panel_Main/Panel_Price/Button_Start";
+    const std::string wheel = front + "Popup_BonusGame/";
+    const std::string bonusWinStart = front + "Popup_BonusWin/Container/Button_StartSpin";
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -66,6 +83,8 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         Cascade::SlotsMachineController& machine = *game->GetSlotsMachineController();
         auto [balance, win] = StoredBalances(ADA);
         EXPECT_DOUBLE_EQ(game->GetPlayerMoney().Money(), static_cast<double>(balance));
+        ran = Run("expect-text-at " + g.hud + g.balance + " " + std::to_string(balance) + "\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage();
 
         // A spin with at least two cascade steps.
         const int bet = machine.Bets()[0];
@@ -79,7 +98,9 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].push_back(spin); });
         std::vector<double> earned;
         auto done = machine.OnSpinDone.Connect([&](double e, float) { earned.push_back(e); });
-        ASSERT_TRUE(machine.Run(true));
+        ran = Run("tap " + g.hud + g.spin + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(machine.IsSpinning());
         ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); }, 3600)) << TraceText();
         EXPECT_EQ(earned, std::vector<double>{static_cast<double>(expected.reward)});
         EXPECT_EQ(machine.PlayedWinSteps(), expected.boards.size() - 1);
@@ -90,6 +111,9 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         EXPECT_EQ(game->GetPlayerMoney().Money(), static_cast<double>(balance));
         EXPECT_EQ(game->GetPlayerMoney().TotalWinMoney(), static_cast<double>(win));
         ASSERT_TRUE(FramesUntil([&] { return !machine.IsWinnerPopupShown() && machine.EndedSpinning(); }, 1200));
+        // The win label has counted up to the spin's reward.
+        ran = Run("wait 3\nexpect-text-at " + g.hud + g.win + " " + std::to_string(expected.reward) + "\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage();
 
         // An autoplay run from the panel with a loss budget of one total bet: its first losing
         // spin uses it up.
@@ -100,10 +124,14 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
             for (int i = 0; i < 5; ++i) d.scriptedSpins["backend_7"].push_back(spin);
         });
         Cascade::AutoplayPanel& panel = *game->GetAutoplayPanel();
-        panel.ShowAutoPanel();
-        panel.IncreaseSpins();
-        panel.IncreaseLossLimit();
-        ASSERT_EQ(panel.StartAutoSpinHandler(), Cascade::AutoplayPanel::StartResult::Started);
+        const std::string autoPanel = front + "Popup_GameInfo/Panel_Auto/";
+        ran = Run("tap " + g.hud + g.autoplay + "\ntap " + autoPanel + "Panel_NumberSpins/" + CUSTOMIZATION +
+                  "/Button_Increase\ntap " + autoPanel + "Panel_LossLimit/" + CUSTOMIZATION + "/Button_Increase\n" +
+                  "expect-text-at " + autoPanel + "Panel_NumberSpins/" + CUSTOMIZATION + "/Text_AutoSpinsValue 5\n" +
+                  "tap " + autoPanel + "Button_Start\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(machine.AutoSpin());
+        EXPECT_EQ(machine.CountOfAutoSpins(), panel.SpinsNumber() - 1);
         ASSERT_TRUE(FramesUntil([&] { return !machine.AutoSpin() && machine.EndedSpinning(); }, 3600)) << TraceText();
         ASSERT_FALSE(game->Notices().empty());
         EXPECT_EQ(game->Notices().back().description, "Auto play has stopped due to:\n- loss limit reached");
@@ -117,14 +145,17 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
             for (int i = 0; i < 50; ++i) d.scriptedSpins["backend_7"].push_back(spin);
         });
         const float price = machine.CurrentBonusGamePrice();
-        ASSERT_TRUE(machine.BuyBonusGame());
+        ran = Run("tap " + g.hud + g.buyBonus + "\ntap " + buyStart + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWheelOpen(); })) << TraceText();
-        machine.BonusWheelOk();
-        ASSERT_TRUE(machine.BonusWheelSpin());
+        ran = Run("wait 2 frames\ntap " + wheel + "Panel_StartBonus/Button_Ok\nwait 2 frames\ntap " + wheel +
+                  "Panel_BonusGame/Panel_Title/Button_StartWheel\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWinPopupShown(); }, 3600)) << TraceText();
         const int freeSpins = machine.FreeSpinsLeft();
         EXPECT_EQ(freeSpins, machine.Wheel().Prize().freeSpins);
-        machine.RunBonusGame();
+        ran = Run("wait 2 frames\ntap " + bonusWinStart + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.FreeSpinsLeft() == -1 && machine.EndedSpinning(); }, 60 * 60 * 10))
             << TraceText();
         balance -= static_cast<std::int64_t>(std::llround(price));

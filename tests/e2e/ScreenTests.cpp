@@ -60,7 +60,8 @@ protected:
         std::size_t changed = 0;
         for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
             bool differs = false;
-            for (int c = 0; c < 3; ++c) differs = differs || std::abs(frame.rgba[i + c] - want.rgba[i + c]) > CHANNEL_TOLERANCE;
+            for (int c = 0; c < 3; ++c)
+                differs = differs || std::abs(frame.rgba[i + c] - want.rgba[i + c]) > CHANNEL_TOLERANCE;
             if (differs) {
                 ++changed;
                 diff.rgba[i] = 255, diff.rgba[i + 1] = 0, diff.rgba[i + 2] = 0;
@@ -74,7 +75,8 @@ protected:
             std::filesystem::create_directories(out);
             ASSERT_TRUE(Engine::SavePng(frame, (out / (name + ".png")).string()));
             ASSERT_TRUE(Engine::SavePng(diff, (out / (name + ".diff.png")).string()));
-            ADD_FAILURE() << name << ": " << changed << " pixels differ; the frame and its diff are in " << out.string();
+            ADD_FAILURE() << name << ": " << changed << " pixels differ; the frame and its diff are in "
+                          << out.string();
         }
     }
 };

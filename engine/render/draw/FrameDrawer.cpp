@@ -68,9 +68,9 @@ struct Span {
 std::optional<Color> ParseTagColor(std::string value)
 {
     static const std::map<std::string, Color, std::less<>> named = {
-        {"red", {1, 0, 0, 1}},     {"green", {0, 0.5f, 0, 1}}, {"blue", {0, 0, 1, 1}},   {"white", {1, 1, 1, 1}},
-        {"black", {0, 0, 0, 1}},   {"yellow", {1, 0.92f, 0.016f, 1}}, {"orange", {1, 0.65f, 0, 1}},
-        {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"red", {1, 0, 0, 1}},        {"green", {0, 0.5f, 0, 1}},      {"blue", {0, 0, 1, 1}},
+        {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
     };
     if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value = value.substr(1);
     if (!value.empty() && (value.back() == '"' || value.back() == '\'')) value.pop_back();
@@ -118,10 +118,14 @@ std::vector<Span> ParseRichText(const std::string& text, bool rich, Color color,
                 const std::string value = eq == std::string::npos ? "" : tag.substr(eq + 1);
                 bool known = true;
                 flush();
-                if (name == "b") ++bold;
-                else if (name == "/b") bold = std::max(0, bold - 1);
-                else if (name == "i") ++italic;
-                else if (name == "/i") italic = std::max(0, italic - 1);
+                if (name == "b")
+                    ++bold;
+                else if (name == "/b")
+                    bold = std::max(0, bold - 1);
+                else if (name == "i")
+                    ++italic;
+                else if (name == "/i")
+                    italic = std::max(0, italic - 1);
                 else if (name == "color") {
                     if (auto c = ParseTagColor(value)) {
                         colorStack.push_back(style.color);
@@ -576,11 +580,11 @@ struct FrameDrawer::Impl {
             const float amount = image.FillAmount();
             if (image.fillMethod == FillMethod::Vertical) {
                 const int h = static_cast<int>(std::lround(r.h * amount));
-                if (image.fillOrigin == 0) r.y += r.h - h;  // from the bottom
+                if (image.fillOrigin == 0) r.y += r.h - h; // from the bottom
                 r.h = h;
             } else if (image.fillMethod == FillMethod::Horizontal) {
                 const int w = static_cast<int>(std::lround(r.w * amount));
-                if (image.fillOrigin == 1) r.x += r.w - w;  // from the right
+                if (image.fillOrigin == 1) r.x += r.w - w; // from the right
                 r.w = w;
             } else {
                 RadialFill(r, Multiply(NameColor(sprite ? sprite->Name() : image.GetSceneObject().Name()), color),
@@ -610,7 +614,8 @@ struct FrameDrawer::Impl {
         }
         std::vector<int> idx;
         for (int i = 1; i <= steps; ++i) idx.insert(idx.end(), {0, i, i + 1});
-        SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+        SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                           static_cast<int>(idx.size()));
     }
 
     void DrawUiText(const Text& text)
@@ -661,7 +666,9 @@ struct FrameDrawer::Impl {
     void DrawWorldText(const View& view, const TextMesh& mesh)
     {
         const Transform& t = mesh.GetTransform();
-        const int size = std::max(1, static_cast<int>(std::lround((mesh.fontSize > 0 ? mesh.fontSize : 14) * mesh.characterSize * std::fabs(t.LossyScale().y) * view.pixelsPerUnit / 10.0f)));
+        const int size =
+            std::max(1, static_cast<int>(std::lround((mesh.fontSize > 0 ? mesh.fontSize : 14) * mesh.characterSize *
+                                                     std::fabs(t.LossyScale().y) * view.pixelsPerUnit / 10.0f)));
         const Vector3 p = view.camera->WorldToScreenPoint(t.Position(), view.screen);
         const SDL_Rect box = ToPixels({p.x - 400.0f, p.y - size, 800.0f, 2.0f * size});
         DrawText(box, mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size, 1.0f,
@@ -808,14 +815,17 @@ struct FrameDrawer::Impl {
             if (!scene || !scene->IsLoaded()) continue;
             for (std::size_t r = 0; r < scene->RootCount(); ++r) Visit(*scene->Root(r), WalkState{}, walk, layers);
         }
-        auto world = [](const Item& i) { return i.kind == ItemKind::Sprite || i.kind == ItemKind::WorldText || i.kind == ItemKind::Line; };
+        auto world = [](const Item& i) {
+            return i.kind == ItemKind::Sprite || i.kind == ItemKind::WorldText || i.kind == ItemKind::Line;
+        };
         std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
             if (world(a) != world(b)) return world(a);
             if (world(a)) return std::tie(a.layer, a.order) < std::tie(b.layer, b.order);
             return std::tie(a.order, a.canvasSeq) < std::tie(b.order, b.canvasSeq);
         });
         const Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
-        const float ppu = camera && camera->orthographicSize > 0.0f ? screen.y / (2.0f * camera->orthographicSize) : 1.0f;
+        const float ppu =
+            camera && camera->orthographicSize > 0.0f ? screen.y / (2.0f * camera->orthographicSize) : 1.0f;
         const View view{camera, screen, ppu};
         // The background and what comes before an opaque image over the whole screen are not
         // drawn; pixels that a later opaque fill covers are written by that fill only.
@@ -894,7 +904,7 @@ PixelImage FrameDrawer::Pixels() const
 {
     if (!_impl->surface) return {};
     PixelImage image = CopyPixels(*_impl->surface);
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // a frame is opaque
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255; // a frame is opaque
     return image;
 }
 

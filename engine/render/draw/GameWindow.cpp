@@ -8,7 +8,6 @@
 
 namespace Engine {
 
-
 namespace {
 
 // SDL's key to the input module's code; 0 for keys it does not know.
@@ -63,7 +62,8 @@ Result<void> GameWindow::Open(const std::string& title, int width, int height)
     // Frames are drawn in memory and copied to the window as they are: the window's own
     // pixels do, without a graphics-card renderer (whose probe loads the GL drivers).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return MakeError(std::string("cannot reach a display: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return MakeError(std::string("cannot reach a display: ") + SDL_GetError());
     _impl->video = true;
     _impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     if (!_impl->window) return MakeError(std::string("cannot open a window: ") + SDL_GetError());
@@ -82,7 +82,9 @@ bool GameWindow::PumpEvents()
         case SDL_MOUSEMOTION: _impl->input.InjectPointerPosition(_impl->Screen(event.motion.x, event.motion.y)); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            const int button = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
+                               : event.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                         : 2;
             _impl->input.InjectPointerPosition(_impl->Screen(event.button.x, event.button.y));
             _impl->input.InjectMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
             break;
@@ -90,7 +92,8 @@ bool GameWindow::PumpEvents()
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (event.key.repeat == 0) {
-                if (const int key = KeyFromSdl(event.key.keysym.sym)) _impl->input.InjectKey(key, event.type == SDL_KEYDOWN);
+                if (const int key = KeyFromSdl(event.key.keysym.sym))
+                    _impl->input.InjectKey(key, event.type == SDL_KEYDOWN);
             }
             break;
         case SDL_TEXTINPUT: _impl->input.InjectText(event.text.text); break;
@@ -107,8 +110,9 @@ Result<void> GameWindow::Present()
     SDL_Surface* target = SDL_GetWindowSurface(_impl->window);
     if (!target) return MakeError(std::string("cannot draw in the window: ") + SDL_GetError());
     const PixelImage frame = _impl->drawer.Pixels();
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame.rgba.data()), frame.width,
-                                                             frame.height, 32, frame.width * 4, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame.rgba.data()), frame.width, frame.height, 32,
+                                           frame.width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!source) return MakeError(std::string("cannot wrap the frame: ") + SDL_GetError());
     SDL_BlitSurface(source, nullptr, target, nullptr);
     SDL_FreeSurface(source);

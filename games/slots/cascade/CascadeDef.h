@@ -8,6 +8,39 @@
 
 namespace Tarvolim::Cascade {
 
+// Where the HUD's objects sit: the page under the front canvas, the rest below the page (the
+// count, free-spin, multiplier and settings-menu entries below their own parents).
+struct CascadeHudLayout {
+    std::string page = "Panel_GameInterface";
+    std::string noBalance = "Panel_BottomInfo";
+    std::string totalWin = "Panel_Bottom/Panel_Label/Label_TotalWin/Text_TotalWinValue";
+    std::string balance = "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue";
+    std::string win = "Panel_Bottom/Panel_Label/Label_Win/Text_WinValue";
+    std::string bet = "Panel_Bottom/Panel_Setting/Panel_TotalPlayed/Text_TotalPlayedValue";
+    std::string betPlus = "Panel_Bottom/Panel_Setting/Panel_TotalPlayed/Button_IncreaseTotalPlayed";
+    std::string betMinus = "Panel_Bottom/Panel_Setting/Panel_TotalPlayed/Button_DecreaseTotalPlayed";
+    std::string autoplay = "Panel_Bottom/Panel_ButtonSpin/Button_StartAutoSpin";
+    std::string spin = "Panel_Bottom/Panel_ButtonSpin/Button_StartSpin";
+    std::string stopAutoplay = "Panel_Bottom/Panel_ButtonSpin/Button_StopAutoSpin";
+    std::string autoplayCount = "Value_Text";
+    std::string freeSpinsPanel = "Panel_Top/Label_FreeSpins";
+    std::string freeSpinsText = "Freespins_Text ";
+    std::string multiplierPanel = "Panel_Top/Label_Multiplayer";
+    std::string multiplierText = "Multiplayer_Text";
+    std::string settingsMenu = "Panel_Bottom/Panel_Setting/Panel_SettingMenu";
+    std::string settings = "Panel_Bottom/Panel_Setting/Button_Setting";
+    std::string buyBonus = "Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame";
+    std::string buyBonusPrice = "Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Text_FeaterueValue";
+    // A button without an action that goes with the general buttons; empty for none.
+    std::string idleGeneralButton;
+    // Every button plays the click sound after its action.
+    bool clickSounds = true;
+    // A win moved into the total win counts the win label back to 0 before it shows the win again.
+    bool winCountsBackOnTransfer = false;
+    // The spin button hides while an autoplay run has spins left.
+    bool hidesSpinDuringAutoplay = true;
+};
+
 // Everything that makes one cascade game that game: who it is, its board's symbols and
 // geometry, its timings and the few policies in which the members behave differently.
 struct CascadeDef {
@@ -50,6 +83,7 @@ struct CascadeDef {
     // Seconds from the wheel's stop to its result, and from the result to the announcement.
     float wheelResultDelay = 2.0f;
     float wheelCloseDelay = 0.1f;
+    CascadeHudLayout hud;
 };
 
 // The reference member's values (WumbriHastel's, without its identity).

@@ -12,6 +12,7 @@
 #include "games/shell/PlayerMoney.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/cascade/AutoplayPanel.h"
+#include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/GameInfoStats.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/cascade/TarvolimApiController.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* VIEW_TEMPLATE = "prefabs/gameplay/slots";
 constexpr const char* LOSING_DATA = "data/losingdata";
 constexpr const char* BONUS_PRICES = "data/bonuspricesdata";
+constexpr const char* FRONT_CANVAS = "Canvas_Front";
 constexpr const char* GAME_INFO_POPUP = "Canvas_Front/Popup_GameInfo";
 constexpr const char* BLOW_FRAMES = "images/animations/gameplay/winnerFrame/symbol";
 
@@ -63,26 +65,6 @@ private:
     Shell::SoundController* _sound;
     Shell::SoundController::ClipSource _clips;
     bool _logMissing;
-};
-
-// What the HUD shows, as the program's log tells it.
-class NoticeHud final : public ICascadeHud {
-public:
-    void SetAllButtonsInteractablity(bool) override {}
-    void SetGeneralButtonsInteractable(bool) override {}
-    void StopAutoSpins() override {}
-    void ShowNoBalance() override { Notice("", "Not enough money"); }
-    void ShowInfo(const std::string& title, const std::string& description) override { Notice(title, description); }
-    void SetWinInfo(double, float) override {}
-    void SetAfterFreeSpinsState() override {}
-    std::vector<HudNotice> notices;
-
-private:
-    void Notice(const std::string& title, const std::string& description)
-    {
-        Engine::Log::Info("{}: {}", title, description);
-        notices.push_back({title, description});
-    }
 };
 
 std::vector<std::string> SoundRoster()
@@ -125,7 +107,7 @@ GameController::~GameController() { Dispose(); }
 const std::vector<HudNotice>& GameController::Notices() const
 {
     static const std::vector<HudNotice> none;
-    return _hud ? static_cast<const NoticeHud&>(*_hud).notices : none;
+    return _hud ? _hud->Notices() : none;
 }
 
 bool GameController::InitGame()
@@ -189,12 +171,37 @@ bool GameController::InitGame()
         std::make_unique<Shell::SoundController>(*c.engine, Shell::SoundController::ClipsOf(*c.loader), SoundRoster());
     _sound = std::make_unique<MachineSound>(*_soundController, Shell::SoundController::ClipsOf(*c.loader),
                                             _def.logsMissingSounds);
-    _hud = std::make_unique<NoticeHud>();
+    // The machine reaches the HUD through this; the page binds to the machine once both exist.
+    _hud = std::make_unique<GameInterfacePage>();
     context.sound = _sound.get();
     context.hud = _hud.get();
     _machine = std::make_unique<SlotsMachineController>(std::move(context));
     _autoplayPanel = std::make_unique<AutoplayPanel>(*_machine, _def.lossLimitFactors);
     _gameInfoStats = std::make_unique<GameInfoStats>();
+    _buyBonusPopup = std::make_unique<BuyBonusPopup>();
+    _popups = std::make_unique<MachinePopups>();
+    _gameInfoPopup = std::make_unique<GameInfoPopupView>();
+    if (Engine::Transform* canvas = root.GetTransform().Find(FRONT_CANVAS)) {
+        Shell::SoundController* clicks = _def.hud.clickSounds ? _soundController.get() : nullptr;
+        _buyBonusPopup->Init(*canvas, *_machine, clicks);
+        _popups->Init(*canvas, *_machine, clicks);
+        _gameInfoPopup->Init(*canvas, *_autoplayPanel, clicks);
+        CascadeHudContext hud;
+        hud.engine = c.engine;
+        hud.layout = &_def.hud;
+        hud.machine = _machine.get();
+        hud.money = &GetPlayerMoney();
+        hud.sounds = _soundController.get();
+        GameInfoPopupView* info = _gameInfoPopup.get();
+        hud.hideInfoPopup = [info] { info->Hide(); };
+        hud.showInfoPopup = [info] { info->Show(); };
+        hud.showAutoPanel = [info] { info->ShowAutoPanel(); };
+        hud.showBuyBonusPopup = [popup = _buyBonusPopup.get()] { popup->Show(); };
+        _hud->Init(hud, *canvas);
+    } else {
+        Engine::Log::Error("{}: the playing field has no {}; the game has no HUD", _def.identity.gameName,
+                           FRONT_CANVAS);
+    }
     if (Engine::Transform* popup = root.GetTransform().Find(GAME_INFO_POPUP)) {
         _gameInfoStats->Init(*popup, [network](std::function<void(const std::string&)> onSuccess,
                                                std::function<void(const std::string&)> onFail) {
@@ -214,9 +221,17 @@ bool GameController::InitGame()
     return true;
 }
 
+void GameController::OnGameStarted()
+{
+    _hud->DataManagerOnDataLoadedUpdate();
+    _hud->Show();
+}
+
 void GameController::UpdateGame()
 {
     _machine->Update();
+    _hud->Update();
+    _popups->Update();
     _soundController->Update();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "games/shell/GameController.h"
 #include "games/slots/cascade/CascadeDef.h"
+#include "games/slots/cascade/GameInterfacePage.h"
 
 #include <memory>
 #include <string>
@@ -19,16 +20,12 @@ class SoundController;
 namespace Tarvolim::Cascade {
 
 class AutoplayPanel;
+class BuyBonusPopup;
+class GameInfoPopupView;
+class MachinePopups;
 class GameInfoStats;
 class SlotsMachineController;
-class ICascadeHud;
 class ICascadeSound;
-
-// The notices the HUD would show, kept for the program's trace and for tests.
-struct HudNotice {
-    std::string title;
-    std::string description;
-};
 
 // The game root of a cascade game: builds the playing field from the data bundle (the sound
 // player, the machine with its losing board and coin prices) and steps it once the shell's
@@ -45,19 +42,27 @@ public:
     AutoplayPanel* GetAutoplayPanel() const { return _autoplayPanel.get(); }
     // The game information popup's pay table; built with the playing field.
     GameInfoStats* GetGameInfoStats() const { return _gameInfoStats.get(); }
+    // The HUD and the buy-bonus popup; built with the playing field.
+    GameInterfacePage* GetGameInterfacePage() const { return _hud.get(); }
+    BuyBonusPopup* GetBuyBonusPopup() const { return _buyBonusPopup.get(); }
+    GameInfoPopupView* GetGameInfoPopup() const { return _gameInfoPopup.get(); }
     // Every notice shown so far (autoplay stops, a bonus the player cannot pay).
     const std::vector<HudNotice>& Notices() const;
 
 private:
     bool InitGame() override;
+    void OnGameStarted() override;
     void UpdateGame() override;
     void DisposeGame() override;
 
     const CascadeDef& _def;
     std::unique_ptr<Shell::SoundController> _soundController;
     std::unique_ptr<ICascadeSound> _sound;
-    std::unique_ptr<ICascadeHud> _hud;
     std::unique_ptr<SlotsMachineController> _machine;
+    std::unique_ptr<GameInterfacePage> _hud;
+    std::unique_ptr<BuyBonusPopup> _buyBonusPopup;
+    std::unique_ptr<MachinePopups> _popups;
+    std::unique_ptr<GameInfoPopupView> _gameInfoPopup;
     std::unique_ptr<AutoplayPanel> _autoplayPanel;
     std::unique_ptr<GameInfoStats> _gameInfoStats;
     Engine::ScopedConnection _betChange;

@@ -163,6 +163,13 @@ public:
     bool FreeSpin() const { return _freeSpin; }
     bool IsBonusGameActive() const { return _isBonusGameActive; }
     double AccumulatedMoney() const { return _accumulatedMoney; }
+    void ResetAccumulatedMoney() { _accumulatedMoney = 0.0; }
+    // The server has a bonus round under way (bought or won), from its trigger to its end.
+    bool ServerIsBonusGame() const { return _serverIsBonusGame; }
+    bool StartingBonusGame() const { return _startingBonusGame; }
+    bool NeedToShowWinnerPopup() const { return _needToShowWinnerPopup; }
+    // Autoplay off without ending the run's events (the HUD's shop and stop buttons).
+    void SetAutoSpinOff() { _autoSpin = false; }
 
     // The board as the player sees it: per column its visible symbols from the top down, and
     // the top reel from the left.

@@ -26,6 +26,28 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     def.lossLimitFactors = {0, 1, 2, 3, 4, 5};
     def.bannerThresholdInclusive = false;
     def.wheelCloseDelay = 3.0f;
+    Cascade::CascadeHudLayout& hud = def.hud;
+    hud.page = "GameInterfacePage";
+    hud.balance = "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue";
+    hud.bet = "Panel_Bottom/LinesBlock/Image_TotalPlayed/Text_TotalPlayedValue";
+    hud.win = "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue";
+    hud.totalWin = "Panel_Bottom/LinesBlock/Image_TotalWin/Text_TotalWinValue";
+    hud.betPlus = "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_IncreaseTotalPlayed";
+    hud.betMinus = "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_DecreaseTotalPlayed";
+    hud.autoplay = "Panel_Right/Button_AutoSpin";
+    hud.idleGeneralButton = "Panel_Right/Button_Buy";
+    hud.spin = "Panel_Right/Button_StartSpin";
+    hud.stopAutoplay = "Panel_Right/Button_StopAutoSpin";
+    hud.autoplayCount = "Text_AutoSpinValue";
+    hud.freeSpinsPanel = "Panel_Right/FreeSpins";
+    hud.multiplierPanel = "Panel_Right/Multiplayer";
+    hud.settingsMenu = "Panel_Bottom/LinesBlock/SettingMenu";
+    hud.settings = "Panel_Bottom/LinesBlock/Button_Setting";
+    hud.buyBonus = "Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame";
+    hud.buyBonusPrice = "Panel_Bottom/LinesBlock/FeatureBuyPanel/FeaterueValue_Text";
+    hud.clickSounds = false;
+    hud.winCountsBackOnTransfer = true;
+    hud.hidesSpinDuringAutoplay = false;
     return def;
 }
 

@@ -55,51 +55,6 @@ std::optional<float> ParseNumber(std::string_view text)
 
 } // namespace
 
-// ---- CounterAnimation ----
-
-void CounterAnimation::Animate(float from, float to, float duration, std::function<void()> onStep,
-                               std::function<void()> onFinish)
-{
-    CurrentValue = StartValue = from;
-    TargetValue = to;
-    _currentDuration = 0.0f;
-    _targetDuration = duration;
-    _callback = std::move(onStep);
-    _finishCallback = std::move(onFinish);
-    IsAnimating = true;
-}
-
-void CounterAnimation::Update(float deltaTime)
-{
-    if (!IsAnimating) {
-        return;
-    }
-    if (_currentDuration >= _targetDuration) {
-        Stop();
-        return;
-    }
-    const float t = std::clamp(_targetDuration > 0.0f ? _currentDuration / _targetDuration : 1.0f, 0.0f, 1.0f);
-    CurrentValue = StartValue + (TargetValue - StartValue) * (3.0f * t * t - 2.0f * t * t * t);
-    if (_callback) {
-        auto step = _callback;
-        step();
-    }
-    _currentDuration += deltaTime;
-}
-
-void CounterAnimation::Stop()
-{
-    if (!IsAnimating) {
-        return;
-    }
-    IsAnimating = false;
-    CurrentValue = TargetValue;
-    // Taken first: the finish may start the next run of this counter.
-    auto finish = std::move(_finishCallback);
-    _finishCallback = nullptr;
-    if (finish) finish();
-}
-
 // ---- GameInterfacePage ----
 
 GameInterfacePage::GameInterfacePage() = default;

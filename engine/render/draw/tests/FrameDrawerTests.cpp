@@ -24,7 +24,10 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 // Which channel alone is lit: 'r', 'g', 'b', or '?'.
 char Hue(const Rgb& c)
@@ -109,13 +112,13 @@ TEST_F(Frames, AlphaBlendsAndMasksClipTheirChildren)
     Image& window = Box(canvas, "Window", {60, 0}, {20, 20}, BLUE);
     window.GetSceneObject().AddComponent<Mask>().showMaskGraphic = false;
     Image& inside = Box(window.GetSceneObject(), "Inside", {0, 0}, {80, 80}, RED);
-    inside.GetSceneObject().AddComponent<Text>();  // an object with a text of its own is not labelled
+    inside.GetSceneObject().AddComponent<Text>(); // an object with a text of its own is not labelled
     const PixelImage frame = Draw();
     const Rgb ground = At(frame, 5, 5);
     const Rgb half = At(frame, 40, 50);
     EXPECT_NEAR(half.b, ground.b / 2, 2);
-    EXPECT_EQ(Hue(At(frame, 160, 50)), 'r');  // inside the mask
-    EXPECT_EQ(At(frame, 160, 75), ground);    // clipped away
+    EXPECT_EQ(Hue(At(frame, 160, 50)), 'r'); // inside the mask
+    EXPECT_EQ(At(frame, 160, 75), ground);   // clipped away
 }
 
 TEST_F(Frames, AFilledImageShowsItsShare)
@@ -135,7 +138,7 @@ TEST_F(Frames, SpritesDrawThroughTheCameraByLayerAndOrder)
     SceneObject& eye = scene->CreateRoot("Camera");
     Camera& camera = eye.AddComponent<Camera>();
     camera.isMain = true;
-    camera.orthographicSize = 1.0f;  // 100 px high: 50 px a unit
+    camera.orthographicSize = 1.0f; // 100 px high: 50 px a unit
     camera.backgroundColor = {0, 0, 0, 1};
     auto add = [&](const std::string& name, float x, int order, const std::string& layer) {
         SceneObject& o = scene->CreateRoot(name);
@@ -153,8 +156,8 @@ TEST_F(Frames, SpritesDrawThroughTheCameraByLayerAndOrder)
     const PixelImage frame = Draw();
     // Both cover the centre; the foreground layer wins over any order in the default one.
     EXPECT_EQ(Hue(At(frame, 100, 50)), 'r');
-    EXPECT_EQ(At(frame, 5, 5), (Rgb{0, 0, 0}));  // outside both: the camera's background
-    EXPECT_EQ(Hue(At(frame, 130, 50)), 'b');      // only the lower one reaches here
+    EXPECT_EQ(At(frame, 5, 5), (Rgb{0, 0, 0})); // outside both: the camera's background
+    EXPECT_EQ(Hue(At(frame, 130, 50)), 'b');    // only the lower one reaches here
 }
 
 TEST_F(Frames, RichTextColoursItsRunsAndHidesItsTags)
@@ -171,8 +174,10 @@ TEST_F(Frames, RichTextColoursItsRunsAndHidesItsTags)
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
             const Rgb c = At(frame, x, y);
-            if (c.r > 200 && c.g < 40 && c.b < 40) ++red;
-            else if (c.g > 40 || c.b > 40) ++other;
+            if (c.r > 200 && c.g < 40 && c.b < 40)
+                ++red;
+            else if (c.g > 40 || c.b > 40)
+                ++other;
         }
     }
     EXPECT_GT(red, 100);

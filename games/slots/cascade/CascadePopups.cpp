@@ -1,0 +1,332 @@
+#include "games/slots/cascade/CascadePopups.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+#include "games/shell/SoundController.h"
+#include "games/slots/cascade/AutoplayPanel.h"
+#include "games/slots/cascade/SlotsMachineController.h"
+#include "games/slots/cascade/SoundType.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <utility>
+
+namespace Tarvolim::Cascade {
+
+namespace {
+
+constexpr const char* BUY_BONUS_POPUP = "Popup_BuyBonus";
+constexpr const char* BUY_PRICE = "Container/Panel_Main/Panel_Price/Panel_PriceValue/Text_Price";
+constexpr const char* BUY_CANCEL = "Container/Panel_Main/Panel_Price/Button_Cancel";
+constexpr const char* BUY_START = "Container/Panel_Main/Panel_Price/Button_Start";
+
+template <class T>
+Engine::Ref<T> At(Engine::Transform& root, const char* path)
+{
+    Engine::Transform* found = root.Find(path);
+    T* result = nullptr;
+    if constexpr (std::is_same_v<T, Engine::SceneObject>) {
+        result = found ? &found->GetSceneObject() : nullptr;
+    } else {
+        result = found ? found->GetSceneObject().template GetComponent<T>() : nullptr;
+    }
+    if (!result) Engine::Log::Error("{}: '{}' is missing from the game template", root.GetSceneObject().Name(), path);
+    return Engine::Ref<T>(result);
+}
+
+void ShowObject(const Engine::Ref<Engine::SceneObject>& object, bool shown)
+{
+    Engine::SceneObject* o = object.Get();
+    if (!o || o->ActiveSelf() == shown) return;
+    o->SetActive(shown);
+    if (shown) o->GetTransform().SetAsLastSibling();
+}
+
+void Write(const Engine::Ref<Engine::Text>& text, const std::string& value)
+{
+    if (Engine::Text* t = text.Get(); t && t->text != value) t->text = value;
+}
+
+Engine::Button* ButtonAt(Engine::Transform& root, const char* path)
+{
+    Engine::Transform* found = root.Find(path);
+    Engine::Button* button = found ? found->GetSceneObject().GetComponent<Engine::Button>() : nullptr;
+    if (!button) Engine::Log::Error("{}: '{}' is missing from the game template", root.GetSceneObject().Name(), path);
+    return button;
+}
+
+} // namespace
+
+void BuyBonusPopup::Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds)
+{
+    _machine = &machine;
+    Engine::Transform* popup = canvas.Find(BUY_BONUS_POPUP);
+    if (!popup) {
+        Engine::Log::Error("BuyBonusPopup: '{}' is missing under the front canvas", BUY_BONUS_POPUP);
+        return;
+    }
+    _popup = Engine::Ref<Engine::SceneObject>(&popup->GetSceneObject());
+    if (Engine::Transform* price = popup->Find(BUY_PRICE)) {
+        _price = Engine::Ref<Engine::Text>(price->GetSceneObject().GetComponent<Engine::Text>());
+    }
+    auto click = [sounds] {
+        if (sounds) sounds->PlaySound(SoundType::Click);
+    };
+    if (Engine::Button* cancel = ButtonAt(*popup, BUY_CANCEL)) {
+        _subscriptions.push_back(cancel->onClick.Connect([this, click] {
+            Hide();
+            click();
+        }));
+    }
+    if (Engine::Button* start = ButtonAt(*popup, BUY_START)) {
+        _subscriptions.push_back(start->onClick.Connect([this, click] {
+            // The machine refuses a bonus the player cannot pay with its "Buy Bonus" notice.
+            _machine->BuyBonusGame();
+            Hide();
+            click();
+        }));
+    }
+    Hide();
+}
+
+bool BuyBonusPopup::IsShown() const
+{
+    const Engine::SceneObject* popup = _popup.Get();
+    return popup && popup->ActiveSelf();
+}
+
+void BuyBonusPopup::Show()
+{
+    Engine::SceneObject* popup = _popup.Get();
+    if (!popup || popup->ActiveSelf()) return;
+    popup->SetActive(true);
+    popup->GetTransform().SetAsLastSibling();
+    if (Engine::Text* price = _price.Get()) price->text = fmt::format("{}", _machine->CurrentBonusGamePrice());
+}
+
+void BuyBonusPopup::Hide()
+{
+    if (Engine::SceneObject* popup = _popup.Get()) popup->SetActive(false);
+}
+
+// ---- MachinePopups ----
+
+void MachinePopups::Bind(Engine::Transform& root, const char* path, std::function<void()> action)
+{
+    Engine::Button* button = ButtonAt(root, path);
+    if (!button) return;
+    _subscriptions.push_back(button->onClick.Connect([this, action = std::move(action)] {
+        action();
+        if (_sounds) _sounds->PlaySound(SoundType::Click);
+    }));
+}
+
+void MachinePopups::Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds)
+{
+    _machine = &machine;
+    _sounds = sounds;
+    if (Engine::Transform* winner = canvas.Find("Popup_Winner")) {
+        _winner = Engine::Ref<Engine::SceneObject>(&winner->GetSceneObject());
+        _winnerAmount = At<Engine::Text>(*winner, "Container/Text_Amount");
+        const std::pair<WinBanner, const char*> banners[] = {{WinBanner::BigWin, "Container/BigWin"},
+                                                             {WinBanner::SuperWin, "Container/SuperWin"},
+                                                             {WinBanner::MegaWin, "Container/MegaWin"},
+                                                             {WinBanner::EpicWin, "Container/EpicWin"}};
+        for (const auto& [banner, path] : banners) _banners.push_back({banner, At<Engine::SceneObject>(*winner, path)});
+    } else {
+        Engine::Log::Error("WinnerPopup: 'Popup_Winner' is missing under the front canvas");
+    }
+    if (Engine::Transform* wheel = canvas.Find("Popup_BonusGame")) {
+        _wheelPopup = Engine::Ref<Engine::SceneObject>(&wheel->GetSceneObject());
+        _wheelPanel = At<Engine::SceneObject>(*wheel, "Panel_BonusGame");
+        _wheel = At<Engine::SceneObject>(*wheel, "Panel_BonusGame/Wheel_Mask/Image_Wheel");
+        _startPanel = At<Engine::SceneObject>(*wheel, "Panel_StartBonus");
+        _startPanelSpins = At<Engine::Text>(*wheel, "Panel_StartBonus/Text_Freespins");
+        Bind(*wheel, "Panel_StartBonus/Button_Ok", [this] { _machine->BonusWheelOk(); });
+        Bind(*wheel, "Panel_BonusGame/Panel_Title/Button_StartWheel", [this] { _machine->BonusWheelSpin(); });
+    } else {
+        Engine::Log::Error("BonusGamePopup: 'Popup_BonusGame' is missing under the front canvas");
+    }
+    if (Engine::Transform* bonusWin = canvas.Find("Popup_BonusWin")) {
+        _bonusWin = Engine::Ref<Engine::SceneObject>(&bonusWin->GetSceneObject());
+        _bonusWinSpins = At<Engine::Text>(*bonusWin, "Container/Text_Freespins");
+        _bonusWinMultiplier = At<Engine::Text>(*bonusWin, "Container/Text_Multiplier");
+        Bind(*bonusWin, "Container/Button_StartSpin", [this] { _machine->RunBonusGame(); });
+    } else {
+        Engine::Log::Error("BonusWinPopup: 'Popup_BonusWin' is missing under the front canvas");
+    }
+    for (auto* popup : {&_winner, &_wheelPopup, &_bonusWin}) {
+        if (Engine::SceneObject* o = popup->Get()) o->SetActive(false);
+    }
+}
+
+void MachinePopups::Update()
+{
+    SlotsMachineController& m = *_machine;
+    ShowObject(_winner, m.IsWinnerPopupShown());
+    if (m.IsWinnerPopupShown()) {
+        Write(_winnerAmount,
+              fmt::format("{}", static_cast<long long>(std::floor(std::max(0.0, m.WinnerPopupAmount())))));
+        for (const Banner& b : _banners) ShowObject(b.object, b.banner == m.WinnerPopupBanner());
+    }
+    const bool wheelOpen = m.IsBonusWheelOpen();
+    ShowObject(_wheelPopup, wheelOpen);
+    if (wheelOpen) {
+        ShowObject(_startPanel, m.IsWheelStartPanelShown());
+        ShowObject(_wheelPanel, !m.IsWheelStartPanelShown());
+        Write(_startPanelSpins, fmt::format("{}", m.FreeSpinsLeft()));
+        if (Engine::SceneObject* wheel = _wheel.Get()) {
+            Engine::Vector3 euler = wheel->GetTransform().LocalEulerAngles();
+            euler.z = m.Wheel().Angle();
+            wheel->GetTransform().SetLocalEulerAngles(euler);
+        }
+    }
+    ShowObject(_bonusWin, m.IsBonusWinPopupShown());
+    if (m.IsBonusWinPopupShown()) {
+        Write(_bonusWinSpins, fmt::format("<color=#83DA85>{}</color>   Freespin", m.FreeSpinsLeft()));
+        Write(_bonusWinMultiplier, fmt::format("with  <color=#FF8D8D>{}x</color>  multipler", m.Multiplier()));
+    }
+}
+
+// ---- GameInfoPopupView ----
+
+namespace {
+
+// "Panel_Сustomization" is spelled with a Cyrillic capital Es, as the game templates name it.
+constexpr const char* CUSTOMIZATION = "/Panel_\u0421ustomization/";
+
+} // namespace
+
+void GameInfoPopupView::Bind(Engine::Transform& root, const std::string& path, std::function<void()> action)
+{
+    Engine::Button* button = ButtonAt(root, path.c_str());
+    if (!button) return;
+    _subscriptions.push_back(button->onClick.Connect([this, action = std::move(action)] {
+        action();
+        if (_sounds) _sounds->PlaySound(SoundType::Click);
+    }));
+}
+
+void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds)
+{
+    _panel = &panel;
+    _sounds = sounds;
+    Engine::Transform* popup = canvas.Find("Popup_GameInfo");
+    if (!popup) {
+        Engine::Log::Error("GameInfoPopup: 'Popup_GameInfo' is missing under the front canvas");
+        return;
+    }
+    _popup = Engine::Ref<Engine::SceneObject>(&popup->GetSceneObject());
+    _info = At<Engine::SceneObject>(*popup, "ScrollView_Info");
+    _help = At<Engine::SceneObject>(*popup, "ScrollView_Help");
+    _auto = At<Engine::SceneObject>(*popup, "Panel_Auto");
+    _options = At<Engine::SceneObject>(*popup, "Panel_Options");
+    for (auto [pages, view] : {std::pair{&_infoPages, "ScrollView_Info"}, std::pair{&_helpPages, "ScrollView_Help"}}) {
+        if (Engine::Transform* content = popup->Find(std::string(view) + "/Viewport/Content")) {
+            for (std::size_t i = 0; i < content->ChildCount(); ++i) {
+                pages->pages.emplace_back(&content->GetChild(i)->GetSceneObject());
+            }
+        }
+        const std::string root = std::string(view) + "/";
+        Bind(*popup, root + "Button_Next", [this, pages] { ShowPage(*pages, pages->current + 1); });
+        Bind(*popup, root + "Button_Prev", [this, pages] { ShowPage(*pages, pages->current - 1); });
+    }
+    Bind(*popup, "Panel_Tab/Button_Pays", [this] {
+        ShowPanel(_info);
+        ShowPage(_infoPages, _infoPages.current);
+    });
+    Bind(*popup, "Panel_Tab/Button_Help", [this] {
+        ShowPanel(_help);
+        ShowPage(_helpPages, _helpPages.current);
+    });
+    Bind(*popup, "Panel_Tab/Button_Auto", [this] { ShowAutoPanel(); });
+    Bind(*popup, "Panel_Tab/Button_Options", [this] { ShowPanel(_options); });
+    Bind(*popup, "Panel_Tab/Button_Close", [this] { Hide(); });
+
+    const std::string spins = std::string("Panel_Auto/Panel_NumberSpins") + CUSTOMIZATION;
+    const std::string loss = std::string("Panel_Auto/Panel_LossLimit") + CUSTOMIZATION;
+    const std::string single = std::string("Panel_Auto/Panel_SingleWinLimit") + CUSTOMIZATION;
+    _spinsText = At<Engine::Text>(*popup, (spins + "Text_AutoSpinsValue").c_str());
+    _lossLimitText = At<Engine::Text>(*popup, (loss + "Text_LossLimitValue").c_str());
+    _singleWinText = At<Engine::Text>(*popup, (single + "Text_SingleWinLimit").c_str());
+    auto changed = [this](auto change) {
+        return [this, change] {
+            change(*_panel);
+            RefreshAutoplay();
+        };
+    };
+    Bind(*popup, spins + "Button_Increase", changed([](AutoplayPanel& p) { p.IncreaseSpins(); }));
+    Bind(*popup, spins + "Button_Decrease", changed([](AutoplayPanel& p) { p.DecreaseSpins(); }));
+    Bind(*popup, loss + "Button_Increase", changed([](AutoplayPanel& p) { p.IncreaseLossLimit(); }));
+    Bind(*popup, loss + "Button_Decrease", changed([](AutoplayPanel& p) { p.DecreaseLossLimit(); }));
+    Bind(*popup, single + "Button_Increase", changed([](AutoplayPanel& p) { p.IncreaseSingleWin(); }));
+    Bind(*popup, single + "Button_Decrease", changed([](AutoplayPanel& p) { p.DecreaseSingleWin(); }));
+    Bind(*popup, "Panel_Auto/Button_Start", [this] {
+        using Result = AutoplayPanel::StartResult;
+        const Result result = _panel->StartAutoSpinHandler();
+        if (result == Result::Started || result == Result::Refused || result == Result::NoBalance) Hide();
+    });
+    Hide();
+}
+
+bool GameInfoPopupView::IsShown() const
+{
+    const Engine::SceneObject* popup = _popup.Get();
+    return popup && popup->ActiveSelf();
+}
+
+void GameInfoPopupView::ShowPanel(const Engine::Ref<Engine::SceneObject>& panel)
+{
+    for (auto* p : {&_info, &_help, &_auto, &_options}) {
+        if (Engine::SceneObject* o = p->Get()) o->SetActive(false);
+    }
+    if (Engine::SceneObject* o = panel.Get()) o->SetActive(true);
+}
+
+void GameInfoPopupView::ShowPage(Pages& pages, int index)
+{
+    const int count = static_cast<int>(pages.pages.size());
+    if (count == 0) return;
+    if (index >= count) index = 0;
+    if (index < 0) index = count - 1;
+    pages.current = index;
+    for (int i = 0; i < count; ++i) {
+        if (Engine::SceneObject* page = pages.pages[static_cast<std::size_t>(i)].Get()) page->SetActive(i == index);
+    }
+}
+
+void GameInfoPopupView::RefreshAutoplay()
+{
+    Write(_spinsText, _panel->SpinsText());
+    Write(_lossLimitText, _panel->LossLimitText());
+    Write(_singleWinText, _panel->SingleWinText());
+}
+
+void GameInfoPopupView::Show()
+{
+    ShowObject(_popup, true);
+    ShowPanel(_info);
+    ShowPage(_infoPages, _infoPages.current);
+}
+
+void GameInfoPopupView::ShowAutoPanel()
+{
+    ShowObject(_popup, true);
+    ShowPanel(_auto);
+    _panel->ShowAutoPanel();
+    RefreshAutoplay();
+}
+
+void GameInfoPopupView::Hide()
+{
+    if (Engine::SceneObject* popup = _popup.Get()) popup->SetActive(false);
+    ShowPanel({});
+}
+
+} // namespace Tarvolim::Cascade

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/scene/Ref.h"
+#include "games/slots/cascade/WinRules.h"
+
+#include <functional>
+#include <string>
+
+#include <vector>
+
+namespace Engine {
+class SceneObject;
+class Text;
+class Transform;
+} // namespace Engine
+
+namespace Tarvolim::Shell {
+class SoundController;
+}
+
+namespace Tarvolim::Cascade {
+
+class AutoplayPanel;
+class SlotsMachineController;
+
+// The buy-bonus popup "Popup_BuyBonus" on the front canvas: the current price, a cancel and a
+// start button; start buys the bonus when the player can pay it (the machine tells the player
+// otherwise). `sounds` (may be null) plays the click after each button's action.
+class BuyBonusPopup {
+public:
+    void Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds);
+    // Shown last among its siblings with the current price; nothing when already shown.
+    void Show();
+    void Hide();
+    bool IsShown() const;
+
+private:
+    Engine::Ref<Engine::SceneObject> _popup;
+    Engine::Ref<Engine::Text> _price;
+    SlotsMachineController* _machine = nullptr;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+// The popups that show what the machine holds: the win popup "Popup_Winner" with its amount and
+// banners, the bonus wheel "Popup_BonusGame" (start panel, wheel turned to the wheel's angle,
+// spin button) and the round's announcement "Popup_BonusWin". Their buttons call the machine;
+// `sounds` (may be null) plays the click after each button's action.
+class MachinePopups {
+public:
+    void Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds);
+    // Once per frame, after the machine's step.
+    void Update();
+
+private:
+    struct Banner {
+        WinBanner banner;
+        Engine::Ref<Engine::SceneObject> object;
+    };
+    void Bind(Engine::Transform& root, const char* path, std::function<void()> action);
+
+    SlotsMachineController* _machine = nullptr;
+    Shell::SoundController* _sounds = nullptr;
+    Engine::Ref<Engine::SceneObject> _winner;
+    Engine::Ref<Engine::Text> _winnerAmount;
+    std::vector<Banner> _banners;
+    Engine::Ref<Engine::SceneObject> _wheelPopup;
+    Engine::Ref<Engine::SceneObject> _wheelPanel;
+    Engine::Ref<Engine::SceneObject> _wheel;
+    Engine::Ref<Engine::SceneObject> _startPanel;
+    Engine::Ref<Engine::Text> _startPanelSpins;
+    Engine::Ref<Engine::SceneObject> _bonusWin;
+    Engine::Ref<Engine::Text> _bonusWinSpins;
+    Engine::Ref<Engine::Text> _bonusWinMultiplier;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+// The game information popup "Popup_GameInfo": its tabs (pays, help, auto, options, close), the
+// pay-table and help pages with their next and previous buttons, and the autoplay panel's
+// buttons and texts over the autoplay settings. `sounds` (may be null) plays the click after
+// each button's action.
+class GameInfoPopupView {
+public:
+    void Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds);
+    // On the pay table's current page.
+    void Show();
+    // On the autoplay panel with its settings reset.
+    void ShowAutoPanel();
+    void Hide();
+    bool IsShown() const;
+
+private:
+    struct Pages {
+        std::vector<Engine::Ref<Engine::SceneObject>> pages;
+        int current = 0;
+    };
+    void Bind(Engine::Transform& root, const std::string& path, std::function<void()> action);
+    void ShowPanel(const Engine::Ref<Engine::SceneObject>& panel);
+    void ShowPage(Pages& pages, int index);
+    void RefreshAutoplay();
+
+    AutoplayPanel* _panel = nullptr;
+    Shell::SoundController* _sounds = nullptr;
+    Engine::Ref<Engine::SceneObject> _popup;
+    Engine::Ref<Engine::SceneObject> _info;
+    Engine::Ref<Engine::SceneObject> _help;
+    Engine::Ref<Engine::SceneObject> _auto;
+    Engine::Ref<Engine::SceneObject> _options;
+    Pages _infoPages;
+    Pages _helpPages;
+    Engine::Ref<Engine::Text> _spinsText;
+    Engine::Ref<Engine::Text> _lossLimitText;
+    Engine::Ref<Engine::Text> _singleWinText;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+} // namespace Tarvolim::Cascade

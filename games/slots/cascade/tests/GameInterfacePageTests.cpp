@@ -1,0 +1,277 @@
+#include "engine/scene/Transform.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+#include "games/shell/SoundController.h"
+#include "games/slots/cascade/GameInterfacePage.h"
+#include "games/slots/cascade/testing/CascadeSession.h"
+#include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
+#include "games/slots/wumbrihastel/WumbriHastelDef.h"
+#include "tools/standin/CascadeBackend.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace CascadeTesting;
+using Tarvolim::Cascade::CascadeDef;
+
+const std::vector<int> SIZES{4, 3, 2, 2, 3, 4};
+
+template <class F>
+std::vector<int> FindStops(F wanted, int bet = 10)
+{
+    const Standin::CascadeGameData game = Standin::WumbriHastelBackendData();
+    for (int i = 0; i < 200000; ++i) {
+        std::vector<int> stops;
+        for (std::size_t s = 0; s < game.strips.size(); ++s) {
+            stops.push_back((i * (7 + 3 * static_cast<int>(s)) + i / (5 + static_cast<int>(s))) %
+                            static_cast<int>(game.strips[s].size()));
+        }
+        if (wanted(Standin::ComputeCascadeSpin(game, stops, SIZES, bet, 1))) return stops;
+    }
+    return {};
+}
+
+// The data bundle with a click clip, so that a click shows among the playing sounds.
+void AddClickClip(const fs::path& data)
+{
+    fs::create_directories(data / "sounds");
+    std::ofstream(data / "sounds/click.wav") << "RIFF....";
+    std::ofstream(data / "sounds/click.wav.meta") << R"({"length":5})";
+}
+
+struct Hud {
+    Engine::Transform* page;
+    const Tarvolim::Cascade::CascadeHudLayout& layout;
+
+    Engine::SceneObject* Object(const std::string& path) const
+    {
+        Engine::Transform* t = page->Find(path);
+        return t ? &t->GetSceneObject() : nullptr;
+    }
+    std::string Text(const std::string& path) const
+    {
+        Engine::SceneObject* o = Object(path);
+        Engine::Text* text = o ? o->GetComponent<Engine::Text>() : nullptr;
+        return text ? text->text : "<missing " + path + ">";
+    }
+    // A player's press: nothing happens on a button that is off.
+    bool Press(const std::string& path) const
+    {
+        Engine::SceneObject* o = Object(path);
+        Engine::Button* button = o ? o->GetComponent<Engine::Button>() : nullptr;
+        if (!button || !button->IsInteractable() || !o->ActiveInHierarchy()) return false;
+        button->onClick.Raise();
+        return true;
+    }
+};
+
+Hud HudOf(CascadeSession& session)
+{
+    Engine::SceneObject* page = session.Game().GetGameInterfacePage()->Page();
+    return Hud{page ? &page->GetTransform() : nullptr, session.def.hud};
+}
+
+struct Member {
+    const char* name;
+    CascadeDef def;
+    bool clicks;
+};
+
+std::vector<Member> Members()
+{
+    return {{"wumbri", Tarvolim::WumbriHastel::WumbriHastelDef(), true},
+            {"ismorel", Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef(), false}};
+}
+
+TEST(CascadeHud, TheBetButtonsChangeTheBetLabelAndOnlyTheReferenceMemberClicks)
+{
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("bet-") + m.name, m.def, AddClickClip);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        const Hud hud = HudOf(session);
+        ASSERT_NE(hud.page, nullptr);
+        auto& machine = *session.Machine();
+        EXPECT_TRUE(hud.page->GetSceneObject().ActiveSelf());
+        EXPECT_EQ(hud.Text(hud.layout.bet), std::to_string(machine.TotalBet()));
+        EXPECT_EQ(hud.Text(hud.layout.balance), fmt::format("{}", session.Money().Money()));
+        EXPECT_EQ(hud.Text(hud.layout.totalWin), fmt::format("{:.2f}", session.Money().TotalWinMoney()));
+
+        ASSERT_TRUE(hud.Press(hud.layout.betPlus));
+        EXPECT_EQ(machine.CurrentBetIndex(), 1);
+        EXPECT_EQ(hud.Text(hud.layout.bet), std::to_string(machine.TotalBet()));
+        EXPECT_EQ(session.Game().GetSoundController()->Find("Click") != nullptr, m.clicks);
+        ASSERT_TRUE(hud.Press(hud.layout.betMinus));
+        EXPECT_EQ(machine.CurrentBetIndex(), 0);
+    }
+}
+
+TEST(CascadeHud, ASpinFromTheButtonCountsTheWinAndTheTotalWinAndIgnoresASecondPress)
+{
+    const std::vector<int> stops =
+        FindStops([](const Standin::CascadeSpin& s) { return s.reward > 0 && !s.scatterBonus; });
+    ASSERT_FALSE(stops.empty());
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("spin-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        const Hud hud = HudOf(session);
+        auto& machine = *session.Machine();
+        Standin::ScriptedSpin spin;
+        spin.stops = stops;
+        spin.sizes = SIZES;
+        session.Script(spin);
+        // A label that is no number: the total win counts from the last stored total instead.
+        hud.Object(hud.layout.totalWin)->GetComponent<Engine::Text>()->text = "-";
+
+        ASSERT_TRUE(hud.Press(hud.layout.spin));
+        ASSERT_TRUE(machine.IsSpinning());
+        EXPECT_EQ(hud.Text(hud.layout.win), "0");
+        EXPECT_FALSE(hud.Press(hud.layout.spin));
+        ASSERT_TRUE(session.RunUntil([&] { return machine.EndedSpinning() && !machine.IsWinnerPopupShown(); }));
+        ASSERT_TRUE(session.RunUntil([&] { return hud.Text(hud.layout.win) != "0"; }));
+        // Long enough for every counter run.
+        for (int i = 0; i < 60 * 12; ++i) session.engine.Step(FRAME);
+        EXPECT_EQ(session.BodiesOf("play").size(), 1u);
+        EXPECT_EQ(hud.Text(hud.layout.win), fmt::format("{}", static_cast<long long>(machine.AccumulatedMoney())));
+        EXPECT_EQ(hud.Text(hud.layout.totalWin), fmt::format("{:.2f}", session.Money().TotalWinMoney()));
+        EXPECT_EQ(hud.Text(hud.layout.balance), fmt::format("{}", session.Money().Money()));
+    }
+}
+
+TEST(CascadePopups, TheBuyPopupTheWheelAndTheAnnouncementShowTheMachinesStateAndDriveItByTheirButtons)
+{
+    const std::vector<int> losing =
+        FindStops([](const Standin::CascadeSpin& s) { return s.reward == 0 && !s.scatterBonus; });
+    CascadeSession session("popups", Tarvolim::WumbriHastel::WumbriHastelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    auto& machine = *session.Machine();
+    Standin::ScriptedSpin spin;
+    spin.stops = losing;
+    spin.sizes = SIZES;
+    for (int i = 0; i < 60; ++i) session.Script(spin);
+    const Hud hud = HudOf(session);
+    Engine::Transform& canvas = *hud.page->Parent();
+    const Hud front{&canvas, hud.layout};
+    const std::string buy = "Popup_BuyBonus/Container/Panel_Main/Panel_Price/";
+
+    ASSERT_TRUE(hud.Press(hud.layout.buyBonus));
+    EXPECT_EQ(front.Text(buy + "Panel_PriceValue/Text_Price"), fmt::format("{}", machine.CurrentBonusGamePrice()));
+    ASSERT_TRUE(front.Press(buy + "Button_Cancel"));
+    EXPECT_FALSE(front.Object("Popup_BuyBonus")->ActiveSelf());
+    EXPECT_TRUE(session.BodiesOf("bet").empty());
+    ASSERT_TRUE(hud.Press(hud.layout.buyBonus));
+    ASSERT_TRUE(front.Press(buy + "Button_Start"));
+    ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_BonusGame")->ActiveSelf(); }));
+    EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+    EXPECT_TRUE(front.Object("Popup_BonusGame/Panel_StartBonus")->ActiveSelf());
+    EXPECT_EQ(front.Text("Popup_BonusGame/Panel_StartBonus/Text_Freespins"), "8");
+    ASSERT_TRUE(front.Press("Popup_BonusGame/Panel_StartBonus/Button_Ok"));
+    session.engine.Step(FRAME);
+    ASSERT_TRUE(front.Press("Popup_BonusGame/Panel_BonusGame/Panel_Title/Button_StartWheel"));
+    // The wheel object turns with the wheel.
+    Engine::Transform& wheel = *canvas.Find("Popup_BonusGame/Panel_BonusGame/Wheel_Mask/Image_Wheel");
+    for (int i = 0; i < 30; ++i) session.engine.Step(FRAME);
+    EXPECT_NE(machine.Wheel().Angle(), 0.0f);
+    EXPECT_FLOAT_EQ(wheel.LocalEulerAngles().z, machine.Wheel().Angle());
+    ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_BonusWin")->ActiveSelf(); }));
+    EXPECT_FALSE(front.Object("Popup_BonusGame")->ActiveSelf());
+    EXPECT_EQ(front.Text("Popup_BonusWin/Container/Text_Freespins"),
+              fmt::format("<color=#83DA85>{}</color>   Freespin", machine.FreeSpinsLeft()));
+    EXPECT_EQ(front.Text("Popup_BonusWin/Container/Text_Multiplier"),
+              fmt::format("with  <color=#FF8D8D>{}x</color>  multipler", machine.Multiplier()));
+    ASSERT_TRUE(front.Press("Popup_BonusWin/Container/Button_StartSpin"));
+    session.engine.Step(FRAME);
+    EXPECT_FALSE(front.Object("Popup_BonusWin")->ActiveSelf());
+    EXPECT_TRUE(machine.FreeSpin());
+    EXPECT_TRUE(hud.Object(hud.layout.freeSpinsPanel)->ActiveSelf());
+}
+
+TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachineShowsIt)
+{
+    CascadeSession session("winner", Tarvolim::WumbriHastel::WumbriHastelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    auto& machine = *session.Machine();
+    const int bet = machine.Bets()[0];
+    const std::vector<int> stops =
+        FindStops([bet](const Standin::CascadeSpin& s) { return !s.scatterBonus && s.reward > 6 * bet; }, bet);
+    ASSERT_FALSE(stops.empty());
+    Standin::ScriptedSpin spin;
+    spin.stops = stops;
+    spin.sizes = SIZES;
+    session.Script(spin);
+    const Hud hud = HudOf(session);
+    const Hud front{hud.page->Parent(), hud.layout};
+    const std::pair<Tarvolim::Cascade::WinBanner, const char*> banners[] = {
+        {Tarvolim::Cascade::WinBanner::BigWin, "Popup_Winner/Container/BigWin"},
+        {Tarvolim::Cascade::WinBanner::SuperWin, "Popup_Winner/Container/SuperWin"},
+        {Tarvolim::Cascade::WinBanner::MegaWin, "Popup_Winner/Container/MegaWin"},
+        {Tarvolim::Cascade::WinBanner::EpicWin, "Popup_Winner/Container/EpicWin"}};
+
+    ASSERT_TRUE(hud.Press(hud.layout.spin));
+    ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_Winner")->ActiveSelf(); }));
+    EXPECT_TRUE(machine.IsWinnerPopupShown());
+    EXPECT_EQ(front.Text("Popup_Winner/Container/Text_Amount"),
+              std::to_string(static_cast<long long>(machine.WinnerPopupAmount())));
+    // The banner follows a moment later.
+    ASSERT_TRUE(session.RunUntil([&] { return machine.WinnerPopupBanner() != Tarvolim::Cascade::WinBanner::None; }));
+    session.engine.Step(FRAME);
+    for (const auto& [banner, path] : banners) {
+        EXPECT_EQ(front.Object(path)->ActiveSelf(), banner == machine.WinnerPopupBanner()) << path;
+    }
+    ASSERT_TRUE(session.RunUntil([&] { return !front.Object("Popup_Winner")->ActiveSelf(); }));
+    EXPECT_FALSE(machine.IsWinnerPopupShown());
+}
+
+TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
+{
+    CascadeSession session("info", Tarvolim::WumbriHastel::WumbriHastelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    const Hud hud = HudOf(session);
+    const Hud popup{hud.page->Parent()->Find("Popup_GameInfo"), hud.layout};
+    ASSERT_NE(popup.page, nullptr);
+    EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
+    const std::vector<std::string> panels{"ScrollView_Info", "ScrollView_Help", "Panel_Auto", "Panel_Options"};
+    auto shownPanels = [&] {
+        std::vector<std::string> shown;
+        for (const std::string& p : panels) {
+            if (popup.Object(p)->ActiveSelf()) shown.push_back(p);
+        }
+        return shown;
+    };
+    auto shownPage = [&] {
+        std::string shown;
+        for (const char* p : {"Image_Info1", "Image_Info2"}) {
+            if (popup.Object(std::string("ScrollView_Info/Viewport/Content/") + p)->ActiveSelf()) shown += p;
+        }
+        return shown;
+    };
+
+    ASSERT_TRUE(hud.Press(hud.layout.settings));
+    ASSERT_TRUE(hud.Press(hud.layout.settingsMenu + "/Button_Info"));
+    EXPECT_TRUE(popup.page->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(hud.Object(hud.layout.settingsMenu)->ActiveSelf());
+    EXPECT_EQ(shownPanels(), std::vector<std::string>{"ScrollView_Info"});
+    EXPECT_EQ(shownPage(), "Image_Info1");
+    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Prev"));
+    EXPECT_EQ(shownPage(), "Image_Info2");
+    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
+    EXPECT_EQ(shownPage(), "Image_Info1");
+
+    const std::pair<const char*, const char*> tabs[] = {{"Panel_Tab/Button_Help", "ScrollView_Help"},
+                                                        {"Panel_Tab/Button_Options", "Panel_Options"},
+                                                        {"Panel_Tab/Button_Auto", "Panel_Auto"},
+                                                        {"Panel_Tab/Button_Pays", "ScrollView_Info"}};
+    for (const auto& [tab, panel] : tabs) {
+        ASSERT_TRUE(popup.Press(tab)) << tab;
+        EXPECT_EQ(shownPanels(), std::vector<std::string>{panel}) << tab;
+    }
+    ASSERT_TRUE(popup.Press("Panel_Tab/Button_Close"));
+    EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
+}
+
+} // namespace
