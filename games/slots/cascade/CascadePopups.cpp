@@ -234,8 +234,8 @@ void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Sh
             }
         }
         const std::string root = std::string(view) + "/";
-        Bind(*popup, root + "Button_Next", [this, pages] { ShowPage(*pages, pages->current + 1); });
-        Bind(*popup, root + "Button_Prev", [this, pages] { ShowPage(*pages, pages->current - 1); });
+        Bind(*popup, root + "Button_Next", [this, list = pages] { ShowPage(*list, list->current + 1); });
+        Bind(*popup, root + "Button_Prev", [this, list = pages] { ShowPage(*list, list->current - 1); });
     }
     Bind(*popup, "Panel_Tab/Button_Pays", [this] {
         ShowPanel(_info);

@@ -412,7 +412,7 @@ void SlotsMachineController::OpenFirstWinPopup()
     if (_winPopupsInfo.empty()) return;
     const auto [type, amount] = _winPopupsInfo.front();
     if (_context.def.ownWinPopups) {
-        Hud([type, amount](ISlotMachineHud& h) { h.ShowWinPopup(type, amount); });
+        Hud([type = type, amount = amount](ISlotMachineHud& h) { h.ShowWinPopup(type, amount); });
     } else {
         GameHolderTool::SetDataByType(DataType::GameWinPopup,
                                       Payload{std::int32_t{static_cast<std::int32_t>(type)}, std::int32_t{amount}});

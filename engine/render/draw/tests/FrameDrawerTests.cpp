@@ -56,7 +56,7 @@ protected:
     SceneObject& Canvas(const std::string& name, int order)
     {
         SceneObject& o = scene->CreateRoot(name);
-        o.AddComponent<Engine::Canvas>().sortingOrder = order;
+        o.AddComponent<::Engine::Canvas>().sortingOrder = order;
         return o;
     }
 
@@ -78,7 +78,7 @@ protected:
         return drawer.Pixels();
     }
 
-    Engine::Engine engine;
+    ::Engine::Engine engine;
     Scene* scene = nullptr;
     FrameDrawer drawer{engine.Scenes(), engine.Render()};
 };
