@@ -1,6 +1,7 @@
 #include "games/slots/cascade/CascadePopups.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/FindChild.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 #include <utility>
 
 namespace Tarvolim::Cascade {
@@ -29,13 +29,7 @@ constexpr const char* BUY_START = "Container/Panel_Main/Panel_Price/Button_Start
 template <class T>
 Engine::Ref<T> At(Engine::Transform& root, const char* path)
 {
-    Engine::Transform* found = root.Find(path);
-    T* result = nullptr;
-    if constexpr (std::is_same_v<T, Engine::SceneObject>) {
-        result = found ? &found->GetSceneObject() : nullptr;
-    } else {
-        result = found ? found->GetSceneObject().template GetComponent<T>() : nullptr;
-    }
+    T* result = Engine::FindChild<T>(root.GetSceneObject(), path);
     if (!result) Engine::Log::Error("{}: '{}' is missing from the game template", root.GetSceneObject().Name(), path);
     return Engine::Ref<T>(result);
 }
@@ -55,8 +49,7 @@ void Write(const Engine::Ref<Engine::Text>& text, const std::string& value)
 
 Engine::Button* ButtonAt(Engine::Transform& root, const char* path)
 {
-    Engine::Transform* found = root.Find(path);
-    Engine::Button* button = found ? found->GetSceneObject().GetComponent<Engine::Button>() : nullptr;
+    Engine::Button* button = Engine::FindChild<Engine::Button>(root.GetSceneObject(), path);
     if (!button) Engine::Log::Error("{}: '{}' is missing from the game template", root.GetSceneObject().Name(), path);
     return button;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/scene/FindChild.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
@@ -13,9 +14,9 @@ namespace {
 
 Engine::Ref<Engine::SceneObject> Child(Engine::SceneObject* root, std::string_view path)
 {
-    Engine::Transform* found = root ? root->GetTransform().Find(path) : nullptr;
+    Engine::SceneObject* found = root ? Engine::FindChild(*root, path) : nullptr;
     if (!found) Engine::Log::Error("GameInterfacePage: '{}' is missing from the game template", path);
-    return Engine::Ref<Engine::SceneObject>(found ? &found->GetSceneObject() : nullptr);
+    return Engine::Ref<Engine::SceneObject>(found);
 }
 
 Engine::Animator* AnimatorOf(const Engine::Ref<Engine::SceneObject>& object)
