@@ -6,6 +6,8 @@
 // request without answering it, as a server whose idle connection died does. It counts the
 // requests it read.
 
+#include "engine/net/tests/LoopbackListener.h"
+
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -26,15 +28,6 @@ class DroppingServer {
 public:
     DroppingServer()
     {
-        _listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(_listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        listen(_listener, 16);
-        socklen_t len = sizeof(addr);
-        getsockname(_listener, reinterpret_cast<sockaddr*>(&addr), &len);
-        _port = ntohs(addr.sin_port);
         if (pipe(_wake) != 0) throw std::runtime_error("no pipe");
         _thread = std::thread([this] { Run(); });
     }
@@ -44,14 +37,16 @@ public:
         if (write(_wake[1], &stop, 1) != 1) std::terminate();
         _thread.join();
         for (auto& [fd, c] : _connections) close(fd);
-        close(_listener);
         close(_wake[0]);
         close(_wake[1]);
     }
     DroppingServer(const DroppingServer&) = delete;
     DroppingServer& operator=(const DroppingServer&) = delete;
 
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+    std::string Url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(_listener.Port()) + path;
+    }
 
     // How many requests began with `requestLine` ("POST /bet"), answered or not.
     int Count(const std::string& requestLine) const
@@ -70,12 +65,12 @@ private:
     void Run()
     {
         while (true) {
-            std::vector<pollfd> fds{{_wake[0], POLLIN, 0}, {_listener, POLLIN, 0}};
+            std::vector<pollfd> fds{{_wake[0], POLLIN, 0}, {_listener.Fd(), POLLIN, 0}};
             for (const auto& [fd, c] : _connections) fds.push_back({fd, POLLIN, 0});
             if (poll(fds.data(), fds.size(), -1) < 0) continue;
             if (fds[0].revents) return;
             if (fds[1].revents & POLLIN) {
-                const int c = accept(_listener, nullptr, nullptr);
+                const int c = accept(_listener.Fd(), nullptr, nullptr);
                 if (c >= 0) _connections[c] = {};
             }
             for (std::size_t i = 2; i < fds.size(); ++i) {
@@ -122,8 +117,7 @@ private:
         return at == std::string::npos ? 0 : std::stoul(head.substr(at + 17));
     }
 
-    int _listener = -1;
-    int _port = 0;
+    LoopbackListener _listener;
     int _wake[2] = {-1, -1};
     std::map<int, Connection> _connections;
     mutable std::mutex _mutex;

@@ -8,16 +8,12 @@
 #include "engine/net/NetManager.h"
 #include "engine/net/SocketIo.h"
 #include "engine/net/WebSocketClient.h"
+#include "engine/net/tests/LoopbackListener.h"
 #include "tools/fish-server/FishServerProcess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -499,32 +495,9 @@ TEST(SocketIoServer, WebSocketVerifiesTheCertificateAndItsHost)
     }
 }
 
-// A loopback port that accepts connections and never answers.
-class SilentListener {
-public:
-    SilentListener()
-    {
-        _fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(_fd, 8);
-        socklen_t n = sizeof a;
-        getsockname(_fd, reinterpret_cast<sockaddr*>(&a), &n);
-        _port = ntohs(a.sin_port);
-    }
-    ~SilentListener() { close(_fd); }
-    int Port() const { return _port; }
-
-private:
-    int _fd = -1;
-    int _port = 0;
-};
-
 TEST(SocketIoServer, AnAttemptThatNeverOpensTimesOutOnTheEngineClock)
 {
-    SilentListener silent;
+    Testing::LoopbackListener silent(8); // accepts connections and never answers
     Engine engine;
     SocketOptions options;
     options.reconnection = false;
