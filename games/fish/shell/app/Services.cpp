@@ -139,6 +139,17 @@ std::optional<std::string> LoadObjectsManager::GetTextByPath(std::string_view pa
     return _loader->GetTextByPath(Lower(path));
 }
 
+std::string LoadObjectsManager::LowerPath(std::string_view path) { return Lower(path); }
+
+std::string LoadObjectsManager::ParsePath(std::string_view path)
+{
+    std::string out(path);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i == 0 || out[i - 1] == '/') out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+    }
+    return out;
+}
+
 // ---- SoundManager ----
 
 void SoundManager::Init()

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "games/fish/shell/app/Enumerators.h"
 #include "games/fish/shell/app/GameClient.h"
+#include "games/shell/LoadObjectsController.h"
 
 #include <functional>
 #include <map>
@@ -15,10 +16,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Tarvolim::Shell {
-class LoadObjectsController;
-}
 
 namespace Quastrodel::Tuzmerel {
 
@@ -84,6 +81,16 @@ public:
     // The first asset whose name contains the lower-cased path, or nullptr.
     const Engine::SceneObject* GetTemplateByPath(std::string_view path);
     std::optional<std::string> GetTextByPath(std::string_view path);
+    // Every asset whose name contains the lower-cased path, in bundle order, each as T
+    // (nullptr where it is not one); nothing before the bundle has loaded.
+    template <class T>
+    std::optional<std::vector<const T*>> GetObjectsByPath(std::string_view path)
+    {
+        if (!IsLoaded()) return std::nullopt;
+        return _loader->GetObjectsByPath<T>(LowerPath(path));
+    }
+    // `path` with the first character of each "/"-separated segment in upper case.
+    static std::string ParsePath(std::string_view path);
     Tarvolim::Shell::LoadObjectsController& Loader() { return *_loader; }
 
     Engine::Event<> BundlesDataLoadedEvent;
@@ -92,6 +99,7 @@ public:
     Engine::Event<> BundlesDataLoadFailedEvent;
 
 private:
+    static std::string LowerPath(std::string_view path);
     std::unique_ptr<Tarvolim::Shell::LoadObjectsController> _loader;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
