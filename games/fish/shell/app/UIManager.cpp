@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiTweens.h"
 #include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/Popups.h"
@@ -249,6 +250,23 @@ void UIManager::Dispose()
     for (auto& page : _uiPages) page->Dispose();
     for (auto& popup : _uiPopups) popup->Dispose();
     _subscriptions.clear();
+}
+
+void UIManager::FadeScreen(Engine::SceneObject& screen, bool fadeIn, std::function<void()> callback)
+{
+    auto* group = screen.GetComponent<Engine::CanvasGroup>();
+    if (!group) group = &screen.AddComponent<Engine::CanvasGroup>();
+    group->interactable = false;
+    group->alpha = fadeIn ? 0.0f : 1.0f;
+    Engine::Ref<Engine::CanvasGroup> faded(group);
+    Engine::DOFade(_context.engine->Tweens(), *group, fadeIn ? 1.0f : 0.0f, FADE_SCREEN_SECONDS)
+        .OnComplete([faded, callback = std::move(callback)] {
+            if (Engine::CanvasGroup* g = faded.Get()) {
+                g->interactable = true;
+                Engine::Destroy(*g);
+            }
+            if (callback) callback();
+        });
 }
 
 } // namespace Quastrodel::Tuzmerel

@@ -166,6 +166,11 @@ public:
         return nullptr;
     }
 
+    // Fades `screen` in (alpha 0 to 1) or out (1 to 0) over 0.5 s through a canvas group that
+    // takes no input meanwhile and is removed at the end; then `callback`, when given.
+    void FadeScreen(Engine::SceneObject& screen, bool fadeIn, std::function<void()> callback = {});
+    static constexpr float FADE_SCREEN_SECONDS = 0.5f;
+
 private:
     void OnBundlesDataLoaded();
 

@@ -8,6 +8,9 @@
 #include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/UIManager.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +248,50 @@ TEST(LocalizationManager, AKeyWithTheLineBreakMarkerFindsTheEntryWithALineBreak)
     localization.LoadLocalizationData(Table("English"), Engine::SystemLanguage::English);
     EXPECT_EQ(localization.GetUITranslation("Two%n%Lines"), "Both");
     EXPECT_EQ(localization.GetUITranslation("Missing"), "Missing");
+}
+
+TEST(UIManager, FadeScreenTakesHalfASecondWithoutInputAndLeavesNoCanvasGroup)
+{
+    struct Case {
+        const char* name;
+        bool fadeIn;
+        bool ownGroup;
+        float from, to;
+    };
+    const Case cases[] = {
+        {"in", true, false, 0.0f, 1.0f},
+        {"out", false, false, 1.0f, 0.0f},
+        {"in, through the screen's own group", true, true, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Engine engine;
+        auto& screen = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Screen"));
+        if (c.ownGroup) screen.AddComponent<Engine::CanvasGroup>().alpha = 0.3f;
+        UIManager ui(ServiceContext{&engine, nullptr, nullptr});
+        int done = 0;
+        ui.FadeScreen(screen, c.fadeIn, [&] { ++done; });
+        auto* group = screen.GetComponent<Engine::CanvasGroup>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_FALSE(group->interactable);
+        EXPECT_FLOAT_EQ(group->alpha, c.from);
+        engine.Step(0.25f);
+        EXPECT_GT(group->alpha, std::min(c.from, c.to));
+        EXPECT_LT(group->alpha, std::max(c.from, c.to));
+        EXPECT_EQ(done, 0);
+        engine.Step(0.25f);
+        EXPECT_EQ(done, 1);
+        engine.Step(0.1f);
+        EXPECT_EQ(screen.GetComponent<Engine::CanvasGroup>(), nullptr);
+        EXPECT_EQ(done, 1);
+    }
+    Engine::Engine engine;
+    auto& screen = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Screen"));
+    UIManager ui(ServiceContext{&engine, nullptr, nullptr});
+    ui.FadeScreen(screen, true); // no callback
+    engine.Step(0.5f);
+    engine.Step(0.1f);
+    EXPECT_EQ(screen.GetComponent<Engine::CanvasGroup>(), nullptr);
 }
 
 } // namespace
