@@ -309,6 +309,7 @@ void RegisterRenderHelpers(Engine::ComponentRegistry& registry)
     registry.Register<ObjectSorting>(ObjectSorting::TYPE_NAME);
     registry.Register<AutoDestroy>(AutoDestroy::TYPE_NAME);
     registry.Register<SpriteRendererBasedText>(SpriteRendererBasedText::TYPE_NAME);
+    registry.Register<ImageBasedText>(ImageBasedText::TYPE_NAME);
     registry.Register<SpriteRendererButton>(SpriteRendererButton::TYPE_NAME);
     registry.Register<SpriteRendererToggle>(SpriteRendererToggle::TYPE_NAME);
     registry.Register<OnBehaviourHandler>(OnBehaviourHandler::TYPE_NAME);
