@@ -29,24 +29,47 @@ public:
 };
 
 // The account the lobby had when the game started: token, user id and the two balances,
-// read once in Init.
+// read once in Init; and a REST client for the lobby's cashier API of the edition.
 class NetworkManager final : public IService {
 public:
     static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.INetworkManager";
+    static constexpr const char* API_END_POINT = "/mobile/v1/";
+    using APIRequest = Common::Enumerators::APIRequest;
+    // (true, answer text) on an answer, (false, error text) on a network error or an error status.
+    using RequestCallback = std::function<void(bool, const std::string&)>;
+
+    explicit NetworkManager(const ServiceContext& context = {});
+    ~NetworkManager() override;
     void Init() override;
-    void Update() override {}
-    void Dispose() override {}
+    // Hands finished requests their answers.
+    void Update() override;
+    // Drops what is still in flight; its callbacks never run.
+    void Dispose() override;
 
     const std::string& Token() const { return _token; }
     const std::string& UserId() const { return _userId; }
     double Balance() const { return _balance; }
     double WinBalance() const { return _winBalance; }
+    // The cashier address of the edition: the second cashier for "ZORLITH_NUBREL", the first
+    // for any other value.
+    const std::string& Domain() const { return _domain; }
+
+    // Sends `method` ("GET", "POST", "PUT", "UPDATE", ...) to the cashier's route of `api`
+    // followed by `additionalAPIRoute` (the user id for GetUserInfo in the first form), with
+    // the token as "Authorization"; POST, PUT and UPDATE carry `requestJson` as the body.
+    void SendRequest(APIRequest api, std::string_view method, std::string requestJson, RequestCallback callback);
+    void SendRequest(APIRequest api, std::string_view additionalAPIRoute, std::string_view method,
+                     std::string requestJson, RequestCallback callback);
 
 private:
+    struct Pending;
+    ServiceContext _context;
+    std::string _domain;
     std::string _token;
     std::string _userId;
     double _balance = 0.0;
     double _winBalance = 0.0;
+    std::vector<Pending> _pending;
 };
 
 // The application states: loading page, room choice, play. They run one way.
