@@ -24,8 +24,6 @@ using Common::Enumerators::GameRoomType;
 using Common::Enumerators::LoggingLevelType;
 using Gameplay::Test::TestHelper;
 
-namespace {
-
 Engine::SceneObject* FindObject(Engine::SceneObject* root, std::string_view path)
 {
     if (!root) return nullptr;
@@ -37,26 +35,26 @@ Engine::SceneObject* FindObject(Engine::SceneObject* root, std::string_view path
     return &found->GetSceneObject();
 }
 
-template <class T>
-T* FindComponent(Engine::SceneObject* root, std::string_view path)
+Engine::SceneObject* InstantiateTemplate(std::string_view path, Engine::SceneObject* parent)
 {
-    Engine::SceneObject* object = FindObject(root, path);
-    return object ? object->GetComponent<T>() : nullptr;
+    const Engine::SceneObject* view = GameClient::Get<LoadObjectsManager>().GetTemplateByPath(path);
+    if (!parent) parent = GameClient::Get<UIManager>().Canvas();
+    if (!view || !parent) {
+        TestHelper::Log(fmt::format("no template \"{}\" in the data bundle", path), LoggingLevelType::Error);
+        return nullptr;
+    }
+    return &GameClient::Instance().Context().engine->Scenes().Instantiate(*view, parent);
 }
+
+namespace {
 
 // An instance of the data bundle's template `path` under the canvas, hidden; nullptr (logged)
 // when the bundle has none.
 Engine::SceneObject* InstantiateUnderCanvas(std::string_view path)
 {
-    const Engine::SceneObject* view = GameClient::Get<LoadObjectsManager>().GetTemplateByPath(path);
-    Engine::SceneObject* canvas = GameClient::Get<UIManager>().Canvas();
-    if (!view || !canvas) {
-        TestHelper::Log(fmt::format("no template \"{}\" in the data bundle", path), LoggingLevelType::Error);
-        return nullptr;
-    }
-    Engine::SceneObject& object = GameClient::Instance().Context().engine->Scenes().Instantiate(*view, canvas);
-    object.SetActive(false);
-    return &object;
+    Engine::SceneObject* object = InstantiateTemplate(path);
+    if (object) object->SetActive(false);
+    return object;
 }
 
 void SetActive(const Engine::Ref<Engine::SceneObject>& object, bool active)

@@ -28,6 +28,18 @@ class AlphaColorControl;
 
 class UIManager;
 
+// The object at `path` under `root`; a missing one is logged and is nullptr.
+Engine::SceneObject* FindObject(Engine::SceneObject* root, std::string_view path);
+template <class T>
+T* FindComponent(Engine::SceneObject* root, std::string_view path)
+{
+    Engine::SceneObject* object = FindObject(root, path);
+    return object ? object->GetComponent<T>() : nullptr;
+}
+// An instance of the data bundle's template `path` under `parent` (the canvas when null);
+// nullptr (logged) when the bundle has none.
+Engine::SceneObject* InstantiateTemplate(std::string_view path, Engine::SceneObject* parent = nullptr);
+
 // A page: one is current at a time.
 class IUIElement {
 public:
