@@ -19,6 +19,7 @@
 #include "lobby/core/LobbySettings.h"
 #include "lobby/core/MainApp.h"
 #include "lobby/ui/LobbyUiComponents.h"
+#include "lobby/core/network/ServerConfiguration.h"
 
 #include <algorithm>
 #include <chrono>
@@ -162,6 +163,8 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
     engine.Modules().Set<Tarvolim::Shell::GameEnvironment>(&_lobby->games);
     _lobby->fish.server = {_options.settings.fishServerHost, _options.settings.fishServerPort,
                            _options.settings.fishServerNubrelPort};
+    _lobby->fish.cashierDomain = Ondrith::ServerConfiguration::ToHttps(_options.settings.server11Domain);
+    _lobby->fish.cashierNubrelDomain = Ondrith::ServerConfiguration::ToHttps(_options.settings.server22Domain);
     engine.Modules().Set<Quastrodel::Tuzmerel::FishEnvironment>(&_lobby->fish);
     RegisterCompiledGames(engine.Components());
 

@@ -7,10 +7,11 @@
 // side runs frames as fast as messages come (waiting for activity between them) and reads
 // every answer's envelope, as the game does. The ratios close the run.
 //
-// The clients share one Node server, whose own work per message bounds the rate of each (its
-// Engine.IO 3 path is the slower one); a client's own cost shows in its CPU time per answer (this
-// process for the engine, the Node process for the JavaScript client), which the last ratio
-// compares.
+// The clients share one Node server on one thread, whose own work per message bounds the rate of
+// each (its Engine.IO 3 path is the slower one): its CPU time per message is printed beside each
+// client's. A short exchange warms the server up before the first measured client. A client's
+// own cost shows in its CPU time per answer (this process for the engine, the Node process for
+// the JavaScript client), which the last ratio compares.
 
 #include "engine/app/Engine.h"
 #include "engine/net/NetManager.h"
@@ -24,6 +25,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +47,9 @@ struct Figures {
     double p99Ms = 0.0;
     double messagesPerSecond = 0.0;
     double cpuMicrosecondsPerMessage = 0.0;
+    // The server's CPU time over the whole exchange (round trips and windowed run), per message:
+    // one server on one thread bounds every client's rate.
+    double serverCpuMicrosecondsPerMessage = 0.0;
 };
 std::optional<Figures> engineFigures;
 std::optional<Figures> javascriptFigures[2];  // socket.io-client 2.x, 4.x
@@ -70,6 +77,25 @@ double ProcessCpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// The server process's user and system CPU time, from /proc.
+double ServerCpuSeconds()
+{
+    std::FILE* stat = std::fopen(("/proc/" + std::to_string(Server().Pid()) + "/stat").c_str(), "r");
+    if (!stat) {
+        return 0.0;
+    }
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    // Fields 14 and 15 (utime, stime) follow the command name in parentheses.
+    const char* rest = read ? std::strrchr(line, ')') : nullptr;
+    unsigned long utime = 0, stime = 0;
+    if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) {
+        return 0.0;
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double Percentile(std::vector<double> samples, double p)
 {
     std::sort(samples.begin(), samples.end());
@@ -90,87 +116,105 @@ bool RunUntil(Engine::Engine& engine, const std::function<bool()>& done)
     return true;
 }
 
-void EngineClient(benchmark::State& state)
+// One exchange of the engine's client: `roundTrips` requests one at a time, then `messages`
+// with WINDOW in flight. Nothing, with `error` set, when it cannot be run to its end.
+std::optional<Figures> EngineExchange(const std::string& userId, int roundTrips, int messages, std::string& error)
 {
     auto& server = Server();
-    for (auto _ : state) {
-        Engine::Engine engine;
-        engine.Net().SetCaFile(server.CaFile());
-        Engine::SocketManager manager(engine.Sockets(), server.Uri());
-        Engine::Socket& socket = manager.DefaultSocket();
-        int answers = 0;
-        bool joined = false;
-        // In the windowed run, each answer sends the next request at once, as the JavaScript
-        // client does.
-        std::function<void()> onAnswer;
-        socket.On("gameplayEvent") += [&](const Engine::SocketArguments& args) {
-            if (args.empty() || !args[0].isString) {
-                return;
-            }
-            const json envelope = json::parse(args[0].text, nullptr, false);
-            if (!envelope.is_object()) {
-                return;
-            }
-            const std::string& type = envelope["type"].get_ref<const std::string&>();
-            if (type == "SetPlayerBet") {
-                ++answers;
-                if (onAnswer) {
-                    onAnswer();
-                }
-            }
-            joined = joined || type == "RefreshState";
-        };
-        manager.Open();
-        if (!RunUntil(engine, [&] { return manager.Transport() == Engine::SocketTransport::WebSocket && socket.IsConnected(); })) {
-            state.SkipWithError("no WebSocket session");
+    Engine::Engine engine;
+    engine.Net().SetCaFile(server.CaFile());
+    Engine::SocketManager manager(engine.Sockets(), server.Uri());
+    Engine::Socket& socket = manager.DefaultSocket();
+    int answers = 0;
+    bool joined = false;
+    // In the windowed run, each answer sends the next request at once, as the JavaScript
+    // client does.
+    std::function<void()> onAnswer;
+    socket.On("gameplayEvent") += [&](const Engine::SocketArguments& args) {
+        if (args.empty() || !args[0].isString) {
             return;
         }
-        socket.Emit("findAndJoinRoom", R"({"gameServerType":"Small","userId":"bench-engine"})");
-        if (!RunUntil(engine, [&] { return joined; })) {
-            state.SkipWithError("no room");
+        const json envelope = json::parse(args[0].text, nullptr, false);
+        if (!envelope.is_object()) {
             return;
         }
-        auto request = [&](int i) { socket.Emit("gameplayEvent", json{{"type", "SetPlayerBet"}, {"data", {{"index", i % 5}}}}.dump()); };
-
-        std::vector<double> samples;
-        samples.reserve(ROUND_TRIPS);
-        for (int i = 0; i < ROUND_TRIPS; ++i) {
-            const int before = answers;
-            const auto started = Clock::now();
-            request(i);
-            if (!RunUntil(engine, [&] { return answers > before; })) {
-                state.SkipWithError("an answer did not come");
-                return;
+        const std::string& type = envelope["type"].get_ref<const std::string&>();
+        if (type == "SetPlayerBet") {
+            ++answers;
+            if (onAnswer) {
+                onAnswer();
             }
-            samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         }
+        joined = joined || type == "RefreshState";
+    };
+    manager.Open();
+    if (!RunUntil(engine,
+                  [&] { return manager.Transport() == Engine::SocketTransport::WebSocket && socket.IsConnected(); })) {
+        error = "no WebSocket session";
+        return std::nullopt;
+    }
+    socket.Emit("findAndJoinRoom", json{{"gameServerType", "Small"}, {"userId", userId}}.dump());
+    if (!RunUntil(engine, [&] { return joined; })) {
+        error = "no room";
+        return std::nullopt;
+    }
+    auto request = [&](int i) {
+        socket.Emit("gameplayEvent", json{{"type", "SetPlayerBet"}, {"data", {{"index", i % 5}}}}.dump());
+    };
 
-        const int base = answers;
-        int sent = 0;
+    std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(roundTrips));
+    const double serverCpuAtStart = ServerCpuSeconds();
+    for (int i = 0; i < roundTrips; ++i) {
+        const int before = answers;
         const auto started = Clock::now();
-        const double cpuAtStart = ProcessCpuSeconds();
-        onAnswer = [&] {
-            if (sent < MESSAGES) {
-                request(sent++);
-            }
-        };
-        while (sent < WINDOW) {
+        request(i);
+        if (!RunUntil(engine, [&] { return answers > before; })) {
+            error = "an answer did not come";
+            return std::nullopt;
+        }
+        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+    }
+
+    const int base = answers;
+    int sent = 0;
+    const auto started = Clock::now();
+    const double cpuAtStart = ProcessCpuSeconds();
+    onAnswer = [&] {
+        if (sent < messages) {
             request(sent++);
         }
-        if (!RunUntil(engine, [&] { return answers - base >= MESSAGES; })) {
-            state.SkipWithError("answers went missing");
+    };
+    while (sent < std::min(WINDOW, messages)) {
+        request(sent++);
+    }
+    if (!RunUntil(engine, [&] { return answers - base >= messages; })) {
+        error = "answers went missing";
+        return std::nullopt;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const double cpuSeconds = ProcessCpuSeconds() - cpuAtStart;
+    const double serverCpuSeconds = ServerCpuSeconds() - serverCpuAtStart;
+    manager.Close();
+    return Figures{Percentile(samples, 0.5), Percentile(samples, 0.99), messages / seconds, cpuSeconds / messages * 1e6,
+                   serverCpuSeconds / (roundTrips + messages) * 1e6};
+}
+
+void EngineClient(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::string error;
+        const std::optional<Figures> f = EngineExchange("bench-engine", ROUND_TRIPS, MESSAGES, error);
+        if (!f) {
+            state.SkipWithError(error.c_str());
             return;
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        const double cpuSeconds = ProcessCpuSeconds() - cpuAtStart;
-        manager.Close();
-
-        Figures f{Percentile(samples, 0.5), Percentile(samples, 0.99), MESSAGES / seconds, cpuSeconds / MESSAGES * 1e6};
         engineFigures = f;
-        state.counters["p50_ms"] = f.p50Ms;
-        state.counters["p99_ms"] = f.p99Ms;
-        state.counters["msgs_per_s"] = f.messagesPerSecond;
-        state.counters["cpu_us_per_msg"] = f.cpuMicrosecondsPerMessage;
+        state.counters["p50_ms"] = f->p50Ms;
+        state.counters["p99_ms"] = f->p99Ms;
+        state.counters["msgs_per_s"] = f->messagesPerSecond;
+        state.counters["cpu_us_per_msg"] = f->cpuMicrosecondsPerMessage;
+        state.counters["server_cpu_us_per_msg"] = f->serverCpuMicrosecondsPerMessage;
     }
 }
 
@@ -183,6 +227,7 @@ void JavascriptClient(benchmark::State& state, int major)
                                     std::to_string(major) + " --user bench-js" + std::to_string(major) + " --round-trips " +
                                     std::to_string(ROUND_TRIPS) + " --messages " + std::to_string(MESSAGES) + " --window " +
                                     std::to_string(WINDOW);
+        const double serverCpuAtStart = ServerCpuSeconds();
         FILE* pipe = popen(command.c_str(), "r");
         std::string out;
         char buffer[512];
@@ -198,13 +243,17 @@ void JavascriptClient(benchmark::State& state, int major)
             state.SkipWithError("the JavaScript client printed no figures");
             return;
         }
+        // Includes the JavaScript client's connection and room join, which the engine's figure
+        // leaves out: a few messages of 22,000.
+        const double serverCpuSeconds = ServerCpuSeconds() - serverCpuAtStart;
         Figures f{r["p50Ms"].get<double>(), r["p99Ms"].get<double>(), r["messagesPerSecond"].get<double>(),
-                  r["cpuSecondsPerMessage"].get<double>() * 1e6};
+                  r["cpuSecondsPerMessage"].get<double>() * 1e6, serverCpuSeconds / (ROUND_TRIPS + MESSAGES) * 1e6};
         javascriptFigures[major == 2 ? 0 : 1] = f;
         state.counters["p50_ms"] = f.p50Ms;
         state.counters["p99_ms"] = f.p99Ms;
         state.counters["msgs_per_s"] = f.messagesPerSecond;
         state.counters["cpu_us_per_msg"] = f.cpuMicrosecondsPerMessage;
+        state.counters["server_cpu_us_per_msg"] = f.serverCpuMicrosecondsPerMessage;
     }
 }
 
@@ -218,6 +267,13 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    // The server compiles its hot paths during its first exchanges: warm it up first, so that
+    // whichever client runs first is not measured against a colder server.
+    std::string warmUpError;
+    if (!EngineExchange("bench-warm-up", ROUND_TRIPS / 4, MESSAGES / 4, warmUpError)) {
+        std::fprintf(stderr, "bench: the warm-up failed: %s\n", warmUpError.c_str());
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
@@ -236,6 +292,8 @@ int main(int argc, char** argv)
         std::printf("  p99 latency (ms)      %10.3f / %10.3f  ratio %.2f (goal < 1)\n", e.p99Ms, j.p99Ms, e.p99Ms / j.p99Ms);
         std::printf("  CPU per answer (us)   %10.2f / %10.2f  answers per CPU second ratio %.2f\n", e.cpuMicrosecondsPerMessage,
                     j.cpuMicrosecondsPerMessage, j.cpuMicrosecondsPerMessage / e.cpuMicrosecondsPerMessage);
+        std::printf("  server CPU (us/msg)   %10.2f / %10.2f  (one server on one thread bounds both rates)\n",
+                    e.serverCpuMicrosecondsPerMessage, j.serverCpuMicrosecondsPerMessage);
     }
     return 0;
 }

@@ -242,6 +242,9 @@ bool Configure(Transfer& t, const std::string& caFile)
         curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
         break;
     }
+    if (!r.customMethod.empty()) {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.customMethod.c_str());
+    }
     if (t.headerList) {
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
     }

@@ -24,6 +24,9 @@ struct HttpRequest {
 
     std::string url;
     HttpMethod method = HttpMethod::Get;
+    // When set, the verb sent in place of the method's name ("UPDATE", "DELETE"); the request
+    // is otherwise sent as `method` says (a body with POST and PUT, none with GET).
+    std::string customMethod;
     HttpHeaders headers;
     std::string body;
     // Real seconds for the whole transfer; 0 means no limit.

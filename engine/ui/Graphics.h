@@ -41,6 +41,8 @@ class Image : public Extends<Image, Graphic> {
 public:
     SpritePtr GetSprite() const { return _sprite.Get(*this); }
     void SetSprite(SpritePtr sprite) { _sprite.Set(std::move(sprite)); }
+    // Names the sprite, resolved through the render system when first read; "" clears it.
+    void SetSpriteName(std::string name) { _sprite.SetName(std::move(name)); }
     std::string SpriteName() const { return _sprite.Name(); }
     SpritePtr OverrideSprite() const { return _overrideSprite; }
     void SetOverrideSprite(SpritePtr sprite) { _overrideSprite = std::move(sprite); }

@@ -32,6 +32,8 @@ public:
     std::string Uri() const;
     // The CA file that the server's certificate chains to.
     const std::string& CaFile() const { return _caFile; }
+    // The Node process (for measuring its CPU time).
+    pid_t Pid() const { return _pid; }
 
     // A control route (GET or POST under /standin/control/, JSON body): the answer's text, or
     // an error for a transport failure or a status other than 200.

@@ -57,6 +57,8 @@ protected:
         };
         s.Post("/echo", echo);
         s.Put("/echo", echo);
+        s.Patch("/echo", echo);
+        s.Delete("/echo", echo);
         s.Get("/file", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(1234, 'x'), "application/octet-stream");
             res.set_header("X-Version", "7");
@@ -142,6 +144,34 @@ TEST_F(WebRequestTest, PostAndPutSendTheRawBodyAndHeaders)
         const std::string expected = std::string(method == HttpMethod::Post ? "POST" : "PUT") + "|abc|application/json|aGVsbG8=";
         EXPECT_EQ(request.Text(), expected);
         EXPECT_EQ(request.ResponseCode(), 200);
+    }
+}
+
+TEST_F(WebRequestTest, ACustomVerbGoesOutWithTheBodyHandlingOfItsMethod)
+{
+    struct Case {
+        HttpMethod method;
+        const char* verb;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {HttpMethod::Post, "PATCH", "PATCH|abc|application/json|{}"},
+        {HttpMethod::Get, "DELETE", "DELETE|abc||"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        HttpRequest r;
+        r.url = server.Url("/echo");
+        r.method = c.method;
+        r.customMethod = c.verb;
+        r.headers = {{"X-Token", "abc"}};
+        if (c.method == HttpMethod::Post) {
+            r.headers.emplace_back("Content-Type", "application/json");
+            r.body = "{}";
+        }
+        WebRequest request = net.Send(std::move(r));
+        PumpUntilDone(request);
+        EXPECT_EQ(request.Text(), c.answer);
     }
 }
 

@@ -29,6 +29,10 @@ struct FishGame {
 // scene loads (Modules().Set<FishEnvironment>); without it the fixed ports on loopback.
 struct FishEnvironment {
     Gameplay::FishServerAddress server;
+    // The lobby's two cashier addresses ("https://host[:port]"): every edition's but
+    // "ZORLITH_NUBREL", and that one's.
+    std::string cashierDomain;
+    std::string cashierNubrelDomain;
 };
 
 } // namespace Quastrodel::Tuzmerel

@@ -37,7 +37,7 @@ GameClient::GameClient(const ServiceContext& context) : _context(context)
     AddService(std::make_unique<InputManager>(context));
     AddService(std::make_unique<AppStateManager>());
     AddService(std::make_unique<LocalizationManager>());
-    AddService(std::make_unique<NetworkManager>());
+    AddService(std::make_unique<NetworkManager>(context));
     AddService(std::make_unique<GameplayManager>(context));
     AddService(std::make_unique<UIManager>(context));
     AddService(std::make_unique<LoadObjectsManager>(context));

@@ -24,6 +24,38 @@ public:
     virtual void SetRoomType(Common::Enumerators::GameRoomType roomType) = 0;
 };
 
+// The fields of a fish kind's settings record (the gameplay data's fishSettings) that the
+// lock-on popup shows.
+struct LockOnFishSettings {
+    // A mirrored twin of another kind: never listed.
+    bool isMirror = false;
+    std::string lockOnPreviewSprite;
+    int titleImageWidth = 0;
+    int titleImageHeight = 0;
+    bool isHaveText = false;
+    // One win multiplier (maxWin) rather than a range (minWin to maxWin).
+    bool constWin = false;
+    int minWin = 0;
+    int maxWin = 0;
+};
+
+// What the lock-on popup reads and sets of play; the gameplay controller implements it. A
+// record's address is its identity.
+class ILockOnTargets {
+public:
+    virtual ~ILockOnTargets() = default;
+    // The gameplay data's fish kinds, in list order.
+    virtual std::vector<const LockOnFishSettings*> LockOnFishKinds() const = 0;
+    // The kinds the energy weapon locks on to, in the order they were added.
+    virtual std::vector<const LockOnFishSettings*> LockOnTargets() const = 0;
+    virtual void ClearLockOnTargets() = 0;
+    // Adds a kind that is not in the list yet.
+    virtual void AddLockOnTarget(const LockOnFishSettings& settings) = 0;
+    // The local seat's SetAutoMode(autoMode, updateToggle) and SetLockOnButtonActive(active).
+    virtual void SetLocalAutoMode(bool autoMode, bool updateToggle) = 0;
+    virtual void SetLocalLockOnButtonActive(bool active) = 0;
+};
+
 } // namespace Gameplay
 
 // Creates the gameplay controllers once the data bundle has loaded (the network controller

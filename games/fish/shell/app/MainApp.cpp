@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "games/fish/shell/app/GameClient.h"
+#include "games/fish/shell/app/FPSDisplay.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
@@ -108,6 +109,7 @@ void RegisterFishGame(Engine::ComponentRegistry& registry, FishGame game)
     auto shared = std::make_shared<const FishGame>(std::move(game));
     registry.Register(typeName, [shared] { return std::make_unique<MainApp>(shared); });
     Helpers::RegisterRenderHelpers(registry);
+    registry.Register<FPSDisplay>(FPSDisplay::TYPE_NAME);
 }
 
 } // namespace Quastrodel::Tuzmerel

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/app/UIManager.h"
+
+#include <memory>
+#include <vector>
 
 namespace Quastrodel::Tuzmerel {
 
@@ -16,11 +20,54 @@ public:
     void Init() override;
 };
 
-// The lock-on setting of the energy weapon.
+// The lock-on setting of the energy weapon: a grid of the fish kinds, filled each time it
+// shows; OK makes the kinds selected, in the order of selection, play's lock-on targets.
 class LockOnPopup final : public IUIPopup {
 public:
-    LockOnPopup() : IUIPopup("Prefabs/UI/Popups/LockOnSettingPopup") {}
+    // One fish kind in the grid; its own object is its button.
+    class LockOnItem {
+    public:
+        LockOnItem(Engine::SceneObject& parent, const Gameplay::LockOnFishSettings& settings);
+        ~LockOnItem();
+        LockOnItem(const LockOnItem&) = delete;
+        LockOnItem& operator=(const LockOnItem&) = delete;
+
+        const Gameplay::LockOnFishSettings& FishSettings() const { return *_fishSettings; }
+        bool IsSelected() const { return _isSelected; }
+        // Nothing for the current state; otherwise the mark follows and the event is raised.
+        void SetSelection(bool state);
+        void Dispose();
+        Engine::SceneObject* Self() const { return _selfObject.Get(); }
+
+        Engine::Event<LockOnItem&> LockOnItemSelectionChangedEvent;
+
+    private:
+        const Gameplay::LockOnFishSettings* _fishSettings;
+        Engine::Ref<Engine::SceneObject> _selfObject;
+        Engine::Ref<Engine::SceneObject> _selectionObject;
+        Engine::ScopedConnection _click;
+        bool _isSelected = false;
+    };
+
+    LockOnPopup();
+    ~LockOnPopup() override;
     void Init() override;
+    void Show() override;
+    void Hide() override;
+    // The items while shown, in grid order.
+    const std::vector<std::unique_ptr<LockOnItem>>& Items() const { return _lockOnItems; }
+
+private:
+    void FillLockOnElements();
+    void ResetLockOnElements();
+    void OnOk();
+    void OnClear();
+    void LockOnItemSelectionChangedEventHandler(LockOnItem& item);
+
+    Engine::Ref<Engine::SceneObject> _parentOfLockOnElements;
+    std::vector<std::unique_ptr<LockOnItem>> _lockOnItems;
+    std::vector<LockOnItem*> _selectedLockOnItems;
+    std::vector<Engine::ScopedConnection> _itemSubscriptions;
 };
 
 class NotEnoughMoneyPopup final : public IUIPopup {

@@ -7,6 +7,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/json/Json.h"
 #include "engine/net/NetManager.h"
+#include "engine/net/WebRequest.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "games/fish/shell/app/FishGame.h"
@@ -72,10 +73,82 @@ std::string Lower(std::string_view text)
 
 // ---- NetworkManager ----
 
+struct NetworkManager::Pending {
+    Engine::WebRequest request;
+    RequestCallback callback;
+};
+
+NetworkManager::NetworkManager(const ServiceContext& context) : _context(context) {}
+
+NetworkManager::~NetworkManager() = default;
+
 void NetworkManager::Init()
 {
     OndrithConnectionTool::GetAuthData(_token, _userId);
     OndrithConnectionTool::GetBalanceData(_balance, _winBalance);
+    const FishEnvironment* environment = _context.engine ? _context.engine->Modules().Find<FishEnvironment>() : nullptr;
+    if (environment) {
+        _domain = OndrithConnectionTool::GetBackendType() == "ZORLITH_NUBREL" ? environment->cashierNubrelDomain
+                                                                              : environment->cashierDomain;
+    }
+}
+
+void NetworkManager::Update()
+{
+    // A callback may send again: take the finished ones out first.
+    std::vector<Pending> done;
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (it->request.IsDone()) {
+            done.push_back(std::move(*it));
+            it = _pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Pending& p : done) {
+        const bool failed = p.request.IsNetworkError() || p.request.IsHttpError();
+        const std::string answer(failed ? std::string_view(p.request.Error()) : p.request.Text());
+        p.request.Dispose();
+        if (p.callback) p.callback(!failed, answer);
+    }
+}
+
+void NetworkManager::Dispose() { _pending.clear(); }
+
+void NetworkManager::SendRequest(APIRequest api, std::string_view method, std::string requestJson,
+                                 RequestCallback callback)
+{
+    SendRequest(api, api == APIRequest::GetUserInfo ? std::string_view(_userId) : std::string_view(), method,
+                std::move(requestJson), std::move(callback));
+}
+
+void NetworkManager::SendRequest(APIRequest api, std::string_view additionalAPIRoute, std::string_view method,
+                                 std::string requestJson, RequestCallback callback)
+{
+    static constexpr std::pair<APIRequest, const char*> ROUTES[] = {{APIRequest::SignIn, "login"},
+                                                                    {APIRequest::SignOut, "logout"},
+                                                                    {APIRequest::Access, "access"},
+                                                                    {APIRequest::GetUserInfo, "users/find/"}};
+    const auto route =
+        std::find_if(std::begin(ROUTES), std::end(ROUTES), [&](const auto& r) { return r.first == api; });
+    const bool plainVerb =
+        !method.empty() && std::all_of(method.begin(), method.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (route == std::end(ROUTES) || !plainVerb || !_context.engine) {
+        // Not a request of the cashier's API: nothing is sent.
+        if (callback) callback(false, "no such request");
+        return;
+    }
+    Engine::HttpRequest request;
+    request.url = _domain + API_END_POINT + route->second + std::string(additionalAPIRoute);
+    request.headers = {{"Content-Type", "application/json"}, {"Authorization", _token}};
+    if (method == "POST" || method == "PUT" || method == "UPDATE") {
+        request.method = method == "PUT" ? Engine::HttpMethod::Put : Engine::HttpMethod::Post;
+        request.body = std::move(requestJson);
+    } else if (method == "HEAD") {
+        request.method = Engine::HttpMethod::Head;
+    }
+    if (method != "GET" && method != "POST" && method != "PUT" && method != "HEAD") request.customMethod = method;
+    _pending.push_back({_context.engine->Net().Send(std::move(request)), std::move(callback)});
 }
 
 // ---- AppStateManager ----
@@ -137,6 +210,17 @@ const Engine::SceneObject* LoadObjectsManager::GetTemplateByPath(std::string_vie
 std::optional<std::string> LoadObjectsManager::GetTextByPath(std::string_view path)
 {
     return _loader->GetTextByPath(Lower(path));
+}
+
+std::string LoadObjectsManager::LowerPath(std::string_view path) { return Lower(path); }
+
+std::string LoadObjectsManager::ParsePath(std::string_view path)
+{
+    std::string out(path);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i == 0 || out[i - 1] == '/') out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+    }
+    return out;
 }
 
 // ---- SoundManager ----

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "games/fish/shell/app/Enumerators.h"
 #include "games/fish/shell/app/GameClient.h"
+#include "games/shell/LoadObjectsController.h"
 
 #include <functional>
 #include <map>
@@ -15,10 +16,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Tarvolim::Shell {
-class LoadObjectsController;
-}
 
 namespace Quastrodel::Tuzmerel {
 
@@ -32,24 +29,47 @@ public:
 };
 
 // The account the lobby had when the game started: token, user id and the two balances,
-// read once in Init.
+// read once in Init; and a REST client for the lobby's cashier API of the edition.
 class NetworkManager final : public IService {
 public:
     static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.INetworkManager";
+    static constexpr const char* API_END_POINT = "/mobile/v1/";
+    using APIRequest = Common::Enumerators::APIRequest;
+    // (true, answer text) on an answer, (false, error text) on a network error or an error status.
+    using RequestCallback = std::function<void(bool, const std::string&)>;
+
+    explicit NetworkManager(const ServiceContext& context = {});
+    ~NetworkManager() override;
     void Init() override;
-    void Update() override {}
-    void Dispose() override {}
+    // Hands finished requests their answers.
+    void Update() override;
+    // Drops what is still in flight; its callbacks never run.
+    void Dispose() override;
 
     const std::string& Token() const { return _token; }
     const std::string& UserId() const { return _userId; }
     double Balance() const { return _balance; }
     double WinBalance() const { return _winBalance; }
+    // The cashier address of the edition: the second cashier for "ZORLITH_NUBREL", the first
+    // for any other value.
+    const std::string& Domain() const { return _domain; }
+
+    // Sends `method` ("GET", "POST", "PUT", "UPDATE", ...) to the cashier's route of `api`
+    // followed by `additionalAPIRoute` (the user id for GetUserInfo in the first form), with
+    // the token as "Authorization"; POST, PUT and UPDATE carry `requestJson` as the body.
+    void SendRequest(APIRequest api, std::string_view method, std::string requestJson, RequestCallback callback);
+    void SendRequest(APIRequest api, std::string_view additionalAPIRoute, std::string_view method,
+                     std::string requestJson, RequestCallback callback);
 
 private:
+    struct Pending;
+    ServiceContext _context;
+    std::string _domain;
     std::string _token;
     std::string _userId;
     double _balance = 0.0;
     double _winBalance = 0.0;
+    std::vector<Pending> _pending;
 };
 
 // The application states: loading page, room choice, play. They run one way.
@@ -84,6 +104,16 @@ public:
     // The first asset whose name contains the lower-cased path, or nullptr.
     const Engine::SceneObject* GetTemplateByPath(std::string_view path);
     std::optional<std::string> GetTextByPath(std::string_view path);
+    // Every asset whose name contains the lower-cased path, in bundle order, each as T
+    // (nullptr where it is not one); nothing before the bundle has loaded.
+    template <class T>
+    std::optional<std::vector<const T*>> GetObjectsByPath(std::string_view path)
+    {
+        if (!IsLoaded()) return std::nullopt;
+        return _loader->GetObjectsByPath<T>(LowerPath(path));
+    }
+    // `path` with the first character of each "/"-separated segment in upper case.
+    static std::string ParsePath(std::string_view path);
     Tarvolim::Shell::LoadObjectsController& Loader() { return *_loader; }
 
     Engine::Event<> BundlesDataLoadedEvent;
@@ -92,6 +122,7 @@ public:
     Engine::Event<> BundlesDataLoadFailedEvent;
 
 private:
+    static std::string LowerPath(std::string_view path);
     std::unique_ptr<Tarvolim::Shell::LoadObjectsController> _loader;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };

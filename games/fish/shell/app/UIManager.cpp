@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiTweens.h"
 #include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/Popups.h"
@@ -23,8 +24,6 @@ using Common::Enumerators::GameRoomType;
 using Common::Enumerators::LoggingLevelType;
 using Gameplay::Test::TestHelper;
 
-namespace {
-
 Engine::SceneObject* FindObject(Engine::SceneObject* root, std::string_view path)
 {
     if (!root) return nullptr;
@@ -36,26 +35,26 @@ Engine::SceneObject* FindObject(Engine::SceneObject* root, std::string_view path
     return &found->GetSceneObject();
 }
 
-template <class T>
-T* FindComponent(Engine::SceneObject* root, std::string_view path)
+Engine::SceneObject* InstantiateTemplate(std::string_view path, Engine::SceneObject* parent)
 {
-    Engine::SceneObject* object = FindObject(root, path);
-    return object ? object->GetComponent<T>() : nullptr;
+    const Engine::SceneObject* view = GameClient::Get<LoadObjectsManager>().GetTemplateByPath(path);
+    if (!parent) parent = GameClient::Get<UIManager>().Canvas();
+    if (!view || !parent) {
+        TestHelper::Log(fmt::format("no template \"{}\" in the data bundle", path), LoggingLevelType::Error);
+        return nullptr;
+    }
+    return &GameClient::Instance().Context().engine->Scenes().Instantiate(*view, parent);
 }
+
+namespace {
 
 // An instance of the data bundle's template `path` under the canvas, hidden; nullptr (logged)
 // when the bundle has none.
 Engine::SceneObject* InstantiateUnderCanvas(std::string_view path)
 {
-    const Engine::SceneObject* view = GameClient::Get<LoadObjectsManager>().GetTemplateByPath(path);
-    Engine::SceneObject* canvas = GameClient::Get<UIManager>().Canvas();
-    if (!view || !canvas) {
-        TestHelper::Log(fmt::format("no template \"{}\" in the data bundle", path), LoggingLevelType::Error);
-        return nullptr;
-    }
-    Engine::SceneObject& object = GameClient::Instance().Context().engine->Scenes().Instantiate(*view, canvas);
-    object.SetActive(false);
-    return &object;
+    Engine::SceneObject* object = InstantiateTemplate(path);
+    if (object) object->SetActive(false);
+    return object;
 }
 
 void SetActive(const Engine::Ref<Engine::SceneObject>& object, bool active)
@@ -249,6 +248,23 @@ void UIManager::Dispose()
     for (auto& page : _uiPages) page->Dispose();
     for (auto& popup : _uiPopups) popup->Dispose();
     _subscriptions.clear();
+}
+
+void UIManager::FadeScreen(Engine::SceneObject& screen, bool fadeIn, std::function<void()> callback)
+{
+    auto* group = screen.GetComponent<Engine::CanvasGroup>();
+    if (!group) group = &screen.AddComponent<Engine::CanvasGroup>();
+    group->interactable = false;
+    group->alpha = fadeIn ? 0.0f : 1.0f;
+    Engine::Ref<Engine::CanvasGroup> faded(group);
+    Engine::DOFade(_context.engine->Tweens(), *group, fadeIn ? 1.0f : 0.0f, FADE_SCREEN_SECONDS)
+        .OnComplete([faded, callback = std::move(callback)] {
+            if (Engine::CanvasGroup* g = faded.Get()) {
+                g->interactable = true;
+                Engine::Destroy(*g);
+            }
+            if (callback) callback();
+        });
 }
 
 } // namespace Quastrodel::Tuzmerel

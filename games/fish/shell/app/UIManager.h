@@ -28,6 +28,18 @@ class AlphaColorControl;
 
 class UIManager;
 
+// The object at `path` under `root`; a missing one is logged and is nullptr.
+Engine::SceneObject* FindObject(Engine::SceneObject* root, std::string_view path);
+template <class T>
+T* FindComponent(Engine::SceneObject* root, std::string_view path)
+{
+    Engine::SceneObject* object = FindObject(root, path);
+    return object ? object->GetComponent<T>() : nullptr;
+}
+// An instance of the data bundle's template `path` under `parent` (the canvas when null);
+// nullptr (logged) when the bundle has none.
+Engine::SceneObject* InstantiateTemplate(std::string_view path, Engine::SceneObject* parent = nullptr);
+
 // A page: one is current at a time.
 class IUIElement {
 public:
@@ -165,6 +177,11 @@ public:
         }
         return nullptr;
     }
+
+    // Fades `screen` in (alpha 0 to 1) or out (1 to 0) over 0.5 s through a canvas group that
+    // takes no input meanwhile and is removed at the end; then `callback`, when given.
+    void FadeScreen(Engine::SceneObject& screen, bool fadeIn, std::function<void()> callback = {});
+    static constexpr float FADE_SCREEN_SECONDS = 0.5f;
 
 private:
     void OnBundlesDataLoaded();

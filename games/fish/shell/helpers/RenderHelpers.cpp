@@ -1,6 +1,7 @@
 #include "games/fish/shell/helpers/RenderHelpers.h"
 
 #include "games/fish/shell/helpers/AnimationSequence.h"
+#include "games/fish/shell/helpers/OnBehaviourHandler.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 
 #include "engine/core/Time.h"
@@ -308,8 +309,10 @@ void RegisterRenderHelpers(Engine::ComponentRegistry& registry)
     registry.Register<ObjectSorting>(ObjectSorting::TYPE_NAME);
     registry.Register<AutoDestroy>(AutoDestroy::TYPE_NAME);
     registry.Register<SpriteRendererBasedText>(SpriteRendererBasedText::TYPE_NAME);
+    registry.Register<ImageBasedText>(ImageBasedText::TYPE_NAME);
     registry.Register<SpriteRendererButton>(SpriteRendererButton::TYPE_NAME);
     registry.Register<SpriteRendererToggle>(SpriteRendererToggle::TYPE_NAME);
+    registry.Register<OnBehaviourHandler>(OnBehaviourHandler::TYPE_NAME);
 }
 
 } // namespace Quastrodel::Tuzmerel::Helpers

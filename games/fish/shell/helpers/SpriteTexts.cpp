@@ -7,6 +7,9 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
 
 #include <charconv>
@@ -27,6 +30,22 @@ struct CharField {
         f("sprite", sprite);
     }
 };
+
+// The template's font, when it gives one: entries of one character each.
+void ReadFont(const Engine::FieldReader& fields, std::vector<SpriteRendererBasedText::SpriteBasedChar>& chars)
+{
+    const std::string raw = fields.RawJson("chars");
+    if (raw.empty()) return;
+    auto read = Engine::Json::Read<std::vector<CharField>>(raw);
+    if (!read) {
+        fields.Fail("chars: " + read.ErrorMessage());
+        return;
+    }
+    chars.clear();
+    for (const CharField& c : read.Value()) {
+        if (c.glyph.size() == 1) chars.push_back({c.glyph[0], c.sprite});
+    }
+}
 
 std::optional<int> ReadInt(const std::string& text)
 {
@@ -265,17 +284,65 @@ void SpriteRendererBasedText::ReadFields(const Engine::FieldReader& fields)
         {"Layer9", ObjectSorting::SortingLayer::Layer9},
     };
     Engine::ReadEnumField(fields, "sortingLayer", LAYERS, sortingLayer);
-    const std::string raw = fields.RawJson("chars");
-    if (raw.empty()) return;
-    auto read = Engine::Json::Read<std::vector<CharField>>(raw);
-    if (!read) {
-        fields.Fail("chars: " + read.ErrorMessage());
-        return;
+    ReadFont(fields, chars);
+}
+
+// ---- ImageBasedText ----
+
+ImageBasedText::ImageBasedText(const ImageBasedText& other)
+    : Engine::ComponentBase<ImageBasedText>(other), chars(other.chars), horizontalOffset(other.horizontalOffset),
+      size(other.size)
+{}
+
+void ImageBasedText::Awake() { _layoutGroup = GetComponent<Engine::HorizontalLayoutGroup>(); }
+
+ImageBasedText::SpriteBasedChar ImageBasedText::GetByChar(char glyph) const
+{
+    for (const SpriteBasedChar& entry : chars) {
+        if (entry.glyph == glyph) return entry;
     }
-    chars.clear();
-    for (const CharField& c : read.Value()) {
-        if (c.glyph.size() == 1) chars.push_back({c.glyph[0], c.sprite});
+    return {glyph, {}};
+}
+
+void ImageBasedText::SetText(const std::string& text)
+{
+    for (auto& glyph : _images) {
+        if (Engine::Image* image = glyph.Get()) {
+            if (Engine::SceneManager* scenes = image->GetSceneObject().GetSceneManager()) {
+                scenes->DestroyImmediate(image->GetSceneObject());
+            }
+        }
     }
+    _images.clear();
+    Engine::SceneManager* scenes = GetSceneObject().GetSceneManager();
+    if (text.empty() || !scenes || GetSceneObject().IsDestroyed()) return;
+    for (char c : text) {
+        const SpriteBasedChar entry = GetByChar(c);
+        Engine::SceneObject& glyph = scenes->Place(std::make_unique<Engine::SceneObject>(std::string("Char_") + c));
+        glyph.GetTransform().SetParent(&GetSceneObject().GetTransform(), true);
+        auto& rect = glyph.AddComponent<Engine::RectTransform>();
+        rect.SetSizeDelta(size);
+        auto& element = glyph.AddComponent<Engine::LayoutElement>();
+        element.preferredWidth = element.minWidth = size.x;
+        element.preferredHeight = element.minHeight = size.y;
+        auto& image = glyph.AddComponent<Engine::Image>();
+        image.preserveAspect = true;
+        image.SetSpriteName(entry.sprite);
+        _images.emplace_back(&image);
+    }
+}
+
+void ImageBasedText::Update()
+{
+    if (Engine::HorizontalLayoutGroup* group = _layoutGroup.Get()) group->spacing = horizontalOffset;
+}
+
+void ImageBasedText::ReadFields(const Engine::FieldReader& fields)
+{
+    horizontalOffset = fields.Float("horizontalOffset", horizontalOffset);
+    const Engine::Vector3 given = fields.Vec3("size", {size.x, size.y, 0.0f});
+    size = {given.x, given.y};
+    ReadFont(fields, chars);
 }
 
 // ---- SpriteRendererButton ----

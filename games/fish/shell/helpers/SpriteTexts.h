@@ -13,8 +13,10 @@
 #include <vector>
 
 namespace Engine {
+class HorizontalLayoutGroup;
+class Image;
 class SpriteRenderer;
-}
+} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 
@@ -67,6 +69,36 @@ private:
     std::vector<Engine::Ref<Engine::SpriteRenderer>> _images;
     std::vector<Engine::Tween> _fadeTweens;
     Engine::Tween _countingTween;
+};
+
+// A line of glyph images inside a UI canvas, placed by the horizontal layout group of its own
+// object with `horizontalOffset` between glyphs.
+class ImageBasedText final : public Engine::ComponentBase<ImageBasedText> {
+public:
+    static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Helpers.ImageBasedText";
+    using SpriteBasedChar = SpriteRendererBasedText::SpriteBasedChar;
+
+    std::vector<SpriteBasedChar> chars;
+    float horizontalOffset = 0.0f;
+    // Each glyph's rectangle and its layout size, in canvas units.
+    Engine::Vector2 size{100.0f, 100.0f};
+
+    ImageBasedText() = default;
+    ImageBasedText(const ImageBasedText& other);
+
+    // Replaces the glyphs at once with one image per character of `text`.
+    void SetText(const std::string& text);
+    // The first font entry of `glyph`, or an empty entry.
+    SpriteBasedChar GetByChar(char glyph) const;
+    const std::vector<Engine::Ref<Engine::Image>>& Glyphs() const { return _images; }
+
+    void Awake() override;
+    void Update() override;
+    void ReadFields(const Engine::FieldReader& fields) override;
+
+private:
+    std::vector<Engine::Ref<Engine::Image>> _images;
+    Engine::Ref<Engine::HorizontalLayoutGroup> _layoutGroup;
 };
 
 // A button of sprite renderers driven by the pointer's press and release on its collider.

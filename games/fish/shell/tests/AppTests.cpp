@@ -4,10 +4,15 @@
 #include "engine/app/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "games/fish/shell/app/FPSDisplay.h"
 #include "games/fish/shell/app/GameClient.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/UIManager.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +250,82 @@ TEST(LocalizationManager, AKeyWithTheLineBreakMarkerFindsTheEntryWithALineBreak)
     localization.LoadLocalizationData(Table("English"), Engine::SystemLanguage::English);
     EXPECT_EQ(localization.GetUITranslation("Two%n%Lines"), "Both");
     EXPECT_EQ(localization.GetUITranslation("Missing"), "Missing");
+}
+
+TEST(UIManager, FadeScreenTakesHalfASecondWithoutInputAndLeavesNoCanvasGroup)
+{
+    struct Case {
+        const char* name;
+        bool fadeIn;
+        bool ownGroup;
+        float from, to;
+    };
+    const Case cases[] = {
+        {"in", true, false, 0.0f, 1.0f},
+        {"out", false, false, 1.0f, 0.0f},
+        {"in, through the screen's own group", true, true, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Engine engine;
+        auto& screen = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Screen"));
+        if (c.ownGroup) screen.AddComponent<Engine::CanvasGroup>().alpha = 0.3f;
+        UIManager ui(ServiceContext{&engine, nullptr, nullptr});
+        int done = 0;
+        ui.FadeScreen(screen, c.fadeIn, [&] { ++done; });
+        auto* group = screen.GetComponent<Engine::CanvasGroup>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_FALSE(group->interactable);
+        EXPECT_FLOAT_EQ(group->alpha, c.from);
+        engine.Step(0.25f);
+        EXPECT_GT(group->alpha, std::min(c.from, c.to));
+        EXPECT_LT(group->alpha, std::max(c.from, c.to));
+        EXPECT_EQ(done, 0);
+        engine.Step(0.25f);
+        EXPECT_EQ(done, 1);
+        engine.Step(0.1f);
+        EXPECT_EQ(screen.GetComponent<Engine::CanvasGroup>(), nullptr);
+        EXPECT_EQ(done, 1);
+    }
+    Engine::Engine engine;
+    auto& screen = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Screen"));
+    UIManager ui(ServiceContext{&engine, nullptr, nullptr});
+    ui.FadeScreen(screen, true); // no callback
+    engine.Step(0.5f);
+    engine.Step(0.1f);
+    EXPECT_EQ(screen.GetComponent<Engine::CanvasGroup>(), nullptr);
+}
+
+TEST(FPSDisplay, SmoothsTheUnscaledFrameTimeAndShowsItAlongTheBottom)
+{
+    Engine::Engine engine;
+    engine.GetPlatform().GetScreen().SetSize(1000, 500);
+    engine.GetTime().SetTimeScale(0.0f); // a paused game still shows its frame time
+    auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("App"));
+    auto& fps = object.AddComponent<FPSDisplay>();
+    engine.Step(0.1f);
+    EXPECT_FLOAT_EQ(fps.deltaTime, 0.01f);
+    engine.Step(0.1f);
+    EXPECT_FLOAT_EQ(fps.deltaTime, 0.019f);
+    const Engine::Text* label = fps.Shown();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "19.0 ms (53 fps)");
+    EXPECT_EQ(label->fontSize, 10) << "a fiftieth of the screen's height";
+    EXPECT_EQ(label->color, Engine::Color::White());
+    const Engine::Rect line = label->GetComponent<Engine::RectTransform>()->WorldRect();
+    EXPECT_FLOAT_EQ(line.x, 0.0f);
+    EXPECT_FLOAT_EQ(line.width, 1000.0f);
+    EXPECT_FLOAT_EQ(line.y, 10.0f) << "one line above the bottom edge";
+    EXPECT_FLOAT_EQ(line.height, 10.0f);
+}
+
+TEST(FPSDisplay, TheLabelShowsTenthsOfAMillisecondAndWholeFrames)
+{
+    EXPECT_EQ(FPSDisplay::Label(1.0f / 30.0f), "33.3 ms (30 fps)");
+    EXPECT_EQ(FPSDisplay::Label(0.008f), "8.0 ms (125 fps)");
+    EXPECT_EQ(FPSDisplay::Label(0.25f), "250.0 ms (4 fps)");
+    EXPECT_EQ(FPSDisplay::Label(0.0123f), "12.3 ms (81 fps)");
+    EXPECT_EQ(FPSDisplay::Label(0.0f), "0.0 ms (\u221e fps)");
 }
 
 } // namespace

@@ -9,12 +9,15 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Graphics.h"
 #include "games/fish/shell/helpers/InternalTools.h"
+#include "games/fish/shell/helpers/OnBehaviourHandler.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/net/RequestAgain.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Quastrodel::Tuzmerel::Helpers {
 namespace {
@@ -303,6 +306,46 @@ TEST(AnimationSequence, ALoopStartsAgainAtFrameZeroAndDisablingStopsByForce)
     Animation none(0);
     none.sequence->Play(10.0f, true, 0);
     EXPECT_FALSE(none.sequence->isPlaying) << "no frames, no play";
+}
+
+TEST(OnBehaviourHandler, TheArtsTwoAnimationFunctionsReachTheirOwnEvents)
+{
+    Engine::Engine engine;
+    auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Effect"));
+    auto& relay = object.AddComponent<OnBehaviourHandler>();
+    Engine::AnimationEvent plain;
+    plain.functionName = "OnAnimationEvent";
+    Engine::AnimationEvent withText;
+    withText.functionName = "OnAnimationEventWithParam";
+    withText.parameter = Engine::AnimationEventParameter::String;
+    withText.stringParameter = "Hide";
+    Engine::SendAnimationEvent(object, withText); // nobody listens: nothing happens
+
+    std::vector<std::string> heard;
+    relay.OnAnimationsEvent.Add([&] { heard.push_back("event"); });
+    relay.OnAnimationStringEvent.Add([&](const std::string& s) { heard.push_back("text " + s); });
+    Engine::SendAnimationEvent(object, plain);
+    Engine::SendAnimationEvent(object, withText);
+    Engine::AnimationEvent other = withText;
+    other.functionName = "OnAnimationEventWithInt";
+    Engine::SendAnimationEvent(object, other);
+    EXPECT_EQ(heard, (std::vector<std::string>{"event", "text Hide"}));
+}
+
+TEST(OnBehaviourHandler, RelaysEachFrameAndTheObjectsEndWithTheObjectItself)
+{
+    Engine::Engine engine;
+    auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Fish"));
+    auto& relay = object.AddComponent<OnBehaviourHandler>();
+    std::vector<std::string> heard;
+    relay.Updating.Add([&](Engine::SceneObject& o) { heard.push_back("update " + o.Name()); });
+    relay.Destroying.Add([&](Engine::SceneObject& o) { heard.push_back("destroy " + o.Name()); });
+    relay.MouseDownTriggered.Add([&](Engine::SceneObject& o) { heard.push_back("down " + o.Name()); });
+    engine.Step(0.1f);
+    relay.OnMouseDown();
+    engine.Scenes().Destroy(object);
+    engine.Step(0.1f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"update Fish", "down Fish", "destroy Fish"}));
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +173,45 @@ TEST(SpriteRendererToggle, AWrittenValueIsReportedOnceOnTheNextFrameAndAForcedOn
     EXPECT_EQ(reported.size(), 2u);
     EXPECT_FLOAT_EQ(renderer.color.r, 0.2f);
     EXPECT_EQ(renderer.SpriteName(), "on") << "disabled: the sprite of its value";
+}
+
+TEST(ImageBasedText, OneImageAGlyphPlacedByTheLayoutGroupAndReplacedAtOnce)
+{
+    Engine::Engine engine;
+    auto& canvas = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Canvas"));
+    canvas.AddComponent<Engine::Canvas>();
+    auto& line = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Win"), &canvas);
+    line.AddComponent<Engine::RectTransform>().SetSizeDelta({600.0f, 100.0f});
+    line.AddComponent<Engine::HorizontalLayoutGroup>();
+    auto& text = line.AddComponent<ImageBasedText>();
+    text.chars = {{'1', "one"}, {'2', "two"}, {'.', "dot"}};
+    text.horizontalOffset = 5.0f;
+    text.size = {40.0f, 60.0f};
+
+    text.SetText("1,2");
+    ASSERT_EQ(text.Glyphs().size(), 3u);
+    std::vector<std::string> names, sprites;
+    for (const auto& glyph : text.Glyphs()) {
+        names.push_back(glyph.Get()->GetSceneObject().Name());
+        sprites.push_back(glyph.Get()->SpriteName());
+        EXPECT_TRUE(glyph.Get()->preserveAspect);
+        const auto* element = glyph.Get()->GetComponent<Engine::LayoutElement>();
+        EXPECT_FLOAT_EQ(element->preferredWidth, 40.0f);
+        EXPECT_FLOAT_EQ(element->minHeight, 60.0f);
+        EXPECT_EQ(glyph.Get()->GetComponent<Engine::RectTransform>()->SizeDelta(), (Engine::Vector2{40.0f, 60.0f}));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Char_1", "Char_,", "Char_2"}));
+    EXPECT_EQ(sprites, (std::vector<std::string>{"one", "", "two"})) << "no stand-in between comma and full stop here";
+
+    engine.Step(0.1f);
+    EXPECT_FLOAT_EQ(line.GetComponent<Engine::HorizontalLayoutGroup>()->spacing, 5.0f);
+    const float first = text.Glyphs()[0].Get()->GetTransform().LocalPosition().x;
+    const float second = text.Glyphs()[1].Get()->GetTransform().LocalPosition().x;
+    EXPECT_FLOAT_EQ(second - first, 45.0f);
+
+    text.SetText("");
+    EXPECT_TRUE(text.Glyphs().empty());
+    EXPECT_EQ(line.GetTransform().ChildCount(), 0u) << "gone at once, not at the end of the frame";
 }
 
 } // namespace
