@@ -155,9 +155,8 @@ void KenoGame::DisposeGame()
 
 void KenoGame::ExitToLobby()
 {
-    if (Shell::MainApp* app = Shell::MainApp::Instance(Identity().mainAppTypeName)) {
-        Engine::Destroy(app->GetSceneObject());
-    }
+    // The application object and every service go before the lobby hears of it.
+    if (Shell::MainApp* app = Shell::MainApp::Instance(Identity().mainAppTypeName)) app->Dispose();
     GameHolderTool::ThrowGameActionEvent(EventType::LoadLobby, Payload{});
 }
 

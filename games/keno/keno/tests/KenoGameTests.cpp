@@ -230,6 +230,51 @@ TEST_F(KenoGame, SwitchingAutobetOffAfterAFailedRoundGivesTheButtonsBack)
     EXPECT_EQ(Controller().GetChosenElementsCount(), 10);
 }
 
+// A lobby that notes, when it is told to come back, whether the game is already gone.
+struct ExitProbe final : Tarvolim::Ondrith::Common::IGameHost {
+    explicit ExitProbe(KenoSession& session) : session(&session) {}
+    void OnGameActionEvent(EventType eventType, const Tarvolim::Ondrith::Common::OptionalPayload& payload) override
+    {
+        if (eventType != EventType::LoadLobby) return;
+        ++loadLobby;
+        const Tarvolim::Keno::KenoGame* game = session->Game();
+        gameDisposedFirst = game && !game->Controller() && game->UI().GetPopup<ExitGamePopup>() != nullptr;
+        emptyPayload = payload && payload->empty();
+    }
+    Tarvolim::Ondrith::Common::OptionalPayload GetDataByType(Tarvolim::Ondrith::Common::DataType type) override
+    {
+        return session->host.GetDataByType(type);
+    }
+    void SetDataByType(Tarvolim::Ondrith::Common::DataType type,
+                       const Tarvolim::Ondrith::Common::OptionalPayload& payload) override
+    {
+        session->host.SetDataByType(type, payload);
+    }
+    KenoSession* session;
+    int loadLobby = 0;
+    bool gameDisposedFirst = false;
+    bool emptyPayload = false;
+};
+
+TEST_F(KenoGame, YesOnTheExitQuestionEndsTheGameBeforeTheLobbyIsTold)
+{
+    using Tarvolim::Ondrith::Common::GameHolderTool;
+    ASSERT_TRUE(ClickIn(*UI().GetPage<MainPage>(), "Button_Exit"));
+    auto& question = *UI().GetPopup<ExitGamePopup>();
+    ASSERT_TRUE(question.IsShown());
+    ExitProbe probe(session);
+    GameHolderTool::InstallHost(&probe);
+    const bool clicked = ClickIn(question, "Panel/Button_Yes");
+    GameHolderTool::InstallHost(&session.host);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(probe.loadLobby, 1);
+    EXPECT_TRUE(probe.gameDisposedFirst);
+    EXPECT_TRUE(probe.emptyPayload);
+    // The application object goes with the frame.
+    session.engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(session.App(), nullptr);
+}
+
 TEST_F(KenoGame, TheHostEndsWithItsSceneSoTheNextLoadStarts)
 {
     // The lobby unloads a running game without ForceDispose (a rejected token).
