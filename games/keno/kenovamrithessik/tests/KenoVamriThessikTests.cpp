@@ -167,6 +167,33 @@ TEST_F(VamriThessik, AnAnswerOnNoSegmentStillShowsTheCreditedResult)
     EXPECT_FALSE(UI().GetPopup<ConnectionLostPopup>()->IsShown());
 }
 
+TEST_F(VamriThessik, TwoBagsOfOneValueNameTwoEntriesOfTheList)
+{
+    ScriptWheel({1});
+    // The list asked for at the trigger holds 100 twice.
+    Standin::Fault payouts;
+    payouts.requestType = "getMinigamePayouts";
+    payouts.status = 200;
+    payouts.body = "[50,100,300,100,500,150]";
+    session.standin.server->Faults().Add(payouts);
+    TriggerWheel();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Spin());
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Vault; }, 60 * 30));
+    session.Advance(5.1f);
+    const std::vector<int> values = Wheel().VaultValues();
+    std::vector<std::size_t> hundreds;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == 100) hundreds.push_back(i);
+    }
+    ASSERT_EQ(hundreds.size(), 2u);
+    for (std::size_t bag : hundreds) {
+        ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_" + std::to_string(bag)));
+    }
+    const Engine::JsonValue vault = session.BodiesOf("calculateMinigame").back();
+    EXPECT_EQ(vault.Find("minigameSelection")->Dump(), "[1,3]");
+}
+
 TEST_F(VamriThessik, AFailedVaultResultLeavesThroughTheConnectionLostPopup)
 {
     ScriptWheel({1});
