@@ -41,6 +41,13 @@ void OrderedPopup::SetOrder(int order) const
     }
 }
 
+bool OrderedPopup::Init()
+{
+    if (!KenoView::Init()) return false;
+    SetOrder(1001);
+    return true;
+}
+
 void OrderedPopup::Show()
 {
     SetOrder(_shownOrder);

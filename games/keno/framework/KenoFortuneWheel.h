@@ -16,6 +16,7 @@ public:
     OrderedPopup(const KenoServices& services, std::string templatePath, int shownOrder)
         : KenoView(services, std::move(templatePath)), _shownOrder(shownOrder)
     {}
+    bool Init() override;
     void Show() override;
     void Hide() override;
 

@@ -75,7 +75,8 @@ bool KenoView::Init()
     if (!self) return false;
     _self = Engine::Ref<Engine::SceneObject>(self);
     Bind();
-    Hide();
+    // Only deactivated: a view's own Hide plays its closing sound and hands over to the next.
+    self->SetActive(false);
     return true;
 }
 

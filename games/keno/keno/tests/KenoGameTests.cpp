@@ -256,6 +256,18 @@ struct ExitProbe final : Tarvolim::Ondrith::Common::IGameHost {
     bool emptyPayload = false;
 };
 
+TEST_F(KenoGame, TheExitQuestionOpensAndNoClosesItWithTheBundlesSounds)
+{
+    ASSERT_TRUE(ClickIn(*UI().GetPage<MainPage>(), "Button_Exit"));
+    EXPECT_TRUE(session.SoundPlaying("MenuOpen"));
+    EXPECT_FALSE(session.SoundPlaying("MenuClose"));
+    auto& question = *UI().GetPopup<ExitGamePopup>();
+    ASSERT_TRUE(ClickIn(question, "Panel/Button_No"));
+    EXPECT_FALSE(question.IsShown());
+    EXPECT_TRUE(session.SoundPlaying("MenuClose"));
+    EXPECT_TRUE(session.host.ReportsOf(EventType::LoadLobby).empty());
+}
+
 TEST_F(KenoGame, YesOnTheExitQuestionEndsTheGameBeforeTheLobbyIsTold)
 {
     using Tarvolim::Ondrith::Common::GameHolderTool;
