@@ -11,6 +11,7 @@
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
 #include "games/keno/framework/NetworkManager.h"
+#include "games/keno/framework/SpineUIAnimationControl.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
@@ -172,6 +173,7 @@ void RegisterKenoGame(Engine::ComponentRegistry& registry, KenoGameDescription d
         return std::make_unique<NetworkManager>(shared->def, setup.transport, setup.swap, setup.player);
     };
     Shell::RegisterGame(registry, std::move(game));
+    RegisterKenoComponents(registry);
 }
 
 } // namespace Tarvolim::Keno

@@ -4,11 +4,11 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/anim/Animator.h"
-#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Layout.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoPopups.h"
 #include "games/keno/framework/NumberElement.h"
+#include "games/keno/framework/SpineUIAnimationControl.h"
 #include "games/shell/PlayerMoney.h"
 
 #include <fmt/format.h>
@@ -558,15 +558,32 @@ void GamePage::DisposeMultiplierTable()
 
 void GamePage::OnCharacterImageChoosenEventHandler(const std::string& image)
 {
+    // The old character goes, and with it its hand-over back to idle.
     SetActive(_character.Get(), false);
+    _idleHandOver.clear();
     _character = Engine::Ref<Engine::SceneObject>(Find<Engine::SceneObject>(Paths().avatarPrefix + image));
     SetActive(_character.Get(), true);
     _characterName = image;
     _isAvatarGirl = image == "Girl";
-    PlayIdleAvatarAnimation();
+    // The lose and win reactions return to idle when they have played; the big win keeps its
+    // last pose.
+    if (SpineUIAnimationControl* control = AvatarControl()) {
+        for (int entry : {AVATAR_LOSE, AVATAR_WIN}) {
+            if (auto* animation = control->Entry(entry)) {
+                _idleHandOver.push_back(animation->AnimationEndedEvent.Connect([this] { PlayIdleAvatarAnimation(); }));
+            }
+        }
+    }
 }
 
-void GamePage::PlayAvatar(const std::string& reaction, bool loop)
+SpineUIAnimationControl* GamePage::AvatarControl() const
+{
+    Engine::SceneObject* character = _character.Get();
+    Engine::Transform* root = character ? character->GetTransform().Find("Animation_Root") : nullptr;
+    return root ? root->GetSceneObject().GetComponent<SpineUIAnimationControl>() : nullptr;
+}
+
+void GamePage::PlayAvatar(const std::string& reaction, int entry, bool loop)
 {
     _lastReaction = reaction;
     Engine::SceneObject* character = _character.Get();
@@ -576,39 +593,36 @@ void GamePage::PlayAvatar(const std::string& reaction, bool loop)
         animator->SetTrigger(reaction);
         return;
     }
-    auto* skeleton = animated ? animated->GetComponent<Engine::SkeletonAnimation>() : nullptr;
-    if (!skeleton) return;
-    skeleton->SetLoop(loop);
-    skeleton->SetAnimationName(reaction);
+    if (SpineUIAnimationControl* control = AvatarControl()) control->Play(entry, loop);
 }
 
-void GamePage::PlayIdleAvatarAnimation() { PlayAvatar("idle", true); }
+void GamePage::PlayIdleAvatarAnimation() { PlayAvatar("idle", AVATAR_IDLE, true); }
 
 void GamePage::PlayLoseAvatarAnimation()
 {
-    PlayAvatar("lose", false);
+    PlayAvatar("lose", AVATAR_LOSE, false);
     const bool first = S().engine->Random().Range(0, 2) == 0;
     S().sound->Play(_isAvatarGirl ? (first ? "Lose_Girl1" : "Lose_Girl2") : (first ? "Lose_Boy1" : "Lose_Boy2"));
 }
 
 void GamePage::PlayWinAvatarAnimation()
 {
-    PlayAvatar("win", false);
+    PlayAvatar("win", AVATAR_WIN, false);
     const bool first = S().engine->Random().Range(0, 2) == 0;
     S().sound->Play(_isAvatarGirl ? (first ? "Win_Girl1" : "Win_Girl2") : (first ? "Win_Boy1" : "Win_Boy2"));
 }
 
-void GamePage::PlayFireAvatarAnimation() { PlayAvatar("fire", false); }
+void GamePage::PlayFireAvatarAnimation() { PlayAvatar("fire", -1, false); }
 
 void GamePage::PlayMegaWinAvatarAnimation()
 {
-    PlayAvatar("megawin", false);
+    PlayAvatar("megawin", AVATAR_BIG_WIN, false);
     S().sound->Play(_isAvatarGirl ? "BigWin_Girl" : "BigWin_Boy");
 }
 
 void GamePage::PlayBigWinAvatarAnimation()
 {
-    PlayAvatar("bigwin", false);
+    PlayAvatar("bigwin", AVATAR_BIG_WIN, false);
     S().sound->Play(_isAvatarGirl ? "BigWin_Girl" : "BigWin_Boy");
 }
 

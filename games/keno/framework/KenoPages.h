@@ -13,6 +13,7 @@ namespace Tarvolim::Keno {
 class BonusGameElement;
 class GamePlayController;
 class NumberElement;
+class SpineUIAnimationControl;
 
 // The start page: the character choice and the way out.
 class MainPage : public KenoView {
@@ -91,8 +92,16 @@ private:
     };
 
     void Bind() override;
+    // The avatar's animations by their place in its list.
+    static constexpr int AVATAR_IDLE = 0;
+    static constexpr int AVATAR_LOSE = 1;
+    static constexpr int AVATAR_WIN = 2;
+    static constexpr int AVATAR_BIG_WIN = 3;
+
     void OnCharacterImageChoosenEventHandler(const std::string& image);
-    void PlayAvatar(const std::string& reaction, bool loop);
+    SpineUIAnimationControl* AvatarControl() const;
+    // An avatar on animator states takes the reaction as a trigger; a skeletal one plays `entry`.
+    void PlayAvatar(const std::string& reaction, int entry, bool loop);
     void OnPlayButton();
     void OnAutoBetButton();
     void OnQuickPicksButton();
@@ -128,6 +137,7 @@ private:
     Engine::SpritePtr _initialAutospinSprite;
     std::vector<Engine::ScopedConnection> _controllerConnections;
     Engine::ScopedConnection _characterConnection;
+    std::vector<Engine::ScopedConnection> _idleHandOver;
 };
 
 } // namespace Tarvolim::Keno

@@ -1,5 +1,6 @@
 #include "games/keno/framework/KenoPopups.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -132,10 +133,44 @@ void GameInfoPopup::SetInfo(int index)
 
 // ---- BackgroundPopup ----
 
+BackgroundPopup::CrabItem::CrabItem(Engine::SceneObject* crab) : _selfObject(crab)
+{
+    if (!crab) return;
+    _selfAnimator = Engine::Ref<Engine::Animator>(crab->GetComponent<Engine::Animator>());
+    if (Engine::Transform* image = crab->GetTransform().Find("Image_Crab")) {
+        _idleAnimator = Engine::Ref<Engine::Animator>(image->GetSceneObject().GetComponent<Engine::Animator>());
+    }
+    if (Engine::Animator* animator = _selfAnimator.Get()) {
+        _animationEvents = animator->eventFired.Connect([this](const Engine::AnimationEvent& event) {
+            if (event.functionName == "AnimationEvent") OnAnimationEventTriggeredEventHandler(event.stringParameter);
+        });
+    }
+}
+
+void BackgroundPopup::CrabItem::Show(const std::string& trigger) const
+{
+    if (Engine::Animator* animator = _selfAnimator.Get()) animator->SetTrigger(trigger);
+}
+
+void BackgroundPopup::CrabItem::OnAnimationEventTriggeredEventHandler(const std::string& name) const
+{
+    if (Engine::Animator* animator = _idleAnimator.Get()) animator->SetTrigger(name);
+}
+
+void BackgroundPopup::Bind()
+{
+    _upCrab = std::make_unique<CrabItem>(Find<Engine::SceneObject>("Crab_1"));
+    _leftCrab = std::make_unique<CrabItem>(Find<Engine::SceneObject>("Crab_2"));
+    _rightCrab = std::make_unique<CrabItem>(Find<Engine::SceneObject>("Crab_3"));
+}
+
 void BackgroundPopup::Show()
 {
     KenoView::Show();
     if (Engine::SceneObject* self = Self()) self->GetTransform().SetAsFirstSibling();
+    _upCrab->Show("Up");
+    _leftCrab->Show("Left");
+    _rightCrab->Show("Right");
 }
 
 // ---- the multiplier bonus ----

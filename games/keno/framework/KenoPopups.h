@@ -2,7 +2,10 @@
 
 #include "games/keno/framework/KenoViews.h"
 
+#include "engine/anim/Animator.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,11 +79,35 @@ private:
     int _currentIndex = 0;
 };
 
-// The backdrop of the start page, drawn behind the pages.
+// The backdrop of the start page, drawn behind the pages: three crabs that walk in.
 class BackgroundPopup final : public KenoView {
 public:
+    // One crab: its own animator plays the entrance; an event of the entrance names the
+    // trigger that starts the crab image's own animation.
+    class CrabItem {
+    public:
+        explicit CrabItem(Engine::SceneObject* crab);
+        void Show(const std::string& trigger) const;
+
+    private:
+        void OnAnimationEventTriggeredEventHandler(const std::string& name) const;
+
+        Engine::Ref<Engine::SceneObject> _selfObject;
+        Engine::Ref<Engine::Animator> _selfAnimator;
+        Engine::Ref<Engine::Animator> _idleAnimator;
+        Engine::ScopedConnection _animationEvents;
+    };
+
     explicit BackgroundPopup(const KenoServices& services) : KenoView(services, "Prefabs/UI/Popups/BackgroundPopup") {}
     void Show() override;
+
+protected:
+    void Bind() override;
+
+private:
+    std::unique_ptr<CrabItem> _upCrab;
+    std::unique_ptr<CrabItem> _leftCrab;
+    std::unique_ptr<CrabItem> _rightCrab;
 };
 
 // One hidden multiplier item of the bonus choice.

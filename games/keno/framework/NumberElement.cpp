@@ -4,6 +4,7 @@
 #include "engine/scene/Transform.h"
 
 #include <string>
+#include <utility>
 
 namespace Tarvolim::Keno {
 
@@ -14,6 +15,18 @@ T* ChildComponent(Engine::SceneObject& object, const char* child)
 {
     Engine::Transform* found = object.GetTransform().Find(child);
     return found ? found->GetSceneObject().GetComponent<T>() : nullptr;
+}
+
+// How far left of the cell's centre a multiplier item sits, by its sprite; others sit at the
+// centre.
+float MultiplierOffset(const std::string& sprite)
+{
+    static constexpr std::pair<const char*, float> OFFSETS[] = {
+        {"coctail3_off", 12.0f}, {"rum_off", 11.5f}, {"fridge_off", 4.8f}, {"glasses_off", 4.8f}, {"shell_off", 15.0f}};
+    for (const auto& [name, offset] : OFFSETS) {
+        if (sprite == name) return offset;
+    }
+    return 0.0f;
 }
 
 } // namespace
@@ -105,7 +118,10 @@ void NumberElement::SetMutiplierImage(const Engine::Image* image)
 {
     Engine::Image* target = _imageMultiplier.Get();
     if (!target || !image) return;
-    target->SetSprite(image->GetSprite());
+    const Engine::SpritePtr sprite = image->GetSprite();
+    target->SetSprite(sprite);
+    const float offset = sprite ? MultiplierOffset(sprite->Name()) : 0.0f;
+    target->GetSceneObject().GetTransform().SetLocalPosition(Engine::Vector3{-offset, 0.0f, 0.0f});
     ShowChild("Image_Multiplier", true);
 }
 
