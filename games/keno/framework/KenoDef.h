@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "games/shell/GameIdentity.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,16 @@ struct KenoSounds {
     SoundCue infoOpen{"InfoPopupOpen"};
     SoundCue quickPicks{"QuickPicks"};
     SoundCue clear{"Clear"};
+    // The win popups' sounds while they are shown, and their close button's.
+    std::vector<SoundCue> youHaveWonShown;
+    std::vector<SoundCue> bigWinShown;
+    std::vector<SoundCue> maximumWinShown;
+    SoundCue winPopupClose;
+    // The bonus banner's sound until `bannerSoundEnd` seconds after it shows, then its end.
+    SoundCue bannerLoop;
+    SoundCue bannerEnd;
+    float bannerSoundEnd = 2.5f;
+    SoundCue winnerClosed{"MenuClose"};
 };
 
 // Where the game page's parts are, from the page's root.
@@ -110,6 +121,10 @@ struct KenoPagePaths {
     // The win popups' amount and close button, from the popup's root.
     std::string winPopupAmount = "Panel2/Text_MaxWinValue";
     std::string winPopupClose = "Panel2/Button_Close";
+    // With it, the win popups' and the winner popup's content grow in from half size, and the
+    // win popups' amount pulses.
+    std::string winPopupContainer;
+    std::string winnerPopupContainer;
 };
 
 // The colours of a number, in 0-1 channels.
@@ -179,6 +194,11 @@ struct KenoDef {
     bool hasWheelAndVault = false;
     // The avatar shows its fire reaction when a round's answer comes.
     bool avatarFiresOnAnswer = false;
+    // The bonus banner and the win popups fade in; otherwise they are simply shown.
+    bool bannerAndWinPopupsFade = true;
+    // A button that cannot be pressed is drawn at this alpha through the canvas group on its
+    // object (1 when it can); without a value the alpha is left alone.
+    std::optional<float> disabledButtonAlpha;
 };
 
 // The bet request's keys of the reference game, with "freeBet" last.

@@ -4,6 +4,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/anim/Animator.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoPopups.h"
@@ -203,6 +204,9 @@ void GamePage::SetInfo(const std::string& text) const { SetText(Paths().infoText
 void GamePage::SetInteractable(std::string_view path, bool b)
 {
     if (auto* button = Find<Engine::Button>(path)) button->SetInteractable(b);
+    if (const std::optional<float>& alpha = S().def->disabledButtonAlpha) {
+        if (auto* group = Find<Engine::CanvasGroup>(path)) group->alpha = b ? 1.0f : *alpha;
+    }
 }
 
 void GamePage::CheckPlayButtonState()

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoPages.h"
@@ -17,6 +18,7 @@ namespace Tarvolim::Keno {
 void WinPopup::Bind()
 {
     OnClick(S().def->paths.winPopupClose, [this] {
+        S().sound->Play(S().def->sounds.winPopupClose);
         if (S().controller) S().controller->WinPopupEnded();
         Hide();
     });
@@ -24,7 +26,23 @@ void WinPopup::Bind()
 
 void WinPopup::Show(const PopupData& data)
 {
-    if (data.size() == 1) SetText(S().def->paths.winPopupAmount, std::to_string(data.front()));
+    const KenoPagePaths& paths = S().def->paths;
+    if (!paths.winPopupContainer.empty() && S().tweens) {
+        // The content grows in from half size; the amount pulses from a little larger.
+        if (_containerSequence.IsActive()) _containerSequence.Kill();
+        if (_textSequence.IsActive()) _textSequence.Kill();
+        if (auto* amount = Find<Engine::SceneObject>(paths.winPopupAmount)) {
+            Engine::Transform& text = amount->GetTransform();
+            text.SetLocalScale(Engine::Vector3{1.2f, 1.2f, 1.2f});
+            _textSequence = S().tweens->DOScale(text, 0.5f, 0.8f)
+                                .SetEase(Engine::Ease::InBack)
+                                .SetLoops(-1, Engine::LoopType::Yoyo);
+        }
+        if (auto* container = Find<Engine::SceneObject>(paths.winPopupContainer)) {
+            _containerSequence = GrowIn(container->GetTransform());
+        }
+    }
+    if (data.size() == 1) SetText(paths.winPopupAmount, std::to_string(data.front()));
     const float delay = S().def->timings.winPopupShowDelay;
     if (delay <= 0.0f) {
         Show();
@@ -40,7 +58,18 @@ void WinPopup::Show()
         canvas->overrideSorting = true;
         canvas->sortingOrder = 1002;
     }
-    FadeIn(0.5f);
+    if (S().def->bannerAndWinPopupsFade) {
+        FadeIn(0.5f);
+    } else {
+        KenoView::Show();
+    }
+    for (const SoundCue& cue : ShownSounds()) S().sound->Play(cue);
+}
+
+void WinPopup::Hide()
+{
+    for (const SoundCue& cue : ShownSounds()) S().sound->Stop(cue.name);
+    KenoView::Hide();
 }
 
 // ---- NoMoneyPopup, ExitGamePopup ----
@@ -236,11 +265,26 @@ void BonusGameElement::OnButtonClickHandler()
 
 void TriggerBonusPopup::Show()
 {
-    FadeIn(1.0f);
+    const KenoSounds& sounds = S().def->sounds;
+    const bool fades = S().def->bannerAndWinPopupsFade;
+    if (fades) {
+        FadeIn(1.0f);
+    } else {
+        KenoView::Show();
+    }
+    if (!sounds.bannerLoop.name.empty()) {
+        S().sound->Play(sounds.bannerLoop);
+        S().DoActionDelayed(
+            [this] {
+                S().sound->Stop(S().def->sounds.bannerLoop.name);
+                S().sound->Play(S().def->sounds.bannerEnd);
+            },
+            sounds.bannerSoundEnd);
+    }
     S().DoActionDelayed(
-        [this] {
+        [this, fades] {
             S().ui->HidePopup<MaximumWinPopup>();
-            FadeTo(0.0f, 2.0f);
+            if (fades) FadeTo(0.0f, 2.0f);
             S().DoActionDelayed(
                 [this] {
                     Hide();
@@ -352,6 +396,10 @@ void WinnerPopup::Show(const PopupData& data)
                 std::to_string(data[0]) + S().def->winnerInText + std::to_string(data[1]) + S().def->winnerGamesText);
     }
     KenoView::Show();
+    const std::string& container = S().def->paths.winnerPopupContainer;
+    if (auto* panel = container.empty() ? nullptr : Find<Engine::SceneObject>(container)) {
+        GrowIn(panel->GetTransform());
+    }
 }
 
 void WinnerPopup::Hide()
@@ -359,7 +407,7 @@ void WinnerPopup::Hide()
     const bool shown = IsShown();
     KenoView::Hide();
     if (!shown) return;
-    S().sound->Play(S().def->sounds.menuClose);
+    S().sound->Play(S().def->sounds.winnerClosed);
     if (S().controller) S().controller->OnWinnerPopupClosed();
 }
 

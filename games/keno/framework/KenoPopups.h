@@ -3,6 +3,7 @@
 #include "games/keno/framework/KenoViews.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/tween/Tween.h"
 
 #include <functional>
 #include <memory>
@@ -24,21 +25,37 @@ public:
     using KenoView::KenoView;
     void Show() override;
     void Show(const PopupData& data) override;
+    void Hide() override;
 
 protected:
     void Bind() override;
+    // The sounds that play while the popup is shown.
+    virtual const std::vector<SoundCue>& ShownSounds() const = 0;
+
+private:
+    Engine::Tween _containerSequence;
+    Engine::Tween _textSequence;
 };
 class BigWinPopup final : public WinPopup {
 public:
     explicit BigWinPopup(const KenoServices& services) : WinPopup(services, "Prefabs/UI/Popups/BigWinPopup") {}
+
+protected:
+    const std::vector<SoundCue>& ShownSounds() const override { return S().def->sounds.bigWinShown; }
 };
 class MaximumWinPopup final : public WinPopup {
 public:
     explicit MaximumWinPopup(const KenoServices& services) : WinPopup(services, "Prefabs/UI/Popups/MaximumWinPopup") {}
+
+protected:
+    const std::vector<SoundCue>& ShownSounds() const override { return S().def->sounds.maximumWinShown; }
 };
 class YouHaveWonPopup final : public WinPopup {
 public:
     explicit YouHaveWonPopup(const KenoServices& services) : WinPopup(services, "Prefabs/UI/Popups/YouHaveWonPopup") {}
+
+protected:
+    const std::vector<SoundCue>& ShownSounds() const override { return S().def->sounds.youHaveWonShown; }
 };
 
 class NoMoneyPopup final : public KenoView {

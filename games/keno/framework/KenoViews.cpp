@@ -132,6 +132,13 @@ void KenoView::FadeTo(float alpha, float duration)
                                alpha, duration);
 }
 
+Engine::Tween KenoView::GrowIn(Engine::Transform& content) const
+{
+    if (!_services->tweens) return {};
+    content.SetLocalScale(Engine::Vector3{0.5f, 0.5f, 0.5f});
+    return _services->tweens->DOScale(content, 1.0f, 1.0f).SetEase(Engine::Ease::InBack);
+}
+
 // ---- UIManager ----
 
 bool UIManager::InitViews()
