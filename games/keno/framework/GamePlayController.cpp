@@ -107,13 +107,20 @@ void GamePlayController::IsChosenEventHandler(NumberElement& element, bool playS
     _gamePage->UpdatePayoutText(-1);
     _gamePage->CheckPlayButtonState();
     const KenoSounds& sounds = _s->def->sounds;
-    if (!sounds.pickCountSuffix) {
+    if (sounds.pickRandomSuffixes > 0) {
+        if (playSound && !picks.empty()) {
+            SoundCue cue = sounds.pick;
+            cue.name += std::to_string(_s->engine->Random().Range(1, sounds.pickRandomSuffixes + 1));
+            PlaySound(cue);
+        }
+    } else if (!sounds.pickCountSuffix) {
         PlaySound(sounds.pick);
     } else if (playSound && !picks.empty()) {
         SoundCue cue = sounds.pick;
         cue.name += std::to_string(picks.size());
         PlaySound(cue);
     }
+    if (_s->def->pickChangeClearsBalls) ClearWinBallsValues();
 }
 
 void GamePlayController::UpdateCurrentNumberValues()
@@ -268,8 +275,11 @@ void GamePlayController::OnCallbackStatusFromServerReceived(bool arg)
         EndBonusGame(false);
         _canDrawPopup = false;
         _counterForBonusGames = 1;
-    } else if (_isAutoSpin && _s->def->failedRoundRule == FailedRoundRule::NextRoundScheduled) {
-        AddAutoBetSequence(-1.0f);
+    } else if (_s->def->failedRoundRule == FailedRoundRule::NextRoundScheduled) {
+        // The round ends as a drawn one does, and autobet goes on from there.
+        if (_isAutoSpin && !_s->def->autobetScheduledAtRoundEnd) AddAutoBetSequence(-1.0f);
+        SpinEnded();
+        return;
     }
     _endedSpining = true;
     OnSpinEndedEvent.Raise();
@@ -325,7 +335,10 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
             ? static_cast<int>(std::count(model.bonusGameNumbers->begin(), model.bonusGameNumbers->end(), number))
             : 0;
     NumberElement* placed = ball.get();
-    auto mark = [this, cell, hit, bonusBalls, placed] {
+    const bool last = _winElementsList.size() + 1 >= model.winNumbers.size();
+    auto mark = [this, cell, hit, bonusBalls, placed, last] {
+        const float slide = _s->def->timings.ballsSlideAwayDelay;
+        if (last && slide >= 0.0f) _s->DoActionDelayed([this] { ClearNonWinBalls(); }, slide);
         if (hit) {
             cell->SetWin();
             PlaySound(_s->def->sounds.hit);
@@ -434,7 +447,22 @@ void GamePlayController::FinishDraw()
         _s->DoActionDelayed([this] { _gamePage->PlayLoseAvatarAnimation(); }, t.avatarReactionDelay);
         UpdateBalance();
     }
-    if (_isAutoSpin) AddAutoBetSequence(-1.0f);
+    if (_isAutoSpin && !_s->def->autobetScheduledAtRoundEnd) AddAutoBetSequence(-1.0f);
+}
+
+void GamePlayController::ClearNonWinBalls()
+{
+    for (const auto& ball : _winElementsList) {
+        Engine::SceneObject* object = ball->Object();
+        if (!object) continue;
+        const NumberElement* cell = Cell(ball->NumberValue());
+        if (_payOut != 0 && cell && cell->GetChosenValue()) continue;
+        Engine::Transform& transform = object->GetTransform();
+        Engine::Ref<Engine::SceneObject> gone(object);
+        _s->tweens->DOLocalMoveY(transform, transform.LocalPosition().y - 1500.0f, 0.2f).OnComplete([gone] {
+            if (Engine::SceneObject* o = gone.Get()) Engine::Destroy(*o);
+        });
+    }
 }
 
 void GamePlayController::DrawWinPopup(WinPopupKind kind)
@@ -451,6 +479,17 @@ void GamePlayController::DrawWinPopup(WinPopupKind kind)
 void GamePlayController::SpinEnded()
 {
     _endedSpining = true;
+    const float delay = _s->def->timings.spinEndedEventDelay;
+    if (delay > 0.0f) {
+        _s->DoActionDelayed([this] { CheckForAutobetAndEndSpin(); }, delay);
+    } else {
+        CheckForAutobetAndEndSpin();
+    }
+}
+
+void GamePlayController::CheckForAutobetAndEndSpin()
+{
+    if (_isAutoSpin && _s->def->autobetScheduledAtRoundEnd) AddAutoBetSequence(-1.0f);
     OnSpinEndedEvent.Raise();
 }
 

@@ -117,6 +117,10 @@ private:
     void CheckForLastBall(const ResponceModel& model);
     void FinishDraw();
     void SpinEnded();
+    void CheckForAutobetAndEndSpin();
+    // The balls not kept slide down and go: all of them after a round without reward, the
+    // misses after a paying one.
+    void ClearNonWinBalls();
     void AddAutoBetSequence(float delay);
     void UpdateBalance();
     void UpdateMultiplierValues(const std::vector<std::pair<int, int>>& multiplierValues);

@@ -56,6 +56,8 @@ struct KenoSounds {
     // A pick; with `pickCountSuffix` the name takes the number of picks ("Check4").
     SoundCue pick{"Check"};
     bool pickCountSuffix = true;
+    // With a count, a pick's name instead takes a random number from 1 to it ("Check3").
+    int pickRandomSuffixes = 0;
     SoundCue hit{"Hit"};
     SoundCue miss{"PlankWin"};
     SoundCue bonusBall{"BonusBall"};
@@ -151,6 +153,11 @@ struct KenoTimings {
     float winPopupDrawDelay = -1.0f;
     // From a ball's launch to its cell's mark (flown balls).
     float markDelay = 1.0f;
+    // From the round's end to the page's buttons coming back.
+    float spinEndedEventDelay = 0.0f;
+    // From the last ball's landing to the balls not kept sliding away; below 0 they stay
+    // until the next round or pick.
+    float ballsSlideAwayDelay = -1.0f;
 };
 
 // Everything that makes a keno game that game; a game is KenoDefaults() plus its differences.
@@ -192,6 +199,11 @@ struct KenoDef {
     // The game has the fortune wheel and the vault: their payout lists are asked for at start
     // (without holding the start back) and their spins go to the server.
     bool hasWheelAndVault = false;
+    // Autobet's wait starts when the page's buttons come back after the round's end;
+    // otherwise at the last ball.
+    bool autobetScheduledAtRoundEnd = false;
+    // A change of the picks removes the last round's balls at once.
+    bool pickChangeClearsBalls = false;
     // The avatar shows its fire reaction when a round's answer comes.
     bool avatarFiresOnAnswer = false;
     // The bonus banner and the win popups fade in; otherwise they are simply shown.

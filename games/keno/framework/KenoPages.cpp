@@ -604,6 +604,8 @@ void GamePage::PlayIdleAvatarAnimation() { PlayAvatar("idle", AVATAR_IDLE, true)
 
 void GamePage::PlayLoseAvatarAnimation()
 {
+    // A game without an avatar has no reactions and no voice.
+    if (!_character.Get()) return;
     PlayAvatar("lose", AVATAR_LOSE, false);
     const bool first = S().engine->Random().Range(0, 2) == 0;
     S().sound->Play(_isAvatarGirl ? (first ? "Lose_Girl1" : "Lose_Girl2") : (first ? "Lose_Boy1" : "Lose_Boy2"));
@@ -611,6 +613,7 @@ void GamePage::PlayLoseAvatarAnimation()
 
 void GamePage::PlayWinAvatarAnimation()
 {
+    if (!_character.Get()) return;
     PlayAvatar("win", AVATAR_WIN, false);
     const bool first = S().engine->Random().Range(0, 2) == 0;
     S().sound->Play(_isAvatarGirl ? (first ? "Win_Girl1" : "Win_Girl2") : (first ? "Win_Boy1" : "Win_Boy2"));
@@ -620,12 +623,14 @@ void GamePage::PlayFireAvatarAnimation() { PlayAvatar("fire", -1, false); }
 
 void GamePage::PlayMegaWinAvatarAnimation()
 {
+    if (!_character.Get()) return;
     PlayAvatar("megawin", AVATAR_BIG_WIN, false);
     S().sound->Play(_isAvatarGirl ? "BigWin_Girl" : "BigWin_Boy");
 }
 
 void GamePage::PlayBigWinAvatarAnimation()
 {
+    if (!_character.Get()) return;
     PlayAvatar("bigwin", AVATAR_BIG_WIN, false);
     S().sound->Play(_isAvatarGirl ? "BigWin_Girl" : "BigWin_Boy");
 }

@@ -102,10 +102,15 @@ Keno::KenoDef KenoVamriThessikDef()
     def.exitLeadsToStartPage = false;
     def.bonusKind = Keno::BonusKind::FortuneWheel;
     def.failedRoundRule = Keno::FailedRoundRule::NextRoundScheduled;
-    // The round ends 2 s + 1 s after the last ball; autobet waits 1 s or 5 s more.
-    def.timings.spinEndDelay = 3.0f;
-    def.timings.autobetAfterLoss = 4.0f;
-    def.timings.autobetAfterWin = 8.0f;
+    // The round ends 2 s after the last ball and gives the buttons back 1 s later; autobet
+    // waits 1 s or 5 s more. The balls not kept slide away 1.1 s after the last has landed.
+    def.timings.spinEndDelay = 2.0f;
+    def.timings.spinEndedEventDelay = 1.0f;
+    def.autobetScheduledAtRoundEnd = true;
+    def.timings.autobetAfterLoss = 1.0f;
+    def.timings.autobetAfterWin = 5.0f;
+    def.timings.ballsSlideAwayDelay = 1.1f;
+    def.pickChangeClearsBalls = true;
     def.timings.winPopupDrawDelay = 2.0f;
     def.timings.winPopupShowDelay = 1.0f;
     def.timings.markDelay = 1.5f;
@@ -121,8 +126,8 @@ Keno::KenoDef KenoVamriThessikDef()
                        "Hit",        "InfoPopupOpen",  "WheelSectorSpin", "VaultWallsMoving",
                        "MaxWin",     "MenuClose",      "MenuOpen",        "PlankWin",
                        "QuickPicks", "SoundOn",        "BigWin"};
-    def.sounds.pick = {"Check1"};
-    def.sounds.pickCountSuffix = false;
+    def.sounds.pick = {"Check"};
+    def.sounds.pickRandomSuffixes = 4;
     def.sounds.betUp = def.sounds.betDown = {"ChangeBet"};
     def.sounds.betLimit = {};
     def.sounds.background = {"Background", 0.5f, true};

@@ -94,6 +94,82 @@ TEST_F(VamriThessik, BallsLandAfterTwoLegsAndAMissShowsX)
     EXPECT_EQ(session.TextIn(*popup, "Panel2/Text_MaxWinValue"), "50");
 }
 
+TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetGoesOn)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({{}, {}, {}, std::string(R"({"resultJson":{"status":false}})")});
+    session.Script({KenoSession::DrawWith({50}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(session.ClickIn(session.Page(), session.def.paths.autoBet));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.BodiesOf("bet").size() == 1u; }));
+    EXPECT_TRUE(Controller().IsAutoSpin());
+    Engine::SceneObject& cover = session.Page().FindTransform(session.def.paths.placeholder)->GetSceneObject();
+    session.Advance(0.9f);
+    EXPECT_TRUE(cover.ActiveSelf());
+    session.Advance(0.15f);
+    EXPECT_FALSE(cover.ActiveSelf());
+    // The next automatic round 1 s after that, as after a round without reward.
+    session.Advance(0.85f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+    EXPECT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 20));
+}
+
+TEST_F(VamriThessik, BallsNotKeptSlideAwayAfterTheLastHasLanded)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> draw;
+        std::size_t kept;
+    };
+    // Four picks: three hits pay, one hit does not.
+    const Case cases[] = {
+        {"a round without reward: every ball goes", KenoSession::DrawWith({1}), 0},
+        {"a paying round: the hits stay", KenoSession::DrawWith({1, 2, 3}), 3},
+    };
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Script({c.draw, {80}, {}, std::nullopt});
+        ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+        auto live = [&] {
+            std::size_t n = 0;
+            for (const auto& ball : Controller().Balls()) n += ball->Object() != nullptr;
+            return n;
+        };
+        // The last ball goes 3.8 s after the answer and lands 1.5 s later.
+        session.Advance(3.8f + 1.5f + 1.05f);
+        EXPECT_EQ(live(), 20u);
+        session.Advance(0.3f);
+        EXPECT_EQ(live(), c.kept);
+        ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }));
+        session.Advance(1.5f);
+        if (auto* popup = UI().GetPopup<MaximumWinPopup>(); popup->IsShown()) {
+            ASSERT_TRUE(session.ClickIn(*popup, session.def.paths.winPopupClose));
+        }
+        ASSERT_TRUE(session.RunUntil([&] { return session.ClickIn(session.Page(), session.def.paths.quickPicks); }));
+        ASSERT_TRUE(session.ClickIn(session.Page(), session.def.paths.clearCards));
+        ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    }
+}
+
+TEST_F(VamriThessik, APickPlaysOneOfFourSoundsAndTakesTheLastRoundsBallsAway)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && Controller().Balls().size() == 20u; }));
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }));
+    ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupClose));
+    ASSERT_TRUE(
+        session.RunUntil([&] { return session.ClickIn(session.Page(), session.def.paths.board + "/Cell_40"); }));
+    EXPECT_TRUE(Controller().Balls().empty());
+    int playing = 0;
+    for (const char* sound : {"Check1", "Check2", "Check3", "Check4"}) playing += session.SoundPlaying(sound);
+    EXPECT_EQ(playing, 1);
+}
+
 TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
 {
     ScriptWheel({0, 1});
