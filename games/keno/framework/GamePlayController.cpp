@@ -322,11 +322,13 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
     PlaySound(def.sounds.ballLaunchSecond);
     NumberElement* cell = Cell(number);
     const bool hit = cell && cell->GetChosenValue();
+    const bool marksOnLanding = def.bonusBallMarksOnLanding;
     if (hit && model.bonusGameNumbers) {
         for (int bonus : *model.bonusGameNumbers) {
             if (bonus != number) continue;
-            cell->TurnOnBonusGameImage();
             ++bonusGameItemsCompare;
+            if (marksOnLanding) continue;
+            cell->TurnOnBonusGameImage();
             _gamePage->UpdateStarsCount(bonusGameItemsCompare);
         }
     }
@@ -336,21 +338,32 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
             : 0;
     NumberElement* placed = ball.get();
     const bool last = _winElementsList.size() + 1 >= model.winNumbers.size();
-    auto mark = [this, cell, hit, bonusBalls, placed, last] {
+    auto mark = [this, cell, hit, bonusBalls, placed, last, marksOnLanding] {
         const float slide = _s->def->timings.ballsSlideAwayDelay;
         if (last && slide >= 0.0f) _s->DoActionDelayed([this] { ClearNonWinBalls(); }, slide);
         if (hit) {
             cell->SetWin();
-            PlaySound(_s->def->sounds.hit);
             ++_payOutValue;
             PayOutLevelChangeEvent.Raise(_payOutValue);
-            if (_s->def->ballStyle == BallStyle::Thrown) placed->SetColor(HIT_BALL);
-            for (int i = 0; i < bonusBalls; ++i) PlaySound(_s->def->sounds.bonusBall);
+            if (marksOnLanding && bonusBalls > 0) {
+                // A bonus ball goes into its cell's mark and lights one more icon.
+                if (Engine::SceneObject* ball = placed->Object()) ball->SetActive(false);
+                cell->TurnOnBonusGameImage();
+                PlaySound(_s->def->sounds.bonusBall);
+                ++_limoIconsActive;
+                _gamePage->UpdateStarsCount(_limoIconsActive);
+            } else {
+                PlaySound(_s->def->sounds.hit);
+                if (_s->def->ballStyle == BallStyle::Thrown) placed->SetColor(HIT_BALL);
+                for (int i = 0; i < bonusBalls; ++i) PlaySound(_s->def->sounds.bonusBall);
+            }
         } else {
             if (cell) cell->SetWinButNotCompare();
             PlaySound(_s->def->sounds.miss);
             if (!_s->def->missBallText.empty()) placed->SetText(_s->def->missBallText);
         }
+        // The icons stay shown until the next round.
+        if (last) _limoIconsActive = 0;
     };
     Engine::Transform& transform = object->GetTransform();
     Engine::Transform* spawn = _gamePage->SpawnPoint();
@@ -395,6 +408,7 @@ void GamePlayController::CheckForLastBall(const ResponceModel& model)
 void GamePlayController::FinishDraw()
 {
     const KenoTimings& t = _s->def->timings;
+    _gamePage->HideBaraban();
     _s->DoActionDelayed([this] { SpinEnded(); }, t.spinEndDelay);
     if (bonusGameItemsCompare >= MIN_BALLS_COUNT_FOR_BONUS_GAME) {
         StopAutoBet();

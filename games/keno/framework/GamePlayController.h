@@ -145,6 +145,8 @@ private:
     int _maxBetIndex = 0;
     int _payOutValue = 0;
     int bonusGameItemsCompare = 0;
+    // Bonus balls landed in this draw, shown as icons until the next round starts.
+    int _limoIconsActive = 0;
     int _currentMultiplier = 1;
     int _multiplierForBet = 1;
     std::int64_t _bonusWin = 0;

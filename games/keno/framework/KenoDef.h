@@ -118,6 +118,11 @@ struct KenoPagePaths {
     std::string balance = "Panel_Down/Image_Balance/Text_Value";
     // The avatar chosen on the start page is "<avatarPrefix><character>"; with `avatar` set
     // the page has that one avatar and no choice.
+    // A lottery drum that slides to `drumActive` at each round start and back to
+    // `drumInactive` at the last ball; empty: none.
+    std::string drum;
+    std::string drumActive;
+    std::string drumInactive;
     std::string avatarPrefix = "BackGround_Avatar/Avatar_";
     std::string avatar;
     // The win popups' amount and close button, from the popup's root.
@@ -202,6 +207,9 @@ struct KenoDef {
     // Autobet's wait starts when the page's buttons come back after the round's end;
     // otherwise at the last ball.
     bool autobetScheduledAtRoundEnd = false;
+    // A bonus ball marks its cell and lights an icon when it lands (and then goes); otherwise
+    // its cell is marked at its launch.
+    bool bonusBallMarksOnLanding = false;
     // A change of the picks removes the last round's balls at once.
     bool pickChangeClearsBalls = false;
     // The avatar shows its fire reaction when a round's answer comes.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,13 @@ public:
     // The values dealt to the vault's items, in child order.
     std::vector<int> VaultValues() const;
     float WheelAngle() const { return _angle; }
+    // The pointer frame's step: 7 at rest, one lower for each segment it passes.
+    int PointerStep() const { return _counter; }
+
+    // The frame's outline and frame colours for a wheel value (neutral for an unknown one).
+    static std::pair<Engine::Color, Engine::Color> FrameColors(int value);
+    // The segment under the pointer at a pointer step.
+    static int SegmentAtPointerStep(int step);
 
 protected:
     void Bind() override;
@@ -101,10 +109,19 @@ private:
     void OnVaultPick(int id);
     void OnVaultAnswer(std::int64_t reward);
     void OnVaultFailed();
-    void ShowResult(std::int64_t reward);
+    void ShowResult(std::int64_t reward, bool fromVault);
     void ConnectionLostExit();
     void CloseSafe();
     void SetChildActive(std::string_view path, bool active) const;
+    Engine::Transform* Part(std::string_view path) const;
+    // The door closes (or opens) with its sound.
+    void MoveDoor(bool close) const;
+    // The walls and the door slide in to their places or out of sight.
+    void MoveWalls(bool in, float duration) const;
+    // The safe and the door zoom in while the player is inside the vault, and back.
+    Engine::Tween Zoom(float scale) const;
+    void MovePointer();
+    void ClearLabels();
 
     Phase _phase = Phase::Closed;
     std::vector<int> _segments;
@@ -120,6 +137,8 @@ private:
     bool _isBonusgame = false;
     std::int64_t _currentWin = 0;
     int _fortuneWheelMultiplier = 1;
+    int _counter = 7;
+    std::vector<Engine::Ref<Engine::SceneObject>> _labels;
     std::vector<Engine::ScopedConnection> _networkConnections;
     std::vector<Engine::ScopedConnection> _itemConnections;
 };

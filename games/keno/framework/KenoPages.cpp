@@ -4,6 +4,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/anim/Animator.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "games/keno/framework/GamePlayController.h"
@@ -139,6 +140,10 @@ void GamePage::Bind()
         }
     }
     UpdateStarsCount(0);
+    if (!Paths().drum.empty()) {
+        if (Engine::Transform* point = FindTransform(Paths().drumActive)) _barabanActivePoint = point->Position();
+        if (Engine::Transform* point = FindTransform(Paths().drumInactive)) _barabanInActivePoint = point->Position();
+    }
 }
 
 void GamePage::OnGameStartedEventHandler(GamePlayController& controller)
@@ -398,6 +403,32 @@ void GamePage::StartRound()
     SetActive(Find<Engine::SceneObject>(Paths().deck), true);
     _controller->StartRound();
     UpdateStarsCount(0);
+    ShowBaraban();
+}
+
+void GamePage::ShowBaraban()
+{
+    Engine::Transform* drum = FindTransform(Paths().drum);
+    if (Paths().drum.empty() || !drum || !S().tweens) return;
+    if (Engine::Transform* sphere = drum->Find("Sphere")) {
+        for (std::size_t i = 0; i < sphere->ChildCount(); ++i) {
+            Engine::SceneObject& ball = sphere->GetChild(i)->GetSceneObject();
+            if (auto* label = ball.GetComponentInChildren<Engine::Text>(true)) {
+                label->text = std::to_string(S().engine->Random().Range(1, 80));
+            }
+            if (Engine::Transform* text = ball.GetTransform().Find("Text")) {
+                text->SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(S().engine->Random().Range(1, 350))});
+            }
+        }
+    }
+    S().tweens->DOMove(*drum, _barabanActivePoint, 1.0f);
+}
+
+void GamePage::HideBaraban()
+{
+    Engine::Transform* drum = FindTransform(Paths().drum);
+    if (Paths().drum.empty() || !drum || !S().tweens) return;
+    S().tweens->DOMove(*drum, _barabanInActivePoint, 1.0f);
 }
 
 void GamePage::OnPlayButton()

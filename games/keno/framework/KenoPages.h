@@ -67,6 +67,9 @@ public:
     void DisposeMultiplierTable();
     void SetAllButtonsInteractablity(bool b);
     void CheckBetLevel();
+    // The drum slides in, its balls shuffled, or out.
+    void ShowBaraban();
+    void HideBaraban();
     void PlayIdleAvatarAnimation();
     void PlayLoseAvatarAnimation();
     void PlayWinAvatarAnimation();
@@ -138,6 +141,8 @@ private:
     std::vector<Engine::ScopedConnection> _controllerConnections;
     Engine::ScopedConnection _characterConnection;
     std::vector<Engine::ScopedConnection> _idleHandOver;
+    Engine::Vector3 _barabanActivePoint;
+    Engine::Vector3 _barabanInActivePoint;
 };
 
 } // namespace Tarvolim::Keno

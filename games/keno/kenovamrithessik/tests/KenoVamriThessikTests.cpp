@@ -2,7 +2,11 @@
 #include "games/keno/framework/testing/KenoSession.h"
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
+#include "engine/anim/Animator.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -69,6 +73,71 @@ TEST_F(VamriThessik, TheIntroLeadsIntoTheGameAndThePayoutListsDoNotHoldTheStartB
     EXPECT_FALSE(session.Page().IsShown());
     EnterGame();
     EXPECT_FALSE(UI().GetPage<MainPage>()->IsShown());
+}
+
+TEST_F(VamriThessik, TheIntroScrollsTheRoadHonksOnceAndSlowsTheStreetToTheBank)
+{
+    auto& intro = *UI().GetPage<MainPage>();
+    ASSERT_TRUE(intro.IsShown());
+    auto at = [&](const char* path) -> Engine::Transform& { return *intro.Self()->GetTransform().Find(path); };
+    Engine::Transform& street = at("SecondScene");
+    std::vector<Engine::Transform*> road;
+    for (const char* tile : {"FirstScene/BackGround_Road1", "FirstScene/BackGround_Road2",
+                             "FirstScene/BackGround_Road3", "FirstScene/BackGround_Road4"}) {
+        road.push_back(&at(tile));
+    }
+    // The road scrolls left at 1000 units a second; a tile that reaches the end jumps back to
+    // the start in the same frame.
+    bool wrapped = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        std::vector<float> before;
+        for (Engine::Transform* tile : road) before.push_back(tile->LocalPosition().x);
+        session.engine.Step(1.0f / 60.0f);
+        for (std::size_t i = 0; i < road.size(); ++i) {
+            const float x = road[i]->LocalPosition().x;
+            EXPECT_GT(x, -351.0f);
+            if (x > before[i]) {
+                wrapped = true;
+                EXPECT_FLOAT_EQ(x, 1500.0f);
+            } else {
+                EXPECT_NEAR(before[i] - x, 1000.0f / 60.0f, 0.5f);
+            }
+        }
+    }
+    EXPECT_TRUE(wrapped);
+    // The horn as the car comes to the second mark, and only then.
+    session.Advance(3.9f - 1.0f);
+    EXPECT_FALSE(session.SoundPlaying("BonusBall"));
+    session.Advance(0.7f);
+    EXPECT_TRUE(session.SoundPlaying("BonusBall"));
+    // At 8.5 s the street takes over; the road stops and the car passes the mark again in
+    // silence.
+    session.Advance(8.5f - 4.6f + 0.05f);
+    const float stoppedAt = road[0]->LocalPosition().x;
+    session.Advance(1.0f);
+    EXPECT_FLOAT_EQ(road[0]->LocalPosition().x, stoppedAt);
+    EXPECT_FALSE(session.SoundPlaying("BonusBall"));
+    // The street slows as it comes near and stops within 350 units of its place.
+    float lastStep = 0.0f;
+    ASSERT_TRUE(session.RunUntil([&] {
+        const float x = street.LocalPosition().x;
+        session.engine.Step(1.0f / 60.0f);
+        lastStep = x - street.LocalPosition().x;
+        return std::abs(street.LocalPosition().x) < 350.0f;
+    }));
+    EXPECT_LT(lastStep, 10.0f);
+    EXPECT_GT(street.LocalPosition().x, 300.0f);
+    const float parked = street.LocalPosition().x;
+    auto* wheel = at("BackGround_Limo/Wheel_Rear").GetSceneObject().GetComponent<Engine::Animation>();
+    EXPECT_FALSE(wheel->IsPlaying());
+    EXPECT_FALSE(at("BackGround_Limo").GetSceneObject().GetComponent<Engine::Animator>()->Enabled());
+    // The game follows 1.5 s after the car has stopped.
+    session.Advance(1.4f);
+    EXPECT_FALSE(session.Page().IsShown());
+    EXPECT_FLOAT_EQ(street.LocalPosition().x, parked);
+    session.Advance(0.15f);
+    EXPECT_TRUE(session.Page().IsShown());
+    EXPECT_FALSE(intro.IsShown());
 }
 
 TEST_F(VamriThessik, BallsLandAfterTwoLegsAndAMissShowsX)
@@ -170,6 +239,50 @@ TEST_F(VamriThessik, APickPlaysOneOfFourSoundsAndTakesTheLastRoundsBallsAway)
     EXPECT_EQ(playing, 1);
 }
 
+TEST_F(VamriThessik, TheDrumComesInForARoundAndALandedBonusBallLightsAnIcon)
+{
+    EnterGame();
+    GamePage& page = session.Page();
+    Engine::Transform& drum = *page.FindTransform("Panel_Down/Lototron");
+    const Engine::Vector3 in = page.FindTransform("Panel_Down/Lototron_Active")->Position();
+    const Engine::Vector3 out = page.FindTransform("Panel_Down/Lototron_InActive")->Position();
+    auto icon = [&](int n) {
+        return page
+            .FindTransform("Panel_Right/Panel_BonusTrigger/Image_Header/Image_StarBg" + std::to_string(n) +
+                           "/Image_Star")
+            ->GetSceneObject()
+            .GetComponent<Engine::Image>()
+            ->Enabled();
+    };
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    // Two bonus balls, the second ball of the draw the first of them.
+    session.Script({KenoSession::DrawWith({80, 1, 2}), {1, 2}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    session.Advance(1.05f);
+    EXPECT_NEAR(drum.Position().y, in.y, 0.5f);
+    NumberElement& cell = *Controller().Cell(1);
+    Engine::SceneObject* bonusBall = Controller().Balls()[1]->Object();
+    // Ball 1 goes at 0.2 s and lands at 1.7 s.
+    session.Advance(1.7f - 1.05f - 0.1f);
+    EXPECT_FALSE(icon(1));
+    EXPECT_FALSE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_TRUE(bonusBall->ActiveSelf());
+    session.Advance(0.2f);
+    EXPECT_TRUE(icon(1));
+    EXPECT_FALSE(icon(2));
+    EXPECT_TRUE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_FALSE(bonusBall->ActiveSelf());
+    EXPECT_TRUE(session.SoundPlaying("BonusBall"));
+    session.Advance(0.2f);
+    EXPECT_TRUE(icon(2));
+    // The last ball goes at 3.8 s: the drum slides out over a second; the icons stay.
+    session.Advance(3.8f - 2.0f + 1.05f);
+    EXPECT_NEAR(drum.Position().y, out.y, 0.5f);
+    session.Advance(1.5f);
+    EXPECT_TRUE(icon(1) && icon(2));
+    EXPECT_FALSE(icon(3));
+}
+
 TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
 {
     ScriptWheel({0, 1});
@@ -180,6 +293,7 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     EXPECT_FALSE(Spin()); // hidden while it turns
     ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Ready; }, 60 * 30));
     EXPECT_EQ(Wheel().Multiplier(), 2);
+    EXPECT_EQ(session.TextIn(Wheel(), "Panel_FortuneWheel/Image_Wheel/WhellElement"), "x2");
     EXPECT_TRUE(UI().GetPopup<FortuneWeelMultiplierPopup>()->IsShown());
     EXPECT_EQ(session.TextIn(*UI().GetPopup<FortuneWeelMultiplierPopup>(), "Panel2/Text_Value"), "x2");
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<FortuneWeelMultiplierPopup>(), "Panel2/Button_Close"));
@@ -187,6 +301,12 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     EXPECT_EQ(session.BodiesOf("calculateWheelOfFortune").back().Find("multiplier")->AsInt64(), 2);
     ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Vault; }, 60 * 30));
     session.Advance(5.1f);
+    // Inside the vault the safe and its door come three times closer.
+    Engine::Transform& safe = *Wheel().Self()->GetTransform().Find("Panel_Safe");
+    EXPECT_FLOAT_EQ(safe.LocalScale().x, 1.0f);
+    session.Advance(3.0f + 2.0f);
+    EXPECT_FLOAT_EQ(safe.LocalScale().x, 3.0f);
+    EXPECT_FLOAT_EQ(Wheel().Self()->GetTransform().Find("Panel_VaultDoor")->LocalScale().x, 3.0f);
     const std::vector<int> values = Wheel().VaultValues();
     ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_1"));
     ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_4"));
@@ -194,6 +314,7 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     ASSERT_EQ(vault.Find("minigameSelection")->Size(), 2u);
     const std::int64_t reward = values[1] + values[4];
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 20));
+    EXPECT_FLOAT_EQ(safe.LocalScale().x, 1.0f);
     EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Text_MaxWinValue"), std::to_string(reward));
     EXPECT_EQ(session.StandinPlayer().winBalance, reward);
     EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), static_cast<double>(reward));
@@ -205,6 +326,82 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     EXPECT_EQ(session.BodiesOf("calculateWheelOfFortune").size(), 2u);
     EXPECT_FALSE(Controller().IsBonusGameStarted());
     EXPECT_TRUE(session.ClickIn(session.Page(), session.def.paths.play));
+}
+
+TEST_F(VamriThessik, TheSafeOpensOnTheWheelWithOneTurnedLabelPerSegment)
+{
+    auto x = [&](const char* path) { return Wheel().Self()->GetTransform().Find(path)->LocalPosition().x; };
+    EXPECT_FLOAT_EQ(x("Panel_Safe/Image_Right"), 1200.0f);
+    EXPECT_FLOAT_EQ(x("Panel_Safe/Image_Left"), -1200.0f);
+    EXPECT_FLOAT_EQ(x("Panel_VaultDoor/Image_Door"), 1200.0f);
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().IsShown(); }, 60 * 12));
+    auto* door = Wheel()
+                     .Self()
+                     ->GetTransform()
+                     .Find("Panel_VaultDoor/Image_Door")
+                     ->GetSceneObject()
+                     .GetComponent<Engine::Animator>();
+    session.Advance(1.05f);
+    EXPECT_FLOAT_EQ(x("Panel_Safe/Image_Right"), 0.0f);
+    EXPECT_FLOAT_EQ(x("Panel_Safe/Image_Left"), -150.0f);
+    EXPECT_FLOAT_EQ(x("Panel_VaultDoor/Image_Door"), 0.0f);
+    EXPECT_FLOAT_EQ(x("Panel_VaultDoor/BG"), 30.0f);
+    EXPECT_EQ(door->CurrentStateName(), "Open");
+    session.Advance(1.0f);
+    EXPECT_EQ(door->CurrentStateName(), "VaultDoorAnimation");
+    session.Advance(3.0f);
+    EXPECT_EQ(door->CurrentStateName(), "Reverse");
+    ASSERT_EQ(Wheel().GetPhase(), Phase::Ready);
+    // Eight labels, each turned a segment further, none with text; the multiplier label hidden.
+    Engine::Transform& wheel = *Wheel().Self()->GetTransform().Find("Panel_FortuneWheel/Image_Wheel");
+    std::vector<Engine::Transform*> labels;
+    for (std::size_t i = 0; i < wheel.ChildCount(); ++i) {
+        Engine::Transform* child = wheel.GetChild(i);
+        if (child->GetSceneObject().Name().rfind("WhellElement", 0) == 0 && child->GetSceneObject().ActiveSelf())
+            labels.push_back(child);
+    }
+    ASSERT_EQ(labels.size(), 8u);
+    EXPECT_FLOAT_EQ(labels[0]->LocalEulerAngles().z, 260.0f);
+    EXPECT_FLOAT_EQ(labels[2]->LocalEulerAngles().z, 350.0f);
+    EXPECT_NEAR(labels[2]->LocalPosition().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(labels[2]->LocalPosition().y, 420.0f, 1e-3f);
+    EXPECT_EQ(session.engine.Ui().ReadText(labels[2]->GetSceneObject().Path()).Value(), "");
+    EXPECT_FALSE(wheel.Find("WhellElement")->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(VamriThessik, ThePointerFrameStepsWithTheWheelInTheColoursOfTheSegmentItFrames)
+{
+    ScriptWheel({3});
+    TriggerWheel();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::Transform& frame = *Wheel().Self()->GetTransform().Find("Panel_FortuneWheel/Image_Wheel/Image_WinFrame");
+    auto fill = [&] { return frame.GetSceneObject().GetComponent<Engine::Image>()->color; };
+    auto outline = [&] { return frame.Find("Image")->GetSceneObject().GetComponent<Engine::Image>()->color; };
+    auto rgb = [](int r, int g, int b) {
+        return Engine::Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                             static_cast<float>(b) / 255.0f, 1.0f);
+    };
+    ASSERT_TRUE(Spin());
+    EXPECT_EQ(Wheel().PointerStep(), 7);
+    // Segments 0, 1, 100, 200, 500, ...: the first step frames segment 3 (200), the next
+    // segment 4 (500).
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() == 6; }, 120));
+    EXPECT_FLOAT_EQ(frame.LocalEulerAngles().z, 45.0f);
+    EXPECT_TRUE(fill() == rgb(215, 217, 255));
+    EXPECT_TRUE(outline() == rgb(66, 106, 255));
+    EXPECT_TRUE(session.SoundPlaying("WheelSectorSpin"));
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() == 5; }, 120));
+    EXPECT_FLOAT_EQ(frame.LocalEulerAngles().z, 90.0f);
+    EXPECT_TRUE(fill() == rgb(233, 245, 255));
+    EXPECT_TRUE(outline() == rgb(0, 186, 255));
+    // After a whole turn the frame starts again from its first step.
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() < 0; }, 600));
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() == 7; }, 120));
+    EXPECT_GT(Wheel().WheelAngle(), 350.0f);
 }
 
 TEST_F(VamriThessik, ALateWheelAnswerIsAwaitedAndItsCreditedResultShown)
