@@ -360,7 +360,10 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
         } else {
             if (cell) cell->SetWinButNotCompare();
             PlaySound(_s->def->sounds.miss);
-            if (!_s->def->missBallText.empty()) placed->SetText(_s->def->missBallText);
+            if (!_s->def->missBallText.empty()) {
+                placed->SetText(_s->def->missBallText);
+                SpinIn(*placed);
+            }
         }
         // The icons stay shown until the next round.
         if (last) _limoIconsActive = 0;
@@ -462,6 +465,17 @@ void GamePlayController::FinishDraw()
         UpdateBalance();
     }
     if (_isAutoSpin && !_s->def->autobetScheduledAtRoundEnd) AddAutoBetSequence(-1.0f);
+}
+
+void GamePlayController::SpinIn(NumberElement& ball) const
+{
+    Engine::SceneObject* object = ball.Object();
+    Engine::Transform* text = object ? object->GetTransform().Find("Text_Value") : nullptr;
+    if (!text) return;
+    text->SetLocalScale(Engine::Vector3{0.1f, 0.1f, 0.1f});
+    _s->tweens->DOScale(*text, 1.0f, 1.0f);
+    const Engine::Vector3 euler = text->LocalEulerAngles();
+    _s->tweens->DOLocalRotate(*text, {euler.x, euler.y, euler.z + 360.0f}, 1.0f, Engine::RotateMode::FastBeyond360);
 }
 
 void GamePlayController::ClearNonWinBalls()

@@ -121,6 +121,8 @@ private:
     // The balls not kept slide down and go: all of them after a round without reward, the
     // misses after a paying one.
     void ClearNonWinBalls();
+    // A ball's new text grows in from a tenth of its size while turning once.
+    void SpinIn(NumberElement& ball) const;
     void AddAutoBetSequence(float delay);
     void UpdateBalance();
     void UpdateMultiplierValues(const std::vector<std::pair<int, int>>& multiplierValues);

@@ -92,6 +92,7 @@ struct KenoSounds {
     SoundCue bannerEnd;
     float bannerSoundEnd = 2.5f;
     SoundCue winnerClosed{"MenuClose"};
+    SoundCue noMoneyClosed;
 };
 
 // Where the game page's parts are, from the page's root.
@@ -214,8 +215,9 @@ struct KenoDef {
     bool pickChangeClearsBalls = false;
     // The avatar shows its fire reaction when a round's answer comes.
     bool avatarFiresOnAnswer = false;
-    // The bonus banner and the win popups fade in; otherwise they are simply shown.
-    bool bannerAndWinPopupsFade = true;
+    // The banners, the win popups and the no-money popup fade in (and the banners out);
+    // otherwise they are simply shown and hidden.
+    bool popupsFadeIn = true;
     // A button that cannot be pressed is drawn at this alpha through the canvas group on its
     // object (1 when it can); without a value the alpha is left alone.
     std::optional<float> disabledButtonAlpha;

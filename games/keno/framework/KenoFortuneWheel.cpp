@@ -355,6 +355,13 @@ void FortuneWhellPopup::BuildVault()
             }
             text->GetSceneObject().SetActive(false);
         }
+        for (const char* look : {"Image_Shining", "Image_Disabled"}) {
+            if (Engine::Transform* part = object->GetTransform().Find(look)) part->GetSceneObject().SetActive(false);
+        }
+        if (Engine::Transform* avatar = object->GetTransform().Find("Image_Avatar")) {
+            if (auto* image = avatar->GetSceneObject().GetComponent<Engine::Image>())
+                image->color = Engine::Color::White();
+        }
         if (auto* button = object->GetComponent<Engine::Button>()) {
             button->SetInteractable(true);
             const int id = item.id;
@@ -496,7 +503,10 @@ void FortuneWhellPopup::OnVaultPick(int id)
     item.picked = true;
     if (Engine::SceneObject* self = item.self.Get()) {
         if (auto* button = self->GetComponent<Engine::Button>()) button->SetInteractable(false);
-        if (Engine::Transform* text = self->GetTransform().Find("Panel_Info")) text->GetSceneObject().SetActive(true);
+        for (const char* shown : {"Image_Shining", "Panel_Info"}) {
+            if (Engine::Transform* part = self->GetTransform().Find(shown)) part->GetSceneObject().SetActive(true);
+        }
+        if (auto* animator = self->GetComponent<Engine::Animator>()) animator->Play("BagAnimation");
     }
     _picks.push_back(id);
     if (_picks.size() < 2) return;
@@ -515,9 +525,13 @@ void FortuneWhellPopup::OnVaultPick(int id)
     }
     _picks.clear();
     _itemConnections.clear();
+    // The bags left unpicked are drawn as disabled and keep their values hidden.
     for (VaultItem& each : _vault) {
         if (Engine::SceneObject* self = each.self.Get()) {
             if (auto* button = self->GetComponent<Engine::Button>()) button->SetInteractable(false);
+            if (Engine::Transform* disabled = self->GetTransform().Find("Image_Disabled")) {
+                disabled->GetSceneObject().SetActive(!each.picked);
+            }
         }
     }
     _phase = Phase::VaultPicked;

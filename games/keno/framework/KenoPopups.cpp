@@ -58,7 +58,7 @@ void WinPopup::Show()
         canvas->overrideSorting = true;
         canvas->sortingOrder = 1002;
     }
-    if (S().def->bannerAndWinPopupsFade) {
+    if (S().def->popupsFadeIn) {
         FadeIn(0.5f);
     } else {
         KenoView::Show();
@@ -76,7 +76,19 @@ void WinPopup::Hide()
 
 void NoMoneyPopup::Bind()
 {
-    OnClick("Panel2/Button_Close", [this] { Hide(); });
+    OnClick("Panel2/Button_Close", [this] {
+        S().sound->Play(S().def->sounds.noMoneyClosed);
+        Hide();
+    });
+}
+
+void NoMoneyPopup::Show()
+{
+    if (S().def->popupsFadeIn) {
+        FadeIn(0.5f);
+    } else {
+        KenoView::Show();
+    }
 }
 
 void ExitGamePopup::Bind()
@@ -266,7 +278,7 @@ void BonusGameElement::OnButtonClickHandler()
 void TriggerBonusPopup::Show()
 {
     const KenoSounds& sounds = S().def->sounds;
-    const bool fades = S().def->bannerAndWinPopupsFade;
+    const bool fades = S().def->popupsFadeIn;
     if (fades) {
         FadeIn(1.0f);
     } else {
@@ -370,10 +382,15 @@ void BonusGamePopup::Hide()
 
 void StartedBonusGamePopup::Show()
 {
-    FadeIn(2.0f);
+    const bool fades = S().def->popupsFadeIn;
+    if (fades) {
+        FadeIn(2.0f);
+    } else {
+        KenoView::Show();
+    }
     S().DoActionDelayed(
-        [this] {
-            FadeTo(0.0f, 2.0f);
+        [this, fades] {
+            if (fades) FadeTo(0.0f, 2.0f);
             S().DoActionDelayed(
                 [this] {
                     Hide();

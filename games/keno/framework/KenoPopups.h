@@ -61,7 +61,7 @@ protected:
 class NoMoneyPopup final : public KenoView {
 public:
     explicit NoMoneyPopup(const KenoServices& services) : KenoView(services, "Prefabs/UI/Popups/NoMoneyPopup") {}
-    void Show() override { FadeIn(0.5f); }
+    void Show() override;
 
 protected:
     void Bind() override;

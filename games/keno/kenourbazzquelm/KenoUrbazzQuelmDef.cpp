@@ -43,6 +43,7 @@ Keno::KenoSounds Sounds()
     s.bannerLoop = {"BonusGameTriggerStart", 0.5f, true};
     s.bannerEnd = {"BonusGameTriggerEnd", 0.5f};
     s.winnerClosed = {"CloseWinnerPopup"};
+    s.noMoneyClosed = {"Click"};
     return s;
 }
 
@@ -143,7 +144,7 @@ Keno::KenoDef KenoUrbazzQuelmDef()
     def.colors = {Rgb(99, 226, 0), Rgb(37, 221, 197), Rgb(255, 230, 0), Rgb(70, 150, 0)};
     def.multiplierResetsAtBonusEnd = false;
     def.avatarFiresOnAnswer = true;
-    def.bannerAndWinPopupsFade = false;
+    def.popupsFadeIn = false;
     def.disabledButtonAlpha = 0.7f;
     def.winnerInText = "<color=#FFE354> IN </color>";
     def.winnerGamesText = "<color=#FFE354> GAMES</color>";

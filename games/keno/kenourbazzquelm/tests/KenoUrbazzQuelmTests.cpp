@@ -212,6 +212,19 @@ TEST_F(UrbazzQuelm, AWinPopupGrowsInPulsesItsAmountAndLoopsItsSoundsUntilClosed)
     EXPECT_FALSE(session.SoundPlaying("BigWinStart"));
 }
 
+TEST_F(UrbazzQuelm, TheNoMoneyPopupShowsAtOnceAndClosesWithAClick)
+{
+    auto& popup = *UI().GetPopup<NoMoneyPopup>();
+    UI().DrawPopup<NoMoneyPopup>();
+    ASSERT_TRUE(popup.IsShown());
+    auto* group = popup.Self()->GetComponent<Engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    ASSERT_TRUE(session.ClickIn(popup, "Panel2/Button_Close"));
+    EXPECT_FALSE(popup.IsShown());
+    EXPECT_TRUE(session.SoundPlaying("Click"));
+}
+
 TEST_F(UrbazzQuelm, ButtonsThatCannotBePressedAreDrawnFaded)
 {
     auto alpha = [&](const std::string& path) {

@@ -154,9 +154,17 @@ TEST_F(VamriThessik, BallsLandAfterTwoLegsAndAMissShowsX)
     EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "80");
     session.Advance(0.15f);
     EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "X");
+    // The "X" grows in from a tenth of its size while it turns once.
+    Engine::Transform& mark = *first.Object()->GetTransform().Find("Text_Value");
+    EXPECT_LT(mark.LocalScale().x, 0.4f);
+    session.Advance(0.5f);
+    EXPECT_GT(mark.LocalScale().x, 0.4f);
+    EXPECT_GT(std::abs(mark.LocalEulerAngles().z), 10.0f);
+    session.Advance(0.55f);
+    EXPECT_FLOAT_EQ(mark.LocalScale().x, 1.0f);
     // Four hits of four picks pay 50: drawn 2 s after the last ball, shown 1 s later.
     auto* popup = UI().GetPopup<MaximumWinPopup>();
-    session.Advance(3.8f - 1.55f + 2.0f + 0.05f);
+    session.Advance(3.8f - 2.6f + 2.0f + 0.05f);
     EXPECT_FALSE(popup->IsShown());
     session.Advance(1.0f);
     EXPECT_TRUE(popup->IsShown());
@@ -465,6 +473,19 @@ TEST_F(VamriThessik, TwoBagsOfOneValueNameTwoEntriesOfTheList)
     }
     const Engine::JsonValue vault = session.BodiesOf("calculateMinigame").back();
     EXPECT_EQ(vault.Find("minigameSelection")->Dump(), "[1,3]");
+    // The picked bags shine and show their values; the others are drawn disabled, values hidden.
+    for (std::size_t bag = 0; bag < values.size(); ++bag) {
+        SCOPED_TRACE(bag);
+        Engine::Transform& item =
+            *Wheel().Self()->GetTransform().Find("Panel_Items/Content/Bag_" + std::to_string(bag));
+        const bool picked = values[bag] == 100;
+        EXPECT_EQ(item.Find("Image_Shining")->GetSceneObject().ActiveSelf(), picked);
+        EXPECT_EQ(item.Find("Panel_Info")->GetSceneObject().ActiveSelf(), picked);
+        EXPECT_EQ(item.Find("Image_Disabled")->GetSceneObject().ActiveSelf(), !picked);
+        EXPECT_EQ(item.GetSceneObject().GetComponent<Engine::Animator>()->CurrentStateName(),
+                  picked ? "BagAnimation" : "Idle");
+        EXPECT_FALSE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_" + std::to_string(bag)));
+    }
 }
 
 TEST_F(VamriThessik, AFailedVaultResultLeavesThroughTheConnectionLostPopup)
