@@ -211,6 +211,8 @@ struct KenoDef {
     // A bonus ball marks its cell and lights an icon when it lands (and then goes); otherwise
     // its cell is marked at its launch.
     bool bonusBallMarksOnLanding = false;
+    // The board's bonus stars and multiplier items sway while shown.
+    bool cellMarksSway = false;
     // A change of the picks removes the last round's balls at once.
     bool pickChangeClearsBalls = false;
     // The avatar shows its fire reaction when a round's answer comes.

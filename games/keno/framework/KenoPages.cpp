@@ -176,6 +176,7 @@ void GamePage::OnGameStartedEventHandler(GamePlayController& controller)
     if (auto* board = Find<Engine::SceneObject>(Paths().board)) {
         for (std::size_t i = 0; i < board->ChildCount(); ++i) {
             auto cell = std::make_unique<NumberElement>(static_cast<int>(i) + 1, *board->Child(i), S().def->colors);
+            if (S().def->cellMarksSway) cell->SetSway(S().tweens);
             controller.AddNumberElementToDictionary(static_cast<int>(i) + 1, *cell);
             _cells.push_back(std::move(cell));
         }

@@ -145,6 +145,7 @@ Keno::KenoDef KenoUrbazzQuelmDef()
     def.multiplierResetsAtBonusEnd = false;
     def.avatarFiresOnAnswer = true;
     def.popupsFadeIn = false;
+    def.cellMarksSway = true;
     def.disabledButtonAlpha = 0.7f;
     def.winnerInText = "<color=#FFE354> IN </color>";
     def.winnerGamesText = "<color=#FFE354> GAMES</color>";

@@ -26,6 +26,18 @@ struct UrbazzQuelm : ::testing::Test {
     const KenoPagePaths& Paths() const { return session.def.paths; }
     UIManager& UI() { return session.Game()->UI(); }
     GamePlayController& Controller() { return session.Controller(); }
+    // The smallest and largest scale `part` takes over the next `frames` frames.
+    std::pair<float, float> ScaleRange(const Engine::Transform& part, int frames)
+    {
+        float smallest = part.LocalScale().x;
+        float largest = smallest;
+        for (int frame = 0; frame < frames; ++frame) {
+            session.engine.Step(1.0f / 60.0f);
+            smallest = std::min(smallest, part.LocalScale().x);
+            largest = std::max(largest, part.LocalScale().x);
+        }
+        return {smallest, largest};
+    }
     // A round's answer as the server words it, with its reward on the win balance.
     static std::string Answer(int reward, const std::string& winNumbers, const std::string& bonusNumbers)
     {
@@ -196,13 +208,7 @@ TEST_F(UrbazzQuelm, AWinPopupGrowsInPulsesItsAmountAndLoopsItsSoundsUntilClosed)
     session.Advance(1.0f);
     EXPECT_FLOAT_EQ(container.LocalScale().x, 1.0f);
     // The amount shrinks towards half size and comes back, without end.
-    float smallest = amount.LocalScale().x;
-    float largest = smallest;
-    for (int frame = 0; frame < 200; ++frame) {
-        session.engine.Step(1.0f / 60.0f);
-        smallest = std::min(smallest, amount.LocalScale().x);
-        largest = std::max(largest, amount.LocalScale().x);
-    }
+    const auto [smallest, largest] = ScaleRange(amount, 200);
     EXPECT_LT(smallest, 0.6f);
     EXPECT_GT(largest, 1.1f);
     ASSERT_TRUE(session.ClickIn(popup, Paths().winPopupClose));
@@ -210,6 +216,24 @@ TEST_F(UrbazzQuelm, AWinPopupGrowsInPulsesItsAmountAndLoopsItsSoundsUntilClosed)
     EXPECT_TRUE(session.SoundPlaying("Click"));
     EXPECT_FALSE(session.SoundPlaying("BigWinCounterStart"));
     EXPECT_FALSE(session.SoundPlaying("BigWinStart"));
+}
+
+TEST_F(UrbazzQuelm, ABonusBallsStarComesASecondLaterAndSwaysWithoutEnd)
+{
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({KenoSession::DrawWith({1}), {1}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+    NumberElement& cell = *Controller().Cell(1);
+    Engine::Transform& star = *cell.Object()->GetTransform().Find("Image_BonusElement/Image_Star");
+    EXPECT_FALSE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_FLOAT_EQ(star.LocalScale().x, 1.2f);
+    session.Advance(0.9f);
+    EXPECT_FALSE(cell.IsMarkShown("Image_BonusElement"));
+    session.Advance(0.15f);
+    EXPECT_TRUE(cell.IsMarkShown("Image_BonusElement"));
+    const auto [smallest, largest] = ScaleRange(star, 150);
+    EXPECT_LT(smallest, 1.02f);
+    EXPECT_GT(largest, 1.18f);
 }
 
 TEST_F(UrbazzQuelm, TheNoMoneyPopupShowsAtOnceAndClosesWithAClick)
