@@ -68,8 +68,11 @@ void WinPopup::Show()
 
 void WinPopup::Hide()
 {
-    for (const SoundCue& cue : ShownSounds()) S().sound->Stop(cue.name);
+    for (const SoundCue& cue : ShownSounds()) {
+        if (cue.loop) S().sound->Stop(cue.name);
+    }
     KenoView::Hide();
+    if (auto* canvas = Self() ? Self()->GetComponent<Engine::Canvas>() : nullptr) canvas->sortingOrder = 1001;
 }
 
 // ---- NoMoneyPopup, ExitGamePopup ----

@@ -252,6 +252,11 @@ Keno::KenoDef KenoVamriThessikDef()
     def.paths.deck = "Panel_Down/Interactive_Elements/Border3";
     def.paths.spawnPoint = "Panel_Down/Interactive_Elements/Spawn_Point";
     def.paths.avatarPrefix.clear();
+    def.paths.winPopupAmount = "Panel2/Panel_Win/Text_MaxWinValue";
+    // The win popups sound as they show, not when they are drawn.
+    def.sounds.bigWin = {};
+    def.sounds.bigWinShown = {{"BigWin"}};
+    def.sounds.maximumWinShown = {{"MaxWin"}};
     def.paths.drum = "Panel_Down/Lototron";
     def.paths.drumActive = "Panel_Down/Lototron_Active";
     def.paths.drumInactive = "Panel_Down/Lototron_InActive";

@@ -166,9 +166,11 @@ TEST_F(VamriThessik, BallsLandAfterTwoLegsAndAMissShowsX)
     auto* popup = UI().GetPopup<MaximumWinPopup>();
     session.Advance(3.8f - 2.6f + 2.0f + 0.05f);
     EXPECT_FALSE(popup->IsShown());
+    EXPECT_FALSE(session.SoundPlaying("MaxWin"));
     session.Advance(1.0f);
     EXPECT_TRUE(popup->IsShown());
-    EXPECT_EQ(session.TextIn(*popup, "Panel2/Text_MaxWinValue"), "50");
+    EXPECT_TRUE(session.SoundPlaying("MaxWin"));
+    EXPECT_EQ(session.TextIn(*popup, session.def.paths.winPopupAmount), "50");
 }
 
 TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetGoesOn)
@@ -323,7 +325,8 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     const std::int64_t reward = values[1] + values[4];
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 20));
     EXPECT_FLOAT_EQ(safe.LocalScale().x, 1.0f);
-    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Text_MaxWinValue"), std::to_string(reward));
+    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupAmount),
+              std::to_string(reward));
     EXPECT_EQ(session.StandinPlayer().winBalance, reward);
     EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), static_cast<double>(reward));
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Button_Close"));
@@ -428,7 +431,7 @@ TEST_F(VamriThessik, ALateWheelAnswerIsAwaitedAndItsCreditedResultShown)
     EXPECT_FALSE(UI().GetPopup<ConnectionLostPopup>()->IsShown());
     session.standin.server->Faults().ReleaseDelays();
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 30));
-    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Text_MaxWinValue"), "200");
+    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupAmount), "200");
     EXPECT_EQ(session.StandinPlayer().winBalance, 200);
 }
 
@@ -443,7 +446,7 @@ TEST_F(VamriThessik, AnAnswerOnNoSegmentStillShowsTheCreditedResult)
     session.standin.server->Faults().Add(odd);
     ASSERT_TRUE(Spin());
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 30));
-    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Text_MaxWinValue"), "700");
+    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupAmount), "700");
     EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), 700.0);
     EXPECT_FALSE(UI().GetPopup<ConnectionLostPopup>()->IsShown());
 }
