@@ -89,7 +89,11 @@ bool OrderedPopup::Init()
 void OrderedPopup::Show()
 {
     SetOrder(_shownOrder);
-    FadeIn(0.5f);
+    if (_fades) {
+        FadeIn(0.5f);
+    } else {
+        KenoView::Show();
+    }
 }
 
 void OrderedPopup::Hide()
@@ -138,7 +142,7 @@ void WheelTriggerBonusPopup::Show()
 // ---- FortuneWhellPopup ----
 
 FortuneWhellPopup::FortuneWhellPopup(const KenoServices& services)
-    : OrderedPopup(services, "Prefabs/UI/Popups/FortuneWhellPopup", 1002)
+    : OrderedPopup(services, "Prefabs/UI/Popups/FortuneWhellPopup", 1002, false)
 {}
 
 FortuneWhellPopup::~FortuneWhellPopup() = default;

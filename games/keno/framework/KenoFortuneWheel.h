@@ -11,11 +11,11 @@
 namespace Tarvolim::Keno {
 
 // A popup ordered above the game through its own canvas: `shownOrder` while shown, 1001 when
-// hidden.
+// hidden. It fades in unless told not to.
 class OrderedPopup : public KenoView {
 public:
-    OrderedPopup(const KenoServices& services, std::string templatePath, int shownOrder)
-        : KenoView(services, std::move(templatePath)), _shownOrder(shownOrder)
+    OrderedPopup(const KenoServices& services, std::string templatePath, int shownOrder, bool fades = true)
+        : KenoView(services, std::move(templatePath)), _shownOrder(shownOrder), _fades(fades)
     {}
     bool Init() override;
     void Show() override;
@@ -24,6 +24,7 @@ public:
 private:
     void SetOrder(int order) const;
     int _shownOrder;
+    bool _fades;
 };
 
 // The wheel could not finish: the template's message, closed by its button.

@@ -77,6 +77,12 @@ void WinPopup::Hide()
 
 // ---- NoMoneyPopup, ExitGamePopup ----
 
+void NoMoneyPopup::Hide()
+{
+    KenoView::Hide();
+    if (auto* canvas = Self() ? Self()->GetComponent<Engine::Canvas>() : nullptr) canvas->sortingOrder = 1001;
+}
+
 void NoMoneyPopup::Bind()
 {
     OnClick("Panel2/Button_Close", [this] {
@@ -87,6 +93,10 @@ void NoMoneyPopup::Bind()
 
 void NoMoneyPopup::Show()
 {
+    if (auto* canvas = Self() ? Self()->GetComponent<Engine::Canvas>() : nullptr) {
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = 1002;
+    }
     if (S().def->popupsFadeIn) {
         FadeIn(0.5f);
     } else {

@@ -61,7 +61,9 @@ protected:
 class NoMoneyPopup final : public KenoView {
 public:
     explicit NoMoneyPopup(const KenoServices& services) : KenoView(services, "Prefabs/UI/Popups/NoMoneyPopup") {}
+    // A template with a canvas of its own is ordered at 1002 while shown and 1001 when hidden.
     void Show() override;
+    void Hide() override;
 
 protected:
     void Bind() override;

@@ -3,6 +3,7 @@
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/ui/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -350,6 +351,9 @@ TEST_F(VamriThessik, TheSafeOpensOnTheWheelWithOneTurnedLabelPerSegment)
     session.Script({KenoSession::DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});
     ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
     ASSERT_TRUE(session.RunUntil([&] { return Wheel().IsShown(); }, 60 * 12));
+    // The safe shows at once, above the game.
+    EXPECT_FLOAT_EQ(Wheel().Self()->GetComponent<Engine::CanvasGroup>()->alpha, 1.0f);
+    EXPECT_EQ(Wheel().Self()->GetComponent<Engine::Canvas>()->sortingOrder, 1002);
     auto* door = Wheel()
                      .Self()
                      ->GetTransform()
@@ -382,6 +386,19 @@ TEST_F(VamriThessik, TheSafeOpensOnTheWheelWithOneTurnedLabelPerSegment)
     EXPECT_NEAR(labels[2]->LocalPosition().y, 420.0f, 1e-3f);
     EXPECT_EQ(session.engine.Ui().ReadText(labels[2]->GetSceneObject().Path()).Value(), "");
     EXPECT_FALSE(wheel.Find("WhellElement")->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(VamriThessik, TheNoMoneyPopupIsOrderedAboveWhileShown)
+{
+    auto& popup = *UI().GetPopup<NoMoneyPopup>();
+    auto* canvas = popup.Self()->GetComponent<Engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    UI().DrawPopup<NoMoneyPopup>();
+    EXPECT_TRUE(popup.IsShown());
+    EXPECT_EQ(canvas->sortingOrder, 1002);
+    ASSERT_TRUE(session.ClickIn(popup, "Panel2/Button_Close"));
+    EXPECT_FALSE(popup.IsShown());
+    EXPECT_EQ(canvas->sortingOrder, 1001);
 }
 
 TEST_F(VamriThessik, ThePointerFrameStepsWithTheWheelInTheColoursOfTheSegmentItFrames)
