@@ -31,6 +31,7 @@ float Evaluate(Ease ease, float t)
         return E::quadraticInOut.run(t, 0.0f, 1.0f);
     case Ease::OutBack:
         return E::backOut.run(t, 0.0f, 1.0f);
+    case Ease::InBack: return E::backIn.run(t, 0.0f, 1.0f);
     case Ease::OutBounce:
         return E::bounceOut.run(t, 0.0f, 1.0f);
     }

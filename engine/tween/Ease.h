@@ -19,6 +19,8 @@ enum class Ease : std::uint8_t {
     // Steady progress, the same as Linear: a flash ease flashes only when given a flash
     // count, and nothing here asks for one.
     Flash,
+    // Draws back below the start before it moves to the end.
+    InBack,
 };
 
 // The ease a property tween gets unless told otherwise. Sequences play their own timeline

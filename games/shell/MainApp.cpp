@@ -111,6 +111,12 @@ void MainApp::OnDestroy()
     DisposeControllers();
 }
 
+void MainApp::Dispose()
+{
+    if (IsInstance()) DisposeControllers();
+    Engine::Destroy(GetSceneObject());
+}
+
 void MainApp::DisposeControllers()
 {
     if (_disposed || !_gameController) return;

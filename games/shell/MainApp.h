@@ -61,6 +61,9 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    // Disposes the controllers now and destroys the object at the end of the frame: for a
+    // game that leaves by itself and must be gone before it tells the lobby.
+    void Dispose();
 
 private:
     bool IsInstance() const;

@@ -8,8 +8,8 @@
 using namespace Engine;
 
 namespace {
-const Ease ALL[] = {Ease::Linear, Ease::InSine,  Ease::OutSine,   Ease::InOutSine, Ease::InQuad,
-                    Ease::OutQuad, Ease::InOutQuad, Ease::OutBack, Ease::OutBounce, Ease::Flash};
+const Ease ALL[] = {Ease::Linear,    Ease::InSine,  Ease::OutSine,   Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
+                    Ease::InOutQuad, Ease::OutBack, Ease::OutBounce, Ease::Flash,     Ease::InBack};
 }
 
 TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOneAndClampsOutsideTheLoop)
@@ -56,4 +56,15 @@ TEST(Ease, OutBackOvershootsTheEndBeforeSettling)
     }
     EXPECT_GT(highest, 1.05f);
     EXPECT_LT(highest, 1.2f);
+}
+
+TEST(Ease, InBackDrawsBackBelowTheStartBeforeRising)
+{
+    float lowest = 0.0f;
+    for (int i = 1; i < 100; ++i) {
+        lowest = std::min(lowest, Evaluate(Ease::InBack, static_cast<float>(i) / 100.0f));
+    }
+    EXPECT_LT(lowest, -0.05f);
+    EXPECT_GT(lowest, -0.2f);
+    EXPECT_NEAR(Evaluate(Ease::InBack, 0.5f), 0.5f * 0.5f * 0.5f * 2.70158f - 0.5f * 0.5f * 1.70158f, 1e-4f);
 }

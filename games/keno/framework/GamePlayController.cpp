@@ -107,13 +107,20 @@ void GamePlayController::IsChosenEventHandler(NumberElement& element, bool playS
     _gamePage->UpdatePayoutText(-1);
     _gamePage->CheckPlayButtonState();
     const KenoSounds& sounds = _s->def->sounds;
-    if (!sounds.pickCountSuffix) {
+    if (sounds.pickRandomSuffixes > 0) {
+        if (playSound && !picks.empty()) {
+            SoundCue cue = sounds.pick;
+            cue.name += std::to_string(_s->engine->Random().Range(1, sounds.pickRandomSuffixes + 1));
+            PlaySound(cue);
+        }
+    } else if (!sounds.pickCountSuffix) {
         PlaySound(sounds.pick);
     } else if (playSound && !picks.empty()) {
         SoundCue cue = sounds.pick;
         cue.name += std::to_string(picks.size());
         PlaySound(cue);
     }
+    if (_s->def->pickChangeClearsBalls) ClearWinBallsValues();
 }
 
 void GamePlayController::UpdateCurrentNumberValues()
@@ -268,8 +275,11 @@ void GamePlayController::OnCallbackStatusFromServerReceived(bool arg)
         EndBonusGame(false);
         _canDrawPopup = false;
         _counterForBonusGames = 1;
-    } else if (_isAutoSpin && _s->def->failedRoundRule == FailedRoundRule::NextRoundScheduled) {
-        AddAutoBetSequence(-1.0f);
+    } else if (_s->def->failedRoundRule == FailedRoundRule::NextRoundScheduled) {
+        // The round ends as a drawn one does, and autobet goes on from there.
+        if (_isAutoSpin && !_s->def->autobetScheduledAtRoundEnd) AddAutoBetSequence(-1.0f);
+        SpinEnded();
+        return;
     }
     _endedSpining = true;
     OnSpinEndedEvent.Raise();
@@ -312,11 +322,13 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
     PlaySound(def.sounds.ballLaunchSecond);
     NumberElement* cell = Cell(number);
     const bool hit = cell && cell->GetChosenValue();
+    const bool marksOnLanding = def.bonusBallMarksOnLanding;
     if (hit && model.bonusGameNumbers) {
         for (int bonus : *model.bonusGameNumbers) {
             if (bonus != number) continue;
-            cell->TurnOnBonusGameImage();
             ++bonusGameItemsCompare;
+            if (marksOnLanding) continue;
+            cell->TurnOnBonusGameImage();
             _gamePage->UpdateStarsCount(bonusGameItemsCompare);
         }
     }
@@ -325,19 +337,36 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
             ? static_cast<int>(std::count(model.bonusGameNumbers->begin(), model.bonusGameNumbers->end(), number))
             : 0;
     NumberElement* placed = ball.get();
-    auto mark = [this, cell, hit, bonusBalls, placed] {
+    const bool last = _winElementsList.size() + 1 >= model.winNumbers.size();
+    auto mark = [this, cell, hit, bonusBalls, placed, last, marksOnLanding] {
+        const float slide = _s->def->timings.ballsSlideAwayDelay;
+        if (last && slide >= 0.0f) _s->DoActionDelayed([this] { ClearNonWinBalls(); }, slide);
         if (hit) {
             cell->SetWin();
-            PlaySound(_s->def->sounds.hit);
             ++_payOutValue;
             PayOutLevelChangeEvent.Raise(_payOutValue);
-            if (_s->def->ballStyle == BallStyle::Thrown) placed->SetColor(HIT_BALL);
-            for (int i = 0; i < bonusBalls; ++i) PlaySound(_s->def->sounds.bonusBall);
+            if (marksOnLanding && bonusBalls > 0) {
+                // A bonus ball goes into its cell's mark and lights one more icon.
+                if (Engine::SceneObject* ball = placed->Object()) ball->SetActive(false);
+                cell->TurnOnBonusGameImage();
+                PlaySound(_s->def->sounds.bonusBall);
+                ++_limoIconsActive;
+                _gamePage->UpdateStarsCount(_limoIconsActive);
+            } else {
+                PlaySound(_s->def->sounds.hit);
+                if (_s->def->ballStyle == BallStyle::Thrown) placed->SetColor(HIT_BALL);
+                for (int i = 0; i < bonusBalls; ++i) PlaySound(_s->def->sounds.bonusBall);
+            }
         } else {
             if (cell) cell->SetWinButNotCompare();
             PlaySound(_s->def->sounds.miss);
-            if (!_s->def->missBallText.empty()) placed->SetText(_s->def->missBallText);
+            if (!_s->def->missBallText.empty()) {
+                placed->SetText(_s->def->missBallText);
+                SpinIn(*placed);
+            }
         }
+        // The icons stay shown until the next round.
+        if (last) _limoIconsActive = 0;
     };
     Engine::Transform& transform = object->GetTransform();
     Engine::Transform* spawn = _gamePage->SpawnPoint();
@@ -382,6 +411,7 @@ void GamePlayController::CheckForLastBall(const ResponceModel& model)
 void GamePlayController::FinishDraw()
 {
     const KenoTimings& t = _s->def->timings;
+    _gamePage->HideBaraban();
     _s->DoActionDelayed([this] { SpinEnded(); }, t.spinEndDelay);
     if (bonusGameItemsCompare >= MIN_BALLS_COUNT_FOR_BONUS_GAME) {
         StopAutoBet();
@@ -434,7 +464,33 @@ void GamePlayController::FinishDraw()
         _s->DoActionDelayed([this] { _gamePage->PlayLoseAvatarAnimation(); }, t.avatarReactionDelay);
         UpdateBalance();
     }
-    if (_isAutoSpin) AddAutoBetSequence(-1.0f);
+    if (_isAutoSpin && !_s->def->autobetScheduledAtRoundEnd) AddAutoBetSequence(-1.0f);
+}
+
+void GamePlayController::SpinIn(NumberElement& ball) const
+{
+    Engine::SceneObject* object = ball.Object();
+    Engine::Transform* text = object ? object->GetTransform().Find("Text_Value") : nullptr;
+    if (!text) return;
+    text->SetLocalScale(Engine::Vector3{0.1f, 0.1f, 0.1f});
+    _s->tweens->DOScale(*text, 1.0f, 1.0f);
+    const Engine::Vector3 euler = text->LocalEulerAngles();
+    _s->tweens->DOLocalRotate(*text, {euler.x, euler.y, euler.z + 360.0f}, 1.0f, Engine::RotateMode::FastBeyond360);
+}
+
+void GamePlayController::ClearNonWinBalls()
+{
+    for (const auto& ball : _winElementsList) {
+        Engine::SceneObject* object = ball->Object();
+        if (!object) continue;
+        const NumberElement* cell = Cell(ball->NumberValue());
+        if (_payOut != 0 && cell && cell->GetChosenValue()) continue;
+        Engine::Transform& transform = object->GetTransform();
+        Engine::Ref<Engine::SceneObject> gone(object);
+        _s->tweens->DOLocalMoveY(transform, transform.LocalPosition().y - 1500.0f, 0.2f).OnComplete([gone] {
+            if (Engine::SceneObject* o = gone.Get()) Engine::Destroy(*o);
+        });
+    }
 }
 
 void GamePlayController::DrawWinPopup(WinPopupKind kind)
@@ -451,6 +507,17 @@ void GamePlayController::DrawWinPopup(WinPopupKind kind)
 void GamePlayController::SpinEnded()
 {
     _endedSpining = true;
+    const float delay = _s->def->timings.spinEndedEventDelay;
+    if (delay > 0.0f) {
+        _s->DoActionDelayed([this] { CheckForAutobetAndEndSpin(); }, delay);
+    } else {
+        CheckForAutobetAndEndSpin();
+    }
+}
+
+void GamePlayController::CheckForAutobetAndEndSpin()
+{
+    if (_isAutoSpin && _s->def->autobetScheduledAtRoundEnd) AddAutoBetSequence(-1.0f);
     OnSpinEndedEvent.Raise();
 }
 

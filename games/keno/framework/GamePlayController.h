@@ -117,6 +117,12 @@ private:
     void CheckForLastBall(const ResponceModel& model);
     void FinishDraw();
     void SpinEnded();
+    void CheckForAutobetAndEndSpin();
+    // The balls not kept slide down and go: all of them after a round without reward, the
+    // misses after a paying one.
+    void ClearNonWinBalls();
+    // A ball's new text grows in from a tenth of its size while turning once.
+    void SpinIn(NumberElement& ball) const;
     void AddAutoBetSequence(float delay);
     void UpdateBalance();
     void UpdateMultiplierValues(const std::vector<std::pair<int, int>>& multiplierValues);
@@ -141,6 +147,8 @@ private:
     int _maxBetIndex = 0;
     int _payOutValue = 0;
     int bonusGameItemsCompare = 0;
+    // Bonus balls landed in this draw, shown as icons until the next round starts.
+    int _limoIconsActive = 0;
     int _currentMultiplier = 1;
     int _multiplierForBet = 1;
     std::int64_t _bonusWin = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "games/shell/GameIdentity.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct KenoSounds {
     // A pick; with `pickCountSuffix` the name takes the number of picks ("Check4").
     SoundCue pick{"Check"};
     bool pickCountSuffix = true;
+    // With a count, a pick's name instead takes a random number from 1 to it ("Check3").
+    int pickRandomSuffixes = 0;
     SoundCue hit{"Hit"};
     SoundCue miss{"PlankWin"};
     SoundCue bonusBall{"BonusBall"};
@@ -79,6 +82,17 @@ struct KenoSounds {
     SoundCue infoOpen{"InfoPopupOpen"};
     SoundCue quickPicks{"QuickPicks"};
     SoundCue clear{"Clear"};
+    // The win popups' sounds while they are shown, and their close button's.
+    std::vector<SoundCue> youHaveWonShown;
+    std::vector<SoundCue> bigWinShown;
+    std::vector<SoundCue> maximumWinShown;
+    SoundCue winPopupClose;
+    // The bonus banner's sound until `bannerSoundEnd` seconds after it shows, then its end.
+    SoundCue bannerLoop;
+    SoundCue bannerEnd;
+    float bannerSoundEnd = 2.5f;
+    SoundCue winnerClosed{"MenuClose"};
+    SoundCue noMoneyClosed;
 };
 
 // Where the game page's parts are, from the page's root.
@@ -105,11 +119,20 @@ struct KenoPagePaths {
     std::string balance = "Panel_Down/Image_Balance/Text_Value";
     // The avatar chosen on the start page is "<avatarPrefix><character>"; with `avatar` set
     // the page has that one avatar and no choice.
+    // A lottery drum that slides to `drumActive` at each round start and back to
+    // `drumInactive` at the last ball; empty: none.
+    std::string drum;
+    std::string drumActive;
+    std::string drumInactive;
     std::string avatarPrefix = "BackGround_Avatar/Avatar_";
     std::string avatar;
     // The win popups' amount and close button, from the popup's root.
     std::string winPopupAmount = "Panel2/Text_MaxWinValue";
     std::string winPopupClose = "Panel2/Button_Close";
+    // With it, the win popups' and the winner popup's content grow in from half size, and the
+    // win popups' amount pulses.
+    std::string winPopupContainer;
+    std::string winnerPopupContainer;
 };
 
 // The colours of a number, in 0-1 channels.
@@ -136,6 +159,11 @@ struct KenoTimings {
     float winPopupDrawDelay = -1.0f;
     // From a ball's launch to its cell's mark (flown balls).
     float markDelay = 1.0f;
+    // From the round's end to the page's buttons coming back.
+    float spinEndedEventDelay = 0.0f;
+    // From the last ball's landing to the balls not kept sliding away; below 0 they stay
+    // until the next round or pick.
+    float ballsSlideAwayDelay = -1.0f;
 };
 
 // Everything that makes a keno game that game; a game is KenoDefaults() plus its differences.
@@ -177,8 +205,24 @@ struct KenoDef {
     // The game has the fortune wheel and the vault: their payout lists are asked for at start
     // (without holding the start back) and their spins go to the server.
     bool hasWheelAndVault = false;
+    // Autobet's wait starts when the page's buttons come back after the round's end;
+    // otherwise at the last ball.
+    bool autobetScheduledAtRoundEnd = false;
+    // A bonus ball marks its cell and lights an icon when it lands (and then goes); otherwise
+    // its cell is marked at its launch.
+    bool bonusBallMarksOnLanding = false;
+    // The board's bonus stars and multiplier items sway while shown.
+    bool cellMarksSway = false;
+    // A change of the picks removes the last round's balls at once.
+    bool pickChangeClearsBalls = false;
     // The avatar shows its fire reaction when a round's answer comes.
     bool avatarFiresOnAnswer = false;
+    // The banners, the win popups and the no-money popup fade in (and the banners out);
+    // otherwise they are simply shown and hidden.
+    bool popupsFadeIn = true;
+    // A button that cannot be pressed is drawn at this alpha through the canvas group on its
+    // object (1 when it can); without a value the alpha is left alone.
+    std::optional<float> disabledButtonAlpha;
 };
 
 // The bet request's keys of the reference game, with "freeBet" last.

@@ -2,6 +2,8 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoPages.h"
@@ -22,6 +24,19 @@ constexpr const char* SEGMENTS = "Panel_FortuneWheel/Image_Wheel/Segments";
 constexpr const char* SPIN_BUTTON = "Panel_FortuneWheel/Button_SpinWheel";
 constexpr const char* ITEMS = "Panel_Items";
 constexpr const char* ITEMS_CONTENT = "Panel_Items/Content";
+constexpr const char* FRAME = "Panel_FortuneWheel/Image_Wheel/Image_WinFrame";
+constexpr const char* MULTIPLIER_LABEL = "Panel_FortuneWheel/Image_Wheel/WhellElement";
+constexpr const char* SAFE = "Panel_Safe";
+constexpr const char* RIGHT_WALL = "Panel_Safe/Image_Right";
+constexpr const char* LEFT_WALL = "Panel_Safe/Image_Left";
+constexpr const char* DOOR_PANEL = "Panel_VaultDoor";
+constexpr const char* DOOR = "Panel_VaultDoor/Image_Door";
+constexpr const char* DOOR_BG = "Panel_VaultDoor/BG";
+
+constexpr Engine::Color Rgb(int r, int g, int b)
+{
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
+}
 
 float Wrap360(float angle)
 {
@@ -30,6 +45,29 @@ float Wrap360(float angle)
 }
 
 } // namespace
+
+std::pair<Engine::Color, Engine::Color> FortuneWhellPopup::FrameColors(int value)
+{
+    switch (value) {
+    case 100: return {Rgb(66, 106, 255), Rgb(255, 228, 223)};
+    case 200: return {Rgb(66, 106, 255), Rgb(215, 217, 255)};
+    case 500: return {Rgb(0, 186, 255), Rgb(233, 245, 255)};
+    case 1000: return {Rgb(4, 183, 17), Rgb(215, 255, 223)};
+    case 2000: return {Rgb(255, 64, 53), Rgb(255, 228, 223)};
+    case 5000: return {Rgb(230, 91, 255), Rgb(255, 228, 223)};
+    case 10000: return {Rgb(253, 217, 84), Rgb(255, 253, 225)};
+    case 100000: return {Rgb(0, 186, 255), Rgb(233, 245, 255)};
+    case 0: return {Rgb(0, 186, 255), Rgb(233, 245, 255)};
+    case 1: return {Rgb(66, 106, 255), Rgb(215, 217, 255)};
+    default: return {Engine::Color::White(), Engine::Color::White()};
+    }
+}
+
+int FortuneWhellPopup::SegmentAtPointerStep(int step)
+{
+    // Steps 7 down to 0 point at segments 3, 4, 5, 6, 7, 0, 1, 2.
+    return (10 - step) % 8;
+}
 
 // ---- OrderedPopup and the small popups ----
 
@@ -41,10 +79,21 @@ void OrderedPopup::SetOrder(int order) const
     }
 }
 
+bool OrderedPopup::Init()
+{
+    if (!KenoView::Init()) return false;
+    SetOrder(1001);
+    return true;
+}
+
 void OrderedPopup::Show()
 {
     SetOrder(_shownOrder);
-    FadeIn(0.5f);
+    if (_fades) {
+        FadeIn(0.5f);
+    } else {
+        KenoView::Show();
+    }
 }
 
 void OrderedPopup::Hide()
@@ -93,7 +142,7 @@ void WheelTriggerBonusPopup::Show()
 // ---- FortuneWhellPopup ----
 
 FortuneWhellPopup::FortuneWhellPopup(const KenoServices& services)
-    : OrderedPopup(services, "Prefabs/UI/Popups/FortuneWhellPopup", 1002)
+    : OrderedPopup(services, "Prefabs/UI/Popups/FortuneWhellPopup", 1002, false)
 {}
 
 FortuneWhellPopup::~FortuneWhellPopup() = default;
@@ -109,6 +158,83 @@ void FortuneWhellPopup::Bind()
     _networkConnections.push_back(network.OnVaultMiniGamePayoutFailedEvent.Connect([this] { OnVaultFailed(); }));
     OnClick(SPIN_BUTTON, [this] { OnSpin(); });
     SetChildActive(ITEMS, false);
+    // The walls and the door wait out of sight; the pointer frame is on.
+    MoveWalls(false, 0.0f);
+    if (Engine::Transform* panel = Part(WHEEL_PANEL)) {
+        Engine::Vector3 at = panel->LocalPosition();
+        panel->SetLocalPosition({5.0f, at.y, at.z});
+    }
+    if (auto* frame = Find<Engine::Image>(FRAME)) frame->SetEnabled(true);
+}
+
+Engine::Transform* FortuneWhellPopup::Part(std::string_view path) const
+{
+    auto* object = Find<Engine::SceneObject>(path);
+    return object ? &object->GetTransform() : nullptr;
+}
+
+void FortuneWhellPopup::MoveDoor(bool close) const
+{
+    if (auto* door = Find<Engine::Animator>(DOOR)) door->Play(close ? "VaultDoorAnimation" : "Reverse");
+    S().sound->Play("VaultOpenClose");
+}
+
+void FortuneWhellPopup::MoveWalls(bool in, float duration) const
+{
+    const std::pair<const char*, float> places[] = {
+        {RIGHT_WALL, in ? 0.0f : 1200.0f},
+        {LEFT_WALL, in ? -150.0f : -1200.0f},
+        {DOOR, in ? 0.0f : 1200.0f},
+        {DOOR_BG, in ? 30.0f : 1200.0f},
+    };
+    for (const auto& [path, x] : places) {
+        Engine::Transform* wall = Part(path);
+        if (!wall) continue;
+        if (duration <= 0.0f || !S().tweens) {
+            const Engine::Vector3 at = wall->LocalPosition();
+            wall->SetLocalPosition({x, at.y, at.z});
+        } else {
+            S().tweens->DOLocalMoveX(*wall, x, duration);
+        }
+    }
+}
+
+Engine::Tween FortuneWhellPopup::Zoom(float scale) const
+{
+    Engine::Tween safe;
+    if (Engine::Transform* part = Part(SAFE)) safe = S().tweens->DOScale(*part, scale, 2.0f);
+    if (Engine::Transform* part = Part(DOOR_PANEL)) S().tweens->DOScale(*part, scale, 2.0f);
+    return safe;
+}
+
+void FortuneWhellPopup::MovePointer()
+{
+    // The frame steps one segment on each time the wheel has turned past it, so that it stays
+    // under the fixed pointer, and takes the colours of the segment it now frames.
+    if (_counter >= 0 && _angle < static_cast<float>(_counter) * 45.0f + 22.5f) {
+        if (Engine::Transform* frame = Part(FRAME)) {
+            Engine::Vector3 euler = frame->LocalEulerAngles();
+            euler.z += 45.0f;
+            frame->SetLocalEulerAngles(euler);
+            const std::size_t segment = static_cast<std::size_t>(SegmentAtPointerStep(_counter));
+            const auto [outline, fill] = FrameColors(segment < _segments.size() ? _segments[segment] : -1);
+            if (auto* image = frame->GetSceneObject().GetComponent<Engine::Image>()) image->color = fill;
+            if (Engine::Transform* edge = frame->Find("Image")) {
+                if (auto* image = edge->GetSceneObject().GetComponent<Engine::Image>()) image->color = outline;
+            }
+        }
+        S().sound->Play("WheelSectorSpin");
+        --_counter;
+    }
+    if (_angle > 350.0f && _counter < 0) _counter = 7;
+}
+
+void FortuneWhellPopup::ClearLabels()
+{
+    for (auto& label : _labels) {
+        if (Engine::SceneObject* object = label.Get()) Engine::Destroy(*object);
+    }
+    _labels.clear();
 }
 
 void FortuneWhellPopup::SetChildActive(std::string_view path, bool active) const
@@ -125,6 +251,7 @@ std::vector<int> FortuneWhellPopup::VaultValues() const
 
 void FortuneWhellPopup::Show()
 {
+    SetChildActive(MULTIPLIER_LABEL, false);
     OrderedPopup::Show();
     S().sound->Stop(S().def->sounds.background.name);
     SetChildActive(WHEEL_PANEL, false);
@@ -136,17 +263,18 @@ void FortuneWhellPopup::Show()
     }
     BuildVault();
     _phase = Phase::Opening;
+    MoveWalls(true, 1.0f);
     S().sound->Play("VaultWallsMoving");
     // The door closes at 2 s and opens on the wheel 3 s later.
     S().DoActionDelayed(
         [this] {
-            S().sound->Play("VaultOpenClose");
+            MoveDoor(true);
             S().DoActionDelayed(
                 [this] {
                     SetChildActive(WHEEL_PANEL, true);
                     SetChildActive(SPIN_BUTTON, true);
                     S().sound->Play("WeelBg", true, 0.5f);
-                    S().sound->Play("VaultOpenClose");
+                    MoveDoor(false);
                     _phase = Phase::Ready;
                 },
                 3.0f);
@@ -177,8 +305,28 @@ bool FortuneWhellPopup::FillWheel()
             art->SetActive(art->Name() == shown);
         }
     }
+    // One label per segment, for the first eight, turned to its segment; they show no text.
+    ClearLabels();
+    SetChildActive(WHEEL_PANEL, true);
+    Engine::Transform* wheel = Part(WHEEL);
+    for (int i = 0; i < std::min(n, 8) && wheel; ++i) {
+        Engine::SceneObject* label = S().Instantiate("Prefabs/UI/WhellElement", wheel);
+        if (!label) break;
+        const float turn = static_cast<float>(360 / n * i);
+        const float radians = turn * 3.14159265f / 180.0f;
+        const float x = 420.0f, y = -20.0f;
+        label->GetTransform().SetLocalPosition(
+            {x * std::cos(radians) - y * std::sin(radians), x * std::sin(radians) + y * std::cos(radians), 0.0f});
+        label->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, Wrap360(260.0f + turn)});
+        if (auto* text = label->GetComponentInChildren<Engine::Text>(true)) {
+            text->outlineWidth = 0.4f;
+            text->text.clear();
+        }
+        _labels.emplace_back(label);
+    }
+    SetChildActive(WHEEL_PANEL, false);
     _angle = 0.0f;
-    if (auto* wheel = Find<Engine::SceneObject>(WHEEL)) wheel->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    if (wheel) wheel->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
     return true;
 }
 
@@ -211,6 +359,13 @@ void FortuneWhellPopup::BuildVault()
             }
             text->GetSceneObject().SetActive(false);
         }
+        for (const char* look : {"Image_Shining", "Image_Disabled"}) {
+            if (Engine::Transform* part = object->GetTransform().Find(look)) part->GetSceneObject().SetActive(false);
+        }
+        if (Engine::Transform* avatar = object->GetTransform().Find("Image_Avatar")) {
+            if (auto* image = avatar->GetSceneObject().GetComponent<Engine::Image>())
+                image->color = Engine::Color::White();
+        }
         if (auto* button = object->GetComponent<Engine::Button>()) {
             button->SetInteractable(true);
             const int id = item.id;
@@ -225,6 +380,8 @@ void FortuneWhellPopup::OnSpin()
     if (_phase != Phase::Ready) return;
     SetChildActive(SPIN_BUTTON, false);
     const int betIndex = S().controller ? S().controller->CurrentBetIndex() : 0;
+    // The pointer frame is drawn over the segments.
+    if (Engine::Transform* frame = Part(FRAME)) frame->SetAsLastSibling();
     _phase = Phase::Spinning;
     _isResponceRecieved = false;
     _stopAngle = -1.0f;
@@ -287,7 +444,7 @@ void FortuneWhellPopup::Update()
         _angle = Wrap360(_angle - _rotationSpeed * steps);
     }
     if (auto* wheel = Find<Engine::SceneObject>(WHEEL)) wheel->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, _angle});
-    S().sound->Play("WheelSectorSpin");
+    MovePointer();
 }
 
 void FortuneWhellPopup::Stop()
@@ -303,12 +460,17 @@ void FortuneWhellPopup::Stop()
         const std::int64_t win = _currentWin;
         S().DoActionDelayed(
             [this, win] {
-                S().sound->Play("VaultOpenClose");
-                S().DoActionDelayed([this, win] { ShowResult(win); }, 3.0f);
+                if (auto* canvas = Self() ? Self()->GetComponent<Engine::Canvas>() : nullptr)
+                    canvas->sortingOrder = 1001;
+                MoveDoor(true);
+                S().DoActionDelayed([this, win] { ShowResult(win, false); }, 3.0f);
             },
             2.0f);
     } else {
         ++_fortuneWheelMultiplier;
+        SetChildActive(MULTIPLIER_LABEL, true);
+        if (auto* label = Find<Engine::Text>(MULTIPLIER_LABEL))
+            label->text = "x" + std::to_string(_fortuneWheelMultiplier);
         S().ui->DrawPopup<FortuneWeelMultiplierPopup>(PopupData{_fortuneWheelMultiplier});
         SetChildActive(SPIN_BUTTON, true);
         _phase = Phase::Ready;
@@ -318,14 +480,21 @@ void FortuneWhellPopup::Stop()
 
 void FortuneWhellPopup::EnterVault()
 {
-    S().sound->Play("VaultOpenClose");
+    MoveDoor(true);
     S().DoActionDelayed(
         [this] {
             SetChildActive(WHEEL_PANEL, false);
             S().sound->Stop("WeelBg");
             SetChildActive(ITEMS, true);
-            S().sound->Play("VaultOpenClose");
-            S().sound->Play("VaultMinigame", true, 1.0f);
+            MoveDoor(false);
+            // Inside the vault the safe comes closer.
+            S().DoActionDelayed(
+                [this] {
+                    if (_phase != Phase::Vault && _phase != Phase::VaultPicked) return;
+                    Zoom(3.0f);
+                    S().sound->Play("VaultMinigame", true, 1.0f);
+                },
+                3.0f);
         },
         3.0f);
 }
@@ -338,7 +507,10 @@ void FortuneWhellPopup::OnVaultPick(int id)
     item.picked = true;
     if (Engine::SceneObject* self = item.self.Get()) {
         if (auto* button = self->GetComponent<Engine::Button>()) button->SetInteractable(false);
-        if (Engine::Transform* text = self->GetTransform().Find("Panel_Info")) text->GetSceneObject().SetActive(true);
+        for (const char* shown : {"Image_Shining", "Panel_Info"}) {
+            if (Engine::Transform* part = self->GetTransform().Find(shown)) part->GetSceneObject().SetActive(true);
+        }
+        if (auto* animator = self->GetComponent<Engine::Animator>()) animator->Play("BagAnimation");
     }
     _picks.push_back(id);
     if (_picks.size() < 2) return;
@@ -357,9 +529,13 @@ void FortuneWhellPopup::OnVaultPick(int id)
     }
     _picks.clear();
     _itemConnections.clear();
+    // The bags left unpicked are drawn as disabled and keep their values hidden.
     for (VaultItem& each : _vault) {
         if (Engine::SceneObject* self = each.self.Get()) {
             if (auto* button = self->GetComponent<Engine::Button>()) button->SetInteractable(false);
+            if (Engine::Transform* disabled = self->GetTransform().Find("Image_Disabled")) {
+                disabled->GetSceneObject().SetActive(!each.picked);
+            }
         }
     }
     _phase = Phase::VaultPicked;
@@ -372,11 +548,13 @@ void FortuneWhellPopup::OnVaultAnswer(std::int64_t reward)
     _phase = Phase::Result;
     S().DoActionDelayed(
         [this, reward] {
-            S().sound->Play("VaultOpenClose");
+            // Out of the vault: the door closes once the safe is back to its size.
+            Zoom(1.0f).OnComplete([this] { MoveDoor(true); });
             S().DoActionDelayed(
                 [this, reward] {
                     SetChildActive(ITEMS, false);
-                    S().DoActionDelayed([this, reward] { ShowResult(reward); }, 3.0f);
+                    MoveDoor(false);
+                    S().DoActionDelayed([this, reward] { ShowResult(reward, true); }, 3.0f);
                 },
                 5.0f);
         },
@@ -389,15 +567,18 @@ void FortuneWhellPopup::OnVaultFailed()
     ConnectionLostExit();
 }
 
-void FortuneWhellPopup::ShowResult(std::int64_t reward)
+void FortuneWhellPopup::ShowResult(std::int64_t reward, bool fromVault)
 {
     SetChildActive(WHEEL_PANEL, false);
+    if (!fromVault) MoveDoor(false);
     // The result popup comes over the closing safe.
     if (auto* canvas = Self() ? Self()->GetComponent<Engine::Canvas>() : nullptr) canvas->sortingOrder = 1001;
     S().ui->DrawPopup<MaximumWinPopup>(PopupData{reward});
     if (GamePage* page = S().ui->GetPage<GamePage>()) page->UpdateTotalWin();
     _currentWin = 0;
-    if (_phase == Phase::Result) {
+    if (fromVault) {
+        CloseSafe();
+    } else if (_phase == Phase::Result) {
         S().DoActionDelayed([this] { CloseSafe(); }, 3.0f);
     }
 }
@@ -408,6 +589,7 @@ void FortuneWhellPopup::ConnectionLostExit()
     S().ui->DrawPopup<ConnectionLostPopup>();
     SetChildActive(WHEEL_PANEL, false);
     S().sound->Stop("WeelBg");
+    MoveDoor(false);
     S().DoActionDelayed([this] { CloseSafe(); }, 3.0f);
 }
 
@@ -416,8 +598,14 @@ void FortuneWhellPopup::CloseSafe()
     _phase = Phase::Closing;
     _isBonusgame = false;
     _fortuneWheelMultiplier = 1;
+    _counter = 7;
     _rotationSpeed = 0.0f;
     _angle = 0.0f;
+    MoveWalls(false, 1.5f);
+    if (Engine::Transform* wheel = Part(WHEEL)) wheel->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    if (Engine::Transform* frame = Part(FRAME)) frame->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    if (auto* frame = Find<Engine::Image>(FRAME)) frame->SetEnabled(true);
+    ClearLabels();
     _vault.clear();
     _vaultList.clear();
     _itemConnections.clear();

@@ -4,24 +4,27 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
 namespace Tarvolim::Keno {
 
 // A popup ordered above the game through its own canvas: `shownOrder` while shown, 1001 when
-// hidden.
+// hidden. It fades in unless told not to.
 class OrderedPopup : public KenoView {
 public:
-    OrderedPopup(const KenoServices& services, std::string templatePath, int shownOrder)
-        : KenoView(services, std::move(templatePath)), _shownOrder(shownOrder)
+    OrderedPopup(const KenoServices& services, std::string templatePath, int shownOrder, bool fades = true)
+        : KenoView(services, std::move(templatePath)), _shownOrder(shownOrder), _fades(fades)
     {}
+    bool Init() override;
     void Show() override;
     void Hide() override;
 
 private:
     void SetOrder(int order) const;
     int _shownOrder;
+    bool _fades;
 };
 
 // The wheel could not finish: the template's message, closed by its button.
@@ -78,6 +81,13 @@ public:
     // The values dealt to the vault's items, in child order.
     std::vector<int> VaultValues() const;
     float WheelAngle() const { return _angle; }
+    // The pointer frame's step: 7 at rest, one lower for each segment it passes.
+    int PointerStep() const { return _counter; }
+
+    // The frame's outline and frame colours for a wheel value (neutral for an unknown one).
+    static std::pair<Engine::Color, Engine::Color> FrameColors(int value);
+    // The segment under the pointer at a pointer step.
+    static int SegmentAtPointerStep(int step);
 
 protected:
     void Bind() override;
@@ -100,10 +110,19 @@ private:
     void OnVaultPick(int id);
     void OnVaultAnswer(std::int64_t reward);
     void OnVaultFailed();
-    void ShowResult(std::int64_t reward);
+    void ShowResult(std::int64_t reward, bool fromVault);
     void ConnectionLostExit();
     void CloseSafe();
     void SetChildActive(std::string_view path, bool active) const;
+    Engine::Transform* Part(std::string_view path) const;
+    // The door closes (or opens) with its sound.
+    void MoveDoor(bool close) const;
+    // The walls and the door slide in to their places or out of sight.
+    void MoveWalls(bool in, float duration) const;
+    // The safe and the door zoom in while the player is inside the vault, and back.
+    Engine::Tween Zoom(float scale) const;
+    void MovePointer();
+    void ClearLabels();
 
     Phase _phase = Phase::Closed;
     std::vector<int> _segments;
@@ -119,6 +138,8 @@ private:
     bool _isBonusgame = false;
     std::int64_t _currentWin = 0;
     int _fortuneWheelMultiplier = 1;
+    int _counter = 7;
+    std::vector<Engine::Ref<Engine::SceneObject>> _labels;
     std::vector<Engine::ScopedConnection> _networkConnections;
     std::vector<Engine::ScopedConnection> _itemConnections;
 };

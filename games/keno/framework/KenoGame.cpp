@@ -11,6 +11,7 @@
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
 #include "games/keno/framework/NetworkManager.h"
+#include "games/keno/framework/SpineUIAnimationControl.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
@@ -155,9 +156,8 @@ void KenoGame::DisposeGame()
 
 void KenoGame::ExitToLobby()
 {
-    if (Shell::MainApp* app = Shell::MainApp::Instance(Identity().mainAppTypeName)) {
-        Engine::Destroy(app->GetSceneObject());
-    }
+    // The application object and every service go before the lobby hears of it.
+    if (Shell::MainApp* app = Shell::MainApp::Instance(Identity().mainAppTypeName)) app->Dispose();
     GameHolderTool::ThrowGameActionEvent(EventType::LoadLobby, Payload{});
 }
 
@@ -173,6 +173,7 @@ void RegisterKenoGame(Engine::ComponentRegistry& registry, KenoGameDescription d
         return std::make_unique<NetworkManager>(shared->def, setup.transport, setup.swap, setup.player);
     };
     Shell::RegisterGame(registry, std::move(game));
+    RegisterKenoComponents(registry);
 }
 
 } // namespace Tarvolim::Keno

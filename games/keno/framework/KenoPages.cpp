@@ -4,11 +4,13 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/anim/Animator.h"
-#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoPopups.h"
 #include "games/keno/framework/NumberElement.h"
+#include "games/keno/framework/SpineUIAnimationControl.h"
 #include "games/shell/PlayerMoney.h"
 
 #include <fmt/format.h>
@@ -138,6 +140,10 @@ void GamePage::Bind()
         }
     }
     UpdateStarsCount(0);
+    if (!Paths().drum.empty()) {
+        if (Engine::Transform* point = FindTransform(Paths().drumActive)) _barabanActivePoint = point->Position();
+        if (Engine::Transform* point = FindTransform(Paths().drumInactive)) _barabanInActivePoint = point->Position();
+    }
 }
 
 void GamePage::OnGameStartedEventHandler(GamePlayController& controller)
@@ -170,6 +176,7 @@ void GamePage::OnGameStartedEventHandler(GamePlayController& controller)
     if (auto* board = Find<Engine::SceneObject>(Paths().board)) {
         for (std::size_t i = 0; i < board->ChildCount(); ++i) {
             auto cell = std::make_unique<NumberElement>(static_cast<int>(i) + 1, *board->Child(i), S().def->colors);
+            if (S().def->cellMarksSway) cell->SetSway(S().tweens);
             controller.AddNumberElementToDictionary(static_cast<int>(i) + 1, *cell);
             _cells.push_back(std::move(cell));
         }
@@ -203,6 +210,9 @@ void GamePage::SetInfo(const std::string& text) const { SetText(Paths().infoText
 void GamePage::SetInteractable(std::string_view path, bool b)
 {
     if (auto* button = Find<Engine::Button>(path)) button->SetInteractable(b);
+    if (const std::optional<float>& alpha = S().def->disabledButtonAlpha) {
+        if (auto* group = Find<Engine::CanvasGroup>(path)) group->alpha = b ? 1.0f : *alpha;
+    }
 }
 
 void GamePage::CheckPlayButtonState()
@@ -394,6 +404,32 @@ void GamePage::StartRound()
     SetActive(Find<Engine::SceneObject>(Paths().deck), true);
     _controller->StartRound();
     UpdateStarsCount(0);
+    ShowBaraban();
+}
+
+void GamePage::ShowBaraban()
+{
+    Engine::Transform* drum = FindTransform(Paths().drum);
+    if (Paths().drum.empty() || !drum || !S().tweens) return;
+    if (Engine::Transform* sphere = drum->Find("Sphere")) {
+        for (std::size_t i = 0; i < sphere->ChildCount(); ++i) {
+            Engine::SceneObject& ball = sphere->GetChild(i)->GetSceneObject();
+            if (auto* label = ball.GetComponentInChildren<Engine::Text>(true)) {
+                label->text = std::to_string(S().engine->Random().Range(1, 80));
+            }
+            if (Engine::Transform* text = ball.GetTransform().Find("Text")) {
+                text->SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(S().engine->Random().Range(1, 350))});
+            }
+        }
+    }
+    S().tweens->DOMove(*drum, _barabanActivePoint, 1.0f);
+}
+
+void GamePage::HideBaraban()
+{
+    Engine::Transform* drum = FindTransform(Paths().drum);
+    if (Paths().drum.empty() || !drum || !S().tweens) return;
+    S().tweens->DOMove(*drum, _barabanInActivePoint, 1.0f);
 }
 
 void GamePage::OnPlayButton()
@@ -558,15 +594,32 @@ void GamePage::DisposeMultiplierTable()
 
 void GamePage::OnCharacterImageChoosenEventHandler(const std::string& image)
 {
+    // The old character goes, and with it its hand-over back to idle.
     SetActive(_character.Get(), false);
+    _idleHandOver.clear();
     _character = Engine::Ref<Engine::SceneObject>(Find<Engine::SceneObject>(Paths().avatarPrefix + image));
     SetActive(_character.Get(), true);
     _characterName = image;
     _isAvatarGirl = image == "Girl";
-    PlayIdleAvatarAnimation();
+    // The lose and win reactions return to idle when they have played; the big win keeps its
+    // last pose.
+    if (SpineUIAnimationControl* control = AvatarControl()) {
+        for (int entry : {AVATAR_LOSE, AVATAR_WIN}) {
+            if (auto* animation = control->Entry(entry)) {
+                _idleHandOver.push_back(animation->AnimationEndedEvent.Connect([this] { PlayIdleAvatarAnimation(); }));
+            }
+        }
+    }
 }
 
-void GamePage::PlayAvatar(const std::string& reaction, bool loop)
+SpineUIAnimationControl* GamePage::AvatarControl() const
+{
+    Engine::SceneObject* character = _character.Get();
+    Engine::Transform* root = character ? character->GetTransform().Find("Animation_Root") : nullptr;
+    return root ? root->GetSceneObject().GetComponent<SpineUIAnimationControl>() : nullptr;
+}
+
+void GamePage::PlayAvatar(const std::string& reaction, int entry, bool loop)
 {
     _lastReaction = reaction;
     Engine::SceneObject* character = _character.Get();
@@ -576,39 +629,41 @@ void GamePage::PlayAvatar(const std::string& reaction, bool loop)
         animator->SetTrigger(reaction);
         return;
     }
-    auto* skeleton = animated ? animated->GetComponent<Engine::SkeletonAnimation>() : nullptr;
-    if (!skeleton) return;
-    skeleton->SetLoop(loop);
-    skeleton->SetAnimationName(reaction);
+    if (SpineUIAnimationControl* control = AvatarControl()) control->Play(entry, loop);
 }
 
-void GamePage::PlayIdleAvatarAnimation() { PlayAvatar("idle", true); }
+void GamePage::PlayIdleAvatarAnimation() { PlayAvatar("idle", AVATAR_IDLE, true); }
 
 void GamePage::PlayLoseAvatarAnimation()
 {
-    PlayAvatar("lose", false);
+    // A game without an avatar has no reactions and no voice.
+    if (!_character.Get()) return;
+    PlayAvatar("lose", AVATAR_LOSE, false);
     const bool first = S().engine->Random().Range(0, 2) == 0;
     S().sound->Play(_isAvatarGirl ? (first ? "Lose_Girl1" : "Lose_Girl2") : (first ? "Lose_Boy1" : "Lose_Boy2"));
 }
 
 void GamePage::PlayWinAvatarAnimation()
 {
-    PlayAvatar("win", false);
+    if (!_character.Get()) return;
+    PlayAvatar("win", AVATAR_WIN, false);
     const bool first = S().engine->Random().Range(0, 2) == 0;
     S().sound->Play(_isAvatarGirl ? (first ? "Win_Girl1" : "Win_Girl2") : (first ? "Win_Boy1" : "Win_Boy2"));
 }
 
-void GamePage::PlayFireAvatarAnimation() { PlayAvatar("fire", false); }
+void GamePage::PlayFireAvatarAnimation() { PlayAvatar("fire", -1, false); }
 
 void GamePage::PlayMegaWinAvatarAnimation()
 {
-    PlayAvatar("megawin", false);
+    if (!_character.Get()) return;
+    PlayAvatar("megawin", AVATAR_BIG_WIN, false);
     S().sound->Play(_isAvatarGirl ? "BigWin_Girl" : "BigWin_Boy");
 }
 
 void GamePage::PlayBigWinAvatarAnimation()
 {
-    PlayAvatar("bigwin", false);
+    if (!_character.Get()) return;
+    PlayAvatar("bigwin", AVATAR_BIG_WIN, false);
     S().sound->Play(_isAvatarGirl ? "BigWin_Girl" : "BigWin_Boy");
 }
 

@@ -13,6 +13,7 @@ namespace Tarvolim::Keno {
 class BonusGameElement;
 class GamePlayController;
 class NumberElement;
+class SpineUIAnimationControl;
 
 // The start page: the character choice and the way out.
 class MainPage : public KenoView {
@@ -66,6 +67,9 @@ public:
     void DisposeMultiplierTable();
     void SetAllButtonsInteractablity(bool b);
     void CheckBetLevel();
+    // The drum slides in, its balls shuffled, or out.
+    void ShowBaraban();
+    void HideBaraban();
     void PlayIdleAvatarAnimation();
     void PlayLoseAvatarAnimation();
     void PlayWinAvatarAnimation();
@@ -91,8 +95,16 @@ private:
     };
 
     void Bind() override;
+    // The avatar's animations by their place in its list.
+    static constexpr int AVATAR_IDLE = 0;
+    static constexpr int AVATAR_LOSE = 1;
+    static constexpr int AVATAR_WIN = 2;
+    static constexpr int AVATAR_BIG_WIN = 3;
+
     void OnCharacterImageChoosenEventHandler(const std::string& image);
-    void PlayAvatar(const std::string& reaction, bool loop);
+    SpineUIAnimationControl* AvatarControl() const;
+    // An avatar on animator states takes the reaction as a trigger; a skeletal one plays `entry`.
+    void PlayAvatar(const std::string& reaction, int entry, bool loop);
     void OnPlayButton();
     void OnAutoBetButton();
     void OnQuickPicksButton();
@@ -128,6 +140,9 @@ private:
     Engine::SpritePtr _initialAutospinSprite;
     std::vector<Engine::ScopedConnection> _controllerConnections;
     Engine::ScopedConnection _characterConnection;
+    std::vector<Engine::ScopedConnection> _idleHandOver;
+    Engine::Vector3 _barabanActivePoint;
+    Engine::Vector3 _barabanInActivePoint;
 };
 
 } // namespace Tarvolim::Keno

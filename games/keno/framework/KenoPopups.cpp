@@ -1,7 +1,9 @@
 #include "games/keno/framework/KenoPopups.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoPages.h"
@@ -16,6 +18,7 @@ namespace Tarvolim::Keno {
 void WinPopup::Bind()
 {
     OnClick(S().def->paths.winPopupClose, [this] {
+        S().sound->Play(S().def->sounds.winPopupClose);
         if (S().controller) S().controller->WinPopupEnded();
         Hide();
     });
@@ -23,7 +26,23 @@ void WinPopup::Bind()
 
 void WinPopup::Show(const PopupData& data)
 {
-    if (data.size() == 1) SetText(S().def->paths.winPopupAmount, std::to_string(data.front()));
+    const KenoPagePaths& paths = S().def->paths;
+    if (!paths.winPopupContainer.empty() && S().tweens) {
+        // The content grows in from half size; the amount pulses from a little larger.
+        if (_containerSequence.IsActive()) _containerSequence.Kill();
+        if (_textSequence.IsActive()) _textSequence.Kill();
+        if (auto* amount = Find<Engine::SceneObject>(paths.winPopupAmount)) {
+            Engine::Transform& text = amount->GetTransform();
+            text.SetLocalScale(Engine::Vector3{1.2f, 1.2f, 1.2f});
+            _textSequence = S().tweens->DOScale(text, 0.5f, 0.8f)
+                                .SetEase(Engine::Ease::InBack)
+                                .SetLoops(-1, Engine::LoopType::Yoyo);
+        }
+        if (auto* container = Find<Engine::SceneObject>(paths.winPopupContainer)) {
+            _containerSequence = GrowIn(container->GetTransform());
+        }
+    }
+    if (data.size() == 1) SetText(paths.winPopupAmount, std::to_string(data.front()));
     const float delay = S().def->timings.winPopupShowDelay;
     if (delay <= 0.0f) {
         Show();
@@ -39,14 +58,50 @@ void WinPopup::Show()
         canvas->overrideSorting = true;
         canvas->sortingOrder = 1002;
     }
-    FadeIn(0.5f);
+    if (S().def->popupsFadeIn) {
+        FadeIn(0.5f);
+    } else {
+        KenoView::Show();
+    }
+    for (const SoundCue& cue : ShownSounds()) S().sound->Play(cue);
+}
+
+void WinPopup::Hide()
+{
+    for (const SoundCue& cue : ShownSounds()) {
+        if (cue.loop) S().sound->Stop(cue.name);
+    }
+    KenoView::Hide();
+    if (auto* canvas = Self() ? Self()->GetComponent<Engine::Canvas>() : nullptr) canvas->sortingOrder = 1001;
 }
 
 // ---- NoMoneyPopup, ExitGamePopup ----
 
+void NoMoneyPopup::Hide()
+{
+    KenoView::Hide();
+    if (auto* canvas = Self() ? Self()->GetComponent<Engine::Canvas>() : nullptr) canvas->sortingOrder = 1001;
+}
+
 void NoMoneyPopup::Bind()
 {
-    OnClick("Panel2/Button_Close", [this] { Hide(); });
+    OnClick("Panel2/Button_Close", [this] {
+        S().sound->Play(S().def->sounds.noMoneyClosed);
+        Hide();
+    });
+}
+
+void NoMoneyPopup::Show()
+{
+    if (auto* canvas = Self() ? Self()->GetComponent<Engine::Canvas>() : nullptr) {
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = 1002;
+    }
+    if (S().def->popupsFadeIn) {
+        FadeIn(0.5f);
+    } else {
+        KenoView::Show();
+    }
 }
 
 void ExitGamePopup::Bind()
@@ -132,10 +187,44 @@ void GameInfoPopup::SetInfo(int index)
 
 // ---- BackgroundPopup ----
 
+BackgroundPopup::CrabItem::CrabItem(Engine::SceneObject* crab) : _selfObject(crab)
+{
+    if (!crab) return;
+    _selfAnimator = Engine::Ref<Engine::Animator>(crab->GetComponent<Engine::Animator>());
+    if (Engine::Transform* image = crab->GetTransform().Find("Image_Crab")) {
+        _idleAnimator = Engine::Ref<Engine::Animator>(image->GetSceneObject().GetComponent<Engine::Animator>());
+    }
+    if (Engine::Animator* animator = _selfAnimator.Get()) {
+        _animationEvents = animator->eventFired.Connect([this](const Engine::AnimationEvent& event) {
+            if (event.functionName == "AnimationEvent") OnAnimationEventTriggeredEventHandler(event.stringParameter);
+        });
+    }
+}
+
+void BackgroundPopup::CrabItem::Show(const std::string& trigger) const
+{
+    if (Engine::Animator* animator = _selfAnimator.Get()) animator->SetTrigger(trigger);
+}
+
+void BackgroundPopup::CrabItem::OnAnimationEventTriggeredEventHandler(const std::string& name) const
+{
+    if (Engine::Animator* animator = _idleAnimator.Get()) animator->SetTrigger(name);
+}
+
+void BackgroundPopup::Bind()
+{
+    _upCrab = std::make_unique<CrabItem>(Find<Engine::SceneObject>("Crab_1"));
+    _leftCrab = std::make_unique<CrabItem>(Find<Engine::SceneObject>("Crab_2"));
+    _rightCrab = std::make_unique<CrabItem>(Find<Engine::SceneObject>("Crab_3"));
+}
+
 void BackgroundPopup::Show()
 {
     KenoView::Show();
     if (Engine::SceneObject* self = Self()) self->GetTransform().SetAsFirstSibling();
+    _upCrab->Show("Up");
+    _leftCrab->Show("Left");
+    _rightCrab->Show("Right");
 }
 
 // ---- the multiplier bonus ----
@@ -201,11 +290,26 @@ void BonusGameElement::OnButtonClickHandler()
 
 void TriggerBonusPopup::Show()
 {
-    FadeIn(1.0f);
+    const KenoSounds& sounds = S().def->sounds;
+    const bool fades = S().def->popupsFadeIn;
+    if (fades) {
+        FadeIn(1.0f);
+    } else {
+        KenoView::Show();
+    }
+    if (!sounds.bannerLoop.name.empty()) {
+        S().sound->Play(sounds.bannerLoop);
+        S().DoActionDelayed(
+            [this] {
+                S().sound->Stop(S().def->sounds.bannerLoop.name);
+                S().sound->Play(S().def->sounds.bannerEnd);
+            },
+            sounds.bannerSoundEnd);
+    }
     S().DoActionDelayed(
-        [this] {
+        [this, fades] {
             S().ui->HidePopup<MaximumWinPopup>();
-            FadeTo(0.0f, 2.0f);
+            if (fades) FadeTo(0.0f, 2.0f);
             S().DoActionDelayed(
                 [this] {
                     Hide();
@@ -291,10 +395,15 @@ void BonusGamePopup::Hide()
 
 void StartedBonusGamePopup::Show()
 {
-    FadeIn(2.0f);
+    const bool fades = S().def->popupsFadeIn;
+    if (fades) {
+        FadeIn(2.0f);
+    } else {
+        KenoView::Show();
+    }
     S().DoActionDelayed(
-        [this] {
-            FadeTo(0.0f, 2.0f);
+        [this, fades] {
+            if (fades) FadeTo(0.0f, 2.0f);
             S().DoActionDelayed(
                 [this] {
                     Hide();
@@ -317,6 +426,10 @@ void WinnerPopup::Show(const PopupData& data)
                 std::to_string(data[0]) + S().def->winnerInText + std::to_string(data[1]) + S().def->winnerGamesText);
     }
     KenoView::Show();
+    const std::string& container = S().def->paths.winnerPopupContainer;
+    if (auto* panel = container.empty() ? nullptr : Find<Engine::SceneObject>(container)) {
+        GrowIn(panel->GetTransform());
+    }
 }
 
 void WinnerPopup::Hide()
@@ -324,7 +437,7 @@ void WinnerPopup::Hide()
     const bool shown = IsShown();
     KenoView::Hide();
     if (!shown) return;
-    S().sound->Play(S().def->sounds.menuClose);
+    S().sound->Play(S().def->sounds.winnerClosed);
     if (S().controller) S().controller->OnWinnerPopupClosed();
 }
 

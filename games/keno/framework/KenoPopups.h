@@ -2,7 +2,11 @@
 
 #include "games/keno/framework/KenoViews.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/tween/Tween.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,27 +25,45 @@ public:
     using KenoView::KenoView;
     void Show() override;
     void Show(const PopupData& data) override;
+    void Hide() override;
 
 protected:
     void Bind() override;
+    // The sounds that play while the popup is shown.
+    virtual const std::vector<SoundCue>& ShownSounds() const = 0;
+
+private:
+    Engine::Tween _containerSequence;
+    Engine::Tween _textSequence;
 };
 class BigWinPopup final : public WinPopup {
 public:
     explicit BigWinPopup(const KenoServices& services) : WinPopup(services, "Prefabs/UI/Popups/BigWinPopup") {}
+
+protected:
+    const std::vector<SoundCue>& ShownSounds() const override { return S().def->sounds.bigWinShown; }
 };
 class MaximumWinPopup final : public WinPopup {
 public:
     explicit MaximumWinPopup(const KenoServices& services) : WinPopup(services, "Prefabs/UI/Popups/MaximumWinPopup") {}
+
+protected:
+    const std::vector<SoundCue>& ShownSounds() const override { return S().def->sounds.maximumWinShown; }
 };
 class YouHaveWonPopup final : public WinPopup {
 public:
     explicit YouHaveWonPopup(const KenoServices& services) : WinPopup(services, "Prefabs/UI/Popups/YouHaveWonPopup") {}
+
+protected:
+    const std::vector<SoundCue>& ShownSounds() const override { return S().def->sounds.youHaveWonShown; }
 };
 
 class NoMoneyPopup final : public KenoView {
 public:
     explicit NoMoneyPopup(const KenoServices& services) : KenoView(services, "Prefabs/UI/Popups/NoMoneyPopup") {}
-    void Show() override { FadeIn(0.5f); }
+    // A template with a canvas of its own is ordered at 1002 while shown and 1001 when hidden.
+    void Show() override;
+    void Hide() override;
 
 protected:
     void Bind() override;
@@ -76,11 +98,35 @@ private:
     int _currentIndex = 0;
 };
 
-// The backdrop of the start page, drawn behind the pages.
+// The backdrop of the start page, drawn behind the pages: three crabs that walk in.
 class BackgroundPopup final : public KenoView {
 public:
+    // One crab: its own animator plays the entrance; an event of the entrance names the
+    // trigger that starts the crab image's own animation.
+    class CrabItem {
+    public:
+        explicit CrabItem(Engine::SceneObject* crab);
+        void Show(const std::string& trigger) const;
+
+    private:
+        void OnAnimationEventTriggeredEventHandler(const std::string& name) const;
+
+        Engine::Ref<Engine::SceneObject> _selfObject;
+        Engine::Ref<Engine::Animator> _selfAnimator;
+        Engine::Ref<Engine::Animator> _idleAnimator;
+        Engine::ScopedConnection _animationEvents;
+    };
+
     explicit BackgroundPopup(const KenoServices& services) : KenoView(services, "Prefabs/UI/Popups/BackgroundPopup") {}
     void Show() override;
+
+protected:
+    void Bind() override;
+
+private:
+    std::unique_ptr<CrabItem> _upCrab;
+    std::unique_ptr<CrabItem> _leftCrab;
+    std::unique_ptr<CrabItem> _rightCrab;
 };
 
 // One hidden multiplier item of the bonus choice.

@@ -75,7 +75,8 @@ bool KenoView::Init()
     if (!self) return false;
     _self = Engine::Ref<Engine::SceneObject>(self);
     Bind();
-    Hide();
+    // Only deactivated: a view's own Hide plays its closing sound and hands over to the next.
+    self->SetActive(false);
     return true;
 }
 
@@ -129,6 +130,13 @@ void KenoView::FadeTo(float alpha, float duration)
                                    if (auto* g = ref.Get()) g->alpha = v;
                                },
                                alpha, duration);
+}
+
+Engine::Tween KenoView::GrowIn(Engine::Transform& content) const
+{
+    if (!_services->tweens) return {};
+    content.SetLocalScale(Engine::Vector3{0.5f, 0.5f, 0.5f});
+    return _services->tweens->DOScale(content, 1.0f, 1.0f).SetEase(Engine::Ease::InBack);
 }
 
 // ---- UIManager ----

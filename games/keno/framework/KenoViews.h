@@ -4,6 +4,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "games/keno/framework/KenoContext.h"
@@ -60,6 +61,8 @@ protected:
     // Activates the view and fades its root group from 0 to 1.
     void FadeIn(float duration);
     void FadeTo(float alpha, float duration);
+    // Scales `content` from half size to full over 1 s, drawing back first.
+    Engine::Tween GrowIn(Engine::Transform& content) const;
     const KenoServices& S() const { return *_services; }
 
 private:

@@ -2,8 +2,10 @@
 
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
 
 #include <string>
+#include <utility>
 
 namespace Tarvolim::Keno {
 
@@ -14,6 +16,18 @@ T* ChildComponent(Engine::SceneObject& object, const char* child)
 {
     Engine::Transform* found = object.GetTransform().Find(child);
     return found ? found->GetSceneObject().GetComponent<T>() : nullptr;
+}
+
+// How far left of the cell's centre a multiplier item sits, by its sprite; others sit at the
+// centre.
+float MultiplierOffset(const std::string& sprite)
+{
+    static constexpr std::pair<const char*, float> OFFSETS[] = {
+        {"coctail3_off", 12.0f}, {"rum_off", 11.5f}, {"fridge_off", 4.8f}, {"glasses_off", 4.8f}, {"shell_off", 15.0f}};
+    for (const auto& [name, offset] : OFFSETS) {
+        if (sprite == name) return offset;
+    }
+    return 0.0f;
 }
 
 } // namespace
@@ -65,6 +79,7 @@ void NumberElement::SetDefaultValue()
     for (const char* child : {"Image_BonusElement", "Image_BarClosed", "Image_Hit", "Image_Multiplier"}) {
         ShowChild(child, false);
     }
+    if (_starSequence.IsActive()) _starSequence.Kill();
     _playSound = true;
 }
 
@@ -99,14 +114,57 @@ void NumberElement::SetWinButNotCompare()
     if (Engine::Image* light = _lightImage.Get()) light->SetEnabled(true);
 }
 
-void NumberElement::TurnOnBonusGameImage() { ShowChild("Image_BonusElement", true); }
+Engine::Transform* NumberElement::Part(const char* path) const
+{
+    Engine::SceneObject* object = _object.Get();
+    return object ? object->GetTransform().Find(path) : nullptr;
+}
+
+Engine::Tween NumberElement::Sway(Engine::Transform& part)
+{
+    part.SetLocalScale(Engine::Vector3{1.2f, 1.2f, 1.2f});
+    part.SetLocalEulerAngles({15.0f, 15.0f, 15.0f});
+    Engine::Tween sway = _tweens->Sequence();
+    sway.Append(_tweens->DOScale(part, 1.0f, 1.0f).SetEase(Engine::Ease::Linear));
+    sway.Join(_tweens->DOLocalRotate(part, {-15.0f, -15.0f, -15.0f}, 1.0f).SetEase(Engine::Ease::Linear));
+    sway.SetLoops(-1, Engine::LoopType::Yoyo);
+    return sway;
+}
+
+void NumberElement::KillSway()
+{
+    for (Engine::Tween* sequence : {&_starSequence, &_starShineSequence, &_multiplierImageSequence}) {
+        if (sequence->IsActive()) sequence->Kill();
+    }
+}
+
+void NumberElement::TurnOnBonusGameImage()
+{
+    if (!_tweens) {
+        ShowChild("Image_BonusElement", true);
+        return;
+    }
+    ShowChildLater("Image_BonusElement", true, 1.0f);
+    for (auto [path, sequence] : {std::pair{"Image_BonusElement/Image_Star", &_starSequence},
+                                  std::pair{"Image_BonusElement/Image_ShineStar", &_starShineSequence}}) {
+        if (sequence->IsActive()) sequence->Kill();
+        if (Engine::Transform* part = Part(path)) *sequence = Sway(*part);
+    }
+}
 
 void NumberElement::SetMutiplierImage(const Engine::Image* image)
 {
     Engine::Image* target = _imageMultiplier.Get();
     if (!target || !image) return;
-    target->SetSprite(image->GetSprite());
+    const Engine::SpritePtr sprite = image->GetSprite();
+    target->SetSprite(sprite);
+    const float offset = sprite ? MultiplierOffset(sprite->Name()) : 0.0f;
+    target->GetSceneObject().GetTransform().SetLocalPosition(Engine::Vector3{-offset, 0.0f, 0.0f});
     ShowChild("Image_Multiplier", true);
+    if (_tweens) {
+        if (_multiplierImageSequence.IsActive()) _multiplierImageSequence.Kill();
+        _multiplierImageSequence = Sway(target->GetSceneObject().GetTransform());
+    }
 }
 
 void NumberElement::TurnOffMultiplierImage()
@@ -117,8 +175,23 @@ void NumberElement::TurnOffMultiplierImage()
 
 void NumberElement::TurnOnBarClosedImage()
 {
-    ShowChild("Image_BarClosed", true);
-    ShowChild("Image_Hit", false);
+    if (!_tweens) {
+        ShowChild("Image_BarClosed", true);
+        ShowChild("Image_Hit", false);
+        return;
+    }
+    ShowChildLater("Image_BarClosed", true, 1.0f);
+    ShowChildLater("Image_Hit", false, 2.0f);
+}
+
+void NumberElement::ShowChildLater(const char* child, bool shown, float delay)
+{
+    Engine::Ref<Engine::SceneObject> self(_object.Get());
+    Engine::Tween later = _tweens->Sequence();
+    later.AppendInterval(delay);
+    later.AppendCallback([this, self, child, shown] {
+        if (self.Get()) ShowChild(child, shown);
+    });
 }
 
 bool NumberElement::IsMarkShown(const char* child) const
@@ -130,6 +203,7 @@ bool NumberElement::IsMarkShown(const char* child) const
 
 void NumberElement::Dispose()
 {
+    KillSway();
     _toggleConnection = {};
     if (Engine::SceneObject* object = _object.Get()) Engine::Destroy(*object);
 }

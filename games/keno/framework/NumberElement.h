@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 
@@ -46,6 +47,9 @@ public:
     bool IsMarkShown(const char* child) const;
     // Destroys the object (a drawn ball).
     void Dispose();
+    // From now on the bonus star and the multiplier item sway without end while shown, and
+    // the bar-closed mark comes a second late.
+    void SetSway(Engine::TweenFactory* tweens) { _tweens = tweens; }
 
     // The cell and whether the pick sound may play; on every change of the picked state.
     Engine::Event<NumberElement&, bool> IsChosenEvent;
@@ -53,6 +57,11 @@ public:
 private:
     void OnToggleValueChanged(bool on);
     void ShowChild(const char* child, bool shown);
+    void ShowChildLater(const char* child, bool shown, float delay);
+    Engine::Transform* Part(const char* path) const;
+    // Tilted and enlarged at once, then back and forth between that and the other tilt.
+    Engine::Tween Sway(Engine::Transform& part);
+    void KillSway();
 
     int _numberValue = 0;
     Engine::Ref<Engine::SceneObject> _object;
@@ -63,6 +72,10 @@ private:
     KenoCellColors _colors;
     Engine::Color _color;
     bool _playSound = true;
+    Engine::TweenFactory* _tweens = nullptr;
+    Engine::Tween _starSequence;
+    Engine::Tween _starShineSequence;
+    Engine::Tween _multiplierImageSequence;
     Engine::ScopedConnection _toggleConnection;
 };
 

@@ -36,6 +36,14 @@ Keno::KenoSounds Sounds()
     s.playButton = {"Play"};
     s.menuOpen = s.menuClose = s.infoOpen = s.clear = {"Click"};
     s.quickPicks = {};
+    s.youHaveWonShown = {{"NormalWinCounterStart", 0.2f, true}, {"NormalWinStart", 0.3f, true}};
+    s.bigWinShown = {{"BigWinCounterStart", 0.2f, true}, {"BigWinStart", 0.3f, true}};
+    s.maximumWinShown = {{"MegaWinCounterStart", 0.2f, true}, {"MegaWinStart", 0.3f, true}};
+    s.winPopupClose = {"Click"};
+    s.bannerLoop = {"BonusGameTriggerStart", 0.5f, true};
+    s.bannerEnd = {"BonusGameTriggerEnd", 0.5f};
+    s.winnerClosed = {"CloseWinnerPopup"};
+    s.noMoneyClosed = {"Click"};
     return s;
 }
 
@@ -60,6 +68,8 @@ Keno::KenoPagePaths Paths()
     p.avatar = "BackGround_Avatar/Avatar_Man";
     p.winPopupAmount = "Container/Text_MaxWinValue";
     p.winPopupClose = "Container/Button_Close";
+    p.winPopupContainer = "Container";
+    p.winnerPopupContainer = "Panel";
     return p;
 }
 
@@ -134,6 +144,9 @@ Keno::KenoDef KenoUrbazzQuelmDef()
     def.colors = {Rgb(99, 226, 0), Rgb(37, 221, 197), Rgb(255, 230, 0), Rgb(70, 150, 0)};
     def.multiplierResetsAtBonusEnd = false;
     def.avatarFiresOnAnswer = true;
+    def.popupsFadeIn = false;
+    def.cellMarksSway = true;
+    def.disabledButtonAlpha = 0.7f;
     def.winnerInText = "<color=#FFE354> IN </color>";
     def.winnerGamesText = "<color=#FFE354> GAMES</color>";
     return def;

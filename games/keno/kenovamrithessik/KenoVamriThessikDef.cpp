@@ -1,5 +1,7 @@
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
@@ -8,14 +10,20 @@
 #include "games/keno/framework/KenoPages.h"
 #include "games/keno/framework/KenoPopups.h"
 
+#include <cmath>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace Tarvolim::KenoVamriThessik {
 
 namespace {
 
 using Keno::KenoServices;
 
-// The intro: the car drives along the road to three marks, the street takes over and slides
-// in until the bank, and the game page follows.
+// The intro: the car drives along the road past its marks while the road scrolls, the
+// street takes over and slides in, slowing as the bank comes near, and the game page follows
+// 1.5 s after the car has stopped.
 class IntroPage final : public Keno::MainPage {
 public:
     using MainPage::MainPage;
@@ -23,39 +31,134 @@ public:
     void Show() override
     {
         KenoView::Show();
-        Engine::SceneObject* limo = Find<Engine::SceneObject>("BackGround_Limo");
-        if (!limo || !S().tweens) {
+        Engine::Transform* car = Object("BackGround_Limo");
+        if (!car || !S().tweens) {
             S().changeAppState(Keno::AppState::Game);
             return;
         }
-        Engine::Transform& car = limo->GetTransform();
-        auto at = [this](const char* mark) {
-            auto* object = Find<Engine::SceneObject>(mark);
-            return object ? object->GetTransform().LocalPosition() : Engine::Vector3{};
-        };
-        car.SetLocalPosition(at("StartLimoPosition"));
+        car->SetLocalPosition(_startLimo);
         Engine::Tween drive = S().tweens->Sequence();
-        drive.Append(S().tweens->DOLocalMove(car, at("FirstChekPosition"), 1.5f));
-        drive.Append(S().tweens->DOLocalMove(car, at("SecondChekPosition"), 3.0f));
-        drive.Append(S().tweens->DOLocalMove(car, at("FinishLimoPosition"), 4.0f));
-        drive.AppendCallback([this, &car, at] {
-            FadeGroup("FirstScene", 0.0f);
-            FadeGroup("SecondScene", 1.0f);
-            car.SetLocalPosition(at("StartLimoPosition"));
-            S().tweens->DOLocalMove(car, at("SecondChekPosition"), 1.0f);
-            S().sound->Play("BonusBall");
-            // The street slides in to the bank; the game follows 1.5 s after it stops.
-            if (auto* street = Find<Engine::SceneObject>("SecondScene")) {
-                S().tweens->DOLocalMoveX(street->GetTransform(), 0.0f, 2.0f);
+        drive.Append(S().tweens->DOLocalMove(*car, _firstCheck, 1.5f));
+        drive.Append(S().tweens->DOLocalMove(*car, _secondCheck, 3.0f));
+        drive.Append(S().tweens->DOLocalMove(*car, _finishLimo, 4.0f));
+        drive.AppendCallback([this] { ChangeScene(); });
+        for (const auto& [path, distance] :
+             {std::pair{"FirstScene/BackGround_Buildings", 200.0f}, std::pair{"FirstScene/BackGround_Water", 200.0f},
+              std::pair{"FirstScene/BackGround_Cloud", 50.0f}}) {
+            if (Engine::Transform* layer = Object(path)) {
+                S().tweens->DOLocalMoveX(*layer, layer->LocalPosition().x - distance, 7.0f);
             }
-            S().DoActionDelayed([this] { S().changeAppState(Keno::AppState::Game); }, 2.0f + 1.5f);
-        });
+        }
+    }
+
+    // The intro ends: the game follows.
+    void Hide() override
+    {
+        KenoView::Hide();
+        S().changeAppState(Keno::AppState::Game);
+    }
+
+    // Runs every frame, shown or not: the road scrolls from the moment the game is built.
+    void Update() override
+    {
+        const float dt = S().engine ? S().engine->GetTime().DeltaTime() : 0.0f;
+        if (_roadSpeed != 0.0f && !_road.empty()) {
+            const Engine::Vector3 first = _road.front()->LocalPosition();
+            for (Engine::Transform* tile : _road) {
+                Engine::Vector3 at = tile->LocalPosition();
+                tile->SetLocalPosition({at.x - _roadSpeed * dt, first.y, first.z});
+            }
+            for (Engine::Transform* tile : _road) {
+                if (Distance(tile->LocalPosition(), _endRoadPosition) < 50.0f)
+                    tile->SetLocalPosition(_startRoadPosition);
+            }
+        }
+        Engine::Transform* car = Object("BackGround_Limo");
+        if (!_isHornPlayed && car && Distance(car->LocalPosition(), _secondCheck) < 10.0f) {
+            S().sound->Play("BonusBall");
+            _isHornPlayed = true;
+        }
+        if (!_canDriveToBank) return;
+        Engine::Transform* street = Object("SecondScene");
+        if (!street) return;
+        Engine::Vector3 at = street->LocalPosition();
+        street->SetLocalPosition({at.x - _speedInTown * dt, at.y, at.z});
+        at = street->LocalPosition();
+        const float d = std::sqrt(at.x * at.x + at.y * at.y);
+        if (d < 350.0f) {
+            Park();
+        } else if (d > 100.0f && d < 1800.0f) {
+            // The street slows as the bank comes near.
+            _speedInTown = d + 100.0f;
+        }
     }
 
 protected:
-    void Bind() override {}
+    void Bind() override
+    {
+        auto local = [this](const char* path) {
+            Engine::Transform* mark = Object(path);
+            return mark ? mark->LocalPosition() : Engine::Vector3{};
+        };
+        _startLimo = local("StartLimoPosition");
+        _firstCheck = local("FirstChekPosition");
+        _secondCheck = local("SecondChekPosition");
+        _finishLimo = local("FinishLimoPosition");
+        _road.clear();
+        for (const char* path : {"FirstScene/BackGround_Road1", "FirstScene/BackGround_Road2",
+                                 "FirstScene/BackGround_Road3", "FirstScene/BackGround_Road4"}) {
+            if (Engine::Transform* tile = Object(path)) _road.push_back(tile);
+        }
+        if (_road.size() == 4) {
+            _endRoadPosition = _road.front()->LocalPosition();
+            _startRoadPosition = _road.back()->LocalPosition();
+        } else {
+            _road.clear();
+        }
+    }
 
 private:
+    static float Distance(Engine::Vector3 a, Engine::Vector3 b)
+    {
+        const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+
+    Engine::Transform* Object(std::string_view path) const
+    {
+        auto* object = Find<Engine::SceneObject>(path);
+        return object ? &object->GetTransform() : nullptr;
+    }
+
+    void ChangeScene()
+    {
+        FadeGroup("FirstScene", 0.0f);
+        FadeGroup("SecondScene", 1.0f);
+        if (Engine::Transform* car = Object("BackGround_Limo")) {
+            car->SetLocalPosition(_startLimo);
+            S().tweens->DOLocalMove(*car, _secondCheck, 1.0f);
+        }
+        if (auto* buildings = Find<Engine::SceneObject>("SecondScene/Buildings")) buildings->SetActive(true);
+        _canDriveToBank = true;
+        _speedInTown = _roadSpeed * 3.0f;
+        _roadSpeed = 0.0f;
+    }
+
+    // The car stops in front of the bank: the wheels and the car's own animation stop.
+    void Park()
+    {
+        _speedInTown = 0.0f;
+        _canDriveToBank = false;
+        for (const char* wheel : {"BackGround_Limo/Wheel_Rear", "BackGround_Limo/Wheel_Front"}) {
+            auto* object = Find<Engine::SceneObject>(wheel);
+            if (auto* animation = object ? object->GetComponent<Engine::Animation>() : nullptr) animation->Stop();
+        }
+        if (auto* car = Find<Engine::SceneObject>("BackGround_Limo")) {
+            if (auto* animator = car->GetComponent<Engine::Animator>()) animator->SetEnabled(false);
+        }
+        S().DoActionDelayed([this] { Hide(); }, 1.5f);
+    }
+
     void FadeGroup(const char* path, float alpha)
     {
         auto* object = Find<Engine::SceneObject>(path);
@@ -68,6 +171,18 @@ private:
                             },
                             alpha, 1.0f);
     }
+
+    std::vector<Engine::Transform*> _road;
+    Engine::Vector3 _startLimo;
+    Engine::Vector3 _firstCheck;
+    Engine::Vector3 _secondCheck;
+    Engine::Vector3 _finishLimo;
+    Engine::Vector3 _endRoadPosition;
+    Engine::Vector3 _startRoadPosition;
+    float _roadSpeed = 1000.0f;
+    float _speedInTown = 0.0f;
+    bool _canDriveToBank = false;
+    bool _isHornPlayed = false;
 };
 
 void AddViews(Keno::UIManager& ui, const KenoServices& services)
@@ -102,10 +217,15 @@ Keno::KenoDef KenoVamriThessikDef()
     def.exitLeadsToStartPage = false;
     def.bonusKind = Keno::BonusKind::FortuneWheel;
     def.failedRoundRule = Keno::FailedRoundRule::NextRoundScheduled;
-    // The round ends 2 s + 1 s after the last ball; autobet waits 1 s or 5 s more.
-    def.timings.spinEndDelay = 3.0f;
-    def.timings.autobetAfterLoss = 4.0f;
-    def.timings.autobetAfterWin = 8.0f;
+    // The round ends 2 s after the last ball and gives the buttons back 1 s later; autobet
+    // waits 1 s or 5 s more. The balls not kept slide away 1.1 s after the last has landed.
+    def.timings.spinEndDelay = 2.0f;
+    def.timings.spinEndedEventDelay = 1.0f;
+    def.autobetScheduledAtRoundEnd = true;
+    def.timings.autobetAfterLoss = 1.0f;
+    def.timings.autobetAfterWin = 5.0f;
+    def.timings.ballsSlideAwayDelay = 1.1f;
+    def.pickChangeClearsBalls = true;
     def.timings.winPopupDrawDelay = 2.0f;
     def.timings.winPopupShowDelay = 1.0f;
     def.timings.markDelay = 1.5f;
@@ -121,8 +241,8 @@ Keno::KenoDef KenoVamriThessikDef()
                        "Hit",        "InfoPopupOpen",  "WheelSectorSpin", "VaultWallsMoving",
                        "MaxWin",     "MenuClose",      "MenuOpen",        "PlankWin",
                        "QuickPicks", "SoundOn",        "BigWin"};
-    def.sounds.pick = {"Check1"};
-    def.sounds.pickCountSuffix = false;
+    def.sounds.pick = {"Check"};
+    def.sounds.pickRandomSuffixes = 4;
     def.sounds.betUp = def.sounds.betDown = {"ChangeBet"};
     def.sounds.betLimit = {};
     def.sounds.background = {"Background", 0.5f, true};
@@ -132,6 +252,15 @@ Keno::KenoDef KenoVamriThessikDef()
     def.paths.deck = "Panel_Down/Interactive_Elements/Border3";
     def.paths.spawnPoint = "Panel_Down/Interactive_Elements/Spawn_Point";
     def.paths.avatarPrefix.clear();
+    def.paths.winPopupAmount = "Panel2/Panel_Win/Text_MaxWinValue";
+    // The win popups sound as they show, not when they are drawn.
+    def.sounds.bigWin = {};
+    def.sounds.bigWinShown = {{"BigWin"}};
+    def.sounds.maximumWinShown = {{"MaxWin"}};
+    def.paths.drum = "Panel_Down/Lototron";
+    def.paths.drumActive = "Panel_Down/Lototron_Active";
+    def.paths.drumInactive = "Panel_Down/Lototron_InActive";
+    def.bonusBallMarksOnLanding = true;
     return def;
 }
 

@@ -19,6 +19,7 @@
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
 #include "games/shell/PlayerMoney.h"
+#include "games/shell/SoundController.h"
 #include "games/shell/testing/GameScene.h"
 #include "games/shell/testing/RecordingTransport.h"
 #include "tools/standin/TestHarness.h"
@@ -177,6 +178,12 @@ struct KenoSession {
         Standin::Player player;
         standin.server->State().With([&](Standin::StateData& d) { player = *d.FindByCode("11000001"); });
         return player;
+    }
+    // Whether a sound of the game (named without its folder) is playing from the bundle's clip.
+    bool SoundPlaying(const std::string& name) const
+    {
+        Tarvolim::Keno::KenoSound* sound = Game() ? Game()->Services().sound : nullptr;
+        return sound && sound->Controller().Find(def.soundFolder + name) != nullptr;
     }
     std::vector<Engine::JsonValue> BodiesOf(const std::string& requestType) const
     {

@@ -1,6 +1,10 @@
 #include "games/keno/framework/testing/KenoSession.h"
 #include "games/keno/keno/KenoRegistration.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/render/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -228,6 +232,156 @@ TEST_F(KenoGame, SwitchingAutobetOffAfterAFailedRoundGivesTheButtonsBack)
     EXPECT_FALSE(Controller().IsAutoSpin());
     EXPECT_TRUE(ClickIn(Page(), "Panel_Down/Button_QuickPicks"));
     EXPECT_EQ(Controller().GetChosenElementsCount(), 10);
+}
+
+// A lobby that notes, when it is told to come back, whether the game is already gone.
+struct ExitProbe final : Tarvolim::Ondrith::Common::IGameHost {
+    explicit ExitProbe(KenoSession& session) : session(&session) {}
+    void OnGameActionEvent(EventType eventType, const Tarvolim::Ondrith::Common::OptionalPayload& payload) override
+    {
+        if (eventType != EventType::LoadLobby) return;
+        ++loadLobby;
+        const Tarvolim::Keno::KenoGame* game = session->Game();
+        gameDisposedFirst = game && !game->Controller() && game->UI().GetPopup<ExitGamePopup>() != nullptr;
+        emptyPayload = payload && payload->empty();
+    }
+    Tarvolim::Ondrith::Common::OptionalPayload GetDataByType(Tarvolim::Ondrith::Common::DataType type) override
+    {
+        return session->host.GetDataByType(type);
+    }
+    void SetDataByType(Tarvolim::Ondrith::Common::DataType type,
+                       const Tarvolim::Ondrith::Common::OptionalPayload& payload) override
+    {
+        session->host.SetDataByType(type, payload);
+    }
+    KenoSession* session;
+    int loadLobby = 0;
+    bool gameDisposedFirst = false;
+    bool emptyPayload = false;
+};
+
+TEST_F(KenoGame, TheCrabsWalkInAndTheirEntranceStartsTheirOwnAnimation)
+{
+    auto& backdrop = *UI().GetPopup<BackgroundPopup>();
+    auto animator = [&](const std::string& path) {
+        Engine::Transform* found = backdrop.Self()->GetTransform().Find(path);
+        return found ? found->GetSceneObject().GetComponent<Engine::Animator>() : nullptr;
+    };
+    const std::pair<const char*, const char*> crabs[] = {{"Crab_1", "Up"}, {"Crab_2", "Left"}, {"Crab_3", "Right"}};
+    session.Advance(1.1f);
+    for (const auto& [crab, way] : crabs) {
+        SCOPED_TRACE(crab);
+        ASSERT_NE(animator(crab), nullptr);
+        EXPECT_EQ(animator(crab)->CurrentStateName(), std::string("Enter") + way);
+        EXPECT_EQ(animator(std::string(crab) + "/Image_Crab")->CurrentStateName(), std::string("Idle") + way);
+    }
+    // Back on the start page the entrances play again.
+    EnterGame();
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Exit"));
+    ASSERT_TRUE(UI().GetPage<MainPage>()->IsShown());
+    session.Advance(0.5f);
+    for (const auto& [crab, way] : crabs) {
+        SCOPED_TRACE(crab);
+        EXPECT_EQ(animator(crab)->CurrentStateName(), std::string("Enter") + way);
+        EXPECT_LT(animator(crab)->NormalizedTime(), 0.9f);
+    }
+}
+
+TEST_F(KenoGame, TheAvatarReturnsToIdleAfterALoseOrWinButKeepsTheBigWinPose)
+{
+    EnterGame("Girl");
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Exit"));
+    ASSERT_TRUE(ClickIn(*UI().GetPage<MainPage>(), "Button_Boy"));
+    auto* girl = Page().FindTransform("BackGround_Avatar/Avatar_Girl");
+    auto* boy = Page().FindTransform("BackGround_Avatar/Avatar_Boy");
+    ASSERT_TRUE(girl && boy);
+    EXPECT_FALSE(girl->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(boy->GetSceneObject().ActiveSelf());
+    auto* skeleton = Page()
+                         .FindTransform("BackGround_Avatar/Avatar_Boy/Animation_Root")
+                         ->GetSceneObject()
+                         .GetComponent<Engine::SkeletonAnimation>();
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->AnimationName(), "idle");
+    // A round without a hit: the lose reaction 1.5 s after the last ball, with a boy's voice.
+    Pick({1, 2, 3, 4});
+    session.Script({DrawWith({50}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(PlayAndAwaitDraw());
+    session.Advance(3.8f + 1.5f + 0.05f);
+    EXPECT_EQ(skeleton->AnimationName(), "lose");
+    EXPECT_TRUE(session.SoundPlaying("Lose_Boy1") || session.SoundPlaying("Lose_Boy2"));
+    EXPECT_FALSE(session.SoundPlaying("Lose_Girl1") || session.SoundPlaying("Lose_Girl2"));
+    session.Advance(1.5f);
+    EXPECT_EQ(skeleton->AnimationName(), "idle");
+
+    struct Case {
+        const char* name;
+        void (GamePage::*react)();
+        const char* animation;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"win", &GamePage::PlayWinAvatarAnimation, "win", "idle"},
+        {"big win", &GamePage::PlayBigWinAvatarAnimation, "bigwin", "bigwin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (Page().*c.react)();
+        session.Advance(0.1f);
+        EXPECT_EQ(skeleton->AnimationName(), c.animation);
+        session.Advance(3.0f);
+        EXPECT_EQ(skeleton->AnimationName(), c.after);
+    }
+}
+
+TEST_F(KenoGame, AMultiplierItemSitsLeftOfItsCellByItsPicture)
+{
+    EnterGame();
+    NumberElement& cell = *Controller().Cell(7);
+    auto* own = cell.Object()->GetComponent<Engine::Image>();
+    ASSERT_NE(own, nullptr);
+    const std::pair<const char*, float> cases[] = {
+        {"fridge_off", -4.8f}, {"shell_off", -15.0f}, {"rum_off", -11.5f}, {"bottle_off", 0.0f}};
+    for (const auto& [sprite, x] : cases) {
+        SCOPED_TRACE(sprite);
+        own->SetSprite(std::make_shared<Engine::Sprite>(sprite));
+        cell.SetMutiplierImage(own);
+        EXPECT_TRUE(cell.IsMarkShown("Image_Multiplier"));
+        const Engine::Vector3 at = cell.Object()->GetTransform().Find("Image_Multiplier")->LocalPosition();
+        EXPECT_FLOAT_EQ(at.x, x);
+        EXPECT_FLOAT_EQ(at.y, 0.0f);
+    }
+}
+
+TEST_F(KenoGame, TheExitQuestionOpensAndNoClosesItWithTheBundlesSounds)
+{
+    ASSERT_TRUE(ClickIn(*UI().GetPage<MainPage>(), "Button_Exit"));
+    EXPECT_TRUE(session.SoundPlaying("MenuOpen"));
+    EXPECT_FALSE(session.SoundPlaying("MenuClose"));
+    auto& question = *UI().GetPopup<ExitGamePopup>();
+    ASSERT_TRUE(ClickIn(question, "Panel/Button_No"));
+    EXPECT_FALSE(question.IsShown());
+    EXPECT_TRUE(session.SoundPlaying("MenuClose"));
+    EXPECT_TRUE(session.host.ReportsOf(EventType::LoadLobby).empty());
+}
+
+TEST_F(KenoGame, YesOnTheExitQuestionEndsTheGameBeforeTheLobbyIsTold)
+{
+    using Tarvolim::Ondrith::Common::GameHolderTool;
+    ASSERT_TRUE(ClickIn(*UI().GetPage<MainPage>(), "Button_Exit"));
+    auto& question = *UI().GetPopup<ExitGamePopup>();
+    ASSERT_TRUE(question.IsShown());
+    ExitProbe probe(session);
+    GameHolderTool::InstallHost(&probe);
+    const bool clicked = ClickIn(question, "Panel/Button_Yes");
+    GameHolderTool::InstallHost(&session.host);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(probe.loadLobby, 1);
+    EXPECT_TRUE(probe.gameDisposedFirst);
+    EXPECT_TRUE(probe.emptyPayload);
+    // The application object goes with the frame.
+    session.engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(session.App(), nullptr);
 }
 
 TEST_F(KenoGame, TheHostEndsWithItsSceneSoTheNextLoadStarts)

@@ -1,7 +1,11 @@
 #include "games/keno/framework/testing/KenoSession.h"
 #include "games/keno/kenourbazzquelm/KenoUrbazzQuelmDef.h"
 
+#include "engine/ui/Canvas.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +26,26 @@ struct UrbazzQuelm : ::testing::Test {
     const KenoPagePaths& Paths() const { return session.def.paths; }
     UIManager& UI() { return session.Game()->UI(); }
     GamePlayController& Controller() { return session.Controller(); }
+    // The smallest and largest scale `part` takes over the next `frames` frames.
+    std::pair<float, float> ScaleRange(const Engine::Transform& part, int frames)
+    {
+        float smallest = part.LocalScale().x;
+        float largest = smallest;
+        for (int frame = 0; frame < frames; ++frame) {
+            session.engine.Step(1.0f / 60.0f);
+            smallest = std::min(smallest, part.LocalScale().x);
+            largest = std::max(largest, part.LocalScale().x);
+        }
+        return {smallest, largest};
+    }
+    // A round's answer as the server words it, with its reward on the win balance.
+    static std::string Answer(int reward, const std::string& winNumbers, const std::string& bonusNumbers)
+    {
+        return R"({"betJson":"","resultJson":{"reward":)" + std::to_string(reward) + R"(,"winNumbers":)" + winNumbers +
+               R"(,"bonusGameNumbers":)" + bonusNumbers +
+               R"(,"multipliers":{},"currentBalance":999,"currentWinBalance":)" + std::to_string(reward) +
+               R"(,"status":true}})";
+    }
 
     KenoSession session;
 };
@@ -137,6 +161,115 @@ TEST_F(UrbazzQuelm, TheMultiplierStaysAfterTheBonusUntilTheLastRoundsPopupIsClos
     ASSERT_TRUE(winner->IsShown());
     EXPECT_EQ(session.TextIn(*winner, "Panel/Panel_Info/Text_WinValue"),
               std::to_string(expected) + "<color=#FFE354> IN </color>2<color=#FFE354> GAMES</color>");
+    // Its panel grows in over a second; closing it plays its own sound.
+    Engine::Transform& panel = *winner->Self()->GetTransform().Find("Panel");
+    EXPECT_LT(panel.LocalScale().x, 0.9f);
+    session.Advance(1.05f);
+    EXPECT_FLOAT_EQ(panel.LocalScale().x, 1.0f);
+    ASSERT_TRUE(session.ClickIn(*winner, "Panel/Button_Close"));
+    EXPECT_TRUE(session.SoundPlaying("CloseWinnerPopup"));
+}
+
+TEST_F(UrbazzQuelm, TheBonusBannerLoopsItsSoundThenPlaysItsEnd)
+{
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    // Three bonus balls without a win: the banner comes at once.
+    session.Script({{}, {}, {}, Answer(0, "[1,2,3]", "[1,2,3]")});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+    auto* banner = UI().GetPopup<TriggerBonusPopup>();
+    ASSERT_TRUE(session.RunUntil([&] { return banner->IsShown(); }, 120));
+    EXPECT_TRUE(session.SoundPlaying("BonusGameTriggerStart"));
+    EXPECT_EQ(session.Game()->Services().sound->Controller().Find("New/BonusGameTriggerStart")->Parameters.Volume,
+              0.5f);
+    session.Advance(2.45f);
+    EXPECT_TRUE(session.SoundPlaying("BonusGameTriggerStart"));
+    EXPECT_FALSE(session.SoundPlaying("BonusGameTriggerEnd"));
+    session.Advance(0.1f);
+    EXPECT_FALSE(session.SoundPlaying("BonusGameTriggerStart"));
+    EXPECT_TRUE(session.SoundPlaying("BonusGameTriggerEnd"));
+    session.Advance(1.5f);
+    EXPECT_FALSE(banner->IsShown());
+    EXPECT_TRUE(UI().GetPopup<BonusGamePopup>()->IsShown());
+}
+
+TEST_F(UrbazzQuelm, AWinPopupGrowsInPulsesItsAmountAndLoopsItsSoundsUntilClosed)
+{
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({{}, {}, {}, Answer(8, "[1,70]", "[]")});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+    auto& popup = *UI().GetPopup<BigWinPopup>();
+    ASSERT_TRUE(session.RunUntil([&] { return popup.IsShown(); }, 180));
+    EXPECT_TRUE(session.SoundPlaying("BigWinCounterStart"));
+    EXPECT_TRUE(session.SoundPlaying("BigWinStart"));
+    Engine::Transform& container = *popup.Self()->GetTransform().Find("Container");
+    Engine::Transform& amount = *popup.Self()->GetTransform().Find("Container/Text_MaxWinValue");
+    EXPECT_LT(container.LocalScale().x, 0.6f);
+    EXPECT_GT(amount.LocalScale().x, 1.1f);
+    session.Advance(1.0f);
+    EXPECT_FLOAT_EQ(container.LocalScale().x, 1.0f);
+    // The amount shrinks towards half size and comes back, without end.
+    const auto [smallest, largest] = ScaleRange(amount, 200);
+    EXPECT_LT(smallest, 0.6f);
+    EXPECT_GT(largest, 1.1f);
+    ASSERT_TRUE(session.ClickIn(popup, Paths().winPopupClose));
+    EXPECT_FALSE(popup.IsShown());
+    EXPECT_TRUE(session.SoundPlaying("Click"));
+    EXPECT_FALSE(session.SoundPlaying("BigWinCounterStart"));
+    EXPECT_FALSE(session.SoundPlaying("BigWinStart"));
+}
+
+TEST_F(UrbazzQuelm, ABonusBallsStarComesASecondLaterAndSwaysWithoutEnd)
+{
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({KenoSession::DrawWith({1}), {1}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+    NumberElement& cell = *Controller().Cell(1);
+    Engine::Transform& star = *cell.Object()->GetTransform().Find("Image_BonusElement/Image_Star");
+    EXPECT_FALSE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_FLOAT_EQ(star.LocalScale().x, 1.2f);
+    session.Advance(0.9f);
+    EXPECT_FALSE(cell.IsMarkShown("Image_BonusElement"));
+    session.Advance(0.15f);
+    EXPECT_TRUE(cell.IsMarkShown("Image_BonusElement"));
+    const auto [smallest, largest] = ScaleRange(star, 150);
+    EXPECT_LT(smallest, 1.02f);
+    EXPECT_GT(largest, 1.18f);
+}
+
+TEST_F(UrbazzQuelm, TheNoMoneyPopupShowsAtOnceAndClosesWithAClick)
+{
+    auto& popup = *UI().GetPopup<NoMoneyPopup>();
+    UI().DrawPopup<NoMoneyPopup>();
+    ASSERT_TRUE(popup.IsShown());
+    auto* group = popup.Self()->GetComponent<Engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    ASSERT_TRUE(session.ClickIn(popup, "Panel2/Button_Close"));
+    EXPECT_FALSE(popup.IsShown());
+    EXPECT_TRUE(session.SoundPlaying("Click"));
+}
+
+TEST_F(UrbazzQuelm, ButtonsThatCannotBePressedAreDrawnFaded)
+{
+    auto alpha = [&](const std::string& path) {
+        auto* found = session.Page().FindTransform(path);
+        auto* group = found ? found->GetSceneObject().GetComponent<Engine::CanvasGroup>() : nullptr;
+        return group ? group->alpha : -1.0f;
+    };
+    EXPECT_FLOAT_EQ(alpha(Paths().play), 0.7f);
+    EXPECT_FLOAT_EQ(alpha(Paths().autoBet), 0.7f);
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    EXPECT_FLOAT_EQ(alpha(Paths().play), 1.0f);
+    EXPECT_FLOAT_EQ(alpha(Paths().autoBet), 1.0f);
+    EXPECT_FLOAT_EQ(alpha(Paths().quickPicks), 1.0f);
+    session.Script({KenoSession::DrawWith({70}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+    // A round runs: the general buttons and play are off.
+    for (const std::string* path : {&Paths().play, &Paths().quickPicks, &Paths().clearCards, &Paths().exit,
+                                    &Paths().buy, &Paths().increase, &Paths().decrease}) {
+        SCOPED_TRACE(*path);
+        EXPECT_FLOAT_EQ(alpha(*path), 0.7f);
+    }
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 #include "games/keno/framework/testing/KenoSession.h"
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/ui/Canvas.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -71,6 +76,71 @@ TEST_F(VamriThessik, TheIntroLeadsIntoTheGameAndThePayoutListsDoNotHoldTheStartB
     EXPECT_FALSE(UI().GetPage<MainPage>()->IsShown());
 }
 
+TEST_F(VamriThessik, TheIntroScrollsTheRoadHonksOnceAndSlowsTheStreetToTheBank)
+{
+    auto& intro = *UI().GetPage<MainPage>();
+    ASSERT_TRUE(intro.IsShown());
+    auto at = [&](const char* path) -> Engine::Transform& { return *intro.Self()->GetTransform().Find(path); };
+    Engine::Transform& street = at("SecondScene");
+    std::vector<Engine::Transform*> road;
+    for (const char* tile : {"FirstScene/BackGround_Road1", "FirstScene/BackGround_Road2",
+                             "FirstScene/BackGround_Road3", "FirstScene/BackGround_Road4"}) {
+        road.push_back(&at(tile));
+    }
+    // The road scrolls left at 1000 units a second; a tile that reaches the end jumps back to
+    // the start in the same frame.
+    bool wrapped = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        std::vector<float> before;
+        for (Engine::Transform* tile : road) before.push_back(tile->LocalPosition().x);
+        session.engine.Step(1.0f / 60.0f);
+        for (std::size_t i = 0; i < road.size(); ++i) {
+            const float x = road[i]->LocalPosition().x;
+            EXPECT_GT(x, -351.0f);
+            if (x > before[i]) {
+                wrapped = true;
+                EXPECT_FLOAT_EQ(x, 1500.0f);
+            } else {
+                EXPECT_NEAR(before[i] - x, 1000.0f / 60.0f, 0.5f);
+            }
+        }
+    }
+    EXPECT_TRUE(wrapped);
+    // The horn as the car comes to the second mark, and only then.
+    session.Advance(3.9f - 1.0f);
+    EXPECT_FALSE(session.SoundPlaying("BonusBall"));
+    session.Advance(0.7f);
+    EXPECT_TRUE(session.SoundPlaying("BonusBall"));
+    // At 8.5 s the street takes over; the road stops and the car passes the mark again in
+    // silence.
+    session.Advance(8.5f - 4.6f + 0.05f);
+    const float stoppedAt = road[0]->LocalPosition().x;
+    session.Advance(1.0f);
+    EXPECT_FLOAT_EQ(road[0]->LocalPosition().x, stoppedAt);
+    EXPECT_FALSE(session.SoundPlaying("BonusBall"));
+    // The street slows as it comes near and stops within 350 units of its place.
+    float lastStep = 0.0f;
+    ASSERT_TRUE(session.RunUntil([&] {
+        const float x = street.LocalPosition().x;
+        session.engine.Step(1.0f / 60.0f);
+        lastStep = x - street.LocalPosition().x;
+        return std::abs(street.LocalPosition().x) < 350.0f;
+    }));
+    EXPECT_LT(lastStep, 10.0f);
+    EXPECT_GT(street.LocalPosition().x, 300.0f);
+    const float parked = street.LocalPosition().x;
+    auto* wheel = at("BackGround_Limo/Wheel_Rear").GetSceneObject().GetComponent<Engine::Animation>();
+    EXPECT_FALSE(wheel->IsPlaying());
+    EXPECT_FALSE(at("BackGround_Limo").GetSceneObject().GetComponent<Engine::Animator>()->Enabled());
+    // The game follows 1.5 s after the car has stopped.
+    session.Advance(1.4f);
+    EXPECT_FALSE(session.Page().IsShown());
+    EXPECT_FLOAT_EQ(street.LocalPosition().x, parked);
+    session.Advance(0.15f);
+    EXPECT_TRUE(session.Page().IsShown());
+    EXPECT_FALSE(intro.IsShown());
+}
+
 TEST_F(VamriThessik, BallsLandAfterTwoLegsAndAMissShowsX)
 {
     EnterGame();
@@ -85,13 +155,143 @@ TEST_F(VamriThessik, BallsLandAfterTwoLegsAndAMissShowsX)
     EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "80");
     session.Advance(0.15f);
     EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "X");
+    // The "X" grows in from a tenth of its size while it turns once.
+    Engine::Transform& mark = *first.Object()->GetTransform().Find("Text_Value");
+    EXPECT_LT(mark.LocalScale().x, 0.4f);
+    session.Advance(0.5f);
+    EXPECT_GT(mark.LocalScale().x, 0.4f);
+    EXPECT_GT(std::abs(mark.LocalEulerAngles().z), 10.0f);
+    session.Advance(0.55f);
+    EXPECT_FLOAT_EQ(mark.LocalScale().x, 1.0f);
     // Four hits of four picks pay 50: drawn 2 s after the last ball, shown 1 s later.
     auto* popup = UI().GetPopup<MaximumWinPopup>();
-    session.Advance(3.8f - 1.55f + 2.0f + 0.05f);
+    session.Advance(3.8f - 2.6f + 2.0f + 0.05f);
     EXPECT_FALSE(popup->IsShown());
+    EXPECT_FALSE(session.SoundPlaying("MaxWin"));
     session.Advance(1.0f);
     EXPECT_TRUE(popup->IsShown());
-    EXPECT_EQ(session.TextIn(*popup, "Panel2/Text_MaxWinValue"), "50");
+    EXPECT_TRUE(session.SoundPlaying("MaxWin"));
+    EXPECT_EQ(session.TextIn(*popup, session.def.paths.winPopupAmount), "50");
+}
+
+TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetGoesOn)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({{}, {}, {}, std::string(R"({"resultJson":{"status":false}})")});
+    session.Script({KenoSession::DrawWith({50}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(session.ClickIn(session.Page(), session.def.paths.autoBet));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.BodiesOf("bet").size() == 1u; }));
+    EXPECT_TRUE(Controller().IsAutoSpin());
+    Engine::SceneObject& cover = session.Page().FindTransform(session.def.paths.placeholder)->GetSceneObject();
+    session.Advance(0.9f);
+    EXPECT_TRUE(cover.ActiveSelf());
+    session.Advance(0.15f);
+    EXPECT_FALSE(cover.ActiveSelf());
+    // The next automatic round 1 s after that, as after a round without reward.
+    session.Advance(0.85f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+    EXPECT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 20));
+}
+
+TEST_F(VamriThessik, BallsNotKeptSlideAwayAfterTheLastHasLanded)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> draw;
+        std::size_t kept;
+    };
+    // Four picks: three hits pay, one hit does not.
+    const Case cases[] = {
+        {"a round without reward: every ball goes", KenoSession::DrawWith({1}), 0},
+        {"a paying round: the hits stay", KenoSession::DrawWith({1, 2, 3}), 3},
+    };
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Script({c.draw, {80}, {}, std::nullopt});
+        ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+        auto live = [&] {
+            std::size_t n = 0;
+            for (const auto& ball : Controller().Balls()) n += ball->Object() != nullptr;
+            return n;
+        };
+        // The last ball goes 3.8 s after the answer and lands 1.5 s later.
+        session.Advance(3.8f + 1.5f + 1.05f);
+        EXPECT_EQ(live(), 20u);
+        session.Advance(0.3f);
+        EXPECT_EQ(live(), c.kept);
+        ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }));
+        session.Advance(1.5f);
+        if (auto* popup = UI().GetPopup<MaximumWinPopup>(); popup->IsShown()) {
+            ASSERT_TRUE(session.ClickIn(*popup, session.def.paths.winPopupClose));
+        }
+        ASSERT_TRUE(session.RunUntil([&] { return session.ClickIn(session.Page(), session.def.paths.quickPicks); }));
+        ASSERT_TRUE(session.ClickIn(session.Page(), session.def.paths.clearCards));
+        ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    }
+}
+
+TEST_F(VamriThessik, APickPlaysOneOfFourSoundsAndTakesTheLastRoundsBallsAway)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && Controller().Balls().size() == 20u; }));
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }));
+    ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupClose));
+    ASSERT_TRUE(
+        session.RunUntil([&] { return session.ClickIn(session.Page(), session.def.paths.board + "/Cell_40"); }));
+    EXPECT_TRUE(Controller().Balls().empty());
+    int playing = 0;
+    for (const char* sound : {"Check1", "Check2", "Check3", "Check4"}) playing += session.SoundPlaying(sound);
+    EXPECT_EQ(playing, 1);
+}
+
+TEST_F(VamriThessik, TheDrumComesInForARoundAndALandedBonusBallLightsAnIcon)
+{
+    EnterGame();
+    GamePage& page = session.Page();
+    Engine::Transform& drum = *page.FindTransform("Panel_Down/Lototron");
+    const Engine::Vector3 in = page.FindTransform("Panel_Down/Lototron_Active")->Position();
+    const Engine::Vector3 out = page.FindTransform("Panel_Down/Lototron_InActive")->Position();
+    auto icon = [&](int n) {
+        return page
+            .FindTransform("Panel_Right/Panel_BonusTrigger/Image_Header/Image_StarBg" + std::to_string(n) +
+                           "/Image_Star")
+            ->GetSceneObject()
+            .GetComponent<Engine::Image>()
+            ->Enabled();
+    };
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    // Two bonus balls, the second ball of the draw the first of them.
+    session.Script({KenoSession::DrawWith({80, 1, 2}), {1, 2}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    session.Advance(1.05f);
+    EXPECT_NEAR(drum.Position().y, in.y, 0.5f);
+    NumberElement& cell = *Controller().Cell(1);
+    Engine::SceneObject* bonusBall = Controller().Balls()[1]->Object();
+    // Ball 1 goes at 0.2 s and lands at 1.7 s.
+    session.Advance(1.7f - 1.05f - 0.1f);
+    EXPECT_FALSE(icon(1));
+    EXPECT_FALSE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_TRUE(bonusBall->ActiveSelf());
+    session.Advance(0.2f);
+    EXPECT_TRUE(icon(1));
+    EXPECT_FALSE(icon(2));
+    EXPECT_TRUE(cell.IsMarkShown("Image_BonusElement"));
+    EXPECT_FALSE(bonusBall->ActiveSelf());
+    EXPECT_TRUE(session.SoundPlaying("BonusBall"));
+    session.Advance(0.2f);
+    EXPECT_TRUE(icon(2));
+    // The last ball goes at 3.8 s: the drum slides out over a second; the icons stay.
+    session.Advance(3.8f - 2.0f + 1.05f);
+    EXPECT_NEAR(drum.Position().y, out.y, 0.5f);
+    session.Advance(1.5f);
+    EXPECT_TRUE(icon(1) && icon(2));
+    EXPECT_FALSE(icon(3));
 }
 
 TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
@@ -104,6 +304,7 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     EXPECT_FALSE(Spin()); // hidden while it turns
     ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Ready; }, 60 * 30));
     EXPECT_EQ(Wheel().Multiplier(), 2);
+    EXPECT_EQ(session.TextIn(Wheel(), "Panel_FortuneWheel/Image_Wheel/WhellElement"), "x2");
     EXPECT_TRUE(UI().GetPopup<FortuneWeelMultiplierPopup>()->IsShown());
     EXPECT_EQ(session.TextIn(*UI().GetPopup<FortuneWeelMultiplierPopup>(), "Panel2/Text_Value"), "x2");
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<FortuneWeelMultiplierPopup>(), "Panel2/Button_Close"));
@@ -111,6 +312,12 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     EXPECT_EQ(session.BodiesOf("calculateWheelOfFortune").back().Find("multiplier")->AsInt64(), 2);
     ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Vault; }, 60 * 30));
     session.Advance(5.1f);
+    // Inside the vault the safe and its door come three times closer.
+    Engine::Transform& safe = *Wheel().Self()->GetTransform().Find("Panel_Safe");
+    EXPECT_FLOAT_EQ(safe.LocalScale().x, 1.0f);
+    session.Advance(3.0f + 2.0f);
+    EXPECT_FLOAT_EQ(safe.LocalScale().x, 3.0f);
+    EXPECT_FLOAT_EQ(Wheel().Self()->GetTransform().Find("Panel_VaultDoor")->LocalScale().x, 3.0f);
     const std::vector<int> values = Wheel().VaultValues();
     ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_1"));
     ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_4"));
@@ -118,7 +325,9 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     ASSERT_EQ(vault.Find("minigameSelection")->Size(), 2u);
     const std::int64_t reward = values[1] + values[4];
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 20));
-    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Text_MaxWinValue"), std::to_string(reward));
+    EXPECT_FLOAT_EQ(safe.LocalScale().x, 1.0f);
+    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupAmount),
+              std::to_string(reward));
     EXPECT_EQ(session.StandinPlayer().winBalance, reward);
     EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), static_cast<double>(reward));
     ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Button_Close"));
@@ -129,6 +338,98 @@ TEST_F(VamriThessik, SpinAgainRaisesTheMultiplierAndACatchOpensTheVaultOnce)
     EXPECT_EQ(session.BodiesOf("calculateWheelOfFortune").size(), 2u);
     EXPECT_FALSE(Controller().IsBonusGameStarted());
     EXPECT_TRUE(session.ClickIn(session.Page(), session.def.paths.play));
+}
+
+TEST_F(VamriThessik, TheSafeOpensOnTheWheelWithOneTurnedLabelPerSegment)
+{
+    auto x = [&](const char* path) { return Wheel().Self()->GetTransform().Find(path)->LocalPosition().x; };
+    EXPECT_FLOAT_EQ(x("Panel_Safe/Image_Right"), 1200.0f);
+    EXPECT_FLOAT_EQ(x("Panel_Safe/Image_Left"), -1200.0f);
+    EXPECT_FLOAT_EQ(x("Panel_VaultDoor/Image_Door"), 1200.0f);
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().IsShown(); }, 60 * 12));
+    // The safe shows at once, above the game.
+    EXPECT_FLOAT_EQ(Wheel().Self()->GetComponent<Engine::CanvasGroup>()->alpha, 1.0f);
+    EXPECT_EQ(Wheel().Self()->GetComponent<Engine::Canvas>()->sortingOrder, 1002);
+    auto* door = Wheel()
+                     .Self()
+                     ->GetTransform()
+                     .Find("Panel_VaultDoor/Image_Door")
+                     ->GetSceneObject()
+                     .GetComponent<Engine::Animator>();
+    session.Advance(1.05f);
+    EXPECT_FLOAT_EQ(x("Panel_Safe/Image_Right"), 0.0f);
+    EXPECT_FLOAT_EQ(x("Panel_Safe/Image_Left"), -150.0f);
+    EXPECT_FLOAT_EQ(x("Panel_VaultDoor/Image_Door"), 0.0f);
+    EXPECT_FLOAT_EQ(x("Panel_VaultDoor/BG"), 30.0f);
+    EXPECT_EQ(door->CurrentStateName(), "Open");
+    session.Advance(1.0f);
+    EXPECT_EQ(door->CurrentStateName(), "VaultDoorAnimation");
+    session.Advance(3.0f);
+    EXPECT_EQ(door->CurrentStateName(), "Reverse");
+    ASSERT_EQ(Wheel().GetPhase(), Phase::Ready);
+    // Eight labels, each turned a segment further, none with text; the multiplier label hidden.
+    Engine::Transform& wheel = *Wheel().Self()->GetTransform().Find("Panel_FortuneWheel/Image_Wheel");
+    std::vector<Engine::Transform*> labels;
+    for (std::size_t i = 0; i < wheel.ChildCount(); ++i) {
+        Engine::Transform* child = wheel.GetChild(i);
+        if (child->GetSceneObject().Name().rfind("WhellElement", 0) == 0 && child->GetSceneObject().ActiveSelf())
+            labels.push_back(child);
+    }
+    ASSERT_EQ(labels.size(), 8u);
+    EXPECT_FLOAT_EQ(labels[0]->LocalEulerAngles().z, 260.0f);
+    EXPECT_FLOAT_EQ(labels[2]->LocalEulerAngles().z, 350.0f);
+    EXPECT_NEAR(labels[2]->LocalPosition().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(labels[2]->LocalPosition().y, 420.0f, 1e-3f);
+    EXPECT_EQ(session.engine.Ui().ReadText(labels[2]->GetSceneObject().Path()).Value(), "");
+    EXPECT_FALSE(wheel.Find("WhellElement")->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(VamriThessik, TheNoMoneyPopupIsOrderedAboveWhileShown)
+{
+    auto& popup = *UI().GetPopup<NoMoneyPopup>();
+    auto* canvas = popup.Self()->GetComponent<Engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    UI().DrawPopup<NoMoneyPopup>();
+    EXPECT_TRUE(popup.IsShown());
+    EXPECT_EQ(canvas->sortingOrder, 1002);
+    ASSERT_TRUE(session.ClickIn(popup, "Panel2/Button_Close"));
+    EXPECT_FALSE(popup.IsShown());
+    EXPECT_EQ(canvas->sortingOrder, 1001);
+}
+
+TEST_F(VamriThessik, ThePointerFrameStepsWithTheWheelInTheColoursOfTheSegmentItFrames)
+{
+    ScriptWheel({3});
+    TriggerWheel();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::Transform& frame = *Wheel().Self()->GetTransform().Find("Panel_FortuneWheel/Image_Wheel/Image_WinFrame");
+    auto fill = [&] { return frame.GetSceneObject().GetComponent<Engine::Image>()->color; };
+    auto outline = [&] { return frame.Find("Image")->GetSceneObject().GetComponent<Engine::Image>()->color; };
+    auto rgb = [](int r, int g, int b) {
+        return Engine::Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                             static_cast<float>(b) / 255.0f, 1.0f);
+    };
+    ASSERT_TRUE(Spin());
+    EXPECT_EQ(Wheel().PointerStep(), 7);
+    // Segments 0, 1, 100, 200, 500, ...: the first step frames segment 3 (200), the next
+    // segment 4 (500).
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() == 6; }, 120));
+    EXPECT_FLOAT_EQ(frame.LocalEulerAngles().z, 45.0f);
+    EXPECT_TRUE(fill() == rgb(215, 217, 255));
+    EXPECT_TRUE(outline() == rgb(66, 106, 255));
+    EXPECT_TRUE(session.SoundPlaying("WheelSectorSpin"));
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() == 5; }, 120));
+    EXPECT_FLOAT_EQ(frame.LocalEulerAngles().z, 90.0f);
+    EXPECT_TRUE(fill() == rgb(233, 245, 255));
+    EXPECT_TRUE(outline() == rgb(0, 186, 255));
+    // After a whole turn the frame starts again from its first step.
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() < 0; }, 600));
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().PointerStep() == 7; }, 120));
+    EXPECT_GT(Wheel().WheelAngle(), 350.0f);
 }
 
 TEST_F(VamriThessik, ALateWheelAnswerIsAwaitedAndItsCreditedResultShown)
@@ -147,7 +448,7 @@ TEST_F(VamriThessik, ALateWheelAnswerIsAwaitedAndItsCreditedResultShown)
     EXPECT_FALSE(UI().GetPopup<ConnectionLostPopup>()->IsShown());
     session.standin.server->Faults().ReleaseDelays();
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 30));
-    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Text_MaxWinValue"), "200");
+    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupAmount), "200");
     EXPECT_EQ(session.StandinPlayer().winBalance, 200);
 }
 
@@ -162,9 +463,49 @@ TEST_F(VamriThessik, AnAnswerOnNoSegmentStillShowsTheCreditedResult)
     session.standin.server->Faults().Add(odd);
     ASSERT_TRUE(Spin());
     ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 30));
-    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Text_MaxWinValue"), "700");
+    EXPECT_EQ(session.TextIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupAmount), "700");
     EXPECT_DOUBLE_EQ(session.Game()->Services().player->TotalWinMoney(), 700.0);
     EXPECT_FALSE(UI().GetPopup<ConnectionLostPopup>()->IsShown());
+}
+
+TEST_F(VamriThessik, TwoBagsOfOneValueNameTwoEntriesOfTheList)
+{
+    ScriptWheel({1});
+    // The list asked for at the trigger holds 100 twice.
+    Standin::Fault payouts;
+    payouts.requestType = "getMinigamePayouts";
+    payouts.status = 200;
+    payouts.body = "[50,100,300,100,500,150]";
+    session.standin.server->Faults().Add(payouts);
+    TriggerWheel();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Spin());
+    ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Vault; }, 60 * 30));
+    session.Advance(5.1f);
+    const std::vector<int> values = Wheel().VaultValues();
+    std::vector<std::size_t> hundreds;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == 100) hundreds.push_back(i);
+    }
+    ASSERT_EQ(hundreds.size(), 2u);
+    for (std::size_t bag : hundreds) {
+        ASSERT_TRUE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_" + std::to_string(bag)));
+    }
+    const Engine::JsonValue vault = session.BodiesOf("calculateMinigame").back();
+    EXPECT_EQ(vault.Find("minigameSelection")->Dump(), "[1,3]");
+    // The picked bags shine and show their values; the others are drawn disabled, values hidden.
+    for (std::size_t bag = 0; bag < values.size(); ++bag) {
+        SCOPED_TRACE(bag);
+        Engine::Transform& item =
+            *Wheel().Self()->GetTransform().Find("Panel_Items/Content/Bag_" + std::to_string(bag));
+        const bool picked = values[bag] == 100;
+        EXPECT_EQ(item.Find("Image_Shining")->GetSceneObject().ActiveSelf(), picked);
+        EXPECT_EQ(item.Find("Panel_Info")->GetSceneObject().ActiveSelf(), picked);
+        EXPECT_EQ(item.Find("Image_Disabled")->GetSceneObject().ActiveSelf(), !picked);
+        EXPECT_EQ(item.GetSceneObject().GetComponent<Engine::Animator>()->CurrentStateName(),
+                  picked ? "BagAnimation" : "Idle");
+        EXPECT_FALSE(session.ClickIn(Wheel(), "Panel_Items/Content/Bag_" + std::to_string(bag)));
+    }
 }
 
 TEST_F(VamriThessik, AFailedVaultResultLeavesThroughTheConnectionLostPopup)
