@@ -56,6 +56,8 @@ Slots::PaylineDef EfroskTolluVamriDef()
     trigger.triggerMusic = "BonusMusic";
     trigger.logsRetrigger = false;
     trigger.retriggerRestartsMusic = false;
+    // The bonus-symbol overlays stay under the wheel until the next spin.
+    trigger.openingRemovesShells = false;
     def.strategies.featureModule = [trigger](Slots::SlotsMachineController& machine) {
         return std::make_unique<Slots::BonusReelWheelFeature>(machine, trigger);
     };

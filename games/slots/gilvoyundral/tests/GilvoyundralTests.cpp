@@ -198,3 +198,54 @@ TEST(Gilvoyundral, TwoStoppedReelsWithShellsLightTheMovingReelsUntilTheLastStop)
         EXPECT_EQ(std::find(played.rbegin(), fireOff, "+FireReel"), fireOff);
     }
 }
+
+TEST(Gilvoyundral, SettledReelsCoverTheirShellsWhenTheResultListsTwoOrMore)
+{
+    using Shells = std::vector<SpinResultWinItem>;
+    WheelGameRig g(GilvoyundralDef());
+    const auto covered = [&](int reel) {
+        return !g.rig.machine->GetNearestSlotItemById(reel, 5)->spriteRenderer()->Enabled();
+    };
+    // One shell: no overlay.
+    ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({5, 1, 1, 1, 1}, 0.0, {}, Shells{{10, 0, 5}})));
+    EXPECT_EQ(g.Feature().ShellAnimationCount(), 0u);
+    EXPECT_FALSE(covered(0));
+
+    // Two shells: each reel's is covered as that reel settles.
+    ASSERT_TRUE(g.rig.machine->Run(true));
+    g.rig.machine->HandleBetResponse(MachineRig::Result({5, 5, 1, 1, 1}, 0.0, {}, Shells{{10, 0, 5}, {10, 1, 5}}));
+    const auto& columns = g.rig.machine->ColumnItems();
+    for (int i = 0; i < 600 && columns[0]->currentState != Tarvolim::Slots::ColumnState::Stopped; ++i) g.rig.Step();
+    EXPECT_EQ(g.Feature().ShellAnimationCount(), 1u);
+    EXPECT_TRUE(covered(0));
+    EXPECT_FALSE(covered(1));
+    ASSERT_TRUE(g.rig.StepUntilIdle());
+    EXPECT_EQ(g.Feature().ShellAnimationCount(), 2u);
+    EXPECT_TRUE(covered(1));
+
+    // The next reel start takes them off.
+    ASSERT_TRUE(g.rig.machine->Run(true));
+    EXPECT_EQ(g.Feature().ShellAnimationCount(), 0u);
+    EXPECT_FALSE(covered(0));
+    EXPECT_FALSE(covered(1));
+}
+
+TEST(Gilvoyundral, TheWheelTakesTheOverlaysOffAndTheOtherGameKeepsThemUnderIt)
+{
+    using Shells = std::vector<SpinResultWinItem>;
+    struct Case {
+        Tarvolim::Slots::PaylineDef def;
+        std::size_t underWheel;
+    };
+    Case cases[] = {{GilvoyundralDef(), 0u}, {Tarvolim::EfroskTolluVamri::EfroskTolluVamriDef(), 3u}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        WheelGameRig g(std::move(c.def), {0}, 12);
+        ASSERT_TRUE(
+            g.rig.SpinTo(MachineRig::Result({5, 5, 5, 1, 1}, 0.0, {}, Shells{{10, 0, 5}, {10, 1, 5}, {10, 2, 5}})));
+        EXPECT_EQ(g.Feature().ShellAnimationCount(), 3u);
+        g.rig.StepSeconds(2.1f);
+        ASSERT_TRUE(g.Shown("BonusGame"));
+        EXPECT_EQ(g.Feature().ShellAnimationCount(), c.underWheel);
+    }
+}
