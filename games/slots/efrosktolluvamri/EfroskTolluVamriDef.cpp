@@ -72,6 +72,9 @@ Slots::PaylineDef EfroskTolluVamriDef()
     // The last four sounds stand in another order; the bonus music has its own name.
     def.soundRoster.resize(20);
     for (const char* sound : {"BonusMusic", "Coins", "FireReel", "BonusWin"}) def.soundRoster.emplace_back(sound);
+    // The bonus-win popup's sound holds the background off too.
+    def.sounds.winSounds = {"Win",        "BonusGame", "WinPopup", "BonusGamePopupBackground", "HotFreeSpins_Voice",
+                            "BonusMusic", "BonusWin"};
     def.popupRoster.erase(std::remove(def.popupRoster.begin(), def.popupRoster.end(), "UltraWinPopup"),
                           def.popupRoster.end());
     return def;

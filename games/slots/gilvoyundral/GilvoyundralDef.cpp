@@ -83,6 +83,8 @@ Slots::PaylineDef GilvoyundralDef()
                               "BonusMatchMusic", "BonusWin", "FireReel", "Coins"}) {
         def.soundRoster.emplace_back(sound);
     }
+    def.sounds.winSounds = {
+        "Win", "BonusGame", "WinPopup", "BonusGamePopupBackground", "HotFreeSpins_Voice", "BonusMatchMusic"};
     def.popupFactories.push_back(Slots::BonusWinPopupFactory());
     def.popupRoster = {"JackpotPopup",    "DisconnectionPopup", "UltraWinPopup",   "WinnerPopup",
                        "BetPopup",        "BonusWinPopup",      "FullScreenPopup", "GameInfoPopup",

@@ -111,6 +111,7 @@ bool GameController::Initialize(Engine::SceneObject&)
     _soundController = std::make_unique<Shell::SoundController>(
         *c.engine, Shell::SoundController::ClipsOf(*c.loader),
         _def.soundRoster.empty() ? FamilyBSoundRoster() : _def.soundRoster);
+    if (!_def.sounds.winSounds.empty()) _soundController->SetBackgroundRule("Background", _def.sounds.winSounds);
     _machineSound = std::make_unique<MachineSound>(*_soundController);
     Engine::SceneObject* machine = c.scenes->FindObjectIncludingInactive(SLOT_MACHINE);
     if (!machine) {

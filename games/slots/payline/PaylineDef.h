@@ -120,6 +120,10 @@ struct MachineSounds {
     float backgroundMusicVolume = 0.3f;
     // The win sound plays only for a win below this many times the total bet; 0: for every win.
     int winSoundBelowTimesBet = 0;
+    // While any of these plays, "Background" is paused and it resumes where it stopped; the
+    // sound controller also keeps it playing otherwise (see SoundController::SetBackgroundRule).
+    // Empty: no such rule.
+    std::vector<std::string> winSounds;
 };
 
 // Scene objects under the machine shown while a free-spin round runs, and those shown outside.

@@ -21,6 +21,10 @@ TEST(Gilvoyundral, IdentityTimingsAndWheelSectors)
     const auto wheel = Tarvolim::Gilvoyundral::GilvoyundralWheel();
     ASSERT_EQ(wheel.sectors.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(wheel.sectors[i].angle, 60.0f * static_cast<float>(i));
+    // The sounds that hold the background off; the bonus-win sound is none of them here.
+    EXPECT_EQ(def.sounds.winSounds,
+              (std::vector<std::string>{"Win", "BonusGame", "WinPopup", "BonusGamePopupBackground",
+                                        "HotFreeSpins_Voice", "BonusMatchMusic"}));
 }
 
 TEST(Gilvoyundral, TheTopBetIndexStaysInsideAShortServerList)
