@@ -531,10 +531,10 @@ TierWinPopup::TierWinPopup(const PopupContext& context, TieredWinPopup::Setup se
 
 void TierWinPopup::Update() { _popup.Update(_c.engine ? _c.engine->GetTime().DeltaTime() : 0.0f); }
 
-std::vector<PopupFactory> TierWinPopupFactories()
+std::vector<PopupFactory> TierWinPopupFactories(const std::vector<TieredWinPopup::Setup>& setups)
 {
     std::vector<PopupFactory> factories;
-    for (const TieredWinPopup::Setup& setup : DefaultWinPopups()) {
+    for (const TieredWinPopup::Setup& setup : setups) {
         factories.push_back({setup.name, [setup](const PopupContext& context) -> std::unique_ptr<IPopup> {
                                  return std::make_unique<TierWinPopup>(context, setup);
                              }});
