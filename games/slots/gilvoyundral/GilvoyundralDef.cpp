@@ -86,6 +86,15 @@ Slots::PaylineDef GilvoyundralDef()
     def.sounds.winSounds = {
         "Win", "BonusGame", "WinPopup", "BonusGamePopupBackground", "HotFreeSpins_Voice", "BonusMatchMusic"};
     def.popupFactories.push_back(Slots::BonusWinPopupFactory());
+    // The big wins are the game's own popups: 2.5 s on screen, with no sound of their own.
+    def.ownWinPopups = true;
+    std::vector<Slots::TieredWinPopup::Setup> winPopups = Slots::DefaultWinPopups();
+    for (Slots::TieredWinPopup::Setup& popup : winPopups) {
+        popup.sound.clear();
+        popup.showTime = 2.5f;
+    }
+    for (Slots::PopupFactory& factory : Slots::TierWinPopupFactories(winPopups))
+        def.popupFactories.push_back(std::move(factory));
     def.popupRoster = {"JackpotPopup",    "DisconnectionPopup", "UltraWinPopup",   "WinnerPopup",
                        "BetPopup",        "BonusWinPopup",      "FullScreenPopup", "GameInfoPopup",
                        "ShopPopup",       "PurchaseTimePopup",  "KindPopup",       "BigWin5Popup",
