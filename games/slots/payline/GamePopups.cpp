@@ -284,7 +284,7 @@ void GameInfoPopup::Init(Engine::Transform& canvas)
     if (popup) popup->GetTransform().SetParent(&canvas, false);
     auto back = Find<Engine::Button>("Button_Back");
     auto next = Find<Engine::Button>("Button_Next");
-    auto prev = Find<Engine::Button>("Button_Prev");
+    auto prev = Find<Engine::Button>(_c.machine ? _c.machine->Def().infoPreviousButton : std::string("Button_Prev"));
     OnClick(_subscriptions, next, [this] { SetInfo(_currentIndex + 1); });
     OnClick(_subscriptions, prev, [this] { SetInfo(_currentIndex - 1); });
     if (auto content = Find<Engine::SceneObject>("ScrollView_Info/Viewport/Content"); content) {
