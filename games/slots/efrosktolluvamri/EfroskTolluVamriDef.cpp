@@ -49,6 +49,16 @@ Slots::PaylineDef EfroskTolluVamriDef()
     def.SetIdentity("EfroskTolluVamri", "efrosk-ruzzik", "efrosk_ruzzik");
     def.SetSymbolScales(0.55f, {});
     def.sounds.spinVolume = 0.5f;
+    // The round's counters sit at the left; the page has no interactable switch or drawing
+    // order of its own and leaves the start button to the machine after a spin.
+    def.hud.freeSpinsCount = "Panel_Left/FreeSpins/Text_Count";
+    def.hud.multiplierCount = "Panel_Left/Multiplier/Text_Count";
+    def.hud.ownInteractability = false;
+    def.hud.spinDoneSetsStart = false;
+    def.hud.balanceInset = true;
+    def.hud.mutedSoundButtonFirst = false;
+    def.hud.logsStopPress = true;
+    def.infoPreviousButton = "Button_Prev";
     // Anticipation lights only the reel that stops next.
     def.anticipationLook = Slots::PaylineDef::AnticipationLook::FireOnNextReel;
 

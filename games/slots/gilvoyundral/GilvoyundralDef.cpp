@@ -78,6 +78,17 @@ Slots::PaylineDef GilvoyundralDef()
     const Slots::PrizeWheelPageSetup wheel = GilvoyundralWheelPage();
     def.deactivatedViews = {"BonusGame"};
     def.bonusPages = {{"BonusGame", [wheel] { return std::make_unique<Slots::PrizeWheelPage>(wheel); }}};
+    // The HUD: the lobby button in the settings menu, the round's multiplier beside its spins,
+    // the title over the field outside a round and the free-games panel during one.
+    def.hud.lobbyButton = "SettingsMenu/Button_BackToLobby";
+    def.hud.multiplierCount = "Panel_Header/Multiplier/Text_Count";
+    def.hud.titlePanel = "Panel_Header/Panel_SlotName";
+    def.hud.freeGamesPanel = "Panel_Freegames";
+    def.hud.freeGamesTotal = "Panel_Freegames/Panel_totalwin/Text_spinleft_value";
+    def.hud.countingSound = "Coins";
+    def.hud.balanceInset = false;
+    def.infoPreviousButton = "Button";
+    def.winnerPopupLogsTotal = true;
     def.soundRoster = Slots::FamilyBSoundRoster();
     for (const char* sound : {"WinPopup", "WheelTick", "BonusGamePopupBackground", "HotFreeSpins_Voice",
                               "BonusMatchMusic", "BonusWin", "FireReel", "Coins"}) {

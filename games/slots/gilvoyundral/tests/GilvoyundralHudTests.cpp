@@ -79,3 +79,95 @@ TEST(PrizeWheelGamesHud, ABigWinShowsTheGamesOwnSilentPopupsForTwoAndAHalfSecond
         }
     }
 }
+
+TEST(PrizeWheelGamesHud, TheLobbyButtonIsInTheSettingsMenu)
+{
+    for (PaylineDef def : {GilvoyundralDef(), EfroskTolluVamriDef()}) {
+        SCOPED_TRACE(def.identity.gameName);
+        WheelHud hud(std::move(def));
+        EXPECT_FALSE(hud.Active(std::string(PAGE) + "SettingsMenu/Button_BackToLobby"));
+        ASSERT_TRUE(hud.Click(std::string(PAGE) + "Button_Settings"));
+        ASSERT_TRUE(hud.Click(std::string(PAGE) + "SettingsMenu/Button_BackToLobby"));
+        EXPECT_EQ(hud.rig.host.ReportsOf(EventType::LoadLobby).size(), 1u);
+    }
+}
+
+TEST(PrizeWheelGamesHud, TheRoundsCountersAndPanelsReplaceTheTitleDuringARound)
+{
+    struct Case {
+        PaylineDef def;
+        std::string counters;
+    };
+    Case cases[] = {{GilvoyundralDef(), "Panel_Header/"}, {EfroskTolluVamriDef(), "Panel_Left/"}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        WheelHud hud(std::move(c.def));
+        const std::string spins = std::string(PAGE) + c.counters + "FreeSpins";
+        const std::string multiplier = std::string(PAGE) + c.counters + "Multiplier";
+        const std::string title = std::string(PAGE) + "Panel_Header/Panel_SlotName";
+        const std::string panel = std::string(PAGE) + "Panel_Freegames";
+        EXPECT_TRUE(hud.Active(title));
+        for (const std::string& path : {spins, multiplier, panel}) EXPECT_FALSE(hud.Active(path)) << path;
+
+        FeatureOf<BonusReelWheelFeature>(hud.rig).SetBonusInfo(10, 8);
+        EXPECT_FALSE(hud.Active(title));
+        for (const std::string& path : {spins, multiplier, panel}) EXPECT_TRUE(hud.Active(path)) << path;
+        EXPECT_EQ(hud.Text(spins + "/Text_Count"), "10");
+        EXPECT_EQ(hud.Text(multiplier + "/Text_Count"), "8");
+
+        // The round's last game: its total reads "0.00".
+        hud.Object(panel + "/Panel_totalwin/Text_spinleft_value")->GetComponent<Engine::Text>()->text = "12.00";
+        hud.Machine().OnFreeSpinsUpdated.Raise(0);
+        EXPECT_EQ(hud.Text(panel + "/Panel_totalwin/Text_spinleft_value"), "0.00");
+        hud.Machine().OnFreeSpinsUpdated.Raise(-1);
+        EXPECT_TRUE(hud.Active(title));
+        for (const std::string& path : {spins, multiplier, panel}) EXPECT_FALSE(hud.Active(path)) << path;
+    }
+}
+
+TEST(PrizeWheelGamesHud, TheCountersPlayTheCoinsSoundUntilTheyEnd)
+{
+    WheelHud hud(GilvoyundralDef());
+    const SpinResultWinInfoItem line{0, 12.0, {{1, 0, 1}, {1, 1, 1}, {1, 2, 1}}};
+    ASSERT_TRUE(hud.PressedSpin(MachineRig::Result({1, 1, 1, 1, 1}, 12.0, {line})));
+    EXPECT_NE(hud.sounds->Find("Coins"), nullptr);
+    hud.StepSeconds(1.2f);
+    EXPECT_EQ(hud.sounds->Find("Coins"), nullptr);
+    EXPECT_EQ(hud.Text(std::string(PAGE) + "Panel_Bottom/LinesBlock/Image_Win/Text_WinVaue"), "12");
+}
+
+TEST(PrizeWheelGamesHud, OnlyTheFirstGamesPageHasAnInteractableSwitchOfItsOwn)
+{
+    struct Case {
+        PaylineDef def;
+        bool ownSwitch;
+    };
+    Case cases[] = {{GilvoyundralDef(), true}, {EfroskTolluVamriDef(), false}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        WheelHud hud(std::move(c.def));
+        Engine::SceneObject* page = hud.Object("GameInterfacePage");
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetComponent<Engine::CanvasGroup>() != nullptr, c.ownSwitch);
+        hud.page.SetInteractability(false);
+        if (auto* group = page->GetComponent<Engine::CanvasGroup>()) {
+            EXPECT_FALSE(group->interactable);
+        }
+        // The buttons answer as before when the page has no switch.
+        EXPECT_EQ(hud.Click(std::string(PAGE) + "Button_Settings"), !c.ownSwitch);
+    }
+}
+
+TEST(PrizeWheelGamesHud, ThePreviousInfoPageButtonHasEachGamesName)
+{
+    for (PaylineDef def : {GilvoyundralDef(), EfroskTolluVamriDef()}) {
+        SCOPED_TRACE(def.identity.gameName);
+        const std::string previous = "GameInfoPopup/" + def.infoPreviousButton;
+        WheelHud hud(std::move(def));
+        GameInfoPopup& info = *hud.Popup<GameInfoPopup>();
+        info.Show();
+        hud.Step();
+        ASSERT_TRUE(hud.Click(previous));
+        EXPECT_EQ(info.CurrentIndex(), 2) << "from the first page to the last";
+    }
+}
