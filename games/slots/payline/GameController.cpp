@@ -98,9 +98,10 @@ bool GameController::InitGame()
     }
     _backCanvas = &back->GetSceneObject();
     _frontCanvas = &front->GetSceneObject();
-    // The back canvas fits the width, the front one the height.
+    // The back canvas fits the width, the front one as the game says.
     if (auto* scaler = _backCanvas->GetComponent<Engine::CanvasScaler>()) scaler->matchWidthOrHeight = 0.0f;
-    if (auto* scaler = _frontCanvas->GetComponent<Engine::CanvasScaler>()) scaler->matchWidthOrHeight = 1.0f;
+    if (auto* scaler = _frontCanvas->GetComponent<Engine::CanvasScaler>())
+        scaler->matchWidthOrHeight = _def.frontCanvasMatch;
     return Initialize(root);
 }
 

@@ -275,8 +275,10 @@ struct PaylineDef {
     std::vector<FeatureStopSound> featureStopSounds;
     // Played looped once the game shows; empty: none.
     std::string startMusic;
-    // The front canvas fits the height on a screen at least twice as wide as high, else the
-    // width (otherwise it always fits the height).
+    // The front canvas's fit when the field is built: 1 the height, 0 the width.
+    float frontCanvasMatch = 1.0f;
+    // Then it fits the height on a screen at least twice as wide as high, else the width
+    // (otherwise it keeps `frontCanvasMatch`).
     bool frontCanvasMatchByAspect = false;
     // The big-win popups are the game's own (the roster's tier popups), not the lobby's.
     bool ownWinPopups = false;
