@@ -59,6 +59,8 @@ Slots::PaylineDef EfroskTolluVamriDef()
     def.hud.mutedSoundButtonFirst = false;
     def.hud.logsStopPress = true;
     def.infoPreviousButton = "Button_Prev";
+    // The front canvas fits the width on every screen.
+    def.frontCanvasMatchByAspect = false;
     // Anticipation lights only the reel that stops next.
     def.anticipationLook = Slots::PaylineDef::AnticipationLook::FireOnNextReel;
 

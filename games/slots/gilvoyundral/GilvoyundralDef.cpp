@@ -88,6 +88,9 @@ Slots::PaylineDef GilvoyundralDef()
     def.hud.countingSound = "Coins";
     def.hud.balanceInset = false;
     def.infoPreviousButton = "Button";
+    // The front canvas fits the width, and the height on a screen twice as wide as high.
+    def.frontCanvasMatch = 0.0f;
+    def.frontCanvasMatchByAspect = true;
     def.winnerPopupLogsTotal = true;
     def.soundRoster = Slots::FamilyBSoundRoster();
     for (const char* sound : {"WinPopup", "WheelTick", "BonusGamePopupBackground", "HotFreeSpins_Voice",
