@@ -619,7 +619,8 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
         if (look != PaylineDef::AnticipationLook::None && shaded) {
             for (auto& c : _columnItems) c->SetShadowState(false);
             StopSound("FireReel");
-            PlaySound("Background", {true, 1.0f, 0.0f});
+            // A background loop still playing goes on.
+            PlaySound("Background", {true, 1.0f, 0.0f, false});
         }
         return;
     }
@@ -643,7 +644,8 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
                 c->UpdateFireBorderState(true);
         }
         StopSound("Background");
-        PlaySound("FireReel");
+        // A fire sound already playing goes on.
+        PlaySound("FireReel", {false, 1.0f, 0.0f, false});
     }
     KillSequence(_startMovementSequence);
     const int index = next->Index();

@@ -200,6 +200,13 @@ TEST(Gilvoyundral, TwoStoppedReelsWithShellsLightTheMovingReelsUntilTheLastStop)
         ASSERT_NE(fireOff, played.rend());
         EXPECT_NE(std::find(played.rbegin(), fireOff, "+Background"), fireOff);
         EXPECT_EQ(std::find(played.rbegin(), fireOff, "+FireReel"), fireOff);
+        // Neither cuts a loop of its kind that still plays.
+        const auto all = g.rig.sound.Starts();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == "FireReel" || all[i] == "Background") {
+                EXPECT_FALSE(g.rig.sound.parameters[i].replace) << all[i];
+            }
+        }
     }
 }
 
