@@ -3,6 +3,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr const char* VIEW_TEMPLATE = "prefabs/gameplay/slots";
 constexpr const char* MINI_GAMES_DATA = "data/minigamesdata";
 constexpr const char* CANVAS_BACK = "Canvas_Back";
+constexpr const char* CAMERA = "Camera";
 constexpr const char* CANVAS_FRONT = "Canvas_Front";
 constexpr const char* SLOT_MACHINE = "SlotMachine_Screen_NEW";
 
@@ -102,6 +104,14 @@ bool GameController::InitGame()
     if (auto* scaler = _backCanvas->GetComponent<Engine::CanvasScaler>()) scaler->matchWidthOrHeight = 0.0f;
     if (auto* scaler = _frontCanvas->GetComponent<Engine::CanvasScaler>())
         scaler->matchWidthOrHeight = _def.frontCanvasMatch;
+    if (_def.narrowScreenCameraSize > 0.0f && GetControllers().engine) {
+        const Engine::Screen& screen = GetControllers().engine->GetPlatform().GetScreen();
+        Engine::Transform* cameraObject = root.GetTransform().Find(CAMERA);
+        auto* camera = cameraObject ? cameraObject->GetSceneObject().GetComponent<Engine::Camera>() : nullptr;
+        const bool narrow =
+            screen.Height() > 0 && static_cast<float>(screen.Width()) / static_cast<float>(screen.Height()) <= 1.5f;
+        if (camera && narrow) camera->orthographicSize = _def.narrowScreenCameraSize;
+    }
     return Initialize(root);
 }
 

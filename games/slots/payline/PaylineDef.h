@@ -275,6 +275,12 @@ struct PaylineDef {
     std::vector<FeatureStopSound> featureStopSounds;
     // Played looped once the game shows; empty: none.
     std::string startMusic;
+    // The field's camera "Camera" takes this orthographic size on a screen at most 1.5 times as
+    // wide as high; 0: it keeps the template's.
+    float narrowScreenCameraSize = 0.0f;
+    // Once the reels are built, a "UIContainer" beside the playing field (where the lobby fits the
+    // game to the screen) is set back to scale one.
+    bool resetsContainerScale = false;
     // The front canvas's fit when the field is built: 1 the height, 0 the width.
     float frontCanvasMatch = 1.0f;
     // Then it fits the height on a screen at least twice as wide as high, else the width

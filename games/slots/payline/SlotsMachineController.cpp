@@ -236,6 +236,11 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
     KillSequence(_linesHideSequence);
     _linesHideSequence = DoActionDelayed(_context.def.timings.linesHideDelay, [this] { DisableAllLines(); });
     GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded, Payload{});
+    if (_context.def.resetsContainerScale && _context.slotMachine) {
+        Engine::Transform* parent = _context.slotMachine->GetTransform().Parent();
+        if (Engine::Transform* container = parent ? parent->Find("UIContainer") : nullptr)
+            container->SetLocalScale(Engine::Vector3::One());
+    }
 }
 
 void SlotsMachineController::SetRandomFirstPosition()
