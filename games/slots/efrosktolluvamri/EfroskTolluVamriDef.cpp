@@ -61,6 +61,8 @@ Slots::PaylineDef EfroskTolluVamriDef()
     def.infoPreviousButton = "Button_Prev";
     // The front canvas fits the width on every screen.
     def.frontCanvasMatchByAspect = false;
+    // The lobby's fit of the game stays as the lobby set it.
+    def.resetsContainerScale = false;
     // Anticipation lights only the reel that stops next.
     def.anticipationLook = Slots::PaylineDef::AnticipationLook::FireOnNextReel;
 

@@ -91,6 +91,8 @@ Slots::PaylineDef GilvoyundralDef()
     // The front canvas fits the width, and the height on a screen twice as wide as high.
     def.frontCanvasMatch = 0.0f;
     def.frontCanvasMatchByAspect = true;
+    def.narrowScreenCameraSize = 5.0f;
+    def.resetsContainerScale = true;
     def.winnerPopupLogsTotal = true;
     def.soundRoster = Slots::FamilyBSoundRoster();
     for (const char* sound : {"WinPopup", "WheelTick", "BonusGamePopupBackground", "HotFreeSpins_Voice",

@@ -260,3 +260,22 @@ TEST(Gilvoyundral, TheWheelTakesTheOverlaysOffAndTheOtherGameKeepsThemUnderIt)
         EXPECT_EQ(g.Feature().ShellAnimationCount(), c.underWheel);
     }
 }
+
+TEST(Gilvoyundral, BuiltReelsSetTheLobbysContainerBackToScaleOneInTheFirstGameOnly)
+{
+    struct Case {
+        Tarvolim::Slots::PaylineDef def;
+        float scale;
+    };
+    Case cases[] = {{GilvoyundralDef(), 1.0f}, {Tarvolim::EfroskTolluVamri::EfroskTolluVamriDef(), 0.5f}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        MachineRig rig({}, {10, 20, 30}, std::move(c.def));
+        Engine::SceneObject& root = rig.engine.Scenes().GetSceneByName("Game")->CreateRoot("Slots(Clone)");
+        rig.field->GetTransform().SetParent(&root.GetTransform(), false);
+        Engine::SceneObject& container = root.CreateChild("UIContainer");
+        container.GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+        rig.machine->SetSlotMachineMatrix(std::vector<std::vector<int>>(5, WheelTesting::BonusStrip()));
+        EXPECT_FLOAT_EQ(container.GetTransform().LocalScale().x, c.scale);
+    }
+}

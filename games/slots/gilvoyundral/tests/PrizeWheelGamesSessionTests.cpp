@@ -3,6 +3,7 @@
 #include "games/slots/gilvoyundral/GilvoyundralDef.h"
 
 #include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/payline/testing/GameSession.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 using namespace SlotsMachineTesting;
 
@@ -77,5 +79,36 @@ TEST(PrizeWheelGamesStartUp, TheBackgroundPlaysFromTheStartAndMakesWayForAWinSou
         const auto* background = sounds->Find("Background");
         ASSERT_NE(background, nullptr);
         EXPECT_GT(background->Parameters.Time, 0.5f);
+    }
+}
+
+TEST(PrizeWheelGamesStartUp, ANarrowScreenGivesTheCameraItsSizeOfFive)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        float size;
+    };
+    const Case cases[] = {{"narrow_1500x1000", 1500, 1000, 5.0f}, {"wider_1600x1000", 1600, 1000, 7.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSessionSetup setup = WheelGameSetup(true);
+        const auto sounds = setup.alterData;
+        setup.alterData = [sounds](const fs::path& data) {
+            sounds(data);
+            // The template's camera shows 7 units either way.
+            const fs::path slots = data / "prefabs" / "gameplay" / "slots.json";
+            std::ifstream in(slots);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string camera = R"("type": "Camera")";
+            text.replace(text.find(camera), camera.size(), camera + R"(, "fields": {"orthographicSize": 7})");
+            std::ofstream(slots) << text;
+        };
+        GameSession s(std::string("wheel-camera-") + c.name, std::move(setup));
+        s.engine.GetPlatform().GetScreen().SetSize(c.width, c.height);
+        ASSERT_TRUE(s.StartGame()) << s.error;
+        Engine::Transform* camera = s.Game().FrontCanvas()->GetTransform().Parent()->Find("Camera");
+        ASSERT_NE(camera, nullptr);
+        EXPECT_FLOAT_EQ(camera->GetSceneObject().GetComponent<Engine::Camera>()->orthographicSize, c.size);
     }
 }
