@@ -203,6 +203,34 @@ void SoundController::Update()
             ++it;
         }
     }
+    ApplyBackgroundRule();
+}
+
+void SoundController::SetBackgroundRule(std::string background, std::vector<std::string> winSounds)
+{
+    _background = std::move(background);
+    _winSounds = std::move(winSounds);
+}
+
+void SoundController::ApplyBackgroundRule()
+{
+    if (_background.empty()) return;
+    const bool winSoundOn = std::any_of(_soundSources.begin(), _soundSources.end(), [this](const SoundSource& s) {
+        return std::find(_winSounds.begin(), _winSounds.end(), s.SoundType) != _winSounds.end();
+    });
+    if (const SoundSource* background = Find(_background)) {
+        if (winSoundOn) {
+            const Engine::AudioSource* audio = background->AudioSource.Get();
+            _backgroundSoundTime = audio ? audio->Time() : 0.0f;
+            StopSound(_background);
+        }
+        return;
+    }
+    if (winSoundOn) return;
+    SoundParameters loop;
+    loop.Loop = true;
+    loop.Time = _backgroundSoundTime;
+    PlaySound(_background, {}, loop, false, true);
 }
 
 void SoundController::Dispose(SoundSource& source)

@@ -78,8 +78,13 @@ public:
     void SetIsMute(bool mute);
     // Re-reads the lobby volume, applies it to every listed sound, mutes exactly when it is 0.
     void UpdateSoundStatus();
-    // Drops every sound that does not loop and has finished.
+    // Drops every sound that does not loop and has finished; then the background rule, if set.
     void Update();
+    // The background rule: while any sound of `winSounds` is listed the loop `background` is
+    // stopped at each update and its play position kept; while none is, an update that finds
+    // no `background` starts it again, looped at volume 1, from the kept position (from 0
+    // before any pause). So the loop also starts at the first update.
+    void SetBackgroundRule(std::string background, std::vector<std::string> winSounds);
 
     float SoundVolume() const { return _soundVolume; }
     Engine::Transform* SoundContainer() const;
@@ -99,6 +104,7 @@ private:
     bool Knows(std::string_view sound) const;
     void ReadLobbyVolume();
     void UpdateMuteState();
+    void ApplyBackgroundRule();
     static void Dispose(SoundSource& source);
 
     Engine::Engine* _engine;
@@ -108,6 +114,10 @@ private:
     Engine::Ref<Engine::SceneObject> _soundContainer;
     float _soundVolume = 1.0f;
     bool _isMute = false;
+    std::string _background;
+    std::vector<std::string> _winSounds;
+    // Where a win sound paused the background.
+    float _backgroundSoundTime = 0.0f;
 };
 
 } // namespace Tarvolim::Shell

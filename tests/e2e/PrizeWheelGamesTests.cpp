@@ -1,5 +1,6 @@
-// Gilvoyundral and EfroskTolluVamri from the lobby against the stand-in: a paid spin, and three
-// bonus reels through the prize wheel to the free games it grants and their total.
+// Gilvoyundral and EfroskTolluVamri from the lobby against the stand-in: a paid spin, a big win
+// with the game's own popups, and three bonus reels through the prize wheel to the free games it
+// grants and their total.
 
 #include "SlotGameTest.h"
 
@@ -8,6 +9,7 @@
 #include "games/shell/PlayerMoney.h"
 #include "tools/standin/PaylineBackend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -95,6 +97,7 @@ protected:
     void Spin() { Tap(std::string(HUD) + "Panel_Right/Button_StartSpin"); }
 
     void PaidSpin(const WheelGame& g);
+    void BigWin(const WheelGame& g);
     void WheelRound(const WheelGame& g);
 
     Slots::GameController* game = nullptr;
@@ -119,6 +122,51 @@ void PrizeWheelGames::PaidSpin(const WheelGame& g)
     EXPECT_EQ(earned, std::vector<double>{expected});
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - static_cast<std::int64_t>(machine->TotalBet()),
                                                   win + static_cast<std::int64_t>(expected)));
+}
+
+void PrizeWheelGames::BigWin(const WheelGame& g)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(g));
+    const Standin::PaylineGameData data = Standin::RespinBackendData(g.code);
+    // The first reel's stop-0 symbol on the stop line of every reel: five of a kind.
+    std::vector<int> stops{0};
+    for (std::size_t r = 1; r < data.strips.size(); ++r) {
+        const auto& strip = data.strips[r];
+        const auto at = std::find(strip.begin(), strip.end(), data.strips[0][0]);
+        ASSERT_NE(at, strip.end()) << "reel " << r;
+        stops.push_back(static_cast<int>(at - strip.begin()));
+    }
+    std::vector<Slots::WinLineSummary> lines;
+    double reward = 0;
+    for (const auto& line : Standin::ComputeWinLines(data, stops, 0, 1)) {
+        lines.push_back({static_cast<int>(line.icons.size()), line.winValue});
+        reward += line.winValue;
+    }
+    std::vector<std::string> names;
+    for (const auto& [type, amount] :
+         Slots::QueueWinPopups(lines, reward, machine->TotalBet(), Slots::DefaultWinTiers())) {
+        for (const auto& setup : Slots::DefaultWinPopups()) {
+            if (setup.type == type) names.push_back(setup.name);
+        }
+    }
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "KindPopup");
+    Script(stops);
+    Spin();
+    ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
+    // Each page of the game's bundle in turn, closed by its own animation.
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(FramesUntil([&] { return Shown(name); }, 60 * 10)) << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return !Shown(name); }, 60 * 10)) << TraceText();
+    }
+    // Play goes back to the player.
+    Script(PLAIN);
+    ASSERT_TRUE(FramesUntil([&] { return Shown("GameInterfacePage/Panel_Right/Button_StartSpin"); }, 60 * 10))
+        << TraceText();
+    const std::size_t spins = earned.size();
+    Spin();
+    ASSERT_TRUE(FramesUntil([&] { return earned.size() > spins; })) << TraceText();
 }
 
 void PrizeWheelGames::WheelRound(const WheelGame& g)
@@ -161,5 +209,7 @@ void PrizeWheelGames::WheelRound(const WheelGame& g)
 
 TEST_F(PrizeWheelGames, GilvoyundralPaysAPaidSpinOnTheRespinRoute) { PaidSpin(GAMES[0]); }
 TEST_F(PrizeWheelGames, GilvoyundralTurnsTheWheelAndPlaysItsPrizeToTheTotal) { WheelRound(GAMES[0]); }
+TEST_F(PrizeWheelGames, GilvoyundralShowsItsOwnPopupsForABigWin) { BigWin(GAMES[0]); }
+TEST_F(PrizeWheelGames, EfroskTolluVamriShowsItsOwnPopupsForABigWin) { BigWin(GAMES[1]); }
 TEST_F(PrizeWheelGames, EfroskTolluVamriPaysAPaidSpinOnTheRespinRoute) { PaidSpin(GAMES[1]); }
 TEST_F(PrizeWheelGames, EfroskTolluVamriTurnsTheWheelAndPlaysItsPrizeToTheTotal) { WheelRound(GAMES[1]); }

@@ -308,3 +308,36 @@ TEST(SoundController, AnUnreadableLobbyVolumeKeepsTheLastOne)
 }
 
 } // namespace
+
+TEST(SoundController, AWinSoundPausesTheBackgroundWhichResumesWhereItStopped)
+{
+    SoundFixture f;
+    f.clips["sounds/background"] = std::make_shared<Engine::AudioClip>("sounds/background", 10.0f);
+    f.sounds->SetBackgroundRule("Background", {"Win"});
+    // The first update starts the loop from its beginning.
+    f.Run(FRAME);
+    ASSERT_EQ(f.Kinds(), std::vector<std::string>{"Background"});
+    EXPECT_TRUE(f.sounds->Sources().front().Parameters.Loop);
+    f.Run(2.0f);
+    f.sounds->PlaySound("Win");
+    f.Run(FRAME);
+    EXPECT_EQ(f.Kinds(), std::vector<std::string>{"Win"});
+    // Other sounds do not hold it off: stopped under them, it is back at the next update.
+    f.Run(1.2f);
+    ASSERT_EQ(f.Kinds(), std::vector<std::string>{"Background"});
+    const float resumedAt = f.sounds->Sources().front().Parameters.Time;
+    EXPECT_NEAR(resumedAt, 2.0f, 2 * FRAME);
+    f.sounds->PlaySound("Spin");
+    f.sounds->StopSound("Background");
+    f.Run(FRAME);
+    EXPECT_EQ(f.Kinds(), (std::vector<std::string>{"Spin", "Background"}));
+    EXPECT_FLOAT_EQ(f.sounds->Sources().back().Parameters.Time, resumedAt);
+}
+
+TEST(SoundController, WithoutTheRuleNothingStartsTheBackground)
+{
+    SoundFixture f;
+    f.clips["sounds/background"] = std::make_shared<Engine::AudioClip>("sounds/background", 10.0f);
+    f.Run(0.5f);
+    EXPECT_TRUE(f.Kinds().empty());
+}

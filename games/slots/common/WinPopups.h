@@ -52,7 +52,7 @@ public:
     struct Setup {
         std::string name; // the popup's object under the canvas
         WinPopupType type = WinPopupType::BigWin5;
-        std::string sound; // played when shown, stopped when hidden
+        std::string sound; // played when shown, stopped when hidden; empty: the popup is silent
         float showTime = 5.0f;
         std::string amountText = "Container/Text_Amount";
     };

@@ -49,6 +49,20 @@ Slots::PaylineDef EfroskTolluVamriDef()
     def.SetIdentity("EfroskTolluVamri", "efrosk-ruzzik", "efrosk_ruzzik");
     def.SetSymbolScales(0.55f, {});
     def.sounds.spinVolume = 0.5f;
+    // The round's counters sit at the left; the page has no interactable switch or drawing
+    // order of its own and leaves the start button to the machine after a spin.
+    def.hud.freeSpinsCount = "Panel_Left/FreeSpins/Text_Count";
+    def.hud.multiplierCount = "Panel_Left/Multiplier/Text_Count";
+    def.hud.ownInteractability = false;
+    def.hud.spinDoneSetsStart = false;
+    def.hud.balanceInset = true;
+    def.hud.mutedSoundButtonFirst = false;
+    def.hud.logsStopPress = true;
+    def.infoPreviousButton = "Button_Prev";
+    // The front canvas fits the width on every screen.
+    def.frontCanvasMatchByAspect = false;
+    // The lobby's fit of the game stays as the lobby set it.
+    def.resetsContainerScale = false;
     // Anticipation lights only the reel that stops next.
     def.anticipationLook = Slots::PaylineDef::AnticipationLook::FireOnNextReel;
 
@@ -56,6 +70,8 @@ Slots::PaylineDef EfroskTolluVamriDef()
     trigger.triggerMusic = "BonusMusic";
     trigger.logsRetrigger = false;
     trigger.retriggerRestartsMusic = false;
+    // The bonus-symbol overlays stay under the wheel until the next spin.
+    trigger.openingRemovesShells = false;
     def.strategies.featureModule = [trigger](Slots::SlotsMachineController& machine) {
         return std::make_unique<Slots::BonusReelWheelFeature>(machine, trigger);
     };
@@ -70,6 +86,9 @@ Slots::PaylineDef EfroskTolluVamriDef()
     // The last four sounds stand in another order; the bonus music has its own name.
     def.soundRoster.resize(20);
     for (const char* sound : {"BonusMusic", "Coins", "FireReel", "BonusWin"}) def.soundRoster.emplace_back(sound);
+    // The bonus-win popup's sound holds the background off too.
+    def.sounds.winSounds = {"Win",        "BonusGame", "WinPopup", "BonusGamePopupBackground", "HotFreeSpins_Voice",
+                            "BonusMusic", "BonusWin"};
     def.popupRoster.erase(std::remove(def.popupRoster.begin(), def.popupRoster.end(), "UltraWinPopup"),
                           def.popupRoster.end());
     return def;

@@ -78,12 +78,39 @@ Slots::PaylineDef GilvoyundralDef()
     const Slots::PrizeWheelPageSetup wheel = GilvoyundralWheelPage();
     def.deactivatedViews = {"BonusGame"};
     def.bonusPages = {{"BonusGame", [wheel] { return std::make_unique<Slots::PrizeWheelPage>(wheel); }}};
+    // The HUD: the lobby button in the settings menu, the round's multiplier beside its spins,
+    // the title over the field outside a round and the free-games panel during one.
+    def.hud.lobbyButton = "SettingsMenu/Button_BackToLobby";
+    def.hud.multiplierCount = "Panel_Header/Multiplier/Text_Count";
+    def.hud.titlePanel = "Panel_Header/Panel_SlotName";
+    def.hud.freeGamesPanel = "Panel_Freegames";
+    def.hud.freeGamesTotal = "Panel_Freegames/Panel_totalwin/Text_spinleft_value";
+    def.hud.countingSound = "Coins";
+    def.hud.balanceInset = false;
+    def.infoPreviousButton = "Button";
+    // The front canvas fits the width, and the height on a screen twice as wide as high.
+    def.frontCanvasMatch = 0.0f;
+    def.frontCanvasMatchByAspect = true;
+    def.narrowScreenCameraSize = 5.0f;
+    def.resetsContainerScale = true;
+    def.winnerPopupLogsTotal = true;
     def.soundRoster = Slots::FamilyBSoundRoster();
     for (const char* sound : {"WinPopup", "WheelTick", "BonusGamePopupBackground", "HotFreeSpins_Voice",
                               "BonusMatchMusic", "BonusWin", "FireReel", "Coins"}) {
         def.soundRoster.emplace_back(sound);
     }
+    def.sounds.winSounds = {
+        "Win", "BonusGame", "WinPopup", "BonusGamePopupBackground", "HotFreeSpins_Voice", "BonusMatchMusic"};
     def.popupFactories.push_back(Slots::BonusWinPopupFactory());
+    // The big wins are the game's own popups: 2.5 s on screen, with no sound of their own.
+    def.ownWinPopups = true;
+    std::vector<Slots::TieredWinPopup::Setup> winPopups = Slots::DefaultWinPopups();
+    for (Slots::TieredWinPopup::Setup& popup : winPopups) {
+        popup.sound.clear();
+        popup.showTime = 2.5f;
+    }
+    for (Slots::PopupFactory& factory : Slots::TierWinPopupFactories(winPopups))
+        def.popupFactories.push_back(std::move(factory));
     def.popupRoster = {"JackpotPopup",    "DisconnectionPopup", "UltraWinPopup",   "WinnerPopup",
                        "BetPopup",        "BonusWinPopup",      "FullScreenPopup", "GameInfoPopup",
                        "ShopPopup",       "PurchaseTimePopup",  "KindPopup",       "BigWin5Popup",

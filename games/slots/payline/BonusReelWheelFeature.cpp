@@ -11,7 +11,7 @@ using Ondrith::Common::GameHolderTool;
 using Ondrith::Common::Payload;
 
 BonusReelWheelFeature::BonusReelWheelFeature(SlotsMachineController& machine, BonusReelWheelSetup setup)
-    : _m(machine), _setup(std::move(setup))
+    : _m(machine), _setup(std::move(setup)), _shells(machine)
 {}
 
 BonusReelWheelFeature::~BonusReelWheelFeature() { _delayedRunSequence.Kill(); }
@@ -81,6 +81,7 @@ void BonusReelWheelFeature::CheckOnBonusGame()
 
 void BonusReelWheelFeature::OpenBonusGame()
 {
+    if (_setup.openingRemovesShells) _shells.Reset();
     const bool opened = _m.BonusGames().Open(_setup.page, [this](const BonusResult& prize) {
         _opening = false;
         SetBonusInfo(prize.freeSpins, prize.multiplier);

@@ -20,6 +20,8 @@ struct BonusReelWheelSetup {
     bool logsRetrigger = true;
     // A retrigger starts the free-game music again.
     bool retriggerRestartsMusic = true;
+    // Opening the page removes the bonus-symbol overlays (else they stay until the next spin).
+    bool openingRemovesShells = true;
 };
 
 // Client-counted bonus reels open a bonus page (a prize wheel) whose prize replaces the free
@@ -38,6 +40,9 @@ public:
 
     void OnSpinStarting() override { _wasFreeGame = false; }
     void CountFreeSpin() override;
+    void OnReelsStarted() override { _shells.Reset(); }
+    // With two or more bonus symbols in the result each settled reel's are covered by overlays.
+    void OnReelSettled(int reel) override { _shells.ShowColumn(reel); }
     void OnPresentationStart() override;
     void OnPresentationReset() override;
     void AfterSpin(bool checkAndstartAutospin) override;
@@ -51,6 +56,7 @@ public:
     void RunBonusGame();
     // Set by the first page's round and kept while the game runs.
     bool bonusGame = false;
+    std::size_t ShellAnimationCount() const { return _shells.Count(); }
 
 private:
     SlotsMachineController& _m;
@@ -59,6 +65,7 @@ private:
     bool _wasFreeGame = false;
     bool _wasBonusGame = false;
     bool _freeGameFinished = false;
+    BonusSymbolOverlays _shells;
     Engine::Tween _delayedRunSequence;
 };
 

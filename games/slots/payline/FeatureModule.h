@@ -17,6 +17,7 @@ class SlotsItem;
 class SlotsMachineController;
 struct BetRequestState;
 struct SpinResultData;
+struct SpinResultWinItem;
 
 // What turns a spin into a feature: a re-spin, a free-spin round, a bonus game. Chosen once
 // when the machine is built and called by it at fixed points of the spin cycle; it owns the
@@ -49,6 +50,8 @@ public:
     // The stake is covered: counts a free spin.
     virtual void CountFreeSpin() {}
     virtual void OnReelsStarted() {}
+    // Reel `reel` has settled after its landing, before the next stop is scheduled.
+    virtual void OnReelSettled(int /*reel*/) {}
     // The bet leaves with the reels' start; false: the feature sends it later itself.
     virtual bool SendsBetAtStart() const { return true; }
     virtual void FillBetState(BetRequestState& /*state*/) const {}
@@ -167,10 +170,15 @@ public:
     BonusSymbolOverlays& operator=(const BonusSymbolOverlays&) = delete;
 
     void Show();
+    // The listed bonus symbols of reel `column` that have win-frame animation frames (when the
+    // result lists at least two): covered as the reel settles.
+    void ShowColumn(int column);
     void Reset();
     std::size_t Count() const { return _views.size(); }
 
 private:
+    void Cover(const SpinResultWinItem& shell, const Engine::SceneObject* view);
+
     SlotsMachineController& _m;
     std::vector<Engine::Ref<Engine::SceneObject>> _views;
     std::vector<Engine::Ref<Engine::SceneObject>> _covered;

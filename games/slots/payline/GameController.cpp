@@ -3,6 +3,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr const char* VIEW_TEMPLATE = "prefabs/gameplay/slots";
 constexpr const char* MINI_GAMES_DATA = "data/minigamesdata";
 constexpr const char* CANVAS_BACK = "Canvas_Back";
+constexpr const char* CAMERA = "Camera";
 constexpr const char* CANVAS_FRONT = "Canvas_Front";
 constexpr const char* SLOT_MACHINE = "SlotMachine_Screen_NEW";
 
@@ -36,7 +38,7 @@ public:
         parameters.Loop = p.loop;
         parameters.Volume = p.volume;
         parameters.Time = p.time;
-        _sound->PlaySound(sound, {}, parameters);
+        _sound->PlaySound(sound, {}, parameters, p.replace);
     }
     void StopSound(std::string_view sound) override { _sound->StopSound(sound); }
     void PlaySubSoundUnlessPlaying(std::string_view sound, std::string_view subName) override
@@ -98,9 +100,18 @@ bool GameController::InitGame()
     }
     _backCanvas = &back->GetSceneObject();
     _frontCanvas = &front->GetSceneObject();
-    // The back canvas fits the width, the front one the height.
+    // The back canvas fits the width, the front one as the game says.
     if (auto* scaler = _backCanvas->GetComponent<Engine::CanvasScaler>()) scaler->matchWidthOrHeight = 0.0f;
-    if (auto* scaler = _frontCanvas->GetComponent<Engine::CanvasScaler>()) scaler->matchWidthOrHeight = 1.0f;
+    if (auto* scaler = _frontCanvas->GetComponent<Engine::CanvasScaler>())
+        scaler->matchWidthOrHeight = _def.frontCanvasMatch;
+    if (_def.narrowScreenCameraSize > 0.0f && GetControllers().engine) {
+        const Engine::Screen& screen = GetControllers().engine->GetPlatform().GetScreen();
+        Engine::Transform* cameraObject = root.GetTransform().Find(CAMERA);
+        auto* camera = cameraObject ? cameraObject->GetSceneObject().GetComponent<Engine::Camera>() : nullptr;
+        const bool narrow =
+            screen.Height() > 0 && static_cast<float>(screen.Width()) / static_cast<float>(screen.Height()) <= 1.5f;
+        if (camera && narrow) camera->orthographicSize = _def.narrowScreenCameraSize;
+    }
     return Initialize(root);
 }
 
@@ -111,6 +122,7 @@ bool GameController::Initialize(Engine::SceneObject&)
     _soundController = std::make_unique<Shell::SoundController>(
         *c.engine, Shell::SoundController::ClipsOf(*c.loader),
         _def.soundRoster.empty() ? FamilyBSoundRoster() : _def.soundRoster);
+    if (!_def.sounds.winSounds.empty()) _soundController->SetBackgroundRule("Background", _def.sounds.winSounds);
     _machineSound = std::make_unique<MachineSound>(*_soundController);
     Engine::SceneObject* machine = c.scenes->FindObjectIncludingInactive(SLOT_MACHINE);
     if (!machine) {

@@ -122,8 +122,14 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
     Engine::SceneObject& page = pageTransform->GetSceneObject();
     _page = &page;
 
-    _freeSpinsText = Find<Engine::Text>(page, "Panel_Header/FreeSpins/Text_Count");
-    _freeSpinsPanel = Find<Engine::SceneObject>(page, "Panel_Header/FreeSpins");
+    const HudLayout& layout = _c.machine->Def().hud;
+    _freeSpinsText = Find<Engine::Text>(page, layout.freeSpinsCount);
+    _freeSpinsPanel = ParentOf(_freeSpinsText);
+    if (!layout.multiplierCount.empty()) _multiplierText = Find<Engine::Text>(page, layout.multiplierCount);
+    _multiplierPanel = ParentOf(_multiplierText);
+    _titlePanel = FindPanel(page, layout.titlePanel);
+    _freeGamesPanel = FindPanel(page, layout.freeGamesPanel);
+    if (!layout.freeGamesTotal.empty()) _freeGamesTotalText = Find<Engine::Text>(page, layout.freeGamesTotal);
     SetFreeSpinsState(-1);
     _noBalanceText = Find<Engine::Text>(page, "Panel_BottomInfo/Text_NoBalance");
     SetNoBalance(false);
@@ -136,6 +142,8 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
     if (Engine::Text* balance = _balanceText.Get()) {
         balance->resizeTextForBestFit = true;
         balance->resizeTextMaxSize = 44;
+    }
+    if (Engine::Text* balance = layout.balanceInset ? _balanceText.Get() : nullptr) {
         // Inset by 20 units on either side of the field it sits in.
         auto* rect = balance->GetComponent<Engine::RectTransform>();
         Engine::Transform* parent = balance->GetTransform().Parent();
@@ -146,13 +154,15 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
         }
     }
 
-    _pageCanvas = page.GetComponent<Engine::Canvas>() ? page.GetComponent<Engine::Canvas>()
-                                                      : &page.AddComponent<Engine::Canvas>();
-    _pageCanvas->overrideSorting = false;
-    _pageCanvas->sortingOrder = PageSortingOrder;
-    if (!page.GetComponent<Engine::GraphicRaycaster>()) page.AddComponent<Engine::GraphicRaycaster>();
-    _pageGroup = page.GetComponent<Engine::CanvasGroup>() ? page.GetComponent<Engine::CanvasGroup>()
-                                                         : &page.AddComponent<Engine::CanvasGroup>();
+    if (layout.ownInteractability) {
+        _pageCanvas = page.GetComponent<Engine::Canvas>() ? page.GetComponent<Engine::Canvas>()
+                                                          : &page.AddComponent<Engine::Canvas>();
+        _pageCanvas->overrideSorting = false;
+        _pageCanvas->sortingOrder = PageSortingOrder;
+        if (!page.GetComponent<Engine::GraphicRaycaster>()) page.AddComponent<Engine::GraphicRaycaster>();
+        _pageGroup = page.GetComponent<Engine::CanvasGroup>() ? page.GetComponent<Engine::CanvasGroup>()
+                                                              : &page.AddComponent<Engine::CanvasGroup>();
+    }
 
     _rightPanel = Find<Engine::SceneObject>(page, "Panel_Right");
     _increaseBetButton = Find<Engine::Button>(page, "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_IncreaseTotalPlayed");
@@ -161,7 +171,7 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
     _buyButton = Find<Engine::Button>(page, "Panel_Right/Button_Buy");
     _startSpinButton = Find<Engine::Button>(page, "Panel_Right/Button_StartSpin");
     _stopSpinButton = Find<Engine::Button>(page, "Panel_Right/Button_StopSpin");
-    _backToLobbyButton = Find<Engine::Button>(page, "Button_BackToLobby");
+    _backToLobbyButton = Find<Engine::Button>(page, layout.lobbyButton);
     Bind(_backToLobbyButton, [this] { OnCloseGameHandler(); });
 
     if (Engine::Button* autospin = _autospinButton.Get()) {
@@ -227,7 +237,7 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
     const std::string infoSound = _c.machine ? _c.machine->Def().infoOpenSound : std::string("OpenInfo");
     Bind(_infoButton, [sounds, infoSound] { sounds->PlaySound(infoSound); });
 
-    if (Engine::Button* muted = _soundMutedButton.Get()) {
+    if (Engine::Button* muted = layout.mutedSoundButtonFirst ? _soundMutedButton.Get() : nullptr) {
         muted->GetTransform().SetAsFirstSibling();
         if (auto* layout = muted->GetComponent<Engine::LayoutElement>()) Engine::Destroy(*layout);
     }
@@ -325,7 +335,7 @@ void GameInterfacePage::SetAfterFreeSpinsState()
 
 void GameInterfacePage::SetInteractability(bool b)
 {
-    if (!_isInited) return;
+    if (!_isInited || !_c.machine->Def().hud.ownInteractability) return;
     if (Engine::CanvasGroup* group = _pageGroup.Get()) {
         group->interactable = b;
         group->blocksRaycasts = b;
@@ -388,7 +398,33 @@ void GameInterfacePage::ResetWinAmount()
 void GameInterfacePage::SetFreeSpinsState(int count)
 {
     SetText(_freeSpinsText, fmt::format("{}", count));
+    SetText(_multiplierText, fmt::format("{}", _c.machine->Multiplier()));
+    SetActive(_titlePanel, count < 0);
+    SetActive(_freeGamesPanel, count >= 0);
+    if (count < 1) SetText(_freeGamesTotalText, "0.00");
     SetActive(_freeSpinsPanel, count >= 0);
+    SetActive(_multiplierPanel, count >= 0);
+}
+
+Engine::Ref<Engine::SceneObject> GameInterfacePage::FindPanel(Engine::SceneObject& page, const std::string& path)
+{
+    return path.empty() ? Engine::Ref<Engine::SceneObject>{} : Find<Engine::SceneObject>(page, path);
+}
+
+Engine::Ref<Engine::SceneObject> GameInterfacePage::ParentOf(const Engine::Ref<Engine::Text>& text)
+{
+    Engine::Transform* parent = text.Get() ? text.Get()->GetTransform().Parent() : nullptr;
+    return parent ? Engine::Ref<Engine::SceneObject>(&parent->GetSceneObject()) : Engine::Ref<Engine::SceneObject>{};
+}
+
+void GameInterfacePage::CountingSound(bool on)
+{
+    const std::string& sound = _c.machine->Def().hud.countingSound;
+    if (sound.empty()) return;
+    if (on)
+        _c.sounds->PlaySound(sound);
+    else
+        _c.sounds->StopSound(sound);
 }
 
 void GameInterfacePage::SlotsMachineControllerOnBetChange(int totalBet) { SetText(_totalBetText, fmt::format("{}", totalBet)); }
@@ -437,6 +473,7 @@ void GameInterfacePage::StartCountersAnimation(float from, float to)
         if (auto parsed = ParseNumber(total->text)) startTotal = *parsed;
     }
     ChangeSpinButtonsState(false);
+    CountingSound(true);
 
     auto writeWin = [this] { SetText(_winText, WinText(_winCounter.CurrentValue)); };
     auto showStartUnlessPopupPending = [this] {
@@ -447,6 +484,7 @@ void GameInterfacePage::StartCountersAnimation(float from, float to)
                             SetText(_winText, WinText(to));
                             if (!addToTotalWin) {
                                 showStartUnlessPopupPending();
+                                CountingSound(false);
                                 return;
                             }
                             _winCounter.Animate(to, 0.0f, TimeForWinCounter, writeWin,
@@ -458,7 +496,10 @@ void GameInterfacePage::StartCountersAnimation(float from, float to)
                             _totalWinCounter.Animate(
                                 startTotal, target, TimeForWinCounter,
                                 [this] { SetText(_totalWinText, TotalWinText(_totalWinCounter.CurrentValue)); },
-                                [this, target] { SetText(_totalWinText, TotalWinText(target)); });
+                                [this, target] {
+                                    SetText(_totalWinText, TotalWinText(target));
+                                    CountingSound(false);
+                                });
                         });
 }
 
@@ -479,7 +520,8 @@ void GameInterfacePage::SlotsMachineControllerOnSpinDone(double earned)
         _prevWinValue = static_cast<float>(machine.AccumulatedMoney());
         _prevTotalWin = TotalWinMoney();
     }
-    SetInteractable(_startSpinButton, !machine.IsStartingFreeSpins() && machine.SpinMayStart());
+    if (machine.Def().hud.spinDoneSetsStart)
+        SetInteractable(_startSpinButton, !machine.IsStartingFreeSpins() && machine.SpinMayStart());
 }
 
 void GameInterfacePage::OnSpinRunEventHandler()
@@ -510,6 +552,7 @@ void GameInterfacePage::OnGameInfoPopupShownHandler(bool shown)
     SetActive(_settingsButton, !shown);
     SetActive(_backToLobbyButton, !shown);
     SetActive(_rightPanel, !shown);
+    SetActive(_titlePanel, !shown);
     SetInteractabilityForChangingBet(!shown);
 }
 
@@ -556,6 +599,10 @@ void GameInterfacePage::OnStopSpinOnClickHandler()
     machine.StopSpin(false);
     ChangeSpinButtonsState(true);
     SetInteractable(_startSpinButton, false);
+    if (machine.Def().hud.logsStopPress) {
+        const Engine::Button* start = _startSpinButton.Get();
+        Engine::Log::Info("4: {}", start && start->IsInteractable() ? "True" : "False");
+    }
 }
 
 void GameInterfacePage::OnAutoSpinClickHandler()

@@ -121,6 +121,11 @@ private:
     void UpdateBalanceText(double value);
     void SetNoBalance(bool shown);
     void StartCountersAnimation(float from, float to);
+    // The counters' sound, if the game has one.
+    void CountingSound(bool on);
+    // The object at `path` under the page; none for an empty path.
+    Engine::Ref<Engine::SceneObject> FindPanel(Engine::SceneObject& page, const std::string& path);
+    static Engine::Ref<Engine::SceneObject> ParentOf(const Engine::Ref<Engine::Text>& text);
     void SetAutospinSprite();
     void ShowSoundButtons();
     static void SetActive(const Engine::Ref<Engine::SceneObject>& object, bool active);
@@ -137,6 +142,11 @@ private:
     Engine::Ref<Engine::SceneObject> _page;
     Engine::Ref<Engine::Text> _freeSpinsText;
     Engine::Ref<Engine::SceneObject> _freeSpinsPanel;
+    Engine::Ref<Engine::Text> _multiplierText;
+    Engine::Ref<Engine::SceneObject> _multiplierPanel;
+    Engine::Ref<Engine::SceneObject> _titlePanel;
+    Engine::Ref<Engine::SceneObject> _freeGamesPanel;
+    Engine::Ref<Engine::Text> _freeGamesTotalText;
     Engine::Ref<Engine::Text> _noBalanceText;
     Engine::Ref<Engine::Text> _totalWinText;
     Engine::Ref<Engine::Text> _balanceText;

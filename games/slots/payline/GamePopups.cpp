@@ -284,7 +284,7 @@ void GameInfoPopup::Init(Engine::Transform& canvas)
     if (popup) popup->GetTransform().SetParent(&canvas, false);
     auto back = Find<Engine::Button>("Button_Back");
     auto next = Find<Engine::Button>("Button_Next");
-    auto prev = Find<Engine::Button>("Button_Prev");
+    auto prev = Find<Engine::Button>(_c.machine ? _c.machine->Def().infoPreviousButton : std::string("Button_Prev"));
     OnClick(_subscriptions, next, [this] { SetInfo(_currentIndex + 1); });
     OnClick(_subscriptions, prev, [this] { SetInfo(_currentIndex - 1); });
     if (auto content = Find<Engine::SceneObject>("ScrollView_Info/Viewport/Content"); content) {
@@ -531,10 +531,10 @@ TierWinPopup::TierWinPopup(const PopupContext& context, TieredWinPopup::Setup se
 
 void TierWinPopup::Update() { _popup.Update(_c.engine ? _c.engine->GetTime().DeltaTime() : 0.0f); }
 
-std::vector<PopupFactory> TierWinPopupFactories()
+std::vector<PopupFactory> TierWinPopupFactories(const std::vector<TieredWinPopup::Setup>& setups)
 {
     std::vector<PopupFactory> factories;
-    for (const TieredWinPopup::Setup& setup : DefaultWinPopups()) {
+    for (const TieredWinPopup::Setup& setup : setups) {
         factories.push_back({setup.name, [setup](const PopupContext& context) -> std::unique_ptr<IPopup> {
                                  return std::make_unique<TierWinPopup>(context, setup);
                              }});

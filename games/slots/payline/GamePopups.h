@@ -233,8 +233,9 @@ private:
 std::vector<PopupFactory> PaylinePopupFactories();
 // "BonusWinPopup", for the games whose bonus game shows its prize.
 PopupFactory BonusWinPopupFactory();
-// The tier popups "KindPopup" to "UltraWin500Popup".
-std::vector<PopupFactory> TierWinPopupFactories();
+// The tier popups "KindPopup" to "UltraWin500Popup", or those of `setups` (a game's own times
+// and sounds).
+std::vector<PopupFactory> TierWinPopupFactories(const std::vector<TieredWinPopup::Setup>& setups = DefaultWinPopups());
 // Shows the tier popup of `type` among `popups` with the amount.
 void ShowTierWinPopup(const std::vector<std::unique_ptr<IPopup>>& popups, WinPopupType type, int amount);
 

@@ -120,6 +120,40 @@ struct MachineSounds {
     float backgroundMusicVolume = 0.3f;
     // The win sound plays only for a win below this many times the total bet; 0: for every win.
     int winSoundBelowTimesBet = 0;
+    // While any of these plays, "Background" is paused and it resumes where it stopped; the
+    // sound controller also keeps it playing otherwise (see SoundController::SetBackgroundRule).
+    // Empty: no such rule.
+    std::vector<std::string> winSounds;
+};
+
+// Where a game's HUD page differs from its family's; paths are under "GameInterfacePage".
+struct HudLayout {
+    std::string lobbyButton = "Button_BackToLobby";
+    // The round's spins left; its parent is shown during a round.
+    std::string freeSpinsCount = "Panel_Header/FreeSpins/Text_Count";
+    // The round's multiplier, its parent shown during a round; empty: none.
+    std::string multiplierCount;
+    // Shown outside a round (and hidden while the game info is open), and shown during one;
+    // empty: none.
+    std::string titlePanel;
+    std::string freeGamesPanel;
+    // Reads "0.00" whenever the round has no spins left; empty: none.
+    std::string freeGamesTotal;
+    // Played while the win counters count and stopped when they end; empty: none.
+    std::string countingSound;
+    // The page gets a canvas, a raycaster and a canvas group of its own, by which
+    // SetInteractability switches its input and drawing order; false: SetInteractability does
+    // nothing.
+    bool ownInteractability = true;
+    // The spin-done update also sets whether the start button is interactable.
+    bool spinDoneSetsStart = true;
+    // The balance text is inset by 20 units on either side.
+    bool balanceInset = true;
+    // The muted-sound button moves to the first place among its siblings, without its layout
+    // element.
+    bool mutedSoundButtonFirst = true;
+    // The stop press logs "4: <the start button's interactable state>".
+    bool logsStopPress = false;
 };
 
 // Scene objects under the machine shown while a free-spin round runs, and those shown outside.
@@ -181,6 +215,7 @@ struct PaylineDef {
     BetAnswerGaps betAnswerGaps;
     SpinTimings timings;
     MachineSounds sounds;
+    HudLayout hud;
     FreeSpinDecorations freeSpinDecorations;
 
     int freeSpins = 15;
@@ -240,8 +275,16 @@ struct PaylineDef {
     std::vector<FeatureStopSound> featureStopSounds;
     // Played looped once the game shows; empty: none.
     std::string startMusic;
-    // The front canvas fits the height on a screen at least twice as wide as high, else the
-    // width (otherwise it always fits the height).
+    // The field's camera "Camera" takes this orthographic size on a screen at most 1.5 times as
+    // wide as high; 0: it keeps the template's.
+    float narrowScreenCameraSize = 0.0f;
+    // Once the reels are built, a "UIContainer" beside the playing field (where the lobby fits the
+    // game to the screen) is set back to scale one.
+    bool resetsContainerScale = false;
+    // The front canvas's fit when the field is built: 1 the height, 0 the width.
+    float frontCanvasMatch = 1.0f;
+    // Then it fits the height on a screen at least twice as wide as high, else the width
+    // (otherwise it keeps `frontCanvasMatch`).
     bool frontCanvasMatchByAspect = false;
     // The big-win popups are the game's own (the roster's tier popups), not the lobby's.
     bool ownWinPopups = false;
@@ -268,6 +311,8 @@ struct PaylineDef {
     // The pay table's next and previous buttons also switch the page indicator (else only
     // opening the popup sets it).
     bool infoPagingSetsToggle = true;
+    // The info popup's previous-page button, under the popup.
+    std::string infoPreviousButton = "Button_Prev";
     // The free-spin total popup that a round's last spin opens by itself (a last spin without
     // win lines) waits until that spin's win is counted, so its amount includes it.
     bool winnerPopupCountsLastSpin = false;

@@ -159,23 +159,36 @@ void BonusSymbolOverlays::Show()
     const Engine::SceneObject* view = _m._context.assets.Template(SHELL_TEMPLATE);
     const auto& last = _m.LastSpinResult();
     if (!last || last->shellInfo.size() < 2) return;
+    for (const SpinResultWinItem& shell : last->shellInfo) Cover(shell, view);
+}
+
+void BonusSymbolOverlays::ShowColumn(int column)
+{
+    const Engine::SceneObject* view = _m._context.assets.Template(SHELL_TEMPLATE);
+    const auto& last = _m.LastSpinResult();
+    if (!view || !last || last->shellInfo.size() < 2) return;
     for (const SpinResultWinItem& shell : last->shellInfo) {
-        SlotsItem* item = _m.GetNearestSlotItemById(shell.col, shell.pos);
-        Engine::SceneObject* cell = item ? item->selfObject.Get() : nullptr;
-        if (!cell) continue;
-        if (view) {
-            Engine::SceneObject& copy = _m.GetEngine().Scenes().Instantiate(*view, cell);
-            if (auto* animation = copy.GetComponent<AnimationSequence>()) {
-                if (auto it = _m.AnimationFrames.find(shell.num + 1); it != _m.AnimationFrames.end()) {
-                    animation->LoadFrames(it->second);
-                }
-                animation->Play(SHELL_FRAMES_PER_SECOND, true, 0);
-            }
-            _views.emplace_back(&copy);
-        }
-        if (Engine::SpriteRenderer* sprite = item->spriteRenderer()) sprite->SetEnabled(false);
-        _covered.emplace_back(cell);
+        if (shell.col == column && _m.AnimationFrames.count(shell.num + 1) > 0) Cover(shell, view);
     }
+}
+
+void BonusSymbolOverlays::Cover(const SpinResultWinItem& shell, const Engine::SceneObject* view)
+{
+    SlotsItem* item = _m.GetNearestSlotItemById(shell.col, shell.pos);
+    Engine::SceneObject* cell = item ? item->selfObject.Get() : nullptr;
+    if (!cell) return;
+    if (view) {
+        Engine::SceneObject& copy = _m.GetEngine().Scenes().Instantiate(*view, cell);
+        if (auto* animation = copy.GetComponent<AnimationSequence>()) {
+            if (auto it = _m.AnimationFrames.find(shell.num + 1); it != _m.AnimationFrames.end()) {
+                animation->LoadFrames(it->second);
+            }
+            animation->Play(SHELL_FRAMES_PER_SECOND, true, 0);
+        }
+        _views.emplace_back(&copy);
+    }
+    if (Engine::SpriteRenderer* sprite = item->spriteRenderer()) sprite->SetEnabled(false);
+    _covered.emplace_back(cell);
 }
 
 void BonusSymbolOverlays::Reset()

@@ -236,6 +236,11 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
     KillSequence(_linesHideSequence);
     _linesHideSequence = DoActionDelayed(_context.def.timings.linesHideDelay, [this] { DisableAllLines(); });
     GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded, Payload{});
+    if (_context.def.resetsContainerScale && _context.slotMachine) {
+        Engine::Transform* parent = _context.slotMachine->GetTransform().Parent();
+        if (Engine::Transform* container = parent ? parent->Find("UIContainer") : nullptr)
+            container->SetLocalScale(Engine::Vector3::One());
+    }
 }
 
 void SlotsMachineController::SetRandomFirstPosition()
@@ -603,6 +608,7 @@ void SlotsMachineController::EndColumnsSpin(ColumnItem& columnItem)
 void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
 {
     PlayStopSpinSound(columnItem.Index());
+    _feature->OnReelSettled(columnItem.Index());
     ColumnItem* next = nullptr;
     for (auto& c : _columnItems) {
         if (c->currentState != ColumnState::Stopped) {
@@ -618,7 +624,8 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
         if (look != PaylineDef::AnticipationLook::None && shaded) {
             for (auto& c : _columnItems) c->SetShadowState(false);
             StopSound("FireReel");
-            PlaySound("Background", {true, 1.0f, 0.0f});
+            // A background loop still playing goes on.
+            PlaySound("Background", {true, 1.0f, 0.0f, false});
         }
         return;
     }
@@ -642,7 +649,8 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
                 c->UpdateFireBorderState(true);
         }
         StopSound("Background");
-        PlaySound("FireReel");
+        // A fire sound already playing goes on.
+        PlaySound("FireReel", {false, 1.0f, 0.0f, false});
     }
     KillSequence(_startMovementSequence);
     const int index = next->Index();

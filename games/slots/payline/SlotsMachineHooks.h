@@ -43,6 +43,8 @@ struct MachineSoundParameters {
     bool loop = false;
     float volume = 1.0f;
     float time = 0.0f;
+    // A sound of the kind already playing is replaced; false: it goes on and this one is dropped.
+    bool replace = true;
 };
 
 // The game's sound controller as the machine uses it: sounds by their roster name, a new

@@ -18,6 +18,10 @@ TEST(EfroskTolluVamri, IdentityScalesAndItsOwnSoundsAndPopups)
     EXPECT_EQ(std::vector<std::string>(def.soundRoster.begin() + 20, def.soundRoster.end()),
               (std::vector<std::string>{"BonusMusic", "Coins", "FireReel", "BonusWin"}));
     EXPECT_EQ(std::count(def.popupRoster.begin(), def.popupRoster.end(), "UltraWinPopup"), 0);
+    // Its bonus-win sound holds the background off as the wins do.
+    for (const char* sound : {"Win", "BonusMusic", "BonusWin", "BonusGamePopupBackground"})
+        EXPECT_EQ(std::count(def.sounds.winSounds.begin(), def.sounds.winSounds.end(), sound), 1) << sound;
+    EXPECT_EQ(std::count(def.sounds.winSounds.begin(), def.sounds.winSounds.end(), "FireReel"), 0);
     EXPECT_EQ(std::count(def.popupRoster.begin(), def.popupRoster.end(), "BonusWinPopup"), 1);
 }
 

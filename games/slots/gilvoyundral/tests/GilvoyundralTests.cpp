@@ -21,6 +21,10 @@ TEST(Gilvoyundral, IdentityTimingsAndWheelSectors)
     const auto wheel = Tarvolim::Gilvoyundral::GilvoyundralWheel();
     ASSERT_EQ(wheel.sectors.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(wheel.sectors[i].angle, 60.0f * static_cast<float>(i));
+    // The sounds that hold the background off; the bonus-win sound is none of them here.
+    EXPECT_EQ(def.sounds.winSounds,
+              (std::vector<std::string>{"Win", "BonusGame", "WinPopup", "BonusGamePopupBackground",
+                                        "HotFreeSpins_Voice", "BonusMatchMusic"}));
 }
 
 TEST(Gilvoyundral, TheTopBetIndexStaysInsideAShortServerList)
@@ -196,5 +200,82 @@ TEST(Gilvoyundral, TwoStoppedReelsWithShellsLightTheMovingReelsUntilTheLastStop)
         ASSERT_NE(fireOff, played.rend());
         EXPECT_NE(std::find(played.rbegin(), fireOff, "+Background"), fireOff);
         EXPECT_EQ(std::find(played.rbegin(), fireOff, "+FireReel"), fireOff);
+        // Neither cuts a loop of its kind that still plays.
+        const auto all = g.rig.sound.Starts();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == "FireReel" || all[i] == "Background") {
+                EXPECT_FALSE(g.rig.sound.parameters[i].replace) << all[i];
+            }
+        }
+    }
+}
+
+TEST(Gilvoyundral, SettledReelsCoverTheirShellsWhenTheResultListsTwoOrMore)
+{
+    using Shells = std::vector<SpinResultWinItem>;
+    WheelGameRig g(GilvoyundralDef());
+    const auto covered = [&](int reel) {
+        return !g.rig.machine->GetNearestSlotItemById(reel, 5)->spriteRenderer()->Enabled();
+    };
+    // One shell: no overlay.
+    ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({5, 1, 1, 1, 1}, 0.0, {}, Shells{{10, 0, 5}})));
+    EXPECT_EQ(g.Feature().ShellAnimationCount(), 0u);
+    EXPECT_FALSE(covered(0));
+
+    // Two shells: each reel's is covered as that reel settles.
+    ASSERT_TRUE(g.rig.machine->Run(true));
+    g.rig.machine->HandleBetResponse(MachineRig::Result({5, 5, 1, 1, 1}, 0.0, {}, Shells{{10, 0, 5}, {10, 1, 5}}));
+    const auto& columns = g.rig.machine->ColumnItems();
+    for (int i = 0; i < 600 && columns[0]->currentState != Tarvolim::Slots::ColumnState::Stopped; ++i) g.rig.Step();
+    EXPECT_EQ(g.Feature().ShellAnimationCount(), 1u);
+    EXPECT_TRUE(covered(0));
+    EXPECT_FALSE(covered(1));
+    ASSERT_TRUE(g.rig.StepUntilIdle());
+    EXPECT_EQ(g.Feature().ShellAnimationCount(), 2u);
+    EXPECT_TRUE(covered(1));
+
+    // The next reel start takes them off.
+    ASSERT_TRUE(g.rig.machine->Run(true));
+    EXPECT_EQ(g.Feature().ShellAnimationCount(), 0u);
+    EXPECT_FALSE(covered(0));
+    EXPECT_FALSE(covered(1));
+}
+
+TEST(Gilvoyundral, TheWheelTakesTheOverlaysOffAndTheOtherGameKeepsThemUnderIt)
+{
+    using Shells = std::vector<SpinResultWinItem>;
+    struct Case {
+        Tarvolim::Slots::PaylineDef def;
+        std::size_t underWheel;
+    };
+    Case cases[] = {{GilvoyundralDef(), 0u}, {Tarvolim::EfroskTolluVamri::EfroskTolluVamriDef(), 3u}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        WheelGameRig g(std::move(c.def), {0}, 12);
+        ASSERT_TRUE(
+            g.rig.SpinTo(MachineRig::Result({5, 5, 5, 1, 1}, 0.0, {}, Shells{{10, 0, 5}, {10, 1, 5}, {10, 2, 5}})));
+        EXPECT_EQ(g.Feature().ShellAnimationCount(), 3u);
+        g.rig.StepSeconds(2.1f);
+        ASSERT_TRUE(g.Shown("BonusGame"));
+        EXPECT_EQ(g.Feature().ShellAnimationCount(), c.underWheel);
+    }
+}
+
+TEST(Gilvoyundral, BuiltReelsSetTheLobbysContainerBackToScaleOneInTheFirstGameOnly)
+{
+    struct Case {
+        Tarvolim::Slots::PaylineDef def;
+        float scale;
+    };
+    Case cases[] = {{GilvoyundralDef(), 1.0f}, {Tarvolim::EfroskTolluVamri::EfroskTolluVamriDef(), 0.5f}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        MachineRig rig({}, {10, 20, 30}, std::move(c.def));
+        Engine::SceneObject& root = rig.engine.Scenes().GetSceneByName("Game")->CreateRoot("Slots(Clone)");
+        rig.field->GetTransform().SetParent(&root.GetTransform(), false);
+        Engine::SceneObject& container = root.CreateChild("UIContainer");
+        container.GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+        rig.machine->SetSlotMachineMatrix(std::vector<std::vector<int>>(5, WheelTesting::BonusStrip()));
+        EXPECT_FLOAT_EQ(container.GetTransform().LocalScale().x, c.scale);
     }
 }
