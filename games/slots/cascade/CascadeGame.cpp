@@ -2,7 +2,9 @@
 
 #include "bridge/GameHolderTool.h"
 #include "bridge/Payload.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/json/JsonValue.h"
 #include "engine/json/Number.h"
 #include "engine/scene/SceneObject.h"
@@ -12,6 +14,7 @@
 #include "games/shell/PlayerMoney.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/cascade/AutoplayPanel.h"
+#include "games/slots/cascade/CascadeBoardView.h"
 #include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/GameInfoStats.h"
 #include "games/slots/cascade/SlotsMachineController.h"
@@ -28,7 +31,7 @@ constexpr const char* LOSING_DATA = "data/losingdata";
 constexpr const char* BONUS_PRICES = "data/bonuspricesdata";
 constexpr const char* FRONT_CANVAS = "Canvas_Front";
 constexpr const char* GAME_INFO_POPUP = "Canvas_Front/Popup_GameInfo";
-constexpr const char* BLOW_FRAMES = "images/animations/gameplay/winnerFrame/symbol";
+constexpr const char* SLOT_MACHINE = "SlotMachine_Screen_NEW";
 
 TarvolimApiController* ApiOf(Shell::NetworkController* network)
 {
@@ -43,7 +46,7 @@ public:
     void Play(SoundType sound, bool loop, float time) override
     {
         const std::string_view name = SoundTypeName(sound);
-        if (_logMissing && _clips && !_clips("sounds/" + Lower(name))) {
+        if (_logMissing && _clips && !_clips("sounds/" + Engine::ToLowerAscii(name))) {
             Engine::Log::Info("PlaySound not fount: {}", name);
             return;
         }
@@ -55,13 +58,6 @@ public:
     void Stop(SoundType sound) override { _sound->StopSound(SoundTypeName(sound)); }
 
 private:
-    static std::string Lower(std::string_view text)
-    {
-        std::string out(text);
-        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return out;
-    }
-
     Shell::SoundController* _sound;
     Shell::SoundController::ClipSource _clips;
     bool _logMissing;
@@ -143,8 +139,14 @@ bool GameController::InitGame()
         Engine::Log::Error("{}: the data bundle has no {}", _def.identity.gameName, BONUS_PRICES);
     }
     Shell::LoadObjectsController* loader = c.loader;
-    context.blowFrames = [loader](int symbol) {
-        const std::string folder = BLOW_FRAMES + std::to_string(symbol + 1) + "/";
+    const CascadeDef* def = &_def;
+    // The animation that ends a blow-up: the icon's, or with background frames the cell's
+    // (a wild's is always its icon's).
+    context.blowFrames = [loader, def](int symbol, int size) {
+        const bool back = !def->backFramesPath.empty() && symbol != def->wildSymbol;
+        // The bundle's asset names are lower case.
+        const std::string folder = Engine::ToLowerAscii(back ? def->backFramesPath + std::to_string(size) + "/"
+                                                             : def->blowFramesPath + std::to_string(symbol + 1) + "/");
         int count = 0;
         for (const std::string& name : loader->AllAssetNames()) {
             if (name.find(folder) != std::string::npos) ++count;
@@ -212,6 +214,14 @@ bool GameController::InitGame()
                 [onFail](const std::string& error) { onFail(error); });
         });
     }
+    if (Engine::Transform* slotMachine = root.GetTransform().Find(SLOT_MACHINE)) {
+        _board = std::make_unique<CascadeBoardView>(*c.engine, _def, *_machine, slotMachine->GetSceneObject(),
+                                                    CascadeBoardAssets::From(*c.loader),
+                                                    root.GetComponent<Engine::Animator>());
+    } else {
+        Engine::Log::Error("{}: the playing field has no {}; the board is not drawn", _def.identity.gameName,
+                           SLOT_MACHINE);
+    }
     _panelBet = _machine->OnBetChange.Connect(
         [panel = _autoplayPanel.get()](int totalBet) { panel->ChangeBetValue(static_cast<float>(totalBet)); });
     if (TarvolimApiController* api = ApiOf(network)) {
@@ -230,6 +240,7 @@ void GameController::OnGameStarted()
 void GameController::UpdateGame()
 {
     _machine->Update();
+    if (_board) _board->Update();
     _hud->Update();
     _popups->Update();
     _soundController->Update();

@@ -20,6 +20,7 @@ class SoundController;
 namespace Tarvolim::Cascade {
 
 class AutoplayPanel;
+class CascadeBoardView;
 class BuyBonusPopup;
 class GameInfoPopupView;
 class MachinePopups;
@@ -46,6 +47,8 @@ public:
     GameInterfacePage* GetGameInterfacePage() const { return _hud.get(); }
     BuyBonusPopup* GetBuyBonusPopup() const { return _buyBonusPopup.get(); }
     GameInfoPopupView* GetGameInfoPopup() const { return _gameInfoPopup.get(); }
+    // The board's scene objects; built with the playing field when it has the slot machine.
+    CascadeBoardView* GetBoardView() const { return _board.get(); }
     // Every notice shown so far (autoplay stops, a bonus the player cannot pay).
     const std::vector<HudNotice>& Notices() const;
 
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<Shell::SoundController> _soundController;
     std::unique_ptr<ICascadeSound> _sound;
     std::unique_ptr<SlotsMachineController> _machine;
+    std::unique_ptr<CascadeBoardView> _board;
     std::unique_ptr<GameInterfacePage> _hud;
     std::unique_ptr<BuyBonusPopup> _buyBonusPopup;
     std::unique_ptr<MachinePopups> _popups;
