@@ -44,6 +44,11 @@ constexpr int SORT_APPENDED_ICON = 15;
 constexpr int SORT_TOP_BACKGROUND = 18;
 constexpr int SORT_TOP_ICON = 19;
 const Engine::Vector3 COIN_TARGET{-4.537556f, -2.478f, 1.0f};
+constexpr int LINE_COUNT = 20;
+constexpr int LINE_SORTING_ORDER = 15;
+constexpr float LINES_SHOWN_AFTER_BUILD = 4.5f;
+constexpr float DOT_DEPTH_STEP = -0.001f;
+constexpr float HIGHLIGHT_SCALE_STEP = 1.0f;
 
 float BaseCoordinate(int position, int size, float h)
 {
@@ -136,6 +141,9 @@ CascadeBoardView::CascadeBoardView(Engine::Engine& engine, const CascadeDef& def
         }
     }
 
+    _connections.push_back(machine.OnBoardBuilt.Connect([this] {
+        if (!_built) Build();
+    }));
     _connections.push_back(machine.OnSpinRunEvent.Connect([this] { OnSpinRun(); }));
     _connections.push_back(machine.OnTopReelAway.Connect([this] { OnTopReelAway(); }));
     _connections.push_back(machine.OnOldItemsDisposed.Connect([this] { OnOldItemsDisposed(); }));
@@ -147,6 +155,7 @@ CascadeBoardView::CascadeBoardView(Engine::Engine& engine, const CascadeDef& def
     _connections.push_back(machine.OnCoinLaunched.Connect([this](std::size_t f) { OnCoinLaunched(f); }));
     _connections.push_back(machine.OnStepSlide.Connect([this] { OnStepSlide(); }));
     _connections.push_back(machine.OnCascadeEnded.Connect([this] { OnCascadeEnded(); }));
+    _connections.push_back(machine.OnBonusSymbolsHighlighted.Connect([this] { OnBonusSymbolsHighlighted(); }));
 }
 
 CascadeBoardView::~CascadeBoardView()
@@ -259,6 +268,47 @@ void CascadeBoardView::Build()
         _topBase.emplace_back(&MakeCell(object, top[p], static_cast<int>(p), 4,
                                         BaseCoordinate(static_cast<int>(p), 4, _def->topCellWidth), true, false));
     }
+    SetUpLines();
+}
+
+// The playing field's pay lines and their number dots stay from the line games' art; nothing
+// here shows a line, so they are hidden a while after each board is built and at every spin.
+void CascadeBoardView::SetUpLines()
+{
+    Engine::SceneObject* machineObject = _slotMachine.Get();
+    if (!machineObject) return;
+    for (int i = 0; i < LINE_COUNT; ++i) {
+        if (Engine::Transform* line = machineObject->GetTransform().Find(fmt::format("Lines/Lines_{}", i))) {
+            if (auto* renderer = line->GetSceneObject().GetComponent<Engine::LineRenderer>()) {
+                renderer->sortingOrder = LINE_SORTING_ORDER;
+            }
+        }
+        if (Engine::Transform* dot = machineObject->GetTransform().Find(fmt::format("Lines/Dots/dot_{}", i + 1))) {
+            if (Engine::Transform* text = dot->Find("Text")) {
+                if (auto* mesh = text->GetSceneObject().GetComponent<Engine::TextMesh>())
+                    mesh->text = std::to_string(i + 1);
+            }
+            if (Engine::Transform* glow = dot->Find("Glow")) glow->GetSceneObject().SetActive(false);
+        }
+    }
+    if (Engine::Transform* dots = machineObject->GetTransform().Find("Lines/Dots")) {
+        for (std::size_t i = 0; i < dots->ChildCount(); ++i) {
+            Engine::Transform& dot = *dots->GetChild(i);
+            Engine::Vector3 p = dot.LocalPosition();
+            p.z += DOT_DEPTH_STEP * static_cast<float>(i);
+            dot.SetLocalPosition(p);
+        }
+    }
+    _hideLines.Kill();
+    _hideLines = _tweens->Sequence().AppendInterval(LINES_SHOWN_AFTER_BUILD).AppendCallback([this] { HideLines(); });
+}
+
+void CascadeBoardView::HideLines()
+{
+    Engine::SceneObject* machineObject = _slotMachine.Get();
+    Engine::Transform* lines = machineObject ? machineObject->GetTransform().Find("Lines") : nullptr;
+    if (!lines) return;
+    for (std::size_t i = 0; i < lines->ChildCount(); ++i) lines->GetChild(i)->GetSceneObject().SetActive(false);
 }
 
 void CascadeBoardView::Update()
@@ -329,6 +379,7 @@ void CascadeBoardView::OnSpinRun()
     if (!_built) return;
     if (!_firstSpin) ResetBlocks();
     _firstSpin = false;
+    HideLines();
     for (Column& column : _columns) {
         for (Block& block : column.blocks) {
             Engine::SceneObject* object = block.object.Get();
@@ -406,6 +457,7 @@ void CascadeBoardView::OnItemsAppended()
             _topCells[item.serial] = Engine::Ref(&cell);
         }
     }
+    SetUpLines();
 }
 
 void CascadeBoardView::OnColumnStopping(int index)
@@ -478,17 +530,10 @@ void CascadeBoardView::OnItemBlown(const SlotsItem& item)
     Engine::SceneObject* parent = _framesParent.Get();
     if (!cell || !parent) return;
     const bool wild = item.number == _def->wildSymbol;
-    const std::string path = FRAME_TEMPLATE + (wild ? std::string("wild") : std::to_string(item.columnSize));
-    const Engine::SceneObject* frameTemplate = _assets.templateByPath ? _assets.templateByPath(path) : nullptr;
-    Engine::SceneObject& object = frameTemplate && parent->GetSceneManager()
-                                      ? parent->GetSceneManager()->Instantiate(*frameTemplate, parent)
-                                      : parent->CreateChild("FinalWinnerFrame");
-    object.GetTransform().SetPosition(cell->GetTransform().Position());
     Frame frame;
-    frame.object = Engine::Ref(&object);
     frame.wild = wild;
-    frame.icon = &EnsureRenderer(object, "Icon");
-    frame.back = &EnsureRenderer(object, "Frame");
+    frame.rate = _def->frameRate;
+    MakeFrame(FRAME_TEMPLATE + (wild ? std::string("wild") : std::to_string(item.columnSize)), *cell, frame);
     if (_assets.spritesByPath) {
         frame.iconFrames = _assets.spritesByPath(_def->blowFramesPath + std::to_string(item.number + 1) + "/");
         if (!_def->backFramesPath.empty()) {
@@ -509,12 +554,70 @@ void CascadeBoardView::OnItemBlown(const SlotsItem& item)
     _frames.push_back(std::move(frame));
 }
 
+Engine::SceneObject& CascadeBoardView::MakeFrame(const std::string& templatePath, const Engine::SceneObject& cell,
+                                                 Frame& frame)
+{
+    Engine::SceneObject& parent = *_framesParent;
+    const Engine::SceneObject* frameTemplate = _assets.templateByPath ? _assets.templateByPath(templatePath) : nullptr;
+    Engine::SceneObject& object = frameTemplate && parent.GetSceneManager()
+                                      ? parent.GetSceneManager()->Instantiate(*frameTemplate, &parent)
+                                      : parent.CreateChild("FinalWinnerFrame");
+    object.GetTransform().SetPosition(cell.GetTransform().Position());
+    frame.object = Engine::Ref(&object);
+    frame.icon = &EnsureRenderer(object, "Icon");
+    frame.back = &EnsureRenderer(object, "Frame");
+    return object;
+}
+
+void CascadeBoardView::OnBonusSymbolsHighlighted()
+{
+    if (!_framesParent) return;
+    std::vector<std::pair<const SlotsItem*, int>> shown;
+    const auto& items = _machine->ColumnItems();
+    const auto& sizes = _machine->CurrentSizes();
+    for (std::size_t c = 0; c < items.size() && c < sizes.size(); ++c) {
+        for (std::size_t i = 0; i < items[c].size() && i < static_cast<std::size_t>(sizes[c]); ++i) {
+            shown.emplace_back(&items[c][i], items[c][i].columnSize);
+        }
+    }
+    const auto& top = _machine->TopReelItems();
+    for (std::size_t i = 0; i < top.size() && i < TOP_CELLS; ++i) shown.emplace_back(&top[i], 4);
+    for (const auto& [item, size] : shown) {
+        Engine::SceneObject* cell = item->number == _def->bonusSymbol ? CellObject(item->serial) : nullptr;
+        if (!cell) continue;
+        Frame frame;
+        frame.loops = true;
+        frame.rate = _def->highlightFrameRate;
+        Engine::SceneObject& object = MakeFrame(FRAME_TEMPLATE + std::to_string(size), *cell, frame);
+        if (_assets.spritesByPath) {
+            frame.iconFrames = _assets.spritesByPath(_def->blowFramesPath + std::to_string(item->number + 1) + "/");
+        }
+        frame.icon->SetSprite(frame.iconFrames.empty() ? SymbolSprite(item->number) : frame.iconFrames.front());
+        Engine::Tween scales = _tweens->Sequence();
+        for (float scale : _def->highlightScales) {
+            scales.Append(_tweens->DOScale(frame.icon->GetSceneObject().GetTransform(), scale, HIGHLIGHT_SCALE_STEP));
+        }
+        Engine::Ref<Engine::SceneObject> ref(&object);
+        _tweens->Sequence().AppendInterval(_def->highlightDuration).AppendCallback([this, ref] {
+            DestroyObject(ref);
+            std::erase_if(_highlights, [&](const Frame& f) { return f.object == ref; });
+        });
+        _highlights.push_back(std::move(frame));
+    }
+}
+
 void CascadeBoardView::StepFrames(float dt)
 {
-    const float rate = _def->frameRate;
+    for (Frame& frame : _highlights) {
+        if (!frame.object || frame.iconFrames.empty()) continue;
+        frame.elapsed += dt;
+        const auto index = static_cast<std::size_t>(frame.elapsed * frame.rate) % frame.iconFrames.size();
+        frame.icon->SetSprite(frame.iconFrames[index]);
+    }
     const bool backEnds = !_def->backFramesPath.empty();
     for (Frame& frame : _frames) {
         if (!frame.object) continue;
+        const float rate = frame.rate;
         frame.elapsed += dt;
         float t = frame.elapsed;
         if (frame.wild) {

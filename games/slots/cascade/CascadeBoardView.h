@@ -101,6 +101,9 @@ private:
         std::vector<Engine::SpritePtr> backFrames;
         bool wild = false;
         bool blowing = false;
+        // A highlight loops its icon frames at its own rate.
+        bool loops = false;
+        float rate = 0.0f;
         float elapsed = 0.0f;
     };
 
@@ -125,6 +128,10 @@ private:
     void OnCoinLaunched(std::size_t frame);
     void OnStepSlide();
     void OnCascadeEnded();
+    void OnBonusSymbolsHighlighted();
+    void SetUpLines();
+    void HideLines();
+    Engine::SceneObject& MakeFrame(const std::string& templatePath, const Engine::SceneObject& cell, Frame& frame);
     void ResetBlocks();
     void StepFrames(float dt);
     void DisposeFrames();
@@ -151,6 +158,8 @@ private:
     std::map<std::uint64_t, Cell> _cells;
     std::map<std::uint64_t, Engine::Ref<Engine::SceneObject>> _topCells;
     std::vector<Frame> _frames;
+    std::vector<Frame> _highlights;
+    Engine::Tween _hideLines;
     std::vector<Engine::ScopedConnection> _connections;
 };
 

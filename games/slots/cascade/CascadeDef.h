@@ -75,6 +75,12 @@ struct CascadeDef {
     float wildGrowScale = 1.1f;
     float wildBlowScale = 2.0f;
     bool wildShakes = true;
+    // The bonus symbols' highlight after a spin that brings a bonus: its icon frames loop at
+    // highlightFrameRate for highlightDuration while the icon's scale goes through
+    // highlightScales, a second each.
+    float highlightFrameRate = 30.0f;
+    float highlightDuration = 2.0f;
+    std::vector<float> highlightScales;
 
     // Art in the data bundle. Blow-up frames of symbol k (from 1) lie under
     // blowFramesPath + k + "/"; with backFramesPath set, a blown cell's background plays the

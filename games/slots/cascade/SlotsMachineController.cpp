@@ -211,6 +211,7 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
         if (count > 1) std::rotate(column.begin(), column.begin() + _c.engine->Random().Range(1, count), column.end());
     }
     _boardBuilt = true;
+    OnBoardBuilt.Raise();
     GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded, Payload{});
 }
 
@@ -650,6 +651,7 @@ void SlotsMachineController::CheckResult()
     }
     std::fill(_columnStates.begin(), _columnStates.end(), ColumnState::None);
     if (_freeSpin && _freeSpinsLeft <= 0) EndFreeSpinsRound();
+    if (_isBonusGameActive && !_freeSpin) OnBonusSymbolsHighlighted.Raise();
     if (_isBonusGameActive && !_freeSpin && _serverIsBonusGame) {
         Play(SoundType::StartBonusGame);
         CheckOnBonusGame();

@@ -218,10 +218,11 @@ public:
     Engine::Event<bool> OnBlowSound;
     // A price-drop coin rises from the step's blown item of that index.
     Engine::Event<std::size_t> OnCoinLaunched;
-    // The board's moments, in the order a spin has them: the top reel slides away, the last
+    // The board's moments: the start board is built; then in the order a spin has them: the top reel slides away, the last
     // result's appended items go, the new result's items are appended, one column begins its
     // stop, every column has stopped and the result shows, a step's survivors slide, the last
     // step has slid.
+    Engine::Event<> OnBoardBuilt;
     Engine::Event<> OnTopReelAway;
     Engine::Event<> OnOldItemsDisposed;
     Engine::Event<> OnItemsAppended;
@@ -229,6 +230,8 @@ public:
     Engine::Event<> OnResultShown;
     Engine::Event<> OnStepSlide;
     Engine::Event<> OnCascadeEnded;
+    // A won or bought bonus stands after a paid spin: the board's bonus symbols are highlighted.
+    Engine::Event<> OnBonusSymbolsHighlighted;
 
 private:
     Engine::Tween Delayed(float seconds, std::function<void()> action, bool spinTimer = true);

@@ -340,6 +340,11 @@ TEST(CascadeGame, TheBoardsCellsShowTheServersBoardsOnTheirRowsThroughoutACascad
         Engine::Transform* field = session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW");
         ASSERT_NE(field, nullptr);
         const auto slots = [&](int k) { return field->Find("SlotsColumn_" + std::to_string(k) + "/Slots"); };
+        // The line games' number dots are numbered and dark; every line object hides with the spin.
+        const Engine::Transform* dot = field->Find("Lines/Dots/dot_3");
+        ASSERT_NE(dot, nullptr);
+        EXPECT_EQ(dot->Find("Text")->GetSceneObject().GetComponent<Engine::TextMesh>()->text, "3");
+        EXPECT_FALSE(dot->Find("Glow")->GetSceneObject().ActiveSelf());
 
         // Every column has stopped on the result board when the result shows.
         bool checked = false;
@@ -367,6 +372,8 @@ TEST(CascadeGame, TheBoardsCellsShowTheServersBoardsOnTheirRowsThroughoutACascad
         EXPECT_EQ(top.icons, Icons(c.def, expected.boards.back().top));
         EXPECT_TRUE(top.onRows);
         EXPECT_EQ(field->Find("[WinnerFrames]")->ChildCount(), 0u);
+        EXPECT_FALSE(field->Find("Lines/Dots")->GetSceneObject().ActiveSelf());
+        EXPECT_FALSE(field->Find("Lines/Lines_0")->GetSceneObject().ActiveSelf());
     }
 }
 
