@@ -3,6 +3,9 @@
 #include "bridge/GameHolderTool.h"
 #include "bridge/Payload.h"
 #include "engine/anim/Animator.h"
+#include "engine/app/Engine.h"
+#include "engine/assets/Asset.h"
+#include "engine/render/Sprite.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/json/JsonValue.h"
@@ -32,6 +35,7 @@ constexpr const char* BONUS_PRICES = "data/bonuspricesdata";
 constexpr const char* FRONT_CANVAS = "Canvas_Front";
 constexpr const char* GAME_INFO_POPUP = "Canvas_Front/Popup_GameInfo";
 constexpr const char* SLOT_MACHINE = "SlotMachine_Screen_NEW";
+constexpr const char* DIGITS_ATLAS = "Images/SpriteAtlas/Numbers";
 
 TarvolimApiController* ApiOf(Shell::NetworkController* network)
 {
@@ -90,6 +94,21 @@ std::map<int, float> ReadBonusPrices(const std::string& text, const std::string&
         prices[static_cast<int>(*key)] = static_cast<float>(member.value.AsDouble());
     }
     return prices;
+}
+
+// The win popup's digits: the atlas's sprites named 0, 1, ... by their index.
+std::map<std::string, Engine::SpritePtr, std::less<>> DigitGlyphs(Shell::LoadObjectsController& loader)
+{
+    std::map<std::string, Engine::SpritePtr, std::less<>> glyphs;
+    const auto* atlas = loader.GetObjectByPath<Engine::SpriteAtlasAsset>(Engine::ToLowerAscii(DIGITS_ATLAS));
+    if (!atlas || !atlas->Atlas()) {
+        Engine::Log::Error("the data bundle has no {}; the win popup shows no amount", DIGITS_ATLAS);
+        return glyphs;
+    }
+    for (std::size_t c = 0; c < atlas->Atlas()->SpriteCount(); ++c) {
+        glyphs[std::to_string(c)] = atlas->Atlas()->GetSprite(std::to_string(c));
+    }
+    return glyphs;
 }
 
 } // namespace
@@ -186,7 +205,7 @@ bool GameController::InitGame()
     if (Engine::Transform* canvas = root.GetTransform().Find(FRONT_CANVAS)) {
         Shell::SoundController* clicks = _def.hud.clickSounds ? _soundController.get() : nullptr;
         _buyBonusPopup->Init(*canvas, *_machine, clicks);
-        _popups->Init(*canvas, *_machine, clicks);
+        _popups->Init(*canvas, *_machine, clicks, DigitGlyphs(*c.loader));
         _gameInfoPopup->Init(*canvas, *_autoplayPanel, clicks);
         CascadeHudContext hud;
         hud.engine = c.engine;
@@ -242,7 +261,7 @@ void GameController::UpdateGame()
     _machine->Update();
     if (_board) _board->Update();
     _hud->Update();
-    _popups->Update();
+    _popups->Update(GetControllers().engine->GetTime().DeltaTime());
     _soundController->Update();
 }
 

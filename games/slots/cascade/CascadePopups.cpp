@@ -10,6 +10,7 @@
 #include "games/slots/cascade/AutoplayPanel.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/cascade/SoundType.h"
+#include "games/slots/cascade/TextFromImageAtlas.h"
 
 #include <fmt/format.h>
 
@@ -110,6 +111,9 @@ void BuyBonusPopup::Hide()
 
 // ---- MachinePopups ----
 
+MachinePopups::MachinePopups() = default;
+MachinePopups::~MachinePopups() = default;
+
 void MachinePopups::Bind(Engine::Transform& root, const char* path, std::function<void()> action)
 {
     Engine::Button* button = ButtonAt(root, path);
@@ -120,13 +124,17 @@ void MachinePopups::Bind(Engine::Transform& root, const char* path, std::functio
     }));
 }
 
-void MachinePopups::Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds)
+void MachinePopups::Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds,
+                         std::map<std::string, Engine::SpritePtr, std::less<>> digits)
 {
     _machine = &machine;
     _sounds = sounds;
     if (Engine::Transform* winner = canvas.Find("Popup_Winner")) {
         _winner = Engine::Ref<Engine::SceneObject>(&winner->GetSceneObject());
-        _winnerAmount = At<Engine::Text>(*winner, "Container/Text_Amount");
+        if (auto amount = At<Engine::SceneObject>(*winner, "Container/Text_Amount")) {
+            _winnerAmount = std::make_unique<TextFromImageAtlas>(*amount);
+            _winnerAmount->LoadImageAtlas(std::move(digits));
+        }
         const std::pair<WinBanner, const char*> banners[] = {{WinBanner::BigWin, "Container/BigWin"},
                                                              {WinBanner::SuperWin, "Container/SuperWin"},
                                                              {WinBanner::MegaWin, "Container/MegaWin"},
@@ -159,13 +167,30 @@ void MachinePopups::Init(Engine::Transform& canvas, SlotsMachineController& mach
     }
 }
 
-void MachinePopups::Update()
+void MachinePopups::Update(float deltaTime)
 {
     SlotsMachineController& m = *_machine;
     ShowObject(_winner, m.IsWinnerPopupShown());
+    // The amount counts up from 0 while the machine holds the popup, and its digits go with it.
+    const auto showAmount = [this](double amount) {
+        if (_winnerAmount)
+            _winnerAmount->SetText(fmt::format("{}", static_cast<long long>(std::floor(std::max(0.0, amount)))));
+    };
+    if (m.IsWinnerPopupShown() && !_winnerCounting) {
+        _winnerCounting = true;
+        const double earned = m.WinnerPopupAmount();
+        _winnerCount.Animate(
+            0.0f, static_cast<float>(earned), m.WinnerPopupDuration(),
+            [this, showAmount] { showAmount(_winnerCount.CurrentValue); },
+            [showAmount, earned] { showAmount(earned); });
+        showAmount(0.0);
+    } else if (!m.IsWinnerPopupShown() && _winnerCounting) {
+        _winnerCounting = false;
+        _winnerCount.Stop();
+        if (_winnerAmount) _winnerAmount->DestroyText();
+    }
     if (m.IsWinnerPopupShown()) {
-        Write(_winnerAmount,
-              fmt::format("{}", static_cast<long long>(std::floor(std::max(0.0, m.WinnerPopupAmount())))));
+        _winnerCount.Update(deltaTime);
         for (const Banner& b : _banners) ShowObject(b.object, b.banner == m.WinnerPopupBanner());
     }
     const bool wheelOpen = m.IsBonusWheelOpen();

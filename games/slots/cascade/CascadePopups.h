@@ -1,10 +1,14 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "games/slots/cascade/WinRules.h"
+#include "games/slots/common/CounterAnimation.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 #include <vector>
@@ -23,6 +27,7 @@ namespace Tarvolim::Cascade {
 
 class AutoplayPanel;
 class SlotsMachineController;
+class TextFromImageAtlas;
 
 // The buy-bonus popup "Popup_BuyBonus" on the front canvas: the current price, a cancel and a
 // start button; start buys the bonus when the player can pay it (the machine tells the player
@@ -42,15 +47,20 @@ private:
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 
-// The popups that show what the machine holds: the win popup "Popup_Winner" with its amount and
-// banners, the bonus wheel "Popup_BonusGame" (start panel, wheel turned to the wheel's angle,
+// The popups that show what the machine holds: the win popup "Popup_Winner" with its amount
+// counted up in digit images (`digits`: the glyph of each digit) and its banners, the bonus wheel "Popup_BonusGame" (start panel, wheel turned to the wheel's angle,
 // spin button) and the round's announcement "Popup_BonusWin". Their buttons call the machine;
 // `sounds` (may be null) plays the click after each button's action.
 class MachinePopups {
 public:
-    void Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds);
+    MachinePopups();
+    ~MachinePopups();
+    void Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds,
+              std::map<std::string, Engine::SpritePtr, std::less<>> digits = {});
     // Once per frame, after the machine's step.
-    void Update();
+    void Update(float deltaTime);
+    // The win popup's digits; null without the popup's amount object.
+    const TextFromImageAtlas* WinnerDigits() const { return _winnerAmount.get(); }
 
 private:
     struct Banner {
@@ -62,7 +72,9 @@ private:
     SlotsMachineController* _machine = nullptr;
     Shell::SoundController* _sounds = nullptr;
     Engine::Ref<Engine::SceneObject> _winner;
-    Engine::Ref<Engine::Text> _winnerAmount;
+    std::unique_ptr<TextFromImageAtlas> _winnerAmount;
+    Slots::CounterAnimation _winnerCount;
+    bool _winnerCounting = false;
     std::vector<Banner> _banners;
     Engine::Ref<Engine::SceneObject> _wheelPopup;
     Engine::Ref<Engine::SceneObject> _wheelPanel;

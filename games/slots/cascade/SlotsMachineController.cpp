@@ -729,6 +729,7 @@ void SlotsMachineController::ShowWinnerPopup(double earned, int bet, float durat
     if (_winnerPopupShown) return;
     _winnerPopupShown = true;
     _winnerEarned = earned;
+    _winnerDuration = duration;
     _winnerBanner = WinBanner::None;
     Engine::Log::Info("FreeSpinsMoney ==== {}", _accumulatedMoney);
     Play(SoundType::WinPopup);

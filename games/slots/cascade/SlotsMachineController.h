@@ -167,6 +167,8 @@ public:
     bool IsWinnerPopupShown() const { return _winnerPopupShown; }
     WinBanner WinnerPopupBanner() const { return _winnerBanner; }
     double WinnerPopupAmount() const { return _winnerEarned; }
+    // Seconds the popup counts its amount up in.
+    float WinnerPopupDuration() const { return _winnerDuration; }
 
     // Free-spin state.
     int Multiplier() const { return _multiplier; }
@@ -346,6 +348,7 @@ private:
     bool _winnerPopupShown = false;
     WinBanner _winnerBanner = WinBanner::None;
     double _winnerEarned = 0.0;
+    float _winnerDuration = 4.0f;
 };
 
 } // namespace Tarvolim::Cascade

@@ -1,3 +1,4 @@
+#include "engine/render/Sprite.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
@@ -212,11 +213,27 @@ TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachine
         {Tarvolim::Cascade::WinBanner::MegaWin, "Popup_Winner/Container/MegaWin"},
         {Tarvolim::Cascade::WinBanner::EpicWin, "Popup_Winner/Container/EpicWin"}};
 
+    // The amount as the popup's digit images show it.
+    const auto digits = [&] {
+        std::string shown;
+        const Engine::Transform& amount = front.Object("Popup_Winner/Container/Text_Amount")->GetTransform();
+        for (std::size_t i = 0; i < amount.ChildCount(); ++i) {
+            const Engine::SceneObject& digit = amount.GetChild(i)->GetSceneObject();
+            const auto* image = digit.GetComponent<Engine::Image>();
+            if (!digit.IsDestroyed() && image && image->GetSprite()) shown += image->GetSprite()->Name();
+        }
+        return shown;
+    };
+
     ASSERT_TRUE(hud.Press(hud.layout.spin));
     ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_Winner")->ActiveSelf(); }));
     EXPECT_TRUE(machine.IsWinnerPopupShown());
-    EXPECT_EQ(front.Text("Popup_Winner/Container/Text_Amount"),
-              std::to_string(static_cast<long long>(machine.WinnerPopupAmount())));
+    const std::string amount = std::to_string(static_cast<long long>(machine.WinnerPopupAmount()));
+    // The digits count up from 0 to the amount.
+    session.engine.Step(FRAME);
+    EXPECT_LT(digits().size(), amount.size() + 1);
+    EXPECT_NE(digits(), amount);
+    ASSERT_TRUE(session.RunUntil([&] { return digits() == amount; }));
     // The banner follows a moment later.
     ASSERT_TRUE(session.RunUntil([&] { return machine.WinnerPopupBanner() != Tarvolim::Cascade::WinBanner::None; }));
     session.engine.Step(FRAME);
@@ -225,6 +242,7 @@ TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachine
     }
     ASSERT_TRUE(session.RunUntil([&] { return !front.Object("Popup_Winner")->ActiveSelf(); }));
     EXPECT_FALSE(machine.IsWinnerPopupShown());
+    EXPECT_EQ(digits(), "");
 }
 
 TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
