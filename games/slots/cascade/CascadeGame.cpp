@@ -11,6 +11,7 @@
 #include "engine/json/JsonValue.h"
 #include "engine/json/Number.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenManager.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
@@ -206,7 +207,7 @@ bool GameController::InitGame()
         Shell::SoundController* clicks = _def.hud.clickSounds ? _soundController.get() : nullptr;
         _buyBonusPopup->Init(*canvas, *_machine, clicks);
         _popups->Init(*canvas, *_machine, clicks, DigitGlyphs(*c.loader));
-        _gameInfoPopup->Init(*canvas, *_autoplayPanel, clicks);
+        _gameInfoPopup->Init(*canvas, *_autoplayPanel, clicks, _soundController.get(), &c.engine->Tweens());
         CascadeHudContext hud;
         hud.engine = c.engine;
         hud.layout = &_def.hud;

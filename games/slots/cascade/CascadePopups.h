@@ -14,9 +14,12 @@
 #include <vector>
 
 namespace Engine {
+class Button;
 class SceneObject;
 class Text;
+class Toggle;
 class Transform;
+class TweenFactory;
 } // namespace Engine
 
 namespace Tarvolim::Shell {
@@ -87,13 +90,17 @@ private:
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 
-// The game information popup "Popup_GameInfo": its tabs (pays, help, auto, options, close), the
-// pay-table and help pages with their next and previous buttons, and the autoplay panel's
-// buttons and texts over the autoplay settings. `sounds` (may be null) plays the click after
-// each button's action.
+// The game information popup "Popup_GameInfo": its tabs (pays, help, auto, options, close; the
+// open one shows its button's pressed sprite, the others its disabled one), the pay-table and
+// help pages with their next and previous buttons and their page markers, the options' sound
+// toggles, and the autoplay panel's buttons and texts over the autoplay settings (a setting
+// still missing at the start flashes red). `sounds` (may be null) plays the click after each
+// button's action; `soundSettings` (may be null) is muted by the toggles; `tweens` (may be
+// null) runs the flashes.
 class GameInfoPopupView {
 public:
-    void Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds);
+    void Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds,
+              Shell::SoundController* soundSettings = nullptr, Engine::TweenFactory* tweens = nullptr);
     // On the pay table's current page.
     void Show();
     // On the autoplay panel with its settings reset.
@@ -104,16 +111,24 @@ public:
 private:
     struct Pages {
         std::vector<Engine::Ref<Engine::SceneObject>> pages;
+        std::vector<Engine::Ref<Engine::Toggle>> markers;
         int current = 0;
     };
     void Bind(Engine::Transform& root, const std::string& path, std::function<void()> action);
-    void ShowPanel(const Engine::Ref<Engine::SceneObject>& panel);
+    // Shows `panel` alone with `tab` pressed (null: none).
+    void ShowPanel(const Engine::Ref<Engine::SceneObject>& panel, Engine::Button* tab = nullptr);
+    void Flash(const Engine::Ref<Engine::Text>& text);
     void ShowPage(Pages& pages, int index);
     void RefreshAutoplay();
 
     AutoplayPanel* _panel = nullptr;
     Shell::SoundController* _sounds = nullptr;
+    Engine::TweenFactory* _tweens = nullptr;
     Engine::Ref<Engine::SceneObject> _popup;
+    Engine::Ref<Engine::Button> _paysTab;
+    Engine::Ref<Engine::Button> _helpTab;
+    Engine::Ref<Engine::Button> _autoTab;
+    Engine::Ref<Engine::Button> _optionsTab;
     Engine::Ref<Engine::SceneObject> _info;
     Engine::Ref<Engine::SceneObject> _help;
     Engine::Ref<Engine::SceneObject> _auto;

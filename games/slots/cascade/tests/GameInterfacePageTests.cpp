@@ -280,6 +280,29 @@ TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
     ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
     EXPECT_EQ(shownPage(), "Image_Info1");
 
+    // The marker of the page shown is on, and only it.
+    const auto markerOn = [&](int page) {
+        const std::string marker = "ScrollView_Info/TogglesGroup/Toggle_" + std::to_string(page);
+        return popup.Object(marker)->GetComponent<Engine::Toggle>()->IsOn();
+    };
+    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
+    EXPECT_TRUE(markerOn(2));
+    EXPECT_FALSE(markerOn(1));
+    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
+    EXPECT_TRUE(markerOn(1));
+    EXPECT_FALSE(markerOn(2));
+
+    // The open tab looks pressed, the others as their disabled state.
+    const char* tabButtons[] = {"Panel_Tab/Button_Pays", "Panel_Tab/Button_Help", "Panel_Tab/Button_Auto",
+                                "Panel_Tab/Button_Options"};
+    const auto tabLooks = [&] {
+        std::vector<std::string> looks;
+        for (const char* tab : tabButtons) {
+            const auto sprite = popup.Object(tab)->GetComponent<Engine::Image>()->GetSprite();
+            looks.push_back(sprite ? sprite->Name() : "");
+        }
+        return looks;
+    };
     const std::pair<const char*, const char*> tabs[] = {{"Panel_Tab/Button_Help", "ScrollView_Help"},
                                                         {"Panel_Tab/Button_Options", "Panel_Options"},
                                                         {"Panel_Tab/Button_Auto", "Panel_Auto"},
@@ -287,9 +310,41 @@ TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
     for (const auto& [tab, panel] : tabs) {
         ASSERT_TRUE(popup.Press(tab)) << tab;
         EXPECT_EQ(shownPanels(), std::vector<std::string>{panel}) << tab;
+        std::vector<std::string> expected;
+        for (const char* each : tabButtons) expected.push_back(std::string(each) == tab ? "Tab_Pressed" : "Tab_Normal");
+        EXPECT_EQ(tabLooks(), expected) << tab;
     }
+
+    // The options' toggles mute and unmute the game.
+    ASSERT_TRUE(popup.Press("Panel_Tab/Button_Options"));
+    auto& sounds = *session.Game().GetSoundController();
+    const auto toggle = [&](const char* name) {
+        return popup.Object(std::string("Panel_Options/Panel_Sounds/") + name)->GetComponent<Engine::Toggle>();
+    };
+    toggle("Toggle_SoundOff")->SetIsOn(true);
+    EXPECT_TRUE(sounds.IsMute());
+    toggle("Toggle_SoundOn")->SetIsOn(true);
+    EXPECT_FALSE(sounds.IsMute());
+
+    // Starting autoplay without a number of spins flashes the spins text red and back.
+    ASSERT_TRUE(popup.Press("Panel_Tab/Button_Auto"));
+    const std::string spinsText =
+        std::string("Panel_Auto/Panel_NumberSpins/Panel_\u0421ustomization/Text_AutoSpinsValue");
+    Engine::Text* spins = popup.Object(spinsText)->GetComponent<Engine::Text>();
+    ASSERT_TRUE(popup.Press("Panel_Auto/Button_Start"));
+    EXPECT_TRUE(popup.page->GetSceneObject().ActiveSelf());
+    float reddest = 1.0f;
+    for (int i = 0; i < static_cast<int>(0.5f / FRAME); ++i) {
+        session.engine.Step(FRAME);
+        EXPECT_FLOAT_EQ(spins->color.r, 1.0f);
+        reddest = std::min(reddest, std::max(spins->color.g, spins->color.b));
+    }
+    EXPECT_LT(reddest, 0.01f);
+    EXPECT_EQ(spins->color, Engine::Color::White());
+
     ASSERT_TRUE(popup.Press("Panel_Tab/Button_Close"));
     EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
+    for (const std::string& look : tabLooks()) EXPECT_EQ(look, "Tab_Normal");
 }
 
 } // namespace
