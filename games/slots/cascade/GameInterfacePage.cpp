@@ -365,13 +365,17 @@ void GameInterfacePage::OnSpinRun()
 void GameInterfacePage::OnSpinDone(double earned, float duration)
 {
     const auto accumulated = static_cast<float>(_c.machine->AccumulatedMoney());
-    if (earned != 0.0) {
+    // While the lobby's five-of-a-kind popup is open the counters wait for it.
+    const bool fiveOfAKind = _c.machine->IsFiveOfAKindOpen();
+    if (earned != 0.0 && !fiveOfAKind) {
         StartCounters(_prevWinValue, accumulated, duration);
-    } else {
+    } else if (!_c.machine->IsWinnerPopupShown()) {
         ChangeSpinButtonsState(true);
     }
-    _prevWinValue = accumulated;
-    _prevTotalWin = TotalWinMoney();
+    if (!fiveOfAKind) {
+        _prevWinValue = accumulated;
+        _prevTotalWin = TotalWinMoney();
+    }
     ChangeSpinButtonsState(!_c.machine->StartingBonusGame());
     RefreshAutoplayButton();
 }
@@ -435,6 +439,16 @@ void GameInterfacePage::SetWinInfo(double money, float duration)
     StartCounters(_prevWinValue, static_cast<float>(money), duration);
     NeedTotalWinUpdate = need;
     _prevWinValue = static_cast<float>(money);
+    _prevTotalWin = TotalWinMoney();
+}
+
+void GameInterfacePage::StartCountersManually()
+{
+    const double accumulated = _c.machine->AccumulatedMoney();
+    Engine::Log::Info("_prevWinValue: {}, AccumulatedMoney: {}", _prevWinValue, accumulated);
+    Engine::Log::Info("_prevTotalWin: {}, TotalWinMoney: {}", _prevTotalWin, TotalWinMoney());
+    StartCounters(_prevWinValue, static_cast<float>(accumulated), TimeForWinCounter);
+    _prevWinValue = static_cast<float>(accumulated);
     _prevTotalWin = TotalWinMoney();
 }
 

@@ -78,6 +78,7 @@ public:
     void ShowInfo(const std::string& title, const std::string& description) override;
     void SetWinInfo(double money, float duration) override;
     void SetAfterFreeSpinsState() override;
+    void StartCountersManually() override;
 
     void ChangeSpinButtonsState(bool interactable);
 

@@ -50,6 +50,7 @@ public:
     void ShowInfo(const std::string&, const std::string&) override {}
     void SetWinInfo(double, float) override {}
     void SetAfterFreeSpinsState() override {}
+    void StartCountersManually() override {}
 };
 
 ICascadeHud& Hud(const CascadeMachineContext& c)
@@ -627,6 +628,7 @@ void SlotsMachineController::CheckResult()
     // Rewards of at least five times the bet also open the win popup, whose end gives the
     // buttons back.
     _winPopupQueued = earn >= 5.0 * t;
+    _is5OfAKindOpen = false;
     if (!_winPopupQueued) FinishActionsAfterSpin(false);
 
     _accumulatedMoney += earn;
@@ -663,6 +665,10 @@ void SlotsMachineController::CheckResult()
 void SlotsMachineController::OnFiveOfAKindPopupClosed()
 {
     Engine::Log::Info("5 of a kind closed");
+    if (_is5OfAKindOpen) {
+        _is5OfAKindOpen = false;
+        Hud(_c).StartCountersManually();
+    }
     if (_winPopupQueued) return;
     FinishActionsAfterSpin(!_needToShowWinnerPopup);
     _needToShowWinnerPopup = false;

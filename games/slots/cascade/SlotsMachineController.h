@@ -47,6 +47,8 @@ public:
     virtual void ShowInfo(const std::string& title, const std::string& description) = 0;
     virtual void SetWinInfo(double money, float duration) = 0;
     virtual void SetAfterFreeSpinsState() = 0;
+    // The lobby's five-of-a-kind popup closed: the win counters held back for it run now.
+    virtual void StartCountersManually() = 0;
 };
 
 // The machine's sounds.
@@ -165,6 +167,8 @@ public:
 
     // The win popup.
     bool IsWinnerPopupShown() const { return _winnerPopupShown; }
+    // The lobby shows its five-of-a-kind popup for the last spin (this game never asks for it).
+    bool IsFiveOfAKindOpen() const { return _is5OfAKindOpen; }
     WinBanner WinnerPopupBanner() const { return _winnerBanner; }
     double WinnerPopupAmount() const { return _winnerEarned; }
     // Seconds the popup counts its amount up in.
@@ -346,6 +350,7 @@ private:
     float _fixedStepTime = 0.0f;
     bool _bonusWinPopupShown = false;
     bool _winnerPopupShown = false;
+    bool _is5OfAKindOpen = false;
     WinBanner _winnerBanner = WinBanner::None;
     double _winnerEarned = 0.0;
     float _winnerDuration = 4.0f;

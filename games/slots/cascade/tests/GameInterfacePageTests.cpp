@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
@@ -345,6 +346,44 @@ TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
     ASSERT_TRUE(popup.Press("Panel_Tab/Button_Close"));
     EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
     for (const std::string& look : tabLooks()) EXPECT_EQ(look, "Tab_Normal");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CascadeHud, CountersHeldForTheLobbysFiveOfAKindPopupLogAndCountWhenStartedByHand)
+{
+    CascadeSession session("manual", Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    auto& machine = *session.Machine();
+    const int bet = machine.Bets()[0];
+    const std::vector<int> stops = FindStops(
+        [bet](const Standin::CascadeSpin& s) { return !s.scatterBonus && s.reward > 0 && s.reward <= 3 * bet; }, bet);
+    ASSERT_FALSE(stops.empty());
+    Standin::ScriptedSpin spin;
+    spin.stops = stops;
+    spin.sizes = SIZES;
+    session.Script(spin);
+    ASSERT_TRUE(session.SpinToEnd());
+    // The game never asks the lobby for its five-of-a-kind popup, so nothing holds the counters.
+    EXPECT_FALSE(machine.IsFiveOfAKindOpen());
+    session.engine.StepFrames(static_cast<int>(4.0f / FRAME), FRAME);
+    const Hud hud = HudOf(session);
+    const auto won = static_cast<long long>(machine.AccumulatedMoney());
+    ASSERT_GT(won, 0);
+    EXPECT_EQ(hud.Text(hud.layout.win), std::to_string(won));
+
+    Engine::LogCapture log;
+    session.Game().GetGameInterfacePage()->StartCountersManually();
+    const std::string accumulated = fmt::format("{}", machine.AccumulatedMoney());
+    EXPECT_TRUE(log.Contains("AccumulatedMoney: " + accumulated)) << log.Text();
+    EXPECT_TRUE(log.Contains("_prevTotalWin: ")) << log.Text();
+    session.engine.StepFrames(3, FRAME);
+    EXPECT_LT(std::stoll(hud.Text(hud.layout.win)), won);
+    // Up over 1.5 s, then (this member) back to 0 into the total win, then the win again.
+    session.engine.StepFrames(static_cast<int>(3.2f / FRAME), FRAME);
+    EXPECT_EQ(hud.Text(hud.layout.win), std::to_string(won));
 }
 
 } // namespace
