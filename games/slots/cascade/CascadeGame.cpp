@@ -23,6 +23,7 @@
 #include "games/slots/cascade/GameInfoStats.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/cascade/TarvolimApiController.h"
+#include "games/slots/common/AnimationSequence.h"
 
 #include <cctype>
 
@@ -285,6 +286,8 @@ void RegisterCascadeGame(Engine::ComponentRegistry& registry, CascadeDef def)
         return std::make_unique<TarvolimApiController>(*shared, setup.transport, setup.swap, setup.player, setup.money);
     };
     Shell::RegisterGame(registry, std::move(game));
+    // The HUD's badges carry sprite-frame animations.
+    registry.Register<Slots::AnimationSequence>(Slots::AnimationSequence::TYPE_NAME);
 }
 
 } // namespace Tarvolim::Cascade

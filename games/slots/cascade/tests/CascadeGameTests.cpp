@@ -1,7 +1,10 @@
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/FindChild.h"
 #include "games/slots/cascade/CascadeBoardView.h"
+#include "games/slots/cascade/GameInterfacePage.h"
+#include "games/slots/common/AnimationSequence.h"
 #include "games/slots/cascade/testing/CascadeSession.h"
 #include "games/slots/wumbrihastel/WumbriHastelDef.h"
 #include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
@@ -375,6 +378,40 @@ TEST(CascadeGame, TheBoardsCellsShowTheServersBoardsOnTheirRowsThroughoutACascad
         EXPECT_FALSE(field->Find("Lines/Dots")->GetSceneObject().ActiveSelf());
         EXPECT_FALSE(field->Find("Lines/Lines_0")->GetSceneObject().ActiveSelf());
     }
+}
+
+TEST(CascadeGame, TheFreeSpinBadgesAnimateThroughABoughtRoundWhereTheArtHasThem)
+{
+    CascadeSession session("badges", Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    auto& machine = *session.Machine();
+    const std::vector<int> losing = FindStops(Losing, SIZES, Standin::IsmorelVantuQuobelBackendData());
+    for (int i = 0; i < 60; ++i) session.Script(Scripted(losing));
+    Engine::SceneObject* hud = session.Game().GetGameInterfacePage()->Page();
+    ASSERT_NE(hud, nullptr);
+    const auto badge = [&](const char* path) {
+        return Engine::FindChild<Tarvolim::Slots::AnimationSequence>(*hud, path);
+    };
+    auto* freeSpins = badge("Panel_Right/FreeSpins/FreeSpinsAnimation");
+    auto* multiplier = badge("Panel_Right/Multiplayer/MultiplierAnimation");
+    ASSERT_NE(freeSpins, nullptr);
+    ASSERT_NE(multiplier, nullptr);
+    EXPECT_FALSE(freeSpins->IsPlaying());
+
+    ASSERT_TRUE(machine.BuyBonusGame());
+    ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWheelOpen(); }));
+    machine.BonusWheelOk();
+    ASSERT_TRUE(machine.BonusWheelSpin());
+    ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWinPopupShown(); }));
+    machine.RunBonusGame();
+    for (auto* animation : {freeSpins, multiplier}) {
+        EXPECT_TRUE(animation->IsPlaying());
+        EXPECT_TRUE(animation->loop);
+        EXPECT_FLOAT_EQ(animation->framesPerSecond, 13.0f);
+    }
+    ASSERT_TRUE(session.RunUntil([&] { return machine.FreeSpinsLeft() == -1 && machine.EndedSpinning(); }, 60000));
+    EXPECT_FALSE(freeSpins->IsPlaying());
+    EXPECT_FALSE(multiplier->IsPlaying());
 }
 
 } // namespace
