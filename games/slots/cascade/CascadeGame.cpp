@@ -204,6 +204,8 @@ bool GameController::InitGame()
     _buyBonusPopup = std::make_unique<BuyBonusPopup>();
     _popups = std::make_unique<MachinePopups>();
     _gameInfoPopup = std::make_unique<GameInfoPopupView>();
+    // Not among the popups the game sets up: a lost connection is the lobby's to show.
+    _disconnectionPopup = std::make_unique<DisconnectionPopup>();
     if (Engine::Transform* canvas = root.GetTransform().Find(FRONT_CANVAS)) {
         Shell::SoundController* clicks = _def.hud.clickSounds ? _soundController.get() : nullptr;
         _buyBonusPopup->Init(*canvas, *_machine, clicks);

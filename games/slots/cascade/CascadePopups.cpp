@@ -112,6 +112,32 @@ void BuyBonusPopup::Hide()
     if (Engine::SceneObject* popup = _popup.Get()) popup->SetActive(false);
 }
 
+// ---- DisconnectionPopup ----
+
+void DisconnectionPopup::Init(Engine::Transform& canvas)
+{
+    Engine::Transform* popup = canvas.Find("DisconnectionPopup");
+    if (!popup) {
+        Engine::Log::Error("DisconnectionPopup: 'DisconnectionPopup' is missing under the front canvas");
+        return;
+    }
+    _popup = Engine::Ref<Engine::SceneObject>(&popup->GetSceneObject());
+    At<Engine::Text>(*popup, "Text_Title");
+    if (Engine::Button* ok = ButtonAt(*popup, "Button_Ok")) {
+        _subscriptions.push_back(ok->onClick.Connect([] { Engine::Log::Info("Button1 click"); }));
+    }
+}
+
+void DisconnectionPopup::Show() { ShowObject(_popup, true); }
+
+void DisconnectionPopup::Hide() { ShowObject(_popup, false); }
+
+bool DisconnectionPopup::IsShown() const
+{
+    const Engine::SceneObject* popup = _popup.Get();
+    return popup && popup->ActiveSelf();
+}
+
 // ---- MachinePopups ----
 
 MachinePopups::MachinePopups() = default;

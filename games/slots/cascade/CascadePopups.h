@@ -50,6 +50,22 @@ private:
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 
+// The disconnection popup "DisconnectionPopup" with its title and OK button (which only logs).
+// The games make one but never initialise or open it: the lobby shows a lost connection, and a
+// spin without an answer ends on the local losing board.
+class DisconnectionPopup {
+public:
+    void Init(Engine::Transform& canvas);
+    // Shown last among its siblings; nothing when already shown.
+    void Show();
+    void Hide();
+    bool IsShown() const;
+
+private:
+    Engine::Ref<Engine::SceneObject> _popup;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
 // The popups that show what the machine holds: the win popup "Popup_Winner" with its amount
 // counted up in digit images (`digits`: the glyph of each digit) and its banners, the bonus wheel "Popup_BonusGame" (start panel, wheel turned to the wheel's angle,
 // spin button) and the round's announcement "Popup_BonusWin". Their buttons call the machine;

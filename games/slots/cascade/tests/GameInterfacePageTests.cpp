@@ -4,6 +4,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "games/shell/SoundController.h"
+#include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/GameInterfacePage.h"
 #include "games/slots/cascade/testing/CascadeSession.h"
 #include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
@@ -384,6 +385,43 @@ TEST(CascadeHud, CountersHeldForTheLobbysFiveOfAKindPopupLogAndCountWhenStartedB
     // Up over 1.5 s, then (this member) back to 0 into the total win, then the win again.
     session.engine.StepFrames(static_cast<int>(3.2f / FRAME), FRAME);
     EXPECT_EQ(hud.Text(hud.layout.win), std::to_string(won));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CascadePopups, TheDisconnectionPopupIsMadeButNeverOpensAndItsOkOnlyLogs)
+{
+    using namespace Tarvolim::Ondrith::Common;
+    CascadeSession session("disconnection", Tarvolim::WumbriHastel::WumbriHastelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    const Hud hud = HudOf(session);
+    const Hud front{hud.page->Parent(), hud.layout};
+    Engine::SceneObject* view = front.Object("DisconnectionPopup");
+    ASSERT_NE(view, nullptr);
+    Tarvolim::Cascade::DisconnectionPopup* popup = session.Game().GetDisconnectionPopup();
+    ASSERT_NE(popup, nullptr);
+
+    // A spin while the lobby has no connection waits for it; the popup stays closed.
+    session.host.answers[DataType::ConnectStatus] = Payload{false};
+    ASSERT_TRUE(session.Machine()->Run(true));
+    session.engine.StepFrames(static_cast<int>(3.0f / FRAME), FRAME);
+    EXPECT_TRUE(session.Machine()->IsSpinning());
+    EXPECT_FALSE(view->ActiveSelf());
+    EXPECT_FALSE(popup->IsShown());
+
+    // Set up by hand it opens on top, and its OK button only logs.
+    popup->Init(*hud.page->Parent());
+    popup->Show();
+    EXPECT_TRUE(view->ActiveSelf());
+    EXPECT_EQ(view->GetTransform().GetSiblingIndex() + 1, hud.page->Parent()->ChildCount());
+    Engine::LogCapture log;
+    ASSERT_TRUE(front.Press("DisconnectionPopup/Button_Ok"));
+    EXPECT_TRUE(log.Contains("Button1 click"));
+    EXPECT_TRUE(popup->IsShown());
+    popup->Hide();
+    EXPECT_FALSE(view->ActiveSelf());
 }
 
 } // namespace
