@@ -7,12 +7,14 @@
 #include "engine/core/Text.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/FindChild.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/slots/cascade/SlotsMachineController.h"
+#include "games/slots/common/AnimationSequence.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -44,6 +46,7 @@ constexpr int SORT_APPENDED_ICON = 15;
 constexpr int SORT_TOP_BACKGROUND = 18;
 constexpr int SORT_TOP_ICON = 19;
 const Engine::Vector3 COIN_TARGET{-4.537556f, -2.478f, 1.0f};
+constexpr float COIN_FRAME_RATE = 10.0f;
 constexpr int LINE_COUNT = 20;
 constexpr int LINE_SORTING_ORDER = 15;
 constexpr float LINES_SHOWN_AFTER_BUILD = 4.5f;
@@ -631,6 +634,12 @@ void CascadeBoardView::StepFrames(float dt)
                 }
             }
             t -= _def->wildGrowDuration;
+            // The blast's effect goes when the wild's frames have played.
+            if (t * rate >= static_cast<float>(frame.iconFrames.size())) {
+                if (Engine::Transform* vfx = frame.object->GetTransform().Find("Vfx")) {
+                    Engine::Destroy(vfx->GetSceneObject());
+                }
+            }
         } else if (backEnds && t >= _def->blowSoundDelay) {
             // The background carries the blow-up on; the icon has gone with the blast.
             frame.icon->GetSceneObject().SetActive(false);
@@ -657,8 +666,14 @@ void CascadeBoardView::OnCoinLaunched(std::size_t index)
     t.SetPosition(_frames[index].object->GetTransform().Position());
     t.SetLocalScale({});
     Engine::Ref<Engine::SceneObject> ref(&coin);
+    // It grows, then spins on its frames while it flies to the price.
     _tweens->Sequence()
         .Append(_tweens->DOScale(t, 1.0f, COIN_GROW_DURATION))
+        .AppendCallback([ref] {
+            Engine::SceneObject* object = ref.Get();
+            auto* spin = object ? Engine::FindChild<Slots::AnimationSequence>(*object, "Icon") : nullptr;
+            if (spin) spin->Play(COIN_FRAME_RATE, true, 0);
+        })
         .Append(_tweens->DOMove(t, COIN_TARGET, COIN_FLIGHT_DURATION))
         .OnComplete([ref] { DestroyObject(ref); });
 }
