@@ -10,6 +10,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiSystem.h"
+#include "games/slots/cascade/CascadeGame.h"
+#include "games/slots/cascade/SlotsMachineController.h"
 
 #include <gtest/gtest.h>
 
@@ -130,4 +132,32 @@ TEST_F(ScreenTest, IrrikOzorsReelsAfterASpinAndItsBigWinPopupLookAsTheyDid)
               "wait-popup SuperWin20Popup within 5\nwait 1\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ExpectScreen("big-win-popup");
+}
+
+TEST_F(ScreenTest, WumbriHastelsBoardAfterASpinLooksAsItDid)
+{
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ran = TapTile("Wumbri Hastel");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Tarvolim::Cascade::GameController* game = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        Shell::MainApp* app = Game("Tarvolim.WumbriHastel.MainApp");
+        game = app ? app->GetGameControllerAs<Tarvolim::Cascade::GameController>() : nullptr;
+        return game && game->IsStarted() && game->GetSlotsMachineController() &&
+               game->GetSlotsMachineController()->IsBoardBuilt();
+    })) << TraceText();
+    Tarvolim::Cascade::SlotsMachineController& machine = *game->GetSlotsMachineController();
+
+    Standin::ScriptedSpin spin;
+    spin.stops = {3, 5, 7, 9, 11, 13, 1};
+    spin.sizes = {4, 3, 2, 2, 3, 4};
+    standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].push_back(spin); });
+    ASSERT_TRUE(machine.Run(true));
+    ASSERT_TRUE(FramesUntil([&] { return machine.EndedSpinning() && !machine.IsWinnerPopupShown(); }, 3600))
+        << TraceText();
+    ran = Run("wait 4\n");
+    ASSERT_TRUE(ran.Ok());
+    ExpectScreen("wumbrihastel-board");
 }

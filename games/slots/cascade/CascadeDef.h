@@ -70,6 +70,26 @@ struct CascadeDef {
     bool wildHasOwnSound = true;
     // Frames per second of the blow-up animations.
     float frameRate = 30.0f;
+    // The wild's icon grows to wildGrowScale, then plays its frames at wildBlowScale; the
+    // playing field's animator shakes ("Shake") when the wild's sound plays.
+    float wildGrowScale = 1.1f;
+    float wildBlowScale = 2.0f;
+    bool wildShakes = true;
+    // The bonus symbols' highlight after a spin that brings a bonus: its icon frames loop at
+    // highlightFrameRate for highlightDuration while the icon's scale goes through
+    // highlightScales, a second each.
+    float highlightFrameRate = 30.0f;
+    float highlightDuration = 2.0f;
+    std::vector<float> highlightScales;
+
+    // Art in the data bundle. Blow-up frames of symbol k (from 1) lie under
+    // blowFramesPath + k + "/"; with backFramesPath set, a blown cell's background plays the
+    // frames under backFramesPath + size + "/", and that animation ends the blow-up (else the
+    // icon's does). Cell backgrounds per size ("images/itembackground/<size>") or per symbol
+    // and size ("images/itembackground/Symbol<k>/Block<size - 1>").
+    std::string blowFramesPath = "images/animations/gameplay/winnerFrame/symbol";
+    std::string backFramesPath;
+    bool cellBackgroundPerSize = false;
 
     // A result whose strips cannot be built shows the local losing board (cascade steps
     // included) instead of waiting for the watchdog.

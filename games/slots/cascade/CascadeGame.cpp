@@ -2,20 +2,28 @@
 
 #include "bridge/GameHolderTool.h"
 #include "bridge/Payload.h"
+#include "engine/anim/Animator.h"
+#include "engine/app/Engine.h"
+#include "engine/assets/Asset.h"
+#include "engine/render/Sprite.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/json/JsonValue.h"
 #include "engine/json/Number.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenManager.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/cascade/AutoplayPanel.h"
+#include "games/slots/cascade/CascadeBoardView.h"
 #include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/GameInfoStats.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/cascade/TarvolimApiController.h"
+#include "games/slots/common/AnimationSequence.h"
 
 #include <cctype>
 
@@ -28,7 +36,8 @@ constexpr const char* LOSING_DATA = "data/losingdata";
 constexpr const char* BONUS_PRICES = "data/bonuspricesdata";
 constexpr const char* FRONT_CANVAS = "Canvas_Front";
 constexpr const char* GAME_INFO_POPUP = "Canvas_Front/Popup_GameInfo";
-constexpr const char* BLOW_FRAMES = "images/animations/gameplay/winnerFrame/symbol";
+constexpr const char* SLOT_MACHINE = "SlotMachine_Screen_NEW";
+constexpr const char* DIGITS_ATLAS = "Images/SpriteAtlas/Numbers";
 
 TarvolimApiController* ApiOf(Shell::NetworkController* network)
 {
@@ -43,7 +52,7 @@ public:
     void Play(SoundType sound, bool loop, float time) override
     {
         const std::string_view name = SoundTypeName(sound);
-        if (_logMissing && _clips && !_clips("sounds/" + Lower(name))) {
+        if (_logMissing && _clips && !_clips("sounds/" + Engine::ToLowerAscii(name))) {
             Engine::Log::Info("PlaySound not fount: {}", name);
             return;
         }
@@ -55,13 +64,6 @@ public:
     void Stop(SoundType sound) override { _sound->StopSound(SoundTypeName(sound)); }
 
 private:
-    static std::string Lower(std::string_view text)
-    {
-        std::string out(text);
-        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return out;
-    }
-
     Shell::SoundController* _sound;
     Shell::SoundController::ClipSource _clips;
     bool _logMissing;
@@ -94,6 +96,21 @@ std::map<int, float> ReadBonusPrices(const std::string& text, const std::string&
         prices[static_cast<int>(*key)] = static_cast<float>(member.value.AsDouble());
     }
     return prices;
+}
+
+// The win popup's digits: the atlas's sprites named 0, 1, ... by their index.
+std::map<std::string, Engine::SpritePtr, std::less<>> DigitGlyphs(Shell::LoadObjectsController& loader)
+{
+    std::map<std::string, Engine::SpritePtr, std::less<>> glyphs;
+    const auto* atlas = loader.GetObjectByPath<Engine::SpriteAtlasAsset>(Engine::ToLowerAscii(DIGITS_ATLAS));
+    if (!atlas || !atlas->Atlas()) {
+        Engine::Log::Error("the data bundle has no {}; the win popup shows no amount", DIGITS_ATLAS);
+        return glyphs;
+    }
+    for (std::size_t c = 0; c < atlas->Atlas()->SpriteCount(); ++c) {
+        glyphs[std::to_string(c)] = atlas->Atlas()->GetSprite(std::to_string(c));
+    }
+    return glyphs;
 }
 
 } // namespace
@@ -143,8 +160,14 @@ bool GameController::InitGame()
         Engine::Log::Error("{}: the data bundle has no {}", _def.identity.gameName, BONUS_PRICES);
     }
     Shell::LoadObjectsController* loader = c.loader;
-    context.blowFrames = [loader](int symbol) {
-        const std::string folder = BLOW_FRAMES + std::to_string(symbol + 1) + "/";
+    const CascadeDef* def = &_def;
+    // The animation that ends a blow-up: the icon's, or with background frames the cell's
+    // (a wild's is always its icon's).
+    context.blowFrames = [loader, def](int symbol, int size) {
+        const bool back = !def->backFramesPath.empty() && symbol != def->wildSymbol;
+        // The bundle's asset names are lower case.
+        const std::string folder = Engine::ToLowerAscii(back ? def->backFramesPath + std::to_string(size) + "/"
+                                                             : def->blowFramesPath + std::to_string(symbol + 1) + "/");
         int count = 0;
         for (const std::string& name : loader->AllAssetNames()) {
             if (name.find(folder) != std::string::npos) ++count;
@@ -181,11 +204,13 @@ bool GameController::InitGame()
     _buyBonusPopup = std::make_unique<BuyBonusPopup>();
     _popups = std::make_unique<MachinePopups>();
     _gameInfoPopup = std::make_unique<GameInfoPopupView>();
+    // Not among the popups the game sets up: a lost connection is the lobby's to show.
+    _disconnectionPopup = std::make_unique<DisconnectionPopup>();
     if (Engine::Transform* canvas = root.GetTransform().Find(FRONT_CANVAS)) {
         Shell::SoundController* clicks = _def.hud.clickSounds ? _soundController.get() : nullptr;
         _buyBonusPopup->Init(*canvas, *_machine, clicks);
-        _popups->Init(*canvas, *_machine, clicks);
-        _gameInfoPopup->Init(*canvas, *_autoplayPanel, clicks);
+        _popups->Init(*canvas, *_machine, clicks, DigitGlyphs(*c.loader));
+        _gameInfoPopup->Init(*canvas, *_autoplayPanel, clicks, _soundController.get(), &c.engine->Tweens());
         CascadeHudContext hud;
         hud.engine = c.engine;
         hud.layout = &_def.hud;
@@ -212,6 +237,14 @@ bool GameController::InitGame()
                 [onFail](const std::string& error) { onFail(error); });
         });
     }
+    if (Engine::Transform* slotMachine = root.GetTransform().Find(SLOT_MACHINE)) {
+        _board = std::make_unique<CascadeBoardView>(*c.engine, _def, *_machine, slotMachine->GetSceneObject(),
+                                                    CascadeBoardAssets::From(*c.loader),
+                                                    root.GetComponent<Engine::Animator>());
+    } else {
+        Engine::Log::Error("{}: the playing field has no {}; the board is not drawn", _def.identity.gameName,
+                           SLOT_MACHINE);
+    }
     _panelBet = _machine->OnBetChange.Connect(
         [panel = _autoplayPanel.get()](int totalBet) { panel->ChangeBetValue(static_cast<float>(totalBet)); });
     if (TarvolimApiController* api = ApiOf(network)) {
@@ -230,8 +263,9 @@ void GameController::OnGameStarted()
 void GameController::UpdateGame()
 {
     _machine->Update();
+    if (_board) _board->Update();
     _hud->Update();
-    _popups->Update();
+    _popups->Update(GetControllers().engine->GetTime().DeltaTime());
     _soundController->Update();
 }
 
@@ -254,6 +288,8 @@ void RegisterCascadeGame(Engine::ComponentRegistry& registry, CascadeDef def)
         return std::make_unique<TarvolimApiController>(*shared, setup.transport, setup.swap, setup.player, setup.money);
     };
     Shell::RegisterGame(registry, std::move(game));
+    // The HUD's badges carry sprite-frame animations.
+    registry.Register<Slots::AnimationSequence>(Slots::AnimationSequence::TYPE_NAME);
 }
 
 } // namespace Tarvolim::Cascade

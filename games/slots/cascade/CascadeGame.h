@@ -20,6 +20,8 @@ class SoundController;
 namespace Tarvolim::Cascade {
 
 class AutoplayPanel;
+class CascadeBoardView;
+class DisconnectionPopup;
 class BuyBonusPopup;
 class GameInfoPopupView;
 class MachinePopups;
@@ -46,6 +48,10 @@ public:
     GameInterfacePage* GetGameInterfacePage() const { return _hud.get(); }
     BuyBonusPopup* GetBuyBonusPopup() const { return _buyBonusPopup.get(); }
     GameInfoPopupView* GetGameInfoPopup() const { return _gameInfoPopup.get(); }
+    // Made with the playing field and never initialised or opened.
+    DisconnectionPopup* GetDisconnectionPopup() const { return _disconnectionPopup.get(); }
+    // The board's scene objects; built with the playing field when it has the slot machine.
+    CascadeBoardView* GetBoardView() const { return _board.get(); }
     // Every notice shown so far (autoplay stops, a bonus the player cannot pay).
     const std::vector<HudNotice>& Notices() const;
 
@@ -59,10 +65,12 @@ private:
     std::unique_ptr<Shell::SoundController> _soundController;
     std::unique_ptr<ICascadeSound> _sound;
     std::unique_ptr<SlotsMachineController> _machine;
+    std::unique_ptr<CascadeBoardView> _board;
     std::unique_ptr<GameInterfacePage> _hud;
     std::unique_ptr<BuyBonusPopup> _buyBonusPopup;
     std::unique_ptr<MachinePopups> _popups;
     std::unique_ptr<GameInfoPopupView> _gameInfoPopup;
+    std::unique_ptr<DisconnectionPopup> _disconnectionPopup;
     std::unique_ptr<AutoplayPanel> _autoplayPanel;
     std::unique_ptr<GameInfoStats> _gameInfoStats;
     Engine::ScopedConnection _betChange;

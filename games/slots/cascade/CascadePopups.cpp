@@ -6,10 +6,14 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiTweens.h"
+#include "engine/anim/Animator.h"
+#include "engine/tween/TweenManager.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/cascade/AutoplayPanel.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/cascade/SoundType.h"
+#include "games/slots/cascade/TextFromImageAtlas.h"
 
 #include <fmt/format.h>
 
@@ -108,7 +112,36 @@ void BuyBonusPopup::Hide()
     if (Engine::SceneObject* popup = _popup.Get()) popup->SetActive(false);
 }
 
+// ---- DisconnectionPopup ----
+
+void DisconnectionPopup::Init(Engine::Transform& canvas)
+{
+    Engine::Transform* popup = canvas.Find("DisconnectionPopup");
+    if (!popup) {
+        Engine::Log::Error("DisconnectionPopup: 'DisconnectionPopup' is missing under the front canvas");
+        return;
+    }
+    _popup = Engine::Ref<Engine::SceneObject>(&popup->GetSceneObject());
+    At<Engine::Text>(*popup, "Text_Title");
+    if (Engine::Button* ok = ButtonAt(*popup, "Button_Ok")) {
+        _subscriptions.push_back(ok->onClick.Connect([] { Engine::Log::Info("Button1 click"); }));
+    }
+}
+
+void DisconnectionPopup::Show() { ShowObject(_popup, true); }
+
+void DisconnectionPopup::Hide() { ShowObject(_popup, false); }
+
+bool DisconnectionPopup::IsShown() const
+{
+    const Engine::SceneObject* popup = _popup.Get();
+    return popup && popup->ActiveSelf();
+}
+
 // ---- MachinePopups ----
+
+MachinePopups::MachinePopups() = default;
+MachinePopups::~MachinePopups() = default;
 
 void MachinePopups::Bind(Engine::Transform& root, const char* path, std::function<void()> action)
 {
@@ -120,13 +153,17 @@ void MachinePopups::Bind(Engine::Transform& root, const char* path, std::functio
     }));
 }
 
-void MachinePopups::Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds)
+void MachinePopups::Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds,
+                         std::map<std::string, Engine::SpritePtr, std::less<>> digits)
 {
     _machine = &machine;
     _sounds = sounds;
     if (Engine::Transform* winner = canvas.Find("Popup_Winner")) {
         _winner = Engine::Ref<Engine::SceneObject>(&winner->GetSceneObject());
-        _winnerAmount = At<Engine::Text>(*winner, "Container/Text_Amount");
+        if (auto amount = At<Engine::SceneObject>(*winner, "Container/Text_Amount")) {
+            _winnerAmount = std::make_unique<TextFromImageAtlas>(*amount);
+            _winnerAmount->LoadImageAtlas(std::move(digits));
+        }
         const std::pair<WinBanner, const char*> banners[] = {{WinBanner::BigWin, "Container/BigWin"},
                                                              {WinBanner::SuperWin, "Container/SuperWin"},
                                                              {WinBanner::MegaWin, "Container/MegaWin"},
@@ -159,13 +196,30 @@ void MachinePopups::Init(Engine::Transform& canvas, SlotsMachineController& mach
     }
 }
 
-void MachinePopups::Update()
+void MachinePopups::Update(float deltaTime)
 {
     SlotsMachineController& m = *_machine;
     ShowObject(_winner, m.IsWinnerPopupShown());
+    // The amount counts up from 0 while the machine holds the popup, and its digits go with it.
+    const auto showAmount = [this](double amount) {
+        if (_winnerAmount)
+            _winnerAmount->SetText(fmt::format("{}", static_cast<long long>(std::floor(std::max(0.0, amount)))));
+    };
+    if (m.IsWinnerPopupShown() && !_winnerCounting) {
+        _winnerCounting = true;
+        const double earned = m.WinnerPopupAmount();
+        _winnerCount.Animate(
+            0.0f, static_cast<float>(earned), m.WinnerPopupDuration(),
+            [this, showAmount] { showAmount(_winnerCount.CurrentValue); },
+            [showAmount, earned] { showAmount(earned); });
+        showAmount(0.0);
+    } else if (!m.IsWinnerPopupShown() && _winnerCounting) {
+        _winnerCounting = false;
+        _winnerCount.Stop();
+        if (_winnerAmount) _winnerAmount->DestroyText();
+    }
     if (m.IsWinnerPopupShown()) {
-        Write(_winnerAmount,
-              fmt::format("{}", static_cast<long long>(std::floor(std::max(0.0, m.WinnerPopupAmount())))));
+        _winnerCount.Update(deltaTime);
         for (const Banner& b : _banners) ShowObject(b.object, b.banner == m.WinnerPopupBanner());
     }
     const bool wheelOpen = m.IsBonusWheelOpen();
@@ -191,6 +245,9 @@ void MachinePopups::Update()
 
 namespace {
 
+constexpr float FLASH_HALF = 0.2f;
+constexpr Engine::Color FLASH_RED{1.0f, 0.0f, 0.0f, 1.0f};
+
 // "Panel_Сustomization" is spelled with a Cyrillic capital Es, as the game templates name it.
 constexpr const char* CUSTOMIZATION = "/Panel_\u0421ustomization/";
 
@@ -206,10 +263,12 @@ void GameInfoPopupView::Bind(Engine::Transform& root, const std::string& path, s
     }));
 }
 
-void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds)
+void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds,
+                             Shell::SoundController* soundSettings, Engine::TweenFactory* tweens)
 {
     _panel = &panel;
     _sounds = sounds;
+    _tweens = tweens;
     Engine::Transform* popup = canvas.Find("Popup_GameInfo");
     if (!popup) {
         Engine::Log::Error("GameInfoPopup: 'Popup_GameInfo' is missing under the front canvas");
@@ -226,20 +285,38 @@ void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Sh
                 pages->pages.emplace_back(&content->GetChild(i)->GetSceneObject());
             }
         }
+        if (Engine::Transform* markers = popup->Find(std::string(view) + "/TogglesGroup")) {
+            for (Engine::Toggle* toggle : markers->GetSceneObject().GetComponentsInChildren<Engine::Toggle>(true)) {
+                pages->markers.emplace_back(toggle);
+            }
+        }
         const std::string root = std::string(view) + "/";
         Bind(*popup, root + "Button_Next", [this, list = pages] { ShowPage(*list, list->current + 1); });
         Bind(*popup, root + "Button_Prev", [this, list = pages] { ShowPage(*list, list->current - 1); });
     }
+    _paysTab = Engine::Ref(ButtonAt(*popup, "Panel_Tab/Button_Pays"));
+    _helpTab = Engine::Ref(ButtonAt(*popup, "Panel_Tab/Button_Help"));
+    _autoTab = Engine::Ref(ButtonAt(*popup, "Panel_Tab/Button_Auto"));
+    _optionsTab = Engine::Ref(ButtonAt(*popup, "Panel_Tab/Button_Options"));
     Bind(*popup, "Panel_Tab/Button_Pays", [this] {
-        ShowPanel(_info);
+        ShowPanel(_info, _paysTab.Get());
         ShowPage(_infoPages, _infoPages.current);
     });
     Bind(*popup, "Panel_Tab/Button_Help", [this] {
-        ShowPanel(_help);
+        ShowPanel(_help, _helpTab.Get());
         ShowPage(_helpPages, _helpPages.current);
     });
     Bind(*popup, "Panel_Tab/Button_Auto", [this] { ShowAutoPanel(); });
-    Bind(*popup, "Panel_Tab/Button_Options", [this] { ShowPanel(_options); });
+    Bind(*popup, "Panel_Tab/Button_Options", [this] { ShowPanel(_options, _optionsTab.Get()); });
+    // The sound toggles mute and unmute the game; neither is set from the sound's state.
+    const std::pair<const char*, bool> soundToggles[] = {{"Panel_Options/Panel_Sounds/Toggle_SoundOn", true},
+                                                         {"Panel_Options/Panel_Sounds/Toggle_SoundOff", false}};
+    for (const auto& [path, onMeansSound] : soundToggles) {
+        Engine::Toggle* toggle = At<Engine::Toggle>(*popup, path).Get();
+        if (!toggle || !soundSettings) continue;
+        _subscriptions.push_back(toggle->onValueChanged.Connect(
+            [soundSettings, onMeansSound](bool value) { soundSettings->SetIsMute(onMeansSound ? !value : value); }));
+    }
     Bind(*popup, "Panel_Tab/Button_Close", [this] { Hide(); });
 
     const std::string spins = std::string("Panel_Auto/Panel_NumberSpins") + CUSTOMIZATION;
@@ -256,13 +333,24 @@ void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Sh
     };
     Bind(*popup, spins + "Button_Increase", changed([](AutoplayPanel& p) { p.IncreaseSpins(); }));
     Bind(*popup, spins + "Button_Decrease", changed([](AutoplayPanel& p) { p.DecreaseSpins(); }));
-    Bind(*popup, loss + "Button_Increase", changed([](AutoplayPanel& p) { p.IncreaseLossLimit(); }));
-    Bind(*popup, loss + "Button_Decrease", changed([](AutoplayPanel& p) { p.DecreaseLossLimit(); }));
+    // Before the spins are chosen the loss limit only nudges the spins field.
+    const auto nudgeSpins = [this](bool onlyHinted) {
+        Engine::Text* text = _spinsText.Get();
+        auto* animator = text ? text->GetSceneObject().GetComponent<Engine::Animator>() : nullptr;
+        if (onlyHinted && animator) animator->SetTrigger("Change");
+    };
+    Bind(*popup, loss + "Button_Increase",
+         changed([nudgeSpins](AutoplayPanel& p) { nudgeSpins(p.IncreaseLossLimit()); }));
+    Bind(*popup, loss + "Button_Decrease",
+         changed([nudgeSpins](AutoplayPanel& p) { nudgeSpins(p.DecreaseLossLimit()); }));
     Bind(*popup, single + "Button_Increase", changed([](AutoplayPanel& p) { p.IncreaseSingleWin(); }));
     Bind(*popup, single + "Button_Decrease", changed([](AutoplayPanel& p) { p.DecreaseSingleWin(); }));
     Bind(*popup, "Panel_Auto/Button_Start", [this] {
         using Result = AutoplayPanel::StartResult;
         const Result result = _panel->StartAutoSpinHandler();
+        if (result == Result::FlashSpins) Flash(_spinsText);
+        if (result == Result::FlashSingleWin) Flash(_singleWinText);
+        if (result == Result::FlashLossLimit) Flash(_lossLimitText);
         if (result == Result::Started || result == Result::Refused || result == Result::NoBalance) Hide();
     });
     Hide();
@@ -274,12 +362,29 @@ bool GameInfoPopupView::IsShown() const
     return popup && popup->ActiveSelf();
 }
 
-void GameInfoPopupView::ShowPanel(const Engine::Ref<Engine::SceneObject>& panel)
+void GameInfoPopupView::ShowPanel(const Engine::Ref<Engine::SceneObject>& panel, Engine::Button* tab)
 {
     for (auto* p : {&_info, &_help, &_auto, &_options}) {
         if (Engine::SceneObject* o = p->Get()) o->SetActive(false);
     }
     if (Engine::SceneObject* o = panel.Get()) o->SetActive(true);
+    // The open tab's button looks pressed, the others as their disabled state.
+    for (auto* each : {&_paysTab, &_helpTab, &_autoTab, &_optionsTab}) {
+        Engine::Button* button = each->Get();
+        auto* image = button ? button->GetSceneObject().GetComponent<Engine::Image>() : nullptr;
+        if (!image) continue;
+        const auto states = button->GetSpriteState();
+        image->SetSprite(button == tab ? states.pressedSprite : states.disabledSprite);
+    }
+}
+
+void GameInfoPopupView::Flash(const Engine::Ref<Engine::Text>& text)
+{
+    Engine::Text* label = text.Get();
+    if (!label || !_tweens) return;
+    _tweens->Sequence()
+        .Append(Engine::DOColor(*_tweens, *label, FLASH_RED, FLASH_HALF))
+        .Append(Engine::DOColor(*_tweens, *label, Engine::Color::White(), FLASH_HALF));
 }
 
 void GameInfoPopupView::ShowPage(Pages& pages, int index)
@@ -291,6 +396,9 @@ void GameInfoPopupView::ShowPage(Pages& pages, int index)
     pages.current = index;
     for (int i = 0; i < count; ++i) {
         if (Engine::SceneObject* page = pages.pages[static_cast<std::size_t>(i)].Get()) page->SetActive(i == index);
+    }
+    if (static_cast<std::size_t>(index) < pages.markers.size()) {
+        if (Engine::Toggle* marker = pages.markers[static_cast<std::size_t>(index)].Get()) marker->SetIsOn(true);
     }
 }
 
@@ -304,14 +412,14 @@ void GameInfoPopupView::RefreshAutoplay()
 void GameInfoPopupView::Show()
 {
     ShowObject(_popup, true);
-    ShowPanel(_info);
+    ShowPanel(_info, _paysTab.Get());
     ShowPage(_infoPages, _infoPages.current);
 }
 
 void GameInfoPopupView::ShowAutoPanel()
 {
     ShowObject(_popup, true);
-    ShowPanel(_auto);
+    ShowPanel(_auto, _autoTab.Get());
     _panel->ShowAutoPanel();
     RefreshAutoplay();
 }

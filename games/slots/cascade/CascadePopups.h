@@ -1,18 +1,25 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "games/slots/cascade/WinRules.h"
+#include "games/slots/common/CounterAnimation.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 #include <vector>
 
 namespace Engine {
+class Button;
 class SceneObject;
 class Text;
+class Toggle;
 class Transform;
+class TweenFactory;
 } // namespace Engine
 
 namespace Tarvolim::Shell {
@@ -23,6 +30,7 @@ namespace Tarvolim::Cascade {
 
 class AutoplayPanel;
 class SlotsMachineController;
+class TextFromImageAtlas;
 
 // The buy-bonus popup "Popup_BuyBonus" on the front canvas: the current price, a cancel and a
 // start button; start buys the bonus when the player can pay it (the machine tells the player
@@ -42,15 +50,36 @@ private:
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 
-// The popups that show what the machine holds: the win popup "Popup_Winner" with its amount and
-// banners, the bonus wheel "Popup_BonusGame" (start panel, wheel turned to the wheel's angle,
+// The disconnection popup "DisconnectionPopup" with its title and OK button (which only logs).
+// The games make one but never initialise or open it: the lobby shows a lost connection, and a
+// spin without an answer ends on the local losing board.
+class DisconnectionPopup {
+public:
+    void Init(Engine::Transform& canvas);
+    // Shown last among its siblings; nothing when already shown.
+    void Show();
+    void Hide();
+    bool IsShown() const;
+
+private:
+    Engine::Ref<Engine::SceneObject> _popup;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+// The popups that show what the machine holds: the win popup "Popup_Winner" with its amount
+// counted up in digit images (`digits`: the glyph of each digit) and its banners, the bonus wheel "Popup_BonusGame" (start panel, wheel turned to the wheel's angle,
 // spin button) and the round's announcement "Popup_BonusWin". Their buttons call the machine;
 // `sounds` (may be null) plays the click after each button's action.
 class MachinePopups {
 public:
-    void Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds);
+    MachinePopups();
+    ~MachinePopups();
+    void Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds,
+              std::map<std::string, Engine::SpritePtr, std::less<>> digits = {});
     // Once per frame, after the machine's step.
-    void Update();
+    void Update(float deltaTime);
+    // The win popup's digits; null without the popup's amount object.
+    const TextFromImageAtlas* WinnerDigits() const { return _winnerAmount.get(); }
 
 private:
     struct Banner {
@@ -62,7 +91,9 @@ private:
     SlotsMachineController* _machine = nullptr;
     Shell::SoundController* _sounds = nullptr;
     Engine::Ref<Engine::SceneObject> _winner;
-    Engine::Ref<Engine::Text> _winnerAmount;
+    std::unique_ptr<TextFromImageAtlas> _winnerAmount;
+    Slots::CounterAnimation _winnerCount;
+    bool _winnerCounting = false;
     std::vector<Banner> _banners;
     Engine::Ref<Engine::SceneObject> _wheelPopup;
     Engine::Ref<Engine::SceneObject> _wheelPanel;
@@ -75,13 +106,17 @@ private:
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 
-// The game information popup "Popup_GameInfo": its tabs (pays, help, auto, options, close), the
-// pay-table and help pages with their next and previous buttons, and the autoplay panel's
-// buttons and texts over the autoplay settings. `sounds` (may be null) plays the click after
-// each button's action.
+// The game information popup "Popup_GameInfo": its tabs (pays, help, auto, options, close; the
+// open one shows its button's pressed sprite, the others its disabled one), the pay-table and
+// help pages with their next and previous buttons and their page markers, the options' sound
+// toggles, and the autoplay panel's buttons and texts over the autoplay settings (a setting
+// still missing at the start flashes red). `sounds` (may be null) plays the click after each
+// button's action; `soundSettings` (may be null) is muted by the toggles; `tweens` (may be
+// null) runs the flashes.
 class GameInfoPopupView {
 public:
-    void Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds);
+    void Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds,
+              Shell::SoundController* soundSettings = nullptr, Engine::TweenFactory* tweens = nullptr);
     // On the pay table's current page.
     void Show();
     // On the autoplay panel with its settings reset.
@@ -92,16 +127,24 @@ public:
 private:
     struct Pages {
         std::vector<Engine::Ref<Engine::SceneObject>> pages;
+        std::vector<Engine::Ref<Engine::Toggle>> markers;
         int current = 0;
     };
     void Bind(Engine::Transform& root, const std::string& path, std::function<void()> action);
-    void ShowPanel(const Engine::Ref<Engine::SceneObject>& panel);
+    // Shows `panel` alone with `tab` pressed (null: none).
+    void ShowPanel(const Engine::Ref<Engine::SceneObject>& panel, Engine::Button* tab = nullptr);
+    void Flash(const Engine::Ref<Engine::Text>& text);
     void ShowPage(Pages& pages, int index);
     void RefreshAutoplay();
 
     AutoplayPanel* _panel = nullptr;
     Shell::SoundController* _sounds = nullptr;
+    Engine::TweenFactory* _tweens = nullptr;
     Engine::Ref<Engine::SceneObject> _popup;
+    Engine::Ref<Engine::Button> _paysTab;
+    Engine::Ref<Engine::Button> _helpTab;
+    Engine::Ref<Engine::Button> _autoTab;
+    Engine::Ref<Engine::Button> _optionsTab;
     Engine::Ref<Engine::SceneObject> _info;
     Engine::Ref<Engine::SceneObject> _help;
     Engine::Ref<Engine::SceneObject> _auto;

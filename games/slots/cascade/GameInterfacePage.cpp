@@ -3,6 +3,7 @@
 #include "bridge/GameHolderTool.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/FindChild.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
@@ -10,6 +11,7 @@
 #include "games/shell/PlayerMoney.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/cascade/SoundType.h"
+#include "games/slots/common/AnimationSequence.h"
 
 #include <fmt/format.h>
 
@@ -28,6 +30,8 @@ using Ondrith::Common::Payload;
 namespace {
 
 constexpr const char* BONUS_GAME_NO_INTERRUPT = "It is bonus game, cannot interrupt!";
+// Frames per second of the free-spin and multiplier badges.
+constexpr float BADGE_FRAME_RATE = 13.0f;
 
 // A money value as whole entries: a value that is not a number shows 0, one beyond the 64-bit
 // range its nearest end.
@@ -138,10 +142,12 @@ void GameInterfacePage::Init(const CascadeHudContext& context, Engine::Transform
     _freeSpinsPanel = Find<Engine::SceneObject>(page, l.freeSpinsPanel);
     if (Engine::SceneObject* panel = _freeSpinsPanel.Get()) {
         _freeSpinsText = Find<Engine::Text>(panel->GetTransform(), l.freeSpinsText);
+        _freeSpinsAnimation = Engine::Ref(Engine::FindChild<Slots::AnimationSequence>(*panel, "FreeSpinsAnimation"));
     }
     _multiplierPanel = Find<Engine::SceneObject>(page, l.multiplierPanel);
     if (Engine::SceneObject* panel = _multiplierPanel.Get()) {
         _multiplierText = Find<Engine::Text>(panel->GetTransform(), l.multiplierText);
+        _multiplierAnimation = Engine::Ref(Engine::FindChild<Slots::AnimationSequence>(*panel, "MultiplierAnimation"));
     }
     _settingsMenu = Find<Engine::SceneObject>(page, l.settingsMenu);
     _settingsButton = Find<Engine::Button>(page, l.settings);
@@ -365,13 +371,17 @@ void GameInterfacePage::OnSpinRun()
 void GameInterfacePage::OnSpinDone(double earned, float duration)
 {
     const auto accumulated = static_cast<float>(_c.machine->AccumulatedMoney());
-    if (earned != 0.0) {
+    // While the lobby's five-of-a-kind popup is open the counters wait for it.
+    const bool fiveOfAKind = _c.machine->IsFiveOfAKindOpen();
+    if (earned != 0.0 && !fiveOfAKind) {
         StartCounters(_prevWinValue, accumulated, duration);
-    } else {
+    } else if (!_c.machine->IsWinnerPopupShown()) {
         ChangeSpinButtonsState(true);
     }
-    _prevWinValue = accumulated;
-    _prevTotalWin = TotalWinMoney();
+    if (!fiveOfAKind) {
+        _prevWinValue = accumulated;
+        _prevTotalWin = TotalWinMoney();
+    }
     ChangeSpinButtonsState(!_c.machine->StartingBonusGame());
     RefreshAutoplayButton();
 }
@@ -388,12 +398,18 @@ void GameInterfacePage::OnFreeSpinsUpdated(int count)
     SetActive(_freeSpinsPanel, count >= 0);
     SetText(_multiplierText, fmt::format("{}", _c.machine->Multiplier()));
     SetActive(_multiplierPanel, true);
+    for (auto* badge : {&_freeSpinsAnimation, &_multiplierAnimation}) {
+        if (Slots::AnimationSequence* animation = badge->Get()) animation->Play(BADGE_FRAME_RATE, true);
+    }
     RefreshAutoplayButton();
 }
 
 void GameInterfacePage::OnEndFreeSpins()
 {
     SetActive(_stopAutoplayButton, false);
+    for (auto* badge : {&_freeSpinsAnimation, &_multiplierAnimation}) {
+        if (Slots::AnimationSequence* animation = badge->Get()) animation->Stop();
+    }
     SetActive(_multiplierPanel, false);
     SetActive(_freeSpinsPanel, false);
     ChangeSpinButtonsState(true);
@@ -435,6 +451,16 @@ void GameInterfacePage::SetWinInfo(double money, float duration)
     StartCounters(_prevWinValue, static_cast<float>(money), duration);
     NeedTotalWinUpdate = need;
     _prevWinValue = static_cast<float>(money);
+    _prevTotalWin = TotalWinMoney();
+}
+
+void GameInterfacePage::StartCountersManually()
+{
+    const double accumulated = _c.machine->AccumulatedMoney();
+    Engine::Log::Info("_prevWinValue: {}, AccumulatedMoney: {}", _prevWinValue, accumulated);
+    Engine::Log::Info("_prevTotalWin: {}, TotalWinMoney: {}", _prevTotalWin, TotalWinMoney());
+    StartCounters(_prevWinValue, static_cast<float>(accumulated), TimeForWinCounter);
+    _prevWinValue = static_cast<float>(accumulated);
     _prevTotalWin = TotalWinMoney();
 }
 

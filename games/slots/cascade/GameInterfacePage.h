@@ -24,6 +24,10 @@ class PlayerMoney;
 class SoundController;
 } // namespace Tarvolim::Shell
 
+namespace Tarvolim::Slots {
+class AnimationSequence;
+}
+
 namespace Tarvolim::Cascade {
 
 // The notices the HUD shows, kept for the program's trace and for tests.
@@ -78,6 +82,7 @@ public:
     void ShowInfo(const std::string& title, const std::string& description) override;
     void SetWinInfo(double money, float duration) override;
     void SetAfterFreeSpinsState() override;
+    void StartCountersManually() override;
 
     void ChangeSpinButtonsState(bool interactable);
 
@@ -134,6 +139,9 @@ private:
     Engine::Ref<Engine::Text> _freeSpinsText;
     Engine::Ref<Engine::SceneObject> _multiplierPanel;
     Engine::Ref<Engine::Text> _multiplierText;
+    // The badges' frame animations, where the art has them.
+    Engine::Ref<Slots::AnimationSequence> _freeSpinsAnimation;
+    Engine::Ref<Slots::AnimationSequence> _multiplierAnimation;
     Engine::Ref<Engine::SceneObject> _settingsMenu;
     Engine::Ref<Engine::Button> _settingsButton;
     Engine::Ref<Engine::Button> _buyBonusButton;

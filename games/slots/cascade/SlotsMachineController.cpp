@@ -22,21 +22,21 @@ namespace {
 
 constexpr std::size_t COLUMNS = 6;
 constexpr std::size_t TOP_CELLS = 4;
-constexpr float COLUMN_STOP_PUNCH = 1.0f;
+constexpr float COLUMN_STOP_PUNCH = COLUMN_STOP_BOUNCE;
 constexpr float NEXT_COLUMN_MIN = 0.05f;
 constexpr float NEXT_COLUMN_MAX = 0.1f;
 constexpr float OLD_ITEMS_DISPOSE = 0.2f;
 constexpr float NEW_ITEMS_DELAY = 0.7f;
 constexpr float TOP_REEL_AWAY_DELAY = 0.7f;
-constexpr float TOP_REEL_SLIDE = 0.5f;
+constexpr float TOP_REEL_SLIDE = TOP_REEL_SLIDE_DURATION;
 constexpr float RESULT_DELAY = 0.5f;
-constexpr float SLIDE_DURATION = 0.5f;
+constexpr float SLIDE_DURATION = CELL_SLIDE_DURATION;
 constexpr float STEP_GAP = 0.5f;
 constexpr float BONUS_OPEN_DELAY = 2.0f;
 constexpr float WINNER_BANNER_DELAY = 1.0f;
 constexpr float WINNER_HIDE_DELAY = 1.0f;
-constexpr float COIN_GROW = 1.0f;
-constexpr float COIN_FLIGHT = 1.0f;
+constexpr float COIN_GROW = COIN_GROW_DURATION;
+constexpr float COIN_FLIGHT = COIN_FLIGHT_DURATION;
 constexpr int COIN_CHANCE = 16;
 constexpr int BOUGHT_FREE_SPINS = 8;
 constexpr float BONUS_PRICE_FACTOR = 50.0f;
@@ -50,6 +50,7 @@ public:
     void ShowInfo(const std::string&, const std::string&) override {}
     void SetWinInfo(double, float) override {}
     void SetAfterFreeSpinsState() override {}
+    void StartCountersManually() override {}
 };
 
 ICascadeHud& Hud(const CascadeMachineContext& c)
@@ -211,6 +212,7 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
         if (count > 1) std::rotate(column.begin(), column.begin() + _c.engine->Random().Range(1, count), column.end());
     }
     _boardBuilt = true;
+    OnBoardBuilt.Raise();
     GameHolderTool::ThrowGameActionEvent(EventType::GameLoaded, Payload{});
 }
 
@@ -296,7 +298,10 @@ void SlotsMachineController::StartSpinImmediately()
         if (state == ColumnState::Active) state = ColumnState::EndMove;
     }
     // The top reel slides away with its shown symbols.
-    Delayed(TOP_REEL_AWAY_DELAY, [this] { _horizontalColumn.clear(); });
+    Delayed(TOP_REEL_AWAY_DELAY, [this] {
+        OnTopReelAway.Raise();
+        _horizontalColumn.clear();
+    });
     if (!_bonusGame) Play(SoundType::Spin, true, 0.3f);
 }
 
@@ -405,8 +410,10 @@ void SlotsMachineController::ProcessingBetResponse()
     _gotEndMatrix = true;
     for (auto& column : _columns) column.clear();
     BetSlotMatrix strips = std::move(matrix).Value();
-    Delayed(OLD_ITEMS_DISPOSE,
-            [this, strips = std::move(strips)] { Delayed(NEW_ITEMS_DELAY, [this, strips] { FinalMatrix(strips); }); });
+    Delayed(OLD_ITEMS_DISPOSE, [this, strips = std::move(strips)] {
+        OnOldItemsDisposed.Raise();
+        Delayed(NEW_ITEMS_DELAY, [this, strips] { FinalMatrix(strips); });
+    });
 }
 
 void SlotsMachineController::FinalMatrix(const BetSlotMatrix& matrix)
@@ -415,13 +422,15 @@ void SlotsMachineController::FinalMatrix(const BetSlotMatrix& matrix)
     for (std::size_t c = 0; c < COLUMNS && c < matrix.strips.size(); ++c) {
         const int base = c < _slotMachineMatrix.size() ? static_cast<int>(_slotMachineMatrix[c].size()) : 0;
         for (std::size_t i = 0; i < matrix.strips[c].size(); ++i) {
-            _columns[c].push_back({matrix.strips[c][i], base + static_cast<int>(i), _currentSizeMatrix[c], true});
+            _columns[c].push_back(
+                {matrix.strips[c][i], base + static_cast<int>(i), _currentSizeMatrix[c], true, ++_itemSerial});
         }
     }
     _horizontalColumn.clear();
     for (std::size_t i = 0; i < matrix.topStrip.size(); ++i) {
-        _horizontalColumn.push_back({matrix.topStrip[i], static_cast<int>(i + TOP_CELLS), 4, true});
+        _horizontalColumn.push_back({matrix.topStrip[i], static_cast<int>(i + TOP_CELLS), 4, true, ++_itemSerial});
     }
+    OnItemsAppended.Raise();
     _isSpawnEnd = true;
 }
 
@@ -467,6 +476,7 @@ void SlotsMachineController::EndColumnsSpin(int column)
     if (_columnStates[c] == ColumnState::Stopped) return;
     _startMovementSequence.Kill();
     _columnStates[c] = ColumnState::EndMove;
+    OnColumnStopping.Raise(column);
     Play(SoundType::StopSpin);
     // The column lands and bounces; it counts as stopped when the bounce ends.
     Delayed(COLUMN_STOP_PUNCH, [this, c] {
@@ -490,6 +500,7 @@ void SlotsMachineController::SignalColumnEnded()
 void SlotsMachineController::ShowResult()
 {
     _startSpin = false;
+    OnResultShown.Raise();
     Delayed(TOP_REEL_SLIDE, [this] { Play(SoundType::StopSpin); });
     Delayed(RESULT_DELAY, [this] {
         if (_lastSpinResult && _lastSpinResult->reward >= 1) {
@@ -553,15 +564,18 @@ void SlotsMachineController::StartDestroySequene()
         const bool top = pick.column == COLUMNS;
         const SlotsItem& item = top ? _horizontalColumn[pick.index] : _columns[pick.column][pick.index];
         const bool wild = item.number == _c.def->wildSymbol;
-        const int frames = _c.blowFrames ? std::max(_c.blowFrames(item.number), 0) : 0;
+        const int frames = _c.blowFrames ? std::max(_c.blowFrames(item.number, item.columnSize), 0) : 0;
         // A frame without pictures has nothing to play and ends at once.
         const float animation = frames > 0 ? static_cast<float>(frames) / _c.def->frameRate : 0.0f;
         const float duration = wild ? _c.def->wildGrowDuration + animation : animation;
         const bool wildSound = wild && _c.def->wildHasOwnSound;
-        Delayed(wild ? _c.def->wildSoundDelay : _c.def->blowSoundDelay,
-                [this, wildSound] { Play(wildSound ? SoundType::BlowWild : SoundType::Blow); });
+        Delayed(wild ? _c.def->wildSoundDelay : _c.def->blowSoundDelay, [this, wild, wildSound] {
+            Play(wildSound ? SoundType::BlowWild : SoundType::Blow);
+            OnBlowSound.Raise(wild);
+        });
         Delayed(duration, [this, serial] { OnFrameEnded(serial); });
         frameSizes.push_back(item.columnSize);
+        OnItemBlown.Raise(item);
         OnCellBlown.Raise(top ? static_cast<int>(COLUMNS) : static_cast<int>(pick.column),
                           top ? static_cast<int>(pick.index)
                               : _currentSizeMatrix[pick.column] - 1 - static_cast<int>(pick.index));
@@ -588,12 +602,14 @@ void SlotsMachineController::OnFrameEnded(std::uint64_t step)
 void SlotsMachineController::SlideAfterStep()
 {
     // The survivors slide down (left in the top reel) and the next symbols slide in.
+    OnStepSlide.Raise();
     Delayed(SLIDE_DURATION + STEP_GAP, [this] {
         ++_playedSteps;
         ++_currentLineIndex;
         if (_currentLineIndex < _lines.size()) {
             StartDestroySequene();
         } else {
+            OnCascadeEnded.Raise();
             CheckResult();
         }
     });
@@ -612,6 +628,7 @@ void SlotsMachineController::CheckResult()
     // Rewards of at least five times the bet also open the win popup, whose end gives the
     // buttons back.
     _winPopupQueued = earn >= 5.0 * t;
+    _is5OfAKindOpen = false;
     if (!_winPopupQueued) FinishActionsAfterSpin(false);
 
     _accumulatedMoney += earn;
@@ -636,6 +653,7 @@ void SlotsMachineController::CheckResult()
     }
     std::fill(_columnStates.begin(), _columnStates.end(), ColumnState::None);
     if (_freeSpin && _freeSpinsLeft <= 0) EndFreeSpinsRound();
+    if (_isBonusGameActive && !_freeSpin) OnBonusSymbolsHighlighted.Raise();
     if (_isBonusGameActive && !_freeSpin && _serverIsBonusGame) {
         Play(SoundType::StartBonusGame);
         CheckOnBonusGame();
@@ -647,6 +665,10 @@ void SlotsMachineController::CheckResult()
 void SlotsMachineController::OnFiveOfAKindPopupClosed()
 {
     Engine::Log::Info("5 of a kind closed");
+    if (_is5OfAKindOpen) {
+        _is5OfAKindOpen = false;
+        Hud(_c).StartCountersManually();
+    }
     if (_winPopupQueued) return;
     FinishActionsAfterSpin(!_needToShowWinnerPopup);
     _needToShowWinnerPopup = false;
@@ -713,6 +735,7 @@ void SlotsMachineController::ShowWinnerPopup(double earned, int bet, float durat
     if (_winnerPopupShown) return;
     _winnerPopupShown = true;
     _winnerEarned = earned;
+    _winnerDuration = duration;
     _winnerBanner = WinBanner::None;
     Engine::Log::Info("FreeSpinsMoney ==== {}", _accumulatedMoney);
     Play(SoundType::WinPopup);
@@ -877,9 +900,10 @@ void SlotsMachineController::CheckWinLineForCoin(const std::vector<int>& frameCe
 {
     if (frameCellSizes.empty()) return;
     if (_c.engine->Random().Range(0, 100) >= COIN_CHANCE) return;
-    const int cellSize =
-        frameCellSizes[static_cast<std::size_t>(_c.engine->Random().Range(0, static_cast<int>(frameCellSizes.size())))];
+    const auto frame = static_cast<std::size_t>(_c.engine->Random().Range(0, static_cast<int>(frameCellSizes.size())));
+    const int cellSize = frameCellSizes[frame];
     Play(SoundType::Coin);
+    OnCoinLaunched.Raise(frame);
     Delayed(
         COIN_GROW + COIN_FLIGHT, [this, cellSize] { OnCoinArrived(cellSize); }, false);
 }

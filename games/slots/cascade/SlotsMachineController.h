@@ -28,6 +28,13 @@ class PlayerMoney;
 
 namespace Tarvolim::Cascade {
 
+// Board timings the machine and the board's view share, in seconds.
+inline constexpr float COLUMN_STOP_BOUNCE = 1.0f;
+inline constexpr float CELL_SLIDE_DURATION = 0.5f;
+inline constexpr float TOP_REEL_SLIDE_DURATION = 0.5f;
+inline constexpr float COIN_GROW_DURATION = 1.0f;
+inline constexpr float COIN_FLIGHT_DURATION = 1.0f;
+
 // What the machine tells the player through the HUD and the small popups.
 class ICascadeHud {
 public:
@@ -40,6 +47,8 @@ public:
     virtual void ShowInfo(const std::string& title, const std::string& description) = 0;
     virtual void SetWinInfo(double money, float duration) = 0;
     virtual void SetAfterFreeSpinsState() = 0;
+    // The lobby's five-of-a-kind popup closed: the win counters held back for it run now.
+    virtual void StartCountersManually() = 0;
 };
 
 // The machine's sounds.
@@ -56,6 +65,8 @@ struct SlotsItem {
     int posNum = 0;
     int columnSize = 0;
     bool isAdditional = false;
+    // Names the instance for whoever draws it; unique within a game.
+    std::uint64_t serial = 0;
 };
 
 enum class ColumnState { None = 0, Active = 1, EndMove = 2, Stopped = 3 };
@@ -79,8 +90,9 @@ struct CascadeMachineContext {
     std::optional<ComputeData> losingData;
     // Price drop of a coin by the size of the cell it came from ("data/bonuspricesdata").
     std::map<int, float> bonusPrices;
-    // How many frames a symbol's blow-up animation has (0: none).
-    std::function<int(int symbol)> blowFrames;
+    // How many frames the blow-up animation of a symbol in a cell of `size` plays before it
+    // ends (0: none).
+    std::function<int(int symbol, int size)> blowFrames;
 };
 
 // The cascade machine: six columns of 2 to 4 cells under a top reel of four, the spin cycle
@@ -155,8 +167,12 @@ public:
 
     // The win popup.
     bool IsWinnerPopupShown() const { return _winnerPopupShown; }
+    // The lobby shows its five-of-a-kind popup for the last spin (this game never asks for it).
+    bool IsFiveOfAKindOpen() const { return _is5OfAKindOpen; }
     WinBanner WinnerPopupBanner() const { return _winnerBanner; }
     double WinnerPopupAmount() const { return _winnerEarned; }
+    // Seconds the popup counts its amount up in.
+    float WinnerPopupDuration() const { return _winnerDuration; }
 
     // Free-spin state.
     int Multiplier() const { return _multiplier; }
@@ -181,6 +197,14 @@ public:
     std::size_t WinStepCount() const { return _lines.size(); }
     std::size_t PlayedWinSteps() const { return _playedSteps; }
     bool IsBoardBuilt() const { return _boardBuilt; }
+    // The start screen's columns as the board was built from them (bottom row first) and its
+    // top reel.
+    const std::vector<std::vector<int>>& StartColumns() const { return _slotMachineMatrix; }
+    const std::vector<int>& StartTopReel() const { return _startTop; }
+    // Per column the appended items of the current result still on the board, bottom first,
+    // and the top reel's from the left.
+    const std::vector<std::vector<SlotsItem>>& ColumnItems() const { return _columns; }
+    const std::vector<SlotsItem>& TopReelItems() const { return _horizontalColumn; }
 
     Engine::Event<> OnSpinRunEvent;
     Engine::Event<int> OnBetChange;
@@ -193,6 +217,27 @@ public:
     Engine::Event<double, float> OnSpinDone;
     // A blow-up frame was made for a winning cell (column 6 is the top reel).
     Engine::Event<int, int> OnCellBlown;
+    // The item of a winning cell is blown up; the item is already off the board's lists when
+    // the step's items have all been raised.
+    Engine::Event<const SlotsItem&> OnItemBlown;
+    // The blow-up sound of a cell plays (true for a wild's).
+    Engine::Event<bool> OnBlowSound;
+    // A price-drop coin rises from the step's blown item of that index.
+    Engine::Event<std::size_t> OnCoinLaunched;
+    // The board's moments: the start board is built; then in the order a spin has them: the top reel slides away, the last
+    // result's appended items go, the new result's items are appended, one column begins its
+    // stop, every column has stopped and the result shows, a step's survivors slide, the last
+    // step has slid.
+    Engine::Event<> OnBoardBuilt;
+    Engine::Event<> OnTopReelAway;
+    Engine::Event<> OnOldItemsDisposed;
+    Engine::Event<> OnItemsAppended;
+    Engine::Event<int> OnColumnStopping;
+    Engine::Event<> OnResultShown;
+    Engine::Event<> OnStepSlide;
+    Engine::Event<> OnCascadeEnded;
+    // A won or bought bonus stands after a paid spin: the board's bonus symbols are highlighted.
+    Engine::Event<> OnBonusSymbolsHighlighted;
 
 private:
     Engine::Tween Delayed(float seconds, std::function<void()> action, bool spinTimer = true);
@@ -249,6 +294,7 @@ private:
     std::vector<std::vector<SlotsItem>> _columns;
     std::vector<SlotsItem> _horizontalColumn;
     std::vector<ColumnState> _columnStates;
+    std::uint64_t _itemSerial = 0;
 
     // Spin.
     bool _isSpinning = false;
@@ -304,8 +350,10 @@ private:
     float _fixedStepTime = 0.0f;
     bool _bonusWinPopupShown = false;
     bool _winnerPopupShown = false;
+    bool _is5OfAKindOpen = false;
     WinBanner _winnerBanner = WinBanner::None;
     double _winnerEarned = 0.0;
+    float _winnerDuration = 4.0f;
 };
 
 } // namespace Tarvolim::Cascade

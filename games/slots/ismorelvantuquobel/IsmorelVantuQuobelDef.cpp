@@ -19,6 +19,14 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     def.wildSoundDelay = 0.8f;
     def.blowSoundDelay = 0.8f;
     def.wildHasOwnSound = false;
+    def.wildGrowScale = 0.648f;
+    def.wildBlowScale = 1.5f;
+    def.wildShakes = false;
+    def.highlightFrameRate = 60.0f;
+    def.highlightScales = {0.648f, 0.448f};
+    def.blowFramesPath = "images/animations/gameplay/winnerframe/layer";
+    def.backFramesPath = "images/animations/gameplay/winnerframe/backanim";
+    def.cellBackgroundPerSize = true;
     def.logsMissingSounds = false;
     def.handlesLobbyWinPopupClosed = true;
     def.losingBoardOnEveryStripFault = true;

@@ -1,3 +1,10 @@
+#include "engine/render/Renderers.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/FindChild.h"
+#include "games/slots/cascade/CascadeBoardView.h"
+#include "games/slots/cascade/GameInterfacePage.h"
+#include "games/slots/common/AnimationSequence.h"
 #include "games/slots/cascade/testing/CascadeSession.h"
 #include "games/slots/wumbrihastel/WumbriHastelDef.h"
 #include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
@@ -17,9 +24,9 @@ const std::vector<int> SIZES{4, 3, 2, 2, 3, 4};
 
 // The first stops (a fixed walk over the strips) whose spin satisfies `wanted`.
 template <class F>
-std::vector<int> FindStops(F wanted, const std::vector<int>& sizes = SIZES)
+std::vector<int> FindStops(F wanted, const std::vector<int>& sizes = SIZES,
+                           const Standin::CascadeGameData& game = Standin::WumbriHastelBackendData())
 {
-    const Standin::CascadeGameData game = Standin::WumbriHastelBackendData();
     for (int i = 0; i < 200000; ++i) {
         std::vector<int> stops;
         for (std::size_t s = 0; s < game.strips.size(); ++s) {
@@ -266,6 +273,145 @@ TEST(CascadeGame, AWinStepWithoutBlowUpPicturesStillEndsTheSpin)
         Scripted(FindStops([](const Standin::CascadeSpin& s) { return s.boards.size() >= 2 && !s.scatterBonus; })));
     ASSERT_TRUE(session.SpinToEnd());
     EXPECT_GE(session.Machine()->PlayedWinSteps(), 1u);
+}
+
+// What the board's scene objects show of one column (or the top reel): the icons of the result's
+// cells inside the window, from the top down (from the left), and whether each sits on its row.
+struct ShownCells {
+    std::vector<std::string> icons;
+    bool onRows = true;
+};
+
+ShownCells Shown(const CascadeDef& def, const Engine::Transform& slots, int size, bool topReel)
+{
+    const float pitch = topReel ? 2.0f * def.topCellWidth : Tarvolim::Cascade::RowPitch(def, size);
+    const float first = topReel ? -3.0f * def.topCellWidth : Tarvolim::Cascade::CascadeBoardView::BottomRow(def, size);
+    const float half = pitch * static_cast<float>(size) * 0.5f;
+    std::vector<std::pair<float, std::string>> cells;
+    for (std::size_t b = 0; b < slots.ChildCount(); ++b) {
+        const Engine::Transform& block = *slots.GetChild(b);
+        for (std::size_t i = 0; i < block.ChildCount(); ++i) {
+            const Engine::SceneObject& cell = block.GetChild(i)->GetSceneObject();
+            const auto* back = cell.GetComponent<Engine::SpriteRenderer>();
+            const Engine::Transform* icon = cell.GetTransform().Find("Icon");
+            if (!back || back->sortingOrder < 10 || !icon || !cell.ActiveSelf() || cell.IsDestroyed()) continue;
+            const Engine::Vector3 at = block.LocalPosition() + cell.GetTransform().LocalPosition();
+            const float along = topReel ? at.x : at.y;
+            if (std::abs(along) >= half) continue;
+            const auto sprite = icon->GetSceneObject().GetComponent<Engine::SpriteRenderer>()->GetSprite();
+            cells.emplace_back(along, sprite ? sprite->Name() : "");
+        }
+    }
+    std::sort(cells.begin(), cells.end(),
+              [topReel](const auto& a, const auto& b) { return topReel ? a.first < b.first : a.first > b.first; });
+    ShownCells shown;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        shown.icons.push_back(cells[k].second);
+        const float row =
+            topReel ? first + pitch * static_cast<float>(k) : first + pitch * static_cast<float>(cells.size() - 1 - k);
+        if (std::abs(cells[k].first - row) > 0.01f) shown.onRows = false;
+    }
+    return shown;
+}
+
+std::vector<std::string> Icons(const CascadeDef& def, const std::vector<int>& symbols)
+{
+    std::vector<std::string> out;
+    for (int id : symbols) out.push_back(def.symbolSpritePrefix + std::to_string(id + 1));
+    return out;
+}
+
+TEST(CascadeGame, TheBoardsCellsShowTheServersBoardsOnTheirRowsThroughoutACascade)
+{
+    struct Case {
+        CascadeDef def;
+        Standin::CascadeGameData data;
+    };
+    const std::vector<Case> cases{
+        {Tarvolim::WumbriHastel::WumbriHastelDef(), Standin::WumbriHastelBackendData()},
+        {Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef(), Standin::IsmorelVantuQuobelBackendData()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        CascadeSession session("board", c.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        auto& machine = *session.Machine();
+        const std::vector<int> stops = FindStops(
+            [](const Standin::CascadeSpin& s) { return s.boards.size() >= 3 && !s.scatterBonus; }, SIZES, c.data);
+        ASSERT_FALSE(stops.empty());
+        const Standin::CascadeSpin expected = Standin::ComputeCascadeSpin(c.data, stops, SIZES, machine.Bets()[0], 1);
+        session.Script(Scripted(stops));
+        Engine::Transform* field = session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW");
+        ASSERT_NE(field, nullptr);
+        const auto slots = [&](int k) { return field->Find("SlotsColumn_" + std::to_string(k) + "/Slots"); };
+        // The line games' number dots are numbered and dark; every line object hides with the spin.
+        const Engine::Transform* dot = field->Find("Lines/Dots/dot_3");
+        ASSERT_NE(dot, nullptr);
+        EXPECT_EQ(dot->Find("Text")->GetSceneObject().GetComponent<Engine::TextMesh>()->text, "3");
+        EXPECT_FALSE(dot->Find("Glow")->GetSceneObject().ActiveSelf());
+
+        // Every column has stopped on the result board when the result shows.
+        bool checked = false;
+        Engine::ScopedConnection shown = machine.OnResultShown.Connect([&] {
+            checked = true;
+            for (int k = 0; k < 6; ++k) {
+                const ShownCells cells = Shown(c.def, *slots(k), SIZES[static_cast<std::size_t>(k)], false);
+                EXPECT_EQ(cells.icons, Icons(c.def, expected.boards.front().reels[static_cast<std::size_t>(k)]))
+                    << "column " << k;
+                EXPECT_TRUE(cells.onRows) << "column " << k;
+            }
+        });
+        ASSERT_TRUE(session.SpinToEnd());
+        EXPECT_TRUE(checked);
+        session.engine.StepFrames(40);
+
+        // After the last step the survivors and the dropped-in symbols fill the rows.
+        for (int k = 0; k < 6; ++k) {
+            const ShownCells cells = Shown(c.def, *slots(k), SIZES[static_cast<std::size_t>(k)], false);
+            EXPECT_EQ(cells.icons, Icons(c.def, expected.boards.back().reels[static_cast<std::size_t>(k)]))
+                << "column " << k;
+            EXPECT_TRUE(cells.onRows) << "column " << k;
+        }
+        const ShownCells top = Shown(c.def, *slots(6), 4, true);
+        EXPECT_EQ(top.icons, Icons(c.def, expected.boards.back().top));
+        EXPECT_TRUE(top.onRows);
+        EXPECT_EQ(field->Find("[WinnerFrames]")->ChildCount(), 0u);
+        EXPECT_FALSE(field->Find("Lines/Dots")->GetSceneObject().ActiveSelf());
+        EXPECT_FALSE(field->Find("Lines/Lines_0")->GetSceneObject().ActiveSelf());
+    }
+}
+
+TEST(CascadeGame, TheFreeSpinBadgesAnimateThroughABoughtRoundWhereTheArtHasThem)
+{
+    CascadeSession session("badges", Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    auto& machine = *session.Machine();
+    const std::vector<int> losing = FindStops(Losing, SIZES, Standin::IsmorelVantuQuobelBackendData());
+    for (int i = 0; i < 60; ++i) session.Script(Scripted(losing));
+    Engine::SceneObject* hud = session.Game().GetGameInterfacePage()->Page();
+    ASSERT_NE(hud, nullptr);
+    const auto badge = [&](const char* path) {
+        return Engine::FindChild<Tarvolim::Slots::AnimationSequence>(*hud, path);
+    };
+    auto* freeSpins = badge("Panel_Right/FreeSpins/FreeSpinsAnimation");
+    auto* multiplier = badge("Panel_Right/Multiplayer/MultiplierAnimation");
+    ASSERT_NE(freeSpins, nullptr);
+    ASSERT_NE(multiplier, nullptr);
+    EXPECT_FALSE(freeSpins->IsPlaying());
+
+    ASSERT_TRUE(machine.BuyBonusGame());
+    ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWheelOpen(); }));
+    machine.BonusWheelOk();
+    ASSERT_TRUE(machine.BonusWheelSpin());
+    ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWinPopupShown(); }));
+    machine.RunBonusGame();
+    for (auto* animation : {freeSpins, multiplier}) {
+        EXPECT_TRUE(animation->IsPlaying());
+        EXPECT_TRUE(animation->loop);
+        EXPECT_FLOAT_EQ(animation->framesPerSecond, 13.0f);
+    }
+    ASSERT_TRUE(session.RunUntil([&] { return machine.FreeSpinsLeft() == -1 && machine.EndedSpinning(); }, 60000));
+    EXPECT_FALSE(freeSpins->IsPlaying());
+    EXPECT_FALSE(multiplier->IsPlaying());
 }
 
 } // namespace

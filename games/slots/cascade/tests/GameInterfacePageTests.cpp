@@ -1,7 +1,10 @@
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "games/shell/SoundController.h"
+#include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/GameInterfacePage.h"
 #include "games/slots/cascade/testing/CascadeSession.h"
 #include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
@@ -212,11 +215,27 @@ TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachine
         {Tarvolim::Cascade::WinBanner::MegaWin, "Popup_Winner/Container/MegaWin"},
         {Tarvolim::Cascade::WinBanner::EpicWin, "Popup_Winner/Container/EpicWin"}};
 
+    // The amount as the popup's digit images show it.
+    const auto digits = [&] {
+        std::string shown;
+        const Engine::Transform& amount = front.Object("Popup_Winner/Container/Text_Amount")->GetTransform();
+        for (std::size_t i = 0; i < amount.ChildCount(); ++i) {
+            const Engine::SceneObject& digit = amount.GetChild(i)->GetSceneObject();
+            const auto* image = digit.GetComponent<Engine::Image>();
+            if (!digit.IsDestroyed() && image && image->GetSprite()) shown += image->GetSprite()->Name();
+        }
+        return shown;
+    };
+
     ASSERT_TRUE(hud.Press(hud.layout.spin));
     ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_Winner")->ActiveSelf(); }));
     EXPECT_TRUE(machine.IsWinnerPopupShown());
-    EXPECT_EQ(front.Text("Popup_Winner/Container/Text_Amount"),
-              std::to_string(static_cast<long long>(machine.WinnerPopupAmount())));
+    const std::string amount = std::to_string(static_cast<long long>(machine.WinnerPopupAmount()));
+    // The digits count up from 0 to the amount.
+    session.engine.Step(FRAME);
+    EXPECT_LT(digits().size(), amount.size() + 1);
+    EXPECT_NE(digits(), amount);
+    ASSERT_TRUE(session.RunUntil([&] { return digits() == amount; }));
     // The banner follows a moment later.
     ASSERT_TRUE(session.RunUntil([&] { return machine.WinnerPopupBanner() != Tarvolim::Cascade::WinBanner::None; }));
     session.engine.Step(FRAME);
@@ -225,6 +244,7 @@ TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachine
     }
     ASSERT_TRUE(session.RunUntil([&] { return !front.Object("Popup_Winner")->ActiveSelf(); }));
     EXPECT_FALSE(machine.IsWinnerPopupShown());
+    EXPECT_EQ(digits(), "");
 }
 
 TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
@@ -262,6 +282,29 @@ TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
     ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
     EXPECT_EQ(shownPage(), "Image_Info1");
 
+    // The marker of the page shown is on, and only it.
+    const auto markerOn = [&](int page) {
+        const std::string marker = "ScrollView_Info/TogglesGroup/Toggle_" + std::to_string(page);
+        return popup.Object(marker)->GetComponent<Engine::Toggle>()->IsOn();
+    };
+    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
+    EXPECT_TRUE(markerOn(2));
+    EXPECT_FALSE(markerOn(1));
+    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
+    EXPECT_TRUE(markerOn(1));
+    EXPECT_FALSE(markerOn(2));
+
+    // The open tab looks pressed, the others as their disabled state.
+    const char* tabButtons[] = {"Panel_Tab/Button_Pays", "Panel_Tab/Button_Help", "Panel_Tab/Button_Auto",
+                                "Panel_Tab/Button_Options"};
+    const auto tabLooks = [&] {
+        std::vector<std::string> looks;
+        for (const char* tab : tabButtons) {
+            const auto sprite = popup.Object(tab)->GetComponent<Engine::Image>()->GetSprite();
+            looks.push_back(sprite ? sprite->Name() : "");
+        }
+        return looks;
+    };
     const std::pair<const char*, const char*> tabs[] = {{"Panel_Tab/Button_Help", "ScrollView_Help"},
                                                         {"Panel_Tab/Button_Options", "Panel_Options"},
                                                         {"Panel_Tab/Button_Auto", "Panel_Auto"},
@@ -269,9 +312,116 @@ TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
     for (const auto& [tab, panel] : tabs) {
         ASSERT_TRUE(popup.Press(tab)) << tab;
         EXPECT_EQ(shownPanels(), std::vector<std::string>{panel}) << tab;
+        std::vector<std::string> expected;
+        for (const char* each : tabButtons) expected.push_back(std::string(each) == tab ? "Tab_Pressed" : "Tab_Normal");
+        EXPECT_EQ(tabLooks(), expected) << tab;
     }
+
+    // The options' toggles mute and unmute the game.
+    ASSERT_TRUE(popup.Press("Panel_Tab/Button_Options"));
+    auto& sounds = *session.Game().GetSoundController();
+    const auto toggle = [&](const char* name) {
+        return popup.Object(std::string("Panel_Options/Panel_Sounds/") + name)->GetComponent<Engine::Toggle>();
+    };
+    toggle("Toggle_SoundOff")->SetIsOn(true);
+    EXPECT_TRUE(sounds.IsMute());
+    toggle("Toggle_SoundOn")->SetIsOn(true);
+    EXPECT_FALSE(sounds.IsMute());
+
+    // Starting autoplay without a number of spins flashes the spins text red and back.
+    ASSERT_TRUE(popup.Press("Panel_Tab/Button_Auto"));
+    const std::string spinsText =
+        std::string("Panel_Auto/Panel_NumberSpins/Panel_\u0421ustomization/Text_AutoSpinsValue");
+    Engine::Text* spins = popup.Object(spinsText)->GetComponent<Engine::Text>();
+    ASSERT_TRUE(popup.Press("Panel_Auto/Button_Start"));
+    EXPECT_TRUE(popup.page->GetSceneObject().ActiveSelf());
+    float reddest = 1.0f;
+    for (int i = 0; i < static_cast<int>(0.5f / FRAME); ++i) {
+        session.engine.Step(FRAME);
+        EXPECT_FLOAT_EQ(spins->color.r, 1.0f);
+        reddest = std::min(reddest, std::max(spins->color.g, spins->color.b));
+    }
+    EXPECT_LT(reddest, 0.01f);
+    EXPECT_EQ(spins->color, Engine::Color::White());
+
     ASSERT_TRUE(popup.Press("Panel_Tab/Button_Close"));
     EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
+    for (const std::string& look : tabLooks()) EXPECT_EQ(look, "Tab_Normal");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CascadeHud, CountersHeldForTheLobbysFiveOfAKindPopupLogAndCountWhenStartedByHand)
+{
+    CascadeSession session("manual", Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    auto& machine = *session.Machine();
+    const int bet = machine.Bets()[0];
+    const std::vector<int> stops = FindStops(
+        [bet](const Standin::CascadeSpin& s) { return !s.scatterBonus && s.reward > 0 && s.reward <= 3 * bet; }, bet);
+    ASSERT_FALSE(stops.empty());
+    Standin::ScriptedSpin spin;
+    spin.stops = stops;
+    spin.sizes = SIZES;
+    session.Script(spin);
+    ASSERT_TRUE(session.SpinToEnd());
+    // The game never asks the lobby for its five-of-a-kind popup, so nothing holds the counters.
+    EXPECT_FALSE(machine.IsFiveOfAKindOpen());
+    session.engine.StepFrames(static_cast<int>(4.0f / FRAME), FRAME);
+    const Hud hud = HudOf(session);
+    const auto won = static_cast<long long>(machine.AccumulatedMoney());
+    ASSERT_GT(won, 0);
+    EXPECT_EQ(hud.Text(hud.layout.win), std::to_string(won));
+
+    Engine::LogCapture log;
+    session.Game().GetGameInterfacePage()->StartCountersManually();
+    const std::string accumulated = fmt::format("{}", machine.AccumulatedMoney());
+    EXPECT_TRUE(log.Contains("AccumulatedMoney: " + accumulated)) << log.Text();
+    EXPECT_TRUE(log.Contains("_prevTotalWin: ")) << log.Text();
+    session.engine.StepFrames(3, FRAME);
+    EXPECT_LT(std::stoll(hud.Text(hud.layout.win)), won);
+    // Up over 1.5 s, then (this member) back to 0 into the total win, then the win again.
+    session.engine.StepFrames(static_cast<int>(3.2f / FRAME), FRAME);
+    EXPECT_EQ(hud.Text(hud.layout.win), std::to_string(won));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CascadePopups, TheDisconnectionPopupIsMadeButNeverOpensAndItsOkOnlyLogs)
+{
+    using namespace Tarvolim::Ondrith::Common;
+    CascadeSession session("disconnection", Tarvolim::WumbriHastel::WumbriHastelDef());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    const Hud hud = HudOf(session);
+    const Hud front{hud.page->Parent(), hud.layout};
+    Engine::SceneObject* view = front.Object("DisconnectionPopup");
+    ASSERT_NE(view, nullptr);
+    Tarvolim::Cascade::DisconnectionPopup* popup = session.Game().GetDisconnectionPopup();
+    ASSERT_NE(popup, nullptr);
+
+    // A spin while the lobby has no connection waits for it; the popup stays closed.
+    session.host.answers[DataType::ConnectStatus] = Payload{false};
+    ASSERT_TRUE(session.Machine()->Run(true));
+    session.engine.StepFrames(static_cast<int>(3.0f / FRAME), FRAME);
+    EXPECT_TRUE(session.Machine()->IsSpinning());
+    EXPECT_FALSE(view->ActiveSelf());
+    EXPECT_FALSE(popup->IsShown());
+
+    // Set up by hand it opens on top, and its OK button only logs.
+    popup->Init(*hud.page->Parent());
+    popup->Show();
+    EXPECT_TRUE(view->ActiveSelf());
+    EXPECT_EQ(view->GetTransform().GetSiblingIndex() + 1, hud.page->Parent()->ChildCount());
+    Engine::LogCapture log;
+    ASSERT_TRUE(front.Press("DisconnectionPopup/Button_Ok"));
+    EXPECT_TRUE(log.Contains("Button1 click"));
+    EXPECT_TRUE(popup->IsShown());
+    popup->Hide();
+    EXPECT_FALSE(view->ActiveSelf());
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "games/slots/cascade/GameInfoStats.h"
 #include "games/slots/cascade/testing/CascadeSession.h"
@@ -108,6 +110,17 @@ TEST(CascadeSpinCycle, ServerBonusSymbolsOpenTheWheelWithTheServersFreeSpins)
     ASSERT_TRUE(session.RunUntil([&] { return machine.EndedSpinning(); }));
     EXPECT_TRUE(machine.IsBonusGameActive());
     EXPECT_FALSE(machine.IsBonusWheelOpen()); // two seconds after the spin
+    // The board's bonus symbols are highlighted for two seconds.
+    const Engine::Transform* frames =
+        session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW/[WinnerFrames]");
+    ASSERT_NE(frames, nullptr);
+    std::size_t bonusCells = 0;
+    for (const auto& column : machine.VisibleColumns()) bonusCells += std::count(column.begin(), column.end(), 11);
+    for (int id : machine.VisibleTopReel()) bonusCells += id == 11 ? 1u : 0u;
+    EXPECT_GT(bonusCells, 0u);
+    EXPECT_EQ(frames->ChildCount(), bonusCells);
+    session.engine.StepFrames(static_cast<int>(2.1f / FRAME));
+    EXPECT_EQ(frames->ChildCount(), 0u);
     ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWheelOpen(); }, 200));
     EXPECT_EQ(machine.FreeSpinsLeft(), 8);
     EXPECT_EQ(machine.Multiplier(), 1);

@@ -1,4 +1,4 @@
-#include "games/slots/payline/AnimationSequence.h"
+#include "games/slots/common/AnimationSequence.h"
 
 #include "engine/core/Time.h"
 #include "engine/render/Renderers.h"
@@ -9,14 +9,9 @@
 namespace Tarvolim::Slots {
 
 AnimationSequence::AnimationSequence(const AnimationSequence& other)
-    : ComponentBase(other),
-      framesPerSecond(other.framesPerSecond),
-      loop(other.loop),
-      playAtStart(other.playAtStart),
-      _frames(other._frames),
-      currentFrame(other.currentFrame)
-{
-}
+    : ComponentBase(other), framesPerSecond(other.framesPerSecond), loop(other.loop), playAtStart(other.playAtStart),
+      _frames(other._frames), currentFrame(other.currentFrame)
+{}
 
 void AnimationSequence::Awake()
 {
