@@ -79,6 +79,8 @@ public:
     virtual bool PlaysWinSound() const { return true; }
     // Seconds before a spin's first big-win popup opens.
     virtual float FirstWinPopupDelay() const { return 0.0f; }
+    // A winning spin may show the coin overlays of the symbols in view.
+    virtual bool ShowsCoins() const { return true; }
 };
 
 // The reels (by index) whose window in the last result shows exactly one bonus symbol, when at

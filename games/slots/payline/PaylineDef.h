@@ -202,6 +202,12 @@ struct PaylineDef {
     // dropped (else a purchase already asks for the balances).
     bool lobbyEventsWaitForField = false;
 
+    // Chance of the coin overlay on each symbol of the strips, drawn once as the reels are
+    // built (0: no coins); `coinlessSymbols` never carry one. A winning spin's coins in view
+    // turn back to their symbols once the reels stand, and the spin is evaluated 2 s later.
+    float coinChance = 0.0f;
+    std::vector<int> coinlessSymbols;
+
     // Seconds between one reel's stop and the next reel's, drawn uniformly.
     float reelStopGapMin = 0.1f;
     float reelStopGapMax = 0.15f;

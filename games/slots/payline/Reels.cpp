@@ -157,6 +157,53 @@ void SlotsItem::PlayScaleDown()
     });
 }
 
+void SlotsItem::SetCoin(bool coin)
+{
+    isCoin = coin;
+    Engine::SceneObject* object = selfObject.Get();
+    if (!object) return;
+    if (Engine::Transform* overlay = object->GetTransform().Find("Sprite_Coin")) {
+        overlay->GetSceneObject().SetActive(coin);
+        if (auto* renderer = overlay->GetSceneObject().GetComponent<Engine::SpriteRenderer>())
+            renderer->SetEnabled(false);
+    }
+    if (!coin || _animationEvents.Connected()) return;
+    if (auto* animator = object->GetComponent<Engine::Animator>()) {
+        _animationEvents = animator->eventFired.Connect([this](const Engine::AnimationEvent& event) {
+            if (event.parameter != Engine::AnimationEventParameter::String || event.stringParameter != "end") return;
+            if (Engine::SpriteRenderer* renderer = spriteRenderer()) renderer->SetEnabled(true);
+        });
+    }
+}
+
+Engine::SpriteRenderer* SlotsItem::CoinRenderer() const
+{
+    Engine::SceneObject* object = selfObject.Get();
+    Engine::Transform* overlay = object ? object->GetTransform().Find("Sprite_Coin") : nullptr;
+    return overlay ? overlay->GetSceneObject().GetComponent<Engine::SpriteRenderer>() : nullptr;
+}
+
+void SlotsItem::SetCoinAnimationState(bool coin)
+{
+    if (Engine::SpriteRenderer* renderer = spriteRenderer()) renderer->SetEnabled(!coin);
+    if (Engine::SpriteRenderer* overlay = CoinRenderer()) overlay->SetEnabled(coin);
+}
+
+bool SlotsItem::CoinShown() const
+{
+    const Engine::SpriteRenderer* overlay = CoinRenderer();
+    return overlay && overlay->Enabled();
+}
+
+void SlotsItem::PlayCoinAnimation()
+{
+    Engine::SceneObject* object = selfObject.Get();
+    auto* animator = object ? object->GetComponent<Engine::Animator>() : nullptr;
+    if (!animator) return;
+    animator->SetEnabled(true);
+    animator->SetTrigger("Coin");
+}
+
 // ---- BlockOfSlots
 
 BlockOfSlots::BlockOfSlots(SlotsMachineController& machine, Engine::Transform& container, int id_, int amountOfTiles,

@@ -51,6 +51,8 @@ public:
     // The wheel's series plays no win sound.
     bool PlaysWinSound() const override { return !isBonusGameActive; }
     float FirstWinPopupDelay() const override { return isAngelSpins ? _setup.angelFirstPopupDelay : 0.0f; }
+    // The wheel's free games show no coins.
+    bool ShowsCoins() const override { return !isAngelSpins; }
 
     // The feature check after a flagged spin: an introduction and its page, or the running
     // series' next spin.

@@ -32,6 +32,7 @@ constexpr std::string_view ICONS_ATLAS = "images/icons/icons";
 constexpr float WATCHDOG_SECONDS_FALLBACK = 30.0f;
 constexpr float QUICK_STOP_REEL_GAP = 0.1f;
 constexpr float SPIN_SOUND_START = 0.3f;
+constexpr float COIN_FLIP_SECONDS = 2.0f;
 
 std::string LocalDateTime(std::int64_t unixMilliseconds)
 {
@@ -225,6 +226,12 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
                                                             sprites[static_cast<std::size_t>(id)].second, id, p,
                                                             _scaleController.GetScale(id), _context.def.cellHeight,
                                                             _context.def.bonusSymbol, Tweens()));
+                if (_context.def.coinChance > 0.0f) {
+                    // Each copy of a strip position draws its own coin.
+                    const bool drawn = _context.engine->Random().Range(0.0f, 1.0f) < _context.def.coinChance;
+                    const auto& coinless = _context.def.coinlessSymbols;
+                    cells.back()->SetCoin(drawn && std::find(coinless.begin(), coinless.end(), id) == coinless.end());
+                }
             }
             blocks.push_back(std::move(block));
         }
@@ -549,7 +556,7 @@ void SlotsMachineController::Update()
                                 std::all_of(_columnItems.begin(), _columnItems.end(), [](const auto& c) {
                                     return c->currentState == ColumnState::Stopped;
                                 });
-        if (allStopped) CheckResult();
+        if (allStopped && !_coinFlipWait) OnAllReelsStopped();
     }
     if (IsSpinning) {
         _timeElapsedFromLastSpin += dt;
@@ -560,6 +567,43 @@ void SlotsMachineController::Update()
     }
 }
 
+void SlotsMachineController::OnAllReelsStopped()
+{
+    bool turning = false;
+    if (_coinsExists) {
+        for (const auto& [reel, item] : _coinsSlotItems) {
+            // Only the copy that came to rest in view turns.
+            if (GetNearestSlotItemById(reel, item->posNum) != item) continue;
+            item->PlayCoinAnimation();
+            turning = true;
+        }
+    }
+    if (!turning) {
+        CheckResult();
+        return;
+    }
+    _coinFlipWait = true;
+    PlaySound("CoinFlip", {false, 1.0f, 0.0f});
+    DoSpinActionDelayed(COIN_FLIP_SECONDS, [this] { CheckResult(); });
+}
+
+bool SlotsMachineController::UpdateCoinItemsState()
+{
+    if (_context.def.coinChance <= 0.0f || !_feature->ShowsCoins()) return false;
+    _coinsSlotItems.clear();
+    for (std::size_t reel = 0; reel < _columns.size() && reel < _centralItems.size(); ++reel) {
+        const int length = static_cast<int>(_slotMachineMatrix[reel].size());
+        const int stop = _centralItems[reel];
+        for (int pos : {stop - 1, stop, stop + 1}) {
+            SlotsItem* item = GetNearestSlotItemById(static_cast<int>(reel), (pos % length + length) % length);
+            if (!item || !item->isCoin) continue;
+            item->SetCoinAnimationState(true);
+            _coinsSlotItems.emplace_back(static_cast<int>(reel), item);
+        }
+    }
+    return !_coinsSlotItems.empty();
+}
+
 void SlotsMachineController::EndSpin(bool stopAll)
 {
     std::vector<ColumnItem*> moving;
@@ -567,6 +611,7 @@ void SlotsMachineController::EndSpin(bool stopAll)
         if (c->currentState != ColumnState::Stopped) moving.push_back(c.get());
     }
     if (moving.empty()) return;
+    _coinsExists = _lastSpinResult && _lastSpinResult->totalReward > 0.0 && UpdateCoinItemsState();
     if (_feature->StopsReelsTogether()) {
         for (ColumnItem* c : moving) EndColumnsSpin(*c);
         return;
@@ -659,6 +704,7 @@ void SlotsMachineController::ClearStopColumnSequences()
 
 void SlotsMachineController::CheckResult()
 {
+    _coinFlipWait = false;
     IsSpinning = false;
     GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{false});
     for (auto& column : _columns) {
@@ -677,6 +723,10 @@ void SlotsMachineController::CheckResult()
         return;
     }
     const SpinResultData result = *_lastSpinResult;
+    if (_coinsExists) {
+        for (const auto& [reel, item] : _coinsSlotItems) item->SetCoinAnimationState(false);
+        _coinsExists = false;
+    }
     _settlingSpin = true;
     const double earned = GetEarnForSpin(result);
     _settlingSpin = false;

@@ -364,6 +364,11 @@ public:
     std::vector<std::vector<int>> GetNearResultMatrix() const;
     // Called by a reel when its bounce has ended.
     void SignalColumnEnded(ColumnItem& columnItem);
+    // Lays the coins over the symbols in view of the result's stops that carry one; false when
+    // none does or the feature shows no coins (then the last ones are kept).
+    bool UpdateCoinItemsState();
+    // The coins laid over the result's symbols, with their reels.
+    const std::vector<std::pair<int, SlotsItem*>>& CoinItems() const { return _coinsSlotItems; }
 
     // ---- Reel-stop sounds.
     void ResetStopSounds();
@@ -413,6 +418,9 @@ private:
     // False when the result does not fit the reels (it is logged and left out).
     bool HandleSpinResult(const SpinResultData& data);
     void CheckResult();
+    // Every reel stands: the coins still in view turn (the evaluation waits for them), else
+    // the spin is evaluated at once.
+    void OnAllReelsStopped();
     void EndSpin(bool stopAll);
     void EndColumnsSpin(ColumnItem& columnItem);
     void ClearStopColumnSequences();
@@ -471,6 +479,10 @@ private:
     std::vector<std::unique_ptr<ColumnItem>> _columnItems;
     std::vector<int> _centralItems;
     float _spinAnimationSpeed = 1.0f;
+    std::vector<std::pair<int, SlotsItem*>> _coinsSlotItems;
+    bool _coinsExists = false;
+    // The coins are turning; the evaluation is due.
+    bool _coinFlipWait = false;
 
     // Spin cycle.
     bool _gotEndMatrix = false;

@@ -48,6 +48,8 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.SetSymbolScales(0.65f, {});
     def.bonusSymbol = 10;
     def.losingResultAvoids = {9};
+    def.coinChance = 0.1f;
+    def.coinlessSymbols = {9, 10};
 
     def.timings.minSpinDuration = 1.0f;
     def.timings.stopButtonCredit = 0.1f;

@@ -454,3 +454,136 @@ TEST(PlitchKavritEznor, TheWinSoundIsForWinsBelowFiveTimesTheBetOutsideTheWheels
     ASSERT_EQ(evaluated, 1);
     EXPECT_EQ(winSounds(g.rig), 0);
 }
+
+namespace {
+
+// The game's machine on strips with a scatter and a bonus symbol, its items carrying the coin
+// overlay and an animator; every draw gives a coin (the float draws are their lowest).
+struct CoinRig {
+    CoinRig() : rig({}, {10, 20, 30}, PlitchKavritEznorDef())
+    {
+        rig.engine.SetRandom(std::make_unique<FixedRandom>(0));
+        rig.itemTemplate->CreateChild("Sprite_Coin").AddComponent<Engine::SpriteRenderer>();
+        // "Coin" turns the coin; the turn is long, so a turned coin is still in it.
+        auto controller = std::make_shared<Engine::AnimatorControllerData>();
+        controller->parameters = {{"Active", Engine::AnimatorParameterType::Bool},
+                                  {"Coin", Engine::AnimatorParameterType::Trigger}};
+        Engine::AnimatorState idle;
+        idle.clip = {"Idle", 1.0f, true, {}};
+        idle.transitions.push_back({1, {{1, Engine::AnimatorConditionMode::If}}});
+        Engine::AnimatorState coin;
+        coin.clip = {"Coin", 60.0f, false, {}};
+        controller->states = {idle, coin};
+        rig.itemTemplate->AddComponent<Engine::Animator>(controller);
+        rig.machine->SetSlotMachineMatrix(std::vector<std::vector<int>>(5, Strip()));
+    }
+    static std::vector<int> Strip() { return {0, 1, 2, 3, 9, 10, 6, 7}; }
+
+    // Steps until the machine has seen every reel stand.
+    void StepUntilReelsStand()
+    {
+        const auto& columns = rig.machine->ColumnItems();
+        const auto standing = [&] {
+            return std::all_of(columns.begin(), columns.end(),
+                               [](const auto& c) { return c->currentState == Tarvolim::Slots::ColumnState::Stopped; });
+        };
+        for (int i = 0; i < 600 && !standing(); ++i) rig.Step();
+        rig.Step();
+    }
+    static bool Turned(const Tarvolim::Slots::SlotsItem& item)
+    {
+        const auto* animator = item.selfObject.Get()->GetComponent<Engine::Animator>();
+        return animator && animator->CurrentStateName() == "Coin";
+    }
+    long Played(std::string_view sound) const
+    {
+        const auto starts = rig.sound.Starts();
+        return std::count(starts.begin(), starts.end(), std::string(sound));
+    }
+
+    MachineRig rig;
+};
+
+} // namespace
+
+TEST(PlitchKavritEznor, EverySymbolButTheScatterAndTheBonusMayCarryACoin)
+{
+    CoinRig g;
+    for (const auto& reel : g.rig.machine->Columns()) {
+        for (const auto& item : reel) EXPECT_EQ(item->isCoin, item->number != 9 && item->number != 10) << item->number;
+    }
+}
+
+TEST(PlitchKavritEznor, AWinningSpinsCoinsInViewTurnBackAndTheSpinIsEvaluatedTwoSecondsLater)
+{
+    CoinRig g;
+    ASSERT_TRUE(g.rig.machine->Run(true));
+    // Stop 1 shows cells 0, 1 and 2 on every reel.
+    g.rig.machine->HandleBetResponse(MachineRig::Result({1, 1, 1, 1, 1}, 40.0));
+    g.StepUntilReelsStand();
+    ASSERT_TRUE(g.rig.machine->IsSpinning);
+    // The coins were laid over the copies nearest the centre as the stop began; those that came
+    // to rest in view turn, the others never show.
+    const auto& coins = g.rig.machine->CoinItems();
+    int turned = 0;
+    for (const auto& [reel, item] : coins) {
+        const bool inView = g.rig.machine->GetNearestSlotItemById(reel, item->posNum) == item;
+        EXPECT_TRUE(item->CoinShown());
+        EXPECT_FALSE(item->spriteRenderer()->Enabled());
+        EXPECT_EQ(CoinRig::Turned(*item), inView) << reel << "/" << item->posNum;
+        EXPECT_GE(item->posNum, 0);
+        EXPECT_LE(item->posNum, 2);
+        turned += inView ? 1 : 0;
+    }
+    EXPECT_GT(turned, 0);
+    for (int reel = 0; reel < 5; ++reel) {
+        for (const auto& item : g.rig.machine->Columns()[static_cast<std::size_t>(reel)]) {
+            const bool inView = g.rig.machine->GetNearestSlotItemById(reel, item->posNum) == item.get();
+            if (!inView || item->posNum > 2) {
+                EXPECT_FALSE(CoinRig::Turned(*item)) << reel << "/" << item->posNum;
+            }
+        }
+    }
+    EXPECT_EQ(g.Played("CoinFlip"), 1);
+    // The coin's animation ends: its symbol shows again under it.
+    ASSERT_FALSE(coins.empty());
+    Tarvolim::Slots::SlotsItem* first = coins.front().second;
+    Engine::AnimationEvent end;
+    end.functionName = "OnAnimationEvent";
+    end.parameter = Engine::AnimationEventParameter::String;
+    end.stringParameter = "end";
+    first->selfObject.Get()->GetComponent<Engine::Animator>()->FireEvent(end);
+    EXPECT_TRUE(first->spriteRenderer()->Enabled());
+
+    g.rig.StepSeconds(1.95f);
+    EXPECT_TRUE(g.rig.machine->IsSpinning);
+    g.rig.StepSeconds(0.1f);
+    EXPECT_FALSE(g.rig.machine->IsSpinning);
+    for (const auto& [reel, item] : coins) {
+        EXPECT_FALSE(item->CoinShown());
+        EXPECT_TRUE(item->spriteRenderer()->Enabled());
+    }
+}
+
+TEST(PlitchKavritEznor, ALossAndTheWheelsFreeGamesShowNoCoins)
+{
+    struct Case {
+        const char* name;
+        double reward;
+        bool angelSpins;
+    };
+    for (const Case c : {Case{"a loss", 0.0, false}, Case{"a win in the wheel's free games", 40.0, true}}) {
+        SCOPED_TRACE(c.name);
+        CoinRig g;
+        FeatureOf<Tarvolim::Slots::ScatterBonusFeature>(g.rig).isAngelSpins = c.angelSpins;
+        ASSERT_TRUE(g.rig.machine->Run(true));
+        g.rig.machine->HandleBetResponse(MachineRig::Result({1, 1, 1, 1, 1}, c.reward));
+        g.StepUntilReelsStand();
+        // Evaluated as soon as the last reel stands.
+        EXPECT_FALSE(g.rig.machine->IsSpinning);
+        EXPECT_EQ(g.Played("CoinFlip"), 0);
+        for (const auto& reel : g.rig.machine->Columns()) {
+            for (const auto& item : reel) EXPECT_FALSE(CoinRig::Turned(*item) || item->CoinShown());
+        }
+    }
+}
