@@ -81,6 +81,9 @@ public:
     virtual float FirstWinPopupDelay() const { return 0.0f; }
     // A winning spin may show the coin overlays of the symbols in view.
     virtual bool ShowsCoins() const { return true; }
+    // The game's "Background" music is held back once the reels stand (a feature's own music
+    // is due).
+    virtual bool HoldsBackgroundMusic() const { return false; }
 };
 
 // The reels (by index) whose window in the last result shows exactly one bonus symbol, when at

@@ -36,7 +36,7 @@ public:
         parameters.Loop = p.loop;
         parameters.Volume = p.volume;
         parameters.Time = p.time;
-        _sound->PlaySound(sound, {}, parameters);
+        _sound->PlaySound(sound, {}, parameters, p.replacePlaying);
     }
     void StopSound(std::string_view sound) override { _sound->StopSound(sound); }
     void PlaySubSoundUnlessPlaying(std::string_view sound, std::string_view subName) override

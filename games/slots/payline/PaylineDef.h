@@ -221,6 +221,20 @@ struct PaylineDef {
     AnticipationLook anticipationLook = AnticipationLook::None;
     float anticipationGapMin = 1.0f;
     float anticipationGapMax = 1.2f;
+    // Which stopped reels turn anticipation on: at least `anticipationBonusReels` reels with a
+    // shell of the result; or exactly two, counted over the reels with a shell and then over the
+    // reels whose window shows the bonus symbol (see ExactlyTwoFeatureReels), so a third such
+    // reel switches it off again.
+    enum class AnticipationRule { BonusReelsAtLeast, ExactlyTwoFeatureReels };
+    AnticipationRule anticipationRule = AnticipationRule::BonusReelsAtLeast;
+    // The sound the look plays while anticipation is on.
+    std::string anticipationSound = "FireReel";
+    // The shades fade in to 0.6 and out over 0.5 s (else they switch at once).
+    bool anticipationShadeFades = false;
+    // Once every reel stands, "Background" loops on (left alone while it plays) unless the
+    // feature holds the music back, which stops it; else it starts again only after an
+    // anticipation.
+    bool backgroundAfterLastStop = false;
 
     // The bonus panel comes before the line panels (else after them).
     bool bonusPanelFirst = false;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
+#include "engine/render/RenderTweens.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -12,6 +13,11 @@
 #include <fmt/format.h>
 
 namespace Tarvolim::Slots {
+
+namespace {
+constexpr float SHADOW_ALPHA = 0.6f;
+constexpr float SHADOW_FADE_SECONDS = 0.5f;
+} // namespace
 
 namespace ReelGeometry {
 
@@ -355,7 +361,32 @@ Engine::Transform* ColumnItem::Transform() const
 
 void ColumnItem::SetShadowState(bool active)
 {
+    _shadowFade.Kill();
+    _shadowState = active;
     if (Engine::SceneObject* shadow = _shadow.Get()) shadow->SetActive(active);
+}
+
+void ColumnItem::FadeShadowState(bool active)
+{
+    if (active == _shadowState) return;
+    _shadowState = active;
+    Engine::SceneObject* shadow = _shadow.Get();
+    auto* renderer = shadow ? shadow->GetComponent<Engine::SpriteRenderer>() : nullptr;
+    if (!renderer) {
+        if (shadow) shadow->SetActive(active);
+        return;
+    }
+    _shadowFade.Kill();
+    if (active) {
+        shadow->SetActive(true);
+        renderer->color.a = 0.0f;
+        _shadowFade = Engine::DOFade(_machine->MachineTweens(), *renderer, SHADOW_ALPHA, SHADOW_FADE_SECONDS);
+        return;
+    }
+    Engine::Ref<Engine::SceneObject> target = _shadow;
+    _shadowFade = Engine::DOFade(_machine->MachineTweens(), *renderer, 0.0f, SHADOW_FADE_SECONDS).OnComplete([target] {
+        if (Engine::SceneObject* object = target.Get()) object->SetActive(false);
+    });
 }
 
 bool ColumnItem::ShadowState() const

@@ -181,6 +181,9 @@ public:
     bool playedStopSound = false;
 
     void SetShadowState(bool active);
+    // The shade fading in to 0.6 over 0.5 s, or out over 0.5 s before it goes; asking for the
+    // state last asked for changes nothing.
+    void FadeShadowState(bool active);
     bool ShadowState() const;
     // The reel's "FireBorder" (anticipation); off again once the reel settles.
     void UpdateFireBorderState(bool active);
@@ -201,6 +204,8 @@ private:
     Engine::Ref<Engine::SceneObject> _slots;
     Engine::Ref<Engine::SceneObject> _shadow;
     Engine::Ref<Engine::SceneObject> _fireBorder;
+    bool _shadowState = false;
+    Engine::Tween _shadowFade;
     int _index = 0;
     int _countOfBlocks = 0;
 };

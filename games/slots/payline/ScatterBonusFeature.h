@@ -53,6 +53,8 @@ public:
     float FirstWinPopupDelay() const override { return isAngelSpins ? _setup.angelFirstPopupDelay : 0.0f; }
     // The wheel's free games show no coins.
     bool ShowsCoins() const override { return !isAngelSpins; }
+    // No "Background" while the devil's or the angel's free games are on.
+    bool HoldsBackgroundMusic() const override { return isAngelSpins || isDevilSpins; }
 
     // The feature check after a flagged spin: an introduction and its page, or the running
     // series' next spin.

@@ -396,6 +396,7 @@ bool SlotsMachineController::StartSpin(bool isAllColumns)
     _gotEndMatrix = false;
     _needStopSpin = false;
     _bonusSoundCounter = 0;
+    _anticipating = false;
     _featureSoundCounts.assign(_context.def.featureStopSounds.size(), 0);
     isJackpotResultOpen = false;
     _jackpotPopupClosed = false;
@@ -655,45 +656,84 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
             break;
         }
     }
-    const PaylineDef::AnticipationLook look = _context.def.anticipationLook;
+    const PaylineDef& def = _context.def;
+    const PaylineDef::AnticipationLook look = def.anticipationLook;
+    const auto shade = [&def](ColumnItem& c, bool on) {
+        if (def.anticipationShadeFades) {
+            c.FadeShadowState(on);
+        } else {
+            c.SetShadowState(on);
+        }
+    };
     if (!next) {
         // After an anticipated last stop (its stopped reels shaded) the look is undone.
-        const bool shaded =
-            std::any_of(_columnItems.begin(), _columnItems.end(), [](const auto& c) { return c->ShadowState(); });
-        if (look != PaylineDef::AnticipationLook::None && shaded) {
-            for (auto& c : _columnItems) c->SetShadowState(false);
-            StopSound("FireReel");
-            PlaySound("Background", {true, 1.0f, 0.0f});
+        const bool anticipated = _anticipating;
+        _anticipating = false;
+        if (look != PaylineDef::AnticipationLook::None && anticipated) {
+            for (auto& c : _columnItems) shade(*c, false);
+            StopSound(def.anticipationSound);
+            if (!def.backgroundAfterLastStop) PlaySound("Background", {true, 1.0f, 0.0f});
+        }
+        if (def.backgroundAfterLastStop) {
+            if (_feature->HoldsBackgroundMusic()) {
+                StopSound("Background");
+            } else {
+                MachineSoundParameters loop{true, 1.0f, 0.0f};
+                loop.replacePlaying = false;
+                PlaySound("Background", loop);
+            }
         }
         return;
     }
-    // Stopped reels that show a bonus symbol of the result (anticipation).
-    int bonusReels = 0;
-    for (auto& c : _columnItems) {
-        if (c->currentState != ColumnState::Stopped || !_lastSpinResult) continue;
-        const auto& shells = _lastSpinResult->shellInfo;
-        if (std::any_of(shells.begin(), shells.end(), [&](const SpinResultWinItem& s) { return s.col == c->Index(); })) {
-            ++bonusReels;
-        }
-    }
-    const float delay = NextReelStopGap(_context.def, bonusReels, _context.engine->Random());
-    const bool anticipation =
-        _context.def.anticipationBonusReels > 0 && bonusReels >= _context.def.anticipationBonusReels;
-    if (anticipation && look != PaylineDef::AnticipationLook::None) {
+    const bool anticipation = AnticipationOn(columnItem.Index());
+    const float delay = ReelStopGap(def, anticipation, _context.engine->Random());
+    const bool wasOn = _anticipating;
+    _anticipating = anticipation && look != PaylineDef::AnticipationLook::None;
+    if (_anticipating) {
         for (auto& c : _columnItems) {
             if (c->currentState == ColumnState::Stopped)
-                c->SetShadowState(true);
+                shade(*c, true);
             else if (look == PaylineDef::AnticipationLook::FireOnMovingReels || c.get() == next)
                 c->UpdateFireBorderState(true);
         }
         StopSound("Background");
-        PlaySound("FireReel");
+        PlaySound(def.anticipationSound);
+    } else if (wasOn) {
+        StopSound(def.anticipationSound);
     }
     KillSequence(_startMovementSequence);
     const int index = next->Index();
     _startMovementSequence = DoSpinActionDelayed(delay, [this, index] {
         EndColumnsSpin(*_columnItems[static_cast<std::size_t>(index)]);
     });
+}
+
+bool SlotsMachineController::AnticipationOn(int justStopped) const
+{
+    if (!_lastSpinResult) return false;
+    std::vector<int> stopped;
+    for (auto& c : _columnItems) {
+        if (c->currentState == ColumnState::Stopped) stopped.push_back(c->Index());
+    }
+    std::vector<int> shellReels;
+    for (const SpinResultWinItem& shell : _lastSpinResult->shellInfo) shellReels.push_back(shell.col);
+    if (_context.def.anticipationRule == PaylineDef::AnticipationRule::ExactlyTwoFeatureReels) {
+        // The reels whose window of the result shows the bonus symbol.
+        std::vector<int> bonusWindows;
+        const auto windows = GetNearResultMatrix();
+        for (std::size_t reel = 0; reel < windows.size(); ++reel) {
+            const auto& window = windows[reel];
+            if (std::find(window.begin(), window.end(), _context.def.bonusSymbol) != window.end())
+                bonusWindows.push_back(static_cast<int>(reel));
+        }
+        return ExactlyTwoFeatureReels(stopped, justStopped, shellReels, bonusWindows);
+    }
+    // Stopped reels that show a bonus symbol of the result.
+    int bonusReels = 0;
+    for (int reel : stopped) {
+        if (std::find(shellReels.begin(), shellReels.end(), reel) != shellReels.end()) ++bonusReels;
+    }
+    return _context.def.anticipationBonusReels > 0 && bonusReels >= _context.def.anticipationBonusReels;
 }
 
 void SlotsMachineController::ClearStopColumnSequences()

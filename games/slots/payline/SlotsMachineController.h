@@ -421,6 +421,8 @@ private:
     // Every reel stands: the coins still in view turn (the evaluation waits for them), else
     // the spin is evaluated at once.
     void OnAllReelsStopped();
+    // Whether the stopped reels call for anticipation once reel `justStopped` stands.
+    bool AnticipationOn(int justStopped) const;
     void EndSpin(bool stopAll);
     void EndColumnsSpin(ColumnItem& columnItem);
     void ClearStopColumnSequences();
@@ -483,6 +485,8 @@ private:
     bool _coinsExists = false;
     // The coins are turning; the evaluation is due.
     bool _coinFlipWait = false;
+    // The anticipation look is on.
+    bool _anticipating = false;
 
     // Spin cycle.
     bool _gotEndMatrix = false;

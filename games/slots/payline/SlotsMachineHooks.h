@@ -43,6 +43,8 @@ struct MachineSoundParameters {
     bool loop = false;
     float volume = 1.0f;
     float time = 0.0f;
+    // False: while a sound of the kind plays the new one is dropped.
+    bool replacePlaying = true;
 };
 
 // The game's sound controller as the machine uses it: sounds by their roster name, a new
