@@ -57,6 +57,15 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.timings.lineSwitchInterval = 0.0f;
     def.timings.linePanelGap = 0.0f;
     def.lineBlinkInterval = 1.0f;
+    // Anticipation while exactly two stopped reels hold feature symbols: the stopped reels
+    // shaded, every moving reel on fire, 3.2 s to each next stop.
+    def.anticipationRule = Slots::PaylineDef::AnticipationRule::ExactlyTwoFeatureReels;
+    def.anticipationLook = Slots::PaylineDef::AnticipationLook::FireOnMovingReels;
+    def.anticipationSound = "HotReel";
+    def.anticipationShadeFades = true;
+    def.anticipationGapMin = 3.2f;
+    def.anticipationGapMax = 3.2f;
+    def.backgroundAfterLastStop = true;
 
     def.strategies.featureModule = [](Slots::SlotsMachineController& machine) {
         return std::make_unique<Slots::ScatterBonusFeature>(machine, Slots::ScatterBonusSetup{});

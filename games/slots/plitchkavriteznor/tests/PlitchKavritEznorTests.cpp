@@ -7,6 +7,7 @@
 #include "engine/ui/Selectable.h"
 #include "games/slots/payline/ProtocolRequests.h"
 #include "games/slots/payline/ScatterBonusFeature.h"
+#include "games/slots/payline/ServerFreeSpins.h"
 #include "games/slots/payline/testing/SlotsMachineRig.h"
 
 #include <gtest/gtest.h>
@@ -586,4 +587,118 @@ TEST(PlitchKavritEznor, ALossAndTheWheelsFreeGamesShowNoCoins)
             for (const auto& item : reel) EXPECT_FALSE(CoinRig::Turned(*item) || item->CoinShown());
         }
     }
+}
+
+TEST(PlitchKavritEznor, AnticipationCountsShellReelsThenBonusWindowsAndIsOnExactlyAtTwo)
+{
+    using Tarvolim::Slots::ExactlyTwoFeatureReels;
+    struct Case {
+        const char* name;
+        std::vector<int> shells, windows;
+        // On after reel 0, 1, .. 4 has stopped (reels stop in order).
+        std::vector<bool> on;
+    };
+    const Case cases[] = {
+        {"shells on reels 0, 2 and 4: from reel 2 until the third", {0, 2, 4}, {}, {false, false, true, true, false}},
+        {"the bonus symbol on reels 1 and 3 only", {}, {1, 3}, {false, false, false, true, true}},
+        {"one feature reel never", {2}, {2}, {false, false, false, false, false}},
+        // A reel in both lists counts twice until the count passes the reel's index.
+        {"both lists naming reels 2 and 3", {2, 3}, {2, 3}, {false, false, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> stopped;
+        for (int reel = 0; reel < 5; ++reel) {
+            stopped.push_back(reel);
+            EXPECT_EQ(ExactlyTwoFeatureReels(stopped, reel, c.shells, c.windows), c.on[static_cast<std::size_t>(reel)])
+                << "after reel " << reel;
+        }
+    }
+}
+
+TEST(PlitchKavritEznor, TwoStandingShellReelsShadeThemAndSetTheMovingOnesOnFireThreeSecondsAStop)
+{
+    for (const bool devilSpins : {false, true}) {
+        SCOPED_TRACE(devilSpins ? "in the devil's free games" : "outside free games");
+        GameRig g;
+        g.Feature().isDevilSpins = devilSpins;
+        const auto& columns = g.rig.machine->ColumnItems();
+        const auto& blocks = g.rig.machine->BlockOfSlotsList();
+        const auto shadeAlpha = [&](std::size_t reel) {
+            Engine::SceneObject& shade =
+                g.rig.field->GetTransform().Find(fmt::format("SlotsColumn_{}/shadow", reel))->GetSceneObject();
+            return shade.ActiveSelf() ? shade.GetComponent<Engine::SpriteRenderer>()->color.a : -1.0f;
+        };
+        for (int reel = 0; reel < 5; ++reel) {
+            Engine::SceneObject& shade =
+                g.rig.field->GetTransform().Find(fmt::format("SlotsColumn_{}/shadow", reel))->GetSceneObject();
+            shade.AddComponent<Engine::SpriteRenderer>();
+        }
+        ASSERT_TRUE(g.rig.machine->Run(true));
+        g.rig.machine->HandleBetResponse(
+            MachineRig::Result({3, 3, 3, 3, 3}, 0.0, {}, {{9, 0, 3}, {9, 2, 3}, {9, 4, 3}}));
+        for (int i = 0; i < 600 && columns[2]->currentState != Tarvolim::Slots::ColumnState::Stopped; ++i) g.rig.Step();
+        for (std::size_t r = 0; r < 5; ++r) {
+            EXPECT_EQ(columns[r]->FireBorderState(), r > 2) << r;
+            EXPECT_EQ(columns[r]->ShadowState(), r <= 2) << r;
+        }
+        const auto starts = g.rig.sound.Starts();
+        EXPECT_EQ(starts.back(), "HotReel");
+        // The shades fade in to 0.6 over half a second.
+        g.rig.StepSeconds(0.25f);
+        EXPECT_GT(shadeAlpha(0), 0.0f);
+        EXPECT_LT(shadeAlpha(0), 0.6f);
+        g.rig.StepSeconds(0.3f);
+        EXPECT_FLOAT_EQ(shadeAlpha(0), 0.6f);
+        // Reel 3 stops 3.2 s after reel 2 stood, and anticipation goes on with two.
+        g.rig.StepSeconds(3.1f - 0.55f);
+        EXPECT_FALSE(blocks[3][0]->StoppedAfterSpin());
+        g.rig.StepSeconds(0.15f);
+        EXPECT_TRUE(blocks[3][0]->StoppedAfterSpin());
+        for (int i = 0; i < 600 && columns[3]->currentState != Tarvolim::Slots::ColumnState::Stopped; ++i) g.rig.Step();
+        EXPECT_FALSE(columns[3]->FireBorderState());
+        EXPECT_TRUE(columns[4]->FireBorderState());
+        EXPECT_TRUE(columns[3]->ShadowState());
+        g.rig.StepSeconds(3.1f);
+        EXPECT_FALSE(blocks[4][0]->StoppedAfterSpin());
+        ASSERT_TRUE(g.rig.StepUntilIdle());
+        // The third shell reel ends it: the shades fade out, the sound stops, the music is
+        // back unless the free games hold it.
+        g.rig.StepSeconds(0.6f);
+        for (std::size_t r = 0; r < 5; ++r) {
+            EXPECT_FALSE(columns[r]->FireBorderState()) << r;
+            EXPECT_FALSE(columns[r]->ShadowState()) << r;
+        }
+        const auto& played = g.rig.sound.played;
+        const auto hotOff = std::find(played.rbegin(), played.rend(), "-HotReel");
+        ASSERT_NE(hotOff, played.rend());
+        EXPECT_EQ(std::find(played.rbegin(), hotOff, "+HotReel"), hotOff);
+        const auto music = std::find(played.rbegin(), hotOff, devilSpins ? "-Background" : "+Background");
+        ASSERT_NE(music, hotOff);
+        if (!devilSpins) {
+            const std::size_t at = static_cast<std::size_t>(
+                std::count_if(played.begin(), music.base(), [](const std::string& s) { return s[0] == '+'; }));
+            EXPECT_FALSE(g.rig.sound.parameters[at - 1].replacePlaying);
+            EXPECT_TRUE(g.rig.sound.parameters[at - 1].loop);
+        }
+    }
+}
+
+TEST(PlitchKavritEznor, OneFeatureReelKeepsTheReelsFollowingEachOther)
+{
+    GameRig g;
+    ASSERT_TRUE(g.rig.machine->Run(true));
+    g.rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}, 0.0, {}, {{9, 1, 3}}));
+    const auto& columns = g.rig.machine->ColumnItems();
+    float t = 0.0f;
+    for (; t < 60.0f && g.rig.machine->IsSpinning; t += MachineRig::FRAME) {
+        g.rig.Step();
+        for (const auto& c : columns) {
+            EXPECT_FALSE(c->FireBorderState());
+            EXPECT_FALSE(c->ShadowState());
+        }
+    }
+    EXPECT_FALSE(g.rig.machine->IsSpinning);
+    const auto starts = g.rig.sound.Starts();
+    EXPECT_EQ(std::find(starts.begin(), starts.end(), "HotReel"), starts.end());
 }
