@@ -84,6 +84,8 @@ public:
     // The game's "Background" music is held back once the reels stand (a feature's own music
     // is due).
     virtual bool HoldsBackgroundMusic() const { return false; }
+    // The symbols whose feature is pending (its flag arrived, its page not yet opened).
+    virtual std::vector<int> PendingFeatureSymbols() const { return {}; }
 };
 
 // The reels (by index) whose window in the last result shows exactly one bonus symbol, when at

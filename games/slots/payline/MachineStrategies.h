@@ -75,10 +75,12 @@ public:
 class AnimatedFrameStyle final : public IWinFrameStyle {
 public:
     enum class Cover { None, Symbol };
-    explicit AnimatedFrameStyle(float framesPerSecond, Cover cover = Cover::None)
-        : _framesPerSecond(framesPerSecond), _cover(cover)
+    // With `passEndSwitchesFrames` false the end of a blink pass leaves the frames as they are.
+    explicit AnimatedFrameStyle(float framesPerSecond, Cover cover = Cover::None, bool passEndSwitchesFrames = true)
+        : _framesPerSecond(framesPerSecond), _cover(cover), _passEndSwitchesFrames(passEndSwitchesFrames)
     {
     }
+    bool PassEndSwitchesFrames() const override { return _passEndSwitchesFrames; }
     void OnCreated(WinnerFrameItem& frame, bool bonusBackground) const override;
     void ChangeBorderState(WinnerFrameItem& frame, bool state, Engine::Color color, int animationFrame,
                            bool restartAnimation) const override;
@@ -88,6 +90,7 @@ public:
 private:
     float _framesPerSecond;
     Cover _cover;
+    bool _passEndSwitchesFrames;
 };
 
 // The frame stays in view: its border blinks while the code plays the symbol's frames on the

@@ -240,6 +240,12 @@ struct PaylineDef {
     bool bonusPanelFirst = false;
     // Fewest bonus symbols in view that give the bonus panel.
     int bonusPanelMinShells = 2;
+    // What the presentation frames besides the win lines: the bonus panel over the result's
+    // shells; or, while the feature has a flag pending, every symbol of the flag's kind in view
+    // (see IFeatureModule::PendingFeatureSymbols), framed at once and blinking with the first
+    // line's first frame.
+    enum class FeatureFrames { BonusPanel, PendingFeatureSymbols };
+    FeatureFrames featureFrames = FeatureFrames::BonusPanel;
     // Seconds after each of a panel's four blink steps; the respin family has no pause after the
     // last step, so a panel blinks for three intervals.
     float lineBlinkInterval = 1.0f;

@@ -328,6 +328,8 @@ public:
     void ResetLineSequence();
     void ShowCertainLines(int lineIndex, const SpinResultWinInfoItem& numsWin);
     void AddBonusesAsWinFrames();
+    // Frames every symbol in view whose feature is pending.
+    void AddPendingFeatureFrames();
     // The next frame's set-up for symbol `number` drawn over `item`; the caller sets its column.
     WinnerFrameItem::Setup NextFrameSetup(const SlotsItem& item, int number, Engine::Color border, int amount,
                                           const Engine::SceneObject* frameTemplate);
