@@ -4,6 +4,7 @@
 
 #include "games/slots/payline/FeaturePages.h"
 #include "games/slots/payline/GamePopups.h"
+#include "games/slots/payline/MachineStrategies.h"
 #include "games/slots/payline/PaylineGame.h"
 #include "games/slots/payline/ScatterBonusFeature.h"
 
@@ -57,6 +58,11 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.timings.lineSwitchInterval = 0.0f;
     def.timings.linePanelGap = 0.0f;
     def.lineBlinkInterval = 1.0f;
+    def.featureFrames = Slots::PaylineDef::FeatureFrames::PendingFeatureSymbols;
+    // The autospin step leaves the frames as they are, so a pending feature's frames stay on.
+    def.strategies.winFrameStyle = [] {
+        return std::make_unique<Slots::AnimatedFrameStyle>(12.0f, Slots::AnimatedFrameStyle::Cover::None, false);
+    };
     // Anticipation while exactly two stopped reels hold feature symbols: the stopped reels
     // shaded, every moving reel on fire, 3.2 s to each next stop.
     def.anticipationRule = Slots::PaylineDef::AnticipationRule::ExactlyTwoFeatureReels;

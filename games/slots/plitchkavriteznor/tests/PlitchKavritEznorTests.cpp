@@ -702,3 +702,61 @@ TEST(PlitchKavritEznor, OneFeatureReelKeepsTheReelsFollowingEachOther)
     const auto starts = g.rig.sound.Starts();
     EXPECT_EQ(std::find(starts.begin(), starts.end(), "HotReel"), starts.end());
 }
+
+TEST(PlitchKavritEznor, APendingFlagFramesEverySymbolOfItsKindInViewAndNoShellPanelIsShown)
+{
+    struct Case {
+        const char* name;
+        bool scatter, bonus;
+        // The framed symbol; -1: none.
+        int framed;
+    };
+    const Case cases[] = {{"the scatter flag frames the scatters", true, false, 9},
+                          {"the bonus flag frames the bonus symbols", false, true, 10},
+                          {"both flags are a scatter result", true, true, 9},
+                          {"no flag frames nothing", false, false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoinRig g;
+        // Stop 5 shows 9, 10 and 6 on every reel; the shells would give the bonus panel.
+        SpinResultData result = MachineRig::Result({5, 5, 5, 5, 5}, 0.0, {}, {{10, 0, 5}, {10, 1, 5}, {10, 2, 5}});
+        result.isScatterBonus = c.scatter ? 1 : 0;
+        result.isBonusGame = c.bonus ? 1 : 0;
+        ASSERT_TRUE(g.rig.SpinTo(result));
+        EXPECT_TRUE(g.rig.machine->WinItems().empty());
+        const auto& frames = g.rig.machine->FrameItems();
+        ASSERT_EQ(frames.size(), c.framed < 0 ? 0u : 5u);
+        // Without win lines they stay on.
+        g.rig.StepSeconds(1.5f);
+        for (const auto& frame : frames) {
+            EXPECT_EQ(frame->number, c.framed);
+            EXPECT_EQ(frame->index, 1);
+            EXPECT_TRUE(frame->BorderShown());
+        }
+    }
+}
+
+TEST(PlitchKavritEznor, FeatureFramesBlinkWithTheFirstWinLine)
+{
+    CoinRig g;
+    SpinResultWinInfoItem line;
+    line.lineIndex = 0;
+    line.winValue = 5.0;
+    line.winnersIcons = {{6, 0, 6}, {6, 1, 6}, {6, 2, 6}};
+    SpinResultData result = MachineRig::Result({5, 5, 5, 5, 5}, 5.0, {line});
+    result.isScatterBonus = 1;
+    ASSERT_TRUE(g.rig.SpinTo(result));
+    const auto& frames = g.rig.machine->FrameItems();
+    ASSERT_EQ(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f->number == 9; }), 5);
+    // Through two passes of the blink the scatters' frames go on and off with the line's.
+    bool seenOn = false, seenOff = false;
+    for (int i = 0; i < 24; ++i) {
+        g.rig.StepSeconds(0.25f);
+        const bool lineShown = frames.front()->BorderShown();
+        ASSERT_EQ(frames.front()->number, 6);
+        for (const auto& frame : frames) EXPECT_EQ(frame->BorderShown(), lineShown) << frame->number << " at " << i;
+        (lineShown ? seenOn : seenOff) = true;
+    }
+    EXPECT_TRUE(seenOn);
+    EXPECT_TRUE(seenOff);
+}
