@@ -120,6 +120,8 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.featureStopSounds = {{9, "ScatterSymbol"}, {10, "BonusSymbol"}};
     def.frontCanvasMatchByAspect = true;
     def.ownWinPopups = true;
+    // The series' total closes by its art, ahead of the framework's own "WinnerPopup".
+    def.popupFactories.insert(def.popupFactories.begin(), Slots::AnimatedWinnerPopupFactory());
     for (Slots::PopupFactory& factory : Slots::TierWinPopupFactories())
         def.popupFactories.push_back(std::move(factory));
     def.popupRoster = {"JackpotPopup",    "DisconnectionPopup", "UltraWinPopup",   "WinnerPopup",

@@ -8,6 +8,7 @@
 #include "games/slots/payline/ProtocolRequests.h"
 #include "games/slots/payline/ScatterBonusFeature.h"
 #include "games/slots/payline/ServerFreeSpins.h"
+#include "games/slots/payline/testing/HudRig.h"
 #include "games/slots/payline/testing/SlotsMachineRig.h"
 
 #include <gtest/gtest.h>
@@ -759,4 +760,53 @@ TEST(PlitchKavritEznor, FeatureFramesBlinkWithTheFirstWinLine)
     }
     EXPECT_TRUE(seenOn);
     EXPECT_TRUE(seenOff);
+}
+
+TEST(PlitchKavritEznor, TheSeriesTotalClosesByItsArtAndGivesPlayBackWithAutospinOffAndTheMusicBack)
+{
+    Tarvolim::Slots::PaylineDef def = PlitchKavritEznorDef();
+    def.popupRoster = {"WinnerPopup", "BetPopup", "GameInfoPopup"};
+    HudRig hud(def, "tools/standin/bundles/kavrit_plitch_eznor/data/prefabs/gameplay/ui/", HudRig::Strips(),
+               {10, 20, 30});
+    ASSERT_TRUE(hud.Click(std::string(PAGE) + "Panel_Right/Button_StartSpin"));
+    const SpinResultWinInfoItem line{3, 250.9, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
+    hud.Machine().HandleBetResponse(MachineRig::Result({2, 2, 2, 2, 2}, 250.9, {line}, {}, 990.0, 250.9));
+    ASSERT_TRUE(hud.rig.StepUntilIdle());
+    hud.StepSeconds(1.2f);
+    Tarvolim::Shell::SoundController::SoundParameters loop;
+    loop.Loop = true;
+    hud.sounds->PlaySound("FreeSpinBG", {}, loop);
+    hud.sounds->StopSound("Background");
+    hud.Machine().autoSpin = true;
+
+    Tarvolim::Slots::IPopup* popup = nullptr;
+    for (auto& p : hud.popups) {
+        if (p->Name() == "WinnerPopup") popup = p.get();
+    }
+    ASSERT_NE(dynamic_cast<Tarvolim::Slots::AnimatedWinnerPopup*>(popup), nullptr);
+    // The game steps its popups once a frame.
+    hud.rig.engine.AddHook(Engine::FrameStage::Update, [popup] { popup->Update(); });
+    popup->Show();
+    EXPECT_TRUE(hud.Active("WinnerPopup"));
+    EXPECT_EQ(hud.Text("WinnerPopup/Container/Text_Amount"), "250");
+    EXPECT_EQ(hud.played.back(), "freegamewinnerpopup");
+    EXPECT_EQ(hud.sounds->Find("FreeSpinBG"), nullptr);
+    const auto* animator = hud.Object("WinnerPopup")->GetComponent<Engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    // Shown for 5 s, then the closing animation, whose end gives play back.
+    hud.StepSeconds(4.95f);
+    EXPECT_NE(animator->CurrentStateName(), "Hide");
+    hud.StepSeconds(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Hide");
+    EXPECT_TRUE(hud.Active("WinnerPopup"));
+    EXPECT_TRUE(hud.Machine().autoSpin);
+    hud.StepSeconds(0.5f);
+    EXPECT_FALSE(hud.Active("WinnerPopup"));
+    EXPECT_FALSE(hud.Machine().autoSpin);
+    EXPECT_EQ(hud.Machine().FreeSpinsMoney(), 0.0);
+    const auto* music = hud.sounds->Find("Background");
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->Parameters.Loop);
+    EXPECT_FLOAT_EQ(music->Parameters.Volume, 1.0f);
+    EXPECT_TRUE(hud.Interactable(std::string(PAGE) + "Panel_Right/Button_StartSpin"));
 }
