@@ -59,10 +59,16 @@ public:
 // A blink shows and hides the border and the icon group; switched off, the frame stays in view.
 class BorderFrameStyle final : public IWinFrameStyle {
 public:
+    // With `passEndSwitchesFrames` false the end of a blink pass leaves the frames as they are.
+    explicit BorderFrameStyle(bool passEndSwitchesFrames = true) : _passEndSwitchesFrames(passEndSwitchesFrames) {}
+    bool PassEndSwitchesFrames() const override { return _passEndSwitchesFrames; }
     void OnCreated(WinnerFrameItem& frame, bool bonusBackground) const override;
     void ChangeBorderState(WinnerFrameItem& frame, bool state, Engine::Color color, int animationFrame,
                            bool restartAnimation) const override;
     void ChangeState(WinnerFrameItem& frame, bool state) const override;
+
+private:
+    bool _passEndSwitchesFrames;
 };
 
 // The border blinks over the symbol's own animation, played at the given rate while the border
@@ -75,12 +81,9 @@ public:
 class AnimatedFrameStyle final : public IWinFrameStyle {
 public:
     enum class Cover { None, Symbol };
-    // With `passEndSwitchesFrames` false the end of a blink pass leaves the frames as they are.
-    explicit AnimatedFrameStyle(float framesPerSecond, Cover cover = Cover::None, bool passEndSwitchesFrames = true)
-        : _framesPerSecond(framesPerSecond), _cover(cover), _passEndSwitchesFrames(passEndSwitchesFrames)
-    {
-    }
-    bool PassEndSwitchesFrames() const override { return _passEndSwitchesFrames; }
+    explicit AnimatedFrameStyle(float framesPerSecond, Cover cover = Cover::None)
+        : _framesPerSecond(framesPerSecond), _cover(cover)
+    {}
     void OnCreated(WinnerFrameItem& frame, bool bonusBackground) const override;
     void ChangeBorderState(WinnerFrameItem& frame, bool state, Engine::Color color, int animationFrame,
                            bool restartAnimation) const override;
@@ -90,7 +93,6 @@ public:
 private:
     float _framesPerSecond;
     Cover _cover;
-    bool _passEndSwitchesFrames;
 };
 
 // The frame stays in view: its border blinks while the code plays the symbol's frames on the

@@ -60,9 +60,7 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.lineBlinkInterval = 1.0f;
     def.featureFrames = Slots::PaylineDef::FeatureFrames::PendingFeatureSymbols;
     // The autospin step leaves the frames as they are, so a pending feature's frames stay on.
-    def.strategies.winFrameStyle = [] {
-        return std::make_unique<Slots::AnimatedFrameStyle>(12.0f, Slots::AnimatedFrameStyle::Cover::None, false);
-    };
+    def.strategies.winFrameStyle = [] { return std::make_unique<Slots::BorderFrameStyle>(false); };
     // Anticipation while exactly two stopped reels hold feature symbols: the stopped reels
     // shaded, every moving reel on fire, 3.2 s to each next stop.
     def.anticipationRule = Slots::PaylineDef::AnticipationRule::ExactlyTwoFeatureReels;
