@@ -61,6 +61,8 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.featureFrames = Slots::PaylineDef::FeatureFrames::PendingFeatureSymbols;
     // The autospin step leaves the frames as they are, so a pending feature's frames stay on.
     def.strategies.winFrameStyle = [] { return std::make_unique<Slots::BorderFrameStyle>(false); };
+    // The reels and their win frames stay in view under the info popup.
+    def.strategies.infoPopupReaction = [] { return std::make_unique<Slots::NoInfoPopupReaction>(); };
     // Anticipation while exactly two stopped reels hold feature symbols: the stopped reels
     // shaded, every moving reel on fire, 3.2 s to each next stop.
     def.anticipationRule = Slots::PaylineDef::AnticipationRule::ExactlyTwoFeatureReels;

@@ -810,3 +810,15 @@ TEST(PlitchKavritEznor, TheSeriesTotalClosesByItsArtAndGivesPlayBackWithAutospin
     EXPECT_FLOAT_EQ(music->Parameters.Volume, 1.0f);
     EXPECT_TRUE(hud.Interactable(std::string(PAGE) + "Panel_Right/Button_StartSpin"));
 }
+
+TEST(PlitchKavritEznor, TheReelsAndTheirWinFramesStayInViewUnderTheInfoPopup)
+{
+    GameRig g;
+    const SpinResultWinInfoItem line{0, 20.0, {{3, 0, 3}, {3, 1, 3}, {3, 2, 3}}};
+    ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 20.0, {line})));
+    ASSERT_FALSE(g.rig.machine->FrameItems().empty());
+    g.rig.machine->OnGameInfoPopupShown.Raise(true);
+    g.rig.Step();
+    EXPECT_TRUE(g.rig.field->ActiveSelf());
+    for (const auto& frame : g.rig.machine->FrameItems()) EXPECT_TRUE(frame->Object()->ActiveInHierarchy());
+}
