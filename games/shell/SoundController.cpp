@@ -25,6 +25,7 @@ namespace {
 
 // Seconds a replaced sound takes to fall silent at full lobby volume.
 constexpr float SAME_SOUND_FADE = 0.2f;
+constexpr float FADE_IN_SECONDS = 0.2f;
 
 std::string LowerAscii(std::string_view text)
 {
@@ -95,7 +96,8 @@ void SoundController::ReadLobbyVolume()
 }
 
 void SoundController::PlaySound(std::string_view sound, std::string_view subName,
-                                std::optional<SoundParameters> parameters, bool removeSameSound, bool fadeOutSame)
+                                std::optional<SoundParameters> parameters, bool removeSameSound, bool fadeOutSame,
+                                bool fadeIn)
 {
     if (!Knows(sound)) {
         Engine::Log::Error("SoundController: '{}' is not a sound of this game", sound);
@@ -130,6 +132,7 @@ void SoundController::PlaySound(std::string_view sound, std::string_view subName
 
     SoundParameters params = parameters.value_or(SoundParameters{});
     params.AffectedVolume = params.Volume * _soundVolume;
+    params.FadeIn = fadeIn;
 
     const std::string name =
         fmt::format("[Sound] - {} - {}", sound, static_cast<float>(_engine->GetTime().TimeSinceStart()));
@@ -141,10 +144,12 @@ void SoundController::PlaySound(std::string_view sound, std::string_view subName
     object.SetActive(true);
     audio.SetClip(clip);
     audio.SetMute(_isMute);
-    audio.SetVolume(params.AffectedVolume);
+    // A fade-in rises to the volume the lobby's setting gives, as every other sound plays at.
+    audio.SetVolume(params.FadeIn ? 0.0f : params.AffectedVolume);
     audio.SetLoop(params.Loop);
     audio.SetTime(params.Time);
     audio.Play();
+    if (params.FadeIn) Engine::DOFade(_engine->Tweens(), audio, params.AffectedVolume, FADE_IN_SECONDS);
     _soundSources.push_back(SoundSource{&object, std::move(clip), &audio, std::string(sound), params});
 }
 

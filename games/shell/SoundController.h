@@ -34,6 +34,8 @@ public:
         float AffectedVolume = 1.0f;
         // Start position in the clip, seconds.
         float Time = 0.0f;
+        // The sound rises from silence over 0.2 s; PlaySound sets it from its fadeIn argument.
+        bool FadeIn = false;
     };
 
     // The clip for a lookup path, or nullptr when the data bundle has none.
@@ -51,10 +53,11 @@ public:
     // Starts a sound of `sound` (a roster name) with the clip "sounds/" + lower(sound + subName).
     // Without a clip nothing changes. A playing sound of the same kind leaves the list at once:
     // with `removeSameSound` false the new sound is dropped instead; with `fadeOutSame` the old
-    // one fades to silence over lobby volume × 0.2 s before it goes.
+    // one fades to silence over lobby volume × 0.2 s before it goes. With `fadeIn` the new
+    // sound starts silent and rises to its volume over 0.2 s.
     void PlaySound(std::string_view sound, std::string_view subName = {},
                    std::optional<SoundParameters> parameters = std::nullopt, bool removeSameSound = true,
-                   bool fadeOutSame = true);
+                   bool fadeOutSame = true, bool fadeIn = false);
     template <class SoundEnum>
         requires std::is_enum_v<SoundEnum>
     void PlaySound(SoundEnum type, std::string_view subName = {},

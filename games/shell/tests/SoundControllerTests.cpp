@@ -341,3 +341,33 @@ TEST(SoundController, WithoutTheRuleNothingStartsTheBackground)
     f.Run(0.5f);
     EXPECT_TRUE(f.Kinds().empty());
 }
+
+TEST(SoundController, AFadeInRisesFromSilenceToTheSoundsVolumeOnlyWhenAskedFor)
+{
+    struct Case {
+        const char* name;
+        bool parametersAskFadeIn, fadeIn;
+        float atStart;
+    };
+    // Lobby volume 0.5, sound volume 0.8: the sound plays at 0.4.
+    const Case cases[] = {{"asked for", false, true, 0.0f}, {"set in the parameters only", true, false, 0.4f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundFixture f(0.5f);
+        SoundController::SoundParameters parameters;
+        parameters.Volume = 0.8f;
+        parameters.FadeIn = c.parametersAskFadeIn;
+        f.sounds->PlaySound("Spin", "", parameters, true, true, c.fadeIn);
+        ASSERT_EQ(f.sounds->Sources().size(), 1u);
+        const auto& source = f.sounds->Sources()[0];
+        EXPECT_EQ(source.Parameters.FadeIn, c.fadeIn);
+        EXPECT_FLOAT_EQ(source.AudioSource->Volume(), c.atStart);
+        f.Run(0.1f);
+        if (c.fadeIn) {
+            EXPECT_GT(source.AudioSource->Volume(), 0.0f);
+            EXPECT_LT(source.AudioSource->Volume(), 0.4f);
+        }
+        f.Run(0.12f);
+        EXPECT_FLOAT_EQ(source.AudioSource->Volume(), 0.4f);
+    }
+}

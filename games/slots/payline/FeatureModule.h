@@ -82,6 +82,13 @@ public:
     virtual bool PlaysWinSound() const { return true; }
     // Seconds before a spin's first big-win popup opens.
     virtual float FirstWinPopupDelay() const { return 0.0f; }
+    // A winning spin may show the coin overlays of the symbols in view.
+    virtual bool ShowsCoins() const { return true; }
+    // The game's "Background" music is held back once the reels stand (a feature's own music
+    // is due).
+    virtual bool HoldsBackgroundMusic() const { return false; }
+    // The symbols whose feature is pending (its flag arrived, its page not yet opened).
+    virtual std::vector<int> PendingFeatureSymbols() const { return {}; }
 };
 
 // The reels (by index) whose window in the last result shows exactly one bonus symbol, when at

@@ -167,7 +167,12 @@ bool GameController::Initialize(Engine::SceneObject&)
     hud.sounds = _soundController.get();
     hud.showBetPopup = [this] { ShowPopup<BetPopup>(); };
     hud.showGameInfoPopup = [this] { ShowPopup<GameInfoPopup>(); };
-    hud.showWinnerPopup = [this] { ShowPopup<WinnerPopup>(); };
+    // Whichever kind of total popup the game has.
+    hud.showWinnerPopup = [this] {
+        for (const auto& popup : _popups) {
+            if (popup->Name() == "WinnerPopup") popup->Show();
+        }
+    };
     hud.showBonusWinPopup = [this](int freeSpins, int multiplier) {
         if (auto* popup = GetPopup<BonusWinPopup>()) popup->Show(freeSpins, multiplier);
     };

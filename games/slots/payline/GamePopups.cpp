@@ -447,6 +447,74 @@ void WinnerPopup::Hide()
     if (_c.hud) _c.hud->SetInteractability(true);
 }
 
+// ---- AnimatedWinnerPopup ----
+
+AnimatedWinnerPopup::AnimatedWinnerPopup(const PopupContext& context)
+    : PopupBase("WinnerPopup"), _c(context),
+      _closing({"WinnerPopup", WinPopupType::Kind,
+                context.machine ? context.machine->Def().winnerPopupSound : "FreeGameWinnerPopup", ShowTime},
+               {[sounds = context.sounds](const std::string& sound) {
+                    if (sounds) sounds->PlaySound(sound);
+                },
+                // The total's sound plays out.
+                [](const std::string&) {}, [this] { EndAnimation(); }}),
+      _tweens(std::make_unique<Engine::TweenGroup>(context.engine->Tweens()))
+{}
+
+AnimatedWinnerPopup::~AnimatedWinnerPopup() { _tweens->Kill(); }
+
+void AnimatedWinnerPopup::Init(Engine::Transform& canvas)
+{
+    Locate(canvas);
+    _closing.Init(canvas);
+    Hide();
+}
+
+void AnimatedWinnerPopup::Update() { _closing.Update(_c.engine->GetTime().DeltaTime()); }
+
+void AnimatedWinnerPopup::Show()
+{
+    Engine::SceneObject* popup = _object.Get();
+    if (!popup || popup->ActiveSelf()) return;
+    SlotsMachineController& machine = *_c.machine;
+    if (machine.Def().winnerPopupLogsTotal) Engine::Log::Info("FreeSpinsMoney ==== {}", machine.AccumulatedMoney());
+    if (_c.sounds) _c.sounds->StopSound("FreeSpinBG");
+    Open();
+    if (_c.hud) _c.hud->SetInteractability(false);
+    _tweens->Kill();
+    _tweens->Sequence()
+        .AppendInterval(machine.Def().timings.winnerPopupCountDelay)
+        .AppendCallback([this] {
+            if (_c.hud) _c.hud->SetWinInfo(_c.machine->AccumulatedMoney());
+        })
+        .SetTarget(*popup);
+    _closing.Show(WholeWinAmount(machine.AccumulatedMoney()));
+}
+
+void AnimatedWinnerPopup::EndAnimation()
+{
+    SlotsMachineController& machine = *_c.machine;
+    // The angel's screen fades back to the devil's; the feature's flags end.
+    machine.Feature().OnWinnerPopupClosed();
+    machine.SetFreeSpinsMoney(0.0);
+    machine.autoSpin = false;
+    if (_c.hud) _c.hud->SetAllButtonsInteractablity(true);
+    if (_c.sounds) {
+        Shell::SoundController::SoundParameters loop;
+        loop.Loop = true;
+        loop.Volume = 1.0f;
+        _c.sounds->PlaySound("Background", {}, loop);
+    }
+    if (_c.hud) _c.hud->StopAutospins();
+    Hide();
+}
+
+void AnimatedWinnerPopup::Hide()
+{
+    PopupBase::Hide();
+    if (_c.hud) _c.hud->SetInteractability(true);
+}
+
 // ---- BonusWinPopup ----
 
 BonusWinPopup::BonusWinPopup(const PopupContext& context)
@@ -516,6 +584,8 @@ std::vector<PopupFactory> PaylinePopupFactories()
 }
 
 PopupFactory BonusWinPopupFactory() { return Factory<BonusWinPopup>("BonusWinPopup"); }
+
+PopupFactory AnimatedWinnerPopupFactory() { return Factory<AnimatedWinnerPopup>("WinnerPopup"); }
 
 TierWinPopup::TierWinPopup(const PopupContext& context, TieredWinPopup::Setup setup)
     : _c(context), _popup(std::move(setup), TieredWinPopup::Hooks{[sounds = context.sounds](const std::string& sound) {

@@ -190,6 +190,29 @@ private:
     std::unique_ptr<Engine::TweenGroup> _tweens;
 };
 
+// The free-spin series total of a game whose art closes it: on screen for 5 s, then the
+// animator's trigger "Hide", whose animation event "Hide" gives play back with autospin off and
+// "Background" looping again (see TieredWinPopup for art that never raises the event).
+class AnimatedWinnerPopup final : public PopupBase {
+public:
+    static constexpr float ShowTime = 5.0f;
+
+    explicit AnimatedWinnerPopup(const PopupContext& context);
+    ~AnimatedWinnerPopup() override;
+    void Init(Engine::Transform& canvas) override;
+    void Update() override;
+    // Nothing while it is shown already.
+    void Show() override;
+    void Hide() override;
+
+private:
+    void EndAnimation();
+
+    PopupContext _c;
+    TieredWinPopup _closing;
+    std::unique_ptr<Engine::TweenGroup> _tweens;
+};
+
 // A bonus game's prize: its free spins and multiplier ("5X"), scaled in and, after a while on
 // screen, out again.
 class BonusWinPopup final : public PopupBase {
@@ -231,6 +254,8 @@ private:
 
 // The framework's popups with behaviour of their own: "BetPopup", "GameInfoPopup", "WinnerPopup".
 std::vector<PopupFactory> PaylinePopupFactories();
+// "WinnerPopup" closed by its art's animation (AnimatedWinnerPopup).
+PopupFactory AnimatedWinnerPopupFactory();
 // "BonusWinPopup", for the games whose bonus game shows its prize.
 PopupFactory BonusWinPopupFactory();
 // The tier popups "KindPopup" to "UltraWin500Popup", or those of `setups` (a game's own times

@@ -59,10 +59,16 @@ public:
 // A blink shows and hides the border and the icon group; switched off, the frame stays in view.
 class BorderFrameStyle final : public IWinFrameStyle {
 public:
+    // With `passEndSwitchesFrames` false the end of a blink pass leaves the frames as they are.
+    explicit BorderFrameStyle(bool passEndSwitchesFrames = true) : _passEndSwitchesFrames(passEndSwitchesFrames) {}
+    bool PassEndSwitchesFrames() const override { return _passEndSwitchesFrames; }
     void OnCreated(WinnerFrameItem& frame, bool bonusBackground) const override;
     void ChangeBorderState(WinnerFrameItem& frame, bool state, Engine::Color color, int animationFrame,
                            bool restartAnimation) const override;
     void ChangeState(WinnerFrameItem& frame, bool state) const override;
+
+private:
+    bool _passEndSwitchesFrames;
 };
 
 // The border blinks over the symbol's own animation, played at the given rate while the border
@@ -77,8 +83,7 @@ public:
     enum class Cover { None, Symbol };
     explicit AnimatedFrameStyle(float framesPerSecond, Cover cover = Cover::None)
         : _framesPerSecond(framesPerSecond), _cover(cover)
-    {
-    }
+    {}
     void OnCreated(WinnerFrameItem& frame, bool bonusBackground) const override;
     void ChangeBorderState(WinnerFrameItem& frame, bool state, Engine::Color color, int animationFrame,
                            bool restartAnimation) const override;

@@ -237,6 +237,12 @@ struct PaylineDef {
     // dropped (else a purchase already asks for the balances).
     bool lobbyEventsWaitForField = false;
 
+    // Chance of the coin overlay on each symbol of the strips, drawn once as the reels are
+    // built (0: no coins); `coinlessSymbols` never carry one. A winning spin's coins in view
+    // turn back to their symbols once the reels stand, and the spin is evaluated 2 s later.
+    float coinChance = 0.0f;
+    std::vector<int> coinlessSymbols;
+
     // Seconds between one reel's stop and the next reel's, drawn uniformly.
     float reelStopGapMin = 0.1f;
     float reelStopGapMax = 0.15f;
@@ -250,11 +256,31 @@ struct PaylineDef {
     AnticipationLook anticipationLook = AnticipationLook::None;
     float anticipationGapMin = 1.0f;
     float anticipationGapMax = 1.2f;
+    // Which stopped reels turn anticipation on: at least `anticipationBonusReels` reels with a
+    // shell of the result; or exactly two, counted over the reels with a shell and then over the
+    // reels whose window shows the bonus symbol (see ExactlyTwoFeatureReels), so a third such
+    // reel switches it off again.
+    enum class AnticipationRule { BonusReelsAtLeast, ExactlyTwoFeatureReels };
+    AnticipationRule anticipationRule = AnticipationRule::BonusReelsAtLeast;
+    // The sound the look plays while anticipation is on.
+    std::string anticipationSound = "FireReel";
+    // The shades fade in to 0.6 and out over 0.5 s (else they switch at once).
+    bool anticipationShadeFades = false;
+    // Once every reel stands, "Background" loops on (left alone while it plays) unless the
+    // feature holds the music back, which stops it; else it starts again only after an
+    // anticipation.
+    bool backgroundAfterLastStop = false;
 
     // The bonus panel comes before the line panels (else after them).
     bool bonusPanelFirst = false;
     // Fewest bonus symbols in view that give the bonus panel.
     int bonusPanelMinShells = 2;
+    // What the presentation frames besides the win lines: the bonus panel over the result's
+    // shells; or, while the feature has a flag pending, every symbol of the flag's kind in view
+    // (see IFeatureModule::PendingFeatureSymbols), framed at once and blinking with the first
+    // line's first frame.
+    enum class FeatureFrames { BonusPanel, PendingFeatureSymbols };
+    FeatureFrames featureFrames = FeatureFrames::BonusPanel;
     // Seconds after each of a panel's four blink steps; the respin family has no pause after the
     // last step, so a panel blinks for three intervals.
     float lineBlinkInterval = 1.0f;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
+#include "engine/render/RenderTweens.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -12,6 +13,11 @@
 #include <fmt/format.h>
 
 namespace Tarvolim::Slots {
+
+namespace {
+constexpr float SHADOW_ALPHA = 0.6f;
+constexpr float SHADOW_FADE_SECONDS = 0.5f;
+} // namespace
 
 namespace ReelGeometry {
 
@@ -155,6 +161,53 @@ void SlotsItem::PlayScaleDown()
     _tweens->DOScale(*transform, _initialScale.x, 0.5f).SetEase(Engine::Ease::Linear).OnComplete([this] {
         if (_currentScaleCycle > 0) PlayScaleUp();
     });
+}
+
+void SlotsItem::SetCoin(bool coin)
+{
+    isCoin = coin;
+    Engine::SceneObject* object = selfObject.Get();
+    if (!object) return;
+    if (Engine::Transform* overlay = object->GetTransform().Find("Sprite_Coin")) {
+        overlay->GetSceneObject().SetActive(coin);
+        if (auto* renderer = overlay->GetSceneObject().GetComponent<Engine::SpriteRenderer>())
+            renderer->SetEnabled(false);
+    }
+    if (!coin || _animationEvents.Connected()) return;
+    if (auto* animator = object->GetComponent<Engine::Animator>()) {
+        _animationEvents = animator->eventFired.Connect([this](const Engine::AnimationEvent& event) {
+            if (event.parameter != Engine::AnimationEventParameter::String || event.stringParameter != "end") return;
+            if (Engine::SpriteRenderer* renderer = spriteRenderer()) renderer->SetEnabled(true);
+        });
+    }
+}
+
+Engine::SpriteRenderer* SlotsItem::CoinRenderer() const
+{
+    Engine::SceneObject* object = selfObject.Get();
+    Engine::Transform* overlay = object ? object->GetTransform().Find("Sprite_Coin") : nullptr;
+    return overlay ? overlay->GetSceneObject().GetComponent<Engine::SpriteRenderer>() : nullptr;
+}
+
+void SlotsItem::SetCoinAnimationState(bool coin)
+{
+    if (Engine::SpriteRenderer* renderer = spriteRenderer()) renderer->SetEnabled(!coin);
+    if (Engine::SpriteRenderer* overlay = CoinRenderer()) overlay->SetEnabled(coin);
+}
+
+bool SlotsItem::CoinShown() const
+{
+    const Engine::SpriteRenderer* overlay = CoinRenderer();
+    return overlay && overlay->Enabled();
+}
+
+void SlotsItem::PlayCoinAnimation()
+{
+    Engine::SceneObject* object = selfObject.Get();
+    auto* animator = object ? object->GetComponent<Engine::Animator>() : nullptr;
+    if (!animator) return;
+    animator->SetEnabled(true);
+    animator->SetTrigger("Coin");
 }
 
 // ---- BlockOfSlots
@@ -308,7 +361,32 @@ Engine::Transform* ColumnItem::Transform() const
 
 void ColumnItem::SetShadowState(bool active)
 {
+    _shadowFade.Kill();
+    _shadowState = active;
     if (Engine::SceneObject* shadow = _shadow.Get()) shadow->SetActive(active);
+}
+
+void ColumnItem::FadeShadowState(bool active)
+{
+    if (active == _shadowState) return;
+    _shadowState = active;
+    Engine::SceneObject* shadow = _shadow.Get();
+    auto* renderer = shadow ? shadow->GetComponent<Engine::SpriteRenderer>() : nullptr;
+    if (!renderer) {
+        if (shadow) shadow->SetActive(active);
+        return;
+    }
+    _shadowFade.Kill();
+    if (active) {
+        shadow->SetActive(true);
+        renderer->color.a = 0.0f;
+        _shadowFade = Engine::DOFade(_machine->MachineTweens(), *renderer, SHADOW_ALPHA, SHADOW_FADE_SECONDS);
+        return;
+    }
+    Engine::Ref<Engine::SceneObject> target = _shadow;
+    _shadowFade = Engine::DOFade(_machine->MachineTweens(), *renderer, 0.0f, SHADOW_FADE_SECONDS).OnComplete([target] {
+        if (Engine::SceneObject* object = target.Get()) object->SetActive(false);
+    });
 }
 
 bool ColumnItem::ShadowState() const

@@ -81,10 +81,24 @@ public:
     void setCurrentScaleCycle(int cycles) { _currentScaleCycle = cycles; }
     void KillTweens();
 
+    // The coin overlay, the child "Sprite_Coin": present exactly when `coin` is set, its
+    // renderer off until the coin shows.
+    void SetCoin(bool coin);
+    bool isCoin = false;
+    // The coin over the symbol (true: the symbol's renderer off, the coin's on) or the symbol.
+    void SetCoinAnimationState(bool coin);
+    bool CoinShown() const;
+    // The coin turns back: the animator's trigger "Coin", whose animation event "end" shows the
+    // symbol again.
+    void PlayCoinAnimation();
+
 private:
+    Engine::SpriteRenderer* CoinRenderer() const;
+
     Engine::TweenManager* _tweens;
     Engine::Vector3 _initialScale;
     int _currentScaleCycle = 0;
+    Engine::ScopedConnection _animationEvents;
 };
 
 // One copy of a reel's strip. Copies move together; only copy 0 reports its stop.
@@ -167,6 +181,9 @@ public:
     bool playedStopSound = false;
 
     void SetShadowState(bool active);
+    // The shade fading in to 0.6 over 0.5 s, or out over 0.5 s before it goes; asking for the
+    // state last asked for changes nothing.
+    void FadeShadowState(bool active);
     bool ShadowState() const;
     // The reel's "FireBorder" (anticipation); off again once the reel settles.
     void UpdateFireBorderState(bool active);
@@ -187,6 +204,8 @@ private:
     Engine::Ref<Engine::SceneObject> _slots;
     Engine::Ref<Engine::SceneObject> _shadow;
     Engine::Ref<Engine::SceneObject> _fireBorder;
+    bool _shadowState = false;
+    Engine::Tween _shadowFade;
     int _index = 0;
     int _countOfBlocks = 0;
 };

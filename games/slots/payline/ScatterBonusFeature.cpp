@@ -51,6 +51,14 @@ void ScatterBonusFeature::OnResult(const SpinResultData& data)
     }
 }
 
+std::vector<int> ScatterBonusFeature::PendingFeatureSymbols() const
+{
+    std::vector<int> symbols;
+    if (isBonusGame) symbols.push_back(_setup.bonusSymbol);
+    if (isScatterGame) symbols.push_back(_setup.scatterSymbol);
+    return symbols;
+}
+
 void ScatterBonusFeature::OnPresentationReset() { _m.KillSequence(_delayedRunSequence); }
 
 void ScatterBonusFeature::AfterSpin(bool checkAndstartAutospin)

@@ -9,6 +9,8 @@ namespace Tarvolim::Slots {
 
 // The bonus pages the two flags open and the feature's delays, in seconds.
 struct ScatterBonusSetup {
+    int scatterSymbol = 9;
+    int bonusSymbol = 10;
     // The page of the scatter flag (a choice of free spins) and of the bonus flag (a wheel).
     std::string scatterPage = "FreeSpinsPopup";
     std::string bonusPage = "BonusGame";
@@ -51,6 +53,12 @@ public:
     // The wheel's series plays no win sound.
     bool PlaysWinSound() const override { return !isBonusGameActive; }
     float FirstWinPopupDelay() const override { return isAngelSpins ? _setup.angelFirstPopupDelay : 0.0f; }
+    // The wheel's free games show no coins.
+    bool ShowsCoins() const override { return !isAngelSpins; }
+    // No "Background" while the devil's or the angel's free games are on.
+    bool HoldsBackgroundMusic() const override { return isAngelSpins || isDevilSpins; }
+    // The scatter symbol while the choice is pending, the bonus symbol while the wheel is.
+    std::vector<int> PendingFeatureSymbols() const override;
 
     // The feature check after a flagged spin: an introduction and its page, or the running
     // series' next spin.

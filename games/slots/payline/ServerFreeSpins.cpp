@@ -24,10 +24,38 @@ FreeSpinRound ApplyServerBonusFlag(const PaylineDef& def, FreeSpinRound round, i
 
 float NextReelStopGap(const PaylineDef& def, int bonusReels, Engine::IRandom& random)
 {
-    if (def.anticipationBonusReels > 0 && bonusReels >= def.anticipationBonusReels) {
-        return random.Range(def.anticipationGapMin, def.anticipationGapMax);
-    }
+    return ReelStopGap(def, def.anticipationBonusReels > 0 && bonusReels >= def.anticipationBonusReels, random);
+}
+
+float ReelStopGap(const PaylineDef& def, bool anticipation, Engine::IRandom& random)
+{
+    if (anticipation) return random.Range(def.anticipationGapMin, def.anticipationGapMax);
     return random.Range(def.reelStopGapMin, def.reelStopGapMax);
+}
+
+bool ExactlyTwoFeatureReels(const std::vector<int>& stopped, int justStopped, const std::vector<int>& shellReels,
+                            const std::vector<int>& bonusWindowReels)
+{
+    const auto holds = [](const std::vector<int>& reels, int reel) {
+        return std::find(reels.begin(), reels.end(), reel) != reels.end();
+    };
+    bool on = false;
+    int count = 0;
+    if (shellReels.size() >= 2) {
+        for (int reel : stopped) {
+            if (!holds(shellReels, reel)) continue;
+            ++count;
+            if (count >= 2) on = count == 2;
+        }
+    }
+    if (bonusWindowReels.size() >= 2) {
+        for (int reel : stopped) {
+            if (!holds(bonusWindowReels, reel) || count > justStopped) continue;
+            ++count;
+            if (count >= 2) on = count == 2;
+        }
+    }
+    return on;
 }
 
 } // namespace Tarvolim::Slots

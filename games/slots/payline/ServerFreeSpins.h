@@ -2,6 +2,8 @@
 
 #include "games/slots/payline/PaylineDef.h"
 
+#include <vector>
+
 namespace Engine {
 class IRandom;
 }
@@ -29,5 +31,15 @@ FreeSpinRound ApplyServerBonusFlag(const PaylineDef& def, FreeSpinRound round, i
 // Seconds from one reel's stop to the next's, once `bonusReels` stopped reels show a bonus
 // symbol: the anticipation range from the game's threshold on, the ordinary gap before it.
 float NextReelStopGap(const PaylineDef& def, int bonusReels, Engine::IRandom& random);
+// The same once it is known whether anticipation is on.
+float ReelStopGap(const PaylineDef& def, bool anticipation, Engine::IRandom& random);
+
+// Whether anticipation is on after reel `justStopped` came to rest, with `stopped` the standing
+// reels in reel order: each standing reel with a shell (`shellReels`, one entry per shell)
+// counts one, then each standing reel whose window shows the bonus symbol (`bonusWindowReels`)
+// one more unless the count already exceeds `justStopped`; each list counts only with two
+// entries or more. On exactly while the count is two.
+bool ExactlyTwoFeatureReels(const std::vector<int>& stopped, int justStopped, const std::vector<int>& shellReels,
+                            const std::vector<int>& bonusWindowReels);
 
 } // namespace Tarvolim::Slots

@@ -32,6 +32,7 @@ constexpr std::string_view ICONS_ATLAS = "images/icons/icons";
 constexpr float WATCHDOG_SECONDS_FALLBACK = 30.0f;
 constexpr float QUICK_STOP_REEL_GAP = 0.1f;
 constexpr float SPIN_SOUND_START = 0.3f;
+constexpr float COIN_FLIP_SECONDS = 2.0f;
 
 std::string LocalDateTime(std::int64_t unixMilliseconds)
 {
@@ -225,6 +226,12 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
                                                             sprites[static_cast<std::size_t>(id)].second, id, p,
                                                             _scaleController.GetScale(id), _context.def.cellHeight,
                                                             _context.def.bonusSymbol, Tweens()));
+                if (_context.def.coinChance > 0.0f) {
+                    // Each copy of a strip position draws its own coin.
+                    const bool drawn = _context.engine->Random().Range(0.0f, 1.0f) < _context.def.coinChance;
+                    const auto& coinless = _context.def.coinlessSymbols;
+                    cells.back()->SetCoin(drawn && std::find(coinless.begin(), coinless.end(), id) == coinless.end());
+                }
             }
             blocks.push_back(std::move(block));
         }
@@ -394,6 +401,7 @@ bool SlotsMachineController::StartSpin(bool isAllColumns)
     _gotEndMatrix = false;
     _needStopSpin = false;
     _bonusSoundCounter = 0;
+    _anticipating = false;
     _featureSoundCounts.assign(_context.def.featureStopSounds.size(), 0);
     isJackpotResultOpen = false;
     _jackpotPopupClosed = false;
@@ -554,7 +562,7 @@ void SlotsMachineController::Update()
                                 std::all_of(_columnItems.begin(), _columnItems.end(), [](const auto& c) {
                                     return c->currentState == ColumnState::Stopped;
                                 });
-        if (allStopped) CheckResult();
+        if (allStopped && !_coinFlipWait) OnAllReelsStopped();
     }
     if (IsSpinning) {
         _timeElapsedFromLastSpin += dt;
@@ -565,6 +573,43 @@ void SlotsMachineController::Update()
     }
 }
 
+void SlotsMachineController::OnAllReelsStopped()
+{
+    bool turning = false;
+    if (_coinsExists) {
+        for (const auto& [reel, item] : _coinsSlotItems) {
+            // Only the copy that came to rest in view turns.
+            if (GetNearestSlotItemById(reel, item->posNum) != item) continue;
+            item->PlayCoinAnimation();
+            turning = true;
+        }
+    }
+    if (!turning) {
+        CheckResult();
+        return;
+    }
+    _coinFlipWait = true;
+    PlaySound("CoinFlip", {false, 1.0f, 0.0f});
+    DoSpinActionDelayed(COIN_FLIP_SECONDS, [this] { CheckResult(); });
+}
+
+bool SlotsMachineController::UpdateCoinItemsState()
+{
+    if (_context.def.coinChance <= 0.0f || !_feature->ShowsCoins()) return false;
+    _coinsSlotItems.clear();
+    for (std::size_t reel = 0; reel < _columns.size() && reel < _centralItems.size(); ++reel) {
+        const int length = static_cast<int>(_slotMachineMatrix[reel].size());
+        const int stop = _centralItems[reel];
+        for (int pos : {stop - 1, stop, stop + 1}) {
+            SlotsItem* item = GetNearestSlotItemById(static_cast<int>(reel), (pos % length + length) % length);
+            if (!item || !item->isCoin) continue;
+            item->SetCoinAnimationState(true);
+            _coinsSlotItems.emplace_back(static_cast<int>(reel), item);
+        }
+    }
+    return !_coinsSlotItems.empty();
+}
+
 void SlotsMachineController::EndSpin(bool stopAll)
 {
     std::vector<ColumnItem*> moving;
@@ -572,6 +617,7 @@ void SlotsMachineController::EndSpin(bool stopAll)
         if (c->currentState != ColumnState::Stopped) moving.push_back(c.get());
     }
     if (moving.empty()) return;
+    _coinsExists = _lastSpinResult && _lastSpinResult->totalReward > 0.0 && UpdateCoinItemsState();
     if (_feature->StopsReelsTogether()) {
         for (ColumnItem* c : moving) EndColumnsSpin(*c);
         return;
@@ -616,47 +662,84 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
             break;
         }
     }
-    const PaylineDef::AnticipationLook look = _context.def.anticipationLook;
+    const PaylineDef& def = _context.def;
+    const PaylineDef::AnticipationLook look = def.anticipationLook;
+    const auto shade = [&def](ColumnItem& c, bool on) {
+        if (def.anticipationShadeFades) {
+            c.FadeShadowState(on);
+        } else {
+            c.SetShadowState(on);
+        }
+    };
     if (!next) {
         // After an anticipated last stop (its stopped reels shaded) the look is undone.
-        const bool shaded =
-            std::any_of(_columnItems.begin(), _columnItems.end(), [](const auto& c) { return c->ShadowState(); });
-        if (look != PaylineDef::AnticipationLook::None && shaded) {
-            for (auto& c : _columnItems) c->SetShadowState(false);
-            StopSound("FireReel");
+        const bool anticipated = _anticipating;
+        _anticipating = false;
+        if (look != PaylineDef::AnticipationLook::None && anticipated) {
+            for (auto& c : _columnItems) shade(*c, false);
+            StopSound(def.anticipationSound);
             // A background loop still playing goes on.
-            PlaySound("Background", {true, 1.0f, 0.0f, false});
+            if (!def.backgroundAfterLastStop) PlaySound("Background", {true, 1.0f, 0.0f, false});
+        }
+        if (def.backgroundAfterLastStop) {
+            if (_feature->HoldsBackgroundMusic()) {
+                StopSound("Background");
+            } else {
+                PlaySound("Background", {true, 1.0f, 0.0f, false});
+            }
         }
         return;
     }
-    // Stopped reels that show a bonus symbol of the result (anticipation).
-    int bonusReels = 0;
-    for (auto& c : _columnItems) {
-        if (c->currentState != ColumnState::Stopped || !_lastSpinResult) continue;
-        const auto& shells = _lastSpinResult->shellInfo;
-        if (std::any_of(shells.begin(), shells.end(), [&](const SpinResultWinItem& s) { return s.col == c->Index(); })) {
-            ++bonusReels;
-        }
-    }
-    const float delay = NextReelStopGap(_context.def, bonusReels, _context.engine->Random());
-    const bool anticipation =
-        _context.def.anticipationBonusReels > 0 && bonusReels >= _context.def.anticipationBonusReels;
-    if (anticipation && look != PaylineDef::AnticipationLook::None) {
+    const bool anticipation = AnticipationOn(columnItem.Index());
+    const float delay = ReelStopGap(def, anticipation, _context.engine->Random());
+    const bool wasOn = _anticipating;
+    _anticipating = anticipation && look != PaylineDef::AnticipationLook::None;
+    if (_anticipating) {
         for (auto& c : _columnItems) {
             if (c->currentState == ColumnState::Stopped)
-                c->SetShadowState(true);
+                shade(*c, true);
             else if (look == PaylineDef::AnticipationLook::FireOnMovingReels || c.get() == next)
                 c->UpdateFireBorderState(true);
         }
         StopSound("Background");
         // A fire sound already playing goes on.
-        PlaySound("FireReel", {false, 1.0f, 0.0f, false});
+        PlaySound(def.anticipationSound, {false, 1.0f, 0.0f, false});
+    } else if (wasOn) {
+        StopSound(def.anticipationSound);
     }
     KillSequence(_startMovementSequence);
     const int index = next->Index();
     _startMovementSequence = DoSpinActionDelayed(delay, [this, index] {
         EndColumnsSpin(*_columnItems[static_cast<std::size_t>(index)]);
     });
+}
+
+bool SlotsMachineController::AnticipationOn(int justStopped) const
+{
+    if (!_lastSpinResult) return false;
+    std::vector<int> stopped;
+    for (auto& c : _columnItems) {
+        if (c->currentState == ColumnState::Stopped) stopped.push_back(c->Index());
+    }
+    std::vector<int> shellReels;
+    for (const SpinResultWinItem& shell : _lastSpinResult->shellInfo) shellReels.push_back(shell.col);
+    if (_context.def.anticipationRule == PaylineDef::AnticipationRule::ExactlyTwoFeatureReels) {
+        // The reels whose window of the result shows the bonus symbol.
+        std::vector<int> bonusWindows;
+        const auto windows = GetNearResultMatrix();
+        for (std::size_t reel = 0; reel < windows.size(); ++reel) {
+            const auto& window = windows[reel];
+            if (std::find(window.begin(), window.end(), _context.def.bonusSymbol) != window.end())
+                bonusWindows.push_back(static_cast<int>(reel));
+        }
+        return ExactlyTwoFeatureReels(stopped, justStopped, shellReels, bonusWindows);
+    }
+    // Stopped reels that show a bonus symbol of the result.
+    int bonusReels = 0;
+    for (int reel : stopped) {
+        if (std::find(shellReels.begin(), shellReels.end(), reel) != shellReels.end()) ++bonusReels;
+    }
+    return _context.def.anticipationBonusReels > 0 && bonusReels >= _context.def.anticipationBonusReels;
 }
 
 void SlotsMachineController::ClearStopColumnSequences()
@@ -667,6 +750,7 @@ void SlotsMachineController::ClearStopColumnSequences()
 
 void SlotsMachineController::CheckResult()
 {
+    _coinFlipWait = false;
     IsSpinning = false;
     GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{false});
     for (auto& column : _columns) {
@@ -685,6 +769,10 @@ void SlotsMachineController::CheckResult()
         return;
     }
     const SpinResultData result = *_lastSpinResult;
+    if (_coinsExists) {
+        for (const auto& [reel, item] : _coinsSlotItems) item->SetCoinAnimationState(false);
+        _coinsExists = false;
+    }
     _settlingSpin = true;
     const double earned = GetEarnForSpin(result);
     _settlingSpin = false;

@@ -328,6 +328,8 @@ public:
     void ResetLineSequence();
     void ShowCertainLines(int lineIndex, const SpinResultWinInfoItem& numsWin);
     void AddBonusesAsWinFrames();
+    // Frames every symbol in view whose feature is pending.
+    void AddPendingFeatureFrames();
     // The next frame's set-up for symbol `number` drawn over `item`; the caller sets its column.
     WinnerFrameItem::Setup NextFrameSetup(const SlotsItem& item, int number, Engine::Color border, int amount,
                                           const Engine::SceneObject* frameTemplate);
@@ -364,6 +366,11 @@ public:
     std::vector<std::vector<int>> GetNearResultMatrix() const;
     // Called by a reel when its bounce has ended.
     void SignalColumnEnded(ColumnItem& columnItem);
+    // Lays the coins over the symbols in view of the result's stops that carry one; false when
+    // none does or the feature shows no coins (then the last ones are kept).
+    bool UpdateCoinItemsState();
+    // The coins laid over the result's symbols, with their reels.
+    const std::vector<std::pair<int, SlotsItem*>>& CoinItems() const { return _coinsSlotItems; }
 
     // ---- Reel-stop sounds.
     void ResetStopSounds();
@@ -413,6 +420,11 @@ private:
     // False when the result does not fit the reels (it is logged and left out).
     bool HandleSpinResult(const SpinResultData& data);
     void CheckResult();
+    // Every reel stands: the coins still in view turn (the evaluation waits for them), else
+    // the spin is evaluated at once.
+    void OnAllReelsStopped();
+    // Whether the stopped reels call for anticipation once reel `justStopped` stands.
+    bool AnticipationOn(int justStopped) const;
     void EndSpin(bool stopAll);
     void EndColumnsSpin(ColumnItem& columnItem);
     void ClearStopColumnSequences();
@@ -471,6 +483,12 @@ private:
     std::vector<std::unique_ptr<ColumnItem>> _columnItems;
     std::vector<int> _centralItems;
     float _spinAnimationSpeed = 1.0f;
+    std::vector<std::pair<int, SlotsItem*>> _coinsSlotItems;
+    bool _coinsExists = false;
+    // The coins are turning; the evaluation is due.
+    bool _coinFlipWait = false;
+    // The anticipation look is on.
+    bool _anticipating = false;
 
     // Spin cycle.
     bool _gotEndMatrix = false;

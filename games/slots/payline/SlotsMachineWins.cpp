@@ -338,6 +338,10 @@ WinnerFrameItem::Setup SlotsMachineController::NextFrameSetup(const SlotsItem& i
 
 void SlotsMachineController::AddBonusesAsWinFrames()
 {
+    if (_context.def.featureFrames == PaylineDef::FeatureFrames::PendingFeatureSymbols) {
+        AddPendingFeatureFrames();
+        return;
+    }
     if (!_lastSpinResult ||
         static_cast<int>(_lastSpinResult->shellInfo.size()) < std::max(1, _context.def.bonusPanelMinShells)) {
         return;
@@ -366,6 +370,30 @@ void SlotsMachineController::AddBonusesAsWinFrames()
     panel->_lineColor = Engine::Color::White();
     panel->lineNumber = -1;
     _winItems.push_back(std::move(panel));
+}
+
+void SlotsMachineController::AddPendingFeatureFrames()
+{
+    const std::vector<int> symbols = _feature->PendingFeatureSymbols();
+    if (symbols.empty()) return;
+    const Engine::SceneObject* frameTemplate = _context.assets.Template(FRAME_TEMPLATE);
+    const Engine::Color colour = !line.empty() && line[0] ? line[0]->endColor : Engine::Color::White();
+    for (std::size_t reel = 0; reel < _columns.size() && reel < _centralItems.size(); ++reel) {
+        const int length = static_cast<int>(_slotMachineMatrix[reel].size());
+        const int stop = _centralItems[reel];
+        // Centre, the row above, the row below.
+        for (int pos : {stop, stop + 1, stop - 1}) {
+            SlotsItem* item = GetNearestSlotItemById(static_cast<int>(reel), (pos % length + length) % length);
+            if (!item || std::find(symbols.begin(), symbols.end(), item->number) == symbols.end()) continue;
+            WinnerFrameItem::Setup setup = NextFrameSetup(*item, item->number, colour, 0, frameTemplate);
+            // Frame 1: it blinks with the first line's first frame, and stays on without lines.
+            setup.column = setup.index;
+            setup.index = 1;
+            auto frame = std::make_unique<WinnerFrameItem>(*this, setup);
+            frame->ChangeBorderState(true, Engine::Color{0.0f, 0.0f, 0.0f, 0.0f}, 0, true);
+            frameItems.push_back(std::move(frame));
+        }
+    }
 }
 
 void SlotsMachineController::FinishedSpinHandler()

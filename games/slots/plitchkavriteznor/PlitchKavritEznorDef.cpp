@@ -4,6 +4,7 @@
 
 #include "games/slots/payline/FeaturePages.h"
 #include "games/slots/payline/GamePopups.h"
+#include "games/slots/payline/MachineStrategies.h"
 #include "games/slots/payline/PaylineGame.h"
 #include "games/slots/payline/ScatterBonusFeature.h"
 
@@ -48,6 +49,8 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.SetSymbolScales(0.65f, {});
     def.bonusSymbol = 10;
     def.losingResultAvoids = {9};
+    def.coinChance = 0.1f;
+    def.coinlessSymbols = {9, 10};
 
     def.timings.minSpinDuration = 1.0f;
     def.timings.stopButtonCredit = 0.1f;
@@ -55,6 +58,20 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.timings.lineSwitchInterval = 0.0f;
     def.timings.linePanelGap = 0.0f;
     def.lineBlinkInterval = 1.0f;
+    def.featureFrames = Slots::PaylineDef::FeatureFrames::PendingFeatureSymbols;
+    // The autospin step leaves the frames as they are, so a pending feature's frames stay on.
+    def.strategies.winFrameStyle = [] { return std::make_unique<Slots::BorderFrameStyle>(false); };
+    // The reels and their win frames stay in view under the info popup.
+    def.strategies.infoPopupReaction = [] { return std::make_unique<Slots::NoInfoPopupReaction>(); };
+    // Anticipation while exactly two stopped reels hold feature symbols: the stopped reels
+    // shaded, every moving reel on fire, 3.2 s to each next stop.
+    def.anticipationRule = Slots::PaylineDef::AnticipationRule::ExactlyTwoFeatureReels;
+    def.anticipationLook = Slots::PaylineDef::AnticipationLook::FireOnMovingReels;
+    def.anticipationSound = "HotReel";
+    def.anticipationShadeFades = true;
+    def.anticipationGapMin = 3.2f;
+    def.anticipationGapMax = 3.2f;
+    def.backgroundAfterLastStop = true;
 
     def.strategies.featureModule = [](Slots::SlotsMachineController& machine) {
         return std::make_unique<Slots::ScatterBonusFeature>(machine, Slots::ScatterBonusSetup{});
@@ -103,6 +120,8 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.featureStopSounds = {{9, "ScatterSymbol"}, {10, "BonusSymbol"}};
     def.frontCanvasMatchByAspect = true;
     def.ownWinPopups = true;
+    // The series' total closes by its art, ahead of the framework's own "WinnerPopup".
+    def.popupFactories.insert(def.popupFactories.begin(), Slots::AnimatedWinnerPopupFactory());
     for (Slots::PopupFactory& factory : Slots::TierWinPopupFactories())
         def.popupFactories.push_back(std::move(factory));
     def.popupRoster = {"JackpotPopup",    "DisconnectionPopup", "UltraWinPopup",   "WinnerPopup",

@@ -91,7 +91,11 @@ struct HudRig {
                                      sounds.get(),
                                      [this] { Popup<BetPopup>()->Show(); },
                                      [this] { Popup<GameInfoPopup>()->Show(); },
-                                     [this] { Popup<WinnerPopup>()->Show(); },
+                                     [this] {
+                                         for (auto& popup : popups) {
+                                             if (popup->Name() == "WinnerPopup") popup->Show();
+                                         }
+                                     },
                                      [this](int freeSpins, int multiplier) {
                                          if (auto* popup = Popup<BonusWinPopup>()) popup->Show(freeSpins, multiplier);
                                      },

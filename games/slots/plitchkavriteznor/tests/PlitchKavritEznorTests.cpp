@@ -7,6 +7,8 @@
 #include "engine/ui/Selectable.h"
 #include "games/slots/payline/ProtocolRequests.h"
 #include "games/slots/payline/ScatterBonusFeature.h"
+#include "games/slots/payline/ServerFreeSpins.h"
+#include "games/slots/payline/testing/HudRig.h"
 #include "games/slots/payline/testing/SlotsMachineRig.h"
 
 #include <gtest/gtest.h>
@@ -453,4 +455,370 @@ TEST(PlitchKavritEznor, TheWinSoundIsForWinsBelowFiveTimesTheBetOutsideTheWheels
     for (int i = 0; i < 600 && evaluated == 0; ++i) g.rig.Step();
     ASSERT_EQ(evaluated, 1);
     EXPECT_EQ(winSounds(g.rig), 0);
+}
+
+namespace {
+
+// The game's machine on strips with a scatter and a bonus symbol, its items carrying the coin
+// overlay and an animator; every draw gives a coin (the float draws are their lowest).
+struct CoinRig {
+    CoinRig() : rig({}, {10, 20, 30}, PlitchKavritEznorDef())
+    {
+        rig.engine.SetRandom(std::make_unique<FixedRandom>(0));
+        rig.itemTemplate->CreateChild("Sprite_Coin").AddComponent<Engine::SpriteRenderer>();
+        // "Coin" turns the coin; the turn is long, so a turned coin is still in it.
+        auto controller = std::make_shared<Engine::AnimatorControllerData>();
+        controller->parameters = {{"Active", Engine::AnimatorParameterType::Bool},
+                                  {"Coin", Engine::AnimatorParameterType::Trigger}};
+        Engine::AnimatorState idle;
+        idle.clip = {"Idle", 1.0f, true, {}};
+        idle.transitions.push_back({1, {{1, Engine::AnimatorConditionMode::If}}});
+        Engine::AnimatorState coin;
+        coin.clip = {"Coin", 60.0f, false, {}};
+        controller->states = {idle, coin};
+        rig.itemTemplate->AddComponent<Engine::Animator>(controller);
+        rig.machine->SetSlotMachineMatrix(std::vector<std::vector<int>>(5, Strip()));
+    }
+    static std::vector<int> Strip() { return {0, 1, 2, 3, 9, 10, 6, 7}; }
+
+    // Steps until the machine has seen every reel stand.
+    void StepUntilReelsStand()
+    {
+        const auto& columns = rig.machine->ColumnItems();
+        const auto standing = [&] {
+            return std::all_of(columns.begin(), columns.end(),
+                               [](const auto& c) { return c->currentState == Tarvolim::Slots::ColumnState::Stopped; });
+        };
+        for (int i = 0; i < 600 && !standing(); ++i) rig.Step();
+        rig.Step();
+    }
+    static bool Turned(const Tarvolim::Slots::SlotsItem& item)
+    {
+        const auto* animator = item.selfObject.Get()->GetComponent<Engine::Animator>();
+        return animator && animator->CurrentStateName() == "Coin";
+    }
+    long Played(std::string_view sound) const
+    {
+        const auto starts = rig.sound.Starts();
+        return std::count(starts.begin(), starts.end(), std::string(sound));
+    }
+
+    MachineRig rig;
+};
+
+} // namespace
+
+TEST(PlitchKavritEznor, EverySymbolButTheScatterAndTheBonusMayCarryACoin)
+{
+    CoinRig g;
+    for (const auto& reel : g.rig.machine->Columns()) {
+        for (const auto& item : reel) EXPECT_EQ(item->isCoin, item->number != 9 && item->number != 10) << item->number;
+    }
+}
+
+TEST(PlitchKavritEznor, AWinningSpinsCoinsInViewTurnBackAndTheSpinIsEvaluatedTwoSecondsLater)
+{
+    CoinRig g;
+    ASSERT_TRUE(g.rig.machine->Run(true));
+    // Stop 1 shows cells 0, 1 and 2 on every reel.
+    g.rig.machine->HandleBetResponse(MachineRig::Result({1, 1, 1, 1, 1}, 40.0));
+    g.StepUntilReelsStand();
+    ASSERT_TRUE(g.rig.machine->IsSpinning);
+    // The coins were laid over the copies nearest the centre as the stop began; those that came
+    // to rest in view turn, the others never show.
+    const auto& coins = g.rig.machine->CoinItems();
+    int turned = 0;
+    for (const auto& [reel, item] : coins) {
+        const bool inView = g.rig.machine->GetNearestSlotItemById(reel, item->posNum) == item;
+        EXPECT_TRUE(item->CoinShown());
+        EXPECT_FALSE(item->spriteRenderer()->Enabled());
+        EXPECT_EQ(CoinRig::Turned(*item), inView) << reel << "/" << item->posNum;
+        EXPECT_GE(item->posNum, 0);
+        EXPECT_LE(item->posNum, 2);
+        turned += inView ? 1 : 0;
+    }
+    EXPECT_GT(turned, 0);
+    for (int reel = 0; reel < 5; ++reel) {
+        for (const auto& item : g.rig.machine->Columns()[static_cast<std::size_t>(reel)]) {
+            const bool inView = g.rig.machine->GetNearestSlotItemById(reel, item->posNum) == item.get();
+            if (!inView || item->posNum > 2) {
+                EXPECT_FALSE(CoinRig::Turned(*item)) << reel << "/" << item->posNum;
+            }
+        }
+    }
+    EXPECT_EQ(g.Played("CoinFlip"), 1);
+    // The coin's animation ends: its symbol shows again under it.
+    ASSERT_FALSE(coins.empty());
+    Tarvolim::Slots::SlotsItem* first = coins.front().second;
+    Engine::AnimationEvent end;
+    end.functionName = "OnAnimationEvent";
+    end.parameter = Engine::AnimationEventParameter::String;
+    end.stringParameter = "end";
+    first->selfObject.Get()->GetComponent<Engine::Animator>()->FireEvent(end);
+    EXPECT_TRUE(first->spriteRenderer()->Enabled());
+
+    g.rig.StepSeconds(1.95f);
+    EXPECT_TRUE(g.rig.machine->IsSpinning);
+    g.rig.StepSeconds(0.1f);
+    EXPECT_FALSE(g.rig.machine->IsSpinning);
+    for (const auto& [reel, item] : coins) {
+        EXPECT_FALSE(item->CoinShown());
+        EXPECT_TRUE(item->spriteRenderer()->Enabled());
+    }
+}
+
+TEST(PlitchKavritEznor, ALossAndTheWheelsFreeGamesShowNoCoins)
+{
+    struct Case {
+        const char* name;
+        double reward;
+        bool angelSpins;
+    };
+    for (const Case c : {Case{"a loss", 0.0, false}, Case{"a win in the wheel's free games", 40.0, true}}) {
+        SCOPED_TRACE(c.name);
+        CoinRig g;
+        FeatureOf<Tarvolim::Slots::ScatterBonusFeature>(g.rig).isAngelSpins = c.angelSpins;
+        ASSERT_TRUE(g.rig.machine->Run(true));
+        g.rig.machine->HandleBetResponse(MachineRig::Result({1, 1, 1, 1, 1}, c.reward));
+        g.StepUntilReelsStand();
+        // Evaluated as soon as the last reel stands.
+        EXPECT_FALSE(g.rig.machine->IsSpinning);
+        EXPECT_EQ(g.Played("CoinFlip"), 0);
+        for (const auto& reel : g.rig.machine->Columns()) {
+            for (const auto& item : reel) EXPECT_FALSE(CoinRig::Turned(*item) || item->CoinShown());
+        }
+    }
+}
+
+TEST(PlitchKavritEznor, AnticipationCountsShellReelsThenBonusWindowsAndIsOnExactlyAtTwo)
+{
+    using Tarvolim::Slots::ExactlyTwoFeatureReels;
+    struct Case {
+        const char* name;
+        std::vector<int> shells, windows;
+        // On after reel 0, 1, .. 4 has stopped (reels stop in order).
+        std::vector<bool> on;
+    };
+    const Case cases[] = {
+        {"shells on reels 0, 2 and 4: from reel 2 until the third", {0, 2, 4}, {}, {false, false, true, true, false}},
+        {"the bonus symbol on reels 1 and 3 only", {}, {1, 3}, {false, false, false, true, true}},
+        {"one feature reel never", {2}, {2}, {false, false, false, false, false}},
+        // A reel in both lists counts twice until the count passes the reel's index.
+        {"both lists naming reels 2 and 3", {2, 3}, {2, 3}, {false, false, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> stopped;
+        for (int reel = 0; reel < 5; ++reel) {
+            stopped.push_back(reel);
+            EXPECT_EQ(ExactlyTwoFeatureReels(stopped, reel, c.shells, c.windows), c.on[static_cast<std::size_t>(reel)])
+                << "after reel " << reel;
+        }
+    }
+}
+
+TEST(PlitchKavritEznor, TwoStandingShellReelsShadeThemAndSetTheMovingOnesOnFireThreeSecondsAStop)
+{
+    for (const bool devilSpins : {false, true}) {
+        SCOPED_TRACE(devilSpins ? "in the devil's free games" : "outside free games");
+        GameRig g;
+        g.Feature().isDevilSpins = devilSpins;
+        const auto& columns = g.rig.machine->ColumnItems();
+        const auto& blocks = g.rig.machine->BlockOfSlotsList();
+        const auto shadeAlpha = [&](std::size_t reel) {
+            Engine::SceneObject& shade =
+                g.rig.field->GetTransform().Find(fmt::format("SlotsColumn_{}/shadow", reel))->GetSceneObject();
+            return shade.ActiveSelf() ? shade.GetComponent<Engine::SpriteRenderer>()->color.a : -1.0f;
+        };
+        for (int reel = 0; reel < 5; ++reel) {
+            Engine::SceneObject& shade =
+                g.rig.field->GetTransform().Find(fmt::format("SlotsColumn_{}/shadow", reel))->GetSceneObject();
+            shade.AddComponent<Engine::SpriteRenderer>();
+        }
+        ASSERT_TRUE(g.rig.machine->Run(true));
+        g.rig.machine->HandleBetResponse(
+            MachineRig::Result({3, 3, 3, 3, 3}, 0.0, {}, {{9, 0, 3}, {9, 2, 3}, {9, 4, 3}}));
+        for (int i = 0; i < 600 && columns[2]->currentState != Tarvolim::Slots::ColumnState::Stopped; ++i) g.rig.Step();
+        for (std::size_t r = 0; r < 5; ++r) {
+            EXPECT_EQ(columns[r]->FireBorderState(), r > 2) << r;
+            EXPECT_EQ(columns[r]->ShadowState(), r <= 2) << r;
+        }
+        const auto starts = g.rig.sound.Starts();
+        EXPECT_EQ(starts.back(), "HotReel");
+        // The shades fade in to 0.6 over half a second.
+        g.rig.StepSeconds(0.25f);
+        EXPECT_GT(shadeAlpha(0), 0.0f);
+        EXPECT_LT(shadeAlpha(0), 0.6f);
+        g.rig.StepSeconds(0.3f);
+        EXPECT_FLOAT_EQ(shadeAlpha(0), 0.6f);
+        // Reel 3 stops 3.2 s after reel 2 stood, and anticipation goes on with two.
+        g.rig.StepSeconds(3.1f - 0.55f);
+        EXPECT_FALSE(blocks[3][0]->StoppedAfterSpin());
+        g.rig.StepSeconds(0.15f);
+        EXPECT_TRUE(blocks[3][0]->StoppedAfterSpin());
+        for (int i = 0; i < 600 && columns[3]->currentState != Tarvolim::Slots::ColumnState::Stopped; ++i) g.rig.Step();
+        EXPECT_FALSE(columns[3]->FireBorderState());
+        EXPECT_TRUE(columns[4]->FireBorderState());
+        EXPECT_TRUE(columns[3]->ShadowState());
+        g.rig.StepSeconds(3.1f);
+        EXPECT_FALSE(blocks[4][0]->StoppedAfterSpin());
+        ASSERT_TRUE(g.rig.StepUntilIdle());
+        // The third shell reel ends it: the shades fade out, the sound stops, the music is
+        // back unless the free games hold it.
+        g.rig.StepSeconds(0.6f);
+        for (std::size_t r = 0; r < 5; ++r) {
+            EXPECT_FALSE(columns[r]->FireBorderState()) << r;
+            EXPECT_FALSE(columns[r]->ShadowState()) << r;
+        }
+        const auto& played = g.rig.sound.played;
+        const auto hotOff = std::find(played.rbegin(), played.rend(), "-HotReel");
+        ASSERT_NE(hotOff, played.rend());
+        EXPECT_EQ(std::find(played.rbegin(), hotOff, "+HotReel"), hotOff);
+        const auto music = std::find(played.rbegin(), hotOff, devilSpins ? "-Background" : "+Background");
+        ASSERT_NE(music, hotOff);
+        if (!devilSpins) {
+            const std::size_t at = static_cast<std::size_t>(
+                std::count_if(played.begin(), music.base(), [](const std::string& s) { return s[0] == '+'; }));
+            EXPECT_FALSE(g.rig.sound.parameters[at - 1].replace);
+            EXPECT_TRUE(g.rig.sound.parameters[at - 1].loop);
+        }
+    }
+}
+
+TEST(PlitchKavritEznor, OneFeatureReelKeepsTheReelsFollowingEachOther)
+{
+    GameRig g;
+    ASSERT_TRUE(g.rig.machine->Run(true));
+    g.rig.machine->HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}, 0.0, {}, {{9, 1, 3}}));
+    const auto& columns = g.rig.machine->ColumnItems();
+    float t = 0.0f;
+    for (; t < 60.0f && g.rig.machine->IsSpinning; t += MachineRig::FRAME) {
+        g.rig.Step();
+        for (const auto& c : columns) {
+            EXPECT_FALSE(c->FireBorderState());
+            EXPECT_FALSE(c->ShadowState());
+        }
+    }
+    EXPECT_FALSE(g.rig.machine->IsSpinning);
+    const auto starts = g.rig.sound.Starts();
+    EXPECT_EQ(std::find(starts.begin(), starts.end(), "HotReel"), starts.end());
+}
+
+TEST(PlitchKavritEznor, APendingFlagFramesEverySymbolOfItsKindInViewAndNoShellPanelIsShown)
+{
+    struct Case {
+        const char* name;
+        bool scatter, bonus;
+        // The framed symbol; -1: none.
+        int framed;
+    };
+    const Case cases[] = {{"the scatter flag frames the scatters", true, false, 9},
+                          {"the bonus flag frames the bonus symbols", false, true, 10},
+                          {"both flags are a scatter result", true, true, 9},
+                          {"no flag frames nothing", false, false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoinRig g;
+        // Stop 5 shows 9, 10 and 6 on every reel; the shells would give the bonus panel.
+        SpinResultData result = MachineRig::Result({5, 5, 5, 5, 5}, 0.0, {}, {{10, 0, 5}, {10, 1, 5}, {10, 2, 5}});
+        result.isScatterBonus = c.scatter ? 1 : 0;
+        result.isBonusGame = c.bonus ? 1 : 0;
+        ASSERT_TRUE(g.rig.SpinTo(result));
+        EXPECT_TRUE(g.rig.machine->WinItems().empty());
+        const auto& frames = g.rig.machine->FrameItems();
+        ASSERT_EQ(frames.size(), c.framed < 0 ? 0u : 5u);
+        // Without win lines they stay on.
+        g.rig.StepSeconds(1.5f);
+        for (const auto& frame : frames) {
+            EXPECT_EQ(frame->number, c.framed);
+            EXPECT_EQ(frame->index, 1);
+            EXPECT_TRUE(frame->BorderShown());
+        }
+    }
+}
+
+TEST(PlitchKavritEznor, FeatureFramesBlinkWithTheFirstWinLine)
+{
+    CoinRig g;
+    SpinResultWinInfoItem line;
+    line.lineIndex = 0;
+    line.winValue = 5.0;
+    line.winnersIcons = {{6, 0, 6}, {6, 1, 6}, {6, 2, 6}};
+    SpinResultData result = MachineRig::Result({5, 5, 5, 5, 5}, 5.0, {line});
+    result.isScatterBonus = 1;
+    ASSERT_TRUE(g.rig.SpinTo(result));
+    const auto& frames = g.rig.machine->FrameItems();
+    ASSERT_EQ(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f->number == 9; }), 5);
+    // Through two passes of the blink the scatters' frames go on and off with the line's.
+    bool seenOn = false, seenOff = false;
+    for (int i = 0; i < 24; ++i) {
+        g.rig.StepSeconds(0.25f);
+        const bool lineShown = frames.front()->BorderShown();
+        ASSERT_EQ(frames.front()->number, 6);
+        for (const auto& frame : frames) EXPECT_EQ(frame->BorderShown(), lineShown) << frame->number << " at " << i;
+        (lineShown ? seenOn : seenOff) = true;
+    }
+    EXPECT_TRUE(seenOn);
+    EXPECT_TRUE(seenOff);
+}
+
+TEST(PlitchKavritEznor, TheSeriesTotalClosesByItsArtAndGivesPlayBackWithAutospinOffAndTheMusicBack)
+{
+    Tarvolim::Slots::PaylineDef def = PlitchKavritEznorDef();
+    def.popupRoster = {"WinnerPopup", "BetPopup", "GameInfoPopup"};
+    HudRig hud(def, "tools/standin/bundles/kavrit_plitch_eznor/data/prefabs/gameplay/ui/", HudRig::Strips(),
+               {10, 20, 30});
+    ASSERT_TRUE(hud.Click(std::string(PAGE) + "Panel_Right/Button_StartSpin"));
+    const SpinResultWinInfoItem line{3, 250.9, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
+    hud.Machine().HandleBetResponse(MachineRig::Result({2, 2, 2, 2, 2}, 250.9, {line}, {}, 990.0, 250.9));
+    ASSERT_TRUE(hud.rig.StepUntilIdle());
+    hud.StepSeconds(1.2f);
+    Tarvolim::Shell::SoundController::SoundParameters loop;
+    loop.Loop = true;
+    hud.sounds->PlaySound("FreeSpinBG", {}, loop);
+    hud.sounds->StopSound("Background");
+    hud.Machine().autoSpin = true;
+
+    Tarvolim::Slots::IPopup* popup = nullptr;
+    for (auto& p : hud.popups) {
+        if (p->Name() == "WinnerPopup") popup = p.get();
+    }
+    ASSERT_NE(dynamic_cast<Tarvolim::Slots::AnimatedWinnerPopup*>(popup), nullptr);
+    // The game steps its popups once a frame.
+    hud.rig.engine.AddHook(Engine::FrameStage::Update, [popup] { popup->Update(); });
+    popup->Show();
+    EXPECT_TRUE(hud.Active("WinnerPopup"));
+    EXPECT_EQ(hud.Text("WinnerPopup/Container/Text_Amount"), "250");
+    EXPECT_EQ(hud.played.back(), "freegamewinnerpopup");
+    EXPECT_EQ(hud.sounds->Find("FreeSpinBG"), nullptr);
+    const auto* animator = hud.Object("WinnerPopup")->GetComponent<Engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    // Shown for 5 s, then the closing animation, whose end gives play back.
+    hud.StepSeconds(4.95f);
+    EXPECT_NE(animator->CurrentStateName(), "Hide");
+    hud.StepSeconds(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), "Hide");
+    EXPECT_TRUE(hud.Active("WinnerPopup"));
+    EXPECT_TRUE(hud.Machine().autoSpin);
+    hud.StepSeconds(0.5f);
+    EXPECT_FALSE(hud.Active("WinnerPopup"));
+    EXPECT_FALSE(hud.Machine().autoSpin);
+    EXPECT_EQ(hud.Machine().FreeSpinsMoney(), 0.0);
+    const auto* music = hud.sounds->Find("Background");
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->Parameters.Loop);
+    EXPECT_FLOAT_EQ(music->Parameters.Volume, 1.0f);
+    EXPECT_TRUE(hud.Interactable(std::string(PAGE) + "Panel_Right/Button_StartSpin"));
+}
+
+TEST(PlitchKavritEznor, TheReelsAndTheirWinFramesStayInViewUnderTheInfoPopup)
+{
+    GameRig g;
+    const SpinResultWinInfoItem line{0, 20.0, {{3, 0, 3}, {3, 1, 3}, {3, 2, 3}}};
+    ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, 20.0, {line})));
+    ASSERT_FALSE(g.rig.machine->FrameItems().empty());
+    g.rig.machine->OnGameInfoPopupShown.Raise(true);
+    g.rig.Step();
+    EXPECT_TRUE(g.rig.field->ActiveSelf());
+    for (const auto& frame : g.rig.machine->FrameItems()) EXPECT_TRUE(frame->Object()->ActiveInHierarchy());
 }
