@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -79,6 +80,8 @@ public:
     virtual bool PlaysWinSound() const { return true; }
     // Seconds before a spin's first big-win popup opens.
     virtual float FirstWinPopupDelay() const { return 0.0f; }
+    // The running spin's bonus symbols may raise reel anticipation.
+    virtual bool AnticipatesReels() const { return true; }
 };
 
 // The reels (by index) whose window in the last result shows exactly one bonus symbol, when at
@@ -235,15 +238,29 @@ private:
     Engine::Tween _bonusGameSequence;
 };
 
-// The server's bonus flag opens the pick-a-coin page: after the flagged spin the bonus symbols
-// are animated for the announcement, then the page opens through the bonus-game host and the
-// picked coin's free spins replace whatever is left of a running round, at the coin's
-// multiplier. The flag counts no spins itself, whatever its bonus symbols.
+// How a pick feature takes the server's flag.
+struct PickFeatureSetup {
+    // The bonus page it opens.
+    std::string page = "PickACoin";
+    // Free games a flag during a round adds to it (and to its total), opening no page; 0: the
+    // flag opens a new pick, whose spins replace what is left of the round.
+    int spinsAddedInRound = 0;
+    // Reel anticipation only on a spin whose flag opens the pick (else on every spin).
+    bool anticipationOnlyOnFlag = false;
+    // The paylines and the win presentation are cleared before the page opens.
+    bool clearsLinesOnOpen = false;
+};
+
+// The server's bonus flag opens a pick page: after the flagged spin the bonus symbols are
+// animated for the announcement, then the page opens through the bonus-game host and the
+// picked free spins replace whatever is left of a running round, at the pick's multiplier.
+// The flag counts no spins itself, whatever its bonus symbols; with the setup's
+// `spinsAddedInRound` a flag during a round adds to it instead.
 class PickACoinFeature final : public IFeatureModule {
 public:
     static constexpr const char* PAGE = "PickACoin";
 
-    explicit PickACoinFeature(SlotsMachineController& machine);
+    explicit PickACoinFeature(SlotsMachineController& machine, PickFeatureSetup setup = {});
     ~PickACoinFeature() override;
 
     // From the flag to the pick's round start no other spin may start.
@@ -261,6 +278,7 @@ public:
     void OnResult(const SpinResultData& data) override;
     void OnSpinEvaluated() override;
     void AfterSpin(bool checkAndstartAutospin) override;
+    bool AnticipatesReels() const override { return !_setup.anticipationOnlyOnFlag || _phase == Phase::Flagged; }
 
     // After the flagged spin: the voice, the bonus symbols animated and the page opened after
     // the announcement delay.
@@ -280,6 +298,7 @@ private:
     void EndFreeSpins();
 
     SlotsMachineController& _m;
+    PickFeatureSetup _setup;
     Phase _phase = Phase::None;
     // A flag has been taken and the round it leads to has not ended.
     bool _isBonusGameActive = false;

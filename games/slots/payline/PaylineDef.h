@@ -30,6 +30,7 @@ class IBetLevelPolicy;
 class IReelStopStyle;
 class IBonusPage;
 class IFeatureModule;
+struct TilePickSetup;
 class IInfoPopupReaction;
 class IPopup;
 struct PopupContext;
@@ -112,6 +113,8 @@ struct MachineSounds {
     bool stopWinSoundAtSpinStart = false;
     // Each panel's blink names its paying symbol in the win voice ("WinFrame").
     bool winVoice = false;
+    // "FreeGameBackground" loops through a server-flagged round (else it never plays).
+    bool freeGameMusic = true;
     float freeGameMusicVolume = 1.0f;
     // "Background" loops at `backgroundMusicVolume` from the machine's start; a bonus re-spin's
     // start stops it, and a reel stop after three bonus stop sounds, or in a re-spin, plays
@@ -347,5 +350,18 @@ PaylineDef NumbersBorderDefaults();
 // 7 and 6), the route "backend_3", the free-spin objects "Frames_FreeSpin", "ColumnsFreespin"
 // and "LinesMaskFreeGame" through a round, three pay-table pages and no shop.
 PaylineDef PickACoinDefaults();
+
+// Free games a server flag adds to a running round in the tile-pick games.
+inline constexpr int TILE_PICK_SPINS_ADDED_IN_ROUND = 5;
+// The server-trigger games whose flag outside a round opens the tile-pick page `page` (a flag
+// in a round adds five free games): reel anticipation only on the spin that opens it, a fire
+// border on the next reel and 2.2 to 2.5 s a reel; their own silent tier popups of 2.5 s and the
+// bonus-win popup; no round music; 27 sounds.
+PaylineDef TilePickDefaults(TilePickSetup page);
+// The tile-pick games with nine symbols (bonus 8, wilds 7 and 6) on "backend_3": anticipation on
+// every result's bonus symbols, the numbers border hidden under the info popup, the free-spin
+// objects "Frames_FreeSpin", "ColumnsFreespin" and "LinesMaskFreeGame", the round's music, three
+// pay-table pages and 23 sounds.
+PaylineDef NineSymbolTilePickDefaults(TilePickSetup page);
 
 } // namespace Tarvolim::Slots

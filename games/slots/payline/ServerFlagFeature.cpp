@@ -115,7 +115,8 @@ void ServerFlagFeature::StartRound(SlotsMachineController& m, bool& roundOn)
             h.ChangeSpinButtonsState(true);
             h.SetAutospinInteractability();
         });
-        m.PlaySound("FreeGameBackground", {true, m.Def().sounds.freeGameMusicVolume, 0.0f});
+        if (m.Def().sounds.freeGameMusic)
+            m.PlaySound("FreeGameBackground", {true, m.Def().sounds.freeGameMusicVolume, 0.0f});
     }
     roundOn = true;
     m.ShowFreeSpinDecorations(m._freeSpinsLeft > 0);

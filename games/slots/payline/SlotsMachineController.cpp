@@ -622,10 +622,11 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
         }
         return;
     }
-    // Stopped reels that show a bonus symbol of the result (anticipation).
+    // Stopped reels that show a bonus symbol of the result (anticipation), where the feature
+    // lets this spin's bonus symbols count.
     int bonusReels = 0;
     for (auto& c : _columnItems) {
-        if (c->currentState != ColumnState::Stopped || !_lastSpinResult) continue;
+        if (c->currentState != ColumnState::Stopped || !_lastSpinResult || !_feature->AnticipatesReels()) continue;
         const auto& shells = _lastSpinResult->shellInfo;
         if (std::any_of(shells.begin(), shells.end(), [&](const SpinResultWinItem& s) { return s.col == c->Index(); })) {
             ++bonusReels;
