@@ -80,6 +80,9 @@ struct PaylineGameData {
     struct PickBonus {
         int flagShells = 2;
         std::vector<PickPrizeRule> prizes;
+        // Free spins a flag on a claimed free spin adds to the claim (the client lengthens its
+        // round); 0: such a flag starts a new claim.
+        int spinsAddedInRound = 0;
     };
     std::optional<PickBonus> pickBonus;
 
@@ -115,6 +118,8 @@ PaylineGameData DrevixPaluvoBackendData();
 std::vector<PaylineGameData> ServerTriggerMemberBackends();
 // The pick-a-coin games on backend_3: nine symbols (bonus 8, wilds 7 and 6), one table each.
 std::vector<PaylineGameData> PickACoinBackends();
+// The tile-pick games: zirwelQuamble on backend_2, PaluvoSirrek and IbrondSkivva on backend_3.
+std::vector<PaylineGameData> TilePickBackends();
 // The twenty lines both references pay, as row offsets per reel.
 std::vector<std::vector<int>> TwentyLines();
 // PlitchKavritEznor's backend: 30 lines, the scatter and bonus flags, the zero-win rule.
