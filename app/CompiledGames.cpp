@@ -38,6 +38,7 @@
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 #include "games/slots/gilvoyundral/GilvoyundralDef.h"
 #include "games/slots/efrosktolluvamri/EfroskTolluVamriDef.h"
+#include "games/slots/zirwelquamble/ZirwelQuambleDef.h"
 
 namespace Casino {
 
@@ -82,6 +83,7 @@ constexpr CompiledGame GAMES[] = {
     {"PlitchKavritEznor", &Tarvolim::PlitchKavritEznor::RegisterPlitchKavritEznor},
     {"Gilvoyundral", &Tarvolim::Gilvoyundral::RegisterGilvoyundral},
     {"EfroskTolluVamri", &Tarvolim::EfroskTolluVamri::RegisterEfroskTolluVamri},
+    {"zirwelQuamble", &Tarvolim::zirwelQuamble::RegisterzirwelQuamble},
 };
 
 } // namespace
