@@ -116,6 +116,11 @@ PaylineGameData EssraskTiovelBackendData();
 PaylineGameData DrevixPaluvoBackendData();
 // The server-trigger family's members on DrevixPaluvo's route, one table each.
 std::vector<PaylineGameData> ServerTriggerMemberBackends();
+// DrevixPaluvo's reels, lines and pays with nine symbols on backend_3 under `gameUniqueCode`:
+// 0 to 5 pay as there, its 6 to 9 are played as 0 to 3, its wilds 10 and 11 are 6 and 7, its
+// bonus symbol 12 is 8. Reel r shows a bonus symbol on its stop line at stops 5 + r and 21 + r.
+// No free spins of the server's own.
+PaylineGameData NineSymbolBackendData(const char* gameUniqueCode);
 // The pick-a-coin games on backend_3: nine symbols (bonus 8, wilds 7 and 6), one table each.
 std::vector<PaylineGameData> PickACoinBackends();
 // The tile-pick games: zirwelQuamble on backend_2, PaluvoSirrek and IbrondSkivva on backend_3.

@@ -22,8 +22,22 @@ PaylineGameData ZirwelQuamble()
     return g;
 }
 
+// The nine-symbol reels on backend_3 under PaluvoSirrek's code: its client claims the free games
+// of its two picks, 5 to 33 at a multiplier of 2, 5, 7, 10 or 15, five more for each flag
+// during the round.
+PaylineGameData PaluvoSirrek()
+{
+    PaylineGameData g = NineSymbolBackendData("paluvo-sirrek");
+    PaylineGameData::PickBonus pick;
+    pick.flagShells = 2;
+    for (int multiplier : {2, 5, 7, 10, 15}) pick.prizes.push_back({multiplier, 33});
+    pick.spinsAddedInRound = 5;
+    g.pickBonus = pick;
+    return g;
+}
+
 } // namespace
 
-std::vector<PaylineGameData> TilePickBackends() { return {ZirwelQuamble()}; }
+std::vector<PaylineGameData> TilePickBackends() { return {ZirwelQuamble(), PaluvoSirrek()}; }
 
 } // namespace Standin
