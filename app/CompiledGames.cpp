@@ -39,6 +39,7 @@
 #include "games/slots/gilvoyundral/GilvoyundralDef.h"
 #include "games/slots/efrosktolluvamri/EfroskTolluVamriDef.h"
 #include "games/slots/zirwelquamble/ZirwelQuambleDef.h"
+#include "games/slots/paluvosirrek/PaluvoSirrekDef.h"
 
 namespace Casino {
 
@@ -84,6 +85,7 @@ constexpr CompiledGame GAMES[] = {
     {"Gilvoyundral", &Tarvolim::Gilvoyundral::RegisterGilvoyundral},
     {"EfroskTolluVamri", &Tarvolim::EfroskTolluVamri::RegisterEfroskTolluVamri},
     {"zirwelQuamble", &Tarvolim::zirwelQuamble::RegisterzirwelQuamble},
+    {"PaluvoSirrek", &Tarvolim::PaluvoSirrek::RegisterPaluvoSirrek},
 };
 
 } // namespace

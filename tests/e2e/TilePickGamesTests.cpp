@@ -27,7 +27,8 @@ struct TileGame {
     const char* code;
     // The tile to pick next on the page; -1 when none is left to pick.
     std::function<int(const Slots::TilePickPage&)> nextPick;
-    // The free games and multiplier that pick hands over.
+    // The free games and multiplier that pick hands over; a multiplier of 0: whichever the
+    // deal left to it.
     int spins;
     int multiplier;
 };
@@ -50,6 +51,19 @@ const TileGame GAMES[] = {
      [](const Slots::TilePickPage& page) { return TileOf(page, Slots::MultiplierPrize(5)); },
      5,
      5},
+    {{"37", "paluvo_sirrek", "Tarvolim.PaluvoSirrek.MainApp"},
+     "backend_3",
+     "paluvo-sirrek",
+     [](const Slots::TilePickPage& page) {
+         if (page.Stage() == 0) return TileOf(page, Slots::FreeGamesPrize(5));
+         // The lowest multiplier left in play.
+         for (int multiplier : {2, 5, 7}) {
+             if (const int tile = TileOf(page, Slots::MultiplierPrize(multiplier)); tile >= 0) return tile;
+         }
+         return -1;
+     },
+     5,
+     0},
 };
 
 // Stops with the same index on every reel whose window pays and shows no bonus symbol.
@@ -86,7 +100,7 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     }
     ASSERT_EQ(backend.gameUniqueCode, c.code);
     const std::vector<int> flaggedStops{5, 6, 0, 0, 0};
-    const std::vector<int> winning = WinningStops(backend, c.multiplier);
+    const std::vector<int> winning = WinningStops(backend, 1);
     ASSERT_FALSE(winning.empty());
 
     Slots::GameController* opened = EnterGame(c.listed.folder, c.listed.listId, c.listed.mainApp);
@@ -140,10 +154,16 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     Engine::Transform* bonusWin = front->Find("BonusWinPopup");
     ASSERT_NE(bonusWin, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return bonusWin->GetSceneObject().ActiveSelf(); }, 60 * 10)) << TraceText();
+    // The popup opens with the hand-over.
+    const int multiplier = machine.Multiplier();
+    EXPECT_EQ(machine.FreeSpinsLeft(), c.spins);
+    if (c.multiplier > 0) {
+        EXPECT_EQ(multiplier, c.multiplier);
+    }
     const auto* games = bonusWin->Find("Container/Text_Freespins")->GetSceneObject().GetComponent<Engine::Text>();
     const auto* times = bonusWin->Find("Container/Text_Multiplier")->GetSceneObject().GetComponent<Engine::Text>();
     EXPECT_EQ(games->text, std::to_string(c.spins));
-    EXPECT_EQ(times->text, std::to_string(c.multiplier) + "X");
+    EXPECT_EQ(times->text, std::to_string(multiplier) + "X");
 
     Engine::Transform* popup = front->Find("WinnerPopup");
     ASSERT_TRUE(FramesUntil([&] { return popup && popup->GetSceneObject().ActiveSelf(); }, 60 * 300)) << TraceText();
@@ -153,7 +173,7 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     EXPECT_EQ(machine.Multiplier(), 1);
     // Only the flagged spin took a stake; every free game paid at the pick's multiplier, and the
     // client shows the balances the server keeps.
-    const double roundWin = WinOf(backend, winning, c.multiplier);
+    const double roundWin = WinOf(backend, winning, multiplier);
     ASSERT_GT(roundWin, 0.0);
     const auto [balanceAfter, winAfter] = StoredBalances(ADA);
     EXPECT_EQ(balanceAfter, balance - static_cast<std::int64_t>(stake));
