@@ -123,7 +123,8 @@ std::vector<PaylineGameData> ServerTriggerMemberBackends();
 PaylineGameData NineSymbolBackendData(const char* gameUniqueCode);
 // The pick-a-coin games on backend_3: nine symbols (bonus 8, wilds 7 and 6), one table each.
 std::vector<PaylineGameData> PickACoinBackends();
-// The tile-pick games: zirwelQuamble on backend_2, PaluvoSirrek and IbrondSkivva on backend_3.
+// The tile-pick games: zirwelQuamble on backend_2, PaluvoSirrek and IbrondSkivva ("yeskaro-dunfel")
+// on backend_3.
 std::vector<PaylineGameData> TilePickBackends();
 // The twenty lines both references pay, as row offsets per reel.
 std::vector<std::vector<int>> TwentyLines();

@@ -36,8 +36,21 @@ PaylineGameData PaluvoSirrek()
     return g;
 }
 
+// The same reels under IbrondSkivva's code: its one pick gives 15 free games at 2x, 10 at 5x,
+// 5 at 10x or 10 at 1x.
+PaylineGameData IbrondSkivva()
+{
+    PaylineGameData g = NineSymbolBackendData("yeskaro-dunfel");
+    PaylineGameData::PickBonus pick;
+    pick.flagShells = 2;
+    pick.prizes = {{2, 15}, {5, 10}, {10, 5}, {1, 10}};
+    pick.spinsAddedInRound = 5;
+    g.pickBonus = pick;
+    return g;
+}
+
 } // namespace
 
-std::vector<PaylineGameData> TilePickBackends() { return {ZirwelQuamble(), PaluvoSirrek()}; }
+std::vector<PaylineGameData> TilePickBackends() { return {ZirwelQuamble(), PaluvoSirrek(), IbrondSkivva()}; }
 
 } // namespace Standin
