@@ -40,6 +40,7 @@
 #include "games/slots/efrosktolluvamri/EfroskTolluVamriDef.h"
 #include "games/slots/zirwelquamble/ZirwelQuambleDef.h"
 #include "games/slots/paluvosirrek/PaluvoSirrekDef.h"
+#include "games/slots/ibrondskivva/IbrondSkivvaDef.h"
 
 namespace Casino {
 
@@ -86,6 +87,7 @@ constexpr CompiledGame GAMES[] = {
     {"EfroskTolluVamri", &Tarvolim::EfroskTolluVamri::RegisterEfroskTolluVamri},
     {"zirwelQuamble", &Tarvolim::zirwelQuamble::RegisterzirwelQuamble},
     {"PaluvoSirrek", &Tarvolim::PaluvoSirrek::RegisterPaluvoSirrek},
+    {"IbrondSkivva", &Tarvolim::IbrondSkivva::RegisterIbrondSkivva},
 };
 
 } // namespace

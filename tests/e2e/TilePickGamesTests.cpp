@@ -64,6 +64,12 @@ const TileGame GAMES[] = {
      },
      5,
      0},
+    {{"38", "yeskaro_dunfel", "Tarvolim.IbrondSkivva.MainApp"},
+     "backend_3",
+     "yeskaro-dunfel",
+     [](const Slots::TilePickPage&) { return 1; },
+     10,
+     5},
 };
 
 // Stops with the same index on every reel whose window pays and shows no bonus symbol.

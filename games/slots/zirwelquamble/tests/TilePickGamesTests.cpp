@@ -1,4 +1,5 @@
 // The nine-symbol tile-pick games: their values, their picks and what the family shares.
+#include "games/slots/ibrondskivva/IbrondSkivvaDef.h"
 #include "games/slots/paluvosirrek/PaluvoSirrekDef.h"
 #include "games/slots/payline/SpinResult.h"
 #include "games/slots/payline/TilePickPage.h"
@@ -19,10 +20,12 @@ struct Game {
     const char* folder;
     float cellHeight;
     float announcement;
+    bool matchByAspect;
 };
 
 const Game GAMES[] = {
-    {"PaluvoSirrek", &Tarvolim::PaluvoSirrek::PaluvoSirrekDef, "paluvo-sirrek", "paluvo_sirrek", 2.04f, 4.0f},
+    {"PaluvoSirrek", &Tarvolim::PaluvoSirrek::PaluvoSirrekDef, "paluvo-sirrek", "paluvo_sirrek", 2.04f, 4.0f, true},
+    {"IbrondSkivva", &Tarvolim::IbrondSkivva::IbrondSkivvaDef, "yeskaro-dunfel", "yeskaro_dunfel", 1.95f, 1.5f, false},
 };
 
 // Reels 0 to 2 show the bonus symbol 8 on the stop line at stop 7.
@@ -77,16 +80,34 @@ TEST(TilePickGames, IdentityAndValues)
         EXPECT_EQ(def.bonusSymbol, 8);
         EXPECT_FLOAT_EQ(def.cellHeight, g.cellHeight);
         EXPECT_FLOAT_EQ(def.freeSpinAnnouncementDelay, g.announcement);
+        EXPECT_EQ(def.frontCanvasMatchByAspect, g.matchByAspect);
         EXPECT_EQ(def.losingResultAvoids, (std::vector<int>{8, 7, 6}));
         EXPECT_TRUE(def.sounds.freeGameMusic);
         EXPECT_FLOAT_EQ(def.timings.winnerPopupCountDelay, 1.0f);
         EXPECT_EQ(def.payTableContainers.size(), 3u);
-        EXPECT_EQ(def.soundRoster,
-                  (std::vector<std::string>{"Background", "FreeGameBackground", "FreeGameWinnerPopup", "Click", "Spin",
-                                            "SpinFree", "StopSpin", "ShowInfoPopup", "CloseInfoPopup", "Win",
-                                            "WinFrame", "WinPopup", "StartAutoSpin", "StopAutoSpin",
-                                            "FreeSpinsStart", "HotFreeSpins_Voice", "BonusGamePopupBackground",
-                                            "Bonus1", "Bonus2", "Bonus3", "Coins", "FireReel", "BonusWin"}));
+        EXPECT_EQ(def.soundRoster, (std::vector<std::string>{"Background",
+                                                             "FreeGameBackground",
+                                                             "FreeGameWinnerPopup",
+                                                             "Click",
+                                                             "Spin",
+                                                             "SpinFree",
+                                                             "StopSpin",
+                                                             "ShowInfoPopup",
+                                                             "CloseInfoPopup",
+                                                             "Win",
+                                                             "WinFrame",
+                                                             "WinPopup",
+                                                             "StartAutoSpin",
+                                                             "StopAutoSpin",
+                                                             "FreeSpinsStart",
+                                                             "HotFreeSpins_Voice",
+                                                             "BonusGamePopupBackground",
+                                                             "Bonus1",
+                                                             "Bonus2",
+                                                             "Bonus3",
+                                                             "Coins",
+                                                             "FireReel",
+                                                             "BonusWin"}));
         EXPECT_EQ(def.popupRoster.size(), 12u);
     }
 }
@@ -124,11 +145,13 @@ TEST(TilePickGames, AFlagDuringTheRoundAddsFiveGames)
         const int left = rig.machine->FreeSpinsLeft();
         const int total = rig.machine->CurrentMaxFreeSpins();
         PlayUntil(
-            rig, answered, [](std::size_t) { return Shells(1); }, [&] { return answered == 2 && !rig.machine->IsSpinning; });
+            rig, answered, [](std::size_t) { return Shells(1); },
+            [&] { return answered == 2 && !rig.machine->IsSpinning; });
         EXPECT_EQ(rig.machine->FreeSpinsLeft(), left + 5);
         EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), total + 5);
         PlayUntil(
-            rig, answered, [](std::size_t) { return Plain(); }, [&] { return rig.betAmounts.size() == 3 || Page(rig); });
+            rig, answered, [](std::size_t) { return Plain(); },
+            [&] { return rig.betAmounts.size() == 3 || Page(rig); });
         EXPECT_EQ(Page(rig), nullptr) << "no new pick";
     }
 }
@@ -179,4 +202,50 @@ TEST(PaluvoSirrek, TheFirstPickGivesFreeGamesTheSecondAMultiplierAndThePairIsHan
     const auto starts = rig.sound.Starts();
     EXPECT_NE(std::find(starts.begin(), starts.end(), "FreeGameBackground"), starts.end()) << "the round's music";
     EXPECT_EQ(std::find(starts.begin(), starts.end(), "ChooseBonusItem"), starts.end()) << "a pick is silent";
+}
+
+TEST(IbrondSkivva, EachTileAlwaysHoldsItsPrizeAndThePickIsHandedOverHalfASecondLater)
+{
+    struct Case {
+        int tile;
+        int spins;
+        int multiplier;
+    };
+    const Case cases[] = {{0, 15, 2}, {1, 10, 5}, {2, 5, 10}, {3, 10, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tile);
+        MachineRig rig = Rig(GAMES[1]);
+        // A flagged spin that pays a line: the lines are cleared before the page opens.
+        SpinResultData flagged = Shells(1);
+        flagged.totalReward = 5.0;
+        flagged.winLines = {{0, 5.0, {{2, 0, 3}, {2, 1, 3}, {2, 2, 3}}}};
+        ASSERT_TRUE(rig.SpinTo(flagged));
+        rig.StepSeconds(1.4f);
+        EXPECT_EQ(Page(rig), nullptr);
+        rig.StepSeconds(0.15f);
+        ASSERT_NE(Page(rig), nullptr) << "the page opens 1.5 s after the spin";
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_FALSE(
+                rig.field->GetTransform().Find("Lines/Lines_" + std::to_string(i))->GetSceneObject().ActiveSelf());
+        }
+        EXPECT_EQ(Page(rig)->TileCount(), 4);
+        for (int t = 0; t < 4; ++t) {
+            EXPECT_EQ(Page(rig)->TilePrize(t), BothPrize(cases[t].spins, cases[t].multiplier)) << "never shuffled";
+        }
+        ASSERT_TRUE(Page(rig)->PickTile(c.tile));
+        EXPECT_EQ(Page(rig)->ShownSpins(), c.spins);
+        EXPECT_EQ(Page(rig)->ShownMultiplier(), c.multiplier);
+        for (int t = 0; t < 4; ++t) EXPECT_FALSE(Page(rig)->PickTile(t)) << "one pick only";
+        rig.StepSeconds(0.45f);
+        EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
+        rig.StepSeconds(0.1f);
+        EXPECT_EQ(rig.machine->FreeSpinsLeft(), c.spins);
+        EXPECT_EQ(rig.machine->Multiplier(), c.multiplier);
+        EXPECT_EQ(rig.hud.Count(fmt::format("BonusWinPopup({},{})", c.spins, c.multiplier)), 1);
+        rig.StepSeconds(4.85f);
+        EXPECT_EQ(rig.betAmounts.size(), 1u);
+        rig.StepSeconds(0.2f);
+        ASSERT_EQ(rig.betAmounts.size(), 2u) << "the round starts 5.5 s after the pick";
+        EXPECT_EQ(rig.betStates.back().multiplier, c.multiplier);
+    }
 }
