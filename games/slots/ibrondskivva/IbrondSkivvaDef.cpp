@@ -11,15 +11,7 @@ Slots::TilePickSetup OnePick()
     deal.prizes = {Slots::BothPrize(15, 2), Slots::BothPrize(10, 5), Slots::BothPrize(5, 10), Slots::BothPrize(10, 1)};
     deal.shuffle = std::make_shared<Slots::FixedPickOrder>();
     deal.winRule = std::make_shared<Slots::FirstPickWins>();
-    Slots::TilePickSetup pick;
-    pick.stages = {deal};
-    pick.handOverDelay = 0.5f;
-    pick.itemsFadeAfterHandOver = 3.5f;
-    pick.finishAfterHandOver = 5.0f;
-    pick.openedFace = "Image_Animation";
-    pick.offeredFace = "Image_Coin_Enabled";
-    pick.cover = "Image_Coin";
-    return pick;
+    return Slots::NineSymbolTilePick({deal}, 0.5f);
 }
 
 Slots::PaylineDef IbrondSkivvaDef()
@@ -33,7 +25,8 @@ Slots::PaylineDef IbrondSkivvaDef()
     // The paylines and the win presentation go before the page opens.
     def.strategies.featureModule = [](Slots::SlotsMachineController& machine) {
         return std::make_unique<Slots::PickACoinFeature>(
-            machine, Slots::PickFeatureSetup{Slots::TilePickPage::PAGE, Slots::TILE_PICK_SPINS_ADDED_IN_ROUND, false, true});
+            machine,
+            Slots::PickFeatureSetup{Slots::TilePickPage::PAGE, Slots::TILE_PICK_SPINS_ADDED_IN_ROUND, false, true});
     };
     return def;
 }

@@ -14,16 +14,7 @@ Slots::TilePickSetup TwoPick()
         deal->shuffle = std::make_shared<Slots::UniformPickShuffle>();
         deal->winRule = std::make_shared<Slots::FirstPickWins>();
     }
-    Slots::TilePickSetup pick;
-    pick.stages = {games, multipliers};
-    // The counters start at 0 and 0 and add each pick at once.
-    pick.handOverDelay = 2.0f;
-    pick.itemsFadeAfterHandOver = 3.5f;
-    pick.finishAfterHandOver = 5.0f;
-    pick.openedFace = "Image_Animation";
-    pick.offeredFace = "Image_Coin_Enabled";
-    pick.cover = "Image_Coin";
-    return pick;
+    return Slots::NineSymbolTilePick({games, multipliers}, 2.0f);
 }
 
 Slots::PaylineDef PaluvoSirrekDef()

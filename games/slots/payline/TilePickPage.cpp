@@ -47,6 +47,19 @@ PickPrize FreeGamesPrize(int count) { return {static_cast<int>(TilePrizeKind::FR
 PickPrize MultiplierPrize(int multiplier) { return {static_cast<int>(TilePrizeKind::MULTIPLIER), 0, multiplier}; }
 PickPrize BothPrize(int count, int multiplier) { return {static_cast<int>(TilePrizeKind::BOTH), count, multiplier}; }
 
+TilePickSetup NineSymbolTilePick(std::vector<PickBonus::Setup> stages, float handOverDelay)
+{
+    TilePickSetup pick;
+    pick.stages = std::move(stages);
+    pick.handOverDelay = handOverDelay;
+    pick.itemsFadeAfterHandOver = 3.5f;
+    pick.finishAfterHandOver = 5.0f;
+    pick.openedFace = "Image_Animation";
+    pick.offeredFace = "Image_Coin_Enabled";
+    pick.cover = "Image_Coin";
+    return pick;
+}
+
 TilePickPage::TilePickPage(TilePickSetup setup) : _setup(std::move(setup))
 {
     if (!_setup.apply) {

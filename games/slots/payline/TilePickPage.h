@@ -75,6 +75,12 @@ struct TilePickSetup {
     std::string pickSound;
 };
 
+// The nine-symbol games' picks over `stages`: the counters from 0 and 0 adding every pick at
+// once; the hand-over `handOverDelay` after the last pick, the tiles fading out 3.5 s after it
+// over 1.5 s and the round 5 s after it; a picked tile shows "Image_Animation" in place of
+// "Image_Coin_Enabled" and "Image_Coin" at once, without a sound.
+TilePickSetup NineSymbolTilePick(std::vector<PickBonus::Setup> stages, float handOverDelay);
+
 // A tile-pick bonus page "BonusGame" under the front canvas, over the reels: covered tiles under
 // "Panel_Items" dealt from the stages' tables, picked by the player until the last stage's rule
 // decides; then the won free games and multiplier go to the machine and the round starts.
