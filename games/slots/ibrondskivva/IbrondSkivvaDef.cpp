@@ -26,7 +26,7 @@ Slots::PaylineDef IbrondSkivvaDef()
     def.strategies.featureModule = [](Slots::SlotsMachineController& machine) {
         return std::make_unique<Slots::PickACoinFeature>(
             machine,
-            Slots::PickFeatureSetup{Slots::TilePickPage::PAGE, Slots::TILE_PICK_SPINS_ADDED_IN_ROUND, false, true});
+            Slots::PickFeatureSetup{Slots::TilePickPage::PAGE, Slots::TILE_PICK_SPINS_ADDED_IN_ROUND, false, true, 2});
     };
     return def;
 }

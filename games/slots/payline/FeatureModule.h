@@ -82,6 +82,8 @@ public:
     virtual float FirstWinPopupDelay() const { return 0.0f; }
     // The running spin's bonus symbols may raise reel anticipation.
     virtual bool AnticipatesReels() const { return true; }
+    // Reel `reel` has come to rest.
+    virtual void OnReelStopped(int /*reel*/) {}
 };
 
 // The reels (by index) whose window in the last result shows exactly one bonus symbol, when at
@@ -170,6 +172,9 @@ public:
     BonusSymbolOverlays& operator=(const BonusSymbolOverlays&) = delete;
 
     void Show();
+    // The animations over the bonus symbols of reel `reel` (every reel when -1), when the last
+    // result lists at least `minShells`.
+    void ShowOn(int reel, std::size_t minShells);
     void Reset();
     std::size_t Count() const { return _views.size(); }
 
@@ -221,7 +226,7 @@ public:
     // the bonus symbols animated and the buttons locked; `then` runs after the game's delay
     // (the returned timer), and `pending` is killed.
     static Engine::Tween Announce(SlotsMachineController& machine, BonusSymbolOverlays& shells, Engine::Tween& pending,
-                                  std::function<void()> then);
+                                  std::function<void()> then, bool showShells = true);
     static void EndRound(SlotsMachineController& machine, bool& roundOn, bool multiplierAfterUpdate);
 
 private:
@@ -249,6 +254,9 @@ struct PickFeatureSetup {
     bool anticipationOnlyOnFlag = false;
     // The paylines and the win presentation are cleared before the page opens.
     bool clearsLinesOnOpen = false;
+    // The bonus symbols are animated at each reel's stop once the result lists this many, on
+    // every spin (0: only over the announcement, from two).
+    std::size_t overlayShells = 0;
 };
 
 // The server's bonus flag opens a pick page: after the flagged spin the bonus symbols are
@@ -279,6 +287,10 @@ public:
     void OnSpinEvaluated() override;
     void AfterSpin(bool checkAndstartAutospin) override;
     bool AnticipatesReels() const override { return !_setup.anticipationOnlyOnFlag || _phase == Phase::Flagged; }
+    void OnReelStopped(int reel) override
+    {
+        if (_setup.overlayShells > 0) _shells.ShowOn(reel, _setup.overlayShells);
+    }
 
     // After the flagged spin: the voice, the bonus symbols animated and the page opened after
     // the announcement delay.

@@ -166,7 +166,7 @@ PaylineDef TilePickDefaults(TilePickSetup page)
     def.identity.uuid = "0";
     def.strategies.featureModule = [](SlotsMachineController& machine) {
         return std::make_unique<PickACoinFeature>(
-            machine, PickFeatureSetup{TilePickPage::PAGE, TILE_PICK_SPINS_ADDED_IN_ROUND, true, false});
+            machine, PickFeatureSetup{TilePickPage::PAGE, TILE_PICK_SPINS_ADDED_IN_ROUND, true, false, 3});
     };
     def.bonusPages = {{TilePickPage::PAGE, [page = std::move(page)] { return std::make_unique<TilePickPage>(page); }}};
     // The page is hidden until the flag opens it.
@@ -233,7 +233,7 @@ PaylineDef NineSymbolTilePickDefaults(TilePickSetup page)
     def.winVoiceTakesBonusSymbol = true;
     def.strategies.featureModule = [](SlotsMachineController& machine) {
         return std::make_unique<PickACoinFeature>(
-            machine, PickFeatureSetup{TilePickPage::PAGE, TILE_PICK_SPINS_ADDED_IN_ROUND, false, false});
+            machine, PickFeatureSetup{TilePickPage::PAGE, TILE_PICK_SPINS_ADDED_IN_ROUND, false, false, 2});
     };
     def.strategies.infoPopupReaction = [] { return std::make_unique<HideChildUnderInfoPopup>("FramesBorder"); };
     def.freeSpinDecorations = {{"Frames_FreeSpin", "ColumnsFreespin", "LinesMaskFreeGame"}, {"LinesMask"}};

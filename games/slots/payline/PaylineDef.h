@@ -354,12 +354,13 @@ PaylineDef PickACoinDefaults();
 // Free games a server flag adds to a running round in the tile-pick games.
 inline constexpr int TILE_PICK_SPINS_ADDED_IN_ROUND = 5;
 // The server-trigger games whose flag outside a round opens the tile-pick page `page` (a flag
-// in a round adds five free games): reel anticipation only on the spin that opens it, a fire
+// in a round adds five free games): the bonus symbols animated at the reel stops of a result with
+// three or more, reel anticipation only on the spin that opens it, a fire
 // border on the next reel and 2.2 to 2.5 s a reel; their own silent tier popups of 2.5 s and the
 // bonus-win popup; no round music; 27 sounds.
 PaylineDef TilePickDefaults(TilePickSetup page);
-// The tile-pick games with nine symbols (bonus 8, wilds 7 and 6) on "backend_3": anticipation on
-// every result's bonus symbols, the numbers border hidden under the info popup, the free-spin
+// The tile-pick games with nine symbols (bonus 8, wilds 7 and 6) on "backend_3": the bonus
+// symbols animated from two, anticipation on every result's bonus symbols, the numbers border hidden under the info popup, the free-spin
 // objects "Frames_FreeSpin", "ColumnsFreespin" and "LinesMaskFreeGame", the round's music, three
 // pay-table pages and 23 sounds.
 PaylineDef NineSymbolTilePickDefaults(TilePickSetup page);

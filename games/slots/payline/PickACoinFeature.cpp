@@ -61,10 +61,13 @@ void PickACoinFeature::CheckOnBonusGame()
     _m.autoSpin = true;
     // Neither a presentation reset nor the end of the round that the flag came on drops the
     // opening: the won bonus always opens.
-    _delayedRunSequence = ServerFlagFeature::Announce(_m, _shells, _delayedRunSequence, [this] {
-        _delayedRunSequence = {};
-        OpenBonusGame();
-    });
+    _delayedRunSequence = ServerFlagFeature::Announce(
+        _m, _shells, _delayedRunSequence,
+        [this] {
+            _delayedRunSequence = {};
+            OpenBonusGame();
+        },
+        _setup.overlayShells == 0);
 }
 
 void PickACoinFeature::OpenBonusGame()

@@ -603,6 +603,7 @@ void SlotsMachineController::EndColumnsSpin(ColumnItem& columnItem)
 void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
 {
     PlayStopSpinSound(columnItem.Index());
+    _feature->OnReelStopped(columnItem.Index());
     ColumnItem* next = nullptr;
     for (auto& c : _columnItems) {
         if (c->currentState != ColumnState::Stopped) {

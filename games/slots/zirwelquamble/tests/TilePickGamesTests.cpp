@@ -125,6 +125,18 @@ TEST(TilePickGames, ReelAnticipationFollowsEveryResultsBonusSymbols)
     }
 }
 
+TEST(TilePickGames, TwoBonusSymbolsWithoutTheFlagAreAnimatedAtTheirReelStops)
+{
+    for (const Game& g : GAMES) {
+        SCOPED_TRACE(g.name);
+        MachineRig rig = Rig(g);
+        ASSERT_TRUE(rig.SpinTo(Shells(0, {{8, 0, 7}, {8, 1, 7}})));
+        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 2u);
+        ASSERT_TRUE(rig.machine->Run(true));
+        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 0u) << "gone when the next spin starts";
+    }
+}
+
 TEST(TilePickGames, AFlagDuringTheRoundAddsFiveGames)
 {
     for (const Game& g : GAMES) {

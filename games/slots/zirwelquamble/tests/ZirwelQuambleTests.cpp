@@ -375,3 +375,61 @@ TEST(zirwelQuamble, TheTierPopupsCloseThemselvesAfterTwoAndAHalfSecondsWithoutAS
     EXPECT_FALSE(hud.Object("KindPopup")->ActiveSelf());
     EXPECT_EQ(hud.played.size(), sounds) << "no clip was asked for";
 }
+
+TEST(zirwelQuamble, TheTotalBetIsCutTowardZeroAfterTheJackpotFeeIsAdded)
+{
+    MachineRig rig(Strips(), {1, 2, 3}, Tarvolim::zirwelQuamble::zirwelQuambleDef());
+    rig.host.answers[DataType::JackpotStatusData] = Payload{true, 0.29};
+    rig.machine->OnUpdateBetHandler();
+    // 1 + 0.29 × 100 is 29.999999999999996 as doubles: 29 entries.
+    EXPECT_DOUBLE_EQ(rig.machine->TotalBet(), 29.0);
+}
+
+TEST(zirwelQuamble, AutospinIsOffAfterARoundThatBeganDuringAutospin)
+{
+    MachineRig rig = Rig();
+    rig.machine->autoSpin = true;
+    ASSERT_TRUE(FlagAndOpen(rig));
+    EXPECT_FALSE(rig.machine->wasAutoSpinBeforeFreeSpins) << "the flag switched autospin off before the announcement";
+    ASSERT_TRUE(PickThree(rig, MultiplierPrize(5)));
+    std::size_t answered = 1;
+    PlayUntil(
+        rig, answered, [](std::size_t) { return Plain(); }, [&] { return rig.hud.Count("WinnerPopup") > 0; });
+    ASSERT_EQ(rig.hud.Count("WinnerPopup"), 1);
+    EXPECT_FALSE(rig.machine->wasAutoSpinBeforeFreeSpins);
+}
+
+TEST(zirwelQuamble, TheBonusSymbolsAreAnimatedAtTheReelStopsOfAResultWithThreeOrMore)
+{
+    struct Case {
+        const char* name;
+        std::vector<SpinResultWinItem> shells;
+        int flag;
+        std::size_t overlays;
+    };
+    const Case cases[] = {
+        {"three without the flag", {{12, 0, 7}, {12, 1, 7}, {12, 2, 7}}, 0, 3},
+        {"two with the flag: none, nor at the announcement", {{12, 0, 7}, {12, 1, 7}}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineRig rig = Rig();
+        SpinResultData result = Flagged(c.shells);
+        result.isBonusGame = c.flag;
+        ASSERT_TRUE(rig.machine->Run(true));
+        rig.machine->HandleBetResponse(result);
+        // Reel 0 stands after the shortest spin; the others are still turning.
+        while (rig.machine->Columns().empty() || !rig.machine->IsSpinning) rig.Step();
+        for (int i = 0;
+             i < 600 && FeatureOf<PickACoinFeature>(rig).ShellAnimationCount() == 0 && rig.machine->IsSpinning; ++i) {
+            rig.Step();
+        }
+        if (c.overlays > 0) {
+            EXPECT_LT(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), c.overlays) << "one reel at a time";
+        }
+        ASSERT_TRUE(rig.StepUntilIdle());
+        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), c.overlays);
+        rig.StepSeconds(1.0f);
+        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), c.overlays);
+    }
+}
