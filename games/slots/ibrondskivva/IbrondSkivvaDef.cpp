@@ -11,7 +11,11 @@ Slots::TilePickSetup OnePick()
     deal.prizes = {Slots::BothPrize(15, 2), Slots::BothPrize(10, 5), Slots::BothPrize(5, 10), Slots::BothPrize(10, 1)};
     deal.shuffle = std::make_shared<Slots::FixedPickOrder>();
     deal.winRule = std::make_shared<Slots::FirstPickWins>();
-    return Slots::NineSymbolTilePick({deal}, 0.5f);
+    Slots::TilePickSetup pick = Slots::NineSymbolTilePick({deal}, 0.5f);
+    // The picked tile stays in its place, its label still.
+    pick.infoJump = false;
+    pick.pickedTileOnTop = false;
+    return pick;
 }
 
 Slots::PaylineDef IbrondSkivvaDef()

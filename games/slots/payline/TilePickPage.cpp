@@ -57,6 +57,7 @@ TilePickSetup NineSymbolTilePick(std::vector<PickBonus::Setup> stages, float han
     pick.openedFace = "Image_Animation";
     pick.offeredFace = "Image_Coin_Enabled";
     pick.cover = "Image_Coin";
+    pick.infoJump = true;
     return pick;
 }
 
@@ -227,6 +228,10 @@ void TilePickPage::GrowIn()
             .AppendInterval(delay)
             .Append(_tweens->DOScale(t, 1.2f, 1.0f))
             .Append(_tweens->DOScale(t, 1.0f, 0.6f));
+        _tweens->Sequence()
+            .AppendInterval(delay)
+            .Append(_tweens->DOLocalRotate(t, {0.0f, 0.0f, 25.0f}, 1.0f))
+            .Append(_tweens->DOLocalRotate(t, {0.0f, 0.0f, 0.0f}, 0.6f));
     }
 }
 
@@ -249,6 +254,21 @@ bool TilePickPage::PickTile(int index)
     if (static_cast<std::size_t>(index) < _tiles.size()) {
         Tile& tile = *_tiles[static_cast<std::size_t>(index)];
         SetButton(tile.button, false);
+        if (Engine::SceneObject* object = tile.object.Get(); object && _setup.wobble) {
+            Engine::Transform& t = object->GetTransform();
+            _tweens->Sequence()
+                .Append(_tweens->DOLocalRotate(t, {0.0f, 0.0f, 25.0f}, 0.5f))
+                .Append(_tweens->DOLocalRotate(t, {0.0f, 0.0f, -25.0f}, 0.5f))
+                .Append(_tweens->DOLocalRotate(t, {0.0f, 0.0f, 0.0f}, 0.5f));
+        }
+        if (Engine::SceneObject* info = tile.info.Get(); info && _setup.infoJump) {
+            Engine::Transform& t = info->GetTransform();
+            _tweens->Sequence()
+                .Append(_tweens->DOScale(t, 1.3f, 0.7f))
+                .Join(_tweens->DOLocalMoveY(t, 50.0f, 0.7f))
+                .Append(_tweens->DOScale(t, 1.0f, 0.7f))
+                .Join(_tweens->DOLocalMoveY(t, 0.0f, 0.7f));
+        }
         if (_setup.uncoverDelay > 0.0f) {
             _tweens->Sequence().AppendInterval(_setup.uncoverDelay).AppendCallback([this, &tile] { Uncover(tile); });
         } else {
@@ -283,7 +303,12 @@ void TilePickPage::Uncover(Tile& tile)
     }
     SetActive(tile.info, true);
     SetGroupAlpha(tile.infoGroup, 1.0f);
-    if (Engine::SceneObject* object = tile.object.Get()) object->GetTransform().SetAsLastSibling();
+    Engine::SceneObject* object = tile.object.Get();
+    if (!object) return;
+    Engine::Transform& t = object->GetTransform();
+    if (_setup.pickedTileOnTop) t.SetAsLastSibling();
+    if (_setup.wobble)
+        _tweens->Sequence().Append(_tweens->DOScale(t, 2.0f, 0.5f)).Append(_tweens->DOScale(t, 1.0f, 0.5f));
 }
 
 void TilePickPage::Decide()

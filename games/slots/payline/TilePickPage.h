@@ -68,9 +68,16 @@ struct TilePickSetup {
     std::string offeredFace;
     std::string cover = "Image_Coin";
     bool prizePicture = false;
-    // The tiles grow in once the show animation has ended, each after up to 0.5 s, and shrink
-    // to nothing when the page closes.
+    // The tiles grow in (and turn to 25 degrees and back) once the show animation has ended,
+    // each after up to 0.5 s, and shrink to nothing when the page closes.
     bool growIn = false;
+    // A picked tile wobbles (25, -25 and 0 degrees, 0.5 s each) and, when its face turns up,
+    // swells to twice its size and back in 1 s.
+    bool wobble = false;
+    // A picked tile's "Panel_Info" jumps: up by 50 at 1.3 times its size in 0.7 s, and back.
+    bool infoJump = false;
+    // A picked tile is drawn above the others.
+    bool pickedTileOnTop = true;
     // Played at a pick; empty: none.
     std::string pickSound;
 };
@@ -78,7 +85,7 @@ struct TilePickSetup {
 // The nine-symbol games' picks over `stages`: the counters from 0 and 0 adding every pick at
 // once; the hand-over `handOverDelay` after the last pick, the tiles fading out 3.5 s after it
 // over 1.5 s and the round 5 s after it; a picked tile shows "Image_Animation" in place of
-// "Image_Coin_Enabled" and "Image_Coin" at once, without a sound.
+// "Image_Coin_Enabled" and "Image_Coin" at once, without a sound, and its "Panel_Info" jumps.
 TilePickSetup NineSymbolTilePick(std::vector<PickBonus::Setup> stages, float handOverDelay);
 
 // A tile-pick bonus page "BonusGame" under the front canvas, over the reels: covered tiles under

@@ -38,6 +38,7 @@ Slots::TilePickSetup MatchThreePick()
     pick.cover = "Image_Coin";
     pick.prizePicture = true;
     pick.growIn = true;
+    pick.wobble = true;
     pick.pickSound = "ChooseBonusItem";
     return pick;
 }

@@ -335,6 +335,8 @@ TEST(zirwelQuamble, TheTilesOpenAfterTheShowAnimationAndAPickedTileShowsItsPrize
     EXPECT_FALSE(hud.Interactable("BonusGame/Panel_Items/Item_1")) << "the tiles wait for the show animation";
     hud.StepSeconds(1.1f);
     EXPECT_TRUE(hud.Interactable("BonusGame/Panel_Items/Item_1"));
+    // The tiles have grown in.
+    hud.StepSeconds(2.2f);
     MachineRig& rig = hud.rig;
     const int tile = TilesOf(rig, MultiplierPrize(5)).front();
     const std::string path = "BonusGame/Panel_Items/Item_" + std::to_string(tile + 1);
@@ -342,7 +344,19 @@ TEST(zirwelQuamble, TheTilesOpenAfterTheShowAnimationAndAPickedTileShowsItsPrize
     EXPECT_TRUE(Page(rig)->TileOpen(tile));
     EXPECT_FALSE(hud.Interactable(path));
     EXPECT_FALSE(hud.Enabled(path + "/Image_Coin_Enabled")) << "the face turns up after the wobble";
-    hud.StepSeconds(1.55f);
+    Engine::Transform& picked = hud.Object(path)->GetTransform();
+    float most = 0.0f;
+    float least = 0.0f;
+    for (int frame = 0; frame < 90; ++frame) {
+        hud.Step();
+        most = std::max(most, picked.LocalEulerAngles().z);
+        least = std::min(least, picked.LocalEulerAngles().z);
+    }
+    EXPECT_NEAR(most, 25.0f, 1.0f) << "the wobble";
+    EXPECT_NEAR(least, -25.0f, 1.0f);
+    EXPECT_NEAR(picked.LocalEulerAngles().z, 0.0f, 1.0f);
+    hud.StepSeconds(0.05f);
+    EXPECT_EQ(picked.GetSiblingIndex(), 11u) << "drawn above the other tiles";
     EXPECT_TRUE(hud.Enabled(path + "/Image_Coin_Enabled"));
     EXPECT_FALSE(hud.Enabled(path + "/Image_Coin"));
     EXPECT_TRUE(hud.Enabled(path + "/Image_pot"));
@@ -354,6 +368,13 @@ TEST(zirwelQuamble, TheTilesOpenAfterTheShowAnimationAndAPickedTileShowsItsPrize
     EXPECT_TRUE(hud.Object(path + "/Panel_Info")->ActiveSelf());
     EXPECT_EQ(hud.Object("BonusGame/Panel_Spinleft/Text_Value")->GetComponent<Engine::Text>()->text, "5");
     EXPECT_EQ(hud.Object("BonusGame/Panel_Multiplier/Text_Value")->GetComponent<Engine::Text>()->text, "1");
+    float largest = 0.0f;
+    for (int frame = 0; frame < 66; ++frame) {
+        hud.Step();
+        largest = std::max(largest, picked.LocalScale().x);
+    }
+    EXPECT_NEAR(largest, 2.0f, 0.05f) << "the uncovered tile swells";
+    EXPECT_NEAR(picked.LocalScale().x, 1.0f, 0.05f);
 }
 
 TEST(zirwelQuamble, TheTierPopupsCloseThemselvesAfterTwoAndAHalfSecondsWithoutASound)
