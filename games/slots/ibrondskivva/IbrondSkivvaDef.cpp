@@ -26,6 +26,7 @@ Slots::PaylineDef IbrondSkivvaDef()
     def.freeSpinAnnouncementDelay = 1.5f;
     // The front canvas keeps its width match on every screen.
     def.frontCanvasMatchByAspect = false;
+    def.infoPageButtons = {"Button_Nxt", "Button", true};
     // The paylines and the win presentation go before the page opens.
     def.strategies.featureModule = [](Slots::SlotsMachineController& machine) {
         return std::make_unique<Slots::PickACoinFeature>(

@@ -173,6 +173,7 @@ PaylineDef TilePickDefaults(TilePickSetup page)
     def.deactivatedViews = {TilePickPage::PAGE};
     // The round has no music of its own.
     def.sounds.freeGameMusic = false;
+    def.infoPageButtons.previous = "Button";
     def.anticipationLook = PaylineDef::AnticipationLook::FireOnNextReel;
     def.anticipationGapMin = 2.2f;
     def.anticipationGapMax = 2.5f;
@@ -239,6 +240,7 @@ PaylineDef NineSymbolTilePickDefaults(TilePickSetup page)
     def.freeSpinDecorations = {{"Frames_FreeSpin", "ColumnsFreespin", "LinesMaskFreeGame"}, {"LinesMask"}};
     def.sounds.freeGameMusic = true;
     def.payTableContainers.resize(3);
+    def.infoPageButtons.previous = "Button_Prev";
     def.infoShowsCurrentPage = true;
     def.payTableLogsMissingItems = false;
     def.timings.winnerPopupCountDelay = 1.0f;

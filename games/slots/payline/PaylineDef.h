@@ -268,6 +268,14 @@ struct PaylineDef {
     std::vector<PopupFactory> popupFactories;
     // Views under the front canvas that are no popups of the game: deactivated when it is built.
     std::vector<std::string> deactivatedViews;
+    // The info popup's page buttons under the popup; with `logged` a click logs "NextButton is
+    // pressed" or "PrevButton is Pressed" before the page steps.
+    struct InfoPageButtons {
+        std::string next = "Button_Next";
+        std::string previous = "Button_Prev";
+        bool logged = false;
+    };
+    InfoPageButtons infoPageButtons;
     // The pay table's next and previous buttons also switch the page indicator (else only
     // opening the popup sets it).
     bool infoPagingSetsToggle = true;

@@ -21,11 +21,26 @@ struct Game {
     float cellHeight;
     float announcement;
     bool matchByAspect;
+    PaylineDef::InfoPageButtons infoButtons;
 };
 
 const Game GAMES[] = {
-    {"PaluvoSirrek", &Tarvolim::PaluvoSirrek::PaluvoSirrekDef, "paluvo-sirrek", "paluvo_sirrek", 2.04f, 4.0f, true},
-    {"IbrondSkivva", &Tarvolim::IbrondSkivva::IbrondSkivvaDef, "yeskaro-dunfel", "yeskaro_dunfel", 1.95f, 1.5f, false},
+    {"PaluvoSirrek",
+     &Tarvolim::PaluvoSirrek::PaluvoSirrekDef,
+     "paluvo-sirrek",
+     "paluvo_sirrek",
+     2.04f,
+     4.0f,
+     true,
+     {"Button_Next", "Button_Prev", false}},
+    {"IbrondSkivva",
+     &Tarvolim::IbrondSkivva::IbrondSkivvaDef,
+     "yeskaro-dunfel",
+     "yeskaro_dunfel",
+     1.95f,
+     1.5f,
+     false,
+     {"Button_Nxt", "Button", true}},
 };
 
 // Reels 0 to 2 show the bonus symbol 8 on the stop line at stop 7.
@@ -81,6 +96,9 @@ TEST(TilePickGames, IdentityAndValues)
         EXPECT_FLOAT_EQ(def.cellHeight, g.cellHeight);
         EXPECT_FLOAT_EQ(def.freeSpinAnnouncementDelay, g.announcement);
         EXPECT_EQ(def.frontCanvasMatchByAspect, g.matchByAspect);
+        EXPECT_EQ(def.infoPageButtons.next, g.infoButtons.next);
+        EXPECT_EQ(def.infoPageButtons.previous, g.infoButtons.previous);
+        EXPECT_EQ(def.infoPageButtons.logged, g.infoButtons.logged);
         EXPECT_EQ(def.losingResultAvoids, (std::vector<int>{8, 7, 6}));
         EXPECT_TRUE(def.sounds.freeGameMusic);
         EXPECT_FLOAT_EQ(def.timings.winnerPopupCountDelay, 1.0f);

@@ -454,3 +454,18 @@ TEST(zirwelQuamble, TheBonusSymbolsAreAnimatedAtTheReelStopsOfAResultWithThreeOr
         EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), c.overlays);
     }
 }
+
+TEST(zirwelQuamble, TheInfoPopupsPreviousPageButtonIsButton)
+{
+    PageRig hud;
+    auto* info = hud.Popup<GameInfoPopup>();
+    ASSERT_NE(info, nullptr);
+    Engine::Transform& content = hud.Object("GameInfoPopup/ScrollView_Info/Viewport/Content/")->GetTransform();
+    ASSERT_GE(content.ChildCount(), 2u);
+    info->Show();
+    ASSERT_TRUE(hud.Click("GameInfoPopup/Button_Next"));
+    EXPECT_TRUE(content.GetChild(1)->GetSceneObject().ActiveSelf());
+    ASSERT_TRUE(hud.Click("GameInfoPopup/Button"));
+    EXPECT_TRUE(content.GetChild(0)->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(content.GetChild(1)->GetSceneObject().ActiveSelf());
+}
