@@ -38,6 +38,9 @@
 #include "games/slots/plitchkavriteznor/PlitchKavritEznorDef.h"
 #include "games/slots/gilvoyundral/GilvoyundralDef.h"
 #include "games/slots/efrosktolluvamri/EfroskTolluVamriDef.h"
+#include "games/slots/zirwelquamble/ZirwelQuambleDef.h"
+#include "games/slots/paluvosirrek/PaluvoSirrekDef.h"
+#include "games/slots/ibrondskivva/IbrondSkivvaDef.h"
 
 namespace Casino {
 
@@ -82,6 +85,9 @@ constexpr CompiledGame GAMES[] = {
     {"PlitchKavritEznor", &Tarvolim::PlitchKavritEznor::RegisterPlitchKavritEznor},
     {"Gilvoyundral", &Tarvolim::Gilvoyundral::RegisterGilvoyundral},
     {"EfroskTolluVamri", &Tarvolim::EfroskTolluVamri::RegisterEfroskTolluVamri},
+    {"zirwelQuamble", &Tarvolim::zirwelQuamble::RegisterzirwelQuamble},
+    {"PaluvoSirrek", &Tarvolim::PaluvoSirrek::RegisterPaluvoSirrek},
+    {"IbrondSkivva", &Tarvolim::IbrondSkivva::RegisterIbrondSkivva},
 };
 
 } // namespace

@@ -311,7 +311,12 @@ private:
         if (serverFreeSpins) FlagFreeSpins(spin, p.userId);
         if (_game.pickBonus && static_cast<int>(spin.shells.size()) >= _game.pickBonus->flagShells) {
             spin.isBonusGame = 1;
-            _pickRounds[p.userId] = PickRound{true, 0, 0};
+            PickRound& round = _pickRounds[p.userId];
+            if (spin.freeSpin && _game.pickBonus->spinsAddedInRound > 0) {
+                round.extraSpins += _game.pickBonus->spinsAddedInRound;
+            } else {
+                round = PickRound{true, 0, 0, 0};
+            }
         }
         if (script && script->isBonusGame == 1) spin.isBonusGame = 1;
         if (_game.sendsScatterFlag) spin.isScatterBonus = script ? script->isScatterBonus : 0;
@@ -373,6 +378,7 @@ private:
         bool flagged = false;
         int multiplier = 0; // 0: no spin claimed yet since the flag
         int spins = 0;
+        int extraSpins = 0; // added by flags during the round
     };
 
     // Why a bet's claim of free spins or a multiplier is refused; none when it may be played.
@@ -393,7 +399,7 @@ private:
         }
         if (most == 0) return "a multiplier no prize gives";
         if (round.multiplier != 0 && round.multiplier != multiplier) return "the multiplier changed during the round";
-        if (round.spins + 1 > most) return "more free spins than a prize gives";
+        if (round.spins + 1 > most + round.extraSpins) return "more free spins than a prize gives";
         round.multiplier = multiplier;
         ++round.spins;
         return std::nullopt;
@@ -588,6 +594,7 @@ std::vector<PaylineGameData> PaylineGames()
     games.push_back(PlitchKavritEznorBackendData());
     // The prize-wheel games play IrrikOzor's reels, lines and pays on its route.
     for (const char* code : {"gilvo-yundral", "efrosk-ruzzik"}) games.push_back(RespinBackendData(code));
+    for (PaylineGameData& g : TilePickBackends()) games.push_back(std::move(g));
     return games;
 }
 

@@ -80,6 +80,9 @@ struct PaylineGameData {
     struct PickBonus {
         int flagShells = 2;
         std::vector<PickPrizeRule> prizes;
+        // Free spins a flag on a claimed free spin adds to the claim (the client lengthens its
+        // round); 0: such a flag starts a new claim.
+        int spinsAddedInRound = 0;
     };
     std::optional<PickBonus> pickBonus;
 
@@ -113,8 +116,16 @@ PaylineGameData EssraskTiovelBackendData();
 PaylineGameData DrevixPaluvoBackendData();
 // The server-trigger family's members on DrevixPaluvo's route, one table each.
 std::vector<PaylineGameData> ServerTriggerMemberBackends();
+// DrevixPaluvo's reels, lines and pays with nine symbols on backend_3 under `gameUniqueCode`:
+// 0 to 5 pay as there, its 6 to 9 are played as 0 to 3, its wilds 10 and 11 are 6 and 7, its
+// bonus symbol 12 is 8. Reel r shows a bonus symbol on its stop line at stops 5 + r and 21 + r.
+// No free spins of the server's own.
+PaylineGameData NineSymbolBackendData(const char* gameUniqueCode);
 // The pick-a-coin games on backend_3: nine symbols (bonus 8, wilds 7 and 6), one table each.
 std::vector<PaylineGameData> PickACoinBackends();
+// The tile-pick games: zirwelQuamble on backend_2, PaluvoSirrek and IbrondSkivva ("yeskaro-dunfel")
+// on backend_3.
+std::vector<PaylineGameData> TilePickBackends();
 // The twenty lines both references pay, as row offsets per reel.
 std::vector<std::vector<int>> TwentyLines();
 // PlitchKavritEznor's backend: 30 lines, the scatter and bonus flags, the zero-win rule.

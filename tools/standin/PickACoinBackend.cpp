@@ -4,12 +4,7 @@
 
 namespace Standin {
 
-namespace {
-
-// DrevixPaluvo's reels, lines and pays with nine symbols: 0 to 5 pay as there, its 6 to 9 are
-// played as 0 to 3, its wilds 10 and 11 are 6 and 7, its bonus symbol 12 is 8. Reel r shows a
-// bonus symbol on its stop line at stops 5 + r and 21 + r.
-PaylineGameData PickACoinGame(const char* gameUniqueCode)
+PaylineGameData NineSymbolBackendData(const char* gameUniqueCode)
 {
     const PaylineGameData reference = DrevixPaluvoBackendData();
     const std::map<int, int> symbol{{6, 0}, {7, 1}, {8, 2}, {9, 3}, {10, 6}, {11, 7}, {12, 8}};
@@ -31,6 +26,14 @@ PaylineGameData PickACoinGame(const char* gameUniqueCode)
     g.freeSpinsByShells.clear();
     g.freeSpinMultiplier = 1;
     g.shellPays.clear();
+    return g;
+}
+
+namespace {
+
+PaylineGameData PickACoinGame(const char* gameUniqueCode)
+{
+    PaylineGameData g = NineSymbolBackendData(gameUniqueCode);
     // The coins: 5 and 10 spins at 5x, 15, 50 and 100 at 2x, one spin at 100x to 500x.
     PaylineGameData::PickBonus pick;
     pick.flagShells = 2;

@@ -44,6 +44,14 @@ std::optional<PickPrize> MatchKindWins::Decide(const std::vector<PickPrize>& pic
     return std::nullopt;
 }
 
+std::optional<PickPrize> MatchPrizeWins::Decide(const std::vector<PickPrize>& picked) const
+{
+    for (const PickPrize& p : picked) {
+        if (std::count(picked.begin(), picked.end(), p) >= _matches) return p;
+    }
+    return std::nullopt;
+}
+
 int DrawWeighted(const std::vector<WeightedValue>& table, Engine::IRandom& random)
 {
     int total = 0;

@@ -75,6 +75,17 @@ private:
     int _matches;
 };
 
+// Picking goes on until `matches` tiles of one prize (kind, count and multiplier alike) are
+// open; the prize is that one. Prizes of one kind with other counts are told apart.
+class MatchPrizeWins final : public IPickWinRule {
+public:
+    explicit MatchPrizeWins(int matches) : _matches(matches) {}
+    std::optional<PickPrize> Decide(const std::vector<PickPrize>& picked) const override;
+
+private:
+    int _matches;
+};
+
 // A value drawn by weight: `weight` chances out of the table's total.
 struct WeightedValue {
     int weight = 0;

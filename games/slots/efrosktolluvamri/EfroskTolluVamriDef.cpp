@@ -58,7 +58,7 @@ Slots::PaylineDef EfroskTolluVamriDef()
     def.hud.balanceInset = true;
     def.hud.mutedSoundButtonFirst = false;
     def.hud.logsStopPress = true;
-    def.infoPreviousButton = "Button_Prev";
+    def.infoPageButtons.previous = "Button_Prev";
     // The front canvas fits the width on every screen.
     def.frontCanvasMatchByAspect = false;
     // The lobby's fit of the game stays as the lobby set it.

@@ -87,7 +87,7 @@ Slots::PaylineDef GilvoyundralDef()
     def.hud.freeGamesTotal = "Panel_Freegames/Panel_totalwin/Text_spinleft_value";
     def.hud.countingSound = "Coins";
     def.hud.balanceInset = false;
-    def.infoPreviousButton = "Button";
+    def.infoPageButtons.previous = "Button";
     // The front canvas fits the width, and the height on a screen twice as wide as high.
     def.frontCanvasMatch = 0.0f;
     def.frontCanvasMatchByAspect = true;

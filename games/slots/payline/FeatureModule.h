@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -89,6 +90,8 @@ public:
     virtual bool HoldsBackgroundMusic() const { return false; }
     // The symbols whose feature is pending (its flag arrived, its page not yet opened).
     virtual std::vector<int> PendingFeatureSymbols() const { return {}; }
+    // The running spin's bonus symbols may raise reel anticipation.
+    virtual bool AnticipatesReels() const { return true; }
 };
 
 // The reels (by index) whose window in the last result shows exactly one bonus symbol, when at
@@ -180,6 +183,9 @@ public:
     // The listed bonus symbols of reel `column` that have win-frame animation frames (when the
     // result lists at least two): covered as the reel settles.
     void ShowColumn(int column);
+    // The animations over the bonus symbols of reel `reel` (every reel when -1), when the last
+    // result lists at least `minShells`.
+    void ShowOn(int reel, std::size_t minShells);
     void Reset();
     std::size_t Count() const { return _views.size(); }
 
@@ -233,7 +239,7 @@ public:
     // the bonus symbols animated and the buttons locked; `then` runs after the game's delay
     // (the returned timer), and `pending` is killed.
     static Engine::Tween Announce(SlotsMachineController& machine, BonusSymbolOverlays& shells, Engine::Tween& pending,
-                                  std::function<void()> then);
+                                  std::function<void()> then, bool showShells = true);
     static void EndRound(SlotsMachineController& machine, bool& roundOn, bool multiplierAfterUpdate);
 
 private:
@@ -250,15 +256,32 @@ private:
     Engine::Tween _bonusGameSequence;
 };
 
-// The server's bonus flag opens the pick-a-coin page: after the flagged spin the bonus symbols
-// are animated for the announcement, then the page opens through the bonus-game host and the
-// picked coin's free spins replace whatever is left of a running round, at the coin's
-// multiplier. The flag counts no spins itself, whatever its bonus symbols.
+// How a pick feature takes the server's flag.
+struct PickFeatureSetup {
+    // The bonus page it opens.
+    std::string page = "PickACoin";
+    // Free games a flag during a round adds to it (and to its total), opening no page; 0: the
+    // flag opens a new pick, whose spins replace what is left of the round.
+    int spinsAddedInRound = 0;
+    // Reel anticipation only on a spin whose flag opens the pick (else on every spin).
+    bool anticipationOnlyOnFlag = false;
+    // The paylines and the win presentation are cleared before the page opens.
+    bool clearsLinesOnOpen = false;
+    // The bonus symbols are animated at each reel's stop once the result lists this many, on
+    // every spin (0: only over the announcement, from two).
+    std::size_t overlayShells = 0;
+};
+
+// The server's bonus flag opens a pick page: after the flagged spin the bonus symbols are
+// animated for the announcement, then the page opens through the bonus-game host and the
+// picked free spins replace whatever is left of a running round, at the pick's multiplier.
+// The flag counts no spins itself, whatever its bonus symbols; with the setup's
+// `spinsAddedInRound` a flag during a round adds to it instead.
 class PickACoinFeature final : public IFeatureModule {
 public:
     static constexpr const char* PAGE = "PickACoin";
 
-    explicit PickACoinFeature(SlotsMachineController& machine);
+    explicit PickACoinFeature(SlotsMachineController& machine, PickFeatureSetup setup = {});
     ~PickACoinFeature() override;
 
     // From the flag to the pick's round start no other spin may start.
@@ -276,6 +299,11 @@ public:
     void OnResult(const SpinResultData& data) override;
     void OnSpinEvaluated() override;
     void AfterSpin(bool checkAndstartAutospin) override;
+    bool AnticipatesReels() const override { return !_setup.anticipationOnlyOnFlag || _phase == Phase::Flagged; }
+    void OnReelSettled(int reel) override
+    {
+        if (_setup.overlayShells > 0) _shells.ShowOn(reel, _setup.overlayShells);
+    }
 
     // After the flagged spin: the voice, the bonus symbols animated and the page opened after
     // the announcement delay.
@@ -295,6 +323,7 @@ private:
     void EndFreeSpins();
 
     SlotsMachineController& _m;
+    PickFeatureSetup _setup;
     Phase _phase = Phase::None;
     // A flag has been taken and the round it leads to has not ended.
     bool _isBonusGameActive = false;

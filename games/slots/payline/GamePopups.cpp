@@ -283,10 +283,18 @@ void GameInfoPopup::Init(Engine::Transform& canvas)
     Engine::SceneObject* popup = _object.Get();
     if (popup) popup->GetTransform().SetParent(&canvas, false);
     auto back = Find<Engine::Button>("Button_Back");
-    auto next = Find<Engine::Button>("Button_Next");
-    auto prev = Find<Engine::Button>(_c.machine ? _c.machine->Def().infoPreviousButton : std::string("Button_Prev"));
-    OnClick(_subscriptions, next, [this] { SetInfo(_currentIndex + 1); });
-    OnClick(_subscriptions, prev, [this] { SetInfo(_currentIndex - 1); });
+    const PaylineDef::InfoPageButtons buttons =
+        _c.machine ? _c.machine->Def().infoPageButtons : PaylineDef::InfoPageButtons{};
+    auto next = Find<Engine::Button>(buttons.next);
+    auto prev = Find<Engine::Button>(buttons.previous);
+    OnClick(_subscriptions, next, [this, logged = buttons.logged] {
+        if (logged) Engine::Log::Info("NextButton is pressed");
+        SetInfo(_currentIndex + 1);
+    });
+    OnClick(_subscriptions, prev, [this, logged = buttons.logged] {
+        if (logged) Engine::Log::Info("PrevButton is Pressed");
+        SetInfo(_currentIndex - 1);
+    });
     if (auto content = Find<Engine::SceneObject>("ScrollView_Info/Viewport/Content"); content) {
         Engine::Transform& t = content->GetTransform();
         for (std::size_t i = 0; i < t.ChildCount(); ++i) _infoViews.emplace_back(&t.GetChild(i)->GetSceneObject());

@@ -4,6 +4,7 @@
 #include "games/slots/payline/GamePopups.h"
 #include "games/slots/payline/MachineStrategies.h"
 #include "games/slots/payline/PickACoinPage.h"
+#include "games/slots/payline/TilePickPage.h"
 #include "games/slots/payline/SoundType.h"
 
 #include <algorithm>
@@ -155,6 +156,100 @@ PaylineDef PickACoinDefaults()
     def.popupRoster = {"BetPopup", "FullScreenPopup", "GameInfoPopup", "WinnerPopup"};
     std::replace(def.soundRoster.begin(), def.soundRoster.end(), std::string("BonusGame"),
                  std::string(PickACoinPage::SOUND));
+    return def;
+}
+
+PaylineDef TilePickDefaults(TilePickSetup page)
+{
+    PaylineDef def = FamilyADefaults();
+    def.identity.gameId = 1;
+    def.identity.uuid = "0";
+    def.strategies.featureModule = [](SlotsMachineController& machine) {
+        return std::make_unique<PickACoinFeature>(
+            machine, PickFeatureSetup{TilePickPage::PAGE, TILE_PICK_SPINS_ADDED_IN_ROUND, true, false, 3});
+    };
+    def.bonusPages = {{TilePickPage::PAGE, [page = std::move(page)] { return std::make_unique<TilePickPage>(page); }}};
+    // The page is hidden until the flag opens it.
+    def.deactivatedViews = {TilePickPage::PAGE};
+    // The round has no music of its own.
+    def.sounds.freeGameMusic = false;
+    def.infoPageButtons.previous = "Button";
+    def.anticipationLook = PaylineDef::AnticipationLook::FireOnNextReel;
+    def.anticipationGapMin = 2.2f;
+    def.anticipationGapMax = 2.5f;
+    def.frontCanvasMatchByAspect = true;
+    def.ownWinPopups = true;
+    // The game's tier popups play no sound and close themselves after 2.5 s.
+    for (TieredWinPopup::Setup setup : DefaultWinPopups()) {
+        setup.sound.clear();
+        setup.showTime = 2.5f;
+        def.popupFactories.push_back({setup.name, [setup](const PopupContext& context) -> std::unique_ptr<IPopup> {
+                                          return std::make_unique<TierWinPopup>(context, setup);
+                                      }});
+    }
+    def.popupFactories.push_back(BonusWinPopupFactory());
+    def.popupRoster = {"BetPopup",        "FullScreenPopup", "GameInfoPopup",    "WinnerPopup",
+                       "BonusWinPopup",   "KindPopup",       "BigWin5Popup",     "BigWin10Popup",
+                       "SuperWin20Popup", "MegaWin50Popup",  "UltraWin100Popup", "UltraWin500Popup"};
+    def.soundRoster = {"Background",
+                       "FreeGameBackground",
+                       "FreeGameWinnerPopup",
+                       "Click",
+                       "Spin",
+                       "SpinFree",
+                       "StopSpin",
+                       "ShowInfoPopup",
+                       "CloseInfoPopup",
+                       "Win",
+                       "WinFrame",
+                       "WinPopup",
+                       "StartAutoSpin",
+                       "StopAutoSpin",
+                       "FreeSpinsStart",
+                       "HotFreeSpins_Voice",
+                       "BonusGame",
+                       "BonusGamePopupBackground",
+                       "Bonus1",
+                       "Bonus2",
+                       "Bonus3",
+                       "Bonus4",
+                       "Bonus5",
+                       "ChooseBonusItem",
+                       "BonusWin",
+                       "FireReel",
+                       "Coins"};
+    return def;
+}
+
+PaylineDef NineSymbolTilePickDefaults(TilePickSetup page)
+{
+    PaylineDef def = TilePickDefaults(std::move(page));
+    def.identity.backendRoute = "backend_3";
+    def.cellHeight = 2.04f;
+    def.symbolCount = 9;
+    def.bonusSymbol = 8;
+    def.losingResultAvoids = {8, 7, 6};
+    // The win voice names the last cell of the line, whatever its symbol.
+    def.winVoiceSkips.clear();
+    def.winVoiceTakesBonusSymbol = true;
+    def.strategies.featureModule = [](SlotsMachineController& machine) {
+        return std::make_unique<PickACoinFeature>(
+            machine, PickFeatureSetup{TilePickPage::PAGE, TILE_PICK_SPINS_ADDED_IN_ROUND, false, false, 2});
+    };
+    def.strategies.infoPopupReaction = [] { return std::make_unique<HideChildUnderInfoPopup>("FramesBorder"); };
+    def.freeSpinDecorations = {{"Frames_FreeSpin", "ColumnsFreespin", "LinesMaskFreeGame"}, {"LinesMask"}};
+    def.sounds.freeGameMusic = true;
+    def.payTableContainers.resize(3);
+    def.infoPageButtons.previous = "Button_Prev";
+    def.infoShowsCurrentPage = true;
+    def.payTableLogsMissingItems = false;
+    def.timings.winnerPopupCountDelay = 1.0f;
+    // Of the 27 sounds those without a use here go, and the last three are ordered anew.
+    std::erase_if(def.soundRoster, [](const std::string& name) {
+        return name == "BonusGame" || name == "Bonus4" || name == "Bonus5" || name == "ChooseBonusItem" ||
+               name == "BonusWin" || name == "FireReel" || name == "Coins";
+    });
+    def.soundRoster.insert(def.soundRoster.end(), {"Coins", "FireReel", "BonusWin"});
     return def;
 }
 

@@ -30,6 +30,7 @@ class IBetLevelPolicy;
 class IReelStopStyle;
 class IBonusPage;
 class IFeatureModule;
+struct TilePickSetup;
 class IInfoPopupReaction;
 class IPopup;
 struct PopupContext;
@@ -112,6 +113,8 @@ struct MachineSounds {
     bool stopWinSoundAtSpinStart = false;
     // Each panel's blink names its paying symbol in the win voice ("WinFrame").
     bool winVoice = false;
+    // "FreeGameBackground" loops through a server-flagged round (else it never plays).
+    bool freeGameMusic = true;
     float freeGameMusicVolume = 1.0f;
     // "Background" loops at `backgroundMusicVolume` from the machine's start; a bonus re-spin's
     // start stops it, and a reel stop after three bonus stop sounds, or in a re-spin, plays
@@ -334,11 +337,17 @@ struct PaylineDef {
     std::vector<PopupFactory> popupFactories;
     // Views under the front canvas that are no popups of the game: deactivated when it is built.
     std::vector<std::string> deactivatedViews;
+    // The info popup's page buttons under the popup; with `logged` a click logs "NextButton is
+    // pressed" or "PrevButton is Pressed" before the page steps.
+    struct InfoPageButtons {
+        std::string next = "Button_Next";
+        std::string previous = "Button_Prev";
+        bool logged = false;
+    };
+    InfoPageButtons infoPageButtons;
     // The pay table's next and previous buttons also switch the page indicator (else only
     // opening the popup sets it).
     bool infoPagingSetsToggle = true;
-    // The info popup's previous-page button, under the popup.
-    std::string infoPreviousButton = "Button_Prev";
     // The free-spin total popup that a round's last spin opens by itself (a last spin without
     // win lines) waits until that spin's win is counted, so its amount includes it.
     bool winnerPopupCountsLastSpin = false;
@@ -418,5 +427,19 @@ PaylineDef NumbersBorderDefaults();
 // 7 and 6), the route "backend_3", the free-spin objects "Frames_FreeSpin", "ColumnsFreespin"
 // and "LinesMaskFreeGame" through a round, three pay-table pages and no shop.
 PaylineDef PickACoinDefaults();
+
+// Free games a server flag adds to a running round in the tile-pick games.
+inline constexpr int TILE_PICK_SPINS_ADDED_IN_ROUND = 5;
+// The server-trigger games whose flag outside a round opens the tile-pick page `page` (a flag
+// in a round adds five free games): the bonus symbols animated at the reel stops of a result with
+// three or more, reel anticipation only on the spin that opens it, a fire
+// border on the next reel and 2.2 to 2.5 s a reel; their own silent tier popups of 2.5 s and the
+// bonus-win popup; no round music; 27 sounds.
+PaylineDef TilePickDefaults(TilePickSetup page);
+// The tile-pick games with nine symbols (bonus 8, wilds 7 and 6) on "backend_3": the bonus
+// symbols animated from two, anticipation on every result's bonus symbols, the numbers border hidden under the info popup, the free-spin
+// objects "Frames_FreeSpin", "ColumnsFreespin" and "LinesMaskFreeGame", the round's music, three
+// pay-table pages and 23 sounds.
+PaylineDef NineSymbolTilePickDefaults(TilePickSetup page);
 
 } // namespace Tarvolim::Slots

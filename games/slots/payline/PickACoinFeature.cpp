@@ -8,7 +8,9 @@
 
 namespace Tarvolim::Slots {
 
-PickACoinFeature::PickACoinFeature(SlotsMachineController& machine) : _m(machine), _shells(machine) {}
+PickACoinFeature::PickACoinFeature(SlotsMachineController& machine, PickFeatureSetup setup)
+    : _m(machine), _setup(std::move(setup)), _shells(machine)
+{}
 
 PickACoinFeature::~PickACoinFeature() { _delayedRunSequence.Kill(); }
 
@@ -25,6 +27,13 @@ void PickACoinFeature::CountFreeSpin()
 void PickACoinFeature::OnResult(const SpinResultData& data)
 {
     if (data.isBonusGame != 1 || _flagCounted) return;
+    if (_setup.spinsAddedInRound > 0 && _m.freeSpin) {
+        // A flag during the round lengthens it; the banner's total follows.
+        _flagCounted = true;
+        _m._freeSpinsLeft += _setup.spinsAddedInRound;
+        _m._currentMaxFreeSpins += _setup.spinsAddedInRound;
+        return;
+    }
     // The flag counts no spins: the coin gives them. A flag during a round stops the round's
     // look until the new pick has been made.
     _flagCounted = true;
@@ -52,18 +61,25 @@ void PickACoinFeature::CheckOnBonusGame()
     _m.autoSpin = true;
     // Neither a presentation reset nor the end of the round that the flag came on drops the
     // opening: the won bonus always opens.
-    _delayedRunSequence = ServerFlagFeature::Announce(_m, _shells, _delayedRunSequence, [this] {
-        _delayedRunSequence = {};
-        OpenBonusGame();
-    });
+    _delayedRunSequence = ServerFlagFeature::Announce(
+        _m, _shells, _delayedRunSequence,
+        [this] {
+            _delayedRunSequence = {};
+            OpenBonusGame();
+        },
+        _setup.overlayShells == 0);
 }
 
 void PickACoinFeature::OpenBonusGame()
 {
+    if (_setup.clearsLinesOnOpen) {
+        _m.DisableAllLines();
+        _m.ResetLineSequence();
+    }
     ResetShells();
     _phase = Phase::Picking;
     const bool opened = _m.BonusGames().Open(
-        PAGE,
+        _setup.page,
         [this](const BonusResult& result) {
             // A page that hands back nothing still ends the pick with the spins it revealed.
             if (result.freeSpins > 0) SetBonusInfo(result.freeSpins, result.multiplier);

@@ -11,6 +11,7 @@
 #include "engine/ui/Selectable.h"
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/OnBehaviourHandler.h"
+#include "games/slots/payline/PageArt.h"
 #include "games/slots/payline/SlotsMachineHooks.h"
 #include "games/slots/payline/ViewLookup.h"
 
@@ -24,16 +25,6 @@ constexpr const char* OWNER = "BonusGame";
 
 // A super round's multiplier by weight out of 100.
 const std::vector<WeightedValue> SUPER_ROUND_MULTIPLIERS{{1, 500}, {1, 400}, {5, 300}, {13, 200}, {80, 100}};
-
-void Show(const Engine::Ref<Engine::Image>& image, bool shown)
-{
-    if (Engine::Image* i = image.Get()) i->SetEnabled(shown);
-}
-
-void SetAlpha(const Engine::Ref<Engine::CanvasGroup>& group, float alpha)
-{
-    if (Engine::CanvasGroup* g = group.Get()) g->alpha = alpha;
-}
 
 } // namespace
 
@@ -63,11 +54,7 @@ void PickACoinPage::Open(const BonusPageContext& context)
 {
     _context = context;
     _tweens = std::make_unique<Engine::TweenGroup>(context.engine->Tweens());
-    Engine::Transform* found = context.view ? context.view->Find(PAGE) : nullptr;
-    if (context.view && !found) {
-        Engine::Log::Error("{}: no '{}' on the front canvas; the pick is dealt without art", OWNER, PAGE);
-    }
-    if (found) FindArt(found->GetSceneObject());
+    if (Engine::SceneObject* page = FindPageArt(context.view, PAGE, OWNER)) FindArt(*page);
     Deal();
     if (Engine::SceneObject* page = _page.Get()) {
         // The page's own show animation plays from here until its "ShowEnd" event.
@@ -124,7 +111,7 @@ void PickACoinPage::FindArt(Engine::SceneObject& page)
 
 void PickACoinPage::Deal()
 {
-    SetAlpha(_itemsGroup, 1.0f);
+    SetGroupAlpha(_itemsGroup, 1.0f);
     if (Engine::Image* image = _chooseCoinImage.Get()) image->color = Engine::Color::White();
     // Without coins in the art the pick still has six places, so that the round is not lost.
     const int tiles = _coins.empty() ? static_cast<int>(_pick.Prizes().size()) : static_cast<int>(_coins.size());
@@ -134,7 +121,7 @@ void PickACoinPage::Deal()
         if (Engine::RectTransform* rect = coin.rect.Get()) rect->SetAnchoredPosition(_startPositions[i]);
         if (Engine::SceneObject* object = coin.object.Get())
             object->GetTransform().SetLocalScale(Engine::Vector3::One());
-        SetAlpha(coin.info, 0.0f);
+        SetGroupAlpha(coin.info, 0.0f);
         const auto prize = _pick.TilePrize(static_cast<int>(i));
         if (prize) ShowPrize(coin, *prize);
         if (Engine::Button* button = coin.button.Get()) button->SetEnabled(prize.has_value());
@@ -144,10 +131,10 @@ void PickACoinPage::Deal()
 void PickACoinPage::ShowPrize(Coin& coin, const PickPrize& prize)
 {
     const bool super = prize.kind == static_cast<int>(BonusGameRewardType::SUPER_ROUND);
-    Show(coin.superRound, super);
-    Show(coin.freeSpins, !super);
-    Show(coin.multiplier5x, !super && prize.multiplier == 5);
-    Show(coin.multiplier2x, !super && prize.multiplier != 5);
+    ShowImage(coin.superRound, super);
+    ShowImage(coin.freeSpins, !super);
+    ShowImage(coin.multiplier5x, !super && prize.multiplier == 5);
+    ShowImage(coin.multiplier2x, !super && prize.multiplier != 5);
     if (Engine::Text* count = coin.count.Get()) {
         count->SetEnabled(!super);
         count->text = std::to_string(prize.count);
@@ -226,10 +213,10 @@ void PickACoinPage::ShowResultScreen(const PickPrize& prize)
     Engine::SceneObject* screen = _resultScreen.Get();
     if (!screen) return;
     screen->SetActive(true);
-    Show(_result5x, prize.multiplier == 5);
-    Show(_result2x, prize.multiplier != 5);
+    ShowImage(_result5x, prize.multiplier == 5);
+    ShowImage(_result2x, prize.multiplier != 5);
     if (Engine::Text* count = _resultCount.Get()) count->text = std::to_string(prize.count);
-    SetAlpha(_resultGroup, 0.0f);
+    SetGroupAlpha(_resultGroup, 0.0f);
     FadeTo(_resultGroup, 1.0f, 1.5f);
 }
 
@@ -250,7 +237,7 @@ void PickACoinPage::FadeTo(const Engine::Ref<Engine::CanvasGroup>& group, float 
 {
     Engine::CanvasGroup* g = group.Get();
     if (!g) return;
-    _tweens->DOValue(g->alpha, alpha, seconds, [group](float value) { SetAlpha(group, value); });
+    _tweens->DOValue(g->alpha, alpha, seconds, [group](float value) { SetGroupAlpha(group, value); });
 }
 
 BonusResult PickACoinPage::ResultOf(const PickPrize& prize)

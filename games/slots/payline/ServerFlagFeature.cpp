@@ -84,13 +84,15 @@ void ServerFlagFeature::CheckOnBonusGame()
 }
 
 Engine::Tween ServerFlagFeature::Announce(SlotsMachineController& m, BonusSymbolOverlays& shells,
-                                          Engine::Tween& pending, std::function<void()> then)
+                                          Engine::Tween& pending, std::function<void()> then, bool showShells)
 {
     GameHolderTool::SetDataByType(DataType::SpinStatus, Payload{true});
     m._isStartingFreeSpins = true;
     m.PlaySound("HotFreeSpins_Voice");
-    shells.Reset();
-    shells.Show();
+    if (showShells) {
+        shells.Reset();
+        shells.Show();
+    }
     m.Hud([](ISlotMachineHud& h) {
         h.SetAllButtonsInteractablity(false);
         h.SetAutospinInteractability();
@@ -115,7 +117,8 @@ void ServerFlagFeature::StartRound(SlotsMachineController& m, bool& roundOn)
             h.ChangeSpinButtonsState(true);
             h.SetAutospinInteractability();
         });
-        m.PlaySound("FreeGameBackground", {true, m.Def().sounds.freeGameMusicVolume, 0.0f});
+        if (m.Def().sounds.freeGameMusic)
+            m.PlaySound("FreeGameBackground", {true, m.Def().sounds.freeGameMusicVolume, 0.0f});
     }
     roundOn = true;
     m.ShowFreeSpinDecorations(m._freeSpinsLeft > 0);
@@ -154,12 +157,16 @@ void ServerFlagFeature::EndRound(SlotsMachineController& m, bool& roundOn, bool 
     if (!last || last->winLines.empty()) m.ShowRoundEndWinnerPopup();
 }
 
-void BonusSymbolOverlays::Show()
+void BonusSymbolOverlays::Show() { ShowOn(-1, 2); }
+
+void BonusSymbolOverlays::ShowOn(int reel, std::size_t minShells)
 {
     const Engine::SceneObject* view = _m._context.assets.Template(SHELL_TEMPLATE);
     const auto& last = _m.LastSpinResult();
-    if (!last || last->shellInfo.size() < 2) return;
-    for (const SpinResultWinItem& shell : last->shellInfo) Cover(shell, view);
+    if (!last || last->shellInfo.size() < minShells) return;
+    for (const SpinResultWinItem& shell : last->shellInfo) {
+        if (reel < 0 || shell.col == reel) Cover(shell, view);
+    }
 }
 
 void BonusSymbolOverlays::ShowColumn(int column)

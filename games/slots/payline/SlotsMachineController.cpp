@@ -716,7 +716,8 @@ void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
 
 bool SlotsMachineController::AnticipationOn(int justStopped) const
 {
-    if (!_lastSpinResult) return false;
+    // The feature may keep this spin's bonus symbols from raising anticipation.
+    if (!_lastSpinResult || !_feature->AnticipatesReels()) return false;
     std::vector<int> stopped;
     for (auto& c : _columnItems) {
         if (c->currentState == ColumnState::Stopped) stopped.push_back(c->Index());

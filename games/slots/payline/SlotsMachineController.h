@@ -406,6 +406,7 @@ private:
     friend class BonusReelWheelFeature;
     friend class ServerFlagFeature;
     friend class PickACoinFeature;
+    friend class TilePickPage;
     friend class BonusSymbolOverlays;
     friend class ScatterBonusFeature;
     friend class PrizeWheelPage;

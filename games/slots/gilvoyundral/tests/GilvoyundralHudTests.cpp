@@ -162,7 +162,7 @@ TEST(PrizeWheelGamesHud, ThePreviousInfoPageButtonHasEachGamesName)
 {
     for (PaylineDef def : {GilvoyundralDef(), EfroskTolluVamriDef()}) {
         SCOPED_TRACE(def.identity.gameName);
-        const std::string previous = "GameInfoPopup/" + def.infoPreviousButton;
+        const std::string previous = "GameInfoPopup/" + def.infoPageButtons.previous;
         WheelHud hud(std::move(def));
         GameInfoPopup& info = *hud.Popup<GameInfoPopup>();
         info.Show();

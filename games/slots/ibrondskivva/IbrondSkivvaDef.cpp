@@ -1,0 +1,44 @@
+#include "games/slots/ibrondskivva/IbrondSkivvaDef.h"
+
+#include "games/slots/payline/FeatureModule.h"
+#include "games/slots/payline/PaylineGame.h"
+
+namespace Tarvolim::IbrondSkivva {
+
+Slots::TilePickSetup OnePick()
+{
+    Slots::PickBonus::Setup deal;
+    deal.prizes = {Slots::BothPrize(15, 2), Slots::BothPrize(10, 5), Slots::BothPrize(5, 10), Slots::BothPrize(10, 1)};
+    deal.shuffle = std::make_shared<Slots::FixedPickOrder>();
+    deal.winRule = std::make_shared<Slots::FirstPickWins>();
+    Slots::TilePickSetup pick = Slots::NineSymbolTilePick({deal}, 0.5f);
+    // The picked tile stays in its place, its label still.
+    pick.infoJump = false;
+    pick.pickedTileOnTop = false;
+    return pick;
+}
+
+Slots::PaylineDef IbrondSkivvaDef()
+{
+    Slots::PaylineDef def = Slots::NineSymbolTilePickDefaults(OnePick());
+    def.SetIdentity("IbrondSkivva", "yeskaro-dunfel", "yeskaro_dunfel");
+    def.cellHeight = 1.95f;
+    def.freeSpinAnnouncementDelay = 1.5f;
+    // The front canvas keeps its width match on every screen.
+    def.frontCanvasMatchByAspect = false;
+    def.infoPageButtons = {"Button_Nxt", "Button", true};
+    // The paylines and the win presentation go before the page opens.
+    def.strategies.featureModule = [](Slots::SlotsMachineController& machine) {
+        return std::make_unique<Slots::PickACoinFeature>(
+            machine,
+            Slots::PickFeatureSetup{Slots::TilePickPage::PAGE, Slots::TILE_PICK_SPINS_ADDED_IN_ROUND, false, true, 2});
+    };
+    return def;
+}
+
+void RegisterIbrondSkivva(Engine::ComponentRegistry& registry)
+{
+    Slots::RegisterPaylineGame(registry, {IbrondSkivvaDef()});
+}
+
+} // namespace Tarvolim::IbrondSkivva

@@ -1,0 +1,281 @@
+// The nine-symbol tile-pick games: their values, their picks and what the family shares.
+#include "games/slots/ibrondskivva/IbrondSkivvaDef.h"
+#include "games/slots/paluvosirrek/PaluvoSirrekDef.h"
+#include "games/slots/payline/SpinResult.h"
+#include "games/slots/payline/TilePickPage.h"
+#include "games/slots/payline/testing/HudRig.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace SlotsMachineTesting;
+
+namespace {
+
+struct Game {
+    const char* name;
+    PaylineDef (*def)();
+    const char* code;
+    const char* folder;
+    float cellHeight;
+    float announcement;
+    bool matchByAspect;
+    PaylineDef::InfoPageButtons infoButtons;
+};
+
+const Game GAMES[] = {
+    {"PaluvoSirrek",
+     &Tarvolim::PaluvoSirrek::PaluvoSirrekDef,
+     "paluvo-sirrek",
+     "paluvo_sirrek",
+     2.04f,
+     4.0f,
+     true,
+     {"Button_Next", "Button_Prev", false}},
+    {"IbrondSkivva",
+     &Tarvolim::IbrondSkivva::IbrondSkivvaDef,
+     "yeskaro-dunfel",
+     "yeskaro_dunfel",
+     1.95f,
+     1.5f,
+     false,
+     {"Button_Nxt", "Button", true}},
+};
+
+// Reels 0 to 2 show the bonus symbol 8 on the stop line at stop 7.
+std::vector<std::vector<int>> Strips()
+{
+    std::vector<std::vector<int>> strips(5, PlainStrip());
+    for (int r = 0; r < 3; ++r) strips[static_cast<std::size_t>(r)] = {0, 1, 2, 3, 4, 5, 0, 8};
+    return strips;
+}
+
+MachineRig Rig(const Game& g) { return MachineRig(Strips(), {10, 20, 30, 40, 50, 100, 150}, g.def()); }
+
+SpinResultData Shells(int flag, std::vector<SpinResultWinItem> shells = {{8, 0, 7}, {8, 1, 7}, {8, 2, 7}})
+{
+    SpinResultData r = MachineRig::Result({7, 7, 7, 3, 3}, 0.0, {}, std::move(shells));
+    r.isBonusGame = flag;
+    return r;
+}
+
+SpinResultData Plain() { return MachineRig::Result({3, 3, 3, 3, 3}); }
+
+TilePickPage* Page(MachineRig& rig) { return dynamic_cast<TilePickPage*>(rig.machine->BonusGames().Page()); }
+
+int TileOf(MachineRig& rig, const PickPrize& prize)
+{
+    for (int t = 0; t < Page(rig)->TileCount(); ++t) {
+        if (!Page(rig)->TileOpen(t) && Page(rig)->TilePrize(t) == prize) return t;
+    }
+    return -1;
+}
+
+bool FlagAndOpen(MachineRig& rig, float announcement)
+{
+    if (!rig.SpinTo(Shells(1))) return false;
+    rig.StepSeconds(announcement + 0.05f);
+    return Page(rig) != nullptr;
+}
+
+} // namespace
+
+TEST(TilePickGames, IdentityAndValues)
+{
+    for (const Game& g : GAMES) {
+        SCOPED_TRACE(g.name);
+        const PaylineDef def = g.def();
+        EXPECT_EQ(def.identity.gameUniqueCode, g.code);
+        EXPECT_EQ(def.identity.bundleFolder, g.folder);
+        EXPECT_EQ(def.identity.mainAppTypeName, std::string("Tarvolim.") + g.name + ".MainApp");
+        EXPECT_EQ(def.identity.BackendPath(), "/krelvanti/backend/backend_3/api-backend.php");
+        EXPECT_EQ(def.identity.gameId, 1);
+        EXPECT_EQ(def.symbolCount, 9);
+        EXPECT_EQ(def.bonusSymbol, 8);
+        EXPECT_FLOAT_EQ(def.cellHeight, g.cellHeight);
+        EXPECT_FLOAT_EQ(def.freeSpinAnnouncementDelay, g.announcement);
+        EXPECT_EQ(def.frontCanvasMatchByAspect, g.matchByAspect);
+        EXPECT_EQ(def.infoPageButtons.next, g.infoButtons.next);
+        EXPECT_EQ(def.infoPageButtons.previous, g.infoButtons.previous);
+        EXPECT_EQ(def.infoPageButtons.logged, g.infoButtons.logged);
+        EXPECT_EQ(def.losingResultAvoids, (std::vector<int>{8, 7, 6}));
+        EXPECT_TRUE(def.sounds.freeGameMusic);
+        EXPECT_FLOAT_EQ(def.timings.winnerPopupCountDelay, 1.0f);
+        EXPECT_EQ(def.payTableContainers.size(), 3u);
+        EXPECT_EQ(def.soundRoster, (std::vector<std::string>{"Background",
+                                                             "FreeGameBackground",
+                                                             "FreeGameWinnerPopup",
+                                                             "Click",
+                                                             "Spin",
+                                                             "SpinFree",
+                                                             "StopSpin",
+                                                             "ShowInfoPopup",
+                                                             "CloseInfoPopup",
+                                                             "Win",
+                                                             "WinFrame",
+                                                             "WinPopup",
+                                                             "StartAutoSpin",
+                                                             "StopAutoSpin",
+                                                             "FreeSpinsStart",
+                                                             "HotFreeSpins_Voice",
+                                                             "BonusGamePopupBackground",
+                                                             "Bonus1",
+                                                             "Bonus2",
+                                                             "Bonus3",
+                                                             "Coins",
+                                                             "FireReel",
+                                                             "BonusWin"}));
+        EXPECT_EQ(def.popupRoster.size(), 12u);
+    }
+}
+
+TEST(TilePickGames, ReelAnticipationFollowsEveryResultsBonusSymbols)
+{
+    for (const Game& g : GAMES) {
+        for (int flag : {0, 1}) {
+            SCOPED_TRACE(std::string(g.name) + (flag ? ": flagged" : ": not flagged"));
+            MachineRig rig = Rig(g);
+            ASSERT_TRUE(rig.SpinTo(Shells(flag, {{8, 0, 7}, {8, 1, 7}})));
+            const auto starts = rig.sound.Starts();
+            EXPECT_NE(std::find(starts.begin(), starts.end(), "FireReel"), starts.end());
+        }
+    }
+}
+
+TEST(TilePickGames, TwoBonusSymbolsWithoutTheFlagAreAnimatedAtTheirReelStops)
+{
+    for (const Game& g : GAMES) {
+        SCOPED_TRACE(g.name);
+        MachineRig rig = Rig(g);
+        ASSERT_TRUE(rig.SpinTo(Shells(0, {{8, 0, 7}, {8, 1, 7}})));
+        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 2u);
+        ASSERT_TRUE(rig.machine->Run(true));
+        EXPECT_EQ(FeatureOf<PickACoinFeature>(rig).ShellAnimationCount(), 0u) << "gone when the next spin starts";
+    }
+}
+
+TEST(TilePickGames, AFlagDuringTheRoundAddsFiveGames)
+{
+    for (const Game& g : GAMES) {
+        SCOPED_TRACE(g.name);
+        MachineRig rig = Rig(g);
+        ASSERT_TRUE(FlagAndOpen(rig, g.announcement));
+        // Whatever the pick, a round starts.
+        for (int i = 0; i < 4 && !Page(rig)->Decided(); ++i) {
+            for (int t = 0; t < Page(rig)->TileCount(); ++t) {
+                if (Page(rig)->PickTile(t)) break;
+            }
+        }
+        ASSERT_TRUE(Page(rig)->Decided());
+        std::size_t answered = 1;
+        PlayUntil(
+            rig, answered, [](std::size_t) { return Plain(); }, [&] { return rig.betAmounts.size() == 2; });
+        ASSERT_EQ(rig.betAmounts.size(), 2u);
+        const int left = rig.machine->FreeSpinsLeft();
+        const int total = rig.machine->CurrentMaxFreeSpins();
+        PlayUntil(
+            rig, answered, [](std::size_t) { return Shells(1); },
+            [&] { return answered == 2 && !rig.machine->IsSpinning; });
+        EXPECT_EQ(rig.machine->FreeSpinsLeft(), left + 5);
+        EXPECT_EQ(rig.machine->CurrentMaxFreeSpins(), total + 5);
+        PlayUntil(
+            rig, answered, [](std::size_t) { return Plain(); },
+            [&] { return rig.betAmounts.size() == 3 || Page(rig); });
+        EXPECT_EQ(Page(rig), nullptr) << "no new pick";
+    }
+}
+
+TEST(PaluvoSirrek, TheFirstPickGivesFreeGamesTheSecondAMultiplierAndThePairIsHandedOver)
+{
+    MachineRig rig = Rig(GAMES[0]);
+    ASSERT_TRUE(FlagAndOpen(rig, 4.0f));
+    EXPECT_EQ(Page(rig)->TileCount(), 5);
+    EXPECT_EQ(Page(rig)->ShownSpins(), 0);
+    EXPECT_EQ(Page(rig)->ShownMultiplier(), 0);
+    std::set<int> games;
+    for (int t = 0; t < 5; ++t) games.insert(Page(rig)->TilePrize(t)->count);
+    EXPECT_EQ(games, (std::set<int>{5, 10, 15, 20, 33}));
+
+    const int first = TileOf(rig, FreeGamesPrize(33));
+    ASSERT_TRUE(Page(rig)->PickTile(first));
+    EXPECT_EQ(Page(rig)->Stage(), 1);
+    EXPECT_EQ(Page(rig)->ShownSpins(), 33) << "the counters follow the pick at once";
+    EXPECT_EQ(Page(rig)->ShownMultiplier(), 0);
+    EXPECT_FALSE(Page(rig)->PickTile(first)) << "the first tile is out of play";
+    std::set<int> multipliers;
+    for (int t = 0; t < 5; ++t) {
+        if (t != first) multipliers.insert(Page(rig)->TilePrize(t)->multiplier);
+    }
+    EXPECT_EQ(multipliers.size(), 4u) << "four multipliers are left to pick";
+    int second = -1;
+    for (int t = 0; t < 5 && second < 0; ++t) {
+        if (t != first && Page(rig)->TilePrize(t)->multiplier == *multipliers.rbegin()) second = t;
+    }
+    const int multiplier = *multipliers.rbegin();
+    ASSERT_TRUE(Page(rig)->PickTile(second));
+    EXPECT_TRUE(Page(rig)->Decided());
+    EXPECT_EQ(Page(rig)->ShownMultiplier(), multiplier);
+    for (int t = 0; t < 5; ++t) EXPECT_FALSE(Page(rig)->PickTile(t)) << "no third pick";
+
+    rig.StepSeconds(1.9f);
+    EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
+    rig.StepSeconds(0.2f);
+    EXPECT_EQ(rig.machine->FreeSpinsLeft(), 33) << "the hand-over 2 s after the second pick";
+    EXPECT_EQ(rig.machine->Multiplier(), multiplier);
+    EXPECT_EQ(rig.hud.Count("BonusWinPopup(33," + std::to_string(multiplier) + ")"), 1);
+    rig.StepSeconds(4.8f);
+    EXPECT_EQ(rig.betAmounts.size(), 1u);
+    rig.StepSeconds(0.2f);
+    ASSERT_EQ(rig.betAmounts.size(), 2u) << "the round starts 7 s after the second pick";
+    EXPECT_EQ(rig.betStates.back().multiplier, multiplier);
+    const auto starts = rig.sound.Starts();
+    EXPECT_NE(std::find(starts.begin(), starts.end(), "FreeGameBackground"), starts.end()) << "the round's music";
+    EXPECT_EQ(std::find(starts.begin(), starts.end(), "ChooseBonusItem"), starts.end()) << "a pick is silent";
+}
+
+TEST(IbrondSkivva, EachTileAlwaysHoldsItsPrizeAndThePickIsHandedOverHalfASecondLater)
+{
+    struct Case {
+        int tile;
+        int spins;
+        int multiplier;
+    };
+    const Case cases[] = {{0, 15, 2}, {1, 10, 5}, {2, 5, 10}, {3, 10, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tile);
+        MachineRig rig = Rig(GAMES[1]);
+        // A flagged spin that pays a line: the lines are cleared before the page opens.
+        SpinResultData flagged = Shells(1);
+        flagged.totalReward = 5.0;
+        flagged.winLines = {{0, 5.0, {{2, 0, 3}, {2, 1, 3}, {2, 2, 3}}}};
+        ASSERT_TRUE(rig.SpinTo(flagged));
+        rig.StepSeconds(1.4f);
+        EXPECT_EQ(Page(rig), nullptr);
+        rig.StepSeconds(0.15f);
+        ASSERT_NE(Page(rig), nullptr) << "the page opens 1.5 s after the spin";
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_FALSE(
+                rig.field->GetTransform().Find("Lines/Lines_" + std::to_string(i))->GetSceneObject().ActiveSelf());
+        }
+        EXPECT_EQ(Page(rig)->TileCount(), 4);
+        for (int t = 0; t < 4; ++t) {
+            EXPECT_EQ(Page(rig)->TilePrize(t), BothPrize(cases[t].spins, cases[t].multiplier)) << "never shuffled";
+        }
+        ASSERT_TRUE(Page(rig)->PickTile(c.tile));
+        EXPECT_EQ(Page(rig)->ShownSpins(), c.spins);
+        EXPECT_EQ(Page(rig)->ShownMultiplier(), c.multiplier);
+        for (int t = 0; t < 4; ++t) EXPECT_FALSE(Page(rig)->PickTile(t)) << "one pick only";
+        rig.StepSeconds(0.45f);
+        EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
+        rig.StepSeconds(0.1f);
+        EXPECT_EQ(rig.machine->FreeSpinsLeft(), c.spins);
+        EXPECT_EQ(rig.machine->Multiplier(), c.multiplier);
+        EXPECT_EQ(rig.hud.Count(fmt::format("BonusWinPopup({},{})", c.spins, c.multiplier)), 1);
+        rig.StepSeconds(4.85f);
+        EXPECT_EQ(rig.betAmounts.size(), 1u);
+        rig.StepSeconds(0.2f);
+        ASSERT_EQ(rig.betAmounts.size(), 2u) << "the round starts 5.5 s after the pick";
+        EXPECT_EQ(rig.betStates.back().multiplier, c.multiplier);
+    }
+}
