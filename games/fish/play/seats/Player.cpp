@@ -29,13 +29,9 @@ Engine::Text* FindText(Engine::SceneObject& root, const char* path)
 }
 } // namespace
 
-double Player::Entries(double amount)
-{
-    const float cents = static_cast<float>(RoundToCents(amount));
-    return std::nearbyint(cents * 100.0f);
-}
+double Player::Entries(double amount) { return std::nearbyint(RoundToCents(amount) * 100.0); }
 
-Player::Player(int id, Engine::Transform& parent, bool onTop, float x, float y) : _id(id)
+Player::Player(int id, Engine::Transform& parent, bool onTop, float x, float y) : _id(id), _isOnTop(onTop)
 {
     auto& loader = GameClient::Get<LoadObjectsManager>();
     const Engine::SceneObject* view =
@@ -54,6 +50,14 @@ Player::Player(int id, Engine::Transform& parent, bool onTop, float x, float y) 
 }
 
 Player::~Player() { Dispose(); }
+
+void Player::ForceChangeId(int id, bool onTop)
+{
+    _id = id;
+    _isOnTop = onTop;
+    if (Engine::SceneObject* object = _selfObject.Get())
+        object->SetName(fmt::format("Player_Id:{}_Top:{}", id, onTop ? "True" : "False"));
+}
 
 void Player::MarkAsLocal()
 {
@@ -87,6 +91,30 @@ void Player::ChangeBalance(double value, bool isWinBalance)
         _balance = value;
         if (Engine::Text* text = _balanceText.Get()) text->text = fmt::format("{}", _balance);
     }
+}
+
+void Player::Won(double amount)
+{
+    if (amount <= 0.0) return;
+    ChangeBalance(_winBalance + RoundToCents(amount), true);
+}
+
+Engine::Transform* Player::Transform() const
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    return object ? &object->GetTransform() : nullptr;
+}
+
+Engine::Transform* Player::Anchor(const char* path) const
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    return object ? object->GetTransform().Find(path) : nullptr;
+}
+
+Engine::SceneObject* Player::FishDeathPivotObject() const
+{
+    Engine::Transform* anchor = Anchor("Container/FishDeath_Pivot");
+    return anchor ? &anchor->GetSceneObject() : nullptr;
 }
 
 void Player::Dispose()

@@ -78,7 +78,8 @@ void PlayerController::MirrorPlayers()
 {
     BuildPositions();
     for (std::size_t i = 0; i < _players.size() && i < _playersPositions.size(); ++i) {
-        _players[i]->ForceChangeId(_playersPositions[i].first);
+        const int id = _playersPositions[i].first;
+        _players[i]->ForceChangeId(id, IsPlayerOnTop(id));
     }
 }
 
