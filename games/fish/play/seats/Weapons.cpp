@@ -366,11 +366,7 @@ void DrillOMatic::GameEventReceivedEventHandler(const GameEvent& event)
             return;
         }
         _shooted = true;
-        const float speed = _context.Config()
-                                ? static_cast<float>(_context.Config()->weapons.drillForcePower *
-                                                     _context.Config()->weapons.drillEndForcePowerMultiplier)
-                                : 0.0f;
-        _bullet = std::make_unique<CannonBullet>(_context, DynamicObjects(), data->drillId, speed);
+        _bullet = std::make_unique<CannonBullet>(_context, DynamicObjects(), data->drillId, DrillSpeed());
         SetSelection(false);
     } else if (type == ServerGameplayEventType::DrillDestroyed) {
         auto data = Networking::ToGameData<Networking::DrillDestroyedResponseData>(event.data);
