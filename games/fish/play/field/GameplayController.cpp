@@ -6,7 +6,10 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/field/EffectControllers.h"
+#include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/PlayerController.h"
+#include "games/fish/play/seats/Weapon.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/app/Popups.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/TestHelper.h"
@@ -103,9 +106,49 @@ void GameplayController::MirrorGameplay()
     _playerController->MirrorPlayers();
 }
 
+Engine::Tween ShowWonAmount(const Networking::WonAmountResponseData& data, Player& seat, VFXController& vfx,
+                            Engine::TweenFactory& tweens)
+{
+    const double entries = Player::Entries(data.totalWin);
+    if (!data.dontShow.value_or(false)) {
+        if (data.source == "Rocket")
+            vfx.SpawnRocketTotalWinObject(&seat, entries);
+        else if (entries != 0.0)
+            vfx.SpawnTotalWinObject(&seat, entries, data.multiplier);
+    }
+    if (!seat.IsLocal() || !data.add.value_or(true)) return {};
+    return Helpers::InternalTools::DoActionDelayed(
+        tweens, [&seat, entries] { seat.Won(entries); }, 3.0f);
+}
+
 void GameplayController::OnGameEvent(const GameEvent& event)
 {
-    if (event.ServerType() != ServerGameplayEventType::GetConfig) return;
+    const auto type = event.ServerType();
+    if (type == ServerGameplayEventType::GetConfig) {
+        OnGetConfig(event);
+    } else if (type == ServerGameplayEventType::RefreshState) {
+        if (auto state = Networking::ToGameData<Networking::RefreshStateResponseData>(event.data))
+            OnRefreshState(*state);
+    } else if (type == ServerGameplayEventType::WonAmount) {
+        auto data = Networking::ToGameData<Networking::WonAmountResponseData>(event.data);
+        Player* seat = data ? _playerController->GetPlayerById(data->playerId) : nullptr;
+        if (seat) ShowWonAmount(*data, *seat, *_vfxController, GetEngine().Tweens());
+    }
+}
+
+void GameplayController::OnRefreshState(const Networking::RefreshStateResponseData& state)
+{
+    for (const auto& info : state.players) {
+        Player* seat = _playerController->GetPlayerById(info.playerId);
+        if (!seat) continue;
+        seat->SetWeapon(info.weaponType);
+        if (Weapon* weapon = seat->ActiveWeapon()) weapon->SetRotation(info.weaponRotation.x, false);
+        for (const auto& record : info.weapons.weapons) seat->RefreshWeapon(record);
+    }
+}
+
+void GameplayController::OnGetConfig(const GameEvent& event)
+{
     auto config = Networking::ToGameData<Networking::GameConfig>(event.data);
     if (!config) {
         // A server that keeps sending unusable configurations is asked again a few times, with

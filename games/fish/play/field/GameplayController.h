@@ -8,12 +8,14 @@
 #include "games/fish/shell/net/GameConfig.h"
 #include "games/fish/shell/net/GameEvent.h"
 #include "games/fish/shell/net/RequestAgain.h"
+#include "games/fish/shell/net/ServerMessages.h"
 
 #include <optional>
 
 namespace Engine {
 class Camera;
-}
+class TweenFactory;
+} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -21,6 +23,13 @@ class NetworkController;
 class PlayerController;
 class VFXController;
 class BonusesController;
+class Player;
+
+// A seat's total win after a bonus or a rocket: its banner unless `dontShow` (the rocket
+// plaque also for 0), and for the local seat the credit 3 s later unless `add` is false. The
+// pending credit dies with the game's tweens.
+Engine::Tween ShowWonAmount(const Networking::WonAmountResponseData& data, Player& seat, VFXController& vfx,
+                            Engine::TweenFactory& tweens);
 
 // The centre of play: builds the play field when play starts and destroys it when it stops,
 // opens and closes the game-server connection, joins the chosen room on every "connect", keeps
@@ -67,6 +76,8 @@ public:
 
 private:
     void OnGameEvent(const GameEvent& event);
+    void OnGetConfig(const GameEvent& event);
+    void OnRefreshState(const Networking::RefreshStateResponseData& state);
 
     NetworkController* _networkController = nullptr;
     PlayerController* _playerController = nullptr;
