@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "games/fish/shell/app/GameplayManager.h"
@@ -10,10 +11,16 @@
 
 #include <optional>
 
+namespace Engine {
+class Camera;
+}
+
 namespace Quastrodel::Tuzmerel::Gameplay {
 
 class NetworkController;
 class PlayerController;
+class VFXController;
+class BonusesController;
 
 // The centre of play: builds the play field when play starts and destroys it when it stops,
 // opens and closes the game-server connection, joins the chosen room on every "connect", keeps
@@ -31,12 +38,29 @@ public:
     // Turns the field's "[Layers]" by 180 degrees (or back) and renumbers the seats.
     void MirrorGameplay();
 
+    // The play field is 1920 by 1080 with y up.
+    static constexpr float FIELD_WIDTH = 1920.0f;
+    static constexpr float FIELD_HEIGHT = 1080.0f;
+
     Common::Enumerators::GameRoomType GameRoomType() const { return _gameRoomType; }
     // The last usable configuration, or nothing before the first.
     const std::optional<Networking::GameConfig>& GameConfig() const { return _gameConfig; }
+    // The play field, its camera and its "ViewContainer"; null outside play.
     Engine::SceneObject* GameplayObject() const { return _gameplayObject.Get(); }
+    Engine::Camera* GameplayCamera() const { return _gameplayCamera.Get(); }
     Engine::SceneObject* ViewContainer() const { return _viewContainer.Get(); }
+    // True while the field is shown turned by 180 degrees (the local seat was placed on top).
     bool IsMirrorGameplay() const { return _isMirrorGameplay; }
+
+    // The configuration's game size; the play field's size before the first configuration.
+    Engine::Vector2 GameSize() const;
+    // A server position (origin top left, y down) in play-field coordinates (y up), and back.
+    Engine::Vector2 ToClientPosition(Networking::NetworkVector2 server) const;
+    Networking::NetworkVector2 ToServerPosition(Engine::Vector2 client) const;
+    // Whether a position lies outside the game size; the border is inside. With conversion,
+    // y is first turned into the server's frame and clamped into the game area, so only x can
+    // then report outside.
+    bool IsPositionIsOutSideGameplayView(Engine::Vector2 position, bool convertToServerCoordinates) const;
 
     // Raised each time a configuration from the server has been stored.
     Engine::Event<> GameConfigUpdatedEvent;
@@ -46,7 +70,10 @@ private:
 
     NetworkController* _networkController = nullptr;
     PlayerController* _playerController = nullptr;
+    VFXController* _vfxController = nullptr;
+    BonusesController* _bonusesController = nullptr;
     Engine::Ref<Engine::SceneObject> _gameplayObject;
+    Engine::Ref<Engine::Camera> _gameplayCamera;
     Engine::Ref<Engine::SceneObject> _viewContainer;
     Common::Enumerators::GameRoomType _gameRoomType = Common::Enumerators::GameRoomType::Small;
     std::optional<Networking::GameConfig> _gameConfig;

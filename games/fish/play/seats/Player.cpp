@@ -1,19 +1,22 @@
 #include "games/fish/play/seats/Player.h"
 
-#include "engine/app/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
-#include "games/fish/shell/app/OndrithConnectionTool.h"
-#include "games/fish/shell/app/Services.h"
+#include "games/fish/play/seats/PlayContext.h"
+#include "games/fish/play/seats/Weapon.h"
+#include "games/fish/play/seats/Weapons.h"
 #include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/net/ClientMessages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
 using Common::Enumerators::LoggingLevelType;
+using Networking::ClientGameplayEventType;
 
 namespace {
 constexpr const char* BALANCE_TEXT = "Container/[UI]/Panel_TwoWalletsBalance/Panel_Entries/Text_BalanceValue";
@@ -21,54 +24,123 @@ constexpr const char* WIN_BALANCE_TEXT = "Container/[UI]/Panel_TwoWalletsBalance
 
 double RoundToCents(double value) { return std::nearbyint(value * 100.0) / 100.0; }
 
-Engine::Text* FindText(Engine::SceneObject& root, const char* path)
+bool IsBonusWeapon(Networking::WeaponType type)
 {
-    Engine::Transform* found = root.GetTransform().Find(path);
-    if (!found) Test::TestHelper::Log(fmt::format("{}: no \"{}\"", root.Name(), path), LoggingLevelType::Error);
-    return found ? found->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+    return type != Networking::WeaponType::Cannon && type != Networking::WeaponType::Energy;
 }
+
+std::string SeatName(int id, bool onTop) { return fmt::format("Player_Id:{}_Top:{}", id, onTop ? "True" : "False"); }
 } // namespace
 
-double Player::Entries(double amount)
-{
-    const float cents = static_cast<float>(RoundToCents(amount));
-    return std::nearbyint(cents * 100.0f);
-}
+double Player::Entries(double amount) { return std::nearbyint(RoundToCents(amount) * 100.0); }
 
-Player::Player(int id, Engine::Transform& parent, bool onTop, float x, float y) : _id(id)
+Player::Player(int id, Engine::SceneObject* object, bool onTop, const PlayContext& context)
+    : _context(context), _id(id), _isOnTop(onTop), _selfObject(object)
 {
-    auto& loader = GameClient::Get<LoadObjectsManager>();
-    const Engine::SceneObject* view =
-        loader.GetTemplateByPath(onTop ? "Prefabs/Gameplay/Player_Top" : "Prefabs/Gameplay/Player");
-    if (!view) {
-        Test::TestHelper::Log("no seat template in the data bundle", LoggingLevelType::Error);
-        return;
+    if (object) {
+        object->SetName(SeatName(id, onTop));
+        auto findText = [&](const char* path) -> Engine::Text* {
+            Engine::Transform* found = object->GetTransform().Find(path);
+            if (!found)
+                Test::TestHelper::Log(fmt::format("{}: no \"{}\"", object->Name(), path), LoggingLevelType::Error);
+            return found ? found->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+        };
+        _balanceText = findText(BALANCE_TEXT);
+        _winBalanceText = findText(WIN_BALANCE_TEXT);
     }
-    Engine::SceneObject& object =
-        GameClient::Instance().Context().engine->Scenes().Instantiate(*view, &parent.GetSceneObject());
-    object.SetName(fmt::format("Player_Id:{}_Top:{}", id, onTop ? "True" : "False"));
-    object.GetTransform().SetLocalPosition({x, y, 0.0f});
-    _selfObject = &object;
-    _balanceText = FindText(object, BALANCE_TEXT);
-    _winBalanceText = FindText(object, WIN_BALANCE_TEXT);
+    _weapons.emplace_back(WeaponType::Cannon, std::make_unique<Cannon>(*this, _context));
+    _weapons.emplace_back(WeaponType::Energy, std::make_unique<Energy>(*this, _context));
+    _weapons.emplace_back(WeaponType::Laser, std::make_unique<Laser>(*this, _context));
+    _weapons.emplace_back(WeaponType::Firestorm, std::make_unique<Firestorm>(*this, _context));
+    _weapons.emplace_back(WeaponType::RocketGun, std::make_unique<RocketGun>(*this, _context));
+    _weapons.emplace_back(WeaponType::Drill, std::make_unique<DrillOMatic>(*this, _context));
+    SetActiveStatus(false);
 }
 
 Player::~Player() { Dispose(); }
 
-void Player::MarkAsLocal()
+void Player::ForceChangeId(int id, bool onTop)
+{
+    _id = id;
+    _isOnTop = onTop;
+    if (Engine::SceneObject* object = _selfObject.Get()) object->SetName(SeatName(id, onTop));
+}
+
+Engine::Transform* Player::Transform() const
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    return object ? &object->GetTransform() : nullptr;
+}
+
+Engine::Transform* Player::Anchor(const char* path) const
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    return object ? object->GetTransform().Find(path) : nullptr;
+}
+
+Engine::SceneObject* Player::FishDeathPivotObject() const
+{
+    Engine::Transform* anchor = Anchor("Container/FishDeath_Pivot");
+    return anchor ? &anchor->GetSceneObject() : nullptr;
+}
+
+void Player::Update()
+{
+    for (auto& [type, weapon] : _weapons) weapon->Update();
+}
+
+void Player::MarkAsLocal(double balance, double winBalance)
 {
     _isLocal = true;
-    const auto& account = GameClient::Get<NetworkManager>();
-    ChangeBalance(Entries(account.Balance()), false);
-    ChangeBalance(Entries(account.WinBalance()), true);
+    ChangeBalance(Entries(balance), false);
+    ChangeBalance(Entries(winBalance), true);
+}
+
+void Player::Connect()
+{
+    if (_isConnected) return;
+    _isConnected = true;
+    SetActiveStatus(true);
 }
 
 void Player::Disconnect(bool force)
 {
+    if (_disposed) return;
     if (!_isConnected && !force) return;
-    if (_isLocal) OndrithConnectionTool::LoadLobby();
+    const bool wasLocal = _isLocal;
     _isLocal = false;
     _isConnected = false;
+    if (_activeWeapon) _activeWeapon->Disconnect();
+    SetActiveStatus(false);
+    if (wasLocal && _context.loadLobby) _context.loadLobby();
+}
+
+void Player::SetActiveStatus(bool status)
+{
+    if (_disposed) return;
+    SetWeapon(WeaponType::Cannon);
+    if (_activeWeapon) _activeWeapon->SetRotation(_isOnTop ? -180.0f : 180.0f, true);
+    if (Engine::SceneObject* object = _selfObject.Get(); object && (!status || _isLocal)) {
+        auto show = [&](const char* path, bool active) {
+            if (Engine::Transform* found = object->GetTransform().Find(path)) found->GetSceneObject().SetActive(active);
+        };
+        show("Container/[UI]/Panel_Bets/Panel_Main", status);
+        show("Container/[UI]/Panel_Balance", false);
+        show("Container/[UI]/Panel_TwoWalletsBalance", status);
+        show("Container/[UI]/Panel_WeaponSettings", status);
+    }
+    for (auto& [type, weapon] : _weapons) weapon->Refresh();
+}
+
+void Player::Dispose()
+{
+    if (_disposed) return;
+    _disposed = true;
+    for (auto& [type, weapon] : _weapons) weapon->Dispose();
+    _activeWeapon = nullptr;
+    _weapons.clear();
+    if (Engine::SceneObject* object = _selfObject.Get()) Engine::Destroy(*object);
+    _selfObject.Reset();
 }
 
 void Player::SetUser(double balance, double winBalance)
@@ -77,22 +149,161 @@ void Player::SetUser(double balance, double winBalance)
     ChangeBalance(Entries(winBalance), true);
 }
 
+void Player::ShowBalanceText(Engine::Ref<Engine::Text>& text, double value)
+{
+    if (Engine::Text* label = text.Get()) label->text = fmt::format("{}", value);
+}
+
 void Player::ChangeBalance(double value, bool isWinBalance)
 {
     if (value < 0.0) return;
     if (isWinBalance) {
         _winBalance = RoundToCents(value);
-        if (Engine::Text* text = _winBalanceText.Get()) text->text = fmt::format("{}", _winBalance);
+        ShowBalanceText(_winBalanceText, _winBalance);
     } else {
         _balance = value;
-        if (Engine::Text* text = _balanceText.Get()) text->text = fmt::format("{}", _balance);
+        ShowBalanceText(_balanceText, _balance);
     }
 }
 
-void Player::Dispose()
+void Player::Won(double amount)
 {
-    if (Engine::SceneObject* object = _selfObject.Get()) Engine::Destroy(*object);
-    _selfObject.Reset();
+    if (amount <= 0.0) return;
+    ChangeBalance(_winBalance + RoundToCents(amount), true);
+}
+
+void Player::Bet() { ChangeBalance(_balance - GetBetValue(), false); }
+
+double Player::GetBetValue() const
+{
+    if (!_isConnected || !_bets || _bets->empty()) return 0.0;
+    return (*_bets)[static_cast<std::size_t>(std::clamp<int>(_betIndex, 0, static_cast<int>(_bets->size()) - 1))] *
+           100.0;
+}
+
+bool Player::IsCanBet(bool drawWarningPopup)
+{
+    // Without a bet list there is nothing to bet: no shot until the configuration names one.
+    const bool hasBets = _bets && !_bets->empty();
+    if (hasBets && _balance > 0.0 && _balance >= GetBetValue()) return true;
+    if (drawWarningPopup && hasBets) _context.DrawPopup(SeatPopup::NotEnoughMoney);
+    SetAutoMode(false, true);
+    return false;
+}
+
+void Player::SetBet(int betIndex)
+{
+    if (!_isConnected) return;
+    if (!_bets || _bets->empty()) {
+        _betIndex = betIndex;
+        return;
+    }
+    _betIndex = std::clamp(betIndex, 0, static_cast<int>(_bets->size()) - 1);
+}
+
+void Player::RefreshConfigData()
+{
+    const Networking::GameConfig* config = _context.Config();
+    if (!config) return;
+    const std::string room(
+        Networking::EnumName(_context.roomType ? _context.roomType() : Common::Enumerators::GameRoomType::Small));
+    for (const auto& type : config->gameServerTypes) {
+        if (type.type == room) {
+            _bets = type.bets;
+            SetBet(_betIndex);
+            return;
+        }
+    }
+    // A configuration without the chosen room keeps the previous list.
+    Test::TestHelper::Log("the configuration has no bets for the room " + room, LoggingLevelType::Warning);
+}
+
+void Player::PlayMaxBetEffect()
+{
+    if (_bets && !_bets->empty() && _isConnected && _bets->back() * 100.0 == GetBetValue())
+        _context.PlaySound("MaxBet");
+}
+
+void Player::SendBet(int index)
+{
+    if (!_isLocal || !_bets || _bets->empty()) return;
+    const int count = static_cast<int>(_bets->size());
+    _context.PlaySound("BetsSwitch");
+    _context.Send(ClientGameplayEventType::SetPlayerBet,
+                  Networking::SetPlayerBetGEData{((index % count) + count) % count});
+    SetAutoMode(false, true);
+}
+
+Weapon* Player::GetWeapon(WeaponType type) const
+{
+    for (const auto& [key, weapon] : _weapons) {
+        if (key == type) return weapon.get();
+    }
+    return nullptr;
+}
+
+void Player::SetWeapon(WeaponType type)
+{
+    Weapon* next = GetWeapon(type);
+    if (!next) return;
+    if (_activeWeapon) _activeWeapon->SetSelection(false);
+    _activeWeapon = next;
+    if (_isLocal) {
+        if (IsBonusWeapon(type)) {
+            if (!_isBonusWeapon) _isActiveAutoMode = _autoToggle;
+            _isBonusWeapon = true;
+            SetAutoMode(false, true);
+        } else if (_isBonusWeapon) {
+            _isBonusWeapon = false;
+            SetAutoMode(_isActiveAutoMode, true);
+        } else {
+            SetAutoMode(false, true);
+        }
+    }
+    next->SetSelection(true);
+}
+
+void Player::RefreshWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info)
+{
+    if (Weapon* weapon = GetWeapon(info.weaponType)) {
+        weapon->SyncWeapon(info);
+        return;
+    }
+    Test::TestHelper::Log(
+        fmt::format("RefreshWeapon failed because weapon type nopt found {}", Networking::EnumName(info.weaponType)),
+        LoggingLevelType::Warning);
+}
+
+void Player::SetAutoMode(bool status, bool withToggle)
+{
+    if (withToggle) _autoToggle = status;
+    if (_activeWeapon) _activeWeapon->SetAutoMode(status);
+}
+
+void Player::SetLockedWeaponByBonus(bool status)
+{
+    if (!status) SetAutoMode(false, true);
+    if (_activeWeapon) _activeWeapon->SetLockedWeaponByBonus(status);
+}
+
+void Player::SwitchWeapon()
+{
+    if (!_isLocal || !_activeWeapon) return;
+    const bool toEnergy = _activeWeapon->Type() == WeaponType::Cannon;
+    _context.Send(ClientGameplayEventType::SetWeaponType,
+                  Networking::SetWeaponTypeGEData{toEnergy ? WeaponType::Energy : WeaponType::Cannon});
+    _context.PlaySound(toEnergy ? "EnergyChoose" : "CannonChoose");
+}
+
+void Player::AutoToggleChanged(bool isOn)
+{
+    if (IsCanBet(true)) _context.PlaySound("SetAuto");
+    if ((_activeWeapon && IsBonusWeapon(_activeWeapon->Type())) || (isOn && !IsCanBet(false))) {
+        _autoToggle = false;
+        return;
+    }
+    _autoToggle = isOn;
+    SetAutoMode(isOn, false);
 }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -1,0 +1,495 @@
+#include "games/fish/play/seats/Weapons.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
+#include "games/fish/play/seats/PlayContext.h"
+#include "games/fish/play/seats/Player.h"
+#include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/helpers/InternalTools.h"
+
+#include <fmt/format.h>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+
+using Common::Enumerators::LoggingLevelType;
+using Networking::ServerGameplayEventType;
+using Test::TestHelper;
+
+namespace {
+float DeltaTime(const PlayContext& context) { return context.engine ? context.engine->GetTime().DeltaTime() : 0.0f; }
+} // namespace
+
+// --- Energy ---
+
+Energy::Energy(Player& player, const PlayContext& context) : Weapon(player, context, "Energy", WeaponType::Energy)
+{
+    _cooldownValue = 0.4f;
+    SetBeam(false);
+    SetSelection(false);
+}
+
+Energy::~Energy() = default;
+
+void Energy::SetBeam(bool shown)
+{
+    _beamShown = shown;
+    if (Engine::SceneObject* object = _selfObject.Get()) {
+        if (Engine::Transform* beam = object->GetTransform().Find("Beam")) beam->GetSceneObject().SetActive(shown);
+    }
+}
+
+void Energy::Update()
+{
+    TickCooldown();
+    if (!IsActiveWeapon() || _locked) return;
+    if (!_isManualShoot && _autoMode && !_isManualAutoShoot) Action(false);
+    if (_currentTarget) {
+        const auto held =
+            _context.FindTarget(_currentTarget->objectId, _currentTarget->layerId, _currentTarget->isBoss);
+        if (!held) {
+            EnergyShootEnd();
+            return;
+        }
+        _hitTargetDelay -= DeltaTime(_context);
+        if (_hitTargetDelay <= 0.0f) _hitTargetDelay = 0.2f;
+    }
+}
+
+void Energy::Dispose()
+{
+    Weapon::Dispose();
+    _context.StopSound("EnergyShoot");
+}
+
+void Energy::Disconnect() { EnergyShootEnd(); }
+
+void Energy::Action(bool manual)
+{
+    if (IsCooldown()) return;
+    const auto lockOn =
+        _context.lockOnTargets ? _context.lockOnTargets() : std::vector<Networking::WeaponShootGEData::Target>{};
+    const bool a = _autoMode;
+    const std::size_t n = lockOn.size();
+    const bool at = _additionalTarget.has_value();
+    const bool wantNew = (a && n >= 1 && !(at && _isFirstAdditionalTarget)) || _isUpdateAdditionalTarget;
+    bool changeTarget = false;
+    if (wantNew && !_isManualAutoShoot)
+        changeTarget = true;
+    else if (_stayOnLastTarget)
+        changeTarget = false;
+    else if (_isManualAutoShoot)
+        changeTarget = true;
+    else
+        changeTarget = !a;
+
+    if (a && n >= 1)
+        _isShooting = true;
+    else if (at)
+        _isShooting = true;
+    else if (_isManualShoot && !a)
+        _isShooting = true;
+    else
+        _isShooting = _isManualAutoShoot;
+
+    Networking::WeaponShootGEData data;
+    data.targets = std::vector<Networking::WeaponShootGEData::Target>{};
+    data.autoShoot = a;
+    data.manualShoot = manual;
+    data.changeTarget = changeTarget;
+    data.lockOnLastTarget = _stayOnLastTarget;
+    if (changeTarget && !_isManualShoot && !_isManualAutoShoot && a) {
+        *data.targets = lockOn;
+        if (at) {
+            Networking::WeaponShootGEData::Target extra;
+            extra.typedId = Engine::JsonValue(static_cast<double>(_additionalTarget->typeId));
+            extra.isBoss = _additionalTarget->isBoss;
+            extra.isAdditional = true;
+            data.targets->push_back(extra);
+        }
+    }
+    if (!_isShooting) return;
+    if (a)
+        WeaponActionStarted(std::move(data), true, _isManualAutoShoot);
+    else
+        WeaponActionStarted(std::move(data), false, true);
+}
+
+void Energy::OnInputDownEventHandler()
+{
+    if ((_context.isPointerOverUI && _context.isPointerOverUI()) || !IsActiveWeapon() || _locked) return;
+    _isManualShoot = true;
+    _stayOnLastTarget = false;
+    if (_autoMode) {
+        _actionCooldown = 0.0f;
+        _isManualAutoShoot = true;
+    }
+    Action(true);
+}
+
+void Energy::OnInputEventHandler()
+{
+    if ((_context.isPointerOverUI && _context.isPointerOverUI()) || !IsActiveWeapon() || _locked ||
+        !_isPossibleToActionInPressing)
+        return;
+    Action(true);
+}
+
+void Energy::OnInputUpEventHandler()
+{
+    if (!IsActiveWeapon()) return;
+    if (_isManualShoot) {
+        if (_autoMode) {
+            _actionCooldown = 0.0f;
+        } else {
+            _context.StopSound("EnergyShoot");
+            WeaponActionEnded();
+        }
+    }
+    _isPossibleToActionInPressing = false;
+    _isManualShoot = false;
+}
+
+void Energy::SetTarget(const std::optional<Held>& target)
+{
+    if (target == _currentTarget || (target && target == _currentAdditionalTarget)) {
+        _isManualAutoShoot = false;
+        return;
+    }
+    _currentTarget = target;
+    if (!target) return;
+    if (_isManualAutoShoot) {
+        _additionalTarget = target;
+        _currentAdditionalTarget = target;
+        _isManualAutoShoot = false;
+        _isFirstAdditionalTarget = true;
+    }
+    const bool lockOn = _context.lockOnTargets && !_context.lockOnTargets().empty();
+    if (_additionalTarget && lockOn && _additionalTarget->typeId != target->typeId && !_additionalTarget->isBoss &&
+        !target->isBoss) {
+        _additionalTarget.reset();
+        _currentAdditionalTarget.reset();
+        _isUpdateAdditionalTarget = false;
+    }
+}
+
+void Energy::EnergyShootEnd()
+{
+    _context.StopSound("EnergyShoot");
+    SetBeam(false);
+    SetTarget(std::nullopt);
+    _currentTarget.reset();
+    if (_additionalTarget) {
+        _isUpdateAdditionalTarget = true;
+        _isFirstAdditionalTarget = false;
+    }
+    _isManualAutoShoot = false;
+    _isManualShoot = false;
+}
+
+void Energy::SetAutoMode(bool status)
+{
+    Weapon::SetAutoMode(status);
+    if (status) {
+        if (_oldTarget) {
+            _additionalTarget = _oldTarget;
+            _isUpdateAdditionalTarget = true;
+            _oldTarget.reset();
+        }
+        return;
+    }
+    if (_locked) _oldTarget = _additionalTarget;
+    EnergyShootEnd();
+    _additionalTarget.reset();
+    _currentAdditionalTarget.reset();
+    _isUpdateAdditionalTarget = false;
+    _isManualAutoShoot = false;
+}
+
+void Energy::SetLockedWeaponByBonus(bool status)
+{
+    _locked = status;
+    if (!status) return;
+    _context.StopSound("EnergyShoot");
+    SetBeam(false);
+    _currentTarget.reset();
+    _isUpdateAdditionalTarget = false;
+    _isManualAutoShoot = false;
+    _isManualShoot = false;
+}
+
+void Energy::GameEventReceivedEventHandler(const GameEvent& event)
+{
+    const auto type = event.ServerType();
+    if (type == ServerGameplayEventType::LevelChanged) {
+        EnergyShootEnd();
+        _isUpdateAdditionalTarget = false;
+        _additionalTarget.reset();
+        _currentAdditionalTarget.reset();
+        return;
+    }
+    if (type == ServerGameplayEventType::EnergyShoot || type == ServerGameplayEventType::EnergyWeaponSyncTarget) {
+        auto data = Networking::ToGameData<Networking::EnergyShootResponseData>(event.data);
+        if (!data || !IsOwnSeat(data->playerId)) return;
+        _isPossibleToActionInPressing = true;
+        if (type == ServerGameplayEventType::EnergyShoot) _player->Bet();
+        const auto found = _context.FindTarget(data->objectId, data->layerId, data->isBoss);
+        if (!found) {
+            _context.StopSound("EnergyShoot");
+            SetBeam(false);
+            TestHelper::Log(fmt::format("EnergyShoot: IObject {} + {} + {} not found for Energy weapon target",
+                                        data->objectId, data->layerId, data->isBoss),
+                            LoggingLevelType::Warning);
+            return;
+        }
+        _stayOnLastTarget = true;
+        SetTarget(Held{data->objectId, data->isBoss ? 0 : data->layerId, data->isBoss, found->typeId});
+        _context.PlaySound("EnergyShoot");
+        SetBeam(true);
+        _isUpdateAdditionalTarget = false;
+    } else if (type == ServerGameplayEventType::EnergyShootEnded) {
+        auto data = Networking::ToGameData<Networking::EnergyShootEndedResponseData>(event.data);
+        if (data && IsOwnSeat(data->playerId)) EnergyShootEnd();
+    } else if (type == ServerGameplayEventType::EnergyShootEmpty) {
+        auto data = Networking::ToGameData<Networking::EnergyShootEndedResponseData>(event.data);
+        if (data && IsOwnSeat(data->playerId)) _isManualAutoShoot = false;
+    }
+}
+
+// --- Laser and drill ---
+
+OneShotWeapon::OneShotWeapon(Player& player, const PlayContext& context, std::string weaponName, WeaponType type,
+                             std::string shootSound)
+    : Weapon(player, context, std::move(weaponName), type), _shootSound(std::move(shootSound))
+{
+    SetPreShootingStatus(false);
+}
+
+void OneShotWeapon::SetPreShootingStatus(bool status)
+{
+    if (Engine::SceneObject* object = _selfObject.Get()) {
+        if (Engine::Transform* timer = object->GetTransform().Find("Timer")) timer->GetSceneObject().SetActive(status);
+    }
+}
+
+void OneShotWeapon::SetSelection(bool status)
+{
+    Weapon::SetSelection(status);
+    _forceSyncRotation = status;
+    if (!status) return;
+    _timeToAutoFire = TIME_TO_AUTO_FIRE;
+    _shooted = false;
+    SetPreShootingStatus(IsLocal());
+}
+
+void OneShotWeapon::Update()
+{
+    Weapon::Update();
+    if (!IsLocal() || !IsActiveWeapon()) return;
+    if (_context.pointerPosition && !_shooted) SetRotation(Engine::Vector3(_context.pointerPosition()), false);
+    if (_shooted) return;
+    _timeToAutoFire -= DeltaTime(_context);
+    if (_timeToAutoFire <= 0.0f) {
+        OnInputDownEventHandler();
+        OnInputUpEventHandler();
+    }
+}
+
+void OneShotWeapon::OnInputUpEventHandler()
+{
+    if (!IsActiveWeapon() || _shooted || !_isManualShoot) return;
+    _isManualShoot = false;
+    Action(true);
+}
+
+void OneShotWeapon::Action(bool manual)
+{
+    (void)manual;
+    ProccessShoot();
+    // WeaponShootEnded leaves at once, the WeaponShoot one frame later.
+    WeaponActionStarted(Networking::WeaponShootGEData{}, false, false);
+    WeaponActionEnded();
+}
+
+void OneShotWeapon::ProccessShoot()
+{
+    if (_shooted) return;
+    _context.PlaySound(_shootSound);
+    SetFreeze(true);
+    SetPreShootingStatus(false);
+    _shooted = true;
+    _timeToAutoFire = TIME_TO_AUTO_FIRE;
+}
+
+Laser::Laser(Player& player, const PlayContext& context)
+    : OneShotWeapon(player, context, "Laser", WeaponType::Laser, "LaserBonusShoot")
+{
+    SetSelection(false);
+}
+
+void Laser::GameEventReceivedEventHandler(const GameEvent& event)
+{
+    if (event.ServerType() != ServerGameplayEventType::LaserShoot) return;
+    auto data = Networking::ToGameData<Networking::LaserShootResponseData>(event.data);
+    if (data && IsOwnSeat(data->playerId)) ProccessShoot();
+}
+
+DrillOMatic::DrillOMatic(Player& player, const PlayContext& context)
+    : OneShotWeapon(player, context, "DrillOMatic", WeaponType::Drill, "DrillShoot")
+{
+    SetSelection(false);
+}
+
+DrillOMatic::~DrillOMatic() = default;
+
+float DrillOMatic::DrillSpeed() const
+{
+    const Networking::GameConfig* config = _context.Config();
+    return config ? static_cast<float>(config->weapons.drillForcePower * config->weapons.drillEndForcePowerMultiplier)
+                  : 0.0f;
+}
+
+void DrillOMatic::Update()
+{
+    OneShotWeapon::Update();
+    if (_bullet) _bullet->Update();
+}
+
+void DrillOMatic::GameEventReceivedEventHandler(const GameEvent& event)
+{
+    const auto type = event.ServerType();
+    if (type == ServerGameplayEventType::DrillShoot) {
+        auto data = Networking::ToGameData<Networking::DrillShootResponseData>(event.data);
+        if (!data || !IsOwnSeat(data->playerId)) return;
+        if (_bullet && _bullet->Id() == data->drillId) {
+            TestHelper::Log("DrillShoot oi:" + data->drillId + " already exists", LoggingLevelType::Error);
+            return;
+        }
+        _shooted = true;
+        _bullet = std::make_unique<CannonBullet>(_context, DynamicObjects(), data->drillId, DrillSpeed());
+        SetSelection(false);
+    } else if (type == ServerGameplayEventType::DrillDestroyed) {
+        auto data = Networking::ToGameData<Networking::DrillDestroyedResponseData>(event.data);
+        if (!data || !IsOwnSeat(data->playerId) || !_bullet) return;
+        _context.PlaySound("DrillExplode");
+        _context.StopSound("DrillFly");
+        _bullet->Dispose();
+        _bullet.reset();
+    }
+}
+
+void DrillOMatic::SyncWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info)
+{
+    if (info.drill.id.empty()) return;
+    if (!_bullet || _bullet->Id() != info.drill.id) {
+        _bullet = std::make_unique<CannonBullet>(_context, DynamicObjects(), info.drill.id, DrillSpeed());
+    }
+    Engine::Vector2 position(info.drill.position.x, info.drill.position.y);
+    Engine::Vector2 direction(info.drill.direction.x, info.drill.direction.y);
+    if (_context.IsMirror()) {
+        const Engine::Vector2 size = FieldSize();
+        position = {size.x - position.x, size.y - position.y};
+        direction = {-direction.x, -direction.y};
+    }
+    _bullet->SetTargetPosition(position, direction);
+}
+
+// --- Firestorm ---
+
+Firestorm::Firestorm(Player& player, const PlayContext& context) : Cannon(player, context)
+{
+    _type = WeaponType::Firestorm;
+    _cooldownValue = 0.1f;
+    _selfObject = nullptr;
+    if (Engine::Transform* seat = player.Transform()) {
+        if (Engine::Transform* found = seat->Find("Container/[Weapons]/Firestorm"))
+            _selfObject = &found->GetSceneObject();
+    }
+    BindContainer();
+    SetSelection(false);
+}
+
+void Firestorm::SetSelection(bool status)
+{
+    Weapon::SetSelection(status);
+    if (status) _isShooting = true;
+}
+
+void Firestorm::Update()
+{
+    for (auto& bullet : _bullets) bullet->Update();
+    if (IsLocal() && IsActiveWeapon()) {
+        if (_context.pointerPosition) SetRotation(Engine::Vector3(_context.pointerPosition()), false);
+        if (_isShooting) Action(false);
+    }
+    Weapon::Update();
+}
+
+void Firestorm::GameEventReceivedEventHandler(const GameEvent& event)
+{
+    const auto type = event.ServerType();
+    if (type == ServerGameplayEventType::FirestormShoot) {
+        auto data = Networking::ToGameData<Networking::FirestormShootResponseData>(event.data);
+        if (!data || !IsOwnSeat(data->playerId)) return;
+        if (FindBulletById(data->bulletId)) {
+            TestHelper::Log("FirestormShoot oi:" + data->bulletId + " already exists", LoggingLevelType::Error);
+            return;
+        }
+        const float speed =
+            _context.Config() ? static_cast<float>(_context.Config()->weapons.firestormForcePower) : 0.0f;
+        _bullets.push_back(std::make_unique<CannonBullet>(_context, DynamicObjects(), data->bulletId, speed));
+    } else if (type == ServerGameplayEventType::FirestormBulletDestroyed) {
+        auto data = Networking::ToGameData<Networking::FirestormBulletDestroyedResponseData>(event.data);
+        if (data && IsOwnSeat(data->playerId)) DestroyBullet(data->bulletId);
+    } else if (type == ServerGameplayEventType::FirestormExpired) {
+        auto data = Networking::ToGameData<Networking::FirestormExpiredResponseData>(event.data);
+        if (data && IsOwnSeat(data->playerId)) _isShooting = false;
+    }
+}
+
+// --- Rocket gun ---
+
+RocketGun::RocketGun(Player& player, const PlayContext& context)
+    : Weapon(player, context, "RocketGun", WeaponType::RocketGun)
+{
+    SetSelection(true);
+}
+
+RocketGun::~RocketGun()
+{
+    for (auto& pending : _pending) pending.Kill();
+}
+
+void RocketGun::GameEventReceivedEventHandler(const GameEvent& event)
+{
+    if (event.ServerType() != ServerGameplayEventType::RocketGunShoot) return;
+    auto data = Networking::ToGameData<Networking::RocketGunShootResponseData>(event.data);
+    if (!data || !IsOwnSeat(data->playerId)) return;
+    for (std::size_t i = 0; i < data->rockets.size(); ++i) {
+        const auto& rocket = data->rockets[i];
+        if (!_context.FindTarget(rocket.objectId, rocket.layerId, false)) {
+            TestHelper::Log("RocketGunShoot IObject not found", LoggingLevelType::Warning);
+            continue;
+        }
+        if (!_context.engine) continue;
+        _pending.push_back(Helpers::InternalTools::DoActionDelayed(
+            _context.engine->Tweens(),
+            [this, objectId = rocket.objectId, layerId = rocket.layerId, id = rocket.id] {
+                CreateRocket(objectId, layerId, id);
+            },
+            static_cast<float>(i) * ROCKET_STAGGER));
+    }
+}
+
+void RocketGun::CreateRocket(std::int64_t objectId, std::int64_t layerId, const std::string& id)
+{
+    if (!_context.FindTarget(objectId, layerId, false)) {
+        TestHelper::Log(fmt::format("RocketGunShoot IObject LId{}; OId{} was destroyed.", layerId, objectId),
+                        LoggingLevelType::Warning);
+        return;
+    }
+    _context.PlaySound("DrillShoot");
+    _rockets.push_back(std::make_unique<Bullet>(_context, DynamicObjects(), id));
+}
+
+} // namespace Quastrodel::Tuzmerel::Gameplay

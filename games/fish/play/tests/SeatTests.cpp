@@ -1,0 +1,442 @@
+// A seat's money, bets and weapons against hand-made server messages; the frame clock is
+// stepped by hand and every client message is recorded.
+
+#include "engine/app/Engine.h"
+#include "engine/json/Json.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "games/fish/play/seats/PlayContext.h"
+#include "games/fish/play/seats/Player.h"
+#include "games/fish/play/seats/Weapon.h"
+#include "games/fish/play/seats/Weapons.h"
+#include "games/fish/shell/net/NetworkController.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+namespace {
+
+using Networking::WeaponType;
+constexpr float FRAME = 1.0f / 60.0f;
+
+// One seat on a 1920 by 1080 field, its weapon nodes made by hand.
+struct SeatRig {
+    explicit SeatRig(int id = 0, bool onTop = false, bool mirror = false) : mirrored(mirror)
+    {
+        config.gameSize = Networking::NetworkVector2(1920.0, 1080.0);
+        config.weapons.bulletForcePower = 600;
+        Networking::GameConfig::GameServerType small;
+        small.type = "Small";
+        small.bets = {0.1, 0.2, 0.5, 1.0, 2.0};
+        config.gameServerTypes.push_back(small);
+
+        field = &engine.Scenes().Place(std::make_unique<Engine::SceneObject>("[DynamicObjects]"));
+        seat = &engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Player"));
+        seat->GetTransform().SetLocalPosition({500.0f, onTop ? 1080.0f : 0.0f, 0.0f});
+        Engine::SceneObject& container = Add(*seat, "Container");
+        Engine::SceneObject& weapons = Add(container, "[Weapons]");
+        for (const char* name : {"Cannon", "Energy", "Laser", "Firestorm", "RocketGun", "DrillOMatic"}) {
+            Engine::SceneObject& weapon = Add(weapons, name);
+            Engine::SceneObject& pivot = Add(weapon, "Weapon_Pivot");
+            Add(pivot, "ShootPivot").GetTransform().SetLocalPosition({0.0f, 50.0f, 0.0f});
+        }
+
+        context.engine = &engine;
+        context.events = &events;
+        context.send = [this](std::string_view, const std::string& json) {
+            sent.push_back(nlohmann::json::parse(json));
+        };
+        context.isMirrorGameplay = [this] { return mirrored; };
+        context.gameConfig = [this]() -> const Networking::GameConfig* { return hasConfig ? &config : nullptr; };
+        context.roomType = [] { return Common::Enumerators::GameRoomType::Small; };
+        context.pointerPosition = [this] { return pointer; };
+        context.isPointerOverUI = [this] { return overUI; };
+        context.dynamicObjects = [this] { return &field->GetTransform(); };
+        context.drawPopup = [this](SeatPopup popup) { popups.push_back(popup); };
+        context.findTarget = [this](std::int64_t objectId, std::int64_t layerId,
+                                    bool isBoss) -> std::optional<ShootTarget> {
+            auto found = fish.find({objectId, isBoss ? -1 : layerId});
+            if (found == fish.end()) return std::nullopt;
+            return ShootTarget{{}, found->second};
+        };
+        context.lockOnTargets = [this] { return lockOn; };
+        context.loadLobby = [this] { ++lobby; };
+        player = std::make_unique<Player>(id, seat, onTop, context);
+    }
+
+    Engine::SceneObject& Add(Engine::SceneObject& parent, const char* name)
+    {
+        return engine.Scenes().Place(std::make_unique<Engine::SceneObject>(name), &parent);
+    }
+
+    // The local, connected seat with its bet list and a balance in entries.
+    void SeatLocally(double balanceEntries = 10000.0)
+    {
+        player->MarkAsLocal(0.0, 0.0);
+        player->Connect();
+        player->RefreshConfigData();
+        player->ChangeBalance(balanceEntries, false);
+    }
+
+    void Server(const char* type, const nlohmann::json& data)
+    {
+        GameEvent event{type, Engine::JsonValue::Parse(data.dump()).Value()};
+        events.Raise(nullptr, event);
+    }
+
+    void Frame(float dt = FRAME)
+    {
+        player->Update();
+        engine.Step(dt);
+    }
+    void Frames(int n, float dt = FRAME)
+    {
+        for (int i = 0; i < n; ++i) Frame(dt);
+    }
+
+    std::vector<nlohmann::json> Sent(const char* type) const
+    {
+        std::vector<nlohmann::json> out;
+        for (const auto& message : sent) {
+            if (message["type"] == type) out.push_back(message["data"]);
+        }
+        return out;
+    }
+
+    Engine::Engine engine;
+    GameEventReceived events;
+    Networking::GameConfig config;
+    bool hasConfig = true;
+    bool mirrored = false;
+    bool overUI = false;
+    Engine::Vector2 pointer{500.0f, 600.0f};
+    std::map<std::pair<std::int64_t, std::int64_t>, int> fish;
+    std::vector<Networking::WeaponShootGEData::Target> lockOn;
+    std::vector<nlohmann::json> sent;
+    std::vector<SeatPopup> popups;
+    int lobby = 0;
+    Engine::SceneObject* field = nullptr;
+    Engine::SceneObject* seat = nullptr;
+    PlayContext context;
+    std::unique_ptr<Player> player;
+};
+
+TEST(PlayerSeat, BetButtonsWrapAndTheServersIndexIsClamped)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetBet(4);
+    rig.player->IncreaseBet();
+    rig.player->SetBet(0);
+    rig.player->DecreaseBet();
+    const auto bets = rig.Sent("SetPlayerBet");
+    ASSERT_EQ(bets.size(), 2u);
+    EXPECT_EQ(bets[0]["index"], 0) << "from the last entry up to the first";
+    EXPECT_EQ(bets[1]["index"], 4) << "from the first entry down to the last";
+    EXPECT_EQ(rig.player->CurrentBetIndex(), 0) << "the shown bet waits for the server";
+
+    rig.player->SetBet(9);
+    EXPECT_EQ(rig.player->CurrentBetIndex(), 4);
+    EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 200.0);
+}
+
+TEST(PlayerSeat, NoShotAndNoBetValueBeforeTheConfigurationGivesABetList)
+{
+    SeatRig rig;
+    rig.hasConfig = false;
+    rig.SeatLocally();
+    rig.player->SetBet(3);
+    EXPECT_EQ(rig.player->CurrentBetIndex(), 3) << "kept unclamped until a list exists";
+    EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 0.0);
+    EXPECT_FALSE(rig.player->IsCanBet(true));
+    rig.player->ActiveWeapon()->OnInputDownEventHandler();
+    rig.Frames(3);
+    EXPECT_TRUE(rig.Sent("WeaponShoot").empty());
+
+    rig.hasConfig = true;
+    rig.player->RefreshConfigData();
+    EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 100.0);
+    rig.player->SetBet(7);
+    EXPECT_EQ(rig.player->CurrentBetIndex(), 4) << "the list now clamps";
+}
+
+TEST(PlayerSeat, MoneyRules)
+{
+    struct Case {
+        const char* name;
+        double balance;
+        int betIndex;
+        bool canBet;
+        double afterBet;
+    };
+    const Case cases[] = {
+        {"a balance covering the bet", 100.0, 2, true, 50.0},
+        {"a balance of exactly the bet", 50.0, 2, true, 0.0},
+        {"a bet above the balance leaves it unchanged", 40.0, 2, false, 40.0},
+        {"a balance of 0 never bets", 0.0, 0, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeatRig rig;
+        rig.SeatLocally(c.balance);
+        rig.player->SetBet(c.betIndex);
+        EXPECT_EQ(rig.player->IsCanBet(false), c.canBet);
+        rig.player->Bet();
+        EXPECT_DOUBLE_EQ(rig.player->Balance(), c.afterBet);
+    }
+}
+
+TEST(PlayerSeat, LargeBalancesKeepEveryEntry)
+{
+    // 2^24 entries and one more: single precision would lose the last entry.
+    EXPECT_DOUBLE_EQ(Player::Entries(167772.17), 16777217.0);
+    EXPECT_DOUBLE_EQ(Player::Entries(1.005), 100.0) << "halves to even at the cent";
+    EXPECT_DOUBLE_EQ(Player::Entries(12.5), 1250.0);
+}
+
+TEST(PlayerSeat, ABonusWeaponSuspendsAutoModeAndTheCannonRestoresIt)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->AutoToggleChanged(true);
+    ASSERT_TRUE(rig.player->ActiveWeapon()->AutoMode());
+    rig.player->SetWeapon(WeaponType::Laser);
+    EXPECT_FALSE(rig.player->ActiveWeapon()->AutoMode());
+    EXPECT_EQ(rig.player->ActiveWeapon()->Type(), WeaponType::Laser);
+    rig.player->SetWeapon(WeaponType::Cannon);
+    EXPECT_TRUE(rig.player->ActiveWeapon()->AutoMode());
+
+    rig.player->SetWeapon(WeaponType::Energy);
+    EXPECT_FALSE(rig.player->ActiveWeapon()->AutoMode()) << "between the main weapons auto mode goes off";
+}
+
+TEST(Cannon, ADuplicatedCannonShootIsChargedAndDrawnOnce)
+{
+    SeatRig rig;
+    rig.SeatLocally(1000.0);
+    const nlohmann::json shot = {{"playerId", 0}, {"type", "Cannon"}, {"bulletId", "b1"}};
+    rig.Server("CannonShoot", shot);
+    rig.Server("CannonShoot", shot);
+    EXPECT_DOUBLE_EQ(rig.player->Balance(), 990.0);
+    auto& cannon = dynamic_cast<Cannon&>(*rig.player->GetWeapon(WeaponType::Cannon));
+    EXPECT_EQ(cannon.Bullets().size(), 1u);
+
+    rig.Server("CannonShoot", {{"playerId", 1}, {"type", "Cannon"}, {"bulletId", "b2"}});
+    EXPECT_DOUBLE_EQ(rig.player->Balance(), 990.0) << "another seat's shot";
+}
+
+TEST(Cannon, HoldingShootsOncePerIntervalAndStopsAtThirtyBullets)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    Weapon& cannon = *rig.player->ActiveWeapon();
+    cannon.OnInputDownEventHandler();
+    // 1 s held at 60 frames a second: a shot at 0, 0.2, 0.4, 0.6 and 0.8 s.
+    for (int i = 0; i < 60; ++i) {
+        cannon.OnInputEventHandler();
+        rig.Frame();
+    }
+    cannon.OnInputUpEventHandler();
+    rig.Frame();
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 5u);
+    EXPECT_EQ(rig.Sent("WeaponShootEnded").size(), 1u);
+
+    for (int i = 0; i < 30; ++i)
+        rig.Server("CannonShoot", {{"playerId", 0}, {"type", "Cannon"}, {"bulletId", "b" + std::to_string(i)}});
+    rig.sent.clear();
+    rig.Frames(20);
+    cannon.OnInputDownEventHandler();
+    rig.Frames(2);
+    EXPECT_TRUE(rig.Sent("WeaponShoot").empty());
+    EXPECT_EQ(rig.popups, std::vector<SeatPopup>{SeatPopup::BulletLimit});
+
+    rig.Server("BulletDestroyed", {{"playerId", 0}, {"type", "Cannon"}, {"bulletId", "b3"}});
+    cannon.OnInputDownEventHandler();
+    rig.Frames(2);
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 1u);
+}
+
+TEST(Cannon, WeaponShootLeavesOneFrameLaterWithThatFramesPositions)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.Frames(30); // the weapon's appearance has settled
+    Weapon& cannon = *rig.player->ActiveWeapon();
+    cannon.OnInputDownEventHandler();
+    EXPECT_TRUE(rig.Sent("WeaponShoot").empty()) << "not from the press itself";
+    rig.seat->GetTransform().SetLocalPosition({600.0f, 0.0f, 0.0f});
+    rig.Frame();
+    rig.Frame();
+    const auto shots = rig.Sent("WeaponShoot");
+    ASSERT_EQ(shots.size(), 1u);
+    // The shoot point of the later frame, in the server's frame (y down from 1080).
+    EXPECT_NEAR(shots[0]["startPosition"]["x"].get<double>(), 600.0, 1.0);
+    EXPECT_NEAR(shots[0]["startPosition"]["y"].get<double>(), 1030.0, 1e-3);
+    EXPECT_EQ(shots[0]["weaponType"], "Cannon");
+}
+
+TEST(Weapon, AimAnglesAreClampedToTheSeatsHalf)
+{
+    struct Case {
+        bool onTop;
+        float angle;
+        float expected;
+    };
+    const Case cases[] = {
+        {false, 75.0f, 60.0f},  {false, -200.0f, 60.0f}, {false, 180.0f, 0.0f},    {true, 0.0f, -180.0f},
+        {true, 30.0f, -150.0f}, {true, 100.0f, -120.0f}, {true, -250.0f, -240.0f}, {true, -310.0f, -120.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.onTop ? "top " : "bottom ") << c.angle);
+        EXPECT_FLOAT_EQ(Weapon::ClampAngle(c.angle, c.onTop), c.expected);
+    }
+    EXPECT_FLOAT_EQ(Weapon::ReportedAngle(300.0f), -60.0f);
+    EXPECT_FLOAT_EQ(Weapon::ReportedAngle(45.0f), 45.0f);
+}
+
+TEST(Cannon, BulletReportsAreMirroredOnATurnedField)
+{
+    SeatRig rig(2, false, true);
+    rig.SeatLocally();
+    Networking::SyncWeaponsResponseData::WeaponInfo info;
+    info.weaponType = WeaponType::Cannon;
+    Networking::SyncWeaponsResponseData::WeaponInfo::ObjectInfo report;
+    report.id = "b1";
+    report.position = Networking::NetworkVector2(100.0, 200.0);
+    report.direction = Networking::NetworkVector2(0.6, 0.8);
+    info.objects.push_back(report);
+    rig.player->RefreshWeapon(info);
+    auto& cannon = dynamic_cast<Cannon&>(*rig.player->GetWeapon(WeaponType::Cannon));
+    auto* bullet = dynamic_cast<CannonBullet*>(cannon.FindBulletById("b1"));
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_FLOAT_EQ(bullet->TargetPosition().x, 1820.0f);
+    EXPECT_FLOAT_EQ(bullet->TargetPosition().y, 200.0f);
+    EXPECT_FLOAT_EQ(bullet->MovementDirection().x, -0.6f);
+    EXPECT_FLOAT_EQ(bullet->MovementDirection().y, -0.8f);
+}
+
+TEST(Cannon, AReportJumpsTheBulletOnlyBeyondThreeUnits)
+{
+    for (const auto& [offset, jumps] : {std::pair{2.0f, false}, std::pair{4.0f, true}}) {
+        SeatRig rig;
+        CannonBullet bullet(rig.context, &rig.field->GetTransform(), "b", 0.0f);
+        bullet.Object()->GetTransform().SetLocalPosition({100.0f, 880.0f, 0.0f});
+        bullet.SetTargetPosition({100.0f + offset, 200.0f}, {0.0f, 1.0f});
+        EXPECT_EQ(bullet.Object()->GetTransform().LocalPosition().x == 100.0f + offset, jumps) << offset;
+    }
+}
+
+TEST(Energy, IntentsFollowTheLockOnRules)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetWeapon(WeaponType::Energy);
+    Weapon& energy = *rig.player->ActiveWeapon();
+    ASSERT_EQ(energy.Type(), WeaponType::Energy);
+
+    // Auto mode with no lock-on kinds and no tap: nothing goes out.
+    rig.player->SetAutoMode(true, true);
+    rig.Frames(60);
+    EXPECT_TRUE(rig.Sent("WeaponShoot").empty());
+
+    // Two lock-on kinds: every intent names both, in order, at most one per 0.4 s.
+    Networking::WeaponShootGEData::Target small, boss;
+    small.typedId = Engine::JsonValue(3.0);
+    boss.typedId = Engine::JsonValue(std::string("Mermaid"));
+    boss.isBoss = true;
+    rig.lockOn = {small, boss};
+    rig.Frames(60);
+    const auto intents = rig.Sent("WeaponShoot");
+    ASSERT_EQ(intents.size(), 3u);
+    EXPECT_EQ(intents[0]["targets"].size(), 2u);
+    EXPECT_EQ(intents[0]["targets"][1]["typedId"], "Mermaid");
+    EXPECT_TRUE(intents[0]["changeTarget"].get<bool>());
+    EXPECT_TRUE(intents[0]["autoShoot"].get<bool>());
+    EXPECT_EQ(intents[0]["targetPosition"], intents[0]["startPosition"]) << "the server chooses the fish";
+}
+
+TEST(Energy, HoldingRepeatsOnlyAfterTheServerConfirmedATarget)
+{
+    SeatRig rig;
+    rig.SeatLocally(1000.0);
+    rig.player->SetWeapon(WeaponType::Energy);
+    auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+    energy.OnInputDownEventHandler();
+    for (int i = 0; i < 60; ++i) energy.OnInputEventHandler(), rig.Frame();
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 1u) << "the press's intent only";
+
+    rig.fish[{7, 1}] = 3;
+    rig.Server("EnergyShoot", {{"playerId", 0}, {"type", "Energy"}, {"layerId", 1}, {"objectId", 7}});
+    EXPECT_TRUE(energy.IsBeamShown());
+    EXPECT_DOUBLE_EQ(rig.player->Balance(), 990.0) << "each EnergyShoot costs a bet";
+    for (int i = 0; i < 48; ++i) energy.OnInputEventHandler(), rig.Frame();
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 3u) << "then one per 0.4 s";
+
+    rig.fish.clear();
+    rig.Frame();
+    EXPECT_FALSE(energy.IsBeamShown()) << "a held fish that dies ends the beam";
+}
+
+TEST(Energy, ATargetTheObjectsDoNotKnowHidesTheBeam)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetWeapon(WeaponType::Energy);
+    auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+    rig.Server("EnergyShoot", {{"playerId", 0}, {"type", "Energy"}, {"layerId", 1}, {"objectId", 99}});
+    EXPECT_FALSE(energy.IsBeamShown());
+    EXPECT_FALSE(energy.CurrentTarget());
+}
+
+TEST(Laser, ShootsByItselfTenSecondsAfterSelectionEndingBeforeItsShot)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetWeapon(WeaponType::Laser);
+    rig.Frames(599);
+    EXPECT_TRUE(rig.Sent("WeaponShoot").empty());
+    rig.Frames(3);
+    ASSERT_EQ(rig.sent.size() >= 2, true);
+    std::vector<std::string> order;
+    for (const auto& message : rig.sent) {
+        if (message["type"] != "SyncWeaponRotation") order.push_back(message["type"]);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"WeaponShootEnded", "WeaponShoot"}));
+    rig.player->ActiveWeapon()->OnInputDownEventHandler();
+    rig.player->ActiveWeapon()->OnInputUpEventHandler();
+    rig.Frames(2);
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 1u) << "one shot per selection";
+}
+
+TEST(Firestorm, ShootsEveryTenthOfASecondUntilItExpires)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetWeapon(WeaponType::Firestorm);
+    // 1 s in frames of 0.05 s: a shot every other frame.
+    rig.Frames(20, 0.05f);
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 10u);
+    rig.Server("FirestormExpired", {{"playerId", 0}});
+    rig.sent.clear();
+    rig.Frames(20, 0.05f);
+    EXPECT_TRUE(rig.Sent("WeaponShoot").empty());
+    EXPECT_EQ(rig.player->ActiveWeapon()->Type(), WeaponType::Firestorm) << "until the server changes the weapon";
+}
+
+TEST(PlayerSeat, TheLocalSeatsDisconnectionReturnsToTheLobby)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->Disconnect(false);
+    EXPECT_EQ(rig.lobby, 1);
+    EXPECT_FALSE(rig.player->IsConnected());
+    rig.player->Disconnect(false);
+    EXPECT_EQ(rig.lobby, 1);
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Gameplay
