@@ -3,6 +3,7 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/field/EffectControllers.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/objects/Math.h"
 #include "games/fish/play/objects/ObjectKinds.h"
@@ -42,20 +43,80 @@ public:
     }
     void Won(int playerId, double entries) override
     {
-        if (Player* player = _players.GetPlayerById(playerId))
-            player->ChangeBalance(player->WinBalance() + entries, true);
+        if (Player* player = _players.GetPlayerById(playerId)) player->Won(entries);
     }
-    Engine::Transform* FishDeathPivot(int playerId) const override { return SeatObject(playerId); }
+    Engine::Transform* FishDeathPivot(int playerId) const override
+    {
+        const Player* player = _players.GetPlayerById(playerId);
+        Engine::SceneObject* pivot = player ? player->FishDeathPivotObject() : nullptr;
+        return pivot ? &pivot->GetTransform() : SeatObject(playerId);
+    }
     Engine::Transform* SeatObject(int playerId) const override
     {
         const Player* player = _players.GetPlayerById(playerId);
-        Engine::SceneObject* object = player ? player->Object() : nullptr;
-        return object ? &object->GetTransform() : nullptr;
+        return player ? player->Transform() : nullptr;
     }
+    Player* Get(int playerId) const { return _players.GetPlayerById(playerId); }
 
 private:
     PlayerController& _players;
 };
+
+// A big fish's number while the effect controller shows it; forgets it when it finishes.
+class WinNumber final : public IWinNumberEffect {
+public:
+    explicit WinNumber(BigFishWinNumberVFX& effect) : _effect(&effect)
+    {
+        _finished = effect.VFXFinishedEvent.Connect([this](VFXBase*) { _effect = nullptr; });
+    }
+    void UpdatePosition(Engine::Vector3 world) override
+    {
+        if (_effect) _effect->UpdatePosition(world);
+    }
+    void Dispose(bool force) override
+    {
+        if (BigFishWinNumberVFX* effect = std::exchange(_effect, nullptr)) effect->Dispose(force);
+    }
+
+private:
+    BigFishWinNumberVFX* _effect;
+    Engine::ScopedConnection _finished;
+};
+
+// The effect controller's operations as the objects call them.
+ObjectsEffects EffectsOf(VFXController& vfx, const PlayerSeats& seats)
+{
+    ObjectsEffects effects;
+    effects.playHitEffect = [&vfx](Engine::Vector3 at, float scale) {
+        vfx.PlayHitEffectAnimation({at.x, at.y}, false, false, scale);
+    };
+    effects.showFishWinNumber = [&vfx, &seats](std::int64_t number, Engine::Vector3 at, int playerId, int typeId,
+                                               int coins,
+                                               std::string_view scoreType) -> std::shared_ptr<IWinNumberEffect> {
+        BigFishWinNumberVFX* effect = vfx.ShowFishWinNumber(static_cast<int>(number), at, seats.Get(playerId), typeId,
+                                                            coins, std::string(scoreType));
+        return effect ? std::make_shared<WinNumber>(*effect) : nullptr;
+    };
+    effects.updateBonusWinValue = [&vfx](double value, double from, float duration) {
+        vfx.UpdateBonusWinValue(value, from, duration, true);
+    };
+    effects.playBossCoinBurst = [&vfx](Engine::Vector3 at) { vfx.PlayBossCoinBurst(at); };
+    effects.playWhaleKingBanner = [&vfx, &seats](int playerId) { vfx.PlayWhaleKingBanner(seats.Get(playerId)); };
+    effects.whaleKingDeathAnimation = [&vfx](Engine::Vector3 at) { vfx.WhaleKingDeathAnimation(at); };
+    effects.coinFountain = [&vfx](Engine::Vector3 from, Engine::Transform& seat, int coins) {
+        vfx.CoinFountain(from, &seat, coins);
+    };
+    effects.playBossExplosion = [&vfx](Engine::Vector3 at) {
+        if (Engine::SceneObject* explosion = vfx.PlayBossExplosionVFX(at, nullptr)) {
+            if (auto* sorting = explosion->GetComponent<Tuzmerel::Helpers::ObjectSorting>()) {
+                sorting->sortingLayer = Tuzmerel::Helpers::ObjectSorting::SortingLayer::Layer1;
+                sorting->sortingOrder = 10;
+                sorting->subSortingOrder = 0.7f;
+            }
+        }
+    };
+    return effects;
+}
 
 } // namespace
 
@@ -67,19 +128,23 @@ void ObjectsController::Init()
     auto& gameplay = GameClient::Get<GameplayManager>();
     auto& field = gameplay.GetController<GameplayController>();
     auto& network = gameplay.GetController<NetworkController>();
-    _ownSeats = std::make_unique<PlayerSeats>(gameplay.GetController<PlayerController>());
+    auto seats = std::make_unique<PlayerSeats>(gameplay.GetController<PlayerController>());
+    auto& vfx = gameplay.GetController<VFXController>();
+    auto& bonuses = gameplay.GetController<BonusesController>();
     auto& loader = GameClient::Get<LoadObjectsManager>();
     auto& sounds = GameClient::Get<SoundManager>();
 
     ObjectsContext context;
     context.engine = GameClient::Instance().Context().engine;
     context.data = gameplay.GameplayData();
-    context.seats = _ownSeats.get();
-    context.templateByPath = [&loader](std::string_view path) { return loader.GetTemplateByPath(path); };
-    context.gameSize = [&field] {
-        const auto& config = field.GameConfig();
-        return config ? static_cast<Engine::Vector2>(config->gameSize) : Engine::Vector2{1920.0f, 1080.0f};
+    context.seats = seats.get();
+    context.effects = EffectsOf(vfx, *seats);
+    context.hasChainBonus = [&bonuses](const IObjectBase& o) {
+        return bonuses.IsHasBonusWithTypeOnIObject<ChainBonus>(&o);
     };
+    _ownSeats = std::move(seats);
+    context.templateByPath = [&loader](std::string_view path) { return loader.GetTemplateByPath(path); };
+    context.gameSize = [&field] { return field.GameSize(); };
     context.isMirrorGameplay = [&field] { return field.IsMirrorGameplay(); };
     context.isGameplayStarted = [&gameplay] { return gameplay.IsGameplayStarted(); };
     context.playSound = [&sounds](std::string_view type) { sounds.PlaySound(type); };
