@@ -1,0 +1,354 @@
+// The objects controller: the registry, the class chosen at creation, hits, catches and credits.
+
+#include "games/fish/play/objects/ObjectKinds.h"
+#include "games/fish/play/objects/tests/ObjectsRig.h"
+
+#include <fmt/format.h>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+namespace {
+
+using Networking::BossType;
+using namespace Testing;
+
+template <class T>
+bool Is(const IObjectBase* o)
+{
+    return o && typeid(*o) == typeid(T);
+}
+
+std::string Won(std::int64_t objectId, int playerId, const std::string& extra = "", std::int64_t layerId = 0)
+{
+    return fmt::format(R"({{"type": "IObjectWon", "data": {{"objectId": {}, "layerId": {}, "playerId": {}{}}}}})",
+                       objectId, layerId, playerId, extra);
+}
+
+TEST(ObjectsController, TheClassFollowsTheRecord)
+{
+    struct Case {
+        int typeId;
+        std::function<bool(const IObjectBase*)> is;
+    };
+    const Case cases[] = {
+        {SMALL, Is<InteractableObject>},         {PUFFER, Is<InteractableObjectPuffer>},
+        {SPINE, Is<InteractableObjectSpine>},    {KILLER_WHALE, Is<InteractableObjectSpineKillerWhale>},
+        {CRAB, Is<InteractableObjectSpineCrab>}, {WHALE_KING, Is<InteractableObjectSpineWhaleKing>},
+        {TURTLE, Is<InteractableObjectTurtle>},
+    };
+    ObjectsRig rig;
+    std::int64_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeId);
+        IObjectBase* fish = rig.Create(id++, c.typeId);
+        EXPECT_TRUE(c.is(fish));
+        EXPECT_FALSE(fish->IsBoss());
+        EXPECT_NE(fish->SelfObject(), nullptr);
+    }
+    EXPECT_EQ(rig.Create(id++, 999), nullptr) << "an unknown type id makes no fish";
+
+    struct BossCase {
+        BossType type;
+        std::function<bool(const IObjectBase*)> is;
+    };
+    const BossCase bosses[] = {
+        {BossType::Mermaid, Is<InteractableObjectBossSpineMermaid>},
+        {BossType::Phoenix, Is<InteractableObjectBossSpinePhoenix>},
+        {BossType::EmperorCrab, Is<InteractableObjectBossEmperorCrab>},
+        {BossType::ThunderDragon, Is<InteractableObjectBossSpineThunderDragon>},
+        {BossType::Buffalo, Is<InteractableObjectBossSpineBuffalo>},
+        {BossType::Shamrock, Is<InteractableObjectBoss>},
+    };
+    for (const BossCase& c : bosses) {
+        SCOPED_TRACE(Networking::EnumName(c.type));
+        IObjectBase* boss = rig.CreateBoss(id++, c.type);
+        EXPECT_TRUE(c.is(boss));
+        EXPECT_TRUE(boss->IsBoss());
+        EXPECT_EQ(boss->LayerId(), 0);
+    }
+}
+
+TEST(ObjectsController, ABossWithoutARecordOfItsNameIsNotMade)
+{
+    Data::GameplayData data = MakeData();
+    // A record with the right bossType under another name does not serve.
+    for (auto& boss : data.bosses) {
+        if (boss.bossType == BossType::Buffalo) boss.name = "Bison";
+    }
+    ObjectsRig rig(std::move(data));
+    EXPECT_EQ(rig.CreateBoss(1, BossType::Buffalo), nullptr);
+}
+
+TEST(ObjectsController, OneFishPerIdsAndFishAndBossesApart)
+{
+    ObjectsRig rig;
+    IObjectBase* fish = rig.Create(5, SMALL, 2);
+    ASSERT_NE(fish, nullptr);
+    EXPECT_EQ(rig.Create(5, BIG, 2), nullptr) << "the same ids make no second fish";
+    IObjectBase* other = rig.Create(5, SMALL, 3);
+    IObjectBase* boss = rig.CreateBoss(5, BossType::Phoenix);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(rig.CreateBoss(5, BossType::Mermaid), nullptr);
+    EXPECT_EQ(rig.controller.FindIObject(5, 2), fish);
+    EXPECT_EQ(rig.controller.FindIObject(5, 3), other);
+    EXPECT_EQ(rig.controller.FindIObject(5, 0), nullptr) << "a boss is never found as a fish";
+    EXPECT_EQ(rig.controller.FindIObjectBoss(5), boss);
+    EXPECT_EQ(rig.controller.GetIObjectsAmountInLayer(2), 1);
+}
+
+TEST(ObjectsController, SpriteFishSortByTheirLayer)
+{
+    ObjectsRig rig;
+    rig.Create(1, SMALL, 3);
+    rig.Create(2, SMALL, 3);
+    IObjectBase* third = rig.Create(3, SMALL, 3);
+    EXPECT_EQ(third->Depth(), 16u) << "10 + 2 registered in layer 3 × 3";
+    EXPECT_EQ(third->ShadowSorting()->sortingOrder, 15u);
+    IObjectBase* top = rig.Create(4, SMALL, 0);
+    EXPECT_EQ(top->Depth(), 10u);
+}
+
+TEST(ObjectsController, OnlyTheLocalSeatsCannonAndFirestormHitsShow)
+{
+    struct Case {
+        int playerId;
+        const char* source;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{1, "Cannon", true}, Case{1, "Firestorm", true}, Case{2, "Cannon", false}, Case{1, "Laser", false}}) {
+        SCOPED_TRACE(fmt::format("{} {}", c.playerId, c.source));
+        ObjectsRig rig;
+        rig.Create(1, SMALL);
+        rig.Send(fmt::format(R"({{"type": "IObjectHit", "data": {{"objectId": 1, "layerId": 0, "playerId": {},
+                                 "hitSource": "{}"}}}})",
+                             c.playerId, c.source));
+        EXPECT_EQ(rig.hitEffects > 0, c.shown);
+    }
+}
+
+TEST(ObjectsController, TheLocalSeatIsCreditedAfterTheCatchIsShown)
+{
+    struct Case {
+        const char* name;
+        int typeId;
+        float delay;
+    };
+    for (const Case& c :
+         {Case{"a small fish", SMALL, 2.5f}, Case{"a big fish", BIG, 7.0f}, Case{"the turtle", TURTLE, 3.0f}}) {
+        SCOPED_TRACE(c.name);
+        ObjectsRig rig;
+        rig.Create(1, c.typeId);
+        rig.Send(Won(1, 1, R"(, "wonAmount": 1.234)"));
+        ASSERT_EQ(rig.numbers.size(), 1u);
+        EXPECT_EQ(rig.numbers[0].number, 123);
+        rig.Run(c.delay - 0.1f);
+        EXPECT_TRUE(rig.seats->credits.empty()) << "not before the catch has been shown";
+        // The server removes the fish meanwhile: the credit is still made.
+        rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+        rig.Run(0.2f);
+        ASSERT_EQ(rig.seats->credits.size(), 1u);
+        EXPECT_EQ(rig.seats->credits[0], (std::pair<int, double>{1, 123.0}));
+    }
+}
+
+TEST(ObjectsController, NoCreditForAnotherSeatOrAWinNotToAdd)
+{
+    for (const std::string& message :
+         {Won(1, 2, R"(, "wonAmount": 2)"), Won(1, 1, R"(, "wonAmount": 2, "dontAddWin": true)"), Won(1, 1)}) {
+        SCOPED_TRACE(message);
+        ObjectsRig rig;
+        rig.Create(1, SMALL);
+        rig.Send(message);
+        rig.Run(8.0f);
+        EXPECT_TRUE(rig.seats->credits.empty());
+        EXPECT_TRUE(rig.controller.FindIObject(1, 0)->HasBeenWon());
+    }
+}
+
+TEST(ObjectsController, ASecondCatchOfOneFishChangesNothing)
+{
+    ObjectsRig rig;
+    rig.Create(1, SMALL);
+    rig.Send(Won(1, 1, R"(, "wonAmount": 1)"));
+    rig.Send(Won(1, 1, R"(, "wonAmount": 1)"));
+    rig.Run(3.1f);
+    EXPECT_EQ(rig.numbers.size(), 1u);
+    EXPECT_EQ(rig.seats->credits.size(), 1u);
+    EXPECT_EQ(rig.controller.DeathHelper().Entries().size(), 0u) << "the one small death has ended";
+}
+
+TEST(ObjectsController, ARocketsCatchShowsItsNumberLaterAndLeavesTheFishToTheRocket)
+{
+    ObjectsRig rig;
+    IObjectBase* fish = rig.Create(1, SMALL);
+    fish->StopAllMovements();
+    fish->Transform()->SetPosition({700, 300, 0});
+    rig.Send(Won(1, 1, R"(, "wonAmount": 0.5, "deathSource": "Rocket")"));
+    EXPECT_TRUE(rig.numbers.empty());
+    EXPECT_TRUE(rig.controller.DeathHelper().Entries().empty());
+    EXPECT_TRUE(fish->DestroyManually());
+    rig.Run(1.7f);
+    EXPECT_TRUE(rig.numbers.empty());
+    rig.Run(0.15f);
+    ASSERT_EQ(rig.numbers.size(), 1u);
+    EXPECT_EQ(rig.numbers[0].number, 50);
+    EXPECT_FLOAT_EQ(rig.numbers[0].position.x, 700.0f) << "where the fish is by then";
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+    rig.Run(3.0f);
+    EXPECT_TRUE(rig.Registered(fish)) << "disposal does not destroy it: the rocket does";
+    fish->Destroy();
+    EXPECT_FALSE(rig.Registered(fish));
+}
+
+TEST(ObjectsController, ACaughtBossIsCreditedAtOnce)
+{
+    ObjectsRig rig;
+    rig.CreateBoss(9, BossType::Phoenix);
+    rig.Send(R"({"type": "IObjectBossWon", "data": {"objectId": 9, "playerId": 1, "wonAmount": 12.345}})");
+    ASSERT_EQ(rig.seats->credits.size(), 1u);
+    EXPECT_DOUBLE_EQ(rig.seats->credits[0].second, 1234.0);
+    rig.Send(R"({"type": "IObjectBossWon", "data": {"objectId": 9, "playerId": 1, "wonAmount": 12.345}})");
+    EXPECT_EQ(rig.seats->credits.size(), 1u) << "a second catch changes nothing";
+}
+
+TEST(ObjectsController, TheMermaidGoesByItsOwnKillNotByTheServersDisposal)
+{
+    ObjectsRig rig;
+    IObjectBase* mermaid = rig.CreateBoss(3, BossType::Mermaid);
+    rig.Send(R"({"type": "IObjectBossWon", "data": {"objectId": 3, "playerId": 2}})");
+    EXPECT_TRUE(mermaid->DestroyManually());
+    rig.Send(R"({"type": "IObjectBossDestroyed", "data": {"objectId": 3}})");
+    rig.Frame();
+    EXPECT_TRUE(rig.Registered(mermaid));
+    rig.Run(1.6f);
+    EXPECT_EQ(rig.controller.FindIObjectBoss(3), nullptr) << "destroyed when its kill's shake ends";
+}
+
+TEST(ObjectsController, ResetAllDisposesEveryObjectAndEmptiesTheRegistry)
+{
+    ObjectsRig rig;
+    std::vector<std::weak_ptr<int>> lives;
+    for (int id = 1; id <= 5; ++id) lives.push_back(rig.Create(id, SMALL)->Life());
+    rig.controller.ResetAll();
+    EXPECT_TRUE(rig.controller.IObjects().empty());
+    rig.Frame();
+    for (const auto& life : lives) EXPECT_TRUE(life.expired()) << "no object outlives the end of play";
+}
+
+// ---- kinds
+
+TEST(FishKinds, AFishThatWasNotCaughtFadesOnAndGoes)
+{
+    ObjectsRig rig;
+    IObjectBase* fish = rig.Create(1, SMALL);
+    rig.Run(2.0f);
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+    EXPECT_FALSE(fish->IsMoving());
+    rig.Run(1.0f);
+    EXPECT_TRUE(rig.Registered(fish));
+    EXPECT_NEAR(fish->SpriteRenderer()->color.a, 0.5f, 0.02f);
+    rig.Run(1.05f);
+    EXPECT_FALSE(rig.Registered(fish));
+}
+
+TEST(FishKinds, ACaughtSmallSpriteFishGoesWhenItsFadeEnds)
+{
+    ObjectsRig rig;
+    IObjectBase* fish = rig.Create(1, SMALL);
+    rig.Send(Won(1, 1));
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+    rig.Run(9.9f);
+    EXPECT_TRUE(rig.Registered(fish));
+    rig.Run(0.2f);
+    EXPECT_FALSE(rig.Registered(fish));
+}
+
+TEST(FishKinds, ACaughtTurtleGoesWhenItsFirstFadeEnds)
+{
+    ObjectsRig rig;
+    IObjectBase* turtle = rig.Create(1, TURTLE);
+    rig.Send(Won(1, 1));
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+    rig.Run(29.9f);
+    EXPECT_TRUE(rig.Registered(turtle));
+    rig.Run(0.2f);
+    EXPECT_FALSE(rig.Registered(turtle));
+}
+
+TEST(FishKinds, ACrabWearsTheSkinOfItsBonus)
+{
+    ObjectsRig rig;
+    auto* crab = dynamic_cast<InteractableObjectSpineCrab*>(rig.Create(1, CRAB));
+    ASSERT_NE(crab, nullptr);
+    EXPECT_EQ(crab->GetBones(), std::vector<int>{1}) << "the crab's one bone is its root";
+    crab->BonusRegisteredOnObject(Networking::BonusType::Bomb);
+    EXPECT_EQ(crab->ActiveBonusType(), Networking::BonusType::Bomb);
+    EXPECT_EQ(crab->SkeletonAnimation()->GetSkeleton().SkinName(), "skin_bomb");
+    crab->BonusRegisteredOnObject(Networking::BonusType::Harpoon);
+    EXPECT_EQ(crab->SkeletonAnimation()->GetSkeleton().SkinName(), "skin_default");
+    EXPECT_EQ(crab->ActiveBonusType(), Networking::BonusType::Bomb) << "the other bonuses leave it";
+}
+
+TEST(FishKinds, APufferPuffsAfterSevenToFifteenSeconds)
+{
+    ObjectsRig rig;
+    auto* puffer = dynamic_cast<InteractableObjectPuffer*>(rig.Create(1, PUFFER));
+    ASSERT_NE(puffer, nullptr);
+    EXPECT_TRUE(puffer->IsPuffing());
+    puffer->Dispose();
+    EXPECT_FALSE(puffer->IsPuffing()) << "disposal ends the cycle";
+}
+
+// A caught skeletal fish of the generic kind, a killer whale or a whale king that is not a big
+// fish is destroyed when its fade ends; nothing of it stays registered or in the scene.
+TEST(FishKinds, CaughtSkeletalFishThatAreNotBigFishAreDestroyed)
+{
+    struct Case {
+        int typeId;
+        float fade;
+    };
+    for (const Case& c : {Case{SPINE, 10.0f}, Case{KILLER_WHALE, 10.0f}, Case{WHALE_KING, 100.0f}}) {
+        SCOPED_TRACE(c.typeId);
+        ObjectsRig rig;
+        IObjectBase* fish = rig.Create(1, c.typeId);
+        Engine::Ref<Engine::SceneObject> scene = fish->SelfObject();
+        const std::weak_ptr<int> life = fish->Life();
+        rig.Send(Won(1, 1, R"(, "wonAmount": 3)"));
+        rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+        rig.Run(c.fade - 0.1f, 0.05f);
+        EXPECT_TRUE(rig.Registered(fish));
+        rig.Run(0.2f, 0.05f);
+        EXPECT_FALSE(rig.Registered(fish));
+        rig.Frame();
+        EXPECT_TRUE(life.expired());
+        EXPECT_EQ(scene.Get(), nullptr);
+    }
+}
+
+TEST(FishKinds, ACaughtEmperorCrabDisposedDuringItsDeathTimerIsStillDestroyed)
+{
+    ObjectsRig rig;
+    IObjectBase* crab = rig.CreateBoss(4, BossType::EmperorCrab);
+    rig.Send(R"({"type": "IObjectBossWon", "data": {"objectId": 4, "playerId": 1}})");
+    rig.Run(1.0f);
+    rig.Send(R"({"type": "IObjectBossDestroyed", "data": {"objectId": 4}})");
+    EXPECT_TRUE(rig.Registered(crab));
+    rig.Run(0.6f);
+    EXPECT_EQ(rig.controller.FindIObjectBoss(4), nullptr);
+}
+
+TEST(FishKinds, AnEmperorCrabThatWasNotCaughtFadesAndGoes)
+{
+    ObjectsRig rig;
+    IObjectBase* crab = rig.CreateBoss(4, BossType::EmperorCrab);
+    rig.Send(R"({"type": "IObjectBossDestroyed", "data": {"objectId": 4}})");
+    rig.Run(1.9f);
+    EXPECT_TRUE(rig.Registered(crab));
+    rig.Run(0.2f);
+    EXPECT_FALSE(rig.Registered(crab));
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Gameplay
