@@ -1,5 +1,6 @@
 #include "games/fish/play/FishPlay.h"
 
+#include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/field/EffectControllers.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/HUDController.h"
@@ -27,6 +28,7 @@ void RegisterVastrelUrbazz(Engine::ComponentRegistry& registry)
 {
     FishGame game;
     game.makeControllers = &MakeGameplayControllers;
+    game.loadGameplayData = [](LoadObjectsManager& loader) { return Gameplay::Data::GameplayData::Load(loader); };
     RegisterFishGame(registry, std::move(game));
 }
 

@@ -340,6 +340,8 @@ class Table {
       }
       if (hit) break;
     }
+    const forced = this.game.scripted.forcedHit(this);
+    if (forced) [hit, t] = [forced, 0.1];
     bullet.timer = this.at(this.time + t, () => this.landBullet(seat, bullet, hit));
   }
 
@@ -362,7 +364,7 @@ class Table {
     } else {
       this.broadcast('IObjectHit', { objectId: o.objectId, layerId: o.layerId, playerId: seat.playerId, hitSource: source });
     }
-    if (this.game.random.next() >= catchChance(kind.multiplier)) return false;
+    if (!this.game.scripted.catches(hit) && this.game.random.next() >= catchChance(kind.multiplier)) return false;
     this.winObject(seat, hit, source, bet);
     return true;
   }
