@@ -2,6 +2,8 @@
 
 #include "games/fish/play/field/EffectControllers.h"
 #include "games/fish/play/field/GameplayController.h"
+#include "games/fish/play/field/LevelController.h"
+#include "games/fish/play/objects/ObjectsController.h"
 #include "games/fish/play/seats/PlayerController.h"
 #include "games/fish/shell/app/MainApp.h"
 
@@ -11,6 +13,8 @@ std::vector<std::unique_ptr<Gameplay::IController>> MakeGameplayControllers()
 {
     std::vector<std::unique_ptr<Gameplay::IController>> controllers;
     controllers.push_back(std::make_unique<Gameplay::GameplayController>());
+    controllers.push_back(std::make_unique<Gameplay::LevelController>());
+    controllers.push_back(std::make_unique<Gameplay::ObjectsController>());
     controllers.push_back(std::make_unique<Gameplay::PlayerController>());
     controllers.push_back(std::make_unique<Gameplay::VFXController>());
     controllers.push_back(std::make_unique<Gameplay::BonusesController>());

@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "games/fish/shell/app/Interfaces.h"
+#include "games/fish/shell/net/BonusMessages.h"
 
 #include <optional>
 #include <string>
@@ -105,6 +106,12 @@ public:
     void Dispose() override {}
     void ResetAll() override {}
 
+    // A bonus for a fish or boss of the table; none until the bonuses exist.
+    virtual Bonus* CreateBonus(const Networking::BonusCreateResponseData& data)
+    {
+        (void)data;
+        return nullptr;
+    }
     // The first bonus that is a T and whose activity is `isActive`, or null.
     template <class T>
     T* FindBonusByType(bool isActive) const

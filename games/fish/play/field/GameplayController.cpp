@@ -6,7 +6,13 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/field/EffectControllers.h"
+#include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/field/LevelController.h"
+#include "games/fish/play/objects/ObjectsController.h"
+#include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/PlayerController.h"
+#include "games/fish/play/seats/Weapon.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/app/Popups.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/TestHelper.h"
@@ -30,6 +36,8 @@ void GameplayController::Init()
     auto& gameplay = GameClient::Get<GameplayManager>();
     _networkController = &gameplay.GetController<NetworkController>();
     _playerController = &gameplay.GetController<PlayerController>();
+    _levelController = &gameplay.GetController<LevelController>();
+    _objectsController = &gameplay.GetController<ObjectsController>();
     _vfxController = &gameplay.GetController<VFXController>();
     _bonusesController = &gameplay.GetController<BonusesController>();
     _networkController->ConnectedEvent.Add([this] {
@@ -55,6 +63,32 @@ void GameplayController::StartGameplay()
     _gameplayCamera = camera ? camera->GetSceneObject().GetComponent<Engine::Camera>() : nullptr;
     Engine::Transform* container = field.GetTransform().Find("ViewContainer");
     _viewContainer = container ? &container->GetSceneObject() : nullptr;
+    _lockOnTargets.clear();
+}
+
+void GameplayController::AddLockOnTarget(const Data::FishSettings& fishSettings)
+{
+    if (std::find(_lockOnTargets.begin(), _lockOnTargets.end(), &fishSettings) == _lockOnTargets.end())
+        _lockOnTargets.push_back(&fishSettings);
+}
+
+void GameplayController::RemoveLockOnTarget(const Data::FishSettings& fishSettings)
+{
+    std::erase(_lockOnTargets, &fishSettings);
+}
+
+std::vector<Networking::WeaponShootGEData::Target> GameplayController::LockOnShootTargets() const
+{
+    std::vector<Networking::WeaponShootGEData::Target> targets;
+    for (const Data::FishSettings* kind : _lockOnTargets) {
+        Networking::WeaponShootGEData::Target target;
+        target.typedId = kind->isBoss ? Engine::JsonValue(std::string(Networking::EnumName(kind->bossType)))
+                                      : Engine::JsonValue(static_cast<double>(kind->typeId));
+        target.isBoss = kind->isBoss;
+        target.bonus = kind->bonusType;
+        targets.push_back(std::move(target));
+    }
+    return targets;
 }
 
 void GameplayController::StopGameplay()
@@ -103,9 +137,91 @@ void GameplayController::MirrorGameplay()
     _playerController->MirrorPlayers();
 }
 
+Engine::Tween ShowWonAmount(const Networking::WonAmountResponseData& data, Player& seat, VFXController& vfx,
+                            Engine::TweenFactory& tweens)
+{
+    const double entries = Player::Entries(data.totalWin);
+    if (!data.dontShow.value_or(false)) {
+        if (data.source == "Rocket")
+            vfx.SpawnRocketTotalWinObject(&seat, entries);
+        else if (entries != 0.0)
+            vfx.SpawnTotalWinObject(&seat, entries, data.multiplier);
+    }
+    if (!seat.IsLocal() || !data.add.value_or(true)) return {};
+    return Helpers::InternalTools::DoActionDelayed(
+        tweens, [&seat, entries] { seat.Won(entries); }, 3.0f);
+}
+
 void GameplayController::OnGameEvent(const GameEvent& event)
 {
-    if (event.ServerType() != ServerGameplayEventType::GetConfig) return;
+    const auto type = event.ServerType();
+    if (type == ServerGameplayEventType::GetConfig) {
+        OnGetConfig(event);
+    } else if (type == ServerGameplayEventType::RefreshState) {
+        if (auto state = Networking::ToGameData<Networking::RefreshStateResponseData>(event.data))
+            OnRefreshState(*state);
+    } else if (type == ServerGameplayEventType::WonAmount) {
+        auto data = Networking::ToGameData<Networking::WonAmountResponseData>(event.data);
+        Player* seat = data ? _playerController->GetPlayerById(data->playerId) : nullptr;
+        if (seat) ShowWonAmount(*data, *seat, *_vfxController, GetEngine().Tweens());
+    }
+}
+
+void GameplayController::OnRefreshState(const Networking::RefreshStateResponseData& state)
+{
+    _levelController->SetLevel(state.currentBackgroundId, static_cast<float>(state.backgroundProgress));
+    for (const auto& info : state.players) {
+        Player* seat = _playerController->GetPlayerById(info.playerId);
+        if (!seat) continue;
+        seat->SetWeapon(info.weaponType);
+        if (Weapon* weapon = seat->ActiveWeapon()) weapon->SetRotation(info.weaponRotation.x, false);
+        for (const auto& record : info.weapons.weapons) seat->RefreshWeapon(record);
+    }
+    for (const auto& layer : state.layers) {
+        for (const auto& record : layer.objects) {
+            Networking::IObjectCreatedResponseData created;
+            created.objectId = record.objectId;
+            created.typeId = record.typeId;
+            created.movementTemplate = record.movementTemplate;
+            created.layerId = layer.id;
+            // An object that exists already, or whose kind is unknown, is left as it is.
+            IObjectBase* object = _objectsController->IObjectCreate(created, true);
+            if (!object) continue;
+            object->RefreshObject(record);
+            if (auto bonus = Networking::EnumFromName<Networking::BonusType>(record.currentBonus)) {
+                Networking::BonusCreateResponseData data;
+                data.id = record.currentBonusId;
+                data.iObjectId = record.objectId;
+                data.layerId = layer.id;
+                data.type = *bonus;
+                data.isBoss = false;
+                _bonusesController->CreateBonus(data);
+            }
+        }
+    }
+    for (const auto& record : state.bosses) {
+        auto type = Networking::EnumFromName<Networking::BossType>(record.typeId);
+        if (!type) continue;
+        Networking::IObjectBossCreatedResponseData created;
+        created.objectId = record.objectId;
+        created.movementTemplate = record.movementTemplate;
+        created.type = *type;
+        IObjectBase* boss = _objectsController->IObjectBossCreate(created, true);
+        if (!boss) continue;
+        boss->RefreshObject(record);
+        if (auto bonus = Networking::EnumFromName<Networking::BonusType>(record.currentBonus)) {
+            Networking::BonusCreateResponseData data;
+            data.id = record.currentBonusId;
+            data.iObjectBossId = record.objectId;
+            data.type = *bonus;
+            data.isBoss = true;
+            _bonusesController->CreateBonus(data);
+        }
+    }
+}
+
+void GameplayController::OnGetConfig(const GameEvent& event)
+{
     auto config = Networking::ToGameData<Networking::GameConfig>(event.data);
     if (!config) {
         // A server that keeps sending unusable configurations is asked again a few times, with

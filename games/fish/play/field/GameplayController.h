@@ -5,15 +5,19 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "games/fish/shell/app/GameplayManager.h"
+#include "games/fish/shell/net/ClientMessages.h"
 #include "games/fish/shell/net/GameConfig.h"
 #include "games/fish/shell/net/GameEvent.h"
 #include "games/fish/shell/net/RequestAgain.h"
+#include "games/fish/shell/net/ServerMessages.h"
 
 #include <optional>
+#include <vector>
 
 namespace Engine {
 class Camera;
-}
+class TweenFactory;
+} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -21,6 +25,18 @@ class NetworkController;
 class PlayerController;
 class VFXController;
 class BonusesController;
+class LevelController;
+class ObjectsController;
+class Player;
+namespace Data {
+struct FishSettings;
+}
+
+// A seat's total win after a bonus or a rocket: its banner unless `dontShow` (the rocket
+// plaque also for 0), and for the local seat the credit 3 s later unless `add` is false. The
+// pending credit dies with the game's tweens.
+Engine::Tween ShowWonAmount(const Networking::WonAmountResponseData& data, Player& seat, VFXController& vfx,
+                            Engine::TweenFactory& tweens);
 
 // The centre of play: builds the play field when play starts and destroys it when it stops,
 // opens and closes the game-server connection, joins the chosen room on every "connect", keeps
@@ -62,14 +78,25 @@ public:
     // then report outside.
     bool IsPositionIsOutSideGameplayView(Engine::Vector2 position, bool convertToServerCoordinates) const;
 
+    // The fish kinds the lock-on popup chose for the beam; no duplicates.
+    const std::vector<const Data::FishSettings*>& LockOnTargets() const { return _lockOnTargets; }
+    void AddLockOnTarget(const Data::FishSettings& fishSettings);
+    void RemoveLockOnTarget(const Data::FishSettings& fishSettings);
+    // The lock-on kinds as shot intents name them: a fish by its type id, a boss by its name.
+    std::vector<Networking::WeaponShootGEData::Target> LockOnShootTargets() const;
+
     // Raised each time a configuration from the server has been stored.
     Engine::Event<> GameConfigUpdatedEvent;
 
 private:
     void OnGameEvent(const GameEvent& event);
+    void OnGetConfig(const GameEvent& event);
+    void OnRefreshState(const Networking::RefreshStateResponseData& state);
 
     NetworkController* _networkController = nullptr;
     PlayerController* _playerController = nullptr;
+    LevelController* _levelController = nullptr;
+    ObjectsController* _objectsController = nullptr;
     VFXController* _vfxController = nullptr;
     BonusesController* _bonusesController = nullptr;
     Engine::Ref<Engine::SceneObject> _gameplayObject;
@@ -78,6 +105,7 @@ private:
     Common::Enumerators::GameRoomType _gameRoomType = Common::Enumerators::GameRoomType::Small;
     std::optional<Networking::GameConfig> _gameConfig;
     bool _isMirrorGameplay = false;
+    std::vector<const Data::FishSettings*> _lockOnTargets;
     RequestAgain _configAgain;
 };
 

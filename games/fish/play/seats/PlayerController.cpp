@@ -4,6 +4,7 @@
 #include "engine/scene/Transform.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/GameplayController.h"
+#include "games/fish/play/objects/ObjectsController.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/Weapon.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
@@ -79,6 +80,15 @@ void PlayerController::BuildContext()
     };
     _context.unregisterInput = [](int handle) { GameClient::Get<InputManager>().UnregisterInputHandler(handle); };
     _context.loadLobby = [] { OndrithConnectionTool::LoadLobby(); };
+    auto& objects = GameClient::Get<GameplayManager>().GetController<ObjectsController>();
+    _context.findTarget = [&objects](std::int64_t objectId, std::int64_t layerId,
+                                     bool isBoss) -> std::optional<ShootTarget> {
+        IObjectBase* found = isBoss ? objects.FindIObjectBoss(objectId) : objects.FindIObject(objectId, layerId);
+        if (!found || !found->IsAlive()) return std::nullopt;
+        Engine::Transform* transform = found->Transform();
+        return ShootTarget{transform ? transform->Position() : Engine::Vector3{}, found->TypeId()};
+    };
+    _context.lockOnTargets = [this] { return _gameplayController->LockOnShootTargets(); };
 }
 
 void PlayerController::Update()
