@@ -1,5 +1,6 @@
 #include "games/fish/play/FishPlay.h"
 
+#include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/field/EffectControllers.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/LevelController.h"
@@ -25,6 +26,7 @@ void RegisterVastrelUrbazz(Engine::ComponentRegistry& registry)
 {
     FishGame game;
     game.makeControllers = &MakeGameplayControllers;
+    game.loadGameplayData = &Gameplay::Data::GameplayData::Load;
     RegisterFishGame(registry, std::move(game));
 }
 
