@@ -456,6 +456,18 @@ Engine::Vector3 IObjectBaseSpine::BoneWorldPosition(int boneIndex) const
     return skeleton->BoneWorldPosition(boneIndex);
 }
 
+bool IObjectBaseSpine::IsActiveBone(int index) const
+{
+    Engine::SkeletonAnimation* skeleton = _skeleton.Get();
+    const Engine::Bone* bone = skeleton ? skeleton->GetSkeleton().GetBone(index) : nullptr;
+    return bone && bone->Active();
+}
+
+bool IObjectBaseSpine::IsInsideGameView(int index) const
+{
+    return !_context.isInsideGameView || _context.isInsideGameView(BoneWorldPosition(index));
+}
+
 int IObjectBaseSpine::GetClosestBoneTo(Engine::Vector3 target) const
 {
     const int root = GetRootBone();
@@ -467,14 +479,38 @@ int IObjectBaseSpine::GetClosestBoneTo(Engine::Vector3 target) const
     int best = root;
     float smallest = distance(root);
     for (int bone : _bones) {
-        const Engine::Bone* b = _skeleton.Get() ? _skeleton.Get()->GetSkeleton().GetBone(bone) : nullptr;
-        if (!b || !b->Active()) continue;
+        if (!IsActiveBone(bone)) continue;
         if (const float d = distance(bone); d < smallest) {
             smallest = d;
             best = bone;
         }
     }
     return best;
+}
+
+int IObjectBaseSpine::GetFarBoneTo(Engine::Vector3 target, bool isInsideGameView) const
+{
+    const int root = GetRootBone();
+    if (root < 0) return root;
+    int best = root;
+    float largest = -1.0f;
+    for (int bone : _bones) {
+        if (!IsActiveBone(bone) || (isInsideGameView && !IsInsideGameView(bone))) continue;
+        const Engine::Vector3 p = BoneWorldPosition(bone);
+        if (const float d = std::hypot(p.x - target.x, p.y - target.y); d > largest) {
+            largest = d;
+            best = bone;
+        }
+    }
+    return best;
+}
+
+int IObjectBaseSpine::GetBoneInGameView() const
+{
+    for (int bone : _bones) {
+        if (IsActiveBone(bone) && IsInsideGameView(bone)) return bone;
+    }
+    return GetRootBone();
 }
 
 void IObjectBaseSpine::Hit()

@@ -198,11 +198,20 @@ public:
     Engine::Vector3 BoneWorldPosition(int boneIndex) const;
     // The collected bone nearest to `target`, or the root bone (-1 without bones).
     int GetClosestBoneTo(Engine::Vector3 target) const;
+    // The collected bone farthest from `target` (with `isInsideGameView`, among those inside
+    // the game area), or the root bone (-1 without bones).
+    int GetFarBoneTo(Engine::Vector3 target, bool isInsideGameView) const;
+    // The first collected bone inside the game area, else the root bone (-1 without bones):
+    // where the energy beam aims.
+    int GetBoneInGameView() const;
     Engine::Vector3 SpineWorldPosition() const;
     // Fades the skeleton's tint alpha.
     Engine::Tween FadeSkeleton(float from, float to, float duration, std::function<void()> onComplete = {});
 
 private:
+    bool IsActiveBone(int index) const;
+    bool IsInsideGameView(int index) const;
+
     Engine::Ref<Engine::SkeletonAnimation> _skeleton;
     std::vector<int> _boneIndices;
     std::vector<int> _bones;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/anim/Animator.h"
 #include "games/fish/play/objects/IObjectBase.h"
 
 #include <array>
@@ -187,6 +188,7 @@ public:
     void SetDustActive(bool active);
 
 private:
+    void Shake();
     Engine::Ref<Engine::SceneObject> _dustVFXObject;
 };
 
@@ -199,6 +201,7 @@ public:
     void Kill(int playerId) override;
 
 private:
+    Engine::Ref<Engine::Animator> _heartsAnimator;
     Engine::Tween _movementSequence;
 };
 

@@ -352,3 +352,72 @@ TEST(FishKinds, AnEmperorCrabThatWasNotCaughtFadesAndGoes)
 
 } // namespace
 } // namespace Quastrodel::Tuzmerel::Gameplay
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+namespace {
+
+using namespace Testing;
+
+TEST(BossKinds, TheBeamAimsAtTheFirstCollectedBoneInsideTheGameArea)
+{
+    ObjectsRig rig;
+    // The phoenix collects bones 2, 53, 6, 39 and 33: 20, 530, 60, 390 and 330 units right.
+    auto* phoenix = dynamic_cast<IObjectBaseSpine*>(rig.CreateBoss(1, Networking::BossType::Phoenix));
+    ASSERT_NE(phoenix, nullptr);
+    float limit = 300.0f;
+    rig.controller.Context().isInsideGameView = [&limit](Engine::Vector3 at) { return at.x > limit; };
+    EXPECT_EQ(phoenix->GetBoneInGameView(), 53);
+    limit = 10000.0f;
+    EXPECT_EQ(phoenix->GetBoneInGameView(), 2) << "none inside: the first collected bone";
+    limit = -1.0f;
+    EXPECT_EQ(phoenix->GetFarBoneTo({}, false), 53);
+    rig.controller.Context().isInsideGameView = [](Engine::Vector3 at) { return at.x < 400.0f; };
+    EXPECT_EQ(phoenix->GetFarBoneTo({}, true), 39);
+    EXPECT_EQ(phoenix->GetClosestBoneTo({}), 2);
+}
+
+TEST(BossKinds, TheBuffaloShakesTheScreenWhileItRuns)
+{
+    ObjectsRig rig;
+    IObjectBase* buffalo = rig.CreateBoss(1, Networking::BossType::Buffalo);
+    ASSERT_EQ(rig.shakes.size(), 1u);
+    std::exchange(rig.shakes[0], {})();
+    EXPECT_EQ(rig.shakes.size(), 2u) << "a shake that ends starts again";
+    buffalo->Dispose();
+    std::exchange(rig.shakes[1], {})();
+    EXPECT_EQ(rig.shakes.size(), 2u) << "not once the buffalo is gone";
+}
+
+TEST(BossKinds, TheBuffaloFacesTheWayItRunsWithTheFieldMirrored)
+{
+    struct Case {
+        float rotation;
+        bool mirrored;
+        float xScale;
+    };
+    for (const Case& c : {Case{200, true, 1}, Case{200, false, -1}, Case{90, true, -1}, Case{90, false, 1}}) {
+        SCOPED_TRACE(c.rotation);
+        ObjectsRig rig;
+        rig.controller.Context().isMirrorGameplay = [&c] { return c.mirrored; };
+        IObjectBase* buffalo = rig.CreateBoss(1, Networking::BossType::Buffalo);
+        buffalo->Transform()->SetLocalEulerAngles({0, 0, c.rotation});
+        rig.Frame();
+        EXPECT_FLOAT_EQ(buffalo->Transform()->LocalScale().x, c.xScale);
+    }
+}
+
+TEST(BossKinds, TheMermaidOpensSlowly)
+{
+    ObjectsRig rig;
+    auto* mermaid = dynamic_cast<IObjectBaseSpine*>(rig.CreateBoss(1, Networking::BossType::Mermaid));
+    ASSERT_NE(mermaid, nullptr);
+    rig.Run(0.5f);
+    EXPECT_FLOAT_EQ(mermaid->SkeletonAnimation()->TimeScale(), 1.0f);
+    rig.Run(0.2f);
+    EXPECT_FLOAT_EQ(mermaid->SkeletonAnimation()->TimeScale(), 0.2f);
+    rig.Run(3.6f);
+    EXPECT_FLOAT_EQ(mermaid->SkeletonAnimation()->TimeScale(), 1.0f);
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Gameplay

@@ -160,6 +160,9 @@ public:
             numberEffects.push_back(effect);
             return effect;
         };
+        context.effects.shakeScreen = [this](float, Engine::Vector3, std::function<void()> onEnd) {
+            shakes.push_back(std::move(onEnd));
+        };
         context.effects.coinFountain = [this](Engine::Vector3, Engine::Transform&, int coins) {
             fountains += coins > 0;
         };
@@ -230,6 +233,8 @@ public:
     std::vector<std::string> sounds;
     std::vector<ShownNumber> numbers;
     std::vector<std::shared_ptr<RecordingNumber>> numberEffects;
+    // The end of each screen shake asked for, to be run by the test.
+    std::vector<std::function<void()>> shakes;
     int hitEffects = 0;
     int fountains = 0;
 
@@ -257,6 +262,15 @@ private:
             spine->CreateChild("Container").CreateChild("Model").CreateChild("Spine_Animator");
         auto skeleton = std::make_shared<Engine::SkeletonData>();
         skeleton->skins = {{"skin_default", {}}, {"skin_bomb", {}}, {"skin_hammer", {}}};
+        // Bone i lies 10 i units right of the skeleton's origin.
+        skeleton->bones.push_back({"root"});
+        for (int i = 1; i < 60; ++i) {
+            Engine::BoneData bone;
+            bone.name = "bone" + std::to_string(i);
+            bone.parent = 0;
+            bone.x = 10.0f * static_cast<float>(i);
+            skeleton->bones.push_back(bone);
+        }
         animator.AddComponent<Engine::SkeletonAnimation>(std::move(skeleton));
         animator.AddComponent<Tuzmerel::Helpers::ObjectSorting>();
         templates["Prefabs/Gameplay/Targets/Spine"] = std::move(spine);
