@@ -164,7 +164,51 @@ TEST(ObjectsController, NoCreditForAnotherSeatOrAWinNotToAdd)
         rig.Run(8.0f);
         EXPECT_TRUE(rig.seats->credits.empty());
         EXPECT_TRUE(rig.controller.FindIObject(1, 0)->HasBeenWon());
+        EXPECT_EQ(rig.numbers.empty(), message.find("wonAmount") == std::string::npos)
+            << "the number shows whenever there is a win";
     }
+}
+
+TEST(ObjectsController, AFirestormCatchCountsOnTheScorePanelAndAChainBonusEndsItsOwnFish)
+{
+    ObjectsRig rig;
+    std::vector<double> panel;
+    rig.controller.Context().effects.updateBonusWinValue = [&](double value, double, float) { panel.push_back(value); };
+    rig.controller.Context().hasChainBonus = [](const IObjectBase& o) { return o.ObjectId() == 2; };
+    rig.Create(1, SMALL);
+    rig.Create(2, SMALL);
+    rig.Send(Won(1, 1, R"(, "wonAmount": 0.125, "scoreType": "Firestorm")"));
+    EXPECT_EQ(panel, std::vector<double>{12.5}) << "the win times 100, not rounded";
+    EXPECT_EQ(rig.controller.DeathHelper().Entries().size(), 1u);
+    rig.Send(Won(2, 1, R"(, "wonAmount": 1)"));
+    EXPECT_EQ(rig.numbers.size(), 2u);
+    EXPECT_EQ(rig.controller.DeathHelper().Entries().size(), 1u) << "the chain bonus runs its fish's end";
+}
+
+TEST(ObjectsController, ATableStateFishIsPlacedByItsCallerAndResumesItsPath)
+{
+    ObjectsRig rig;
+    Networking::IObjectCreatedResponseData data;
+    data.objectId = 8;
+    data.typeId = SMALL;
+    data.movementTemplate.keyframes.resize(2);
+    data.movementTemplate.keyframes[1].x = 1000;
+    data.movementTemplate.keyframes[1].y = 80;
+    data.movementTemplate.keyframes[1].t = 5;
+    IObjectBase* fish = rig.controller.IObjectCreate(data, true);
+    ASSERT_NE(fish, nullptr);
+    EXPECT_FALSE(fish->IsMoving()) << "manual: the caller starts it";
+    EXPECT_EQ(rig.controller.IObjectCreate(data, true), nullptr) << "a table state names a fish that exists";
+    Networking::RefreshStateResponseData::ObjectInfo info;
+    info.position = Networking::NetworkVector2(500, 80);
+    info.movementTemplateKeyframeIndex = 1;
+    info.movementTemplateKeyframeTime = 2.5;
+    fish->RefreshObject(info);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().x, 500.0f);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().y, 1000.0f) << "server y 80 on a 1080-high field";
+    EXPECT_TRUE(fish->IsMoving());
+    rig.Run(2.6f);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().x, 1000.0f);
 }
 
 TEST(ObjectsController, ASecondCatchOfOneFishChangesNothing)
