@@ -7,6 +7,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/objects/IObjectsDeathHelper.h"
 #include "games/fish/play/objects/Math.h"
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/helpers/AnimationSequence.h"
@@ -120,6 +121,12 @@ void IObjectBase::SetIdentity(std::int64_t objectId, std::int64_t layerId, int t
     _typeId = typeId;
     _movementTemplate = std::move(path);
     _hasTemplate = true;
+}
+
+bool IObjectBase::EndsInDeathSequence() const
+{
+    const Data::FishSettings* settings = _context.data ? _context.data->GetFishSettingsByTypeId(TypeId()) : nullptr;
+    return settings && settings->isBigFish && !settings->isBoss && TypeId() != IObjectsDeathHelper::_crabID;
 }
 
 float IObjectBase::FrameTime() const { return _context.engine->GetTime().DeltaTime(); }

@@ -133,6 +133,9 @@ protected:
     void SetIdentity(std::int64_t objectId, std::int64_t layerId, int typeId, Networking::MovementTemplate path);
     void SetWasKilled() { _wasKilled = true; }
     void SetDepth(unsigned depth) { _depth = depth; }
+    // Whether the death sequence takes this fish as a big fish, and so destroys it; a caught
+    // fish it does not take must end by its own disappearance.
+    bool EndsInDeathSequence() const;
     float FrameTime() const;
     // Every tween and timer of this object; killed when it is freed.
     Engine::TweenGroup& Tweens() { return *_tweens; }

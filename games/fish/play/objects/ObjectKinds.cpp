@@ -117,7 +117,7 @@ void InteractableObject::Disappear(std::function<void()> callback)
 {
     const Data::AnimationInfo* catchAnimation = _fishInfo.GetAnimationByName("Catch");
     if (WasKilled()) {
-        if (_fishInfo.isBigFish) {
+        if (_fishInfo.isBigFish && EndsInDeathSequence()) {
             // The death sequence destroys a big fish.
             _context.PlaySound("BigFishDeath1");
             _context.PlaySound("CoinsCount1");
@@ -306,12 +306,6 @@ void InteractableObjectSpine::PlayCatch()
     _context.PlaySound("CoinsCount1");
 }
 
-bool InteractableObjectSpine::EndsInDeathSequence() const
-{
-    const Data::FishSettings* settings = _context.data ? _context.data->GetFishSettingsByTypeId(TypeId()) : nullptr;
-    return settings && settings->isBigFish && !settings->isBoss;
-}
-
 void InteractableObjectSpine::Disappear(std::function<void()> callback)
 {
     if (!WasKilled()) {
@@ -493,8 +487,7 @@ void InteractableObjectBossEmperorCrab::Kill(int playerId)
         return;
     }
     PlaySpriteAnimation(*start);
-    auto handle = std::make_shared<Engine::EventHandle>();
-    *handle = sequence->LoopPointReachedEvent.Add([this, handle, life = std::weak_ptr<int>(Life())] {
+    sequence->LoopPointReachedEvent.Add([this, life = std::weak_ptr<int>(Life())] {
         if (life.expired() || _deathLoopStarted) return;
         DeathLoopReached();
     });

@@ -86,8 +86,6 @@ public:
 protected:
     // The catch of every skeletal fish: its "CATCH" animation and the catch sounds.
     void PlayCatch();
-    // Whether the death sequence takes this fish as a big fish (and so destroys it).
-    bool EndsInDeathSequence() const;
 
     const Data::FishInfo& _fishInfo;
 };

@@ -371,6 +371,19 @@ TEST(FishKinds, CaughtSkeletalFishThatAreNotBigFishAreDestroyed)
     }
 }
 
+TEST(FishKinds, ABigSpriteFishTheDeathSequenceDoesNotTakeEndsByItsFade)
+{
+    Data::GameplayData data = MakeData();
+    std::erase_if(data.fishSettings, [](const Data::FishSettings& s) { return s.typeId == BIG; });
+    ObjectsRig rig(std::move(data));
+    IObjectBase* fish = rig.Create(1, BIG);
+    rig.Send(Won(1, 1, R"(, "wonAmount": 3)"));
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+    EXPECT_TRUE(rig.controller.DeathHelper().Entries().empty());
+    rig.Run(10.1f);
+    EXPECT_FALSE(rig.Registered(fish));
+}
+
 TEST(FishKinds, ACaughtEmperorCrabDisposedDuringItsDeathTimerIsStillDestroyed)
 {
     ObjectsRig rig;
