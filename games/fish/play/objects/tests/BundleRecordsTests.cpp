@@ -44,6 +44,8 @@ TEST(BundleRecords, TheStandInsFishAndBossesHaveTheirRecords)
         ASSERT_NE(boss, nullptr);
         EXPECT_EQ(boss->bossType, type);
     }
+    // The stand-in's three levels, each with its boss.
+    for (int id = 0; id < 3; ++id) EXPECT_NE(data->GetLevelInfoById(id), nullptr) << id;
 }
 
 TEST(BundleRecords, FishAndBossesAreMadeFromTheBundlesTemplates)
