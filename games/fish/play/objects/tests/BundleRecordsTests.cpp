@@ -1,7 +1,7 @@
 // The stand-in bundle's play records and object templates, as the objects use them.
 
 #include "games/fish/play/objects/ObjectKinds.h"
-#include "games/fish/play/objects/tests/ObjectsRig.h"
+#include "games/fish/play/objects/testing/ObjectsRig.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 
 #include <fstream>

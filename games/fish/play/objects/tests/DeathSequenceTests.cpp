@@ -1,7 +1,7 @@
 // The death sequence of caught fish: small fish shrink and spin, big fish fly to their seat,
 // rest, and go in a fountain of coins; nothing of a finished death stays.
 
-#include "games/fish/play/objects/tests/ObjectsRig.h"
+#include "games/fish/play/objects/testing/ObjectsRig.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

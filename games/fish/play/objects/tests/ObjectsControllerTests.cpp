@@ -1,7 +1,7 @@
 // The objects controller: the registry, the class chosen at creation, hits, catches and credits.
 
 #include "games/fish/play/objects/ObjectKinds.h"
-#include "games/fish/play/objects/tests/ObjectsRig.h"
+#include "games/fish/play/objects/testing/ObjectsRig.h"
 
 #include <fmt/format.h>
 #include <functional>

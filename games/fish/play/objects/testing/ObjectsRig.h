@@ -1,7 +1,8 @@
 #pragma once
 
-// A table of fish and bosses without a server or a data bundle: the engine stepped by hand,
-// the atlas and skeleton templates built in code, seats and effects that record what they get.
+// A table of fish and bosses without a server or a data bundle, for tests and benchmarks: the
+// engine stepped by hand, the atlas and skeleton templates built in code, seats and effects that
+// record what they get.
 
 #include "engine/app/Engine.h"
 #include "engine/render/Renderers.h"
@@ -13,8 +14,8 @@
 #include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 
-#include <gtest/gtest.h>
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,10 +183,12 @@ public:
         for (int i = 0; i < frames; ++i) Frame(dt);
     }
 
+    // A server message as the network controller offers it; text that is no message throws.
     void Send(const std::string& json)
     {
         auto parsed = Engine::JsonValue::Parse(json);
-        ASSERT_TRUE(parsed) << json;
+        if (!parsed || !parsed->Find("type") || !parsed->Find("data"))
+            throw std::invalid_argument("no message: " + json);
         GameEvent event;
         event.type = parsed->Find("type")->AsString();
         event.data = *parsed->Find("data");
