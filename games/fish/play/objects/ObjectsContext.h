@@ -24,7 +24,6 @@ class IObjectBase;
 class IObjectsSeats {
 public:
     virtual ~IObjectsSeats() = default;
-    virtual bool Exists(int playerId) const = 0;
     virtual bool IsLocal(int playerId) const = 0;
     // Adds a win to the seat's win balance, in entries.
     virtual void Won(int playerId, double entries) = 0;

@@ -35,7 +35,6 @@ void Verbose(const std::string& text) { TestHelper::Log(text, LoggingLevelType::
 class PlayerSeats final : public IObjectsSeats {
 public:
     explicit PlayerSeats(PlayerController& players) : _players(players) {}
-    bool Exists(int playerId) const override { return _players.GetPlayerById(playerId) != nullptr; }
     bool IsLocal(int playerId) const override
     {
         const Player* player = _players.GetPlayerById(playerId);

@@ -35,7 +35,6 @@ public:
             pivots[id] = &pivot;
         }
     }
-    bool Exists(int playerId) const override { return seats.count(playerId) != 0; }
     bool IsLocal(int playerId) const override { return playerId == localId; }
     void Won(int playerId, double entries) override { credits.push_back({playerId, entries}); }
     Engine::Transform* FishDeathPivot(int playerId) const override

@@ -125,6 +125,18 @@ TEST(DeathSequence, TheWhaleKingBurstsAtMostSixTimesAndAnnouncesItsCatch)
     EXPECT_EQ(bursts, 6);
 }
 
+TEST(DeathSequence, ABigFishCaughtByASeatNotAtTheTableRestsWhereItIsAndEnds)
+{
+    ObjectsRig rig;
+    IObjectBase* fish = rig.Create(1, BIG);
+    fish->Transform()->SetPosition({700, 300, 0});
+    const std::weak_ptr<int> life = fish->Life();
+    Catch(rig, 1, 9);
+    EXPECT_FLOAT_EQ(rig.controller.DeathHelper().Entries()[0]->TargetPosition().x, 700.0f);
+    for (int i = 0; i < 900 && !life.expired(); ++i) rig.Frame();
+    EXPECT_TRUE(life.expired());
+}
+
 // Play stops while deaths run: nothing of them stays, and a later big fish starts the stack anew.
 TEST(DeathSequence, ResetAllEndsEveryDeath)
 {
