@@ -148,6 +148,24 @@ private:
     void RunCircle(const std::vector<Networking::MovementTemplate::Keyframe>& keyframes, int index);
     void Resume(Engine::Vector2 serverPosition, int index, double time);
 
+    // The keyframe being run, as its tween's callbacks read it (they capture only the object,
+    // which keeps them small enough to be copied each frame without allocating).
+    struct MovementLeg {
+        int index = 0;
+        Engine::Vector2 to{};
+        bool nextIsCircle = false;
+        Engine::Vector2 nextStart{};
+        Engine::Vector2 centre{};
+        Networking::MovementTemplate::Radius radius;
+        float angle = 0.0f;
+        float targetAngle = 0.0f;
+        bool faceCentre = false;
+    };
+    void StraightUpdate();
+    void CircleUpdate();
+    void LegCompleted();
+
+    MovementLeg _leg;
     std::unique_ptr<Engine::TweenGroup> _tweens;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
     Networking::MovementTemplate _movementTemplate;

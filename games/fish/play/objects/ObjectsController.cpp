@@ -183,8 +183,8 @@ void ObjectsController::Update()
     _destroyed.clear();
     if (_context.isGameplayStarted && !_context.isGameplayStarted()) return;
     // An object may be destroyed (and leave the registry) during the pass.
-    const std::vector<IObjectBase*> pass = _iObjects;
-    for (IObjectBase* object : pass) {
+    _pass.assign(_iObjects.begin(), _iObjects.end());
+    for (IObjectBase* object : _pass) {
         if (std::find(_iObjects.begin(), _iObjects.end(), object) != _iObjects.end()) object->Update();
     }
     _deathHelper->Update();
