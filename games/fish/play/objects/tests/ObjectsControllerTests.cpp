@@ -1,5 +1,6 @@
 // The objects controller: the registry, the class chosen at creation, hits, catches and credits.
 
+#include "engine/core/Log.h"
 #include "games/fish/play/objects/ObjectKinds.h"
 #include "games/fish/play/objects/testing/ObjectsRig.h"
 
@@ -46,7 +47,11 @@ TEST(ObjectsController, TheClassFollowsTheRecord)
         EXPECT_FALSE(fish->IsBoss());
         EXPECT_NE(fish->SelfObject(), nullptr);
     }
-    EXPECT_EQ(rig.Create(id++, 999), nullptr) << "an unknown type id makes no fish";
+    {
+        Engine::LogCapture log;
+        EXPECT_EQ(rig.Create(id++, 999), nullptr) << "an unknown type id makes no fish";
+        EXPECT_TRUE(log.Contains("fish not found 999", Engine::LogLevel::Error)) << log.Text();
+    }
 
     struct BossCase {
         BossType type;
@@ -71,6 +76,7 @@ TEST(ObjectsController, TheClassFollowsTheRecord)
 
 TEST(ObjectsController, ABossWithoutARecordOfItsNameIsNotMade)
 {
+    Engine::LogCapture log;
     Data::GameplayData data = MakeData();
     // A record with the right bossType under another name does not serve.
     for (auto& boss : data.bosses) {
@@ -78,6 +84,7 @@ TEST(ObjectsController, ABossWithoutARecordOfItsNameIsNotMade)
     }
     ObjectsRig rig(std::move(data));
     EXPECT_EQ(rig.CreateBoss(1, BossType::Buffalo), nullptr);
+    EXPECT_TRUE(log.Contains("boss not found Buffalo", Engine::LogLevel::Error)) << log.Text();
 }
 
 TEST(ObjectsController, OneFishPerIdsAndFishAndBossesApart)
