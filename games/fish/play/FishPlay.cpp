@@ -3,6 +3,7 @@
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/field/EffectControllers.h"
 #include "games/fish/play/field/GameplayController.h"
+#include "games/fish/play/field/HUDController.h"
 #include "games/fish/play/field/LevelController.h"
 #include "games/fish/play/objects/ObjectsController.h"
 #include "games/fish/play/seats/PlayerController.h"
@@ -17,6 +18,7 @@ std::vector<std::unique_ptr<Gameplay::IController>> MakeGameplayControllers()
     controllers.push_back(std::make_unique<Gameplay::LevelController>());
     controllers.push_back(std::make_unique<Gameplay::ObjectsController>());
     controllers.push_back(std::make_unique<Gameplay::PlayerController>());
+    controllers.push_back(std::make_unique<Gameplay::HUDController>());
     controllers.push_back(std::make_unique<Gameplay::VFXController>());
     controllers.push_back(std::make_unique<Gameplay::BonusesController>());
     return controllers;

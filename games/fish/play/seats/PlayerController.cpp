@@ -4,6 +4,7 @@
 #include "engine/scene/Transform.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/GameplayController.h"
+#include "games/fish/play/field/HUDController.h"
 #include "games/fish/play/objects/ObjectsController.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/Weapon.h"
@@ -89,6 +90,11 @@ void PlayerController::BuildContext()
         return ShootTarget{transform ? transform->Position() : Engine::Vector3{}, found->TypeId()};
     };
     _context.lockOnTargets = [this] { return _gameplayController->LockOnShootTargets(); };
+    auto& hud = GameClient::Get<GameplayManager>().GetController<HUDController>();
+    _context.pointerPosition = [&hud] {
+        return hud.GetPointer() ? hud.GetPointer()->PointerPosition() : Engine::Vector2{};
+    };
+    _context.isPointerOverUI = [&hud] { return hud.IsPointerOverUI(); };
 }
 
 void PlayerController::Update()
