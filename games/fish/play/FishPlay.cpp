@@ -28,7 +28,7 @@ void RegisterVastrelUrbazz(Engine::ComponentRegistry& registry)
 {
     FishGame game;
     game.makeControllers = &MakeGameplayControllers;
-    game.loadGameplayData = [](LoadObjectsManager& loader) { return Gameplay::Data::GameplayData::Load(loader); };
+    game.loadGameplayData = &Gameplay::Data::GameplayData::Load;
     RegisterFishGame(registry, std::move(game));
 }
 

@@ -11,6 +11,7 @@ const { Game } = require('./game');
 const { Session } = require('./session');
 const { FISH_BONUSES } = require('./table');
 const { scriptedRoutes } = require('./scripted');
+const { objectRoutes } = require('./objects');
 
 const LOOPBACK = new Set(['127.0.0.1', '::1', 'localhost']);
 const TICK_MS = 50;
@@ -106,6 +107,7 @@ function controlRoutes(game, sessions) {
       }
       throw new Error('no fish without a bonus swims');
     },
+    ...objectRoutes(game),
     'POST reset': (b) => {
       if (b.seed !== undefined) game.seed = Number(b.seed);
       for (const s of [...sessions]) s.socket.disconnect(true);

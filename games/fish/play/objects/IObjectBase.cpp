@@ -7,6 +7,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/objects/IObjectsDeathHelper.h"
 #include "games/fish/play/objects/Math.h"
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/helpers/AnimationSequence.h"
@@ -120,6 +121,12 @@ void IObjectBase::SetIdentity(std::int64_t objectId, std::int64_t layerId, int t
     _typeId = typeId;
     _movementTemplate = std::move(path);
     _hasTemplate = true;
+}
+
+bool IObjectBase::EndsInDeathSequence() const
+{
+    const Data::FishSettings* settings = _context.data ? _context.data->GetFishSettingsByTypeId(TypeId()) : nullptr;
+    return settings && settings->isBigFish && !settings->isBoss && TypeId() != IObjectsDeathHelper::_crabID;
 }
 
 float IObjectBase::FrameTime() const { return _context.engine->GetTime().DeltaTime(); }
@@ -261,29 +268,39 @@ void IObjectBase::RunStraight(const Keyframes& keyframes, int index, float time)
         DoMovementKeyframe(keyframes, index + 1, -1.0f);
         return;
     }
-    const bool nextIsCircle = static_cast<std::size_t>(index + 1) < keyframes.size() &&
-                              keyframes[static_cast<std::size_t>(index + 1)].IsCircle();
-    const Engine::Vector2 nextStart =
-        nextIsCircle ? static_cast<Engine::Vector2>(keyframes[static_cast<std::size_t>(index + 1)].startPoint) : to;
+    _leg = {};
+    _leg.index = index;
+    _leg.to = to;
+    const auto next = static_cast<std::size_t>(index + 1);
+    _leg.nextIsCircle = next < keyframes.size() && keyframes[next].IsCircle();
+    if (_leg.nextIsCircle) _leg.nextStart = static_cast<Engine::Vector2>(keyframes[next].startPoint);
     _movementTween = Tweens()
                          .DOLocalMove(transform, {to.x, to.y, transform.LocalPosition().z}, duration)
                          .SetEase(Engine::Ease::Linear)
                          .SetTimeScaleIndependent(true)
-                         .OnUpdate([this, nextIsCircle, nextStart, to] {
-                             Engine::Transform* self = Transform();
-                             if (!_isAlive || !self) return;
-                             const Engine::Vector3 p = self->LocalPosition();
-                             if (nextIsCircle) {
-                                 if (p.x != nextStart.x || p.y != nextStart.y)
-                                     SetRotation({nextStart.x, nextStart.y, 0}, false);
-                             } else {
-                                 SetRotation({to.x, to.y, 0.0f}, false);
-                             }
-                         })
-                         .OnComplete([this, &keyframes, index] {
+                         .OnUpdate([this] { StraightUpdate(); })
+                         .OnComplete([this] {
                              _movementTween = {};
-                             if (_isAlive) DoMovementKeyframe(keyframes, index + 1, -1.0f);
+                             LegCompleted();
                          });
+}
+
+void IObjectBase::StraightUpdate()
+{
+    Engine::Transform* self = Transform();
+    if (!_isAlive || !self) return;
+    const Engine::Vector3 p = self->LocalPosition();
+    if (_leg.nextIsCircle) {
+        if (p.x != _leg.nextStart.x || p.y != _leg.nextStart.y)
+            SetRotation({_leg.nextStart.x, _leg.nextStart.y, 0}, false);
+    } else {
+        SetRotation({_leg.to.x, _leg.to.y, 0.0f}, false);
+    }
+}
+
+void IObjectBase::LegCompleted()
+{
+    if (_isAlive) DoMovementKeyframe(_movementTemplate.keyframes, _leg.index + 1, -1.0f);
 }
 
 void IObjectBase::RunCircle(const Keyframes& keyframes, int index)
@@ -298,11 +315,16 @@ void IObjectBase::RunCircle(const Keyframes& keyframes, int index)
     Engine::Transform& transform = *Transform();
     const Engine::Vector3 position = transform.LocalPosition();
     const float z = transform.LocalEulerAngles().z;
-    const Engine::Vector2 centre = index == 1
-                                       ? static_cast<Engine::Vector2>(keyframe.startPoint)
-                                       : Math::GetPolarPosition({position.x, position.y}, z, radius.from, false, true);
     const float startAngle = keyframe.startAngle ? *keyframe.startAngle : z + 180.0f;
-    const float targetAngle = static_cast<float>(startAngle + totalAngle);
+
+    _leg = {};
+    _leg.index = index;
+    _leg.centre = index == 1 ? static_cast<Engine::Vector2>(keyframe.startPoint)
+                             : Math::GetPolarPosition({position.x, position.y}, z, radius.from, false, true);
+    _leg.radius = radius;
+    _leg.angle = startAngle;
+    _leg.targetAngle = static_cast<float>(startAngle + totalAngle);
+    _leg.faceCentre = index == 1 && keyframe.lookAtCenter;
 
     float e = z;
     if (index == 1) {
@@ -315,30 +337,31 @@ void IObjectBase::RunCircle(const Keyframes& keyframes, int index)
     euler.z = e;
     transform.SetLocalEulerAngles(euler);
 
-    const bool faceCentre = index == 1 && keyframe.lookAtCenter;
-    auto angle = std::make_shared<float>(startAngle);
     _movementCircleTween = Tweens()
-                               .DOValue(startAngle, targetAngle, duration, [angle](float a) { *angle = a; })
+                               .DOValue(startAngle, _leg.targetAngle, duration, [this](float a) { _leg.angle = a; })
                                .SetEase(Engine::Ease::Linear)
-                               .OnUpdate([this, angle, centre, radius, targetAngle, faceCentre] {
-                                   Engine::Transform* self = Transform();
-                                   if (!_isAlive || !self) return;
-                                   const float a = *angle;
-                                   const float dt = FrameTime();
-                                   Engine::Vector3 rotation = self->LocalEulerAngles();
-                                   rotation.z = Math::LerpAngle(rotation.z, faceCentre ? -90.0f - a : -a, 10.0f * dt);
-                                   self->SetLocalEulerAngles(rotation);
-                                   const float share = targetAngle == 0.0f ? 0.0f : std::fabs(a / targetAngle);
-                                   const float r = radius.from + share * (radius.to - radius.from);
-                                   const Engine::Vector2 point = Math::GetPolarPosition(centre, a, r, false, true);
-                                   const Engine::Vector3 current = self->LocalPosition();
-                                   self->SetLocalPosition(Engine::Vector3::Lerp(current, {point.x, point.y, current.z},
-                                                                                Engine::Mathf::Clamp01(20.0f * dt)));
-                               })
-                               .OnComplete([this, &keyframes, index] {
+                               .OnUpdate([this] { CircleUpdate(); })
+                               .OnComplete([this] {
                                    _movementCircleTween = {};
-                                   if (_isAlive) DoMovementKeyframe(keyframes, index + 1, -1.0f);
+                                   LegCompleted();
                                });
+}
+
+void IObjectBase::CircleUpdate()
+{
+    Engine::Transform* self = Transform();
+    if (!_isAlive || !self) return;
+    const float a = _leg.angle;
+    const float dt = FrameTime();
+    Engine::Vector3 rotation = self->LocalEulerAngles();
+    rotation.z = Math::LerpAngle(rotation.z, _leg.faceCentre ? -90.0f - a : -a, 10.0f * dt);
+    self->SetLocalEulerAngles(rotation);
+    const float share = _leg.targetAngle == 0.0f ? 0.0f : std::fabs(a / _leg.targetAngle);
+    const float r = _leg.radius.from + share * (_leg.radius.to - _leg.radius.from);
+    const Engine::Vector2 point = Math::GetPolarPosition(_leg.centre, a, r, false, true);
+    const Engine::Vector3 current = self->LocalPosition();
+    self->SetLocalPosition(
+        Engine::Vector3::Lerp(current, {point.x, point.y, current.z}, Engine::Mathf::Clamp01(20.0f * dt)));
 }
 
 void IObjectBase::SetRotation(Engine::Vector3 targetPosition, bool force)
@@ -456,6 +479,18 @@ Engine::Vector3 IObjectBaseSpine::BoneWorldPosition(int boneIndex) const
     return skeleton->BoneWorldPosition(boneIndex);
 }
 
+bool IObjectBaseSpine::IsActiveBone(int index) const
+{
+    Engine::SkeletonAnimation* skeleton = _skeleton.Get();
+    const Engine::Bone* bone = skeleton ? skeleton->GetSkeleton().GetBone(index) : nullptr;
+    return bone && bone->Active();
+}
+
+bool IObjectBaseSpine::IsInsideGameView(int index) const
+{
+    return !_context.isInsideGameView || _context.isInsideGameView(BoneWorldPosition(index));
+}
+
 int IObjectBaseSpine::GetClosestBoneTo(Engine::Vector3 target) const
 {
     const int root = GetRootBone();
@@ -467,14 +502,38 @@ int IObjectBaseSpine::GetClosestBoneTo(Engine::Vector3 target) const
     int best = root;
     float smallest = distance(root);
     for (int bone : _bones) {
-        const Engine::Bone* b = _skeleton.Get() ? _skeleton.Get()->GetSkeleton().GetBone(bone) : nullptr;
-        if (!b || !b->Active()) continue;
+        if (!IsActiveBone(bone)) continue;
         if (const float d = distance(bone); d < smallest) {
             smallest = d;
             best = bone;
         }
     }
     return best;
+}
+
+int IObjectBaseSpine::GetFarBoneTo(Engine::Vector3 target, bool isInsideGameView) const
+{
+    const int root = GetRootBone();
+    if (root < 0) return root;
+    int best = root;
+    float largest = -1.0f;
+    for (int bone : _bones) {
+        if (!IsActiveBone(bone) || (isInsideGameView && !IsInsideGameView(bone))) continue;
+        const Engine::Vector3 p = BoneWorldPosition(bone);
+        if (const float d = std::hypot(p.x - target.x, p.y - target.y); d > largest) {
+            largest = d;
+            best = bone;
+        }
+    }
+    return best;
+}
+
+int IObjectBaseSpine::GetBoneInGameView() const
+{
+    for (int bone : _bones) {
+        if (IsActiveBone(bone) && IsInsideGameView(bone)) return bone;
+    }
+    return GetRootBone();
 }
 
 void IObjectBaseSpine::Hit()

@@ -133,6 +133,9 @@ protected:
     void SetIdentity(std::int64_t objectId, std::int64_t layerId, int typeId, Networking::MovementTemplate path);
     void SetWasKilled() { _wasKilled = true; }
     void SetDepth(unsigned depth) { _depth = depth; }
+    // Whether the death sequence takes this fish as a big fish, and so destroys it; a caught
+    // fish it does not take must end by its own disappearance.
+    bool EndsInDeathSequence() const;
     float FrameTime() const;
     // Every tween and timer of this object; killed when it is freed.
     Engine::TweenGroup& Tweens() { return *_tweens; }
@@ -145,6 +148,24 @@ private:
     void RunCircle(const std::vector<Networking::MovementTemplate::Keyframe>& keyframes, int index);
     void Resume(Engine::Vector2 serverPosition, int index, double time);
 
+    // The keyframe being run, as its tween's callbacks read it (they capture only the object,
+    // which keeps them small enough to be copied each frame without allocating).
+    struct MovementLeg {
+        int index = 0;
+        Engine::Vector2 to{};
+        bool nextIsCircle = false;
+        Engine::Vector2 nextStart{};
+        Engine::Vector2 centre{};
+        Networking::MovementTemplate::Radius radius;
+        float angle = 0.0f;
+        float targetAngle = 0.0f;
+        bool faceCentre = false;
+    };
+    void StraightUpdate();
+    void CircleUpdate();
+    void LegCompleted();
+
+    MovementLeg _leg;
     std::unique_ptr<Engine::TweenGroup> _tweens;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
     Networking::MovementTemplate _movementTemplate;
@@ -198,11 +219,20 @@ public:
     Engine::Vector3 BoneWorldPosition(int boneIndex) const;
     // The collected bone nearest to `target`, or the root bone (-1 without bones).
     int GetClosestBoneTo(Engine::Vector3 target) const;
+    // The collected bone farthest from `target` (with `isInsideGameView`, among those inside
+    // the game area), or the root bone (-1 without bones).
+    int GetFarBoneTo(Engine::Vector3 target, bool isInsideGameView) const;
+    // The first collected bone inside the game area, else the root bone (-1 without bones):
+    // where the energy beam aims.
+    int GetBoneInGameView() const;
     Engine::Vector3 SpineWorldPosition() const;
     // Fades the skeleton's tint alpha.
     Engine::Tween FadeSkeleton(float from, float to, float duration, std::function<void()> onComplete = {});
 
 private:
+    bool IsActiveBone(int index) const;
+    bool IsInsideGameView(int index) const;
+
     Engine::Ref<Engine::SkeletonAnimation> _skeleton;
     std::vector<int> _boneIndices;
     std::vector<int> _bones;

@@ -123,8 +123,13 @@ void DeathIObjectBase::SetTargetPosition()
 {
     IObjectsSeats* seats = _owner._context.seats;
     Engine::Transform* pivot = seats ? seats->FishDeathPivot(_playerId) : nullptr;
-    const Engine::Vector3 anchor = pivot ? pivot->Position() : Engine::Vector3{};
-    _targetPosition = anchor + Engine::Vector3{0.0f, _deathFishPositionOffset * static_cast<float>(_index), 0.0f};
+    if (!pivot) {
+        // A catch by a seat that is not (or no longer) at the table: the fish rests where it is.
+        _targetPosition = _iObject ? _iObject->WorldPosition() : _targetPosition;
+        return;
+    }
+    _targetPosition =
+        pivot->Position() + Engine::Vector3{0.0f, _deathFishPositionOffset * static_cast<float>(_index), 0.0f};
 }
 
 void DeathIObjectBase::UpdateIndex(int index)

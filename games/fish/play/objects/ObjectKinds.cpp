@@ -1,5 +1,6 @@
 #include "games/fish/play/objects/ObjectKinds.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Clock.h"
 #include "engine/render/Renderers.h"
@@ -116,7 +117,7 @@ void InteractableObject::Disappear(std::function<void()> callback)
 {
     const Data::AnimationInfo* catchAnimation = _fishInfo.GetAnimationByName("Catch");
     if (WasKilled()) {
-        if (_fishInfo.isBigFish) {
+        if (_fishInfo.isBigFish && EndsInDeathSequence()) {
             // The death sequence destroys a big fish.
             _context.PlaySound("BigFishDeath1");
             _context.PlaySound("CoinsCount1");
@@ -305,12 +306,6 @@ void InteractableObjectSpine::PlayCatch()
     _context.PlaySound("CoinsCount1");
 }
 
-bool InteractableObjectSpine::EndsInDeathSequence() const
-{
-    const Data::FishSettings* settings = _context.data ? _context.data->GetFishSettingsByTypeId(TypeId()) : nullptr;
-    return settings && settings->isBigFish && !settings->isBoss;
-}
-
 void InteractableObjectSpine::Disappear(std::function<void()> callback)
 {
     if (!WasKilled()) {
@@ -492,8 +487,7 @@ void InteractableObjectBossEmperorCrab::Kill(int playerId)
         return;
     }
     PlaySpriteAnimation(*start);
-    auto handle = std::make_shared<Engine::EventHandle>();
-    *handle = sequence->LoopPointReachedEvent.Add([this, handle, life = std::weak_ptr<int>(Life())] {
+    sequence->LoopPointReachedEvent.Add([this, life = std::weak_ptr<int>(Life())] {
         if (life.expired() || _deathLoopStarted) return;
         DeathLoopReached();
     });
@@ -600,6 +594,7 @@ InteractableObjectBossSpineBuffalo::InteractableObjectBossSpineBuffalo(ObjectsCo
     SetDustActive(true);
     PlayAnimation(_bossInfo.GetAnimationByName("Run"));
     _context.PlaySound("BuffaloMovement");
+    Shake();
     // One frame later it looks the way it runs, mirrored with the field.
     InternalTools::DoActionDelayed(
         Tweens(),
@@ -622,6 +617,15 @@ std::vector<Engine::Vector2> InteractableObjectBossSpineBuffalo::GetPosBonesSpaw
         out.push_back({p.x, p.y});
     }
     return out;
+}
+
+void InteractableObjectBossSpineBuffalo::Shake()
+{
+    // The running shake: 1 s at a time, again while the buffalo lives.
+    if (!_context.effects.shakeScreen) return;
+    _context.effects.shakeScreen(1.0f, {0.0f, 10.0f, 0.0f}, [this, life = std::weak_ptr<int>(Life())] {
+        if (!life.expired() && IsAlive()) Shake();
+    });
 }
 
 void InteractableObjectBossSpineBuffalo::SetDustActive(bool active)
@@ -662,10 +666,17 @@ InteractableObjectBossSpineMermaid::InteractableObjectBossSpineMermaid(ObjectsCo
     AnimationGotEventEvent.Add([this](const std::string&, const std::string& name) {
         if (name == "event_heart") _context.PlaySound("MermaidSwim");
     });
-    // A slow opening: the skeleton runs at a fifth of its speed from 0.6 s for 3.6 s.
+    if (Engine::Transform* self = Transform()) {
+        if (Engine::Transform* hearts = self->Find("Container/Model/Container_Animation")) {
+            _heartsAnimator = hearts->GetSceneObject().GetComponent<Engine::Animator>();
+        }
+    }
+    // A slow opening: the hearts go idle and the skeleton runs at a fifth of its speed from
+    // 0.6 s for 3.6 s.
     _movementSequence = InternalTools::DoActionDelayed(
         Tweens(),
         [this] {
+            if (Engine::Animator* hearts = _heartsAnimator.Get()) hearts->SetTrigger("Idle");
             if (SkeletonAnimation()) SkeletonAnimation()->SetTimeScale(0.2f);
             _movementSequence = InternalTools::DoActionDelayed(
                 Tweens(),

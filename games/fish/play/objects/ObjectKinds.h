@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/anim/Animator.h"
 #include "games/fish/play/objects/IObjectBase.h"
 
 #include <array>
@@ -85,8 +86,6 @@ public:
 protected:
     // The catch of every skeletal fish: its "CATCH" animation and the catch sounds.
     void PlayCatch();
-    // Whether the death sequence takes this fish as a big fish (and so destroys it).
-    bool EndsInDeathSequence() const;
 
     const Data::FishInfo& _fishInfo;
 };
@@ -187,6 +186,7 @@ public:
     void SetDustActive(bool active);
 
 private:
+    void Shake();
     Engine::Ref<Engine::SceneObject> _dustVFXObject;
 };
 
@@ -199,6 +199,7 @@ public:
     void Kill(int playerId) override;
 
 private:
+    Engine::Ref<Engine::Animator> _heartsAnimator;
     Engine::Tween _movementSequence;
 };
 

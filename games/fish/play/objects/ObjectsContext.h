@@ -24,7 +24,6 @@ class IObjectBase;
 class IObjectsSeats {
 public:
     virtual ~IObjectsSeats() = default;
-    virtual bool Exists(int playerId) const = 0;
     virtual bool IsLocal(int playerId) const = 0;
     // Adds a win to the seat's win balance, in entries.
     virtual void Won(int playerId, double entries) = 0;
@@ -56,6 +55,8 @@ struct ObjectsEffects {
     // from, the seat's object, coin count.
     std::function<void(Engine::Vector3, Engine::Transform&, int)> coinFountain;
     std::function<void(Engine::Vector3 world)> playBossExplosion;
+    // Shakes the screen; `onEnd` runs once when the shake ends (never when none was started).
+    std::function<void(float duration, Engine::Vector3 radius, std::function<void()> onEnd)> shakeScreen;
 };
 
 // What every fish and boss and the objects controller work with. Owned by the objects
@@ -72,6 +73,8 @@ struct ObjectsContext {
     std::function<bool()> isGameplayStarted;
     std::function<void(std::string_view)> playSound;
     std::function<void(std::string_view)> stopSound;
+    // Whether a world position lies inside the game area (the default: every position).
+    std::function<bool(Engine::Vector3 world)> isInsideGameView;
     // Whether a chain bonus holds the object (it then ends the object itself).
     std::function<bool(const IObjectBase&)> hasChainBonus;
     ObjectsEffects effects;

@@ -35,7 +35,6 @@ void Verbose(const std::string& text) { TestHelper::Log(text, LoggingLevelType::
 class PlayerSeats final : public IObjectsSeats {
 public:
     explicit PlayerSeats(PlayerController& players) : _players(players) {}
-    bool Exists(int playerId) const override { return _players.GetPlayerById(playerId) != nullptr; }
     bool IsLocal(int playerId) const override
     {
         const Player* player = _players.GetPlayerById(playerId);
@@ -106,6 +105,13 @@ ObjectsEffects EffectsOf(VFXController& vfx, const PlayerSeats& seats)
     effects.coinFountain = [&vfx](Engine::Vector3 from, Engine::Transform& seat, int coins) {
         vfx.CoinFountain(from, &seat, coins);
     };
+    effects.shakeScreen = [&vfx](float duration, Engine::Vector3 radius, std::function<void()> onEnd) {
+        if (VFXBase* shake = vfx.ShakeScreen(duration, radius)) {
+            shake->VFXFinishedEvent.Add([once = std::make_shared<std::function<void()>>(std::move(onEnd))](VFXBase*) {
+                if (auto run = std::exchange(*once, {})) run();
+            });
+        }
+    };
     effects.playBossExplosion = [&vfx](Engine::Vector3 at) {
         if (Engine::SceneObject* explosion = vfx.PlayBossExplosionVFX(at, nullptr)) {
             if (auto* sorting = explosion->GetComponent<Tuzmerel::Helpers::ObjectSorting>()) {
@@ -146,6 +152,9 @@ void ObjectsController::Init()
     context.templateByPath = [&loader](std::string_view path) { return loader.GetTemplateByPath(path); };
     context.gameSize = [&field] { return field.GameSize(); };
     context.isMirrorGameplay = [&field] { return field.IsMirrorGameplay(); };
+    context.isInsideGameView = [&field](Engine::Vector3 at) {
+        return !field.IsPositionIsOutSideGameplayView({at.x, at.y}, true);
+    };
     context.isGameplayStarted = [&gameplay] { return gameplay.IsGameplayStarted(); };
     context.playSound = [&sounds](std::string_view type) { sounds.PlaySound(type); };
     context.stopSound = [&sounds](std::string_view type) { sounds.StopSound(type); };
@@ -174,8 +183,8 @@ void ObjectsController::Update()
     _destroyed.clear();
     if (_context.isGameplayStarted && !_context.isGameplayStarted()) return;
     // An object may be destroyed (and leave the registry) during the pass.
-    const std::vector<IObjectBase*> pass = _iObjects;
-    for (IObjectBase* object : pass) {
+    _pass.assign(_iObjects.begin(), _iObjects.end());
+    for (IObjectBase* object : _pass) {
         if (std::find(_iObjects.begin(), _iObjects.end(), object) != _iObjects.end()) object->Update();
     }
     _deathHelper->Update();

@@ -66,6 +66,8 @@ private:
     Engine::Transform* _parentOfIObjects = nullptr;
     std::unique_ptr<IObjectsSeats> _ownSeats;
     std::vector<IObjectBase*> _iObjects;
+    // The registry as the current update pass began (kept to spare an allocation a frame).
+    std::vector<IObjectBase*> _pass;
     std::vector<std::unique_ptr<IObjectBase>> _owned;
     // Destroyed objects, freed at the next update: one may be destroying itself.
     std::vector<std::unique_ptr<IObjectBase>> _destroyed;

@@ -1,7 +1,7 @@
 // The death sequence of caught fish: small fish shrink and spin, big fish fly to their seat,
 // rest, and go in a fountain of coins; nothing of a finished death stays.
 
-#include "games/fish/play/objects/tests/ObjectsRig.h"
+#include "games/fish/play/objects/testing/ObjectsRig.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -123,6 +123,18 @@ TEST(DeathSequence, TheWhaleKingBurstsAtMostSixTimesAndAnnouncesItsCatch)
     EXPECT_EQ(banners, 1);
     rig.Run(4.0f);
     EXPECT_EQ(bursts, 6);
+}
+
+TEST(DeathSequence, ABigFishCaughtByASeatNotAtTheTableRestsWhereItIsAndEnds)
+{
+    ObjectsRig rig;
+    IObjectBase* fish = rig.Create(1, BIG);
+    fish->Transform()->SetPosition({700, 300, 0});
+    const std::weak_ptr<int> life = fish->Life();
+    Catch(rig, 1, 9);
+    EXPECT_FLOAT_EQ(rig.controller.DeathHelper().Entries()[0]->TargetPosition().x, 700.0f);
+    for (int i = 0; i < 900 && !life.expired(); ++i) rig.Frame();
+    EXPECT_TRUE(life.expired());
 }
 
 // Play stops while deaths run: nothing of them stays, and a later big fish starts the stack anew.

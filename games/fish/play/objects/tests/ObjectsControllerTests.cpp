@@ -1,7 +1,8 @@
 // The objects controller: the registry, the class chosen at creation, hits, catches and credits.
 
+#include "engine/core/Log.h"
 #include "games/fish/play/objects/ObjectKinds.h"
-#include "games/fish/play/objects/tests/ObjectsRig.h"
+#include "games/fish/play/objects/testing/ObjectsRig.h"
 
 #include <fmt/format.h>
 #include <functional>
@@ -46,7 +47,11 @@ TEST(ObjectsController, TheClassFollowsTheRecord)
         EXPECT_FALSE(fish->IsBoss());
         EXPECT_NE(fish->SelfObject(), nullptr);
     }
-    EXPECT_EQ(rig.Create(id++, 999), nullptr) << "an unknown type id makes no fish";
+    {
+        Engine::LogCapture log;
+        EXPECT_EQ(rig.Create(id++, 999), nullptr) << "an unknown type id makes no fish";
+        EXPECT_TRUE(log.Contains("fish not found 999", Engine::LogLevel::Error)) << log.Text();
+    }
 
     struct BossCase {
         BossType type;
@@ -71,6 +76,7 @@ TEST(ObjectsController, TheClassFollowsTheRecord)
 
 TEST(ObjectsController, ABossWithoutARecordOfItsNameIsNotMade)
 {
+    Engine::LogCapture log;
     Data::GameplayData data = MakeData();
     // A record with the right bossType under another name does not serve.
     for (auto& boss : data.bosses) {
@@ -78,6 +84,7 @@ TEST(ObjectsController, ABossWithoutARecordOfItsNameIsNotMade)
     }
     ObjectsRig rig(std::move(data));
     EXPECT_EQ(rig.CreateBoss(1, BossType::Buffalo), nullptr);
+    EXPECT_TRUE(log.Contains("boss not found Buffalo", Engine::LogLevel::Error)) << log.Text();
 }
 
 TEST(ObjectsController, OneFishPerIdsAndFishAndBossesApart)
@@ -164,7 +171,51 @@ TEST(ObjectsController, NoCreditForAnotherSeatOrAWinNotToAdd)
         rig.Run(8.0f);
         EXPECT_TRUE(rig.seats->credits.empty());
         EXPECT_TRUE(rig.controller.FindIObject(1, 0)->HasBeenWon());
+        EXPECT_EQ(rig.numbers.empty(), message.find("wonAmount") == std::string::npos)
+            << "the number shows whenever there is a win";
     }
+}
+
+TEST(ObjectsController, AFirestormCatchCountsOnTheScorePanelAndAChainBonusEndsItsOwnFish)
+{
+    ObjectsRig rig;
+    std::vector<double> panel;
+    rig.controller.Context().effects.updateBonusWinValue = [&](double value, double, float) { panel.push_back(value); };
+    rig.controller.Context().hasChainBonus = [](const IObjectBase& o) { return o.ObjectId() == 2; };
+    rig.Create(1, SMALL);
+    rig.Create(2, SMALL);
+    rig.Send(Won(1, 1, R"(, "wonAmount": 0.125, "scoreType": "Firestorm")"));
+    EXPECT_EQ(panel, std::vector<double>{12.5}) << "the win times 100, not rounded";
+    EXPECT_EQ(rig.controller.DeathHelper().Entries().size(), 1u);
+    rig.Send(Won(2, 1, R"(, "wonAmount": 1)"));
+    EXPECT_EQ(rig.numbers.size(), 2u);
+    EXPECT_EQ(rig.controller.DeathHelper().Entries().size(), 1u) << "the chain bonus runs its fish's end";
+}
+
+TEST(ObjectsController, ATableStateFishIsPlacedByItsCallerAndResumesItsPath)
+{
+    ObjectsRig rig;
+    Networking::IObjectCreatedResponseData data;
+    data.objectId = 8;
+    data.typeId = SMALL;
+    data.movementTemplate.keyframes.resize(2);
+    data.movementTemplate.keyframes[1].x = 1000;
+    data.movementTemplate.keyframes[1].y = 80;
+    data.movementTemplate.keyframes[1].t = 5;
+    IObjectBase* fish = rig.controller.IObjectCreate(data, true);
+    ASSERT_NE(fish, nullptr);
+    EXPECT_FALSE(fish->IsMoving()) << "manual: the caller starts it";
+    EXPECT_EQ(rig.controller.IObjectCreate(data, true), nullptr) << "a table state names a fish that exists";
+    Networking::RefreshStateResponseData::ObjectInfo info;
+    info.position = Networking::NetworkVector2(500, 80);
+    info.movementTemplateKeyframeIndex = 1;
+    info.movementTemplateKeyframeTime = 2.5;
+    fish->RefreshObject(info);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().x, 500.0f);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().y, 1000.0f) << "server y 80 on a 1080-high field";
+    EXPECT_TRUE(fish->IsMoving());
+    rig.Run(2.6f);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().x, 1000.0f);
 }
 
 TEST(ObjectsController, ASecondCatchOfOneFishChangesNothing)
@@ -327,6 +378,19 @@ TEST(FishKinds, CaughtSkeletalFishThatAreNotBigFishAreDestroyed)
     }
 }
 
+TEST(FishKinds, ABigSpriteFishTheDeathSequenceDoesNotTakeEndsByItsFade)
+{
+    Data::GameplayData data = MakeData();
+    std::erase_if(data.fishSettings, [](const Data::FishSettings& s) { return s.typeId == BIG; });
+    ObjectsRig rig(std::move(data));
+    IObjectBase* fish = rig.Create(1, BIG);
+    rig.Send(Won(1, 1, R"(, "wonAmount": 3)"));
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+    EXPECT_TRUE(rig.controller.DeathHelper().Entries().empty());
+    rig.Run(10.1f);
+    EXPECT_FALSE(rig.Registered(fish));
+}
+
 TEST(FishKinds, ACaughtEmperorCrabDisposedDuringItsDeathTimerIsStillDestroyed)
 {
     ObjectsRig rig;
@@ -348,6 +412,75 @@ TEST(FishKinds, AnEmperorCrabThatWasNotCaughtFadesAndGoes)
     EXPECT_TRUE(rig.Registered(crab));
     rig.Run(0.2f);
     EXPECT_FALSE(rig.Registered(crab));
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Gameplay
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+namespace {
+
+using namespace Testing;
+
+TEST(BossKinds, TheBeamAimsAtTheFirstCollectedBoneInsideTheGameArea)
+{
+    ObjectsRig rig;
+    // The phoenix collects bones 2, 53, 6, 39 and 33: 20, 530, 60, 390 and 330 units right.
+    auto* phoenix = dynamic_cast<IObjectBaseSpine*>(rig.CreateBoss(1, Networking::BossType::Phoenix));
+    ASSERT_NE(phoenix, nullptr);
+    float limit = 300.0f;
+    rig.controller.Context().isInsideGameView = [&limit](Engine::Vector3 at) { return at.x > limit; };
+    EXPECT_EQ(phoenix->GetBoneInGameView(), 53);
+    limit = 10000.0f;
+    EXPECT_EQ(phoenix->GetBoneInGameView(), 2) << "none inside: the first collected bone";
+    limit = -1.0f;
+    EXPECT_EQ(phoenix->GetFarBoneTo({}, false), 53);
+    rig.controller.Context().isInsideGameView = [](Engine::Vector3 at) { return at.x < 400.0f; };
+    EXPECT_EQ(phoenix->GetFarBoneTo({}, true), 39);
+    EXPECT_EQ(phoenix->GetClosestBoneTo({}), 2);
+}
+
+TEST(BossKinds, TheBuffaloShakesTheScreenWhileItRuns)
+{
+    ObjectsRig rig;
+    IObjectBase* buffalo = rig.CreateBoss(1, Networking::BossType::Buffalo);
+    ASSERT_EQ(rig.shakes.size(), 1u);
+    std::exchange(rig.shakes[0], {})();
+    EXPECT_EQ(rig.shakes.size(), 2u) << "a shake that ends starts again";
+    buffalo->Dispose();
+    std::exchange(rig.shakes[1], {})();
+    EXPECT_EQ(rig.shakes.size(), 2u) << "not once the buffalo is gone";
+}
+
+TEST(BossKinds, TheBuffaloFacesTheWayItRunsWithTheFieldMirrored)
+{
+    struct Case {
+        float rotation;
+        bool mirrored;
+        float xScale;
+    };
+    for (const Case& c : {Case{200, true, 1}, Case{200, false, -1}, Case{90, true, -1}, Case{90, false, 1}}) {
+        SCOPED_TRACE(c.rotation);
+        ObjectsRig rig;
+        rig.controller.Context().isMirrorGameplay = [&c] { return c.mirrored; };
+        IObjectBase* buffalo = rig.CreateBoss(1, Networking::BossType::Buffalo);
+        buffalo->Transform()->SetLocalEulerAngles({0, 0, c.rotation});
+        rig.Frame();
+        EXPECT_FLOAT_EQ(buffalo->Transform()->LocalScale().x, c.xScale);
+    }
+}
+
+TEST(BossKinds, TheMermaidOpensSlowly)
+{
+    ObjectsRig rig;
+    auto* mermaid = dynamic_cast<IObjectBaseSpine*>(rig.CreateBoss(1, Networking::BossType::Mermaid));
+    ASSERT_NE(mermaid, nullptr);
+    rig.Run(0.5f);
+    EXPECT_FLOAT_EQ(mermaid->SkeletonAnimation()->TimeScale(), 1.0f);
+    rig.Run(0.2f);
+    EXPECT_FLOAT_EQ(mermaid->SkeletonAnimation()->TimeScale(), 0.2f);
+    rig.Run(3.6f);
+    EXPECT_FLOAT_EQ(mermaid->SkeletonAnimation()->TimeScale(), 1.0f);
 }
 
 } // namespace

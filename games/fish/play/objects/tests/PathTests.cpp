@@ -1,7 +1,7 @@
 // Paths on the 0.031 s grid, circle keyframes, facing and the money helpers.
 
 #include "games/fish/play/objects/Math.h"
-#include "games/fish/play/objects/tests/ObjectsRig.h"
+#include "games/fish/play/objects/testing/ObjectsRig.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

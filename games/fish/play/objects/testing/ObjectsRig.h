@@ -1,7 +1,8 @@
 #pragma once
 
-// A table of fish and bosses without a server or a data bundle: the engine stepped by hand,
-// the atlas and skeleton templates built in code, seats and effects that record what they get.
+// A table of fish and bosses without a server or a data bundle, for tests and benchmarks: the
+// engine stepped by hand, the atlas and skeleton templates built in code, seats and effects that
+// record what they get.
 
 #include "engine/app/Engine.h"
 #include "engine/render/Renderers.h"
@@ -13,8 +14,8 @@
 #include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 
-#include <gtest/gtest.h>
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +35,6 @@ public:
             pivots[id] = &pivot;
         }
     }
-    bool Exists(int playerId) const override { return seats.count(playerId) != 0; }
     bool IsLocal(int playerId) const override { return playerId == localId; }
     void Won(int playerId, double entries) override { credits.push_back({playerId, entries}); }
     Engine::Transform* FishDeathPivot(int playerId) const override
@@ -160,6 +160,9 @@ public:
             numberEffects.push_back(effect);
             return effect;
         };
+        context.effects.shakeScreen = [this](float, Engine::Vector3, std::function<void()> onEnd) {
+            shakes.push_back(std::move(onEnd));
+        };
         context.effects.coinFountain = [this](Engine::Vector3, Engine::Transform&, int coins) {
             fountains += coins > 0;
         };
@@ -179,10 +182,12 @@ public:
         for (int i = 0; i < frames; ++i) Frame(dt);
     }
 
+    // A server message as the network controller offers it; text that is no message throws.
     void Send(const std::string& json)
     {
         auto parsed = Engine::JsonValue::Parse(json);
-        ASSERT_TRUE(parsed) << json;
+        if (!parsed || !parsed->Find("type") || !parsed->Find("data"))
+            throw std::invalid_argument("no message: " + json);
         GameEvent event;
         event.type = parsed->Find("type")->AsString();
         event.data = *parsed->Find("data");
@@ -230,6 +235,8 @@ public:
     std::vector<std::string> sounds;
     std::vector<ShownNumber> numbers;
     std::vector<std::shared_ptr<RecordingNumber>> numberEffects;
+    // The end of each screen shake asked for, to be run by the test.
+    std::vector<std::function<void()>> shakes;
     int hitEffects = 0;
     int fountains = 0;
 
@@ -257,6 +264,15 @@ private:
             spine->CreateChild("Container").CreateChild("Model").CreateChild("Spine_Animator");
         auto skeleton = std::make_shared<Engine::SkeletonData>();
         skeleton->skins = {{"skin_default", {}}, {"skin_bomb", {}}, {"skin_hammer", {}}};
+        // Bone i lies 10 i units right of the skeleton's origin.
+        skeleton->bones.push_back({"root"});
+        for (int i = 1; i < 60; ++i) {
+            Engine::BoneData bone;
+            bone.name = "bone" + std::to_string(i);
+            bone.parent = 0;
+            bone.x = 10.0f * static_cast<float>(i);
+            skeleton->bones.push_back(bone);
+        }
         animator.AddComponent<Engine::SkeletonAnimation>(std::move(skeleton));
         animator.AddComponent<Tuzmerel::Helpers::ObjectSorting>();
         templates["Prefabs/Gameplay/Targets/Spine"] = std::move(spine);
