@@ -4,7 +4,7 @@
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/field/EffectControllers.h"
 #include "games/fish/play/field/GameplayController.h"
-#include "games/fish/play/tests/SeatRig.h"
+#include "games/fish/play/testing/SeatRig.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "games/fish/play/seats/Weapon.h"
 #include "games/fish/play/seats/Weapons.h"
-#include "games/fish/play/tests/SeatRig.h"
+#include "games/fish/play/testing/SeatRig.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
 
 using Networking::WeaponType;
-using Testing::FRAME;
+constexpr float FRAME = Testing::SeatRig::FRAME;
 using Testing::SeatRig;
 
 TEST(PlayerSeat, BetButtonsWrapAndTheServersIndexIsClamped)

@@ -8,6 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Graphics.h"
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/net/NetworkController.h"
@@ -20,10 +21,14 @@
 
 namespace Quastrodel::Tuzmerel::Gameplay::Testing {
 
-inline constexpr float FRAME = 1.0f / 60.0f;
-// One seat on a 1920 by 1080 field, its weapon nodes made by hand.
+// One seat on a 1920 by 1080 field, its weapon nodes made by hand; on an engine of its own, or
+// on `shared` (several seats, or seats beside the objects).
 struct SeatRig {
-    explicit SeatRig(int id = 0, bool onTop = false, bool mirror = false) : mirrored(mirror)
+    static constexpr float FRAME = 1.0f / 60.0f;
+
+    explicit SeatRig(int id = 0, bool onTop = false, bool mirror = false, Engine::Engine* shared = nullptr)
+        : ownEngine(shared ? nullptr : std::make_unique<Engine::Engine>()), engine(shared ? *shared : *ownEngine),
+          mirrored(mirror)
     {
         config.gameSize = Networking::NetworkVector2(1920.0, 1080.0);
         config.weapons.bulletForcePower = 600;
@@ -36,6 +41,9 @@ struct SeatRig {
         seat = &engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Player"));
         seat->GetTransform().SetLocalPosition({500.0f, onTop ? 1080.0f : 0.0f, 0.0f});
         Engine::SceneObject& container = Add(*seat, "Container");
+        Engine::SceneObject& wallets = Add(Add(container, "[UI]"), "Panel_TwoWalletsBalance");
+        Add(Add(wallets, "Panel_Entries"), "Text_BalanceValue").AddComponent<Engine::Text>();
+        Add(Add(wallets, "Panel_TotalWin"), "Text_TotalWinValue").AddComponent<Engine::Text>();
         Engine::SceneObject& weapons = Add(container, "[Weapons]");
         for (const char* name : {"Cannon", "Energy", "Laser", "Firestorm", "RocketGun", "DrillOMatic"}) {
             Engine::SceneObject& weapon = Add(weapons, name);
@@ -105,7 +113,8 @@ struct SeatRig {
         return out;
     }
 
-    Engine::Engine engine;
+    std::unique_ptr<Engine::Engine> ownEngine;
+    Engine::Engine& engine;
     GameEventReceived events;
     Networking::GameConfig config;
     bool hasConfig = true;
