@@ -6,7 +6,9 @@
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Weapon.h"
 #include "games/fish/play/seats/Weapons.h"
+#include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/helpers/SpriteTexts.h"
 #include "games/fish/shell/net/ClientMessages.h"
 
 #include <algorithm>
@@ -21,6 +23,17 @@ using Networking::ClientGameplayEventType;
 namespace {
 constexpr const char* BALANCE_TEXT = "Container/[UI]/Panel_TwoWalletsBalance/Panel_Entries/Text_BalanceValue";
 constexpr const char* WIN_BALANCE_TEXT = "Container/[UI]/Panel_TwoWalletsBalance/Panel_TotalWin/Text_TotalWinValue";
+constexpr const char* INCREASE_BET = "Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet";
+constexpr const char* DECREASE_BET = "Container/[UI]/Panel_Bets/Panel_Main/Button_DecreaseBet";
+constexpr const char* SWITCH_WEAPON_BUTTON = "Container/[UI]/Panel_Bets/View/Button_SwitchWeapon";
+constexpr const char* SWITCH_WEAPON_TOGGLE = "Container/[UI]/Panel_WeaponSettings/Toggle_CurrentWeapon";
+constexpr const char* AUTO_TOGGLE = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto";
+constexpr const char* LOCK_ON_BUTTON = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings";
+constexpr const char* LOCK_ON_SELECTED = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings/Panel_Selected";
+constexpr const char* ADD_ENTRIES = "Container/[UI]/Panel_TwoWalletsBalance/Panel_Entries/Button_AddEntries";
+
+using Helpers::SpriteRendererButton;
+using Helpers::SpriteRendererToggle;
 
 double RoundToCents(double value) { return std::nearbyint(value * 100.0) / 100.0; }
 
@@ -47,6 +60,7 @@ Player::Player(int id, Engine::SceneObject* object, bool onTop, const PlayContex
         };
         _balanceText = findText(BALANCE_TEXT);
         _winBalanceText = findText(WIN_BALANCE_TEXT);
+        BindControls();
     }
     _weapons.emplace_back(WeaponType::Cannon, std::make_unique<Cannon>(*this, _context));
     _weapons.emplace_back(WeaponType::Energy, std::make_unique<Energy>(*this, _context));
@@ -58,6 +72,75 @@ Player::Player(int id, Engine::SceneObject* object, bool onTop, const PlayContex
 }
 
 Player::~Player() { Dispose(); }
+
+template <class T>
+T* Player::Control(const char* path) const
+{
+    Engine::Transform* found = Anchor(path);
+    return found ? found->GetSceneObject().GetComponent<T>() : nullptr;
+}
+
+void Player::BindControls()
+{
+    if (auto* button = Control<SpriteRendererButton>(INCREASE_BET)) button->ClickEvent.Add([this] { IncreaseBet(); });
+    if (auto* button = Control<SpriteRendererButton>(DECREASE_BET)) button->ClickEvent.Add([this] { DecreaseBet(); });
+    if (auto* toggle = Control<SpriteRendererToggle>(SWITCH_WEAPON_TOGGLE))
+        toggle->OnValueChangedEvent.Add([this](bool) { SwitchWeapon(); });
+    if (auto* button = Control<SpriteRendererButton>(SWITCH_WEAPON_BUTTON)) {
+        button->ClickEvent.Add([this] {
+            if (auto* toggle = Control<SpriteRendererToggle>(SWITCH_WEAPON_TOGGLE); toggle && _isLocal)
+                toggle->Switch();
+        });
+    }
+    if (auto* toggle = Control<SpriteRendererToggle>(AUTO_TOGGLE))
+        toggle->OnValueChangedEvent.Add([this](bool isOn) { AutoToggleChanged(isOn); });
+    if (auto* button = Control<SpriteRendererButton>(LOCK_ON_BUTTON))
+        button->ClickEvent.Add([this] { OpenLockOnSettings(); });
+    if (auto* button = Control<SpriteRendererButton>(ADD_ENTRIES))
+        button->ClickEvent.Add([] { OndrithConnectionTool::OpenWinToEntries(); });
+}
+
+void Player::OpenLockOnSettings()
+{
+    _lockOnSettingIsOpened = true;
+    if (Engine::Transform* hint = Anchor("Container/[UI]/Panel_Bets/View/Sprite_OpenLockOnSetting"))
+        hint->GetSceneObject().SetActive(false);
+    _context.DrawPopup(SeatPopup::LockOn);
+}
+
+void Player::SetWeaponSettingsLockStatus(bool isLocked, bool isIncludingVisual)
+{
+    for (const char* path : {SWITCH_WEAPON_TOGGLE, AUTO_TOGGLE}) {
+        if (auto* toggle = Control<SpriteRendererToggle>(path)) {
+            toggle->interactable = !isLocked;
+            if (!isIncludingVisual) toggle->SetEnabled(!isLocked);
+        }
+    }
+    for (const char* path : {LOCK_ON_BUTTON, SWITCH_WEAPON_BUTTON}) {
+        if (auto* button = Control<SpriteRendererButton>(path)) {
+            button->interactable = !isLocked;
+            if (!isIncludingVisual) button->SetEnabled(!isLocked);
+        }
+    }
+}
+
+void Player::SetLockBetButtons(bool enable)
+{
+    for (const char* path : {INCREASE_BET, DECREASE_BET}) {
+        if (auto* button = Control<SpriteRendererButton>(path)) button->interactable = !enable;
+    }
+}
+
+void Player::SetActiveRocketGunOBject(bool isActive)
+{
+    if (Engine::Transform* rocketGun = Anchor("Container/[Weapons]/RocketGun"))
+        rocketGun->GetSceneObject().SetActive(isActive);
+}
+
+void Player::SetLockOnButtonActive(bool active)
+{
+    if (Engine::Transform* selected = Anchor(LOCK_ON_SELECTED)) selected->GetSceneObject().SetActive(active);
+}
 
 void Player::ForceChangeId(int id, bool onTop)
 {
@@ -87,6 +170,10 @@ Engine::SceneObject* Player::FishDeathPivotObject() const
 void Player::Update()
 {
     for (auto& [type, weapon] : _weapons) weapon->Update();
+    if (_isLocal && _activeWeapon && _activeWeapon->Type() == WeaponType::Energy) {
+        const bool chosen = _context.lockOnTargets && !_context.lockOnTargets().empty();
+        if (Engine::Transform* selected = Anchor(LOCK_ON_SELECTED)) selected->GetSceneObject().SetActive(chosen);
+    }
 }
 
 void Player::MarkAsLocal(double balance, double winBalance)
@@ -276,7 +363,10 @@ void Player::RefreshWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo
 
 void Player::SetAutoMode(bool status, bool withToggle)
 {
-    if (withToggle) _autoToggle = status;
+    if (withToggle) {
+        _autoToggle = status;
+        if (auto* toggle = Control<SpriteRendererToggle>(AUTO_TOGGLE)) toggle->ForceSetIsOn(status);
+    }
     if (_activeWeapon) _activeWeapon->SetAutoMode(status);
 }
 
@@ -300,6 +390,8 @@ void Player::AutoToggleChanged(bool isOn)
     if (IsCanBet(true)) _context.PlaySound("SetAuto");
     if ((_activeWeapon && IsBonusWeapon(_activeWeapon->Type())) || (isOn && !IsCanBet(false))) {
         _autoToggle = false;
+        // The toggle reports its way back to off on its next frame.
+        if (auto* toggle = Control<SpriteRendererToggle>(AUTO_TOGGLE)) toggle->isOn = false;
         return;
     }
     _autoToggle = isOn;

@@ -100,6 +100,14 @@ public:
     void SetLockedWeaponByBonus(bool status);
     bool IsAutoToggleOn() const { return _autoToggle; }
 
+    // Controls the bonuses lock and unlock.
+    void SetWeaponSettingsLockStatus(bool isLocked, bool isIncludingVisual);
+    // True makes the two bet buttons non-interactable.
+    void SetLockBetButtons(bool enable);
+    void SetActiveRocketGunOBject(bool isActive);
+    // The lock-on settings button's pressed look.
+    void SetLockOnButtonActive(bool active);
+
     // The local player's controls.
     void IncreaseBet() { SendBet(_betIndex + 1); }
     void DecreaseBet() { SendBet(_betIndex - 1); }
@@ -108,6 +116,10 @@ public:
 
 private:
     Engine::Transform* Anchor(const char* path) const;
+    template <class T>
+    T* Control(const char* path) const;
+    void BindControls();
+    void OpenLockOnSettings();
     void SendBet(int index);
     void ShowBalanceText(Engine::Ref<Engine::Text>& text, double value);
 
@@ -126,6 +138,7 @@ private:
     bool _isBonusWeapon = false;
     bool _isActiveAutoMode = false;
     bool _autoToggle = false;
+    bool _lockOnSettingIsOpened = false;
     Engine::Ref<Engine::SceneObject> _selfObject;
     Engine::Ref<Engine::Text> _balanceText;
     Engine::Ref<Engine::Text> _winBalanceText;

@@ -11,6 +11,7 @@
 #include "engine/ui/Graphics.h"
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Player.h"
+#include "games/fish/shell/helpers/SpriteTexts.h"
 #include "games/fish/shell/net/NetworkController.h"
 
 #include <nlohmann/json.hpp>
@@ -41,7 +42,12 @@ struct SeatRig {
         seat = &engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Player"));
         seat->GetTransform().SetLocalPosition({500.0f, onTop ? 1080.0f : 0.0f, 0.0f});
         Engine::SceneObject& container = Add(*seat, "Container");
-        Engine::SceneObject& wallets = Add(Add(container, "[UI]"), "Panel_TwoWalletsBalance");
+        Engine::SceneObject& ui = Add(container, "[UI]");
+        Engine::SceneObject& bets = Add(Add(ui, "Panel_Bets"), "Panel_Main");
+        for (const char* name : {"Button_IncreaseBet", "Button_DecreaseBet"})
+            Add(bets, name).AddComponent<Helpers::SpriteRendererButton>();
+        Add(Add(ui, "Panel_WeaponSettings"), "Toggle_Auto").AddComponent<Helpers::SpriteRendererToggle>();
+        Engine::SceneObject& wallets = Add(ui, "Panel_TwoWalletsBalance");
         Add(Add(wallets, "Panel_Entries"), "Text_BalanceValue").AddComponent<Engine::Text>();
         Add(Add(wallets, "Panel_TotalWin"), "Text_TotalWinValue").AddComponent<Engine::Text>();
         Engine::SceneObject& weapons = Add(container, "[Weapons]");
@@ -72,6 +78,12 @@ struct SeatRig {
         context.lockOnTargets = [this] { return lockOn; };
         context.loadLobby = [this] { ++lobby; };
         player = std::make_unique<Player>(id, seat, onTop, context);
+    }
+
+    template <class T>
+    T& ControlAt(const char* path)
+    {
+        return *seat->GetTransform().Find(path)->GetSceneObject().GetComponent<T>();
     }
 
     Engine::SceneObject& Add(Engine::SceneObject& parent, const char* name)

@@ -52,6 +52,37 @@ TEST(PlayerSeat, NoShotAndNoBetValueBeforeTheConfigurationGivesABetList)
     EXPECT_EQ(rig.player->CurrentBetIndex(), 4) << "the list now clamps";
 }
 
+TEST(PlayerSeat, ARoomMissingFromTheConfigurationGivesNoBetList)
+{
+    SeatRig rig;
+    rig.config.gameServerTypes.front().type = "Large";
+    rig.SeatLocally();
+    EXPECT_FALSE(rig.player->Bets());
+    EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 0.0);
+    EXPECT_FALSE(rig.player->IsCanBet(true));
+    EXPECT_TRUE(rig.popups.empty()) << "no money popup for a missing bet list";
+}
+
+TEST(PlayerSeat, TheSeatsButtonsAndAutoToggleAct)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetBet(1);
+    rig.ControlAt<Helpers::SpriteRendererButton>("Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet")
+        .ClickEvent.Raise();
+    const auto bets = rig.Sent("SetPlayerBet");
+    ASSERT_EQ(bets.size(), 1u);
+    EXPECT_EQ(bets[0]["index"], 2);
+
+    auto& toggle = rig.ControlAt<Helpers::SpriteRendererToggle>("Container/[UI]/Panel_WeaponSettings/Toggle_Auto");
+    toggle.OnValueChangedEvent.Raise(true);
+    EXPECT_TRUE(rig.player->ActiveWeapon()->AutoMode());
+    rig.ControlAt<Helpers::SpriteRendererButton>("Container/[UI]/Panel_Bets/Panel_Main/Button_DecreaseBet")
+        .ClickEvent.Raise();
+    EXPECT_FALSE(rig.player->ActiveWeapon()->AutoMode()) << "a bet button switches auto mode off";
+    EXPECT_FALSE(toggle.isOn) << "and the toggle with it";
+}
+
 TEST(PlayerSeat, MoneyRules)
 {
     struct Case {
