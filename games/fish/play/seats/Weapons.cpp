@@ -44,15 +44,25 @@ void Energy::Update()
     TickCooldown();
     if (!IsActiveWeapon() || _locked) return;
     if (!_isManualShoot && _autoMode && !_isManualAutoShoot) Action(false);
-    if (_currentTarget) {
-        const auto held =
-            _context.FindTarget(_currentTarget->objectId, _currentTarget->layerId, _currentTarget->isBoss);
-        if (!held) {
-            EnergyShootEnd();
-            return;
-        }
-        _hitTargetDelay -= DeltaTime(_context);
-        if (_hitTargetDelay <= 0.0f) _hitTargetDelay = 0.2f;
+    if (!_currentTarget) return;
+    const Held held = *_currentTarget;
+    const auto target = _context.FindTarget(held.objectId, held.layerId, held.isBoss);
+    if (!target) {
+        // The held fish died.
+        EnergyShootEnd();
+        return;
+    }
+    if (!_beamShown) return;
+    if (_context.isOutsideView && _context.isOutsideView(target->position.XY())) {
+        // Out of the field: the beam hides and its sound stops; the fish stays held.
+        SetBeam(false);
+        _context.StopSound("EnergyShoot");
+        return;
+    }
+    _hitTargetDelay -= DeltaTime(_context);
+    if (_hitTargetDelay <= 0.0f) {
+        _hitTargetDelay = HIT_TARGET_DELAY;
+        if (IsLocal() && _context.hitTarget) _context.hitTarget(held.objectId, held.layerId, held.isBoss);
     }
 }
 

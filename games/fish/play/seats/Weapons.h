@@ -12,6 +12,9 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 // most one intent per 0.4 s.
 class Energy : public Weapon {
 public:
+    // Seconds between the held fish's hit reactions.
+    static constexpr float HIT_TARGET_DELAY = 0.2f;
+
     Energy(Player& player, const PlayContext& context);
     ~Energy() override;
 

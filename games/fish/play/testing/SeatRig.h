@@ -73,9 +73,11 @@ struct SeatRig {
                                     bool isBoss) -> std::optional<ShootTarget> {
             auto found = fish.find({objectId, isBoss ? -1 : layerId});
             if (found == fish.end()) return std::nullopt;
-            return ShootTarget{{}, found->second};
+            return ShootTarget{targetPosition, found->second};
         };
         context.lockOnTargets = [this] { return lockOn; };
+        context.hitTarget = [this](std::int64_t objectId, std::int64_t, bool) { hits.push_back(objectId); };
+        context.isOutsideView = [](Engine::Vector2 position) { return position.x < 0.0f || position.x > 1920.0f; };
         context.loadLobby = [this] { ++lobby; };
         player = std::make_unique<Player>(id, seat, onTop, context);
     }
@@ -133,10 +135,12 @@ struct SeatRig {
     bool mirrored = false;
     bool overUI = false;
     Engine::Vector2 pointer{500.0f, 600.0f};
+    Engine::Vector3 targetPosition{960.0f, 540.0f, 0.0f};
     std::map<std::pair<std::int64_t, std::int64_t>, int> fish;
     std::vector<Networking::WeaponShootGEData::Target> lockOn;
     std::vector<nlohmann::json> sent;
     std::vector<SeatPopup> popups;
+    std::vector<std::int64_t> hits;
     int lobby = 0;
     Engine::SceneObject* field = nullptr;
     Engine::SceneObject* seat = nullptr;

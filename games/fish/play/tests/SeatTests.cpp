@@ -295,9 +295,19 @@ TEST(Energy, HoldingRepeatsOnlyAfterTheServerConfirmedATarget)
     for (int i = 0; i < 48; ++i) energy.OnInputEventHandler(), rig.Frame();
     EXPECT_EQ(rig.Sent("WeaponShoot").size(), 3u) << "then one per 0.4 s";
 
+    EXPECT_FALSE(rig.hits.empty()) << "the held fish reacts to the beam";
+    rig.hits.clear();
+    rig.Frames(60);
+    EXPECT_EQ(rig.hits.size(), 5u) << "every 0.2 s";
+
+    rig.targetPosition = {2000.0f, 540.0f, 0.0f};
+    rig.Frame();
+    EXPECT_FALSE(energy.IsBeamShown()) << "a fish out of the field hides the beam";
+    EXPECT_TRUE(energy.CurrentTarget()) << "and stays held";
+
     rig.fish.clear();
     rig.Frame();
-    EXPECT_FALSE(energy.IsBeamShown()) << "a held fish that dies ends the beam";
+    EXPECT_FALSE(energy.CurrentTarget()) << "a held fish that dies ends the beam";
 }
 
 TEST(Energy, ATargetTheObjectsDoNotKnowHidesTheBeam)
