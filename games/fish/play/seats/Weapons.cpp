@@ -10,6 +10,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 namespace Quastrodel::Tuzmerel::Gameplay {
 
 using Common::Enumerators::LoggingLevelType;
@@ -266,6 +270,100 @@ void Energy::GameEventReceivedEventHandler(const GameEvent& event)
     }
 }
 
+// --- DrillBullet ---
+
+DrillBullet::DrillBullet(const PlayContext& context, Engine::Transform* parent, std::string id)
+    : Bullet(context, parent, std::move(id))
+{
+    const Networking::GameConfig* config = context.Config();
+    if (config) {
+        _movementSpeed =
+            static_cast<float>(config->weapons.drillForcePower * config->weapons.drillEndForcePowerMultiplier);
+    }
+    if (Engine::SceneObject* object = _selfObject.Get())
+        object->GetTransform().SetLocalScale(Engine::Vector3::One() * 400.0f);
+    context.PlaySound("DrillFly");
+    if (!config || !context.engine) return;
+    const float delay = (1.0f - static_cast<float>(config->weapons.drillEndForceTriggerPercent) / 100.0f) *
+                        static_cast<float>(config->bonuses.drillBonusDuration);
+    _finalSpin = Helpers::InternalTools::DoActionDelayed(
+        context.engine->Tweens(),
+        [this] {
+            _context.PlaySound("DrillDestructionProcess");
+            _isCustomRotate = true;
+        },
+        delay);
+}
+
+DrillBullet::~DrillBullet() { DrillBullet::Dispose(); }
+
+void DrillBullet::Update()
+{
+    if (!_isAlive) return;
+    Engine::SceneObject* object = _selfObject.Get();
+    if (!object) return;
+    const float dt = DeltaTime(_context);
+    Engine::Transform& transform = object->GetTransform();
+    transform.SetLocalPosition(
+        Engine::Vector3::Lerp(transform.LocalPosition(), _targetPosition, std::min(1.0f, dt * 20.0f)));
+    if (!_isCustomRotate) {
+        transform.SetLocalEulerAngles(
+            Engine::Vector3::Lerp(transform.LocalEulerAngles(), _targetRotation, std::min(1.0f, dt * 25.0f)));
+        _targetPosition.x += _movementDirection.x * _movementSpeed * dt;
+        _targetPosition.y -= _movementDirection.y * _movementSpeed * dt;
+    } else {
+        Engine::Vector3 angles = transform.EulerAngles();
+        angles.z += SPIN_DEGREES_PER_SECOND * dt;
+        transform.SetEulerAngles(angles);
+    }
+}
+
+void DrillBullet::Place(Engine::Vector3 world, Engine::Vector2 direction)
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    if (!object) return;
+    object->GetTransform().SetPosition(world);
+    _targetPosition = object->GetTransform().LocalPosition();
+    _movementDirection = direction;
+    SetRotation(direction);
+    object->GetTransform().SetLocalEulerAngles(_targetRotation);
+}
+
+void DrillBullet::SetTargetPosition(Engine::Vector2 position, Engine::Vector2 direction)
+{
+    if (!_isAlive) return;
+    _movementDirection = direction;
+    const float height = _context.Config() ? _context.Config()->gameSize.y : 1080.0f;
+    _targetPosition = {position.x, height - position.y, 0.0f};
+    Engine::SceneObject* object = _selfObject.Get();
+    if (object) {
+        const Engine::Vector3 at = object->GetTransform().LocalPosition();
+        if (Engine::Vector3::Distance(at, _targetPosition) > JUMP_DISTANCE)
+            object->GetTransform().SetLocalPosition(_targetPosition);
+    }
+    SetRotation(direction);
+    if (object && !_isCustomRotate) object->GetTransform().SetLocalEulerAngles(_targetRotation);
+}
+
+void DrillBullet::SetRotation(Engine::Vector2 direction)
+{
+    const Engine::Vector3 angles{0.0f, 0.0f,
+                                 std::atan2(-direction.y, direction.x) * 180.0f / std::numbers::pi_v<float> - 90.0f};
+    // A turn of 90 degrees or more is a bounce the server reported.
+    if (_hasRotation && std::fabs(angles.z - _targetRotation.z) >= 90.0f) _context.PlaySound("DrillBound");
+    _targetRotation = angles;
+    _hasRotation = true;
+}
+
+void DrillBullet::Dispose()
+{
+    if (!_isAlive) return;
+    _finalSpin.Kill();
+    _context.PlaySound("DrillExplode");
+    _context.StopSound("DrillFly");
+    Bullet::Dispose();
+}
+
 // --- Laser and drill ---
 
 OneShotWeapon::OneShotWeapon(Player& player, const PlayContext& context, std::string weaponName, WeaponType type,
@@ -352,13 +450,6 @@ DrillOMatic::DrillOMatic(Player& player, const PlayContext& context)
 
 DrillOMatic::~DrillOMatic() = default;
 
-float DrillOMatic::DrillSpeed() const
-{
-    const Networking::GameConfig* config = _context.Config();
-    return config ? static_cast<float>(config->weapons.drillForcePower * config->weapons.drillEndForcePowerMultiplier)
-                  : 0.0f;
-}
-
 void DrillOMatic::Update()
 {
     OneShotWeapon::Update();
@@ -376,13 +467,23 @@ void DrillOMatic::GameEventReceivedEventHandler(const GameEvent& event)
             return;
         }
         _shooted = true;
-        _bullet = std::make_unique<CannonBullet>(_context, DynamicObjects(), data->drillId, DrillSpeed());
+        auto drill = std::make_unique<DrillBullet>(_context, DynamicObjects(), data->drillId);
+        // Off from the shoot point along the aim until the first report.
+        Engine::SceneObject* point = _weaponShootPoint.Get() ? _weaponShootPoint.Get() : _player->SelfObject();
+        Engine::SceneObject* pivot = _weaponContainer.Get();
+        if (point) {
+            const Engine::Vector3 from = pivot ? pivot->GetTransform().Position() : point->GetTransform().Position();
+            const Engine::Vector3 to = point->GetTransform().Position();
+            Engine::Vector2 aim = (to - from).XY();
+            const float length = aim.Magnitude();
+            aim = length > 0.0f ? aim / length : Engine::Vector2(0.0f, 1.0f);
+            drill->Place(to, {aim.x, -aim.y});
+        }
+        _bullet = std::move(drill);
         SetSelection(false);
     } else if (type == ServerGameplayEventType::DrillDestroyed) {
         auto data = Networking::ToGameData<Networking::DrillDestroyedResponseData>(event.data);
         if (!data || !IsOwnSeat(data->playerId) || !_bullet) return;
-        _context.PlaySound("DrillExplode");
-        _context.StopSound("DrillFly");
         _bullet->Dispose();
         _bullet.reset();
     }
@@ -392,7 +493,7 @@ void DrillOMatic::SyncWeapon(const Networking::SyncWeaponsResponseData::WeaponIn
 {
     if (info.drill.id.empty()) return;
     if (!_bullet || _bullet->Id() != info.drill.id) {
-        _bullet = std::make_unique<CannonBullet>(_context, DynamicObjects(), info.drill.id, DrillSpeed());
+        _bullet = std::make_unique<DrillBullet>(_context, DynamicObjects(), info.drill.id);
     }
     Engine::Vector2 position(info.drill.position.x, info.drill.position.y);
     Engine::Vector2 direction(info.drill.direction.x, info.drill.direction.y);

@@ -65,6 +65,39 @@ private:
     float _hitTargetDelay = 0.0f;
 };
 
+// The drill in flight: eased onto each report (jumping beyond 200 units), turning with its
+// direction (a turn of 90 degrees or more is a bounce), and spinning for its last part of the
+// bonus time.
+class DrillBullet : public Bullet {
+public:
+    static constexpr float JUMP_DISTANCE = 200.0f;
+    static constexpr float SPIN_DEGREES_PER_SECOND = 300.0f;
+
+    DrillBullet(const PlayContext& context, Engine::Transform* parent, std::string id);
+    ~DrillBullet() override;
+    void Update() override;
+    void SetTargetPosition(Engine::Vector2 position, Engine::Vector2 direction) override;
+    // The burst: the drill explodes and goes.
+    void Dispose() override;
+
+    // Where the drill starts before its first report: a world position and a direction in the
+    // server's frame (y down).
+    void Place(Engine::Vector3 world, Engine::Vector2 direction);
+    bool IsSpinning() const { return _isCustomRotate; }
+    Engine::Vector3 TargetPosition() const { return _targetPosition; }
+
+private:
+    void SetRotation(Engine::Vector2 direction);
+
+    Engine::Vector3 _targetPosition;
+    Engine::Vector3 _targetRotation;
+    bool _hasRotation = false;
+    Engine::Vector2 _movementDirection;
+    float _movementSpeed = 0.0f;
+    bool _isCustomRotate = false;
+    Engine::Tween _finalSpin;
+};
+
 // The laser and the drill: one shot each per selection, released by the player or by the end
 // of a 10 s countdown, aimed at the pointer until then.
 class OneShotWeapon : public Weapon {
@@ -115,8 +148,6 @@ protected:
     void GameEventReceivedEventHandler(const GameEvent& event) override;
 
 private:
-    float DrillSpeed() const;
-
     std::unique_ptr<Bullet> _bullet;
 };
 

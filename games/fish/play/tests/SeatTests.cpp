@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
 
@@ -339,6 +342,44 @@ TEST(Laser, ShootsByItselfTenSecondsAfterSelectionEndingBeforeItsShot)
     rig.player->ActiveWeapon()->OnInputUpEventHandler();
     rig.Frames(2);
     EXPECT_EQ(rig.Sent("WeaponShoot").size(), 1u) << "one shot per selection";
+}
+
+TEST(DrillBullet, JumpsBeyondTwoHundredUnitsAndBouncesAtNinetyDegrees)
+{
+    SeatRig rig;
+    std::vector<std::string> sounds;
+    rig.context.playSound = [&](std::string_view type) { sounds.emplace_back(type); };
+    for (const auto& [offset, jumps] : {std::pair{150.0f, false}, std::pair{250.0f, true}}) {
+        DrillBullet drill(rig.context, &rig.field->GetTransform(), "d");
+        drill.SetTargetPosition({500.0f, 540.0f}, {0.0f, -1.0f});
+        drill.SetTargetPosition({500.0f + offset, 540.0f}, {0.0f, -1.0f});
+        EXPECT_EQ(drill.Object()->GetTransform().LocalPosition().x == 500.0f + offset, jumps) << offset;
+    }
+    struct Case {
+        float degrees;
+        bool bounce;
+    };
+    for (const Case c : {Case{89.0f, false}, Case{90.0f, true}}) {
+        SCOPED_TRACE(c.degrees);
+        sounds.clear();
+        DrillBullet drill(rig.context, &rig.field->GetTransform(), "d");
+        drill.SetTargetPosition({500.0f, 540.0f}, {1.0f, 0.0f});
+        const float radians = -c.degrees * std::numbers::pi_v<float> / 180.0f;
+        drill.SetTargetPosition({500.0f, 540.0f}, {std::cos(radians), std::sin(radians)});
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "DrillBound"), c.bounce ? 1 : 0);
+    }
+}
+
+TEST(DrillBullet, SpinsForTheLastPartOfTheBonusTime)
+{
+    SeatRig rig;
+    rig.config.bonuses.drillBonusDuration = 10;
+    rig.config.weapons.drillEndForceTriggerPercent = 20;
+    DrillBullet drill(rig.context, &rig.field->GetTransform(), "d");
+    rig.Frames(479); // 7.98 s
+    EXPECT_FALSE(drill.IsSpinning());
+    rig.Frames(3);
+    EXPECT_TRUE(drill.IsSpinning()) << "8 s after it was made";
 }
 
 TEST(Firestorm, ShootsEveryTenthOfASecondUntilItExpires)
