@@ -594,13 +594,39 @@ void RocketGun::GameEventReceivedEventHandler(const GameEvent& event)
 
 void RocketGun::CreateRocket(std::int64_t objectId, std::int64_t layerId, const std::string& id)
 {
-    if (!_context.FindTarget(objectId, layerId, false)) {
+    const auto target = _context.FindTarget(objectId, layerId, false);
+    if (!target) {
         TestHelper::Log(fmt::format("RocketGunShoot IObject LId{}; OId{} was destroyed.", layerId, objectId),
                         LoggingLevelType::Warning);
         return;
     }
+    Engine::Transform* parent = nullptr;
+    if (Engine::SceneObject* object = _selfObject.Get()) parent = object->GetTransform().Find("[Rockets]");
+    if (!parent) parent = DynamicObjects();
+    auto rocket = std::make_unique<Bullet>(_context, parent, id);
     _context.PlaySound("DrillShoot");
-    _rockets.push_back(std::make_unique<Bullet>(_context, DynamicObjects(), id));
+    Bullet* flying = rocket.get();
+    _rockets.push_back(std::move(rocket));
+    Engine::SceneObject* object = flying->Object();
+    if (!object || !_context.engine) {
+        TargetReached(flying);
+        return;
+    }
+    Engine::Tween flight = _context.engine->Tweens().Sequence();
+    flight.AppendInterval(ROCKET_WAIT)
+        .Append(_context.engine->Tweens().DOMove(object->GetTransform(), target->position, ROCKET_FLIGHT))
+        .AppendCallback([this, flying] { TargetReached(flying); });
+    flight.Play();
+    _pending.push_back(flight);
+}
+
+void RocketGun::TargetReached(Bullet* rocket)
+{
+    auto found = std::find_if(_rockets.begin(), _rockets.end(), [&](const auto& r) { return r.get() == rocket; });
+    if (found == _rockets.end()) return;
+    _context.PlaySound("CannonImpact");
+    (*found)->Dispose();
+    _rockets.erase(found);
 }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

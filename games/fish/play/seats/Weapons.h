@@ -172,6 +172,9 @@ private:
 class RocketGun : public Weapon {
 public:
     static constexpr float ROCKET_STAGGER = 0.4f;
+    // A rocket waits, then flies to where its fish was when it was made.
+    static constexpr float ROCKET_WAIT = 0.5f;
+    static constexpr float ROCKET_FLIGHT = 1.0f;
 
     RocketGun(Player& player, const PlayContext& context);
     ~RocketGun() override;
@@ -186,6 +189,8 @@ protected:
 
 private:
     void CreateRocket(std::int64_t objectId, std::int64_t layerId, const std::string& id);
+
+    void TargetReached(Bullet* rocket);
 
     std::vector<std::unique_ptr<Bullet>> _rockets;
     std::vector<Engine::Tween> _pending;

@@ -397,6 +397,34 @@ TEST(Firestorm, ShootsEveryTenthOfASecondUntilItExpires)
     EXPECT_EQ(rig.player->ActiveWeapon()->Type(), WeaponType::Firestorm) << "until the server changes the weapon";
 }
 
+TEST(RocketGun, RocketsStartFourTenthsOfASecondApartAndEndAtTheirFish)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.fish[{1, 1}] = 3;
+    rig.fish[{2, 1}] = 3;
+    rig.fish[{3, 1}] = 3;
+    rig.Server("RocketGunShoot", {{"playerId", 0},
+                                  {"type", "RocketGun"},
+                                  {"rockets",
+                                   {{{"id", "r1"}, {"layerId", 1}, {"objectId", 1}},
+                                    {{"id", "r2"}, {"layerId", 1}, {"objectId", 9}},
+                                    {{"id", "r3"}, {"layerId", 1}, {"objectId", 2}},
+                                    {{"id", "r4"}, {"layerId", 1}, {"objectId", 3}}}}});
+    auto& gun = dynamic_cast<RocketGun&>(*rig.player->GetWeapon(WeaponType::RocketGun));
+    rig.Frame();
+    EXPECT_EQ(gun.RocketsInFlight(), 1u);
+    rig.Frames(24); // 0.42 s
+    EXPECT_EQ(gun.RocketsInFlight(), 1u) << "an unknown fish gets no rocket, and its slot still waits";
+    rig.Frames(24); // 0.82 s
+    EXPECT_EQ(gun.RocketsInFlight(), 2u);
+    rig.fish.erase({3, 1});
+    rig.Frames(24); // 1.22 s
+    EXPECT_EQ(gun.RocketsInFlight(), 2u) << "a fish gone before its rocket starts gets none";
+    rig.Frames(120);
+    EXPECT_EQ(gun.RocketsInFlight(), 0u) << "each rocket ends at its fish";
+}
+
 TEST(PlayerSeat, TheLocalSeatsDisconnectionReturnsToTheLobby)
 {
     SeatRig rig;
