@@ -1,5 +1,7 @@
 #include "games/fish/play/seats/Player.h"
 
+#include "engine/app/Engine.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
@@ -8,6 +10,7 @@
 #include "games/fish/play/seats/Weapons.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 #include "games/fish/shell/net/ClientMessages.h"
 
@@ -68,6 +71,15 @@ Player::Player(int id, Engine::SceneObject* object, bool onTop, const PlayContex
     _weapons.emplace_back(WeaponType::Firestorm, std::make_unique<Firestorm>(*this, _context));
     _weapons.emplace_back(WeaponType::RocketGun, std::make_unique<RocketGun>(*this, _context));
     _weapons.emplace_back(WeaponType::Drill, std::make_unique<DrillOMatic>(*this, _context));
+    if (object && _context.engine) {
+        // Fading the seat never fades the laser's target mark.
+        std::vector<Engine::SpriteRenderer*> kept;
+        if (Engine::Transform* target = Anchor("Container/[Weapons]/Laser/Weapon_Pivot/Laser/aim/Target")) {
+            if (auto* renderer = target->GetSceneObject().GetComponent<Engine::SpriteRenderer>())
+                kept.push_back(renderer);
+        }
+        _rendererGroup = std::make_unique<Tuzmerel::Helpers::RendererGroup>(_context.engine->GetTime(), *object, kept);
+    }
     SetActiveStatus(false);
 }
 
@@ -170,6 +182,7 @@ Engine::SceneObject* Player::FishDeathPivotObject() const
 void Player::Update()
 {
     for (auto& [type, weapon] : _weapons) weapon->Update();
+    if (_rendererGroup) _rendererGroup->Update();
     if (_isLocal && _activeWeapon && _activeWeapon->Type() == WeaponType::Energy) {
         const bool chosen = _context.lockOnTargets && !_context.lockOnTargets().empty();
         if (Engine::Transform* selected = Anchor(LOCK_ON_SELECTED)) selected->GetSceneObject().SetActive(chosen);
@@ -217,7 +230,10 @@ void Player::SetActiveStatus(bool status)
         show("Container/[UI]/Panel_WeaponSettings", status);
     }
     for (auto& [type, weapon] : _weapons) weapon->Refresh();
+    if (_rendererGroup) _rendererGroup->FadeForce(status ? 1.0f : 0.5f);
 }
+
+float Player::Alpha() const { return _rendererGroup ? _rendererGroup->Value() : 1.0f; }
 
 void Player::Dispose()
 {
@@ -226,6 +242,7 @@ void Player::Dispose()
     for (auto& [type, weapon] : _weapons) weapon->Dispose();
     _activeWeapon = nullptr;
     _weapons.clear();
+    if (_rendererGroup) _rendererGroup->Dispose();
     if (Engine::SceneObject* object = _selfObject.Get()) Engine::Destroy(*object);
     _selfObject.Reset();
 }

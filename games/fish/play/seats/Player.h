@@ -17,8 +17,9 @@ class Transform;
 } // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
+class RendererGroup;
 class SpriteRendererToggle;
-}
+} // namespace Quastrodel::Tuzmerel::Helpers
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -51,6 +52,8 @@ public:
     int CurrentBetIndex() const { return _betIndex; }
     double Balance() const { return _balance; }
     double WinBalance() const { return _winBalance; }
+    // The seat's fade: 1 while a player sits there, 0.5 while it is empty.
+    float Alpha() const;
     // The room's bet list, or nothing before the configuration gave one.
     const std::optional<std::vector<double>>& Bets() const { return _bets; }
     // The seat object and its transform; null once the seat is gone.
@@ -140,6 +143,7 @@ private:
     bool _autoToggle = false;
     bool _lockOnSettingIsOpened = false;
     Engine::Ref<Engine::SceneObject> _selfObject;
+    std::unique_ptr<Tuzmerel::Helpers::RendererGroup> _rendererGroup;
     Engine::Ref<Engine::Text> _balanceText;
     Engine::Ref<Engine::Text> _winBalanceText;
 };

@@ -429,9 +429,11 @@ TEST(PlayerSeat, TheLocalSeatsDisconnectionReturnsToTheLobby)
 {
     SeatRig rig;
     rig.SeatLocally();
+    EXPECT_FLOAT_EQ(rig.player->Alpha(), 1.0f);
     rig.player->Disconnect(false);
     EXPECT_EQ(rig.lobby, 1);
     EXPECT_FALSE(rig.player->IsConnected());
+    EXPECT_FLOAT_EQ(rig.player->Alpha(), 0.5f) << "an empty seat is faded";
     rig.player->Disconnect(false);
     EXPECT_EQ(rig.lobby, 1);
 }
