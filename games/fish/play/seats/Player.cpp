@@ -1,5 +1,6 @@
 #include "games/fish/play/seats/Player.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneManager.h"
@@ -324,8 +325,12 @@ void Player::RefreshConfigData()
 
 void Player::PlayMaxBetEffect()
 {
-    if (_bets && !_bets->empty() && _isConnected && _bets->back() * 100.0 == GetBetValue())
-        _context.PlaySound("MaxBet");
+    const bool max = _bets && !_bets->empty() && _isConnected && _bets->back() * 100.0 == GetBetValue();
+    if (max) _context.PlaySound("MaxBet");
+    // The animator plays only while the local seat's bet panel is shown.
+    Engine::Transform* effect = Anchor("Container/[UI]/Panel_Bets/Panel_Main/Sprite_MaxBetEffect");
+    auto* animator = effect ? effect->GetSceneObject().GetComponent<Engine::Animator>() : nullptr;
+    if (animator && effect->GetSceneObject().ActiveInHierarchy()) animator->Play(max ? "MaxBetAnimation" : "Empty");
 }
 
 void Player::SendBet(int index)
