@@ -34,6 +34,10 @@ constexpr const char* SWITCH_WEAPON_TOGGLE = "Container/[UI]/Panel_WeaponSetting
 constexpr const char* AUTO_TOGGLE = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto";
 constexpr const char* LOCK_ON_BUTTON = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings";
 constexpr const char* LOCK_ON_SELECTED = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings/Panel_Selected";
+constexpr const char* WEAPON_CHANGE_HINT = "Container/[UI]/Panel_Bets/View/Sprite_ChangeWeapon";
+constexpr const char* LOCK_ON_HINT = "Container/[UI]/Panel_Bets/View/Sprite_OpenLockOnSetting";
+constexpr const char* AUTO_ON_EFFECT = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect";
+constexpr const char* AUTO_CANNON_EFFECT = "Container/[UI]/Panel_WeaponSettings/Panel_AutoCannonEffect";
 constexpr const char* ADD_ENTRIES = "Container/[UI]/Panel_TwoWalletsBalance/Panel_Entries/Button_AddEntries";
 
 using Helpers::SpriteRendererButton;
@@ -81,10 +85,17 @@ Player::Player(int id, Engine::SceneObject* object, bool onTop, const PlayContex
         }
         _rendererGroup = std::make_unique<Tuzmerel::Helpers::RendererGroup>(_context.engine->GetTime(), *object, kept);
     }
+    Show(AUTO_ON_EFFECT, false);
+    Show(AUTO_CANNON_EFFECT, false);
     SetActiveStatus(false);
 }
 
 Player::~Player() { Dispose(); }
+
+void Player::Show(const char* path, bool active) const
+{
+    if (Engine::Transform* found = Anchor(path)) found->GetSceneObject().SetActive(active);
+}
 
 template <class T>
 T* Player::Control(const char* path) const
@@ -229,6 +240,7 @@ void Player::SetActiveStatus(bool status)
         show("Container/[UI]/Panel_Balance", false);
         show("Container/[UI]/Panel_TwoWalletsBalance", status);
         show("Container/[UI]/Panel_WeaponSettings", status);
+        show(WEAPON_CHANGE_HINT, status && _isLocal);
     }
     for (auto& [type, weapon] : _weapons) weapon->Refresh();
     if (_rendererGroup) _rendererGroup->FadeForce(status ? 1.0f : 0.5f);
@@ -277,7 +289,11 @@ void Player::Won(double amount)
     ChangeBalance(_winBalance + RoundToCents(amount), true);
 }
 
-void Player::Bet() { ChangeBalance(_balance - GetBetValue(), false); }
+void Player::Bet()
+{
+    ChangeBalance(_balance - GetBetValue(), false);
+    Show(WEAPON_CHANGE_HINT, false);
+}
 
 double Player::GetBetValue() const
 {
@@ -370,6 +386,17 @@ void Player::SetWeapon(WeaponType type)
         }
     }
     next->SetSelection(true);
+    if (!_isLocal) return;
+    const bool energy = type == WeaponType::Energy;
+    Show(LOCK_ON_HINT, false);
+    if (energy && !_lockOnSettingIsOpened) {
+        Show(LOCK_ON_HINT, true);
+        if (Engine::Transform* hint = Anchor(LOCK_ON_HINT)) {
+            if (auto* animator = hint->GetSceneObject().GetComponent<Engine::Animator>())
+                animator->Play("ArrowMovement");
+        }
+    }
+    Show(LOCK_ON_BUTTON, energy);
 }
 
 void Player::RefreshWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info)
@@ -390,6 +417,8 @@ void Player::SetAutoMode(bool status, bool withToggle)
         if (auto* toggle = Control<SpriteRendererToggle>(AUTO_TOGGLE)) toggle->ForceSetIsOn(status);
     }
     if (_activeWeapon) _activeWeapon->SetAutoMode(status);
+    Show(AUTO_ON_EFFECT, status);
+    Show(AUTO_CANNON_EFFECT, status && _activeWeapon && _activeWeapon->Type() == WeaponType::Cannon);
 }
 
 void Player::SetLockedWeaponByBonus(bool status)
@@ -404,6 +433,7 @@ void Player::SwitchWeapon()
     const bool toEnergy = _activeWeapon->Type() == WeaponType::Cannon;
     _context.Send(ClientGameplayEventType::SetWeaponType,
                   Networking::SetWeaponTypeGEData{toEnergy ? WeaponType::Energy : WeaponType::Cannon});
+    Show(WEAPON_CHANGE_HINT, false);
     _context.PlaySound(toEnergy ? "EnergyChoose" : "CannonChoose");
 }
 

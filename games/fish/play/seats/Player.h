@@ -119,6 +119,8 @@ public:
 
 private:
     Engine::Transform* Anchor(const char* path) const;
+    // Shows or hides the seat's child at `path`, when the art has it.
+    void Show(const char* path, bool active) const;
     template <class T>
     T* Control(const char* path) const;
     void BindControls();

@@ -46,7 +46,12 @@ struct SeatRig {
         Engine::SceneObject& bets = Add(Add(ui, "Panel_Bets"), "Panel_Main");
         for (const char* name : {"Button_IncreaseBet", "Button_DecreaseBet"})
             Add(bets, name).AddComponent<Helpers::SpriteRendererButton>();
-        Add(Add(ui, "Panel_WeaponSettings"), "Toggle_Auto").AddComponent<Helpers::SpriteRendererToggle>();
+        Engine::SceneObject& settings = Add(ui, "Panel_WeaponSettings");
+        Engine::SceneObject& autoToggle = Add(settings, "Toggle_Auto");
+        autoToggle.AddComponent<Helpers::SpriteRendererToggle>();
+        Add(autoToggle, "Sprite_Effect");
+        Add(settings, "Panel_AutoCannonEffect");
+        Add(settings, "Button_LockOnSettings").AddComponent<Helpers::SpriteRendererButton>();
         Engine::SceneObject& wallets = Add(ui, "Panel_TwoWalletsBalance");
         Add(Add(wallets, "Panel_Entries"), "Text_BalanceValue").AddComponent<Engine::Text>();
         Add(Add(wallets, "Panel_TotalWin"), "Text_TotalWinValue").AddComponent<Engine::Text>();
@@ -82,6 +87,7 @@ struct SeatRig {
         player = std::make_unique<Player>(id, seat, onTop, context);
     }
 
+    bool Shown(const char* path) const { return seat->GetTransform().Find(path)->GetSceneObject().ActiveSelf(); }
     template <class T>
     T& ControlAt(const char* path)
     {

@@ -86,6 +86,27 @@ TEST(PlayerSeat, TheSeatsButtonsAndAutoToggleAct)
     EXPECT_FALSE(toggle.isOn) << "and the toggle with it";
 }
 
+TEST(PlayerSeat, TheLockOnSettingsAndAutoEffectsFollowTheWeapon)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    constexpr const char* LOCK_ON = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings";
+    constexpr const char* AUTO_CANNON = "Container/[UI]/Panel_WeaponSettings/Panel_AutoCannonEffect";
+    constexpr const char* AUTO_ON = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect";
+    EXPECT_FALSE(rig.Shown(LOCK_ON));
+    rig.player->SetAutoMode(true, true);
+    EXPECT_TRUE(rig.Shown(AUTO_ON));
+    EXPECT_TRUE(rig.Shown(AUTO_CANNON)) << "auto mode with the cannon";
+    rig.player->SetWeapon(WeaponType::Energy);
+    EXPECT_TRUE(rig.Shown(LOCK_ON));
+    EXPECT_FALSE(rig.Shown(AUTO_ON)) << "the change switched auto mode off";
+    rig.player->SetAutoMode(true, true);
+    EXPECT_TRUE(rig.Shown(AUTO_ON));
+    EXPECT_FALSE(rig.Shown(AUTO_CANNON)) << "only with the cannon";
+    rig.player->SetWeapon(WeaponType::Cannon);
+    EXPECT_FALSE(rig.Shown(LOCK_ON));
+}
+
 TEST(PlayerSeat, MoneyRules)
 {
     struct Case {
