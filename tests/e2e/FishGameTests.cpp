@@ -8,8 +8,15 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
+#include "engine/input/Input.h"
+#include "games/fish/play/field/GameplayController.h"
+#include "games/fish/play/field/HUDController.h"
+#include "games/fish/play/field/LevelController.h"
+#include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/objects/ObjectsController.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/PlayerController.h"
+#include "games/fish/play/seats/Weapon.h"
 #include "games/fish/shell/app/GameClient.h"
 #include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/app/MainApp.h"
@@ -288,6 +295,105 @@ TEST_F(FishGameTest, AnUnusableConfigurationIsAskedForAgainAfterADelayAtMostThre
     }
     EXPECT_EQ(ReceivedOf(*fishServer, "GetConfig"), 3);
     EXPECT_TRUE(Fish::MainApp::Instance() != nullptr) << "the game plays on";
+}
+
+// Two stand-in players hold seats 0 and 1, so the local player sits on seat 2, on top: the
+// field turns and the local seat is drawn bottom left. A shot that the stand-in lets hit and win
+// a fish is charged at once and credited after the catch is shown, with the balance the stand-in
+// holds; a level change builds the next level; the away return goes back to the lobby, and
+// joining again rebuilds the table from its state.
+TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayAndALevelChanges)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_TRUE(fishServer->Control("POST", "seats", R"({"roomType": "Small", "count": 2})"));
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& field = gameplay.GetController<Play::GameplayController>();
+    auto& players = gameplay.GetController<Play::PlayerController>();
+    auto& objects = gameplay.GetController<Play::ObjectsController>();
+    Play::Player& seat = *LocalSeat();
+    EXPECT_EQ(seat.Id(), 2);
+    EXPECT_TRUE(field.IsMirrorGameplay());
+    EXPECT_FALSE(seat.IsOnTop()) << "the local seat is drawn at the bottom";
+    EXPECT_EQ(players.Players().front().get(), &seat) << "the seat drawn bottom left is seat 2";
+    EXPECT_TRUE(players.IsPlayerOnTop(0));
+    ASSERT_TRUE(NetFramesUntil([&] {
+        return players.GetPlayerById(0)->IsConnected() && players.GetPlayerById(1)->IsConnected() &&
+               seat.GetBetValue() > 0.0 && seat.Balance() > 0.0;
+    })) << TraceText();
+    const double balance = seat.Balance();
+    const double bet = seat.GetBetValue();
+
+    // The room choice fades out (1 s), then fish swim in; the next shot hits the newest and wins it.
+    for (int i = 0; i < 70; ++i) session->Frame();
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 3})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return !objects.IObjects().empty(); })) << TraceText();
+    ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1})"));
+    auto& input = session->GetEngine().GetInput();
+    input.InjectPointerPosition({960.0f, 700.0f});
+    input.InjectMouseButton(0, true);
+    session->Frame();
+    input.InjectMouseButton(0, false);
+    session->Frame();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == balance - bet; }))
+        << "the shot is charged on its CannonShoot: " << seat.Balance();
+    const double winBefore = seat.WinBalance();
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.2})"));
+    ASSERT_TRUE(NetFramesUntil([&] {
+        return std::any_of(objects.IObjects().begin(), objects.IObjects().end(),
+                           [](const Play::IObjectBase* o) { return o->HasBeenWon(); });
+    })) << TraceText();
+    // Not before the catch has been shown (2.5 s, 7 s for a big fish), then what the stand-in paid.
+    for (int i = 0; i < 140; ++i) session->Frame();
+    EXPECT_EQ(seat.WinBalance(), winBefore) << "credited before its delay";
+    for (int i = 0; i < 300; ++i) session->Frame();
+    auto account = fishServer->Control("GET", "account?userId=1001");
+    ASSERT_TRUE(account);
+    const double standInWin = nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>();
+    EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
+    EXPECT_GT(seat.WinBalance(), winBefore);
+
+    // The level changes on the server's word.
+    auto& levels = gameplay.GetController<Play::LevelController>();
+    ASSERT_TRUE(NetFramesUntil([&] { return levels.CurrentLevel() != nullptr; }));
+    EXPECT_EQ(levels.CurrentLevel()->LevelInfo().id, 0);
+    ASSERT_TRUE(fishServer->Control("POST", "level", "{}"));
+    ASSERT_TRUE(NetFramesUntil([&] { return levels.CurrentLevel()->LevelInfo().id == 1; })) << TraceText();
+
+    // Away for 2 s: back to the lobby.
+    const int framesPerSecond = static_cast<int>(std::lround(1.0 / Session::FRAME_SECONDS));
+    session->GetEngine().SetPause(true);
+    for (int i = 0; i < framesPerSecond * 21 / 10; ++i) session->Frame();
+    session->GetEngine().SetPause(false);
+    ASSERT_TRUE(BackInTheLobby()) << TraceText();
+
+    // Back at the table, which played on: its state rebuilds the level and every fish that swims.
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 3})"));
+    auto tables = fishServer->Control("GET", "tables");
+    ASSERT_TRUE(tables);
+    const auto table = nlohmann::json::parse(tables.Value()).at(0);
+    ASSERT_GT(table["fish"].get<int>(), 0);
+    // The lobby greets a returning player with its phone-bonus offer.
+    if (Run("expect-popup PhoneBonusPopup\n").Ok()) {
+        auto closed = Run("tap CanvasPopupsFront/PhoneBonusPopup(Clone)/Container/Button_Close\n"
+                          "wait-no-popup PhoneBonusPopup within 5\n");
+        ASSERT_TRUE(closed.Ok()) << closed.ErrorMessage() << "\n" << TraceText();
+    }
+    auto ran = TapTile("Vastrel Urbazz");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(NetFramesUntil([] { return OnPage("MainPage"); })) << TraceText();
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& again = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& rejoinedObjects = again.GetController<Play::ObjectsController>();
+    auto& rejoinedLevels = again.GetController<Play::LevelController>();
+    ASSERT_TRUE(NetFramesUntil([&] {
+        return static_cast<int>(rejoinedObjects.IObjects().size()) == table["fish"].get<int>() &&
+               rejoinedLevels.CurrentLevel() && rejoinedLevels.CurrentLevel()->LevelInfo().id == 1;
+    })) << rejoinedObjects.IObjects().size()
+        << " fish of " << table["fish"] << "\n"
+        << TraceText();
+    EXPECT_EQ(LocalSeat()->Id(), 2);
 }
 
 } // namespace

@@ -7,6 +7,7 @@ const fs = require('fs');
 const { SeededRandom } = require('./random');
 const { ROOM_TYPES, buildGameConfig } = require('./config');
 const { Table } = require('./table');
+const { ScriptedSessions } = require('./scripted');
 
 // How many received messages and warnings a long-running server keeps at least for the control
 // routes (older ones go in chunks).
@@ -100,6 +101,7 @@ class Game {
     this.warnings = [];
     this.mutePongs = false;
     this.refuseConnections = 0;
+    this.scripted = new ScriptedSessions(this);
   }
 
   loadPlayers() {

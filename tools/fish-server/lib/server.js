@@ -10,6 +10,8 @@ const { Server } = require('socket.io');
 const { Game } = require('./game');
 const { Session } = require('./session');
 const { FISH_BONUSES } = require('./table');
+const { scriptedRoutes } = require('./scripted');
+const { objectRoutes } = require('./objects');
 
 const LOOPBACK = new Set(['127.0.0.1', '::1', 'localhost']);
 const TICK_MS = 50;
@@ -105,6 +107,7 @@ function controlRoutes(game, sessions) {
       }
       throw new Error('no fish without a bonus swims');
     },
+    ...objectRoutes(game),
     'POST reset': (b) => {
       if (b.seed !== undefined) game.seed = Number(b.seed);
       for (const s of [...sessions]) s.socket.disconnect(true);
@@ -122,7 +125,7 @@ async function startFishServer(options) {
   const log = options.quiet ? () => {} : (text) => process.stderr.write(`fish-server: ${text}\n`);
   const game = new Game({ seed: options.seed ?? 1, fixture: options.fixture, log });
   const sessions = new Set();
-  const routes = controlRoutes(game, sessions);
+  const routes = { ...controlRoutes(game, sessions), ...scriptedRoutes(game) };
   const tls = { cert: fs.readFileSync(options.cert), key: fs.readFileSync(options.key) };
 
   const onRequest = async (req, res) => {

@@ -6,7 +6,8 @@
 // clock and a seed give the same messages every run.
 
 const { GAME_SIZE, BETS, FISH, BOSSES, LEVELS, catchChance } = require('./config');
-const { crossingTemplate, duration, locate, round2 } = require('./paths');
+const { crossingTemplate, duration, round2 } = require('./paths');
+const { templateFor, locateOnPath } = require('./objects');
 
 const MAX_SEATS = 4;
 const MAX_BULLETS = 30;
@@ -142,7 +143,7 @@ class Table {
   // ---- objects ---------------------------------------------------------------------------
 
   where(object, time) {
-    return locate(object.template, time - object.spawnedAt);
+    return locateOnPath(object.template, time - object.spawnedAt);
   }
 
   alive(time) {
@@ -159,9 +160,9 @@ class Table {
     const candidates = kinds.filter((k) => level.targets.includes(k.id) && (counts.get(k.id) || 0) < k.countInPlay);
     if (!candidates.length) return;
     const kind = this.game.random.pick(candidates);
-    const template = crossingTemplate(this.game.random, {
+    const template = templateFor(this.nextObjectId, kind, crossingTemplate(this.game.random, {
       speed: kind.speed, margin: Math.max(kind.frame.x, kind.frame.y), waypoints: this.game.random.int(1, 2), id: kind.id,
-    });
+    }));
     const fish = { objectId: this.nextObjectId++, layerId, kind, template, spawnedAt: this.time, duration: duration(template) };
     this.fish.set(fish.objectId, fish);
     this.broadcast('IObjectCreated', {
@@ -340,6 +341,8 @@ class Table {
       }
       if (hit) break;
     }
+    const forced = this.game.scripted.forcedHit(this);
+    if (forced) [hit, t] = [forced, 0.1];
     bullet.timer = this.at(this.time + t, () => this.landBullet(seat, bullet, hit));
   }
 
@@ -362,7 +365,7 @@ class Table {
     } else {
       this.broadcast('IObjectHit', { objectId: o.objectId, layerId: o.layerId, playerId: seat.playerId, hitSource: source });
     }
-    if (this.game.random.next() >= catchChance(kind.multiplier)) return false;
+    if (!this.game.scripted.catches(hit) && this.game.random.next() >= catchChance(kind.multiplier)) return false;
     this.winObject(seat, hit, source, bet);
     return true;
   }

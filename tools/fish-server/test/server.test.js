@@ -319,3 +319,33 @@ test('a bonus whose fish swims away ends with it, and the table state names it m
   const disposed = await c.next('BonusDisposed');
   assert.equal(disposed.data.iObjectId, fish.objectId);
 });
+
+test('scripted sessions: two stand-in seats, a shot that hits and wins, a level change now', async () => {
+  const { scriptedRoutes } = require('../lib/scripted');
+  const routes = scriptedRoutes(server.game);
+  routes['POST seats']({ roomType: 'Small', count: 2 });
+  const c = await joined('1001');
+  const register = await c.next('PlayerRegister');
+  assert.equal(register.data.playerId, 2, 'the first free seat after the stand-in players');
+  const joins = await c.next('PlayerJoined');
+  assert.deepEqual(joins.data.map((j) => j.playerId), [0, 1, 2]);
+
+  advance(3);
+  const created = await c.next('IObjectCreated');
+  routes['POST hits']({ count: 1 });
+  const before = server.game.account('1001').winCents;
+  c.send('WeaponShoot', {
+    weaponType: 'Cannon', startPosition: { x: 10, y: 10 }, targetPosition: { x: 10, y: 12 },
+  });
+  await c.next('CannonShoot');
+  advance(0.2);
+  const won = await c.next('IObjectWon');
+  assert.equal(won.data.playerId, 2);
+  assert.ok(won.data.wonAmount > 0);
+  assert.equal(server.game.account('1001').winCents - before, Math.round(won.data.wonAmount * 100));
+  assert.ok(won.data.objectId >= created.data.objectId);
+
+  routes['POST level']({});
+  const changed = await c.next('LevelChanged');
+  assert.equal(changed.data.levelId, LEVELS[1].id);
+});

@@ -1,15 +1,25 @@
 #include "games/fish/play/field/GameplayController.h"
 
 #include "engine/app/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
+#include "games/fish/play/field/EffectControllers.h"
+#include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/field/LevelController.h"
+#include "games/fish/play/objects/ObjectsController.h"
+#include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/PlayerController.h"
+#include "games/fish/play/seats/Weapon.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/app/Popups.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/net/ClientMessages.h"
 #include "games/fish/shell/net/NetworkController.h"
+
+#include <algorithm>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -26,6 +36,10 @@ void GameplayController::Init()
     auto& gameplay = GameClient::Get<GameplayManager>();
     _networkController = &gameplay.GetController<NetworkController>();
     _playerController = &gameplay.GetController<PlayerController>();
+    _levelController = &gameplay.GetController<LevelController>();
+    _objectsController = &gameplay.GetController<ObjectsController>();
+    _vfxController = &gameplay.GetController<VFXController>();
+    _bonusesController = &gameplay.GetController<BonusesController>();
     _networkController->ConnectedEvent.Add([this] {
         const std::string room(Networking::EnumName(_gameRoomType));
         _networkController->JoinRoom(room, GameClient::Get<NetworkManager>().UserId());
@@ -45,8 +59,36 @@ void GameplayController::StartGameplay()
     }
     Engine::SceneObject& field = GetEngine().Scenes().Instantiate(*view);
     _gameplayObject = &field;
+    Engine::Transform* camera = field.GetTransform().Find("Camera_Gameplay");
+    _gameplayCamera = camera ? camera->GetSceneObject().GetComponent<Engine::Camera>() : nullptr;
     Engine::Transform* container = field.GetTransform().Find("ViewContainer");
     _viewContainer = container ? &container->GetSceneObject() : nullptr;
+    _lockOnTargets.clear();
+}
+
+void GameplayController::AddLockOnTarget(const Data::FishSettings& fishSettings)
+{
+    if (std::find(_lockOnTargets.begin(), _lockOnTargets.end(), &fishSettings) == _lockOnTargets.end())
+        _lockOnTargets.push_back(&fishSettings);
+}
+
+void GameplayController::RemoveLockOnTarget(const Data::FishSettings& fishSettings)
+{
+    std::erase(_lockOnTargets, &fishSettings);
+}
+
+std::vector<Networking::WeaponShootGEData::Target> GameplayController::LockOnShootTargets() const
+{
+    std::vector<Networking::WeaponShootGEData::Target> targets;
+    for (const Data::FishSettings* kind : _lockOnTargets) {
+        Networking::WeaponShootGEData::Target target;
+        target.typedId = kind->isBoss ? Engine::JsonValue(std::string(Networking::EnumName(kind->bossType)))
+                                      : Engine::JsonValue(static_cast<double>(kind->typeId));
+        target.isBoss = kind->isBoss;
+        target.bonus = kind->bonusType;
+        targets.push_back(std::move(target));
+    }
+    return targets;
 }
 
 void GameplayController::StopGameplay()
@@ -55,7 +97,32 @@ void GameplayController::StopGameplay()
     _networkController->Disconnect();
     if (Engine::SceneObject* field = _gameplayObject.Get()) Engine::Destroy(*field);
     _gameplayObject.Reset();
+    _gameplayCamera.Reset();
     _viewContainer.Reset();
+}
+
+Engine::Vector2 GameplayController::GameSize() const
+{
+    if (!_gameConfig) return {FIELD_WIDTH, FIELD_HEIGHT};
+    return {_gameConfig->gameSize.x, _gameConfig->gameSize.y};
+}
+
+Engine::Vector2 GameplayController::ToClientPosition(Networking::NetworkVector2 server) const
+{
+    return {server.x, GameSize().y - server.y};
+}
+
+Networking::NetworkVector2 GameplayController::ToServerPosition(Engine::Vector2 client) const
+{
+    return Networking::NetworkVector2(client.x, GameSize().y - client.y);
+}
+
+bool GameplayController::IsPositionIsOutSideGameplayView(Engine::Vector2 position,
+                                                         bool convertToServerCoordinates) const
+{
+    const Engine::Vector2 size = GameSize();
+    if (convertToServerCoordinates) position.y = std::clamp(size.y - position.y, 0.0f, size.y);
+    return position.x < 0.0f || position.y < 0.0f || position.x > size.x || position.y > size.y;
 }
 
 void GameplayController::MirrorGameplay()
@@ -70,9 +137,91 @@ void GameplayController::MirrorGameplay()
     _playerController->MirrorPlayers();
 }
 
+Engine::Tween ShowWonAmount(const Networking::WonAmountResponseData& data, Player& seat, VFXController& vfx,
+                            Engine::TweenFactory& tweens)
+{
+    const double entries = Player::Entries(data.totalWin);
+    if (!data.dontShow.value_or(false)) {
+        if (data.source == "Rocket")
+            vfx.SpawnRocketTotalWinObject(&seat, entries);
+        else if (entries != 0.0)
+            vfx.SpawnTotalWinObject(&seat, entries, data.multiplier);
+    }
+    if (!seat.IsLocal() || !data.add.value_or(true)) return {};
+    return Helpers::InternalTools::DoActionDelayed(
+        tweens, [&seat, entries] { seat.Won(entries); }, 3.0f);
+}
+
 void GameplayController::OnGameEvent(const GameEvent& event)
 {
-    if (event.ServerType() != ServerGameplayEventType::GetConfig) return;
+    const auto type = event.ServerType();
+    if (type == ServerGameplayEventType::GetConfig) {
+        OnGetConfig(event);
+    } else if (type == ServerGameplayEventType::RefreshState) {
+        if (auto state = Networking::ToGameData<Networking::RefreshStateResponseData>(event.data))
+            OnRefreshState(*state);
+    } else if (type == ServerGameplayEventType::WonAmount) {
+        auto data = Networking::ToGameData<Networking::WonAmountResponseData>(event.data);
+        Player* seat = data ? _playerController->GetPlayerById(data->playerId) : nullptr;
+        if (seat) ShowWonAmount(*data, *seat, *_vfxController, GetEngine().Tweens());
+    }
+}
+
+void GameplayController::OnRefreshState(const Networking::RefreshStateResponseData& state)
+{
+    _levelController->SetLevel(state.currentBackgroundId, static_cast<float>(state.backgroundProgress));
+    for (const auto& info : state.players) {
+        Player* seat = _playerController->GetPlayerById(info.playerId);
+        if (!seat) continue;
+        seat->SetWeapon(info.weaponType);
+        if (Weapon* weapon = seat->ActiveWeapon()) weapon->SetRotation(info.weaponRotation.x, false);
+        for (const auto& record : info.weapons.weapons) seat->RefreshWeapon(record);
+    }
+    for (const auto& layer : state.layers) {
+        for (const auto& record : layer.objects) {
+            Networking::IObjectCreatedResponseData created;
+            created.objectId = record.objectId;
+            created.typeId = record.typeId;
+            created.movementTemplate = record.movementTemplate;
+            created.layerId = layer.id;
+            // An object that exists already, or whose kind is unknown, is left as it is.
+            IObjectBase* object = _objectsController->IObjectCreate(created, true);
+            if (!object) continue;
+            object->RefreshObject(record);
+            if (auto bonus = Networking::EnumFromName<Networking::BonusType>(record.currentBonus)) {
+                Networking::BonusCreateResponseData data;
+                data.id = record.currentBonusId;
+                data.iObjectId = record.objectId;
+                data.layerId = layer.id;
+                data.type = *bonus;
+                data.isBoss = false;
+                _bonusesController->CreateBonus(data);
+            }
+        }
+    }
+    for (const auto& record : state.bosses) {
+        auto type = Networking::EnumFromName<Networking::BossType>(record.typeId);
+        if (!type) continue;
+        Networking::IObjectBossCreatedResponseData created;
+        created.objectId = record.objectId;
+        created.movementTemplate = record.movementTemplate;
+        created.type = *type;
+        IObjectBase* boss = _objectsController->IObjectBossCreate(created, true);
+        if (!boss) continue;
+        boss->RefreshObject(record);
+        if (auto bonus = Networking::EnumFromName<Networking::BonusType>(record.currentBonus)) {
+            Networking::BonusCreateResponseData data;
+            data.id = record.currentBonusId;
+            data.iObjectBossId = record.objectId;
+            data.type = *bonus;
+            data.isBoss = true;
+            _bonusesController->CreateBonus(data);
+        }
+    }
+}
+
+void GameplayController::OnGetConfig(const GameEvent& event)
+{
     auto config = Networking::ToGameData<Networking::GameConfig>(event.data);
     if (!config) {
         // A server that keeps sending unusable configurations is asked again a few times, with

@@ -1,74 +1,263 @@
 #include "games/fish/play/seats/Player.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
+#include "games/fish/play/seats/PlayContext.h"
+#include "games/fish/play/seats/Weapon.h"
+#include "games/fish/play/seats/Weapons.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
-#include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
+#include "games/fish/shell/helpers/SpriteTexts.h"
+#include "games/fish/shell/net/ClientMessages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
 using Common::Enumerators::LoggingLevelType;
+using Networking::ClientGameplayEventType;
 
 namespace {
 constexpr const char* BALANCE_TEXT = "Container/[UI]/Panel_TwoWalletsBalance/Panel_Entries/Text_BalanceValue";
 constexpr const char* WIN_BALANCE_TEXT = "Container/[UI]/Panel_TwoWalletsBalance/Panel_TotalWin/Text_TotalWinValue";
+constexpr const char* INCREASE_BET = "Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet";
+constexpr const char* DECREASE_BET = "Container/[UI]/Panel_Bets/Panel_Main/Button_DecreaseBet";
+constexpr const char* SWITCH_WEAPON_BUTTON = "Container/[UI]/Panel_Bets/View/Button_SwitchWeapon";
+constexpr const char* SWITCH_WEAPON_TOGGLE = "Container/[UI]/Panel_WeaponSettings/Toggle_CurrentWeapon";
+constexpr const char* AUTO_TOGGLE = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto";
+constexpr const char* LOCK_ON_BUTTON = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings";
+constexpr const char* LOCK_ON_SELECTED = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings/Panel_Selected";
+constexpr const char* WEAPON_CHANGE_HINT = "Container/[UI]/Panel_Bets/View/Sprite_ChangeWeapon";
+constexpr const char* LOCK_ON_HINT = "Container/[UI]/Panel_Bets/View/Sprite_OpenLockOnSetting";
+constexpr const char* AUTO_ON_EFFECT = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect";
+constexpr const char* AUTO_CANNON_EFFECT = "Container/[UI]/Panel_WeaponSettings/Panel_AutoCannonEffect";
+constexpr const char* ADD_ENTRIES = "Container/[UI]/Panel_TwoWalletsBalance/Panel_Entries/Button_AddEntries";
+
+using Helpers::SpriteRendererButton;
+using Helpers::SpriteRendererToggle;
 
 double RoundToCents(double value) { return std::nearbyint(value * 100.0) / 100.0; }
 
-Engine::Text* FindText(Engine::SceneObject& root, const char* path)
+bool IsBonusWeapon(Networking::WeaponType type)
 {
-    Engine::Transform* found = root.GetTransform().Find(path);
-    if (!found) Test::TestHelper::Log(fmt::format("{}: no \"{}\"", root.Name(), path), LoggingLevelType::Error);
-    return found ? found->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+    return type != Networking::WeaponType::Cannon && type != Networking::WeaponType::Energy;
 }
+
+std::string SeatName(int id, bool onTop) { return fmt::format("Player_Id:{}_Top:{}", id, onTop ? "True" : "False"); }
 } // namespace
 
-double Player::Entries(double amount)
-{
-    const float cents = static_cast<float>(RoundToCents(amount));
-    return std::nearbyint(cents * 100.0f);
-}
+double Player::Entries(double amount) { return std::nearbyint(RoundToCents(amount) * 100.0); }
 
-Player::Player(int id, Engine::Transform& parent, bool onTop, float x, float y) : _id(id)
+Player::Player(int id, Engine::SceneObject* object, bool onTop, const PlayContext& context)
+    : _context(context), _id(id), _isOnTop(onTop), _selfObject(object)
 {
-    auto& loader = GameClient::Get<LoadObjectsManager>();
-    const Engine::SceneObject* view =
-        loader.GetTemplateByPath(onTop ? "Prefabs/Gameplay/Player_Top" : "Prefabs/Gameplay/Player");
-    if (!view) {
-        Test::TestHelper::Log("no seat template in the data bundle", LoggingLevelType::Error);
-        return;
+    if (object) {
+        object->SetName(SeatName(id, onTop));
+        auto findText = [&](const char* path) -> Engine::Text* {
+            Engine::Transform* found = object->GetTransform().Find(path);
+            if (!found)
+                Test::TestHelper::Log(fmt::format("{}: no \"{}\"", object->Name(), path), LoggingLevelType::Error);
+            return found ? found->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+        };
+        _balanceText = findText(BALANCE_TEXT);
+        _winBalanceText = findText(WIN_BALANCE_TEXT);
+        BindControls();
     }
-    Engine::SceneObject& object =
-        GameClient::Instance().Context().engine->Scenes().Instantiate(*view, &parent.GetSceneObject());
-    object.SetName(fmt::format("Player_Id:{}_Top:{}", id, onTop ? "True" : "False"));
-    object.GetTransform().SetLocalPosition({x, y, 0.0f});
-    _selfObject = &object;
-    _balanceText = FindText(object, BALANCE_TEXT);
-    _winBalanceText = FindText(object, WIN_BALANCE_TEXT);
+    _weapons.emplace_back(WeaponType::Cannon, std::make_unique<Cannon>(*this, _context));
+    _weapons.emplace_back(WeaponType::Energy, std::make_unique<Energy>(*this, _context));
+    _weapons.emplace_back(WeaponType::Laser, std::make_unique<Laser>(*this, _context));
+    _weapons.emplace_back(WeaponType::Firestorm, std::make_unique<Firestorm>(*this, _context));
+    _weapons.emplace_back(WeaponType::RocketGun, std::make_unique<RocketGun>(*this, _context));
+    _weapons.emplace_back(WeaponType::Drill, std::make_unique<DrillOMatic>(*this, _context));
+    if (object && _context.engine) {
+        // Fading the seat never fades the laser's target mark.
+        std::vector<Engine::SpriteRenderer*> kept;
+        if (Engine::Transform* target = Anchor("Container/[Weapons]/Laser/Weapon_Pivot/Laser/aim/Target")) {
+            if (auto* renderer = target->GetSceneObject().GetComponent<Engine::SpriteRenderer>())
+                kept.push_back(renderer);
+        }
+        _rendererGroup = std::make_unique<Tuzmerel::Helpers::RendererGroup>(_context.engine->GetTime(), *object, kept);
+    }
+    Show(AUTO_ON_EFFECT, false);
+    Show(AUTO_CANNON_EFFECT, false);
+    SetActiveStatus(false);
 }
 
 Player::~Player() { Dispose(); }
 
-void Player::MarkAsLocal()
+void Player::Show(const char* path, bool active) const
+{
+    if (Engine::Transform* found = Anchor(path)) found->GetSceneObject().SetActive(active);
+}
+
+template <class T>
+T* Player::Control(const char* path) const
+{
+    Engine::Transform* found = Anchor(path);
+    return found ? found->GetSceneObject().GetComponent<T>() : nullptr;
+}
+
+void Player::BindControls()
+{
+    if (auto* button = Control<SpriteRendererButton>(INCREASE_BET)) button->ClickEvent.Add([this] { IncreaseBet(); });
+    if (auto* button = Control<SpriteRendererButton>(DECREASE_BET)) button->ClickEvent.Add([this] { DecreaseBet(); });
+    if (auto* toggle = Control<SpriteRendererToggle>(SWITCH_WEAPON_TOGGLE))
+        toggle->OnValueChangedEvent.Add([this](bool) { SwitchWeapon(); });
+    if (auto* button = Control<SpriteRendererButton>(SWITCH_WEAPON_BUTTON)) {
+        button->ClickEvent.Add([this] {
+            if (auto* toggle = Control<SpriteRendererToggle>(SWITCH_WEAPON_TOGGLE); toggle && _isLocal)
+                toggle->Switch();
+        });
+    }
+    if (auto* toggle = Control<SpriteRendererToggle>(AUTO_TOGGLE))
+        toggle->OnValueChangedEvent.Add([this](bool isOn) { AutoToggleChanged(isOn); });
+    if (auto* button = Control<SpriteRendererButton>(LOCK_ON_BUTTON))
+        button->ClickEvent.Add([this] { OpenLockOnSettings(); });
+    if (auto* button = Control<SpriteRendererButton>(ADD_ENTRIES))
+        button->ClickEvent.Add([] { OndrithConnectionTool::OpenWinToEntries(); });
+}
+
+void Player::OpenLockOnSettings()
+{
+    _lockOnSettingIsOpened = true;
+    if (Engine::Transform* hint = Anchor("Container/[UI]/Panel_Bets/View/Sprite_OpenLockOnSetting"))
+        hint->GetSceneObject().SetActive(false);
+    _context.DrawPopup(SeatPopup::LockOn);
+}
+
+void Player::SetWeaponSettingsLockStatus(bool isLocked, bool isIncludingVisual)
+{
+    for (const char* path : {SWITCH_WEAPON_TOGGLE, AUTO_TOGGLE}) {
+        if (auto* toggle = Control<SpriteRendererToggle>(path)) {
+            toggle->interactable = !isLocked;
+            if (!isIncludingVisual) toggle->SetEnabled(!isLocked);
+        }
+    }
+    for (const char* path : {LOCK_ON_BUTTON, SWITCH_WEAPON_BUTTON}) {
+        if (auto* button = Control<SpriteRendererButton>(path)) {
+            button->interactable = !isLocked;
+            if (!isIncludingVisual) button->SetEnabled(!isLocked);
+        }
+    }
+}
+
+void Player::SetLockBetButtons(bool enable)
+{
+    for (const char* path : {INCREASE_BET, DECREASE_BET}) {
+        if (auto* button = Control<SpriteRendererButton>(path)) button->interactable = !enable;
+    }
+}
+
+void Player::SetActiveRocketGunOBject(bool isActive)
+{
+    if (Engine::Transform* rocketGun = Anchor("Container/[Weapons]/RocketGun"))
+        rocketGun->GetSceneObject().SetActive(isActive);
+}
+
+void Player::SetLockOnButtonActive(bool active)
+{
+    if (Engine::Transform* selected = Anchor(LOCK_ON_SELECTED)) selected->GetSceneObject().SetActive(active);
+}
+
+void Player::ForceChangeId(int id, bool onTop)
+{
+    _id = id;
+    _isOnTop = onTop;
+    if (Engine::SceneObject* object = _selfObject.Get()) object->SetName(SeatName(id, onTop));
+}
+
+Engine::Transform* Player::Transform() const
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    return object ? &object->GetTransform() : nullptr;
+}
+
+Engine::Transform* Player::Anchor(const char* path) const
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    return object ? object->GetTransform().Find(path) : nullptr;
+}
+
+Engine::SceneObject* Player::FishDeathPivotObject() const
+{
+    Engine::Transform* anchor = Anchor("Container/FishDeath_Pivot");
+    return anchor ? &anchor->GetSceneObject() : nullptr;
+}
+
+void Player::Update()
+{
+    for (auto& [type, weapon] : _weapons) weapon->Update();
+    if (_rendererGroup) _rendererGroup->Update();
+    if (_isLocal && _activeWeapon && _activeWeapon->Type() == WeaponType::Energy) {
+        const bool chosen = _context.lockOnTargets && !_context.lockOnTargets().empty();
+        if (Engine::Transform* selected = Anchor(LOCK_ON_SELECTED)) selected->GetSceneObject().SetActive(chosen);
+    }
+}
+
+void Player::MarkAsLocal(double balance, double winBalance)
 {
     _isLocal = true;
-    const auto& account = GameClient::Get<NetworkManager>();
-    ChangeBalance(Entries(account.Balance()), false);
-    ChangeBalance(Entries(account.WinBalance()), true);
+    ChangeBalance(Entries(balance), false);
+    ChangeBalance(Entries(winBalance), true);
+}
+
+void Player::Connect()
+{
+    if (_isConnected) return;
+    _isConnected = true;
+    SetActiveStatus(true);
 }
 
 void Player::Disconnect(bool force)
 {
+    if (_disposed) return;
     if (!_isConnected && !force) return;
-    if (_isLocal) OndrithConnectionTool::LoadLobby();
+    const bool wasLocal = _isLocal;
     _isLocal = false;
     _isConnected = false;
+    if (_activeWeapon) _activeWeapon->Disconnect();
+    SetActiveStatus(false);
+    if (wasLocal && _context.loadLobby) _context.loadLobby();
+}
+
+void Player::SetActiveStatus(bool status)
+{
+    if (_disposed) return;
+    SetWeapon(WeaponType::Cannon);
+    if (_activeWeapon) _activeWeapon->SetRotation(_isOnTop ? -180.0f : 180.0f, true);
+    if (Engine::SceneObject* object = _selfObject.Get(); object && (!status || _isLocal)) {
+        auto show = [&](const char* path, bool active) {
+            if (Engine::Transform* found = object->GetTransform().Find(path)) found->GetSceneObject().SetActive(active);
+        };
+        show("Container/[UI]/Panel_Bets/Panel_Main", status);
+        show("Container/[UI]/Panel_Balance", false);
+        show("Container/[UI]/Panel_TwoWalletsBalance", status);
+        show("Container/[UI]/Panel_WeaponSettings", status);
+        show(WEAPON_CHANGE_HINT, status && _isLocal);
+    }
+    for (auto& [type, weapon] : _weapons) weapon->Refresh();
+    if (_rendererGroup) _rendererGroup->FadeForce(status ? 1.0f : 0.5f);
+}
+
+float Player::Alpha() const { return _rendererGroup ? _rendererGroup->Value() : 1.0f; }
+
+void Player::Dispose()
+{
+    if (_disposed) return;
+    _disposed = true;
+    for (auto& [type, weapon] : _weapons) weapon->Dispose();
+    _activeWeapon = nullptr;
+    _weapons.clear();
+    if (_rendererGroup) _rendererGroup->Dispose();
+    if (Engine::SceneObject* object = _selfObject.Get()) Engine::Destroy(*object);
+    _selfObject.Reset();
 }
 
 void Player::SetUser(double balance, double winBalance)
@@ -77,22 +266,188 @@ void Player::SetUser(double balance, double winBalance)
     ChangeBalance(Entries(winBalance), true);
 }
 
+void Player::ShowBalanceText(Engine::Ref<Engine::Text>& text, double value)
+{
+    if (Engine::Text* label = text.Get()) label->text = fmt::format("{}", value);
+}
+
 void Player::ChangeBalance(double value, bool isWinBalance)
 {
     if (value < 0.0) return;
     if (isWinBalance) {
         _winBalance = RoundToCents(value);
-        if (Engine::Text* text = _winBalanceText.Get()) text->text = fmt::format("{}", _winBalance);
+        ShowBalanceText(_winBalanceText, _winBalance);
     } else {
         _balance = value;
-        if (Engine::Text* text = _balanceText.Get()) text->text = fmt::format("{}", _balance);
+        ShowBalanceText(_balanceText, _balance);
     }
 }
 
-void Player::Dispose()
+void Player::Won(double amount)
 {
-    if (Engine::SceneObject* object = _selfObject.Get()) Engine::Destroy(*object);
-    _selfObject.Reset();
+    if (amount <= 0.0) return;
+    ChangeBalance(_winBalance + RoundToCents(amount), true);
+}
+
+void Player::Bet()
+{
+    ChangeBalance(_balance - GetBetValue(), false);
+    Show(WEAPON_CHANGE_HINT, false);
+}
+
+double Player::GetBetValue() const
+{
+    if (!_isConnected || !_bets || _bets->empty()) return 0.0;
+    return (*_bets)[static_cast<std::size_t>(std::clamp<int>(_betIndex, 0, static_cast<int>(_bets->size()) - 1))] *
+           100.0;
+}
+
+bool Player::IsCanBet(bool drawWarningPopup)
+{
+    // Without a bet list there is nothing to bet: no shot until the configuration names one.
+    const bool hasBets = _bets && !_bets->empty();
+    if (hasBets && _balance > 0.0 && _balance >= GetBetValue()) return true;
+    if (drawWarningPopup && hasBets) _context.DrawPopup(SeatPopup::NotEnoughMoney);
+    SetAutoMode(false, true);
+    return false;
+}
+
+void Player::SetBet(int betIndex)
+{
+    if (!_isConnected) return;
+    if (!_bets || _bets->empty()) {
+        _betIndex = betIndex;
+        return;
+    }
+    _betIndex = std::clamp(betIndex, 0, static_cast<int>(_bets->size()) - 1);
+}
+
+void Player::RefreshConfigData()
+{
+    const Networking::GameConfig* config = _context.Config();
+    if (!config) return;
+    const std::string room(
+        Networking::EnumName(_context.roomType ? _context.roomType() : Common::Enumerators::GameRoomType::Small));
+    for (const auto& type : config->gameServerTypes) {
+        if (type.type == room) {
+            _bets = type.bets;
+            SetBet(_betIndex);
+            return;
+        }
+    }
+    // A configuration without the chosen room keeps the previous list.
+    Test::TestHelper::Log("the configuration has no bets for the room " + room, LoggingLevelType::Warning);
+}
+
+void Player::PlayMaxBetEffect()
+{
+    const bool max = _bets && !_bets->empty() && _isConnected && _bets->back() * 100.0 == GetBetValue();
+    if (max) _context.PlaySound("MaxBet");
+    // The animator plays only while the local seat's bet panel is shown.
+    Engine::Transform* effect = Anchor("Container/[UI]/Panel_Bets/Panel_Main/Sprite_MaxBetEffect");
+    auto* animator = effect ? effect->GetSceneObject().GetComponent<Engine::Animator>() : nullptr;
+    if (animator && effect->GetSceneObject().ActiveInHierarchy()) animator->Play(max ? "MaxBetAnimation" : "Empty");
+}
+
+void Player::SendBet(int index)
+{
+    if (!_isLocal || !_bets || _bets->empty()) return;
+    const int count = static_cast<int>(_bets->size());
+    _context.PlaySound("BetsSwitch");
+    _context.Send(ClientGameplayEventType::SetPlayerBet,
+                  Networking::SetPlayerBetGEData{((index % count) + count) % count});
+    SetAutoMode(false, true);
+}
+
+Weapon* Player::GetWeapon(WeaponType type) const
+{
+    for (const auto& [key, weapon] : _weapons) {
+        if (key == type) return weapon.get();
+    }
+    return nullptr;
+}
+
+void Player::SetWeapon(WeaponType type)
+{
+    Weapon* next = GetWeapon(type);
+    if (!next) return;
+    if (_activeWeapon) _activeWeapon->SetSelection(false);
+    _activeWeapon = next;
+    if (_isLocal) {
+        if (IsBonusWeapon(type)) {
+            if (!_isBonusWeapon) _isActiveAutoMode = _autoToggle;
+            _isBonusWeapon = true;
+            SetAutoMode(false, true);
+        } else if (_isBonusWeapon) {
+            _isBonusWeapon = false;
+            SetAutoMode(_isActiveAutoMode, true);
+        } else {
+            SetAutoMode(false, true);
+        }
+    }
+    next->SetSelection(true);
+    if (!_isLocal) return;
+    const bool energy = type == WeaponType::Energy;
+    Show(LOCK_ON_HINT, false);
+    if (energy && !_lockOnSettingIsOpened) {
+        Show(LOCK_ON_HINT, true);
+        if (Engine::Transform* hint = Anchor(LOCK_ON_HINT)) {
+            if (auto* animator = hint->GetSceneObject().GetComponent<Engine::Animator>())
+                animator->Play("ArrowMovement");
+        }
+    }
+    Show(LOCK_ON_BUTTON, energy);
+}
+
+void Player::RefreshWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info)
+{
+    if (Weapon* weapon = GetWeapon(info.weaponType)) {
+        weapon->SyncWeapon(info);
+        return;
+    }
+    Test::TestHelper::Log(
+        fmt::format("RefreshWeapon failed because weapon type nopt found {}", Networking::EnumName(info.weaponType)),
+        LoggingLevelType::Warning);
+}
+
+void Player::SetAutoMode(bool status, bool withToggle)
+{
+    if (withToggle) {
+        _autoToggle = status;
+        if (auto* toggle = Control<SpriteRendererToggle>(AUTO_TOGGLE)) toggle->ForceSetIsOn(status);
+    }
+    if (_activeWeapon) _activeWeapon->SetAutoMode(status);
+    Show(AUTO_ON_EFFECT, status);
+    Show(AUTO_CANNON_EFFECT, status && _activeWeapon && _activeWeapon->Type() == WeaponType::Cannon);
+}
+
+void Player::SetLockedWeaponByBonus(bool status)
+{
+    if (!status) SetAutoMode(false, true);
+    if (_activeWeapon) _activeWeapon->SetLockedWeaponByBonus(status);
+}
+
+void Player::SwitchWeapon()
+{
+    if (!_isLocal || !_activeWeapon) return;
+    const bool toEnergy = _activeWeapon->Type() == WeaponType::Cannon;
+    _context.Send(ClientGameplayEventType::SetWeaponType,
+                  Networking::SetWeaponTypeGEData{toEnergy ? WeaponType::Energy : WeaponType::Cannon});
+    Show(WEAPON_CHANGE_HINT, false);
+    _context.PlaySound(toEnergy ? "EnergyChoose" : "CannonChoose");
+}
+
+void Player::AutoToggleChanged(bool isOn)
+{
+    if (IsCanBet(true)) _context.PlaySound("SetAuto");
+    if ((_activeWeapon && IsBonusWeapon(_activeWeapon->Type())) || (isOn && !IsCanBet(false))) {
+        _autoToggle = false;
+        // The toggle reports its way back to off on its next frame.
+        if (auto* toggle = Control<SpriteRendererToggle>(AUTO_TOGGLE)) toggle->isOn = false;
+        return;
+    }
+    _autoToggle = isOn;
+    SetAutoMode(isOn, false);
 }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

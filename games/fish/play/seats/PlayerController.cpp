@@ -3,7 +3,11 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
 #include "games/fish/play/field/GameplayController.h"
+#include "games/fish/play/field/GameplayController.h"
+#include "games/fish/play/field/HUDController.h"
+#include "games/fish/play/objects/ObjectsController.h"
 #include "games/fish/play/seats/Player.h"
+#include "games/fish/play/seats/Weapon.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/Popups.h"
 #include "games/fish/shell/app/Services.h"
@@ -31,10 +35,79 @@ void PlayerController::Init()
     _networkController = &gameplay.GetController<NetworkController>();
     _networkController->GameEventReceivedEvent.Add([this](Engine::Socket*, const GameEvent& e) { OnGameEvent(e); });
     gameplay.GameplayStartedEvent.Add([this] { OnGameplayStarted(); });
+    _gameplayController->GameConfigUpdatedEvent.Add([this] {
+        for (const auto& player : _players) player->RefreshConfigData();
+    });
+    BuildContext();
     _ondrithHandle = OndrithConnectionTool::SubscribeOnOndrithEvent([this](OndrithConnectionTool::EventType type) {
         if (type == OndrithConnectionTool::EventType::PurchaseSuccess) RefreshAccountInfo();
     });
     BuildPositions();
+}
+
+void PlayerController::BuildContext()
+{
+    auto& client = GameClient::Instance();
+    _context.engine = client.Context().engine;
+    _context.events = &_networkController->GameEventReceivedEvent;
+    _context.send = [this](std::string_view type, const std::string& json) {
+        _networkController->SendMessage(type, json);
+    };
+    _context.isMirrorGameplay = [this] { return _gameplayController->IsMirrorGameplay(); };
+    _context.gameConfig = [this]() -> const Networking::GameConfig* {
+        const auto& config = _gameplayController->GameConfig();
+        return config ? &*config : nullptr;
+    };
+    _context.roomType = [this] { return _gameplayController->GameRoomType(); };
+    _context.isPlayerOnTop = [this](int id) { return IsPlayerOnTop(id); };
+    _context.dynamicObjects = [this]() -> Engine::Transform* {
+        Engine::SceneObject* view = _gameplayController->ViewContainer();
+        return view ? view->GetTransform().Find("[DynamicObjects]") : nullptr;
+    };
+    _context.drawPopup = [](SeatPopup popup) {
+        auto& ui = GameClient::Get<UIManager>();
+        if (popup == SeatPopup::BulletLimit)
+            ui.DrawPopup<BulletLimitPopup>();
+        else if (popup == SeatPopup::NotEnoughMoney)
+            ui.DrawPopup<NotEnoughMoneyPopup>();
+        else
+            ui.DrawPopup<LockOnPopup>();
+    };
+    _context.playSound = [](std::string_view type) { GameClient::Get<SoundManager>().PlaySound(type); };
+    _context.stopSound = [](std::string_view type) { GameClient::Get<SoundManager>().StopSound(type); };
+    _context.registerInput = [](std::function<void()> down, std::function<void()> hold, std::function<void()> up) {
+        return GameClient::Get<InputManager>().RegisterInputHandler(InputManager::InputType::Mouse, 0, std::move(up),
+                                                                    std::move(down), std::move(hold));
+    };
+    _context.unregisterInput = [](int handle) { GameClient::Get<InputManager>().UnregisterInputHandler(handle); };
+    _context.loadLobby = [] { OndrithConnectionTool::LoadLobby(); };
+    auto& objects = GameClient::Get<GameplayManager>().GetController<ObjectsController>();
+    _context.findTarget = [&objects](std::int64_t objectId, std::int64_t layerId,
+                                     bool isBoss) -> std::optional<ShootTarget> {
+        IObjectBase* found = isBoss ? objects.FindIObjectBoss(objectId) : objects.FindIObject(objectId, layerId);
+        if (!found || !found->IsAlive()) return std::nullopt;
+        Engine::Transform* transform = found->Transform();
+        return ShootTarget{transform ? transform->Position() : Engine::Vector3{}, found->TypeId()};
+    };
+    _context.hitTarget = [&objects](std::int64_t objectId, std::int64_t layerId, bool isBoss) {
+        IObjectBase* found = isBoss ? objects.FindIObjectBoss(objectId) : objects.FindIObject(objectId, layerId);
+        if (found && found->IsAlive()) found->Hit();
+    };
+    _context.isOutsideView = [this](Engine::Vector2 position) {
+        return _gameplayController->IsPositionIsOutSideGameplayView(position, true);
+    };
+    _context.lockOnTargets = [this] { return _gameplayController->LockOnShootTargets(); };
+    auto& hud = GameClient::Get<GameplayManager>().GetController<HUDController>();
+    _context.pointerPosition = [&hud] {
+        return hud.GetPointer() ? hud.GetPointer()->PointerPosition() : Engine::Vector2{};
+    };
+    _context.isPointerOverUI = [&hud] { return hud.IsPointerOverUI(); };
+}
+
+void PlayerController::Update()
+{
+    if (!GameClient::Get<GameplayManager>().IsGameplayStarted()) return;
+    for (std::size_t i = 0; i < _players.size(); ++i) _players[i]->Update();
 }
 
 void PlayerController::BuildPositions()
@@ -65,11 +138,21 @@ void PlayerController::OnGameplayStarted()
         TestHelper::Log("the play field has no \"ViewContainer/[Players]\"", LoggingLevelType::Error);
         return;
     }
+    auto& loader = GameClient::Get<LoadObjectsManager>();
     for (int id = 0; id < MaxPlayers; ++id) {
         for (const auto& [seat, position] : _playersPositions) {
             if (seat != id) continue;
-            _players.push_back(
-                std::make_unique<Player>(id, *parent, position.second > 0.0f, position.first, position.second));
+            const bool onTop = position.second > 0.0f;
+            const Engine::SceneObject* view =
+                loader.GetTemplateByPath(onTop ? "Prefabs/Gameplay/Player_Top" : "Prefabs/Gameplay/Player");
+            Engine::SceneObject* object = nullptr;
+            if (view) {
+                object = &_context.engine->Scenes().Instantiate(*view, &parent->GetSceneObject());
+                object->GetTransform().SetLocalPosition({position.first, position.second, 0.0f});
+            } else {
+                TestHelper::Log("no seat template in the data bundle", LoggingLevelType::Error);
+            }
+            _players.push_back(std::make_unique<Player>(id, object, onTop, _context));
         }
     }
 }
@@ -78,7 +161,8 @@ void PlayerController::MirrorPlayers()
 {
     BuildPositions();
     for (std::size_t i = 0; i < _players.size() && i < _playersPositions.size(); ++i) {
-        _players[i]->ForceChangeId(_playersPositions[i].first);
+        const int id = _playersPositions[i].first;
+        _players[i]->ForceChangeId(id, IsPlayerOnTop(id));
     }
 }
 
@@ -107,7 +191,7 @@ void PlayerController::OnGameEvent(const GameEvent& event)
         if (IsPlayerOnTop(data->playerId)) _gameplayController->MirrorGameplay();
         Player* seat = GetPlayerById(data->playerId);
         if (!seat) return;
-        seat->MarkAsLocal();
+        seat->MarkAsLocal(account.Balance(), account.WinBalance());
         seat->Connect();
         _localPlayer = seat;
         _networkController->SendGameplayMessage(ClientGameplayEvent<Networking::SetPlayerInfoData>{
@@ -132,7 +216,29 @@ void PlayerController::OnGameEvent(const GameEvent& event)
     } else if (type == ServerGameplayEventType::SetPlayerBet) {
         auto data = Networking::ToGameData<Networking::SetPlayerBetResponseData>(event.data);
         if (!data) return;
-        if (Player* seat = GetPlayerById(data->playerId)) seat->SetBet(data->betIndex);
+        if (Player* seat = GetPlayerById(data->playerId)) {
+            seat->SetBet(data->betIndex);
+            seat->PlayMaxBetEffect();
+        }
+    } else if (type == ServerGameplayEventType::SyncWeaponRotation) {
+        auto data = Networking::ToGameData<Networking::SyncWeaponRotationResponseData>(event.data);
+        if (!data) return;
+        for (const auto& weapon : data->weapons) {
+            Player* seat = GetPlayerById(weapon.playerId);
+            if (seat && !seat->IsLocal() && seat->ActiveWeapon())
+                seat->ActiveWeapon()->SetRotation(weapon.rotation.x, false);
+        }
+    } else if (type == ServerGameplayEventType::SyncWeapons) {
+        auto data = Networking::ToGameData<Networking::SyncWeaponsResponseData>(event.data);
+        Player* seat = data ? GetPlayerById(data->playerId) : nullptr;
+        if (!seat) return;
+        for (const auto& info : data->weapons) {
+            if (Weapon* weapon = seat->GetWeapon(info.weaponType)) weapon->SyncWeapon(info);
+        }
+    } else if (type == ServerGameplayEventType::WeaponChanged) {
+        auto data = Networking::ToGameData<Networking::WeaponChangedResponseData>(event.data);
+        if (!data) return;
+        if (Player* seat = GetPlayerById(data->playerId)) seat->SetWeapon(data->weaponType);
     } else if (type == ServerGameplayEventType::GetAccountInfo) {
         auto data = Networking::ToGameData<Networking::GetAccountInfoResponseData>(event.data);
         if (!data) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/shell/app/Interfaces.h"
 #include "games/fish/shell/net/GameEvent.h"
 #include "games/fish/shell/net/RequestAgain.h"
@@ -27,7 +28,8 @@ public:
     ~PlayerController() override;
 
     void Init() override;
-    void Update() override {}
+    // Each seat's frame while play runs.
+    void Update() override;
     void Dispose() override;
     void ResetAll() override;
 
@@ -38,14 +40,18 @@ public:
     void MirrorPlayers();
     // Asks the server for the local player's account when there is a local player.
     void RefreshAccountInfo();
+    // What the seats and their weapons reach of the game.
+    PlayContext& Context() { return _context; }
 
 private:
     void BuildPositions();
+    void BuildContext();
     void OnGameplayStarted();
     void OnGameEvent(const GameEvent& event);
 
     GameplayController* _gameplayController = nullptr;
     NetworkController* _networkController = nullptr;
+    PlayContext _context;
     std::vector<std::pair<int, std::pair<float, float>>> _playersPositions;
     std::vector<std::unique_ptr<Player>> _players;
     Player* _localPlayer = nullptr;

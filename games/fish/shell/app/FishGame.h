@@ -9,9 +9,13 @@
 
 namespace Quastrodel::Tuzmerel {
 
+class LoadObjectsManager;
 namespace Gameplay {
 class IController;
+namespace Data {
+class GameplayData;
 }
+} // namespace Gameplay
 
 // The fish game as the program registers it.
 struct FishGame {
@@ -21,6 +25,8 @@ struct FishGame {
     std::string bundleFolder = "vastrel_urbazz";
     // The gameplay controllers after the network controller, in creation order.
     std::function<std::vector<std::unique_ptr<Gameplay::IController>>()> makeControllers;
+    // Reads the play records from the loaded data bundle (null when they are missing).
+    std::function<std::shared_ptr<const Gameplay::Data::GameplayData>(LoadObjectsManager&)> loadGameplayData;
 
     std::string DataBundlePath() const { return "/krelvanti/bundles/android/" + bundleFolder + "/databundle"; }
 };

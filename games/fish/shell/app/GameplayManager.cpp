@@ -19,6 +19,8 @@ void GameplayManager::Init()
 
 void GameplayManager::OnBundlesDataLoaded()
 {
+    if (_context.game->loadGameplayData)
+        _gameplayData = _context.game->loadGameplayData(GameClient::Get<LoadObjectsManager>());
     FishEnvironment environment;
     if (auto* configured = _context.engine->Modules().Find<FishEnvironment>()) environment = *configured;
     std::vector<std::unique_ptr<Gameplay::IController>> controllers;

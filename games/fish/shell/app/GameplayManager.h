@@ -14,6 +14,10 @@ namespace Quastrodel::Tuzmerel {
 
 namespace Gameplay {
 
+namespace Data {
+class GameplayData;
+}
+
 // The controller that play starts and stops through: it connects, builds the play field and
 // joins the chosen room.
 class IGameplayController : public IController {
@@ -72,6 +76,8 @@ public:
 
     bool IsGameplayStarted() const { return _isGameplayStarted; }
     bool HasControllers() const { return _hasControllers; }
+    // The play records of the data bundle; null until it has loaded (or when it has none).
+    const Gameplay::Data::GameplayData* GameplayData() const { return _gameplayData.get(); }
     void StartGameplay();
     void StopGameplay();
     void RestartGameplay();
@@ -101,6 +107,7 @@ private:
     void OnBundlesDataLoaded();
 
     ServiceContext _context;
+    std::shared_ptr<const Gameplay::Data::GameplayData> _gameplayData;
     std::vector<std::unique_ptr<Gameplay::IController>> _controllers;
     bool _hasControllers = false;
     bool _isGameplayStarted = false;

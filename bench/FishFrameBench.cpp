@@ -1,0 +1,99 @@
+#include "bench/AllocationCounter.h"
+#include "games/fish/play/objects/testing/ObjectsRig.h"
+#include "games/fish/play/seats/Player.h"
+#include "games/fish/play/testing/SeatRig.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace Quastrodel::Tuzmerel::Gameplay;
+using namespace Quastrodel::Tuzmerel::Gameplay::Testing;
+
+constexpr float FRAME_120HZ = 1.0f / 120.0f;
+
+// 300 sprite fish on their paths: half on straight templates, half turning on circle
+// templates, in two layers. Paths last far longer than the run, so every frame moves every fish.
+void Add300FishOnTemplates(ObjectsRig& rig)
+{
+    for (std::int64_t id = 1; id <= 300; ++id) {
+        Networking::IObjectCreatedResponseData data;
+        data.objectId = id;
+        data.layerId = 1 + id % 2;
+        data.typeId = id % 3 == 0 ? BIG : SMALL;
+        auto& keyframes = data.movementTemplate.keyframes;
+        keyframes.resize(3);
+        keyframes[0].x = static_cast<double>(id % 20) * 90.0;
+        keyframes[0].y = static_cast<double>(id % 15) * 70.0;
+        if (id % 2 == 0) {
+            keyframes[1].x = 1920.0 - keyframes[0].x;
+            keyframes[1].y = 1080.0 - keyframes[0].y;
+            keyframes[1].t = 600.0;
+        } else {
+            keyframes[1].type = "Circle";
+            keyframes[1].startPoint = Networking::NetworkVector2(keyframes[0].x + 100.0, keyframes[0].y);
+            keyframes[1].time = 600.0f;
+            keyframes[1].circleCount = 50.0;
+            keyframes[1].radius = {100.0f, 100.0f};
+        }
+        keyframes[2].x = 2100.0;
+        keyframes[2].y = 540.0;
+        keyframes[2].t = 10.0;
+        rig.controller.IObjectCreate(data, false);
+    }
+}
+
+// One frame of the fish table at 120 Hz with 300 sprite fish on their paths.
+void FrameWith300FishOnTemplates(benchmark::State& state)
+{
+    ObjectsRig rig;
+    Add300FishOnTemplates(rig);
+    rig.Run(2.0f, FRAME_120HZ); // past the fade-ins
+    Bench::FrameAllocations frameAllocations;
+    for (auto _ : state) {
+        frameAllocations.Frame([&] { rig.Frame(FRAME_120HZ); });
+    }
+    frameAllocations.Report(state);
+    state.counters["fish"] = static_cast<double>(rig.controller.IObjects().size());
+}
+
+// The same table with four seats' 100 cannon bullets in flight, each eased onto its last
+// reported position and flying on along its direction.
+void FrameWith300FishAnd100Bullets(benchmark::State& state)
+{
+    ObjectsRig rig;
+    Add300FishOnTemplates(rig);
+    std::vector<std::unique_ptr<SeatRig>> seats;
+    for (int id = 0; id < 4; ++id) {
+        auto seat = std::make_unique<SeatRig>(id, id >= 2, false, &rig.engine);
+        seat->SeatLocally(1.0e9);
+        nlohmann::json objects = nlohmann::json::array();
+        for (int i = 0; i < 25; ++i) {
+            const std::string bulletId = std::to_string(id) + "-" + std::to_string(i);
+            seat->Server("CannonShoot", {{"playerId", id}, {"type", "Cannon"}, {"bulletId", bulletId}});
+            objects.push_back({{"id", bulletId},
+                               {"position", {{"x", 100 + 70 * i}, {"y", 100 + 200 * id}}},
+                               {"direction", {{"x", 0.0001}, {"y", 0.0001}}}});
+        }
+        seat->Server("SyncWeapons",
+                     {{"playerId", id}, {"weapons", {{{"weaponType", "Cannon"}, {"objects", objects}}}}});
+        seats.push_back(std::move(seat));
+    }
+    rig.Run(2.0f, FRAME_120HZ);
+    Bench::FrameAllocations frameAllocations;
+    for (auto _ : state) {
+        frameAllocations.Frame([&] {
+            rig.Frame(FRAME_120HZ);
+            for (auto& seat : seats) seat->player->Update();
+        });
+    }
+    frameAllocations.Report(state);
+    state.counters["fish"] = static_cast<double>(rig.controller.IObjects().size());
+}
+
+BENCHMARK(FrameWith300FishOnTemplates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWith300FishAnd100Bullets)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tween.h"
+#include "games/fish/shell/app/Interfaces.h"
+#include "games/fish/shell/net/GameEvent.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+class Engine;
+class Transform;
+} // namespace Engine
+
+namespace Quastrodel::Tuzmerel::Helpers {
+class AlphaColorControl;
+}
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+
+namespace Data {
+struct LevelInfo;
+}
+
+// What a level reaches of the running game.
+struct LevelContext {
+    Engine::Engine* engine = nullptr;
+    std::function<const Engine::SceneObject*(std::string_view)> templateByPath;
+    std::function<bool()> isMirrorGameplay;
+    std::function<void(std::string_view)> playSound;
+    std::function<void(std::string_view)> stopSound;
+};
+
+// One level: its background object faded in and out, its music and its boss banner.
+class Level {
+public:
+    // Builds the level invisible under `parent` and fades it in; the music switches at once.
+    Level(const LevelContext& context, const Data::LevelInfo& info, Engine::Transform& parent,
+          float backgroundProgress);
+    virtual ~Level();
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+    virtual void Update() {}
+    // Fades the level out and destroys it.
+    virtual void Dispose();
+
+    const Data::LevelInfo& LevelInfo() const { return *_levelInfo; }
+    Engine::SceneObject* SelfObject() const { return _selfObject.Get(); }
+    Engine::SceneObject* BossBanner() const { return _bossBanner.Get(); }
+    void StopAllBackgroundsMusic();
+    void SetMusicByLevelId();
+    // The banner announcing a level change, with its sounds.
+    void PlayBossBaner();
+
+private:
+    const LevelContext& _context;
+    const Data::LevelInfo* _levelInfo;
+    float _backgroundProgress;
+    Engine::Ref<Engine::SceneObject> _selfObject;
+    Engine::Ref<Engine::SceneObject> _bossBanner;
+    std::unique_ptr<Helpers::AlphaColorControl> _alphaColor;
+    bool _disposed = false;
+};
+
+// The sea behind the fish: the server names the level; a level with its own boss is left
+// through a 5 s transition, any other is replaced at once.
+class LevelController final : public IController {
+public:
+    static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Gameplay.LevelController";
+    static constexpr float TRANSITION_SECONDS = 5.0f;
+
+    void Init() override;
+    // Binds to the given surroundings: the levels of the gameplay data and the "[Levels]" node.
+    void Init(LevelContext context, std::function<const std::vector<Data::LevelInfo>*()> levels,
+              std::function<Engine::Transform*()> levelsNode);
+    void Update() override;
+    void Dispose() override {}
+    void ResetAll() override;
+
+    // Replaces the current level by the level with that id; an id the data does not hold is
+    // logged and changes nothing.
+    void SetLevel(int index, float backgroundProgress);
+    Level* CurrentLevel() const { return _currentLevel.get(); }
+    Engine::SceneObject* TransitionObject() const { return _betweenLevelsObject.Get(); }
+
+    void GameEventReceivedEventHandler(const GameEvent& event);
+    void GameplayStartedEventHandler();
+
+private:
+    LevelContext _context;
+    std::function<const std::vector<Data::LevelInfo>*()> _levels;
+    std::function<Engine::Transform*()> _levelsNode;
+    std::function<bool()> _isGameplayStarted;
+    Engine::Ref<Engine::SceneObject> _betweenLevelsObject;
+    Engine::Tween _betweenLevelsSequence;
+    std::unique_ptr<Level> _currentLevel;
+    // Levels fading out, freed once their objects are gone.
+    std::vector<std::unique_ptr<Level>> _leaving;
+};
+
+} // namespace Quastrodel::Tuzmerel::Gameplay

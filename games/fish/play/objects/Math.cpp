@@ -1,0 +1,50 @@
+#include "games/fish/play/objects/Math.h"
+
+#include <cmath>
+
+namespace Quastrodel::Tuzmerel::Gameplay::Helpers {
+
+namespace {
+// Two decimals, halves to the even neighbour (nearbyint under the default rounding mode).
+double RoundToCents(double value) { return std::nearbyint(value * 100.0) / 100.0; }
+} // namespace
+
+Engine::Vector2 Math::GetPolarPosition(Engine::Vector2 vector, float degrees, float radius, bool addOffset90,
+                                       bool negativeY)
+{
+    const float a = (degrees + (addOffset90 ? 90.0f : 0.0f)) * 0.017453292f;
+    const float s = negativeY ? -1.0f : 1.0f;
+    return {vector.x + std::cos(a) * radius, vector.y + s * std::sin(a) * radius};
+}
+
+float Math::WrapDegrees(float angle) { return std::fmod(std::fmod(angle + 180.0f, 360.0f) + 360.0f, 360.0f) - 180.0f; }
+
+float Math::AngleBetween(float x1, float y1, float x2, float y2) { return std::atan2(y2 - y1, x2 - x1); }
+
+float Math::ShortestBetween(float angle1, float angle2)
+{
+    const float d = angle2 - angle1;
+    if (d == 0.0f) return 0.0f;
+    return d - std::floor((d + 180.0f) / 360.0f) * 360.0f;
+}
+
+float Math::LerpAngle(float from, float to, float t)
+{
+    float delta = std::fmod(to - from, 360.0f);
+    if (delta < 0.0f) delta += 360.0f;
+    if (delta > 180.0f) delta -= 360.0f;
+    return from + delta * Engine::Mathf::Clamp01(t);
+}
+
+std::int64_t Math::ToEntries(double value, bool roundDigits)
+{
+    const double amount = roundDigits ? RoundToCents(value) : value;
+    return static_cast<std::int64_t>(std::nearbyint(amount * 100.0));
+}
+
+double Math::GetWonAmount(double value, bool forceEntries)
+{
+    return forceEntries ? static_cast<double>(ToEntries(value, true)) : RoundToCents(value);
+}
+
+} // namespace Quastrodel::Tuzmerel::Gameplay::Helpers

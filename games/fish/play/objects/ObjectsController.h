@@ -1,0 +1,77 @@
+#pragma once
+
+#include "games/fish/play/objects/IObjectBase.h"
+#include "games/fish/play/objects/IObjectsDeathHelper.h"
+#include "games/fish/play/objects/ObjectsContext.h"
+#include "games/fish/shell/app/Interfaces.h"
+#include "games/fish/shell/net/GameEvent.h"
+#include "games/fish/shell/net/ServerMessages.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+
+// Every fish and boss on the table: made from the server's creation messages, kept in a
+// registry in creation order, hit and won on the server's word, the local seat credited after
+// the catch is shown, and caught fish handed to the death sequence. A fish is found by its
+// object and layer ids, a boss by its object id alone.
+class ObjectsController final : public IController {
+public:
+    static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Gameplay.ObjectsController";
+    // Seconds from a catch to the local seat's credit.
+    static constexpr float CREDIT_DELAY = 2.5f;
+    static constexpr float BIG_FISH_CREDIT_DELAY = 7.0f;
+    static constexpr float TURTLE_CREDIT_DELAY = 3.0f;
+    // Seconds from a rocket's catch to the fish's number.
+    static constexpr float ROCKET_NUMBER_DELAY = 1.8f;
+
+    ObjectsController();
+    ~ObjectsController() override;
+
+    // Binds to the running game's services and controllers.
+    void Init() override;
+    // Binds to the given surroundings; `layers` gives the parent of every object when play
+    // starts. Init() calls this with the running game's.
+    void Init(ObjectsContext context, std::function<Engine::Transform*()> layers);
+    void Update() override;
+    void Dispose() override {}
+    void ResetAll() override;
+
+    IObjectBase* IObjectCreate(const Networking::IObjectCreatedResponseData& data, bool manual);
+    IObjectBase* IObjectBossCreate(const Networking::IObjectBossCreatedResponseData& data, bool manual);
+    IObjectBase* FindIObject(std::int64_t objectId, std::int64_t layerId) const;
+    IObjectBase* FindIObjectBoss(std::int64_t objectId) const;
+    int GetIObjectsAmountInLayer(std::int64_t layer) const;
+    const std::vector<IObjectBase*>& IObjects() const { return _iObjects; }
+    IObjectsDeathHelper& DeathHelper() { return *_deathHelper; }
+    ObjectsContext& Context() { return _context; }
+
+    void GameEventReceivedEventHandler(const GameEvent& gameEvent);
+    void GameplayStartedEventHandler();
+
+private:
+    IObjectBase* Register(std::unique_ptr<IObjectBase> object);
+    void IObjectDestroyedEventHandler(IObjectBase& iObject);
+    void OnHit(IObjectBase* object, int playerId, const std::string& hitSource);
+    void OnWon(const Networking::IObjectWonResponseData& data);
+    void OnBossWon(const Networking::IObjectBossWonResponseData& data);
+    void ShowWinNumber(IObjectBase& fish, int playerId, double wonAmount, const std::string& scoreType,
+                       std::shared_ptr<IWinNumberEffect>* stored);
+
+    ObjectsContext _context;
+    std::function<Engine::Transform*()> _layers;
+    Engine::Transform* _parentOfIObjects = nullptr;
+    std::unique_ptr<IObjectsSeats> _ownSeats;
+    std::vector<IObjectBase*> _iObjects;
+    // The registry as the current update pass began (kept to spare an allocation a frame).
+    std::vector<IObjectBase*> _pass;
+    std::vector<std::unique_ptr<IObjectBase>> _owned;
+    // Destroyed objects, freed at the next update: one may be destroying itself.
+    std::vector<std::unique_ptr<IObjectBase>> _destroyed;
+    std::unique_ptr<IObjectsDeathHelper> _deathHelper;
+};
+
+} // namespace Quastrodel::Tuzmerel::Gameplay

@@ -1,0 +1,527 @@
+// The objects controller: the registry, the class chosen at creation, hits, catches and credits.
+
+#include "engine/core/Log.h"
+#include "games/fish/play/objects/ObjectKinds.h"
+#include "games/fish/play/objects/testing/ObjectsRig.h"
+
+#include <fmt/format.h>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+namespace {
+
+using Networking::BossType;
+using namespace Testing;
+
+template <class T>
+bool Is(const IObjectBase* o)
+{
+    return o && typeid(*o) == typeid(T);
+}
+
+std::string Won(std::int64_t objectId, int playerId, const std::string& extra = "", std::int64_t layerId = 0)
+{
+    return fmt::format(R"({{"type": "IObjectWon", "data": {{"objectId": {}, "layerId": {}, "playerId": {}{}}}}})",
+                       objectId, layerId, playerId, extra);
+}
+
+TEST(ObjectsController, TheClassFollowsTheRecord)
+{
+    struct Case {
+        int typeId;
+        std::function<bool(const IObjectBase*)> is;
+    };
+    const Case cases[] = {
+        {SMALL, Is<InteractableObject>},         {PUFFER, Is<InteractableObjectPuffer>},
+        {SPINE, Is<InteractableObjectSpine>},    {KILLER_WHALE, Is<InteractableObjectSpineKillerWhale>},
+        {CRAB, Is<InteractableObjectSpineCrab>}, {WHALE_KING, Is<InteractableObjectSpineWhaleKing>},
+        {TURTLE, Is<InteractableObjectTurtle>},
+    };
+    ObjectsRig rig;
+    std::int64_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeId);
+        IObjectBase* fish = rig.Create(id++, c.typeId);
+        EXPECT_TRUE(c.is(fish));
+        EXPECT_FALSE(fish->IsBoss());
+        EXPECT_NE(fish->SelfObject(), nullptr);
+    }
+    {
+        Engine::LogCapture log;
+        EXPECT_EQ(rig.Create(id++, 999), nullptr) << "an unknown type id makes no fish";
+        EXPECT_TRUE(log.Contains("fish not found 999", Engine::LogLevel::Error)) << log.Text();
+    }
+
+    struct BossCase {
+        BossType type;
+        std::function<bool(const IObjectBase*)> is;
+    };
+    const BossCase bosses[] = {
+        {BossType::Mermaid, Is<InteractableObjectBossSpineMermaid>},
+        {BossType::Phoenix, Is<InteractableObjectBossSpinePhoenix>},
+        {BossType::EmperorCrab, Is<InteractableObjectBossEmperorCrab>},
+        {BossType::ThunderDragon, Is<InteractableObjectBossSpineThunderDragon>},
+        {BossType::Buffalo, Is<InteractableObjectBossSpineBuffalo>},
+        {BossType::Shamrock, Is<InteractableObjectBoss>},
+    };
+    for (const BossCase& c : bosses) {
+        SCOPED_TRACE(Networking::EnumName(c.type));
+        IObjectBase* boss = rig.CreateBoss(id++, c.type);
+        EXPECT_TRUE(c.is(boss));
+        EXPECT_TRUE(boss->IsBoss());
+        EXPECT_EQ(boss->LayerId(), 0);
+    }
+}
+
+TEST(ObjectsController, ABossWithoutARecordOfItsNameIsNotMade)
+{
+    Engine::LogCapture log;
+    Data::GameplayData data = MakeData();
+    // A record with the right bossType under another name does not serve.
+    for (auto& boss : data.bosses) {
+        if (boss.bossType == BossType::Buffalo) boss.name = "Bison";
+    }
+    ObjectsRig rig(std::move(data));
+    EXPECT_EQ(rig.CreateBoss(1, BossType::Buffalo), nullptr);
+    EXPECT_TRUE(log.Contains("boss not found Buffalo", Engine::LogLevel::Error)) << log.Text();
+}
+
+TEST(ObjectsController, OneFishPerIdsAndFishAndBossesApart)
+{
+    ObjectsRig rig;
+    IObjectBase* fish = rig.Create(5, SMALL, 2);
+    ASSERT_NE(fish, nullptr);
+    EXPECT_EQ(rig.Create(5, BIG, 2), nullptr) << "the same ids make no second fish";
+    IObjectBase* other = rig.Create(5, SMALL, 3);
+    IObjectBase* boss = rig.CreateBoss(5, BossType::Phoenix);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(rig.CreateBoss(5, BossType::Mermaid), nullptr);
+    EXPECT_EQ(rig.controller.FindIObject(5, 2), fish);
+    EXPECT_EQ(rig.controller.FindIObject(5, 3), other);
+    EXPECT_EQ(rig.controller.FindIObject(5, 0), nullptr) << "a boss is never found as a fish";
+    EXPECT_EQ(rig.controller.FindIObjectBoss(5), boss);
+    EXPECT_EQ(rig.controller.GetIObjectsAmountInLayer(2), 1);
+}
+
+TEST(ObjectsController, SpriteFishSortByTheirLayer)
+{
+    ObjectsRig rig;
+    rig.Create(1, SMALL, 3);
+    rig.Create(2, SMALL, 3);
+    IObjectBase* third = rig.Create(3, SMALL, 3);
+    EXPECT_EQ(third->Depth(), 16u) << "10 + 2 registered in layer 3 × 3";
+    EXPECT_EQ(third->ShadowSorting()->sortingOrder, 15u);
+    IObjectBase* top = rig.Create(4, SMALL, 0);
+    EXPECT_EQ(top->Depth(), 10u);
+}
+
+TEST(ObjectsController, OnlyTheLocalSeatsCannonAndFirestormHitsShow)
+{
+    struct Case {
+        int playerId;
+        const char* source;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{1, "Cannon", true}, Case{1, "Firestorm", true}, Case{2, "Cannon", false}, Case{1, "Laser", false}}) {
+        SCOPED_TRACE(fmt::format("{} {}", c.playerId, c.source));
+        ObjectsRig rig;
+        rig.Create(1, SMALL);
+        rig.Send(fmt::format(R"({{"type": "IObjectHit", "data": {{"objectId": 1, "layerId": 0, "playerId": {},
+                                 "hitSource": "{}"}}}})",
+                             c.playerId, c.source));
+        EXPECT_EQ(rig.hitEffects > 0, c.shown);
+    }
+}
+
+TEST(ObjectsController, TheLocalSeatIsCreditedAfterTheCatchIsShown)
+{
+    struct Case {
+        const char* name;
+        int typeId;
+        float delay;
+    };
+    for (const Case& c :
+         {Case{"a small fish", SMALL, 2.5f}, Case{"a big fish", BIG, 7.0f}, Case{"the turtle", TURTLE, 3.0f}}) {
+        SCOPED_TRACE(c.name);
+        ObjectsRig rig;
+        rig.Create(1, c.typeId);
+        rig.Send(Won(1, 1, R"(, "wonAmount": 1.234)"));
+        ASSERT_EQ(rig.numbers.size(), 1u);
+        EXPECT_EQ(rig.numbers[0].number, 123);
+        rig.Run(c.delay - 0.1f);
+        EXPECT_TRUE(rig.seats->credits.empty()) << "not before the catch has been shown";
+        // The server removes the fish meanwhile: the credit is still made.
+        rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+        rig.Run(0.2f);
+        ASSERT_EQ(rig.seats->credits.size(), 1u);
+        EXPECT_EQ(rig.seats->credits[0], (std::pair<int, double>{1, 123.0}));
+    }
+}
+
+TEST(ObjectsController, NoCreditForAnotherSeatOrAWinNotToAdd)
+{
+    for (const std::string& message :
+         {Won(1, 2, R"(, "wonAmount": 2)"), Won(1, 1, R"(, "wonAmount": 2, "dontAddWin": true)"), Won(1, 1)}) {
+        SCOPED_TRACE(message);
+        ObjectsRig rig;
+        rig.Create(1, SMALL);
+        rig.Send(message);
+        rig.Run(8.0f);
+        EXPECT_TRUE(rig.seats->credits.empty());
+        EXPECT_TRUE(rig.controller.FindIObject(1, 0)->HasBeenWon());
+        EXPECT_EQ(rig.numbers.empty(), message.find("wonAmount") == std::string::npos)
+            << "the number shows whenever there is a win";
+    }
+}
+
+TEST(ObjectsController, AFirestormCatchCountsOnTheScorePanelAndAChainBonusEndsItsOwnFish)
+{
+    ObjectsRig rig;
+    std::vector<double> panel;
+    rig.controller.Context().effects.updateBonusWinValue = [&](double value, double, float) { panel.push_back(value); };
+    rig.controller.Context().hasChainBonus = [](const IObjectBase& o) { return o.ObjectId() == 2; };
+    rig.Create(1, SMALL);
+    rig.Create(2, SMALL);
+    rig.Send(Won(1, 1, R"(, "wonAmount": 0.125, "scoreType": "Firestorm")"));
+    EXPECT_EQ(panel, std::vector<double>{12.5}) << "the win times 100, not rounded";
+    EXPECT_EQ(rig.controller.DeathHelper().Entries().size(), 1u);
+    rig.Send(Won(2, 1, R"(, "wonAmount": 1)"));
+    EXPECT_EQ(rig.numbers.size(), 2u);
+    EXPECT_EQ(rig.controller.DeathHelper().Entries().size(), 1u) << "the chain bonus runs its fish's end";
+}
+
+TEST(ObjectsController, ATableStateFishIsPlacedByItsCallerAndResumesItsPath)
+{
+    ObjectsRig rig;
+    Networking::IObjectCreatedResponseData data;
+    data.objectId = 8;
+    data.typeId = SMALL;
+    data.movementTemplate.keyframes.resize(2);
+    data.movementTemplate.keyframes[1].x = 1000;
+    data.movementTemplate.keyframes[1].y = 80;
+    data.movementTemplate.keyframes[1].t = 5;
+    IObjectBase* fish = rig.controller.IObjectCreate(data, true);
+    ASSERT_NE(fish, nullptr);
+    EXPECT_FALSE(fish->IsMoving()) << "manual: the caller starts it";
+    EXPECT_EQ(rig.controller.IObjectCreate(data, true), nullptr) << "a table state names a fish that exists";
+    Networking::RefreshStateResponseData::ObjectInfo info;
+    info.position = Networking::NetworkVector2(500, 80);
+    info.movementTemplateKeyframeIndex = 1;
+    info.movementTemplateKeyframeTime = 2.5;
+    fish->RefreshObject(info);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().x, 500.0f);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().y, 1000.0f) << "server y 80 on a 1080-high field";
+    EXPECT_TRUE(fish->IsMoving());
+    rig.Run(2.6f);
+    EXPECT_FLOAT_EQ(fish->Transform()->LocalPosition().x, 1000.0f);
+}
+
+TEST(ObjectsController, ASecondCatchOfOneFishChangesNothing)
+{
+    ObjectsRig rig;
+    rig.Create(1, SMALL);
+    rig.Send(Won(1, 1, R"(, "wonAmount": 1)"));
+    rig.Send(Won(1, 1, R"(, "wonAmount": 1)"));
+    rig.Run(3.1f);
+    EXPECT_EQ(rig.numbers.size(), 1u);
+    EXPECT_EQ(rig.seats->credits.size(), 1u);
+    EXPECT_EQ(rig.controller.DeathHelper().Entries().size(), 0u) << "the one small death has ended";
+}
+
+TEST(ObjectsController, ARocketsCatchShowsItsNumberLaterAndLeavesTheFishToTheRocket)
+{
+    ObjectsRig rig;
+    IObjectBase* fish = rig.Create(1, SMALL);
+    fish->StopAllMovements();
+    fish->Transform()->SetPosition({700, 300, 0});
+    rig.Send(Won(1, 1, R"(, "wonAmount": 0.5, "deathSource": "Rocket")"));
+    EXPECT_TRUE(rig.numbers.empty());
+    EXPECT_TRUE(rig.controller.DeathHelper().Entries().empty());
+    EXPECT_TRUE(fish->DestroyManually());
+    rig.Run(1.7f);
+    EXPECT_TRUE(rig.numbers.empty());
+    rig.Run(0.15f);
+    ASSERT_EQ(rig.numbers.size(), 1u);
+    EXPECT_EQ(rig.numbers[0].number, 50);
+    EXPECT_FLOAT_EQ(rig.numbers[0].position.x, 700.0f) << "where the fish is by then";
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+    rig.Run(3.0f);
+    EXPECT_TRUE(rig.Registered(fish)) << "disposal does not destroy it: the rocket does";
+    fish->Destroy();
+    EXPECT_FALSE(rig.Registered(fish));
+}
+
+TEST(ObjectsController, ACaughtBossIsCreditedAtOnce)
+{
+    ObjectsRig rig;
+    rig.CreateBoss(9, BossType::Phoenix);
+    rig.Send(R"({"type": "IObjectBossWon", "data": {"objectId": 9, "playerId": 1, "wonAmount": 12.345}})");
+    ASSERT_EQ(rig.seats->credits.size(), 1u);
+    EXPECT_DOUBLE_EQ(rig.seats->credits[0].second, 1234.0);
+    rig.Send(R"({"type": "IObjectBossWon", "data": {"objectId": 9, "playerId": 1, "wonAmount": 12.345}})");
+    EXPECT_EQ(rig.seats->credits.size(), 1u) << "a second catch changes nothing";
+}
+
+TEST(ObjectsController, TheMermaidGoesByItsOwnKillNotByTheServersDisposal)
+{
+    ObjectsRig rig;
+    IObjectBase* mermaid = rig.CreateBoss(3, BossType::Mermaid);
+    rig.Send(R"({"type": "IObjectBossWon", "data": {"objectId": 3, "playerId": 2}})");
+    EXPECT_TRUE(mermaid->DestroyManually());
+    rig.Send(R"({"type": "IObjectBossDestroyed", "data": {"objectId": 3}})");
+    rig.Frame();
+    EXPECT_TRUE(rig.Registered(mermaid));
+    rig.Run(1.6f);
+    EXPECT_EQ(rig.controller.FindIObjectBoss(3), nullptr) << "destroyed when its kill's shake ends";
+}
+
+TEST(ObjectsController, ResetAllDisposesEveryObjectAndEmptiesTheRegistry)
+{
+    ObjectsRig rig;
+    std::vector<std::weak_ptr<int>> lives;
+    for (int id = 1; id <= 5; ++id) lives.push_back(rig.Create(id, SMALL)->Life());
+    rig.controller.ResetAll();
+    EXPECT_TRUE(rig.controller.IObjects().empty());
+    rig.Frame();
+    for (const auto& life : lives) EXPECT_TRUE(life.expired()) << "no object outlives the end of play";
+}
+
+// ---- kinds
+
+TEST(FishKinds, AFishThatWasNotCaughtFadesOnAndGoes)
+{
+    ObjectsRig rig;
+    IObjectBase* fish = rig.Create(1, SMALL);
+    rig.Run(2.0f);
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+    EXPECT_FALSE(fish->IsMoving());
+    rig.Run(1.0f);
+    EXPECT_TRUE(rig.Registered(fish));
+    EXPECT_NEAR(fish->SpriteRenderer()->color.a, 0.5f, 0.02f);
+    rig.Run(1.05f);
+    EXPECT_FALSE(rig.Registered(fish));
+}
+
+TEST(FishKinds, ACaughtSmallSpriteFishGoesWhenItsFadeEnds)
+{
+    ObjectsRig rig;
+    IObjectBase* fish = rig.Create(1, SMALL);
+    rig.Send(Won(1, 1));
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+    rig.Run(9.9f);
+    EXPECT_TRUE(rig.Registered(fish));
+    rig.Run(0.2f);
+    EXPECT_FALSE(rig.Registered(fish));
+}
+
+TEST(FishKinds, ACaughtTurtleGoesWhenItsFirstFadeEnds)
+{
+    ObjectsRig rig;
+    IObjectBase* turtle = rig.Create(1, TURTLE);
+    rig.Send(Won(1, 1));
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+    rig.Run(29.9f);
+    EXPECT_TRUE(rig.Registered(turtle));
+    rig.Run(0.2f);
+    EXPECT_FALSE(rig.Registered(turtle));
+}
+
+TEST(FishKinds, ACrabWearsTheSkinOfItsBonus)
+{
+    ObjectsRig rig;
+    auto* crab = dynamic_cast<InteractableObjectSpineCrab*>(rig.Create(1, CRAB));
+    ASSERT_NE(crab, nullptr);
+    EXPECT_EQ(crab->GetBones(), std::vector<int>{1}) << "the crab's one bone is its root";
+    crab->BonusRegisteredOnObject(Networking::BonusType::Bomb);
+    EXPECT_EQ(crab->ActiveBonusType(), Networking::BonusType::Bomb);
+    EXPECT_EQ(crab->SkeletonAnimation()->GetSkeleton().SkinName(), "skin_bomb");
+    crab->BonusRegisteredOnObject(Networking::BonusType::Harpoon);
+    EXPECT_EQ(crab->SkeletonAnimation()->GetSkeleton().SkinName(), "skin_default");
+    EXPECT_EQ(crab->ActiveBonusType(), Networking::BonusType::Bomb) << "the other bonuses leave it";
+}
+
+TEST(FishKinds, APufferPuffsAfterSevenToFifteenSeconds)
+{
+    ObjectsRig rig;
+    auto* puffer = dynamic_cast<InteractableObjectPuffer*>(rig.Create(1, PUFFER));
+    ASSERT_NE(puffer, nullptr);
+    EXPECT_TRUE(puffer->IsPuffing());
+    puffer->Dispose();
+    EXPECT_FALSE(puffer->IsPuffing()) << "disposal ends the cycle";
+}
+
+// A caught skeletal fish of the generic kind, a killer whale or a whale king that is not a big
+// fish is destroyed when its fade ends; nothing of it stays registered or in the scene.
+TEST(FishKinds, CaughtSkeletalFishThatAreNotBigFishAreDestroyed)
+{
+    struct Case {
+        int typeId;
+        float fade;
+    };
+    for (const Case& c : {Case{SPINE, 10.0f}, Case{KILLER_WHALE, 10.0f}, Case{WHALE_KING, 100.0f}}) {
+        SCOPED_TRACE(c.typeId);
+        ObjectsRig rig;
+        IObjectBase* fish = rig.Create(1, c.typeId);
+        Engine::Ref<Engine::SceneObject> scene = fish->SelfObject();
+        const std::weak_ptr<int> life = fish->Life();
+        rig.Send(Won(1, 1, R"(, "wonAmount": 3)"));
+        rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+        rig.Run(c.fade - 0.1f, 0.05f);
+        EXPECT_TRUE(rig.Registered(fish));
+        rig.Run(0.2f, 0.05f);
+        EXPECT_FALSE(rig.Registered(fish));
+        rig.Frame();
+        EXPECT_TRUE(life.expired());
+        EXPECT_EQ(scene.Get(), nullptr);
+    }
+}
+
+TEST(FishKinds, ABigSpriteFishTheDeathSequenceDoesNotTakeEndsByItsFade)
+{
+    Data::GameplayData data = MakeData();
+    std::erase_if(data.fishSettings, [](const Data::FishSettings& s) { return s.typeId == BIG; });
+    ObjectsRig rig(std::move(data));
+    IObjectBase* fish = rig.Create(1, BIG);
+    rig.Send(Won(1, 1, R"(, "wonAmount": 3)"));
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+    EXPECT_TRUE(rig.controller.DeathHelper().Entries().empty());
+    rig.Run(10.1f);
+    EXPECT_FALSE(rig.Registered(fish));
+}
+
+TEST(FishKinds, ACaughtEmperorCrabDisposedDuringItsDeathTimerIsStillDestroyed)
+{
+    ObjectsRig rig;
+    IObjectBase* crab = rig.CreateBoss(4, BossType::EmperorCrab);
+    rig.Send(R"({"type": "IObjectBossWon", "data": {"objectId": 4, "playerId": 1}})");
+    rig.Run(1.0f);
+    rig.Send(R"({"type": "IObjectBossDestroyed", "data": {"objectId": 4}})");
+    EXPECT_TRUE(rig.Registered(crab));
+    rig.Run(0.6f);
+    EXPECT_EQ(rig.controller.FindIObjectBoss(4), nullptr);
+}
+
+TEST(FishKinds, ACaughtEmperorCrabGoes1Point5SecondsAfterItsDeathAnimationLoops)
+{
+    Data::GameplayData data = MakeData();
+    for (auto& boss : data.bosses) {
+        if (boss.bossType != BossType::EmperorCrab) continue;
+        // Six frames at 12 a second: the death animation reaches its loop point after 0.5 s.
+        Data::AnimationInfo start;
+        start.name = "EmperorCrabDeathStart";
+        start.spriteAnimation.sprites = {"d0", "d1", "d2", "d3", "d4", "d5"};
+        start.spriteAnimation.frameRate = 12;
+        start.spriteAnimation.loop = false;
+        Data::AnimationInfo loop = start;
+        loop.name = "EmperorCrabDeathLoop";
+        loop.spriteAnimation.loop = true;
+        boss.animations = {start, loop};
+    }
+    ObjectsRig rig(std::move(data));
+    IObjectBase* crab = rig.CreateBoss(4, BossType::EmperorCrab);
+    rig.Send(R"({"type": "IObjectBossWon", "data": {"objectId": 4, "playerId": 1}})");
+    rig.Run(0.2f);
+    // The server removes it before its death animation has looped.
+    rig.Send(R"({"type": "IObjectBossDestroyed", "data": {"objectId": 4}})");
+    rig.Run(1.7f);
+    EXPECT_TRUE(rig.Registered(crab));
+    rig.Run(0.3f);
+    EXPECT_FALSE(rig.Registered(crab));
+}
+
+TEST(FishKinds, ASkeletalFishFadesInOverTwoSeconds)
+{
+    ObjectsRig rig;
+    auto* fish = dynamic_cast<IObjectBaseSpine*>(rig.Create(1, SPINE));
+    ASSERT_NE(fish, nullptr);
+    EXPECT_FLOAT_EQ(fish->SkeletonAnimation()->GetColor().a, 0.0f);
+    rig.Run(1.0f);
+    EXPECT_NEAR(fish->SkeletonAnimation()->GetColor().a, 0.5f, 0.02f);
+    rig.Run(1.05f);
+    EXPECT_FLOAT_EQ(fish->SkeletonAnimation()->GetColor().a, 1.0f);
+}
+
+TEST(FishKinds, AnEmperorCrabThatWasNotCaughtFadesAndGoes)
+{
+    ObjectsRig rig;
+    IObjectBase* crab = rig.CreateBoss(4, BossType::EmperorCrab);
+    rig.Send(R"({"type": "IObjectBossDestroyed", "data": {"objectId": 4}})");
+    rig.Run(1.9f);
+    EXPECT_TRUE(rig.Registered(crab));
+    rig.Run(0.2f);
+    EXPECT_FALSE(rig.Registered(crab));
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Gameplay
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+namespace {
+
+using namespace Testing;
+
+TEST(BossKinds, TheBeamAimsAtTheFirstCollectedBoneInsideTheGameArea)
+{
+    ObjectsRig rig;
+    // The phoenix collects bones 2, 53, 6, 39 and 33: 20, 530, 60, 390 and 330 units right.
+    auto* phoenix = dynamic_cast<IObjectBaseSpine*>(rig.CreateBoss(1, Networking::BossType::Phoenix));
+    ASSERT_NE(phoenix, nullptr);
+    float limit = 300.0f;
+    rig.controller.Context().isInsideGameView = [&limit](Engine::Vector3 at) { return at.x > limit; };
+    EXPECT_EQ(phoenix->GetBoneInGameView(), 53);
+    limit = 10000.0f;
+    EXPECT_EQ(phoenix->GetBoneInGameView(), 2) << "none inside: the first collected bone";
+    limit = -1.0f;
+    EXPECT_EQ(phoenix->GetFarBoneTo({}, false), 53);
+    rig.controller.Context().isInsideGameView = [](Engine::Vector3 at) { return at.x < 400.0f; };
+    EXPECT_EQ(phoenix->GetFarBoneTo({}, true), 39);
+    EXPECT_EQ(phoenix->GetClosestBoneTo({}), 2);
+}
+
+TEST(BossKinds, TheBuffaloShakesTheScreenWhileItRuns)
+{
+    ObjectsRig rig;
+    IObjectBase* buffalo = rig.CreateBoss(1, Networking::BossType::Buffalo);
+    ASSERT_EQ(rig.shakes.size(), 1u);
+    std::exchange(rig.shakes[0], {})();
+    EXPECT_EQ(rig.shakes.size(), 2u) << "a shake that ends starts again";
+    buffalo->Dispose();
+    std::exchange(rig.shakes[1], {})();
+    EXPECT_EQ(rig.shakes.size(), 2u) << "not once the buffalo is gone";
+}
+
+TEST(BossKinds, TheBuffaloFacesTheWayItRunsWithTheFieldMirrored)
+{
+    struct Case {
+        float rotation;
+        bool mirrored;
+        float xScale;
+    };
+    for (const Case& c : {Case{200, true, 1}, Case{200, false, -1}, Case{90, true, -1}, Case{90, false, 1}}) {
+        SCOPED_TRACE(c.rotation);
+        ObjectsRig rig;
+        rig.controller.Context().isMirrorGameplay = [&c] { return c.mirrored; };
+        IObjectBase* buffalo = rig.CreateBoss(1, Networking::BossType::Buffalo);
+        buffalo->Transform()->SetLocalEulerAngles({0, 0, c.rotation});
+        rig.Frame();
+        EXPECT_FLOAT_EQ(buffalo->Transform()->LocalScale().x, c.xScale);
+    }
+}
+
+TEST(BossKinds, TheMermaidOpensSlowly)
+{
+    ObjectsRig rig;
+    auto* mermaid = dynamic_cast<IObjectBaseSpine*>(rig.CreateBoss(1, Networking::BossType::Mermaid));
+    ASSERT_NE(mermaid, nullptr);
+    rig.Run(0.5f);
+    EXPECT_FLOAT_EQ(mermaid->SkeletonAnimation()->TimeScale(), 1.0f);
+    rig.Run(0.2f);
+    EXPECT_FLOAT_EQ(mermaid->SkeletonAnimation()->TimeScale(), 0.2f);
+    rig.Run(3.6f);
+    EXPECT_FLOAT_EQ(mermaid->SkeletonAnimation()->TimeScale(), 1.0f);
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Gameplay

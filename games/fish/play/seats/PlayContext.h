@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "games/fish/shell/app/Enumerators.h"
+#include "games/fish/shell/net/ClientMessages.h"
+#include "games/fish/shell/net/GameConfig.h"
+#include "games/fish/shell/net/GameEvent.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+class Engine;
+class Transform;
+} // namespace Engine
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+
+class GameEventReceived;
+
+// The popups a seat or a weapon may draw.
+enum class SeatPopup { BulletLimit, NotEnoughMoney, LockOn };
+
+// A fish or boss as a weapon sees it: where it is and what kind it is.
+struct ShootTarget {
+    Engine::Vector3 position;
+    int typeId = 0;
+};
+
+// What the seats and their weapons reach of the running game: the engine, the server's
+// messages, the way out for client messages, the play field's state, the pointer, popups and
+// sounds. The player controller fills it from the game's services and controllers; tests fill
+// it by hand. Every member may be left empty: it then does nothing or answers its default.
+struct PlayContext {
+    Engine::Engine* engine = nullptr;
+    // The server's gameplay messages as the network controller offers them.
+    GameEventReceived* events = nullptr;
+    // Hands a client message (event type and JSON text) to the connection.
+    std::function<void(std::string_view eventType, const std::string& json)> send;
+    std::function<bool()> isMirrorGameplay;
+    // The last configuration, or null before the first.
+    std::function<const Networking::GameConfig*()> gameConfig;
+    std::function<Common::Enumerators::GameRoomType()> roomType;
+    // The pointer in play-field coordinates, and whether it is over a control or a seat.
+    std::function<Engine::Vector2()> pointerPosition;
+    std::function<bool()> isPointerOverUI;
+    // Whether the seat with that id is drawn on the top edge.
+    std::function<bool(int playerId)> isPlayerOnTop;
+    // The parent of bullets ("ViewContainer/[DynamicObjects]").
+    std::function<Engine::Transform*()> dynamicObjects;
+    std::function<void(SeatPopup)> drawPopup;
+    std::function<void(std::string_view)> playSound;
+    std::function<void(std::string_view)> stopSound;
+    // Registers press, hold and release handlers for the primary button; gives the handle.
+    std::function<int(std::function<void()> down, std::function<void()> hold, std::function<void()> up)> registerInput;
+    std::function<void(int handle)> unregisterInput;
+    // A live fish (object id, layer id) or boss (object id) on the table, or nothing.
+    std::function<std::optional<ShootTarget>(std::int64_t objectId, std::int64_t layerId, bool isBoss)> findTarget;
+    // The held fish's hit reaction (the beam's, every 0.2 s on the local seat).
+    std::function<void(std::int64_t objectId, std::int64_t layerId, bool isBoss)> hitTarget;
+    // Whether a field position lies outside the game area (y taken into the server's frame).
+    std::function<bool(Engine::Vector2)> isOutsideView;
+    // The fish kinds chosen for the beam's lock-on, as shot intents carry them.
+    std::function<std::vector<Networking::WeaponShootGEData::Target>()> lockOnTargets;
+    // The local seat's disconnection: back to the lobby.
+    std::function<void()> loadLobby;
+
+    bool IsMirror() const { return isMirrorGameplay && isMirrorGameplay(); }
+    const Networking::GameConfig* Config() const { return gameConfig ? gameConfig() : nullptr; }
+    void PlaySound(std::string_view type) const
+    {
+        if (playSound) playSound(type);
+    }
+    void StopSound(std::string_view type) const
+    {
+        if (stopSound) stopSound(type);
+    }
+    void DrawPopup(SeatPopup popup) const
+    {
+        if (drawPopup) drawPopup(popup);
+    }
+    std::optional<ShootTarget> FindTarget(std::int64_t objectId, std::int64_t layerId, bool isBoss) const
+    {
+        return findTarget ? findTarget(objectId, layerId, isBoss) : std::nullopt;
+    }
+    template <class T>
+    void Send(Networking::ClientGameplayEventType type, const T& data) const
+    {
+        if (send) send("gameplayEvent", WriteGameplayMessage(ClientGameplayEvent<T>{type, data}));
+    }
+};
+
+} // namespace Quastrodel::Tuzmerel::Gameplay

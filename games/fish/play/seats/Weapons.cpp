@@ -1,0 +1,632 @@
+#include "games/fish/play/seats/Weapons.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
+#include "games/fish/play/seats/PlayContext.h"
+#include "games/fish/play/seats/Player.h"
+#include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/helpers/InternalTools.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+
+using Common::Enumerators::LoggingLevelType;
+using Networking::ServerGameplayEventType;
+using Test::TestHelper;
+
+namespace {
+float DeltaTime(const PlayContext& context) { return context.engine ? context.engine->GetTime().DeltaTime() : 0.0f; }
+} // namespace
+
+// --- Energy ---
+
+Energy::Energy(Player& player, const PlayContext& context) : Weapon(player, context, "Energy", WeaponType::Energy)
+{
+    _cooldownValue = 0.4f;
+    SetBeam(false);
+    SetSelection(false);
+}
+
+Energy::~Energy() = default;
+
+void Energy::SetBeam(bool shown)
+{
+    _beamShown = shown;
+    if (Engine::SceneObject* object = _selfObject.Get()) {
+        if (Engine::Transform* beam = object->GetTransform().Find("Beam")) beam->GetSceneObject().SetActive(shown);
+    }
+}
+
+void Energy::Update()
+{
+    TickCooldown();
+    if (!IsActiveWeapon() || _locked) return;
+    if (!_isManualShoot && _autoMode && !_isManualAutoShoot) Action(false);
+    if (!_currentTarget) return;
+    const Held held = *_currentTarget;
+    const auto target = _context.FindTarget(held.objectId, held.layerId, held.isBoss);
+    if (!target) {
+        // The held fish died.
+        EnergyShootEnd();
+        return;
+    }
+    if (!_beamShown) return;
+    if (_context.isOutsideView && _context.isOutsideView(target->position.XY())) {
+        // Out of the field: the beam hides and its sound stops; the fish stays held.
+        SetBeam(false);
+        _context.StopSound("EnergyShoot");
+        return;
+    }
+    _hitTargetDelay -= DeltaTime(_context);
+    if (_hitTargetDelay <= 0.0f) {
+        _hitTargetDelay = HIT_TARGET_DELAY;
+        if (IsLocal() && _context.hitTarget) _context.hitTarget(held.objectId, held.layerId, held.isBoss);
+    }
+}
+
+void Energy::Dispose()
+{
+    Weapon::Dispose();
+    _context.StopSound("EnergyShoot");
+}
+
+void Energy::Disconnect() { EnergyShootEnd(); }
+
+void Energy::Action(bool manual)
+{
+    if (IsCooldown()) return;
+    const auto lockOn =
+        _context.lockOnTargets ? _context.lockOnTargets() : std::vector<Networking::WeaponShootGEData::Target>{};
+    const bool a = _autoMode;
+    const std::size_t n = lockOn.size();
+    const bool at = _additionalTarget.has_value();
+    const bool wantNew = (a && n >= 1 && !(at && _isFirstAdditionalTarget)) || _isUpdateAdditionalTarget;
+    bool changeTarget = false;
+    if (wantNew && !_isManualAutoShoot)
+        changeTarget = true;
+    else if (_stayOnLastTarget)
+        changeTarget = false;
+    else if (_isManualAutoShoot)
+        changeTarget = true;
+    else
+        changeTarget = !a;
+
+    if (a && n >= 1)
+        _isShooting = true;
+    else if (at)
+        _isShooting = true;
+    else if (_isManualShoot && !a)
+        _isShooting = true;
+    else
+        _isShooting = _isManualAutoShoot;
+
+    Networking::WeaponShootGEData data;
+    data.targets = std::vector<Networking::WeaponShootGEData::Target>{};
+    data.autoShoot = a;
+    data.manualShoot = manual;
+    data.changeTarget = changeTarget;
+    data.lockOnLastTarget = _stayOnLastTarget;
+    if (changeTarget && !_isManualShoot && !_isManualAutoShoot && a) {
+        *data.targets = lockOn;
+        if (at) {
+            Networking::WeaponShootGEData::Target extra;
+            extra.typedId = Engine::JsonValue(static_cast<double>(_additionalTarget->typeId));
+            extra.isBoss = _additionalTarget->isBoss;
+            extra.isAdditional = true;
+            data.targets->push_back(extra);
+        }
+    }
+    if (!_isShooting) return;
+    if (a)
+        WeaponActionStarted(std::move(data), true, _isManualAutoShoot);
+    else
+        WeaponActionStarted(std::move(data), false, true);
+}
+
+void Energy::OnInputDownEventHandler()
+{
+    if ((_context.isPointerOverUI && _context.isPointerOverUI()) || !IsActiveWeapon() || _locked) return;
+    _isManualShoot = true;
+    _stayOnLastTarget = false;
+    if (_autoMode) {
+        _actionCooldown = 0.0f;
+        _isManualAutoShoot = true;
+    }
+    Action(true);
+}
+
+void Energy::OnInputEventHandler()
+{
+    if ((_context.isPointerOverUI && _context.isPointerOverUI()) || !IsActiveWeapon() || _locked ||
+        !_isPossibleToActionInPressing)
+        return;
+    Action(true);
+}
+
+void Energy::OnInputUpEventHandler()
+{
+    if (!IsActiveWeapon()) return;
+    if (_isManualShoot) {
+        if (_autoMode) {
+            _actionCooldown = 0.0f;
+        } else {
+            _context.StopSound("EnergyShoot");
+            WeaponActionEnded();
+        }
+    }
+    _isPossibleToActionInPressing = false;
+    _isManualShoot = false;
+}
+
+void Energy::SetTarget(const std::optional<Held>& target)
+{
+    if (target == _currentTarget || (target && target == _currentAdditionalTarget)) {
+        _isManualAutoShoot = false;
+        return;
+    }
+    _currentTarget = target;
+    if (!target) return;
+    if (_isManualAutoShoot) {
+        _additionalTarget = target;
+        _currentAdditionalTarget = target;
+        _isManualAutoShoot = false;
+        _isFirstAdditionalTarget = true;
+    }
+    const bool lockOn = _context.lockOnTargets && !_context.lockOnTargets().empty();
+    if (_additionalTarget && lockOn && _additionalTarget->typeId != target->typeId && !_additionalTarget->isBoss &&
+        !target->isBoss) {
+        _additionalTarget.reset();
+        _currentAdditionalTarget.reset();
+        _isUpdateAdditionalTarget = false;
+    }
+}
+
+void Energy::EnergyShootEnd()
+{
+    _context.StopSound("EnergyShoot");
+    SetBeam(false);
+    SetTarget(std::nullopt);
+    _currentTarget.reset();
+    if (_additionalTarget) {
+        _isUpdateAdditionalTarget = true;
+        _isFirstAdditionalTarget = false;
+    }
+    _isManualAutoShoot = false;
+    _isManualShoot = false;
+}
+
+void Energy::SetAutoMode(bool status)
+{
+    Weapon::SetAutoMode(status);
+    if (status) {
+        if (_oldTarget) {
+            _additionalTarget = _oldTarget;
+            _isUpdateAdditionalTarget = true;
+            _oldTarget.reset();
+        }
+        return;
+    }
+    if (_locked) _oldTarget = _additionalTarget;
+    EnergyShootEnd();
+    _additionalTarget.reset();
+    _currentAdditionalTarget.reset();
+    _isUpdateAdditionalTarget = false;
+    _isManualAutoShoot = false;
+}
+
+void Energy::SetLockedWeaponByBonus(bool status)
+{
+    _locked = status;
+    if (!status) return;
+    _context.StopSound("EnergyShoot");
+    SetBeam(false);
+    _currentTarget.reset();
+    _isUpdateAdditionalTarget = false;
+    _isManualAutoShoot = false;
+    _isManualShoot = false;
+}
+
+void Energy::GameEventReceivedEventHandler(const GameEvent& event)
+{
+    const auto type = event.ServerType();
+    if (type == ServerGameplayEventType::LevelChanged) {
+        EnergyShootEnd();
+        _isUpdateAdditionalTarget = false;
+        _additionalTarget.reset();
+        _currentAdditionalTarget.reset();
+        return;
+    }
+    if (type == ServerGameplayEventType::EnergyShoot || type == ServerGameplayEventType::EnergyWeaponSyncTarget) {
+        auto data = Networking::ToGameData<Networking::EnergyShootResponseData>(event.data);
+        if (!data || !IsOwnSeat(data->playerId)) return;
+        _isPossibleToActionInPressing = true;
+        if (type == ServerGameplayEventType::EnergyShoot) _player->Bet();
+        const auto found = _context.FindTarget(data->objectId, data->layerId, data->isBoss);
+        if (!found) {
+            _context.StopSound("EnergyShoot");
+            SetBeam(false);
+            TestHelper::Log(fmt::format("EnergyShoot: IObject {} + {} + {} not found for Energy weapon target",
+                                        data->objectId, data->layerId, data->isBoss),
+                            LoggingLevelType::Warning);
+            return;
+        }
+        _stayOnLastTarget = true;
+        SetTarget(Held{data->objectId, data->isBoss ? 0 : data->layerId, data->isBoss, found->typeId});
+        _context.PlaySound("EnergyShoot");
+        SetBeam(true);
+        _isUpdateAdditionalTarget = false;
+    } else if (type == ServerGameplayEventType::EnergyShootEnded) {
+        auto data = Networking::ToGameData<Networking::EnergyShootEndedResponseData>(event.data);
+        if (data && IsOwnSeat(data->playerId)) EnergyShootEnd();
+    } else if (type == ServerGameplayEventType::EnergyShootEmpty) {
+        auto data = Networking::ToGameData<Networking::EnergyShootEndedResponseData>(event.data);
+        if (data && IsOwnSeat(data->playerId)) _isManualAutoShoot = false;
+    }
+}
+
+// --- DrillBullet ---
+
+DrillBullet::DrillBullet(const PlayContext& context, Engine::Transform* parent, std::string id)
+    : Bullet(context, parent, std::move(id))
+{
+    const Networking::GameConfig* config = context.Config();
+    if (config) {
+        _movementSpeed =
+            static_cast<float>(config->weapons.drillForcePower * config->weapons.drillEndForcePowerMultiplier);
+    }
+    if (Engine::SceneObject* object = _selfObject.Get())
+        object->GetTransform().SetLocalScale(Engine::Vector3::One() * 400.0f);
+    context.PlaySound("DrillFly");
+    if (!config || !context.engine) return;
+    const float delay = (1.0f - static_cast<float>(config->weapons.drillEndForceTriggerPercent) / 100.0f) *
+                        static_cast<float>(config->bonuses.drillBonusDuration);
+    _finalSpin = Helpers::InternalTools::DoActionDelayed(
+        context.engine->Tweens(),
+        [this] {
+            _context.PlaySound("DrillDestructionProcess");
+            _isCustomRotate = true;
+        },
+        delay);
+}
+
+DrillBullet::~DrillBullet() { DrillBullet::Dispose(); }
+
+void DrillBullet::Update()
+{
+    if (!_isAlive) return;
+    Engine::SceneObject* object = _selfObject.Get();
+    if (!object) return;
+    const float dt = DeltaTime(_context);
+    Engine::Transform& transform = object->GetTransform();
+    transform.SetLocalPosition(
+        Engine::Vector3::Lerp(transform.LocalPosition(), _targetPosition, std::min(1.0f, dt * 20.0f)));
+    if (!_isCustomRotate) {
+        transform.SetLocalEulerAngles(
+            Engine::Vector3::Lerp(transform.LocalEulerAngles(), _targetRotation, std::min(1.0f, dt * 25.0f)));
+        _targetPosition.x += _movementDirection.x * _movementSpeed * dt;
+        _targetPosition.y -= _movementDirection.y * _movementSpeed * dt;
+    } else {
+        Engine::Vector3 angles = transform.EulerAngles();
+        angles.z += SPIN_DEGREES_PER_SECOND * dt;
+        transform.SetEulerAngles(angles);
+    }
+}
+
+void DrillBullet::Place(Engine::Vector3 world, Engine::Vector2 direction)
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    if (!object) return;
+    object->GetTransform().SetPosition(world);
+    _targetPosition = object->GetTransform().LocalPosition();
+    _movementDirection = direction;
+    SetRotation(direction);
+    object->GetTransform().SetLocalEulerAngles(_targetRotation);
+}
+
+void DrillBullet::SetTargetPosition(Engine::Vector2 position, Engine::Vector2 direction)
+{
+    if (!_isAlive) return;
+    _movementDirection = direction;
+    const float height = _context.Config() ? _context.Config()->gameSize.y : 1080.0f;
+    _targetPosition = {position.x, height - position.y, 0.0f};
+    Engine::SceneObject* object = _selfObject.Get();
+    if (object) {
+        const Engine::Vector3 at = object->GetTransform().LocalPosition();
+        if (Engine::Vector3::Distance(at, _targetPosition) > JUMP_DISTANCE)
+            object->GetTransform().SetLocalPosition(_targetPosition);
+    }
+    SetRotation(direction);
+    if (object && !_isCustomRotate) object->GetTransform().SetLocalEulerAngles(_targetRotation);
+}
+
+void DrillBullet::SetRotation(Engine::Vector2 direction)
+{
+    const Engine::Vector3 angles{0.0f, 0.0f,
+                                 std::atan2(-direction.y, direction.x) * 180.0f / std::numbers::pi_v<float> - 90.0f};
+    // A turn of 90 degrees or more is a bounce the server reported.
+    if (_hasRotation && std::fabs(angles.z - _targetRotation.z) >= 90.0f) _context.PlaySound("DrillBound");
+    _targetRotation = angles;
+    _hasRotation = true;
+}
+
+void DrillBullet::Dispose()
+{
+    if (!_isAlive) return;
+    _finalSpin.Kill();
+    _context.PlaySound("DrillExplode");
+    _context.StopSound("DrillFly");
+    Bullet::Dispose();
+}
+
+// --- Laser and drill ---
+
+OneShotWeapon::OneShotWeapon(Player& player, const PlayContext& context, std::string weaponName, WeaponType type,
+                             std::string shootSound)
+    : Weapon(player, context, std::move(weaponName), type), _shootSound(std::move(shootSound))
+{
+    SetPreShootingStatus(false);
+}
+
+void OneShotWeapon::SetPreShootingStatus(bool status)
+{
+    if (Engine::SceneObject* object = _selfObject.Get()) {
+        if (Engine::Transform* timer = object->GetTransform().Find("Timer")) timer->GetSceneObject().SetActive(status);
+    }
+}
+
+void OneShotWeapon::SetSelection(bool status)
+{
+    Weapon::SetSelection(status);
+    _forceSyncRotation = status;
+    if (!status) return;
+    _timeToAutoFire = TIME_TO_AUTO_FIRE;
+    _shooted = false;
+    SetPreShootingStatus(IsLocal());
+}
+
+void OneShotWeapon::Update()
+{
+    Weapon::Update();
+    if (!IsLocal() || !IsActiveWeapon()) return;
+    if (_context.pointerPosition && !_shooted) SetRotation(Engine::Vector3(_context.pointerPosition()), false);
+    if (_shooted) return;
+    _timeToAutoFire -= DeltaTime(_context);
+    if (_timeToAutoFire <= 0.0f) {
+        OnInputDownEventHandler();
+        OnInputUpEventHandler();
+    }
+}
+
+void OneShotWeapon::OnInputUpEventHandler()
+{
+    if (!IsActiveWeapon() || _shooted || !_isManualShoot) return;
+    _isManualShoot = false;
+    Action(true);
+}
+
+void OneShotWeapon::Action(bool manual)
+{
+    (void)manual;
+    ProccessShoot();
+    // WeaponShootEnded leaves at once, the WeaponShoot one frame later.
+    WeaponActionStarted(Networking::WeaponShootGEData{}, false, false);
+    WeaponActionEnded();
+}
+
+void OneShotWeapon::ProccessShoot()
+{
+    if (_shooted) return;
+    _context.PlaySound(_shootSound);
+    SetFreeze(true);
+    SetPreShootingStatus(false);
+    _shooted = true;
+    _timeToAutoFire = TIME_TO_AUTO_FIRE;
+}
+
+Laser::Laser(Player& player, const PlayContext& context)
+    : OneShotWeapon(player, context, "Laser", WeaponType::Laser, "LaserBonusShoot")
+{
+    SetSelection(false);
+}
+
+void Laser::GameEventReceivedEventHandler(const GameEvent& event)
+{
+    if (event.ServerType() != ServerGameplayEventType::LaserShoot) return;
+    auto data = Networking::ToGameData<Networking::LaserShootResponseData>(event.data);
+    if (data && IsOwnSeat(data->playerId)) ProccessShoot();
+}
+
+DrillOMatic::DrillOMatic(Player& player, const PlayContext& context)
+    : OneShotWeapon(player, context, "DrillOMatic", WeaponType::Drill, "DrillShoot")
+{
+    SetSelection(false);
+}
+
+DrillOMatic::~DrillOMatic() = default;
+
+void DrillOMatic::Update()
+{
+    OneShotWeapon::Update();
+    if (_bullet) _bullet->Update();
+}
+
+void DrillOMatic::GameEventReceivedEventHandler(const GameEvent& event)
+{
+    const auto type = event.ServerType();
+    if (type == ServerGameplayEventType::DrillShoot) {
+        auto data = Networking::ToGameData<Networking::DrillShootResponseData>(event.data);
+        if (!data || !IsOwnSeat(data->playerId)) return;
+        if (_bullet && _bullet->Id() == data->drillId) {
+            TestHelper::Log("DrillShoot oi:" + data->drillId + " already exists", LoggingLevelType::Error);
+            return;
+        }
+        _shooted = true;
+        auto drill = std::make_unique<DrillBullet>(_context, DynamicObjects(), data->drillId);
+        // Off from the shoot point along the aim until the first report.
+        Engine::SceneObject* point = _weaponShootPoint.Get() ? _weaponShootPoint.Get() : _player->SelfObject();
+        Engine::SceneObject* pivot = _weaponContainer.Get();
+        if (point) {
+            const Engine::Vector3 from = pivot ? pivot->GetTransform().Position() : point->GetTransform().Position();
+            const Engine::Vector3 to = point->GetTransform().Position();
+            Engine::Vector2 aim = (to - from).XY();
+            const float length = aim.Magnitude();
+            aim = length > 0.0f ? aim / length : Engine::Vector2(0.0f, 1.0f);
+            drill->Place(to, {aim.x, -aim.y});
+        }
+        _bullet = std::move(drill);
+        SetSelection(false);
+    } else if (type == ServerGameplayEventType::DrillDestroyed) {
+        auto data = Networking::ToGameData<Networking::DrillDestroyedResponseData>(event.data);
+        if (!data || !IsOwnSeat(data->playerId) || !_bullet) return;
+        _bullet->Dispose();
+        _bullet.reset();
+    }
+}
+
+void DrillOMatic::SyncWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info)
+{
+    if (info.drill.id.empty()) return;
+    if (!_bullet || _bullet->Id() != info.drill.id) {
+        _bullet = std::make_unique<DrillBullet>(_context, DynamicObjects(), info.drill.id);
+    }
+    Engine::Vector2 position(info.drill.position.x, info.drill.position.y);
+    Engine::Vector2 direction(info.drill.direction.x, info.drill.direction.y);
+    if (_context.IsMirror()) {
+        const Engine::Vector2 size = FieldSize();
+        position = {size.x - position.x, size.y - position.y};
+        direction = {-direction.x, -direction.y};
+    }
+    _bullet->SetTargetPosition(position, direction);
+}
+
+// --- Firestorm ---
+
+Firestorm::Firestorm(Player& player, const PlayContext& context) : Cannon(player, context)
+{
+    _type = WeaponType::Firestorm;
+    _cooldownValue = 0.1f;
+    _selfObject = nullptr;
+    if (Engine::Transform* seat = player.Transform()) {
+        if (Engine::Transform* found = seat->Find("Container/[Weapons]/Firestorm"))
+            _selfObject = &found->GetSceneObject();
+    }
+    BindContainer();
+    SetSelection(false);
+}
+
+void Firestorm::SetSelection(bool status)
+{
+    Weapon::SetSelection(status);
+    if (status) _isShooting = true;
+}
+
+void Firestorm::Update()
+{
+    for (auto& bullet : _bullets) bullet->Update();
+    if (IsLocal() && IsActiveWeapon()) {
+        if (_context.pointerPosition) SetRotation(Engine::Vector3(_context.pointerPosition()), false);
+        if (_isShooting) Action(false);
+    }
+    Weapon::Update();
+}
+
+void Firestorm::GameEventReceivedEventHandler(const GameEvent& event)
+{
+    const auto type = event.ServerType();
+    if (type == ServerGameplayEventType::FirestormShoot) {
+        auto data = Networking::ToGameData<Networking::FirestormShootResponseData>(event.data);
+        if (!data || !IsOwnSeat(data->playerId)) return;
+        if (FindBulletById(data->bulletId)) {
+            TestHelper::Log("FirestormShoot oi:" + data->bulletId + " already exists", LoggingLevelType::Error);
+            return;
+        }
+        const float speed =
+            _context.Config() ? static_cast<float>(_context.Config()->weapons.firestormForcePower) : 0.0f;
+        _bullets.push_back(std::make_unique<CannonBullet>(_context, DynamicObjects(), data->bulletId, speed));
+    } else if (type == ServerGameplayEventType::FirestormBulletDestroyed) {
+        auto data = Networking::ToGameData<Networking::FirestormBulletDestroyedResponseData>(event.data);
+        if (data && IsOwnSeat(data->playerId)) DestroyBullet(data->bulletId);
+    } else if (type == ServerGameplayEventType::FirestormExpired) {
+        auto data = Networking::ToGameData<Networking::FirestormExpiredResponseData>(event.data);
+        if (data && IsOwnSeat(data->playerId)) _isShooting = false;
+    }
+}
+
+// --- Rocket gun ---
+
+RocketGun::RocketGun(Player& player, const PlayContext& context)
+    : Weapon(player, context, "RocketGun", WeaponType::RocketGun)
+{
+    SetSelection(true);
+}
+
+RocketGun::~RocketGun()
+{
+    for (auto& pending : _pending) pending.Kill();
+}
+
+void RocketGun::GameEventReceivedEventHandler(const GameEvent& event)
+{
+    if (event.ServerType() != ServerGameplayEventType::RocketGunShoot) return;
+    auto data = Networking::ToGameData<Networking::RocketGunShootResponseData>(event.data);
+    if (!data || !IsOwnSeat(data->playerId)) return;
+    for (std::size_t i = 0; i < data->rockets.size(); ++i) {
+        const auto& rocket = data->rockets[i];
+        if (!_context.FindTarget(rocket.objectId, rocket.layerId, false)) {
+            TestHelper::Log("RocketGunShoot IObject not found", LoggingLevelType::Warning);
+            continue;
+        }
+        if (!_context.engine) continue;
+        _pending.push_back(Helpers::InternalTools::DoActionDelayed(
+            _context.engine->Tweens(),
+            [this, objectId = rocket.objectId, layerId = rocket.layerId, id = rocket.id] {
+                CreateRocket(objectId, layerId, id);
+            },
+            static_cast<float>(i) * ROCKET_STAGGER));
+    }
+}
+
+void RocketGun::CreateRocket(std::int64_t objectId, std::int64_t layerId, const std::string& id)
+{
+    const auto target = _context.FindTarget(objectId, layerId, false);
+    if (!target) {
+        TestHelper::Log(fmt::format("RocketGunShoot IObject LId{}; OId{} was destroyed.", layerId, objectId),
+                        LoggingLevelType::Warning);
+        return;
+    }
+    Engine::Transform* parent = nullptr;
+    if (Engine::SceneObject* object = _selfObject.Get()) parent = object->GetTransform().Find("[Rockets]");
+    if (!parent) parent = DynamicObjects();
+    auto rocket = std::make_unique<Bullet>(_context, parent, id);
+    _context.PlaySound("DrillShoot");
+    Bullet* flying = rocket.get();
+    _rockets.push_back(std::move(rocket));
+    Engine::SceneObject* object = flying->Object();
+    if (!object || !_context.engine) {
+        TargetReached(flying);
+        return;
+    }
+    Engine::Tween flight = _context.engine->Tweens().Sequence();
+    flight.AppendInterval(ROCKET_WAIT)
+        .Append(_context.engine->Tweens().DOMove(object->GetTransform(), target->position, ROCKET_FLIGHT))
+        .AppendCallback([this, flying] { TargetReached(flying); });
+    flight.Play();
+    _pending.push_back(flight);
+}
+
+void RocketGun::TargetReached(Bullet* rocket)
+{
+    auto found = std::find_if(_rockets.begin(), _rockets.end(), [&](const auto& r) { return r.get() == rocket; });
+    if (found == _rockets.end()) return;
+    _context.PlaySound("CannonImpact");
+    (*found)->Dispose();
+    _rockets.erase(found);
+}
+
+} // namespace Quastrodel::Tuzmerel::Gameplay

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "games/fish/play/seats/Weapon.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+
+// The beam weapon: it holds one fish at a time, chosen by the server from the player's intents
+// (where the player pointed, which kinds to lock on, whether to stay on the last target). At
+// most one intent per 0.4 s.
+class Energy : public Weapon {
+public:
+    // Seconds between the held fish's hit reactions.
+    static constexpr float HIT_TARGET_DELAY = 0.2f;
+
+    Energy(Player& player, const PlayContext& context);
+    ~Energy() override;
+
+    void Update() override;
+    void Dispose() override;
+    void SetLockedWeaponByBonus(bool status) override;
+    void SetAutoMode(bool status) override;
+    void SetRotation(float angle, bool force) override { (void)angle, (void)force; }
+    void Disconnect() override;
+    void OnInputDownEventHandler() override;
+    void OnInputEventHandler() override;
+    void OnInputUpEventHandler() override;
+
+    // The held fish (object id, layer id, boss flag), if any.
+    struct Held {
+        std::int64_t objectId = 0;
+        std::int64_t layerId = 0;
+        bool isBoss = false;
+        int typeId = 0;
+        bool operator==(const Held&) const = default;
+    };
+    const std::optional<Held>& CurrentTarget() const { return _currentTarget; }
+    bool HasAdditionalTarget() const { return _additionalTarget.has_value(); }
+    bool IsBeamShown() const { return _beamShown; }
+    void EnergyShootEnd();
+
+protected:
+    void HandleRotation() override {}
+    void SyncWeaponRotation() override {}
+    void Action(bool manual) override;
+    void GameEventReceivedEventHandler(const GameEvent& event) override;
+
+private:
+    void SetTarget(const std::optional<Held>& target);
+    void SetBeam(bool shown);
+
+    std::optional<Held> _currentTarget;
+    std::optional<Held> _currentAdditionalTarget;
+    std::optional<Held> _additionalTarget;
+    std::optional<Held> _oldTarget;
+    bool _isPossibleToActionInPressing = false;
+    bool _stayOnLastTarget = false;
+    bool _isManualAutoShoot = false;
+    bool _isShooting = false;
+    bool _isUpdateAdditionalTarget = false;
+    bool _isFirstAdditionalTarget = false;
+    bool _beamShown = false;
+    float _hitTargetDelay = 0.0f;
+};
+
+// The drill in flight: eased onto each report (jumping beyond 200 units), turning with its
+// direction (a turn of 90 degrees or more is a bounce), and spinning for its last part of the
+// bonus time.
+class DrillBullet : public Bullet {
+public:
+    static constexpr float JUMP_DISTANCE = 200.0f;
+    static constexpr float SPIN_DEGREES_PER_SECOND = 300.0f;
+
+    DrillBullet(const PlayContext& context, Engine::Transform* parent, std::string id);
+    ~DrillBullet() override;
+    void Update() override;
+    void SetTargetPosition(Engine::Vector2 position, Engine::Vector2 direction) override;
+    // The burst: the drill explodes and goes.
+    void Dispose() override;
+
+    // Where the drill starts before its first report: a world position and a direction in the
+    // server's frame (y down).
+    void Place(Engine::Vector3 world, Engine::Vector2 direction);
+    bool IsSpinning() const { return _isCustomRotate; }
+    Engine::Vector3 TargetPosition() const { return _targetPosition; }
+
+private:
+    void SetRotation(Engine::Vector2 direction);
+
+    Engine::Vector3 _targetPosition;
+    Engine::Vector3 _targetRotation;
+    bool _hasRotation = false;
+    Engine::Vector2 _movementDirection;
+    float _movementSpeed = 0.0f;
+    bool _isCustomRotate = false;
+    Engine::Tween _finalSpin;
+};
+
+// The laser and the drill: one shot each per selection, released by the player or by the end
+// of a 10 s countdown, aimed at the pointer until then.
+class OneShotWeapon : public Weapon {
+public:
+    static constexpr float TIME_TO_AUTO_FIRE = 10.0f;
+
+    OneShotWeapon(Player& player, const PlayContext& context, std::string weaponName, WeaponType type,
+                  std::string shootSound);
+
+    void Update() override;
+    void SetSelection(bool status) override;
+    void OnInputDownEventHandler() override { _isManualShoot = true; }
+    void OnInputEventHandler() override {}
+    void OnInputUpEventHandler() override;
+
+    bool Shooted() const { return _shooted; }
+    float TimeToAutoFire() const { return _timeToAutoFire; }
+
+protected:
+    void Action(bool manual) override;
+    // Once per selection: the sound, the aim frozen, the countdown reset.
+    void ProccessShoot();
+    void SetPreShootingStatus(bool status);
+
+    std::string _shootSound;
+    float _timeToAutoFire = TIME_TO_AUTO_FIRE;
+    bool _shooted = false;
+};
+
+class Laser : public OneShotWeapon {
+public:
+    Laser(Player& player, const PlayContext& context);
+
+protected:
+    void GameEventReceivedEventHandler(const GameEvent& event) override;
+};
+
+class DrillOMatic : public OneShotWeapon {
+public:
+    DrillOMatic(Player& player, const PlayContext& context);
+    ~DrillOMatic() override;
+
+    void Update() override;
+    void SyncWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info) override;
+    Bullet* Drill() const { return _bullet.get(); }
+
+protected:
+    void GameEventReceivedEventHandler(const GameEvent& event) override;
+
+private:
+    std::unique_ptr<Bullet> _bullet;
+};
+
+// Shoots by itself every 0.1 s from its selection until the server's FirestormExpired.
+class Firestorm : public Cannon {
+public:
+    Firestorm(Player& player, const PlayContext& context);
+
+    void Update() override;
+    void SetSelection(bool status) override;
+    bool IsShooting() const { return _isShooting; }
+
+protected:
+    bool IsCanAction() override { return true; }
+    void GameEventReceivedEventHandler(const GameEvent& event) override;
+
+private:
+    bool _isShooting = false;
+};
+
+// Never shoots on input: its rockets come from the server's RocketGunShoot, 0.4 s apart.
+class RocketGun : public Weapon {
+public:
+    static constexpr float ROCKET_STAGGER = 0.4f;
+    // A rocket waits, then flies to where its fish was when it was made.
+    static constexpr float ROCKET_WAIT = 0.5f;
+    static constexpr float ROCKET_FLIGHT = 1.0f;
+
+    RocketGun(Player& player, const PlayContext& context);
+    ~RocketGun() override;
+
+    void OnInputDownEventHandler() override {}
+    void OnInputEventHandler() override {}
+    void OnInputUpEventHandler() override {}
+    std::size_t RocketsInFlight() const { return _rockets.size(); }
+
+protected:
+    void GameEventReceivedEventHandler(const GameEvent& event) override;
+
+private:
+    void CreateRocket(std::int64_t objectId, std::int64_t layerId, const std::string& id);
+
+    void TargetReached(Bullet* rocket);
+
+    std::vector<std::unique_ptr<Bullet>> _rockets;
+    std::vector<Engine::Tween> _pending;
+};
+
+} // namespace Quastrodel::Tuzmerel::Gameplay

@@ -1,0 +1,463 @@
+// A seat's money, bets and weapons against hand-made server messages.
+
+#include "games/fish/play/seats/Weapon.h"
+#include "games/fish/play/seats/Weapons.h"
+#include "games/fish/play/testing/SeatRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+namespace {
+
+using Networking::WeaponType;
+constexpr float FRAME = Testing::SeatRig::FRAME;
+using Testing::SeatRig;
+
+TEST(PlayerSeat, BetButtonsWrapAndTheServersIndexIsClamped)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetBet(4);
+    rig.player->IncreaseBet();
+    rig.player->SetBet(0);
+    rig.player->DecreaseBet();
+    const auto bets = rig.Sent("SetPlayerBet");
+    ASSERT_EQ(bets.size(), 2u);
+    EXPECT_EQ(bets[0]["index"], 0) << "from the last entry up to the first";
+    EXPECT_EQ(bets[1]["index"], 4) << "from the first entry down to the last";
+    EXPECT_EQ(rig.player->CurrentBetIndex(), 0) << "the shown bet waits for the server";
+
+    rig.player->SetBet(9);
+    EXPECT_EQ(rig.player->CurrentBetIndex(), 4);
+    EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 200.0);
+}
+
+TEST(PlayerSeat, NoShotAndNoBetValueBeforeTheConfigurationGivesABetList)
+{
+    SeatRig rig;
+    rig.hasConfig = false;
+    rig.SeatLocally();
+    rig.player->SetBet(3);
+    EXPECT_EQ(rig.player->CurrentBetIndex(), 3) << "kept unclamped until a list exists";
+    EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 0.0);
+    EXPECT_FALSE(rig.player->IsCanBet(true));
+    rig.player->ActiveWeapon()->OnInputDownEventHandler();
+    rig.Frames(3);
+    EXPECT_TRUE(rig.Sent("WeaponShoot").empty());
+
+    rig.hasConfig = true;
+    rig.player->RefreshConfigData();
+    EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 100.0);
+    rig.player->SetBet(7);
+    EXPECT_EQ(rig.player->CurrentBetIndex(), 4) << "the list now clamps";
+}
+
+TEST(PlayerSeat, ARoomMissingFromTheConfigurationGivesNoBetList)
+{
+    SeatRig rig;
+    rig.config.gameServerTypes.front().type = "Large";
+    rig.SeatLocally();
+    EXPECT_FALSE(rig.player->Bets());
+    EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 0.0);
+    EXPECT_FALSE(rig.player->IsCanBet(true));
+    EXPECT_TRUE(rig.popups.empty()) << "no money popup for a missing bet list";
+}
+
+TEST(PlayerSeat, TheSeatsButtonsAndAutoToggleAct)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetBet(1);
+    rig.ControlAt<Helpers::SpriteRendererButton>("Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet")
+        .ClickEvent.Raise();
+    const auto bets = rig.Sent("SetPlayerBet");
+    ASSERT_EQ(bets.size(), 1u);
+    EXPECT_EQ(bets[0]["index"], 2);
+
+    auto& toggle = rig.ControlAt<Helpers::SpriteRendererToggle>("Container/[UI]/Panel_WeaponSettings/Toggle_Auto");
+    toggle.OnValueChangedEvent.Raise(true);
+    EXPECT_TRUE(rig.player->ActiveWeapon()->AutoMode());
+    rig.ControlAt<Helpers::SpriteRendererButton>("Container/[UI]/Panel_Bets/Panel_Main/Button_DecreaseBet")
+        .ClickEvent.Raise();
+    EXPECT_FALSE(rig.player->ActiveWeapon()->AutoMode()) << "a bet button switches auto mode off";
+    EXPECT_FALSE(toggle.isOn) << "and the toggle with it";
+}
+
+TEST(PlayerSeat, TheLockOnSettingsAndAutoEffectsFollowTheWeapon)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    constexpr const char* LOCK_ON = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings";
+    constexpr const char* AUTO_CANNON = "Container/[UI]/Panel_WeaponSettings/Panel_AutoCannonEffect";
+    constexpr const char* AUTO_ON = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect";
+    EXPECT_FALSE(rig.Shown(LOCK_ON));
+    rig.player->SetAutoMode(true, true);
+    EXPECT_TRUE(rig.Shown(AUTO_ON));
+    EXPECT_TRUE(rig.Shown(AUTO_CANNON)) << "auto mode with the cannon";
+    rig.player->SetWeapon(WeaponType::Energy);
+    EXPECT_TRUE(rig.Shown(LOCK_ON));
+    EXPECT_FALSE(rig.Shown(AUTO_ON)) << "the change switched auto mode off";
+    rig.player->SetAutoMode(true, true);
+    EXPECT_TRUE(rig.Shown(AUTO_ON));
+    EXPECT_FALSE(rig.Shown(AUTO_CANNON)) << "only with the cannon";
+    rig.player->SetWeapon(WeaponType::Cannon);
+    EXPECT_FALSE(rig.Shown(LOCK_ON));
+}
+
+TEST(PlayerSeat, MoneyRules)
+{
+    struct Case {
+        const char* name;
+        double balance;
+        int betIndex;
+        bool canBet;
+        double afterBet;
+    };
+    const Case cases[] = {
+        {"a balance covering the bet", 100.0, 2, true, 50.0},
+        {"a balance of exactly the bet", 50.0, 2, true, 0.0},
+        {"a bet above the balance leaves it unchanged", 40.0, 2, false, 40.0},
+        {"a balance of 0 never bets", 0.0, 0, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeatRig rig;
+        rig.SeatLocally(c.balance);
+        rig.player->SetBet(c.betIndex);
+        EXPECT_EQ(rig.player->IsCanBet(false), c.canBet);
+        rig.player->Bet();
+        EXPECT_DOUBLE_EQ(rig.player->Balance(), c.afterBet);
+    }
+}
+
+TEST(PlayerSeat, LargeBalancesKeepEveryEntry)
+{
+    // 2^24 entries and one more: single precision would lose the last entry.
+    EXPECT_DOUBLE_EQ(Player::Entries(167772.17), 16777217.0);
+    EXPECT_DOUBLE_EQ(Player::Entries(1.005), 100.0) << "halves to even at the cent";
+    EXPECT_DOUBLE_EQ(Player::Entries(12.5), 1250.0);
+}
+
+TEST(PlayerSeat, ABonusWeaponSuspendsAutoModeAndTheCannonRestoresIt)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->AutoToggleChanged(true);
+    ASSERT_TRUE(rig.player->ActiveWeapon()->AutoMode());
+    rig.player->SetWeapon(WeaponType::Laser);
+    EXPECT_FALSE(rig.player->ActiveWeapon()->AutoMode());
+    EXPECT_EQ(rig.player->ActiveWeapon()->Type(), WeaponType::Laser);
+    rig.player->SetWeapon(WeaponType::Cannon);
+    EXPECT_TRUE(rig.player->ActiveWeapon()->AutoMode());
+
+    rig.player->SetWeapon(WeaponType::Energy);
+    EXPECT_FALSE(rig.player->ActiveWeapon()->AutoMode()) << "between the main weapons auto mode goes off";
+}
+
+TEST(Cannon, ADuplicatedCannonShootIsChargedAndDrawnOnce)
+{
+    SeatRig rig;
+    rig.SeatLocally(1000.0);
+    const nlohmann::json shot = {{"playerId", 0}, {"type", "Cannon"}, {"bulletId", "b1"}};
+    rig.Server("CannonShoot", shot);
+    rig.Server("CannonShoot", shot);
+    EXPECT_DOUBLE_EQ(rig.player->Balance(), 990.0);
+    auto& cannon = dynamic_cast<Cannon&>(*rig.player->GetWeapon(WeaponType::Cannon));
+    EXPECT_EQ(cannon.Bullets().size(), 1u);
+
+    rig.Server("CannonShoot", {{"playerId", 1}, {"type", "Cannon"}, {"bulletId", "b2"}});
+    EXPECT_DOUBLE_EQ(rig.player->Balance(), 990.0) << "another seat's shot";
+}
+
+TEST(Cannon, HoldingShootsOncePerIntervalAndStopsAtThirtyBullets)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    Weapon& cannon = *rig.player->ActiveWeapon();
+    cannon.OnInputDownEventHandler();
+    // 1 s held at 60 frames a second: a shot at 0, 0.2, 0.4, 0.6 and 0.8 s.
+    for (int i = 0; i < 60; ++i) {
+        cannon.OnInputEventHandler();
+        rig.Frame();
+    }
+    cannon.OnInputUpEventHandler();
+    rig.Frame();
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 5u);
+    EXPECT_EQ(rig.Sent("WeaponShootEnded").size(), 1u);
+
+    for (int i = 0; i < 30; ++i)
+        rig.Server("CannonShoot", {{"playerId", 0}, {"type", "Cannon"}, {"bulletId", "b" + std::to_string(i)}});
+    rig.sent.clear();
+    rig.Frames(20);
+    cannon.OnInputDownEventHandler();
+    rig.Frames(2);
+    EXPECT_TRUE(rig.Sent("WeaponShoot").empty());
+    EXPECT_EQ(rig.popups, std::vector<SeatPopup>{SeatPopup::BulletLimit});
+
+    rig.Server("BulletDestroyed", {{"playerId", 0}, {"type", "Cannon"}, {"bulletId", "b3"}});
+    cannon.OnInputDownEventHandler();
+    rig.Frames(2);
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 1u);
+}
+
+TEST(Cannon, WeaponShootLeavesOneFrameLaterWithThatFramesPositions)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.Frames(30); // the weapon's appearance has settled
+    Weapon& cannon = *rig.player->ActiveWeapon();
+    cannon.OnInputDownEventHandler();
+    EXPECT_TRUE(rig.Sent("WeaponShoot").empty()) << "not from the press itself";
+    rig.seat->GetTransform().SetLocalPosition({600.0f, 0.0f, 0.0f});
+    rig.Frame();
+    rig.Frame();
+    const auto shots = rig.Sent("WeaponShoot");
+    ASSERT_EQ(shots.size(), 1u);
+    // The shoot point of the later frame, in the server's frame (y down from 1080).
+    EXPECT_NEAR(shots[0]["startPosition"]["x"].get<double>(), 600.0, 1.0);
+    EXPECT_NEAR(shots[0]["startPosition"]["y"].get<double>(), 1030.0, 1e-3);
+    EXPECT_EQ(shots[0]["weaponType"], "Cannon");
+}
+
+TEST(Weapon, AimAnglesAreClampedToTheSeatsHalf)
+{
+    struct Case {
+        bool onTop;
+        float angle;
+        float expected;
+    };
+    const Case cases[] = {
+        {false, 75.0f, 60.0f},  {false, -200.0f, 60.0f}, {false, 180.0f, 0.0f},    {true, 0.0f, -180.0f},
+        {true, 30.0f, -150.0f}, {true, 100.0f, -120.0f}, {true, -250.0f, -240.0f}, {true, -310.0f, -120.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.onTop ? "top " : "bottom ") << c.angle);
+        EXPECT_FLOAT_EQ(Weapon::ClampAngle(c.angle, c.onTop), c.expected);
+    }
+    EXPECT_FLOAT_EQ(Weapon::ReportedAngle(300.0f), -60.0f);
+    EXPECT_FLOAT_EQ(Weapon::ReportedAngle(45.0f), 45.0f);
+}
+
+TEST(Cannon, BulletReportsAreMirroredOnATurnedField)
+{
+    SeatRig rig(2, false, true);
+    rig.SeatLocally();
+    Networking::SyncWeaponsResponseData::WeaponInfo info;
+    info.weaponType = WeaponType::Cannon;
+    Networking::SyncWeaponsResponseData::WeaponInfo::ObjectInfo report;
+    report.id = "b1";
+    report.position = Networking::NetworkVector2(100.0, 200.0);
+    report.direction = Networking::NetworkVector2(0.6, 0.8);
+    info.objects.push_back(report);
+    rig.player->RefreshWeapon(info);
+    auto& cannon = dynamic_cast<Cannon&>(*rig.player->GetWeapon(WeaponType::Cannon));
+    auto* bullet = dynamic_cast<CannonBullet*>(cannon.FindBulletById("b1"));
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_FLOAT_EQ(bullet->TargetPosition().x, 1820.0f);
+    EXPECT_FLOAT_EQ(bullet->TargetPosition().y, 200.0f);
+    EXPECT_FLOAT_EQ(bullet->MovementDirection().x, -0.6f);
+    EXPECT_FLOAT_EQ(bullet->MovementDirection().y, -0.8f);
+}
+
+TEST(Cannon, AReportJumpsTheBulletOnlyBeyondThreeUnits)
+{
+    for (const auto& [offset, jumps] : {std::pair{2.0f, false}, std::pair{4.0f, true}}) {
+        SeatRig rig;
+        CannonBullet bullet(rig.context, &rig.field->GetTransform(), "b", 0.0f);
+        bullet.Object()->GetTransform().SetLocalPosition({100.0f, 880.0f, 0.0f});
+        bullet.SetTargetPosition({100.0f + offset, 200.0f}, {0.0f, 1.0f});
+        EXPECT_EQ(bullet.Object()->GetTransform().LocalPosition().x == 100.0f + offset, jumps) << offset;
+    }
+}
+
+TEST(Energy, IntentsFollowTheLockOnRules)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetWeapon(WeaponType::Energy);
+    Weapon& energy = *rig.player->ActiveWeapon();
+    ASSERT_EQ(energy.Type(), WeaponType::Energy);
+
+    // Auto mode with no lock-on kinds and no tap: nothing goes out.
+    rig.player->SetAutoMode(true, true);
+    rig.Frames(60);
+    EXPECT_TRUE(rig.Sent("WeaponShoot").empty());
+
+    // Two lock-on kinds: every intent names both, in order, at most one per 0.4 s.
+    Networking::WeaponShootGEData::Target small, boss;
+    small.typedId = Engine::JsonValue(3.0);
+    boss.typedId = Engine::JsonValue(std::string("Mermaid"));
+    boss.isBoss = true;
+    rig.lockOn = {small, boss};
+    rig.Frames(60);
+    const auto intents = rig.Sent("WeaponShoot");
+    ASSERT_EQ(intents.size(), 3u);
+    EXPECT_EQ(intents[0]["targets"].size(), 2u);
+    EXPECT_EQ(intents[0]["targets"][1]["typedId"], "Mermaid");
+    EXPECT_TRUE(intents[0]["changeTarget"].get<bool>());
+    EXPECT_TRUE(intents[0]["autoShoot"].get<bool>());
+    EXPECT_EQ(intents[0]["targetPosition"], intents[0]["startPosition"]) << "the server chooses the fish";
+}
+
+TEST(Energy, HoldingRepeatsOnlyAfterTheServerConfirmedATarget)
+{
+    SeatRig rig;
+    rig.SeatLocally(1000.0);
+    rig.player->SetWeapon(WeaponType::Energy);
+    auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+    energy.OnInputDownEventHandler();
+    for (int i = 0; i < 60; ++i) energy.OnInputEventHandler(), rig.Frame();
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 1u) << "the press's intent only";
+
+    rig.fish[{7, 1}] = 3;
+    rig.Server("EnergyShoot", {{"playerId", 0}, {"type", "Energy"}, {"layerId", 1}, {"objectId", 7}});
+    EXPECT_TRUE(energy.IsBeamShown());
+    EXPECT_DOUBLE_EQ(rig.player->Balance(), 990.0) << "each EnergyShoot costs a bet";
+    for (int i = 0; i < 48; ++i) energy.OnInputEventHandler(), rig.Frame();
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 3u) << "then one per 0.4 s";
+
+    EXPECT_FALSE(rig.hits.empty()) << "the held fish reacts to the beam";
+    rig.hits.clear();
+    rig.Frames(60);
+    EXPECT_EQ(rig.hits.size(), 5u) << "every 0.2 s";
+
+    rig.targetPosition = {2000.0f, 540.0f, 0.0f};
+    rig.Frame();
+    EXPECT_FALSE(energy.IsBeamShown()) << "a fish out of the field hides the beam";
+    EXPECT_TRUE(energy.CurrentTarget()) << "and stays held";
+
+    rig.fish.clear();
+    rig.Frame();
+    EXPECT_FALSE(energy.CurrentTarget()) << "a held fish that dies ends the beam";
+}
+
+TEST(Energy, ATargetTheObjectsDoNotKnowHidesTheBeam)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetWeapon(WeaponType::Energy);
+    auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+    rig.Server("EnergyShoot", {{"playerId", 0}, {"type", "Energy"}, {"layerId", 1}, {"objectId", 99}});
+    EXPECT_FALSE(energy.IsBeamShown());
+    EXPECT_FALSE(energy.CurrentTarget());
+}
+
+TEST(Laser, ShootsByItselfTenSecondsAfterSelectionEndingBeforeItsShot)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetWeapon(WeaponType::Laser);
+    rig.Frames(599);
+    EXPECT_TRUE(rig.Sent("WeaponShoot").empty());
+    rig.Frames(3);
+    ASSERT_EQ(rig.sent.size() >= 2, true);
+    std::vector<std::string> order;
+    for (const auto& message : rig.sent) {
+        if (message["type"] != "SyncWeaponRotation") order.push_back(message["type"]);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"WeaponShootEnded", "WeaponShoot"}));
+    rig.player->ActiveWeapon()->OnInputDownEventHandler();
+    rig.player->ActiveWeapon()->OnInputUpEventHandler();
+    rig.Frames(2);
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 1u) << "one shot per selection";
+}
+
+TEST(DrillBullet, JumpsBeyondTwoHundredUnitsAndBouncesAtNinetyDegrees)
+{
+    SeatRig rig;
+    std::vector<std::string> sounds;
+    rig.context.playSound = [&](std::string_view type) { sounds.emplace_back(type); };
+    for (const auto& [offset, jumps] : {std::pair{150.0f, false}, std::pair{250.0f, true}}) {
+        DrillBullet drill(rig.context, &rig.field->GetTransform(), "d");
+        drill.SetTargetPosition({500.0f, 540.0f}, {0.0f, -1.0f});
+        drill.SetTargetPosition({500.0f + offset, 540.0f}, {0.0f, -1.0f});
+        EXPECT_EQ(drill.Object()->GetTransform().LocalPosition().x == 500.0f + offset, jumps) << offset;
+    }
+    struct Case {
+        float degrees;
+        bool bounce;
+    };
+    for (const Case c : {Case{89.0f, false}, Case{90.0f, true}}) {
+        SCOPED_TRACE(c.degrees);
+        sounds.clear();
+        DrillBullet drill(rig.context, &rig.field->GetTransform(), "d");
+        drill.SetTargetPosition({500.0f, 540.0f}, {1.0f, 0.0f});
+        const float radians = -c.degrees * std::numbers::pi_v<float> / 180.0f;
+        drill.SetTargetPosition({500.0f, 540.0f}, {std::cos(radians), std::sin(radians)});
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "DrillBound"), c.bounce ? 1 : 0);
+    }
+}
+
+TEST(DrillBullet, SpinsForTheLastPartOfTheBonusTime)
+{
+    SeatRig rig;
+    rig.config.bonuses.drillBonusDuration = 10;
+    rig.config.weapons.drillEndForceTriggerPercent = 20;
+    DrillBullet drill(rig.context, &rig.field->GetTransform(), "d");
+    rig.Frames(479); // 7.98 s
+    EXPECT_FALSE(drill.IsSpinning());
+    rig.Frames(3);
+    EXPECT_TRUE(drill.IsSpinning()) << "8 s after it was made";
+}
+
+TEST(Firestorm, ShootsEveryTenthOfASecondUntilItExpires)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetWeapon(WeaponType::Firestorm);
+    // 1 s in frames of 0.05 s: a shot every other frame.
+    rig.Frames(20, 0.05f);
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 10u);
+    rig.Server("FirestormExpired", {{"playerId", 0}});
+    rig.sent.clear();
+    rig.Frames(20, 0.05f);
+    EXPECT_TRUE(rig.Sent("WeaponShoot").empty());
+    EXPECT_EQ(rig.player->ActiveWeapon()->Type(), WeaponType::Firestorm) << "until the server changes the weapon";
+}
+
+TEST(RocketGun, RocketsStartFourTenthsOfASecondApartAndEndAtTheirFish)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.fish[{1, 1}] = 3;
+    rig.fish[{2, 1}] = 3;
+    rig.fish[{3, 1}] = 3;
+    rig.Server("RocketGunShoot", {{"playerId", 0},
+                                  {"type", "RocketGun"},
+                                  {"rockets",
+                                   {{{"id", "r1"}, {"layerId", 1}, {"objectId", 1}},
+                                    {{"id", "r2"}, {"layerId", 1}, {"objectId", 9}},
+                                    {{"id", "r3"}, {"layerId", 1}, {"objectId", 2}},
+                                    {{"id", "r4"}, {"layerId", 1}, {"objectId", 3}}}}});
+    auto& gun = dynamic_cast<RocketGun&>(*rig.player->GetWeapon(WeaponType::RocketGun));
+    rig.Frame();
+    EXPECT_EQ(gun.RocketsInFlight(), 1u);
+    rig.Frames(24); // 0.42 s
+    EXPECT_EQ(gun.RocketsInFlight(), 1u) << "an unknown fish gets no rocket, and its slot still waits";
+    rig.Frames(24); // 0.82 s
+    EXPECT_EQ(gun.RocketsInFlight(), 2u);
+    rig.fish.erase({3, 1});
+    rig.Frames(24); // 1.22 s
+    EXPECT_EQ(gun.RocketsInFlight(), 2u) << "a fish gone before its rocket starts gets none";
+    rig.Frames(120);
+    EXPECT_EQ(gun.RocketsInFlight(), 0u) << "each rocket ends at its fish";
+}
+
+TEST(PlayerSeat, TheLocalSeatsDisconnectionReturnsToTheLobby)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    EXPECT_FLOAT_EQ(rig.player->Alpha(), 1.0f);
+    rig.player->Disconnect(false);
+    EXPECT_EQ(rig.lobby, 1);
+    EXPECT_FALSE(rig.player->IsConnected());
+    EXPECT_FLOAT_EQ(rig.player->Alpha(), 0.5f) << "an empty seat is faded";
+    rig.player->Disconnect(false);
+    EXPECT_EQ(rig.lobby, 1);
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Gameplay
