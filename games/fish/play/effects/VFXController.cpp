@@ -134,6 +134,7 @@ void VFXController::ResetAll()
     for (auto& vfx : registered) vfx->Dispose(true);
     for (auto& vfx : registered) _finished.push_back(std::move(vfx));
     _firestormBanners.clear();
+    _bannerAnimationHelpre.reset();
 }
 
 VFXBase* VFXController::RegisterVFX(std::unique_ptr<VFXBase> vfx)
@@ -351,6 +352,45 @@ void VFXController::PlayEndBonusAnimation(Player* player, Engine::SceneObject* b
     InternalTools::DoActionDelayed(_context.engine->Tweens(), std::move(action), 3.5f);
 }
 
+Engine::SceneObject* VFXController::PlayBonusBannerEffectAnimation(Networking::BonusType bonusType,
+                                                                   Engine::Vector3 bonusOwnerPosition, Player* owner,
+                                                                   bool isHaveActiveScorePanel, bool isMultiplierBonus)
+{
+    using BonusType = Networking::BonusType;
+    const Data::BonusInfo* info = _context.data ? _context.data->GetBonusInfoByType(bonusType) : nullptr;
+    if (!info) return nullptr;
+    const bool powerUp =
+        !isMultiplierBonus && (bonusType == BonusType::PhoenixBonus || bonusType == BonusType::ThunderDragonBonus ||
+                               bonusType == BonusType::MermaidBonus || bonusType == BonusType::EmperorCrabsBonus);
+    const std::string& path = powerUp ? info->bannerPrefabPowerUp : info->bannerPrefabSimple;
+    if (path.empty()) return nullptr;
+    const Engine::SceneObject* original = _context.templateByPath ? _context.templateByPath(path) : nullptr;
+    if (!original) return nullptr;
+    Engine::SceneObject* banner = SpawnVFXObject(*original, nullptr);
+    if (!banner) return nullptr;
+    Engine::Transform* textPivot = banner->GetTransform().Find("Container/Text_Pivot");
+    if (isHaveActiveScorePanel && owner) {
+        Engine::Transform* score = banner->GetTransform().Find("Score_Container");
+        if (score) {
+            if (Engine::Transform* pivot = owner->WinScorePivot()) score->SetPosition(pivot->Position());
+        }
+        SetScoreBanner(owner->Id(), score ? &score->GetSceneObject() : nullptr, bonusType == BonusType::Firestorm);
+    }
+    _bannerAnimationHelpre = BannerAnimationHelper::Create(*this, banner, bonusType, owner, info, isMultiplierBonus,
+                                                           bonusOwnerPosition, isHaveActiveScorePanel);
+    if (Engine::Transform* parent = GeneralParent()) banner->GetTransform().SetParent(parent, true);
+    if (!isMultiplierBonus && owner) {
+        const Engine::Vector3 at = textPivot ? textPivot->Position() : banner->GetTransform().Position();
+        Engine::SceneObject* bet = Show3DNumber(static_cast<int>(owner->GetBetValue()), "SilverNumbersForBanners", at,
+                                                -1.0f, false, ObjectSorting::SortingLayer::Layer2, 7);
+        if (bet) {
+            if (SpriteRendererBasedText* text = TextOf(bet)) text->isCentering = true;
+            if (textPivot) bet->GetTransform().SetParent(textPivot, true);
+        }
+    }
+    return banner;
+}
+
 void VFXController::BonusBannerDisappear(Engine::SceneObject* banerObject)
 {
     if (banerObject) Engine::Destroy(*banerObject);
@@ -461,12 +501,13 @@ void VFXController::SpawnRocketTotalWinObject(Player* owner, double totalWin)
 
 // ---- firestorm
 
-void VFXController::SetFirestormBanner(int playerId, Engine::SceneObject* scoreContainer)
+void VFXController::SetScoreBanner(int playerId, Engine::SceneObject* scoreContainer, bool isFirestorm)
 {
     FirestormBanner& banner = _firestormBanners[playerId];
     banner = {};
     if (!scoreContainer) return;
     banner.winScoreBanner = scoreContainer;
+    if (!isFirestorm) return;
     Engine::Transform& container = scoreContainer->GetTransform();
     if (Engine::Transform* pivot = container.Find("Text_Pivot")) {
         Engine::SceneObject* text = Show3DNumber(0, "WinValueBonusAction", pivot->Position(), -1.0f, false,

@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
+#include "games/fish/play/effects/BannerAnimationHelper.h"
 #include "games/fish/play/effects/VFXBase.h"
 #include "games/fish/shell/app/Interfaces.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
@@ -107,6 +108,12 @@ public:
     VFXBase* PlayFadeVFX(Engine::SpriteRenderer& renderer, float startValue, float endValue, float duration);
 
     // Banners and totals.
+    // The banner of a bonus won by `owner`: placed and animated for the seat's row, with the
+    // seat's bet on it unless it is a multiplier's; with a score panel it takes the seat's
+    // score slot. Null without the bonus's content or its template.
+    Engine::SceneObject* PlayBonusBannerEffectAnimation(Networking::BonusType bonusType,
+                                                        Engine::Vector3 bonusOwnerPosition, Player* owner,
+                                                        bool isHaveActiveScorePanel, bool isMultiplierBonus);
     // Moves the banner 70 away from its seat's edge in 1 s and runs `action` 3.5 s after the
     // call; without a banner `action` runs at once.
     void PlayEndBonusAnimation(Player* player, Engine::SceneObject* bannerObject, std::function<void()> action);
@@ -119,7 +126,10 @@ public:
 
     // The firestorm banner of a seat: its countdown and running total. Each seat's firestorm
     // keeps its own banner parts, so that another seat's newer banner takes nothing over.
-    void SetFirestormBanner(int playerId, Engine::SceneObject* scoreContainer);
+    void SetFirestormBanner(int playerId, Engine::SceneObject* scoreContainer)
+    {
+        SetScoreBanner(playerId, scoreContainer, true);
+    }
     void UpdateCountdownFireStorm(int playerId, std::chrono::duration<double> time, bool theEnd);
     void UpdateCountdownFireStorm(int playerId, const std::string& value);
     // Adds to the seat's running firestorm win; counts from the previous total when asked.
@@ -166,6 +176,8 @@ private:
     };
 
     void VFXFinishedEvent(VFXBase* vfx);
+    // A seat's score slot: the score container, and for a firestorm its running total and countdown.
+    void SetScoreBanner(int playerId, Engine::SceneObject* scoreContainer, bool isFirestorm);
     Engine::SceneObject* SpawnAt(std::string_view path, Engine::Transform* parent, Engine::Vector3 position);
     // Destroys the object `seconds` from now when it still exists.
     void DestroyLater(Engine::SceneObject& object, float seconds);
@@ -180,6 +192,7 @@ private:
     std::vector<VFXBase*> _pass;
     std::vector<std::unique_ptr<SmallWinTextItem>> _smallWinTextItems;
     std::map<int, FirestormBanner> _firestormBanners;
+    std::shared_ptr<BannerAnimationHelper> _bannerAnimationHelpre;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -25,7 +25,9 @@ struct EffectsRig {
     static constexpr float FRAME = 1.0f / 60.0f;
     enum FishType : int { SMALL = 1, BIG = 2, WHALE_KING = 24, CRAB = 30 };
 
-    EffectsRig()
+    // On an engine of its own, or on `shared` (beside the objects).
+    explicit EffectsRig(Engine::Engine* shared = nullptr)
+        : ownEngine(shared ? nullptr : std::make_unique<Engine::Engine>()), engine(shared ? *shared : *ownEngine)
     {
         for (const char* font : {"FishWinNumbers", "SilverNumbers", "BigFishWinNumbers", "SilverNumbersForBanners",
                                  "WinValueBonusAction", "ScoreWinNumbers"}) {
@@ -128,7 +130,8 @@ struct EffectsRig {
         return text ? text->text : "<none>";
     }
 
-    Engine::Engine engine;
+    std::unique_ptr<Engine::Engine> ownEngine;
+    Engine::Engine& engine;
     Data::GameplayData data;
     std::map<std::string, std::unique_ptr<Engine::SceneObject>> templates;
     Engine::SceneObject* field = nullptr;
