@@ -48,6 +48,13 @@ Player* Bonus::PlayerById(int playerId) const
     return find ? find(playerId) : nullptr;
 }
 
+std::function<void()> Bonus::EndOnce()
+{
+    return [this, life = Life()] {
+        if (!life.expired()) ActionEnd();
+    };
+}
+
 void Bonus::Dispose()
 {
     if (_disposed) return;
@@ -117,25 +124,14 @@ void Bonus::ActiveScoreSettings(double totalWin, int hitCount)
 
 void Bonus::ActionEnd()
 {
-    if (Engine::SceneObject* banner = _bonusBannerObject.Get();
-        banner && _vfxController && _vfxController->GetEngine()) {
-        _banneColocControl = std::make_shared<Tuzmerel::Helpers::AlphaColorControl>(
-            _vfxController->GetEngine()->Tweens(), *banner, false,
-            Tuzmerel::Helpers::ColorCollection::SpriteRenderersOnly, 10);
-    }
     BonusEndAnimation(BossBonus ? Type == BonusType::BossFortuneWheel : Type == BonusType::Firestorm);
 }
 
 void Bonus::FinishBanner()
 {
     IsActive = false;
-    Engine::SceneObject* banner = _bonusBannerObject.Get();
-    if (banner && _banneColocControl) {
-        // The fader and the banner are held by the fade's end, not by the bonus.
-        _banneColocControl->Hide([vfx = _vfxController, ref = _bonusBannerObject, fader = _banneColocControl] {
-            if (vfx) vfx->BonusBannerDisappear(ref.Get());
-        });
-    }
+    // The effect controller keeps the banner's fader while the banner lives: the bonus may go first.
+    if (_vfxController) _vfxController->FadeOutAndDestroy(_bonusBannerObject.Get());
     if (ReadyToBeDisposed) _bonusesController.RemoveBonuses({this});
 }
 

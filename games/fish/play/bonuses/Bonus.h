@@ -91,13 +91,16 @@ protected:
     // removed when the server has disposed it meanwhile.
     void FinishBanner();
     Player* PlayerById(int playerId) const;
+    // Expires with the bonus, for steps that may outlive it.
+    std::weak_ptr<int> Life() const { return _life; }
+    // The bonus's ActionEnd as an effect's completion: nothing once the bonus is gone.
+    std::function<void()> EndOnce();
 
     BonusesController& _bonusesController;
     VFXController* _vfxController;
     Engine::Ref<Engine::SceneObject> _bonusBannerObject;
     std::optional<ActiveScorePanel> _activeScorePanel;
     Player* _player = nullptr;
-    std::shared_ptr<Tuzmerel::Helpers::AlphaColorControl> _banneColocControl;
     bool _haveActiveScorePanel = false;
 
 private:
@@ -105,7 +108,6 @@ private:
     std::weak_ptr<int> _ownerLife;
     Engine::EventHandle _eventsHandle;
     bool _disposed = false;
-    // Expires with the bonus, for steps that may outlive it.
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 

@@ -1,5 +1,7 @@
 #include "games/fish/play/bonuses/BonusesController.h"
 
+#include "games/fish/play/bonuses/BombHammerBonus.h"
+
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/objects/IObjectBase.h"
@@ -25,6 +27,8 @@ using Test::TestHelper;
 std::unique_ptr<Bonus> MakeBonus(BonusesController& controller, const Networking::BonusCreateResponseData& data)
 {
     switch (data.type) {
+    case BonusType::Hammer: return std::make_unique<HammerBonus>(controller, data);
+    case BonusType::Bomb: return std::make_unique<BombBonus>(controller, data);
     case BonusType::BossKillAll: return std::make_unique<BossKillAllBonus>(controller, data);
     case BonusType::CrocodileBonus: return std::make_unique<CrocodileBonus>(controller, data);
     case BonusType::FireDragonBonus: return std::make_unique<FireDragonBonus>(controller, data);

@@ -10,6 +10,7 @@
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/seats/Player.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 
 #include <algorithm>
@@ -41,6 +42,29 @@ void VFXBase::Dispose(bool)
 {
     if (Engine::SceneObject* self = _selfObject.Get()) Engine::Destroy(*self);
     _selfObject.Reset();
+}
+
+void VFXBase::EndAfter(bool force, float delay)
+{
+    if (_ended) return;
+    Engine::Engine* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
+    if (force || !engine) {
+        EndNow();
+        return;
+    }
+    if (!_endTween.IsActive())
+        _endTween = Tuzmerel::Helpers::InternalTools::DoActionDelayed(
+            engine->Tweens(), [this] { EndNow(); }, delay);
+}
+
+void VFXBase::EndNow()
+{
+    if (_ended) return;
+    _ended = true;
+    _endTween.Kill();
+    StopTweens();
+    VFXBase::Dispose(true);
+    ActionEnd();
 }
 
 Engine::Transform* VFXBase::_Transform() const

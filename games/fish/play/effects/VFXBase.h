@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Tween.h"
 
 #include <functional>
 #include <string>
@@ -33,7 +34,7 @@ class VFXBase {
 public:
     VFXBase() = default;
     VFXBase(VFXController& controller, const Data::VFXInfo* info, Engine::Transform* parent);
-    virtual ~VFXBase() = default;
+    virtual ~VFXBase() { _endTween.Kill(); }
     VFXBase(const VFXBase&) = delete;
     VFXBase& operator=(const VFXBase&) = delete;
 
@@ -50,10 +51,20 @@ public:
 
 protected:
     void ActionEnd() { VFXFinishedEvent.Raise(this); }
+    // Ends the effect at once with `force`, else `delay` seconds from now: its tweens stop,
+    // its view goes and the finished event is raised, once.
+    void EndAfter(bool force, float delay);
+    void EndNow();
+    bool Ended() const { return _ended; }
+    virtual void StopTweens() {}
 
     VFXController* _vfxController = nullptr;
     const Data::VFXInfo* _vfxInfo = nullptr;
     Engine::Ref<Engine::SceneObject> _selfObject;
+
+private:
+    Engine::Tween _endTween;
+    bool _ended = false;
 };
 
 // What a fade or a blink colours: a skeleton's colour, or a sprite renderer's.

@@ -9,6 +9,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/BombHammerVFX.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/LevelController.h"
 #include "games/fish/play/objects/Math.h"
@@ -125,6 +126,7 @@ void VFXController::Update()
     for (const auto& item : _smallWinTextItems) item->Update(dt);
     // A number that has stopped or is gone has nothing more to do.
     std::erase_if(_smallWinTextItems, [](const auto& item) { return item->Ended(); });
+    std::erase_if(_faders, [](const auto& entry) { return !entry.first.Get(); });
 }
 
 void VFXController::ResetAll()
@@ -135,6 +137,7 @@ void VFXController::ResetAll()
     for (auto& vfx : registered) _finished.push_back(std::move(vfx));
     _firestormBanners.clear();
     _bannerAnimationHelpre.reset();
+    _faders.clear();
 }
 
 VFXBase* VFXController::RegisterVFX(std::unique_ptr<VFXBase> vfx)
@@ -297,6 +300,23 @@ BigFishWinNumberVFX* VFXController::ShowFishWinNumber(int number, Engine::Vector
 
 // ---- registered effects
 
+VFXBase* VFXController::PlayBonusVFX(Networking::BonusType type, const Data::VFXInfo* info,
+                                     std::function<void()> completeCallback, Engine::Transform* parent,
+                                     const std::vector<Engine::Vector2>& points, Player*)
+{
+    Engine::Transform* at = parent ? parent : GeneralParent();
+    std::unique_ptr<VFXBase> vfx;
+    switch (type) {
+    case Networking::BonusType::Hammer: vfx = std::make_unique<HammerBonusVFX>(*this, info, at); break;
+    case Networking::BonusType::Bomb: vfx = std::make_unique<BombBonusVFX>(*this, info, at, points); break;
+    default: return nullptr;
+    }
+    if (completeCallback) {
+        vfx->VFXFinishedEvent.Add([callback = std::move(completeCallback)](VFXBase*) { callback(); });
+    }
+    return RegisterVFX(std::move(vfx));
+}
+
 VFXBase* VFXController::ShakeScreen(float duration, Engine::Vector3 radius)
 {
     Engine::Transform* level = _context.levelTransform ? _context.levelTransform() : nullptr;
@@ -396,6 +416,22 @@ void VFXController::BonusBannerDisappear(Engine::SceneObject* banerObject)
     if (banerObject) Engine::Destroy(*banerObject);
 }
 
+Tuzmerel::Helpers::AlphaColorControl* VFXController::SpriteFader(Engine::SceneObject& object, int steps)
+{
+    if (!_context.engine) return nullptr;
+    _faders.emplace_back(object, std::make_unique<Tuzmerel::Helpers::AlphaColorControl>(
+                                     _context.engine->Tweens(), object, false,
+                                     Tuzmerel::Helpers::ColorCollection::SpriteRenderersOnly, steps));
+    return _faders.back().second.get();
+}
+
+void VFXController::FadeOutAndDestroy(Engine::SceneObject* object)
+{
+    Tuzmerel::Helpers::AlphaColorControl* fader = object ? SpriteFader(*object, 10) : nullptr;
+    if (!fader) return;
+    fader->Hide([this, ref = Engine::Ref<Engine::SceneObject>(object)] { BonusBannerDisappear(ref.Get()); });
+}
+
 void VFXController::SpawnTotalWinObject(Player* owner, double totalWin, std::optional<double> multiplier)
 {
     // A multiplier of 0 or less divides nothing: the total is shown as it is.
@@ -470,8 +506,7 @@ void VFXController::SpawnRocketTotalWinObject(Player* owner, double totalWin)
         if (SpriteRendererBasedText* text = TextOf(number)) text->isCentering = true;
     }
     auto& tweens = _context.engine->Tweens();
-    auto fader = std::make_shared<Tuzmerel::Helpers::AlphaColorControl>(
-        tweens, *plaque, false, Tuzmerel::Helpers::ColorCollection::SpriteRenderersOnly, 10);
+    Tuzmerel::Helpers::AlphaColorControl* fader = SpriteFader(*plaque, 10);
     const std::size_t n = DecimalText(totalWin).size();
     const float d = n == 1 ? 56.0f : n == 2 ? 112.0f : n == 3 ? 152.0f : n == 4 ? 205.0f : n == 5 ? 240.0f : 280.0f;
     for (const auto& [path, sign] : {std::pair{"Container/Model_0", -1.0f}, std::pair{"Container/Model_1", 1.0f}}) {
@@ -480,6 +515,7 @@ void VFXController::SpawnRocketTotalWinObject(Player* owner, double totalWin)
             model->SetPosition({m.x + sign * d, m.y, 0.0f});
         }
     }
+    if (!fader) return;
     fader->HideAbruptly();
     const Engine::Ref<Engine::SceneObject> ref(plaque);
     InternalTools::DoActionDelayed(
@@ -492,7 +528,7 @@ void VFXController::SpawnRocketTotalWinObject(Player* owner, double totalWin)
         tweens,
         [ref, fader] {
             if (!ref.Get()) return;
-            fader->Hide([ref, fader] {
+            fader->Hide([ref] {
                 if (Engine::SceneObject* o = ref.Get()) Engine::Destroy(*o);
             });
         },

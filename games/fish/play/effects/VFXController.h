@@ -32,6 +32,7 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 
 namespace Data {
 class GameplayData;
+struct VFXInfo;
 }
 class Player;
 class Weapon;
@@ -100,6 +101,10 @@ public:
                                                    int fishId, int coinCount, const std::string& scoreType);
 
     // Registered effects.
+    // The effect of a bonus kind under `parent` (the general effects parent when null), with
+    // `completeCallback` run when it ends; null (and no call) for a kind without an effect.
+    VFXBase* PlayBonusVFX(Networking::BonusType type, const Data::VFXInfo* info, std::function<void()> completeCallback,
+                          Engine::Transform* parent, const std::vector<Engine::Vector2>& points, Player* player);
     virtual VFXBase* ShakeScreen(float duration, Engine::Vector3 radius);
     VFXBase* ShakeTransforms(float duration, Engine::Vector3 radius, const std::vector<Engine::Transform*>& transforms);
     VFXBase* PlayBlinkVFX(Engine::SkeletonAnimation& animation);
@@ -118,6 +123,11 @@ public:
     // call; without a banner `action` runs at once.
     void PlayEndBonusAnimation(Player* player, Engine::SceneObject* bannerObject, std::function<void()> action);
     void BonusBannerDisappear(Engine::SceneObject* banerObject);
+    // A fader over the object's sprite renderers, kept while the object lives: steps that
+    // use it check the object first.
+    Tuzmerel::Helpers::AlphaColorControl* SpriteFader(Engine::SceneObject& object, int steps);
+    // Fades the object's sprite renderers out and then destroys it.
+    void FadeOutAndDestroy(Engine::SceneObject* object);
     // A seat's total after a bonus, in entries; with a multiplier above 1 it first counts to
     // the total divided by it and then on to the total. A multiplier of 0 or less is none.
     virtual void SpawnTotalWinObject(Player* owner, double totalWin, std::optional<double> multiplier);
@@ -193,6 +203,8 @@ private:
     std::vector<std::unique_ptr<SmallWinTextItem>> _smallWinTextItems;
     std::map<int, FirestormBanner> _firestormBanners;
     std::shared_ptr<BannerAnimationHelper> _bannerAnimationHelpre;
+    std::vector<std::pair<Engine::Ref<Engine::SceneObject>, std::unique_ptr<Tuzmerel::Helpers::AlphaColorControl>>>
+        _faders;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -4,6 +4,7 @@
 // server's messages are raised by hand, seats 1 (local, bottom) and 3 (top) take part.
 
 #include "games/fish/play/bonuses/BonusesController.h"
+#include "games/fish/play/effects/OnBehaviourHandler.h"
 #include "games/fish/play/effects/testing/EffectsRig.h"
 #include "games/fish/play/objects/testing/ObjectsRig.h"
 #include "games/fish/shell/net/GameEvent.h"
@@ -20,6 +21,8 @@ struct BonusesRig {
     static constexpr float SIMPLE_Y = 300.0f;
     static constexpr float TOP_SIMPLE_Y = 800.0f;
     static constexpr float POWER_UP_Y = 400.0f;
+    static constexpr const char* BOMB = "Prefabs/Bonuses/Bomb";
+    static constexpr const char* HAMMER = "Prefabs/Bonuses/Hammer";
     // The seats' banner points.
     static constexpr float BOTTOM_BANNER_Y = 120.0f;
     static constexpr float TOP_BANNER_Y = 960.0f;
@@ -38,8 +41,12 @@ struct BonusesRig {
             info.topBannerYoffsetPowerUp = 1080.0f - POWER_UP_Y;
             info.bottomBannerYoffsetSimle = SIMPLE_Y;
             info.topBannerYoffsetSimle = TOP_SIMPLE_Y;
+            if (type == Networking::BonusType::Bomb) info.effects.push_back({Data::VFXInfo::VFXType::Default, BOMB});
+            if (type == Networking::BonusType::Hammer)
+                info.effects.push_back({Data::VFXInfo::VFXType::Default, HAMMER});
             effects.data.bonuses.push_back(info);
         }
+        BuildBombAndHammer();
         effects.Template("Prefabs/Banners/Simple",
                          {"Container/Text_Pivot", "Container/Model", "Score_Container/Text_Pivot"});
         effects.templates["Prefabs/Banners/Simple"]
@@ -71,6 +78,36 @@ struct BonusesRig {
         context.isGameplayStarted = [] { return true; };
         bonuses.Init(std::move(context));
         bonuses.GameplayStartedEventHandler();
+    }
+
+    // The bomb's crab with its counter, range ring and explosion; the hammer with its relays.
+    void BuildBombAndHammer()
+    {
+        effects.Template(BOMB, {"MoveObj/Crab", "MoveObj/Counter", "Range", "Explo"});
+        Engine::Transform& bomb = effects.templates[BOMB]->GetTransform();
+        bomb.Find("MoveObj/Counter")->GetSceneObject().AddComponent<Tuzmerel::Helpers::SpriteRendererBasedText>();
+        bomb.Find("Range")->GetSceneObject().AddComponent<OnBehaviourHandler>();
+        bomb.Find("Explo")->GetSceneObject().AddComponent<OnBehaviourHandler>();
+        effects.Template(HAMMER, {"HammerCracks/Model", "Lightnings/LightningsCentr/L1",
+                                  "Lightnings/LightningsCentr/L2", "HammerAnimations/HammerImg/Explo", "HammerHit"});
+        Engine::Transform& hammer = effects.templates[HAMMER]->GetTransform();
+        for (const char* path : {"Lightnings/LightningsCentr/L1", "Lightnings/LightningsCentr/L2"})
+            hammer.Find(path)->GetSceneObject().AddComponent<Tuzmerel::Helpers::AnimationSequence>();
+        hammer.Find("HammerCracks/Model")->GetSceneObject().AddComponent<Engine::SpriteRenderer>();
+        hammer.Find("HammerAnimations")->GetSceneObject().AddComponent<OnBehaviourHandler>();
+        hammer.Find("HammerAnimations/HammerImg")->GetSceneObject().AddComponent<Engine::SpriteRenderer>();
+        hammer.Find("HammerAnimations/HammerImg/Explo")->GetSceneObject().AddComponent<OnBehaviourHandler>();
+    }
+    // An animation event of the part at `path` of the first live effect copy named `name`.
+    bool AnimationEvent(const std::string& name, const char* path)
+    {
+        const auto spawned = effects.Spawned(name);
+        if (spawned.empty()) return false;
+        Engine::Transform* part = spawned[0]->GetTransform().Find(path);
+        if (!part) return false;
+        Engine::AnimationEvent event;
+        event.functionName = "OnAnimationEvent";
+        return Engine::SendAnimationEvent(part->GetSceneObject(), event) > 0;
     }
 
     void Server(const char* type, const nlohmann::json& data)
