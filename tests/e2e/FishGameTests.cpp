@@ -300,7 +300,8 @@ TEST_F(FishGameTest, AnUnusableConfigurationIsAskedForAgainAfterADelayAtMostThre
 // Two stand-in players hold seats 0 and 1, so the local player sits on seat 2, on top: the
 // field turns and the local seat is drawn bottom left. A shot that the stand-in lets hit and win
 // a fish is charged at once and credited after the catch is shown, with the balance the stand-in
-// holds; a level change builds the next level; the away return goes back to the lobby.
+// holds; a level change builds the next level; the away return goes back to the lobby, and
+// joining again rebuilds the table from its state.
 TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayAndALevelChanges)
 {
     namespace Play = Fish::Gameplay;
@@ -366,6 +367,33 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
     for (int i = 0; i < framesPerSecond * 21 / 10; ++i) session->Frame();
     session->GetEngine().SetPause(false);
     ASSERT_TRUE(BackInTheLobby()) << TraceText();
+
+    // Back at the table, which played on: its state rebuilds the level and every fish that swims.
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 3})"));
+    auto tables = fishServer->Control("GET", "tables");
+    ASSERT_TRUE(tables);
+    const auto table = nlohmann::json::parse(tables.Value()).at(0);
+    ASSERT_GT(table["fish"].get<int>(), 0);
+    // The lobby greets a returning player with its phone-bonus offer.
+    if (Run("expect-popup PhoneBonusPopup\n").Ok()) {
+        auto closed = Run("tap CanvasPopupsFront/PhoneBonusPopup(Clone)/Container/Button_Close\n"
+                          "wait-no-popup PhoneBonusPopup within 5\n");
+        ASSERT_TRUE(closed.Ok()) << closed.ErrorMessage() << "\n" << TraceText();
+    }
+    auto ran = TapTile("Vastrel Urbazz");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(NetFramesUntil([] { return OnPage("MainPage"); })) << TraceText();
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& again = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& rejoinedObjects = again.GetController<Play::ObjectsController>();
+    auto& rejoinedLevels = again.GetController<Play::LevelController>();
+    ASSERT_TRUE(NetFramesUntil([&] {
+        return static_cast<int>(rejoinedObjects.IObjects().size()) == table["fish"].get<int>() &&
+               rejoinedLevels.CurrentLevel() && rejoinedLevels.CurrentLevel()->LevelInfo().id == 1;
+    })) << rejoinedObjects.IObjects().size()
+        << " fish of " << table["fish"] << "\n"
+        << TraceText();
+    EXPECT_EQ(LocalSeat()->Id(), 2);
 }
 
 } // namespace

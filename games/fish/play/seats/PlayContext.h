@@ -59,6 +59,10 @@ struct PlayContext {
     std::function<void(int handle)> unregisterInput;
     // A live fish (object id, layer id) or boss (object id) on the table, or nothing.
     std::function<std::optional<ShootTarget>(std::int64_t objectId, std::int64_t layerId, bool isBoss)> findTarget;
+    // The held fish's hit reaction (the beam's, every 0.2 s on the local seat).
+    std::function<void(std::int64_t objectId, std::int64_t layerId, bool isBoss)> hitTarget;
+    // Whether a field position lies outside the game area (y taken into the server's frame).
+    std::function<bool(Engine::Vector2)> isOutsideView;
     // The fish kinds chosen for the beam's lock-on, as shot intents carry them.
     std::function<std::vector<Networking::WeaponShootGEData::Target>()> lockOnTargets;
     // The local seat's disconnection: back to the lobby.

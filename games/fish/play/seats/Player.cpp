@@ -1,12 +1,18 @@
 #include "games/fish/play/seats/Player.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/app/Engine.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Weapon.h"
 #include "games/fish/play/seats/Weapons.h"
+#include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
+#include "games/fish/shell/helpers/SpriteTexts.h"
 #include "games/fish/shell/net/ClientMessages.h"
 
 #include <algorithm>
@@ -21,6 +27,21 @@ using Networking::ClientGameplayEventType;
 namespace {
 constexpr const char* BALANCE_TEXT = "Container/[UI]/Panel_TwoWalletsBalance/Panel_Entries/Text_BalanceValue";
 constexpr const char* WIN_BALANCE_TEXT = "Container/[UI]/Panel_TwoWalletsBalance/Panel_TotalWin/Text_TotalWinValue";
+constexpr const char* INCREASE_BET = "Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet";
+constexpr const char* DECREASE_BET = "Container/[UI]/Panel_Bets/Panel_Main/Button_DecreaseBet";
+constexpr const char* SWITCH_WEAPON_BUTTON = "Container/[UI]/Panel_Bets/View/Button_SwitchWeapon";
+constexpr const char* SWITCH_WEAPON_TOGGLE = "Container/[UI]/Panel_WeaponSettings/Toggle_CurrentWeapon";
+constexpr const char* AUTO_TOGGLE = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto";
+constexpr const char* LOCK_ON_BUTTON = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings";
+constexpr const char* LOCK_ON_SELECTED = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings/Panel_Selected";
+constexpr const char* WEAPON_CHANGE_HINT = "Container/[UI]/Panel_Bets/View/Sprite_ChangeWeapon";
+constexpr const char* LOCK_ON_HINT = "Container/[UI]/Panel_Bets/View/Sprite_OpenLockOnSetting";
+constexpr const char* AUTO_ON_EFFECT = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect";
+constexpr const char* AUTO_CANNON_EFFECT = "Container/[UI]/Panel_WeaponSettings/Panel_AutoCannonEffect";
+constexpr const char* ADD_ENTRIES = "Container/[UI]/Panel_TwoWalletsBalance/Panel_Entries/Button_AddEntries";
+
+using Helpers::SpriteRendererButton;
+using Helpers::SpriteRendererToggle;
 
 double RoundToCents(double value) { return std::nearbyint(value * 100.0) / 100.0; }
 
@@ -47,6 +68,7 @@ Player::Player(int id, Engine::SceneObject* object, bool onTop, const PlayContex
         };
         _balanceText = findText(BALANCE_TEXT);
         _winBalanceText = findText(WIN_BALANCE_TEXT);
+        BindControls();
     }
     _weapons.emplace_back(WeaponType::Cannon, std::make_unique<Cannon>(*this, _context));
     _weapons.emplace_back(WeaponType::Energy, std::make_unique<Energy>(*this, _context));
@@ -54,10 +76,95 @@ Player::Player(int id, Engine::SceneObject* object, bool onTop, const PlayContex
     _weapons.emplace_back(WeaponType::Firestorm, std::make_unique<Firestorm>(*this, _context));
     _weapons.emplace_back(WeaponType::RocketGun, std::make_unique<RocketGun>(*this, _context));
     _weapons.emplace_back(WeaponType::Drill, std::make_unique<DrillOMatic>(*this, _context));
+    if (object && _context.engine) {
+        // Fading the seat never fades the laser's target mark.
+        std::vector<Engine::SpriteRenderer*> kept;
+        if (Engine::Transform* target = Anchor("Container/[Weapons]/Laser/Weapon_Pivot/Laser/aim/Target")) {
+            if (auto* renderer = target->GetSceneObject().GetComponent<Engine::SpriteRenderer>())
+                kept.push_back(renderer);
+        }
+        _rendererGroup = std::make_unique<Tuzmerel::Helpers::RendererGroup>(_context.engine->GetTime(), *object, kept);
+    }
+    Show(AUTO_ON_EFFECT, false);
+    Show(AUTO_CANNON_EFFECT, false);
     SetActiveStatus(false);
 }
 
 Player::~Player() { Dispose(); }
+
+void Player::Show(const char* path, bool active) const
+{
+    if (Engine::Transform* found = Anchor(path)) found->GetSceneObject().SetActive(active);
+}
+
+template <class T>
+T* Player::Control(const char* path) const
+{
+    Engine::Transform* found = Anchor(path);
+    return found ? found->GetSceneObject().GetComponent<T>() : nullptr;
+}
+
+void Player::BindControls()
+{
+    if (auto* button = Control<SpriteRendererButton>(INCREASE_BET)) button->ClickEvent.Add([this] { IncreaseBet(); });
+    if (auto* button = Control<SpriteRendererButton>(DECREASE_BET)) button->ClickEvent.Add([this] { DecreaseBet(); });
+    if (auto* toggle = Control<SpriteRendererToggle>(SWITCH_WEAPON_TOGGLE))
+        toggle->OnValueChangedEvent.Add([this](bool) { SwitchWeapon(); });
+    if (auto* button = Control<SpriteRendererButton>(SWITCH_WEAPON_BUTTON)) {
+        button->ClickEvent.Add([this] {
+            if (auto* toggle = Control<SpriteRendererToggle>(SWITCH_WEAPON_TOGGLE); toggle && _isLocal)
+                toggle->Switch();
+        });
+    }
+    if (auto* toggle = Control<SpriteRendererToggle>(AUTO_TOGGLE))
+        toggle->OnValueChangedEvent.Add([this](bool isOn) { AutoToggleChanged(isOn); });
+    if (auto* button = Control<SpriteRendererButton>(LOCK_ON_BUTTON))
+        button->ClickEvent.Add([this] { OpenLockOnSettings(); });
+    if (auto* button = Control<SpriteRendererButton>(ADD_ENTRIES))
+        button->ClickEvent.Add([] { OndrithConnectionTool::OpenWinToEntries(); });
+}
+
+void Player::OpenLockOnSettings()
+{
+    _lockOnSettingIsOpened = true;
+    if (Engine::Transform* hint = Anchor("Container/[UI]/Panel_Bets/View/Sprite_OpenLockOnSetting"))
+        hint->GetSceneObject().SetActive(false);
+    _context.DrawPopup(SeatPopup::LockOn);
+}
+
+void Player::SetWeaponSettingsLockStatus(bool isLocked, bool isIncludingVisual)
+{
+    for (const char* path : {SWITCH_WEAPON_TOGGLE, AUTO_TOGGLE}) {
+        if (auto* toggle = Control<SpriteRendererToggle>(path)) {
+            toggle->interactable = !isLocked;
+            if (!isIncludingVisual) toggle->SetEnabled(!isLocked);
+        }
+    }
+    for (const char* path : {LOCK_ON_BUTTON, SWITCH_WEAPON_BUTTON}) {
+        if (auto* button = Control<SpriteRendererButton>(path)) {
+            button->interactable = !isLocked;
+            if (!isIncludingVisual) button->SetEnabled(!isLocked);
+        }
+    }
+}
+
+void Player::SetLockBetButtons(bool enable)
+{
+    for (const char* path : {INCREASE_BET, DECREASE_BET}) {
+        if (auto* button = Control<SpriteRendererButton>(path)) button->interactable = !enable;
+    }
+}
+
+void Player::SetActiveRocketGunOBject(bool isActive)
+{
+    if (Engine::Transform* rocketGun = Anchor("Container/[Weapons]/RocketGun"))
+        rocketGun->GetSceneObject().SetActive(isActive);
+}
+
+void Player::SetLockOnButtonActive(bool active)
+{
+    if (Engine::Transform* selected = Anchor(LOCK_ON_SELECTED)) selected->GetSceneObject().SetActive(active);
+}
 
 void Player::ForceChangeId(int id, bool onTop)
 {
@@ -87,6 +194,11 @@ Engine::SceneObject* Player::FishDeathPivotObject() const
 void Player::Update()
 {
     for (auto& [type, weapon] : _weapons) weapon->Update();
+    if (_rendererGroup) _rendererGroup->Update();
+    if (_isLocal && _activeWeapon && _activeWeapon->Type() == WeaponType::Energy) {
+        const bool chosen = _context.lockOnTargets && !_context.lockOnTargets().empty();
+        if (Engine::Transform* selected = Anchor(LOCK_ON_SELECTED)) selected->GetSceneObject().SetActive(chosen);
+    }
 }
 
 void Player::MarkAsLocal(double balance, double winBalance)
@@ -128,9 +240,13 @@ void Player::SetActiveStatus(bool status)
         show("Container/[UI]/Panel_Balance", false);
         show("Container/[UI]/Panel_TwoWalletsBalance", status);
         show("Container/[UI]/Panel_WeaponSettings", status);
+        show(WEAPON_CHANGE_HINT, status && _isLocal);
     }
     for (auto& [type, weapon] : _weapons) weapon->Refresh();
+    if (_rendererGroup) _rendererGroup->FadeForce(status ? 1.0f : 0.5f);
 }
+
+float Player::Alpha() const { return _rendererGroup ? _rendererGroup->Value() : 1.0f; }
 
 void Player::Dispose()
 {
@@ -139,6 +255,7 @@ void Player::Dispose()
     for (auto& [type, weapon] : _weapons) weapon->Dispose();
     _activeWeapon = nullptr;
     _weapons.clear();
+    if (_rendererGroup) _rendererGroup->Dispose();
     if (Engine::SceneObject* object = _selfObject.Get()) Engine::Destroy(*object);
     _selfObject.Reset();
 }
@@ -172,7 +289,11 @@ void Player::Won(double amount)
     ChangeBalance(_winBalance + RoundToCents(amount), true);
 }
 
-void Player::Bet() { ChangeBalance(_balance - GetBetValue(), false); }
+void Player::Bet()
+{
+    ChangeBalance(_balance - GetBetValue(), false);
+    Show(WEAPON_CHANGE_HINT, false);
+}
 
 double Player::GetBetValue() const
 {
@@ -220,8 +341,12 @@ void Player::RefreshConfigData()
 
 void Player::PlayMaxBetEffect()
 {
-    if (_bets && !_bets->empty() && _isConnected && _bets->back() * 100.0 == GetBetValue())
-        _context.PlaySound("MaxBet");
+    const bool max = _bets && !_bets->empty() && _isConnected && _bets->back() * 100.0 == GetBetValue();
+    if (max) _context.PlaySound("MaxBet");
+    // The animator plays only while the local seat's bet panel is shown.
+    Engine::Transform* effect = Anchor("Container/[UI]/Panel_Bets/Panel_Main/Sprite_MaxBetEffect");
+    auto* animator = effect ? effect->GetSceneObject().GetComponent<Engine::Animator>() : nullptr;
+    if (animator && effect->GetSceneObject().ActiveInHierarchy()) animator->Play(max ? "MaxBetAnimation" : "Empty");
 }
 
 void Player::SendBet(int index)
@@ -261,6 +386,17 @@ void Player::SetWeapon(WeaponType type)
         }
     }
     next->SetSelection(true);
+    if (!_isLocal) return;
+    const bool energy = type == WeaponType::Energy;
+    Show(LOCK_ON_HINT, false);
+    if (energy && !_lockOnSettingIsOpened) {
+        Show(LOCK_ON_HINT, true);
+        if (Engine::Transform* hint = Anchor(LOCK_ON_HINT)) {
+            if (auto* animator = hint->GetSceneObject().GetComponent<Engine::Animator>())
+                animator->Play("ArrowMovement");
+        }
+    }
+    Show(LOCK_ON_BUTTON, energy);
 }
 
 void Player::RefreshWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info)
@@ -276,8 +412,13 @@ void Player::RefreshWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo
 
 void Player::SetAutoMode(bool status, bool withToggle)
 {
-    if (withToggle) _autoToggle = status;
+    if (withToggle) {
+        _autoToggle = status;
+        if (auto* toggle = Control<SpriteRendererToggle>(AUTO_TOGGLE)) toggle->ForceSetIsOn(status);
+    }
     if (_activeWeapon) _activeWeapon->SetAutoMode(status);
+    Show(AUTO_ON_EFFECT, status);
+    Show(AUTO_CANNON_EFFECT, status && _activeWeapon && _activeWeapon->Type() == WeaponType::Cannon);
 }
 
 void Player::SetLockedWeaponByBonus(bool status)
@@ -292,6 +433,7 @@ void Player::SwitchWeapon()
     const bool toEnergy = _activeWeapon->Type() == WeaponType::Cannon;
     _context.Send(ClientGameplayEventType::SetWeaponType,
                   Networking::SetWeaponTypeGEData{toEnergy ? WeaponType::Energy : WeaponType::Cannon});
+    Show(WEAPON_CHANGE_HINT, false);
     _context.PlaySound(toEnergy ? "EnergyChoose" : "CannonChoose");
 }
 
@@ -300,6 +442,8 @@ void Player::AutoToggleChanged(bool isOn)
     if (IsCanBet(true)) _context.PlaySound("SetAuto");
     if ((_activeWeapon && IsBonusWeapon(_activeWeapon->Type())) || (isOn && !IsCanBet(false))) {
         _autoToggle = false;
+        // The toggle reports its way back to off on its next frame.
+        if (auto* toggle = Control<SpriteRendererToggle>(AUTO_TOGGLE)) toggle->isOn = false;
         return;
     }
     _autoToggle = isOn;

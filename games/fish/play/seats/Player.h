@@ -17,8 +17,9 @@ class Transform;
 } // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
+class RendererGroup;
 class SpriteRendererToggle;
-}
+} // namespace Quastrodel::Tuzmerel::Helpers
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -51,6 +52,8 @@ public:
     int CurrentBetIndex() const { return _betIndex; }
     double Balance() const { return _balance; }
     double WinBalance() const { return _winBalance; }
+    // The seat's fade: 1 while a player sits there, 0.5 while it is empty.
+    float Alpha() const;
     // The room's bet list, or nothing before the configuration gave one.
     const std::optional<std::vector<double>>& Bets() const { return _bets; }
     // The seat object and its transform; null once the seat is gone.
@@ -100,6 +103,14 @@ public:
     void SetLockedWeaponByBonus(bool status);
     bool IsAutoToggleOn() const { return _autoToggle; }
 
+    // Controls the bonuses lock and unlock.
+    void SetWeaponSettingsLockStatus(bool isLocked, bool isIncludingVisual);
+    // True makes the two bet buttons non-interactable.
+    void SetLockBetButtons(bool enable);
+    void SetActiveRocketGunOBject(bool isActive);
+    // The lock-on settings button's pressed look.
+    void SetLockOnButtonActive(bool active);
+
     // The local player's controls.
     void IncreaseBet() { SendBet(_betIndex + 1); }
     void DecreaseBet() { SendBet(_betIndex - 1); }
@@ -108,6 +119,12 @@ public:
 
 private:
     Engine::Transform* Anchor(const char* path) const;
+    // Shows or hides the seat's child at `path`, when the art has it.
+    void Show(const char* path, bool active) const;
+    template <class T>
+    T* Control(const char* path) const;
+    void BindControls();
+    void OpenLockOnSettings();
     void SendBet(int index);
     void ShowBalanceText(Engine::Ref<Engine::Text>& text, double value);
 
@@ -126,7 +143,9 @@ private:
     bool _isBonusWeapon = false;
     bool _isActiveAutoMode = false;
     bool _autoToggle = false;
+    bool _lockOnSettingIsOpened = false;
     Engine::Ref<Engine::SceneObject> _selfObject;
+    std::unique_ptr<Tuzmerel::Helpers::RendererGroup> _rendererGroup;
     Engine::Ref<Engine::Text> _balanceText;
     Engine::Ref<Engine::Text> _winBalanceText;
 };

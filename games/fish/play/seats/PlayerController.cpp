@@ -89,6 +89,13 @@ void PlayerController::BuildContext()
         Engine::Transform* transform = found->Transform();
         return ShootTarget{transform ? transform->Position() : Engine::Vector3{}, found->TypeId()};
     };
+    _context.hitTarget = [&objects](std::int64_t objectId, std::int64_t layerId, bool isBoss) {
+        IObjectBase* found = isBoss ? objects.FindIObjectBoss(objectId) : objects.FindIObject(objectId, layerId);
+        if (found && found->IsAlive()) found->Hit();
+    };
+    _context.isOutsideView = [this](Engine::Vector2 position) {
+        return _gameplayController->IsPositionIsOutSideGameplayView(position, true);
+    };
     _context.lockOnTargets = [this] { return _gameplayController->LockOnShootTargets(); };
     auto& hud = GameClient::Get<GameplayManager>().GetController<HUDController>();
     _context.pointerPosition = [&hud] {

@@ -10,6 +10,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 namespace Quastrodel::Tuzmerel::Gameplay {
 
 using Common::Enumerators::LoggingLevelType;
@@ -44,15 +48,25 @@ void Energy::Update()
     TickCooldown();
     if (!IsActiveWeapon() || _locked) return;
     if (!_isManualShoot && _autoMode && !_isManualAutoShoot) Action(false);
-    if (_currentTarget) {
-        const auto held =
-            _context.FindTarget(_currentTarget->objectId, _currentTarget->layerId, _currentTarget->isBoss);
-        if (!held) {
-            EnergyShootEnd();
-            return;
-        }
-        _hitTargetDelay -= DeltaTime(_context);
-        if (_hitTargetDelay <= 0.0f) _hitTargetDelay = 0.2f;
+    if (!_currentTarget) return;
+    const Held held = *_currentTarget;
+    const auto target = _context.FindTarget(held.objectId, held.layerId, held.isBoss);
+    if (!target) {
+        // The held fish died.
+        EnergyShootEnd();
+        return;
+    }
+    if (!_beamShown) return;
+    if (_context.isOutsideView && _context.isOutsideView(target->position.XY())) {
+        // Out of the field: the beam hides and its sound stops; the fish stays held.
+        SetBeam(false);
+        _context.StopSound("EnergyShoot");
+        return;
+    }
+    _hitTargetDelay -= DeltaTime(_context);
+    if (_hitTargetDelay <= 0.0f) {
+        _hitTargetDelay = HIT_TARGET_DELAY;
+        if (IsLocal() && _context.hitTarget) _context.hitTarget(held.objectId, held.layerId, held.isBoss);
     }
 }
 
@@ -256,6 +270,100 @@ void Energy::GameEventReceivedEventHandler(const GameEvent& event)
     }
 }
 
+// --- DrillBullet ---
+
+DrillBullet::DrillBullet(const PlayContext& context, Engine::Transform* parent, std::string id)
+    : Bullet(context, parent, std::move(id))
+{
+    const Networking::GameConfig* config = context.Config();
+    if (config) {
+        _movementSpeed =
+            static_cast<float>(config->weapons.drillForcePower * config->weapons.drillEndForcePowerMultiplier);
+    }
+    if (Engine::SceneObject* object = _selfObject.Get())
+        object->GetTransform().SetLocalScale(Engine::Vector3::One() * 400.0f);
+    context.PlaySound("DrillFly");
+    if (!config || !context.engine) return;
+    const float delay = (1.0f - static_cast<float>(config->weapons.drillEndForceTriggerPercent) / 100.0f) *
+                        static_cast<float>(config->bonuses.drillBonusDuration);
+    _finalSpin = Helpers::InternalTools::DoActionDelayed(
+        context.engine->Tweens(),
+        [this] {
+            _context.PlaySound("DrillDestructionProcess");
+            _isCustomRotate = true;
+        },
+        delay);
+}
+
+DrillBullet::~DrillBullet() { DrillBullet::Dispose(); }
+
+void DrillBullet::Update()
+{
+    if (!_isAlive) return;
+    Engine::SceneObject* object = _selfObject.Get();
+    if (!object) return;
+    const float dt = DeltaTime(_context);
+    Engine::Transform& transform = object->GetTransform();
+    transform.SetLocalPosition(
+        Engine::Vector3::Lerp(transform.LocalPosition(), _targetPosition, std::min(1.0f, dt * 20.0f)));
+    if (!_isCustomRotate) {
+        transform.SetLocalEulerAngles(
+            Engine::Vector3::Lerp(transform.LocalEulerAngles(), _targetRotation, std::min(1.0f, dt * 25.0f)));
+        _targetPosition.x += _movementDirection.x * _movementSpeed * dt;
+        _targetPosition.y -= _movementDirection.y * _movementSpeed * dt;
+    } else {
+        Engine::Vector3 angles = transform.EulerAngles();
+        angles.z += SPIN_DEGREES_PER_SECOND * dt;
+        transform.SetEulerAngles(angles);
+    }
+}
+
+void DrillBullet::Place(Engine::Vector3 world, Engine::Vector2 direction)
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    if (!object) return;
+    object->GetTransform().SetPosition(world);
+    _targetPosition = object->GetTransform().LocalPosition();
+    _movementDirection = direction;
+    SetRotation(direction);
+    object->GetTransform().SetLocalEulerAngles(_targetRotation);
+}
+
+void DrillBullet::SetTargetPosition(Engine::Vector2 position, Engine::Vector2 direction)
+{
+    if (!_isAlive) return;
+    _movementDirection = direction;
+    const float height = _context.Config() ? _context.Config()->gameSize.y : 1080.0f;
+    _targetPosition = {position.x, height - position.y, 0.0f};
+    Engine::SceneObject* object = _selfObject.Get();
+    if (object) {
+        const Engine::Vector3 at = object->GetTransform().LocalPosition();
+        if (Engine::Vector3::Distance(at, _targetPosition) > JUMP_DISTANCE)
+            object->GetTransform().SetLocalPosition(_targetPosition);
+    }
+    SetRotation(direction);
+    if (object && !_isCustomRotate) object->GetTransform().SetLocalEulerAngles(_targetRotation);
+}
+
+void DrillBullet::SetRotation(Engine::Vector2 direction)
+{
+    const Engine::Vector3 angles{0.0f, 0.0f,
+                                 std::atan2(-direction.y, direction.x) * 180.0f / std::numbers::pi_v<float> - 90.0f};
+    // A turn of 90 degrees or more is a bounce the server reported.
+    if (_hasRotation && std::fabs(angles.z - _targetRotation.z) >= 90.0f) _context.PlaySound("DrillBound");
+    _targetRotation = angles;
+    _hasRotation = true;
+}
+
+void DrillBullet::Dispose()
+{
+    if (!_isAlive) return;
+    _finalSpin.Kill();
+    _context.PlaySound("DrillExplode");
+    _context.StopSound("DrillFly");
+    Bullet::Dispose();
+}
+
 // --- Laser and drill ---
 
 OneShotWeapon::OneShotWeapon(Player& player, const PlayContext& context, std::string weaponName, WeaponType type,
@@ -342,13 +450,6 @@ DrillOMatic::DrillOMatic(Player& player, const PlayContext& context)
 
 DrillOMatic::~DrillOMatic() = default;
 
-float DrillOMatic::DrillSpeed() const
-{
-    const Networking::GameConfig* config = _context.Config();
-    return config ? static_cast<float>(config->weapons.drillForcePower * config->weapons.drillEndForcePowerMultiplier)
-                  : 0.0f;
-}
-
 void DrillOMatic::Update()
 {
     OneShotWeapon::Update();
@@ -366,13 +467,23 @@ void DrillOMatic::GameEventReceivedEventHandler(const GameEvent& event)
             return;
         }
         _shooted = true;
-        _bullet = std::make_unique<CannonBullet>(_context, DynamicObjects(), data->drillId, DrillSpeed());
+        auto drill = std::make_unique<DrillBullet>(_context, DynamicObjects(), data->drillId);
+        // Off from the shoot point along the aim until the first report.
+        Engine::SceneObject* point = _weaponShootPoint.Get() ? _weaponShootPoint.Get() : _player->SelfObject();
+        Engine::SceneObject* pivot = _weaponContainer.Get();
+        if (point) {
+            const Engine::Vector3 from = pivot ? pivot->GetTransform().Position() : point->GetTransform().Position();
+            const Engine::Vector3 to = point->GetTransform().Position();
+            Engine::Vector2 aim = (to - from).XY();
+            const float length = aim.Magnitude();
+            aim = length > 0.0f ? aim / length : Engine::Vector2(0.0f, 1.0f);
+            drill->Place(to, {aim.x, -aim.y});
+        }
+        _bullet = std::move(drill);
         SetSelection(false);
     } else if (type == ServerGameplayEventType::DrillDestroyed) {
         auto data = Networking::ToGameData<Networking::DrillDestroyedResponseData>(event.data);
         if (!data || !IsOwnSeat(data->playerId) || !_bullet) return;
-        _context.PlaySound("DrillExplode");
-        _context.StopSound("DrillFly");
         _bullet->Dispose();
         _bullet.reset();
     }
@@ -382,7 +493,7 @@ void DrillOMatic::SyncWeapon(const Networking::SyncWeaponsResponseData::WeaponIn
 {
     if (info.drill.id.empty()) return;
     if (!_bullet || _bullet->Id() != info.drill.id) {
-        _bullet = std::make_unique<CannonBullet>(_context, DynamicObjects(), info.drill.id, DrillSpeed());
+        _bullet = std::make_unique<DrillBullet>(_context, DynamicObjects(), info.drill.id);
     }
     Engine::Vector2 position(info.drill.position.x, info.drill.position.y);
     Engine::Vector2 direction(info.drill.direction.x, info.drill.direction.y);
@@ -483,13 +594,39 @@ void RocketGun::GameEventReceivedEventHandler(const GameEvent& event)
 
 void RocketGun::CreateRocket(std::int64_t objectId, std::int64_t layerId, const std::string& id)
 {
-    if (!_context.FindTarget(objectId, layerId, false)) {
+    const auto target = _context.FindTarget(objectId, layerId, false);
+    if (!target) {
         TestHelper::Log(fmt::format("RocketGunShoot IObject LId{}; OId{} was destroyed.", layerId, objectId),
                         LoggingLevelType::Warning);
         return;
     }
+    Engine::Transform* parent = nullptr;
+    if (Engine::SceneObject* object = _selfObject.Get()) parent = object->GetTransform().Find("[Rockets]");
+    if (!parent) parent = DynamicObjects();
+    auto rocket = std::make_unique<Bullet>(_context, parent, id);
     _context.PlaySound("DrillShoot");
-    _rockets.push_back(std::make_unique<Bullet>(_context, DynamicObjects(), id));
+    Bullet* flying = rocket.get();
+    _rockets.push_back(std::move(rocket));
+    Engine::SceneObject* object = flying->Object();
+    if (!object || !_context.engine) {
+        TargetReached(flying);
+        return;
+    }
+    Engine::Tween flight = _context.engine->Tweens().Sequence();
+    flight.AppendInterval(ROCKET_WAIT)
+        .Append(_context.engine->Tweens().DOMove(object->GetTransform(), target->position, ROCKET_FLIGHT))
+        .AppendCallback([this, flying] { TargetReached(flying); });
+    flight.Play();
+    _pending.push_back(flight);
+}
+
+void RocketGun::TargetReached(Bullet* rocket)
+{
+    auto found = std::find_if(_rockets.begin(), _rockets.end(), [&](const auto& r) { return r.get() == rocket; });
+    if (found == _rockets.end()) return;
+    _context.PlaySound("CannonImpact");
+    (*found)->Dispose();
+    _rockets.erase(found);
 }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

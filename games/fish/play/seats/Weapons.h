@@ -12,6 +12,9 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 // most one intent per 0.4 s.
 class Energy : public Weapon {
 public:
+    // Seconds between the held fish's hit reactions.
+    static constexpr float HIT_TARGET_DELAY = 0.2f;
+
     Energy(Player& player, const PlayContext& context);
     ~Energy() override;
 
@@ -60,6 +63,39 @@ private:
     bool _isFirstAdditionalTarget = false;
     bool _beamShown = false;
     float _hitTargetDelay = 0.0f;
+};
+
+// The drill in flight: eased onto each report (jumping beyond 200 units), turning with its
+// direction (a turn of 90 degrees or more is a bounce), and spinning for its last part of the
+// bonus time.
+class DrillBullet : public Bullet {
+public:
+    static constexpr float JUMP_DISTANCE = 200.0f;
+    static constexpr float SPIN_DEGREES_PER_SECOND = 300.0f;
+
+    DrillBullet(const PlayContext& context, Engine::Transform* parent, std::string id);
+    ~DrillBullet() override;
+    void Update() override;
+    void SetTargetPosition(Engine::Vector2 position, Engine::Vector2 direction) override;
+    // The burst: the drill explodes and goes.
+    void Dispose() override;
+
+    // Where the drill starts before its first report: a world position and a direction in the
+    // server's frame (y down).
+    void Place(Engine::Vector3 world, Engine::Vector2 direction);
+    bool IsSpinning() const { return _isCustomRotate; }
+    Engine::Vector3 TargetPosition() const { return _targetPosition; }
+
+private:
+    void SetRotation(Engine::Vector2 direction);
+
+    Engine::Vector3 _targetPosition;
+    Engine::Vector3 _targetRotation;
+    bool _hasRotation = false;
+    Engine::Vector2 _movementDirection;
+    float _movementSpeed = 0.0f;
+    bool _isCustomRotate = false;
+    Engine::Tween _finalSpin;
 };
 
 // The laser and the drill: one shot each per selection, released by the player or by the end
@@ -112,8 +148,6 @@ protected:
     void GameEventReceivedEventHandler(const GameEvent& event) override;
 
 private:
-    float DrillSpeed() const;
-
     std::unique_ptr<Bullet> _bullet;
 };
 
@@ -138,6 +172,9 @@ private:
 class RocketGun : public Weapon {
 public:
     static constexpr float ROCKET_STAGGER = 0.4f;
+    // A rocket waits, then flies to where its fish was when it was made.
+    static constexpr float ROCKET_WAIT = 0.5f;
+    static constexpr float ROCKET_FLIGHT = 1.0f;
 
     RocketGun(Player& player, const PlayContext& context);
     ~RocketGun() override;
@@ -152,6 +189,8 @@ protected:
 
 private:
     void CreateRocket(std::int64_t objectId, std::int64_t layerId, const std::string& id);
+
+    void TargetReached(Bullet* rocket);
 
     std::vector<std::unique_ptr<Bullet>> _rockets;
     std::vector<Engine::Tween> _pending;

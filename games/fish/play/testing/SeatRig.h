@@ -11,6 +11,7 @@
 #include "engine/ui/Graphics.h"
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Player.h"
+#include "games/fish/shell/helpers/SpriteTexts.h"
 #include "games/fish/shell/net/NetworkController.h"
 
 #include <nlohmann/json.hpp>
@@ -41,7 +42,17 @@ struct SeatRig {
         seat = &engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Player"));
         seat->GetTransform().SetLocalPosition({500.0f, onTop ? 1080.0f : 0.0f, 0.0f});
         Engine::SceneObject& container = Add(*seat, "Container");
-        Engine::SceneObject& wallets = Add(Add(container, "[UI]"), "Panel_TwoWalletsBalance");
+        Engine::SceneObject& ui = Add(container, "[UI]");
+        Engine::SceneObject& bets = Add(Add(ui, "Panel_Bets"), "Panel_Main");
+        for (const char* name : {"Button_IncreaseBet", "Button_DecreaseBet"})
+            Add(bets, name).AddComponent<Helpers::SpriteRendererButton>();
+        Engine::SceneObject& settings = Add(ui, "Panel_WeaponSettings");
+        Engine::SceneObject& autoToggle = Add(settings, "Toggle_Auto");
+        autoToggle.AddComponent<Helpers::SpriteRendererToggle>();
+        Add(autoToggle, "Sprite_Effect");
+        Add(settings, "Panel_AutoCannonEffect");
+        Add(settings, "Button_LockOnSettings").AddComponent<Helpers::SpriteRendererButton>();
+        Engine::SceneObject& wallets = Add(ui, "Panel_TwoWalletsBalance");
         Add(Add(wallets, "Panel_Entries"), "Text_BalanceValue").AddComponent<Engine::Text>();
         Add(Add(wallets, "Panel_TotalWin"), "Text_TotalWinValue").AddComponent<Engine::Text>();
         Engine::SceneObject& weapons = Add(container, "[Weapons]");
@@ -67,11 +78,20 @@ struct SeatRig {
                                     bool isBoss) -> std::optional<ShootTarget> {
             auto found = fish.find({objectId, isBoss ? -1 : layerId});
             if (found == fish.end()) return std::nullopt;
-            return ShootTarget{{}, found->second};
+            return ShootTarget{targetPosition, found->second};
         };
         context.lockOnTargets = [this] { return lockOn; };
+        context.hitTarget = [this](std::int64_t objectId, std::int64_t, bool) { hits.push_back(objectId); };
+        context.isOutsideView = [](Engine::Vector2 position) { return position.x < 0.0f || position.x > 1920.0f; };
         context.loadLobby = [this] { ++lobby; };
         player = std::make_unique<Player>(id, seat, onTop, context);
+    }
+
+    bool Shown(const char* path) const { return seat->GetTransform().Find(path)->GetSceneObject().ActiveSelf(); }
+    template <class T>
+    T& ControlAt(const char* path)
+    {
+        return *seat->GetTransform().Find(path)->GetSceneObject().GetComponent<T>();
     }
 
     Engine::SceneObject& Add(Engine::SceneObject& parent, const char* name)
@@ -121,10 +141,12 @@ struct SeatRig {
     bool mirrored = false;
     bool overUI = false;
     Engine::Vector2 pointer{500.0f, 600.0f};
+    Engine::Vector3 targetPosition{960.0f, 540.0f, 0.0f};
     std::map<std::pair<std::int64_t, std::int64_t>, int> fish;
     std::vector<Networking::WeaponShootGEData::Target> lockOn;
     std::vector<nlohmann::json> sent;
     std::vector<SeatPopup> popups;
+    std::vector<std::int64_t> hits;
     int lobby = 0;
     Engine::SceneObject* field = nullptr;
     Engine::SceneObject* seat = nullptr;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
 
@@ -50,6 +53,58 @@ TEST(PlayerSeat, NoShotAndNoBetValueBeforeTheConfigurationGivesABetList)
     EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 100.0);
     rig.player->SetBet(7);
     EXPECT_EQ(rig.player->CurrentBetIndex(), 4) << "the list now clamps";
+}
+
+TEST(PlayerSeat, ARoomMissingFromTheConfigurationGivesNoBetList)
+{
+    SeatRig rig;
+    rig.config.gameServerTypes.front().type = "Large";
+    rig.SeatLocally();
+    EXPECT_FALSE(rig.player->Bets());
+    EXPECT_DOUBLE_EQ(rig.player->GetBetValue(), 0.0);
+    EXPECT_FALSE(rig.player->IsCanBet(true));
+    EXPECT_TRUE(rig.popups.empty()) << "no money popup for a missing bet list";
+}
+
+TEST(PlayerSeat, TheSeatsButtonsAndAutoToggleAct)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetBet(1);
+    rig.ControlAt<Helpers::SpriteRendererButton>("Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet")
+        .ClickEvent.Raise();
+    const auto bets = rig.Sent("SetPlayerBet");
+    ASSERT_EQ(bets.size(), 1u);
+    EXPECT_EQ(bets[0]["index"], 2);
+
+    auto& toggle = rig.ControlAt<Helpers::SpriteRendererToggle>("Container/[UI]/Panel_WeaponSettings/Toggle_Auto");
+    toggle.OnValueChangedEvent.Raise(true);
+    EXPECT_TRUE(rig.player->ActiveWeapon()->AutoMode());
+    rig.ControlAt<Helpers::SpriteRendererButton>("Container/[UI]/Panel_Bets/Panel_Main/Button_DecreaseBet")
+        .ClickEvent.Raise();
+    EXPECT_FALSE(rig.player->ActiveWeapon()->AutoMode()) << "a bet button switches auto mode off";
+    EXPECT_FALSE(toggle.isOn) << "and the toggle with it";
+}
+
+TEST(PlayerSeat, TheLockOnSettingsAndAutoEffectsFollowTheWeapon)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    constexpr const char* LOCK_ON = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings";
+    constexpr const char* AUTO_CANNON = "Container/[UI]/Panel_WeaponSettings/Panel_AutoCannonEffect";
+    constexpr const char* AUTO_ON = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect";
+    EXPECT_FALSE(rig.Shown(LOCK_ON));
+    rig.player->SetAutoMode(true, true);
+    EXPECT_TRUE(rig.Shown(AUTO_ON));
+    EXPECT_TRUE(rig.Shown(AUTO_CANNON)) << "auto mode with the cannon";
+    rig.player->SetWeapon(WeaponType::Energy);
+    EXPECT_TRUE(rig.Shown(LOCK_ON));
+    EXPECT_FALSE(rig.Shown(AUTO_ON)) << "the change switched auto mode off";
+    rig.player->SetAutoMode(true, true);
+    EXPECT_TRUE(rig.Shown(AUTO_ON));
+    EXPECT_FALSE(rig.Shown(AUTO_CANNON)) << "only with the cannon";
+    rig.player->SetWeapon(WeaponType::Cannon);
+    EXPECT_FALSE(rig.Shown(LOCK_ON));
 }
 
 TEST(PlayerSeat, MoneyRules)
@@ -264,9 +319,19 @@ TEST(Energy, HoldingRepeatsOnlyAfterTheServerConfirmedATarget)
     for (int i = 0; i < 48; ++i) energy.OnInputEventHandler(), rig.Frame();
     EXPECT_EQ(rig.Sent("WeaponShoot").size(), 3u) << "then one per 0.4 s";
 
+    EXPECT_FALSE(rig.hits.empty()) << "the held fish reacts to the beam";
+    rig.hits.clear();
+    rig.Frames(60);
+    EXPECT_EQ(rig.hits.size(), 5u) << "every 0.2 s";
+
+    rig.targetPosition = {2000.0f, 540.0f, 0.0f};
+    rig.Frame();
+    EXPECT_FALSE(energy.IsBeamShown()) << "a fish out of the field hides the beam";
+    EXPECT_TRUE(energy.CurrentTarget()) << "and stays held";
+
     rig.fish.clear();
     rig.Frame();
-    EXPECT_FALSE(energy.IsBeamShown()) << "a held fish that dies ends the beam";
+    EXPECT_FALSE(energy.CurrentTarget()) << "a held fish that dies ends the beam";
 }
 
 TEST(Energy, ATargetTheObjectsDoNotKnowHidesTheBeam)
@@ -300,6 +365,44 @@ TEST(Laser, ShootsByItselfTenSecondsAfterSelectionEndingBeforeItsShot)
     EXPECT_EQ(rig.Sent("WeaponShoot").size(), 1u) << "one shot per selection";
 }
 
+TEST(DrillBullet, JumpsBeyondTwoHundredUnitsAndBouncesAtNinetyDegrees)
+{
+    SeatRig rig;
+    std::vector<std::string> sounds;
+    rig.context.playSound = [&](std::string_view type) { sounds.emplace_back(type); };
+    for (const auto& [offset, jumps] : {std::pair{150.0f, false}, std::pair{250.0f, true}}) {
+        DrillBullet drill(rig.context, &rig.field->GetTransform(), "d");
+        drill.SetTargetPosition({500.0f, 540.0f}, {0.0f, -1.0f});
+        drill.SetTargetPosition({500.0f + offset, 540.0f}, {0.0f, -1.0f});
+        EXPECT_EQ(drill.Object()->GetTransform().LocalPosition().x == 500.0f + offset, jumps) << offset;
+    }
+    struct Case {
+        float degrees;
+        bool bounce;
+    };
+    for (const Case c : {Case{89.0f, false}, Case{90.0f, true}}) {
+        SCOPED_TRACE(c.degrees);
+        sounds.clear();
+        DrillBullet drill(rig.context, &rig.field->GetTransform(), "d");
+        drill.SetTargetPosition({500.0f, 540.0f}, {1.0f, 0.0f});
+        const float radians = -c.degrees * std::numbers::pi_v<float> / 180.0f;
+        drill.SetTargetPosition({500.0f, 540.0f}, {std::cos(radians), std::sin(radians)});
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "DrillBound"), c.bounce ? 1 : 0);
+    }
+}
+
+TEST(DrillBullet, SpinsForTheLastPartOfTheBonusTime)
+{
+    SeatRig rig;
+    rig.config.bonuses.drillBonusDuration = 10;
+    rig.config.weapons.drillEndForceTriggerPercent = 20;
+    DrillBullet drill(rig.context, &rig.field->GetTransform(), "d");
+    rig.Frames(479); // 7.98 s
+    EXPECT_FALSE(drill.IsSpinning());
+    rig.Frames(3);
+    EXPECT_TRUE(drill.IsSpinning()) << "8 s after it was made";
+}
+
 TEST(Firestorm, ShootsEveryTenthOfASecondUntilItExpires)
 {
     SeatRig rig;
@@ -315,13 +418,43 @@ TEST(Firestorm, ShootsEveryTenthOfASecondUntilItExpires)
     EXPECT_EQ(rig.player->ActiveWeapon()->Type(), WeaponType::Firestorm) << "until the server changes the weapon";
 }
 
+TEST(RocketGun, RocketsStartFourTenthsOfASecondApartAndEndAtTheirFish)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.fish[{1, 1}] = 3;
+    rig.fish[{2, 1}] = 3;
+    rig.fish[{3, 1}] = 3;
+    rig.Server("RocketGunShoot", {{"playerId", 0},
+                                  {"type", "RocketGun"},
+                                  {"rockets",
+                                   {{{"id", "r1"}, {"layerId", 1}, {"objectId", 1}},
+                                    {{"id", "r2"}, {"layerId", 1}, {"objectId", 9}},
+                                    {{"id", "r3"}, {"layerId", 1}, {"objectId", 2}},
+                                    {{"id", "r4"}, {"layerId", 1}, {"objectId", 3}}}}});
+    auto& gun = dynamic_cast<RocketGun&>(*rig.player->GetWeapon(WeaponType::RocketGun));
+    rig.Frame();
+    EXPECT_EQ(gun.RocketsInFlight(), 1u);
+    rig.Frames(24); // 0.42 s
+    EXPECT_EQ(gun.RocketsInFlight(), 1u) << "an unknown fish gets no rocket, and its slot still waits";
+    rig.Frames(24); // 0.82 s
+    EXPECT_EQ(gun.RocketsInFlight(), 2u);
+    rig.fish.erase({3, 1});
+    rig.Frames(24); // 1.22 s
+    EXPECT_EQ(gun.RocketsInFlight(), 2u) << "a fish gone before its rocket starts gets none";
+    rig.Frames(120);
+    EXPECT_EQ(gun.RocketsInFlight(), 0u) << "each rocket ends at its fish";
+}
+
 TEST(PlayerSeat, TheLocalSeatsDisconnectionReturnsToTheLobby)
 {
     SeatRig rig;
     rig.SeatLocally();
+    EXPECT_FLOAT_EQ(rig.player->Alpha(), 1.0f);
     rig.player->Disconnect(false);
     EXPECT_EQ(rig.lobby, 1);
     EXPECT_FALSE(rig.player->IsConnected());
+    EXPECT_FLOAT_EQ(rig.player->Alpha(), 0.5f) << "an empty seat is faded";
     rig.player->Disconnect(false);
     EXPECT_EQ(rig.lobby, 1);
 }

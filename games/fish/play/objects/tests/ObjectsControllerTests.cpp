@@ -405,6 +405,46 @@ TEST(FishKinds, ACaughtEmperorCrabDisposedDuringItsDeathTimerIsStillDestroyed)
     EXPECT_EQ(rig.controller.FindIObjectBoss(4), nullptr);
 }
 
+TEST(FishKinds, ACaughtEmperorCrabGoes1Point5SecondsAfterItsDeathAnimationLoops)
+{
+    Data::GameplayData data = MakeData();
+    for (auto& boss : data.bosses) {
+        if (boss.bossType != BossType::EmperorCrab) continue;
+        // Six frames at 12 a second: the death animation reaches its loop point after 0.5 s.
+        Data::AnimationInfo start;
+        start.name = "EmperorCrabDeathStart";
+        start.spriteAnimation.sprites = {"d0", "d1", "d2", "d3", "d4", "d5"};
+        start.spriteAnimation.frameRate = 12;
+        start.spriteAnimation.loop = false;
+        Data::AnimationInfo loop = start;
+        loop.name = "EmperorCrabDeathLoop";
+        loop.spriteAnimation.loop = true;
+        boss.animations = {start, loop};
+    }
+    ObjectsRig rig(std::move(data));
+    IObjectBase* crab = rig.CreateBoss(4, BossType::EmperorCrab);
+    rig.Send(R"({"type": "IObjectBossWon", "data": {"objectId": 4, "playerId": 1}})");
+    rig.Run(0.2f);
+    // The server removes it before its death animation has looped.
+    rig.Send(R"({"type": "IObjectBossDestroyed", "data": {"objectId": 4}})");
+    rig.Run(1.7f);
+    EXPECT_TRUE(rig.Registered(crab));
+    rig.Run(0.3f);
+    EXPECT_FALSE(rig.Registered(crab));
+}
+
+TEST(FishKinds, ASkeletalFishFadesInOverTwoSeconds)
+{
+    ObjectsRig rig;
+    auto* fish = dynamic_cast<IObjectBaseSpine*>(rig.Create(1, SPINE));
+    ASSERT_NE(fish, nullptr);
+    EXPECT_FLOAT_EQ(fish->SkeletonAnimation()->GetColor().a, 0.0f);
+    rig.Run(1.0f);
+    EXPECT_NEAR(fish->SkeletonAnimation()->GetColor().a, 0.5f, 0.02f);
+    rig.Run(1.05f);
+    EXPECT_FLOAT_EQ(fish->SkeletonAnimation()->GetColor().a, 1.0f);
+}
+
 TEST(FishKinds, AnEmperorCrabThatWasNotCaughtFadesAndGoes)
 {
     ObjectsRig rig;
