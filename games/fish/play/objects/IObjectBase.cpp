@@ -141,6 +141,7 @@ void IObjectBase::Dispose()
 {
     if (!_isAlive) return;
     _isAlive = false;
+    DisposedEvent.Raise(*this);
     StopAllMovements();
     if (!_destroyManually) Disappear([this] { Destroy(); });
 }

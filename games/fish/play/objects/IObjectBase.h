@@ -85,6 +85,8 @@ public:
 
     // Raised once, by Destroy.
     Engine::Event<IObjectBase&> DestroyedEvent;
+    // Raised once when the object leaves play (its inactive bonuses go with it).
+    Engine::Event<IObjectBase&> DisposedEvent;
 
     virtual bool IsBoss() const { return false; }
 

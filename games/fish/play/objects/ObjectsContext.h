@@ -47,8 +47,8 @@ struct ObjectsEffects {
     // number (entries), world position, seat, fish type id, coin count, score type.
     std::function<std::shared_ptr<IWinNumberEffect>(std::int64_t, Engine::Vector3, int, int, int, std::string_view)>
         showFishWinNumber;
-    // value, from, duration.
-    std::function<void(double, double, float)> updateBonusWinValue;
+    // The winning seat's firestorm total: seat, value, from, duration.
+    std::function<void(int, double, double, float)> updateBonusWinValue;
     std::function<void(Engine::Vector3 world)> playBossCoinBurst;
     std::function<void(int playerId)> playWhaleKingBanner;
     std::function<void(Engine::Vector3 world)> whaleKingDeathAnimation;

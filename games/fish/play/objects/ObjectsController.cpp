@@ -96,8 +96,8 @@ ObjectsEffects EffectsOf(VFXController& vfx, const PlayerSeats& seats)
                                                             coins, std::string(scoreType));
         return effect ? std::make_shared<WinNumber>(*effect) : nullptr;
     };
-    effects.updateBonusWinValue = [&vfx](double value, double from, float duration) {
-        vfx.UpdateBonusWinValue(value, from, duration, true);
+    effects.updateBonusWinValue = [&vfx](int playerId, double value, double from, float duration) {
+        vfx.UpdateBonusWinValue(playerId, value, from, duration, true);
     };
     effects.playBossCoinBurst = [&vfx](Engine::Vector3 at) { vfx.PlayBossCoinBurst(at); };
     effects.playWhaleKingBanner = [&vfx, &seats](int playerId) { vfx.PlayWhaleKingBanner(seats.Get(playerId)); };
@@ -430,7 +430,7 @@ void ObjectsController::OnWon(const Networking::IObjectWonResponseData& data)
         }
     }
     if (data.scoreType == "Firestorm" && data.wonAmount && _context.effects.updateBonusWinValue) {
-        _context.effects.updateBonusWinValue(*data.wonAmount * 100.0, 0.0, 0.5f);
+        _context.effects.updateBonusWinValue(data.playerId, *data.wonAmount * 100.0, 0.0, 0.5f);
     }
 
     if (data.wonAmount && local && !data.dontAddWin.value_or(false)) {

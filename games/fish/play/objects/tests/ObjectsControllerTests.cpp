@@ -180,7 +180,9 @@ TEST(ObjectsController, AFirestormCatchCountsOnTheScorePanelAndAChainBonusEndsIt
 {
     ObjectsRig rig;
     std::vector<double> panel;
-    rig.controller.Context().effects.updateBonusWinValue = [&](double value, double, float) { panel.push_back(value); };
+    rig.controller.Context().effects.updateBonusWinValue = [&](int, double value, double, float) {
+        panel.push_back(value);
+    };
     rig.controller.Context().hasChainBonus = [](const IObjectBase& o) { return o.ObjectId() == 2; };
     rig.Create(1, SMALL);
     rig.Create(2, SMALL);

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Ref.h"
+#include "games/fish/play/effects/BannerAnimationHelper.h"
+#include "games/fish/shell/app/Interfaces.h"
+#include "games/fish/shell/net/BonusMessages.h"
+#include "games/fish/shell/net/Enums.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class Engine;
+class SceneObject;
+class Socket;
+} // namespace Engine
+
+namespace Quastrodel::Tuzmerel::Helpers {
+class AlphaColorControl;
+}
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+
+struct GameEvent;
+class GameEventReceived;
+class BonusesController;
+class IObjectBase;
+class Player;
+class VFXController;
+
+// What the bonuses work with; the running game fills it in Init, tests by hand.
+struct BonusesContext {
+    Engine::Engine* engine = nullptr;
+    VFXController* vfx = nullptr;
+    // The server's gameplay messages, offered once per frame.
+    GameEventReceived* events = nullptr;
+    std::function<IObjectBase*(std::int64_t objectId, std::int64_t layerId)> findObject;
+    std::function<IObjectBase*(std::int64_t objectId)> findBoss;
+    std::function<Player*(int playerId)> playerById;
+    std::function<bool()> isGameplayStarted;
+};
+
+// A bonus the server put on a fish or a boss: it waits there, plays out for the seat that wins
+// it, shows that seat's banner and ends. Each bonus reads every server message and keeps to
+// its own (by its id, or as its class says).
+class Bonus {
+public:
+    Bonus(BonusesController& controller, const Networking::BonusCreateResponseData& data);
+    virtual ~Bonus();
+    Bonus(const Bonus&) = delete;
+    Bonus& operator=(const Bonus&) = delete;
+
+    virtual void SetOwner(IObjectBase* owner);
+    virtual void Update() {}
+    // Stops reading the server's messages; subclasses release their effects first.
+    virtual void Dispose();
+    virtual void UpdateCurrentScore(double totalWin, bool force);
+    // The banner's running score, counted as the bonus's kind counts it (`totalWin` in money).
+    virtual void ActiveScoreSettings(double totalWin, int hitCount);
+    // The bonus starts playing for the seat.
+    virtual void Action(Player* player);
+    virtual void ActionEnd();
+    virtual void GameEventReceivedEventHandler(Engine::Socket* socket, const GameEvent& gameEvent)
+    {
+        (void)socket, (void)gameEvent;
+    }
+
+    const std::string Id;
+    std::int64_t ObjectId = 0;
+    std::int64_t LayerId = 0;
+    bool BossBonus = false;
+    bool IsActive = false;
+    Networking::BonusType Type{};
+    // The fish or boss carrying it, or null once that is gone.
+    IObjectBase* Owner() const;
+    Player* GetPlayer() const { return _player; }
+    bool ReadyToBeDisposed = false;
+    bool IsDisposed() const { return _disposed; }
+    Engine::SceneObject* BannerObject() const { return _bonusBannerObject.Get(); }
+    const std::optional<ActiveScorePanel>& ScorePanel() const { return _activeScorePanel; }
+
+protected:
+    void BonusEndAnimation(bool isMultiplierBonus);
+    // The end of the banner: inactive, the banner faded out and destroyed, and the bonus
+    // removed when the server has disposed it meanwhile.
+    void FinishBanner();
+    Player* PlayerById(int playerId) const;
+    // Expires with the bonus, for steps that may outlive it.
+    std::weak_ptr<int> Life() const { return _life; }
+    // The bonus's ActionEnd as an effect's completion: nothing once the bonus is gone.
+    std::function<void()> EndOnce();
+
+    BonusesController& _bonusesController;
+    VFXController* _vfxController;
+    Engine::Ref<Engine::SceneObject> _bonusBannerObject;
+    std::optional<ActiveScorePanel> _activeScorePanel;
+    Player* _player = nullptr;
+    bool _haveActiveScorePanel = false;
+
+private:
+    IObjectBase* _owner = nullptr;
+    std::weak_ptr<int> _ownerLife;
+    Engine::EventHandle _eventsHandle;
+    bool _disposed = false;
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
+};
+
+// A bonus that only shows its seat's banner when its action message comes: `Message` with the
+// bonus's id, the seat in `playerId`.
+template <Networking::ServerGameplayEventType Message>
+class BannerOnlyBonus : public Bonus {
+public:
+    using Bonus::Bonus;
+    void GameEventReceivedEventHandler(Engine::Socket* socket, const GameEvent& gameEvent) override;
+};
+
+using BossKillAllBonus = BannerOnlyBonus<Networking::ServerGameplayEventType::KillAllBossBonusAction>;
+using CrocodileBonus = BannerOnlyBonus<Networking::ServerGameplayEventType::CrocodileBonus>;
+using FireDragonBonus = BannerOnlyBonus<Networking::ServerGameplayEventType::ThunderDragonBonus>;
+
+// Placeholders for the bonuses the objects ask about; their plays come with their kinds.
+class PhoenixBonus : public Bonus {
+public:
+    using Bonus::Bonus;
+};
+class ChainBonus : public Bonus {
+public:
+    using Bonus::Bonus;
+};
+
+} // namespace Quastrodel::Tuzmerel::Gameplay

@@ -1,0 +1,327 @@
+// The effect controller: win numbers, hit flashes, registered fades, blinks and shakes, total
+// plaques, the firestorm panels of each seat, coins.
+
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "games/fish/play/effects/testing/EffectsRig.h"
+#include "games/fish/play/seats/Weapon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+namespace {
+
+using Testing::EffectsRig;
+using WeaponType = Networking::WeaponType;
+
+TEST(VFXController, SmallWinNumbersStayOnTheFieldInTheirSeatsFont)
+{
+    struct Case {
+        Engine::Vector3 at;
+        bool local;
+        Engine::Vector3 shown;
+        const char* font;
+    };
+    const Case cases[] = {
+        {{50, 540, 0}, true, {200, 540, 0}, "FishWinNumbers"},
+        {{1870, 540, 0}, true, {1720, 540, 0}, "FishWinNumbers"},
+        {{100, 100, 0}, false, {100, 100, 0}, "SilverNumbers"},
+        {{1820, 980, 0}, false, {1820, 980, 0}, "SilverNumbers"},
+        {{600, 50, 0}, true, {600, 200, 0}, "FishWinNumbers"},
+        {{600, 1030, 0}, true, {600, 880, 0}, "FishWinNumbers"},
+    };
+    for (const Case& c : cases) {
+        EffectsRig rig;
+        Player* seat = c.local ? rig.local->player.get() : rig.other->player.get();
+        EXPECT_EQ(rig.vfx.ShowFishWinNumber(120, c.at, seat, EffectsRig::SMALL, 20, ""), nullptr);
+        const auto numbers = rig.Spawned(c.font);
+        ASSERT_EQ(numbers.size(), 1u) << c.font;
+        const Engine::Vector3 shown = numbers[0]->GetTransform().Position();
+        EXPECT_FLOAT_EQ(shown.x, c.shown.x);
+        EXPECT_FLOAT_EQ(shown.y, c.shown.y);
+        EXPECT_EQ(EffectsRig::TextOf(*numbers[0]), "120");
+    }
+}
+
+TEST(VFXController, FishKindsDecideTheNumberShown)
+{
+    EffectsRig rig;
+    Player* seat = rig.local->player.get();
+    EXPECT_EQ(rig.vfx.ShowFishWinNumber(50, {500, 500, 0}, seat, EffectsRig::CRAB, 20, ""), nullptr);
+    EXPECT_EQ(rig.vfx.ShowFishWinNumber(50, {500, 500, 0}, seat, 77, 20, ""), nullptr);
+    EXPECT_TRUE(rig.Spawned("FishWinNumbers").empty());
+    EXPECT_TRUE(rig.Spawned("BigFishWinNumbers").empty());
+
+    EXPECT_NE(rig.vfx.ShowFishWinNumber(900, {500, 500, 0}, seat, EffectsRig::WHALE_KING, 20, ""), nullptr);
+    EXPECT_TRUE(rig.Spawned("CoinBurst").empty());
+    EXPECT_NE(rig.vfx.ShowFishWinNumber(900, {500, 500, 0}, seat, EffectsRig::BIG, 20, ""), nullptr);
+    EXPECT_EQ(rig.Spawned("CoinBurst").size(), 1u);
+}
+
+TEST(VFXController, BigFishNumbersShiftByTheirLengthAndCountUp)
+{
+    struct Case {
+        int number;
+        float shift;
+        float scale;
+    };
+    const Case cases[] = {{7, -15.0f, 217.0f}, {123, -49.8f, 251.0f}, {4567, -90.0f, 268.0f}, {12345, -120.0f, 285.0f}};
+    for (const Case& c : cases) {
+        EffectsRig rig;
+        BigFishWinNumberVFX* number =
+            rig.vfx.ShowFishWinNumber(c.number, {500, 500, 0}, rig.local->player.get(), EffectsRig::BIG, 20, "");
+        ASSERT_NE(number, nullptr);
+        ASSERT_NE(number->Number(), nullptr);
+        Engine::SceneObject& text = number->Number()->GetSceneObject();
+        EXPECT_NEAR(text.GetTransform().Position().x, 500.0f + c.shift, 1e-3) << c.number;
+        rig.Run(2.6f);
+        Engine::Transform* background = number->SelfObject()->GetTransform().Find("Score_Background");
+        EXPECT_NEAR(background->LocalScale().x, c.scale, 1e-2) << c.number;
+        EXPECT_EQ(number->Number()->text, std::to_string(c.number));
+        Tuzmerel::Helpers::SpriteRendererBasedText* shown = number->Number();
+        number->Dispose(true);
+        EXPECT_TRUE(shown->Glyphs().empty());
+        rig.Frame();
+        EXPECT_EQ(number->SelfObject(), nullptr);
+        number->Dispose(true);
+    }
+}
+
+TEST(VFXController, HitFlashesFollowTheLocalSeatsWeapon)
+{
+    struct Case {
+        WeaponType weapon;
+        bool rocket;
+        std::size_t plain, firestorm;
+    };
+    const Case cases[] = {
+        {WeaponType::Cannon, false, 1, 0},    {WeaponType::Energy, false, 0, 0},    {WeaponType::Laser, false, 0, 0},
+        {WeaponType::Drill, false, 0, 0},     {WeaponType::RocketGun, false, 0, 0}, {WeaponType::Energy, true, 1, 0},
+        {WeaponType::Firestorm, false, 0, 1}, {WeaponType::Firestorm, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        EffectsRig rig;
+        rig.local->player->SetWeapon(c.weapon);
+        ASSERT_EQ(rig.local->player->ActiveWeapon()->Type(), c.weapon);
+        rig.vfx.PlayHitEffectAnimation({300, 400}, c.rocket, false, 204);
+        EXPECT_EQ(rig.Spawned("HitEffect").size(), c.plain) << static_cast<int>(c.weapon);
+        EXPECT_EQ(rig.Spawned("FirestormHitEffect").size(), c.firestorm) << static_cast<int>(c.weapon);
+        for (Engine::SceneObject* flash : rig.Spawned("HitEffect"))
+            EXPECT_FLOAT_EQ(flash->GetTransform().LocalScale().x, 204.0f);
+    }
+}
+
+TEST(VFXController, AFadeRunsFastFirstAndLandsOnItsEnd)
+{
+    EffectsRig rig;
+    auto& renderer = rig.level->AddComponent<Engine::SpriteRenderer>();
+    VFXBase* fade = rig.vfx.PlayFadeVFX(renderer, 1.0f, 0.0f, 2.0f);
+    rig.Run(1.0f);
+    EXPECT_LT(renderer.color.a, 0.5f);
+    EXPECT_GT(renderer.color.a, 0.0f);
+    EXPECT_EQ(rig.vfx.VFXes().size(), 1u);
+    rig.Run(1.05f);
+    EXPECT_FLOAT_EQ(renderer.color.a, 0.0f);
+    EXPECT_TRUE(rig.vfx.VFXes().empty());
+    (void)fade;
+}
+
+TEST(VFXController, ABlinkTintsRedAndBackAndIsNotRestarted)
+{
+    EffectsRig rig;
+    auto& renderer = rig.level->AddComponent<Engine::SpriteRenderer>();
+    VFXBase* blink = rig.vfx.PlayBlinkVFX(renderer);
+    rig.Run(0.15f);
+    EXPECT_EQ(rig.vfx.PlayBlinkVFX(renderer), blink);
+    EXPECT_NEAR(renderer.color.g, 0.4f, 1e-3);
+    rig.Run(0.2f);
+    EXPECT_EQ(renderer.color, Engine::Color::White());
+    EXPECT_TRUE(rig.vfx.VFXes().empty());
+    EXPECT_NE(rig.vfx.PlayBlinkVFX(renderer), nullptr);
+}
+
+TEST(VFXController, AFadeOfATargetThatGoesEndsAtOnce)
+{
+    EffectsRig rig;
+    Engine::SceneObject& fish = rig.engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Fish"));
+    auto& renderer = fish.AddComponent<Engine::SpriteRenderer>();
+    rig.vfx.PlayFadeVFX(renderer, 1.0f, 0.0f, 2.0f);
+    Engine::Destroy(fish);
+    rig.Frame();
+    rig.Frame();
+    EXPECT_TRUE(rig.vfx.VFXes().empty());
+}
+
+TEST(VFXController, AShakeJumpsEveryThirdFrameAndPutsItsTargetsBack)
+{
+    struct Case {
+        Engine::Vector3 radius;
+        bool movesX;
+    };
+    for (const Case& c : {Case{{15, 15, 0}, true}, Case{{0, 10, 0}, false}}) {
+        EffectsRig rig;
+        Engine::Transform& level = rig.level->GetTransform();
+        level.SetPosition({10, 20, 0});
+        rig.vfx.ShakeScreen(1.0f, c.radius);
+        std::vector<int> changed;
+        Engine::Vector3 last = level.Position();
+        bool movedX = false;
+        for (int frame = 1; frame <= 9; ++frame) {
+            rig.Frame();
+            const Engine::Vector3 now = level.Position();
+            if (now.x != last.x || now.y != last.y) changed.push_back(frame);
+            movedX = movedX || now.x != 10.0f;
+            EXPECT_EQ(now.z, 0.0f);
+            last = now;
+        }
+        EXPECT_EQ(movedX, c.movesX);
+        // Offsets are drawn on frames 1, 4, 7 (a draw may repeat the previous one, never in y here).
+        for (int frame : changed) EXPECT_EQ((frame - 1) % 3, 0) << frame;
+        level.SetPosition({500, 500, 0});
+        rig.Run(1.0f);
+        EXPECT_EQ(level.Position().x, 10.0f);
+        EXPECT_EQ(level.Position().y, 20.0f);
+        EXPECT_TRUE(rig.vfx.VFXes().empty());
+    }
+}
+
+TEST(VFXController, SmallNumbersDriftThenSendACoinAndLeaveTheList)
+{
+    for (int fishId : {static_cast<int>(EffectsRig::SMALL), -1}) {
+        EffectsRig rig;
+        // Fish id -1 marks a number without a fish of its own.
+        rig.data.fishSettings.push_back({});
+        rig.data.fishSettings.back().typeId = -1;
+        rig.vfx.ShowFishWinNumber(5, {500, 500, 0}, rig.local->player.get(), fishId, 20, "");
+        EXPECT_EQ(rig.vfx.SmallWinTextItemsCount(), 1u);
+        rig.Run(0.5f);
+        EXPECT_TRUE(rig.Spawned("CoinPrefab").empty());
+        rig.Run(0.35f);
+        EXPECT_EQ(rig.Spawned("CoinPrefab").size(), fishId == -1 ? 0u : 1u) << fishId;
+        EXPECT_EQ(std::count(rig.sounds.begin(), rig.sounds.end(), "ShortCoinsAnimation"), 1);
+        EXPECT_EQ(rig.vfx.SmallWinTextItemsCount(), 0u);
+        rig.Run(0.3f);
+        EXPECT_TRUE(rig.Spawned("FishWinNumbers").empty());
+    }
+}
+
+TEST(VFXController, TotalPlaquesCountThroughTheMultiplier)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> multiplier;
+        std::string first, last;
+    };
+    const Case cases[] = {
+        {"multiplier 3", 3.0, "100", "300"},
+        {"no multiplier", std::nullopt, "300", "300"},
+        {"multiplier 1", 1.0, "300", "300"},
+        {"multiplier 0 counts as none", 0.0, "300", "300"},
+        {"a negative multiplier counts as none", -2.0, "300", "300"},
+    };
+    for (const Case& c : cases) {
+        EffectsRig rig;
+        rig.vfx.SpawnTotalWinObject(rig.local->player.get(), 300.0, c.multiplier);
+        const auto plaques = rig.Spawned("AtlasBasedImage_WonAfterBonus");
+        ASSERT_EQ(plaques.size(), 1u) << c.name;
+        rig.Run(1.6f);
+        EXPECT_EQ(EffectsRig::TextOf(*plaques[0]), c.first) << c.name;
+        rig.Run(3.5f);
+        EXPECT_EQ(EffectsRig::TextOf(*plaques[0]), c.last) << c.name;
+        rig.Run(3.5f);
+        EXPECT_TRUE(rig.Spawned("AtlasBasedImage_WonAfterBonus").empty()) << c.name;
+    }
+}
+
+TEST(VFXController, ARocketPlaqueSpreadsItsSidesByTheTotalsLength)
+{
+    EffectsRig rig;
+    rig.vfx.SpawnRocketTotalWinObject(rig.other->player.get(), 1234.5);
+    const auto plaques = rig.Spawned("AtlasBasedImage_WonAfterRockets");
+    ASSERT_EQ(plaques.size(), 1u);
+    Engine::Transform& plaque = plaques[0]->GetTransform();
+    EXPECT_FLOAT_EQ(plaque.Find("Container/Model_0")->Position().x - plaque.Position().x, -280.0f);
+    EXPECT_FLOAT_EQ(plaque.Find("Container/Model_1")->Position().x - plaque.Position().x, 280.0f);
+    EXPECT_EQ(EffectsRig::TextOf(*plaques[0]), "1234");
+    EXPECT_EQ(rig.sounds.front(), "FirestormTitle1");
+    rig.Run(3.0f);
+    rig.Run(1.5f);
+    EXPECT_TRUE(rig.Spawned("AtlasBasedImage_WonAfterRockets").empty());
+}
+
+TEST(VFXController, EachSeatsFirestormPanelKeepsItsOwnCountdownAndTotal)
+{
+    EffectsRig rig;
+    Engine::SceneObject& first = rig.engine.Scenes().Instantiate(*rig.templates["Firestorm_Banner"]);
+    Engine::SceneObject& second = rig.engine.Scenes().Instantiate(*rig.templates["Firestorm_Banner"]);
+    rig.vfx.SetFirestormBanner(1, &first.GetTransform().Find("Score_Container")->GetSceneObject());
+    rig.vfx.SetFirestormBanner(3, &second.GetTransform().Find("Score_Container")->GetSceneObject());
+
+    rig.vfx.UpdateCountdownFireStorm(1, std::chrono::seconds(75), false);
+    rig.vfx.UpdateCountdownFireStorm(3, std::chrono::milliseconds(29500), true);
+    EXPECT_EQ(EffectsRig::TextOf(first.GetTransform().Find("Score_Container/CountDown_Text")->GetSceneObject()),
+              "15.00");
+    EXPECT_EQ(EffectsRig::TextOf(second.GetTransform().Find("Score_Container/CountDown_Text")->GetSceneObject()),
+              "00.00");
+
+    rig.vfx.UpdateBonusWinValue(1, 250.0, 0.0, 0.5f, true);
+    rig.vfx.UpdateBonusWinValue(3, 40.0, 0.0, 0.5f, false);
+    rig.vfx.UpdateBonusWinValue(1, 100.0, 0.0, 0.5f, true);
+    rig.Run(0.6f);
+    EXPECT_EQ(rig.vfx.CurrentFirestormWin(1), 350.0);
+    EXPECT_EQ(rig.vfx.CurrentFirestormWin(3), 40.0);
+    EXPECT_EQ(EffectsRig::TextOf(first.GetTransform().Find("Score_Container/Text_Pivot")->GetSceneObject()), "350");
+    EXPECT_EQ(EffectsRig::TextOf(second.GetTransform().Find("Score_Container/Text_Pivot")->GetSceneObject()), "40");
+    // A seat without a panel changes no other seat's.
+    rig.vfx.UpdateCountdownFireStorm(2, std::chrono::seconds(3), false);
+    EXPECT_EQ(EffectsRig::TextOf(first.GetTransform().Find("Score_Container/CountDown_Text")->GetSceneObject()),
+              "15.00");
+}
+
+TEST(VFXController, CoinFountainsFlyTheirCoinsToTheSeat)
+{
+    EffectsRig rig;
+    Engine::Transform& seat = *rig.local->player->Transform();
+    rig.vfx.CoinFountain({800, 600, 0}, &seat, 0);
+    EXPECT_EQ(rig.sounds, std::vector<std::string>{"MediumCoinsAnimation"});
+    rig.Run(0.5f);
+    EXPECT_TRUE(rig.Spawned("CoinPrefab").empty());
+
+    rig.vfx.CoinFountain({800, 600, 0}, &seat, 3);
+    rig.Run(0.35f);
+    const auto coins = rig.Spawned("CoinPrefab");
+    ASSERT_EQ(coins.size(), 3u);
+    for (Engine::SceneObject* coin : coins) {
+        EXPECT_GE(coin->GetTransform().Position().x, 728.0f);
+        EXPECT_LE(coin->GetTransform().Position().x, 872.0f);
+    }
+    rig.Run(1.5f);
+    EXPECT_TRUE(rig.Spawned("CoinPrefab").empty());
+}
+
+TEST(VFXController, ResetDisposesEveryRegisteredEffectOnce)
+{
+    struct CountingVFX final : VFXBase {
+        explicit CountingVFX(int& disposed) : _disposed(disposed) {}
+        void Dispose(bool force) override
+        {
+            EXPECT_TRUE(force);
+            ++_disposed;
+        }
+        int& _disposed;
+    };
+    EffectsRig rig;
+    int disposed = 0;
+    rig.vfx.RegisterVFX(std::make_unique<CountingVFX>(disposed));
+    rig.vfx.RegisterVFX(std::make_unique<CountingVFX>(disposed));
+    rig.vfx.ResetAll();
+    EXPECT_EQ(disposed, 2);
+    EXPECT_TRUE(rig.vfx.VFXes().empty());
+    rig.vfx.ResetAll();
+    EXPECT_EQ(disposed, 2);
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Gameplay
