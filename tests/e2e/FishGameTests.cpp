@@ -8,6 +8,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
 #include "engine/input/Input.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/HUDController.h"
@@ -394,6 +395,78 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
         << " fish of " << table["fish"] << "\n"
         << TraceText();
     EXPECT_EQ(LocalSeat()->Id(), 2);
+}
+
+TEST_F(FishGameTest, TheLockOnPopupGivesTheEnergyWeaponThePickedKindsInPickOrder)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& field = gameplay.GetController<Play::GameplayController>();
+    auto& ui = Fish::GameClient::Get<Fish::UIManager>();
+    Play::Player& seat = *LocalSeat();
+    const auto tap = [](Engine::SceneObject* object) {
+        ASSERT_NE(object, nullptr);
+        object->GetComponent<Engine::Button>()->onClick.Raise();
+    };
+    const auto button = [&](const char* path) {
+        Engine::Transform* found = ui.GetPopup<Fish::LockOnPopup>()->Self()->GetTransform().Find(path);
+        return found ? &found->GetSceneObject() : nullptr;
+    };
+
+    // The grid: every kind of the bundle's records but the mirrored twin, with its wins.
+    ui.DrawPopup<Fish::LockOnPopup>();
+    const auto& items = ui.GetPopup<Fish::LockOnPopup>()->Items();
+    std::vector<std::string> shown;
+    for (const auto& item : items) {
+        const Engine::Transform* label = item->Self()->GetTransform().Find("Image_Plate/Text_Value");
+        const Engine::Transform* preview = item->Self()->GetTransform().Find("Image_Title");
+        ASSERT_TRUE(label && preview);
+        shown.push_back(label->GetSceneObject().GetComponent<Engine::Text>()->text + " " +
+                        preview->GetSceneObject().GetComponent<Engine::Image>()->SpriteName());
+    }
+    ASSERT_GE(shown.size(), 7u);
+    EXPECT_EQ(shown.size(), gameplay.GameplayData()->fishSettings.size() - 1) << "the mirrored kind is left out";
+    EXPECT_EQ(shown[0], "x2 lockon_fish_1");
+    EXPECT_EQ(shown[2], "x4~x5 lockon_fish_3");
+    EXPECT_EQ(shown[6], "x25~x40 lockon_fish_7");
+
+    // Two picks, the later first in the grid: OK hands them to the energy weapon in pick order
+    // and turns the local seat's automatic shooting on.
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0; })) << TraceText();
+    seat.SetWeapon(Play::Player::WeaponType::Energy);
+    tap(items[3]->Self());
+    tap(items[1]->Self());
+    tap(button("Button_Ok"));
+    EXPECT_FALSE(ui.GetPopup<Fish::LockOnPopup>()->Self()->ActiveSelf());
+    const auto targets = field.LockOnShootTargets();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0].typedId.AsDouble(), 4.0);
+    EXPECT_EQ(targets[1].typedId.AsDouble(), 2.0);
+    EXPECT_TRUE(seat.IsAutoToggleOn());
+    // The energy weapon, now shooting by itself, names them to the server in that order.
+    nlohmann::json named;
+    ASSERT_TRUE(NetFramesUntil([&] {
+        auto received = fishServer->Control("GET", "received");
+        if (!received) return false;
+        for (const auto& entry : nlohmann::json::parse(received.Value())) {
+            const auto& data = entry.value("data", nlohmann::json::object());
+            if (entry.value("type", "") == "WeaponShoot" && data.value("weaponType", "") == "Energy") named = data;
+        }
+        return !named.is_null();
+    })) << TraceText();
+    ASSERT_EQ(named["targets"].size(), 2u) << named.dump();
+    EXPECT_EQ(named["targets"][0]["typedId"], 4);
+    EXPECT_EQ(named["targets"][1]["typedId"], 2);
+
+    // Opened again, the grid shows the choice; Clear and OK empty it.
+    ui.DrawPopup<Fish::LockOnPopup>();
+    const auto& again = ui.GetPopup<Fish::LockOnPopup>()->Items();
+    EXPECT_TRUE(again[1]->IsSelected() && again[3]->IsSelected() && !again[0]->IsSelected());
+    tap(button("Button_Clear"));
+    tap(button("Button_Ok"));
+    EXPECT_TRUE(field.LockOnShootTargets().empty());
 }
 
 } // namespace

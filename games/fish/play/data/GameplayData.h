@@ -1,5 +1,6 @@
 #pragma once
 
+#include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/net/Enums.h"
 
 #include <memory>
@@ -133,20 +134,13 @@ struct TurtleInfo : IObjectInfo {
 };
 
 // One per fish kind: its lock-on and win presentation.
-struct FishSettings {
+// A fish kind's record; the fields the lock-on popup shows come from its base.
+struct FishSettings : LockOnFishSettings {
     int typeId = 0;
-    bool isHaveText = false;
-    std::string lockOnPreviewSprite;
-    int titleImageWidth = 0;
-    int titleImageHeight = 0;
-    bool constWin = false;
-    int minWin = 0;
-    int maxWin = 0;
     bool isBigFish = false;
     bool isBoss = false;
     Networking::BonusType bonusType{};
     Networking::BossType bossType{};
-    bool isMirror = false;
 
     template <class Fields>
     void JsonFields(Fields& f)

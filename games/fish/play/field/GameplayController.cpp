@@ -72,6 +72,43 @@ void GameplayController::AddLockOnTarget(const Data::FishSettings& fishSettings)
         _lockOnTargets.push_back(&fishSettings);
 }
 
+void GameplayController::AddLockOnTarget(const LockOnFishSettings& settings)
+{
+    if (const Data::GameplayData* data = GameClient::Get<GameplayManager>().GameplayData()) {
+        for (const Data::FishSettings& kind : data->fishSettings) {
+            if (&kind == &settings) {
+                AddLockOnTarget(kind);
+                return;
+            }
+        }
+    }
+    TestHelper::Log("AddLockOnTarget: not a fish kind of the gameplay data", LoggingLevelType::Error);
+}
+
+std::vector<const LockOnFishSettings*> GameplayController::LockOnTargets() const
+{
+    return {_lockOnTargets.begin(), _lockOnTargets.end()};
+}
+
+std::vector<const LockOnFishSettings*> GameplayController::LockOnFishKinds() const
+{
+    std::vector<const LockOnFishSettings*> kinds;
+    if (const Data::GameplayData* data = GameClient::Get<GameplayManager>().GameplayData()) {
+        for (const Data::FishSettings& kind : data->fishSettings) kinds.push_back(&kind);
+    }
+    return kinds;
+}
+
+void GameplayController::SetLocalAutoMode(bool autoMode, bool updateToggle)
+{
+    if (Player* local = _playerController->GetLocalPlayer()) local->SetAutoMode(autoMode, updateToggle);
+}
+
+void GameplayController::SetLocalLockOnButtonActive(bool active)
+{
+    if (Player* local = _playerController->GetLocalPlayer()) local->SetLockOnButtonActive(active);
+}
+
 void GameplayController::RemoveLockOnTarget(const Data::FishSettings& fishSettings)
 {
     std::erase(_lockOnTargets, &fishSettings);

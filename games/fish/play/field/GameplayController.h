@@ -41,7 +41,7 @@ Engine::Tween ShowWonAmount(const Networking::WonAmountResponseData& data, Playe
 // The centre of play: builds the play field when play starts and destroys it when it stops,
 // opens and closes the game-server connection, joins the chosen room on every "connect", keeps
 // the table configuration and shows the disconnection popup when the connection is lost.
-class GameplayController final : public IGameplayController {
+class GameplayController final : public IGameplayController, public ILockOnTargets {
 public:
     void Init() override;
     void Update() override {}
@@ -78,10 +78,19 @@ public:
     // then report outside.
     bool IsPositionIsOutSideGameplayView(Engine::Vector2 position, bool convertToServerCoordinates) const;
 
-    // The fish kinds the lock-on popup chose for the beam; no duplicates.
-    const std::vector<const Data::FishSettings*>& LockOnTargets() const { return _lockOnTargets; }
+    // The fish kinds the lock-on popup chose for the beam, in the order they were added; no
+    // duplicates.
+    std::vector<const LockOnFishSettings*> LockOnTargets() const override;
+    void ClearLockOnTargets() override { _lockOnTargets.clear(); }
     void AddLockOnTarget(const Data::FishSettings& fishSettings);
+    // Only a record of the gameplay data's fish kinds is added; another is logged and dropped.
+    void AddLockOnTarget(const LockOnFishSettings& settings) override;
     void RemoveLockOnTarget(const Data::FishSettings& fishSettings);
+    // The gameplay data's fish kinds; none before the data bundle has loaded.
+    std::vector<const LockOnFishSettings*> LockOnFishKinds() const override;
+    // The local seat's; nothing while there is none.
+    void SetLocalAutoMode(bool autoMode, bool updateToggle) override;
+    void SetLocalLockOnButtonActive(bool active) override;
     // The lock-on kinds as shot intents name them: a fish by its type id, a boss by its name.
     std::vector<Networking::WeaponShootGEData::Target> LockOnShootTargets() const;
 
