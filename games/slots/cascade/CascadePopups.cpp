@@ -311,8 +311,9 @@ void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Sh
     // The sound toggles mute and unmute the game; neither is set from the sound's state.
     const std::pair<const char*, bool> soundToggles[] = {{"Panel_Options/Panel_Sounds/Toggle_SoundOn", true},
                                                          {"Panel_Options/Panel_Sounds/Toggle_SoundOff", false}};
-    for (const auto& [path, onMeansSound] : soundToggles) {
-        Engine::Toggle* toggle = At<Engine::Toggle>(*popup, path).Get();
+    for (const auto& soundToggle : soundToggles) {
+        const bool onMeansSound = soundToggle.second;
+        Engine::Toggle* toggle = At<Engine::Toggle>(*popup, soundToggle.first).Get();
         if (!toggle || !soundSettings) continue;
         _subscriptions.push_back(toggle->onValueChanged.Connect(
             [soundSettings, onMeansSound](bool value) { soundSettings->SetIsMute(onMeansSound ? !value : value); }));
