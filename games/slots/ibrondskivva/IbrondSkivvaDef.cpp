@@ -27,6 +27,10 @@ Slots::PaylineDef IbrondSkivvaDef()
     // The front canvas keeps its width match on every screen.
     def.frontCanvasMatchByAspect = false;
     def.infoPageButtons = {"Button_Nxt", "Button", true};
+    // The round's music is no win sound here: the background plays on under it.
+    std::erase_if(def.sounds.winSounds, [](const std::string& sound) {
+        return sound == "FreeGameBackground" || sound == "FreeGameWinnerPopup";
+    });
     // The paylines and the win presentation go before the page opens.
     def.strategies.featureModule = [](Slots::SlotsMachineController& machine) {
         return std::make_unique<Slots::PickACoinFeature>(

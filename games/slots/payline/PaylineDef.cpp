@@ -173,6 +173,9 @@ PaylineDef TilePickDefaults(TilePickSetup page)
     def.deactivatedViews = {TilePickPage::PAGE};
     // The round has no music of its own.
     def.sounds.freeGameMusic = false;
+    // The background loop holds while one of these plays and goes on from where it stopped.
+    def.sounds.winSounds = {"Win",     "WinPopup", "HotFreeSpins_Voice", "BonusGame", "BonusGamePopupBackground",
+                            "BonusWin"};
     def.infoPageButtons.previous = "Button";
     def.anticipationLook = PaylineDef::AnticipationLook::FireOnNextReel;
     def.anticipationGapMin = 2.2f;
@@ -239,6 +242,9 @@ PaylineDef NineSymbolTilePickDefaults(TilePickSetup page)
     def.strategies.infoPopupReaction = [] { return std::make_unique<HideChildUnderInfoPopup>("FramesBorder"); };
     def.freeSpinDecorations = {{"Frames_FreeSpin", "ColumnsFreespin", "LinesMaskFreeGame"}, {"LinesMask"}};
     def.sounds.freeGameMusic = true;
+    // The round's music counts as a win sound: the background stays silent through the round.
+    def.sounds.winSounds = {"FreeGameBackground", "FreeGameWinnerPopup",      "Win",     "WinPopup",
+                            "HotFreeSpins_Voice", "BonusGamePopupBackground", "BonusWin"};
     def.payTableContainers.resize(3);
     def.infoPageButtons.previous = "Button_Prev";
     def.infoShowsCurrentPage = true;

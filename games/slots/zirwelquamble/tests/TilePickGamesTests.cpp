@@ -4,9 +4,11 @@
 #include "games/slots/payline/SpinResult.h"
 #include "games/slots/payline/TilePickPage.h"
 #include "games/slots/payline/testing/HudRig.h"
+#include "games/slots/zirwelquamble/ZirwelQuambleDef.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace SlotsMachineTesting;
@@ -127,6 +129,37 @@ TEST(TilePickGames, IdentityAndValues)
                                                              "FireReel",
                                                              "BonusWin"}));
         EXPECT_EQ(def.popupRoster.size(), 12u);
+    }
+}
+
+TEST(TilePickGames, TheSoundsThatHoldTheBackgroundOff)
+{
+    struct Case {
+        const char* name;
+        PaylineDef (*def)();
+        std::vector<std::string> winSounds;
+    };
+    const std::vector<std::string> common = {"Win", "WinPopup", "HotFreeSpins_Voice", "BonusGamePopupBackground",
+                                             "BonusWin"};
+    const Case cases[] = {
+        {"zirwelQuamble", &Tarvolim::zirwelQuamble::zirwelQuambleDef, {"BonusGame"}},
+        // The round's music silences the background for the whole round.
+        {"PaluvoSirrek", &Tarvolim::PaluvoSirrek::PaluvoSirrekDef, {"FreeGameBackground", "FreeGameWinnerPopup"}},
+        // Both loops play through the round.
+        {"IbrondSkivva", &Tarvolim::IbrondSkivva::IbrondSkivvaDef, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected = common;
+        expected.insert(expected.end(), c.winSounds.begin(), c.winSounds.end());
+        std::vector<std::string> actual = c.def().sounds.winSounds;
+        std::sort(expected.begin(), expected.end());
+        std::sort(actual.begin(), actual.end());
+        EXPECT_EQ(actual, expected);
+        for (const std::string& sound : actual) {
+            const std::vector<std::string> roster = c.def().soundRoster;
+            EXPECT_NE(std::find(roster.begin(), roster.end(), sound), roster.end()) << sound;
+        }
     }
 }
 
