@@ -357,6 +357,8 @@ struct PaylineDef {
     bool winnerPopupLogsTotal = false;
     // "HandleBetResponse" is logged as each result reaches the machine.
     bool logHandleBetResponse = false;
+    // The local losing result logs its stop indices ("SetLosingBetResponse: ...").
+    bool logLosingResult = true;
     // Every bet answer's text is logged as it arrives, before it is read.
     bool logBetAnswers = false;
     // Each opening of the info popup shows the page last chosen (else the pages stay as they are).
