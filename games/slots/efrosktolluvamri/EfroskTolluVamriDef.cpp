@@ -58,6 +58,7 @@ Slots::PaylineDef EfroskTolluVamriDef()
     def.hud.balanceInset = true;
     def.hud.mutedSoundButtonFirst = false;
     def.hud.logsStopPress = true;
+    def.logLosingResult = true;
     def.infoPageButtons.previous = "Button_Prev";
     // The front canvas fits the width on every screen.
     def.frontCanvasMatchByAspect = false;

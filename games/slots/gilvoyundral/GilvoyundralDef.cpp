@@ -94,6 +94,7 @@ Slots::PaylineDef GilvoyundralDef()
     def.narrowScreenCameraSize = 5.0f;
     def.resetsContainerScale = true;
     def.winnerPopupLogsTotal = true;
+    def.logLosingResult = false;
     def.soundRoster = Slots::FamilyBSoundRoster();
     for (const char* sound : {"WinPopup", "WheelTick", "BonusGamePopupBackground", "HotFreeSpins_Voice",
                               "BonusMatchMusic", "BonusWin", "FireReel", "Coins"}) {

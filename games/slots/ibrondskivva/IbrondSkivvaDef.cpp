@@ -27,6 +27,16 @@ Slots::PaylineDef IbrondSkivvaDef()
     // The front canvas keeps its width match on every screen.
     def.frontCanvasMatchByAspect = false;
     def.infoPageButtons = {"Button_Nxt", "Button", true};
+    // The counters at the left, both shown with the round; the spin-side buttons in the bottom
+    // block; the lobby button logs nothing.
+    def.hud.freeSpinsCount = "Panel_Left/Label_FreeSpins/Text_Count";
+    def.hud.multiplierCount = "Panel_Left/Label_Multiplier/Text_Count";
+    def.hud.spinButtonsPanel = "Panel_Bottom/LinesBlock";
+    def.hud.lobbyClickLog.clear();
+    // The round's music is no win sound here: the background plays on under it.
+    std::erase_if(def.sounds.winSounds, [](const std::string& sound) {
+        return sound == "FreeGameBackground" || sound == "FreeGameWinnerPopup";
+    });
     // The paylines and the win presentation go before the page opens.
     def.strategies.featureModule = [](Slots::SlotsMachineController& machine) {
         return std::make_unique<Slots::PickACoinFeature>(

@@ -167,10 +167,11 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
     _rightPanel = Find<Engine::SceneObject>(page, "Panel_Right");
     _increaseBetButton = Find<Engine::Button>(page, "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_IncreaseTotalPlayed");
     _decreaseBetButton = Find<Engine::Button>(page, "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_DecreaseTotalPlayed");
-    _autospinButton = Find<Engine::Button>(page, "Panel_Right/Button_AutoSpin");
-    _buyButton = Find<Engine::Button>(page, "Panel_Right/Button_Buy");
-    _startSpinButton = Find<Engine::Button>(page, "Panel_Right/Button_StartSpin");
-    _stopSpinButton = Find<Engine::Button>(page, "Panel_Right/Button_StopSpin");
+    const std::string spinButtons = layout.spinButtonsPanel + "/";
+    _autospinButton = Find<Engine::Button>(page, spinButtons + "Button_AutoSpin");
+    _buyButton = Find<Engine::Button>(page, spinButtons + "Button_Buy");
+    _startSpinButton = Find<Engine::Button>(page, spinButtons + "Button_StartSpin");
+    _stopSpinButton = Find<Engine::Button>(page, spinButtons + "Button_StopSpin");
     _backToLobbyButton = Find<Engine::Button>(page, layout.lobbyButton);
     Bind(_backToLobbyButton, [this] { OnCloseGameHandler(); });
 
@@ -403,7 +404,8 @@ void GameInterfacePage::SetFreeSpinsState(int count)
     SetActive(_freeGamesPanel, count >= 0);
     if (count < 1) SetText(_freeGamesTotalText, "0.00");
     SetActive(_freeSpinsPanel, count >= 0);
-    SetActive(_multiplierPanel, count >= 0);
+    SetActive(_multiplierPanel,
+              _c.machine->Def().hud.multiplierShownAboveOne ? _c.machine->Multiplier() > 1 : count >= 0);
 }
 
 Engine::Ref<Engine::SceneObject> GameInterfacePage::FindPanel(Engine::SceneObject& page, const std::string& path)
@@ -653,7 +655,12 @@ void GameInterfacePage::OnBuyButtonClickHandler()
     GameHolderTool::SetDataByType(DataType::PurchasesPopup, std::nullopt);
 }
 
-void GameInterfacePage::OnCloseGameHandler() { GameHolderTool::ThrowGameActionEvent(EventType::LoadLobby, Payload{}); }
+void GameInterfacePage::OnCloseGameHandler()
+{
+    const std::string& log = _c.machine->Def().hud.lobbyClickLog;
+    if (!log.empty()) Engine::Log::Info("{}", log);
+    GameHolderTool::ThrowGameActionEvent(EventType::LoadLobby, Payload{});
+}
 
 void GameInterfacePage::SoundRightMenuHandler(bool mute)
 {

@@ -173,7 +173,14 @@ PaylineDef TilePickDefaults(TilePickSetup page)
     def.deactivatedViews = {TilePickPage::PAGE};
     // The round has no music of its own.
     def.sounds.freeGameMusic = false;
+    // The background loop holds while one of these plays and goes on from where it stopped.
+    def.sounds.winSounds = {"Win",     "WinPopup", "HotFreeSpins_Voice", "BonusGame", "BonusGamePopupBackground",
+                            "BonusWin"};
     def.infoPageButtons.previous = "Button";
+    // The round's counters sit at the left; the multiplier shows only above 1.
+    def.hud.freeSpinsCount = "Panel_Left/Label_FreeSpins/Text_Count";
+    def.hud.multiplierCount = "Panel_Left/Label_Multiplier/Text_Count";
+    def.hud.multiplierShownAboveOne = true;
     def.anticipationLook = PaylineDef::AnticipationLook::FireOnNextReel;
     def.anticipationGapMin = 2.2f;
     def.anticipationGapMax = 2.5f;
@@ -239,6 +246,15 @@ PaylineDef NineSymbolTilePickDefaults(TilePickSetup page)
     def.strategies.infoPopupReaction = [] { return std::make_unique<HideChildUnderInfoPopup>("FramesBorder"); };
     def.freeSpinDecorations = {{"Frames_FreeSpin", "ColumnsFreespin", "LinesMaskFreeGame"}, {"LinesMask"}};
     def.sounds.freeGameMusic = true;
+    // The round's music counts as a win sound: the background stays silent through the round.
+    def.sounds.winSounds = {"FreeGameBackground", "FreeGameWinnerPopup",      "Win",     "WinPopup",
+                            "HotFreeSpins_Voice", "BonusGamePopupBackground", "BonusWin"};
+    // Both counters in the header, shown with the round; the lobby button in the settings menu.
+    def.hud.freeSpinsCount = "Panel_Header/FreeSpins/Text_Count";
+    def.hud.multiplierCount = "Panel_Header/Multiplier/Text_Count";
+    def.hud.multiplierShownAboveOne = false;
+    def.hud.lobbyButton = "SettingsMenu/Button_BackToLobby";
+    def.hud.lobbyClickLog = "looby button click";
     def.payTableContainers.resize(3);
     def.infoPageButtons.previous = "Button_Prev";
     def.infoShowsCurrentPage = true;

@@ -132,10 +132,16 @@ struct MachineSounds {
 // Where a game's HUD page differs from its family's; paths are under "GameInterfacePage".
 struct HudLayout {
     std::string lobbyButton = "Button_BackToLobby";
+    // Logged as the lobby button is pressed; empty: nothing.
+    std::string lobbyClickLog;
+    // The panel that holds the autospin, buy, start and stop buttons.
+    std::string spinButtonsPanel = "Panel_Right";
     // The round's spins left; its parent is shown during a round.
     std::string freeSpinsCount = "Panel_Header/FreeSpins/Text_Count";
     // The round's multiplier, its parent shown during a round; empty: none.
     std::string multiplierCount;
+    // The multiplier's parent is shown only while the multiplier is above 1 (else with the round).
+    bool multiplierShownAboveOne = false;
     // Shown outside a round (and hidden while the game info is open), and shown during one;
     // empty: none.
     std::string titlePanel;
@@ -357,6 +363,8 @@ struct PaylineDef {
     bool winnerPopupLogsTotal = false;
     // "HandleBetResponse" is logged as each result reaches the machine.
     bool logHandleBetResponse = false;
+    // The local losing result logs its stop indices ("SetLosingBetResponse: ...").
+    bool logLosingResult = true;
     // Every bet answer's text is logged as it arrives, before it is read.
     bool logBetAnswers = false;
     // Each opening of the info popup shows the page last chosen (else the pages stay as they are).

@@ -817,9 +817,11 @@ double SlotsMachineController::GetEarnForSpin(const SpinResultData& data)
 void SlotsMachineController::SetLosingBetResponse()
 {
     SpinResultData data = GetLosingMatrix();
-    std::string indices;
-    for (int i : data.resultMatrix) indices += fmt::format("{} ", i);
-    Engine::Log::Info("SetLosingBetResponse: {}", indices);
+    if (Def().logLosingResult) {
+        std::string indices;
+        for (int i : data.resultMatrix) indices += fmt::format("{} ", i);
+        Engine::Log::Info("SetLosingBetResponse: {}", indices);
+    }
     HandleSpinResult(data);
     Hud([](ISlotMachineHud& h) { h.SetAutospinInteractability(); });
 }

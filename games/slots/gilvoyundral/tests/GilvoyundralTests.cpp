@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "games/slots/efrosktolluvamri/EfroskTolluVamriDef.h"
 #include "games/slots/gilvoyundral/GilvoyundralDef.h"
 #include "games/slots/gilvoyundral/tests/WheelGameRig.h"
@@ -277,5 +278,27 @@ TEST(Gilvoyundral, BuiltReelsSetTheLobbysContainerBackToScaleOneInTheFirstGameOn
         container.GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
         rig.machine->SetSlotMachineMatrix(std::vector<std::vector<int>>(5, WheelTesting::BonusStrip()));
         EXPECT_FLOAT_EQ(container.GetTransform().LocalScale().x, c.scale);
+    }
+}
+
+TEST(Gilvoyundral, OnlyEfroskTolluVamriLogsTheLocalLosingResult)
+{
+    struct Case {
+        const char* name;
+        Tarvolim::Slots::PaylineDef (*def)();
+        bool logged;
+    };
+    const Case cases[] = {{"Gilvoyundral", &GilvoyundralDef, false},
+                          {"EfroskTolluVamri", &Tarvolim::EfroskTolluVamri::EfroskTolluVamriDef, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WheelGameRig g(c.def());
+        Engine::LogCapture log;
+        ASSERT_TRUE(g.rig.machine->Run(true));
+        ASSERT_FALSE(g.rig.betCallbacks.empty());
+        g.rig.betCallbacks.back()(false);
+        ASSERT_TRUE(g.rig.StepUntilIdle());
+        EXPECT_TRUE(g.rig.machine->GotEndMatrix()) << "the local result ends the spin either way";
+        EXPECT_EQ(log.Contains("SetLosingBetResponse: "), c.logged);
     }
 }

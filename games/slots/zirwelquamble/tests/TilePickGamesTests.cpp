@@ -1,12 +1,16 @@
 // The nine-symbol tile-pick games: their values, their picks and what the family shares.
+#include "engine/core/Log.h"
 #include "games/slots/ibrondskivva/IbrondSkivvaDef.h"
 #include "games/slots/paluvosirrek/PaluvoSirrekDef.h"
+#include "games/slots/payline/FeatureModule.h"
 #include "games/slots/payline/SpinResult.h"
 #include "games/slots/payline/TilePickPage.h"
 #include "games/slots/payline/testing/HudRig.h"
+#include "games/slots/zirwelquamble/ZirwelQuambleDef.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace SlotsMachineTesting;
@@ -127,6 +131,37 @@ TEST(TilePickGames, IdentityAndValues)
                                                              "FireReel",
                                                              "BonusWin"}));
         EXPECT_EQ(def.popupRoster.size(), 12u);
+    }
+}
+
+TEST(TilePickGames, TheSoundsThatHoldTheBackgroundOff)
+{
+    struct Case {
+        const char* name;
+        PaylineDef (*def)();
+        std::vector<std::string> winSounds;
+    };
+    const std::vector<std::string> common = {"Win", "WinPopup", "HotFreeSpins_Voice", "BonusGamePopupBackground",
+                                             "BonusWin"};
+    const Case cases[] = {
+        {"zirwelQuamble", &Tarvolim::zirwelQuamble::zirwelQuambleDef, {"BonusGame"}},
+        // The round's music silences the background for the whole round.
+        {"PaluvoSirrek", &Tarvolim::PaluvoSirrek::PaluvoSirrekDef, {"FreeGameBackground", "FreeGameWinnerPopup"}},
+        // Both loops play through the round.
+        {"IbrondSkivva", &Tarvolim::IbrondSkivva::IbrondSkivvaDef, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected = common;
+        expected.insert(expected.end(), c.winSounds.begin(), c.winSounds.end());
+        std::vector<std::string> actual = c.def().sounds.winSounds;
+        std::sort(expected.begin(), expected.end());
+        std::sort(actual.begin(), actual.end());
+        EXPECT_EQ(actual, expected);
+        for (const std::string& sound : actual) {
+            const std::vector<std::string> roster = c.def().soundRoster;
+            EXPECT_NE(std::find(roster.begin(), roster.end(), sound), roster.end()) << sound;
+        }
     }
 }
 
@@ -277,5 +312,64 @@ TEST(IbrondSkivva, EachTileAlwaysHoldsItsPrizeAndThePickIsHandedOverHalfASecondL
         rig.StepSeconds(0.2f);
         ASSERT_EQ(rig.betAmounts.size(), 2u) << "the round starts 5.5 s after the pick";
         EXPECT_EQ(rig.betStates.back().multiplier, c.multiplier);
+    }
+}
+
+TEST(TilePickGames, EachGamesHudFromItsBundlesPage)
+{
+    struct Case {
+        const char* name;
+        PaylineDef (*def)();
+        const char* templates;
+        std::string counters;
+        const char* spinButtons;
+        const char* lobby;
+        bool lobbyLogged;
+        bool multiplierAboveOne;
+    };
+    const Case cases[] = {
+        {"zirwelQuamble", &Tarvolim::zirwelQuamble::zirwelQuambleDef,
+         "tools/standin/bundles/shared/payline/tilepick/prefabs/gameplay/ui/", "Panel_Left/Label_", "Panel_Right/",
+         "Button_BackToLobby", false, true},
+        {"PaluvoSirrek", &Tarvolim::PaluvoSirrek::PaluvoSirrekDef,
+         "tools/standin/bundles/paluvo_sirrek/data/prefabs/gameplay/ui/", "Panel_Header/", "Panel_Right/",
+         "SettingsMenu/Button_BackToLobby", true, false},
+        {"IbrondSkivva", &Tarvolim::IbrondSkivva::IbrondSkivvaDef,
+         "tools/standin/bundles/yeskaro_dunfel/data/prefabs/gameplay/ui/", "Panel_Left/Label_",
+         "Panel_Bottom/LinesBlock/", "SettingsMenu/Button_BackToLobby", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaylineDef def = c.def();
+        def.popupRoster.clear();
+        HudRig hud(def, c.templates, Strips(), {10, 20, 30});
+        const std::string spins = std::string(PAGE) + c.counters + "FreeSpins";
+        const std::string multiplier = std::string(PAGE) + c.counters + "Multiplier";
+        EXPECT_FALSE(hud.Active(spins));
+        EXPECT_FALSE(hud.Active(multiplier));
+
+        FeatureOf<PickACoinFeature>(hud.rig).SetBonusInfo(10, 1);
+        hud.Machine().OnFreeSpinsUpdated.Raise(10);
+        EXPECT_TRUE(hud.Active(spins));
+        EXPECT_EQ(hud.Text(spins + "/Text_Count"), "10");
+        EXPECT_EQ(hud.Active(multiplier), !c.multiplierAboveOne) << "a multiplier of 1";
+        FeatureOf<PickACoinFeature>(hud.rig).SetBonusInfo(10, 5);
+        hud.Machine().OnFreeSpinsUpdated.Raise(10);
+        EXPECT_TRUE(hud.Active(multiplier));
+        EXPECT_EQ(hud.Text(multiplier + "/Text_Count"), "5");
+        hud.Machine().OnFreeSpinsUpdated.Raise(-1);
+        EXPECT_FALSE(hud.Active(spins));
+
+        // The lobby button and the spin-side buttons where the page has them.
+        Engine::LogCapture log;
+        if (std::string(c.lobby).starts_with("SettingsMenu/")) {
+            EXPECT_FALSE(hud.Active(std::string(PAGE) + c.lobby)) << "reached only through the settings menu";
+            ASSERT_TRUE(hud.Click(std::string(PAGE) + "Button_Settings"));
+        }
+        ASSERT_TRUE(hud.Click(std::string(PAGE) + c.lobby));
+        EXPECT_EQ(hud.rig.host.ReportsOf(EventType::LoadLobby).size(), 1u);
+        EXPECT_EQ(log.Contains("looby button click"), c.lobbyLogged);
+        ASSERT_TRUE(hud.Click(std::string(PAGE) + c.spinButtons + "Button_StartSpin"));
+        EXPECT_EQ(hud.rig.betAmounts.size(), 1u);
     }
 }
