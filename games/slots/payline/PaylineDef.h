@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -290,6 +291,8 @@ struct PaylineDef {
     // line's first frame.
     enum class FeatureFrames { BonusPanel, PendingFeatureSymbols };
     FeatureFrames featureFrames = FeatureFrames::BonusPanel;
+    // The win frame's animated icon scaled (x and y) for these symbol ids.
+    std::map<int, float> frameAnimatedIconScales;
     // Seconds after each of a panel's four blink steps; the respin family has no pause after the
     // last step, so a panel blinks for three intervals.
     float lineBlinkInterval = 1.0f;

@@ -138,6 +138,8 @@ public:
         int amount = 0;
         // None: the icons keep the template's scale.
         std::optional<Engine::Vector3> iconScale;
+        // The animated icon alone, after `iconScale`.
+        std::optional<Engine::Vector3> animatedIconScale;
         // How it shows and hides; the machine's, outliving the frame.
         const IWinFrameStyle* style = nullptr;
         // The symbol the frame stands over.

@@ -112,6 +112,7 @@ WinnerFrameItem::WinnerFrameItem(SlotsMachineController& machine, const Setup& s
         if (_icon) _icon->GetTransform().SetLocalScale(*setup.iconScale);
         if (_startIcon) _startIcon->GetTransform().SetLocalScale(*setup.iconScale);
     }
+    if (setup.animatedIconScale && _startIcon) _startIcon->GetTransform().SetLocalScale(*setup.animatedIconScale);
     _style->OnCreated(*this, setup.bonusGame);
 }
 
@@ -331,6 +332,8 @@ WinnerFrameItem::Setup SlotsMachineController::NextFrameSetup(const SlotsItem& i
     if (const LayerDataInfo* layer = GetLayerDataById(number)) setup.animationType = layer->animationType;
     setup.amount = amount;
     if (_winFrameStyle->ScalesIcons()) setup.iconScale = _scaleController.GetScale(number);
+    if (auto it = _context.def.frameAnimatedIconScales.find(number); it != _context.def.frameAnimatedIconScales.end())
+        setup.animatedIconScale = Engine::Vector3(it->second, it->second, 1.0f);
     setup.style = _winFrameStyle.get();
     if (Engine::Transform* self = item.selfTransform()) setup.covered = Engine::Ref(&self->GetSceneObject());
     return setup;

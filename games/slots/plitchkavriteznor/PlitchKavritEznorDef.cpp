@@ -59,6 +59,8 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.timings.linePanelGap = 0.0f;
     def.lineBlinkInterval = 1.0f;
     def.featureFrames = Slots::PaylineDef::FeatureFrames::PendingFeatureSymbols;
+    // The scatter's and the bonus symbol's animations are drawn larger than the cell.
+    def.frameAnimatedIconScales = {{9, 0.9f}, {10, 0.7f}};
     // The autospin step leaves the frames as they are, so a pending feature's frames stay on.
     def.strategies.winFrameStyle = [] { return std::make_unique<Slots::BorderFrameStyle>(false); };
     // The reels and their win frames stay in view under the info popup.

@@ -733,6 +733,12 @@ TEST(PlitchKavritEznor, APendingFlagFramesEverySymbolOfItsKindInViewAndNoShellPa
             EXPECT_EQ(frame->number, c.framed);
             EXPECT_EQ(frame->index, 1);
             EXPECT_TRUE(frame->BorderShown());
+            // The animated icon is drawn smaller for the scatter (0.9) and the bonus symbol (0.7).
+            const Engine::Transform* icon = frame->Object()->GetTransform().Find("MaskIcon/IconAnim");
+            ASSERT_NE(icon, nullptr);
+            const float scale = c.framed == 9 ? 0.9f : 0.7f;
+            EXPECT_FLOAT_EQ(icon->LocalScale().x, scale);
+            EXPECT_FLOAT_EQ(icon->LocalScale().y, scale);
         }
     }
 }
