@@ -15,6 +15,7 @@
 #include "games/shell/SoundController.h"
 #include "games/slots/payline/SoundType.h"
 #include "games/slots/payline/ViewLookup.h"
+#include "games/slots/common/MoneyDisplay.h"
 
 #include <fmt/format.h>
 
