@@ -11,6 +11,8 @@
 
 namespace Engine {
 class ComponentRegistry;
+class SceneManager;
+struct LifeToken;
 }
 
 namespace Tarvolim::Shell {
@@ -35,14 +37,21 @@ struct GameRegistration {
 // scene goes. Needs a GameEnvironment module.
 class MainApp final : public Engine::ComponentBase<MainApp> {
 public:
-    explicit MainApp(std::shared_ptr<const GameRegistration> game);
+    // Which of a game's application objects is the live one: one per registration, shared by
+    // every MainApp it makes.
+    struct LiveSlot {
+        MainApp* app = nullptr;
+        std::weak_ptr<Engine::LifeToken> life;
+    };
+
+    MainApp(std::shared_ptr<const GameRegistration> game, std::shared_ptr<LiveSlot> live);
     // A copy carries none of the live state.
     MainApp(const MainApp& other);
     ~MainApp() override;
 
-    // The live application object of the game with this MainApp type name, or nullptr
-    // (also once it has been destroyed).
-    static MainApp* Instance(const std::string& typeName);
+    // The live application object of the game with this MainApp type name among the scenes'
+    // objects, or nullptr (also once it has been destroyed).
+    static MainApp* Instance(const Engine::SceneManager& scenes, const std::string& typeName);
 
     const GameIdentity& Identity() const { return _game->identity; }
     GameController* GetGameController() const { return _gameController.get(); }
@@ -68,6 +77,7 @@ private:
     void DisposeControllers();
 
     std::shared_ptr<const GameRegistration> _game;
+    std::shared_ptr<LiveSlot> _live;
     std::unique_ptr<GameController> _gameController;
     std::unique_ptr<PlayerController> _playerController;
     std::unique_ptr<NetworkController> _networkController;

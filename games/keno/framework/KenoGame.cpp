@@ -155,7 +155,8 @@ void KenoGame::DisposeGame()
 
 void KenoGame::ExitToLobby()
 {
-    if (Shell::MainApp* app = Shell::MainApp::Instance(Identity().mainAppTypeName)) {
+    const Engine::SceneManager* scenes = GetControllers().scenes;
+    if (Shell::MainApp* app = scenes ? Shell::MainApp::Instance(*scenes, Identity().mainAppTypeName) : nullptr) {
         Engine::Destroy(app->GetSceneObject());
     }
     GameHolderTool::ThrowGameActionEvent(EventType::LoadLobby, Payload{});
