@@ -340,7 +340,7 @@ void GameInterfacePage::SetInteractability(bool b)
 void GameInterfacePage::StopAutospins()
 {
     if (!_c.machine) return;
-    _c.machine->autoSpin = false;
+    _c.machine->EndAutoSpin();
     if (!_c.machine->IsSpinning) {
         SetGeneralButtonsInteractablity(true);
     }
@@ -568,12 +568,10 @@ void GameInterfacePage::OnAutoSpinClickHandler()
     }
     const bool outsideSeries = !InFreeSpinRound();
     if (outsideSeries) {
-        machine.autoSpin = !machine.autoSpin;
-        machine.wasAutoSpinBeforeFreeSpins = machine.autoSpin;
+        machine.SetAutoSpin(!machine.autoSpin);
     }
     if (!machine.HasPlayerEnoughMoneyToBet()) {
-        machine.autoSpin = false;
-        machine.wasAutoSpinBeforeFreeSpins = false;
+        machine.SetAutoSpin(false);
         SetNoBalance(true);
     }
     if (machine.autoSpin) {
@@ -602,7 +600,7 @@ void GameInterfacePage::OnBuyButtonClickHandler()
     if (BonusFeatureOn()) {
         return;
     }
-    _c.machine->autoSpin = false;
+    _c.machine->EndAutoSpin();
     SetSettingsMenuState(false);
     GameHolderTool::SetDataByType(DataType::PurchasesPopup, std::nullopt);
 }

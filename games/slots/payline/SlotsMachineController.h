@@ -249,9 +249,17 @@ public:
     bool IsSpinning = false;
     bool endedSpining = true;
     bool connectionStatus = true;
-    // Automatic spinning (the HUD's autospin button writes it).
+    // Automatic spinning (the HUD sets it through SetAutoSpin and EndAutoSpin).
     bool autoSpin = false;
     bool wasAutoSpinBeforeFreeSpins = false;
+    // The player's own choice: also what a free-spin round returns to when it ends.
+    void SetAutoSpin(bool on)
+    {
+        autoSpin = on;
+        wasAutoSpinBeforeFreeSpins = on;
+    }
+    // Stops automatic spinning; what a free-spin round returns to stays as it was.
+    void EndAutoSpin() { autoSpin = false; }
     bool isJackpotResultOpen = false;
     bool needToShowWinnerPopup = false;
     bool freeSpin = false;
