@@ -2,18 +2,14 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Fwd.h"
+#include "engine/templates/Fwd.h"
 #include "games/shell/GameIdentity.h"
 #include "games/shell/NetworkController.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace Engine {
-class ComponentRegistry;
-class SceneManager;
-struct LifeToken;
-}
 
 namespace Tarvolim::Shell {
 

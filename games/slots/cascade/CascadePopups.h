@@ -1,19 +1,15 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Fwd.h"
 #include "games/slots/cascade/WinRules.h"
 
 #include <functional>
 #include <string>
 
 #include <vector>
-
-namespace Engine {
-class SceneObject;
-class Text;
-class Transform;
-} // namespace Engine
 
 namespace Tarvolim::Shell {
 class SoundController;

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace Engine {
-class SceneObject;
-}
 
 namespace Tarvolim::Slots {
 

@@ -2,14 +2,11 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Fwd.h"
 #include "engine/tween/PunchPath.h"
 
 #include <functional>
 #include <vector>
-
-namespace Engine {
-class Transform;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 

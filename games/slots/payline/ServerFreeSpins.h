@@ -1,10 +1,7 @@
 #pragma once
 
+#include "engine/core/Fwd.h"
 #include "games/slots/payline/PaylineDef.h"
-
-namespace Engine {
-class IRandom;
-}
 
 namespace Tarvolim::Slots {
 

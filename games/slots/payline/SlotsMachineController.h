@@ -1,10 +1,13 @@
 #pragma once
 
 #include "bridge/GameHolderTool.h"
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 #include "games/slots/common/SlotReactions.h"
 #include "games/slots/common/WinPopups.h"
@@ -29,18 +32,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class LineRenderer;
-class SceneObject;
-class SpriteRenderer;
-class TextMesh;
-class Transform;
-class TweenFactory;
-class TweenGroup;
-class TweenManager;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Fwd.h"
 
 #include <string>
-
-namespace Engine {
-class Text;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 

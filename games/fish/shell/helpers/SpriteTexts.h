@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
@@ -11,10 +12,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class SpriteRenderer;
-}
 
 namespace Quastrodel::Tuzmerel::Helpers {
 
