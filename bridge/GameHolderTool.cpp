@@ -1,7 +1,6 @@
 #include "bridge/GameHolderTool.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Math.h"
 
 #include <algorithm>
 
@@ -95,24 +94,6 @@ void GameHolderTool::SetGameAction(EventType eventType)
     if (!event.Empty()) {
         event.Raise(eventType);
     }
-}
-
-SlotScreenFit ComputeSlotScreenFit(float a)
-{
-    using Engine::Mathf::Clamp;
-    using Engine::Mathf::Clamp01;
-    const float t = (2.0f - a) / 0.751f;
-    const float base = Clamp((1.0f - Clamp01(t)) * 0.28255f + 0.71745f, 0.71745f, 1.0f);
-    const float c = Clamp01((1.8f - Clamp(a, 1.249f, 1.8f)) / 0.551f);
-    float s = base;
-    if (a >= 1.8f) {
-        s = 1.0f;
-    } else if (a > 1.6f) {
-        s = Clamp(((1.8f - a) / -0.2f + 1.0f) * 0.135f + 0.865f, 0.865f, 1.0f);
-    } else if (a > 1.55f) {
-        s = Clamp((1.0f - Clamp01(t)) * 0.27f + 0.73f, 0.73f, 1.0f);
-    }
-    return {s, (1.0f - c) * -1.48f + 5.68f};
 }
 
 } // namespace Tarvolim::Ondrith::Common

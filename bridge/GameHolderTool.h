@@ -86,12 +86,4 @@ public:
     static IGameHost* Host();
 };
 
-// Scale of the slot game's "UIContainer" and its camera's orthographic size for a screen
-// aspect ratio (width / height).
-struct SlotScreenFit {
-    float scale = 1.0f;
-    float orthographicSize = 4.2f;
-};
-SlotScreenFit ComputeSlotScreenFit(float aspect);
-
 } // namespace Tarvolim::Ondrith::Common

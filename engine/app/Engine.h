@@ -50,6 +50,7 @@ public:
 
     Time& GetTime() { return _time; }
     SceneManager& Scenes() { return _scenes; }
+    const SceneManager& Scenes() const { return _scenes; }
     ComponentRegistry& Components() { return _components; }
     const TemplateLoader& Templates() const { return _templates; }
     ModuleRegistry& Modules() { return _scenes.Modules(); }

@@ -6,4 +6,5 @@ class Tween;
 class TweenFactory;
 class TweenManager;
 class TweenGroup;
+class PunchPath;
 } // namespace Engine

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "engine/net/Fwd.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace Engine {
-class NetManager;
-}
 
 namespace Tarvolim::Shell {
 

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "games/shell/GameIdentity.h"
 
 #include <memory>
-
-namespace Engine {
-class Engine;
-class SceneManager;
-class SceneObject;
-} // namespace Engine
 
 namespace Tarvolim::Shell {
 

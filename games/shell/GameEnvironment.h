@@ -1,14 +1,11 @@
 #pragma once
 
+#include "engine/net/Fwd.h"
 #include "bridge/BodyCodec.h"
 #include "games/shell/BackendTransport.h"
 
 #include <functional>
 #include <memory>
-
-namespace Engine {
-class NetManager;
-}
 
 namespace Tarvolim::Shell {
 

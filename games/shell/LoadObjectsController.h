@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/Fwd.h"
 #include "engine/assets/Hash128.h"
 #include "engine/core/Event.h"
+#include "engine/net/Fwd.h"
 #include "engine/net/WebRequest.h"
+#include "engine/scene/Fwd.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,13 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class AssetBundleLoader;
-class AssetBundleRequest;
-class NetManager;
-class SceneObject;
-} // namespace Engine
 
 namespace Tarvolim::Shell {
 

@@ -13,29 +13,14 @@
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/PlayerMoney.h"
 
-#include <map>
-
 namespace Tarvolim::Shell {
 
-namespace {
+MainApp::MainApp(std::shared_ptr<const GameRegistration> game, std::shared_ptr<LiveSlot> live)
+    : _game(std::move(game)), _live(std::move(live))
+{}
 
-struct Live {
-    MainApp* app = nullptr;
-    std::weak_ptr<Engine::LifeToken> life;
-};
-
-// One entry per game type: each game keeps its own instance.
-std::map<std::string, Live>& Instances()
-{
-    static std::map<std::string, Live> instances;
-    return instances;
-}
-
-} // namespace
-
-MainApp::MainApp(std::shared_ptr<const GameRegistration> game) : _game(std::move(game)) {}
-
-MainApp::MainApp(const MainApp& other) : Engine::ComponentBase<MainApp>(other), _game(other._game) {}
+MainApp::MainApp(const MainApp& other) : Engine::ComponentBase<MainApp>(other), _game(other._game), _live(other._live)
+{}
 
 MainApp::~MainApp()
 {
@@ -46,23 +31,24 @@ MainApp::~MainApp()
     _gameController.reset();
 }
 
-MainApp* MainApp::Instance(const std::string& typeName)
+MainApp* MainApp::Instance(const Engine::SceneManager& scenes, const std::string& typeName)
 {
-    auto it = Instances().find(typeName);
-    if (it == Instances().end() || it->second.life.expired()) return nullptr;
-    return it->second.app;
+    for (MainApp* app : scenes.FindObjectsOfType<MainApp>(true)) {
+        if (app->Identity().mainAppTypeName == typeName && app->IsInstance()) return app;
+    }
+    return nullptr;
 }
 
-bool MainApp::IsInstance() const { return Instance(Identity().mainAppTypeName) == this; }
+bool MainApp::IsInstance() const { return _live->app == this && !_live->life.expired(); }
 
 void MainApp::Awake()
 {
     const GameIdentity& identity = Identity();
-    if (MainApp* live = Instance(identity.mainAppTypeName); live && live != this) {
+    if (_live->app != this && !_live->life.expired()) {
         Engine::Destroy(GetSceneObject());
         return;
     }
-    Instances()[identity.mainAppTypeName] = Live{this, Life()};
+    *_live = LiveSlot{this, Life()};
 
     auto* net = GetModule<Engine::NetManager>();
     auto* bundles = GetModule<Engine::AssetBundleLoader>();
@@ -130,7 +116,8 @@ void RegisterGame(Engine::ComponentRegistry& registry, GameRegistration game)
 {
     auto shared = std::make_shared<const GameRegistration>(std::move(game));
     const std::string typeName = shared->identity.mainAppTypeName;
-    registry.Register(typeName, [shared] { return std::make_unique<MainApp>(shared); });
+    auto live = std::make_shared<MainApp::LiveSlot>();
+    registry.Register(typeName, [shared, live] { return std::make_unique<MainApp>(shared, live); });
 }
 
 } // namespace Tarvolim::Shell

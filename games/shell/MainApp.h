@@ -2,16 +2,14 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Fwd.h"
+#include "engine/templates/Fwd.h"
 #include "games/shell/GameIdentity.h"
 #include "games/shell/NetworkController.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace Engine {
-class ComponentRegistry;
-}
 
 namespace Tarvolim::Shell {
 
@@ -35,14 +33,21 @@ struct GameRegistration {
 // scene goes. Needs a GameEnvironment module.
 class MainApp final : public Engine::ComponentBase<MainApp> {
 public:
-    explicit MainApp(std::shared_ptr<const GameRegistration> game);
+    // Which of a game's application objects is the live one: one per registration, shared by
+    // every MainApp it makes.
+    struct LiveSlot {
+        MainApp* app = nullptr;
+        std::weak_ptr<Engine::LifeToken> life;
+    };
+
+    MainApp(std::shared_ptr<const GameRegistration> game, std::shared_ptr<LiveSlot> live);
     // A copy carries none of the live state.
     MainApp(const MainApp& other);
     ~MainApp() override;
 
-    // The live application object of the game with this MainApp type name, or nullptr
-    // (also once it has been destroyed).
-    static MainApp* Instance(const std::string& typeName);
+    // The live application object of the game with this MainApp type name among the scenes'
+    // objects, or nullptr (also once it has been destroyed).
+    static MainApp* Instance(const Engine::SceneManager& scenes, const std::string& typeName);
 
     const GameIdentity& Identity() const { return _game->identity; }
     GameController* GetGameController() const { return _gameController.get(); }
@@ -71,6 +76,7 @@ private:
     void DisposeControllers();
 
     std::shared_ptr<const GameRegistration> _game;
+    std::shared_ptr<LiveSlot> _live;
     std::unique_ptr<GameController> _gameController;
     std::unique_ptr<PlayerController> _playerController;
     std::unique_ptr<NetworkController> _networkController;

@@ -2,15 +2,12 @@
 
 #include "bridge/BodyCodec.h"
 #include "engine/core/Event.h"
+#include "engine/net/Fwd.h"
 #include "games/shell/BackendTransport.h"
 #include "games/shell/GameEnvironment.h"
 
 #include <functional>
 #include <memory>
-
-namespace Engine {
-class NetManager;
-}
 
 namespace Tarvolim::Shell {
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/audio/Audio.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 
@@ -10,11 +12,6 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class Transform;
-} // namespace Engine
 
 namespace Tarvolim::Shell {
 

@@ -6,6 +6,7 @@
 #include "E2eSupport.h"
 
 #include "bridge/GameHolderTool.h"
+#include "engine/app/Engine.h"
 #include "games/shell/MainApp.h"
 #include "games/slots/payline/GameController.h"
 #include "games/slots/payline/SlotsMachineController.h"
@@ -60,9 +61,9 @@ protected:
         return done();
     }
 
-    static Shell::MainApp* Game(const char* typeName = "Tarvolim.IrrikOzor.MainApp")
+    Shell::MainApp* Game(const char* typeName = "Tarvolim.IrrikOzor.MainApp")
     {
-        return Shell::MainApp::Instance(typeName);
+        return Shell::MainApp::Instance(session->GetEngine().Scenes(), typeName);
     }
 
     // Opens the listed game with this id and waits until it has its bet list.

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "engine/templates/Fwd.h"
 #include "games/fish/shell/app/Interfaces.h"
 
 #include <memory>
 #include <vector>
-
-namespace Engine {
-class ComponentRegistry;
-}
 
 namespace Quastrodel::Tuzmerel {
 

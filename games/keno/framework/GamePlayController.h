@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Fwd.h"
 #include "games/keno/framework/KenoContext.h"
 #include "games/keno/framework/KenoProtocol.h"
 
@@ -9,10 +10,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace Engine {
-class Image;
-}
 
 namespace Tarvolim::Keno {
 

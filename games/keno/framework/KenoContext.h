@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
+#include "engine/scene/Fwd.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 #include "games/keno/framework/KenoDef.h"
 
@@ -9,14 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class SceneManager;
-class SceneObject;
-class Transform;
-class TweenFactory;
-} // namespace Engine
 
 namespace Tarvolim::Shell {
 class LoadObjectsController;

@@ -157,7 +157,10 @@ void KenoGame::DisposeGame()
 void KenoGame::ExitToLobby()
 {
     // The application object and every service go before the lobby hears of it.
-    if (Shell::MainApp* app = Shell::MainApp::Instance(Identity().mainAppTypeName)) app->Dispose();
+    const Engine::SceneManager* scenes = GetControllers().scenes;
+    if (Shell::MainApp* app = scenes ? Shell::MainApp::Instance(*scenes, Identity().mainAppTypeName) : nullptr) {
+        app->Dispose();
+    }
     GameHolderTool::ThrowGameActionEvent(EventType::LoadLobby, Payload{});
 }
 

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "engine/templates/Fwd.h"
+#include "engine/tween/Fwd.h"
 #include "games/keno/framework/KenoContext.h"
 #include "games/keno/framework/KenoDef.h"
 #include "games/shell/GameController.h"
 
 #include <functional>
 #include <memory>
-
-namespace Engine {
-class ComponentRegistry;
-class TweenGroup;
-} // namespace Engine
 
 namespace Tarvolim::Keno {
 

@@ -1,10 +1,7 @@
 #pragma once
 
+#include "engine/templates/Fwd.h"
 #include "games/keno/framework/KenoDef.h"
-
-namespace Engine {
-class ComponentRegistry;
-}
 
 namespace Tarvolim::KenoVamriThessik {
 

@@ -131,7 +131,7 @@ struct Fixture {
         std::filesystem::remove_all(cacheDir);
     }
 
-    MainApp* App() const { return MainApp::Instance(MAIN_APP); }
+    MainApp* App() const { return MainApp::Instance(engine.Scenes(), MAIN_APP); }
     TestGameController& Game() const { return *App()->GetGameControllerAs<TestGameController>(); }
     TestClient& Client() const { return *App()->GetNetworkController()->CurrentApiControllerAs<TestClient>(); }
     template <class F>

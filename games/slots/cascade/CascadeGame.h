@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/templates/Fwd.h"
 #include "games/shell/GameController.h"
 #include "games/slots/cascade/CascadeDef.h"
 #include "games/slots/cascade/GameInterfacePage.h"
@@ -8,10 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class ComponentRegistry;
-}
 
 namespace Tarvolim::Shell {
 class SoundController;

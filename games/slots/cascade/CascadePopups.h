@@ -2,7 +2,10 @@
 
 #include "engine/core/Event.h"
 #include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
+#include "engine/ui/Fwd.h"
 #include "games/slots/cascade/WinRules.h"
 #include "games/slots/common/CounterAnimation.h"
 
@@ -10,17 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
-
 #include <vector>
-
-namespace Engine {
-class Button;
-class SceneObject;
-class Text;
-class Toggle;
-class Transform;
-class TweenFactory;
-} // namespace Engine
 
 namespace Tarvolim::Shell {
 class SoundController;

@@ -1,17 +1,14 @@
 #pragma once
 
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Fwd.h"
 
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class Text;
-class Transform;
-} // namespace Engine
 
 namespace Tarvolim::Cascade {
 

@@ -12,6 +12,7 @@
 #include "games/shell/SoundController.h"
 #include "games/slots/cascade/SoundType.h"
 #include "games/slots/common/AnimationSequence.h"
+#include "games/slots/common/MoneyDisplay.h"
 
 #include <fmt/format.h>
 
@@ -32,18 +33,6 @@ namespace {
 constexpr const char* BONUS_GAME_NO_INTERRUPT = "It is bonus game, cannot interrupt!";
 // Frames per second of the free-spin and multiplier badges.
 constexpr float BADGE_FRAME_RATE = 13.0f;
-
-// A money value as whole entries: a value that is not a number shows 0, one beyond the 64-bit
-// range its nearest end.
-std::int64_t Whole(double value)
-{
-    if (!std::isfinite(value)) return 0;
-    constexpr double LIMIT = 9.2e18;
-    const double whole = std::floor(value);
-    if (whole >= LIMIT) return static_cast<std::int64_t>(LIMIT);
-    if (whole <= -LIMIT) return -static_cast<std::int64_t>(LIMIT);
-    return static_cast<std::int64_t>(whole);
-}
 
 std::string TotalWinText(double value) { return fmt::format("{:.2f}", std::isfinite(value) ? value : 0.0); }
 
@@ -466,7 +455,10 @@ void GameInterfacePage::StartCountersManually()
 
 // ---- Counting.
 
-void GameInterfacePage::SetWinText(double value) { SetText(_winText, fmt::format("{}", Whole(std::max(0.0, value)))); }
+void GameInterfacePage::SetWinText(double value)
+{
+    SetText(_winText, fmt::format("{}", Slots::WholeForDisplay(std::max(0.0, value), true)));
+}
 
 float GameInterfacePage::TotalWinMoney() const
 {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Fwd.h"
 #include "games/slots/cascade/CascadeDef.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/common/CounterAnimation.h"
@@ -10,14 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Button;
-class Engine;
-class SceneObject;
-class Text;
-class Transform;
-} // namespace Engine
 
 namespace Tarvolim::Shell {
 class PlayerMoney;

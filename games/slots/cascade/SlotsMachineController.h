@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 #include "games/slots/cascade/BonusWheel.h"
 #include "games/slots/cascade/CascadeDef.h"
@@ -16,11 +18,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class TweenGroup;
-} // namespace Engine
 
 namespace Tarvolim::Shell {
 class PlayerMoney;

@@ -4,13 +4,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Fwd.h"
 
 #include <vector>
-
-namespace Engine {
-class Image;
-class SpriteRenderer;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 

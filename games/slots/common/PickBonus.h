@@ -1,13 +1,11 @@
 #pragma once
 
+#include "engine/core/Fwd.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace Engine {
-class IRandom;
-}
 
 namespace Tarvolim::Slots {
 

@@ -1,21 +1,17 @@
 #pragma once
 
 #include "bridge/GameHolderTool.h"
+#include "engine/anim/Fwd.h"
 #include "engine/core/Event.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Fwd.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace Engine {
-class Animator;
-class SceneObject;
-class Text;
-class Transform;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 

@@ -1,11 +1,8 @@
 #pragma once
 
+#include "engine/templates/Fwd.h"
 #include "games/slots/common/PrizeWheel.h"
 #include "games/slots/payline/PaylineDef.h"
-
-namespace Engine {
-class ComponentRegistry;
-}
 
 namespace Tarvolim::EfroskTolluVamri {
 

@@ -1,12 +1,9 @@
 #pragma once
 
+#include "engine/templates/Fwd.h"
 #include "games/slots/common/PrizeWheel.h"
 #include "games/slots/payline/FeaturePages.h"
 #include "games/slots/payline/PaylineDef.h"
-
-namespace Engine {
-class ComponentRegistry;
-}
 
 namespace Tarvolim::Gilvoyundral {
 

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
+#include "engine/scene/Fwd.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class Transform;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 

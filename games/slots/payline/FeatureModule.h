@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 
@@ -7,10 +8,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class SceneObject;
-}
 
 namespace Tarvolim::Slots {
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "engine/anim/Fwd.h"
 #include "engine/core/Event.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
+#include "engine/ui/Fwd.h"
 #include "games/slots/common/PickBonus.h"
 #include "games/slots/common/PrizeWheel.h"
 #include "games/slots/payline/BonusGameHost.h"
@@ -9,14 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class Animator;
-class Button;
-class SceneObject;
-class Text;
-class TweenGroup;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 

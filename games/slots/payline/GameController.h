@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "games/shell/Fwd.h"
 #include "games/shell/GameController.h"
@@ -11,10 +12,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-namespace Engine {
-class SceneObject;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 

@@ -15,6 +15,7 @@
 #include "games/shell/SoundController.h"
 #include "games/slots/payline/SoundType.h"
 #include "games/slots/payline/ViewLookup.h"
+#include "games/slots/common/MoneyDisplay.h"
 
 #include <fmt/format.h>
 
@@ -350,7 +351,7 @@ void GameInterfacePage::SetInteractability(bool b)
 void GameInterfacePage::StopAutospins()
 {
     if (!_c.machine) return;
-    _c.machine->autoSpin = false;
+    _c.machine->EndAutoSpin();
     if (!_c.machine->IsSpinning) {
         SetGeneralButtonsInteractablity(true);
     }
@@ -616,12 +617,10 @@ void GameInterfacePage::OnAutoSpinClickHandler()
     }
     const bool outsideSeries = !InFreeSpinRound();
     if (outsideSeries) {
-        machine.autoSpin = !machine.autoSpin;
-        machine.wasAutoSpinBeforeFreeSpins = machine.autoSpin;
+        machine.SetAutoSpin(!machine.autoSpin);
     }
     if (!machine.HasPlayerEnoughMoneyToBet()) {
-        machine.autoSpin = false;
-        machine.wasAutoSpinBeforeFreeSpins = false;
+        machine.SetAutoSpin(false);
         SetNoBalance(true);
     }
     if (machine.autoSpin) {
@@ -650,7 +649,7 @@ void GameInterfacePage::OnBuyButtonClickHandler()
     if (BonusFeatureOn()) {
         return;
     }
-    _c.machine->autoSpin = false;
+    _c.machine->EndAutoSpin();
     SetSettingsMenuState(false);
     GameHolderTool::SetDataByType(DataType::PurchasesPopup, std::nullopt);
 }

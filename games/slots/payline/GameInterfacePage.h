@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Fwd.h"
 #include "games/shell/Fwd.h"
 #include "games/slots/common/CounterAnimation.h"
 #include "games/slots/payline/SlotsMachineHooks.h"
@@ -12,15 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Button;
-class Canvas;
-class CanvasGroup;
-class Engine;
-class Text;
-class Transform;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 

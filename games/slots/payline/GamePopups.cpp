@@ -13,6 +13,7 @@
 #include "games/slots/payline/SlotsMachineController.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/payline/ViewLookup.h"
+#include "games/slots/common/MoneyDisplay.h"
 
 #include <fmt/format.h>
 

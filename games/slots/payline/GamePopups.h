@@ -1,9 +1,13 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Fwd.h"
 #include "games/shell/Fwd.h"
 #include "games/slots/common/WinPopups.h"
 #include "games/slots/payline/PaylineDef.h"
@@ -16,15 +20,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Button;
-class Engine;
-class Text;
-class Toggle;
-class Transform;
-class TweenGroup;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 

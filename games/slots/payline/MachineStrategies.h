@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
 #include "games/slots/payline/PaylineDef.h"
 
 #include <array>
@@ -10,10 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace Engine {
-class SceneObject;
-}
 
 namespace Tarvolim::Slots {
 

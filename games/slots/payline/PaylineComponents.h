@@ -1,8 +1,6 @@
 #pragma once
 
-namespace Engine {
-class ComponentRegistry;
-} // namespace Engine
+#include "engine/templates/Fwd.h"
 
 namespace Tarvolim::Slots {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/Fwd.h"
 #include "games/shell/GameIdentity.h"
 #include "games/slots/payline/BonusGameHost.h"
 #include "games/slots/payline/RequestProfile.h"
@@ -14,10 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace Engine {
-class SceneObject;
-}
 
 namespace Tarvolim::Slots {
 

@@ -1,26 +1,19 @@
 #pragma once
 
+#include "engine/anim/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Fwd.h"
 #include "games/slots/common/PickBonus.h"
 #include "games/slots/payline/BonusGameHost.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class Animator;
-class Button;
-class CanvasGroup;
-class Image;
-class RectTransform;
-class SceneObject;
-class Text;
-class TweenGroup;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 

@@ -14,10 +14,7 @@ void PunchEffect::Punch(Engine::Vector3 direction, float time, std::function<voi
 {
     _callbacks.push_back(std::move(callback));
     _time = time;
-    _startPosition = GetTransform().LocalPosition();
-    _targetPosition = _startPosition + direction * time;
-    _reversePosition = _startPosition - (direction * time) / 20.0f;
-    _distance = Engine::Vector3::Distance(_targetPosition, _startPosition);
+    _path = Engine::PunchPath(GetTransform().LocalPosition(), direction, time);
     _punching = true;
     _elapsed = 0.0f;
     // A bounce of no time has no speed: it ends where it began.
@@ -27,16 +24,6 @@ void PunchEffect::Punch(Engine::Vector3 direction, float time, std::function<voi
 }
 
 void PunchEffect::AddCallback(std::function<void()> callback) { _callbacks.push_back(std::move(callback)); }
-
-bool PunchEffect::MoveToward(Engine::Vector3 point, float step, float near)
-{
-    Engine::Transform& transform = GetTransform();
-    const Engine::Vector3 from = transform.LocalPosition();
-    const Engine::Vector3 gap = point - from;
-    const float length = gap.Magnitude();
-    transform.SetLocalPosition(length <= step || length == 0.0f ? point : from + gap * (step / length));
-    return Engine::Vector3::Distance(transform.LocalPosition(), point) <= near;
-}
 
 void PunchEffect::Update()
 {
@@ -54,19 +41,10 @@ void PunchEffect::Update()
     }
     const float near10 = std::max(_time / 10.0f * dt, 0.01f);
     const float near20 = std::max(_time / 20.0f * dt, 0.01f);
-    const float outSpeed = _distance / (_time / 20.0f);
-    const float backSpeed = _distance / (_time / 10.0f);
-    if (!_reverse) {
-        if (MoveToward(_targetPosition, dt * outSpeed, near20)) {
-            GetTransform().SetLocalPosition(_targetPosition);
-            _reverse = true;
-            _reverseStateIndex = 1;
-        }
-    } else if (_reverseStateIndex == 1) {
-        if (MoveToward(_reversePosition, dt * backSpeed, near10)) {
-            _reverseStateIndex = 2;
-        }
-    } else if (MoveToward(_startPosition, dt * backSpeed, near10)) {
+    Engine::Vector3 position = GetTransform().LocalPosition();
+    const bool ended = _path.Step(position, dt, near20, near10);
+    GetTransform().SetLocalPosition(position);
+    if (ended) {
         ForceEndPunch();
     }
 }
@@ -77,10 +55,8 @@ void PunchEffect::ForceEndPunch()
         return;
     }
     _ended = true;
-    GetTransform().SetLocalPosition(_startPosition);
+    GetTransform().SetLocalPosition(_path.Start());
     _punching = false;
-    _reverse = false;
-    _reverseStateIndex = 0;
     // Taken first: a callback may start the next bounce on the same object.
     std::vector<std::function<void()>> callbacks = std::move(_callbacks);
     _callbacks.clear();

@@ -2,13 +2,11 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Fwd.h"
+#include "engine/tween/PunchPath.h"
 
 #include <functional>
 #include <vector>
-
-namespace Engine {
-class Transform;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 
@@ -35,17 +33,9 @@ public:
     void Update() override;
 
 private:
-    // Moves toward `point` by at most `step`; true once within `near` of it.
-    bool MoveToward(Engine::Vector3 point, float step, float near);
-
-    Engine::Vector3 _startPosition;
-    Engine::Vector3 _targetPosition;
-    Engine::Vector3 _reversePosition;
+    Engine::PunchPath _path;
     bool _punching = false;
     float _time = 0.0f;
-    float _distance = 0.0f;
-    bool _reverse = false;
-    int _reverseStateIndex = 0;
     bool _ended = false;
     float _elapsed = 0.0f;
     std::vector<std::function<void()>> _callbacks;

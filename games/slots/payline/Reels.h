@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/anim/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 #include "games/slots/payline/ColumnState.h"
 #include "games/slots/payline/PaylineDef.h"
@@ -12,14 +15,6 @@
 #include <optional>
 #include <span>
 #include <vector>
-
-namespace Engine {
-class Animator;
-class SceneObject;
-class SpriteRenderer;
-class Transform;
-class TweenManager;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 

@@ -1,12 +1,9 @@
 #pragma once
 
+#include "engine/core/Fwd.h"
 #include "games/slots/payline/PaylineDef.h"
 
 #include <vector>
-
-namespace Engine {
-class IRandom;
-}
 
 namespace Tarvolim::Slots {
 

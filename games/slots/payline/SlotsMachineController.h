@@ -1,10 +1,13 @@
 #pragma once
 
 #include "bridge/GameHolderTool.h"
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 #include "games/slots/common/SlotReactions.h"
 #include "games/slots/common/WinPopups.h"
@@ -29,18 +32,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class LineRenderer;
-class SceneObject;
-class SpriteRenderer;
-class TextMesh;
-class Transform;
-class TweenFactory;
-class TweenGroup;
-class TweenManager;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 
@@ -251,9 +242,17 @@ public:
     bool IsSpinning = false;
     bool endedSpining = true;
     bool connectionStatus = true;
-    // Automatic spinning (the HUD's autospin button writes it).
+    // Automatic spinning (the HUD sets it through SetAutoSpin and EndAutoSpin).
     bool autoSpin = false;
     bool wasAutoSpinBeforeFreeSpins = false;
+    // The player's own choice: also what a free-spin round returns to when it ends.
+    void SetAutoSpin(bool on)
+    {
+        autoSpin = on;
+        wasAutoSpinBeforeFreeSpins = on;
+    }
+    // Stops automatic spinning; what a free-spin round returns to stays as it was.
+    void EndAutoSpin() { autoSpin = false; }
     bool isJackpotResultOpen = false;
     bool needToShowWinnerPopup = false;
     bool freeSpin = false;

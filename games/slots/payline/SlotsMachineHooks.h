@@ -2,13 +2,10 @@
 
 #include "bridge/GameHolderTool.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
 
 #include <functional>
 #include <string_view>
-
-namespace Engine {
-class Transform;
-}
 
 namespace Tarvolim::Slots {
 

@@ -4,8 +4,6 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/FindChild.h"
 
-#include <cmath>
-#include <cstdint>
 #include <string_view>
 
 namespace Tarvolim::Slots {
@@ -18,18 +16,6 @@ Engine::Ref<T> FindInView(const Engine::SceneObject& root, std::string_view path
     T* result = Engine::FindChild<T>(root, path);
     if (!result) Engine::Log::Error("{}: '{}/{}' is missing from the game template", owner, root.Name(), path);
     return Engine::Ref<T>(result);
-}
-
-// A money value as whole entries for a label: cut toward zero (`floor` rounds down instead);
-// a value that is not a number shows 0 and one beyond the 64-bit range its nearest end.
-inline std::int64_t WholeForDisplay(double value, bool floor = false)
-{
-    if (!std::isfinite(value)) return 0;
-    const double whole = floor ? std::floor(value) : std::trunc(value);
-    constexpr double LIMIT = 9.2e18;
-    if (whole >= LIMIT) return static_cast<std::int64_t>(LIMIT);
-    if (whole <= -LIMIT) return -static_cast<std::int64_t>(LIMIT);
-    return static_cast<std::int64_t>(whole);
 }
 
 } // namespace Tarvolim::Slots

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "engine/anim/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
 #include "games/slots/common/SlotReactions.h"
 #include "games/slots/payline/PaylineDef.h"
 
 #include <memory>
 #include <string_view>
-
-namespace Engine {
-class Animator;
-class TweenGroup;
-} // namespace Engine
 
 namespace Tarvolim::PlitchKavritEznor {
 

@@ -1,10 +1,7 @@
 #pragma once
 
+#include "engine/templates/Fwd.h"
 #include "games/slots/payline/PaylineDef.h"
-
-namespace Engine {
-class ComponentRegistry;
-}
 
 namespace Tarvolim::Pryzzola {
 

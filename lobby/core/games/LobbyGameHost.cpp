@@ -14,6 +14,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
@@ -311,9 +312,27 @@ void LobbyGameHost::CheckForChangedScreenSize()
     const Engine::Screen& screen = _s.engine->GetPlatform().GetScreen();
     if (screen.Height() <= 0) return;
     const float aspect = static_cast<float>(screen.Width()) / static_cast<float>(screen.Height());
-    const Common::SlotScreenFit fit = Common::ComputeSlotScreenFit(aspect);
+    const SlotScreenFit fit = ComputeSlotScreenFit(aspect);
     containerTransform.SetLocalScale({fit.scale, fit.scale, fit.scale});
     if (camera) camera->orthographicSize = fit.orthographicSize;
+}
+
+SlotScreenFit ComputeSlotScreenFit(float a)
+{
+    using Engine::Mathf::Clamp;
+    using Engine::Mathf::Clamp01;
+    const float t = (2.0f - a) / 0.751f;
+    const float base = Clamp((1.0f - Clamp01(t)) * 0.28255f + 0.71745f, 0.71745f, 1.0f);
+    const float c = Clamp01((1.8f - Clamp(a, 1.249f, 1.8f)) / 0.551f);
+    float s = base;
+    if (a >= 1.8f) {
+        s = 1.0f;
+    } else if (a > 1.6f) {
+        s = Clamp(((1.8f - a) / -0.2f + 1.0f) * 0.135f + 0.865f, 0.865f, 1.0f);
+    } else if (a > 1.55f) {
+        s = Clamp((1.0f - Clamp01(t)) * 0.27f + 0.73f, 0.73f, 1.0f);
+    }
+    return {s, (1.0f - c) * -1.48f + 5.68f};
 }
 
 } // namespace Tarvolim::Ondrith

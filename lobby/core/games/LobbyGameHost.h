@@ -18,6 +18,14 @@ class ISoundManager;
 class IUIManager;
 class ServerConfiguration;
 
+// Scale of the slot game's "UIContainer" and its camera's orthographic size for a screen
+// aspect ratio (width / height).
+struct SlotScreenFit {
+    float scale = 1.0f;
+    float orthographicSize = 4.2f;
+};
+SlotScreenFit ComputeSlotScreenFit(float aspect);
+
 struct LobbyGameHostServices {
     Engine::Engine* engine = nullptr;
     IAppStateManager* appState = nullptr;

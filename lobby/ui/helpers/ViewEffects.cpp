@@ -6,26 +6,19 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 
+#include <cmath>
+
 namespace Tarvolim::Ondrith::Helpers {
 
 namespace {
 
-constexpr float ARRIVED = 0.01f;
+// A leg ends once nearer than 0.01 to its end: the largest distance that counts.
+const float ARRIVED = std::nextafter(0.01f, 0.0f);
 
 float FrameTime(const Engine::Component& component)
 {
     const Engine::Time* time = component.GetModule<Engine::Time>();
     return time ? time->DeltaTime() : 0.0f;
-}
-
-Engine::Vector3 MoveTowards(Engine::Vector3 from, Engine::Vector3 to, float maxStep)
-{
-    const Engine::Vector3 gap = to - from;
-    const float length = gap.Magnitude();
-    if (length <= maxStep || length == 0.0f) {
-        return to;
-    }
-    return from + gap * (maxStep / length);
 }
 
 } // namespace
@@ -35,24 +28,11 @@ Engine::Vector3 MoveTowards(Engine::Vector3 from, Engine::Vector3 to, float maxS
 void PunchEffect::Punch(Engine::Vector3 direction, float time, std::function<void()> callback, bool forceEnd)
 {
     _callback = std::move(callback);
-    _time = time;
-    _startPosition = GetTransform().LocalPosition();
-    _targetPosition = _startPosition + direction * time;
-    _reversePosition = _startPosition - (direction * time) / 20.0f;
-    _distance = Engine::Vector3::Distance(_targetPosition, _startPosition);
-    _reverse = false;
-    _reverseStateIndex = 0;
+    _path = Engine::PunchPath(GetTransform().LocalPosition(), direction, time);
     _punching = true;
     if (forceEnd) {
         ForceEndPunch();
     }
-}
-
-bool PunchEffect::StepToward(Engine::Vector3 point, float rate, float dt)
-{
-    Engine::Transform& transform = GetTransform();
-    transform.SetLocalPosition(MoveTowards(transform.LocalPosition(), point, dt * rate));
-    return Engine::Vector3::Distance(transform.LocalPosition(), point) < ARRIVED;
 }
 
 void PunchEffect::Update()
@@ -60,34 +40,18 @@ void PunchEffect::Update()
     if (!_punching) {
         return;
     }
-    const float dt = FrameTime(*this);
-    switch (_reverseStateIndex) {
-    case 0:
-        if (StepToward(_targetPosition, _distance / (_time / 20.0f), dt)) {
-            GetTransform().SetLocalPosition(_targetPosition);
-            _reverse = true;
-            _reverseStateIndex = 1;
-        }
-        break;
-    case 1:
-        if (StepToward(_reversePosition, _distance / (_time / 10.0f), dt)) {
-            _reverseStateIndex = 2;
-        }
-        break;
-    default:
-        if (StepToward(_startPosition, _distance / (_time / 10.0f), dt)) {
-            ForceEndPunch();
-        }
-        break;
+    Engine::Vector3 position = GetTransform().LocalPosition();
+    const bool ended = _path.Step(position, FrameTime(*this), ARRIVED, ARRIVED);
+    GetTransform().SetLocalPosition(position);
+    if (ended) {
+        ForceEndPunch();
     }
 }
 
 void PunchEffect::ForceEndPunch()
 {
-    GetTransform().SetLocalPosition(_startPosition);
+    GetTransform().SetLocalPosition(_path.Start());
     _punching = false;
-    _reverse = false;
-    _reverseStateIndex = 0;
     auto callback = std::move(_callback);
     _callback = nullptr;
     Engine::Destroy(*this);

@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fwd.h"
+#include "engine/tween/PunchPath.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Fwd.h"
 #include "engine/ui/Support.h"
@@ -28,17 +29,8 @@ public:
     void Update() override;
 
 private:
-    // Steps toward `point` at `rate`; true once within 0.01 of it.
-    bool StepToward(Engine::Vector3 point, float rate, float dt);
-
-    Engine::Vector3 _startPosition;
-    Engine::Vector3 _targetPosition;
-    Engine::Vector3 _reversePosition;
+    Engine::PunchPath _path;
     bool _punching = false;
-    float _time = 0.0f;
-    float _distance = 0.0f;
-    bool _reverse = false;
-    int _reverseStateIndex = 0;
     std::function<void()> _callback;
 };
 

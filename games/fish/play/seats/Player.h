@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Fwd.h"
 #include "games/fish/shell/net/Enums.h"
 #include "games/fish/shell/net/ServerMessages.h"
 
@@ -10,11 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class Text;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 class RendererGroup;

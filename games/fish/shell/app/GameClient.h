@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "games/fish/shell/app/Interfaces.h"
 
 #include <memory>
@@ -8,11 +10,6 @@
 #include <typeindex>
 #include <utility>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class SceneObject;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel {
 

@@ -2,14 +2,11 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/templates/Fwd.h"
 #include "games/fish/shell/app/FishGame.h"
 
 #include <cstdint>
 #include <memory>
-
-namespace Engine {
-class ComponentRegistry;
-}
 
 namespace Quastrodel::Tuzmerel {
 

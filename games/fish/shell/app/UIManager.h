@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Fwd.h"
 #include "games/fish/shell/app/Enumerators.h"
 #include "games/fish/shell/app/GameClient.h"
 
@@ -11,14 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Button;
-class CanvasScaler;
-class Image;
-class RectTransform;
-class Text;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel {
 

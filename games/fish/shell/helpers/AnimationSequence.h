@@ -1,17 +1,14 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/render/Fwd.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Fwd.h"
 
 #include <string>
 #include <vector>
-
-namespace Engine {
-class Image;
-class SpriteRenderer;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
-
-namespace Engine {
-class TweenFactory;
-}
 
 namespace Quastrodel::Tuzmerel::Helpers {
 

@@ -1,26 +1,21 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/Fwd.h"
 #include "engine/core/Math.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/templates/Fwd.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Fwd.h"
 
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace Engine {
-class ComponentRegistry;
-class Graphic;
-class SceneObject;
-class SpriteRenderer;
-class Time;
-class TextMesh;
-class Transform;
-class TweenFactory;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 

@@ -3,20 +3,16 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Fwd.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class HorizontalLayoutGroup;
-class Image;
-class SpriteRenderer;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 

@@ -1,12 +1,9 @@
 #pragma once
 
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 
 #include <functional>
-
-namespace Engine {
-class TweenFactory;
-}
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 

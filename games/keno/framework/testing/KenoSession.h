@@ -107,7 +107,10 @@ struct KenoSession {
         return RunUntil([&] { return Game() && Game()->Controller(); });
     }
 
-    Tarvolim::Shell::MainApp* App() const { return Tarvolim::Shell::MainApp::Instance(def.identity.mainAppTypeName); }
+    Tarvolim::Shell::MainApp* App() const
+    {
+        return Tarvolim::Shell::MainApp::Instance(engine.Scenes(), def.identity.mainAppTypeName);
+    }
     Tarvolim::Keno::KenoGame* Game() const
     {
         return App() ? App()->GetGameControllerAs<Tarvolim::Keno::KenoGame>() : nullptr;

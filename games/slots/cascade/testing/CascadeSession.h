@@ -144,7 +144,10 @@ struct CascadeSession {
         return RunUntil([&] { return App() && Game().IsStarted() && Machine() && Machine()->IsBoardBuilt(); });
     }
 
-    Tarvolim::Shell::MainApp* App() const { return Tarvolim::Shell::MainApp::Instance(def.identity.mainAppTypeName); }
+    Tarvolim::Shell::MainApp* App() const
+    {
+        return Tarvolim::Shell::MainApp::Instance(engine.Scenes(), def.identity.mainAppTypeName);
+    }
     Tarvolim::Cascade::GameController& Game() const
     {
         return *App()->GetGameControllerAs<Tarvolim::Cascade::GameController>();

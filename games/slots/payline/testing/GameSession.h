@@ -128,7 +128,7 @@ struct GameSession {
     const std::string& Folder() const { return setup.def.identity.bundleFolder; }
     // "/krelvanti/bundles/android/<folder>/databundle"
     std::string DataBundlePath() const { return setup.def.identity.DataBundlePath(); }
-    Tarvolim::Shell::MainApp* App() const { return Tarvolim::Shell::MainApp::Instance(MainAppType()); }
+    Tarvolim::Shell::MainApp* App() const { return Tarvolim::Shell::MainApp::Instance(engine.Scenes(), MainAppType()); }
     Tarvolim::Slots::GameController& Game() const
     {
         return *App()->GetGameControllerAs<Tarvolim::Slots::GameController>();

@@ -768,3 +768,20 @@ TEST_F(GamesManagerTest, JackpotDataReachesThePanelOfSlotGames)
         engine.StepFrames(3);
     }
 }
+
+TEST(SlotScreenFit, ScaleAndCameraFollowTheAspectRatio)
+{
+    struct Case {
+        float width, height, scale, size;
+    };
+    const Case cases[] = {
+        {2400, 1080, 1.0f, 4.2f},   {1920, 1080, 0.985f, 4.26f},   {1600, 1000, 0.856f, 4.74f},
+        {1024, 768, 0.749f, 5.45f}, {1200, 1000, 0.71745f, 5.68f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        SlotScreenFit fit = ComputeSlotScreenFit(c.width / c.height);
+        EXPECT_NEAR(fit.scale, c.scale, 0.001f);
+        EXPECT_NEAR(fit.orthographicSize, c.size, 0.01f);
+    }
+}
