@@ -33,6 +33,7 @@ Slots::PaylineDef IbrondSkivvaDef()
     def.hud.multiplierCount = "Panel_Left/Label_Multiplier/Text_Count";
     def.hud.spinButtonsPanel = "Panel_Bottom/LinesBlock";
     def.hud.lobbyClickLog.clear();
+    def.hud.countsWrittenInRoundOnly = true;
     // The round's music is no win sound here: the background plays on under it.
     std::erase_if(def.sounds.winSounds, [](const std::string& sound) {
         return sound == "FreeGameBackground" || sound == "FreeGameWinnerPopup";

@@ -399,8 +399,10 @@ void GameInterfacePage::ResetWinAmount()
 
 void GameInterfacePage::SetFreeSpinsState(int count)
 {
-    SetText(_freeSpinsText, fmt::format("{}", count));
-    SetText(_multiplierText, fmt::format("{}", _c.machine->Multiplier()));
+    if (count >= 0 || !_c.machine->Def().hud.countsWrittenInRoundOnly) {
+        SetText(_freeSpinsText, fmt::format("{}", count));
+        SetText(_multiplierText, fmt::format("{}", _c.machine->Multiplier()));
+    }
     SetActive(_titlePanel, count < 0);
     SetActive(_freeGamesPanel, count >= 0);
     if (count < 1) SetText(_freeGamesTotalText, "0.00");

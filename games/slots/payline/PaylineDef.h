@@ -140,6 +140,9 @@ struct HudLayout {
     std::string multiplierCount;
     // The multiplier's parent is shown only while the multiplier is above 1 (else with the round).
     bool multiplierShownAboveOne = false;
+    // The two counters are written only while the round has spins left (0 or more); outside a
+    // round they keep their last values.
+    bool countsWrittenInRoundOnly = false;
     // Shown outside a round (and hidden while the game info is open), and shown during one;
     // empty: none.
     std::string titlePanel;

@@ -326,17 +326,19 @@ TEST(TilePickGames, EachGamesHudFromItsBundlesPage)
         const char* lobby;
         bool lobbyLogged;
         bool multiplierAboveOne;
+        // Outside a round the counters keep their last values.
+        bool countsKept;
     };
     const Case cases[] = {
         {"zirwelQuamble", &Tarvolim::zirwelQuamble::zirwelQuambleDef,
          "tools/standin/bundles/shared/payline/tilepick/prefabs/gameplay/ui/", "Panel_Left/Label_", "Panel_Right/",
-         "Button_BackToLobby", false, true},
+         "Button_BackToLobby", false, true, false},
         {"PaluvoSirrek", &Tarvolim::PaluvoSirrek::PaluvoSirrekDef,
          "tools/standin/bundles/paluvo_sirrek/data/prefabs/gameplay/ui/", "Panel_Header/", "Panel_Right/",
-         "SettingsMenu/Button_BackToLobby", true, false},
+         "SettingsMenu/Button_BackToLobby", true, false, false},
         {"IbrondSkivva", &Tarvolim::IbrondSkivva::IbrondSkivvaDef,
          "tools/standin/bundles/yeskaro_dunfel/data/prefabs/gameplay/ui/", "Panel_Left/Label_",
-         "Panel_Bottom/LinesBlock/", "SettingsMenu/Button_BackToLobby", false, false},
+         "Panel_Bottom/LinesBlock/", "SettingsMenu/Button_BackToLobby", false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,6 +361,7 @@ TEST(TilePickGames, EachGamesHudFromItsBundlesPage)
         EXPECT_EQ(hud.Text(multiplier + "/Text_Count"), "5");
         hud.Machine().OnFreeSpinsUpdated.Raise(-1);
         EXPECT_FALSE(hud.Active(spins));
+        EXPECT_EQ(hud.Text(spins + "/Text_Count"), c.countsKept ? "10" : "-1");
 
         // The lobby button and the spin-side buttons where the page has them.
         Engine::LogCapture log;
