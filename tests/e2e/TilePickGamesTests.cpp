@@ -185,8 +185,9 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     EXPECT_EQ(balanceAfter, balance - static_cast<std::int64_t>(stake));
     EXPECT_EQ(winAfter, win + std::llround(WinOf(backend, flaggedStops, 1)) + c.spins * std::llround(roundWin));
     EXPECT_DOUBLE_EQ(opened->GetPlayerMoney().Money(), static_cast<double>(balanceAfter));
-    ASSERT_TRUE(FramesUntil([&] { return opened->GetPlayerMoney().TotalWinMoney() == static_cast<double>(winAfter); },
-                            60 * 10));
+    ASSERT_TRUE(FramesUntil(
+        [&, winAfter = winAfter] { return opened->GetPlayerMoney().TotalWinMoney() == static_cast<double>(winAfter); },
+        60 * 10));
 
     EXPECT_TRUE(LeaveGame(c.listed.mainApp)) << TraceText();
 }
