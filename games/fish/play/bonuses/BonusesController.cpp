@@ -12,6 +12,7 @@
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/net/GameEvent.h"
 #include "games/fish/shell/net/NetworkController.h"
+#include "games/fish/shell/helpers/UpdatePass.h"
 
 #include <algorithm>
 
@@ -73,12 +74,8 @@ void BonusesController::Update()
 {
     _removed.clear();
     if (_context.isGameplayStarted && !_context.isGameplayStarted()) return;
-    _pass = Bonuses();
-    for (Bonus* bonus : _pass) {
-        const bool live =
-            std::any_of(_bonuses.begin(), _bonuses.end(), [bonus](const auto& b) { return b.get() == bonus; });
-        if (live) bonus->Update();
-    }
+    // A bonus may be removed (and leave the list) during the pass.
+    Tuzmerel::Helpers::UpdateStillListed(_bonuses, _pass, [](Bonus& bonus) { bonus.Update(); });
 }
 
 void BonusesController::ResetAll()

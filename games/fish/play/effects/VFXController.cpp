@@ -22,6 +22,7 @@
 #include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
+#include "games/fish/shell/helpers/UpdatePass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,12 +117,7 @@ void VFXController::Update()
     _finished.clear();
     if (_context.isGameplayStarted && !_context.isGameplayStarted()) return;
     // An effect may finish (and leave the list) during the pass.
-    _pass.clear();
-    for (const auto& vfx : _vfxes) _pass.push_back(vfx.get());
-    for (VFXBase* vfx : _pass) {
-        const bool live = std::any_of(_vfxes.begin(), _vfxes.end(), [vfx](const auto& e) { return e.get() == vfx; });
-        if (live) vfx->Update();
-    }
+    Tuzmerel::Helpers::UpdateStillListed(_vfxes, _pass, [](VFXBase& vfx) { vfx.Update(); });
     const float dt = _context.engine ? _context.engine->GetTime().DeltaTime() : 0.0f;
     for (const auto& item : _smallWinTextItems) item->Update(dt);
     // A number that has stopped or is gone has nothing more to do.

@@ -7,6 +7,7 @@
 #include "games/fish/play/objects/IObjectBase.h"
 #include "games/fish/play/objects/Math.h"
 #include "games/fish/shell/helpers/InternalTools.h"
+#include "games/fish/shell/helpers/UpdatePass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,14 +37,7 @@ void IObjectsDeathHelper::Update()
 {
     _released.clear();
     // An entry may release itself (and leave the list) during its update.
-    std::vector<DeathIObjectBase*> pass;
-    pass.reserve(_deathIObjects.size());
-    for (const auto& entry : _deathIObjects) pass.push_back(entry.get());
-    for (DeathIObjectBase* entry : pass) {
-        const bool live = std::any_of(_deathIObjects.begin(), _deathIObjects.end(),
-                                      [entry](const auto& e) { return e.get() == entry; });
-        if (live) entry->Update();
-    }
+    Tuzmerel::Helpers::UpdateStillListed(_deathIObjects, _pass, [](DeathIObjectBase& entry) { entry.Update(); });
 }
 
 void IObjectsDeathHelper::Reset()

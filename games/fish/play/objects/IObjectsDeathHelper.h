@@ -88,6 +88,8 @@ private:
     std::vector<std::unique_ptr<DeathIObjectBase>> _deathIObjects;
     // Released entries, freed at the next update (an entry may be releasing itself).
     std::vector<std::unique_ptr<DeathIObjectBase>> _released;
+    // The entries of the running update pass.
+    std::vector<DeathIObjectBase*> _pass;
     int _deathFishesCount = 0;
 };
 

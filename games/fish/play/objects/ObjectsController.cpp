@@ -14,6 +14,7 @@
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/net/NetworkController.h"
+#include "games/fish/shell/helpers/UpdatePass.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -183,10 +184,7 @@ void ObjectsController::Update()
     _destroyed.clear();
     if (_context.isGameplayStarted && !_context.isGameplayStarted()) return;
     // An object may be destroyed (and leave the registry) during the pass.
-    _pass.assign(_iObjects.begin(), _iObjects.end());
-    for (IObjectBase* object : _pass) {
-        if (std::find(_iObjects.begin(), _iObjects.end(), object) != _iObjects.end()) object->Update();
-    }
+    Tuzmerel::Helpers::UpdateStillListed(_iObjects, _pass, [](IObjectBase& object) { object.Update(); });
     _deathHelper->Update();
 }
 
