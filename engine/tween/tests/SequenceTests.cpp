@@ -18,7 +18,7 @@ protected:
         return tweens.Sequence().PrependInterval(seconds).AppendCallback(std::move(callback));
     }
 
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     TweenManager& tweens = engine.Tweens();
     std::string log;
 };
@@ -53,7 +53,7 @@ TEST_F(TweenTest, DelayFiresOnTheFrameItsTimeIsReached)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         bool fired = false;
         e.Tweens().Sequence().PrependInterval(c.delay).AppendCallback([&] { fired = true; });
         EXPECT_FALSE(fired) << "never inside the call that made it";
@@ -70,7 +70,7 @@ TEST_F(TweenTest, LeftoverTimeOfAStepGoesToTheNextSoChainedWaitsAddUpExactly)
     const Case cases[] = {{0.25f, 6}, {0.375f, 4}, {0.5f, 3}, {0.625f, 3}, {1.0f, 2}, {2.0f, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         int chainedAt = 0;
         int singleAt = 0;
         int frame = 0;
@@ -110,7 +110,7 @@ TEST_F(TweenTest, ScaledTimeStandsStillAtTimeScaleZeroUnlessIndependent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         e.GetTime().SetTimeScale(c.scale);
         bool fired = false;
         e.Tweens().Sequence().AppendInterval(1.0f).AppendCallback([&] { fired = true; })

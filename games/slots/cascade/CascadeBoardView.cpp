@@ -118,7 +118,7 @@ CascadeBoardAssets CascadeBoardAssets::From(Shell::LoadObjectsController& loader
     return assets;
 }
 
-CascadeBoardView::CascadeBoardView(Engine::Engine& engine, const CascadeDef& def, SlotsMachineController& machine,
+CascadeBoardView::CascadeBoardView(Engine::Runtime& engine, const CascadeDef& def, SlotsMachineController& machine,
                                    Engine::SceneObject& slotMachine, CascadeBoardAssets assets,
                                    Engine::Animator* shaker)
     : _engine(&engine), _def(&def), _machine(&machine), _slotMachine(&slotMachine), _assets(std::move(assets)),

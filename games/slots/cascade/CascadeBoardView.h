@@ -18,7 +18,7 @@
 
 namespace Engine {
 class Animator;
-class Engine;
+class Runtime;
 class SceneObject;
 class Transform;
 class TweenGroup;
@@ -54,7 +54,7 @@ struct CascadeBoardAssets {
 // What happens and when is the machine's; the view only places and animates.
 class CascadeBoardView {
 public:
-    CascadeBoardView(Engine::Engine& engine, const CascadeDef& def, SlotsMachineController& machine,
+    CascadeBoardView(Engine::Runtime& engine, const CascadeDef& def, SlotsMachineController& machine,
                      Engine::SceneObject& slotMachine, CascadeBoardAssets assets, Engine::Animator* shaker);
     ~CascadeBoardView();
     CascadeBoardView(const CascadeBoardView&) = delete;
@@ -136,7 +136,7 @@ private:
     void StepFrames(float dt);
     void DisposeFrames();
 
-    Engine::Engine* _engine;
+    Engine::Runtime* _engine;
     const CascadeDef* _def;
     SlotsMachineController* _machine;
     Engine::Ref<Engine::SceneObject> _slotMachine;

@@ -320,7 +320,7 @@ protected:
     FakeGamesManager* games = nullptr;
     FakePlayerManager* player = nullptr;
     // Declared last so that it goes first: the entry object's teardown still sees the fakes.
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::Scene* menu = nullptr;
 };
 

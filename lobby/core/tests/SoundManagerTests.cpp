@@ -47,7 +47,7 @@ protected:
     }
 
     std::map<std::string, std::vector<Engine::AudioClipPtr>> clips;
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::SceneObject& host = engine.Scenes().CreateScene("Menu").CreateRoot("MainApp");
     SoundManager sounds{&host, [this](const std::string& folder) { return clips[folder]; }};
 };

@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace Engine {
-class Engine;
+class Runtime;
 class SceneObject;
 class Socket;
 } // namespace Engine
@@ -36,7 +36,7 @@ class VFXController;
 
 // What the bonuses work with; the running game fills it in Init, tests by hand.
 struct BonusesContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     VFXController* vfx = nullptr;
     // The server's gameplay messages, offered once per frame.
     GameEventReceived* events = nullptr;

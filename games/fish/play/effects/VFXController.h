@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace Engine {
-class Engine;
+class Runtime;
 class SceneObject;
 class Transform;
 } // namespace Engine
@@ -39,7 +39,7 @@ class Weapon;
 
 // What the effect controller works with; the running game fills it in Init, tests by hand.
 struct EffectsContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     const Data::GameplayData* data = nullptr;
     // A template of the data bundle by path, or null.
     std::function<const Engine::SceneObject*(std::string_view)> templateByPath;
@@ -171,7 +171,7 @@ public:
     void PlayShamrockMoneyRainVFX();
 
     const EffectsContext& Context() const { return _context; }
-    Engine::Engine* GetEngine() const { return _context.engine; }
+    Engine::Runtime* GetEngine() const { return _context.engine; }
     const Data::GameplayData* GameplayData() const { return _context.data; }
     void PlaySound(std::string_view type) const;
     void StopSound(std::string_view type) const;

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace Engine {
-class Engine;
+class Runtime;
 class Transform;
 } // namespace Engine
 
@@ -28,7 +28,7 @@ struct LevelInfo;
 
 // What a level reaches of the running game.
 struct LevelContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     std::function<const Engine::SceneObject*(std::string_view)> templateByPath;
     std::function<bool()> isMirrorGameplay;
     std::function<void(std::string_view)> playSound;

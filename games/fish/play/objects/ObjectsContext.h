@@ -8,7 +8,7 @@
 #include <string_view>
 
 namespace Engine {
-class Engine;
+class Runtime;
 class SceneObject;
 class Transform;
 } // namespace Engine
@@ -62,7 +62,7 @@ struct ObjectsEffects {
 // What every fish and boss and the objects controller work with. Owned by the objects
 // controller; everything it points at outlives the objects.
 struct ObjectsContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     const Data::GameplayData* data = nullptr;
     IObjectsSeats* seats = nullptr;
     // A template of the data bundle by path, or null.

@@ -13,7 +13,7 @@
 #include <string_view>
 
 namespace Engine {
-class Engine;
+class Runtime;
 class Transform;
 } // namespace Engine
 
@@ -35,7 +35,7 @@ struct ShootTarget {
 // sounds. The player controller fills it from the game's services and controllers; tests fill
 // it by hand. Every member may be left empty: it then does nothing or answers its default.
 struct PlayContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     // The server's gameplay messages as the network controller offers them.
     GameEventReceived* events = nullptr;
     // Hands a client message (event type and JSON text) to the connection.

@@ -59,7 +59,7 @@ void MainApp::Awake()
 void MainApp::Start()
 {
     if (!IsInstance()) return;
-    auto* engine = GetModule<Engine::Engine>();
+    auto* engine = GetModule<Engine::Runtime>();
     if (!engine) {
         Engine::Log::Error("Quastrodel.Tuzmerel.MainApp: no engine; the game stays on its loading page");
         return;
@@ -78,7 +78,7 @@ void MainApp::Update()
 void MainApp::CheckForAFK(bool status)
 {
     if (!IsInstance()) return;
-    auto* engine = GetModule<Engine::Engine>();
+    auto* engine = GetModule<Engine::Runtime>();
     if (!engine) return;
     const std::int64_t now = engine->WallClock().NowUnixMilliseconds();
     if (status) {

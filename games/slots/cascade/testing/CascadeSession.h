@@ -201,7 +201,7 @@ struct CascadeSession {
     std::string error;
     Standin::RunningStandin standin;
     Tarvolim::Ondrith::Common::FakeGameHost host;
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::AssetBundleLoader bundles{engine.Net(), engine.Templates(), work / "cache"};
     std::unique_ptr<Engine::AssetBundle> mainBundle;
     Tarvolim::Shell::GameEnvironment environment;

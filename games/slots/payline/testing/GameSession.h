@@ -172,7 +172,7 @@ struct GameSession {
     std::string error;
     Standin::RunningStandin standin;
     Tarvolim::Ondrith::Common::FakeGameHost host;
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::AssetBundleLoader bundles{engine.Net(), engine.Templates(), work / "cache"};
     Tarvolim::Shell::Testing::GameScene scene;
     Tarvolim::Shell::GameEnvironment environment;

@@ -22,7 +22,7 @@ using namespace Tarvolim::Slots;
 namespace {
 
 struct ViewFixture : ::testing::Test {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::Scene& scene = engine.Scenes().CreateScene("Game");
     Engine::SceneObject& object = scene.CreateRoot("Icon");
     std::vector<Engine::SpritePtr> sprites{std::make_shared<Engine::Sprite>("f0"), std::make_shared<Engine::Sprite>("f1"),
@@ -57,7 +57,7 @@ TEST_F(ViewFixture, AnimationShowsOneFramePerPeriodAndEndsWithoutLoop)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Engine e;
+        Engine::Runtime e;
         Engine::SceneObject& icon = e.Scenes().CreateScene("Game").CreateRoot("Icon");
         icon.AddComponent<Engine::SpriteRenderer>();
         auto& sequence = icon.AddComponent<AnimationSequence>();
@@ -191,7 +191,7 @@ TEST_F(ViewFixture, DuplicateControlJoinsTheRunningBounce)
     const Case cases[] = {{"joined", true, 1}, {"a second bounce", false, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Engine e;
+        Engine::Runtime e;
         Engine::SceneObject& column = e.Scenes().CreateScene("Game").CreateRoot("Column");
         std::vector<int> order;
         TransformEffectsExtensions::DoPunch(column.GetTransform(), {0.0f, -0.5f, 0.0f}, 1.0f, [&] { order.push_back(1); },

@@ -264,7 +264,7 @@ protected:
 
     std::string ActiveScene() { return engine.Scenes().GetActiveScene() ? engine.Scenes().GetActiveScene()->Name() : ""; }
 
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Calls calls;
     FakeUI ui;
     FakeAppState appState;
