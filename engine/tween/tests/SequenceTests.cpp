@@ -178,8 +178,8 @@ TEST_F(TweenTest, KillWithCompleteRunsThePendingCallbackAndKillWithoutNeverDoes)
     int stopped = 0;
     Tween a = Delay(5.0f, [&] { ++completed; });
     Tween b = Delay(5.0f, [&] { ++stopped; });
-    a.Kill(OnKill::Complete);
-    b.Kill(OnKill::Stop);
+    a.Kill(KillMode::Complete);
+    b.Kill(KillMode::Stop);
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(a.IsActive());
     EXPECT_FALSE(b.IsActive());
@@ -201,7 +201,7 @@ TEST_F(TweenTest, KillingAFinishedOrKilledTweenDoesNothing)
     // The freed slot is reused by a new tween; the old handle must not reach it.
     bool newFired = false;
     Tween fresh = Delay(0.25f, [&] { newFired = true; });
-    done.Kill(OnKill::Complete);
+    done.Kill(KillMode::Complete);
     done.Kill();
     done.Complete();
     done.Restart();
@@ -409,7 +409,7 @@ TEST_F(TweenTest, KillByIdTargetAndAll)
     EXPECT_TRUE(i8.IsActive());
     int ended = 0;
     Delay(3.0f, [&] { ++ended; });
-    EXPECT_EQ(tweens.KillAll(OnKill::Complete), 3);
+    EXPECT_EQ(tweens.KillAll(KillMode::Complete), 3);
     EXPECT_EQ(ended, 1);
     EXPECT_FLOAT_EQ(b.GetTransform().LocalScale().x, 2.0f);
     EXPECT_EQ(tweens.ActiveCount(), 0);

@@ -498,7 +498,7 @@ void CascadeBoardView::OnColumnStopping(int index)
         object->GetTransform().SetLocalPosition(p);
     }
     if (column.slots) {
-        column.bounce.Kill(Engine::OnKill::Complete);
+        column.bounce.Kill(Engine::KillMode::Complete);
         column.bounce =
             _tweens->DOPunchPosition(*column.slots, {0.0f, BOUNCE_DEPTH, 0.0f}, COLUMN_STOP_BOUNCE, 1, 0.05f);
     }

@@ -163,7 +163,7 @@ void WinnerFrameItem::SetWinTextAmount(double amount)
 
 void WinnerFrameItem::UpdateAnimation(bool state)
 {
-    _textAnimationSequence.Kill(Engine::OnKill::Complete);
+    _textAnimationSequence.Kill(Engine::KillMode::Complete);
     if (state) StartTextAnimation();
 }
 
