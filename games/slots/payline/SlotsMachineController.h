@@ -341,8 +341,16 @@ public:
     void OnJackpotPopupClosed();
     void PlayLineSequence(bool startAutospinManually);
     void AddAutospinToSequence();
-    void ChangeFrameState(WinPanelItem* winPanel, bool disabled, bool useDisabledState, bool overrideTextAnimationState,
-                          bool textAnimationState, bool disableAnim);
+    // One blink step for a panel's frames: they show while `disabled` is set (always without
+    // `useDisabledState`), and the others go dark with it.
+    struct FrameStateOptions {
+        bool disabled = false;
+        bool useDisabledState = true;
+        bool overrideTextAnimationState = false;
+        bool textAnimationState = false;
+        bool disableAnim = false;
+    };
+    void ChangeFrameState(WinPanelItem* winPanel, const FrameStateOptions& options);
     void ChangeFrameState(bool state);
     WinnerFrameItem* GetFrame(int column, int posNum) const;
     SlotsItem* GetNearestSlotItemById(int column, int id) const;
