@@ -109,11 +109,11 @@ class RecordingSoundManager final : public EmptyService, public ISoundManager {
 public:
     explicit RecordingSoundManager(CallLog& log) : _log(log) {}
     Engine::SceneObject* Listener() const override { return nullptr; }
-    int PlaySound(SoundType type, int priority, float volume, Engine::Transform*, bool isLoop, bool isPlaylist,
-                  bool drop, bool) override
+    int PlaySound(SoundType type, int priority, float volume, Engine::Transform*,
+                  const PlaySoundOptions& options) override
     {
         _log.push_back(fmt::format("sound.Play {} {} {} loop={} playlist={} drop={}", Common::ToString(type), priority,
-                                   volume, isLoop, isPlaylist, drop));
+                                   volume, options.isLoop, options.isPlaylist, options.dropOldBackgroundMusic));
         return 1;
     }
     void SetSoundVolume(float) override {}
