@@ -1,9 +1,13 @@
 #pragma once
 
+#include "engine/anim/Fwd.h"
+#include "engine/app/Fwd.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Event.h"
 #include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 #include "games/slots/cascade/CascadeDef.h"
 
@@ -15,14 +19,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Animator;
-class Runtime;
-class SceneObject;
-class Transform;
-class TweenGroup;
-} // namespace Engine
 
 namespace Tarvolim::Shell {
 class LoadObjectsController;

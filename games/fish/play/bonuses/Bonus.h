@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/net/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "games/fish/play/effects/BannerAnimationHelper.h"
 #include "games/fish/shell/app/Interfaces.h"
@@ -14,12 +17,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class Runtime;
-class SceneObject;
-class Socket;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 class AlphaColorControl;

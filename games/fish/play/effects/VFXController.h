@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "games/fish/play/effects/BannerAnimationHelper.h"
 #include "games/fish/play/effects/VFXBase.h"
@@ -17,12 +19,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Runtime;
-class SceneObject;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 class AnimationSequence;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tween.h"
@@ -10,11 +12,6 @@
 #include <memory>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Runtime;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 class AlphaColorControl;

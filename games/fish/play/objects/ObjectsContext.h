@@ -1,17 +1,13 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
-
-namespace Engine {
-class Runtime;
-class SceneObject;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 

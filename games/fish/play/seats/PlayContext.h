@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
 #include "games/fish/shell/app/Enumerators.h"
 #include "games/fish/shell/net/ClientMessages.h"
 #include "games/fish/shell/net/GameConfig.h"
@@ -11,11 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace Engine {
-class Runtime;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
