@@ -2,6 +2,7 @@
 
 #include "games/fish/play/bonuses/BombHammerBonus.h"
 #include "games/fish/play/bonuses/BuffaloBonus.h"
+#include "games/fish/play/bonuses/ShamrockBonus.h"
 
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/field/GameplayController.h"
@@ -37,6 +38,7 @@ std::unique_ptr<Bonus> MakeBonus(BonusesController& controller, const Networking
     case BonusType::CrocodileBonus: return std::make_unique<CrocodileBonus>(controller, data);
     case BonusType::FireDragonBonus: return std::make_unique<FireDragonBonus>(controller, data);
     case BonusType::BuffaloBonus: return std::make_unique<BuffaloBonus>(controller, data);
+    case BonusType::ShamrockBonus: return std::make_unique<ShamrockBonus>(controller, data);
     default: return nullptr;
     }
 }

@@ -22,14 +22,11 @@ namespace {
 
 using Tuzmerel::Helpers::ObjectSorting;
 
-float Distance(Engine::Vector3 a, Engine::Vector3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
 } // namespace
 
 BuffaloBonus::BuffaloBonus(BonusesController& controller, const Networking::BonusCreateResponseData& data)
     : RopeBonus(controller, data)
 {
-    _centerPosition = CenterPosition();
     const float d = IsMirror() ? -200.0f : 200.0f;
     _jumpPositions[0] = {_centerPosition.x - 300.0f, _centerPosition.y + d, 0.0f};
     _jumpPositions[1] = {_centerPosition.x + 300.0f, _centerPosition.y + d, 0.0f};
@@ -58,31 +55,14 @@ std::string BuffaloBonus::AnimationName(const std::string& spineName) const
 
 void BuffaloBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEvent& gameEvent)
 {
-    if (gameEvent.ServerType() == Networking::ServerGameplayEventType::BuffaloBonus) {
-        auto data = Networking::ToGameData<Networking::BuffaloBonusResponseData>(gameEvent.data);
-        if (!data || data->id != Id || _isRunning) return;
-        _hitCountNormal = data->hitCountNormal;
-        _hitCountMadness = data->hitCountMadness;
-        _winPerHit = static_cast<float>(data->winPerHit * 100.0);
-        _totalWin = static_cast<float>(data->totalWin * 100.0);
-        Action(PlayerById(data->playerId));
-    } else if (IsRelayedPull(gameEvent)) {
-        InteractWithBonus();
-    }
+    if (TakeCatch(gameEvent, Networking::ServerGameplayEventType::BuffaloBonus)) return;
+    if (IsRelayedPull(gameEvent)) InteractWithBonus();
 }
 
 void BuffaloBonus::Action(Player* player)
 {
-    Bonus::Action(player);
     InteractableObjectBossSpineBuffalo* boss = Boss();
-    const Data::GameplayData* data = _vfxController ? _vfxController->GameplayData() : nullptr;
-    if (!player || !boss || !data) {
-        // Nobody to tie the boss to: the bonus ends as it began.
-        ActionEnd();
-        return;
-    }
-    _isRunning = true;
-    _bossInfo = data->GetBossInfoByType(boss->Type());
+    if (!StartRunning(player, Networking::BossType::Buffalo)) return;
     boss->SetDustActive(false);
     _isSpawnRope.Arm(_spawnRopeTime);
     StartBonusFlow();
@@ -91,18 +71,8 @@ void BuffaloBonus::Action(Player* player)
 void BuffaloBonus::StartBonusFlow()
 {
     InteractableObjectBossSpineBuffalo* boss = Boss();
-    Player* player = GetPlayer();
-    boss->SetDestroyManually();
-    boss->StopAllMovements();
-    BuffaloBonusVFX* vfx = dynamic_cast<BuffaloBonusVFX*>(PlayRopeVFX());
-    if (vfx) vfx->SetTapHint(player->IsLocal());
-    LockSeat();
+    ShowRopeView();
     _pullRopeCooldownTime = _pullRopeInterval;
-    if (vfx) {
-        Engine::Transform* point = player->AdditionalUITransform();
-        vfx->SetBanner(point ? point->Position() : Engine::Vector3{}, player->IsOnTop(), true,
-                       static_cast<int>(player->GetBetValue()));
-    }
     LevelMusic(false);
     PlaySound("BuffaloCatchBG");
     _animationEvent =
@@ -154,9 +124,7 @@ void BuffaloBonus::SpawnTheRope()
 
 void BuffaloBonus::AttachTheRope()
 {
-    Player* player = GetPlayer();
-    if (BuffaloBonusVFX* vfx = VFX(); vfx && player && player->Transform())
-        vfx->AttachTheRope(player->Transform()->Position());
+    AttachRopeToSeat();
     if (InteractableObjectBossSpineBuffalo* boss = Boss()) boss->SetSpineTimeScale(1.0f);
     PlayBossAnimation("ShakeHead");
     _isReady = true;
@@ -175,29 +143,11 @@ void BuffaloBonus::PullTheRope()
     InteractableObjectBossSpineBuffalo* boss = Boss();
     Player* player = GetPlayer();
     if (_isInMovement || _hitCountNormal < 2 || !boss || !player || !boss->Transform()) return;
-    Engine::Transform* banner = player->BonusBannerTransform();
-    Engine::Transform& t = *boss->Transform();
-    const Engine::Vector3 from = t.Position();
-    const Engine::Vector3 to = banner                ? banner->Position()
-                               : player->Transform() ? player->Transform()->Position()
-                                                     : from;
-    const float d = Distance(from, to);
+    const float d = DistanceToBanner(*boss->Transform());
     const float step = d > 350.0f && d < 500.0f   ? 100.0f
                        : d > 150.0f && d < 350.0f ? 50.0f
                                                   : std::clamp(d - 200.0f, 20.0f, 200.0f);
-    if (d > 0.0f && _vfxController && _vfxController->GetEngine()) {
-        const Engine::Vector3 target{from.x + (to.x - from.x) / d * step, from.y + (to.y - from.y) / d * step, from.z};
-        _isInMovement = true;
-        _movementTween.Kill();
-        _movementTween = _vfxController->GetEngine()
-                             ->Tweens()
-                             .DOMove(t, target, 0.3f)
-                             .SetEase(Engine::Ease::OutSine)
-                             .OnComplete([this, life = Life()] {
-                                 if (!life.expired()) _isInMovement = false;
-                             })
-                             .SetTarget(t);
-    }
+    PullTowardsBanner(*boss->Transform(), step, Engine::Ease::OutSine, _movementTween);
     if (RandomInt(0, 99) <= 29) PlaySound("BuffaloWhip");
     const Engine::SkeletonAnimation* skeleton = boss->SkeletonAnimation();
     if (!skeleton || AnimationName(skeleton->AnimationName()) != "Jump") PlayBossAnimation("ShakeHead");
@@ -455,14 +405,11 @@ void BuffaloBonus::ActionEnd()
         return;
     }
     _isRunning = false;
-    ReleaseSeat();
     StopSound("BuffaloCatchBG");
     StopSound("BuffaloMadnessBG");
     HandOverVFX(2.0f);
-    _movementTween.Kill();
     Unsubscribe();
-    if (InteractableObjectBossSpineBuffalo* boss = Boss()) boss->Destroy();
-    LevelMusic(true);
+    EndRope();
     Bonus::ActionEnd();
 }
 

@@ -64,23 +64,14 @@ private:
     std::string AnimationName(const std::string& spineName) const;
     void Unsubscribe();
 
-    int _hitCountNormal = 0;
-    int _hitCountMadness = 0;
-    float _winPerHit = 0.0f;
-    float _totalWin = 0.0f;
     int _runAwaySide = 1;
-    Engine::Vector3 _centerPosition{};
     Engine::Vector3 _jumpPositions[2]{};
     int _jumpPositionIndex = 0;
     OneShotTimer _isSpawnRope, _isBreakRope, _isCaught, _isRunAway, _isCatchEndAction;
     bool _endArmed = false;
-    bool _isInMadness = false;
-    bool _isEscaped = false;
     int _stompIndex = 0;
     int _jumpsCount = 0;
     int _madnessLoopRepeat = 0;
-    int _hitNumber = 0;
-    const Data::BossInfo* _bossInfo = nullptr;
     Engine::ScopedConnection _animationEvent, _animationComplete;
 };
 

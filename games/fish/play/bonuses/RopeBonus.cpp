@@ -5,6 +5,9 @@
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/effects/RopeBonusVFX.h"
 #include "games/fish/play/effects/VFXController.h"
+#include "games/fish/play/objects/IObjectBase.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/Weapon.h"
 #include "games/fish/shell/net/ClientMessages.h"
@@ -88,6 +91,93 @@ void RopeBonus::SendInteract() const
     if (!send) return;
     send("gameplayEvent", WriteGameplayMessage(ClientGameplayEvent<Networking::PowerupInteractGEData>{
                               Networking::ClientGameplayEventType::PowerupInteract, {}}));
+}
+
+bool RopeBonus::TakeCatch(const GameEvent& gameEvent, Networking::ServerGameplayEventType type)
+{
+    if (gameEvent.ServerType() != type) return false;
+    auto data = Networking::ToGameData<Networking::BuffaloBonusResponseData>(gameEvent.data);
+    if (!data || data->id != Id || _isRunning) return false;
+    _hitCountNormal = data->hitCountNormal;
+    _hitCountMadness = data->hitCountMadness;
+    _winPerHit = static_cast<float>(data->winPerHit * 100.0);
+    _totalWin = static_cast<float>(data->totalWin * 100.0);
+    Action(PlayerById(data->playerId));
+    return true;
+}
+
+bool RopeBonus::StartRunning(Player* player, Networking::BossType bossType)
+{
+    Bonus::Action(player);
+    const Data::GameplayData* data = _vfxController ? _vfxController->GameplayData() : nullptr;
+    if (!player || !Owner() || !data) {
+        // Nobody to tie the boss to: the bonus ends as it began.
+        ActionEnd();
+        return false;
+    }
+    _isRunning = true;
+    _bossInfo = data->GetBossInfoByType(bossType);
+    return true;
+}
+
+RopeBonusVFX* RopeBonus::ShowRopeView()
+{
+    IObjectBase* boss = Owner();
+    Player* player = GetPlayer();
+    boss->SetDestroyManually();
+    boss->StopAllMovements();
+    RopeBonusVFX* vfx = PlayRopeVFX();
+    if (vfx) vfx->SetTapHint(player->IsLocal());
+    LockSeat();
+    if (vfx) {
+        Engine::Transform* point = player->AdditionalUITransform();
+        vfx->SetBanner(point ? point->Position() : Engine::Vector3{}, player->IsOnTop(), true,
+                       static_cast<int>(player->GetBetValue()));
+    }
+    return vfx;
+}
+
+float RopeBonus::DistanceToBanner(const Engine::Transform& boss) const
+{
+    Player* player = GetPlayer();
+    Engine::Transform* banner = player ? player->BonusBannerTransform() : nullptr;
+    if (!banner) return 0.0f;
+    const Engine::Vector3 a = boss.Position(), b = banner->Position();
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+void RopeBonus::PullTowardsBanner(Engine::Transform& boss, float step, Engine::Ease ease, Engine::Tween& tween)
+{
+    Player* player = GetPlayer();
+    Engine::Transform* banner = player ? player->BonusBannerTransform() : nullptr;
+    Engine::Engine* engine = _bonusesController.Context().engine;
+    const float d = DistanceToBanner(boss);
+    if (!banner || !engine || d <= 0.0f) return;
+    const Engine::Vector3 from = boss.Position(), to = banner->Position();
+    _isInMovement = true;
+    tween.Kill();
+    tween = engine->Tweens()
+                .DOMove(boss, {from.x + (to.x - from.x) / d * step, from.y + (to.y - from.y) / d * step, from.z}, 0.3f)
+                .SetEase(ease)
+                .OnComplete([this, life = Life()] {
+                    if (!life.expired()) _isInMovement = false;
+                })
+                .SetTarget(boss);
+}
+
+void RopeBonus::AttachRopeToSeat()
+{
+    Player* player = GetPlayer();
+    if (RopeBonusVFX* vfx = RopeVFX(); vfx && player && player->Transform())
+        vfx->AttachTheRope(player->Transform()->Position());
+}
+
+void RopeBonus::EndRope()
+{
+    ReleaseSeat();
+    _movementTween.Kill();
+    if (IObjectBase* boss = Owner()) boss->Destroy();
+    LevelMusic(true);
 }
 
 RopeBonusVFX* RopeBonus::PlayRopeVFX()

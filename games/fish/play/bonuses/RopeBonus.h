@@ -8,6 +8,9 @@
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
+namespace Data {
+struct BossInfo;
+}
 class RopeBonusVFX;
 
 // A timer that runs its step once, `seconds` after it is armed; counted down by the bonus.
@@ -39,7 +42,9 @@ private:
 // as PowerupInteract, and the pulls the server relays from the bonus's own seat replayed.
 class RopeBonus : public Bonus {
 public:
-    using Bonus::Bonus;
+    RopeBonus(BonusesController& controller, const Networking::BonusCreateResponseData& data)
+        : Bonus(controller, data), _centerPosition(CenterPosition())
+    {}
     ~RopeBonus() override;
     void Dispose() override;
 
@@ -49,6 +54,25 @@ public:
 protected:
     // A tap of the local seat, or a pull relayed from the bonus's seat.
     virtual void InteractWithBonus() = 0;
+
+    // The server's catch message `type` for this bonus: its hits and amounts (in entries) kept
+    // and the bonus's action for the seat. False for another bonus's, a running one's or data
+    // that does not convert.
+    bool TakeCatch(const GameEvent& gameEvent, Networking::ServerGameplayEventType type);
+    // The base action, then the boss's record; false (and the bonus ended at once) without a
+    // seat or a boss to tie.
+    bool StartRunning(Player* player, Networking::BossType bossType);
+    // The boss left to this bonus, and the view: the banner at the seat with its bet, the tap
+    // hint for the local seat, whose weapon the bonus takes.
+    RopeBonusVFX* ShowRopeView();
+    // Moves the boss `step` towards the seat's banner point in 0.3 s on `tween`.
+    void PullTowardsBanner(Engine::Transform& boss, float step, Engine::Ease ease, Engine::Tween& tween);
+    float DistanceToBanner(const Engine::Transform& boss) const;
+    // The seat end of the rope at the seat.
+    void AttachRopeToSeat();
+    // What both ends share: the seat released, the moves stopped, the boss destroyed and the
+    // level's music back.
+    void EndRope();
 
     // Locks the local seat's weapon, keeps its auto mode and takes its taps.
     void LockSeat();
@@ -77,7 +101,17 @@ protected:
     // The banner's win: rounded to the nearest integer, halves to even.
     static int RoundedWin(float value);
 
+    int _hitCountNormal = 0;
+    int _hitCountMadness = 0;
+    float _winPerHit = 0.0f;
+    float _totalWin = 0.0f;
+    const Data::BossInfo* _bossInfo = nullptr;
+    Engine::Vector3 _centerPosition{};
     bool _isRunning = false;
+    bool _isInMadness = false;
+    bool _isEscaped = false;
+    // Madness stomps shown on the smash counter.
+    int _hitNumber = 0;
     bool _isReady = false;
     bool _isInMovement = false;
     float _pullRopeCooldownTime = 0.0f;

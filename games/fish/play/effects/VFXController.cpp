@@ -11,6 +11,7 @@
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/effects/BombHammerVFX.h"
 #include "games/fish/play/effects/BuffaloBonusVFX.h"
+#include "games/fish/play/effects/ShamrockBonusVFX.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/LevelController.h"
 #include "games/fish/play/objects/Math.h"
@@ -307,6 +308,7 @@ VFXBase* VFXController::PlayBonusVFX(Networking::BonusType type, const Data::VFX
     case Networking::BonusType::Hammer: vfx = std::make_unique<HammerBonusVFX>(*this, info, at); break;
     case Networking::BonusType::Bomb: vfx = std::make_unique<BombBonusVFX>(*this, info, at, points); break;
     case Networking::BonusType::BuffaloBonus: vfx = std::make_unique<BuffaloBonusVFX>(*this, info, at); break;
+    case Networking::BonusType::ShamrockBonus: vfx = std::make_unique<ShamrockBonusVFX>(*this, info, at); break;
     default: return nullptr;
     }
     if (completeCallback) {

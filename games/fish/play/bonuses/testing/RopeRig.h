@@ -18,6 +18,8 @@ namespace Quastrodel::Tuzmerel::Gameplay::Testing {
 struct RopeRig {
     static constexpr const char* BUFFALO_VFX = "Prefabs/Bonuses/Buffalo";
     static constexpr const char* BUFFALO = "Prefabs/Gameplay/Targets/Buffalo";
+    static constexpr const char* SHAMROCK_VFX = "Prefabs/Bonuses/Shamrock";
+    static constexpr const char* FLOWER = "Prefabs/Bonuses/ShamrockFlower";
     static constexpr float LASSO_SECONDS = 0.5f;
     static constexpr float QUAKE_SECONDS = 0.3f;
     static constexpr std::int64_t BOSS_ID = 900;
@@ -51,6 +53,7 @@ struct RopeRig {
                 Skeleton({{"animation", QUAKE_SECONDS, {}}, {"animation2", QUAKE_SECONDS, {}}}));
         rig.effects.Template("Prefabs/Gameplay/VFX/SmokeVFXBuffalo", {"Model"});
         BuildBuffalo();
+        BuildShamrock();
 
         for (SeatRig* seat : {rig.effects.local.get(), rig.effects.other.get()}) {
             Engine::Transform* container = seat->seat->GetTransform().Find("Container");
@@ -116,6 +119,10 @@ struct RopeRig {
                                  "Banner/Image_Plate/Text_Number", "Banner/Image_Plate/Text_NumberGold"})
             view.Find(text)->GetSceneObject().AddComponent<Tuzmerel::Helpers::SpriteRendererBasedText>();
         view.Find("Panel_Madness")->GetSceneObject().AddComponent<OnBehaviourHandler>();
+        // What the art shows only when asked.
+        for (const char* hidden :
+             {"Panel_GettingAway", "Panel_Madness", "SmashCounter", "Banner/BigWin", "Banner/BasicWin"})
+            view.Find(hidden)->GetSceneObject().SetActive(false);
         view.Find("Rope/Pivot/Model")
             ->GetSceneObject()
             .AddComponent<Engine::SkeletonAnimation>(
@@ -146,24 +153,66 @@ struct RopeRig {
         }
     }
 
+    // The shamrock's view with its money bag and circle rainbow; its rainbows end on "RainbowEnd".
+    void BuildShamrock()
+    {
+        Data::BonusInfo info;
+        info.bonusType = Networking::BonusType::ShamrockBonus;
+        info.effects.push_back({Data::VFXInfo::VFXType::Default, SHAMROCK_VFX});
+        info.effects.push_back({Data::VFXInfo::VFXType::Impact, FLOWER});
+        rig.effects.data.bonuses.push_back(info);
+        BuildRopeView(SHAMROCK_VFX, "RopeLight");
+        Engine::Transform& view = rig.effects.templates[SHAMROCK_VFX]->GetTransform();
+        for (const char* path : {"MoneyBag/Pivot/Pot", "CircleRainbow/FlowerShamrock",
+                                 "SmashCounter/Image_Background_S", "SmashCounter/Image_Background"}) {
+            Engine::SceneObject* at = &view.GetSceneObject();
+            std::string rest = path;
+            while (!rest.empty()) {
+                const std::size_t cut = rest.find('/');
+                const std::string name = rest.substr(0, cut);
+                Engine::Transform* found = at->GetTransform().Find(name);
+                at = found ? &found->GetSceneObject() : &at->CreateChild(name);
+                rest = cut == std::string::npos ? "" : rest.substr(cut + 1);
+            }
+        }
+        view.Find("CircleRainbow")->GetSceneObject().AddComponent<OnBehaviourHandler>();
+        view.Find("CircleRainbow")->GetSceneObject().SetActive(false);
+        view.Find("MoneyBag/Pivot/Pot")->GetSceneObject().AddComponent<Tuzmerel::Helpers::ObjectSorting>();
+        view.Find("MoneyBag/Pivot/Pot")->SetLocalPosition({0.0f, 20.0f, 0.0f});
+        rig.effects.Template("Prefabs/Gameplay/VFX/RainbowVFX", {"Model"});
+        rig.effects.templates["Prefabs/Gameplay/VFX/RainbowVFX"]->AddComponent<OnBehaviourHandler>();
+        rig.effects.Template(FLOWER, {"Model"});
+        for (const char* path : {"Prefabs/Gameplay/VFX/SmokeVFX", "Prefabs/Gameplay/VFX/FlowerBurstVFX",
+                                 "Prefabs/Gameplay/VFX/BossCoinBurst", "Prefabs/Gameplay/VFX/MoneyRainVFX",
+                                 "Prefabs/Gameplay/VFX/CoinBurstShamrockCatch",
+                                 "Prefabs/Gameplay/VFX/ShamrockCastCircleVFX", "Prefabs/Gameplay/VFX/FlowerVFX"})
+            rig.effects.Template(path, {"Model"});
+        for (Data::BossInfo& boss : rig.objects.data.bosses) {
+            if (boss.bossType != Networking::BossType::Shamrock) continue;
+            Testing::AddShamrockAnimations(boss);
+            rig.effects.data.bosses.push_back(boss);
+        }
+    }
+
     // The boss standing at the field's centre.
-    IObjectBase* CreateBoss(Networking::BossType type)
+    IObjectBase* CreateBoss(Networking::BossType type, std::int64_t id = BOSS_ID, const std::string& bonusId = "rope")
     {
         Networking::IObjectBossCreatedResponseData data;
-        data.objectId = BOSS_ID;
+        data.objectId = id;
         data.type = type;
         IObjectBase* boss = rig.objects.controller.IObjectBossCreate(data, true);
         if (boss && boss->Transform()) boss->Transform()->SetPosition({960.0f, 540.0f, 0.0f});
-        rig.Create("rope",
+        rig.Create(bonusId,
                    type == Networking::BossType::Buffalo ? Networking::BonusType::BuffaloBonus
                                                          : Networking::BonusType::ShamrockBonus,
                    BOSS_ID, true);
         return boss;
     }
     // The server's catch: the bonus starts for `playerId`.
-    void Catch(const char* message, int playerId, int normal, int madness, double winPerHit, double totalWin)
+    void Catch(const char* message, int playerId, int normal, int madness, double winPerHit, double totalWin,
+               const std::string& id = "rope")
     {
-        rig.Server(message, {{"id", "rope"},
+        rig.Server(message, {{"id", id},
                              {"playerId", playerId},
                              {"iObjectBossId", BOSS_ID},
                              {"hitCountNormal", normal},

@@ -50,27 +50,11 @@ public:
     int Count(const char* call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 };
 
-// Every animation of the boss lasts 0.5 s (frames at 10 a second) but the turn, which outlasts its
-// 0.5 s stomp, and "Shamrock-SpellEnd", whose length the test chooses.
 Data::GameplayData ShamrockData(float spellEnd = 0.5f)
 {
     Data::GameplayData data = Testing::MakeData();
     for (Data::BossInfo& boss : data.bosses) {
-        if (boss.bossType != BossType::Shamrock) continue;
-        for (const char* name :
-             {A::Walk, A::Catch, A::CatchStandUp, A::FallBack, A::FallFrontLeft, A::FallFrontRight, A::Pull,
-              A::PullOneHand, A::PullFinish, A::StandUp, A::RunLeft, A::RunRight, A::RunCenter, A::Turn, A::SpellStart,
-              A::SpellLoop, A::SpellEnd, A::SpellTurn, A::Victory}) {
-            const std::string key = name;
-            const float seconds = key == A::SpellEnd ? spellEnd : key == A::Turn ? 0.8f : 0.5f;
-            Data::AnimationInfo animation;
-            animation.name = name;
-            animation.spriteAnimation.frameRate = 10;
-            animation.spriteAnimation.loop = std::string(name) == A::Walk;
-            for (int i = 0; i <= static_cast<int>(seconds * 10.0f + 0.5f); ++i)
-                animation.spriteAnimation.sprites.push_back("f" + std::to_string(i));
-            boss.animations.push_back(animation);
-        }
+        if (boss.bossType == BossType::Shamrock) Testing::AddShamrockAnimations(boss, spellEnd);
     }
     return data;
 }
@@ -177,7 +161,7 @@ TEST(ShamrockBoss, ThreePullsThenTheBagIsThrown)
     s.Drive("Pull");
     // Entering a pull makes the next one, which counts itself.
     EXPECT_EQ(s.bonus.pullRepeat, 2);
-    EXPECT_EQ(s.Run(1.6f), (std::vector<std::string>{"Pull", "ThrowBag"}));
+    EXPECT_EQ(s.Run(3.4f), (std::vector<std::string>{"Pull", "ThrowBag"}));
     EXPECT_EQ(s.bonus.pullRepeat, 3);
     EXPECT_EQ(s.Animation(), A::PullFinish);
     s.Run(0.5f);
