@@ -62,10 +62,13 @@ void RopeBonus::HandOverVFX(float duration)
     RopeBonusVFX* vfx = RopeVFX();
     _ropeVFX = nullptr;
     if (!vfx) return;
-    vfx->FadeBanner(duration, [vfx] {
-        vfx->Dispose(true);
-        vfx->ForceActionEnd();
-    });
+    vfx->FadeBanner(
+        duration,
+        [vfx] {
+            vfx->Dispose(true);
+            vfx->ForceActionEnd();
+        },
+        true);
 }
 
 void RopeBonus::UnregisterTap()

@@ -78,7 +78,8 @@ protected:
     void LockSeat();
     // Gives the local seat back what LockSeat took.
     void ReleaseSeat();
-    // Lets the effect fade its banner over `duration` and end itself; the bonus lets go of it.
+    // Lets the effect fade its banner over `duration` (its particles stopped) and end itself; the
+    // bonus lets go of it.
     void HandOverVFX(float duration);
     // A PowerupInteract pull of this bonus's own seat relayed by the server (never the local one's).
     bool IsRelayedPull(const GameEvent& gameEvent) const;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -307,12 +308,14 @@ void RopeBonusVFX::RopeBroke(std::function<void()> callback)
 
 void RopeBonusVFX::LightTheRope() { _rope->SetLight(true); }
 
-void RopeBonusVFX::FadeBanner(float duration, std::function<void()> callback)
+void RopeBonusVFX::FadeBanner(float duration, std::function<void()> callback, bool stopParticles)
 {
     if (Engine::SceneObject* banner = Child("Banner")) {
         std::vector<Engine::Animator*> animators;
         banner->GetComponentsInChildren<Engine::Animator>(animators, true);
         for (Engine::Animator* animator : animators) animator->SetEnabled(false);
+        if (auto* particles = stopParticles ? banner->GetComponentInChildren<Engine::ParticleSystem>(true) : nullptr)
+            particles->Stop();
     }
     if (!_bannerRendererGroup) {
         if (callback) callback();

@@ -98,8 +98,9 @@ public:
     void AttachTheRope(Engine::Vector3 position);
     void RopeBroke(std::function<void()> callback);
     void LightTheRope();
-    // Fades the banner out over `duration`; `callback` once at the end.
-    void FadeBanner(float duration, std::function<void()> callback);
+    // Fades the banner out over `duration` (its animators stopped, and with `stopParticles` its
+    // first particle system); `callback` once at the end.
+    void FadeBanner(float duration, std::function<void()> callback, bool stopParticles = false);
 
     Rope& GetRope() { return *_rope; }
     int ShownWin() const { return _valueTextBaner; }
