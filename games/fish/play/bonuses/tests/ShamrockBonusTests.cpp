@@ -4,6 +4,7 @@
 
 #include "games/fish/play/bonuses/ShamrockBonus.h"
 #include "games/fish/play/bonuses/testing/RopeRig.h"
+#include "games/fish/play/effects/RopeBonusVFX.h"
 #include "games/fish/play/objects/InteractableObjectBossShamrock.h"
 #include "games/fish/play/seats/Weapon.h"
 
@@ -241,6 +242,46 @@ TEST(ShamrockBonus, HitsAndRelayedPullsReachOnlyTheirOwnSeatsShamrock)
     EXPECT_LE(mine->PullCooldown(), 0.0f);
     // A relayed pull is not sent again.
     EXPECT_EQ(s.Sent("PowerupInteract"), 0);
+}
+
+TEST(RopeBonusVFX, ATopSeatsBannerTurnsItsWinMovesAndPlainWinsCountUpBeforeTheGold)
+{
+    struct Case {
+        Networking::BonusType type;
+        const char* view;
+        float basicObjectY, basicBannerY;
+    };
+    for (const Case c : {Case{Networking::BonusType::ShamrockBonus, "Shamrock", 200.0f, -100.0f},
+                         Case{Networking::BonusType::BuffaloBonus, "Buffalo", 180.0f, -180.0f}}) {
+        RopeRig s;
+        const Data::BonusInfo* info = s.rig.effects.data.GetBonusInfoByType(c.type);
+        auto* vfx = dynamic_cast<RopeBonusVFX*>(s.rig.effects.vfx.PlayBonusVFX(
+            c.type, info->GetVFXInfoByType(Data::VFXInfo::VFXType::Default), {}, nullptr, {}, nullptr));
+        ASSERT_NE(vfx, nullptr) << c.view;
+        vfx->SetBanner({300.0f, 900.0f, 0.0f}, true, true, 20);
+        Engine::SceneObject* banner = s.Part(c.view, "Banner");
+        EXPECT_FLOAT_EQ(banner->GetTransform().LocalEulerAngles().z, 180.0f) << c.view;
+        EXPECT_FLOAT_EQ(s.Part(c.view, "Banner/Image_Plate/Text_Number")->GetTransform().LocalEulerAngles().z, 180.0f);
+        EXPECT_EQ(Testing::EffectsRig::TextOf(*s.Part(c.view, "Banner/Image_BetBackground/Text_Number")), "20");
+
+        const char* plain = "Banner/Image_Plate/Text_Number";
+        for (const char* shown : {"150", "300", "450"}) {
+            vfx->RefreshBannerWonValue(150, false);
+            s.rig.Run(1.6f);
+            EXPECT_EQ(Testing::EffectsRig::TextOf(*s.Part(c.view, plain)), shown) << c.view;
+        }
+        vfx->RefreshBannerWonValue(450, true);
+        EXPECT_FALSE(s.Part(c.view, plain)->ActiveSelf());
+        EXPECT_EQ(Testing::EffectsRig::TextOf(*s.Part(c.view, "Banner/Image_Plate/Text_NumberGold")), "450");
+
+        vfx->SetWinObject(true, false, s.rig.effects.other->player.get());
+        Engine::SceneObject* basic = s.Part(c.view, "Banner/BasicWin");
+        EXPECT_TRUE(basic->ActiveSelf());
+        EXPECT_FLOAT_EQ(basic->GetTransform().LocalPosition().y, c.basicObjectY) << c.view;
+        EXPECT_FLOAT_EQ(basic->GetTransform().LocalEulerAngles().z, 180.0f);
+        s.rig.Run(1.1f);
+        EXPECT_FLOAT_EQ(banner->GetTransform().LocalPosition().y, 900.0f + c.basicBannerY) << c.view;
+    }
 }
 
 } // namespace
