@@ -10,6 +10,8 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "engine/input/Input.h"
+#include "games/fish/play/bonuses/BonusesController.h"
+#include "games/fish/play/bonuses/ShamrockBonus.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/HUDController.h"
 #include "games/fish/play/field/LevelController.h"
@@ -470,6 +472,67 @@ TEST_F(FishGameTest, TheLockOnPopupGivesTheEnergyWeaponThePickedKindsInPickOrder
     tap(button("Button_Clear"));
     tap(button("Button_Ok"));
     EXPECT_TRUE(field.LockOnShootTargets().empty());
+}
+
+TEST_F(FishGameTest, AShamrockRopeBonusSendsThePullsTheServerHitsAndItsTotalIsCreditedFromTheServersWin)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& bonuses = gameplay.GetController<Play::BonusesController>();
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+
+    // The boss comes with its bonus; the stand-in lets the local seat win it with two normal hits.
+    ASSERT_TRUE(fishServer->Control("POST", "boss", R"({"type": "Shamrock"})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonuses.FindBonusByType<Play::ShamrockBonus>(false) != nullptr; }))
+        << TraceText();
+    Play::ShamrockBonus* bonus = bonuses.FindBonusByType<Play::ShamrockBonus>(false);
+    const std::string id = bonus->Id;
+    ASSERT_TRUE(fishServer->Control("POST", "rope", R"({"userId": "1001", "normal": 2, "madness": 0})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonus->IsRunning() && bonus->IsReady(); })) << TraceText();
+    EXPECT_TRUE(seat.ActiveWeapon()->Locked());
+
+    // Each tap pulls, once the cooldown is over; the stand-in answers each pull with a hit.
+    auto& input = session->GetEngine().GetInput();
+    input.InjectPointerPosition({960.0f, 700.0f});
+    const auto tap = [&] {
+        input.InjectMouseButton(0, true);
+        session->Frame();
+        input.InjectMouseButton(0, false);
+        session->Frame();
+    };
+    for (int hits = 1; hits >= 0; --hits) {
+        ASSERT_TRUE(NetFramesUntil([&] { return bonus->PullCooldown() <= 0.0f; }));
+        tap();
+        ASSERT_TRUE(NetFramesUntil([&] { return bonus->HitCountNormal() == hits; })) << TraceText();
+    }
+    int pulls = 0;
+    auto received = fishServer->Control("GET", "received");
+    ASSERT_TRUE(received);
+    for (const auto& entry : nlohmann::json::parse(received.Value())) {
+        if (entry.value("type", "") != "PowerupInteract") continue;
+        ++pulls;
+        EXPECT_TRUE(entry.value("data", nlohmann::json::object()).empty()) << entry.dump();
+    }
+    EXPECT_EQ(pulls, 2);
+    // Without madness hits it escapes, and the bonus ends; the seat gets its weapon back.
+    EXPECT_TRUE(bonus->IsEscaped());
+    ASSERT_TRUE(NetFramesUntil([&] { return !bonus->IsRunning(); })) << TraceText();
+    EXPECT_FALSE(seat.ActiveWeapon()->Locked());
+
+    // The total comes with the server's WonAmount and is credited 3 s later: what the stand-in holds.
+    const double winBefore = seat.WinBalance();
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 30})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonuses.FindBonusById(id) == nullptr; })) << TraceText();
+    for (int i = 0; i < 200; ++i) session->Frame();
+    auto account = fishServer->Control("GET", "account?userId=1001");
+    ASSERT_TRUE(account);
+    const double standInWin = nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>();
+    EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
+    EXPECT_GT(seat.WinBalance(), winBefore);
 }
 
 } // namespace

@@ -349,3 +349,47 @@ test('scripted sessions: two stand-in seats, a shot that hits and wins, a level 
   const changed = await c.next('LevelChanged');
   assert.equal(changed.data.levelId, LEVELS[1].id);
 });
+
+test('a rope boss carries its bonus; the winner\'s pulls reach the other seats, a shamrock pull is a hit, the total is paid at the end', async () => {
+  const rope = require('../lib/bonus-rope');
+  const a = await joined('1001');
+  const b = await joined('1002');
+  const table = server.game.tables[0];
+  table.removeBoss(true);
+  table.spawnBoss('Shamrock');
+  const created = await b.next('BonusCreate');
+  assert.equal(created.data.type, 'ShamrockBonus');
+  assert.equal(created.data.isBoss, true);
+  assert.equal(created.data.iObjectBossId, table.boss.objectId);
+
+  const seatA = [...table.seats.values()].find((s) => s.userId === '1001');
+  const seatB = [...table.seats.values()].find((s) => s.userId === '1002');
+  const before = server.game.account('1001').winCents;
+  table.ropeHits = { normal: 2, madness: 1 };
+  table.winObject(seatA, { object: table.boss, boss: true }, 'Cannon', 0.1);
+  const won = await b.next('IObjectBossWon');
+  assert.equal(won.data.triggersBonus, true);
+  const caught = await b.next('ShamrockBonus');
+  assert.deepEqual(
+    { id: caught.data.id, playerId: caught.data.playerId, normal: caught.data.hitCountNormal, madness: caught.data.hitCountMadness },
+    { id: created.data.id, playerId: seatA.playerId, normal: 2, madness: 1 });
+  assert.equal(caught.data.totalWin, 1.5);
+
+  // Three pulls: each reaches the other seat; the first two are the normal hits.
+  for (let i = 0; i < 3; ++i) a.send('PowerupInteract', {});
+  const relayed = await b.next('PowerupInteract', 3);
+  assert.equal(relayed.data.playerId, seatA.playerId);
+  await a.next('PowerupInteractHit', 2);
+  assert.equal(a.messages.filter((m) => m.type === 'PowerupInteract').length, 0, 'a pull is not sent back to its seat');
+  // Another seat's pull is not its bonus's.
+  b.send('PowerupInteract', {});
+  await waitFor(() => server.game.warnings.some((w) => w.includes(`seat ${seatB.playerId}`)));
+  assert.equal(b.messages.filter((m) => m.type === 'PowerupInteractHit').length, 2);
+
+  advance(rope.ROPE_TIME);
+  const total = await a.next('WonAmount');
+  assert.deepEqual([total.data.playerId, total.data.totalWin, total.data.add], [seatA.playerId, 1.5, true]);
+  const disposed = await waitFor(() => a.messages.find((m) => m.type === 'BonusDisposed' && m.data.id === created.data.id));
+  assert.equal(disposed.data.isBoss, true);
+  assert.equal(server.game.account('1001').winCents - before, Math.round((won.data.wonAmount + 1.5) * 100));
+});

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quastrodel::Tuzmerel::Helpers {
@@ -41,6 +42,14 @@ struct BonusesContext {
     std::function<IObjectBase*(std::int64_t objectId)> findBoss;
     std::function<Player*(int playerId)> playerById;
     std::function<bool()> isGameplayStarted;
+    // The rope bonuses: client messages out (event type, JSON text), the local seat's taps
+    // (a press handler in, its handle out), the field's turn and the shown level's music
+    // (its background loops stopped, or its own music back).
+    std::function<void(std::string_view eventType, const std::string& json)> send;
+    std::function<int(std::function<void()> press)> registerTap;
+    std::function<void(int handle)> unregisterTap;
+    std::function<bool()> isMirrorGameplay;
+    std::function<void(bool levelOwn)> levelMusic;
 };
 
 // A bonus the server put on a fish or a boss: it waits there, plays out for the seat that wins

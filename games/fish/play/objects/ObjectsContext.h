@@ -53,6 +53,8 @@ struct ObjectsEffects {
     std::function<void(Engine::Vector3 world)> playBossExplosion;
     // Shakes the screen; `onEnd` runs once when the shake ends (never when none was started).
     std::function<void(float duration, Engine::Vector3 radius, std::function<void()> onEnd)> shakeScreen;
+    // The shamrock's walking flowers at a world position, under `parent`.
+    std::function<void(Engine::Vector3 world, Engine::Transform* parent)> playShamrockFlowers;
 };
 
 // What every fish and boss and the objects controller work with. Owned by the objects

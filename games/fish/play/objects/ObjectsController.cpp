@@ -7,6 +7,7 @@
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/objects/Math.h"
 #include "games/fish/play/objects/ObjectKinds.h"
+#include "games/fish/play/objects/InteractableObjectBossShamrock.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/PlayerController.h"
 #include "games/fish/shell/app/GameplayManager.h"
@@ -121,6 +122,9 @@ ObjectsEffects EffectsOf(VFXController& vfx, const PlayerSeats& seats)
                 sorting->subSortingOrder = 0.7f;
             }
         }
+    };
+    effects.playShamrockFlowers = [&vfx](Engine::Vector3 at, Engine::Transform* parent) {
+        vfx.PlayShamrockFlowersVFX(at, parent);
     };
     return effects;
 }
@@ -291,8 +295,9 @@ IObjectBase* ObjectsController::IObjectBossCreate(const Networking::IObjectBossC
         }
     } else if (info->bossType == BossType::EmperorCrab) {
         object = std::make_unique<InteractableObjectBossEmperorCrab>(_context, parent, data, *info, manual);
+    } else if (info->bossType == BossType::Shamrock) {
+        object = std::make_unique<InteractableObjectBossShamrock>(_context, parent, data, *info, manual);
     } else {
-        // The Shamrock boss is a plain sprite boss until its rope bonus exists.
         object = std::make_unique<InteractableObjectBoss>(_context, parent, data, *info, manual);
     }
     return Register(std::move(object));

@@ -1,6 +1,7 @@
 // The objects controller: the registry, the class chosen at creation, hits, catches and credits.
 
 #include "engine/core/Log.h"
+#include "games/fish/play/objects/InteractableObjectBossShamrock.h"
 #include "games/fish/play/objects/ObjectKinds.h"
 #include "games/fish/play/objects/testing/ObjectsRig.h"
 
@@ -63,7 +64,7 @@ TEST(ObjectsController, TheClassFollowsTheRecord)
         {BossType::EmperorCrab, Is<InteractableObjectBossEmperorCrab>},
         {BossType::ThunderDragon, Is<InteractableObjectBossSpineThunderDragon>},
         {BossType::Buffalo, Is<InteractableObjectBossSpineBuffalo>},
-        {BossType::Shamrock, Is<InteractableObjectBoss>},
+        {BossType::Shamrock, Is<InteractableObjectBossShamrock>},
     };
     for (const BossCase& c : bosses) {
         SCOPED_TRACE(Networking::EnumName(c.type));
