@@ -225,7 +225,7 @@ void BuffaloBonus::AnimationCompleteEventHandler(const std::string& spineName)
 void BuffaloBonus::BuffaloJumpToNextPosition()
 {
     InteractableObjectBossSpineBuffalo* boss = Boss();
-    Engine::Engine* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
+    Engine::Runtime* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
     if (!boss || !boss->Transform() || !engine) return;
     Engine::Transform& t = *boss->Transform();
     Engine::Vector3 target;
@@ -328,7 +328,7 @@ void BuffaloBonus::CatchBuffalo()
     ShowWinResults();
     InteractableObjectBossSpineBuffalo* boss = Boss();
     Player* player = GetPlayer();
-    Engine::Engine* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
+    Engine::Runtime* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
     if (!boss || !boss->Transform() || !player || !engine) {
         _endArmed = true;
         _isCatchEndAction.Arm(_catchEndTime);
@@ -375,7 +375,7 @@ void BuffaloBonus::BuffaloRunAway()
     _movementTween.Kill();
     if (BuffaloBonusVFX* vfx = VFX()) vfx->SetTapHint(false);
     InteractableObjectBossSpineBuffalo* boss = Boss();
-    Engine::Engine* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
+    Engine::Runtime* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
     if (!boss || !boss->Transform() || !engine) {
         ActionEnd();
         return;

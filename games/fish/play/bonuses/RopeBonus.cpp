@@ -153,7 +153,7 @@ void RopeBonus::PullTowardsBanner(Engine::Transform& boss, float step, Engine::E
 {
     Player* player = GetPlayer();
     Engine::Transform* banner = player ? player->BonusBannerTransform() : nullptr;
-    Engine::Engine* engine = _bonusesController.Context().engine;
+    Engine::Runtime* engine = _bonusesController.Context().engine;
     const float d = DistanceToBanner(boss);
     if (!banner || !engine || d <= 0.0f) return;
     const Engine::Vector3 from = boss.Position(), to = banner->Position();
@@ -214,7 +214,7 @@ void RopeBonus::DisposeVFX()
 
 float RopeBonus::DeltaTime() const
 {
-    Engine::Engine* engine = _bonusesController.Context().engine;
+    Engine::Runtime* engine = _bonusesController.Context().engine;
     return engine ? engine->GetTime().DeltaTime() : 0.0f;
 }
 
@@ -232,7 +232,7 @@ bool RopeBonus::IsMirror() const
 
 int RopeBonus::RandomInt(int minInclusive, int maxInclusive) const
 {
-    Engine::Engine* engine = _bonusesController.Context().engine;
+    Engine::Runtime* engine = _bonusesController.Context().engine;
     return engine ? engine->Random().Range(minInclusive, maxInclusive + 1) : minInclusive;
 }
 

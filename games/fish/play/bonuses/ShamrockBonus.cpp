@@ -223,7 +223,7 @@ void ShamrockBonus::MoveToNextPosition(std::optional<Engine::Vector3> target, bo
     to.z = 0.0f;
     if (interrupt) _movementTween.Kill();
     InteractableObjectBossShamrock* boss = Boss();
-    Engine::Engine* engine = _bonusesController.Context().engine;
+    Engine::Runtime* engine = _bonusesController.Context().engine;
     if (!boss || !boss->Transform() || !engine) return;
     Engine::Transform& t = *boss->Transform();
     _movementTween = engine->Tweens()
@@ -253,7 +253,7 @@ void ShamrockBonus::PlayRandomSound()
 
 void ShamrockBonus::PlayVictorySound()
 {
-    Engine::Engine* engine = _bonusesController.Context().engine;
+    Engine::Runtime* engine = _bonusesController.Context().engine;
     const char* sound = _madnessSounds[static_cast<std::size_t>(_currentSoundIndex) % _madnessSounds.size()];
     if (engine)
         InternalTools::DoActionDelayed(
@@ -286,7 +286,7 @@ void ShamrockBonus::ShamrockHit()
         _isMadnessStart = true;
         EnterState("Pull");
         _playerIsOnTap = false;
-        if (Engine::Engine* engine = _bonusesController.Context().engine) {
+        if (Engine::Runtime* engine = _bonusesController.Context().engine) {
             _throwBagTimer = InternalTools::DoActionDelayed(
                 engine->Tweens(),
                 [this, life = Life()] {
@@ -345,7 +345,7 @@ void ShamrockBonus::ShamrockMadness()
     vfx->SetShamrockMadness(true, [this, life = Life()] {
         if (life.expired()) return;
         EnterState("StandUpAndSpell");
-        if (Engine::Engine* engine = _bonusesController.Context().engine) {
+        if (Engine::Runtime* engine = _bonusesController.Context().engine) {
             InternalTools::DoActionDelayed(
                 engine->Tweens(),
                 [this, life] {

@@ -128,7 +128,7 @@ void RopeBonusVFX::Rope::SetLight(bool shown)
 void RopeBonusVFX::Rope::Update()
 {
     if (_lightTimer > 0.0f) {
-        Engine::Engine* engine = _controller.GetEngine();
+        Engine::Runtime* engine = _controller.GetEngine();
         _lightTimer -= engine ? engine->GetTime().DeltaTime() : 0.0f;
         if (_lightTimer <= 0.0f) SetLight(false);
     }
@@ -277,7 +277,7 @@ void RopeBonusVFX::SetWinObject(bool state, bool bigWin, Player* player)
         shown->GetTransform().SetLocalPosition(p);
     }
     Engine::SceneObject* banner = Child("Banner");
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     if (!banner || !engine) return;
     Engine::Transform& t = banner->GetTransform();
     _bannerMove.Kill();

@@ -51,7 +51,7 @@ void ShamrockBonusVFX::MoneyPot::MoveTo(VFXController& controller, Engine::Vecto
                                         std::function<void()> callback)
 {
     Engine::SceneObject* pot = _pot.Get();
-    Engine::Engine* engine = controller.GetEngine();
+    Engine::Runtime* engine = controller.GetEngine();
     if (!pot || !engine) {
         if (callback) callback();
         return;

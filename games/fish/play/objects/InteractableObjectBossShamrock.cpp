@@ -210,14 +210,14 @@ Engine::Vector3 State::Center() const
 
 int State::RandomInt(int minInclusive, int maxInclusive) const
 {
-    Engine::Engine* engine = _context._context.engine;
+    Engine::Runtime* engine = _context._context.engine;
     return engine ? engine->Random().Range(minInclusive, maxInclusive + 1) : minInclusive;
 }
 
 void SequenceState::Update()
 {
     if (!_isInTransitionTimer) return;
-    Engine::Engine* engine = _context._context.engine;
+    Engine::Runtime* engine = _context._context.engine;
     _transitionTimer -= engine ? engine->GetTime().DeltaTime() : 0.0f;
     if (_transitionTimer > 0.0f) return;
     _isInTransitionTimer = false;
