@@ -980,10 +980,7 @@ TweenGroup::~TweenGroup()
     _manager->EndGroup(_group);
 }
 
-int TweenGroup::Kill(KillMode how)
-{
-    return _manager->KillGroup(_group, how);
-}
+int TweenGroup::Kill(KillMode how) { return _manager->KillGroup(_group, how); }
 
 int TweenGroup::ActiveCount() const
 {

@@ -27,8 +27,7 @@ struct SessionRig {
 
     // `kind` names the folder ("<kind>-session-<pid>-<name>" in the temporary directory).
     SessionRig(const std::string& kind, const std::string& name)
-        : work(std::filesystem::temp_directory_path() /
-               (kind + "-session-" + std::to_string(::getpid()) + "-" + name))
+        : work(std::filesystem::temp_directory_path() / (kind + "-session-" + std::to_string(::getpid()) + "-" + name))
     {
         std::filesystem::remove_all(work);
     }
@@ -51,7 +50,8 @@ struct SessionRig {
             return false;
         }
         standin = std::move(started).Value();
-        standin.server->State().With([&](Standin::StateData& d) { d.FindByCode(PLAYER_CODE)->tokens.push_back(token); });
+        standin.server->State().With(
+            [&](Standin::StateData& d) { d.FindByCode(PLAYER_CODE)->tokens.push_back(token); });
 
         engine.Net().SetCaFile(standin.clientSettings.caFile);
         engine.Modules().Set<Engine::AssetBundleLoader>(&bundles);
