@@ -1,6 +1,7 @@
 #include "games/fish/play/bonuses/BonusesController.h"
 
 #include "games/fish/play/bonuses/BombHammerBonus.h"
+#include "games/fish/play/bonuses/PhoenixBonus.h"
 
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/field/GameplayController.h"
@@ -33,6 +34,7 @@ std::unique_ptr<Bonus> MakeBonus(BonusesController& controller, const Networking
     case BonusType::BossKillAll: return std::make_unique<BossKillAllBonus>(controller, data);
     case BonusType::CrocodileBonus: return std::make_unique<CrocodileBonus>(controller, data);
     case BonusType::FireDragonBonus: return std::make_unique<FireDragonBonus>(controller, data);
+    case BonusType::PhoenixBonus: return std::make_unique<PhoenixBonus>(controller, data);
     default: return nullptr;
     }
 }
