@@ -1,6 +1,7 @@
 #include "games/fish/play/bonuses/BonusesController.h"
 
 #include "games/fish/play/bonuses/BombHammerBonus.h"
+#include "games/fish/play/bonuses/MermaidBonus.h"
 #include "games/fish/play/bonuses/PhoenixBonus.h"
 
 #include "games/fish/play/effects/VFXController.h"
@@ -35,6 +36,7 @@ std::unique_ptr<Bonus> MakeBonus(BonusesController& controller, const Networking
     case BonusType::CrocodileBonus: return std::make_unique<CrocodileBonus>(controller, data);
     case BonusType::FireDragonBonus: return std::make_unique<FireDragonBonus>(controller, data);
     case BonusType::PhoenixBonus: return std::make_unique<PhoenixBonus>(controller, data);
+    case BonusType::MermaidBonus: return std::make_unique<MermaidBonus>(controller, data);
     default: return nullptr;
     }
 }

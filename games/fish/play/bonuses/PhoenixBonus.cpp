@@ -25,8 +25,8 @@ void PhoenixBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEven
             return;
         }
         if (_vfxController)
-            _vfxBase = _vfxController->PlayBonusVFX<PhoenixBonusVFX>(EndOnce(), BonusVFXInfo(_vfxController, Type),
-                                                                     *boss);
+            _vfxBase =
+                _vfxController->PlayBonusVFX<PhoenixBonusVFX>(EndOnce(), BonusVFXInfo(_vfxController, Type), *boss);
         _isActive = true;
         if (_vfxController) _vfxController->PlaySound("PhoenixDeath");
         Action(player);

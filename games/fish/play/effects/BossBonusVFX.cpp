@@ -165,10 +165,9 @@ constexpr Engine::Vector2 RHOMBIC_DIRECTIONS[] = {{0.0f, 1.0f}, {-1.0f, 0.0f}, {
 } // namespace
 
 RhombicDemonstration::RhombicDemonstration(Engine::Transform& moved, float distance, float speed)
-    : _selfTransofrm(moved.GetSceneObject()), _startPos{moved.Position().x, moved.Position().y},
-      _distence(distance), _speed(speed)
-{
-}
+    : _selfTransofrm(moved.GetSceneObject()), _startPos{moved.Position().x, moved.Position().y}, _distence(distance),
+      _speed(speed)
+{}
 
 Engine::Vector3 RhombicDemonstration::Corner() const
 {

@@ -214,8 +214,7 @@ void PhoenixBonusVFX::LastExplosion()
         _vfxController->PlaySound("BossBackgroundFinish4");
         OnNamedEvent("PhoenixExplo", [this](const std::string&) { FinalPulse(); });
     });
-    if (big)
-        sequence.Append(tweens->DOMoveX(big->GetTransform(), 5200.0f, 3.0f).SetEase(Engine::Ease::Flash));
+    if (big) sequence.Append(tweens->DOMoveX(big->GetTransform(), 5200.0f, 3.0f).SetEase(Engine::Ease::Flash));
     _sequencePhoenixBig = sequence.AppendCallback([this] { FadeOut(); });
 }
 

@@ -21,8 +21,7 @@ public:
     static constexpr const char* SMALL_EXPLOSION = "Prefabs/Gameplay/Bonuses/Phoenix/PhoenixSmallExplo";
     static constexpr float COUNT_STEP = 0.06f;
 
-    PhoenixBonusVFX(VFXController& controller, const Data::VFXInfo* info, Engine::Transform* parent,
-                    IObjectBase& boss);
+    PhoenixBonusVFX(VFXController& controller, const Data::VFXInfo* info, Engine::Transform* parent, IObjectBase& boss);
     ~PhoenixBonusVFX() override;
 
     void Update() override;

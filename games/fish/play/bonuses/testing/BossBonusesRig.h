@@ -75,9 +75,9 @@ struct BossBonusesRig : BonusesRig {
         effects.Template(FIREWORKS, {"Model"});
         Relay(View(FIREWORKS).GetSceneObject());
 
-        effects.Template(CRABS, {"SpriteRendererBasedFont_Count", "Container/Model_Crab_Right",
-                                 "Container/Model_Crab_Left", "Container/Model_Icon", "Container/Model_Lighting",
-                                 "Container/Model_GlowEffect"});
+        effects.Template(CRABS,
+                         {"SpriteRendererBasedFont_Count", "Container/Model_Crab_Right", "Container/Model_Crab_Left",
+                          "Container/Model_Icon", "Container/Model_Lighting", "Container/Model_GlowEffect"});
         Engine::Transform& crabs = View(CRABS);
         Relay(crabs.GetSceneObject());
         Triggers(crabs.GetSceneObject(), {"Show", "StartBurst", "Burst"});
@@ -112,10 +112,7 @@ struct BossBonusesRig : BonusesRig {
 
     Engine::Transform& View(const char* path) { return effects.templates[path]->GetTransform(); }
     static void Relay(Engine::SceneObject& object) { object.AddComponent<OnBehaviourHandler>(); }
-    static void Text(Engine::SceneObject& object)
-    {
-        object.AddComponent<Tuzmerel::Helpers::SpriteRendererBasedText>();
-    }
+    static void Text(Engine::SceneObject& object) { object.AddComponent<Tuzmerel::Helpers::SpriteRendererBasedText>(); }
     // An animator whose state is named after the last trigger set ("Idle" before any); with
     // `index`, it also has the crabs' "Index" parameter.
     static void Triggers(Engine::SceneObject& object, const std::vector<std::string>& triggers, bool index = false)
