@@ -3,6 +3,7 @@
 #include "games/fish/play/bonuses/BombHammerBonus.h"
 #include "games/fish/play/bonuses/MermaidBonus.h"
 #include "games/fish/play/bonuses/PhoenixBonus.h"
+#include "games/fish/play/bonuses/ThunderDragonBonus.h"
 
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/field/GameplayController.h"
@@ -37,6 +38,7 @@ std::unique_ptr<Bonus> MakeBonus(BonusesController& controller, const Networking
     case BonusType::FireDragonBonus: return std::make_unique<FireDragonBonus>(controller, data);
     case BonusType::PhoenixBonus: return std::make_unique<PhoenixBonus>(controller, data);
     case BonusType::MermaidBonus: return std::make_unique<MermaidBonus>(controller, data);
+    case BonusType::ThunderDragonBonus: return MakeThunderDragonKindBonus(controller, data);
     default: return nullptr;
     }
 }
