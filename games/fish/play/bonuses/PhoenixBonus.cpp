@@ -25,20 +25,22 @@ void PhoenixBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEven
             return;
         }
         if (_vfxController)
-            _vfxBase =
-                _vfxController->PlayBonusVFX<PhoenixBonusVFX>(EndOnce(), BonusVFXInfo(_vfxController, Type), *boss);
+            _vfxBase = EffectRef<PhoenixBonusVFX>(
+                _vfxController->PlayBonusVFX<PhoenixBonusVFX>(EndOnce(), BonusVFXInfo(_vfxController, Type), *boss));
         _isActive = true;
         if (_vfxController) _vfxController->PlaySound("PhoenixDeath");
         Action(player);
         ActiveScoreSettings(data->totalWin, 0);
     } else if (type == ServerGameplayEventType::PhoenixBonusSmallSpawn) {
-        if (!_isActive || !_vfxBase) return;
+        PhoenixBonusVFX* vfx = _vfxBase.Get();
+        if (!_isActive || !vfx) return;
         auto data = Networking::ToGameData<Networking::PhoenixBonusSmallSpawnResponseData>(gameEvent.data);
-        if (data) _vfxBase->CreateExplosions(data->spawnPositions);
+        if (data) vfx->CreateExplosions(data->spawnPositions);
     } else if (type == ServerGameplayEventType::PhoenixBonusBigSpawn) {
-        if (!_isActive || !_vfxBase) return;
+        PhoenixBonusVFX* vfx = _vfxBase.Get();
+        if (!_isActive || !vfx) return;
         if (!Networking::ToGameData<Networking::PhoenixBonusBigSpawnResponseData>(gameEvent.data)) return;
-        _vfxBase->LastExplosion();
+        vfx->LastExplosion();
         Engine::Engine* engine = _vfxController->GetEngine();
         if (!engine) return;
         Tuzmerel::Helpers::InternalTools::DoActionDelayed(
@@ -52,13 +54,13 @@ void PhoenixBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEven
 
 void PhoenixBonus::AddHit(int number)
 {
-    if (_isActive && _vfxBase) _vfxBase->SetCurrentNumberOfHits(number);
+    if (PhoenixBonusVFX* vfx = _vfxBase.Get(); _isActive && vfx) vfx->SetCurrentNumberOfHits(number);
 }
 
 void PhoenixBonus::ActionEnd()
 {
     // The effect has ended (or never ran): it is freed by the effect controller.
-    _vfxBase = nullptr;
+    _vfxBase = {};
     _isActive = false;
     Bonus::ActionEnd();
     if (_vfxController && _vfxController->Context().restoreLevelMusic) _vfxController->Context().restoreLevelMusic();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "games/fish/play/bonuses/Bonus.h"
+#include "games/fish/play/effects/BossBonusVFX.h"
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -16,10 +17,10 @@ public:
     void ActionEnd() override;
     // The server's running hit count of the storm.
     void AddHit(int number);
-    PhoenixBonusVFX* Effect() const { return _vfxBase; }
+    PhoenixBonusVFX* Effect() const { return _vfxBase.Get(); }
 
 private:
-    PhoenixBonusVFX* _vfxBase = nullptr;
+    EffectRef<PhoenixBonusVFX> _vfxBase;
     bool _isActive = false;
     double _totalWin = 0.0;
 };

@@ -3,6 +3,8 @@
 #include "engine/app/Engine.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/bonuses/BonusesController.h"
+#include "games/fish/play/bonuses/EmperorCrabsBonus.h"
+#include "games/fish/play/effects/BossBonusVFX.h"
 #include "games/fish/play/effects/ThunderDragonBonusVFX.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/objects/ObjectKinds.h"
@@ -19,6 +21,12 @@ std::unique_ptr<Bonus> MakeThunderDragonKindBonus(BonusesController& controller,
     IObjectBase* boss = findBoss ? findBoss(data.iObjectBossId) : nullptr;
     if (dynamic_cast<InteractableObjectBossSpineThunderDragon*>(boss))
         return std::make_unique<ThunderDragonBonus>(controller, data);
+    if (dynamic_cast<InteractableObjectBossEmperorCrab*>(boss)) {
+        // On the crab the bonus is the crabs' own, its banner and show those of their kind.
+        Networking::BonusCreateResponseData crabs = data;
+        crabs.type = Networking::BonusType::EmperorCrabsBonus;
+        return std::make_unique<EmperorCrabsBonus>(controller, crabs);
+    }
     return nullptr;
 }
 
@@ -38,23 +46,25 @@ void ThunderDragonBonus::GameEventReceivedEventHandler(Engine::Socket*, const Ga
         }
         _isActive = true;
         if (_vfxController) {
-            _vfxBase = _vfxController->PlayBonusVFX<ThunderDragonBonusVFX>(
+            auto* vfx = _vfxController->PlayBonusVFX<ThunderDragonBonusVFX>(
                 EndOnce(), BonusVFXInfo(_vfxController, Type), *boss, player);
-            _vfxBase->SetHits(data->hitCount, static_cast<float>(data->hitInterval));
+            _vfxBase = EffectRef<ThunderDragonBonusVFX>(vfx);
+            vfx->SetHits(data->hitCount, static_cast<float>(data->hitInterval));
         }
         Action(player);
     } else if (type == ServerGameplayEventType::PowerupMultiplier) {
-        if (!_isActive || !_vfxBase) return;
+        ThunderDragonBonusVFX* vfx = _vfxBase.Get();
+        if (!_isActive || !vfx) return;
         auto data = Networking::ToGameData<Networking::PowerupMultiplierResponseData>(gameEvent.data);
         // Only this bonus's seat's multipliers are its own.
         if (!data || !_player || _player != PlayerById(data->playerId)) return;
-        _vfxBase->RecordOfMultiplier(static_cast<int>(data->multiplier));
+        vfx->RecordOfMultiplier(TruncatedMultiplier(data->multiplier));
     }
 }
 
 void ThunderDragonBonus::ActionEnd()
 {
-    _vfxBase = nullptr;
+    _vfxBase = {};
     _isActive = false;
     Bonus::ActionEnd();
     if (!_vfxController) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "games/fish/play/bonuses/Bonus.h"
+#include "games/fish/play/effects/BossBonusVFX.h"
 
 #include <memory>
 
@@ -16,10 +17,10 @@ public:
     using Bonus::Bonus;
     void GameEventReceivedEventHandler(Engine::Socket* socket, const GameEvent& gameEvent) override;
     void ActionEnd() override;
-    ThunderDragonBonusVFX* Effect() const { return _vfxBase; }
+    ThunderDragonBonusVFX* Effect() const { return _vfxBase.Get(); }
 
 private:
-    ThunderDragonBonusVFX* _vfxBase = nullptr;
+    EffectRef<ThunderDragonBonusVFX> _vfxBase;
     bool _isActive = false;
 };
 

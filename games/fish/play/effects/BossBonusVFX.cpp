@@ -12,7 +12,9 @@
 #include "games/fish/shell/helpers/OnBehaviourHandler.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
@@ -139,6 +141,17 @@ const Data::VFXInfo* BonusVFXInfo(const VFXController* controller, Networking::B
     return info ? info->GetVFXInfoByType(static_cast<Data::VFXInfo::VFXType>(use)) : nullptr;
 }
 
+void BossBonusVFXBase::EndOrTakeDown(bool force)
+{
+    if (Ended()) return;
+    if (!force) {
+        EndAfter(true, 0.0f);
+        return;
+    }
+    StopTweens();
+    VFXBase::Dispose(true);
+}
+
 Engine::Vector2 StartBossDeathShow(VFXController& controller, IObjectBase& boss, Engine::Transform* parent)
 {
     (void)controller, (void)parent;
@@ -154,6 +167,14 @@ Engine::Vector2 StartBossDeathShow(VFXController& controller, IObjectBase& boss,
 std::string PowerUpBossHitsSound(int multiplier)
 {
     return "PowerUpBossHits" + std::to_string(multiplier >= 1 && multiplier <= 9 ? multiplier : 1);
+}
+
+int TruncatedMultiplier(double multiplier)
+{
+    if (std::isnan(multiplier)) return 0;
+    const double limited = std::clamp(multiplier, static_cast<double>(std::numeric_limits<int>::min()),
+                                      static_cast<double>(std::numeric_limits<int>::max()));
+    return static_cast<int>(limited);
 }
 
 // ---- the diamond walk

@@ -36,6 +36,8 @@ class BossBonusVFXBase : public VFXBase {
 public:
     BossBonusVFXBase(VFXController& controller, const Data::VFXInfo* info, Engine::Transform* parent);
     ~BossBonusVFXBase() override;
+    // Expires when the effect is freed.
+    std::weak_ptr<int> Life() const { return _life; }
 
 protected:
     // A part of the view by path; the view itself for an empty path. Null when missing.
@@ -60,12 +62,29 @@ protected:
     void StopLevelMusic() const;
     void RestoreLevelMusic() const;
     void StopTweens() override;
+    // The end of a show whose forced form (the game stopping) only takes it down, without its
+    // finished event; otherwise it ends at once.
+    void EndOrTakeDown(bool force);
     // Keeps a relay's or boss's subscription until the effect goes.
     void Keep(Engine::ScopedConnection connection) { _connections.push_back(std::move(connection)); }
 
 private:
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
     std::unique_ptr<Engine::TweenGroup> _group;
     std::vector<Engine::ScopedConnection> _connections;
+};
+
+// A bonus's hold on its running effect: null once the effect controller has freed it.
+template <class T>
+class EffectRef {
+public:
+    EffectRef() = default;
+    explicit EffectRef(T* vfx) : _vfx(vfx), _life(vfx ? vfx->Life() : std::weak_ptr<int>{}) {}
+    T* Get() const { return _life.expired() ? nullptr : _vfx; }
+
+private:
+    T* _vfx = nullptr;
+    std::weak_ptr<int> _life;
 };
 
 // The effect template of a bonus kind by its use, or null.
@@ -78,6 +97,9 @@ Engine::Vector2 StartBossDeathShow(VFXController& controller, IObjectBase& boss,
 // The sound a multiplier of a boss bonus is shown with: "PowerUpBossHits1" to
 // "PowerUpBossHits9" by the multiplier, "PowerUpBossHits1" for any value without its own.
 std::string PowerUpBossHitsSound(int multiplier);
+
+// A server's multiplier as a whole number: truncated, limited to the int range, 0 for NaN.
+int TruncatedMultiplier(double multiplier);
 
 // A diamond-shaped walk of one transform around the point where it was made: towards the
 // corners up, left, down and right of it, in turn, without end.

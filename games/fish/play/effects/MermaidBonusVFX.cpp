@@ -159,13 +159,7 @@ void MermaidBonusVFX::Update()
 void MermaidBonusVFX::Dispose(bool force)
 {
     if (Ended()) return;
-    if (force) {
-        // A forced end (the game stopping) only takes the show down.
-        StopTweens();
-        VFXBase::Dispose(true);
-        return;
-    }
-    {
+    if (!force) {
         _vfxController->PlaySound("BossBackgroundFinish1");
         if (Engine::Engine* engine = _vfxController->GetEngine()) {
             Tuzmerel::Helpers::InternalTools::DoActionDelayed(
@@ -177,7 +171,7 @@ void MermaidBonusVFX::Dispose(bool force)
                 0.5f);
         }
     }
-    EndAfter(true, 0.0f);
+    EndOrTakeDown(force);
 }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -109,10 +109,8 @@ void ThunderDragonBonusVFX::PulseMedal()
     if (!tweens) return;
     _sequenceMultiplier.Kill();
     _isMultiplier = true;
-    _sequenceMultiplier = tweens->Sequence()
-                              .AppendInterval(0.2f)
-                              .AppendCallback([this] { _isMultiplier = false; })
-                              .AppendInterval(0.2f);
+    _sequenceMultiplier =
+        tweens->Sequence().AppendInterval(0.2f).AppendCallback([this] { _isMultiplier = false; }).AppendInterval(0.2f);
 }
 
 void ThunderDragonBonusVFX::RecordOfMultiplier(int number)

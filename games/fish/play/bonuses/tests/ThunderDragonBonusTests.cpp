@@ -118,7 +118,7 @@ TEST(ThunderDragonBonus, SendsAWavePerHitShowsItsSeatsMultipliersAndFliesTheText
 TEST(ThunderDragonBonus, TheLastWaveShowsTheMultiplierWithItsSound)
 {
     struct Case {
-        double multiplier;  // < 0: none sent
+        double multiplier; // < 0: none sent
         const char* text;
         const char* sound;
     };
