@@ -8,6 +8,7 @@
 const { GAME_SIZE, BETS, FISH, BOSSES, LEVELS, catchChance } = require('./config');
 const { crossingTemplate, duration, round2 } = require('./paths');
 const { templateFor, locateOnPath } = require('./objects');
+const { attachBossBonus, disposeBossBonus, runBossBonus } = require('./bonus-bosses');
 
 const MAX_SEATS = 4;
 const MAX_BULLETS = 30;
@@ -241,6 +242,7 @@ class Table {
     const boss = { objectId: this.nextObjectId++, type, kind, template, spawnedAt: this.time, duration: duration(template) };
     this.boss = boss;
     this.broadcast('IObjectBossCreated', { objectId: boss.objectId, type, movementTemplate: template });
+    attachBossBonus(this, boss);
     boss.exit = this.at(this.time + boss.duration, () => this.removeBoss(true));
   }
 
@@ -250,6 +252,7 @@ class Table {
     this.boss = null;
     if (boss.exit) boss.exit.cancelled = true;
     if (announce) this.broadcast('IObjectBossDestroyed', { objectId: boss.objectId });
+    if (announce) disposeBossBonus(this, boss);
   }
 
   // ---- levels ----------------------------------------------------------------------------
@@ -380,8 +383,9 @@ class Table {
     if (hit.boss) {
       this.removeBoss(false);
       this.broadcast('IObjectBossWon', {
-        playerId: seat.playerId, wonAmount, objectId: o.objectId, multiplier, triggersBonus: false, scoreType: '', dontAddWin: false,
+        playerId: seat.playerId, wonAmount, objectId: o.objectId, multiplier, triggersBonus: Boolean(o.bonus), scoreType: '', dontAddWin: false,
       });
+      if (o.bonus) runBossBonus(this, seat, o, bet);
     } else {
       this.removeFish(o, false);
       this.broadcast('IObjectWon', {
