@@ -88,4 +88,22 @@ function runBossBonus(table, seat, boss, bet) {
   return totalWin;
 }
 
-module.exports = { BOSS_BONUSES, attachBossBonus, disposeBossBonus, runBossBonus };
+// Control routes for tests: `POST boss/win {playerId?}` wins the first table's boss for a seat
+// (the first seat when absent) at its bet, with the boss's bonus.
+function bossBonusRoutes(game) {
+  return {
+    'POST boss/win': (b) => {
+      game.tick();
+      const table = game.tables.find((t) => t.boss);
+      if (!table) throw new Error('no boss swims');
+      const seat = b.playerId === undefined ? [...table.seats.values()][0] : table.seats.get(Number(b.playerId));
+      if (!seat) throw new Error('no such seat');
+      const boss = table.boss;
+      const bonus = boss.bonus ? { ...boss.bonus } : null;
+      table.winObject(seat, { object: boss, boss: true }, 'Cannon', table.bet(seat));
+      return { objectId: boss.objectId, playerId: seat.playerId, bonus };
+    },
+  };
+}
+
+module.exports = { BOSS_BONUSES, attachBossBonus, disposeBossBonus, runBossBonus, bossBonusRoutes };

@@ -11,6 +11,7 @@ const { Game } = require('./game');
 const { Session } = require('./session');
 const { FISH_BONUSES } = require('./table');
 const { scriptedRoutes } = require('./scripted');
+const { bossBonusRoutes } = require('./bonus-bosses');
 const { objectRoutes } = require('./objects');
 
 const LOOPBACK = new Set(['127.0.0.1', '::1', 'localhost']);
@@ -125,7 +126,7 @@ async function startFishServer(options) {
   const log = options.quiet ? () => {} : (text) => process.stderr.write(`fish-server: ${text}\n`);
   const game = new Game({ seed: options.seed ?? 1, fixture: options.fixture, log });
   const sessions = new Set();
-  const routes = { ...controlRoutes(game, sessions), ...scriptedRoutes(game) };
+  const routes = { ...controlRoutes(game, sessions), ...scriptedRoutes(game), ...bossBonusRoutes(game) };
   const tls = { cert: fs.readFileSync(options.cert), key: fs.readFileSync(options.key) };
 
   const onRequest = async (req, res) => {

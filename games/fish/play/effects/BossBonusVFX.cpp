@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
@@ -24,6 +25,11 @@ BossBonusVFXBase::BossBonusVFXBase(VFXController& controller, const Data::VFXInf
 {
     if (Engine::Engine* engine = controller.GetEngine())
         _group = std::make_unique<Engine::TweenGroup>(engine->Tweens());
+    // Without its view no animation event will ever step the show: it ends.
+    if (!_selfObject.Get()) {
+        Engine::Log::Warning("a boss bonus's show has no view; it ends at once");
+        Later(0.0f, [this] { Dispose(false); });
+    }
 }
 
 BossBonusVFXBase::~BossBonusVFXBase()

@@ -171,5 +171,17 @@ TEST(EmperorCrabsBonus, AStopTakesTheShowDownAndLaterMultipliersFindNone)
     EXPECT_TRUE(rig.bonuses.Bonuses().empty());
 }
 
+TEST(EmperorCrabsBonus, AShowWithoutItsViewEndsAtOnce)
+{
+    CrabsRig rig;
+    rig.effects.templates.erase(BossBonusesRig::CRABS);
+    Engine::LogCapture log;
+    rig.Start(3);
+    EXPECT_TRUE(log.Contains("has no view", Engine::LogLevel::Warning)) << log.Text();
+    rig.Run(3.6f);
+    EXPECT_FALSE(rig.bonus->IsActive);
+    EXPECT_TRUE(rig.effects.vfx.VFXes().empty());
+}
+
 } // namespace
 } // namespace Quastrodel::Tuzmerel::Gameplay
