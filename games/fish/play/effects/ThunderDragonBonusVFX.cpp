@@ -212,13 +212,17 @@ void ThunderDragonBonusVFX::SpawnDragons(const std::vector<float>& rotations)
         t.SetEulerAngles({0.0f, 0.0f, angle});
         t.SetPosition({960.0f, 540.0f, 0.0f});
         t.SetLocalScale(t.LocalScale() * 2.0f);
-        if (Engine::Transform* model = t.Find("Container/Model")) {
-            if (auto* skeleton = model->GetSceneObject().GetComponent<Engine::SkeletonAnimation>()) {
-                skeleton->SetTimeScale(3.0f);
-                model->SetLocalScale({1.0f, 1.0f, 1.0f});
-                if (auto* sorting = model->GetSceneObject().GetComponent<Tuzmerel::Helpers::ObjectSorting>())
-                    sorting->sortingLayer = SortingLayer::Layer4;
-            }
+        // The model's skeleton is the first skeleton object directly under "Container/Model".
+        Engine::Transform* model = t.Find("Container/Model");
+        for (std::size_t i = 0; model && i < model->ChildCount(); ++i) {
+            Engine::SceneObject& child = model->GetChild(i)->GetSceneObject();
+            auto* skeleton = child.GetComponent<Engine::SkeletonAnimation>();
+            if (!skeleton) continue;
+            skeleton->SetTimeScale(3.0f);
+            child.GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+            if (auto* sorting = child.GetComponent<Tuzmerel::Helpers::ObjectSorting>())
+                sorting->sortingLayer = SortingLayer::Layer4;
+            break;
         }
         // Each dragon goes on its own once it has crossed.
         Tuzmerel::Helpers::InternalTools::DoActionDelayed(

@@ -69,9 +69,11 @@ struct BossBonusesRig : BonusesRig {
         Relay(dragon.GetSceneObject());
         Relay(dragon.Find("LightningThunderDragon")->GetSceneObject());
         Text(dragon.Find("Centre/Text_TimerNumber")->GetSceneObject());
-        effects.Template(SMALL_DRAGON, {"Container/Model"});
+        effects.Template(SMALL_DRAGON, {"Container/Model/Spine"});
         View(SMALL_DRAGON).GetSceneObject().AddComponent<Tuzmerel::Helpers::ObjectSorting>();
-        Skeleton(View(SMALL_DRAGON).Find("Container/Model")->GetSceneObject(), {});
+        Engine::SceneObject& spine = View(SMALL_DRAGON).Find("Container/Model/Spine")->GetSceneObject();
+        Skeleton(spine, {});
+        spine.AddComponent<Tuzmerel::Helpers::ObjectSorting>();
         effects.Template(FIREWORKS, {"Model"});
         Relay(View(FIREWORKS).GetSceneObject());
 

@@ -84,7 +84,14 @@ TEST(ThunderDragonBonus, SendsAWavePerHitShowsItsSeatsMultipliersAndFliesTheText
     rig.Run(0.5f);
     EXPECT_EQ(rig.effects.Spawned("SmallDragon").size(), 11u);
     EXPECT_EQ(rig.Played("PowerUpBossHits3"), 3);
-    EXPECT_FLOAT_EQ(rig.effects.Spawned("SmallDragon")[0]->GetTransform().Position().x, 960.0f);
+    // Each dragon from the middle of the field, turned to its pattern, its skeleton three times as fast.
+    Engine::Transform& dragon = rig.effects.Spawned("SmallDragon")[0]->GetTransform();
+    EXPECT_FLOAT_EQ(dragon.Position().x, 960.0f);
+    EXPECT_FLOAT_EQ(dragon.Position().y, 540.0f);
+    EXPECT_FLOAT_EQ(dragon.EulerAngles().z, 0.0f);
+    EXPECT_FLOAT_EQ(dragon.LocalScale().x, 2.0f);
+    auto* skeleton = dragon.Find("Container/Model/Spine")->GetSceneObject().GetComponent<Engine::SkeletonAnimation>();
+    EXPECT_FLOAT_EQ(skeleton->TimeScale(), 3.0f);
     // The finale one interval after the last hit's wave: fireworks for 4 s.
     rig.Run(1.45f);
     EXPECT_EQ(rig.Played("FinalExplosionThunderDragon"), 0);
