@@ -26,10 +26,13 @@ struct CrabsRig : BossBonusesRig {
         Create("ec", BonusType::ThunderDragonBonus, BOSS, true);
         bonus = dynamic_cast<EmperorCrabsBonus*>(bonuses.FindBonusById("ec"));
     }
-    void Start(int hitCount)
+    void Start(int hitCount, int playerId = 1)
     {
-        Server("EmperorCrabsBonus",
-               {{"id", "ec"}, {"playerId", 1}, {"iObjectBossId", BOSS}, {"hitCount", hitCount}, {"hitInterval", 1.0}});
+        Server("EmperorCrabsBonus", {{"id", "ec"},
+                                     {"playerId", playerId},
+                                     {"iObjectBossId", BOSS},
+                                     {"hitCount", hitCount},
+                                     {"hitInterval", 1.0}});
         // 1.5 s, the glow's two frames, then 2 s of gathering: the crabs arrive.
         Run(1.6f);
         Run(2.1f);
@@ -140,6 +143,21 @@ TEST(EmperorCrabsBonus, OneAttackOrNoneIsMadeByBothCrabsAndEnds)
         rig.Run(3.6f);
         EXPECT_FALSE(rig.bonus->IsActive) << hitCount;
     }
+}
+
+TEST(EmperorCrabsBonus, ForASeatOnTopTheTextLands120BelowItsBannerPoint)
+{
+    CrabsRig rig;
+    rig.Start(1, 3);
+    ASSERT_TRUE(rig.Crab(RIGHT, "ShowEnd"));
+    ASSERT_TRUE(rig.Crab(RIGHT, "AttackEnd"));
+    ASSERT_TRUE(rig.Crab(RIGHT, "HideEnd"));
+    rig.Run(4.0f);
+    const Engine::Vector3 banner = rig.effects.other->player->BonusBannerTransform()->Position();
+    rig.Run(2.98f);
+    const Engine::Vector3 at = rig.Part("EmperorCrabs", "SpriteRendererBasedFont_Count")->GetTransform().Position();
+    EXPECT_NEAR(at.x, banner.x, 15.0f);
+    EXPECT_NEAR(at.y, banner.y - 120.0f, 15.0f);
 }
 
 TEST(EmperorCrabsBonus, AMultiplierWithoutItsOwnSoundPlaysTheFirst)
