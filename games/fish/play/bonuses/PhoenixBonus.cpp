@@ -41,7 +41,7 @@ void PhoenixBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEven
         if (!_isActive || !vfx) return;
         if (!Networking::ToGameData<Networking::PhoenixBonusBigSpawnResponseData>(gameEvent.data)) return;
         vfx->LastExplosion();
-        Engine::Engine* engine = _vfxController->GetEngine();
+        Engine::Runtime* engine = _vfxController->GetEngine();
         if (!engine) return;
         Tuzmerel::Helpers::InternalTools::DoActionDelayed(
             engine->Tweens(),

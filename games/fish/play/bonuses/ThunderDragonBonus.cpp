@@ -68,7 +68,7 @@ void ThunderDragonBonus::ActionEnd()
     _isActive = false;
     Bonus::ActionEnd();
     if (!_vfxController) return;
-    if (Engine::Engine* engine = _vfxController->GetEngine()) {
+    if (Engine::Runtime* engine = _vfxController->GetEngine()) {
         Tuzmerel::Helpers::InternalTools::DoActionDelayed(
             engine->Tweens(), [vfx = _vfxController] { vfx->PlaySound("BonusFinish"); }, FINISH_SOUND_DELAY);
     }

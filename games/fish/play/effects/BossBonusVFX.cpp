@@ -23,7 +23,7 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 BossBonusVFXBase::BossBonusVFXBase(VFXController& controller, const Data::VFXInfo* info, Engine::Transform* parent)
     : VFXBase(controller, info, parent)
 {
-    if (Engine::Engine* engine = controller.GetEngine())
+    if (Engine::Runtime* engine = controller.GetEngine())
         _group = std::make_unique<Engine::TweenGroup>(engine->Tweens());
     // Without its view no animation event will ever step the show: it ends.
     if (!_selfObject.Get()) {
@@ -109,13 +109,13 @@ Engine::TweenFactory* BossBonusVFXBase::Tweens() const { return _group.get(); }
 
 Engine::IRandom* BossBonusVFXBase::Random() const
 {
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     return engine ? &engine->Random() : nullptr;
 }
 
 float BossBonusVFXBase::FrameTime() const
 {
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     return engine ? engine->GetTime().DeltaTime() : 0.0f;
 }
 

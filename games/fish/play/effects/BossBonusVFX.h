@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/Fwd.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 #include "games/fish/play/effects/VFXBase.h"
 #include "games/fish/shell/net/Enums.h"
@@ -13,12 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class IRandom;
-class TweenFactory;
-class TweenGroup;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel {
 class OnBehaviourHandler;

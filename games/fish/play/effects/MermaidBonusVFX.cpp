@@ -161,7 +161,7 @@ void MermaidBonusVFX::Dispose(bool force)
     if (Ended()) return;
     if (!force) {
         _vfxController->PlaySound("BossBackgroundFinish1");
-        if (Engine::Engine* engine = _vfxController->GetEngine()) {
+        if (Engine::Runtime* engine = _vfxController->GetEngine()) {
             Tuzmerel::Helpers::InternalTools::DoActionDelayed(
                 engine->Tweens(),
                 [vfx = _vfxController] {

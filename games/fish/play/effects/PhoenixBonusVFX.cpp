@@ -149,7 +149,7 @@ void PhoenixBonusVFX::CountStep(bool pulse)
 
 void PhoenixBonusVFX::LaunchPhoenix()
 {
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     if (!_smallPhoenix || !engine) return;
     Engine::SceneObject* phoenix = _vfxController->SpawnVFXObject(_smallPhoenix->prefab, ViewParent());
     if (!phoenix) return;

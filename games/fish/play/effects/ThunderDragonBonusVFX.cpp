@@ -201,7 +201,7 @@ void ThunderDragonBonusVFX::Finale()
 
 void ThunderDragonBonusVFX::SpawnDragons(const std::vector<float>& rotations)
 {
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     if (!_smallDragon || !engine) return;
     for (const float angle : rotations) {
         Engine::SceneObject* dragon = _vfxController->SpawnVFXObject(_smallDragon->prefab, ViewParent());
