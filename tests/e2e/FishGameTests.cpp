@@ -11,6 +11,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/input/Input.h"
 #include "games/fish/play/bonuses/BonusesController.h"
+#include "games/fish/play/bonuses/MermaidBonus.h"
 #include "games/fish/play/bonuses/ShamrockBonus.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/HUDController.h"
@@ -536,4 +537,49 @@ TEST_F(FishGameTest, AShamrockRopeBonusSendsThePullsTheServerHitsAndItsTotalIsCr
 }
 
 } // namespace
+
+TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterItsWonAmount)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& bonuses = gameplay.GetController<Play::BonusesController>();
+    auto& objects = gameplay.GetController<Play::ObjectsController>();
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+
+    // The mermaid comes with its bonus.
+    ASSERT_TRUE(fishServer->Control("POST", "boss", R"({"type": "Mermaid"})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonuses.FindBonusByType<Play::MermaidBonus>(false) != nullptr; }))
+        << TraceText();
+    const std::string id = bonuses.FindBonusByType<Play::MermaidBonus>(false)->Id;
+    const auto bonus = [&] { return bonuses.FindBonusById(id); };
+    EXPECT_TRUE(bonus()->BossBonus);
+    EXPECT_NE(objects.FindIObjectBoss(bonus()->ObjectId), nullptr);
+
+    // Won for the local seat: the boss's own win at once, the bonus plays for the seat (the
+    // bundle has no art for its show, which so ends at once).
+    ASSERT_TRUE(fishServer->Control("POST", "boss/win", "{}"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonus()->GetPlayer() != nullptr; })) << TraceText();
+    EXPECT_EQ(bonus()->GetPlayer(), &seat);
+    const auto standInWin = [&] {
+        auto account = fishServer->Control("GET", "account?userId=1001");
+        return account ? nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>() : -1.0;
+    };
+    const double won = standInWin();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.WinBalance() > 0.0; })) << TraceText();
+    const double boss = seat.WinBalance();
+    EXPECT_LT(boss, Play::Player::Entries(won)) << "the bonus's total waits for its WonAmount";
+
+    // The show is over on the server: WonAmount and BonusDisposed; the total is credited 3 s later.
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 40})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonus() == nullptr; })) << TraceText();
+    for (int i = 0; i < 150; ++i) session->Frame();
+    EXPECT_EQ(seat.WinBalance(), boss) << "credited before its delay";
+    for (int i = 0; i < 60; ++i) session->Frame();
+    EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(won));
+}
+
 } // namespace Casino::Testing

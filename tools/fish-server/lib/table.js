@@ -9,6 +9,7 @@ const { GAME_SIZE, BETS, FISH, BOSSES, LEVELS, catchChance } = require('./config
 const { crossingTemplate, duration, round2 } = require('./paths');
 const { templateFor, locateOnPath } = require('./objects');
 const rope = require('./bonus-rope');
+const { attachBossBonus, disposeBossBonus, runBossBonus } = require('./bonus-bosses');
 
 const MAX_SEATS = 4;
 const MAX_BULLETS = 30;
@@ -243,6 +244,7 @@ class Table {
     this.boss = boss;
     this.broadcast('IObjectBossCreated', { objectId: boss.objectId, type, movementTemplate: template });
     rope.attach(this, boss);
+    attachBossBonus(this, boss);
     boss.exit = this.at(this.time + boss.duration, () => this.removeBoss(true));
   }
 
@@ -253,6 +255,7 @@ class Table {
     if (boss.exit) boss.exit.cancelled = true;
     if (announce) this.broadcast('IObjectBossDestroyed', { objectId: boss.objectId });
     if (announce) rope.dispose(this, boss);
+    if (announce) disposeBossBonus(this, boss);
   }
 
   // ---- levels ----------------------------------------------------------------------------
@@ -385,7 +388,8 @@ class Table {
       this.broadcast('IObjectBossWon', {
         playerId: seat.playerId, wonAmount, objectId: o.objectId, multiplier, triggersBonus: Boolean(o.bonus), scoreType: '', dontAddWin: false,
       });
-      if (o.bonus) rope.run(this, seat, o, bet);
+      if (o.bonus && rope.ROPE_BONUSES[o.type]) rope.run(this, seat, o, bet);
+      else if (o.bonus) runBossBonus(this, seat, o, bet);
     } else {
       this.removeFish(o, false);
       this.broadcast('IObjectWon', {

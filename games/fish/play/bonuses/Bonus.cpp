@@ -10,6 +10,7 @@
 #include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
+#include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/net/GameEvent.h"
 #include "games/fish/shell/net/NetworkController.h"
 
@@ -53,6 +54,23 @@ std::function<void()> Bonus::EndOnce()
     return [this, life = Life()] {
         if (!life.expired()) ActionEnd();
     };
+}
+
+IObjectBase* Bonus::BossOfAction(std::int64_t bossId) const
+{
+    const auto& find = _bonusesController.Context().findBoss;
+    IObjectBase* boss = find ? find(bossId) : nullptr;
+    if (!boss)
+        Test::TestHelper::Log(std::string(Networking::EnumName(Type)) + " Bonus oi:" + Id + " boss " +
+                                  std::to_string(bossId) + " not found; its show is skipped",
+                              Common::Enumerators::LoggingLevelType::Error);
+    return boss;
+}
+
+void Bonus::EndWithoutEffect(Player* player)
+{
+    Action(player);
+    ActionEnd();
 }
 
 void Bonus::Dispose()

@@ -101,6 +101,10 @@ protected:
     std::weak_ptr<int> Life() const { return _life; }
     // The bonus's ActionEnd as an effect's completion: nothing once the bonus is gone.
     std::function<void()> EndOnce();
+    // The boss a boss bonus's action names; null (logged) when it is not on the table.
+    IObjectBase* BossOfAction(std::int64_t bossId) const;
+    // A boss bonus whose show cannot run: the seat's banner is shown and the bonus ends.
+    void EndWithoutEffect(Player* player);
 
     BonusesController& _bonusesController;
     VFXController* _vfxController;
@@ -131,10 +135,6 @@ using CrocodileBonus = BannerOnlyBonus<Networking::ServerGameplayEventType::Croc
 using FireDragonBonus = BannerOnlyBonus<Networking::ServerGameplayEventType::ThunderDragonBonus>;
 
 // Placeholders for the bonuses the objects ask about; their plays come with their kinds.
-class PhoenixBonus : public Bonus {
-public:
-    using Bonus::Bonus;
-};
 class ChainBonus : public Bonus {
 public:
     using Bonus::Bonus;

@@ -3,6 +3,9 @@
 #include "games/fish/play/bonuses/BombHammerBonus.h"
 #include "games/fish/play/bonuses/BuffaloBonus.h"
 #include "games/fish/play/bonuses/ShamrockBonus.h"
+#include "games/fish/play/bonuses/MermaidBonus.h"
+#include "games/fish/play/bonuses/PhoenixBonus.h"
+#include "games/fish/play/bonuses/ThunderDragonBonus.h"
 
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/field/GameplayController.h"
@@ -39,6 +42,9 @@ std::unique_ptr<Bonus> MakeBonus(BonusesController& controller, const Networking
     case BonusType::FireDragonBonus: return std::make_unique<FireDragonBonus>(controller, data);
     case BonusType::BuffaloBonus: return std::make_unique<BuffaloBonus>(controller, data);
     case BonusType::ShamrockBonus: return std::make_unique<ShamrockBonus>(controller, data);
+    case BonusType::PhoenixBonus: return std::make_unique<PhoenixBonus>(controller, data);
+    case BonusType::MermaidBonus: return std::make_unique<MermaidBonus>(controller, data);
+    case BonusType::ThunderDragonBonus: return MakeThunderDragonKindBonus(controller, data);
     default: return nullptr;
     }
 }

@@ -91,6 +91,12 @@ void VFXController::Init()
     };
     context.playSound = [&sounds](std::string_view type) { sounds.PlaySound(type); };
     context.stopSound = [&sounds](std::string_view type) { sounds.StopSound(type); };
+    context.stopLevelMusic = [&levels] {
+        if (Level* level = levels.CurrentLevel()) level->StopAllBackgroundsMusic();
+    };
+    context.restoreLevelMusic = [&levels] {
+        if (Level* level = levels.CurrentLevel()) level->SetMusicByLevelId();
+    };
     gameplay.GameplayStartedEvent.Add([this] { GameplayStartedEventHandler(); });
     Init(std::move(context));
 }

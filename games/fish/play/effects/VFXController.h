@@ -49,6 +49,9 @@ struct EffectsContext {
     std::function<Engine::Transform*()> levelTransform;
     std::function<void(std::string_view)> playSound;
     std::function<void(std::string_view)> stopSound;
+    // The shown level's background music: stopped while a boss bonus plays, then put back.
+    std::function<void()> stopLevelMusic;
+    std::function<void()> restoreLevelMusic;
 };
 
 // The fish game's effects and win presentation: registered effects ticked every frame, and
@@ -107,6 +110,19 @@ public:
     VFXBase* PlayBlinkVFX(Engine::SpriteRenderer& renderer);
     VFXBase* PlayFadeVFX(Engine::SkeletonAnimation& animation, float startValue, float endValue, float duration);
     VFXBase* PlayFadeVFX(Engine::SpriteRenderer& renderer, float startValue, float endValue, float duration);
+
+    // The effect of a bonus whose effect takes data of its own: made with the arguments under
+    // the general effects parent, with `completeCallback` run when it ends.
+    template <class T, class... Args>
+    T* PlayBonusVFX(std::function<void()> completeCallback, const Data::VFXInfo* info, Args&&... args)
+    {
+        auto owned = std::make_unique<T>(*this, info, GeneralParent(), std::forward<Args>(args)...);
+        T* vfx = owned.get();
+        if (completeCallback)
+            vfx->VFXFinishedEvent.Add([callback = std::move(completeCallback)](VFXBase*) { callback(); });
+        RegisterVFX(std::move(owned));
+        return vfx;
+    }
 
     // Banners and totals.
     // The banner of a bonus won by `owner`: placed and animated for the seat's row, with the
