@@ -44,6 +44,11 @@ struct BonusesContext {
     std::function<IObjectBase*(std::int64_t objectId)> findBoss;
     std::function<Player*(int playerId)> playerById;
     std::function<bool()> isGameplayStarted;
+    // The fortune wheel's: a press anywhere on the screen (returns the handle that ends it),
+    // and the press message to the server.
+    std::function<int(std::function<void()>)> registerTap;
+    std::function<void(int)> unregisterTap;
+    std::function<void()> sendFortuneWheelPressed;
 };
 
 // A bonus the server put on a fish or a boss: it waits there, plays out for the seat that wins

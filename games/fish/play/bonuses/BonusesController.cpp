@@ -1,6 +1,7 @@
 #include "games/fish/play/bonuses/BonusesController.h"
 
 #include "games/fish/play/bonuses/BombHammerBonus.h"
+#include "games/fish/play/bonuses/FortuneWheelBonus.h"
 
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/field/GameplayController.h"
@@ -9,7 +10,9 @@
 #include "games/fish/play/seats/PlayerController.h"
 #include "games/fish/shell/app/GameClient.h"
 #include "games/fish/shell/app/GameplayManager.h"
+#include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/net/ClientMessages.h"
 #include "games/fish/shell/net/GameEvent.h"
 #include "games/fish/shell/net/NetworkController.h"
 #include "games/fish/shell/helpers/UpdatePass.h"
@@ -33,6 +36,7 @@ std::unique_ptr<Bonus> MakeBonus(BonusesController& controller, const Networking
     case BonusType::BossKillAll: return std::make_unique<BossKillAllBonus>(controller, data);
     case BonusType::CrocodileBonus: return std::make_unique<CrocodileBonus>(controller, data);
     case BonusType::FireDragonBonus: return std::make_unique<FireDragonBonus>(controller, data);
+    case BonusType::FortuneWheel: return std::make_unique<FortuneWheelBonus>(controller, data);
     default: return nullptr;
     }
 }
@@ -56,6 +60,15 @@ void BonusesController::Init()
     context.findBoss = [&objects](std::int64_t id) -> IObjectBase* { return objects.FindIObjectBoss(id); };
     context.playerById = [&players](int id) { return players.GetPlayerById(id); };
     context.isGameplayStarted = [&gameplay] { return gameplay.IsGameplayStarted(); };
+    auto& input = GameClient::Get<InputManager>();
+    context.registerTap = [&input](std::function<void()> press) {
+        return input.RegisterInputHandler(InputManager::InputType::Mouse, 0, {}, std::move(press), {});
+    };
+    context.unregisterTap = [&input](int handle) { input.UnregisterInputHandler(handle); };
+    context.sendFortuneWheelPressed = [&network] {
+        network.SendGameplayMessage(ClientGameplayEvent<Networking::FortuneWheelPressedGEData>{
+            Networking::ClientGameplayEventType::FortuneWheelPressed, {}});
+    };
     gameplay.GameplayStartedEvent.Add([this] { GameplayStartedEventHandler(); });
     Init(std::move(context));
 }

@@ -10,6 +10,7 @@
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/effects/BombHammerVFX.h"
+#include "games/fish/play/effects/FortuneWheelVFX.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/LevelController.h"
 #include "games/fish/play/objects/Math.h"
@@ -89,6 +90,10 @@ void VFXController::Init()
     };
     context.playSound = [&sounds](std::string_view type) { sounds.PlaySound(type); };
     context.stopSound = [&sounds](std::string_view type) { sounds.StopSound(type); };
+    context.wheelMultipliers = [&field] {
+        const auto& config = field.GameConfig();
+        return config ? config->bonuses.wheelOfFortuneInfo.multipliers : std::vector<std::vector<int>>{};
+    };
     gameplay.GameplayStartedEvent.Add([this] { GameplayStartedEventHandler(); });
     Init(std::move(context));
 }
@@ -298,13 +303,21 @@ BigFishWinNumberVFX* VFXController::ShowFishWinNumber(int number, Engine::Vector
 
 VFXBase* VFXController::PlayBonusVFX(Networking::BonusType type, const Data::VFXInfo* info,
                                      std::function<void()> completeCallback, Engine::Transform* parent,
-                                     const std::vector<Engine::Vector2>& points, Player*)
+                                     const std::vector<Engine::Vector2>& points, Player* player)
 {
     Engine::Transform* at = parent ? parent : GeneralParent();
     std::unique_ptr<VFXBase> vfx;
     switch (type) {
     case Networking::BonusType::Hammer: vfx = std::make_unique<HammerBonusVFX>(*this, info, at); break;
     case Networking::BonusType::Bomb: vfx = std::make_unique<BombBonusVFX>(*this, info, at, points); break;
+    case Networking::BonusType::FortuneWheel: {
+        const Engine::Vector3 fish =
+            points.empty() ? Engine::Vector3{} : Engine::Vector3{points[0].x, points[0].y, 0.0f};
+        vfx = std::make_unique<FortuneWheelBonusVFX>(*this, info, at, fish, player,
+                                                     _context.wheelMultipliers ? _context.wheelMultipliers()
+                                                                               : std::vector<std::vector<int>>{});
+        break;
+    }
     default: return nullptr;
     }
     if (completeCallback) {

@@ -53,6 +53,8 @@ struct EffectsContext {
     std::function<Engine::Transform*()> levelTransform;
     std::function<void(std::string_view)> playSound;
     std::function<void(std::string_view)> stopSound;
+    // The fortune wheel's values, one list per drum (outer first), from the configuration.
+    std::function<std::vector<std::vector<int>>()> wheelMultipliers;
 };
 
 // The fish game's effects and win presentation: registered effects ticked every frame, and
@@ -105,6 +107,18 @@ public:
     // `completeCallback` run when it ends; null (and no call) for a kind without an effect.
     VFXBase* PlayBonusVFX(Networking::BonusType type, const Data::VFXInfo* info, std::function<void()> completeCallback,
                           Engine::Transform* parent, const std::vector<Engine::Vector2>& points, Player* player);
+    // A bonus effect of class T made with (this controller, args...), registered, with
+    // `completeCallback` run when it ends.
+    template <class T, class... Args>
+    T* PlayBonusEffect(std::function<void()> completeCallback, Args&&... args)
+    {
+        auto owned = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T* vfx = owned.get();
+        if (completeCallback)
+            vfx->VFXFinishedEvent.Add([callback = std::move(completeCallback)](VFXBase*) { callback(); });
+        RegisterVFX(std::move(owned));
+        return vfx;
+    }
     virtual VFXBase* ShakeScreen(float duration, Engine::Vector3 radius);
     VFXBase* ShakeTransforms(float duration, Engine::Vector3 radius, const std::vector<Engine::Transform*>& transforms);
     VFXBase* PlayBlinkVFX(Engine::SkeletonAnimation& animation);
