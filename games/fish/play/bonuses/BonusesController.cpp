@@ -1,6 +1,7 @@
 #include "games/fish/play/bonuses/BonusesController.h"
 
 #include "games/fish/play/bonuses/BombHammerBonus.h"
+#include "games/fish/play/bonuses/BossMultiplierBonus.h"
 #include "games/fish/play/bonuses/FortuneWheelBonus.h"
 
 #include "games/fish/play/effects/VFXController.h"
@@ -37,6 +38,7 @@ std::unique_ptr<Bonus> MakeBonus(BonusesController& controller, const Networking
     case BonusType::CrocodileBonus: return std::make_unique<CrocodileBonus>(controller, data);
     case BonusType::FireDragonBonus: return std::make_unique<FireDragonBonus>(controller, data);
     case BonusType::FortuneWheel: return std::make_unique<FortuneWheelBonus>(controller, data);
+    case BonusType::BossFortuneWheel: return std::make_unique<BossMultiplierBonus>(controller, data);
     default: return nullptr;
     }
 }
