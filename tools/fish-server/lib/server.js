@@ -12,6 +12,7 @@ const { Session } = require('./session');
 const { FISH_BONUSES } = require('./table');
 const { scriptedRoutes } = require('./scripted');
 const { objectRoutes } = require('./objects');
+const { wheelRoutes } = require('./bonus-wheel');
 
 const LOOPBACK = new Set(['127.0.0.1', '::1', 'localhost']);
 const TICK_MS = 50;
@@ -125,7 +126,7 @@ async function startFishServer(options) {
   const log = options.quiet ? () => {} : (text) => process.stderr.write(`fish-server: ${text}\n`);
   const game = new Game({ seed: options.seed ?? 1, fixture: options.fixture, log });
   const sessions = new Set();
-  const routes = { ...controlRoutes(game, sessions), ...scriptedRoutes(game) };
+  const routes = { ...controlRoutes(game, sessions), ...scriptedRoutes(game), ...wheelRoutes(game) };
   const tls = { cert: fs.readFileSync(options.cert), key: fs.readFileSync(options.key) };
 
   const onRequest = async (req, res) => {

@@ -8,6 +8,7 @@
 const { GAME_SIZE, BETS, FISH, BOSSES, LEVELS, catchChance } = require('./config');
 const { crossingTemplate, duration, round2 } = require('./paths');
 const { templateFor, locateOnPath } = require('./objects');
+const wheel = require('./bonus-wheel');
 
 const MAX_SEATS = 4;
 const MAX_BULLETS = 30;
@@ -215,13 +216,7 @@ class Table {
       totalWin = round2(bet * hitCount * 5);
       this.broadcast('BombBonusAction', { ...head, hitCount, explosionPoints, totalWin });
     } else if (type === 'FortuneWheel') {
-      const rings = this.game.gameConfig.bonuses.wheelOfFortuneInfo.multipliers;
-      const selectedValue = this.game.random.pick(rings[rings.length - 1]);
-      totalWin = round2(bet * selectedValue);
-      this.broadcast('FortuneWheelBonusAction', head);
-      this.at(this.time + BONUS_ACTION_TIME / 2, () => {
-        this.broadcast('FortuneWheelBonusResult', { ...head, selectedValue, totalWin });
-      });
+      totalWin = wheel.runWheel(this, seat, head, bet);
     } else if (type === 'Vortex') {
       const targets = [...this.fish.values()].slice(0, 5).map((f) => ({ layerId: f.layerId, objectId: f.objectId }));
       this.broadcast('VortexBonusAction', { ...head, targets });
@@ -250,6 +245,7 @@ class Table {
     this.boss = null;
     if (boss.exit) boss.exit.cancelled = true;
     if (announce) this.broadcast('IObjectBossDestroyed', { objectId: boss.objectId });
+    if (announce) wheel.disposeBossBonus(this, boss);
   }
 
   // ---- levels ----------------------------------------------------------------------------
@@ -380,8 +376,10 @@ class Table {
     if (hit.boss) {
       this.removeBoss(false);
       this.broadcast('IObjectBossWon', {
-        playerId: seat.playerId, wonAmount, objectId: o.objectId, multiplier, triggersBonus: false, scoreType: '', dontAddWin: false,
+        playerId: seat.playerId, wonAmount, objectId: o.objectId, multiplier, triggersBonus: Boolean(o.bonus), scoreType: '',
+        dontAddWin: false,
       });
+      if (o.bonus) wheel.runBossBonus(this, seat, o, bet);
     } else {
       this.removeFish(o, false);
       this.broadcast('IObjectWon', {
