@@ -66,7 +66,30 @@ function runBossBonus(table, seat, boss, bet) {
 }
 
 function wheelRoutes(game) {
+  const seatOf = (table, userId) => [...table.seats.values()].find((s) => userId === undefined || s.userId === String(userId));
   return {
+    // {type, userId?}: a bonus of that type on the newest fish without one (or, for
+    // BossFortuneWheel, on the boss swimming), won by the player's seat (the first seat) now.
+    'POST bonuswin': (b) => {
+      game.tick();
+      for (const table of game.tables) {
+        const seat = seatOf(table, b.userId);
+        if (!seat) continue;
+        if (b.type === 'BossFortuneWheel') {
+          if (!table.boss) continue;
+          const bonus = table.boss.bonus || attachBossBonus(table, table.boss);
+          const objectId = table.boss.objectId;
+          table.winObject(seat, { object: table.boss, boss: true }, 'Cannon', table.bet(seat));
+          return { objectId, ...bonus };
+        }
+        const fish = [...table.fish.values()].reverse().find((f) => !f.bonus);
+        if (!fish) continue;
+        const bonus = table.attachBonus(fish, b.type);
+        table.winObject(seat, { object: fish, boss: false }, 'Cannon', table.bet(seat));
+        return { objectId: fish.objectId, ...bonus };
+      }
+      throw new Error(`no seat with a ${b.type === 'BossFortuneWheel' ? 'boss' : 'fish'} to win`);
+    },
     // The boss swimming at the first table with a boss gets the boss multiplier.
     'POST bossbonus': () => {
       game.tick();
