@@ -94,7 +94,7 @@ void BossMultiplierBonus::Action(Player* player)
 
 void BossMultiplierBonus::ActionEnd()
 {
-    Engine::Engine* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
+    Engine::Runtime* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
     const auto credit = [this] {
         if (Player* seat = _seat) {
             seat->Won(static_cast<double>(Helpers::Math::ToEntries(_wonAmount, true)));

@@ -18,7 +18,7 @@ DemonstrationOfDeathBossSpineVFX::DemonstrationOfDeathBossSpineVFX(VFXController
       _bossLife(boss.Life())
 {
     boss.SetDestroyManually();
-    if (Engine::Engine* engine = controller.GetEngine())
+    if (Engine::Runtime* engine = controller.GetEngine())
         _finale = Tuzmerel::Helpers::InternalTools::DoActionDelayed(
             engine->Tweens(), [this] { Finale(); }, FINALE_DELAY);
     ShakeBoss(1.5f, {5.0f, 5.0f, 0.0f});

@@ -61,7 +61,7 @@ BossMultiplierBonusVFX::BossMultiplierBonusVFX(VFXController& controller, const 
                                                Engine::Transform* parent, const BossMultiplierData& data)
     : VFXBase(controller, info, parent), _ownerPlaer(data.player), _steps(InitSteps(data.bet, data.multiplier))
 {
-    if (Engine::Engine* engine = controller.GetEngine())
+    if (Engine::Runtime* engine = controller.GetEngine())
         _tweens = std::make_unique<Engine::TweenGroup>(engine->Tweens());
     Engine::SceneObject* self = _selfObject.Get();
     if (self) {

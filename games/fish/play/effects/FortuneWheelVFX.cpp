@@ -292,7 +292,7 @@ FortuneWheelBonusVFX::FortuneWheelBonusVFX(VFXController& controller, const Data
                                            const std::vector<std::vector<int>>& multipliers)
     : VFXBase(controller, info, parent), _player(player)
 {
-    Engine::Engine* engine = controller.GetEngine();
+    Engine::Runtime* engine = controller.GetEngine();
     Engine::SceneObject* self = _selfObject.Get();
     if (!engine || !self) return;
     _tweens = std::make_unique<Engine::TweenGroup>(engine->Tweens());
@@ -429,7 +429,7 @@ void FortuneWheelBonusVFX::StartBrum()
 
 void FortuneWheelBonusVFX::Update()
 {
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     const float dt = engine ? engine->GetTime().DeltaTime() : 0.0f;
     if (_isBrumUpdate && !_brum.empty()) _brum[static_cast<std::size_t>(_currentBrum)]->Update(dt);
     if (_isTotalWinRot) {

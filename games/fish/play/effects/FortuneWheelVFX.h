@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/anim/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Fwd.h"
 #include "engine/core/Math.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
@@ -11,11 +13,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace Engine {
-class Animator;
-class TextMesh;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel {
 class OnBehaviourHandler;
