@@ -107,5 +107,49 @@ TEST(SpawnEffectAnimation, PlaysItsFramesWhereAskedAndGoesAtItsLoopPoint)
     EXPECT_FALSE(ref.Get() && !ref->IsDestroyed());
 }
 
+TEST(SeatBetText, EachSeatShowsItsBetInItsFontAndTheEmptyOneWhenItsPlayerGoes)
+{
+    Testing::EffectsRig rig;
+    for (const char* font : {"EmptyPlayerBetValueText", "LocalPlayerBetNumber", "OtherPlayerBetNumbet"}) {
+        Data::DynamicTextPrefabs entry;
+        entry.textName = font;
+        entry.dynamicTextPrefabs = std::string("Prefabs/Numbers/") + font;
+        rig.data.dynamicTextPrefabs.push_back(entry);
+        auto number = std::make_unique<Engine::SceneObject>(font);
+        number->AddComponent<Tuzmerel::Helpers::SpriteRendererBasedText>();
+        rig.templates[entry.dynamicTextPrefabs] = std::move(number);
+    }
+    std::vector<std::string> fonts;
+    const auto show = [&](int number, std::string_view font, Engine::Vector3 at) {
+        fonts.emplace_back(font);
+        return rig.vfx.Show3DNumber(number, font, at, -1.0f, false,
+                                    Tuzmerel::Helpers::ObjectSorting::SortingLayer::Layer2, 25);
+    };
+    Testing::SeatRig local(2, false, false, &rig.engine);
+    local.showBetNumber = show;
+    Testing::SeatRig& other = *rig.other;
+    other.showBetNumber = show;
+    const auto betText = [](Testing::SeatRig& seat) -> Engine::SceneObject* {
+        Engine::Transform* anchor = seat.seat->GetTransform().Find("Container/[UI]/Panel_Bets/Text_BetValuePivot");
+        return anchor && anchor->ChildCount() ? &anchor->GetChild(anchor->ChildCount() - 1)->GetSceneObject() : nullptr;
+    };
+
+    local.player->MarkAsLocal(0.0, 0.0);
+    local.player->Connect();
+    other.player->Connect();
+    EXPECT_EQ(fonts, (std::vector<std::string>{"LocalPlayerBetNumber", "OtherPlayerBetNumbet"}));
+    other.player->RefreshConfigData();
+    ASSERT_NE(betText(other), nullptr);
+    EXPECT_EQ(Testing::EffectsRig::TextOf(*betText(other)), "10") << "the first bet, 0.1, in entries";
+    EXPECT_TRUE(betText(other)->GetComponent<Tuzmerel::Helpers::SpriteRendererBasedText>()->isCentering);
+
+    Engine::Ref<Engine::SceneObject> shown(betText(other));
+    other.player->Disconnect(false);
+    EXPECT_EQ(fonts.back(), "EmptyPlayerBetValueText");
+    rig.Frame();
+    EXPECT_FALSE(shown.Get() && !shown->IsDestroyed()) << "the seat's bet number goes with its player";
+    EXPECT_EQ(Testing::EffectsRig::TextOf(*betText(other)), "0");
+}
+
 } // namespace
 } // namespace Quastrodel::Tuzmerel::Gameplay
