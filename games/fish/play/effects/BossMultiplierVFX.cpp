@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
@@ -88,7 +89,11 @@ BossMultiplierBonusVFX::BossMultiplierBonusVFX(VFXController& controller, const 
         _onBehaviourHandler = relay;
         _eventsHandle =
             relay->OnAnimationStringEvent.Add([this](const std::string& name) { OnAnimationsEventHandler(name); });
+        return;
     }
+    // Without its art nothing would end the counter: it ends on the next frame.
+    Engine::Log::Error("boss multiplier counter without its view or animation relay");
+    EndAfter(false, 0.0f);
 }
 
 BossMultiplierBonusVFX::~BossMultiplierBonusVFX()

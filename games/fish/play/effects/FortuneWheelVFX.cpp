@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneObject.h"
@@ -294,7 +295,12 @@ FortuneWheelBonusVFX::FortuneWheelBonusVFX(VFXController& controller, const Data
 {
     Engine::Runtime* engine = controller.GetEngine();
     Engine::SceneObject* self = _selfObject.Get();
-    if (!engine || !self) return;
+    if (!engine || !self) {
+        // Without its art nothing would end the wheel: it ends on the next frame.
+        Engine::Log::Error("fortune wheel without its view");
+        EndAfter(false, 0.0f);
+        return;
+    }
     _tweens = std::make_unique<Engine::TweenGroup>(engine->Tweens());
     if (Engine::SceneObject* pointer = Child("Wheelobj/Pointer"))
         _pointer = std::make_unique<Pointer>(*_tweens, pointer->GetTransform());

@@ -216,5 +216,17 @@ TEST(BossMultiplier, APhoenixDiesFirstAndTwoStepsEndOnTheSecondSound)
     EXPECT_DOUBLE_EQ(rig.effects.other->player->WinBalance(), before + 9000.0);
 }
 
+TEST(BossMultiplier, ACounterWithoutItsArtEndsAtOnceAndTheSeatIsStillCredited)
+{
+    BossRig rig;
+    rig.effects.templates.erase(HEART);
+    rig.objects.CreateBoss(40, BossType::Mermaid);
+    rig.Create("m", BonusType::BossFortuneWheel, 40, true);
+    const double before = rig.Seat().WinBalance();
+    rig.Result(40, 1, 0.5, 150, 74.0);
+    rig.Run(1.2f);
+    EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before + 7400.0);
+}
+
 } // namespace
 } // namespace Quastrodel::Tuzmerel::Gameplay

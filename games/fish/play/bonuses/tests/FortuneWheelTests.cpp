@@ -247,5 +247,17 @@ TEST(FortuneWheelBonus, TheWheelIsGoneAtTheStopAndItsTapHandlerWithIt)
     EXPECT_TRUE(rig.taps.empty());
 }
 
+TEST(FortuneWheelBonus, AWheelWithoutItsArtEndsAtOnceAndLetsTheTapsGo)
+{
+    WheelRig rig;
+    rig.effects.templates.erase(WHEEL);
+    rig.Server("FortuneWheelBonusAction", {{"id", "w"}, {"playerId", 1}, {"iObjectId", FISH}, {"layerId", 0}});
+    EXPECT_TRUE(rig.Bonus().IsActive);
+    rig.Frame();
+    rig.Frame();
+    EXPECT_FALSE(rig.Bonus().IsActive);
+    EXPECT_TRUE(rig.taps.empty());
+}
+
 } // namespace
 } // namespace Quastrodel::Tuzmerel::Gameplay
