@@ -11,8 +11,10 @@
 #include "engine/ui/Selectable.h"
 #include "engine/input/Input.h"
 #include "games/fish/play/bonuses/BonusesController.h"
+#include "games/fish/play/bonuses/FortuneWheelBonus.h"
 #include "games/fish/play/bonuses/MermaidBonus.h"
 #include "games/fish/play/bonuses/ShamrockBonus.h"
+#include "games/fish/play/effects/FortuneWheelVFX.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/HUDController.h"
 #include "games/fish/play/field/LevelController.h"
@@ -580,6 +582,99 @@ TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterIts
     EXPECT_EQ(seat.WinBalance(), boss) << "credited before its delay";
     for (int i = 0; i < 60; ++i) session->Frame();
     EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(won));
+}
+
+
+// A hammer, a fortune wheel and a boss multiplier (on a phoenix, after its death show) won in
+// one session, each played out from the stand-in's messages; the seat's shown win balance ends
+// on what the stand-in holds after each. The local tap stops the wheel's drum and the stand-in
+// hears the press.
+TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBalancesTheStandInHolds)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& objects = gameplay.GetController<Play::ObjectsController>();
+    auto& bonuses = gameplay.GetController<Play::BonusesController>();
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.IsConnected() && seat.GetBetValue() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 3})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return !objects.IObjects().empty(); })) << TraceText();
+
+    const auto standInWin = [&] {
+        auto account = fishServer->Control("GET", "account?userId=1001");
+        return account
+                   ? Play::Player::Entries(nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>())
+                   : -1.0;
+    };
+    // Frames (no waiting) until `done`, at most `seconds` of play.
+    const auto playFor = [&](float seconds, auto done) {
+        for (int i = 0; i < static_cast<int>(seconds / Session::FRAME_SECONDS) && !done(); ++i) session->Frame();
+        return done();
+    };
+    const auto win = [&](const char* type) -> std::string {
+        auto won = fishServer->Control("POST", "bonuswin", std::string(R"({"type": ")") + type + "\"}");
+        return won ? nlohmann::json::parse(won.Value())["id"].get<std::string>() : std::string();
+    };
+
+    // The hammer: the fish is credited after its delay; the hammer plays and ends.
+    const double beforeHammer = seat.WinBalance();
+    const std::string hammer = win("Hammer");
+    ASSERT_FALSE(hammer.empty());
+    ASSERT_TRUE(NetFramesUntil([&] {
+        Play::Bonus* b = bonuses.FindBonusById(hammer);
+        return b && b->IsActive;
+    })) << TraceText();
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 4})"));
+    EXPECT_TRUE(playFor(15.0f, [&] { return bonuses.FindBonusById(hammer) == nullptr; })) << "the hammer ends";
+    EXPECT_TRUE(playFor(5.0f, [&] { return seat.WinBalance() == standInWin(); }))
+        << seat.WinBalance() << " shown, the stand-in holds " << standInWin();
+    EXPECT_GT(seat.WinBalance(), beforeHammer);
+
+    // The fortune wheel: a tap stops its first drum; the wheel credits the seat.
+    const double beforeWheel = seat.WinBalance();
+    const std::string wheel = win("FortuneWheel");
+    ASSERT_FALSE(wheel.empty());
+    const auto running = [&]() -> Play::FortuneWheelBonusVFX* {
+        auto* b = dynamic_cast<Play::FortuneWheelBonus*>(bonuses.FindBonusById(wheel));
+        return b ? b->Wheel() : nullptr;
+    };
+    ASSERT_TRUE(NetFramesUntil([&] { return running() != nullptr; })) << TraceText();
+    ASSERT_TRUE(playFor(6.0f, [&] { return !running()->IsDrumSlows(); })) << "the first drum spins";
+    auto& input = session->GetEngine().GetInput();
+    input.InjectPointerPosition({960.0f, 540.0f});
+    input.InjectMouseButton(0, true);
+    session->Frame();
+    input.InjectMouseButton(0, false);
+    session->Frame();
+    EXPECT_TRUE(running()->IsDrumSlows());
+    ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "FortuneWheelPressed") == 1; })) << TraceText();
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 4})"));
+    EXPECT_TRUE(playFor(60.0f, [&] {
+        Play::Bonus* b = bonuses.FindBonusById(wheel);
+        return !b || !b->IsActive;
+    })) << "the wheel ends";
+    EXPECT_EQ(seat.WinBalance(), standInWin());
+    EXPECT_GT(seat.WinBalance(), beforeWheel);
+
+    // The boss multiplier on a phoenix: its death show, the counter, then the credit.
+    auto boss = fishServer->Control("POST", "boss", R"({"type": "Phoenix"})");
+    ASSERT_TRUE(boss);
+    const std::int64_t bossId = nlohmann::json::parse(boss.Value())["objectId"].get<std::int64_t>();
+    ASSERT_TRUE(NetFramesUntil([&] { return objects.FindIObjectBoss(bossId) != nullptr; })) << TraceText();
+    const double beforeBoss = seat.WinBalance();
+    const std::string multiplier = win("BossFortuneWheel");
+    ASSERT_FALSE(multiplier.empty());
+    ASSERT_TRUE(NetFramesUntil([&] {
+        Play::Bonus* b = bonuses.FindBonusById(multiplier);
+        return b && b->IsActive;
+    })) << TraceText();
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 4})"));
+    EXPECT_TRUE(playFor(40.0f, [&] { return bonuses.FindBonusById(multiplier) == nullptr; })) << "the multiplier ends";
+    EXPECT_EQ(seat.WinBalance(), standInWin());
+    EXPECT_GT(seat.WinBalance(), beforeBoss);
 }
 
 } // namespace Casino::Testing

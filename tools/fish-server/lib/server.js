@@ -14,6 +14,7 @@ const { scriptedRoutes } = require('./scripted');
 const { bossBonusRoutes } = require('./bonus-bosses');
 const { objectRoutes } = require('./objects');
 const { ropeRoutes } = require('./bonus-rope');
+const { wheelRoutes } = require('./bonus-wheel');
 
 const LOOPBACK = new Set(['127.0.0.1', '::1', 'localhost']);
 const TICK_MS = 50;
@@ -129,6 +130,7 @@ async function startFishServer(options) {
   const sessions = new Set();
   const routes = {
     ...controlRoutes(game, sessions), ...scriptedRoutes(game), ...ropeRoutes(game), ...bossBonusRoutes(game),
+    ...wheelRoutes(game),
   };
   const tls = { cert: fs.readFileSync(options.cert), key: fs.readFileSync(options.key) };
 

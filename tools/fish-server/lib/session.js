@@ -5,6 +5,7 @@
 // through the faults a test has set.
 
 const rope = require('./bonus-rope');
+const wheel = require('./bonus-wheel');
 
 const CLIENT_TYPES = ['WeaponShoot', 'WeaponShootEnded', 'SyncWeaponRotation', 'SetWeaponType', 'GetConfig',
   'SetPlayerInfo', 'GetAccountInfo', 'SetPlayerBet', 'FortuneWheelPressed', 'PowerupInteract'];
@@ -146,6 +147,8 @@ class Session {
         return table.endEnergy(seat);
       case 'PowerupInteract':
         return rope.pull(table, seat);
+      case 'FortuneWheelPressed':
+        return wheel.pressWheel(table, seat);
       default:
         // Bonus presses: no bonus runs at this table.
         return undefined;

@@ -10,6 +10,7 @@ const { crossingTemplate, duration, round2 } = require('./paths');
 const { templateFor, locateOnPath } = require('./objects');
 const rope = require('./bonus-rope');
 const { attachBossBonus, disposeBossBonus, runBossBonus } = require('./bonus-bosses');
+const wheel = require('./bonus-wheel');
 
 const MAX_SEATS = 4;
 const MAX_BULLETS = 30;
@@ -217,13 +218,7 @@ class Table {
       totalWin = round2(bet * hitCount * 5);
       this.broadcast('BombBonusAction', { ...head, hitCount, explosionPoints, totalWin });
     } else if (type === 'FortuneWheel') {
-      const rings = this.game.gameConfig.bonuses.wheelOfFortuneInfo.multipliers;
-      const selectedValue = this.game.random.pick(rings[rings.length - 1]);
-      totalWin = round2(bet * selectedValue);
-      this.broadcast('FortuneWheelBonusAction', head);
-      this.at(this.time + BONUS_ACTION_TIME / 2, () => {
-        this.broadcast('FortuneWheelBonusResult', { ...head, selectedValue, totalWin });
-      });
+      totalWin = wheel.runWheel(this, seat, head, bet);
     } else if (type === 'Vortex') {
       const targets = [...this.fish.values()].slice(0, 5).map((f) => ({ layerId: f.layerId, objectId: f.objectId }));
       this.broadcast('VortexBonusAction', { ...head, targets });
@@ -254,7 +249,6 @@ class Table {
     this.boss = null;
     if (boss.exit) boss.exit.cancelled = true;
     if (announce) this.broadcast('IObjectBossDestroyed', { objectId: boss.objectId });
-    if (announce) rope.dispose(this, boss);
     if (announce) disposeBossBonus(this, boss);
   }
 
@@ -386,9 +380,11 @@ class Table {
     if (hit.boss) {
       this.removeBoss(false);
       this.broadcast('IObjectBossWon', {
-        playerId: seat.playerId, wonAmount, objectId: o.objectId, multiplier, triggersBonus: Boolean(o.bonus), scoreType: '', dontAddWin: false,
+        playerId: seat.playerId, wonAmount, objectId: o.objectId, multiplier, triggersBonus: Boolean(o.bonus), scoreType: '',
+        dontAddWin: false,
       });
-      if (o.bonus && rope.ROPE_BONUSES[o.type]) rope.run(this, seat, o, bet);
+      if (o.bonus?.type === 'BossFortuneWheel') wheel.runBossBonus(this, seat, o, bet);
+      else if (o.bonus && rope.ROPE_BONUSES[o.type]) rope.run(this, seat, o, bet);
       else if (o.bonus) runBossBonus(this, seat, o, bet);
     } else {
       this.removeFish(o, false);

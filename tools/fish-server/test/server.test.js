@@ -446,3 +446,66 @@ test('a boss\'s own bonus comes with the boss and plays its script for the seat 
     await waitFor(() => other.messages.find((m) => m.type === 'WonAmount'));
   }
 });
+
+test('the fortune wheel: its result comes with its action, and the winning seat\'s presses reach the other seats', async () => {
+  const a = await joined('1001');
+  const b = await joined('1002');
+  advance(3);
+  await a.next('IObjectCreated');
+  const table = server.game.tables[0];
+  const fish = [...table.fish.values()].find((f) => !f.bonus);
+  table.attachBonus(fish, 'FortuneWheel');
+  const before = server.game.account('1001').winCents;
+  table.winObject(table.seats.get(0), { object: fish, boss: false }, 'Cannon', 0.1);
+  const action = await b.next('FortuneWheelBonusAction');
+  const result = await b.next('FortuneWheelBonusResult');
+  const types = b.types();
+  assert.equal(types.indexOf('FortuneWheelBonusResult'), types.indexOf('FortuneWheelBonusAction') + 1,
+    'the result before anything else, so before the first drum');
+  assert.equal(result.data.id, action.data.id);
+  const rings = server.game.gameConfig.bonuses.wheelOfFortuneInfo.multipliers;
+  assert.ok(rings.some((ring) => ring.includes(result.data.selectedValue)));
+  const won = await a.next('IObjectWon');
+  assert.equal(server.game.account('1001').winCents - before,
+    Math.round(won.data.wonAmount * 100) + Math.round(result.data.totalWin * 100));
+
+  a.send('FortuneWheelPressed', {});
+  const pressed = await b.next('FortuneWheelPressed');
+  assert.equal(pressed.data.playerId, 0);
+  b.send('FortuneWheelPressed', {});
+  await waitFor(() => server.game.warnings.some((w) => w.includes('FortuneWheelPressed without a running wheel')));
+  assert.equal(a.messages.filter((m) => m.type === 'FortuneWheelPressed').length, 0, 'no press comes back to its seat');
+  assert.ok(!a.types().includes('WonAmount'), 'the wheel credits the seat itself');
+});
+
+test('the boss multiplier: created on the boss, won with it, its result with bet, multiplier and amount, then disposed', async () => {
+  const { objectRoutes } = require('../lib/objects');
+  const { wheelRoutes } = require('../lib/bonus-wheel');
+  const c = await joined('1001');
+  objectRoutes(server.game)['POST boss']({ type: 'Mermaid' });
+  const boss = await c.next('IObjectBossCreated');
+  const attached = wheelRoutes(server.game)['POST bossbonus']({});
+  // The mermaid's own bonus comes with it and goes for the multiplier.
+  assert.equal((await c.next('BonusDisposed')).data.type, 'MermaidBonus');
+  const created = await c.next('BonusCreate', 2);
+  assert.deepEqual(created.data, {
+    iObjectBossId: boss.data.objectId, iObjectId: 0, layerId: 0, type: 'BossFortuneWheel', id: attached.id, isBoss: true,
+  });
+  const table = server.game.tables[0];
+  const before = server.game.account('1001').winCents;
+  table.winObject(table.seats.get(0), { object: table.boss, boss: true }, 'Cannon', 0.5);
+  const won = await c.next('IObjectBossWon');
+  assert.equal(won.data.triggersBonus, true);
+  await c.next('FortuneWheelBossBonusAction');
+  const result = await c.next('FortuneWheelBossBonusResult');
+  assert.deepEqual(Object.keys(result.data),
+    ['playerId', 'id', 'iObjectBossId', 'type', 'selectedIndex', 'wonAmount', 'bet', 'multiplier']);
+  assert.equal(result.data.bet, 0.5);
+  assert.equal(result.data.wonAmount, 0.5 * result.data.multiplier);
+  assert.equal(server.game.account('1001').winCents - before,
+    Math.round(won.data.wonAmount * 100) + Math.round(result.data.wonAmount * 100));
+  advance(3);
+  const disposed = await c.next('BonusDisposed', 2);
+  assert.equal(disposed.data.id, attached.id);
+  assert.equal(disposed.data.isBoss, true);
+});

@@ -50,6 +50,8 @@ struct BonusesContext {
     std::function<void(int handle)> unregisterTap;
     std::function<bool()> isMirrorGameplay;
     std::function<void(bool levelOwn)> levelMusic;
+    // The fortune wheel's press message to the server.
+    std::function<void()> sendFortuneWheelPressed;
 };
 
 // A bonus the server put on a fish or a boss: it waits there, plays out for the seat that wins

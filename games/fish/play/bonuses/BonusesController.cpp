@@ -6,6 +6,8 @@
 #include "games/fish/play/bonuses/MermaidBonus.h"
 #include "games/fish/play/bonuses/PhoenixBonus.h"
 #include "games/fish/play/bonuses/ThunderDragonBonus.h"
+#include "games/fish/play/bonuses/BossMultiplierBonus.h"
+#include "games/fish/play/bonuses/FortuneWheelBonus.h"
 
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/field/GameplayController.h"
@@ -16,7 +18,9 @@
 #include "games/fish/play/seats/PlayerController.h"
 #include "games/fish/shell/app/GameClient.h"
 #include "games/fish/shell/app/GameplayManager.h"
+#include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/net/ClientMessages.h"
 #include "games/fish/shell/net/GameEvent.h"
 #include "games/fish/shell/net/NetworkController.h"
 #include "games/fish/shell/helpers/UpdatePass.h"
@@ -45,6 +49,8 @@ std::unique_ptr<Bonus> MakeBonus(BonusesController& controller, const Networking
     case BonusType::PhoenixBonus: return std::make_unique<PhoenixBonus>(controller, data);
     case BonusType::MermaidBonus: return std::make_unique<MermaidBonus>(controller, data);
     case BonusType::ThunderDragonBonus: return MakeThunderDragonKindBonus(controller, data);
+    case BonusType::FortuneWheel: return std::make_unique<FortuneWheelBonus>(controller, data);
+    case BonusType::BossFortuneWheel: return std::make_unique<BossMultiplierBonus>(controller, data);
     default: return nullptr;
     }
 }
@@ -84,6 +90,10 @@ void BonusesController::Init()
             level->SetMusicByLevelId();
         else
             level->StopAllBackgroundsMusic();
+    };
+    context.sendFortuneWheelPressed = [&network] {
+        network.SendGameplayMessage(ClientGameplayEvent<Networking::FortuneWheelPressedGEData>{
+            Networking::ClientGameplayEventType::FortuneWheelPressed, {}});
     };
     gameplay.GameplayStartedEvent.Add([this] { GameplayStartedEventHandler(); });
     Init(std::move(context));

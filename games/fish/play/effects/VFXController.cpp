@@ -9,11 +9,16 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/bonuses/Bonus.h"
 #include "games/fish/play/effects/BombHammerVFX.h"
 #include "games/fish/play/effects/BuffaloBonusVFX.h"
 #include "games/fish/play/effects/ShamrockBonusVFX.h"
+#include "games/fish/play/effects/BossDeathVFX.h"
+#include "games/fish/play/effects/FortuneWheelVFX.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/LevelController.h"
+#include "games/fish/play/objects/IObjectBase.h"
+#include "games/fish/play/objects/ObjectKinds.h"
 #include "games/fish/play/objects/Math.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/PlayerController.h"
@@ -22,7 +27,9 @@
 #include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/helpers/AnimationSequence.h"
+#include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/helpers/InternalTools.h"
+#include "games/fish/shell/helpers/OnBehaviourHandler.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 #include "games/fish/shell/helpers/UpdatePass.h"
 
@@ -96,6 +103,10 @@ void VFXController::Init()
     };
     context.restoreLevelMusic = [&levels] {
         if (Level* level = levels.CurrentLevel()) level->SetMusicByLevelId();
+    };
+    context.wheelMultipliers = [&field] {
+        const auto& config = field.GameConfig();
+        return config ? config->bonuses.wheelOfFortuneInfo.multipliers : std::vector<std::vector<int>>{};
     };
     gameplay.GameplayStartedEvent.Add([this] { GameplayStartedEventHandler(); });
     Init(std::move(context));
@@ -306,7 +317,7 @@ BigFishWinNumberVFX* VFXController::ShowFishWinNumber(int number, Engine::Vector
 
 VFXBase* VFXController::PlayBonusVFX(Networking::BonusType type, const Data::VFXInfo* info,
                                      std::function<void()> completeCallback, Engine::Transform* parent,
-                                     const std::vector<Engine::Vector2>& points, Player*)
+                                     const std::vector<Engine::Vector2>& points, Player* player)
 {
     Engine::Transform* at = parent ? parent : GeneralParent();
     std::unique_ptr<VFXBase> vfx;
@@ -315,6 +326,14 @@ VFXBase* VFXController::PlayBonusVFX(Networking::BonusType type, const Data::VFX
     case Networking::BonusType::Bomb: vfx = std::make_unique<BombBonusVFX>(*this, info, at, points); break;
     case Networking::BonusType::BuffaloBonus: vfx = std::make_unique<BuffaloBonusVFX>(*this, info, at); break;
     case Networking::BonusType::ShamrockBonus: vfx = std::make_unique<ShamrockBonusVFX>(*this, info, at); break;
+    case Networking::BonusType::FortuneWheel: {
+        const Engine::Vector3 fish =
+            points.empty() ? Engine::Vector3{} : Engine::Vector3{points[0].x, points[0].y, 0.0f};
+        vfx = std::make_unique<FortuneWheelBonusVFX>(*this, info, at, fish, player,
+                                                     _context.wheelMultipliers ? _context.wheelMultipliers()
+                                                                               : std::vector<std::vector<int>>{});
+        break;
+    }
     default: return nullptr;
     }
     if (completeCallback) {
@@ -361,6 +380,27 @@ VFXBase* VFXController::PlayFadeVFX(Engine::SkeletonAnimation& animation, float 
 VFXBase* VFXController::PlayFadeVFX(Engine::SpriteRenderer& renderer, float startValue, float endValue, float duration)
 {
     return Register<FadeObjectVFX>(ColorTarget(renderer), startValue, endValue, duration);
+}
+
+VFXBase* VFXController::PlayBossDeathVFX(IObjectBase* boss, Engine::Transform* parent, std::function<void()> callback)
+{
+    std::optional<Networking::BossType> type;
+    if (auto* sprite = dynamic_cast<InteractableObjectBoss*>(boss)) type = sprite->Type();
+    if (auto* spine = dynamic_cast<InteractableObjectBossSpine*>(boss)) type = spine->Type();
+    auto* skeleton = dynamic_cast<IObjectBaseSpine*>(boss);
+    Engine::Transform* at = parent ? parent : GeneralParent();
+    std::unique_ptr<VFXBase> show;
+    if (skeleton && type == Networking::BossType::ThunderDragon)
+        show = std::make_unique<ThunderDragonDemonstrationOfDeathBossSpineVFX>(*this, *skeleton, at);
+    else if (skeleton && type == Networking::BossType::Phoenix)
+        show = std::make_unique<PhoenixDemonstrationOfDeathBossSpineVFX>(*this, *skeleton, at);
+    if (!show) {
+        if (callback) callback();
+        return nullptr;
+    }
+    VFXBase* raw = RegisterVFX(std::move(show));
+    if (callback) raw->VFXFinishedEvent.Add([callback = std::move(callback)](VFXBase*) { callback(); });
+    return raw;
 }
 
 // ---- banners and totals
@@ -415,6 +455,87 @@ Engine::SceneObject* VFXController::PlayBonusBannerEffectAnimation(Networking::B
         }
     }
     return banner;
+}
+
+Engine::SceneObject* VFXController::PlayWeaponPreviewEffectAnimation(Bonus& bonus, Player* owner, bool isDestroy)
+{
+    const Data::BonusInfo* info = _context.data ? _context.data->GetBonusInfoByType(bonus.Type) : nullptr;
+    if (!info) {
+        Test::TestHelper::Log("Bonus info not found " + std::string(Networking::EnumName(bonus.Type)) +
+                                  " to spawn bonus banner",
+                              Common::Enumerators::LoggingLevelType::Error);
+        return nullptr;
+    }
+    IObjectBase* from = bonus.Owner();
+    Engine::SceneObject* preview = SpawnAt("Prefabs/Gameplay/VFX/AtlasBasedImage_BonusBanner", nullptr,
+                                           from ? from->WorldPosition() : Engine::Vector3{});
+    if (!preview || !_context.engine) return preview;
+    Engine::Transform& t = preview->GetTransform();
+    t.SetLocalScale({info->weaponScale, info->weaponScale, info->weaponScale});
+    if (Engine::Transform* model = t.Find("Container/Model")) {
+        if (auto* renderer = model->GetSceneObject().GetComponent<Engine::SpriteRenderer>())
+            renderer->SetSprite(_context.engine->Render().SpriteByName(info->weaponPreview));
+    }
+    auto& tweens = _context.engine->Tweens();
+    const Engine::Vector3 start = t.Position();
+    const Engine::Ref<Engine::SceneObject> ref(preview);
+    const Engine::Ref<Engine::SceneObject> seat(owner ? owner->SelfObject() : nullptr);
+    tweens.Sequence()
+        .Append(tweens.DOMoveY(t, start.y + 150.0f, 0.5f))
+        .Append(tweens.DOMoveY(t, start.y - 100.0f, 0.8f))
+        .AppendCallback([this, ref, seat, isDestroy] {
+            Engine::SceneObject* o = ref.Get();
+            if (!o) return;
+            auto& tweens = _context.engine->Tweens();
+            Engine::Transform& t = o->GetTransform();
+            // Where the seat is at that moment, 100 above it.
+            Engine::Vector3 to = t.Position();
+            if (Engine::SceneObject* s = seat.Get())
+                to = s->GetTransform().Position() + Engine::Vector3{0.0f, 100.0f, 0.0f};
+            tweens.Sequence()
+                .Append(tweens.DOMove(t, to, 1.5f))
+                .Append(tweens.DOScale(t, 0.0f, 1.0f))
+                .AppendCallback([ref, isDestroy] {
+                    if (Engine::SceneObject* o = ref.Get(); o && isDestroy) Engine::Destroy(*o);
+                })
+                .SetTarget(t);
+        })
+        .SetTarget(t);
+    return preview;
+}
+
+void VFXController::PlayWhaleKingBanner(Player* player)
+{
+    const Data::BonusInfo* info =
+        _context.data ? _context.data->GetBonusInfoByType(Networking::BonusType::Whale) : nullptr;
+    Engine::SceneObject* banner =
+        SpawnVFXObject("Prefabs/Gameplay/VFX/Bonuses/Simple/AtlasBasedImage_WhaleBonus", nullptr);
+    if (!banner || !_context.engine) return;
+    _bannerAnimationHelpre =
+        BannerAnimationHelper::Create(*this, banner, Networking::BonusType::Whale, player, info, false, {}, false);
+    const Engine::Ref<Engine::SceneObject> ref(banner);
+    InternalTools::DoActionDelayed(
+        _context.engine->Tweens(),
+        [this, ref] {
+            Engine::SceneObject* o = ref.Get();
+            Engine::Transform* model = o ? o->GetTransform().Find("Container/Model") : nullptr;
+            auto* renderer = model ? model->GetSceneObject().GetComponent<Engine::SpriteRenderer>() : nullptr;
+            if (!renderer) {
+                if (o) Engine::Destroy(*o);
+                return;
+            }
+            _context.engine->Tweens()
+                .DOFade([ref = Engine::Ref<Engine::SpriteRenderer>(
+                             *renderer)] { return ref.Get() ? ref->color : Engine::Color::White(); },
+                        [ref = Engine::Ref<Engine::SpriteRenderer>(*renderer)](Engine::Color c) {
+                            if (Engine::SpriteRenderer* r = ref.Get()) r->color = c;
+                        },
+                        0.0f, 0.5f)
+                .OnComplete([ref] {
+                    if (Engine::SceneObject* o = ref.Get()) Engine::Destroy(*o);
+                });
+        },
+        6.0f);
 }
 
 void VFXController::BonusBannerDisappear(Engine::SceneObject* banerObject)
@@ -730,8 +851,14 @@ void VFXController::WhaleKingDeathAnimation(Engine::Vector3 worldPosition)
 
 Engine::SceneObject* VFXController::PlayBossExplosionVFX(Engine::Vector3 position, Engine::Transform* parent)
 {
+    Engine::SceneObject* explosion = SpawnAt("Prefabs/Gameplay/Bonuses/Phoenix/BossCoinExplo", parent, position);
     // The explosion's art ends it with its own animation event.
-    return SpawnAt("Prefabs/Gameplay/Bonuses/Phoenix/BossCoinExplo", parent, position);
+    if (auto* relay = explosion ? explosion->GetComponentInChildren<OnBehaviourHandler>(true) : nullptr) {
+        relay->OnAnimationsEvent.Add([ref = Engine::Ref<Engine::SceneObject>(explosion)] {
+            if (Engine::SceneObject* o = ref.Get(); o && !o->IsDestroyed()) Engine::Destroy(*o);
+        });
+    }
+    return explosion;
 }
 
 void VFXController::PlayShamrockFlowersVFX(Engine::Vector3 position, Engine::Transform* parent)
@@ -757,6 +884,32 @@ Engine::SceneObject* VFXController::PlayShamrockSmokeVFX(Engine::Vector3 positio
 Engine::SceneObject* VFXController::PlayBuffaloSmokeVFX(Engine::Vector3 position)
 {
     return SpawnAt("Prefabs/Gameplay/VFX/SmokeVFXBuffalo", nullptr, position);
+}
+
+Engine::SceneObject* VFXController::SpawnEffectAnimation(const Data::SpriteAnimationInfo& info,
+                                                         Engine::Vector3 position, Engine::Vector3 eulerAngles,
+                                                         Engine::Vector3 scale, unsigned sortingOrder, bool isDestroy)
+{
+    Engine::SceneObject* effect = SpawnAt("Prefabs/Gameplay/VFX/AtlasBasedImage_Effect", nullptr, position);
+    if (!effect || !_context.engine) return effect;
+    Engine::Transform& t = effect->GetTransform();
+    t.SetEulerAngles(eulerAngles);
+    t.SetLocalScale(scale);
+    Engine::Transform* model = t.Find("Container/Model");
+    auto* sequence = model ? model->GetSceneObject().GetComponent<Tuzmerel::Helpers::AnimationSequence>() : nullptr;
+    if (sequence) {
+        std::vector<Engine::SpritePtr> frames;
+        frames.reserve(info.sprites.size());
+        for (const std::string& name : info.sprites) frames.push_back(_context.engine->Render().SpriteByName(name));
+        sequence->Stop(true);
+        sequence->LoadFrames(std::move(frames), info.reverse);
+        sequence->Play(static_cast<float>(info.frameRate), info.loop, info.startFrame);
+        if (isDestroy) DestroyAtLoopPoint(*effect);
+    }
+    if (sortingOrder != 0 && model) {
+        if (auto* sorting = model->GetSceneObject().GetComponent<ObjectSorting>()) sorting->sortingOrder = sortingOrder;
+    }
+    return effect;
 }
 
 void VFXController::PlayShamrockMoneyRainVFX()

@@ -28,8 +28,11 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 
 namespace Data {
 class GameplayData;
+struct SpriteAnimationInfo;
 struct VFXInfo;
-}
+} // namespace Data
+class Bonus;
+class IObjectBase;
 class Player;
 class Weapon;
 
@@ -52,6 +55,8 @@ struct EffectsContext {
     // The shown level's background music: stopped while a boss bonus plays, then put back.
     std::function<void()> stopLevelMusic;
     std::function<void()> restoreLevelMusic;
+    // The fortune wheel's values, one list per drum (outer first), from the configuration.
+    std::function<std::vector<std::vector<int>>()> wheelMultipliers;
 };
 
 // The fish game's effects and win presentation: registered effects ticked every frame, and
@@ -110,6 +115,10 @@ public:
     VFXBase* PlayBlinkVFX(Engine::SpriteRenderer& renderer);
     VFXBase* PlayFadeVFX(Engine::SkeletonAnimation& animation, float startValue, float endValue, float duration);
     VFXBase* PlayFadeVFX(Engine::SpriteRenderer& renderer, float startValue, float endValue, float duration);
+    // The death show of a won phoenix or thunder-dragon boss (under `parent`, else the general
+    // effects parent), with `callback` run when it raises its finished event; for any other
+    // object the callback runs at once and nothing is returned.
+    VFXBase* PlayBossDeathVFX(IObjectBase* boss, Engine::Transform* parent, std::function<void()> callback);
 
     // The effect of a bonus whose effect takes data of its own: made with the arguments under
     // the general effects parent, with `completeCallback` run when it ends.
@@ -134,6 +143,9 @@ public:
     // Moves the banner 70 away from its seat's edge in 1 s and runs `action` 3.5 s after the
     // call; without a banner `action` runs at once.
     void PlayEndBonusAnimation(Player* player, Engine::SceneObject* bannerObject, std::function<void()> action);
+    // A weapon bonus's picture flying from its owner to the seat, shrinking at the end; null
+    // (logged) without the bonus's content.
+    Engine::SceneObject* PlayWeaponPreviewEffectAnimation(Bonus& bonus, Player* owner, bool isDestroy);
     void BonusBannerDisappear(Engine::SceneObject* banerObject);
     // A fader over the object's sprite renderers, kept while the object lives: steps that
     // use it check the object first.
@@ -173,7 +185,7 @@ public:
     // Effects of fixed templates.
     virtual void PlayBossCoinBurst(Engine::Vector3 worldPosition);
     virtual void WhaleKingDeathAnimation(Engine::Vector3 worldPosition);
-    virtual void PlayWhaleKingBanner(Player* player) { (void)player; }
+    virtual void PlayWhaleKingBanner(Player* player);
     virtual Engine::SceneObject* PlayBossExplosionVFX(Engine::Vector3 position, Engine::Transform* parent);
     void PlayShamrockFlowersVFX(Engine::Vector3 position, Engine::Transform* parent);
     void PlayShamrockBurstFlowersVFX(Engine::Vector3 position);
@@ -181,6 +193,11 @@ public:
     Engine::SceneObject* PlayShamrockSmokeVFX(Engine::Vector3 position, Engine::Transform* parent);
     Engine::SceneObject* PlayBuffaloSmokeVFX(Engine::Vector3 position);
     void PlayShamrockMoneyRainVFX();
+    // A frame animation at a world place, turn and scale; with `isDestroy` it goes at its loop
+    // point. A sorting order of 0 keeps the template's.
+    Engine::SceneObject* SpawnEffectAnimation(const Data::SpriteAnimationInfo& info, Engine::Vector3 position,
+                                              Engine::Vector3 eulerAngles, Engine::Vector3 scale, unsigned sortingOrder,
+                                              bool isDestroy);
 
     const EffectsContext& Context() const { return _context; }
     Engine::Runtime* GetEngine() const { return _context.engine; }

@@ -64,6 +64,8 @@ struct PlayContext {
     std::function<std::vector<Networking::WeaponShootGEData::Target>()> lockOnTargets;
     // The local seat's disconnection: back to the lobby.
     std::function<void()> loadLobby;
+    // A number that stays, in a sprite font at a world position (the effect controller's), or null.
+    std::function<Engine::SceneObject*(int number, std::string_view font, Engine::Vector3 world)> showBetNumber;
 
     bool IsMirror() const { return isMirrorGameplay && isMirrorGameplay(); }
     const Networking::GameConfig* Config() const { return gameConfig ? gameConfig() : nullptr; }

@@ -35,6 +35,7 @@ constexpr const char* AUTO_TOGGLE = "Container/[UI]/Panel_WeaponSettings/Toggle_
 constexpr const char* LOCK_ON_BUTTON = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings";
 constexpr const char* LOCK_ON_SELECTED = "Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings/Panel_Selected";
 constexpr const char* WEAPON_CHANGE_HINT = "Container/[UI]/Panel_Bets/View/Sprite_ChangeWeapon";
+constexpr const char* BET_VALUE_PIVOT = "Container/[UI]/Panel_Bets/Text_BetValuePivot";
 constexpr const char* LOCK_ON_HINT = "Container/[UI]/Panel_Bets/View/Sprite_OpenLockOnSetting";
 constexpr const char* AUTO_ON_EFFECT = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect";
 constexpr const char* AUTO_CANNON_EFFECT = "Container/[UI]/Panel_WeaponSettings/Panel_AutoCannonEffect";
@@ -88,6 +89,7 @@ Player::Player(int id, Engine::SceneObject* object, bool onTop, const PlayContex
     Show(AUTO_ON_EFFECT, false);
     Show(AUTO_CANNON_EFFECT, false);
     SetActiveStatus(false);
+    FillBetValueText();
 }
 
 Player::~Player() { Dispose(); }
@@ -211,6 +213,7 @@ void Player::MarkAsLocal(double balance, double winBalance)
 void Player::Connect()
 {
     if (_isConnected) return;
+    UpdateBetValueText();
     _isConnected = true;
     SetActiveStatus(true);
 }
@@ -219,6 +222,7 @@ void Player::Disconnect(bool force)
 {
     if (_disposed) return;
     if (!_isConnected && !force) return;
+    FillBetValueText();
     const bool wasLocal = _isLocal;
     _isLocal = false;
     _isConnected = false;
@@ -320,6 +324,23 @@ void Player::SetBet(int betIndex)
         return;
     }
     _betIndex = std::clamp(betIndex, 0, static_cast<int>(_bets->size()) - 1);
+    Engine::SceneObject* bet = _betValueText.Get();
+    if (auto* text = bet ? bet->GetComponent<Tuzmerel::Helpers::SpriteRendererBasedText>() : nullptr)
+        text->SetText(fmt::format("{}", GetBetValue()));
+    if (Engine::Transform* anchor = Anchor(BET_VALUE_PIVOT)) anchor->SetLocalPosition({0.0f, 0.5f, 0.0f});
+}
+
+void Player::ShowBetValueText(const char* font)
+{
+    if (Engine::SceneObject* previous = _betValueText.Get()) Engine::Destroy(*previous);
+    _betValueText.Reset();
+    Engine::Transform* anchor = Anchor(BET_VALUE_PIVOT);
+    if (!anchor || !_context.showBetNumber) return;
+    Engine::SceneObject* number = _context.showBetNumber(0, font, anchor->Position());
+    if (!number) return;
+    if (auto* text = number->GetComponent<Tuzmerel::Helpers::SpriteRendererBasedText>()) text->isCentering = true;
+    number->GetTransform().SetParent(anchor, true);
+    _betValueText = number;
 }
 
 void Player::RefreshConfigData()

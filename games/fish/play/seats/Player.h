@@ -124,6 +124,10 @@ private:
     void OpenLockOnSettings();
     void SendBet(int index);
     void ShowBalanceText(Engine::Ref<Engine::Text>& text, double value);
+    // The seat's bet number under its bet anchor: the empty one while no player sits there.
+    void FillBetValueText() { ShowBetValueText("EmptyPlayerBetValueText"); }
+    void UpdateBetValueText() { ShowBetValueText(_isLocal ? "LocalPlayerBetNumber" : "OtherPlayerBetNumbet"); }
+    void ShowBetValueText(const char* font);
 
     const PlayContext& _context;
     int _id;
@@ -145,6 +149,7 @@ private:
     std::unique_ptr<Tuzmerel::Helpers::RendererGroup> _rendererGroup;
     Engine::Ref<Engine::Text> _balanceText;
     Engine::Ref<Engine::Text> _winBalanceText;
+    Engine::Ref<Engine::SceneObject> _betValueText;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
+#include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/HUDController.h"
@@ -81,6 +82,10 @@ void PlayerController::BuildContext()
     };
     _context.unregisterInput = [](int handle) { GameClient::Get<InputManager>().UnregisterInputHandler(handle); };
     _context.loadLobby = [] { OndrithConnectionTool::LoadLobby(); };
+    _context.showBetNumber = [](int number, std::string_view font, Engine::Vector3 at) {
+        return GameClient::Get<GameplayManager>().GetController<VFXController>().Show3DNumber(
+            number, font, at, -1.0f, false, Tuzmerel::Helpers::ObjectSorting::SortingLayer::Layer2, 25);
+    };
     auto& objects = GameClient::Get<GameplayManager>().GetController<ObjectsController>();
     _context.findTarget = [&objects](std::int64_t objectId, std::int64_t layerId,
                                      bool isBoss) -> std::optional<ShootTarget> {

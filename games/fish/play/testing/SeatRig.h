@@ -43,7 +43,9 @@ struct SeatRig {
         seat->GetTransform().SetLocalPosition({500.0f, onTop ? 1080.0f : 0.0f, 0.0f});
         Engine::SceneObject& container = Add(*seat, "Container");
         Engine::SceneObject& ui = Add(container, "[UI]");
-        Engine::SceneObject& bets = Add(Add(ui, "Panel_Bets"), "Panel_Main");
+        Engine::SceneObject& betsPanel = Add(ui, "Panel_Bets");
+        Add(betsPanel, "Text_BetValuePivot");
+        Engine::SceneObject& bets = Add(betsPanel, "Panel_Main");
         for (const char* name : {"Button_IncreaseBet", "Button_DecreaseBet"})
             Add(bets, name).AddComponent<Helpers::SpriteRendererButton>();
         Engine::SceneObject& settings = Add(ui, "Panel_WeaponSettings");
@@ -84,6 +86,9 @@ struct SeatRig {
         context.hitTarget = [this](std::int64_t objectId, std::int64_t, bool) { hits.push_back(objectId); };
         context.isOutsideView = [](Engine::Vector2 position) { return position.x < 0.0f || position.x > 1920.0f; };
         context.loadLobby = [this] { ++lobby; };
+        context.showBetNumber = [this](int number, std::string_view font, Engine::Vector3 at) {
+            return showBetNumber ? showBetNumber(number, font, at) : nullptr;
+        };
         player = std::make_unique<Player>(id, seat, onTop, context);
     }
 
@@ -151,6 +156,8 @@ struct SeatRig {
     Engine::SceneObject* field = nullptr;
     Engine::SceneObject* seat = nullptr;
     PlayContext context;
+    // The seat's bet numbers, when a test shows them.
+    std::function<Engine::SceneObject*(int, std::string_view, Engine::Vector3)> showBetNumber;
     std::unique_ptr<Player> player;
 };
 

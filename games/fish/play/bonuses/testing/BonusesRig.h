@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <map>
 #include <string>
 
 namespace Quastrodel::Tuzmerel::Gameplay::Testing {
@@ -69,6 +71,12 @@ struct BonusesRig {
             return nullptr;
         };
         context.isGameplayStarted = [] { return true; };
+        context.registerTap = [this](std::function<void()> press) {
+            taps[nextTap] = std::move(press);
+            return nextTap++;
+        };
+        context.unregisterTap = [this](int handle) { taps.erase(handle); };
+        context.sendFortuneWheelPressed = [this] { ++wheelPresses; };
         bonuses.Init(std::move(context));
         bonuses.GameplayStartedEventHandler();
     }
@@ -148,6 +156,10 @@ struct BonusesRig {
     EffectsRig effects{&objects.engine};
     GameEventReceived events;
     BonusesController bonuses;
+    // The registered taps by handle, and the press messages sent.
+    std::map<int, std::function<void()>> taps;
+    int nextTap = 0;
+    int wheelPresses = 0;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay::Testing

@@ -1,0 +1,232 @@
+// The boss death shows and the boss multiplier: the server's result, the death show where the
+// boss has one, the counter's steps on its animation's events, and the seat's credit.
+
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "games/fish/play/bonuses/testing/BonusesRig.h"
+#include "games/fish/play/effects/BossDeathVFX.h"
+#include "games/fish/play/effects/BossMultiplierVFX.h"
+#include "games/fish/play/objects/ObjectKinds.h"
+#include "games/fish/play/seats/Player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+namespace {
+
+using Networking::BonusType;
+using Networking::BossType;
+using Testing::BonusesRig;
+
+constexpr const char* EXPLOSION = "Prefabs/Gameplay/Bonuses/Phoenix/BossCoinExplo";
+constexpr const char* HEART = "Prefabs/Bonuses/Heart";
+constexpr const char* ES = "\xD0\xA1";
+
+std::string CounterSound(int n) { return std::string(ES) + "oin" + ES + "ounterSpecificValue" + std::to_string(n); }
+
+struct BossRig : BonusesRig {
+    BossRig()
+    {
+        effects.Template(EXPLOSION, {"Model"});
+        effects.templates[EXPLOSION]->AddComponent<OnBehaviourHandler>();
+        effects.Template(HEART, {"SpriteRendererBasedFont_Count", "Container/Model_Icon"});
+        Engine::SceneObject& heart = *effects.templates[HEART];
+        heart.AddComponent<OnBehaviourHandler>();
+        heart.GetTransform()
+            .Find("SpriteRendererBasedFont_Count")
+            ->GetSceneObject()
+            .AddComponent<Tuzmerel::Helpers::SpriteRendererBasedText>();
+        for (auto type : {BonusType::MermaidBonus, BonusType::PhoenixBonus, BonusType::BossFortuneWheel}) {
+            Data::BonusInfo info;
+            info.bonusType = type;
+            info.bannerPrefabSimple = "Prefabs/Banners/Simple";
+            info.effects.push_back({Data::VFXInfo::VFXType::BossMultiplier, HEART});
+            effects.data.bonuses.push_back(info);
+        }
+    }
+    // A thunder dragon whose skeleton has only 35 bones.
+    IObjectBase* ShortDragon(std::int64_t id)
+    {
+        IObjectBase* boss = objects.CreateBoss(id, BossType::ThunderDragon);
+        auto data = std::make_shared<Engine::SkeletonData>();
+        data->bones.resize(35);
+        for (std::size_t i = 0; i < data->bones.size(); ++i) {
+            data->bones[i].name = "bone" + std::to_string(i);
+            data->bones[i].parent = i == 0 ? -1 : 0;
+        }
+        dynamic_cast<IObjectBaseSpine*>(boss)->SkeletonAnimation()->SetData(std::move(data));
+        return boss;
+    }
+    void Result(std::int64_t boss, int playerId, double bet, int multiplier, double wonAmount)
+    {
+        Server("FortuneWheelBossBonusResult", {{"id", "m"},
+                                               {"playerId", playerId},
+                                               {"iObjectBossId", boss},
+                                               {"bet", bet},
+                                               {"multiplier", multiplier},
+                                               {"wonAmount", wonAmount}});
+    }
+    bool HeartEvent(const std::string& name)
+    {
+        const auto hearts = effects.Spawned("Heart");
+        if (hearts.empty()) return false;
+        hearts[0]->GetComponent<OnBehaviourHandler>()->OnAnimationEventWithParam(name);
+        return true;
+    }
+    int Played(const std::string& sound) const
+    {
+        return static_cast<int>(std::count(effects.sounds.begin(), effects.sounds.end(), sound));
+    }
+    Player& Seat() { return *effects.local->player; }
+};
+
+TEST(BossDeathShow, APhoenixBurstsAtItsFiveBonesInOrderAfterTheCallback)
+{
+    BossRig rig;
+    IObjectBase* boss = rig.objects.CreateBoss(40, BossType::Phoenix);
+    auto* spine = dynamic_cast<IObjectBaseSpine*>(boss);
+    ASSERT_NE(spine, nullptr);
+    const float origin = spine->SpineWorldPosition().x;
+    int calls = 0;
+    std::size_t explosionsAtCallback = 99;
+    auto* show = dynamic_cast<DemonstrationOfDeathBossSpineVFX*>(rig.effects.vfx.PlayBossDeathVFX(boss, nullptr, [&] {
+        ++calls;
+        explosionsAtCallback = rig.effects.Spawned("BossCoinExplo").size();
+    }));
+    ASSERT_NE(show, nullptr);
+    EXPECT_FLOAT_EQ(show->GetPosBonus().x, origin + 20.0f) << "bone 2 of the frozen boss";
+    EXPECT_FLOAT_EQ(spine->SkeletonAnimation()->TimeScale(), 0.0f);
+    rig.Run(1.55f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(boss->WasDestroyed());
+    const auto life = boss->Life();
+    rig.Run(0.1f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(explosionsAtCallback, 0u) << "the callback runs before the explosions";
+    const auto explosions = rig.effects.Spawned("BossCoinExplo");
+    ASSERT_EQ(explosions.size(), 5u);
+    const float bones[] = {2, 53, 6, 39, 33};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(explosions[i]->GetTransform().Position().x, origin + 10.0f * bones[i], 0.5f) << i;
+    rig.Frame();
+    EXPECT_TRUE(life.expired() || boss->WasDestroyed());
+
+    // Each explosion goes on its own animation event.
+    Engine::AnimationEvent event;
+    event.functionName = "OnAnimationEvent";
+    Engine::SendAnimationEvent(*explosions[0], event);
+    rig.Frame();
+    EXPECT_EQ(rig.effects.Spawned("BossCoinExplo").size(), 4u);
+}
+
+TEST(BossDeathShow, BonesTheSkeletonLacksAreSkipped)
+{
+    BossRig rig;
+    IObjectBase* boss = rig.ShortDragon(41);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_NE(rig.effects.vfx.PlayBossDeathVFX(boss, nullptr, {}), nullptr);
+    rig.Run(1.7f);
+    // 13 bones, of which 36 and 37 lie beyond a 35-bone skeleton.
+    EXPECT_EQ(rig.effects.Spawned("BossCoinExplo").size(), 11u);
+}
+
+TEST(BossDeathShow, OtherObjectsRunTheCallbackAtOnce)
+{
+    BossRig rig;
+    IObjectBase* mermaid = rig.objects.CreateBoss(42, BossType::Mermaid);
+    IObjectBase* fish = rig.objects.Create(7, Testing::SMALL);
+    for (IObjectBase* object : {mermaid, fish, static_cast<IObjectBase*>(nullptr)}) {
+        int calls = 0;
+        EXPECT_EQ(rig.effects.vfx.PlayBossDeathVFX(object, nullptr, [&] { ++calls; }), nullptr);
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+TEST(BossMultiplier, StepsClimbFromAHundredBetsToTheMultiplier)
+{
+    struct Case {
+        int bet, multiplier;
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        {50, 150, {5000, 5500, 6000, 6500, 7000, 7500}},
+        {50, 100, {5000, 5000}},
+        {10, 80, {1000, 800}},
+        {10, 103, {1000, 1000, 1000, 1000, 1000, 1030}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BossMultiplierBonusVFX::InitSteps(c.bet, c.multiplier), c.steps) << c.multiplier;
+}
+
+TEST(BossMultiplier, TheCounterStepsToTheMultiplierAndTheSeatIsCreditedTheServersAmount)
+{
+    BossRig rig;
+    rig.objects.CreateBoss(40, BossType::Mermaid);
+    rig.Create("m", BonusType::BossFortuneWheel, 40, true);
+    const double before = rig.Seat().WinBalance();
+    rig.Result(40, 1, 0.5, 150, 74.0);
+    Bonus* bonus = rig.bonuses.FindBonusById("m");
+    ASSERT_TRUE(bonus && bonus->IsActive);
+    EXPECT_EQ(rig.Played("MermaidCatch"), 2) << "the bonus and its counter";
+    ASSERT_EQ(rig.effects.Spawned("Heart").size(), 1u);
+    EXPECT_EQ(rig.effects.Spawned("Simple").size(), 1u) << "the banner";
+    const auto shown = [&] { return Testing::EffectsRig::TextOf(*rig.effects.Spawned("Heart")[0]); };
+
+    ASSERT_TRUE(rig.HeartEvent("Heart_Show"));
+    const int steps[] = {5000, 5500, 6000, 6500, 7000, 7500};
+    for (int i = 0; i < 6; ++i) {
+        rig.Run(i == 0 ? 2.05f : 2.5f);
+        EXPECT_EQ(shown(), std::to_string(steps[i])) << i;
+    }
+    EXPECT_EQ(rig.Played("CoinsCount1"), 1);
+    for (int n = 21; n <= 25; ++n) EXPECT_EQ(rig.Played(CounterSound(n)), 1) << n;
+    EXPECT_EQ(rig.Played(CounterSound(16)), 1);
+
+    ASSERT_TRUE(rig.HeartEvent("Heart_Hide"));
+    EXPECT_TRUE(rig.effects.Spawned("Heart").empty());
+    rig.Run(0.9f);
+    EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before);
+    rig.Run(0.2f);
+    EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before + 7400.0) << "the server's amount, not the last step";
+    rig.Server("BonusDisposed", {{"id", "m"}});
+    rig.Run(1.2f);
+    EXPECT_EQ(rig.bonuses.FindBonusById("m"), nullptr);
+    EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before + 7400.0);
+}
+
+TEST(BossMultiplier, APhoenixDiesFirstAndTwoStepsEndOnTheSecondSound)
+{
+    BossRig rig;
+    rig.objects.CreateBoss(40, BossType::Phoenix);
+    rig.Create("m", BonusType::BossFortuneWheel, 40, true);
+    rig.Result(40, 3, 1.0, 90, 90.0);
+    rig.Result(40, 3, 1.0, 90, 90.0);
+    EXPECT_TRUE(rig.effects.Spawned("Heart").empty());
+    rig.Run(1.65f);
+    ASSERT_EQ(rig.effects.Spawned("Heart").size(), 1u) << "one counter, after the death show";
+    EXPECT_EQ(rig.Played("PhoenixDeath2"), 2);
+    ASSERT_TRUE(rig.HeartEvent("Heart_Show"));
+    rig.Run(4.6f);
+    EXPECT_EQ(Testing::EffectsRig::TextOf(*rig.effects.Spawned("Heart")[0]), "9000");
+    EXPECT_EQ(rig.Played(CounterSound(12)), 1);
+    const double before = rig.effects.other->player->WinBalance();
+    ASSERT_TRUE(rig.HeartEvent("Heart_Hide"));
+    rig.Run(1.1f);
+    EXPECT_DOUBLE_EQ(rig.effects.other->player->WinBalance(), before + 9000.0);
+}
+
+TEST(BossMultiplier, ACounterWithoutItsArtEndsAtOnceAndTheSeatIsStillCredited)
+{
+    BossRig rig;
+    rig.effects.templates.erase(HEART);
+    rig.objects.CreateBoss(40, BossType::Mermaid);
+    rig.Create("m", BonusType::BossFortuneWheel, 40, true);
+    const double before = rig.Seat().WinBalance();
+    rig.Result(40, 1, 0.5, 150, 74.0);
+    rig.Run(1.2f);
+    EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before + 7400.0);
+}
+
+} // namespace
+} // namespace Quastrodel::Tuzmerel::Gameplay
