@@ -8,6 +8,7 @@
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/cascade/AutoplayPanel.h"
 #include "games/slots/cascade/CascadeGame.h"
+#include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "tools/standin/CascadeBackend.h"
 
@@ -46,18 +47,21 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         Standin::CascadeGameData backend;
         // The HUD below the front canvas and its buttons below it.
         std::string hud, spin, autoplay, buyBonus, win, balance;
+        // The message popup below the front canvas.
+        std::string info;
     };
     const Listed games[] = {
         {"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", Standin::WumbriHastelBackendData(),
          "Slots(Clone)/UIContainer/Canvas_Front/Panel_GameInterface/", "Panel_Bottom/Panel_ButtonSpin/Button_StartSpin",
          "Panel_Bottom/Panel_ButtonSpin/Button_StartAutoSpin",
          "Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame",
-         "Panel_Bottom/Panel_Label/Label_Win/Text_WinValue",
-         "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue"},
+         "Panel_Bottom/Panel_Label/Label_Win/Text_WinValue", "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue",
+         "Popup_Info"},
         {"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp", Standin::IsmorelVantuQuobelBackendData(),
          "Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/", "Panel_Right/Button_StartSpin",
          "Panel_Right/Button_AutoSpin", "Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame",
-         "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue", "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue"},
+         "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue", "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue",
+         "InfoPopup"},
     };
     const std::string front = "Slots(Clone)/UIContainer/Canvas_Front/";
     const std::string buyStart = front + "Popup_BuyBonus/Container/Panel_Main/Panel_Price/Button_Start";
@@ -133,8 +137,14 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         ASSERT_TRUE(machine.AutoSpin());
         EXPECT_EQ(machine.CountOfAutoSpins(), panel.SpinsNumber() - 1);
         ASSERT_TRUE(FramesUntil([&] { return !machine.AutoSpin() && machine.EndedSpinning(); }, 3600)) << TraceText();
-        ASSERT_FALSE(game->Notices().empty());
-        EXPECT_EQ(game->Notices().back().description, "Auto play has stopped due to:\n- loss limit reached");
+        // The message popup tells why; its OK closes it.
+        const std::string info = front + g.info + "/";
+        ran = Run("expect-text-at " + info + "Text_Title \"Auto play information\"\nexpect-text-at " + info +
+                  "Text_Info \"Auto play has stopped due to:\\n- loss limit reached\"\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ran = Run("tap " + info + "Button_Ok\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        EXPECT_FALSE(game->GetInfoPopup()->IsShown());
         balance -= machine.TotalBet();
         EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win));
         standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].clear(); });

@@ -41,6 +41,23 @@ struct CascadeHudLayout {
     bool hidesSpinDuringAutoplay = true;
 };
 
+// The popups' objects under the front canvas and the paths inside them that differ by game.
+struct CascadePopupLayout {
+    // The message popup: "Text_Title", "Text_Info" and "Button_Ok" under it.
+    std::string info = "Popup_Info";
+    // The game information popup, its tab bar, and the row of each autoplay setting that holds
+    // its value and buttons ("Panel_NumberSpins/<row>/Text_AutoSpinsValue"). The reference's row
+    // is spelled with a Cyrillic capital Es, as its templates name it.
+    std::string gameInfo = "Popup_GameInfo";
+    std::string gameInfoTabs = "Panel_Tab";
+    std::string autoplayRow = "Panel_\u0421ustomization";
+    // The win popup and its particles under it.
+    std::string winner = "Popup_Winner";
+    std::string winnerParticles = "Container/ParticleWinner";
+    std::string buyBonus = "Popup_BuyBonus";
+    std::string bonusWin = "Popup_BonusWin";
+};
+
 // Everything that makes one cascade game that game: who it is, its board's symbols and
 // geometry, its timings and the few policies in which the members behave differently.
 struct CascadeDef {
@@ -104,6 +121,7 @@ struct CascadeDef {
     float wheelResultDelay = 2.0f;
     float wheelCloseDelay = 0.1f;
     CascadeHudLayout hud;
+    CascadePopupLayout popups;
 };
 
 // The reference member's values (WumbriHastel's, without its identity).

@@ -121,12 +121,6 @@ GameController::GameController(const CascadeDef& def, Shell::PlayerController& p
 
 GameController::~GameController() { Dispose(); }
 
-const std::vector<HudNotice>& GameController::Notices() const
-{
-    static const std::vector<HudNotice> none;
-    return _hud ? _hud->Notices() : none;
-}
-
 bool GameController::InitGame()
 {
     const Controllers& c = GetControllers();
@@ -204,6 +198,8 @@ bool GameController::InitGame()
     _buyBonusPopup = std::make_unique<BuyBonusPopup>();
     _popups = std::make_unique<MachinePopups>();
     _gameInfoPopup = std::make_unique<GameInfoPopupView>();
+    _infoPopup = std::make_unique<InfoPopup>();
+    _introPopup = std::make_unique<IntroPopup>();
     // Not among the popups the game sets up: a lost connection is the lobby's to show.
     _disconnectionPopup = std::make_unique<DisconnectionPopup>();
     if (Engine::Transform* canvas = root.GetTransform().Find(FRONT_CANVAS)) {
@@ -211,6 +207,8 @@ bool GameController::InitGame()
         _buyBonusPopup->Init(*canvas, *_machine, clicks);
         _popups->Init(*canvas, *_machine, clicks, DigitGlyphs(*c.loader));
         _gameInfoPopup->Init(*canvas, *_autoplayPanel, clicks, _soundController.get(), &c.engine->Tweens());
+        _introPopup->Init(*canvas, clicks);
+        _infoPopup->Init(*canvas, _def.popups.info, clicks);
         CascadeHudContext hud;
         hud.engine = c.engine;
         hud.layout = &_def.hud;
@@ -222,6 +220,9 @@ bool GameController::InitGame()
         hud.showInfoPopup = [info] { info->Show(); };
         hud.showAutoPanel = [info] { info->ShowAutoPanel(); };
         hud.showBuyBonusPopup = [popup = _buyBonusPopup.get()] { popup->Show(); };
+        hud.showMessage = [popup = _infoPopup.get()](const std::string& title, const std::string& description) {
+            popup->Show(title, description);
+        };
         _hud->Init(hud, *canvas);
     } else {
         Engine::Log::Error("{}: the playing field has no {}; the game has no HUD", _def.identity.gameName,

@@ -112,6 +112,67 @@ void BuyBonusPopup::Hide()
     if (Engine::SceneObject* popup = _popup.Get()) popup->SetActive(false);
 }
 
+// ---- InfoPopup ----
+
+void InfoPopup::Init(Engine::Transform& canvas, const std::string& name, Shell::SoundController* sounds)
+{
+    Engine::Transform* popup = canvas.Find(name);
+    if (!popup) {
+        Engine::Log::Error("InfoPopup: '{}' is missing under the front canvas", name);
+        return;
+    }
+    _popup = Engine::Ref<Engine::SceneObject>(&popup->GetSceneObject());
+    _title = At<Engine::Text>(*popup, "Text_Title");
+    _description = At<Engine::Text>(*popup, "Text_Info");
+    if (Engine::Button* ok = ButtonAt(*popup, "Button_Ok")) {
+        _subscriptions.push_back(ok->onClick.Connect([this, sounds] {
+            if (sounds) sounds->PlaySound(SoundType::Click);
+            Hide();
+        }));
+    }
+}
+
+void InfoPopup::Show(const std::string& title, const std::string& description)
+{
+    Write(_title, title);
+    Write(_description, description);
+    ShowObject(_popup, true);
+}
+
+void InfoPopup::Hide() { ShowObject(_popup, false); }
+
+bool InfoPopup::IsShown() const
+{
+    const Engine::SceneObject* popup = _popup.Get();
+    return popup && popup->ActiveSelf();
+}
+
+// ---- IntroPopup ----
+
+void IntroPopup::Init(Engine::Transform& canvas, Shell::SoundController* sounds)
+{
+    Engine::Transform* popup = canvas.Find("IntroPopup");
+    if (!popup) {
+        Engine::Log::Error("IntroPopup: 'IntroPopup' is missing under the front canvas");
+        return;
+    }
+    _popup = Engine::Ref<Engine::SceneObject>(&popup->GetSceneObject());
+    if (Engine::Button* next = ButtonAt(*popup, "Button_Continue")) {
+        _subscriptions.push_back(next->onClick.Connect([this, sounds] {
+            Hide();
+            if (sounds) sounds->PlaySound(SoundType::Click);
+        }));
+    }
+}
+
+void IntroPopup::Hide() { ShowObject(_popup, false); }
+
+bool IntroPopup::IsShown() const
+{
+    const Engine::SceneObject* popup = _popup.Get();
+    return popup && popup->ActiveSelf();
+}
+
 // ---- DisconnectionPopup ----
 
 void DisconnectionPopup::Init(Engine::Transform& canvas)

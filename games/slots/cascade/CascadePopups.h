@@ -43,6 +43,39 @@ private:
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 
+// The message popup (CascadePopupLayout::info): a title, a text and an OK button that closes
+// it. It keeps the state the template gives it until something shows it or OK hides it.
+// `sounds` (may be null) plays the click before OK closes it.
+class InfoPopup {
+public:
+    void Init(Engine::Transform& canvas, const std::string& name, Shell::SoundController* sounds);
+    // Writes the texts and shows the popup last among its siblings; a popup already shown keeps
+    // its place and only takes the new texts.
+    void Show(const std::string& title, const std::string& description);
+    void Hide();
+    bool IsShown() const;
+
+private:
+    Engine::Ref<Engine::SceneObject> _popup;
+    Engine::Ref<Engine::Text> _title;
+    Engine::Ref<Engine::Text> _description;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+// The intro "IntroPopup": shown or not as the template authors it; its "Button_Continue" closes
+// it for good. Nothing in the games opens it. `sounds` (may be null) plays the click after it
+// closes.
+class IntroPopup {
+public:
+    void Init(Engine::Transform& canvas, Shell::SoundController* sounds);
+    void Hide();
+    bool IsShown() const;
+
+private:
+    Engine::Ref<Engine::SceneObject> _popup;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
 // The disconnection popup "DisconnectionPopup" with its title and OK button (which only logs).
 // The games make one but never initialise or open it: the lobby shows a lost connection, and a
 // spin without an answer ends on the local losing board.

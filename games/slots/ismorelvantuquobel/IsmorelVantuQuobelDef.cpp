@@ -56,6 +56,8 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     hud.clickSounds = false;
     hud.winCountsBackOnTransfer = true;
     hud.hidesSpinDuringAutoplay = false;
+    Cascade::CascadePopupLayout& popups = def.popups;
+    popups.info = "InfoPopup";
     return def;
 }
 

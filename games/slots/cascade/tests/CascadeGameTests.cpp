@@ -161,13 +161,13 @@ TEST(CascadeGame, AutoplayStopsByEachOfItsLimits)
             EXPECT_EQ(sawPopup, c.winning);
             session.engine.StepFrames(120);
             EXPECT_EQ(session.BodiesOf("play").size(), static_cast<std::size_t>(c.expectedPlays));
-            const auto& notices = session.Game().Notices();
+            const auto message = session.ShownMessage();
             if (c.notice) {
-                ASSERT_EQ(notices.size(), 1u);
-                EXPECT_EQ(notices[0].title, "Auto play information");
-                EXPECT_EQ(notices[0].description, c.notice);
+                ASSERT_TRUE(message.has_value());
+                EXPECT_EQ(message->title, "Auto play information");
+                EXPECT_EQ(message->description, c.notice);
             } else {
-                EXPECT_TRUE(notices.empty());
+                EXPECT_FALSE(message.has_value());
             }
         }
 }

@@ -1,8 +1,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+#include "games/shell/PlayerMoney.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/GameInterfacePage.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -422,6 +426,88 @@ TEST(CascadePopups, TheDisconnectionPopupIsMadeButNeverOpensAndItsOkOnlyLogs)
     EXPECT_TRUE(popup->IsShown());
     popup->Hide();
     EXPECT_FALSE(view->ActiveSelf());
+}
+
+// A player's press on the button at `path` under the front canvas; false when it is missing,
+// hidden or off.
+bool Press(CascadeSession& session, const std::string& path)
+{
+    Engine::SceneObject* o = session.FrontObject(path);
+    Engine::Button* button = o ? o->GetComponent<Engine::Button>() : nullptr;
+    if (!button || !button->IsInteractable() || !o->ActiveInHierarchy()) return false;
+    button->onClick.Raise();
+    return true;
+}
+
+TEST(CascadePopups, ASecondMessageReplacesTheOpenOnesTextsAndOneOkClosesIt)
+{
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("message-") + m.name, m.def, AddClickClip);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        EXPECT_FALSE(session.ShownMessage().has_value()) << "the template has the popup closed";
+        auto& machine = *session.Machine();
+
+        // The buy-bonus popup's start with a balance below the price.
+        session.Money().SetMoney(machine.CurrentBonusGamePrice() - 1.0, 0.0);
+        const std::string buy = m.def.popups.buyBonus + "/Container/Panel_Main/Panel_Price/";
+        session.Game().GetBuyBonusPopup()->Show();
+        ASSERT_TRUE(Press(session, buy + "Button_Start"));
+        EXPECT_EQ(session.ShownMessage(), (CascadeSession::Message{"Buy Bonus", "Insufficient funds"}));
+        EXPECT_TRUE(session.BodiesOf("bet").empty());
+        Engine::SceneObject* popup = session.FrontObject(m.def.popups.info);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->GetTransform().GetSiblingIndex(), popup->GetTransform().Parent()->ChildCount() - 1);
+
+        // Something drawn over it afterwards stays over it when the next message comes.
+        session.Game().GetBuyBonusPopup()->Show();
+        const std::size_t place = popup->GetTransform().GetSiblingIndex();
+        Engine::SceneObject* buyPopup = session.FrontObject(m.def.popups.buyBonus);
+        session.Game().GetGameInterfacePage()->ShowInfo("Auto play information",
+                                                        "Auto play has stopped due to:\n- loss limit reached");
+        EXPECT_EQ(
+            session.ShownMessage(),
+            (CascadeSession::Message{"Auto play information", "Auto play has stopped due to:\n- loss limit reached"}));
+        EXPECT_EQ(popup->GetTransform().GetSiblingIndex(), place);
+        EXPECT_GT(buyPopup->GetTransform().GetSiblingIndex(), place);
+        session.Game().GetBuyBonusPopup()->Hide();
+
+        ASSERT_TRUE(Press(session, m.def.popups.info + "/Button_Ok"));
+        EXPECT_FALSE(session.ShownMessage().has_value());
+        EXPECT_EQ(session.Game().GetSoundController()->Find("Click") != nullptr, m.clicks);
+    }
+}
+
+// The data bundle with the intro authored shown.
+void IntroShown(const fs::path& data)
+{
+    const fs::path file = data / "prefabs/gameplay/ui/intropopup.json";
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    std::ofstream(file) << std::regex_replace(text.str(), std::regex(R"("active": false)"), R"("active": true)",
+                                              std::regex_constants::format_first_only);
+}
+
+TEST(CascadePopups, TheIntroCoversTheGameFromTheStartUntilContinueOnlyWhenAuthoredShown)
+{
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        {
+            CascadeSession session(std::string("intro-") + m.name, m.def, IntroShown);
+            ASSERT_TRUE(session.StartGame()) << session.error;
+            Engine::SceneObject* intro = session.FrontObject("IntroPopup");
+            ASSERT_NE(intro, nullptr);
+            EXPECT_TRUE(intro->ActiveInHierarchy());
+            ASSERT_TRUE(Press(session, "IntroPopup/Button_Continue"));
+            EXPECT_FALSE(intro->ActiveSelf());
+            ASSERT_TRUE(session.SpinToEnd());
+            EXPECT_FALSE(intro->ActiveSelf()) << "nothing opens it again";
+        }
+        CascadeSession session(std::string("nointro-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        ASSERT_NE(session.FrontObject("IntroPopup"), nullptr);
+        EXPECT_FALSE(session.FrontObject("IntroPopup")->ActiveSelf());
+    }
 }
 
 } // namespace
