@@ -19,8 +19,6 @@ namespace {
 namespace Cascade = Tarvolim::Cascade;
 
 const std::vector<int> SIZES{4, 3, 2, 2, 3, 4};
-// The autoplay settings' group, spelled with a Cyrillic capital Es as the templates have it.
-const std::string CUSTOMIZATION = "Panel_\u0421ustomization";
 
 // The first stops of a fixed walk over the strips whose spin satisfies `wanted`.
 template <class F>
@@ -47,8 +45,9 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         Standin::CascadeGameData backend;
         // The HUD below the front canvas and its buttons below it.
         std::string hud, spin, autoplay, buyBonus, win, balance;
-        // The message popup below the front canvas.
-        std::string info;
+        // The message popup and the game information popup below the front canvas, and the
+        // row of each autoplay setting in it.
+        std::string info, gameInfo, autoplayRow;
     };
     const Listed games[] = {
         {"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", Standin::WumbriHastelBackendData(),
@@ -56,12 +55,14 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
          "Panel_Bottom/Panel_ButtonSpin/Button_StartAutoSpin",
          "Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame",
          "Panel_Bottom/Panel_Label/Label_Win/Text_WinValue", "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue",
-         "Popup_Info"},
+         "Popup_Info", "Popup_GameInfo",
+         // Spelled with a Cyrillic capital Es as the reference's templates have it.
+         "Panel_\u0421ustomization"},
         {"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp", Standin::IsmorelVantuQuobelBackendData(),
          "Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/", "Panel_Right/Button_StartSpin",
          "Panel_Right/Button_AutoSpin", "Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame",
          "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue", "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue",
-         "InfoPopup"},
+         "InfoPopup", "GameInfoPopup", "Image_Background"},
     };
     const std::string front = "Slots(Clone)/UIContainer/Canvas_Front/";
     const std::string buyStart = front + "Popup_BuyBonus/Container/Panel_Main/Panel_Price/Button_Start";
@@ -128,10 +129,10 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
             for (int i = 0; i < 5; ++i) d.scriptedSpins["backend_7"].push_back(spin);
         });
         Cascade::AutoplayPanel& panel = *game->GetAutoplayPanel();
-        const std::string autoPanel = front + "Popup_GameInfo/Panel_Auto/";
-        ran = Run("tap " + g.hud + g.autoplay + "\ntap " + autoPanel + "Panel_NumberSpins/" + CUSTOMIZATION +
-                  "/Button_Increase\ntap " + autoPanel + "Panel_LossLimit/" + CUSTOMIZATION + "/Button_Increase\n" +
-                  "expect-text-at " + autoPanel + "Panel_NumberSpins/" + CUSTOMIZATION + "/Text_AutoSpinsValue 5\n" +
+        const std::string autoPanel = front + g.gameInfo + "/Panel_Auto/";
+        ran = Run("tap " + g.hud + g.autoplay + "\ntap " + autoPanel + "Panel_NumberSpins/" + g.autoplayRow +
+                  "/Button_Increase\ntap " + autoPanel + "Panel_LossLimit/" + g.autoplayRow + "/Button_Increase\n" +
+                  "expect-text-at " + autoPanel + "Panel_NumberSpins/" + g.autoplayRow + "/Text_AutoSpinsValue 5\n" +
                   "tap " + autoPanel + "Button_Start\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(machine.AutoSpin());

@@ -35,7 +35,6 @@ constexpr const char* VIEW_TEMPLATE = "prefabs/gameplay/slots";
 constexpr const char* LOSING_DATA = "data/losingdata";
 constexpr const char* BONUS_PRICES = "data/bonuspricesdata";
 constexpr const char* FRONT_CANVAS = "Canvas_Front";
-constexpr const char* GAME_INFO_POPUP = "Canvas_Front/Popup_GameInfo";
 constexpr const char* SLOT_MACHINE = "SlotMachine_Screen_NEW";
 constexpr const char* DIGITS_ATLAS = "Images/SpriteAtlas/Numbers";
 
@@ -205,8 +204,9 @@ bool GameController::InitGame()
     if (Engine::Transform* canvas = root.GetTransform().Find(FRONT_CANVAS)) {
         Shell::SoundController* clicks = _def.hud.clickSounds ? _soundController.get() : nullptr;
         _buyBonusPopup->Init(*canvas, *_machine, clicks);
-        _popups->Init(*canvas, *_machine, clicks, DigitGlyphs(*c.loader));
-        _gameInfoPopup->Init(*canvas, *_autoplayPanel, clicks, _soundController.get(), &c.engine->Tweens());
+        _popups->Init(*canvas, _def.popups, *_machine, clicks, DigitGlyphs(*c.loader));
+        _gameInfoPopup->Init(*canvas, _def.popups, *_autoplayPanel, clicks, _soundController.get(),
+                             &c.engine->Tweens());
         _introPopup->Init(*canvas, clicks);
         _infoPopup->Init(*canvas, _def.popups.info, clicks);
         CascadeHudContext hud;
@@ -228,7 +228,7 @@ bool GameController::InitGame()
         Engine::Log::Error("{}: the playing field has no {}; the game has no HUD", _def.identity.gameName,
                            FRONT_CANVAS);
     }
-    if (Engine::Transform* popup = root.GetTransform().Find(GAME_INFO_POPUP)) {
+    if (Engine::Transform* popup = root.GetTransform().Find(std::string(FRONT_CANVAS) + "/" + _def.popups.gameInfo)) {
         _gameInfoStats->Init(*popup, [network](std::function<void(const std::string&)> onSuccess,
                                                std::function<void(const std::string&)> onFail) {
             auto* api = ApiOf(network);

@@ -214,12 +214,12 @@ void MachinePopups::Bind(Engine::Transform& root, const char* path, std::functio
     }));
 }
 
-void MachinePopups::Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds,
-                         std::map<std::string, Engine::SpritePtr, std::less<>> digits)
+void MachinePopups::Init(Engine::Transform& canvas, const CascadePopupLayout& layout, SlotsMachineController& machine,
+                         Shell::SoundController* sounds, std::map<std::string, Engine::SpritePtr, std::less<>> digits)
 {
     _machine = &machine;
     _sounds = sounds;
-    if (Engine::Transform* winner = canvas.Find("Popup_Winner")) {
+    if (Engine::Transform* winner = canvas.Find(layout.winner)) {
         _winner = Engine::Ref<Engine::SceneObject>(&winner->GetSceneObject());
         if (auto amount = At<Engine::SceneObject>(*winner, "Container/Text_Amount")) {
             _winnerAmount = std::make_unique<TextFromImageAtlas>(*amount);
@@ -231,7 +231,7 @@ void MachinePopups::Init(Engine::Transform& canvas, SlotsMachineController& mach
                                                              {WinBanner::EpicWin, "Container/EpicWin"}};
         for (const auto& [banner, path] : banners) _banners.push_back({banner, At<Engine::SceneObject>(*winner, path)});
     } else {
-        Engine::Log::Error("WinnerPopup: 'Popup_Winner' is missing under the front canvas");
+        Engine::Log::Error("WinnerPopup: '{}' is missing under the front canvas", layout.winner);
     }
     if (Engine::Transform* wheel = canvas.Find("Popup_BonusGame")) {
         _wheelPopup = Engine::Ref<Engine::SceneObject>(&wheel->GetSceneObject());
@@ -309,9 +309,6 @@ namespace {
 constexpr float FLASH_HALF = 0.2f;
 constexpr Engine::Color FLASH_RED{1.0f, 0.0f, 0.0f, 1.0f};
 
-// "Panel_Сustomization" is spelled with a Cyrillic capital Es, as the game templates name it.
-constexpr const char* CUSTOMIZATION = "/Panel_\u0421ustomization/";
-
 } // namespace
 
 void GameInfoPopupView::Bind(Engine::Transform& root, const std::string& path, std::function<void()> action)
@@ -324,15 +321,16 @@ void GameInfoPopupView::Bind(Engine::Transform& root, const std::string& path, s
     }));
 }
 
-void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds,
-                             Shell::SoundController* soundSettings, Engine::TweenFactory* tweens)
+void GameInfoPopupView::Init(Engine::Transform& canvas, const CascadePopupLayout& layout, AutoplayPanel& panel,
+                             Shell::SoundController* sounds, Shell::SoundController* soundSettings,
+                             Engine::TweenFactory* tweens)
 {
     _panel = &panel;
     _sounds = sounds;
     _tweens = tweens;
-    Engine::Transform* popup = canvas.Find("Popup_GameInfo");
+    Engine::Transform* popup = canvas.Find(layout.gameInfo);
     if (!popup) {
-        Engine::Log::Error("GameInfoPopup: 'Popup_GameInfo' is missing under the front canvas");
+        Engine::Log::Error("GameInfoPopup: '{}' is missing under the front canvas", layout.gameInfo);
         return;
     }
     _popup = Engine::Ref<Engine::SceneObject>(&popup->GetSceneObject());
@@ -355,20 +353,21 @@ void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Sh
         Bind(*popup, root + "Button_Next", [this, list = pages] { ShowPage(*list, list->current + 1); });
         Bind(*popup, root + "Button_Prev", [this, list = pages] { ShowPage(*list, list->current - 1); });
     }
-    _paysTab = Engine::Ref(ButtonAt(*popup, "Panel_Tab/Button_Pays"));
-    _helpTab = Engine::Ref(ButtonAt(*popup, "Panel_Tab/Button_Help"));
-    _autoTab = Engine::Ref(ButtonAt(*popup, "Panel_Tab/Button_Auto"));
-    _optionsTab = Engine::Ref(ButtonAt(*popup, "Panel_Tab/Button_Options"));
-    Bind(*popup, "Panel_Tab/Button_Pays", [this] {
+    const std::string tabs = layout.gameInfoTabs + "/";
+    _paysTab = Engine::Ref(ButtonAt(*popup, (tabs + "Button_Pays").c_str()));
+    _helpTab = Engine::Ref(ButtonAt(*popup, (tabs + "Button_Help").c_str()));
+    _autoTab = Engine::Ref(ButtonAt(*popup, (tabs + "Button_Auto").c_str()));
+    _optionsTab = Engine::Ref(ButtonAt(*popup, (tabs + "Button_Options").c_str()));
+    Bind(*popup, tabs + "Button_Pays", [this] {
         ShowPanel(_info, _paysTab.Get());
         ShowPage(_infoPages, _infoPages.current);
     });
-    Bind(*popup, "Panel_Tab/Button_Help", [this] {
+    Bind(*popup, tabs + "Button_Help", [this] {
         ShowPanel(_help, _helpTab.Get());
         ShowPage(_helpPages, _helpPages.current);
     });
-    Bind(*popup, "Panel_Tab/Button_Auto", [this] { ShowAutoPanel(); });
-    Bind(*popup, "Panel_Tab/Button_Options", [this] { ShowPanel(_options, _optionsTab.Get()); });
+    Bind(*popup, tabs + "Button_Auto", [this] { ShowAutoPanel(); });
+    Bind(*popup, tabs + "Button_Options", [this] { ShowPanel(_options, _optionsTab.Get()); });
     // The sound toggles mute and unmute the game; neither is set from the sound's state.
     const std::pair<const char*, bool> soundToggles[] = {{"Panel_Options/Panel_Sounds/Toggle_SoundOn", true},
                                                          {"Panel_Options/Panel_Sounds/Toggle_SoundOff", false}};
@@ -379,11 +378,12 @@ void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Sh
         _subscriptions.push_back(toggle->onValueChanged.Connect(
             [soundSettings, onMeansSound](bool value) { soundSettings->SetIsMute(onMeansSound ? !value : value); }));
     }
-    Bind(*popup, "Panel_Tab/Button_Close", [this] { Hide(); });
+    Bind(*popup, tabs + "Button_Close", [this] { Hide(); });
 
-    const std::string spins = std::string("Panel_Auto/Panel_NumberSpins") + CUSTOMIZATION;
-    const std::string loss = std::string("Panel_Auto/Panel_LossLimit") + CUSTOMIZATION;
-    const std::string single = std::string("Panel_Auto/Panel_SingleWinLimit") + CUSTOMIZATION;
+    const std::string row = "/" + layout.autoplayRow + "/";
+    const std::string spins = "Panel_Auto/Panel_NumberSpins" + row;
+    const std::string loss = "Panel_Auto/Panel_LossLimit" + row;
+    const std::string single = "Panel_Auto/Panel_SingleWinLimit" + row;
     _spinsText = At<Engine::Text>(*popup, (spins + "Text_AutoSpinsValue").c_str());
     _lossLimitText = At<Engine::Text>(*popup, (loss + "Text_LossLimitValue").c_str());
     _singleWinText = At<Engine::Text>(*popup, (single + "Text_SingleWinLimit").c_str());

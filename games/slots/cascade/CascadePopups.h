@@ -6,6 +6,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/tween/Fwd.h"
 #include "engine/ui/Fwd.h"
+#include "games/slots/cascade/CascadeDef.h"
 #include "games/slots/cascade/WinRules.h"
 #include "games/slots/common/CounterAnimation.h"
 
@@ -92,16 +93,17 @@ private:
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 
-// The popups that show what the machine holds: the win popup "Popup_Winner" with its amount
-// counted up in digit images (`digits`: the glyph of each digit) and its banners, the bonus wheel "Popup_BonusGame" (start panel, wheel turned to the wheel's angle,
-// spin button) and the round's announcement "Popup_BonusWin". Their buttons call the machine;
-// `sounds` (may be null) plays the click after each button's action.
+// The popups that show what the machine holds: the win popup (CascadePopupLayout::winner) with
+// its amount counted up in digit images (`digits`: the glyph of each digit) and its banners, the
+// bonus wheel "Popup_BonusGame" (start panel, wheel turned to the wheel's angle, spin button) and
+// the round's announcement "Popup_BonusWin". Their buttons call the machine; `sounds` (may be
+// null) plays the click after each button's action.
 class MachinePopups {
 public:
     MachinePopups();
     ~MachinePopups();
-    void Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds,
-              std::map<std::string, Engine::SpritePtr, std::less<>> digits = {});
+    void Init(Engine::Transform& canvas, const CascadePopupLayout& layout, SlotsMachineController& machine,
+              Shell::SoundController* sounds, std::map<std::string, Engine::SpritePtr, std::less<>> digits = {});
     // Once per frame, after the machine's step.
     void Update(float deltaTime);
     // The win popup's digits; null without the popup's amount object.
@@ -132,7 +134,7 @@ private:
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 
-// The game information popup "Popup_GameInfo": its tabs (pays, help, auto, options, close; the
+// The game information popup (CascadePopupLayout::gameInfo): its tabs (pays, help, auto, options, close; the
 // open one shows its button's pressed sprite, the others its disabled one), the pay-table and
 // help pages with their next and previous buttons and their page markers, the options' sound
 // toggles, and the autoplay panel's buttons and texts over the autoplay settings (a setting
@@ -141,8 +143,9 @@ private:
 // null) runs the flashes.
 class GameInfoPopupView {
 public:
-    void Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds,
-              Shell::SoundController* soundSettings = nullptr, Engine::TweenFactory* tweens = nullptr);
+    void Init(Engine::Transform& canvas, const CascadePopupLayout& layout, AutoplayPanel& panel,
+              Shell::SoundController* sounds, Shell::SoundController* soundSettings = nullptr,
+              Engine::TweenFactory* tweens = nullptr);
     // On the pay table's current page.
     void Show();
     // On the autoplay panel with its settings reset.

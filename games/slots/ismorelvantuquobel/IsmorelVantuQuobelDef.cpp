@@ -58,6 +58,11 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     hud.hidesSpinDuringAutoplay = false;
     Cascade::CascadePopupLayout& popups = def.popups;
     popups.info = "InfoPopup";
+    popups.gameInfo = "GameInfoPopup";
+    popups.gameInfoTabs = "Panel_Buttons";
+    popups.autoplayRow = "Image_Background";
+    popups.winner = "WinnerPopup";
+    popups.winnerParticles = "Container/CoinParticle";
     return def;
 }
 

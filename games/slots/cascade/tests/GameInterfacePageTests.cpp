@@ -200,157 +200,167 @@ TEST(CascadePopups, TheBuyPopupTheWheelAndTheAnnouncementShowTheMachinesStateAnd
 
 TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachineShowsIt)
 {
-    CascadeSession session("winner", Tarvolim::WumbriHastel::WumbriHastelDef());
-    ASSERT_TRUE(session.StartGame()) << session.error;
-    auto& machine = *session.Machine();
-    const int bet = machine.Bets()[0];
-    const std::vector<int> stops =
-        FindStops([bet](const Standin::CascadeSpin& s) { return !s.scatterBonus && s.reward > 6 * bet; }, bet);
-    ASSERT_FALSE(stops.empty());
-    Standin::ScriptedSpin spin;
-    spin.stops = stops;
-    spin.sizes = SIZES;
-    session.Script(spin);
-    const Hud hud = HudOf(session);
-    const Hud front{hud.page->Parent(), hud.layout};
-    const std::pair<Tarvolim::Cascade::WinBanner, const char*> banners[] = {
-        {Tarvolim::Cascade::WinBanner::BigWin, "Popup_Winner/Container/BigWin"},
-        {Tarvolim::Cascade::WinBanner::SuperWin, "Popup_Winner/Container/SuperWin"},
-        {Tarvolim::Cascade::WinBanner::MegaWin, "Popup_Winner/Container/MegaWin"},
-        {Tarvolim::Cascade::WinBanner::EpicWin, "Popup_Winner/Container/EpicWin"}};
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("winner-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        auto& machine = *session.Machine();
+        const int bet = machine.Bets()[0];
+        const std::vector<int> stops =
+            FindStops([bet](const Standin::CascadeSpin& s) { return !s.scatterBonus && s.reward > 6 * bet; }, bet);
+        ASSERT_FALSE(stops.empty());
+        Standin::ScriptedSpin spin;
+        spin.stops = stops;
+        spin.sizes = SIZES;
+        session.Script(spin);
+        const Hud hud = HudOf(session);
+        const Hud front{hud.page->Parent(), hud.layout};
+        const std::string winner = m.def.popups.winner;
+        const std::pair<Tarvolim::Cascade::WinBanner, std::string> banners[] = {
+            {Tarvolim::Cascade::WinBanner::BigWin, winner + "/Container/BigWin"},
+            {Tarvolim::Cascade::WinBanner::SuperWin, winner + "/Container/SuperWin"},
+            {Tarvolim::Cascade::WinBanner::MegaWin, winner + "/Container/MegaWin"},
+            {Tarvolim::Cascade::WinBanner::EpicWin, winner + "/Container/EpicWin"}};
 
-    // The amount as the popup's digit images show it.
-    const auto digits = [&] {
-        std::string shown;
-        const Engine::Transform& amount = front.Object("Popup_Winner/Container/Text_Amount")->GetTransform();
-        for (std::size_t i = 0; i < amount.ChildCount(); ++i) {
-            const Engine::SceneObject& digit = amount.GetChild(i)->GetSceneObject();
-            const auto* image = digit.GetComponent<Engine::Image>();
-            if (!digit.IsDestroyed() && image && image->GetSprite()) shown += image->GetSprite()->Name();
+        // The amount as the popup's digit images show it.
+        const auto digits = [&] {
+            std::string shown;
+            const Engine::Transform& amount = front.Object(winner + "/Container/Text_Amount")->GetTransform();
+            for (std::size_t i = 0; i < amount.ChildCount(); ++i) {
+                const Engine::SceneObject& digit = amount.GetChild(i)->GetSceneObject();
+                const auto* image = digit.GetComponent<Engine::Image>();
+                if (!digit.IsDestroyed() && image && image->GetSprite()) shown += image->GetSprite()->Name();
+            }
+            return shown;
+        };
+
+        ASSERT_TRUE(hud.Press(hud.layout.spin));
+        ASSERT_TRUE(session.RunUntil([&] { return front.Object(winner)->ActiveSelf(); }));
+        EXPECT_TRUE(machine.IsWinnerPopupShown());
+        const std::string amount = std::to_string(static_cast<long long>(machine.WinnerPopupAmount()));
+        // The digits count up from 0 to the amount.
+        session.engine.Step(FRAME);
+        EXPECT_LT(digits().size(), amount.size() + 1);
+        EXPECT_NE(digits(), amount);
+        ASSERT_TRUE(session.RunUntil([&] { return digits() == amount; }));
+        // The banner follows a moment later.
+        ASSERT_TRUE(
+            session.RunUntil([&] { return machine.WinnerPopupBanner() != Tarvolim::Cascade::WinBanner::None; }));
+        session.engine.Step(FRAME);
+        for (const auto& [banner, path] : banners) {
+            EXPECT_EQ(front.Object(path)->ActiveSelf(), banner == machine.WinnerPopupBanner()) << path;
         }
-        return shown;
-    };
-
-    ASSERT_TRUE(hud.Press(hud.layout.spin));
-    ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_Winner")->ActiveSelf(); }));
-    EXPECT_TRUE(machine.IsWinnerPopupShown());
-    const std::string amount = std::to_string(static_cast<long long>(machine.WinnerPopupAmount()));
-    // The digits count up from 0 to the amount.
-    session.engine.Step(FRAME);
-    EXPECT_LT(digits().size(), amount.size() + 1);
-    EXPECT_NE(digits(), amount);
-    ASSERT_TRUE(session.RunUntil([&] { return digits() == amount; }));
-    // The banner follows a moment later.
-    ASSERT_TRUE(session.RunUntil([&] { return machine.WinnerPopupBanner() != Tarvolim::Cascade::WinBanner::None; }));
-    session.engine.Step(FRAME);
-    for (const auto& [banner, path] : banners) {
-        EXPECT_EQ(front.Object(path)->ActiveSelf(), banner == machine.WinnerPopupBanner()) << path;
+        ASSERT_TRUE(session.RunUntil([&] { return !front.Object(winner)->ActiveSelf(); }));
+        EXPECT_FALSE(machine.IsWinnerPopupShown());
+        EXPECT_EQ(digits(), "");
     }
-    ASSERT_TRUE(session.RunUntil([&] { return !front.Object("Popup_Winner")->ActiveSelf(); }));
-    EXPECT_FALSE(machine.IsWinnerPopupShown());
-    EXPECT_EQ(digits(), "");
 }
 
 TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
 {
-    CascadeSession session("info", Tarvolim::WumbriHastel::WumbriHastelDef());
-    ASSERT_TRUE(session.StartGame()) << session.error;
-    const Hud hud = HudOf(session);
-    const Hud popup{hud.page->Parent()->Find("Popup_GameInfo"), hud.layout};
-    ASSERT_NE(popup.page, nullptr);
-    EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
-    const std::vector<std::string> panels{"ScrollView_Info", "ScrollView_Help", "Panel_Auto", "Panel_Options"};
-    auto shownPanels = [&] {
-        std::vector<std::string> shown;
-        for (const std::string& p : panels) {
-            if (popup.Object(p)->ActiveSelf()) shown.push_back(p);
-        }
-        return shown;
-    };
-    auto shownPage = [&] {
-        std::string shown;
-        for (const char* p : {"Image_Info1", "Image_Info2"}) {
-            if (popup.Object(std::string("ScrollView_Info/Viewport/Content/") + p)->ActiveSelf()) shown += p;
-        }
-        return shown;
-    };
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("info-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        const Hud hud = HudOf(session);
+        const Hud popup{hud.page->Parent()->Find(m.def.popups.gameInfo), hud.layout};
+        ASSERT_NE(popup.page, nullptr);
+        EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
+        const std::vector<std::string> panels{"ScrollView_Info", "ScrollView_Help", "Panel_Auto", "Panel_Options"};
+        auto shownPanels = [&] {
+            std::vector<std::string> shown;
+            for (const std::string& p : panels) {
+                if (popup.Object(p)->ActiveSelf()) shown.push_back(p);
+            }
+            return shown;
+        };
+        auto shownPage = [&] {
+            std::string shown;
+            for (const char* p : {"Image_Info1", "Image_Info2"}) {
+                if (popup.Object(std::string("ScrollView_Info/Viewport/Content/") + p)->ActiveSelf()) shown += p;
+            }
+            return shown;
+        };
 
-    ASSERT_TRUE(hud.Press(hud.layout.settings));
-    ASSERT_TRUE(hud.Press(hud.layout.settingsMenu + "/Button_Info"));
-    EXPECT_TRUE(popup.page->GetSceneObject().ActiveSelf());
-    EXPECT_FALSE(hud.Object(hud.layout.settingsMenu)->ActiveSelf());
-    EXPECT_EQ(shownPanels(), std::vector<std::string>{"ScrollView_Info"});
-    EXPECT_EQ(shownPage(), "Image_Info1");
-    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Prev"));
-    EXPECT_EQ(shownPage(), "Image_Info2");
-    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
-    EXPECT_EQ(shownPage(), "Image_Info1");
+        ASSERT_TRUE(hud.Press(hud.layout.settings));
+        ASSERT_TRUE(hud.Press(hud.layout.settingsMenu + "/Button_Info"));
+        EXPECT_TRUE(popup.page->GetSceneObject().ActiveSelf());
+        EXPECT_FALSE(hud.Object(hud.layout.settingsMenu)->ActiveSelf());
+        EXPECT_EQ(shownPanels(), std::vector<std::string>{"ScrollView_Info"});
+        EXPECT_EQ(shownPage(), "Image_Info1");
+        ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Prev"));
+        EXPECT_EQ(shownPage(), "Image_Info2");
+        ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
+        EXPECT_EQ(shownPage(), "Image_Info1");
 
-    // The marker of the page shown is on, and only it.
-    const auto markerOn = [&](int page) {
-        const std::string marker = "ScrollView_Info/TogglesGroup/Toggle_" + std::to_string(page);
-        return popup.Object(marker)->GetComponent<Engine::Toggle>()->IsOn();
-    };
-    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
-    EXPECT_TRUE(markerOn(2));
-    EXPECT_FALSE(markerOn(1));
-    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
-    EXPECT_TRUE(markerOn(1));
-    EXPECT_FALSE(markerOn(2));
+        // The marker of the page shown is on, and only it.
+        const auto markerOn = [&](int page) {
+            const std::string marker = "ScrollView_Info/TogglesGroup/Toggle_" + std::to_string(page);
+            return popup.Object(marker)->GetComponent<Engine::Toggle>()->IsOn();
+        };
+        ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
+        EXPECT_TRUE(markerOn(2));
+        EXPECT_FALSE(markerOn(1));
+        ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
+        EXPECT_TRUE(markerOn(1));
+        EXPECT_FALSE(markerOn(2));
 
-    // The open tab looks pressed, the others as their disabled state.
-    const char* tabButtons[] = {"Panel_Tab/Button_Pays", "Panel_Tab/Button_Help", "Panel_Tab/Button_Auto",
-                                "Panel_Tab/Button_Options"};
-    const auto tabLooks = [&] {
-        std::vector<std::string> looks;
-        for (const char* tab : tabButtons) {
-            const auto sprite = popup.Object(tab)->GetComponent<Engine::Image>()->GetSprite();
-            looks.push_back(sprite ? sprite->Name() : "");
+        // The open tab looks pressed, the others as their disabled state.
+        const std::string tab = m.def.popups.gameInfoTabs + "/";
+        const std::string tabButtons[] = {tab + "Button_Pays", tab + "Button_Help", tab + "Button_Auto",
+                                          tab + "Button_Options"};
+        const auto tabLooks = [&] {
+            std::vector<std::string> looks;
+            for (const std::string& each : tabButtons) {
+                const auto sprite = popup.Object(each)->GetComponent<Engine::Image>()->GetSprite();
+                looks.push_back(sprite ? sprite->Name() : "");
+            }
+            return looks;
+        };
+        const std::pair<std::string, const char*> tabs[] = {{tab + "Button_Help", "ScrollView_Help"},
+                                                            {tab + "Button_Options", "Panel_Options"},
+                                                            {tab + "Button_Auto", "Panel_Auto"},
+                                                            {tab + "Button_Pays", "ScrollView_Info"}};
+        for (const auto& [button, panel] : tabs) {
+            ASSERT_TRUE(popup.Press(button)) << button;
+            EXPECT_EQ(shownPanels(), std::vector<std::string>{panel}) << button;
+            std::vector<std::string> expected;
+            for (const std::string& each : tabButtons)
+                expected.push_back(each == button ? "Tab_Pressed" : "Tab_Normal");
+            EXPECT_EQ(tabLooks(), expected) << button;
         }
-        return looks;
-    };
-    const std::pair<const char*, const char*> tabs[] = {{"Panel_Tab/Button_Help", "ScrollView_Help"},
-                                                        {"Panel_Tab/Button_Options", "Panel_Options"},
-                                                        {"Panel_Tab/Button_Auto", "Panel_Auto"},
-                                                        {"Panel_Tab/Button_Pays", "ScrollView_Info"}};
-    for (const auto& [tab, panel] : tabs) {
-        ASSERT_TRUE(popup.Press(tab)) << tab;
-        EXPECT_EQ(shownPanels(), std::vector<std::string>{panel}) << tab;
-        std::vector<std::string> expected;
-        for (const char* each : tabButtons) expected.push_back(std::string(each) == tab ? "Tab_Pressed" : "Tab_Normal");
-        EXPECT_EQ(tabLooks(), expected) << tab;
+
+        // The options' toggles mute and unmute the game.
+        ASSERT_TRUE(popup.Press(tab + "Button_Options"));
+        auto& sounds = *session.Game().GetSoundController();
+        const auto toggle = [&](const char* name) {
+            return popup.Object(std::string("Panel_Options/Panel_Sounds/") + name)->GetComponent<Engine::Toggle>();
+        };
+        toggle("Toggle_SoundOff")->SetIsOn(true);
+        EXPECT_TRUE(sounds.IsMute());
+        toggle("Toggle_SoundOn")->SetIsOn(true);
+        EXPECT_FALSE(sounds.IsMute());
+
+        // Starting autoplay without a number of spins flashes the spins text red and back.
+        ASSERT_TRUE(popup.Press(tab + "Button_Auto"));
+        const std::string spinsText =
+            "Panel_Auto/Panel_NumberSpins/" + m.def.popups.autoplayRow + "/Text_AutoSpinsValue";
+        Engine::Text* spins = popup.Object(spinsText)->GetComponent<Engine::Text>();
+        ASSERT_TRUE(popup.Press("Panel_Auto/Button_Start"));
+        EXPECT_TRUE(popup.page->GetSceneObject().ActiveSelf());
+        float reddest = 1.0f;
+        for (int i = 0; i < static_cast<int>(0.5f / FRAME); ++i) {
+            session.engine.Step(FRAME);
+            EXPECT_FLOAT_EQ(spins->color.r, 1.0f);
+            reddest = std::min(reddest, std::max(spins->color.g, spins->color.b));
+        }
+        EXPECT_LT(reddest, 0.01f);
+        EXPECT_EQ(spins->color, Engine::Color::White());
+
+        ASSERT_TRUE(popup.Press(tab + "Button_Close"));
+        EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
+        for (const std::string& look : tabLooks()) EXPECT_EQ(look, "Tab_Normal");
     }
-
-    // The options' toggles mute and unmute the game.
-    ASSERT_TRUE(popup.Press("Panel_Tab/Button_Options"));
-    auto& sounds = *session.Game().GetSoundController();
-    const auto toggle = [&](const char* name) {
-        return popup.Object(std::string("Panel_Options/Panel_Sounds/") + name)->GetComponent<Engine::Toggle>();
-    };
-    toggle("Toggle_SoundOff")->SetIsOn(true);
-    EXPECT_TRUE(sounds.IsMute());
-    toggle("Toggle_SoundOn")->SetIsOn(true);
-    EXPECT_FALSE(sounds.IsMute());
-
-    // Starting autoplay without a number of spins flashes the spins text red and back.
-    ASSERT_TRUE(popup.Press("Panel_Tab/Button_Auto"));
-    const std::string spinsText =
-        std::string("Panel_Auto/Panel_NumberSpins/Panel_\u0421ustomization/Text_AutoSpinsValue");
-    Engine::Text* spins = popup.Object(spinsText)->GetComponent<Engine::Text>();
-    ASSERT_TRUE(popup.Press("Panel_Auto/Button_Start"));
-    EXPECT_TRUE(popup.page->GetSceneObject().ActiveSelf());
-    float reddest = 1.0f;
-    for (int i = 0; i < static_cast<int>(0.5f / FRAME); ++i) {
-        session.engine.Step(FRAME);
-        EXPECT_FLOAT_EQ(spins->color.r, 1.0f);
-        reddest = std::min(reddest, std::max(spins->color.g, spins->color.b));
-    }
-    EXPECT_LT(reddest, 0.01f);
-    EXPECT_EQ(spins->color, Engine::Color::White());
-
-    ASSERT_TRUE(popup.Press("Panel_Tab/Button_Close"));
-    EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
-    for (const std::string& look : tabLooks()) EXPECT_EQ(look, "Tab_Normal");
 }
 
 } // namespace
