@@ -117,6 +117,9 @@ struct CascadeDef {
     std::vector<int> lossLimitFactors{0, 1, 2, 3, 4, 5, -1};
     // The win popup's banners start at their threshold (true) or above it.
     bool bannerThresholdInclusive = true;
+    // How the back canvas's scaler fits the screen (0: width, 1: height); the front one fits the
+    // height.
+    float backCanvasMatch = 1.0f;
     // Seconds from the wheel's stop to its result, and from the result to the announcement.
     float wheelResultDelay = 2.0f;
     float wheelCloseDelay = 0.1f;

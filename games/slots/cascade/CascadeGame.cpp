@@ -12,6 +12,7 @@
 #include "engine/json/Number.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Canvas.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
@@ -131,6 +132,11 @@ bool GameController::InitGame()
         return false;
     }
     Engine::SceneObject& root = InstantiateViewRoot(*view);
+    for (auto [name, match] : {std::pair{"Canvas_Back", _def.backCanvasMatch}, std::pair{FRONT_CANVAS, 1.0f}}) {
+        Engine::Transform* canvas = root.GetTransform().Find(name);
+        auto* scaler = canvas ? canvas->GetSceneObject().GetComponent<Engine::CanvasScaler>() : nullptr;
+        if (scaler) scaler->matchWidthOrHeight = match;
+    }
 
     CascadeMachineContext context;
     context.engine = c.engine;

@@ -5,6 +5,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/FindChild.h"
+#include "engine/ui/Canvas.h"
 #include "games/slots/cascade/CascadeBoardView.h"
 #include "games/slots/cascade/GameInterfacePage.h"
 #include "games/slots/common/AnimationSequence.h"
@@ -14,6 +15,10 @@
 #include "tools/standin/CascadeBackend.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -287,6 +292,31 @@ std::vector<MemberData> MembersWithBackends()
 {
     return {{Tarvolim::WumbriHastel::WumbriHastelDef(), Standin::WumbriHastelBackendData()},
             {Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef(), Standin::IsmorelVantuQuobelBackendData()}};
+}
+
+// The playing field with both canvases fitting half the width and half the height.
+void HalfwayCanvases(const fs::path& data)
+{
+    const fs::path file = data / "prefabs/gameplay/slots.json";
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    std::ofstream(file) << std::regex_replace(text.str(), std::regex(R"("matchWidthOrHeight": [01])"),
+                                              R"("matchWidthOrHeight": 0.5)");
+}
+
+TEST(CascadeGame, TheCanvasesFitTheScreenAsTheMemberSays)
+{
+    for (const MemberData& c : MembersWithBackends()) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        CascadeSession session("canvases" + c.def.identity.gameName, c.def, HalfwayCanvases);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        const auto match = [&](const char* canvas) {
+            Engine::Transform* t = session.Game().ViewRoot()->GetTransform().Find(canvas);
+            return t->GetSceneObject().GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight;
+        };
+        EXPECT_EQ(match("Canvas_Back"), c.def.backCanvasMatch);
+        EXPECT_EQ(match("Canvas_Front"), 1.0f);
+    }
 }
 
 // Every draw the client makes gives its lowest value: every cascade step launches a coin, from
