@@ -48,6 +48,9 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         // The message popup and the game information popup below the front canvas, and the
         // row of each autoplay setting in it.
         std::string info, gameInfo, autoplayRow;
+        // The buy-bonus popup's start, the wheel's OK and spin buttons and the announcement's
+        // start, below the front canvas.
+        std::string buyStart, wheelOk, wheelSpin, bonusWinStart;
     };
     const Listed games[] = {
         {"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", Standin::WumbriHastelBackendData(),
@@ -57,17 +60,18 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
          "Panel_Bottom/Panel_Label/Label_Win/Text_WinValue", "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue",
          "Popup_Info", "Popup_GameInfo",
          // Spelled with a Cyrillic capital Es as the reference's templates have it.
-         "Panel_\u0421ustomization"},
+         "Panel_\u0421ustomization", "Popup_BuyBonus/Container/Panel_Main/Panel_Price/Button_Start",
+         "Popup_BonusGame/Panel_StartBonus/Button_Ok", "Popup_BonusGame/Panel_BonusGame/Panel_Title/Button_StartWheel",
+         "Popup_BonusWin/Container/Button_StartSpin"},
         {"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp", Standin::IsmorelVantuQuobelBackendData(),
          "Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/", "Panel_Right/Button_StartSpin",
          "Panel_Right/Button_AutoSpin", "Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame",
          "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue", "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue",
-         "InfoPopup", "GameInfoPopup", "Image_Background"},
+         "InfoPopup", "GameInfoPopup", "Image_Background",
+         "BuyBonusPopup/Container/Panel_Main/Panel_Price/Button_Start", "BonusGamePopup/StartBonusPanel/Button_Ok",
+         "BonusGamePopup/Panel_BonusGame/Background/Button_StartWheelSpin", "BonusWinPopup/Container/Button_StartSpin"},
     };
     const std::string front = "Slots(Clone)/UIContainer/Canvas_Front/";
-    const std::string buyStart = front + "Popup_BuyBonus/Container/Panel_Main/Panel_Price/Button_Start";
-    const std::string wheel = front + "Popup_BonusGame/";
-    const std::string bonusWinStart = front + "Popup_BonusWin/Container/Button_StartSpin";
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -156,16 +160,15 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
             for (int i = 0; i < 50; ++i) d.scriptedSpins["backend_7"].push_back(spin);
         });
         const float price = machine.CurrentBonusGamePrice();
-        ran = Run("tap " + g.hud + g.buyBonus + "\ntap " + buyStart + "\n");
+        ran = Run("tap " + g.hud + g.buyBonus + "\ntap " + front + g.buyStart + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWheelOpen(); })) << TraceText();
-        ran = Run("wait 2 frames\ntap " + wheel + "Panel_StartBonus/Button_Ok\nwait 2 frames\ntap " + wheel +
-                  "Panel_BonusGame/Panel_Title/Button_StartWheel\n");
+        ran = Run("wait 2 frames\ntap " + front + g.wheelOk + "\nwait 2 frames\ntap " + front + g.wheelSpin + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWinPopupShown(); }, 3600)) << TraceText();
         const int freeSpins = machine.FreeSpinsLeft();
         EXPECT_EQ(freeSpins, machine.Wheel().Prize().freeSpins);
-        ran = Run("wait 2 frames\ntap " + bonusWinStart + "\n");
+        ran = Run("wait 2 frames\ntap " + front + g.bonusWinStart + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.FreeSpinsLeft() == -1 && machine.EndedSpinning(); }, 60 * 60 * 10))
             << TraceText();

@@ -55,7 +55,19 @@ struct CascadePopupLayout {
     std::string winner = "Popup_Winner";
     std::string winnerParticles = "Container/ParticleWinner";
     std::string buyBonus = "Popup_BuyBonus";
+    // The bonus wheel: its start panel, its spin button (shown once the start panel is
+    // dismissed), the wheel's glow (pulsing while the popup is open; empty for none) and a
+    // banner shown with the spin button (empty for none), each under the popup.
+    std::string bonusWheel = "Popup_BonusGame";
+    std::string wheelStartPanel = "Panel_StartBonus";
+    std::string wheelSpinButton = "Panel_BonusGame/Panel_Title/Button_StartWheel";
+    std::string wheelGlow = "Panel_BonusGame/Wheel_Mask/Image_WheelMatchGlow";
+    std::string wheelBanner;
+    // The wheel itself ("Panel_BonusGame") stays hidden while the start panel shows.
+    bool wheelHiddenBehindStartPanel = true;
     std::string bonusWin = "Popup_BonusWin";
+    // The announcement's texts: plain numbers ("8", "6X") or the reference's phrases.
+    bool bonusWinPlainTexts = false;
 };
 
 // Everything that makes one cascade game that game: who it is, its board's symbols and

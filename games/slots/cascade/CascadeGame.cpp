@@ -209,8 +209,8 @@ bool GameController::InitGame()
     _disconnectionPopup = std::make_unique<DisconnectionPopup>();
     if (Engine::Transform* canvas = root.GetTransform().Find(FRONT_CANVAS)) {
         Shell::SoundController* clicks = _def.hud.clickSounds ? _soundController.get() : nullptr;
-        _buyBonusPopup->Init(*canvas, *_machine, clicks);
-        _popups->Init(*canvas, _def.popups, *_machine, clicks, DigitGlyphs(*c.loader));
+        _buyBonusPopup->Init(*canvas, _def.popups.buyBonus, *_machine, clicks);
+        _popups->Init(*canvas, _def.popups, *_machine, clicks, DigitGlyphs(*c.loader), &c.engine->Tweens());
         _gameInfoPopup->Init(*canvas, _def.popups, *_autoplayPanel, clicks, _soundController.get(),
                              &c.engine->Tweens());
         _introPopup->Init(*canvas, clicks);

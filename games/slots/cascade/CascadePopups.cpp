@@ -25,10 +25,12 @@ namespace Tarvolim::Cascade {
 
 namespace {
 
-constexpr const char* BUY_BONUS_POPUP = "Popup_BuyBonus";
 constexpr const char* BUY_PRICE = "Container/Panel_Main/Panel_Price/Panel_PriceValue/Text_Price";
 constexpr const char* BUY_CANCEL = "Container/Panel_Main/Panel_Price/Button_Cancel";
 constexpr const char* BUY_START = "Container/Panel_Main/Panel_Price/Button_Start";
+
+// Seconds of one half of the bonus wheel's glow pulse.
+constexpr float GLOW_PULSE = 1.4f;
 
 template <class T>
 Engine::Ref<T> At(Engine::Transform& root, const char* path)
@@ -60,12 +62,13 @@ Engine::Button* ButtonAt(Engine::Transform& root, const char* path)
 
 } // namespace
 
-void BuyBonusPopup::Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds)
+void BuyBonusPopup::Init(Engine::Transform& canvas, const std::string& name, SlotsMachineController& machine,
+                         Shell::SoundController* sounds)
 {
     _machine = &machine;
-    Engine::Transform* popup = canvas.Find(BUY_BONUS_POPUP);
+    Engine::Transform* popup = canvas.Find(name);
     if (!popup) {
-        Engine::Log::Error("BuyBonusPopup: '{}' is missing under the front canvas", BUY_BONUS_POPUP);
+        Engine::Log::Error("BuyBonusPopup: '{}' is missing under the front canvas", name);
         return;
     }
     _popup = Engine::Ref<Engine::SceneObject>(&popup->GetSceneObject());
@@ -215,10 +218,13 @@ void MachinePopups::Bind(Engine::Transform& root, const char* path, std::functio
 }
 
 void MachinePopups::Init(Engine::Transform& canvas, const CascadePopupLayout& layout, SlotsMachineController& machine,
-                         Shell::SoundController* sounds, std::map<std::string, Engine::SpritePtr, std::less<>> digits)
+                         Shell::SoundController* sounds, std::map<std::string, Engine::SpritePtr, std::less<>> digits,
+                         Engine::TweenFactory* tweens)
 {
     _machine = &machine;
     _sounds = sounds;
+    _layout = &layout;
+    _tweens = tweens;
     if (Engine::Transform* winner = canvas.Find(layout.winner)) {
         _winner = Engine::Ref<Engine::SceneObject>(&winner->GetSceneObject());
         if (auto amount = At<Engine::SceneObject>(*winner, "Container/Text_Amount")) {
@@ -233,24 +239,27 @@ void MachinePopups::Init(Engine::Transform& canvas, const CascadePopupLayout& la
     } else {
         Engine::Log::Error("WinnerPopup: '{}' is missing under the front canvas", layout.winner);
     }
-    if (Engine::Transform* wheel = canvas.Find("Popup_BonusGame")) {
+    if (Engine::Transform* wheel = canvas.Find(layout.bonusWheel)) {
         _wheelPopup = Engine::Ref<Engine::SceneObject>(&wheel->GetSceneObject());
         _wheelPanel = At<Engine::SceneObject>(*wheel, "Panel_BonusGame");
         _wheel = At<Engine::SceneObject>(*wheel, "Panel_BonusGame/Wheel_Mask/Image_Wheel");
-        _startPanel = At<Engine::SceneObject>(*wheel, "Panel_StartBonus");
-        _startPanelSpins = At<Engine::Text>(*wheel, "Panel_StartBonus/Text_Freespins");
-        Bind(*wheel, "Panel_StartBonus/Button_Ok", [this] { _machine->BonusWheelOk(); });
-        Bind(*wheel, "Panel_BonusGame/Panel_Title/Button_StartWheel", [this] { _machine->BonusWheelSpin(); });
+        _startPanel = At<Engine::SceneObject>(*wheel, layout.wheelStartPanel.c_str());
+        _startPanelSpins = At<Engine::Text>(*wheel, (layout.wheelStartPanel + "/Text_Freespins").c_str());
+        _wheelSpinButton = At<Engine::SceneObject>(*wheel, layout.wheelSpinButton.c_str());
+        if (!layout.wheelBanner.empty()) _wheelBanner = At<Engine::SceneObject>(*wheel, layout.wheelBanner.c_str());
+        if (!layout.wheelGlow.empty()) _wheelGlow = At<Engine::Image>(*wheel, layout.wheelGlow.c_str());
+        Bind(*wheel, (layout.wheelStartPanel + "/Button_Ok").c_str(), [this] { _machine->BonusWheelOk(); });
+        Bind(*wheel, layout.wheelSpinButton.c_str(), [this] { _machine->BonusWheelSpin(); });
     } else {
-        Engine::Log::Error("BonusGamePopup: 'Popup_BonusGame' is missing under the front canvas");
+        Engine::Log::Error("BonusGamePopup: '{}' is missing under the front canvas", layout.bonusWheel);
     }
-    if (Engine::Transform* bonusWin = canvas.Find("Popup_BonusWin")) {
+    if (Engine::Transform* bonusWin = canvas.Find(layout.bonusWin)) {
         _bonusWin = Engine::Ref<Engine::SceneObject>(&bonusWin->GetSceneObject());
         _bonusWinSpins = At<Engine::Text>(*bonusWin, "Container/Text_Freespins");
         _bonusWinMultiplier = At<Engine::Text>(*bonusWin, "Container/Text_Multiplier");
         Bind(*bonusWin, "Container/Button_StartSpin", [this] { _machine->RunBonusGame(); });
     } else {
-        Engine::Log::Error("BonusWinPopup: 'Popup_BonusWin' is missing under the front canvas");
+        Engine::Log::Error("BonusWinPopup: '{}' is missing under the front canvas", layout.bonusWin);
     }
     for (auto* popup : {&_winner, &_wheelPopup, &_bonusWin}) {
         if (Engine::SceneObject* o = popup->Get()) o->SetActive(false);
@@ -285,9 +294,21 @@ void MachinePopups::Update(float deltaTime)
     }
     const bool wheelOpen = m.IsBonusWheelOpen();
     ShowObject(_wheelPopup, wheelOpen);
+    if (wheelOpen != _wheelOpen) {
+        _wheelOpen = wheelOpen;
+        // The glow pulses while the wheel is up.
+        _glowPulse.Kill();
+        if (Engine::Image* glow = _wheelGlow.Get(); glow && wheelOpen && _tweens) {
+            _glowPulse = Engine::DOColor(*_tweens, *glow, Engine::Color{1.0f, 1.0f, 1.0f, 0.1f}, GLOW_PULSE)
+                             .SetLoops(-1, Engine::LoopType::Yoyo);
+        }
+    }
     if (wheelOpen) {
-        ShowObject(_startPanel, m.IsWheelStartPanelShown());
-        ShowObject(_wheelPanel, !m.IsWheelStartPanelShown());
+        const bool starting = m.IsWheelStartPanelShown();
+        ShowObject(_startPanel, starting);
+        ShowObject(_wheelPanel, !starting || !_layout->wheelHiddenBehindStartPanel);
+        ShowObject(_wheelSpinButton, !starting);
+        ShowObject(_wheelBanner, !starting);
         Write(_startPanelSpins, fmt::format("{}", m.FreeSpinsLeft()));
         if (Engine::SceneObject* wheel = _wheel.Get()) {
             Engine::Vector3 euler = wheel->GetTransform().LocalEulerAngles();
@@ -297,8 +318,13 @@ void MachinePopups::Update(float deltaTime)
     }
     ShowObject(_bonusWin, m.IsBonusWinPopupShown());
     if (m.IsBonusWinPopupShown()) {
-        Write(_bonusWinSpins, fmt::format("<color=#83DA85>{}</color>   Freespin", m.FreeSpinsLeft()));
-        Write(_bonusWinMultiplier, fmt::format("with  <color=#FF8D8D>{}x</color>  multipler", m.Multiplier()));
+        if (_layout->bonusWinPlainTexts) {
+            Write(_bonusWinSpins, fmt::format("{}", m.FreeSpinsLeft()));
+            Write(_bonusWinMultiplier, fmt::format("{}X", m.Multiplier()));
+        } else {
+            Write(_bonusWinSpins, fmt::format("<color=#83DA85>{}</color>   Freespin", m.FreeSpinsLeft()));
+            Write(_bonusWinMultiplier, fmt::format("with  <color=#FF8D8D>{}x</color>  multipler", m.Multiplier()));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Fwd.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Fwd.h"
 #include "games/slots/cascade/CascadeDef.h"
 #include "games/slots/cascade/WinRules.h"
@@ -26,12 +27,13 @@ class AutoplayPanel;
 class SlotsMachineController;
 class TextFromImageAtlas;
 
-// The buy-bonus popup "Popup_BuyBonus" on the front canvas: the current price, a cancel and a
+// The buy-bonus popup (CascadePopupLayout::buyBonus): the current price, a cancel and a
 // start button; start buys the bonus when the player can pay it (the machine tells the player
 // otherwise). `sounds` (may be null) plays the click after each button's action.
 class BuyBonusPopup {
 public:
-    void Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds);
+    void Init(Engine::Transform& canvas, const std::string& name, SlotsMachineController& machine,
+              Shell::SoundController* sounds);
     // Shown last among its siblings with the current price; nothing when already shown.
     void Show();
     void Hide();
@@ -95,15 +97,16 @@ private:
 
 // The popups that show what the machine holds: the win popup (CascadePopupLayout::winner) with
 // its amount counted up in digit images (`digits`: the glyph of each digit) and its banners, the
-// bonus wheel "Popup_BonusGame" (start panel, wheel turned to the wheel's angle, spin button) and
-// the round's announcement "Popup_BonusWin". Their buttons call the machine; `sounds` (may be
-// null) plays the click after each button's action.
+// bonus wheel (start panel, wheel turned to the wheel's angle, spin button) and the round's
+// announcement. Their buttons call the machine; `sounds` (may be null) plays the click after each
+// button's action; `tweens` (may be null) pulses the wheel's glow.
 class MachinePopups {
 public:
     MachinePopups();
     ~MachinePopups();
     void Init(Engine::Transform& canvas, const CascadePopupLayout& layout, SlotsMachineController& machine,
-              Shell::SoundController* sounds, std::map<std::string, Engine::SpritePtr, std::less<>> digits = {});
+              Shell::SoundController* sounds, std::map<std::string, Engine::SpritePtr, std::less<>> digits = {},
+              Engine::TweenFactory* tweens = nullptr);
     // Once per frame, after the machine's step.
     void Update(float deltaTime);
     // The win popup's digits; null without the popup's amount object.
@@ -123,8 +126,15 @@ private:
     Slots::CounterAnimation _winnerCount;
     bool _winnerCounting = false;
     std::vector<Banner> _banners;
+    const CascadePopupLayout* _layout = nullptr;
+    Engine::TweenFactory* _tweens = nullptr;
     Engine::Ref<Engine::SceneObject> _wheelPopup;
     Engine::Ref<Engine::SceneObject> _wheelPanel;
+    Engine::Ref<Engine::SceneObject> _wheelSpinButton;
+    Engine::Ref<Engine::SceneObject> _wheelBanner;
+    Engine::Ref<Engine::Image> _wheelGlow;
+    Engine::Tween _glowPulse;
+    bool _wheelOpen = false;
     Engine::Ref<Engine::SceneObject> _wheel;
     Engine::Ref<Engine::SceneObject> _startPanel;
     Engine::Ref<Engine::Text> _startPanelSpins;

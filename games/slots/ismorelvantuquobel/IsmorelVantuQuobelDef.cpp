@@ -64,6 +64,15 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     popups.autoplayRow = "Image_Background";
     popups.winner = "WinnerPopup";
     popups.winnerParticles = "Container/CoinParticle";
+    popups.buyBonus = "BuyBonusPopup";
+    popups.bonusWheel = "BonusGamePopup";
+    popups.wheelStartPanel = "StartBonusPanel";
+    popups.wheelSpinButton = "Panel_BonusGame/Background/Button_StartWheelSpin";
+    popups.wheelGlow.clear();
+    popups.wheelBanner = "Panel_BonusGame/Background/Bonus_Round";
+    popups.wheelHiddenBehindStartPanel = false;
+    popups.bonusWin = "BonusWinPopup";
+    popups.bonusWinPlainTexts = true;
     return def;
 }
 

@@ -154,48 +154,79 @@ TEST(CascadePopups, TheBuyPopupTheWheelAndTheAnnouncementShowTheMachinesStateAnd
 {
     const std::vector<int> losing =
         FindStops([](const Standin::CascadeSpin& s) { return s.reward == 0 && !s.scatterBonus; });
-    CascadeSession session("popups", Tarvolim::WumbriHastel::WumbriHastelDef());
-    ASSERT_TRUE(session.StartGame()) << session.error;
-    auto& machine = *session.Machine();
-    Standin::ScriptedSpin spin;
-    spin.stops = losing;
-    spin.sizes = SIZES;
-    for (int i = 0; i < 60; ++i) session.Script(spin);
-    const Hud hud = HudOf(session);
-    Engine::Transform& canvas = *hud.page->Parent();
-    const Hud front{&canvas, hud.layout};
-    const std::string buy = "Popup_BuyBonus/Container/Panel_Main/Panel_Price/";
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("popups-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        auto& machine = *session.Machine();
+        Standin::ScriptedSpin spin;
+        spin.stops = losing;
+        spin.sizes = SIZES;
+        for (int i = 0; i < 60; ++i) session.Script(spin);
+        const Hud hud = HudOf(session);
+        Engine::Transform& canvas = *hud.page->Parent();
+        const Hud front{&canvas, hud.layout};
+        const Tarvolim::Cascade::CascadePopupLayout& names = m.def.popups;
+        const std::string buy = names.buyBonus + "/Container/Panel_Main/Panel_Price/";
+        const std::string wheelPopup = names.bonusWheel + "/";
+        const std::string bonusWin = names.bonusWin + "/";
 
-    ASSERT_TRUE(hud.Press(hud.layout.buyBonus));
-    EXPECT_EQ(front.Text(buy + "Panel_PriceValue/Text_Price"), fmt::format("{}", machine.CurrentBonusGamePrice()));
-    ASSERT_TRUE(front.Press(buy + "Button_Cancel"));
-    EXPECT_FALSE(front.Object("Popup_BuyBonus")->ActiveSelf());
-    EXPECT_TRUE(session.BodiesOf("bet").empty());
-    ASSERT_TRUE(hud.Press(hud.layout.buyBonus));
-    ASSERT_TRUE(front.Press(buy + "Button_Start"));
-    ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_BonusGame")->ActiveSelf(); }));
-    EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
-    EXPECT_TRUE(front.Object("Popup_BonusGame/Panel_StartBonus")->ActiveSelf());
-    EXPECT_EQ(front.Text("Popup_BonusGame/Panel_StartBonus/Text_Freespins"), "8");
-    ASSERT_TRUE(front.Press("Popup_BonusGame/Panel_StartBonus/Button_Ok"));
-    session.engine.Step(FRAME);
-    ASSERT_TRUE(front.Press("Popup_BonusGame/Panel_BonusGame/Panel_Title/Button_StartWheel"));
-    // The wheel object turns with the wheel.
-    Engine::Transform& wheel = *canvas.Find("Popup_BonusGame/Panel_BonusGame/Wheel_Mask/Image_Wheel");
-    for (int i = 0; i < 30; ++i) session.engine.Step(FRAME);
-    EXPECT_NE(machine.Wheel().Angle(), 0.0f);
-    EXPECT_FLOAT_EQ(wheel.LocalEulerAngles().z, machine.Wheel().Angle());
-    ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_BonusWin")->ActiveSelf(); }));
-    EXPECT_FALSE(front.Object("Popup_BonusGame")->ActiveSelf());
-    EXPECT_EQ(front.Text("Popup_BonusWin/Container/Text_Freespins"),
-              fmt::format("<color=#83DA85>{}</color>   Freespin", machine.FreeSpinsLeft()));
-    EXPECT_EQ(front.Text("Popup_BonusWin/Container/Text_Multiplier"),
-              fmt::format("with  <color=#FF8D8D>{}x</color>  multipler", machine.Multiplier()));
-    ASSERT_TRUE(front.Press("Popup_BonusWin/Container/Button_StartSpin"));
-    session.engine.Step(FRAME);
-    EXPECT_FALSE(front.Object("Popup_BonusWin")->ActiveSelf());
-    EXPECT_TRUE(machine.FreeSpin());
-    EXPECT_TRUE(hud.Object(hud.layout.freeSpinsPanel)->ActiveSelf());
+        ASSERT_TRUE(hud.Press(hud.layout.buyBonus));
+        EXPECT_EQ(front.Text(buy + "Panel_PriceValue/Text_Price"), fmt::format("{}", machine.CurrentBonusGamePrice()));
+        ASSERT_TRUE(front.Press(buy + "Button_Cancel"));
+        EXPECT_FALSE(front.Object(names.buyBonus)->ActiveSelf());
+        EXPECT_TRUE(session.BodiesOf("bet").empty());
+        ASSERT_TRUE(hud.Press(hud.layout.buyBonus));
+        ASSERT_TRUE(front.Press(buy + "Button_Start"));
+        ASSERT_TRUE(session.RunUntil([&] { return front.Object(names.bonusWheel)->ActiveSelf(); }));
+        EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+        const std::string start = wheelPopup + names.wheelStartPanel;
+        EXPECT_TRUE(front.Object(start)->ActiveSelf());
+        EXPECT_EQ(front.Text(start + "/Text_Freespins"), "8");
+        // The wheel shows behind the start panel only in the member; its spin button (and the
+        // member's banner) come with the OK.
+        EXPECT_EQ(front.Object(wheelPopup + "Panel_BonusGame")->ActiveSelf(), !names.wheelHiddenBehindStartPanel);
+        EXPECT_FALSE(front.Press(wheelPopup + names.wheelSpinButton));
+        if (!names.wheelBanner.empty()) {
+            EXPECT_FALSE(front.Object(wheelPopup + names.wheelBanner)->ActiveSelf());
+        }
+        // The reference's glow pulses down to a tenth and back in 1.4 s each way.
+        if (!names.wheelGlow.empty()) {
+            const Engine::Image* glow = front.Object(wheelPopup + names.wheelGlow)->GetComponent<Engine::Image>();
+            for (int i = 0; i < 84; ++i) session.engine.Step(FRAME);
+            EXPECT_NEAR(glow->color.a, 0.1f, 0.03f);
+            for (int i = 0; i < 84; ++i) session.engine.Step(FRAME);
+            EXPECT_NEAR(glow->color.a, 1.0f, 0.03f);
+        }
+        ASSERT_TRUE(front.Press(start + "/Button_Ok"));
+        session.engine.Step(FRAME);
+        EXPECT_FALSE(front.Object(start)->ActiveSelf());
+        if (!names.wheelBanner.empty()) {
+            EXPECT_TRUE(front.Object(wheelPopup + names.wheelBanner)->ActiveSelf());
+        }
+        ASSERT_TRUE(front.Press(wheelPopup + names.wheelSpinButton));
+        // The wheel object turns with the wheel.
+        Engine::Transform& wheel = *canvas.Find(wheelPopup + "Panel_BonusGame/Wheel_Mask/Image_Wheel");
+        for (int i = 0; i < 30; ++i) session.engine.Step(FRAME);
+        EXPECT_NE(machine.Wheel().Angle(), 0.0f);
+        EXPECT_FLOAT_EQ(wheel.LocalEulerAngles().z, machine.Wheel().Angle());
+        ASSERT_TRUE(session.RunUntil([&] { return front.Object(names.bonusWin)->ActiveSelf(); }));
+        EXPECT_FALSE(front.Object(names.bonusWheel)->ActiveSelf());
+        if (names.bonusWinPlainTexts) {
+            EXPECT_EQ(front.Text(bonusWin + "Container/Text_Freespins"), std::to_string(machine.FreeSpinsLeft()));
+            EXPECT_EQ(front.Text(bonusWin + "Container/Text_Multiplier"), std::to_string(machine.Multiplier()) + "X");
+        } else {
+            EXPECT_EQ(front.Text(bonusWin + "Container/Text_Freespins"),
+                      fmt::format("<color=#83DA85>{}</color>   Freespin", machine.FreeSpinsLeft()));
+            EXPECT_EQ(front.Text(bonusWin + "Container/Text_Multiplier"),
+                      fmt::format("with  <color=#FF8D8D>{}x</color>  multipler", machine.Multiplier()));
+        }
+        ASSERT_TRUE(front.Press(bonusWin + "Container/Button_StartSpin"));
+        session.engine.Step(FRAME);
+        EXPECT_FALSE(front.Object(names.bonusWin)->ActiveSelf());
+        EXPECT_TRUE(machine.FreeSpin());
+        EXPECT_TRUE(hud.Object(hud.layout.freeSpinsPanel)->ActiveSelf());
+    }
 }
 
 TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachineShowsIt)
