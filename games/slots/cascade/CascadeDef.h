@@ -54,6 +54,9 @@ struct CascadePopupLayout {
     // The win popup and its particles under it.
     std::string winner = "Popup_Winner";
     std::string winnerParticles = "Container/ParticleWinner";
+    // The win popup raises its banners one after the other as its count passes their
+    // thresholds (else the amount's banner a second after it opens).
+    bool bannersFollowTheCount = false;
     std::string buyBonus = "Popup_BuyBonus";
     // The bonus wheel: its start panel, its spin button (shown once the start panel is
     // dismissed), the wheel's glow (pulsing while the popup is open; empty for none) and a

@@ -1,6 +1,7 @@
 #include "games/slots/cascade/CascadePopups.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/FindChild.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -29,8 +30,9 @@ constexpr const char* BUY_PRICE = "Container/Panel_Main/Panel_Price/Panel_PriceV
 constexpr const char* BUY_CANCEL = "Container/Panel_Main/Panel_Price/Button_Cancel";
 constexpr const char* BUY_START = "Container/Panel_Main/Panel_Price/Button_Start";
 
-// Seconds of one half of the bonus wheel's glow pulse.
+// Seconds of one half of the bonus wheel's glow pulse, and of a win banner's growth.
 constexpr float GLOW_PULSE = 1.4f;
+constexpr float BANNER_SCALE = 0.5f;
 
 template <class T>
 Engine::Ref<T> At(Engine::Transform& root, const char* path)
@@ -236,6 +238,7 @@ void MachinePopups::Init(Engine::Transform& canvas, const CascadePopupLayout& la
                                                              {WinBanner::MegaWin, "Container/MegaWin"},
                                                              {WinBanner::EpicWin, "Container/EpicWin"}};
         for (const auto& [banner, path] : banners) _banners.push_back({banner, At<Engine::SceneObject>(*winner, path)});
+        _winnerParticles = At<Engine::ParticleSystem>(*winner, layout.winnerParticles.c_str());
     } else {
         Engine::Log::Error("WinnerPopup: '{}' is missing under the front canvas", layout.winner);
     }
@@ -264,6 +267,7 @@ void MachinePopups::Init(Engine::Transform& canvas, const CascadePopupLayout& la
     for (auto* popup : {&_winner, &_wheelPopup, &_bonusWin}) {
         if (Engine::SceneObject* o = popup->Get()) o->SetActive(false);
     }
+    HideBanners();
 }
 
 void MachinePopups::Update(float deltaTime)
@@ -277,6 +281,7 @@ void MachinePopups::Update(float deltaTime)
     };
     if (m.IsWinnerPopupShown() && !_winnerCounting) {
         _winnerCounting = true;
+        if (Engine::ParticleSystem* particles = _winnerParticles.Get()) particles->Play();
         const double earned = m.WinnerPopupAmount();
         _winnerCount.Animate(
             0.0f, static_cast<float>(earned), m.WinnerPopupDuration(),
@@ -287,10 +292,15 @@ void MachinePopups::Update(float deltaTime)
         _winnerCounting = false;
         _winnerCount.Stop();
         if (_winnerAmount) _winnerAmount->DestroyText();
+        HideBanners();
+        if (Engine::ParticleSystem* particles = _winnerParticles.Get()) particles->Stop();
     }
     if (m.IsWinnerPopupShown()) {
         _winnerCount.Update(deltaTime);
-        for (const Banner& b : _banners) ShowObject(b.object, b.banner == m.WinnerPopupBanner());
+        const WinBanner due = _layout->bannersFollowTheCount
+                                  ? BannerFor(_winnerCount.CurrentValue, m.WinnerPopupBet(), false)
+                                  : m.WinnerPopupBanner();
+        if (due > _raisedBanner) RaiseBanner(due);
     }
     const bool wheelOpen = m.IsBonusWheelOpen();
     ShowObject(_wheelPopup, wheelOpen);
@@ -326,6 +336,53 @@ void MachinePopups::Update(float deltaTime)
             Write(_bonusWinMultiplier, fmt::format("with  <color=#FF8D8D>{}x</color>  multipler", m.Multiplier()));
         }
     }
+}
+
+void MachinePopups::RaiseBanner(WinBanner banner)
+{
+    _raisedBanner = banner;
+    const auto objectOf = [this](WinBanner b) -> Engine::SceneObject* {
+        for (const Banner& each : _banners)
+            if (each.banner == b) return each.object.Get();
+        return nullptr;
+    };
+    Engine::SceneObject* raised = objectOf(banner);
+    if (!raised) return;
+    if (!_tweens) {
+        ShowObject(Engine::Ref(raised), true);
+        return;
+    }
+    Engine::Ref<Engine::SceneObject> ref(raised);
+    const auto grow = [this, ref] {
+        Engine::SceneObject* object = ref.Get();
+        if (!object) return;
+        object->GetTransform().SetLocalScale({});
+        ShowObject(ref, true);
+        _bannerTweens.push_back(_tweens->DOScale(object->GetTransform(), 1.0f, BANNER_SCALE));
+    };
+    // Counting up, the banner below gives way first (the big one has none below it).
+    Engine::SceneObject* below = banner == WinBanner::BigWin || !_layout->bannersFollowTheCount
+                                     ? nullptr
+                                     : objectOf(static_cast<WinBanner>(static_cast<int>(banner) - 1));
+    if (!below) {
+        grow();
+        return;
+    }
+    Engine::Ref<Engine::SceneObject> lower(below);
+    _bannerTweens.push_back(_tweens->Sequence()
+                                .Append(_tweens->DOScale(below->GetTransform(), 0.0f, BANNER_SCALE))
+                                .AppendCallback([lower, grow] {
+                                    ShowObject(lower, false);
+                                    grow();
+                                }));
+}
+
+void MachinePopups::HideBanners()
+{
+    for (Engine::Tween& tween : _bannerTweens) tween.Kill();
+    _bannerTweens.clear();
+    for (const Banner& b : _banners) ShowObject(b.object, false);
+    _raisedBanner = WinBanner::None;
 }
 
 // ---- GameInfoPopupView ----

@@ -118,6 +118,10 @@ private:
         Engine::Ref<Engine::SceneObject> object;
     };
     void Bind(Engine::Transform& root, const char* path, std::function<void()> action);
+    // Shows `banner` growing from nothing; with the banners following the count, the one below it
+    // shrinks away first.
+    void RaiseBanner(WinBanner banner);
+    void HideBanners();
 
     SlotsMachineController* _machine = nullptr;
     Shell::SoundController* _sounds = nullptr;
@@ -126,6 +130,9 @@ private:
     Slots::CounterAnimation _winnerCount;
     bool _winnerCounting = false;
     std::vector<Banner> _banners;
+    WinBanner _raisedBanner = WinBanner::None;
+    std::vector<Engine::Tween> _bannerTweens;
+    Engine::Ref<Engine::ParticleSystem> _winnerParticles;
     const CascadePopupLayout* _layout = nullptr;
     Engine::TweenFactory* _tweens = nullptr;
     Engine::Ref<Engine::SceneObject> _wheelPopup;

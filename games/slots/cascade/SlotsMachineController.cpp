@@ -728,7 +728,8 @@ void SlotsMachineController::StopAutoSpins()
     OnEndAutoSpins.Raise();
 }
 
-// The win popup: counts the amount up, shows a banner after a second, then gives the spin
+// The win popup: counts the amount up, shows a banner after a second (or as the count passes
+// the thresholds), then gives the spin
 // back or goes on with the saved autoplay state, and hides a second later.
 void SlotsMachineController::ShowWinnerPopup(double earned, int bet, float duration)
 {
@@ -740,10 +741,13 @@ void SlotsMachineController::ShowWinnerPopup(double earned, int bet, float durat
     Engine::Log::Info("FreeSpinsMoney ==== {}", _accumulatedMoney);
     Play(SoundType::WinPopup);
     if (_freeSpinsLeft < 1) Hud(_c).SetWinInfo(_accumulatedMoney, duration);
+    _winnerBet = bet;
     const bool inclusive = _c.def->bannerThresholdInclusive;
-    Delayed(
-        WINNER_BANNER_DELAY, [this, earned, bet, inclusive] { _winnerBanner = BannerFor(earned, bet, inclusive); },
-        false);
+    if (!_c.def->popups.bannersFollowTheCount) {
+        Delayed(
+            WINNER_BANNER_DELAY, [this, earned, bet, inclusive] { _winnerBanner = BannerFor(earned, bet, inclusive); },
+            false);
+    }
     Delayed(
         duration,
         [this] {

@@ -166,8 +166,11 @@ public:
     bool IsWinnerPopupShown() const { return _winnerPopupShown; }
     // The lobby shows its five-of-a-kind popup for the last spin (this game never asks for it).
     bool IsFiveOfAKindOpen() const { return _is5OfAKindOpen; }
+    // The banner due a second after the popup opened (None while the banners follow the count).
     WinBanner WinnerPopupBanner() const { return _winnerBanner; }
     double WinnerPopupAmount() const { return _winnerEarned; }
+    // The total bet the banners' thresholds are counted from.
+    int WinnerPopupBet() const { return _winnerBet; }
     // Seconds the popup counts its amount up in.
     float WinnerPopupDuration() const { return _winnerDuration; }
 
@@ -350,6 +353,7 @@ private:
     bool _is5OfAKindOpen = false;
     WinBanner _winnerBanner = WinBanner::None;
     double _winnerEarned = 0.0;
+    int _winnerBet = 0;
     float _winnerDuration = 4.0f;
 };
 

@@ -64,6 +64,7 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     popups.autoplayRow = "Image_Background";
     popups.winner = "WinnerPopup";
     popups.winnerParticles = "Container/CoinParticle";
+    popups.bannersFollowTheCount = true;
     popups.buyBonus = "BuyBonusPopup";
     popups.bonusWheel = "BonusGamePopup";
     popups.wheelStartPanel = "StartBonusPanel";

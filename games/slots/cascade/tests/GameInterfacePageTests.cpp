@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -268,22 +269,58 @@ TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachine
         ASSERT_TRUE(hud.Press(hud.layout.spin));
         ASSERT_TRUE(session.RunUntil([&] { return front.Object(winner)->ActiveSelf(); }));
         EXPECT_TRUE(machine.IsWinnerPopupShown());
-        const std::string amount = std::to_string(static_cast<long long>(machine.WinnerPopupAmount()));
+        const double earned = machine.WinnerPopupAmount();
+        const std::string amount = std::to_string(static_cast<long long>(earned));
+        const auto* particles =
+            front.Object(winner + "/" + m.def.popups.winnerParticles)->GetComponent<Engine::ParticleSystem>();
+        ASSERT_NE(particles, nullptr);
         // The digits count up from 0 to the amount.
         session.engine.Step(FRAME);
         EXPECT_LT(digits().size(), amount.size() + 1);
         EXPECT_NE(digits(), amount);
-        ASSERT_TRUE(session.RunUntil([&] { return digits() == amount; }));
-        // The banner follows a moment later.
-        ASSERT_TRUE(
-            session.RunUntil([&] { return machine.WinnerPopupBanner() != Tarvolim::Cascade::WinBanner::None; }));
-        session.engine.Step(FRAME);
-        for (const auto& [banner, path] : banners) {
-            EXPECT_EQ(front.Object(path)->ActiveSelf(), banner == machine.WinnerPopupBanner()) << path;
-        }
-        ASSERT_TRUE(session.RunUntil([&] { return !front.Object(winner)->ActiveSelf(); }));
+        // Each banner as it comes up: when, and how large then.
+        struct Raised {
+            Tarvolim::Cascade::WinBanner banner;
+            float at;
+            float scale;
+        };
+        std::vector<Raised> raised;
+        std::vector<bool> wasShown(std::size(banners), false);
+        float now = FRAME;
+        bool counted = false;
+        ASSERT_TRUE(session.RunUntil([&] {
+            now += FRAME;
+            counted = counted || digits() == amount;
+            for (std::size_t k = 0; k < std::size(banners); ++k) {
+                const Engine::SceneObject* object = front.Object(banners[k].second);
+                if (object->ActiveSelf() && !wasShown[k]) {
+                    raised.push_back({banners[k].first, now, object->GetTransform().LocalScale().x});
+                }
+                wasShown[k] = object->ActiveSelf();
+            }
+            EXPECT_TRUE(particles->IsPlaying() || !front.Object(winner)->ActiveSelf());
+            return !front.Object(winner)->ActiveSelf();
+        }));
+        EXPECT_TRUE(counted);
         EXPECT_FALSE(machine.IsWinnerPopupShown());
+        EXPECT_FALSE(particles->IsPlaying());
         EXPECT_EQ(digits(), "");
+        // The reference raises the amount's banner a second after opening; the member raises
+        // every banner the count passes, one after the other, the amount's last.
+        const auto last =
+            Tarvolim::Cascade::BannerFor(earned, machine.WinnerPopupBet(), m.def.bannerThresholdInclusive);
+        ASSERT_FALSE(raised.empty());
+        EXPECT_EQ(raised.back().banner, last);
+        for (const Raised& r : raised) EXPECT_LT(r.scale, 0.1f) << "a banner grows from nothing";
+        if (m.def.popups.bannersFollowTheCount) {
+            for (std::size_t k = 0; k < raised.size(); ++k) {
+                EXPECT_EQ(static_cast<int>(raised[k].banner), static_cast<int>(k) + 1) << k;
+            }
+        } else {
+            ASSERT_EQ(raised.size(), 1u);
+            EXPECT_NEAR(raised[0].at, 1.0f, 2.5f * FRAME);
+        }
+        for (std::size_t k = 0; k < std::size(banners); ++k) EXPECT_FALSE(wasShown[k]);
     }
 }
 
