@@ -1,7 +1,9 @@
 #include "games/slots/cascade/CascadePopups.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/FindChild.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -282,6 +284,11 @@ void MachinePopups::Update(float deltaTime)
     if (m.IsWinnerPopupShown() && !_winnerCounting) {
         _winnerCounting = true;
         if (Engine::ParticleSystem* particles = _winnerParticles.Get()) particles->Play();
+        // The popup asks for the whole screen each time it opens.
+        Engine::SceneManager* scenes = _winner ? _winner->GetSceneManager() : nullptr;
+        if (auto* platform = scenes ? scenes->Modules().Find<Engine::Platform>() : nullptr) {
+            platform->GetScreen().SetFullScreen(true);
+        }
         const double earned = m.WinnerPopupAmount();
         _winnerCount.Animate(
             0.0f, static_cast<float>(earned), m.WinnerPopupDuration(),

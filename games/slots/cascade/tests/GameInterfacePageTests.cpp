@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
@@ -266,9 +267,12 @@ TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachine
             return shown;
         };
 
+        const int fullScreenAsked = session.engine.GetPlatform().GetScreen().FullScreenRequests();
         ASSERT_TRUE(hud.Press(hud.layout.spin));
         ASSERT_TRUE(session.RunUntil([&] { return front.Object(winner)->ActiveSelf(); }));
         EXPECT_TRUE(machine.IsWinnerPopupShown());
+        EXPECT_EQ(session.engine.GetPlatform().GetScreen().FullScreenRequests(), fullScreenAsked + 1);
+        EXPECT_TRUE(session.engine.GetPlatform().GetScreen().FullScreen());
         const double earned = machine.WinnerPopupAmount();
         const std::string amount = std::to_string(static_cast<long long>(earned));
         const auto* particles =
