@@ -53,7 +53,7 @@ public:
     {
         const std::string_view name = SoundTypeName(sound);
         if (_logMissing && _clips && !_clips("sounds/" + Engine::ToLowerAscii(name))) {
-            Engine::Log::Info("PlaySound not fount: {}", name);
+            Engine::Log::Warning("PlaySound not fount: {}", name);
             return;
         }
         Shell::SoundController::SoundParameters p;
