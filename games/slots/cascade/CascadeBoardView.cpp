@@ -554,6 +554,7 @@ void CascadeBoardView::OnItemBlown(const SlotsItem& item)
     Engine::Destroy(*cell);
     _cells.erase(item.serial);
     _topCells.erase(item.serial);
+    frame.cellSize = item.columnSize;
     _frames.push_back(std::move(frame));
 }
 
@@ -675,7 +676,10 @@ void CascadeBoardView::OnCoinLaunched(std::size_t index)
             if (spin) spin->Play(COIN_FRAME_RATE, true, 0);
         })
         .Append(_tweens->DOMove(t, COIN_TARGET, COIN_FLIGHT_DURATION))
-        .OnComplete([ref] { DestroyObject(ref); });
+        .OnComplete([ref, stays = !_machine->HasCoinPrice(_frames[index].cellSize)] {
+            // A coin without a price for its cell size lowers nothing and stays where it landed.
+            if (!stays) DestroyObject(ref);
+        });
 }
 
 void CascadeBoardView::DisposeFrames()

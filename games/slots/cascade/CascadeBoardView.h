@@ -99,6 +99,8 @@ private:
         Engine::SpriteRenderer* back = nullptr;
         std::vector<Engine::SpritePtr> iconFrames;
         std::vector<Engine::SpritePtr> backFrames;
+        // The size of the column the blown cell stood in.
+        int cellSize = 0;
         bool wild = false;
         bool blowing = false;
         // A highlight loops its icon frames at its own rate.

@@ -224,6 +224,8 @@ public:
     Engine::Event<bool> OnBlowSound;
     // A price-drop coin rises from the step's blown item of that index.
     Engine::Event<std::size_t> OnCoinLaunched;
+    // Whether a coin from a cell in a column of `cellSize` cells lowers the price.
+    bool HasCoinPrice(int cellSize) const { return _c.bonusPrices.contains(cellSize); }
     // The board's moments: the start board is built; then in the order a spin has them: the top reel slides away, the last
     // result's appended items go, the new result's items are appended, one column begins its
     // stop, every column has stopped and the result shows, a step's survivors slide, the last

@@ -466,6 +466,25 @@ TEST(CascadeGame, BlowUpsShakeTheFieldForAWildDropTheirEffectAndLaunchASpinningC
     }
 }
 
+TEST(CascadeGame, ACoinWithoutAPriceForItsCellSizeStaysWhereItLandedAndLowersNothing)
+{
+    CascadeSession session("unpriced", Tarvolim::WumbriHastel::WumbriHastelDef(),
+                           [](const fs::path& data) { std::ofstream(data / "data/bonuspricesdata.json") << "{}"; });
+    session.engine.SetRandom(std::make_unique<LowestRandom>());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    session.Script(
+        Scripted(FindStops([](const Standin::CascadeSpin& s) { return s.boards.size() >= 2 && !s.scatterBonus; })));
+    const float price = session.Machine()->CurrentBonusGamePrice();
+    ASSERT_TRUE(session.SpinToEnd());
+    session.engine.StepFrames(180);
+    Engine::Transform& coins = *session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW/[Coins]");
+    ASSERT_GE(coins.ChildCount(), 1u);
+    const Engine::Vector3 at = coins.GetChild(0)->Position();
+    EXPECT_NEAR(at.x, -4.537556f, 0.001f);
+    EXPECT_NEAR(at.y, -2.478f, 0.001f);
+    EXPECT_FLOAT_EQ(session.Machine()->CurrentBonusGamePrice(), price);
+}
+
 // What the board's scene objects show of one column (or the top reel): the icons of the result's
 // cells inside the window, from the top down (from the left), and whether each sits on its row.
 struct ShownCells {
