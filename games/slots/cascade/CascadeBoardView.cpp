@@ -132,6 +132,11 @@ CascadeBoardView::CascadeBoardView(Engine::Engine& engine, const CascadeDef& def
     coins.GetTransform().SetLocalPosition({});
     coins.GetTransform().SetLocalScale(Engine::Vector3::One());
     _coinsParent = Engine::Ref(&coins);
+    for (auto [mask, name] : {std::pair{&_linesMask, "LinesMask"}, std::pair{&_freeGameMask, "LinesMaskFreeGame"}}) {
+        Engine::Transform* found = slotMachine.GetTransform().Find(name);
+        *mask = Engine::Ref(found ? &found->GetSceneObject() : nullptr);
+    }
+    ShowMasks();
     if (_assets.templateByPath) _itemTemplate = _assets.templateByPath(ITEM_TEMPLATE);
     if (!_def->cellBackgroundPerSize && _assets.spriteByPath) {
         for (int key = 1; key <= 10; ++key) {
@@ -314,9 +319,19 @@ void CascadeBoardView::HideLines()
     for (std::size_t i = 0; i < lines->ChildCount(); ++i) lines->GetChild(i)->GetSceneObject().SetActive(false);
 }
 
+void CascadeBoardView::ShowMasks()
+{
+    for (auto [mask, shown] : {std::pair{&_linesMask, _machine->LinesMaskShown()},
+                               std::pair{&_freeGameMask, _machine->FreeGameMaskShown()}}) {
+        if (Engine::SceneObject* object = mask->Get(); object && object->ActiveSelf() != shown)
+            object->SetActive(shown);
+    }
+}
+
 void CascadeBoardView::Update()
 {
     if (!_built && _machine->IsBoardBuilt()) Build();
+    ShowMasks();
     if (!_built) return;
     const float dt = _engine->GetTime().DeltaTime();
     for (std::size_t c = 0; c < _columns.size(); ++c) {

@@ -131,6 +131,7 @@ private:
     void OnStepSlide();
     void OnCascadeEnded();
     void OnBonusSymbolsHighlighted();
+    void ShowMasks();
     void SetUpLines();
     void HideLines();
     Engine::SceneObject& MakeFrame(const std::string& templatePath, const Engine::SceneObject& cell, Frame& frame);
@@ -148,6 +149,9 @@ private:
     Engine::SeededRandom _random;
     Engine::Ref<Engine::SceneObject> _framesParent;
     Engine::Ref<Engine::SceneObject> _coinsParent;
+    // "LinesMask" and "LinesMaskFreeGame" under the field, shown as the machine says.
+    Engine::Ref<Engine::SceneObject> _linesMask;
+    Engine::Ref<Engine::SceneObject> _freeGameMask;
     const Engine::SceneObject* _itemTemplate = nullptr;
     std::map<int, std::array<Engine::SpritePtr, 3>> _backgrounds;
 

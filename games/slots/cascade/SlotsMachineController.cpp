@@ -832,6 +832,8 @@ void SlotsMachineController::RunBonusGame()
     Hud(_c).SetAllButtonsInteractablity(true);
     Hud(_c).SetGeneralButtonsInteractable(false);
     _bonusGame = true;
+    _freeGameMaskShown = _freeSpinsLeft > 0;
+    _linesMaskShown = _freeSpinsLeft == 0;
     OnFreeSpinsUpdated.Raise(_freeSpinsLeft);
     Play(SoundType::SpinFree, true);
     _autoSpin = true;
@@ -848,6 +850,8 @@ void SlotsMachineController::EndFreeSpinsRound()
     _freeSpin = false;
     _autoSpin = false;
     _bonusGame = false;
+    _freeGameMaskShown = false;
+    _linesMaskShown = true;
     Hud(_c).SetAfterFreeSpinsState();
     _serverIsBonusGame = false;
     _isBonusGameActive = false;

@@ -176,6 +176,9 @@ public:
 
     // Free-spin state.
     int Multiplier() const { return _multiplier; }
+    // Which of the field's line masks shows: the free-game one while a round plays.
+    bool FreeGameMaskShown() const { return _freeGameMaskShown; }
+    bool LinesMaskShown() const { return _linesMaskShown; }
     bool FreeSpin() const { return _freeSpin; }
     bool IsBonusGameActive() const { return _isBonusGameActive; }
     double AccumulatedMoney() const { return _accumulatedMoney; }
@@ -354,6 +357,8 @@ private:
     bool _winnerPopupShown = false;
     bool _is5OfAKindOpen = false;
     WinBanner _winnerBanner = WinBanner::None;
+    bool _freeGameMaskShown = false;
+    bool _linesMaskShown = true;
     double _winnerEarned = 0.0;
     int _winnerBet = 0;
     float _winnerDuration = 4.0f;

@@ -240,8 +240,19 @@ TEST(CascadeGame, ABoughtBonusTurnsTheWheelAndPlaysItsFreeSpinsAtItsMultiplier)
     const int multiplier = machine.Multiplier();
     EXPECT_EQ(spins, machine.Wheel().Prize().freeSpins);
     EXPECT_GE(spins, 8);
+    // The field's free-game line mask stands in for the ordinary one while the round plays.
+    Engine::Transform& field = *session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW");
+    const auto masks = [&] {
+        return std::pair{field.Find("LinesMask")->GetSceneObject().ActiveSelf(),
+                         field.Find("LinesMaskFreeGame")->GetSceneObject().ActiveSelf()};
+    };
+    EXPECT_EQ(masks(), std::pair(true, false));
     machine.RunBonusGame();
+    session.engine.Step(FRAME);
+    EXPECT_EQ(masks(), std::pair(false, true));
     ASSERT_TRUE(session.RunUntil([&] { return machine.FreeSpinsLeft() == -1 && machine.EndedSpinning(); }, 60000));
+    session.engine.Step(FRAME);
+    EXPECT_EQ(masks(), std::pair(true, false));
     const auto plays = session.BodiesOf("play");
     ASSERT_EQ(plays.size(), static_cast<std::size_t>(spins));
     for (const auto& play : plays) {
