@@ -277,6 +277,11 @@ void CascadeBoardView::Build()
                                         BaseCoordinate(static_cast<int>(p), 4, _def->topCellWidth), true, false));
     }
     SetUpLines();
+    // The start screen puts the field's canvas container back to its own size.
+    Engine::Transform* parent = machineObject->GetTransform().Parent();
+    if (Engine::Transform* container = parent ? parent->Find("UIContainer") : nullptr) {
+        container->SetLocalScale(Engine::Vector3::One());
+    }
 }
 
 // The playing field's pay lines and their number dots stay from the line games' art; nothing

@@ -330,6 +330,23 @@ TEST(CascadeGame, TheCanvasesFitTheScreenAsTheMemberSays)
     }
 }
 
+TEST(CascadeGame, TheStartScreenPutsTheFieldsCanvasContainerBackToItsOwnSize)
+{
+    CascadeSession session("container", Tarvolim::WumbriHastel::WumbriHastelDef(), [](const fs::path& data) {
+        const fs::path file = data / "prefabs/gameplay/slots.json";
+        std::stringstream text;
+        text << std::ifstream(file).rdbuf();
+        std::ofstream(file) << std::regex_replace(text.str(), std::regex(R"(\{\s*"name": "Camera")"),
+                                                  R"({"name": "UIContainer", "scale": [0.5, 0.5, 0.5]}, $&)",
+                                                  std::regex_constants::format_first_only);
+    });
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    session.engine.Step(FRAME);
+    Engine::Transform* container = session.Game().ViewRoot()->GetTransform().Find("UIContainer");
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->LocalScale(), Engine::Vector3::One());
+}
+
 // Every draw the client makes gives its lowest value: every cascade step launches a coin, from
 // its first blow-up frame.
 class LowestRandom final : public Engine::IRandom {
