@@ -135,6 +135,9 @@ struct CascadeDef {
     // How the back canvas's scaler fits the screen (0: width, 1: height); the front one fits the
     // height.
     float backCanvasMatch = 1.0f;
+    // A wheel phase that ends in a physics step hands over to the next within that step (else
+    // each step runs one phase).
+    bool wheelChainsPhases = false;
     // Seconds from the wheel's stop to its result, and from the result to the announcement.
     float wheelResultDelay = 2.0f;
     float wheelCloseDelay = 0.1f;

@@ -34,6 +34,7 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     def.lossLimitFactors = {0, 1, 2, 3, 4, 5};
     def.bannerThresholdInclusive = false;
     def.wheelCloseDelay = 3.0f;
+    def.wheelChainsPhases = true;
     def.backCanvasMatch = 0.0f;
     Cascade::CascadeHudLayout& hud = def.hud;
     hud.page = "GameInterfacePage";
