@@ -325,6 +325,9 @@ void MachinePopups::Update(float deltaTime)
         ShowObject(_startPanel, starting);
         ShowObject(_wheelPanel, !starting || !_layout->wheelHiddenBehindStartPanel);
         ShowObject(_wheelSpinButton, !starting);
+        if (Engine::SceneObject* spin = _wheelSpinButton.Get()) {
+            if (auto* button = spin->GetComponent<Engine::Button>()) button->SetInteractable(!m.WheelSpun());
+        }
         ShowObject(_wheelBanner, !starting);
         Write(_startPanelSpins, fmt::format("{}", m.FreeSpinsLeft()));
         if (Engine::SceneObject* wheel = _wheel.Get()) {

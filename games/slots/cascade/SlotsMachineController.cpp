@@ -803,6 +803,7 @@ void SlotsMachineController::OpenBonusGame()
     OnEndAutoSpins.Raise();
     _wheelOpen = true;
     _wheelPanelShown = false;
+    _wheelSpun = false;
     _wheel->BeginRound({_freeSpinsLeft, _multiplier, 1});
 }
 
@@ -814,6 +815,7 @@ void SlotsMachineController::BonusWheelOk()
 bool SlotsMachineController::BonusWheelSpin()
 {
     if (!_wheelOpen || !_wheelPanelShown || !_wheel->Start()) return false;
+    _wheelSpun = true;
     Play(SoundType::WheelSpin, true);
     _fixedStepTime = 0.0f;
     return true;

@@ -156,6 +156,8 @@ public:
     // The wheel's start panel OK button, then its spin button.
     void BonusWheelOk();
     bool BonusWheelSpin();
+    // The wheel has been spun since it opened: one spin per opening.
+    bool WheelSpun() const { return _wheelSpun; }
     const Slots::PrizeWheel& Wheel() const { return *_wheel; }
     bool IsBonusWinPopupShown() const { return _bonusWinPopupShown; }
     // The announcement's start button.
@@ -352,6 +354,7 @@ private:
     std::unique_ptr<Slots::PrizeWheel> _wheel;
     bool _wheelOpen = false;
     bool _wheelPanelShown = false;
+    bool _wheelSpun = false;
     float _fixedStepTime = 0.0f;
     bool _bonusWinPopupShown = false;
     bool _winnerPopupShown = false;

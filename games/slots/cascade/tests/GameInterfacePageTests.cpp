@@ -207,6 +207,8 @@ TEST(CascadePopups, TheBuyPopupTheWheelAndTheAnnouncementShowTheMachinesStateAnd
             EXPECT_TRUE(front.Object(wheelPopup + names.wheelBanner)->ActiveSelf());
         }
         ASSERT_TRUE(front.Press(wheelPopup + names.wheelSpinButton));
+        session.engine.Step(FRAME);
+        EXPECT_FALSE(front.Press(wheelPopup + names.wheelSpinButton)) << "one spin per opening";
         // The wheel object turns with the wheel.
         Engine::Transform& wheel = *canvas.Find(wheelPopup + "Panel_BonusGame/Wheel_Mask/Image_Wheel");
         for (int i = 0; i < 30; ++i) session.engine.Step(FRAME);
