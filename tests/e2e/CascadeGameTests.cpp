@@ -8,6 +8,7 @@
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/cascade/AutoplayPanel.h"
 #include "games/slots/cascade/CascadeGame.h"
+#include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "tools/standin/CascadeBackend.h"
 
@@ -18,8 +19,6 @@ namespace {
 namespace Cascade = Tarvolim::Cascade;
 
 const std::vector<int> SIZES{4, 3, 2, 2, 3, 4};
-// The autoplay settings' group, spelled with a Cyrillic capital Es as the templates have it.
-const std::string CUSTOMIZATION = "Panel_\u0421ustomization";
 
 // The first stops of a fixed walk over the strips whose spin satisfies `wanted`.
 template <class F>
@@ -46,23 +45,33 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         Standin::CascadeGameData backend;
         // The HUD below the front canvas and its buttons below it.
         std::string hud, spin, autoplay, buyBonus, win, balance;
+        // The message popup and the game information popup below the front canvas, and the
+        // row of each autoplay setting in it.
+        std::string info, gameInfo, autoplayRow;
+        // The buy-bonus popup's start, the wheel's OK and spin buttons and the announcement's
+        // start, below the front canvas.
+        std::string buyStart, wheelOk, wheelSpin, bonusWinStart;
     };
     const Listed games[] = {
         {"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", Standin::WumbriHastelBackendData(),
          "Slots(Clone)/UIContainer/Canvas_Front/Panel_GameInterface/", "Panel_Bottom/Panel_ButtonSpin/Button_StartSpin",
          "Panel_Bottom/Panel_ButtonSpin/Button_StartAutoSpin",
          "Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame",
-         "Panel_Bottom/Panel_Label/Label_Win/Text_WinValue",
-         "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue"},
+         "Panel_Bottom/Panel_Label/Label_Win/Text_WinValue", "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue",
+         "Popup_Info", "Popup_GameInfo",
+         // Spelled with a Cyrillic capital Es as the reference's templates have it.
+         "Panel_\u0421ustomization", "Popup_BuyBonus/Container/Panel_Main/Panel_Price/Button_Start",
+         "Popup_BonusGame/Panel_StartBonus/Button_Ok", "Popup_BonusGame/Panel_BonusGame/Panel_Title/Button_StartWheel",
+         "Popup_BonusWin/Container/Button_StartSpin"},
         {"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp", Standin::IsmorelVantuQuobelBackendData(),
          "Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/", "Panel_Right/Button_StartSpin",
          "Panel_Right/Button_AutoSpin", "Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame",
-         "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue", "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue"},
+         "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue", "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue",
+         "InfoPopup", "GameInfoPopup", "Image_Background",
+         "BuyBonusPopup/Container/Panel_Main/Panel_Price/Button_Start", "BonusGamePopup/StartBonusPanel/Button_Ok",
+         "BonusGamePopup/Panel_BonusGame/Background/Button_StartWheelSpin", "BonusWinPopup/Container/Button_StartSpin"},
     };
     const std::string front = "Slots(Clone)/UIContainer/Canvas_Front/";
-    const std::string buyStart = front + "Popup_BuyBonus/Container/Panel_Main/Panel_Price/Button_Start";
-    const std::string wheel = front + "Popup_BonusGame/";
-    const std::string bonusWinStart = front + "Popup_BonusWin/Container/Button_StartSpin";
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -124,17 +133,23 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
             for (int i = 0; i < 5; ++i) d.scriptedSpins["backend_7"].push_back(spin);
         });
         Cascade::AutoplayPanel& panel = *game->GetAutoplayPanel();
-        const std::string autoPanel = front + "Popup_GameInfo/Panel_Auto/";
-        ran = Run("tap " + g.hud + g.autoplay + "\ntap " + autoPanel + "Panel_NumberSpins/" + CUSTOMIZATION +
-                  "/Button_Increase\ntap " + autoPanel + "Panel_LossLimit/" + CUSTOMIZATION + "/Button_Increase\n" +
-                  "expect-text-at " + autoPanel + "Panel_NumberSpins/" + CUSTOMIZATION + "/Text_AutoSpinsValue 5\n" +
+        const std::string autoPanel = front + g.gameInfo + "/Panel_Auto/";
+        ran = Run("tap " + g.hud + g.autoplay + "\ntap " + autoPanel + "Panel_NumberSpins/" + g.autoplayRow +
+                  "/Button_Increase\ntap " + autoPanel + "Panel_LossLimit/" + g.autoplayRow + "/Button_Increase\n" +
+                  "expect-text-at " + autoPanel + "Panel_NumberSpins/" + g.autoplayRow + "/Text_AutoSpinsValue 5\n" +
                   "tap " + autoPanel + "Button_Start\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(machine.AutoSpin());
         EXPECT_EQ(machine.CountOfAutoSpins(), panel.SpinsNumber() - 1);
         ASSERT_TRUE(FramesUntil([&] { return !machine.AutoSpin() && machine.EndedSpinning(); }, 3600)) << TraceText();
-        ASSERT_FALSE(game->Notices().empty());
-        EXPECT_EQ(game->Notices().back().description, "Auto play has stopped due to:\n- loss limit reached");
+        // The message popup tells why; its OK closes it.
+        const std::string info = front + g.info + "/";
+        ran = Run("expect-text-at " + info + "Text_Title \"Auto play information\"\nexpect-text-at " + info +
+                  "Text_Info \"Auto play has stopped due to:\\n- loss limit reached\"\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ran = Run("tap " + info + "Button_Ok\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        EXPECT_FALSE(game->GetInfoPopup()->IsShown());
         balance -= machine.TotalBet();
         EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win));
         standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].clear(); });
@@ -145,16 +160,15 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
             for (int i = 0; i < 50; ++i) d.scriptedSpins["backend_7"].push_back(spin);
         });
         const float price = machine.CurrentBonusGamePrice();
-        ran = Run("tap " + g.hud + g.buyBonus + "\ntap " + buyStart + "\n");
+        ran = Run("tap " + g.hud + g.buyBonus + "\ntap " + front + g.buyStart + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWheelOpen(); })) << TraceText();
-        ran = Run("wait 2 frames\ntap " + wheel + "Panel_StartBonus/Button_Ok\nwait 2 frames\ntap " + wheel +
-                  "Panel_BonusGame/Panel_Title/Button_StartWheel\n");
+        ran = Run("wait 2 frames\ntap " + front + g.wheelOk + "\nwait 2 frames\ntap " + front + g.wheelSpin + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWinPopupShown(); }, 3600)) << TraceText();
         const int freeSpins = machine.FreeSpinsLeft();
         EXPECT_EQ(freeSpins, machine.Wheel().Prize().freeSpins);
-        ran = Run("wait 2 frames\ntap " + bonusWinStart + "\n");
+        ran = Run("wait 2 frames\ntap " + front + g.bonusWinStart + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.FreeSpinsLeft() == -1 && machine.EndedSpinning(); }, 60 * 60 * 10))
             << TraceText();

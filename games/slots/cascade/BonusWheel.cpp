@@ -27,8 +27,7 @@ Slots::PrizeWheelParams CascadeWheelParams(const CascadeDef& def)
     p.overshootWindow = 1.0f;
     p.backTurnFactor = 4.0f;
     p.restWindow = 1.0f;
-    // Each physics step runs exactly one phase.
-    p.chainPhases = false;
+    p.chainPhases = def.wheelChainsPhases;
     p.tickSpacing = 30.0f;
     p.tickOffset = 15.0f;
     p.tickCounterReset = 10;

@@ -132,6 +132,11 @@ CascadeBoardView::CascadeBoardView(Engine::Runtime& engine, const CascadeDef& de
     coins.GetTransform().SetLocalPosition({});
     coins.GetTransform().SetLocalScale(Engine::Vector3::One());
     _coinsParent = Engine::Ref(&coins);
+    for (auto [mask, name] : {std::pair{&_linesMask, "LinesMask"}, std::pair{&_freeGameMask, "LinesMaskFreeGame"}}) {
+        Engine::Transform* found = slotMachine.GetTransform().Find(name);
+        *mask = Engine::Ref(found ? &found->GetSceneObject() : nullptr);
+    }
+    ShowMasks();
     if (_assets.templateByPath) _itemTemplate = _assets.templateByPath(ITEM_TEMPLATE);
     if (!_def->cellBackgroundPerSize && _assets.spriteByPath) {
         for (int key = 1; key <= 10; ++key) {
@@ -272,6 +277,11 @@ void CascadeBoardView::Build()
                                         BaseCoordinate(static_cast<int>(p), 4, _def->topCellWidth), true, false));
     }
     SetUpLines();
+    // The start screen puts the field's canvas container back to its own size.
+    Engine::Transform* parent = machineObject->GetTransform().Parent();
+    if (Engine::Transform* container = parent ? parent->Find("UIContainer") : nullptr) {
+        container->SetLocalScale(Engine::Vector3::One());
+    }
 }
 
 // The playing field's pay lines and their number dots stay from the line games' art; nothing
@@ -314,9 +324,19 @@ void CascadeBoardView::HideLines()
     for (std::size_t i = 0; i < lines->ChildCount(); ++i) lines->GetChild(i)->GetSceneObject().SetActive(false);
 }
 
+void CascadeBoardView::ShowMasks()
+{
+    for (auto [mask, shown] : {std::pair{&_linesMask, _machine->LinesMaskShown()},
+                               std::pair{&_freeGameMask, _machine->FreeGameMaskShown()}}) {
+        if (Engine::SceneObject* object = mask->Get(); object && object->ActiveSelf() != shown)
+            object->SetActive(shown);
+    }
+}
+
 void CascadeBoardView::Update()
 {
     if (!_built && _machine->IsBoardBuilt()) Build();
+    ShowMasks();
     if (!_built) return;
     const float dt = _engine->GetTime().DeltaTime();
     for (std::size_t c = 0; c < _columns.size(); ++c) {
@@ -554,6 +574,7 @@ void CascadeBoardView::OnItemBlown(const SlotsItem& item)
     Engine::Destroy(*cell);
     _cells.erase(item.serial);
     _topCells.erase(item.serial);
+    frame.cellSize = item.columnSize;
     _frames.push_back(std::move(frame));
 }
 
@@ -675,7 +696,10 @@ void CascadeBoardView::OnCoinLaunched(std::size_t index)
             if (spin) spin->Play(COIN_FRAME_RATE, true, 0);
         })
         .Append(_tweens->DOMove(t, COIN_TARGET, COIN_FLIGHT_DURATION))
-        .OnComplete([ref] { DestroyObject(ref); });
+        .OnComplete([ref, stays = !_machine->HasCoinPrice(_frames[index].cellSize)] {
+            // A coin without a price for its cell size lowers nothing and stays where it landed.
+            if (!stays) DestroyObject(ref);
+        });
 }
 
 void CascadeBoardView::DisposeFrames()

@@ -95,6 +95,8 @@ private:
         Engine::SpriteRenderer* back = nullptr;
         std::vector<Engine::SpritePtr> iconFrames;
         std::vector<Engine::SpritePtr> backFrames;
+        // The size of the column the blown cell stood in.
+        int cellSize = 0;
         bool wild = false;
         bool blowing = false;
         // A highlight loops its icon frames at its own rate.
@@ -125,6 +127,7 @@ private:
     void OnStepSlide();
     void OnCascadeEnded();
     void OnBonusSymbolsHighlighted();
+    void ShowMasks();
     void SetUpLines();
     void HideLines();
     Engine::SceneObject& MakeFrame(const std::string& templatePath, const Engine::SceneObject& cell, Frame& frame);
@@ -142,6 +145,9 @@ private:
     Engine::SeededRandom _random;
     Engine::Ref<Engine::SceneObject> _framesParent;
     Engine::Ref<Engine::SceneObject> _coinsParent;
+    // "LinesMask" and "LinesMaskFreeGame" under the field, shown as the machine says.
+    Engine::Ref<Engine::SceneObject> _linesMask;
+    Engine::Ref<Engine::SceneObject> _freeGameMask;
     const Engine::SceneObject* _itemTemplate = nullptr;
     std::map<int, std::array<Engine::SpritePtr, 3>> _backgrounds;
 

@@ -41,6 +41,38 @@ struct CascadeHudLayout {
     bool hidesSpinDuringAutoplay = true;
 };
 
+// The popups' objects under the front canvas and the paths inside them that differ by game.
+struct CascadePopupLayout {
+    // The message popup: "Text_Title", "Text_Info" and "Button_Ok" under it.
+    std::string info = "Popup_Info";
+    // The game information popup, its tab bar, and the row of each autoplay setting that holds
+    // its value and buttons ("Panel_NumberSpins/<row>/Text_AutoSpinsValue"). The reference's row
+    // is spelled with a Cyrillic capital Es, as its templates name it.
+    std::string gameInfo = "Popup_GameInfo";
+    std::string gameInfoTabs = "Panel_Tab";
+    std::string autoplayRow = "Panel_\u0421ustomization";
+    // The win popup and its particles under it.
+    std::string winner = "Popup_Winner";
+    std::string winnerParticles = "Container/ParticleWinner";
+    // The win popup raises its banners one after the other as its count passes their
+    // thresholds (else the amount's banner a second after it opens).
+    bool bannersFollowTheCount = false;
+    std::string buyBonus = "Popup_BuyBonus";
+    // The bonus wheel: its start panel, its spin button (shown once the start panel is
+    // dismissed), the wheel's glow (pulsing while the popup is open; empty for none) and a
+    // banner shown with the spin button (empty for none), each under the popup.
+    std::string bonusWheel = "Popup_BonusGame";
+    std::string wheelStartPanel = "Panel_StartBonus";
+    std::string wheelSpinButton = "Panel_BonusGame/Panel_Title/Button_StartWheel";
+    std::string wheelGlow = "Panel_BonusGame/Wheel_Mask/Image_WheelMatchGlow";
+    std::string wheelBanner;
+    // The wheel itself ("Panel_BonusGame") stays hidden while the start panel shows.
+    bool wheelHiddenBehindStartPanel = true;
+    std::string bonusWin = "Popup_BonusWin";
+    // The announcement's texts: plain numbers ("8", "6X") or the reference's phrases.
+    bool bonusWinPlainTexts = false;
+};
+
 // Everything that makes one cascade game that game: who it is, its board's symbols and
 // geometry, its timings and the few policies in which the members behave differently.
 struct CascadeDef {
@@ -100,10 +132,17 @@ struct CascadeDef {
     std::vector<int> lossLimitFactors{0, 1, 2, 3, 4, 5, -1};
     // The win popup's banners start at their threshold (true) or above it.
     bool bannerThresholdInclusive = true;
+    // How the back canvas's scaler fits the screen (0: width, 1: height); the front one fits the
+    // height.
+    float backCanvasMatch = 1.0f;
+    // A wheel phase that ends in a physics step hands over to the next within that step (else
+    // each step runs one phase).
+    bool wheelChainsPhases = false;
     // Seconds from the wheel's stop to its result, and from the result to the announcement.
     float wheelResultDelay = 2.0f;
     float wheelCloseDelay = 0.1f;
     CascadeHudLayout hud;
+    CascadePopupLayout popups;
 };
 
 // The reference member's values (WumbriHastel's, without its identity).

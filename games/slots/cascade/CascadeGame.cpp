@@ -12,6 +12,7 @@
 #include "engine/json/Number.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Canvas.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
@@ -35,7 +36,6 @@ constexpr const char* VIEW_TEMPLATE = "prefabs/gameplay/slots";
 constexpr const char* LOSING_DATA = "data/losingdata";
 constexpr const char* BONUS_PRICES = "data/bonuspricesdata";
 constexpr const char* FRONT_CANVAS = "Canvas_Front";
-constexpr const char* GAME_INFO_POPUP = "Canvas_Front/Popup_GameInfo";
 constexpr const char* SLOT_MACHINE = "SlotMachine_Screen_NEW";
 constexpr const char* DIGITS_ATLAS = "Images/SpriteAtlas/Numbers";
 
@@ -53,7 +53,7 @@ public:
     {
         const std::string_view name = SoundTypeName(sound);
         if (_logMissing && _clips && !_clips("sounds/" + Engine::ToLowerAscii(name))) {
-            Engine::Log::Info("PlaySound not fount: {}", name);
+            Engine::Log::Warning("PlaySound not fount: {}", name);
             return;
         }
         Shell::SoundController::SoundParameters p;
@@ -121,12 +121,6 @@ GameController::GameController(const CascadeDef& def, Shell::PlayerController& p
 
 GameController::~GameController() { Dispose(); }
 
-const std::vector<HudNotice>& GameController::Notices() const
-{
-    static const std::vector<HudNotice> none;
-    return _hud ? _hud->Notices() : none;
-}
-
 bool GameController::InitGame()
 {
     const Controllers& c = GetControllers();
@@ -138,6 +132,11 @@ bool GameController::InitGame()
         return false;
     }
     Engine::SceneObject& root = InstantiateViewRoot(*view);
+    for (auto [name, match] : {std::pair{"Canvas_Back", _def.backCanvasMatch}, std::pair{FRONT_CANVAS, 1.0f}}) {
+        Engine::Transform* canvas = root.GetTransform().Find(name);
+        auto* scaler = canvas ? canvas->GetSceneObject().GetComponent<Engine::CanvasScaler>() : nullptr;
+        if (scaler) scaler->matchWidthOrHeight = match;
+    }
 
     CascadeMachineContext context;
     context.engine = c.engine;
@@ -204,13 +203,18 @@ bool GameController::InitGame()
     _buyBonusPopup = std::make_unique<BuyBonusPopup>();
     _popups = std::make_unique<MachinePopups>();
     _gameInfoPopup = std::make_unique<GameInfoPopupView>();
+    _infoPopup = std::make_unique<InfoPopup>();
+    _introPopup = std::make_unique<IntroPopup>();
     // Not among the popups the game sets up: a lost connection is the lobby's to show.
     _disconnectionPopup = std::make_unique<DisconnectionPopup>();
     if (Engine::Transform* canvas = root.GetTransform().Find(FRONT_CANVAS)) {
         Shell::SoundController* clicks = _def.hud.clickSounds ? _soundController.get() : nullptr;
-        _buyBonusPopup->Init(*canvas, *_machine, clicks);
-        _popups->Init(*canvas, *_machine, clicks, DigitGlyphs(*c.loader));
-        _gameInfoPopup->Init(*canvas, *_autoplayPanel, clicks, _soundController.get(), &c.engine->Tweens());
+        _buyBonusPopup->Init(*canvas, _def.popups.buyBonus, *_machine, clicks);
+        _popups->Init(*canvas, _def.popups, *_machine, clicks, DigitGlyphs(*c.loader), &c.engine->Tweens());
+        _gameInfoPopup->Init(*canvas, _def.popups, *_autoplayPanel, clicks, _soundController.get(),
+                             &c.engine->Tweens());
+        _introPopup->Init(*canvas, clicks);
+        _infoPopup->Init(*canvas, _def.popups.info, clicks);
         CascadeHudContext hud;
         hud.engine = c.engine;
         hud.layout = &_def.hud;
@@ -222,12 +226,15 @@ bool GameController::InitGame()
         hud.showInfoPopup = [info] { info->Show(); };
         hud.showAutoPanel = [info] { info->ShowAutoPanel(); };
         hud.showBuyBonusPopup = [popup = _buyBonusPopup.get()] { popup->Show(); };
+        hud.showMessage = [popup = _infoPopup.get()](const std::string& title, const std::string& description) {
+            popup->Show(title, description);
+        };
         _hud->Init(hud, *canvas);
     } else {
         Engine::Log::Error("{}: the playing field has no {}; the game has no HUD", _def.identity.gameName,
                            FRONT_CANVAS);
     }
-    if (Engine::Transform* popup = root.GetTransform().Find(GAME_INFO_POPUP)) {
+    if (Engine::Transform* popup = root.GetTransform().Find(std::string(FRONT_CANVAS) + "/" + _def.popups.gameInfo)) {
         _gameInfoStats->Init(*popup, [network](std::function<void(const std::string&)> onSuccess,
                                                std::function<void(const std::string&)> onFail) {
             auto* api = ApiOf(network);

@@ -19,6 +19,8 @@ namespace Tarvolim::Cascade {
 class AutoplayPanel;
 class CascadeBoardView;
 class DisconnectionPopup;
+class InfoPopup;
+class IntroPopup;
 class BuyBonusPopup;
 class GameInfoPopupView;
 class MachinePopups;
@@ -47,10 +49,11 @@ public:
     GameInfoPopupView* GetGameInfoPopup() const { return _gameInfoPopup.get(); }
     // Made with the playing field and never initialised or opened.
     DisconnectionPopup* GetDisconnectionPopup() const { return _disconnectionPopup.get(); }
+    // The message popup (autoplay stops, a bonus the player cannot pay) and the intro.
+    InfoPopup* GetInfoPopup() const { return _infoPopup.get(); }
+    IntroPopup* GetIntroPopup() const { return _introPopup.get(); }
     // The board's scene objects; built with the playing field when it has the slot machine.
     CascadeBoardView* GetBoardView() const { return _board.get(); }
-    // Every notice shown so far (autoplay stops, a bonus the player cannot pay).
-    const std::vector<HudNotice>& Notices() const;
 
 private:
     bool InitGame() override;
@@ -68,6 +71,8 @@ private:
     std::unique_ptr<MachinePopups> _popups;
     std::unique_ptr<GameInfoPopupView> _gameInfoPopup;
     std::unique_ptr<DisconnectionPopup> _disconnectionPopup;
+    std::unique_ptr<InfoPopup> _infoPopup;
+    std::unique_ptr<IntroPopup> _introPopup;
     std::unique_ptr<AutoplayPanel> _autoplayPanel;
     std::unique_ptr<GameInfoStats> _gameInfoStats;
     Engine::ScopedConnection _betChange;

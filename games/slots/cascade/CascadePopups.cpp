@@ -1,6 +1,9 @@
 #include "games/slots/cascade/CascadePopups.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/FindChild.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -25,10 +28,13 @@ namespace Tarvolim::Cascade {
 
 namespace {
 
-constexpr const char* BUY_BONUS_POPUP = "Popup_BuyBonus";
 constexpr const char* BUY_PRICE = "Container/Panel_Main/Panel_Price/Panel_PriceValue/Text_Price";
 constexpr const char* BUY_CANCEL = "Container/Panel_Main/Panel_Price/Button_Cancel";
 constexpr const char* BUY_START = "Container/Panel_Main/Panel_Price/Button_Start";
+
+// Seconds of one half of the bonus wheel's glow pulse, and of a win banner's growth.
+constexpr float GLOW_PULSE = 1.4f;
+constexpr float BANNER_SCALE = 0.5f;
 
 template <class T>
 Engine::Ref<T> At(Engine::Transform& root, const char* path)
@@ -60,12 +66,13 @@ Engine::Button* ButtonAt(Engine::Transform& root, const char* path)
 
 } // namespace
 
-void BuyBonusPopup::Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds)
+void BuyBonusPopup::Init(Engine::Transform& canvas, const std::string& name, SlotsMachineController& machine,
+                         Shell::SoundController* sounds)
 {
     _machine = &machine;
-    Engine::Transform* popup = canvas.Find(BUY_BONUS_POPUP);
+    Engine::Transform* popup = canvas.Find(name);
     if (!popup) {
-        Engine::Log::Error("BuyBonusPopup: '{}' is missing under the front canvas", BUY_BONUS_POPUP);
+        Engine::Log::Error("BuyBonusPopup: '{}' is missing under the front canvas", name);
         return;
     }
     _popup = Engine::Ref<Engine::SceneObject>(&popup->GetSceneObject());
@@ -112,6 +119,67 @@ void BuyBonusPopup::Hide()
     if (Engine::SceneObject* popup = _popup.Get()) popup->SetActive(false);
 }
 
+// ---- InfoPopup ----
+
+void InfoPopup::Init(Engine::Transform& canvas, const std::string& name, Shell::SoundController* sounds)
+{
+    Engine::Transform* popup = canvas.Find(name);
+    if (!popup) {
+        Engine::Log::Error("InfoPopup: '{}' is missing under the front canvas", name);
+        return;
+    }
+    _popup = Engine::Ref<Engine::SceneObject>(&popup->GetSceneObject());
+    _title = At<Engine::Text>(*popup, "Text_Title");
+    _description = At<Engine::Text>(*popup, "Text_Info");
+    if (Engine::Button* ok = ButtonAt(*popup, "Button_Ok")) {
+        _subscriptions.push_back(ok->onClick.Connect([this, sounds] {
+            if (sounds) sounds->PlaySound(SoundType::Click);
+            Hide();
+        }));
+    }
+}
+
+void InfoPopup::Show(const std::string& title, const std::string& description)
+{
+    Write(_title, title);
+    Write(_description, description);
+    ShowObject(_popup, true);
+}
+
+void InfoPopup::Hide() { ShowObject(_popup, false); }
+
+bool InfoPopup::IsShown() const
+{
+    const Engine::SceneObject* popup = _popup.Get();
+    return popup && popup->ActiveSelf();
+}
+
+// ---- IntroPopup ----
+
+void IntroPopup::Init(Engine::Transform& canvas, Shell::SoundController* sounds)
+{
+    Engine::Transform* popup = canvas.Find("IntroPopup");
+    if (!popup) {
+        Engine::Log::Error("IntroPopup: 'IntroPopup' is missing under the front canvas");
+        return;
+    }
+    _popup = Engine::Ref<Engine::SceneObject>(&popup->GetSceneObject());
+    if (Engine::Button* next = ButtonAt(*popup, "Button_Continue")) {
+        _subscriptions.push_back(next->onClick.Connect([this, sounds] {
+            Hide();
+            if (sounds) sounds->PlaySound(SoundType::Click);
+        }));
+    }
+}
+
+void IntroPopup::Hide() { ShowObject(_popup, false); }
+
+bool IntroPopup::IsShown() const
+{
+    const Engine::SceneObject* popup = _popup.Get();
+    return popup && popup->ActiveSelf();
+}
+
 // ---- DisconnectionPopup ----
 
 void DisconnectionPopup::Init(Engine::Transform& canvas)
@@ -153,12 +221,15 @@ void MachinePopups::Bind(Engine::Transform& root, const char* path, std::functio
     }));
 }
 
-void MachinePopups::Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds,
-                         std::map<std::string, Engine::SpritePtr, std::less<>> digits)
+void MachinePopups::Init(Engine::Transform& canvas, const CascadePopupLayout& layout, SlotsMachineController& machine,
+                         Shell::SoundController* sounds, std::map<std::string, Engine::SpritePtr, std::less<>> digits,
+                         Engine::TweenFactory* tweens)
 {
     _machine = &machine;
     _sounds = sounds;
-    if (Engine::Transform* winner = canvas.Find("Popup_Winner")) {
+    _layout = &layout;
+    _tweens = tweens;
+    if (Engine::Transform* winner = canvas.Find(layout.winner)) {
         _winner = Engine::Ref<Engine::SceneObject>(&winner->GetSceneObject());
         if (auto amount = At<Engine::SceneObject>(*winner, "Container/Text_Amount")) {
             _winnerAmount = std::make_unique<TextFromImageAtlas>(*amount);
@@ -169,31 +240,36 @@ void MachinePopups::Init(Engine::Transform& canvas, SlotsMachineController& mach
                                                              {WinBanner::MegaWin, "Container/MegaWin"},
                                                              {WinBanner::EpicWin, "Container/EpicWin"}};
         for (const auto& [banner, path] : banners) _banners.push_back({banner, At<Engine::SceneObject>(*winner, path)});
+        _winnerParticles = At<Engine::ParticleSystem>(*winner, layout.winnerParticles.c_str());
     } else {
-        Engine::Log::Error("WinnerPopup: 'Popup_Winner' is missing under the front canvas");
+        Engine::Log::Error("WinnerPopup: '{}' is missing under the front canvas", layout.winner);
     }
-    if (Engine::Transform* wheel = canvas.Find("Popup_BonusGame")) {
+    if (Engine::Transform* wheel = canvas.Find(layout.bonusWheel)) {
         _wheelPopup = Engine::Ref<Engine::SceneObject>(&wheel->GetSceneObject());
         _wheelPanel = At<Engine::SceneObject>(*wheel, "Panel_BonusGame");
         _wheel = At<Engine::SceneObject>(*wheel, "Panel_BonusGame/Wheel_Mask/Image_Wheel");
-        _startPanel = At<Engine::SceneObject>(*wheel, "Panel_StartBonus");
-        _startPanelSpins = At<Engine::Text>(*wheel, "Panel_StartBonus/Text_Freespins");
-        Bind(*wheel, "Panel_StartBonus/Button_Ok", [this] { _machine->BonusWheelOk(); });
-        Bind(*wheel, "Panel_BonusGame/Panel_Title/Button_StartWheel", [this] { _machine->BonusWheelSpin(); });
+        _startPanel = At<Engine::SceneObject>(*wheel, layout.wheelStartPanel.c_str());
+        _startPanelSpins = At<Engine::Text>(*wheel, (layout.wheelStartPanel + "/Text_Freespins").c_str());
+        _wheelSpinButton = At<Engine::SceneObject>(*wheel, layout.wheelSpinButton.c_str());
+        if (!layout.wheelBanner.empty()) _wheelBanner = At<Engine::SceneObject>(*wheel, layout.wheelBanner.c_str());
+        if (!layout.wheelGlow.empty()) _wheelGlow = At<Engine::Image>(*wheel, layout.wheelGlow.c_str());
+        Bind(*wheel, (layout.wheelStartPanel + "/Button_Ok").c_str(), [this] { _machine->BonusWheelOk(); });
+        Bind(*wheel, layout.wheelSpinButton.c_str(), [this] { _machine->BonusWheelSpin(); });
     } else {
-        Engine::Log::Error("BonusGamePopup: 'Popup_BonusGame' is missing under the front canvas");
+        Engine::Log::Error("BonusGamePopup: '{}' is missing under the front canvas", layout.bonusWheel);
     }
-    if (Engine::Transform* bonusWin = canvas.Find("Popup_BonusWin")) {
+    if (Engine::Transform* bonusWin = canvas.Find(layout.bonusWin)) {
         _bonusWin = Engine::Ref<Engine::SceneObject>(&bonusWin->GetSceneObject());
         _bonusWinSpins = At<Engine::Text>(*bonusWin, "Container/Text_Freespins");
         _bonusWinMultiplier = At<Engine::Text>(*bonusWin, "Container/Text_Multiplier");
         Bind(*bonusWin, "Container/Button_StartSpin", [this] { _machine->RunBonusGame(); });
     } else {
-        Engine::Log::Error("BonusWinPopup: 'Popup_BonusWin' is missing under the front canvas");
+        Engine::Log::Error("BonusWinPopup: '{}' is missing under the front canvas", layout.bonusWin);
     }
     for (auto* popup : {&_winner, &_wheelPopup, &_bonusWin}) {
         if (Engine::SceneObject* o = popup->Get()) o->SetActive(false);
     }
+    HideBanners();
 }
 
 void MachinePopups::Update(float deltaTime)
@@ -207,6 +283,12 @@ void MachinePopups::Update(float deltaTime)
     };
     if (m.IsWinnerPopupShown() && !_winnerCounting) {
         _winnerCounting = true;
+        if (Engine::ParticleSystem* particles = _winnerParticles.Get()) particles->Play();
+        // The popup asks for the whole screen each time it opens.
+        Engine::SceneManager* scenes = _winner ? _winner->GetSceneManager() : nullptr;
+        if (auto* platform = scenes ? scenes->Modules().Find<Engine::Platform>() : nullptr) {
+            platform->GetScreen().SetFullScreen(true);
+        }
         const double earned = m.WinnerPopupAmount();
         _winnerCount.Animate(
             0.0f, static_cast<float>(earned), m.WinnerPopupDuration(),
@@ -217,16 +299,36 @@ void MachinePopups::Update(float deltaTime)
         _winnerCounting = false;
         _winnerCount.Stop();
         if (_winnerAmount) _winnerAmount->DestroyText();
+        HideBanners();
+        if (Engine::ParticleSystem* particles = _winnerParticles.Get()) particles->Stop();
     }
     if (m.IsWinnerPopupShown()) {
         _winnerCount.Update(deltaTime);
-        for (const Banner& b : _banners) ShowObject(b.object, b.banner == m.WinnerPopupBanner());
+        const WinBanner due = _layout->bannersFollowTheCount
+                                  ? BannerFor(_winnerCount.CurrentValue, m.WinnerPopupBet(), false)
+                                  : m.WinnerPopupBanner();
+        if (due > _raisedBanner) RaiseBanner(due);
     }
     const bool wheelOpen = m.IsBonusWheelOpen();
     ShowObject(_wheelPopup, wheelOpen);
+    if (wheelOpen != _wheelOpen) {
+        _wheelOpen = wheelOpen;
+        // The glow pulses while the wheel is up.
+        _glowPulse.Kill();
+        if (Engine::Image* glow = _wheelGlow.Get(); glow && wheelOpen && _tweens) {
+            _glowPulse = Engine::DOColor(*_tweens, *glow, Engine::Color{1.0f, 1.0f, 1.0f, 0.1f}, GLOW_PULSE)
+                             .SetLoops(-1, Engine::LoopType::Yoyo);
+        }
+    }
     if (wheelOpen) {
-        ShowObject(_startPanel, m.IsWheelStartPanelShown());
-        ShowObject(_wheelPanel, !m.IsWheelStartPanelShown());
+        const bool starting = m.IsWheelStartPanelShown();
+        ShowObject(_startPanel, starting);
+        ShowObject(_wheelPanel, !starting || !_layout->wheelHiddenBehindStartPanel);
+        ShowObject(_wheelSpinButton, !starting);
+        if (Engine::SceneObject* spin = _wheelSpinButton.Get()) {
+            if (auto* button = spin->GetComponent<Engine::Button>()) button->SetInteractable(!m.WheelSpun());
+        }
+        ShowObject(_wheelBanner, !starting);
         Write(_startPanelSpins, fmt::format("{}", m.FreeSpinsLeft()));
         if (Engine::SceneObject* wheel = _wheel.Get()) {
             Engine::Vector3 euler = wheel->GetTransform().LocalEulerAngles();
@@ -236,9 +338,61 @@ void MachinePopups::Update(float deltaTime)
     }
     ShowObject(_bonusWin, m.IsBonusWinPopupShown());
     if (m.IsBonusWinPopupShown()) {
-        Write(_bonusWinSpins, fmt::format("<color=#83DA85>{}</color>   Freespin", m.FreeSpinsLeft()));
-        Write(_bonusWinMultiplier, fmt::format("with  <color=#FF8D8D>{}x</color>  multipler", m.Multiplier()));
+        if (_layout->bonusWinPlainTexts) {
+            Write(_bonusWinSpins, fmt::format("{}", m.FreeSpinsLeft()));
+            Write(_bonusWinMultiplier, fmt::format("{}X", m.Multiplier()));
+        } else {
+            Write(_bonusWinSpins, fmt::format("<color=#83DA85>{}</color>   Freespin", m.FreeSpinsLeft()));
+            Write(_bonusWinMultiplier, fmt::format("with  <color=#FF8D8D>{}x</color>  multipler", m.Multiplier()));
+        }
     }
+}
+
+void MachinePopups::RaiseBanner(WinBanner banner)
+{
+    _raisedBanner = banner;
+    const auto objectOf = [this](WinBanner b) -> Engine::SceneObject* {
+        for (const Banner& each : _banners)
+            if (each.banner == b) return each.object.Get();
+        return nullptr;
+    };
+    Engine::SceneObject* raised = objectOf(banner);
+    if (!raised) return;
+    if (!_tweens) {
+        ShowObject(Engine::Ref(raised), true);
+        return;
+    }
+    Engine::Ref<Engine::SceneObject> ref(raised);
+    const auto grow = [this, ref] {
+        Engine::SceneObject* object = ref.Get();
+        if (!object) return;
+        object->GetTransform().SetLocalScale({});
+        ShowObject(ref, true);
+        _bannerTweens.push_back(_tweens->DOScale(object->GetTransform(), 1.0f, BANNER_SCALE));
+    };
+    // Counting up, the banner below gives way first (the big one has none below it).
+    Engine::SceneObject* below = banner == WinBanner::BigWin || !_layout->bannersFollowTheCount
+                                     ? nullptr
+                                     : objectOf(static_cast<WinBanner>(static_cast<int>(banner) - 1));
+    if (!below) {
+        grow();
+        return;
+    }
+    Engine::Ref<Engine::SceneObject> lower(below);
+    _bannerTweens.push_back(_tweens->Sequence()
+                                .Append(_tweens->DOScale(below->GetTransform(), 0.0f, BANNER_SCALE))
+                                .AppendCallback([lower, grow] {
+                                    ShowObject(lower, false);
+                                    grow();
+                                }));
+}
+
+void MachinePopups::HideBanners()
+{
+    for (Engine::Tween& tween : _bannerTweens) tween.Kill();
+    _bannerTweens.clear();
+    for (const Banner& b : _banners) ShowObject(b.object, false);
+    _raisedBanner = WinBanner::None;
 }
 
 // ---- GameInfoPopupView ----
@@ -247,9 +401,6 @@ namespace {
 
 constexpr float FLASH_HALF = 0.2f;
 constexpr Engine::Color FLASH_RED{1.0f, 0.0f, 0.0f, 1.0f};
-
-// "Panel_Сustomization" is spelled with a Cyrillic capital Es, as the game templates name it.
-constexpr const char* CUSTOMIZATION = "/Panel_\u0421ustomization/";
 
 } // namespace
 
@@ -263,15 +414,16 @@ void GameInfoPopupView::Bind(Engine::Transform& root, const std::string& path, s
     }));
 }
 
-void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds,
-                             Shell::SoundController* soundSettings, Engine::TweenFactory* tweens)
+void GameInfoPopupView::Init(Engine::Transform& canvas, const CascadePopupLayout& layout, AutoplayPanel& panel,
+                             Shell::SoundController* sounds, Shell::SoundController* soundSettings,
+                             Engine::TweenFactory* tweens)
 {
     _panel = &panel;
     _sounds = sounds;
     _tweens = tweens;
-    Engine::Transform* popup = canvas.Find("Popup_GameInfo");
+    Engine::Transform* popup = canvas.Find(layout.gameInfo);
     if (!popup) {
-        Engine::Log::Error("GameInfoPopup: 'Popup_GameInfo' is missing under the front canvas");
+        Engine::Log::Error("GameInfoPopup: '{}' is missing under the front canvas", layout.gameInfo);
         return;
     }
     _popup = Engine::Ref<Engine::SceneObject>(&popup->GetSceneObject());
@@ -294,20 +446,21 @@ void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Sh
         Bind(*popup, root + "Button_Next", [this, list = pages] { ShowPage(*list, list->current + 1); });
         Bind(*popup, root + "Button_Prev", [this, list = pages] { ShowPage(*list, list->current - 1); });
     }
-    _paysTab = Engine::Ref(ButtonAt(*popup, "Panel_Tab/Button_Pays"));
-    _helpTab = Engine::Ref(ButtonAt(*popup, "Panel_Tab/Button_Help"));
-    _autoTab = Engine::Ref(ButtonAt(*popup, "Panel_Tab/Button_Auto"));
-    _optionsTab = Engine::Ref(ButtonAt(*popup, "Panel_Tab/Button_Options"));
-    Bind(*popup, "Panel_Tab/Button_Pays", [this] {
+    const std::string tabs = layout.gameInfoTabs + "/";
+    _paysTab = Engine::Ref(ButtonAt(*popup, (tabs + "Button_Pays").c_str()));
+    _helpTab = Engine::Ref(ButtonAt(*popup, (tabs + "Button_Help").c_str()));
+    _autoTab = Engine::Ref(ButtonAt(*popup, (tabs + "Button_Auto").c_str()));
+    _optionsTab = Engine::Ref(ButtonAt(*popup, (tabs + "Button_Options").c_str()));
+    Bind(*popup, tabs + "Button_Pays", [this] {
         ShowPanel(_info, _paysTab.Get());
         ShowPage(_infoPages, _infoPages.current);
     });
-    Bind(*popup, "Panel_Tab/Button_Help", [this] {
+    Bind(*popup, tabs + "Button_Help", [this] {
         ShowPanel(_help, _helpTab.Get());
         ShowPage(_helpPages, _helpPages.current);
     });
-    Bind(*popup, "Panel_Tab/Button_Auto", [this] { ShowAutoPanel(); });
-    Bind(*popup, "Panel_Tab/Button_Options", [this] { ShowPanel(_options, _optionsTab.Get()); });
+    Bind(*popup, tabs + "Button_Auto", [this] { ShowAutoPanel(); });
+    Bind(*popup, tabs + "Button_Options", [this] { ShowPanel(_options, _optionsTab.Get()); });
     // The sound toggles mute and unmute the game; neither is set from the sound's state.
     const std::pair<const char*, bool> soundToggles[] = {{"Panel_Options/Panel_Sounds/Toggle_SoundOn", true},
                                                          {"Panel_Options/Panel_Sounds/Toggle_SoundOff", false}};
@@ -318,11 +471,12 @@ void GameInfoPopupView::Init(Engine::Transform& canvas, AutoplayPanel& panel, Sh
         _subscriptions.push_back(toggle->onValueChanged.Connect(
             [soundSettings, onMeansSound](bool value) { soundSettings->SetIsMute(onMeansSound ? !value : value); }));
     }
-    Bind(*popup, "Panel_Tab/Button_Close", [this] { Hide(); });
+    Bind(*popup, tabs + "Button_Close", [this] { Hide(); });
 
-    const std::string spins = std::string("Panel_Auto/Panel_NumberSpins") + CUSTOMIZATION;
-    const std::string loss = std::string("Panel_Auto/Panel_LossLimit") + CUSTOMIZATION;
-    const std::string single = std::string("Panel_Auto/Panel_SingleWinLimit") + CUSTOMIZATION;
+    const std::string row = "/" + layout.autoplayRow + "/";
+    const std::string spins = "Panel_Auto/Panel_NumberSpins" + row;
+    const std::string loss = "Panel_Auto/Panel_LossLimit" + row;
+    const std::string single = "Panel_Auto/Panel_SingleWinLimit" + row;
     _spinsText = At<Engine::Text>(*popup, (spins + "Text_AutoSpinsValue").c_str());
     _lossLimitText = At<Engine::Text>(*popup, (loss + "Text_LossLimitValue").c_str());
     _singleWinText = At<Engine::Text>(*popup, (single + "Text_SingleWinLimit").c_str());

@@ -5,7 +5,9 @@
 #include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Fwd.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Fwd.h"
+#include "games/slots/cascade/CascadeDef.h"
 #include "games/slots/cascade/WinRules.h"
 #include "games/slots/common/CounterAnimation.h"
 
@@ -25,12 +27,13 @@ class AutoplayPanel;
 class SlotsMachineController;
 class TextFromImageAtlas;
 
-// The buy-bonus popup "Popup_BuyBonus" on the front canvas: the current price, a cancel and a
+// The buy-bonus popup (CascadePopupLayout::buyBonus): the current price, a cancel and a
 // start button; start buys the bonus when the player can pay it (the machine tells the player
 // otherwise). `sounds` (may be null) plays the click after each button's action.
 class BuyBonusPopup {
 public:
-    void Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds);
+    void Init(Engine::Transform& canvas, const std::string& name, SlotsMachineController& machine,
+              Shell::SoundController* sounds);
     // Shown last among its siblings with the current price; nothing when already shown.
     void Show();
     void Hide();
@@ -40,6 +43,39 @@ private:
     Engine::Ref<Engine::SceneObject> _popup;
     Engine::Ref<Engine::Text> _price;
     SlotsMachineController* _machine = nullptr;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+// The message popup (CascadePopupLayout::info): a title, a text and an OK button that closes
+// it. It keeps the state the template gives it until something shows it or OK hides it.
+// `sounds` (may be null) plays the click before OK closes it.
+class InfoPopup {
+public:
+    void Init(Engine::Transform& canvas, const std::string& name, Shell::SoundController* sounds);
+    // Writes the texts and shows the popup last among its siblings; a popup already shown keeps
+    // its place and only takes the new texts.
+    void Show(const std::string& title, const std::string& description);
+    void Hide();
+    bool IsShown() const;
+
+private:
+    Engine::Ref<Engine::SceneObject> _popup;
+    Engine::Ref<Engine::Text> _title;
+    Engine::Ref<Engine::Text> _description;
+    std::vector<Engine::ScopedConnection> _subscriptions;
+};
+
+// The intro "IntroPopup": shown or not as the template authors it; its "Button_Continue" closes
+// it for good. Nothing in the games opens it. `sounds` (may be null) plays the click after it
+// closes.
+class IntroPopup {
+public:
+    void Init(Engine::Transform& canvas, Shell::SoundController* sounds);
+    void Hide();
+    bool IsShown() const;
+
+private:
+    Engine::Ref<Engine::SceneObject> _popup;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 
@@ -59,16 +95,18 @@ private:
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 
-// The popups that show what the machine holds: the win popup "Popup_Winner" with its amount
-// counted up in digit images (`digits`: the glyph of each digit) and its banners, the bonus wheel "Popup_BonusGame" (start panel, wheel turned to the wheel's angle,
-// spin button) and the round's announcement "Popup_BonusWin". Their buttons call the machine;
-// `sounds` (may be null) plays the click after each button's action.
+// The popups that show what the machine holds: the win popup (CascadePopupLayout::winner) with
+// its amount counted up in digit images (`digits`: the glyph of each digit) and its banners, the
+// bonus wheel (start panel, wheel turned to the wheel's angle, spin button) and the round's
+// announcement. Their buttons call the machine; `sounds` (may be null) plays the click after each
+// button's action; `tweens` (may be null) pulses the wheel's glow.
 class MachinePopups {
 public:
     MachinePopups();
     ~MachinePopups();
-    void Init(Engine::Transform& canvas, SlotsMachineController& machine, Shell::SoundController* sounds,
-              std::map<std::string, Engine::SpritePtr, std::less<>> digits = {});
+    void Init(Engine::Transform& canvas, const CascadePopupLayout& layout, SlotsMachineController& machine,
+              Shell::SoundController* sounds, std::map<std::string, Engine::SpritePtr, std::less<>> digits = {},
+              Engine::TweenFactory* tweens = nullptr);
     // Once per frame, after the machine's step.
     void Update(float deltaTime);
     // The win popup's digits; null without the popup's amount object.
@@ -80,6 +118,10 @@ private:
         Engine::Ref<Engine::SceneObject> object;
     };
     void Bind(Engine::Transform& root, const char* path, std::function<void()> action);
+    // Shows `banner` growing from nothing; with the banners following the count, the one below it
+    // shrinks away first.
+    void RaiseBanner(WinBanner banner);
+    void HideBanners();
 
     SlotsMachineController* _machine = nullptr;
     Shell::SoundController* _sounds = nullptr;
@@ -88,8 +130,18 @@ private:
     Slots::CounterAnimation _winnerCount;
     bool _winnerCounting = false;
     std::vector<Banner> _banners;
+    WinBanner _raisedBanner = WinBanner::None;
+    std::vector<Engine::Tween> _bannerTweens;
+    Engine::Ref<Engine::ParticleSystem> _winnerParticles;
+    const CascadePopupLayout* _layout = nullptr;
+    Engine::TweenFactory* _tweens = nullptr;
     Engine::Ref<Engine::SceneObject> _wheelPopup;
     Engine::Ref<Engine::SceneObject> _wheelPanel;
+    Engine::Ref<Engine::SceneObject> _wheelSpinButton;
+    Engine::Ref<Engine::SceneObject> _wheelBanner;
+    Engine::Ref<Engine::Image> _wheelGlow;
+    Engine::Tween _glowPulse;
+    bool _wheelOpen = false;
     Engine::Ref<Engine::SceneObject> _wheel;
     Engine::Ref<Engine::SceneObject> _startPanel;
     Engine::Ref<Engine::Text> _startPanelSpins;
@@ -99,7 +151,7 @@ private:
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 
-// The game information popup "Popup_GameInfo": its tabs (pays, help, auto, options, close; the
+// The game information popup (CascadePopupLayout::gameInfo): its tabs (pays, help, auto, options, close; the
 // open one shows its button's pressed sprite, the others its disabled one), the pay-table and
 // help pages with their next and previous buttons and their page markers, the options' sound
 // toggles, and the autoplay panel's buttons and texts over the autoplay settings (a setting
@@ -108,8 +160,9 @@ private:
 // null) runs the flashes.
 class GameInfoPopupView {
 public:
-    void Init(Engine::Transform& canvas, AutoplayPanel& panel, Shell::SoundController* sounds,
-              Shell::SoundController* soundSettings = nullptr, Engine::TweenFactory* tweens = nullptr);
+    void Init(Engine::Transform& canvas, const CascadePopupLayout& layout, AutoplayPanel& panel,
+              Shell::SoundController* sounds, Shell::SoundController* soundSettings = nullptr,
+              Engine::TweenFactory* tweens = nullptr);
     // On the pay table's current page.
     void Show();
     // On the autoplay panel with its settings reset.

@@ -327,16 +327,11 @@ void GameInterfacePage::SoundToggle(bool mute)
 
 // ---- Notices.
 
-void GameInterfacePage::ShowNoBalance()
-{
-    SetActive(_noBalance, true);
-    ShowInfo("", "Not enough money");
-}
+void GameInterfacePage::ShowNoBalance() { SetActive(_noBalance, true); }
 
 void GameInterfacePage::ShowInfo(const std::string& title, const std::string& description)
 {
-    Engine::Log::Info("{}: {}", title, description);
-    _notices.push_back({title, description});
+    if (_c.showMessage) _c.showMessage(title, description);
 }
 
 // ---- The machine's events.

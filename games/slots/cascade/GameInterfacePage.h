@@ -25,12 +25,6 @@ class AnimationSequence;
 
 namespace Tarvolim::Cascade {
 
-// The notices the HUD shows, kept for the program's trace and for tests.
-struct HudNotice {
-    std::string title;
-    std::string description;
-};
-
 // Who the page works with; pointers outlive it.
 struct CascadeHudContext {
     Engine::Runtime* engine = nullptr;
@@ -43,6 +37,8 @@ struct CascadeHudContext {
     std::function<void()> showInfoPopup;
     std::function<void()> showAutoPanel;
     std::function<void()> showBuyBonusPopup;
+    // The message popup with a title and a text.
+    std::function<void(const std::string& title, const std::string& description)> showMessage;
 };
 
 // The cascade game's heads-up display on the front canvas: balance, bet, win and total-win
@@ -87,8 +83,6 @@ public:
     Engine::Event<float> ChangeBetEvent;
 
     Engine::SceneObject* Page() const { return _page.Get(); }
-    // Every notice shown so far (autoplay stops, a bonus the player cannot pay).
-    const std::vector<HudNotice>& Notices() const { return _notices; }
 
 private:
     template <class T>
@@ -155,7 +149,6 @@ private:
     bool _wasBonusSpin = false;
     bool _settingActive = false;
     bool _isInited = false;
-    std::vector<HudNotice> _notices;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 

@@ -728,7 +728,8 @@ void SlotsMachineController::StopAutoSpins()
     OnEndAutoSpins.Raise();
 }
 
-// The win popup: counts the amount up, shows a banner after a second, then gives the spin
+// The win popup: counts the amount up, shows a banner after a second (or as the count passes
+// the thresholds), then gives the spin
 // back or goes on with the saved autoplay state, and hides a second later.
 void SlotsMachineController::ShowWinnerPopup(double earned, int bet, float duration)
 {
@@ -740,10 +741,13 @@ void SlotsMachineController::ShowWinnerPopup(double earned, int bet, float durat
     Engine::Log::Info("FreeSpinsMoney ==== {}", _accumulatedMoney);
     Play(SoundType::WinPopup);
     if (_freeSpinsLeft < 1) Hud(_c).SetWinInfo(_accumulatedMoney, duration);
+    _winnerBet = bet;
     const bool inclusive = _c.def->bannerThresholdInclusive;
-    Delayed(
-        WINNER_BANNER_DELAY, [this, earned, bet, inclusive] { _winnerBanner = BannerFor(earned, bet, inclusive); },
-        false);
+    if (!_c.def->popups.bannersFollowTheCount) {
+        Delayed(
+            WINNER_BANNER_DELAY, [this, earned, bet, inclusive] { _winnerBanner = BannerFor(earned, bet, inclusive); },
+            false);
+    }
     Delayed(
         duration,
         [this] {
@@ -799,6 +803,7 @@ void SlotsMachineController::OpenBonusGame()
     OnEndAutoSpins.Raise();
     _wheelOpen = true;
     _wheelPanelShown = false;
+    _wheelSpun = false;
     _wheel->BeginRound({_freeSpinsLeft, _multiplier, 1});
 }
 
@@ -810,6 +815,7 @@ void SlotsMachineController::BonusWheelOk()
 bool SlotsMachineController::BonusWheelSpin()
 {
     if (!_wheelOpen || !_wheelPanelShown || !_wheel->Start()) return false;
+    _wheelSpun = true;
     Play(SoundType::WheelSpin, true);
     _fixedStepTime = 0.0f;
     return true;
@@ -828,6 +834,8 @@ void SlotsMachineController::RunBonusGame()
     Hud(_c).SetAllButtonsInteractablity(true);
     Hud(_c).SetGeneralButtonsInteractable(false);
     _bonusGame = true;
+    _freeGameMaskShown = _freeSpinsLeft > 0;
+    _linesMaskShown = _freeSpinsLeft == 0;
     OnFreeSpinsUpdated.Raise(_freeSpinsLeft);
     Play(SoundType::SpinFree, true);
     _autoSpin = true;
@@ -844,6 +852,8 @@ void SlotsMachineController::EndFreeSpinsRound()
     _freeSpin = false;
     _autoSpin = false;
     _bonusGame = false;
+    _freeGameMaskShown = false;
+    _linesMaskShown = true;
     Hud(_c).SetAfterFreeSpinsState();
     _serverIsBonusGame = false;
     _isBonusGameActive = false;

@@ -156,6 +156,8 @@ public:
     // The wheel's start panel OK button, then its spin button.
     void BonusWheelOk();
     bool BonusWheelSpin();
+    // The wheel has been spun since it opened: one spin per opening.
+    bool WheelSpun() const { return _wheelSpun; }
     const Slots::PrizeWheel& Wheel() const { return *_wheel; }
     bool IsBonusWinPopupShown() const { return _bonusWinPopupShown; }
     // The announcement's start button.
@@ -166,13 +168,19 @@ public:
     bool IsWinnerPopupShown() const { return _winnerPopupShown; }
     // The lobby shows its five-of-a-kind popup for the last spin (this game never asks for it).
     bool IsFiveOfAKindOpen() const { return _is5OfAKindOpen; }
+    // The banner due a second after the popup opened (None while the banners follow the count).
     WinBanner WinnerPopupBanner() const { return _winnerBanner; }
     double WinnerPopupAmount() const { return _winnerEarned; }
+    // The total bet the banners' thresholds are counted from.
+    int WinnerPopupBet() const { return _winnerBet; }
     // Seconds the popup counts its amount up in.
     float WinnerPopupDuration() const { return _winnerDuration; }
 
     // Free-spin state.
     int Multiplier() const { return _multiplier; }
+    // Which of the field's line masks shows: the free-game one while a round plays.
+    bool FreeGameMaskShown() const { return _freeGameMaskShown; }
+    bool LinesMaskShown() const { return _linesMaskShown; }
     bool FreeSpin() const { return _freeSpin; }
     bool IsBonusGameActive() const { return _isBonusGameActive; }
     double AccumulatedMoney() const { return _accumulatedMoney; }
@@ -221,6 +229,8 @@ public:
     Engine::Event<bool> OnBlowSound;
     // A price-drop coin rises from the step's blown item of that index.
     Engine::Event<std::size_t> OnCoinLaunched;
+    // Whether a coin from a cell in a column of `cellSize` cells lowers the price.
+    bool HasCoinPrice(int cellSize) const { return _c.bonusPrices.contains(cellSize); }
     // The board's moments: the start board is built; then in the order a spin has them: the top reel slides away, the last
     // result's appended items go, the new result's items are appended, one column begins its
     // stop, every column has stopped and the result shows, a step's survivors slide, the last
@@ -344,12 +354,16 @@ private:
     std::unique_ptr<Slots::PrizeWheel> _wheel;
     bool _wheelOpen = false;
     bool _wheelPanelShown = false;
+    bool _wheelSpun = false;
     float _fixedStepTime = 0.0f;
     bool _bonusWinPopupShown = false;
     bool _winnerPopupShown = false;
     bool _is5OfAKindOpen = false;
     WinBanner _winnerBanner = WinBanner::None;
+    bool _freeGameMaskShown = false;
+    bool _linesMaskShown = true;
     double _winnerEarned = 0.0;
+    int _winnerBet = 0;
     float _winnerDuration = 4.0f;
 };
 

@@ -34,6 +34,8 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     def.lossLimitFactors = {0, 1, 2, 3, 4, 5};
     def.bannerThresholdInclusive = false;
     def.wheelCloseDelay = 3.0f;
+    def.wheelChainsPhases = true;
+    def.backCanvasMatch = 0.0f;
     Cascade::CascadeHudLayout& hud = def.hud;
     hud.page = "GameInterfacePage";
     hud.balance = "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue";
@@ -56,6 +58,23 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     hud.clickSounds = false;
     hud.winCountsBackOnTransfer = true;
     hud.hidesSpinDuringAutoplay = false;
+    Cascade::CascadePopupLayout& popups = def.popups;
+    popups.info = "InfoPopup";
+    popups.gameInfo = "GameInfoPopup";
+    popups.gameInfoTabs = "Panel_Buttons";
+    popups.autoplayRow = "Image_Background";
+    popups.winner = "WinnerPopup";
+    popups.winnerParticles = "Container/CoinParticle";
+    popups.bannersFollowTheCount = true;
+    popups.buyBonus = "BuyBonusPopup";
+    popups.bonusWheel = "BonusGamePopup";
+    popups.wheelStartPanel = "StartBonusPanel";
+    popups.wheelSpinButton = "Panel_BonusGame/Background/Button_StartWheelSpin";
+    popups.wheelGlow.clear();
+    popups.wheelBanner = "Panel_BonusGame/Background/Bonus_Round";
+    popups.wheelHiddenBehindStartPanel = false;
+    popups.bonusWin = "BonusWinPopup";
+    popups.bonusWinPlainTexts = true;
     return def;
 }
 

@@ -8,6 +8,9 @@
 #include "engine/json/JsonValue.h"
 #include "engine/net/NetManager.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Graphics.h"
 #include "games/shell/GameEnvironment.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +106,31 @@ struct CascadeSession : Tarvolim::Shell::Testing::SessionRig {
         return *App()->GetNetworkController()->CurrentApiControllerAs<Tarvolim::Cascade::TarvolimApiController>();
     }
     Tarvolim::Shell::PlayerMoney& Money() const { return Game().GetPlayerMoney(); }
+
+    // The object at `path` under the playing field's front canvas; null when missing.
+    Engine::SceneObject* FrontObject(const std::string& path) const
+    {
+        Engine::SceneObject* root = App() && App()->GetGameController() ? Game().ViewRoot() : nullptr;
+        Engine::Transform* found = root ? root->GetTransform().Find("Canvas_Front/" + path) : nullptr;
+        return found ? &found->GetSceneObject() : nullptr;
+    }
+    // The message popup's title and text while it is shown.
+    struct Message {
+        std::string title;
+        std::string description;
+        bool operator==(const Message&) const = default;
+    };
+    std::optional<Message> ShownMessage() const
+    {
+        Engine::SceneObject* popup = FrontObject(def.popups.info);
+        if (!popup || !popup->ActiveInHierarchy()) return std::nullopt;
+        const auto textOf = [popup](const char* child) {
+            Engine::Transform* t = popup->GetTransform().Find(child);
+            Engine::Text* text = t ? t->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+            return text ? text->text : std::string("<missing>");
+        };
+        return Message{textOf("Text_Title"), textOf("Text_Info")};
+    }
 
     void Script(Standin::ScriptedSpin spin)
     {

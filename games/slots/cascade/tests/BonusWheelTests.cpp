@@ -74,6 +74,21 @@ TEST(CascadeWheel, EverySectorStopsOnItsAngleAfterAtLeastASecond)
     EXPECT_NEAR(slower.handedAt - slower.restedAt, 5.0f, 0.03f);
 }
 
+TEST(CascadeWheel, OnlyTheMembersWheelGoesOnToItsNextPhaseWithinTheStepThatEndsOne)
+{
+    for (int sector : {0, 4, 9}) {
+        SCOPED_TRACE(sector);
+        Round reference(sector);
+        reference.Run(8, 1);
+        Round member(sector, Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef());
+        member.Run(8, 1);
+        ASSERT_TRUE(reference.prize && member.prize);
+        EXPECT_FLOAT_EQ(member.wheel.Angle(), reference.wheel.Angle());
+        // The reference spends a step of its own on each hand-over between phases.
+        EXPECT_LE(member.restedAt, reference.restedAt - WHEEL_FIXED_STEP + 1e-4f);
+    }
+}
+
 TEST(CascadeWheel, ThePrizeAddsToTheRoundsStartingValues)
 {
     struct Case {

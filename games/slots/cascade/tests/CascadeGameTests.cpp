@@ -1,7 +1,11 @@
+#include "engine/anim/Animator.h"
+#include "engine/core/Clock.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/FindChild.h"
+#include "engine/ui/Canvas.h"
 #include "games/slots/cascade/CascadeBoardView.h"
 #include "games/slots/cascade/GameInterfacePage.h"
 #include "games/slots/common/AnimationSequence.h"
@@ -11,6 +15,10 @@
 #include "tools/standin/CascadeBackend.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -161,13 +169,13 @@ TEST(CascadeGame, AutoplayStopsByEachOfItsLimits)
             EXPECT_EQ(sawPopup, c.winning);
             session.engine.StepFrames(120);
             EXPECT_EQ(session.BodiesOf("play").size(), static_cast<std::size_t>(c.expectedPlays));
-            const auto& notices = session.Game().Notices();
+            const auto message = session.ShownMessage();
             if (c.notice) {
-                ASSERT_EQ(notices.size(), 1u);
-                EXPECT_EQ(notices[0].title, "Auto play information");
-                EXPECT_EQ(notices[0].description, c.notice);
+                ASSERT_TRUE(message.has_value());
+                EXPECT_EQ(message->title, "Auto play information");
+                EXPECT_EQ(message->description, c.notice);
             } else {
-                EXPECT_TRUE(notices.empty());
+                EXPECT_FALSE(message.has_value());
             }
         }
 }
@@ -232,8 +240,19 @@ TEST(CascadeGame, ABoughtBonusTurnsTheWheelAndPlaysItsFreeSpinsAtItsMultiplier)
     const int multiplier = machine.Multiplier();
     EXPECT_EQ(spins, machine.Wheel().Prize().freeSpins);
     EXPECT_GE(spins, 8);
+    // The field's free-game line mask stands in for the ordinary one while the round plays.
+    Engine::Transform& field = *session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW");
+    const auto masks = [&] {
+        return std::pair{field.Find("LinesMask")->GetSceneObject().ActiveSelf(),
+                         field.Find("LinesMaskFreeGame")->GetSceneObject().ActiveSelf()};
+    };
+    EXPECT_EQ(masks(), std::pair(true, false));
     machine.RunBonusGame();
+    session.engine.Step(FRAME);
+    EXPECT_EQ(masks(), std::pair(false, true));
     ASSERT_TRUE(session.RunUntil([&] { return machine.FreeSpinsLeft() == -1 && machine.EndedSpinning(); }, 60000));
+    session.engine.Step(FRAME);
+    EXPECT_EQ(masks(), std::pair(true, false));
     const auto plays = session.BodiesOf("play");
     ASSERT_EQ(plays.size(), static_cast<std::size_t>(spins));
     for (const auto& play : plays) {
@@ -273,6 +292,225 @@ TEST(CascadeGame, AWinStepWithoutBlowUpPicturesStillEndsTheSpin)
         Scripted(FindStops([](const Standin::CascadeSpin& s) { return s.boards.size() >= 2 && !s.scatterBonus; })));
     ASSERT_TRUE(session.SpinToEnd());
     EXPECT_GE(session.Machine()->PlayedWinSteps(), 1u);
+}
+
+// Both members with their stand-in backends.
+struct MemberData {
+    CascadeDef def;
+    Standin::CascadeGameData data;
+};
+std::vector<MemberData> MembersWithBackends()
+{
+    return {{Tarvolim::WumbriHastel::WumbriHastelDef(), Standin::WumbriHastelBackendData()},
+            {Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef(), Standin::IsmorelVantuQuobelBackendData()}};
+}
+
+// The playing field with both canvases fitting half the width and half the height.
+void HalfwayCanvases(const fs::path& data)
+{
+    const fs::path file = data / "prefabs/gameplay/slots.json";
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    std::ofstream(file) << std::regex_replace(text.str(), std::regex(R"("matchWidthOrHeight": [01])"),
+                                              R"("matchWidthOrHeight": 0.5)");
+}
+
+TEST(CascadeGame, TheCanvasesFitTheScreenAsTheMemberSays)
+{
+    for (const MemberData& c : MembersWithBackends()) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        CascadeSession session("canvases" + c.def.identity.gameName, c.def, HalfwayCanvases);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        const auto match = [&](const char* canvas) {
+            Engine::Transform* t = session.Game().ViewRoot()->GetTransform().Find(canvas);
+            return t->GetSceneObject().GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight;
+        };
+        EXPECT_EQ(match("Canvas_Back"), c.def.backCanvasMatch);
+        EXPECT_EQ(match("Canvas_Front"), 1.0f);
+    }
+}
+
+TEST(CascadeGame, TheStartScreenPutsTheFieldsCanvasContainerBackToItsOwnSize)
+{
+    CascadeSession session("container", Tarvolim::WumbriHastel::WumbriHastelDef(), [](const fs::path& data) {
+        const fs::path file = data / "prefabs/gameplay/slots.json";
+        std::stringstream text;
+        text << std::ifstream(file).rdbuf();
+        std::ofstream(file) << std::regex_replace(text.str(), std::regex(R"(\{\s*"name": "Camera")"),
+                                                  R"({"name": "UIContainer", "scale": [0.5, 0.5, 0.5]}, $&)",
+                                                  std::regex_constants::format_first_only);
+    });
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    session.engine.Step(FRAME);
+    Engine::Transform* container = session.Game().ViewRoot()->GetTransform().Find("UIContainer");
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->LocalScale(), Engine::Vector3::One());
+}
+
+// Every draw the client makes gives its lowest value: every cascade step launches a coin, from
+// its first blow-up frame.
+class LowestRandom final : public Engine::IRandom {
+public:
+    int Range(int minInclusive, int) override { return minInclusive; }
+    float Range(float minInclusive, float) override { return minInclusive; }
+};
+
+// The number of win steps of `spin` with a wild among their winning cells.
+int StepsWithAWinningWild(const Standin::CascadeSpin& spin, int wild)
+{
+    int steps = 0;
+    for (const Standin::CascadeBoard& board : spin.boards) {
+        bool found = false;
+        for (const auto& win : board.wins)
+            for (const auto& [column, row] : win.cells) {
+                const int id = column == 6
+                                   ? board.top[static_cast<std::size_t>(row)]
+                                   : board.reels[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+                found = found || id == wild;
+            }
+        steps += found ? 1 : 0;
+    }
+    return steps;
+}
+
+// The data bundle with cell background frames that outlast a wild's blow-up (1.5 s at 30 a
+// second), so that a wild frame is not the step's last to end.
+void LongBackFrames(const fs::path& data)
+{
+    const fs::path root = data / "images/animations/gameplay/winnerframe";
+    for (int size = 2; size <= 4 && fs::exists(root); ++size) {
+        const std::string name = "backanim" + std::to_string(size);
+        const fs::path folder = root / name;
+        for (int k = 3; k < 45; ++k) {
+            const std::string frame = name + "_" + std::to_string(k) + ".png";
+            fs::copy_file(folder / (name + "_0.png"), folder / frame);
+            fs::copy_file(folder / (name + "_0.png.meta"), folder / (frame + ".meta"));
+        }
+    }
+}
+
+TEST(CascadeGame, BlowUpsShakeTheFieldForAWildDropTheirEffectAndLaunchASpinningCoin)
+{
+    for (const MemberData& c : MembersWithBackends()) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        CascadeSession session("effects" + c.def.identity.gameName, c.def, LongBackFrames);
+        session.engine.SetRandom(std::make_unique<LowestRandom>());
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        const int bet = session.Machine()->Bets()[0];
+        const std::vector<int> stops = FindStops(
+            [&](const Standin::CascadeSpin& s) {
+                return !s.scatterBonus && s.boards.size() >= 2 && StepsWithAWinningWild(s, 10) > 0;
+            },
+            SIZES, c.data);
+        ASSERT_FALSE(stops.empty());
+        const Standin::CascadeSpin expected = Standin::ComputeCascadeSpin(c.data, stops, SIZES, bet, 1);
+        session.Script(Scripted(stops));
+
+        Engine::SceneObject& root = *session.Game().ViewRoot();
+        Engine::Transform& frames = *root.GetTransform().Find("SlotMachine_Screen_NEW/[WinnerFrames]");
+        Engine::Transform& coins = *root.GetTransform().Find("SlotMachine_Screen_NEW/[Coins]");
+        const auto* field = root.GetComponent<Engine::Animator>();
+        ASSERT_NE(field, nullptr);
+        // The wild's blast effect: the reference's particles under its icon, the member's "Vfx".
+        const std::string effect = c.def.wildShakes ? "Icon/Particles" : "Vfx";
+
+        float now = 0.0f;
+        float wildAt = -1.0f, effectGoneAt = -1.0f, coinAt = -1.0f, coinSpinsAt = -1.0f, coinGoneAt = -1.0f;
+        std::vector<float> shakes;
+        bool shaking = false, frameStayed = false;
+        Engine::Ref<Engine::SceneObject> wild, coin;
+        std::vector<std::pair<std::string, float>> coinSprites; // each sprite the coin shows, from when
+        ASSERT_TRUE(session.Machine()->Run(true));
+        ASSERT_TRUE(session.RunUntil([&] {
+            now += FRAME;
+            // The first wild frame and the first coin, followed until they are gone.
+            for (std::size_t i = 0; i < frames.ChildCount() && wildAt < 0.0f; ++i) {
+                Engine::SceneObject& frame = frames.GetChild(i)->GetSceneObject();
+                if (!frame.IsDestroyed() && frame.GetTransform().Find(effect)) wild = Engine::Ref(&frame), wildAt = now;
+            }
+            if (wildAt >= 0.0f && effectGoneAt < 0.0f && wild) {
+                const Engine::Transform* blast = wild->GetTransform().Find(effect);
+                if (!blast || blast->GetSceneObject().IsDestroyed() || !blast->GetSceneObject().ActiveSelf()) {
+                    effectGoneAt = now;
+                    frameStayed = !wild->IsDestroyed();
+                }
+            }
+            for (std::size_t i = 0; i < coins.ChildCount() && coinAt < 0.0f; ++i) {
+                Engine::SceneObject& launched = coins.GetChild(i)->GetSceneObject();
+                if (launched.IsDestroyed()) continue;
+                coin = Engine::Ref(&launched);
+                coinAt = now;
+                EXPECT_NEAR(launched.GetTransform().LocalScale().x, 0.0f, 0.05f) << "it grows from nothing";
+            }
+            if (coinAt >= 0.0f && coinGoneAt < 0.0f) {
+                if (coin && !coin->IsDestroyed()) {
+                    const auto sprite = coin->GetTransform()
+                                            .Find("Icon")
+                                            ->GetSceneObject()
+                                            .GetComponent<Engine::SpriteRenderer>()
+                                            ->GetSprite();
+                    const std::string name = sprite ? sprite->Name() : "";
+                    if (coinSprites.empty() || coinSprites.back().first != name) {
+                        coinSprites.emplace_back(name, now);
+                        if (!name.empty() && coinSpinsAt < 0.0f) coinSpinsAt = now;
+                    }
+                } else {
+                    coinGoneAt = now;
+                }
+            }
+            const bool inShake = field->IsInState("Shake");
+            if (inShake && !shaking) shakes.push_back(now);
+            shaking = inShake;
+            return session.Machine()->EndedSpinning();
+        }));
+
+        ASSERT_GE(wildAt, 0.0f) << "a wild blew up";
+        // The blast effect goes with the wild's own frames, after it has grown.
+        const float grown = wildAt + c.def.wildGrowDuration;
+        if (c.def.wildShakes) {
+            EXPECT_NEAR(effectGoneAt, grown, 2.5f * FRAME) << "the particles stop when the wild bursts";
+        } else {
+            EXPECT_NEAR(effectGoneAt, grown + 3.0f / c.def.frameRate, 2.5f * FRAME) << "three frames of the wild";
+            EXPECT_TRUE(frameStayed) << "the frame itself stays until the step ends";
+        }
+        // Only the reference shakes its field, once for every step with a wild, when the wild's
+        // sound plays.
+        if (c.def.wildShakes) {
+            ASSERT_EQ(shakes.size(), static_cast<std::size_t>(StepsWithAWinningWild(expected, 10)));
+            EXPECT_NEAR(shakes.front(), wildAt + c.def.wildSoundDelay, 2.5f * FRAME);
+        } else {
+            EXPECT_TRUE(shakes.empty());
+        }
+        // The coin grows for a second, then spins on its frames at ten a second while it flies,
+        // and is gone on arrival.
+        ASSERT_GE(coinAt, 0.0f) << "every step launches a coin";
+        EXPECT_NEAR(coinSpinsAt, coinAt + 1.0f, 2.5f * FRAME);
+        ASSERT_GE(coinSprites.size(), 6u);
+        for (std::size_t k = 1; k < 6; ++k) {
+            EXPECT_EQ(coinSprites[k].first, "Coin_" + std::to_string((k - 1) % 4)) << k;
+            EXPECT_NEAR(coinSprites[k].second, coinSpinsAt + 0.1f * static_cast<float>(k - 1), 1.5f * FRAME) << k;
+        }
+        EXPECT_NEAR(coinGoneAt, coinAt + 2.0f, 2.5f * FRAME);
+    }
+}
+
+TEST(CascadeGame, ACoinWithoutAPriceForItsCellSizeStaysWhereItLandedAndLowersNothing)
+{
+    CascadeSession session("unpriced", Tarvolim::WumbriHastel::WumbriHastelDef(),
+                           [](const fs::path& data) { std::ofstream(data / "data/bonuspricesdata.json") << "{}"; });
+    session.engine.SetRandom(std::make_unique<LowestRandom>());
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    session.Script(
+        Scripted(FindStops([](const Standin::CascadeSpin& s) { return s.boards.size() >= 2 && !s.scatterBonus; })));
+    const float price = session.Machine()->CurrentBonusGamePrice();
+    ASSERT_TRUE(session.SpinToEnd());
+    session.engine.StepFrames(180);
+    Engine::Transform& coins = *session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW/[Coins]");
+    ASSERT_GE(coins.ChildCount(), 1u);
+    const Engine::Vector3 at = coins.GetChild(0)->Position();
+    EXPECT_NEAR(at.x, -4.537556f, 0.001f);
+    EXPECT_NEAR(at.y, -2.478f, 0.001f);
+    EXPECT_FLOAT_EQ(session.Machine()->CurrentBonusGamePrice(), price);
 }
 
 // What the board's scene objects show of one column (or the top reel): the icons of the result's
@@ -323,14 +561,7 @@ std::vector<std::string> Icons(const CascadeDef& def, const std::vector<int>& sy
 
 TEST(CascadeGame, TheBoardsCellsShowTheServersBoardsOnTheirRowsThroughoutACascade)
 {
-    struct Case {
-        CascadeDef def;
-        Standin::CascadeGameData data;
-    };
-    const std::vector<Case> cases{
-        {Tarvolim::WumbriHastel::WumbriHastelDef(), Standin::WumbriHastelBackendData()},
-        {Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef(), Standin::IsmorelVantuQuobelBackendData()}};
-    for (const Case& c : cases) {
+    for (const MemberData& c : MembersWithBackends()) {
         SCOPED_TRACE(c.def.identity.gameName);
         CascadeSession session("board", c.def);
         ASSERT_TRUE(session.StartGame()) << session.error;

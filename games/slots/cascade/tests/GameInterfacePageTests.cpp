@@ -1,8 +1,12 @@
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+#include "games/shell/PlayerMoney.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/GameInterfacePage.h"
@@ -15,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -150,203 +156,285 @@ TEST(CascadePopups, TheBuyPopupTheWheelAndTheAnnouncementShowTheMachinesStateAnd
 {
     const std::vector<int> losing =
         FindStops([](const Standin::CascadeSpin& s) { return s.reward == 0 && !s.scatterBonus; });
-    CascadeSession session("popups", Tarvolim::WumbriHastel::WumbriHastelDef());
-    ASSERT_TRUE(session.StartGame()) << session.error;
-    auto& machine = *session.Machine();
-    Standin::ScriptedSpin spin;
-    spin.stops = losing;
-    spin.sizes = SIZES;
-    for (int i = 0; i < 60; ++i) session.Script(spin);
-    const Hud hud = HudOf(session);
-    Engine::Transform& canvas = *hud.page->Parent();
-    const Hud front{&canvas, hud.layout};
-    const std::string buy = "Popup_BuyBonus/Container/Panel_Main/Panel_Price/";
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("popups-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        auto& machine = *session.Machine();
+        Standin::ScriptedSpin spin;
+        spin.stops = losing;
+        spin.sizes = SIZES;
+        for (int i = 0; i < 60; ++i) session.Script(spin);
+        const Hud hud = HudOf(session);
+        Engine::Transform& canvas = *hud.page->Parent();
+        const Hud front{&canvas, hud.layout};
+        const Tarvolim::Cascade::CascadePopupLayout& names = m.def.popups;
+        const std::string buy = names.buyBonus + "/Container/Panel_Main/Panel_Price/";
+        const std::string wheelPopup = names.bonusWheel + "/";
+        const std::string bonusWin = names.bonusWin + "/";
 
-    ASSERT_TRUE(hud.Press(hud.layout.buyBonus));
-    EXPECT_EQ(front.Text(buy + "Panel_PriceValue/Text_Price"), fmt::format("{}", machine.CurrentBonusGamePrice()));
-    ASSERT_TRUE(front.Press(buy + "Button_Cancel"));
-    EXPECT_FALSE(front.Object("Popup_BuyBonus")->ActiveSelf());
-    EXPECT_TRUE(session.BodiesOf("bet").empty());
-    ASSERT_TRUE(hud.Press(hud.layout.buyBonus));
-    ASSERT_TRUE(front.Press(buy + "Button_Start"));
-    ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_BonusGame")->ActiveSelf(); }));
-    EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
-    EXPECT_TRUE(front.Object("Popup_BonusGame/Panel_StartBonus")->ActiveSelf());
-    EXPECT_EQ(front.Text("Popup_BonusGame/Panel_StartBonus/Text_Freespins"), "8");
-    ASSERT_TRUE(front.Press("Popup_BonusGame/Panel_StartBonus/Button_Ok"));
-    session.engine.Step(FRAME);
-    ASSERT_TRUE(front.Press("Popup_BonusGame/Panel_BonusGame/Panel_Title/Button_StartWheel"));
-    // The wheel object turns with the wheel.
-    Engine::Transform& wheel = *canvas.Find("Popup_BonusGame/Panel_BonusGame/Wheel_Mask/Image_Wheel");
-    for (int i = 0; i < 30; ++i) session.engine.Step(FRAME);
-    EXPECT_NE(machine.Wheel().Angle(), 0.0f);
-    EXPECT_FLOAT_EQ(wheel.LocalEulerAngles().z, machine.Wheel().Angle());
-    ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_BonusWin")->ActiveSelf(); }));
-    EXPECT_FALSE(front.Object("Popup_BonusGame")->ActiveSelf());
-    EXPECT_EQ(front.Text("Popup_BonusWin/Container/Text_Freespins"),
-              fmt::format("<color=#83DA85>{}</color>   Freespin", machine.FreeSpinsLeft()));
-    EXPECT_EQ(front.Text("Popup_BonusWin/Container/Text_Multiplier"),
-              fmt::format("with  <color=#FF8D8D>{}x</color>  multipler", machine.Multiplier()));
-    ASSERT_TRUE(front.Press("Popup_BonusWin/Container/Button_StartSpin"));
-    session.engine.Step(FRAME);
-    EXPECT_FALSE(front.Object("Popup_BonusWin")->ActiveSelf());
-    EXPECT_TRUE(machine.FreeSpin());
-    EXPECT_TRUE(hud.Object(hud.layout.freeSpinsPanel)->ActiveSelf());
+        ASSERT_TRUE(hud.Press(hud.layout.buyBonus));
+        EXPECT_EQ(front.Text(buy + "Panel_PriceValue/Text_Price"), fmt::format("{}", machine.CurrentBonusGamePrice()));
+        ASSERT_TRUE(front.Press(buy + "Button_Cancel"));
+        EXPECT_FALSE(front.Object(names.buyBonus)->ActiveSelf());
+        EXPECT_TRUE(session.BodiesOf("bet").empty());
+        ASSERT_TRUE(hud.Press(hud.layout.buyBonus));
+        ASSERT_TRUE(front.Press(buy + "Button_Start"));
+        ASSERT_TRUE(session.RunUntil([&] { return front.Object(names.bonusWheel)->ActiveSelf(); }));
+        EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+        const std::string start = wheelPopup + names.wheelStartPanel;
+        EXPECT_TRUE(front.Object(start)->ActiveSelf());
+        EXPECT_EQ(front.Text(start + "/Text_Freespins"), "8");
+        // The wheel shows behind the start panel only in the member; its spin button (and the
+        // member's banner) come with the OK.
+        EXPECT_EQ(front.Object(wheelPopup + "Panel_BonusGame")->ActiveSelf(), !names.wheelHiddenBehindStartPanel);
+        EXPECT_FALSE(front.Press(wheelPopup + names.wheelSpinButton));
+        if (!names.wheelBanner.empty()) {
+            EXPECT_FALSE(front.Object(wheelPopup + names.wheelBanner)->ActiveSelf());
+        }
+        // The reference's glow pulses down to a tenth and back in 1.4 s each way.
+        if (!names.wheelGlow.empty()) {
+            const Engine::Image* glow = front.Object(wheelPopup + names.wheelGlow)->GetComponent<Engine::Image>();
+            for (int i = 0; i < 84; ++i) session.engine.Step(FRAME);
+            EXPECT_NEAR(glow->color.a, 0.1f, 0.03f);
+            for (int i = 0; i < 84; ++i) session.engine.Step(FRAME);
+            EXPECT_NEAR(glow->color.a, 1.0f, 0.03f);
+        }
+        ASSERT_TRUE(front.Press(start + "/Button_Ok"));
+        session.engine.Step(FRAME);
+        EXPECT_FALSE(front.Object(start)->ActiveSelf());
+        if (!names.wheelBanner.empty()) {
+            EXPECT_TRUE(front.Object(wheelPopup + names.wheelBanner)->ActiveSelf());
+        }
+        ASSERT_TRUE(front.Press(wheelPopup + names.wheelSpinButton));
+        session.engine.Step(FRAME);
+        EXPECT_FALSE(front.Press(wheelPopup + names.wheelSpinButton)) << "one spin per opening";
+        // The wheel object turns with the wheel.
+        Engine::Transform& wheel = *canvas.Find(wheelPopup + "Panel_BonusGame/Wheel_Mask/Image_Wheel");
+        for (int i = 0; i < 30; ++i) session.engine.Step(FRAME);
+        EXPECT_NE(machine.Wheel().Angle(), 0.0f);
+        EXPECT_FLOAT_EQ(wheel.LocalEulerAngles().z, machine.Wheel().Angle());
+        ASSERT_TRUE(session.RunUntil([&] { return front.Object(names.bonusWin)->ActiveSelf(); }));
+        EXPECT_FALSE(front.Object(names.bonusWheel)->ActiveSelf());
+        if (names.bonusWinPlainTexts) {
+            EXPECT_EQ(front.Text(bonusWin + "Container/Text_Freespins"), std::to_string(machine.FreeSpinsLeft()));
+            EXPECT_EQ(front.Text(bonusWin + "Container/Text_Multiplier"), std::to_string(machine.Multiplier()) + "X");
+        } else {
+            EXPECT_EQ(front.Text(bonusWin + "Container/Text_Freespins"),
+                      fmt::format("<color=#83DA85>{}</color>   Freespin", machine.FreeSpinsLeft()));
+            EXPECT_EQ(front.Text(bonusWin + "Container/Text_Multiplier"),
+                      fmt::format("with  <color=#FF8D8D>{}x</color>  multipler", machine.Multiplier()));
+        }
+        ASSERT_TRUE(front.Press(bonusWin + "Container/Button_StartSpin"));
+        session.engine.Step(FRAME);
+        EXPECT_FALSE(front.Object(names.bonusWin)->ActiveSelf());
+        EXPECT_TRUE(machine.FreeSpin());
+        EXPECT_TRUE(hud.Object(hud.layout.freeSpinsPanel)->ActiveSelf());
+    }
 }
 
 TEST(CascadePopups, TheWinPopupShowsTheAmountAndTheMachinesBannerWhileTheMachineShowsIt)
 {
-    CascadeSession session("winner", Tarvolim::WumbriHastel::WumbriHastelDef());
-    ASSERT_TRUE(session.StartGame()) << session.error;
-    auto& machine = *session.Machine();
-    const int bet = machine.Bets()[0];
-    const std::vector<int> stops =
-        FindStops([bet](const Standin::CascadeSpin& s) { return !s.scatterBonus && s.reward > 6 * bet; }, bet);
-    ASSERT_FALSE(stops.empty());
-    Standin::ScriptedSpin spin;
-    spin.stops = stops;
-    spin.sizes = SIZES;
-    session.Script(spin);
-    const Hud hud = HudOf(session);
-    const Hud front{hud.page->Parent(), hud.layout};
-    const std::pair<Tarvolim::Cascade::WinBanner, const char*> banners[] = {
-        {Tarvolim::Cascade::WinBanner::BigWin, "Popup_Winner/Container/BigWin"},
-        {Tarvolim::Cascade::WinBanner::SuperWin, "Popup_Winner/Container/SuperWin"},
-        {Tarvolim::Cascade::WinBanner::MegaWin, "Popup_Winner/Container/MegaWin"},
-        {Tarvolim::Cascade::WinBanner::EpicWin, "Popup_Winner/Container/EpicWin"}};
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("winner-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        auto& machine = *session.Machine();
+        const int bet = machine.Bets()[0];
+        const std::vector<int> stops =
+            FindStops([bet](const Standin::CascadeSpin& s) { return !s.scatterBonus && s.reward > 6 * bet; }, bet);
+        ASSERT_FALSE(stops.empty());
+        Standin::ScriptedSpin spin;
+        spin.stops = stops;
+        spin.sizes = SIZES;
+        session.Script(spin);
+        const Hud hud = HudOf(session);
+        const Hud front{hud.page->Parent(), hud.layout};
+        const std::string winner = m.def.popups.winner;
+        const std::pair<Tarvolim::Cascade::WinBanner, std::string> banners[] = {
+            {Tarvolim::Cascade::WinBanner::BigWin, winner + "/Container/BigWin"},
+            {Tarvolim::Cascade::WinBanner::SuperWin, winner + "/Container/SuperWin"},
+            {Tarvolim::Cascade::WinBanner::MegaWin, winner + "/Container/MegaWin"},
+            {Tarvolim::Cascade::WinBanner::EpicWin, winner + "/Container/EpicWin"}};
 
-    // The amount as the popup's digit images show it.
-    const auto digits = [&] {
-        std::string shown;
-        const Engine::Transform& amount = front.Object("Popup_Winner/Container/Text_Amount")->GetTransform();
-        for (std::size_t i = 0; i < amount.ChildCount(); ++i) {
-            const Engine::SceneObject& digit = amount.GetChild(i)->GetSceneObject();
-            const auto* image = digit.GetComponent<Engine::Image>();
-            if (!digit.IsDestroyed() && image && image->GetSprite()) shown += image->GetSprite()->Name();
+        // The amount as the popup's digit images show it.
+        const auto digits = [&] {
+            std::string shown;
+            const Engine::Transform& amount = front.Object(winner + "/Container/Text_Amount")->GetTransform();
+            for (std::size_t i = 0; i < amount.ChildCount(); ++i) {
+                const Engine::SceneObject& digit = amount.GetChild(i)->GetSceneObject();
+                const auto* image = digit.GetComponent<Engine::Image>();
+                if (!digit.IsDestroyed() && image && image->GetSprite()) shown += image->GetSprite()->Name();
+            }
+            return shown;
+        };
+
+        const int fullScreenAsked = session.engine.GetPlatform().GetScreen().FullScreenRequests();
+        ASSERT_TRUE(hud.Press(hud.layout.spin));
+        ASSERT_TRUE(session.RunUntil([&] { return front.Object(winner)->ActiveSelf(); }));
+        EXPECT_TRUE(machine.IsWinnerPopupShown());
+        EXPECT_EQ(session.engine.GetPlatform().GetScreen().FullScreenRequests(), fullScreenAsked + 1);
+        EXPECT_TRUE(session.engine.GetPlatform().GetScreen().FullScreen());
+        const double earned = machine.WinnerPopupAmount();
+        const std::string amount = std::to_string(static_cast<long long>(earned));
+        const auto* particles =
+            front.Object(winner + "/" + m.def.popups.winnerParticles)->GetComponent<Engine::ParticleSystem>();
+        ASSERT_NE(particles, nullptr);
+        // The digits count up from 0 to the amount.
+        session.engine.Step(FRAME);
+        EXPECT_LT(digits().size(), amount.size() + 1);
+        EXPECT_NE(digits(), amount);
+        // Each banner as it comes up: when, and how large then.
+        struct Raised {
+            Tarvolim::Cascade::WinBanner banner;
+            float at;
+            float scale;
+        };
+        std::vector<Raised> raised;
+        std::vector<bool> wasShown(std::size(banners), false);
+        float now = FRAME;
+        bool counted = false;
+        ASSERT_TRUE(session.RunUntil([&] {
+            now += FRAME;
+            counted = counted || digits() == amount;
+            for (std::size_t k = 0; k < std::size(banners); ++k) {
+                const Engine::SceneObject* object = front.Object(banners[k].second);
+                if (object->ActiveSelf() && !wasShown[k]) {
+                    raised.push_back({banners[k].first, now, object->GetTransform().LocalScale().x});
+                }
+                wasShown[k] = object->ActiveSelf();
+            }
+            EXPECT_TRUE(particles->IsPlaying() || !front.Object(winner)->ActiveSelf());
+            return !front.Object(winner)->ActiveSelf();
+        }));
+        EXPECT_TRUE(counted);
+        EXPECT_FALSE(machine.IsWinnerPopupShown());
+        EXPECT_FALSE(particles->IsPlaying());
+        EXPECT_EQ(digits(), "");
+        // The reference raises the amount's banner a second after opening; the member raises
+        // every banner the count passes, one after the other, the amount's last.
+        const auto last =
+            Tarvolim::Cascade::BannerFor(earned, machine.WinnerPopupBet(), m.def.bannerThresholdInclusive);
+        ASSERT_FALSE(raised.empty());
+        EXPECT_EQ(raised.back().banner, last);
+        for (const Raised& r : raised) EXPECT_LT(r.scale, 0.1f) << "a banner grows from nothing";
+        if (m.def.popups.bannersFollowTheCount) {
+            for (std::size_t k = 0; k < raised.size(); ++k) {
+                EXPECT_EQ(static_cast<int>(raised[k].banner), static_cast<int>(k) + 1) << k;
+            }
+        } else {
+            ASSERT_EQ(raised.size(), 1u);
+            EXPECT_NEAR(raised[0].at, 1.0f, 2.5f * FRAME);
         }
-        return shown;
-    };
-
-    ASSERT_TRUE(hud.Press(hud.layout.spin));
-    ASSERT_TRUE(session.RunUntil([&] { return front.Object("Popup_Winner")->ActiveSelf(); }));
-    EXPECT_TRUE(machine.IsWinnerPopupShown());
-    const std::string amount = std::to_string(static_cast<long long>(machine.WinnerPopupAmount()));
-    // The digits count up from 0 to the amount.
-    session.engine.Step(FRAME);
-    EXPECT_LT(digits().size(), amount.size() + 1);
-    EXPECT_NE(digits(), amount);
-    ASSERT_TRUE(session.RunUntil([&] { return digits() == amount; }));
-    // The banner follows a moment later.
-    ASSERT_TRUE(session.RunUntil([&] { return machine.WinnerPopupBanner() != Tarvolim::Cascade::WinBanner::None; }));
-    session.engine.Step(FRAME);
-    for (const auto& [banner, path] : banners) {
-        EXPECT_EQ(front.Object(path)->ActiveSelf(), banner == machine.WinnerPopupBanner()) << path;
+        for (std::size_t k = 0; k < std::size(banners); ++k) EXPECT_FALSE(wasShown[k]);
     }
-    ASSERT_TRUE(session.RunUntil([&] { return !front.Object("Popup_Winner")->ActiveSelf(); }));
-    EXPECT_FALSE(machine.IsWinnerPopupShown());
-    EXPECT_EQ(digits(), "");
 }
 
 TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
 {
-    CascadeSession session("info", Tarvolim::WumbriHastel::WumbriHastelDef());
-    ASSERT_TRUE(session.StartGame()) << session.error;
-    const Hud hud = HudOf(session);
-    const Hud popup{hud.page->Parent()->Find("Popup_GameInfo"), hud.layout};
-    ASSERT_NE(popup.page, nullptr);
-    EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
-    const std::vector<std::string> panels{"ScrollView_Info", "ScrollView_Help", "Panel_Auto", "Panel_Options"};
-    auto shownPanels = [&] {
-        std::vector<std::string> shown;
-        for (const std::string& p : panels) {
-            if (popup.Object(p)->ActiveSelf()) shown.push_back(p);
-        }
-        return shown;
-    };
-    auto shownPage = [&] {
-        std::string shown;
-        for (const char* p : {"Image_Info1", "Image_Info2"}) {
-            if (popup.Object(std::string("ScrollView_Info/Viewport/Content/") + p)->ActiveSelf()) shown += p;
-        }
-        return shown;
-    };
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("info-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        const Hud hud = HudOf(session);
+        const Hud popup{hud.page->Parent()->Find(m.def.popups.gameInfo), hud.layout};
+        ASSERT_NE(popup.page, nullptr);
+        EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
+        const std::vector<std::string> panels{"ScrollView_Info", "ScrollView_Help", "Panel_Auto", "Panel_Options"};
+        auto shownPanels = [&] {
+            std::vector<std::string> shown;
+            for (const std::string& p : panels) {
+                if (popup.Object(p)->ActiveSelf()) shown.push_back(p);
+            }
+            return shown;
+        };
+        auto shownPage = [&] {
+            std::string shown;
+            for (const char* p : {"Image_Info1", "Image_Info2"}) {
+                if (popup.Object(std::string("ScrollView_Info/Viewport/Content/") + p)->ActiveSelf()) shown += p;
+            }
+            return shown;
+        };
 
-    ASSERT_TRUE(hud.Press(hud.layout.settings));
-    ASSERT_TRUE(hud.Press(hud.layout.settingsMenu + "/Button_Info"));
-    EXPECT_TRUE(popup.page->GetSceneObject().ActiveSelf());
-    EXPECT_FALSE(hud.Object(hud.layout.settingsMenu)->ActiveSelf());
-    EXPECT_EQ(shownPanels(), std::vector<std::string>{"ScrollView_Info"});
-    EXPECT_EQ(shownPage(), "Image_Info1");
-    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Prev"));
-    EXPECT_EQ(shownPage(), "Image_Info2");
-    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
-    EXPECT_EQ(shownPage(), "Image_Info1");
+        ASSERT_TRUE(hud.Press(hud.layout.settings));
+        ASSERT_TRUE(hud.Press(hud.layout.settingsMenu + "/Button_Info"));
+        EXPECT_TRUE(popup.page->GetSceneObject().ActiveSelf());
+        EXPECT_FALSE(hud.Object(hud.layout.settingsMenu)->ActiveSelf());
+        EXPECT_EQ(shownPanels(), std::vector<std::string>{"ScrollView_Info"});
+        EXPECT_EQ(shownPage(), "Image_Info1");
+        ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Prev"));
+        EXPECT_EQ(shownPage(), "Image_Info2");
+        ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
+        EXPECT_EQ(shownPage(), "Image_Info1");
 
-    // The marker of the page shown is on, and only it.
-    const auto markerOn = [&](int page) {
-        const std::string marker = "ScrollView_Info/TogglesGroup/Toggle_" + std::to_string(page);
-        return popup.Object(marker)->GetComponent<Engine::Toggle>()->IsOn();
-    };
-    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
-    EXPECT_TRUE(markerOn(2));
-    EXPECT_FALSE(markerOn(1));
-    ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
-    EXPECT_TRUE(markerOn(1));
-    EXPECT_FALSE(markerOn(2));
+        // The marker of the page shown is on, and only it.
+        const auto markerOn = [&](int page) {
+            const std::string marker = "ScrollView_Info/TogglesGroup/Toggle_" + std::to_string(page);
+            return popup.Object(marker)->GetComponent<Engine::Toggle>()->IsOn();
+        };
+        ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
+        EXPECT_TRUE(markerOn(2));
+        EXPECT_FALSE(markerOn(1));
+        ASSERT_TRUE(popup.Press("ScrollView_Info/Button_Next"));
+        EXPECT_TRUE(markerOn(1));
+        EXPECT_FALSE(markerOn(2));
 
-    // The open tab looks pressed, the others as their disabled state.
-    const char* tabButtons[] = {"Panel_Tab/Button_Pays", "Panel_Tab/Button_Help", "Panel_Tab/Button_Auto",
-                                "Panel_Tab/Button_Options"};
-    const auto tabLooks = [&] {
-        std::vector<std::string> looks;
-        for (const char* tab : tabButtons) {
-            const auto sprite = popup.Object(tab)->GetComponent<Engine::Image>()->GetSprite();
-            looks.push_back(sprite ? sprite->Name() : "");
+        // The open tab looks pressed, the others as their disabled state.
+        const std::string tab = m.def.popups.gameInfoTabs + "/";
+        const std::string tabButtons[] = {tab + "Button_Pays", tab + "Button_Help", tab + "Button_Auto",
+                                          tab + "Button_Options"};
+        const auto tabLooks = [&] {
+            std::vector<std::string> looks;
+            for (const std::string& each : tabButtons) {
+                const auto sprite = popup.Object(each)->GetComponent<Engine::Image>()->GetSprite();
+                looks.push_back(sprite ? sprite->Name() : "");
+            }
+            return looks;
+        };
+        const std::pair<std::string, const char*> tabs[] = {{tab + "Button_Help", "ScrollView_Help"},
+                                                            {tab + "Button_Options", "Panel_Options"},
+                                                            {tab + "Button_Auto", "Panel_Auto"},
+                                                            {tab + "Button_Pays", "ScrollView_Info"}};
+        for (const auto& [button, panel] : tabs) {
+            ASSERT_TRUE(popup.Press(button)) << button;
+            EXPECT_EQ(shownPanels(), std::vector<std::string>{panel}) << button;
+            std::vector<std::string> expected;
+            for (const std::string& each : tabButtons)
+                expected.push_back(each == button ? "Tab_Pressed" : "Tab_Normal");
+            EXPECT_EQ(tabLooks(), expected) << button;
         }
-        return looks;
-    };
-    const std::pair<const char*, const char*> tabs[] = {{"Panel_Tab/Button_Help", "ScrollView_Help"},
-                                                        {"Panel_Tab/Button_Options", "Panel_Options"},
-                                                        {"Panel_Tab/Button_Auto", "Panel_Auto"},
-                                                        {"Panel_Tab/Button_Pays", "ScrollView_Info"}};
-    for (const auto& [tab, panel] : tabs) {
-        ASSERT_TRUE(popup.Press(tab)) << tab;
-        EXPECT_EQ(shownPanels(), std::vector<std::string>{panel}) << tab;
-        std::vector<std::string> expected;
-        for (const char* each : tabButtons) expected.push_back(std::string(each) == tab ? "Tab_Pressed" : "Tab_Normal");
-        EXPECT_EQ(tabLooks(), expected) << tab;
+
+        // The options' toggles mute and unmute the game.
+        ASSERT_TRUE(popup.Press(tab + "Button_Options"));
+        auto& sounds = *session.Game().GetSoundController();
+        const auto toggle = [&](const char* name) {
+            return popup.Object(std::string("Panel_Options/Panel_Sounds/") + name)->GetComponent<Engine::Toggle>();
+        };
+        toggle("Toggle_SoundOff")->SetIsOn(true);
+        EXPECT_TRUE(sounds.IsMute());
+        toggle("Toggle_SoundOn")->SetIsOn(true);
+        EXPECT_FALSE(sounds.IsMute());
+
+        // Starting autoplay without a number of spins flashes the spins text red and back.
+        ASSERT_TRUE(popup.Press(tab + "Button_Auto"));
+        const std::string spinsText =
+            "Panel_Auto/Panel_NumberSpins/" + m.def.popups.autoplayRow + "/Text_AutoSpinsValue";
+        Engine::Text* spins = popup.Object(spinsText)->GetComponent<Engine::Text>();
+        ASSERT_TRUE(popup.Press("Panel_Auto/Button_Start"));
+        EXPECT_TRUE(popup.page->GetSceneObject().ActiveSelf());
+        float reddest = 1.0f;
+        for (int i = 0; i < static_cast<int>(0.5f / FRAME); ++i) {
+            session.engine.Step(FRAME);
+            EXPECT_FLOAT_EQ(spins->color.r, 1.0f);
+            reddest = std::min(reddest, std::max(spins->color.g, spins->color.b));
+        }
+        EXPECT_LT(reddest, 0.01f);
+        EXPECT_EQ(spins->color, Engine::Color::White());
+
+        ASSERT_TRUE(popup.Press(tab + "Button_Close"));
+        EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
+        for (const std::string& look : tabLooks()) EXPECT_EQ(look, "Tab_Normal");
     }
-
-    // The options' toggles mute and unmute the game.
-    ASSERT_TRUE(popup.Press("Panel_Tab/Button_Options"));
-    auto& sounds = *session.Game().GetSoundController();
-    const auto toggle = [&](const char* name) {
-        return popup.Object(std::string("Panel_Options/Panel_Sounds/") + name)->GetComponent<Engine::Toggle>();
-    };
-    toggle("Toggle_SoundOff")->SetIsOn(true);
-    EXPECT_TRUE(sounds.IsMute());
-    toggle("Toggle_SoundOn")->SetIsOn(true);
-    EXPECT_FALSE(sounds.IsMute());
-
-    // Starting autoplay without a number of spins flashes the spins text red and back.
-    ASSERT_TRUE(popup.Press("Panel_Tab/Button_Auto"));
-    const std::string spinsText =
-        std::string("Panel_Auto/Panel_NumberSpins/Panel_\u0421ustomization/Text_AutoSpinsValue");
-    Engine::Text* spins = popup.Object(spinsText)->GetComponent<Engine::Text>();
-    ASSERT_TRUE(popup.Press("Panel_Auto/Button_Start"));
-    EXPECT_TRUE(popup.page->GetSceneObject().ActiveSelf());
-    float reddest = 1.0f;
-    for (int i = 0; i < static_cast<int>(0.5f / FRAME); ++i) {
-        session.engine.Step(FRAME);
-        EXPECT_FLOAT_EQ(spins->color.r, 1.0f);
-        reddest = std::min(reddest, std::max(spins->color.g, spins->color.b));
-    }
-    EXPECT_LT(reddest, 0.01f);
-    EXPECT_EQ(spins->color, Engine::Color::White());
-
-    ASSERT_TRUE(popup.Press("Panel_Tab/Button_Close"));
-    EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
-    for (const std::string& look : tabLooks()) EXPECT_EQ(look, "Tab_Normal");
 }
 
 } // namespace
@@ -422,6 +510,88 @@ TEST(CascadePopups, TheDisconnectionPopupIsMadeButNeverOpensAndItsOkOnlyLogs)
     EXPECT_TRUE(popup->IsShown());
     popup->Hide();
     EXPECT_FALSE(view->ActiveSelf());
+}
+
+// A player's press on the button at `path` under the front canvas; false when it is missing,
+// hidden or off.
+bool Press(CascadeSession& session, const std::string& path)
+{
+    Engine::SceneObject* o = session.FrontObject(path);
+    Engine::Button* button = o ? o->GetComponent<Engine::Button>() : nullptr;
+    if (!button || !button->IsInteractable() || !o->ActiveInHierarchy()) return false;
+    button->onClick.Raise();
+    return true;
+}
+
+TEST(CascadePopups, ASecondMessageReplacesTheOpenOnesTextsAndOneOkClosesIt)
+{
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("message-") + m.name, m.def, AddClickClip);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        EXPECT_FALSE(session.ShownMessage().has_value()) << "the template has the popup closed";
+        auto& machine = *session.Machine();
+
+        // The buy-bonus popup's start with a balance below the price.
+        session.Money().SetMoney(machine.CurrentBonusGamePrice() - 1.0, 0.0);
+        const std::string buy = m.def.popups.buyBonus + "/Container/Panel_Main/Panel_Price/";
+        session.Game().GetBuyBonusPopup()->Show();
+        ASSERT_TRUE(Press(session, buy + "Button_Start"));
+        EXPECT_EQ(session.ShownMessage(), (CascadeSession::Message{"Buy Bonus", "Insufficient funds"}));
+        EXPECT_TRUE(session.BodiesOf("bet").empty());
+        Engine::SceneObject* popup = session.FrontObject(m.def.popups.info);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->GetTransform().GetSiblingIndex(), popup->GetTransform().Parent()->ChildCount() - 1);
+
+        // Something drawn over it afterwards stays over it when the next message comes.
+        session.Game().GetBuyBonusPopup()->Show();
+        const std::size_t place = popup->GetTransform().GetSiblingIndex();
+        Engine::SceneObject* buyPopup = session.FrontObject(m.def.popups.buyBonus);
+        session.Game().GetGameInterfacePage()->ShowInfo("Auto play information",
+                                                        "Auto play has stopped due to:\n- loss limit reached");
+        EXPECT_EQ(
+            session.ShownMessage(),
+            (CascadeSession::Message{"Auto play information", "Auto play has stopped due to:\n- loss limit reached"}));
+        EXPECT_EQ(popup->GetTransform().GetSiblingIndex(), place);
+        EXPECT_GT(buyPopup->GetTransform().GetSiblingIndex(), place);
+        session.Game().GetBuyBonusPopup()->Hide();
+
+        ASSERT_TRUE(Press(session, m.def.popups.info + "/Button_Ok"));
+        EXPECT_FALSE(session.ShownMessage().has_value());
+        EXPECT_EQ(session.Game().GetSoundController()->Find("Click") != nullptr, m.clicks);
+    }
+}
+
+// The data bundle with the intro authored shown.
+void IntroShown(const fs::path& data)
+{
+    const fs::path file = data / "prefabs/gameplay/ui/intropopup.json";
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    std::ofstream(file) << std::regex_replace(text.str(), std::regex(R"("active": false)"), R"("active": true)",
+                                              std::regex_constants::format_first_only);
+}
+
+TEST(CascadePopups, TheIntroCoversTheGameFromTheStartUntilContinueOnlyWhenAuthoredShown)
+{
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        {
+            CascadeSession session(std::string("intro-") + m.name, m.def, IntroShown);
+            ASSERT_TRUE(session.StartGame()) << session.error;
+            Engine::SceneObject* intro = session.FrontObject("IntroPopup");
+            ASSERT_NE(intro, nullptr);
+            EXPECT_TRUE(intro->ActiveInHierarchy());
+            ASSERT_TRUE(Press(session, "IntroPopup/Button_Continue"));
+            EXPECT_FALSE(intro->ActiveSelf());
+            ASSERT_TRUE(session.SpinToEnd());
+            EXPECT_FALSE(intro->ActiveSelf()) << "nothing opens it again";
+        }
+        CascadeSession session(std::string("nointro-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        ASSERT_NE(session.FrontObject("IntroPopup"), nullptr);
+        EXPECT_FALSE(session.FrontObject("IntroPopup")->ActiveSelf());
+    }
 }
 
 } // namespace

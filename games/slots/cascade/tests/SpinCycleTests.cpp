@@ -190,7 +190,7 @@ TEST(CascadeSpinCycle, OnlyTheReferenceLogsASoundWithoutItsClip)
         Engine::LogCapture log;
         ASSERT_TRUE(session.SpinToEnd());
         // The fixtures carry no sound clips.
-        EXPECT_EQ(log.Contains("PlaySound not fount: Spin"), c.logged);
+        EXPECT_EQ(log.Contains("PlaySound not fount: Spin", Engine::LogLevel::Warning), c.logged);
     }
 }
 
