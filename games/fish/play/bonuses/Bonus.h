@@ -129,9 +129,5 @@ class PhoenixBonus : public Bonus {
 public:
     using Bonus::Bonus;
 };
-class ChainBonus : public Bonus {
-public:
-    using Bonus::Bonus;
-};
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -1,6 +1,11 @@
 #include "games/fish/play/bonuses/BonusesController.h"
 
 #include "games/fish/play/bonuses/BombHammerBonus.h"
+#include "games/fish/play/bonuses/ChainBonus.h"
+#include "games/fish/play/bonuses/DrillBonus.h"
+#include "games/fish/play/bonuses/FirestormBonus.h"
+#include "games/fish/play/bonuses/LaserBonus.h"
+#include "games/fish/play/bonuses/VortexBonus.h"
 
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/field/GameplayController.h"
@@ -33,6 +38,11 @@ std::unique_ptr<Bonus> MakeBonus(BonusesController& controller, const Networking
     case BonusType::BossKillAll: return std::make_unique<BossKillAllBonus>(controller, data);
     case BonusType::CrocodileBonus: return std::make_unique<CrocodileBonus>(controller, data);
     case BonusType::FireDragonBonus: return std::make_unique<FireDragonBonus>(controller, data);
+    case BonusType::Laser: return std::make_unique<LaserBonus>(controller, data);
+    case BonusType::Drill: return std::make_unique<DrillBonus>(controller, data);
+    case BonusType::Firestorm: return std::make_unique<FirestormBonus>(controller, data);
+    case BonusType::Vortex: return std::make_unique<VortexBonus>(controller, data);
+    case BonusType::Chain: return std::make_unique<ChainBonus>(controller, data);
     default: return nullptr;
     }
 }

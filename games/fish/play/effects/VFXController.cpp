@@ -10,6 +10,9 @@
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/effects/BombHammerVFX.h"
+#include "games/fish/play/effects/ChainBonusVFX.h"
+#include "games/fish/play/effects/LaserBonusVFX.h"
+#include "games/fish/play/effects/VortexBonusVFX.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/LevelController.h"
 #include "games/fish/play/objects/Math.h"
@@ -19,6 +22,7 @@
 #include "games/fish/shell/app/GameClient.h"
 #include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/app/Services.h"
+#include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
@@ -28,6 +32,8 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+
+#include <fmt/format.h>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -298,13 +304,29 @@ BigFishWinNumberVFX* VFXController::ShowFishWinNumber(int number, Engine::Vector
 
 VFXBase* VFXController::PlayBonusVFX(Networking::BonusType type, const Data::VFXInfo* info,
                                      std::function<void()> completeCallback, Engine::Transform* parent,
-                                     const std::vector<Engine::Vector2>& points, Player*)
+                                     const std::any& data, Player* player)
 {
     Engine::Transform* at = parent ? parent : GeneralParent();
     std::unique_ptr<VFXBase> vfx;
     switch (type) {
     case Networking::BonusType::Hammer: vfx = std::make_unique<HammerBonusVFX>(*this, info, at); break;
-    case Networking::BonusType::Bomb: vfx = std::make_unique<BombBonusVFX>(*this, info, at, points); break;
+    case Networking::BonusType::Bomb: {
+        const auto* points = std::any_cast<std::vector<Engine::Vector2>>(&data);
+        vfx = std::make_unique<BombBonusVFX>(*this, info, at, points ? *points : std::vector<Engine::Vector2>{});
+        break;
+    }
+    case Networking::BonusType::Laser:
+        vfx = std::make_unique<LaserBonusVFX>(*this, info, parent, GeneralParent());
+        break;
+    case Networking::BonusType::Vortex:
+        vfx = std::make_unique<VortexBonusVFX>(*this, info, at, std::any_cast<VortexBonusVFX::Targets>(&data), player);
+        break;
+    case Networking::BonusType::Chain: {
+        const auto* link = std::any_cast<ChainData>(&data);
+        if (!link) return nullptr;
+        vfx = std::make_unique<ChainBonusVFX>(*this, info, at, *link);
+        break;
+    }
     default: return nullptr;
     }
     if (completeCallback) {
@@ -755,6 +777,54 @@ void VFXController::PlayShamrockMoneyRainVFX()
     if (!rain) return;
     const float z = rain->GetTransform().Position().z;
     rain->GetTransform().SetPosition({1000.0f, 1663.0f, z});
+}
+
+// ---- weapon bonuses
+
+Engine::SceneObject* VFXController::PlayWeaponPreviewEffectAnimation(Networking::BonusType type,
+                                                                     Engine::Transform* ownerTransform, Player* owner,
+                                                                     bool isDestroy)
+{
+    const Data::BonusInfo* info = _context.data ? _context.data->GetBonusInfoByType(type) : nullptr;
+    if (!info) {
+        Test::TestHelper::Log(fmt::format("Bonus info not found {0} to spawn bonus banner", Networking::EnumName(type)),
+                              Common::Enumerators::LoggingLevelType::Error);
+        return nullptr;
+    }
+    Engine::SceneObject* preview = SpawnAt("Prefabs/Gameplay/VFX/AtlasBasedImage_BonusBanner", nullptr,
+                                           ownerTransform ? ownerTransform->Position() : Engine::Vector3{});
+    if (!preview || !_context.engine) return preview;
+    Engine::Transform& t = preview->GetTransform();
+    t.SetLocalScale(Engine::Vector3::One() * info->weaponScale);
+    if (Engine::Transform* model = t.Find("Container/Model")) {
+        if (auto* renderer = model->GetSceneObject().GetComponent<Engine::SpriteRenderer>())
+            renderer->SetSprite(_context.engine->Render().SpriteByName(info->weaponPreview));
+    }
+    auto& tweens = _context.engine->Tweens();
+    const Engine::Ref<Engine::SceneObject> ref(preview);
+    const Engine::Ref<Engine::SceneObject> seat(owner ? owner->SelfObject() : nullptr);
+    const float y = t.Position().y;
+    tweens.Sequence()
+        .Append(tweens.DOMoveY(t, y + 150.0f, 0.5f))
+        .Append(tweens.DOMoveY(t, y - 100.0f, 0.8f))
+        .AppendCallback([this, ref, seat, isDestroy] {
+            Engine::SceneObject* o = ref.Get();
+            if (!o) return;
+            auto& tweens = _context.engine->Tweens();
+            Engine::Transform& t = o->GetTransform();
+            // The seat as it is at that moment, raised by 100.
+            Engine::Vector3 to = seat.Get() ? seat->GetTransform().Position() : t.Position();
+            to.y += 100.0f;
+            tweens.Sequence()
+                .Append(tweens.DOMove(t, to, 1.5f))
+                .Append(tweens.DOScale(t, 0.0f, 1.0f))
+                .AppendCallback([ref, isDestroy] {
+                    if (Engine::SceneObject* o = ref.Get(); o && isDestroy) Engine::Destroy(*o);
+                })
+                .SetTarget(t);
+        })
+        .SetTarget(t);
+    return preview;
 }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -9,6 +9,7 @@
 #include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/net/Enums.h"
 
+#include <any>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -103,8 +104,9 @@ public:
     // Registered effects.
     // The effect of a bonus kind under `parent` (the general effects parent when null), with
     // `completeCallback` run when it ends; null (and no call) for a kind without an effect.
+    // `data` is what the kind's effect takes (the bomb's points, the vortex's targets, ...).
     VFXBase* PlayBonusVFX(Networking::BonusType type, const Data::VFXInfo* info, std::function<void()> completeCallback,
-                          Engine::Transform* parent, const std::vector<Engine::Vector2>& points, Player* player);
+                          Engine::Transform* parent, const std::any& data, Player* player);
     virtual VFXBase* ShakeScreen(float duration, Engine::Vector3 radius);
     VFXBase* ShakeTransforms(float duration, Engine::Vector3 radius, const std::vector<Engine::Transform*>& transforms);
     VFXBase* PlayBlinkVFX(Engine::SkeletonAnimation& animation);
@@ -169,6 +171,13 @@ public:
     Engine::SceneObject* PlayShamrockSmokeVFX(Engine::Vector3 position, Engine::Transform* parent);
     Engine::SceneObject* PlayBuffaloSmokeVFX(Engine::Vector3 position);
     void PlayShamrockMoneyRainVFX();
+
+    // The weapon bonuses.
+    // The flying weapon picture of a weapon bonus of `type`: from its owner's position up, down
+    // and to the seat, where it shrinks away (and goes with `isDestroy`). Null, logged, without
+    // the kind's content.
+    Engine::SceneObject* PlayWeaponPreviewEffectAnimation(Networking::BonusType type, Engine::Transform* ownerTransform,
+                                                          Player* owner, bool isDestroy);
 
     const EffectsContext& Context() const { return _context; }
     Engine::Engine* GetEngine() const { return _context.engine; }

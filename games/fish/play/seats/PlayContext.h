@@ -67,6 +67,8 @@ struct PlayContext {
     std::function<std::vector<Networking::WeaponShootGEData::Target>()> lockOnTargets;
     // The local seat's disconnection: back to the lobby.
     std::function<void()> loadLobby;
+    // The laser's beam from its shoot point, on each of the seat's laser shots.
+    std::function<void(Engine::Transform* origin)> playLaserBeam;
 
     bool IsMirror() const { return isMirrorGameplay && isMirrorGameplay(); }
     const Networking::GameConfig* Config() const { return gameConfig ? gameConfig() : nullptr; }
