@@ -177,6 +177,9 @@ TEST(ChainBonus, LinksRunFromTheSeatFishToFishAndExplodeThreeSecondsAfterTheLast
     EXPECT_EQ(PlateOf(*beams[1]), "1");
     rig.Run(1.0f);
     EXPECT_EQ(PlateOf(*beams[1]), "2");
+    // Once its beam has arrived the link tends to the kind's chain scale (0.5), 0.6 a second.
+    rig.Run(2.0f);
+    EXPECT_FLOAT_EQ(rig.LinkView(9)->LocalScale().x, 0.5f);
     // Its beam starts from link 1's fish, off by link 1's anchor.
     const Engine::Vector3 from = FishTransform(rig, 8).Position();
     EXPECT_GT(Engine::Vector3::Distance(beams[1]->GetTransform().Position(), from), 0.0f);

@@ -209,6 +209,7 @@ TEST(FirestormBonus, EachSeatsBannerCountsItsOwnTimeAndBoosts)
     ExpectLocked(*rig.effects.other, true, "seat 3 after seat 1's expiry");
     rig.Run(3.9f);
     EXPECT_TRUE(rig.Of("f1").IsActive);
+    EXPECT_TRUE(rig.Of("f1").CountdownRunning()) << "the banner's countdown runs on to its own end";
     rig.Run(0.2f);
     // The firestorm's banner only fades.
     EXPECT_TRUE(rig.Of("f3").IsActive);
