@@ -78,17 +78,20 @@ protected:
         return true;
     }
 
-    static bool OnPage(const char* name)
+    // The game's live application object in the session's scenes, or nullptr.
+    Fish::MainApp* LiveApp() const { return Fish::MainApp::Instance(session->GetEngine().Scenes()); }
+
+    bool OnPage(const char* name) const
     {
-        if (!Fish::MainApp::Instance() || !Fish::GameClient::Exists()) return false;
+        if (!LiveApp() || !Fish::GameClient::Exists()) return false;
         auto& ui = Fish::GameClient::Get<Fish::UIManager>();
         const bool main = dynamic_cast<Fish::MainPage*>(ui.CurrentPage()) != nullptr;
         return std::string_view(name) == "MainPage" ? main : !main && ui.CurrentPage() != nullptr;
     }
 
-    static Fish::Gameplay::Player* LocalSeat()
+    Fish::Gameplay::Player* LocalSeat() const
     {
-        if (!Fish::MainApp::Instance() || !Fish::GameClient::Exists()) return nullptr;
+        if (!LiveApp() || !Fish::GameClient::Exists()) return nullptr;
         auto* players =
             Fish::GameClient::Get<Fish::GameplayManager>().FindController<Fish::Gameplay::PlayerController>();
         return players ? players->GetLocalPlayer() : nullptr;
@@ -109,19 +112,19 @@ protected:
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ran = TapTile("Vastrel Urbazz");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        ASSERT_TRUE(NetFramesUntil([] { return OnPage("MainPage"); })) << TraceText();
+        ASSERT_TRUE(NetFramesUntil([this] { return OnPage("MainPage"); })) << TraceText();
     }
 
     void JoinSmallRoom()
     {
         auto ran = Run(std::string("tap ") + ROOM_LOW + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        ASSERT_TRUE(NetFramesUntil([] { return LocalSeat() != nullptr; })) << TraceText();
+        ASSERT_TRUE(NetFramesUntil([this] { return LocalSeat() != nullptr; })) << TraceText();
     }
 
     bool BackInTheLobby()
     {
-        return NetFramesUntil([] { return Fish::MainApp::Instance() == nullptr; }) &&
+        return NetFramesUntil([this] { return LiveApp() == nullptr; }) &&
                Run("wait-page SceneLobbyPage within 5\nwait 1\n").Ok();
     }
 
@@ -157,7 +160,7 @@ TEST_F(FishGameTest, OpensFromItsTileJoinsARoomShowsTheBalancesAndReturns)
     for (int i = 0; i < framesPerSecond * 19 / 10; ++i) session->Frame();
     session->GetEngine().SetPause(false);
     for (int i = 0; i < 10; ++i) session->Frame();
-    ASSERT_NE(Fish::MainApp::Instance(), nullptr);
+    ASSERT_NE(LiveApp(), nullptr);
     session->GetEngine().SetPause(true);
     for (int i = 0; i < framesPerSecond * 21 / 10; ++i) session->Frame();
     session->GetEngine().SetPause(false);
@@ -248,7 +251,7 @@ TEST_F(FishGameTest, TheLobbysForceDisposeEndsTheGameDuringPlay)
     ASSERT_NO_FATAL_FAILURE(OpenFishGame());
     ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
     Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(Tarvolim::Ondrith::Common::EventType::ForceDispose);
-    ASSERT_TRUE(NetFramesUntil([] { return Fish::MainApp::Instance() == nullptr; }));
+    ASSERT_TRUE(NetFramesUntil([this] { return LiveApp() == nullptr; }));
     EXPECT_FALSE(Fish::GameClient::Exists()) << "every service disposed with the application object";
     ASSERT_TRUE(NetFramesUntil([&] {
         auto sessions = fishServer->Control("GET", "sessions");
@@ -297,7 +300,7 @@ TEST_F(FishGameTest, AnUnusableConfigurationIsAskedForAgainAfterADelayAtMostThre
         session->Frame();
     }
     EXPECT_EQ(ReceivedOf(*fishServer, "GetConfig"), 3);
-    EXPECT_TRUE(Fish::MainApp::Instance() != nullptr) << "the game plays on";
+    EXPECT_TRUE(LiveApp() != nullptr) << "the game plays on";
 }
 
 // Two stand-in players hold seats 0 and 1, so the local player sits on seat 2, on top: the
@@ -385,7 +388,7 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
     }
     auto ran = TapTile("Vastrel Urbazz");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    ASSERT_TRUE(NetFramesUntil([] { return OnPage("MainPage"); })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([this] { return OnPage("MainPage"); })) << TraceText();
     ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
     auto& again = Fish::GameClient::Get<Fish::GameplayManager>();
     auto& rejoinedObjects = again.GetController<Play::ObjectsController>();

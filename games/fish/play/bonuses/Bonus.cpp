@@ -92,7 +92,7 @@ void Bonus::ActiveScoreSettings(double totalWin, int hitCount)
     if (!number) return;
     _activeScorePanel.emplace(*_vfxController, number->GetComponent<Tuzmerel::Helpers::SpriteRendererBasedText>(), 0.0);
     number->GetTransform().SetParent(pivot, true);
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     if (!engine) return;
     const double entries = totalWin * 100.0;
     const auto later = [engine](float delay, std::function<void()> step) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/net/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "games/fish/play/effects/BannerAnimationHelper.h"
 #include "games/fish/shell/app/Interfaces.h"
@@ -14,12 +17,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class SceneObject;
-class Socket;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 class AlphaColorControl;
@@ -36,7 +33,7 @@ class VFXController;
 
 // What the bonuses work with; the running game fills it in Init, tests by hand.
 struct BonusesContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     VFXController* vfx = nullptr;
     // The server's gameplay messages, offered once per frame.
     GameEventReceived* events = nullptr;

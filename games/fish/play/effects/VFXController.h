@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "games/fish/play/effects/BannerAnimationHelper.h"
 #include "games/fish/play/effects/VFXBase.h"
@@ -19,12 +21,6 @@
 #include <string_view>
 #include <vector>
 
-namespace Engine {
-class Engine;
-class SceneObject;
-class Transform;
-} // namespace Engine
-
 namespace Quastrodel::Tuzmerel::Helpers {
 class AnimationSequence;
 }
@@ -40,7 +36,7 @@ class Weapon;
 
 // What the effect controller works with; the running game fills it in Init, tests by hand.
 struct EffectsContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     const Data::GameplayData* data = nullptr;
     // A template of the data bundle by path, or null.
     std::function<const Engine::SceneObject*(std::string_view)> templateByPath;
@@ -180,7 +176,7 @@ public:
                                                           Player* owner, bool isDestroy);
 
     const EffectsContext& Context() const { return _context; }
-    Engine::Engine* GetEngine() const { return _context.engine; }
+    Engine::Runtime* GetEngine() const { return _context.engine; }
     const Data::GameplayData* GameplayData() const { return _context.data; }
     void PlaySound(std::string_view type) const;
     void StopSound(std::string_view type) const;

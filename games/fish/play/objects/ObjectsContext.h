@@ -1,17 +1,13 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
-
-namespace Engine {
-class Engine;
-class SceneObject;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -62,7 +58,7 @@ struct ObjectsEffects {
 // What every fish and boss and the objects controller work with. Owned by the objects
 // controller; everything it points at outlives the objects.
 struct ObjectsContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     const Data::GameplayData* data = nullptr;
     IObjectsSeats* seats = nullptr;
     // A template of the data bundle by path, or null.

@@ -225,7 +225,7 @@ public:
         return false;
     }
 
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Data::GameplayData data;
     Engine::SceneObject* field = nullptr;
     Engine::SceneObject* layers = nullptr;
