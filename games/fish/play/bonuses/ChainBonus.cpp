@@ -88,7 +88,7 @@ void ChainBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEvent&
         });
     }
     if (!data->isLast) return;
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     if (!engine) return;
     _explosion.Kill();
     _explosion = Tuzmerel::Helpers::InternalTools::DoActionDelayed(

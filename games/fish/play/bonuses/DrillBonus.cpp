@@ -38,7 +38,7 @@ void DrillBonus::Action(Player* player)
     Bonus::Action(player);
     if (!_vfxController) return;
     _vfxController->PlaySound("DrillBonusAppear");
-    if (Engine::Engine* engine = _vfxController->GetEngine()) {
+    if (Engine::Runtime* engine = _vfxController->GetEngine()) {
         _installation = Tuzmerel::Helpers::InternalTools::DoActionDelayed(
             engine->Tweens(),
             [vfx = _vfxController, life = Life()] {

@@ -49,7 +49,7 @@ bool FirestormBonus::IsOwnSeat(int playerId) const { return _player && _player->
 double FirestormBonus::Now() const
 {
     // The countdown runs on the clock, whatever the game's time scale.
-    Engine::Engine* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
+    Engine::Runtime* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
     return engine ? engine->GetTime().RealtimeSinceStartup() : 0.0;
 }
 
@@ -64,7 +64,7 @@ void FirestormBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEv
         if (!seat) return;
         LockSeatForWeaponBonus(*seat, true);
         if (Weapon* weapon = seat->ActiveWeapon()) weapon->SetSelection(false);
-        Engine::Engine* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
+        Engine::Runtime* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
         if (engine) {
             _countdown = InternalTools::DoActionDelayed(
                 engine->Tweens(),
@@ -125,7 +125,7 @@ void FirestormBonus::Expired()
     if (Engine::SceneObject* banner = _bonusBannerObject.Get()) {
         if (auto* animator = banner->GetComponentInChildren<Engine::Animator>(true)) animator->Play("TheEnd");
     }
-    Engine::Engine* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
+    Engine::Runtime* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
     if (!engine) {
         ActionEnd();
         return;
@@ -141,7 +141,7 @@ void FirestormBonus::Expired()
 void FirestormBonus::Update()
 {
     if (!_countdownStart || !_vfxController || !_player) return;
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     const double now = Now();
     const double end = _startTime + _duration;
     using Seconds = std::chrono::duration<double>;

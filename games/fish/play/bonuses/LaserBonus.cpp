@@ -21,7 +21,7 @@ void LaserBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEvent&
         auto data = Networking::ToGameData<Networking::LaserShootResponseData>(gameEvent.data);
         if (!data || !_player || data->playerId != _player->Id() || _shot) return;
         _shot = true;
-        Engine::Engine* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
+        Engine::Runtime* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
         if (!engine) return;
         _end = Tuzmerel::Helpers::InternalTools::DoActionDelayed(
             engine->Tweens(),

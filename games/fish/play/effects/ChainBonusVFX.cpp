@@ -106,7 +106,7 @@ void ChainBonusVFX::Beam::Update()
         lt.SetLocalScale(wanted);
         return;
     }
-    Engine::Engine* engine = _vfxController.GetEngine();
+    Engine::Runtime* engine = _vfxController.GetEngine();
     const float dt = engine ? engine->GetTime().DeltaTime() : 0.0f;
     const Engine::Vector3 scale = MoveTowards(lt.LocalScale(), wanted, 4.0f * dt);
     lt.SetLocalScale(scale);
@@ -206,7 +206,7 @@ void ChainBonusVFX::Update()
     if (!_beam || !_beam->IsLightningCaught()) return;
     Engine::SceneObject* view = _selfObject.Get();
     Engine::Transform* fish = view ? view->GetTransform().Parent() : nullptr;
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     if (!fish || !engine) return;
     const float dt = engine->GetTime().DeltaTime();
     const Engine::Vector2 to = _beam->GetPosBeam();

@@ -60,7 +60,7 @@ IObjectBase* VortexBonusVFX::Live(const Slot& slot)
 
 void VortexBonusVFX::Update()
 {
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     if (Ended() || !engine) return;
     const float step = _speedRotation * engine->GetTime().DeltaTime();
     for (const Slot& slot : _fishes) {
@@ -75,7 +75,7 @@ void VortexBonusVFX::Update()
 
 void VortexBonusVFX::Pull()
 {
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     if (Ended() || !engine) return;
     auto& tweens = engine->Tweens();
     _fishMoveSequence.Kill();
@@ -91,7 +91,7 @@ void VortexBonusVFX::Pull()
     }
     // The victims shrink after four move times, the whirl with them when any is left.
     sequence.InsertCallback(4.0f * MOVE_TIME, [this] {
-        Engine::Engine* engine = _vfxController->GetEngine();
+        Engine::Runtime* engine = _vfxController->GetEngine();
         if (!engine) return;
         auto& tweens = engine->Tweens();
         _speedRotation *= 3.0f;
@@ -118,7 +118,7 @@ void VortexBonusVFX::Swallow()
     _vfxController->PlaySound("BonusFinish");
     std::vector<Slot> fishes = std::move(_fishes);
     _fishes.clear();
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     // The effect's end ends the bonus; the swallowed fish go right after.
     Dispose(true);
     for (const Slot& slot : fishes) {
