@@ -2,6 +2,7 @@
 // stand-in (the real socket.io package) on a free loopback port. Frames are stepped by hand;
 // between frames the test waits for network activity, never for time.
 
+#include "engine/render/Camera.h"
 #include "engine/app/Engine.h"
 #include "engine/net/SocketIo.h"
 #include "engine/scene/SceneManager.h"
@@ -15,6 +16,7 @@
 #include "games/fish/play/bonuses/MermaidBonus.h"
 #include "games/fish/play/bonuses/ShamrockBonus.h"
 #include "games/fish/play/effects/FortuneWheelVFX.h"
+#include "games/fish/play/field/EffectControllers.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/HUDController.h"
 #include "games/fish/play/field/LevelController.h"
@@ -675,6 +677,96 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
     EXPECT_TRUE(playFor(40.0f, [&] { return bonuses.FindBonusById(multiplier) == nullptr; })) << "the multiplier ends";
     EXPECT_EQ(seat.WinBalance(), standInWin());
     EXPECT_GT(seat.WinBalance(), beforeBoss);
+}
+
+
+// A laser bonus from the lobby: the stand-in puts it on the newest fish, the local seat's shot
+// wins that fish, the server gives the seat its laser (the seat's controls locked meanwhile),
+// the seat's laser shot wins the fish on its line, and the bonus's total arrives as WonAmount;
+// the cannon comes back and the seat shows the win balance the stand-in holds.
+TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWonAmount)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& objects = gameplay.GetController<Play::ObjectsController>();
+    auto& bonuses = gameplay.GetController<Play::BonusesController>();
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+    // The victim turns round (960, 540) from (1110, 540); the server's clock stands still, so
+    // on the server it stays there. The fish carrying the laser swims after it.
+    auto placed = fishServer->Control("POST", "fish", R"({"typeId": 4, "circle": true, "count": 20})");
+    ASSERT_TRUE(placed);
+    const std::int64_t victim = nlohmann::json::parse(placed.Value())["objectId"].get<std::int64_t>();
+    ASSERT_TRUE(fishServer->Control("POST", "fish", R"({"typeId": 4})"));
+    ASSERT_TRUE(fishServer->Control("POST", "bonus", R"({"type": "Laser"})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonuses.Bonuses().size() == 1; })) << TraceText();
+    ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1})"));
+    auto& input = session->GetEngine().GetInput();
+    const auto tap = [&](Engine::Vector2 at) {
+        input.InjectPointerPosition(at);
+        session->Frame();
+        input.InjectMouseButton(0, true);
+        session->Frame();
+        input.InjectMouseButton(0, false);
+        session->Frame();
+    };
+    tap({960.0f, 700.0f});
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.2})"));
+    ASSERT_TRUE(NetFramesUntil([&] {
+        return seat.ActiveWeapon() && seat.ActiveWeapon()->Type() == Play::Player::WeaponType::Laser;
+    })) << TraceText();
+    Play::Bonus* laser = bonuses.Bonuses().front();
+    EXPECT_TRUE(laser->IsActive);
+    const auto rocketGunShown = [&] {
+        return seat.Object()->GetTransform().Find("Container/[Weapons]/RocketGun")->GetSceneObject().ActiveSelf();
+    };
+    EXPECT_FALSE(rocketGunShown()) << "the seat's controls are locked while the laser lasts";
+
+    // The laser turns to the victim (at (1110, 540) in the field, where the server has it); its
+    // shot reaches the server as a laser shot.
+    Engine::Camera* camera = gameplay.GetController<Play::GameplayController>().GameplayCamera();
+    ASSERT_NE(camera, nullptr);
+    const Engine::Vector3 onScreen = camera->WorldToScreenPoint({1110.0f, 540.0f, 0.0f});
+    input.InjectPointerPosition({onScreen.x, onScreen.y});
+    for (int i = 0; i < 60; ++i) session->Frame();
+    tap({onScreen.x, onScreen.y});
+    nlohmann::json shot;
+    ASSERT_TRUE(NetFramesUntil([&] {
+        auto received = fishServer->Control("GET", "received");
+        if (!received) return false;
+        for (const auto& entry : nlohmann::json::parse(received.Value())) {
+            const auto& data = entry.value("data", nlohmann::json::object());
+            if (entry.value("type", "") == "WeaponShoot" && data.value("weaponType", "") == "Laser") shot = data;
+        }
+        return !shot.is_null();
+    })) << TraceText();
+    // The fish on the laser's line is won; its own catch credits nothing (the total does).
+    ASSERT_TRUE(NetFramesUntil([&] {
+        const Play::IObjectBase* fish = objects.FindIObject(victim, 2);
+        return fish && fish->HasBeenWon();
+    })) << shot.dump();
+    // The total and the cannon 1 s later, the bonus's end 1 s after that.
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 1})"));
+    ASSERT_TRUE(NetFramesUntil([&] {
+        return seat.ActiveWeapon() && seat.ActiveWeapon()->Type() == Play::Player::WeaponType::Cannon;
+    })) << TraceText();
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 1})"));
+    // The seat's controls come back 4 s after the laser shot; the bonus goes after its banner.
+    ASSERT_TRUE(NetFramesUntil([&] { return bonuses.Bonuses().empty(); })) << TraceText();
+    EXPECT_TRUE(rocketGunShown());
+
+    auto account = fishServer->Control("GET", "account?userId=1001");
+    ASSERT_TRUE(account);
+    const double standInWin = nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>();
+    EXPECT_GT(standInWin, 12.5) << "the fish and the laser's total are paid";
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.WinBalance() == Play::Player::Entries(standInWin); }))
+        << seat.WinBalance() << " shown, " << standInWin << " held";
+    // Nothing more arrives: each amount was credited once.
+    for (int i = 0; i < 600; ++i) session->Frame();
+    EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
 }
 
 } // namespace Casino::Testing

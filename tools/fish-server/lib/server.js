@@ -10,6 +10,7 @@ const { Server } = require('socket.io');
 const { Game } = require('./game');
 const { Session } = require('./session');
 const { FISH_BONUSES } = require('./table');
+const bonusWeapons = require('./bonus-weapons');
 const { scriptedRoutes } = require('./scripted');
 const { bossBonusRoutes } = require('./bonus-bosses');
 const { objectRoutes } = require('./objects');
@@ -103,7 +104,9 @@ function controlRoutes(game, sessions) {
       return game.accountInfo(String(b.userId));
     },
     'POST bonus': (b) => {
-      if (!FISH_BONUSES.includes(b.type)) throw new Error(`a fish bonus is one of ${FISH_BONUSES.join(', ')}`);
+      if (!FISH_BONUSES.includes(b.type) && !bonusWeapons.handles(b.type)) {
+        throw new Error(`a fish bonus is one of ${[...new Set([...FISH_BONUSES, ...bonusWeapons.TYPES])].join(', ')}`);
+      }
       for (const table of game.tables) {
         const fish = [...table.fish.values()].reverse().find((f) => !f.bonus);
         if (fish) return { objectId: fish.objectId, layerId: fish.layerId, ...table.attachBonus(fish, b.type) };

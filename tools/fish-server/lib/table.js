@@ -11,6 +11,7 @@ const { templateFor, locateOnPath } = require('./objects');
 const rope = require('./bonus-rope');
 const { attachBossBonus, disposeBossBonus, runBossBonus } = require('./bonus-bosses');
 const wheel = require('./bonus-wheel');
+const bonusWeapons = require('./bonus-weapons');
 
 const MAX_SEATS = 4;
 const MAX_BULLETS = 30;
@@ -207,6 +208,7 @@ class Table {
   // The won fish's bonus plays its action for the winning seat, pays, and ends.
   runBonus(seat, fish, bet) {
     const { id, type } = fish.bonus;
+    if (bonusWeapons.handles(type)) return bonusWeapons.run(this, seat, fish, bet);
     const head = { playerId: seat.playerId, id, layerId: fish.layerId, [OBJECT_ID_KEY[type] || 'iObjectId']: fish.objectId, type };
     let totalWin = 0;
     if (type === 'Bomb') {
@@ -300,6 +302,7 @@ class Table {
       return;
     }
     if (type === 'Energy') return this.shootEnergy(seat, data);
+    if (bonusWeapons.shoot(this, seat, data)) return undefined;
     return this.shootCannon(seat, data);
   }
 

@@ -292,7 +292,8 @@ test('a fish\'s bonus is created, plays its action for the seat that wins the fi
     assert.equal(action.data[owner], fish.objectId);
     assert.equal(action.data.id, created.data.id);
     if (type === 'Bomb') assert.equal(action.data.explosionPoints.length, action.data.hitCount);
-    advance(5);
+    // The weapon bonuses end after the server fires the weapon the seat has not fired.
+    advance(25);
     if (type === 'FortuneWheel') {
       const result = await c.next('FortuneWheelBonusResult');
       assert.ok(result.data.totalWin > 0 && result.data.selectedValue > 0);
@@ -508,4 +509,80 @@ test('the boss multiplier: created on the boss, won with it, its result with bet
   const disposed = await c.next('BonusDisposed', 2);
   assert.equal(disposed.data.id, attached.id);
   assert.equal(disposed.data.isBoss, true);
+});
+
+// A fish of `type` with a bonus of `bonusType` won by seat 0; what the client sees from there.
+async function wonBonus(bonusType, extraFish = []) {
+  const c = await joined('1001');
+  const table = server.game.tables[0];
+  const fishAt = (y) => {
+    const kind = require('../lib/config').FISH.find((f) => f.size !== 'small');
+    const template = { keyframes: [{ x: 960, y, t: 0 }, { x: 961, y, t: 600 }] };
+    const f = { objectId: table.nextObjectId++, layerId: 2, kind, template, spawnedAt: table.time, duration: 600 };
+    table.fish.set(f.objectId, f);
+    table.broadcast('IObjectCreated', { objectId: f.objectId, layerId: 2, typeId: kind.id, movementTemplate: template, movementSpeedMultiplier: 1 });
+    return f;
+  };
+  const holder = fishAt(900);
+  const others = extraFish.map((y) => fishAt(y));
+  table.attachBonus(holder, bonusType);
+  await c.next('BonusCreate');
+  const seat = table.seats.get(0);
+  const before = server.game.accounts.get('1001').winCents;
+  table.winObject(seat, { object: holder, boss: false }, 'Cannon', 0.1);
+  const won = await c.next('IObjectWon');
+  return { c, table, seat, holder, others, won, before, after: () => server.game.accounts.get('1001').winCents };
+}
+
+test('a laser bonus: the seat gets the laser, its shot wins the fish on the line, the total comes as WonAmount and the cannon comes back', async () => {
+  const { c, holder, others, won, before, after } = await wonBonus('Laser', [600, 300]);
+  assert.equal(won.data.triggersBonus, true);
+  const action = await c.next('LaserBonusAction');
+  assert.equal(action.data.objectId, holder.objectId);
+  const toLaser = await c.next('WeaponChanged');
+  assert.deepEqual(toLaser.data, { playerId: 0, weaponType: 'Laser' });
+  const paidForTheFish = after() - before;
+  // Straight up the field from the bottom centre: both fish lie on the line.
+  c.send('WeaponShoot', { weaponType: 'Laser', startPosition: { x: 960, y: 1080 }, targetPosition: { x: 960, y: 0 } });
+  const shot = await c.next('LaserShoot');
+  assert.equal(shot.data.playerId, 0);
+  assert.ok(shot.data.totalWin > 0);
+  await c.next('IObjectWon', 3);
+  const victims = c.messages.filter((m) => m.type === 'IObjectWon' && m.data.deathSource === 'Laser');
+  assert.deepEqual(victims.map((m) => m.data.objectId), [others[0].objectId, others[1].objectId]);
+  assert.ok(victims.every((m) => m.data.dontAddWin === true), 'the victims credit nothing themselves');
+  advance(1);
+  const total = await c.next('WonAmount');
+  assert.equal(total.data.totalWin, shot.data.totalWin);
+  const back = await c.next('WeaponChanged', 2);
+  assert.deepEqual(back.data, { playerId: 0, weaponType: 'Cannon' });
+  advance(1);
+  const disposed = await c.next('BonusDisposed');
+  assert.equal(disposed.data.id, action.data.id);
+  const order = c.types().filter((t) => ['LaserBonusAction', 'WeaponChanged', 'LaserShoot', 'WonAmount', 'BonusDisposed'].includes(t));
+  assert.deepEqual(order, ['LaserBonusAction', 'WeaponChanged', 'LaserShoot', 'WonAmount', 'WeaponChanged', 'BonusDisposed']);
+  // The stand-in holds the fish's win and the bonus's total, each once.
+  assert.equal(after() - before, paidForTheFish + Math.round(total.data.totalWin * 100));
+  // A second laser shot is no bonus shot any more: the seat holds the cannon again.
+  assert.equal(server.game.tables[0].seats.get(0).weaponType, 'Cannon');
+});
+
+test('a chain bonus: links from the holder to the fish near it, the last one marked, the total as WonAmount', async () => {
+  const { c, holder, others, before, after } = await wonBonus('Chain', [600, 300]);
+  const paidForTheFish = after() - before;
+  advance(1);
+  await c.next('ChainBonusAction', 3);
+  const links = c.messages.filter((m) => m.type === 'ChainBonusAction').map((m) => m.data);
+  assert.deepEqual(links.map((l) => l.hitCount), [1, 2, 3]);
+  assert.deepEqual(links.map((l) => l.objectId), [holder.objectId, others[0].objectId, others[1].objectId]);
+  assert.ok(links.every((l) => l.bonusHolder.objectId === holder.objectId));
+  assert.deepEqual(links.map((l) => l.isLast), [false, false, true]);
+  await c.next('IObjectWon', 3);
+  assert.equal(c.messages.filter((m) => m.type === 'IObjectWon' && m.data.deathSource === 'Chain').length, 2);
+  advance(4);
+  const total = await c.next('WonAmount');
+  assert.ok(total.data.totalWin > 0);
+  advance(1);
+  await c.next('BonusDisposed');
+  assert.equal(after() - before, paidForTheFish + Math.round(total.data.totalWin * 100));
 });

@@ -136,10 +136,4 @@ using BossKillAllBonus = BannerOnlyBonus<Networking::ServerGameplayEventType::Ki
 using CrocodileBonus = BannerOnlyBonus<Networking::ServerGameplayEventType::CrocodileBonus>;
 using FireDragonBonus = BannerOnlyBonus<Networking::ServerGameplayEventType::ThunderDragonBonus>;
 
-// Placeholders for the bonuses the objects ask about; their plays come with their kinds.
-class ChainBonus : public Bonus {
-public:
-    using Bonus::Bonus;
-};
-
 } // namespace Quastrodel::Tuzmerel::Gameplay

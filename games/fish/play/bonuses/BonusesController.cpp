@@ -8,6 +8,11 @@
 #include "games/fish/play/bonuses/ThunderDragonBonus.h"
 #include "games/fish/play/bonuses/BossMultiplierBonus.h"
 #include "games/fish/play/bonuses/FortuneWheelBonus.h"
+#include "games/fish/play/bonuses/ChainBonus.h"
+#include "games/fish/play/bonuses/DrillBonus.h"
+#include "games/fish/play/bonuses/FirestormBonus.h"
+#include "games/fish/play/bonuses/LaserBonus.h"
+#include "games/fish/play/bonuses/VortexBonus.h"
 
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/field/GameplayController.h"
@@ -51,6 +56,11 @@ std::unique_ptr<Bonus> MakeBonus(BonusesController& controller, const Networking
     case BonusType::ThunderDragonBonus: return MakeThunderDragonKindBonus(controller, data);
     case BonusType::FortuneWheel: return std::make_unique<FortuneWheelBonus>(controller, data);
     case BonusType::BossFortuneWheel: return std::make_unique<BossMultiplierBonus>(controller, data);
+    case BonusType::Laser: return std::make_unique<LaserBonus>(controller, data);
+    case BonusType::Drill: return std::make_unique<DrillBonus>(controller, data);
+    case BonusType::Firestorm: return std::make_unique<FirestormBonus>(controller, data);
+    case BonusType::Vortex: return std::make_unique<VortexBonus>(controller, data);
+    case BonusType::Chain: return std::make_unique<ChainBonus>(controller, data);
     default: return nullptr;
     }
 }

@@ -15,6 +15,9 @@
 #include "games/fish/play/effects/ShamrockBonusVFX.h"
 #include "games/fish/play/effects/BossDeathVFX.h"
 #include "games/fish/play/effects/FortuneWheelVFX.h"
+#include "games/fish/play/effects/ChainBonusVFX.h"
+#include "games/fish/play/effects/LaserBonusVFX.h"
+#include "games/fish/play/effects/VortexBonusVFX.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/LevelController.h"
 #include "games/fish/play/objects/IObjectBase.h"
@@ -26,8 +29,8 @@
 #include "games/fish/shell/app/GameClient.h"
 #include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/app/Services.h"
-#include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/helpers/OnBehaviourHandler.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
@@ -37,6 +40,8 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+
+#include <fmt/format.h>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -317,21 +322,29 @@ BigFishWinNumberVFX* VFXController::ShowFishWinNumber(int number, Engine::Vector
 
 VFXBase* VFXController::PlayBonusVFX(Networking::BonusType type, const Data::VFXInfo* info,
                                      std::function<void()> completeCallback, Engine::Transform* parent,
-                                     const std::vector<Engine::Vector2>& points, Player* player)
+                                     const std::any& data, Player* player)
 {
     Engine::Transform* at = parent ? parent : GeneralParent();
     std::unique_ptr<VFXBase> vfx;
     switch (type) {
     case Networking::BonusType::Hammer: vfx = std::make_unique<HammerBonusVFX>(*this, info, at); break;
-    case Networking::BonusType::Bomb: vfx = std::make_unique<BombBonusVFX>(*this, info, at, points); break;
     case Networking::BonusType::BuffaloBonus: vfx = std::make_unique<BuffaloBonusVFX>(*this, info, at); break;
     case Networking::BonusType::ShamrockBonus: vfx = std::make_unique<ShamrockBonusVFX>(*this, info, at); break;
-    case Networking::BonusType::FortuneWheel: {
-        const Engine::Vector3 fish =
-            points.empty() ? Engine::Vector3{} : Engine::Vector3{points[0].x, points[0].y, 0.0f};
-        vfx = std::make_unique<FortuneWheelBonusVFX>(*this, info, at, fish, player,
-                                                     _context.wheelMultipliers ? _context.wheelMultipliers()
-                                                                               : std::vector<std::vector<int>>{});
+    case Networking::BonusType::Bomb: {
+        const auto* points = std::any_cast<std::vector<Engine::Vector2>>(&data);
+        vfx = std::make_unique<BombBonusVFX>(*this, info, at, points ? *points : std::vector<Engine::Vector2>{});
+        break;
+    }
+    case Networking::BonusType::Laser:
+        vfx = std::make_unique<LaserBonusVFX>(*this, info, parent, GeneralParent());
+        break;
+    case Networking::BonusType::Vortex:
+        vfx = std::make_unique<VortexBonusVFX>(*this, info, at, std::any_cast<VortexBonusVFX::Targets>(&data), player);
+        break;
+    case Networking::BonusType::Chain: {
+        const auto* link = std::any_cast<ChainData>(&data);
+        if (!link) return nullptr;
+        vfx = std::make_unique<ChainBonusVFX>(*this, info, at, *link);
         break;
     }
     default: return nullptr;

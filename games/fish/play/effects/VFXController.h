@@ -11,6 +11,7 @@
 #include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/net/Enums.h"
 
+#include <any>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -107,8 +108,9 @@ public:
     // Registered effects.
     // The effect of a bonus kind under `parent` (the general effects parent when null), with
     // `completeCallback` run when it ends; null (and no call) for a kind without an effect.
+    // `data` is what the kind's effect takes (the bomb's points, the vortex's targets, ...).
     VFXBase* PlayBonusVFX(Networking::BonusType type, const Data::VFXInfo* info, std::function<void()> completeCallback,
-                          Engine::Transform* parent, const std::vector<Engine::Vector2>& points, Player* player);
+                          Engine::Transform* parent, const std::any& data, Player* player);
     virtual VFXBase* ShakeScreen(float duration, Engine::Vector3 radius);
     VFXBase* ShakeTransforms(float duration, Engine::Vector3 radius, const std::vector<Engine::Transform*>& transforms);
     VFXBase* PlayBlinkVFX(Engine::SkeletonAnimation& animation);

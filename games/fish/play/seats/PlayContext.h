@@ -66,6 +66,8 @@ struct PlayContext {
     std::function<void()> loadLobby;
     // A number that stays, in a sprite font at a world position (the effect controller's), or null.
     std::function<Engine::SceneObject*(int number, std::string_view font, Engine::Vector3 world)> showBetNumber;
+    // The laser's beam from its shoot point, on each of the seat's laser shots.
+    std::function<void(Engine::Transform* origin)> playLaserBeam;
 
     bool IsMirror() const { return isMirrorGameplay && isMirrorGameplay(); }
     const Networking::GameConfig* Config() const { return gameConfig ? gameConfig() : nullptr; }

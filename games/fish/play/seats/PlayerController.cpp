@@ -9,6 +9,8 @@
 #include "games/fish/play/objects/ObjectsController.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/Weapon.h"
+#include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/VFXController.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/Popups.h"
 #include "games/fish/shell/app/Services.h"
@@ -85,6 +87,15 @@ void PlayerController::BuildContext()
     _context.showBetNumber = [](int number, std::string_view font, Engine::Vector3 at) {
         return GameClient::Get<GameplayManager>().GetController<VFXController>().Show3DNumber(
             number, font, at, -1.0f, false, Tuzmerel::Helpers::ObjectSorting::SortingLayer::Layer2, 25);
+    };
+    _context.playLaserBeam = [](Engine::Transform* origin) {
+        auto& gameplay = GameClient::Get<GameplayManager>();
+        const Data::BonusInfo* info = gameplay.GameplayData()
+                                          ? gameplay.GameplayData()->GetBonusInfoByType(Networking::BonusType::Laser)
+                                          : nullptr;
+        gameplay.GetController<VFXController>().PlayBonusVFX(
+            Networking::BonusType::Laser, info ? info->GetVFXInfoByType(Data::VFXInfo::VFXType::Default) : nullptr, {},
+            origin, {}, nullptr);
     };
     auto& objects = GameClient::Get<GameplayManager>().GetController<ObjectsController>();
     _context.findTarget = [&objects](std::int64_t objectId, std::int64_t layerId,

@@ -439,7 +439,10 @@ void Laser::GameEventReceivedEventHandler(const GameEvent& event)
 {
     if (event.ServerType() != ServerGameplayEventType::LaserShoot) return;
     auto data = Networking::ToGameData<Networking::LaserShootResponseData>(event.data);
-    if (data && IsOwnSeat(data->playerId)) ProccessShoot();
+    if (!data || !IsOwnSeat(data->playerId)) return;
+    ProccessShoot();
+    if (_context.playLaserBeam)
+        _context.playLaserBeam(_weaponShootPoint.Get() ? &_weaponShootPoint->GetTransform() : nullptr);
 }
 
 DrillOMatic::DrillOMatic(Player& player, const PlayContext& context)
