@@ -7,6 +7,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/BossDeathVFX.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/objects/IObjectBase.h"
 #include "games/fish/play/seats/Player.h"
@@ -160,8 +161,11 @@ void BossBonusVFXBase::EndOrTakeDown(bool force)
 
 Engine::Vector2 StartBossDeathShow(VFXController& controller, IObjectBase& boss, Engine::Transform* parent)
 {
-    (void)controller, (void)parent;
-    // The show's point is the boss's first collected bone.
+    // The won boss's death show, where it has one, gives the point the bonus starts from.
+    if (auto* show =
+            dynamic_cast<DemonstrationOfDeathBossSpineVFX*>(controller.PlayBossDeathVFX(&boss, parent, nullptr)))
+        return show->GetPosBonus();
+    // Else the boss's first collected bone.
     if (auto* spine = dynamic_cast<IObjectBaseSpine*>(&boss)) {
         const Engine::Vector3 at = spine->BoneWorldPosition(spine->GetRootBone());
         return {at.x, at.y};
