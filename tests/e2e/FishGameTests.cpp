@@ -586,7 +586,6 @@ TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterIts
     EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(won));
 }
 
-
 // A hammer, a fortune wheel and a boss multiplier (on a phoenix, after its death show) won in
 // one session, each played out from the stand-in's messages; the seat's shown win balance ends
 // on what the stand-in holds after each. The local tap stops the wheel's drum and the stand-in
@@ -678,7 +677,6 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
     EXPECT_EQ(seat.WinBalance(), standInWin());
     EXPECT_GT(seat.WinBalance(), beforeBoss);
 }
-
 
 // A laser bonus from the lobby: the stand-in puts it on the newest fish, the local seat's shot
 // wins that fish, the server gives the seat its laser (the seat's controls locked meanwhile),

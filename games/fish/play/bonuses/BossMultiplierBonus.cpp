@@ -88,8 +88,7 @@ void BossMultiplierBonus::Action(Player* player)
     // A boss already gone leaves the counter where it was won.
     data.bossPosition = boss ? boss->WorldPosition() : _ownerPosition;
     _vfxController->PlayBonusVFX<BossMultiplierBonusVFX>(
-        EndOnce(), info ? info->GetVFXInfoByType(Data::VFXInfo::VFXType::BossMultiplier) : nullptr,
-        data);
+        EndOnce(), info ? info->GetVFXInfoByType(Data::VFXInfo::VFXType::BossMultiplier) : nullptr, data);
 }
 
 void BossMultiplierBonus::ActionEnd()

@@ -72,8 +72,8 @@ void FortuneWheelBonus::GameEventReceivedEventHandler(Engine::Socket*, const Gam
         const auto multipliers = _vfxController->Context().wheelMultipliers
                                      ? _vfxController->Context().wheelMultipliers()
                                      : std::vector<std::vector<int>>{};
-        _bonusVFX = _vfxController->PlayBonusVFX<FortuneWheelBonusVFX>(
-            EndOnce(), DefaultWheelVFX(_vfxController), at, player, multipliers);
+        _bonusVFX = _vfxController->PlayBonusVFX<FortuneWheelBonusVFX>(EndOnce(), DefaultWheelVFX(_vfxController), at,
+                                                                       player, multipliers);
         if (_bonusVFX && player && player->IsOnTop()) _bonusVFX->RollOver();
         Action(player);
     } else if (type == ServerGameplayEventType::FortuneWheelBonusResult) {

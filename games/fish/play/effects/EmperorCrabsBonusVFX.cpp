@@ -80,10 +80,11 @@ EmperorCrabsBonusVFX::EmperorCrabsBonusVFX(VFXController& controller, const Data
                 renderer->SetSprite(nullptr);
         }));
     }
-    if (auto* glow = Frames(Part(GLOW))) _gatheringConnection = glow->LoopPointReachedEvent.Connect([this] {
-        _gatheringConnection.Disconnect();
-        Gathering();
-    });
+    if (auto* glow = Frames(Part(GLOW)))
+        _gatheringConnection = glow->LoopPointReachedEvent.Connect([this] {
+            _gatheringConnection.Disconnect();
+            Gathering();
+        });
     for (int i = 0; i < 2; ++i) {
         _crabEffectItems[static_cast<std::size_t>(i)].emplace(Part(CRABS[i]), i);
         _crabEffectItems[static_cast<std::size_t>(i)]->OnAnimationEvent = [this](int index, const std::string& name) {
