@@ -84,6 +84,8 @@ public:
     bool IsDisposed() const { return _disposed; }
     Engine::SceneObject* BannerObject() const { return _bonusBannerObject.Get(); }
     const std::optional<ActiveScorePanel>& ScorePanel() const { return _activeScorePanel; }
+    // Expires with the bonus, for steps that may outlive it.
+    std::weak_ptr<int> Life() const { return _life; }
 
 protected:
     void BonusEndAnimation(bool isMultiplierBonus);
@@ -91,8 +93,6 @@ protected:
     // removed when the server has disposed it meanwhile.
     void FinishBanner();
     Player* PlayerById(int playerId) const;
-    // Expires with the bonus, for steps that may outlive it.
-    std::weak_ptr<int> Life() const { return _life; }
     // The bonus's ActionEnd as an effect's completion: nothing once the bonus is gone.
     std::function<void()> EndOnce();
 
@@ -128,6 +128,8 @@ using FireDragonBonus = BannerOnlyBonus<Networking::ServerGameplayEventType::Thu
 class PhoenixBonus : public Bonus {
 public:
     using Bonus::Bonus;
+    // The hit count the server reports for the bonus's catches; its effect shows it.
+    virtual void AddHit(int number) { (void)number; }
 };
 class ChainBonus : public Bonus {
 public:

@@ -669,7 +669,16 @@ InteractableObjectBossSpineMermaid::InteractableObjectBossSpineMermaid(ObjectsCo
     if (Engine::Transform* self = Transform()) {
         if (Engine::Transform* hearts = self->Find("Container/Model/Container_Animation")) {
             _heartsAnimator = hearts->GetSceneObject().GetComponent<Engine::Animator>();
+            _onBehaviourHandler = hearts->GetSceneObject().GetComponent<Tuzmerel::OnBehaviourHandler>();
+            for (std::size_t i = 0; i < hearts->ChildCount(); ++i)
+                _hearts.emplace_back(&hearts->GetChild(i)->GetSceneObject());
         }
+    }
+    if (Tuzmerel::OnBehaviourHandler* handler = _onBehaviourHandler.Get()) {
+        _moveEvents = handler->OnAnimationStringEvent.Connect([this](const std::string& name) {
+            if (name == "StartMove") _isMove = true;
+            if (name == "EndMove") _isMove = false;
+        });
     }
     // A slow opening: the hearts go idle and the skeleton runs at a fifth of its speed from
     // 0.6 s for 3.6 s.
@@ -688,8 +697,26 @@ InteractableObjectBossSpineMermaid::InteractableObjectBossSpineMermaid(ObjectsCo
         0.6f);
 }
 
+void InteractableObjectBossSpineMermaid::Update()
+{
+    Engine::Transform* self = Transform();
+    if (!_isMove || !self) return;
+    // Upwards along each heart's own up, the other way once the boss is turned.
+    const float sign = self->EulerAngles().z == 0.0f ? 1.0f : -1.0f;
+    const float step = FrameTime() * 0.5f * sign;
+    for (const auto& heart : _hearts) {
+        Engine::SceneObject* object = heart.Get();
+        if (!object) continue;
+        Engine::Transform& transform = object->GetTransform();
+        const float z = transform.EulerAngles().z * Engine::Mathf::DEG_TO_RAD;
+        transform.SetLocalPosition(transform.LocalPosition() +
+                                   Engine::Vector3{-std::sin(z) * step, std::cos(z) * step, 0.0f});
+    }
+}
+
 void InteractableObjectBossSpineMermaid::Kill(int playerId)
 {
+    _isMove = false;
     KillWithSound(playerId, "MermaidCatch");
     _movementSequence.Kill();
     _movementSequence = {};

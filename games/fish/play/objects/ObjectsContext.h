@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 namespace Data {
 class GameplayData;
 }
+class Bonus;
 class IObjectBase;
 
 // The seats as the objects see them, by the server's player id.
@@ -75,6 +77,10 @@ struct ObjectsContext {
     std::function<void(std::string_view)> stopSound;
     // Whether a world position lies inside the game area (the default: every position).
     std::function<bool(Engine::Vector3 world)> isInsideGameView;
+    // Raised by the bonus controller with every new bonus and its owner; each object keeps its own.
+    Engine::Event<Bonus*, IObjectBase*>* bonusCreated = nullptr;
+    // Hands a phoenix catch's hit count to the running phoenix bonus, if there is one.
+    std::function<void(int hits)> phoenixHits;
     // Whether a chain bonus holds the object (it then ends the object itself).
     std::function<bool(const IObjectBase&)> hasChainBonus;
     ObjectsEffects effects;

@@ -146,6 +146,10 @@ void ObjectsController::Init()
     context.data = gameplay.GameplayData();
     context.seats = seats.get();
     context.effects = EffectsOf(vfx, *seats);
+    context.bonusCreated = &bonuses.BonusCreatedEvent;
+    context.phoenixHits = [&bonuses](int hits) {
+        if (PhoenixBonus* phoenix = bonuses.FindBonusByType<PhoenixBonus>(true)) phoenix->AddHit(hits);
+    };
     context.hasChainBonus = [&bonuses](const IObjectBase& o) {
         return bonuses.IsHasBonusWithTypeOnIObject<ChainBonus>(&o);
     };
@@ -427,7 +431,9 @@ void ObjectsController::OnWon(const Networking::IObjectWonResponseData& data)
                 ROCKET_NUMBER_DELAY);
         }
     }
-    if (data.scoreType == "Firestorm" && data.wonAmount && _context.effects.updateBonusWinValue) {
+    if (data.scoreType == "PhoenixBonus" && data.phoenixHitsCounter && _context.phoenixHits) {
+        _context.phoenixHits(*data.phoenixHitsCounter);
+    } else if (data.scoreType == "Firestorm" && data.wonAmount && _context.effects.updateBonusWinValue) {
         _context.effects.updateBonusWinValue(data.playerId, *data.wonAmount * 100.0, 0.0, 0.5f);
     }
 
