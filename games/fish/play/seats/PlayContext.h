@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "games/fish/play/data/GameplayData.h"
 #include "games/fish/shell/app/Enumerators.h"
 #include "games/fish/shell/net/ClientMessages.h"
 #include "games/fish/shell/net/GameConfig.h"
@@ -28,7 +29,22 @@ enum class SeatPopup { BulletLimit, NotEnoughMoney, LockOn };
 struct ShootTarget {
     Engine::Vector3 position;
     int typeId = 0;
+    // The kind of the first bonus the server put on it, if any.
+    std::optional<Networking::BonusType> firstBonus;
+    // For a crab, the bonus it shows.
+    std::optional<Networking::BonusType> crabBonus;
 };
+
+// A fish kind as a shot intent names it: its type id, or a boss kind's boss type by name.
+inline Networking::WeaponShootGEData::Target LockOnShootTarget(const Data::FishSettings& kind)
+{
+    Networking::WeaponShootGEData::Target target;
+    target.typedId = kind.isBoss ? Engine::JsonValue(std::string(Networking::EnumName(kind.bossType)))
+                                 : Engine::JsonValue(static_cast<double>(kind.typeId));
+    target.isBoss = kind.isBoss;
+    target.bonus = kind.bonusType;
+    return target;
+}
 
 // What the seats and their weapons reach of the running game: the engine, the server's
 // messages, the way out for client messages, the play field's state, the pointer, popups and
@@ -63,6 +79,8 @@ struct PlayContext {
     std::function<void(std::int64_t objectId, std::int64_t layerId, bool isBoss)> hitTarget;
     // Whether a field position lies outside the game area (y taken into the server's frame).
     std::function<bool(Engine::Vector2)> isOutsideView;
+    // The play records of the data bundle, or null before they are read.
+    std::function<const Data::GameplayData*()> gameplayData;
     // The fish kinds chosen for the beam's lock-on, as shot intents carry them.
     std::function<std::vector<Networking::WeaponShootGEData::Target>()> lockOnTargets;
     // The local seat's disconnection: back to the lobby.
@@ -70,6 +88,7 @@ struct PlayContext {
 
     bool IsMirror() const { return isMirrorGameplay && isMirrorGameplay(); }
     const Networking::GameConfig* Config() const { return gameConfig ? gameConfig() : nullptr; }
+    const Data::GameplayData* Data() const { return gameplayData ? gameplayData() : nullptr; }
     void PlaySound(std::string_view type) const
     {
         if (playSound) playSound(type);

@@ -3,8 +3,8 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
 #include "games/fish/play/field/GameplayController.h"
-#include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/HUDController.h"
+#include "games/fish/play/objects/ObjectKinds.h"
 #include "games/fish/play/objects/ObjectsController.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/Weapon.h"
@@ -87,7 +87,13 @@ void PlayerController::BuildContext()
         IObjectBase* found = isBoss ? objects.FindIObjectBoss(objectId) : objects.FindIObject(objectId, layerId);
         if (!found || !found->IsAlive()) return std::nullopt;
         Engine::Transform* transform = found->Transform();
-        return ShootTarget{transform ? transform->Position() : Engine::Vector3{}, found->TypeId()};
+        ShootTarget target;
+        target.position = transform ? transform->Position() : Engine::Vector3{};
+        target.typeId = found->TypeId();
+        target.firstBonus = found->FirstBonusType();
+        if (const auto* crab = dynamic_cast<const InteractableObjectSpineCrab*>(found))
+            target.crabBonus = crab->ActiveBonusType();
+        return target;
     };
     _context.hitTarget = [&objects](std::int64_t objectId, std::int64_t layerId, bool isBoss) {
         IObjectBase* found = isBoss ? objects.FindIObjectBoss(objectId) : objects.FindIObject(objectId, layerId);
@@ -96,6 +102,7 @@ void PlayerController::BuildContext()
     _context.isOutsideView = [this](Engine::Vector2 position) {
         return _gameplayController->IsPositionIsOutSideGameplayView(position, true);
     };
+    _context.gameplayData = [] { return GameClient::Get<GameplayManager>().GameplayData(); };
     _context.lockOnTargets = [this] { return _gameplayController->LockOnShootTargets(); };
     auto& hud = GameClient::Get<GameplayManager>().GetController<HUDController>();
     _context.pointerPosition = [&hud] {

@@ -29,6 +29,10 @@ float DeltaTime(const PlayContext& context) { return context.engine ? context.en
 Energy::Energy(Player& player, const PlayContext& context) : Weapon(player, context, "Energy", WeaponType::Energy)
 {
     _cooldownValue = 0.4f;
+    if (Engine::SceneObject* object = _selfObject.Get()) {
+        if (Engine::Transform* preview = object->GetTransform().Find("PreviewMask/Target_Preview"))
+            _targetPreview = preview->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+    }
     SetBeam(false);
     SetSelection(false);
 }
@@ -48,26 +52,25 @@ void Energy::Update()
     TickCooldown();
     if (!IsActiveWeapon() || _locked) return;
     if (!_isManualShoot && _autoMode && !_isManualAutoShoot) Action(false);
-    if (!_currentTarget) return;
-    const Held held = *_currentTarget;
-    const auto target = _context.FindTarget(held.objectId, held.layerId, held.isBoss);
-    if (!target) {
-        // The held fish died.
-        EnergyShootEnd();
-        return;
+    if (_currentTarget) {
+        const Held held = *_currentTarget;
+        const auto target = _context.FindTarget(held.objectId, held.layerId, held.isBoss);
+        if (!target) {
+            // The held fish died.
+            EnergyShootEnd();
+        } else if (_beamShown && _context.isOutsideView && _context.isOutsideView(target->position.XY())) {
+            // Out of the field: the beam hides and its sound stops; the fish stays held.
+            SetBeam(false);
+            _context.StopSound("EnergyShoot");
+        } else if (_beamShown) {
+            _hitTargetDelay -= DeltaTime(_context);
+            if (_hitTargetDelay <= 0.0f) {
+                _hitTargetDelay = HIT_TARGET_DELAY;
+                if (IsLocal() && _context.hitTarget) _context.hitTarget(held.objectId, held.layerId, held.isBoss);
+            }
+        }
     }
-    if (!_beamShown) return;
-    if (_context.isOutsideView && _context.isOutsideView(target->position.XY())) {
-        // Out of the field: the beam hides and its sound stops; the fish stays held.
-        SetBeam(false);
-        _context.StopSound("EnergyShoot");
-        return;
-    }
-    _hitTargetDelay -= DeltaTime(_context);
-    if (_hitTargetDelay <= 0.0f) {
-        _hitTargetDelay = HIT_TARGET_DELAY;
-        if (IsLocal() && _context.hitTarget) _context.hitTarget(held.objectId, held.layerId, held.isBoss);
-    }
+    TargetPreviewAnimation(_currentTarget.has_value());
 }
 
 void Energy::Dispose()
@@ -78,6 +81,14 @@ void Energy::Dispose()
 
 void Energy::Disconnect() { EnergyShootEnd(); }
 
+Networking::WeaponShootGEData::Target Energy::GetAdditionalTarget() const
+{
+    Networking::WeaponShootGEData::Target target = LockOnShootTarget(*_additionalTarget);
+    target.bonus = _additionalTargetBonusType;
+    target.isAdditional = true;
+    return target;
+}
+
 void Energy::Action(bool manual)
 {
     if (IsCooldown()) return;
@@ -85,7 +96,7 @@ void Energy::Action(bool manual)
         _context.lockOnTargets ? _context.lockOnTargets() : std::vector<Networking::WeaponShootGEData::Target>{};
     const bool a = _autoMode;
     const std::size_t n = lockOn.size();
-    const bool at = _additionalTarget.has_value();
+    const bool at = _additionalTarget != nullptr;
     const bool wantNew = (a && n >= 1 && !(at && _isFirstAdditionalTarget)) || _isUpdateAdditionalTarget;
     bool changeTarget = false;
     if (wantNew && !_isManualAutoShoot)
@@ -114,13 +125,7 @@ void Energy::Action(bool manual)
     data.lockOnLastTarget = _stayOnLastTarget;
     if (changeTarget && !_isManualShoot && !_isManualAutoShoot && a) {
         *data.targets = lockOn;
-        if (at) {
-            Networking::WeaponShootGEData::Target extra;
-            extra.typedId = Engine::JsonValue(static_cast<double>(_additionalTarget->typeId));
-            extra.isBoss = _additionalTarget->isBoss;
-            extra.isAdditional = true;
-            data.targets->push_back(extra);
-        }
+        if (at) data.targets->push_back(GetAdditionalTarget());
     }
     if (!_isShooting) return;
     if (a)
@@ -164,35 +169,95 @@ void Energy::OnInputUpEventHandler()
     _isManualShoot = false;
 }
 
-void Energy::SetTarget(const std::optional<Held>& target)
+void Energy::SetTarget(const std::optional<Held>& target, const std::optional<ShootTarget>& found)
 {
-    if (target == _currentTarget || (target && target == _currentAdditionalTarget)) {
+    const auto sameFish = [](const std::optional<Held>& a, const std::optional<Held>& b) {
+        return a && b && a->objectId == b->objectId && a->layerId == b->layerId && a->isBoss == b->isBoss;
+    };
+    if ((!target && !_currentTarget) || sameFish(target, _currentTarget) ||
+        sameFish(target, _currentAdditionalTarget)) {
         _isManualAutoShoot = false;
         return;
     }
     _currentTarget = target;
-    if (!target) return;
+    if (!target) {
+        SetLastTargetSprite(true);
+        return;
+    }
+    const Data::GameplayData* data = _context.Data();
+    const Data::FishSettings* kind = data ? data->GetFishSettingsByTypeId(target->typeId) : nullptr;
+    Networking::BonusType bonus{};
+    if (found && found->firstBonus)
+        bonus = *found->firstBonus;
+    else if (kind)
+        bonus = kind->bonusType;
+
+    // A crab shows the kind of the bonus it wears; a vortex or chain fish the bonus's kind.
+    const Data::FishSettings* preview = kind;
+    if (found && found->crabBonus)
+        preview = data ? data->GetFishSettingsByBonusType(*found->crabBonus) : nullptr;
+    else if (bonus == Networking::BonusType::Vortex || bonus == Networking::BonusType::Chain)
+        preview = data ? data->GetFishSettingsByBonusType(bonus) : nullptr;
+    if (Engine::SpriteRenderer* renderer = _targetPreview.Get(); renderer && preview)
+        renderer->SetSpriteName(preview->lockOnPreviewSprite);
+
     if (_isManualAutoShoot) {
-        _additionalTarget = target;
+        // The fish that answers a tap in auto mode.
+        _additionalTarget = kind;
+        _additionalTargetBonusType = bonus;
         _currentAdditionalTarget = target;
         _isManualAutoShoot = false;
         _isFirstAdditionalTarget = true;
     }
     const bool lockOn = _context.lockOnTargets && !_context.lockOnTargets().empty();
-    if (_additionalTarget && lockOn && _additionalTarget->typeId != target->typeId && !_additionalTarget->isBoss &&
-        !target->isBoss) {
-        _additionalTarget.reset();
-        _currentAdditionalTarget.reset();
-        _isUpdateAdditionalTarget = false;
+    if (_additionalTarget && lockOn) {
+        const bool stays = (kind && _additionalTarget->typeId == kind->typeId) || _additionalTarget->isBoss ||
+                           (kind && kind->isBoss) || bonus == _additionalTargetBonusType;
+        if (!stays) {
+            _additionalTarget = nullptr;
+            _currentAdditionalTarget.reset();
+            _isUpdateAdditionalTarget = false;
+        }
     }
+}
+
+void Energy::SetLastTargetSprite(bool isLast)
+{
+    Engine::SpriteRenderer* renderer = _targetPreview.Get();
+    if (!renderer) return;
+    renderer->color.a = isLast ? 0.5f : 1.0f;
+    renderer->GetSceneObject().GetTransform().SetLocalScale(Engine::Vector3::One());
+}
+
+void Energy::TargetPreviewAnimation(bool isPreviewActive)
+{
+    Engine::SpriteRenderer* renderer = _targetPreview.Get();
+    if (!renderer) return;
+    Engine::Transform& transform = renderer->GetSceneObject().GetTransform();
+    const float wanted = isPreviewActive ? 1.3f : 1.0f;
+    const Engine::Vector3 scale = transform.LocalScale();
+    if (std::fabs(scale.x - wanted) <= 0.01f) return;
+    transform.SetLocalScale(
+        Engine::Vector3::Lerp(scale, Engine::Vector3::One() * wanted, std::min(1.0f, DeltaTime(_context) * 10.0f)));
+}
+
+void Energy::ClearPreview()
+{
+    if (Engine::SpriteRenderer* renderer = _targetPreview.Get()) renderer->SetSpriteName({});
+}
+
+void Energy::ForgetAdditionalTarget()
+{
+    _isUpdateAdditionalTarget = false;
+    _additionalTarget = nullptr;
+    _currentAdditionalTarget.reset();
 }
 
 void Energy::EnergyShootEnd()
 {
     _context.StopSound("EnergyShoot");
     SetBeam(false);
-    SetTarget(std::nullopt);
-    _currentTarget.reset();
+    SetTarget(std::nullopt, std::nullopt);
     if (_additionalTarget) {
         _isUpdateAdditionalTarget = true;
         _isFirstAdditionalTarget = false;
@@ -208,15 +273,17 @@ void Energy::SetAutoMode(bool status)
         if (_oldTarget) {
             _additionalTarget = _oldTarget;
             _isUpdateAdditionalTarget = true;
-            _oldTarget.reset();
+            _oldTarget = nullptr;
         }
         return;
     }
-    if (_locked) _oldTarget = _additionalTarget;
+    // A bonus that locks the weapon keeps the tapped kind for when auto mode comes back.
+    if (_locked)
+        _oldTarget = _additionalTarget;
+    else
+        ClearPreview();
     EnergyShootEnd();
-    _additionalTarget.reset();
-    _currentAdditionalTarget.reset();
-    _isUpdateAdditionalTarget = false;
+    ForgetAdditionalTarget();
     _isManualAutoShoot = false;
 }
 
@@ -226,7 +293,7 @@ void Energy::SetLockedWeaponByBonus(bool status)
     if (!status) return;
     _context.StopSound("EnergyShoot");
     SetBeam(false);
-    _currentTarget.reset();
+    SetTarget(std::nullopt, std::nullopt);
     _isUpdateAdditionalTarget = false;
     _isManualAutoShoot = false;
     _isManualShoot = false;
@@ -237,9 +304,8 @@ void Energy::GameEventReceivedEventHandler(const GameEvent& event)
     const auto type = event.ServerType();
     if (type == ServerGameplayEventType::LevelChanged) {
         EnergyShootEnd();
-        _isUpdateAdditionalTarget = false;
-        _additionalTarget.reset();
-        _currentAdditionalTarget.reset();
+        ForgetAdditionalTarget();
+        ClearPreview();
         return;
     }
     if (type == ServerGameplayEventType::EnergyShoot || type == ServerGameplayEventType::EnergyWeaponSyncTarget) {
@@ -248,6 +314,7 @@ void Energy::GameEventReceivedEventHandler(const GameEvent& event)
         _isPossibleToActionInPressing = true;
         if (type == ServerGameplayEventType::EnergyShoot) _player->Bet();
         const auto found = _context.FindTarget(data->objectId, data->layerId, data->isBoss);
+        SetLastTargetSprite(false);
         if (!found) {
             _context.StopSound("EnergyShoot");
             SetBeam(false);
@@ -257,7 +324,7 @@ void Energy::GameEventReceivedEventHandler(const GameEvent& event)
             return;
         }
         _stayOnLastTarget = true;
-        SetTarget(Held{data->objectId, data->isBoss ? 0 : data->layerId, data->isBoss, found->typeId});
+        SetTarget(Held{data->objectId, data->isBoss ? 0 : data->layerId, data->isBoss, found->typeId}, found);
         _context.PlaySound("EnergyShoot");
         SetBeam(true);
         _isUpdateAdditionalTarget = false;

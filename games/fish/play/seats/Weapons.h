@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/Renderers.h"
+#include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Weapon.h"
 
 #include <cstdint>
@@ -37,8 +39,12 @@ public:
         bool operator==(const Held&) const = default;
     };
     const std::optional<Held>& CurrentTarget() const { return _currentTarget; }
-    bool HasAdditionalTarget() const { return _additionalTarget.has_value(); }
+    // The kind the player tapped in auto mode, asked for beside the lock-on kinds; or null.
+    const Data::FishSettings* AdditionalTarget() const { return _additionalTarget; }
+    bool HasAdditionalTarget() const { return _additionalTarget != nullptr; }
     bool IsBeamShown() const { return _beamShown; }
+    // The held kind's lock-on picture (empty when cleared).
+    Engine::SpriteRenderer* TargetPreview() const { return _targetPreview.Get(); }
     void EnergyShootEnd();
 
 protected:
@@ -48,13 +54,22 @@ protected:
     void GameEventReceivedEventHandler(const GameEvent& event) override;
 
 private:
-    void SetTarget(const std::optional<Held>& target);
+    void SetTarget(const std::optional<Held>& target, const std::optional<ShootTarget>& found);
+    Networking::WeaponShootGEData::Target GetAdditionalTarget() const;
     void SetBeam(bool shown);
+    // Half transparent for the last fish held, opaque for a new one.
+    void SetLastTargetSprite(bool isLast);
+    // Grows the picture towards 1.3 while a fish is held, back to 1 otherwise.
+    void TargetPreviewAnimation(bool isPreviewActive);
+    void ClearPreview();
+    void ForgetAdditionalTarget();
 
     std::optional<Held> _currentTarget;
     std::optional<Held> _currentAdditionalTarget;
-    std::optional<Held> _additionalTarget;
-    std::optional<Held> _oldTarget;
+    const Data::FishSettings* _additionalTarget = nullptr;
+    const Data::FishSettings* _oldTarget = nullptr;
+    Networking::BonusType _additionalTargetBonusType{};
+    Engine::Ref<Engine::SpriteRenderer> _targetPreview;
     bool _isPossibleToActionInPressing = false;
     bool _stayOnLastTarget = false;
     bool _isManualAutoShoot = false;

@@ -5,6 +5,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/json/Json.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -18,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace Quastrodel::Tuzmerel::Gameplay::Testing {
@@ -60,6 +62,10 @@ struct SeatRig {
             Engine::SceneObject& weapon = Add(weapons, name);
             Engine::SceneObject& pivot = Add(weapon, "Weapon_Pivot");
             Add(pivot, "ShootPivot").GetTransform().SetLocalPosition({0.0f, 50.0f, 0.0f});
+            if (std::string_view(name) == "Energy") {
+                Add(Add(weapon, "Beam"), "Line");
+                Add(Add(weapon, "PreviewMask"), "Target_Preview").AddComponent<Engine::SpriteRenderer>();
+            }
         }
 
         context.engine = &engine;
@@ -78,9 +84,16 @@ struct SeatRig {
                                     bool isBoss) -> std::optional<ShootTarget> {
             auto found = fish.find({objectId, isBoss ? -1 : layerId});
             if (found == fish.end()) return std::nullopt;
-            return ShootTarget{targetPosition, found->second};
+            ShootTarget target;
+            target.position = targetPosition;
+            target.typeId = found->second;
+            if (auto bonus = firstBonus.find(found->first); bonus != firstBonus.end())
+                target.firstBonus = bonus->second;
+            if (auto bonus = crabBonus.find(found->first); bonus != crabBonus.end()) target.crabBonus = bonus->second;
+            return target;
         };
         context.lockOnTargets = [this] { return lockOn; };
+        context.gameplayData = [this] { return &data; };
         context.hitTarget = [this](std::int64_t objectId, std::int64_t, bool) { hits.push_back(objectId); };
         context.isOutsideView = [](Engine::Vector2 position) { return position.x < 0.0f || position.x > 1920.0f; };
         context.loadLobby = [this] { ++lobby; };
@@ -142,7 +155,11 @@ struct SeatRig {
     bool overUI = false;
     Engine::Vector2 pointer{500.0f, 600.0f};
     Engine::Vector3 targetPosition{960.0f, 540.0f, 0.0f};
+    // Live fish by (object id, layer id; -1 for a boss): their type ids, and the bonuses they carry.
     std::map<std::pair<std::int64_t, std::int64_t>, int> fish;
+    std::map<std::pair<std::int64_t, std::int64_t>, Networking::BonusType> firstBonus;
+    std::map<std::pair<std::int64_t, std::int64_t>, Networking::BonusType> crabBonus;
+    Data::GameplayData data;
     std::vector<Networking::WeaponShootGEData::Target> lockOn;
     std::vector<nlohmann::json> sent;
     std::vector<SeatPopup> popups;

@@ -345,6 +345,124 @@ TEST(Energy, ATargetTheObjectsDoNotKnowHidesTheBeam)
     EXPECT_FALSE(energy.CurrentTarget());
 }
 
+// Fish kinds for the beam's pictures and its tapped kind.
+Data::FishSettings Kind(int typeId, Networking::BonusType bonus, const char* picture, bool isBoss = false)
+{
+    Data::FishSettings kind;
+    kind.typeId = typeId;
+    kind.bonusType = bonus;
+    kind.lockOnPreviewSprite = picture;
+    kind.isBoss = isBoss;
+    kind.bossType = Networking::BossType::Phoenix;
+    return kind;
+}
+
+void Hold(SeatRig& rig, std::int64_t objectId, const char* message = "EnergyShoot")
+{
+    rig.Server(message, {{"playerId", 0}, {"type", "Energy"}, {"layerId", 1}, {"objectId", objectId}});
+}
+
+TEST(Energy, ThePreviewShowsTheHeldKindsPictureAndGrowsWhileItIsHeld)
+{
+    using Networking::BonusType;
+    struct Case {
+        const char* name;
+        std::optional<BonusType> firstBonus;
+        std::optional<BonusType> crabBonus;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"the fish's own kind", std::nullopt, std::nullopt, "small"},
+        {"a fish with a vortex shows the vortex kind", BonusType::Vortex, std::nullopt, "vortex"},
+        {"a fish with a chain shows the chain kind", BonusType::Chain, std::nullopt, "chain"},
+        {"other bonuses leave the fish's kind", BonusType::Hammer, std::nullopt, "small"},
+        {"a crab shows the kind of the bonus it wears", std::nullopt, BonusType::Bomb, "bomb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeatRig rig;
+        rig.data.fishSettings = {Kind(3, BonusType::Hammer, "small"), Kind(50, BonusType::Vortex, "vortex"),
+                                 Kind(51, BonusType::Chain, "chain"), Kind(52, BonusType::Bomb, "bomb")};
+        rig.SeatLocally();
+        rig.player->SetWeapon(WeaponType::Energy);
+        auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+        Engine::SpriteRenderer& preview = *energy.TargetPreview();
+        rig.fish[{7, 1}] = 3;
+        if (c.firstBonus) rig.firstBonus[{7, 1}] = *c.firstBonus;
+        if (c.crabBonus) rig.crabBonus[{7, 1}] = *c.crabBonus;
+        Hold(rig, 7);
+        EXPECT_EQ(preview.SpriteName(), c.picture);
+        EXPECT_FLOAT_EQ(preview.color.a, 1.0f);
+        rig.Frames(60);
+        EXPECT_NEAR(preview.GetSceneObject().GetTransform().LocalScale().x, 1.3f, 0.011f);
+
+        Hold(rig, 7, "EnergyShootEnded");
+        EXPECT_FLOAT_EQ(preview.color.a, 0.5f) << "the last kind held, half seen";
+        EXPECT_FLOAT_EQ(preview.GetSceneObject().GetTransform().LocalScale().x, 1.0f);
+        EXPECT_EQ(preview.SpriteName(), c.picture);
+        rig.Server("LevelChanged", {{"level", 1}});
+        EXPECT_EQ(preview.SpriteName(), "") << "a new level clears it";
+    }
+}
+
+TEST(Energy, ATappedKindStaysBesideTheLockOnKindsByItsKindOrBonus)
+{
+    using Networking::BonusType;
+    struct Case {
+        const char* name;
+        int nextType;
+        std::optional<BonusType> nextBonus;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"the same kind", 4, std::nullopt, true},
+        {"a boss kind", 5, std::nullopt, true},
+        {"another kind with the same bonus", 6, std::nullopt, true},
+        {"another kind carrying the same bonus", 7, BonusType::Hammer, true},
+        {"another kind with another bonus", 7, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeatRig rig;
+        rig.data.fishSettings = {Kind(3, BonusType::Bomb, "a"), Kind(4, BonusType::Hammer, "b"),
+                                 Kind(5, BonusType::Bomb, "c", true), Kind(6, BonusType::Hammer, "d"),
+                                 Kind(7, BonusType::Bomb, "e")};
+        rig.lockOn = {LockOnShootTarget(rig.data.fishSettings[0])};
+        rig.SeatLocally();
+        rig.player->SetWeapon(WeaponType::Energy);
+        auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+        rig.player->SetAutoMode(true, true);
+        rig.Frames(3);
+
+        // A tap in auto mode: the fish the server answers with becomes the extra kind.
+        rig.fish[{7, 1}] = 4;
+        energy.OnInputDownEventHandler();
+        energy.OnInputUpEventHandler();
+        Hold(rig, 7);
+        ASSERT_TRUE(energy.HasAdditionalTarget());
+        EXPECT_EQ(energy.AdditionalTarget()->typeId, 4);
+
+        rig.fish[{8, 1}] = c.nextType;
+        if (c.nextBonus) rig.firstBonus[{8, 1}] = *c.nextBonus;
+        Hold(rig, 8);
+        EXPECT_EQ(energy.HasAdditionalTarget(), c.stays);
+        if (!c.stays) continue;
+
+        // Once its fish is gone, the automatic intents ask for its kind too, with its bonus.
+        rig.fish.clear();
+        rig.Frame();
+        rig.sent.clear();
+        rig.Frames(30);
+        const auto intents = rig.Sent("WeaponShoot");
+        ASSERT_FALSE(intents.empty());
+        const auto& targets = intents.back()["targets"];
+        ASSERT_EQ(targets.size(), 2u);
+        EXPECT_EQ(targets[1]["typedId"], 4);
+        EXPECT_EQ(targets[1]["bonus"], "Hammer");
+        EXPECT_TRUE(targets[1]["isAdditional"].get<bool>());
+    }
+}
+
 TEST(Laser, ShootsByItselfTenSecondsAfterSelectionEndingBeforeItsShot)
 {
     SeatRig rig;
