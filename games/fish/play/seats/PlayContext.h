@@ -33,6 +33,7 @@ struct ShootTarget {
     std::optional<Networking::BonusType> firstBonus;
     // For a crab, the bonus it shows.
     std::optional<Networking::BonusType> crabBonus;
+    bool isAlive = true;
 };
 
 // A fish kind as a shot intent names it: its type id, or a boss kind's boss type by name.
@@ -73,8 +74,13 @@ struct PlayContext {
     // Registers press, hold and release handlers for the primary button; gives the handle.
     std::function<int(std::function<void()> down, std::function<void()> hold, std::function<void()> up)> registerInput;
     std::function<void(int handle)> unregisterInput;
-    // A live fish (object id, layer id) or boss (object id) on the table, or nothing.
+    // A fish (object id, layer id) or boss (object id) on the table, or nothing; one the server
+    // has disposed stays on the table, not alive, until it is destroyed.
     std::function<std::optional<ShootTarget>(std::int64_t objectId, std::int64_t layerId, bool isBoss)> findTarget;
+    // A rocket at its fish: the fish, when it waits for its killer to end it, is destroyed.
+    std::function<void(std::int64_t objectId, std::int64_t layerId)> destroyRocketTarget;
+    // The rocket's hit effect at a world position, with a scale.
+    std::function<void(Engine::Vector3 world, float scale)> playRocketHitEffect;
     // The held fish's hit reaction (the beam's, every 0.2 s on the local seat).
     std::function<void(std::int64_t objectId, std::int64_t layerId, bool isBoss)> hitTarget;
     // Whether a field position lies outside the game area (y taken into the server's frame).
@@ -101,7 +107,13 @@ struct PlayContext {
     {
         if (drawPopup) drawPopup(popup);
     }
+    // A live fish or boss, or nothing.
     std::optional<ShootTarget> FindTarget(std::int64_t objectId, std::int64_t layerId, bool isBoss) const
+    {
+        auto found = FindRegisteredTarget(objectId, layerId, isBoss);
+        return found && found->isAlive ? found : std::nullopt;
+    }
+    std::optional<ShootTarget> FindRegisteredTarget(std::int64_t objectId, std::int64_t layerId, bool isBoss) const
     {
         return findTarget ? findTarget(objectId, layerId, isBoss) : std::nullopt;
     }

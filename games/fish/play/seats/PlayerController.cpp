@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
+#include "games/fish/play/field/EffectControllers.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/HUDController.h"
 #include "games/fish/play/objects/ObjectKinds.h"
@@ -85,15 +86,24 @@ void PlayerController::BuildContext()
     _context.findTarget = [&objects](std::int64_t objectId, std::int64_t layerId,
                                      bool isBoss) -> std::optional<ShootTarget> {
         IObjectBase* found = isBoss ? objects.FindIObjectBoss(objectId) : objects.FindIObject(objectId, layerId);
-        if (!found || !found->IsAlive()) return std::nullopt;
+        if (!found) return std::nullopt;
         Engine::Transform* transform = found->Transform();
         ShootTarget target;
         target.position = transform ? transform->Position() : Engine::Vector3{};
         target.typeId = found->TypeId();
+        target.isAlive = found->IsAlive();
         target.firstBonus = found->FirstBonusType();
         if (const auto* crab = dynamic_cast<const InteractableObjectSpineCrab*>(found))
             target.crabBonus = crab->ActiveBonusType();
         return target;
+    };
+    _context.destroyRocketTarget = [&objects](std::int64_t objectId, std::int64_t layerId) {
+        IObjectBase* found = objects.FindIObject(objectId, layerId);
+        if (found && found->DestroyManually()) found->Destroy();
+    };
+    auto& vfx = GameClient::Get<GameplayManager>().GetController<VFXController>();
+    _context.playRocketHitEffect = [&vfx](Engine::Vector3 at, float scale) {
+        vfx.PlayHitEffectAnimation({at.x, at.y}, true, false, scale);
     };
     _context.hitTarget = [&objects](std::int64_t objectId, std::int64_t layerId, bool isBoss) {
         IObjectBase* found = isBoss ? objects.FindIObjectBoss(objectId) : objects.FindIObject(objectId, layerId);

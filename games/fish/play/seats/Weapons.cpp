@@ -3,6 +3,7 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
+#include "games/fish/play/objects/Math.h"
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/app/TestHelper.h"
@@ -353,7 +354,7 @@ DrillBullet::DrillBullet(const PlayContext& context, Engine::Transform* parent, 
     if (!config || !context.engine) return;
     const float delay = (1.0f - static_cast<float>(config->weapons.drillEndForceTriggerPercent) / 100.0f) *
                         static_cast<float>(config->bonuses.drillBonusDuration);
-    _finalSpin = Helpers::InternalTools::DoActionDelayed(
+    _finalSpin = Tuzmerel::Helpers::InternalTools::DoActionDelayed(
         context.engine->Tweens(),
         [this] {
             _context.PlaySound("DrillDestructionProcess");
@@ -627,6 +628,70 @@ void Firestorm::GameEventReceivedEventHandler(const GameEvent& event)
 
 // --- Rocket gun ---
 
+namespace {
+// The rocket's flight: its animation's frames over its frame rate (none without a record).
+float RocketFlightTime(const PlayContext& context)
+{
+    const Data::GameplayData* data = context.Data();
+    const Data::WeaponInfo* gun = data ? data->GetWeaponInfoByType(Networking::WeaponType::RocketGun) : nullptr;
+    const Data::AnimationInfo* fly = gun ? gun->GetAnimationByName("RocketFly") : nullptr;
+    if (!fly || fly->spriteAnimation.frameRate <= 0) {
+        TestHelper::Log("no \"RocketFly\" animation for the rocket gun", LoggingLevelType::Warning);
+        return 0.0f;
+    }
+    return static_cast<float>(fly->spriteAnimation.sprites.size()) / static_cast<float>(fly->spriteAnimation.frameRate);
+}
+} // namespace
+
+Rocket::Rocket(const PlayContext& context, Engine::Transform* parent, std::string id, std::int64_t objectId,
+               std::int64_t layerId, Engine::Vector3 targetPosition)
+    : Bullet(context, parent, std::move(id)), _objectId(objectId), _layerId(layerId), _targetPosition(targetPosition),
+      _flightTime(RocketFlightTime(context))
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    if (!object || !context.engine) return;
+    object->GetTransform().SetLocalScale(Engine::Vector3::One());
+    Engine::TweenManager& tweens = context.engine->Tweens();
+    _rocketMovementSequence = tweens.Sequence();
+    _rocketMovementSequence.AppendInterval(WAIT)
+        .Append(tweens.DOMove(object->GetTransform(), _targetPosition, _flightTime).OnUpdate([this] {
+            RotateOnTarget(false);
+        }))
+        .AppendCallback([this] {
+            // The fish it won waits for the rocket to end it.
+            if (_context.destroyRocketTarget) _context.destroyRocketTarget(_objectId, _layerId);
+            TargetReachedEvent.Raise(*this);
+        });
+    _rocketMovementSequence.Play();
+}
+
+Rocket::~Rocket() { _rocketMovementSequence.Kill(); }
+
+void Rocket::RotateOnTarget(bool force)
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    if (!object) return;
+    Engine::Transform& transform = object->GetTransform();
+    const Engine::Vector3 at = transform.Position();
+    Engine::Vector2 d = (_targetPosition - at).XY();
+    const float length = d.Magnitude();
+    if (length <= 1.0f) return;
+    d = d / length;
+    const float a =
+        -Helpers::Math::WrapDegrees(std::atan2(-d.y, d.x) * 180.0f / std::numbers::pi_v<float> - 90.0f - 180.0f);
+    Engine::Vector3 angles = transform.EulerAngles();
+    angles.z = force ? a : Helpers::Math::LerpAngle(angles.z, a, DeltaTime(_context) * 10.0f);
+    transform.SetEulerAngles(angles);
+}
+
+void Rocket::Dispose()
+{
+    if (!_isAlive) return;
+    _rocketMovementSequence.Kill();
+    _context.PlaySound("CannonImpact");
+    Bullet::Dispose();
+}
+
 RocketGun::RocketGun(Player& player, const PlayContext& context)
     : Weapon(player, context, "RocketGun", WeaponType::RocketGun)
 {
@@ -638,19 +703,28 @@ RocketGun::~RocketGun()
     for (auto& pending : _pending) pending.Kill();
 }
 
+void RocketGun::Update()
+{
+    _reached.clear();
+    Weapon::Update();
+    for (auto& rocket : _rockets) rocket->Update();
+}
+
 void RocketGun::GameEventReceivedEventHandler(const GameEvent& event)
 {
     if (event.ServerType() != ServerGameplayEventType::RocketGunShoot) return;
     auto data = Networking::ToGameData<Networking::RocketGunShootResponseData>(event.data);
     if (!data || !IsOwnSeat(data->playerId)) return;
+    std::erase_if(_pending, [](const Engine::Tween& pending) { return !pending.IsActive(); });
     for (std::size_t i = 0; i < data->rockets.size(); ++i) {
         const auto& rocket = data->rockets[i];
-        if (!_context.FindTarget(rocket.objectId, rocket.layerId, false)) {
+        // A caught fish stays on the table, disposed or not, until its rocket ends it.
+        if (!_context.FindRegisteredTarget(rocket.objectId, rocket.layerId, false)) {
             TestHelper::Log("RocketGunShoot IObject not found", LoggingLevelType::Warning);
             continue;
         }
         if (!_context.engine) continue;
-        _pending.push_back(Helpers::InternalTools::DoActionDelayed(
+        _pending.push_back(Tuzmerel::Helpers::InternalTools::DoActionDelayed(
             _context.engine->Tweens(),
             [this, objectId = rocket.objectId, layerId = rocket.layerId, id = rocket.id] {
                 CreateRocket(objectId, layerId, id);
@@ -661,7 +735,7 @@ void RocketGun::GameEventReceivedEventHandler(const GameEvent& event)
 
 void RocketGun::CreateRocket(std::int64_t objectId, std::int64_t layerId, const std::string& id)
 {
-    const auto target = _context.FindTarget(objectId, layerId, false);
+    const auto target = _context.FindRegisteredTarget(objectId, layerId, false);
     if (!target) {
         TestHelper::Log(fmt::format("RocketGunShoot IObject LId{}; OId{} was destroyed.", layerId, objectId),
                         LoggingLevelType::Warning);
@@ -670,30 +744,24 @@ void RocketGun::CreateRocket(std::int64_t objectId, std::int64_t layerId, const 
     Engine::Transform* parent = nullptr;
     if (Engine::SceneObject* object = _selfObject.Get()) parent = object->GetTransform().Find("[Rockets]");
     if (!parent) parent = DynamicObjects();
-    auto rocket = std::make_unique<Bullet>(_context, parent, id);
+    auto rocket = std::make_unique<Rocket>(_context, parent, id, objectId, layerId, target->position);
+    rocket->TargetReachedEvent.Add([this](Rocket& reached) { TargetReachedEventHandler(reached); });
     _context.PlaySound("DrillShoot");
-    Bullet* flying = rocket.get();
     _rockets.push_back(std::move(rocket));
-    Engine::SceneObject* object = flying->Object();
-    if (!object || !_context.engine) {
-        TargetReached(flying);
-        return;
-    }
-    Engine::Tween flight = _context.engine->Tweens().Sequence();
-    flight.AppendInterval(ROCKET_WAIT)
-        .Append(_context.engine->Tweens().DOMove(object->GetTransform(), target->position, ROCKET_FLIGHT))
-        .AppendCallback([this, flying] { TargetReached(flying); });
-    flight.Play();
-    _pending.push_back(flight);
 }
 
-void RocketGun::TargetReached(Bullet* rocket)
+void RocketGun::TargetReachedEventHandler(Rocket& rocket)
 {
-    auto found = std::find_if(_rockets.begin(), _rockets.end(), [&](const auto& r) { return r.get() == rocket; });
+    auto found = std::find_if(_rockets.begin(), _rockets.end(), [&](const auto& r) { return r.get() == &rocket; });
     if (found == _rockets.end()) return;
-    _context.PlaySound("CannonImpact");
-    (*found)->Dispose();
+    if (_context.playRocketHitEffect) {
+        Engine::SceneObject* object = rocket.Object();
+        _context.playRocketHitEffect(object ? object->GetTransform().Position() : Engine::Vector3{}, 256.0f);
+    }
+    // Freed at the next update: its own sequence and event are still running.
+    _reached.push_back(std::move(*found));
     _rockets.erase(found);
+    _reached.back()->Dispose();
 }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -183,31 +183,56 @@ private:
     bool _isShooting = false;
 };
 
+// A rocket of the rocket gun: it waits, then flies to where its fish was when it was made, for
+// the length of its "RocketFly" animation, and ends the fish there.
+class Rocket : public Bullet {
+public:
+    static constexpr float WAIT = 0.5f;
+
+    Rocket(const PlayContext& context, Engine::Transform* parent, std::string id, std::int64_t objectId,
+           std::int64_t layerId, Engine::Vector3 targetPosition);
+    ~Rocket() override;
+    void Dispose() override;
+    // Turns the rocket towards its target: at once with `force`, else eased.
+    void RotateOnTarget(bool force);
+
+    // Raised once when the rocket is at its target.
+    Engine::Event<Rocket&> TargetReachedEvent;
+    // Seconds of flight after the wait: the animation's frames over its frame rate.
+    float FlightTime() const { return _flightTime; }
+
+private:
+    std::int64_t _objectId;
+    std::int64_t _layerId;
+    Engine::Vector3 _targetPosition;
+    float _flightTime = 0.0f;
+    Engine::Tween _rocketMovementSequence;
+};
+
 // Never shoots on input: its rockets come from the server's RocketGunShoot, 0.4 s apart.
 class RocketGun : public Weapon {
 public:
     static constexpr float ROCKET_STAGGER = 0.4f;
-    // A rocket waits, then flies to where its fish was when it was made.
-    static constexpr float ROCKET_WAIT = 0.5f;
-    static constexpr float ROCKET_FLIGHT = 1.0f;
 
     RocketGun(Player& player, const PlayContext& context);
     ~RocketGun() override;
 
+    void Update() override;
     void OnInputDownEventHandler() override {}
     void OnInputEventHandler() override {}
     void OnInputUpEventHandler() override {}
     std::size_t RocketsInFlight() const { return _rockets.size(); }
+    Rocket* RocketAt(std::size_t index) const { return index < _rockets.size() ? _rockets[index].get() : nullptr; }
 
 protected:
     void GameEventReceivedEventHandler(const GameEvent& event) override;
 
 private:
     void CreateRocket(std::int64_t objectId, std::int64_t layerId, const std::string& id);
+    void TargetReachedEventHandler(Rocket& rocket);
 
-    void TargetReached(Bullet* rocket);
-
-    std::vector<std::unique_ptr<Bullet>> _rockets;
+    std::vector<std::unique_ptr<Rocket>> _rockets;
+    std::vector<std::unique_ptr<Rocket>> _reached;
     std::vector<Engine::Tween> _pending;
 };
 

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +88,7 @@ struct SeatRig {
             ShootTarget target;
             target.position = targetPosition;
             target.typeId = found->second;
+            target.isAlive = !disposed.contains(found->first);
             if (auto bonus = firstBonus.find(found->first); bonus != firstBonus.end())
                 target.firstBonus = bonus->second;
             if (auto bonus = crabBonus.find(found->first); bonus != crabBonus.end()) target.crabBonus = bonus->second;
@@ -94,6 +96,10 @@ struct SeatRig {
         };
         context.lockOnTargets = [this] { return lockOn; };
         context.gameplayData = [this] { return &data; };
+        context.destroyRocketTarget = [this](std::int64_t objectId, std::int64_t layerId) {
+            destroyed.push_back({objectId, layerId});
+        };
+        context.playRocketHitEffect = [this](Engine::Vector3 at, float) { rocketHits.push_back(at); };
         context.hitTarget = [this](std::int64_t objectId, std::int64_t, bool) { hits.push_back(objectId); };
         context.isOutsideView = [](Engine::Vector2 position) { return position.x < 0.0f || position.x > 1920.0f; };
         context.loadLobby = [this] { ++lobby; };
@@ -159,6 +165,10 @@ struct SeatRig {
     std::map<std::pair<std::int64_t, std::int64_t>, int> fish;
     std::map<std::pair<std::int64_t, std::int64_t>, Networking::BonusType> firstBonus;
     std::map<std::pair<std::int64_t, std::int64_t>, Networking::BonusType> crabBonus;
+    // Fish the server has disposed (still on the table).
+    std::set<std::pair<std::int64_t, std::int64_t>> disposed;
+    std::vector<std::pair<std::int64_t, std::int64_t>> destroyed;
+    std::vector<Engine::Vector3> rocketHits;
     Data::GameplayData data;
     std::vector<Networking::WeaponShootGEData::Target> lockOn;
     std::vector<nlohmann::json> sent;

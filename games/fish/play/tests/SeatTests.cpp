@@ -539,29 +539,49 @@ TEST(Firestorm, ShootsEveryTenthOfASecondUntilItExpires)
 TEST(RocketGun, RocketsStartFourTenthsOfASecondApartAndEndAtTheirFish)
 {
     SeatRig rig;
+    // "RocketFly": 12 frames at 20 a second, so a rocket flies 0.6 s after its 0.5 s wait.
+    Data::WeaponInfo info;
+    info.type = WeaponType::RocketGun;
+    Data::AnimationInfo fly;
+    fly.name = "RocketFly";
+    fly.spriteAnimation.sprites.assign(12, "rocket");
+    fly.spriteAnimation.frameRate = 20;
+    info.animations.push_back(fly);
+    rig.data.weapons.push_back(info);
     rig.SeatLocally();
     rig.fish[{1, 1}] = 3;
     rig.fish[{2, 1}] = 3;
     rig.fish[{3, 1}] = 3;
+    rig.fish[{4, 1}] = 3;
     rig.Server("RocketGunShoot", {{"playerId", 0},
                                   {"type", "RocketGun"},
                                   {"rockets",
                                    {{{"id", "r1"}, {"layerId", 1}, {"objectId", 1}},
                                     {{"id", "r2"}, {"layerId", 1}, {"objectId", 9}},
                                     {{"id", "r3"}, {"layerId", 1}, {"objectId", 2}},
-                                    {{"id", "r4"}, {"layerId", 1}, {"objectId", 3}}}}});
+                                    {{"id", "r4"}, {"layerId", 1}, {"objectId", 3}},
+                                    {{"id", "r5"}, {"layerId", 1}, {"objectId", 4}}}}});
     auto& gun = dynamic_cast<RocketGun&>(*rig.player->GetWeapon(WeaponType::RocketGun));
     rig.Frame();
-    EXPECT_EQ(gun.RocketsInFlight(), 1u);
+    ASSERT_EQ(gun.RocketsInFlight(), 1u);
+    EXPECT_FLOAT_EQ(gun.RocketAt(0)->FlightTime(), 0.6f);
     rig.Frames(24); // 0.42 s
     EXPECT_EQ(gun.RocketsInFlight(), 1u) << "an unknown fish gets no rocket, and its slot still waits";
+    rig.disposed.insert({2, 1});
     rig.Frames(24); // 0.82 s
-    EXPECT_EQ(gun.RocketsInFlight(), 2u);
+    EXPECT_EQ(gun.RocketsInFlight(), 2u) << "a fish the server disposed still waits for its rocket";
     rig.fish.erase({3, 1});
     rig.Frames(24); // 1.22 s
-    EXPECT_EQ(gun.RocketsInFlight(), 2u) << "a fish gone before its rocket starts gets none";
-    rig.Frames(120);
-    EXPECT_EQ(gun.RocketsInFlight(), 0u) << "each rocket ends at its fish";
+    EXPECT_EQ(rig.destroyed.size(), 1u) << "the first rocket reached its fish after 1.1 s";
+    EXPECT_EQ(gun.RocketsInFlight(), 1u) << "a fish gone before its rocket starts gets none";
+    rig.Frames(80); // 2.55 s
+    EXPECT_EQ(gun.RocketsInFlight(), 1u) << "the last started at 1.6 s and flies until 2.7 s";
+    rig.Frames(12);
+    EXPECT_EQ(gun.RocketsInFlight(), 0u);
+    EXPECT_EQ(rig.destroyed, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 1}, {2, 1}, {4, 1}}))
+        << "each rocket ends its fish";
+    ASSERT_EQ(rig.rocketHits.size(), 3u);
+    EXPECT_FLOAT_EQ(rig.rocketHits[0].x, rig.targetPosition.x) << "the hit shows where the fish was";
 }
 
 TEST(PlayerSeat, TheLocalSeatsDisconnectionReturnsToTheLobby)
