@@ -69,12 +69,46 @@ Level::Level(const LevelContext& context, const Data::LevelInfo& info, Engine::T
     if (_alphaColor) _alphaColor->Show();
 }
 
-Level::~Level() = default;
+Level::~Level() { StopLevelJitter(); }
+
+void Level::StartLevelJitter(float hesitationLevel, float frequency)
+{
+    StopLevelJitter();
+    Engine::SceneObject* object = _selfObject.Get();
+    // A period of no length would loop without end within one frame.
+    if (!object || !_context.engine || frequency <= 0.0f) return;
+    _hesitationOrigin = object->GetTransform().LocalPosition();
+    Engine::TweenManager& tweens = _context.engine->Tweens();
+    _hesitationSequence = tweens.Sequence();
+    _hesitationSequence
+        .AppendCallback([this, hesitationLevel, frequency] {
+            Engine::SceneObject* self = _selfObject.Get();
+            if (!self) return;
+            Engine::IRandom& random = _context.engine->Random();
+            const Engine::Vector3 offset{random.Range(-hesitationLevel, hesitationLevel),
+                                         random.Range(-hesitationLevel, hesitationLevel), 0.0f};
+            _hesitationMove.Kill();
+            _hesitationMove =
+                _context.engine->Tweens().DOLocalMove(self->GetTransform(), _hesitationOrigin + offset, frequency);
+        })
+        .AppendInterval(frequency)
+        .SetLoops(-1);
+    _hesitationSequence.Play();
+}
+
+void Level::StopLevelJitter()
+{
+    if (!_hesitationSequence.IsActive() && !_hesitationMove.IsActive()) return;
+    _hesitationSequence.Kill();
+    _hesitationMove.Kill();
+    if (Engine::SceneObject* object = _selfObject.Get()) object->GetTransform().SetLocalPosition(_hesitationOrigin);
+}
 
 void Level::Dispose()
 {
     if (_disposed) return;
     _disposed = true;
+    StopLevelJitter();
     StopAllBackgroundsMusic();
     Engine::Ref<Engine::SceneObject> object = _selfObject;
     if (!_alphaColor) return;
@@ -178,6 +212,19 @@ void LevelController::ResetAll()
     if (_currentLevel) _currentLevel->Dispose();
     // The play field goes with its levels; what was fading out has nothing left to fade.
     _leaving.clear();
+}
+
+void LevelController::LevelJitter(float hesitationLevel, float frequency, float duration)
+{
+    if (!_currentLevel || !_context.engine) return;
+    _currentLevel->StartLevelJitter(hesitationLevel, frequency);
+    _jitterEnd.Kill();
+    _jitterEnd = Helpers::InternalTools::DoActionDelayed(
+        _context.engine->Tweens(),
+        [this] {
+            if (_currentLevel) _currentLevel->StopLevelJitter();
+        },
+        duration);
 }
 
 void LevelController::SetLevel(int index, float backgroundProgress)

@@ -56,6 +56,11 @@ public:
     void SetMusicByLevelId();
     // The banner announcing a level change, with its sounds.
     void PlayBossBaner();
+    // The level's node moves, every `frequency` seconds anew, towards its place plus a random
+    // offset of up to `hesitationLevel` in x and y; until StopLevelJitter puts it back.
+    void StartLevelJitter(float hesitationLevel, float frequency);
+    void StopLevelJitter();
+    bool IsJittering() const { return _hesitationSequence.IsActive(); }
 
 private:
     const LevelContext& _context;
@@ -64,6 +69,9 @@ private:
     Engine::Ref<Engine::SceneObject> _selfObject;
     Engine::Ref<Engine::SceneObject> _bossBanner;
     std::unique_ptr<Helpers::AlphaColorControl> _alphaColor;
+    Engine::Tween _hesitationSequence;
+    Engine::Tween _hesitationMove;
+    Engine::Vector3 _hesitationOrigin;
     bool _disposed = false;
 };
 
@@ -86,6 +94,8 @@ public:
     // logged and changes nothing.
     void SetLevel(int index, float backgroundProgress);
     Level* CurrentLevel() const { return _currentLevel.get(); }
+    // The current level jitters (see Level::StartLevelJitter) for `duration` seconds.
+    void LevelJitter(float hesitationLevel, float frequency, float duration);
     Engine::SceneObject* TransitionObject() const { return _betweenLevelsObject.Get(); }
 
     void GameEventReceivedEventHandler(const GameEvent& event);
@@ -98,6 +108,7 @@ private:
     std::function<bool()> _isGameplayStarted;
     Engine::Ref<Engine::SceneObject> _betweenLevelsObject;
     Engine::Tween _betweenLevelsSequence;
+    Engine::Tween _jitterEnd;
     std::unique_ptr<Level> _currentLevel;
     // Levels fading out, freed once their objects are gone.
     std::vector<std::unique_ptr<Level>> _leaving;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <map>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
@@ -102,6 +103,32 @@ TEST(LevelController, AnIdOutsideTheDataIsLoggedAndKeepsTheLevel)
     rig.controller.SetLevel(3, 0.0f);
     EXPECT_EQ(rig.Shown(), 0);
     EXPECT_TRUE(capture.Contains("Tried to set level 3 index which is not supporrted"));
+}
+
+TEST(LevelController, ALevelJittersWithinItsRangeForItsTimeAndComesBack)
+{
+    LevelRig rig;
+    rig.controller.SetLevel(0, 0.0f);
+    Engine::Transform& level = rig.controller.CurrentLevel()->SelfObject()->GetTransform();
+    level.SetLocalPosition({10.0f, 20.0f, 0.0f});
+    rig.controller.LevelJitter(5.0f, 0.1f, 1.0f);
+    EXPECT_TRUE(rig.controller.CurrentLevel()->IsJittering());
+    int moved = 0;
+    for (int i = 0; i < 19; ++i) {
+        rig.Seconds(0.05f);
+        const Engine::Vector3 at = level.LocalPosition();
+        EXPECT_LE(std::fabs(at.x - 10.0f), 5.0f);
+        EXPECT_LE(std::fabs(at.y - 20.0f), 5.0f);
+        moved += at.x != 10.0f || at.y != 20.0f;
+    }
+    EXPECT_GT(moved, 10) << "it keeps moving";
+    rig.Seconds(0.1f);
+    EXPECT_FALSE(rig.controller.CurrentLevel()->IsJittering()) << "ended after its duration";
+    EXPECT_EQ(level.LocalPosition(), (Engine::Vector3{10.0f, 20.0f, 0.0f})) << "back in its place";
+
+    rig.controller.LevelJitter(5.0f, 0.0f, 1.0f);
+    rig.Seconds(0.1f);
+    EXPECT_EQ(level.LocalPosition(), (Engine::Vector3{10.0f, 20.0f, 0.0f})) << "a period of no length does nothing";
 }
 
 TEST(LevelController, TheLevelTurnsWithAMirroredField)
