@@ -94,7 +94,7 @@ void InteractableObject::Hit()
 {
     if (!IsAlive()) return;
     IObjectBase::Hit();
-    if (_context.effects.playBlink && SpriteRenderer()) _context.effects.playBlink(SpriteRenderer()->GetSceneObject());
+    _context.effects.Blink(SpriteRenderer());
 }
 
 void InteractableObject::Appear()
@@ -232,10 +232,7 @@ void InteractableObjectTurtle::Hit()
 {
     if (!IsAlive()) return;
     IObjectBase::Hit();
-    if (!_context.effects.playBlink) return;
-    for (auto& renderer : _renderers) {
-        if (renderer.Get()) _context.effects.playBlink(renderer.Get()->GetSceneObject());
-    }
+    for (auto& renderer : _renderers) _context.effects.Blink(renderer.Get());
 }
 
 void InteractableObjectTurtle::Disappear(std::function<void()> callback)
@@ -294,8 +291,7 @@ void InteractableObjectSpine::Hit()
 {
     if (!IsAlive()) return;
     IObjectBaseSpine::Hit();
-    if (_context.effects.playBlink && SkeletonAnimation())
-        _context.effects.playBlink(SkeletonAnimation()->GetSceneObject());
+    _context.effects.Blink(SkeletonAnimation());
 }
 
 void InteractableObjectSpine::PlayCatch()
@@ -388,9 +384,7 @@ InteractableObjectSpineWhaleKing::InteractableObjectSpineWhaleKing(ObjectsContex
 
 void InteractableObjectSpineWhaleKing::Hit()
 {
-    if (IsAlive() && _context.effects.playBlink && SkeletonAnimation()) {
-        _context.effects.playBlink(SkeletonAnimation()->GetSceneObject());
-    }
+    if (IsAlive()) _context.effects.Blink(SkeletonAnimation());
 }
 
 void InteractableObjectSpineWhaleKing::Disappear(std::function<void()> callback)
@@ -438,7 +432,7 @@ void InteractableObjectBoss::Hit()
 {
     if (!IsAlive()) return;
     IObjectBase::Hit();
-    if (_context.effects.playBlink && SpriteRenderer()) _context.effects.playBlink(SpriteRenderer()->GetSceneObject());
+    _context.effects.Blink(SpriteRenderer());
 }
 
 // ---- emperor crab
@@ -566,8 +560,7 @@ void InteractableObjectBossSpine::Hit()
 {
     if (!IsAlive()) return;
     IObjectBaseSpine::Hit();
-    if (_context.effects.playBlink && SkeletonAnimation())
-        _context.effects.playBlink(SkeletonAnimation()->GetSceneObject());
+    _context.effects.Blink(SkeletonAnimation());
 }
 
 void InteractableObjectBossSpine::KillWithSound(int playerId, std::string_view sound)

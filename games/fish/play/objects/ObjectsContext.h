@@ -11,6 +11,8 @@
 namespace Engine {
 class Engine;
 class SceneObject;
+class SkeletonAnimation;
+class SpriteRenderer;
 class Transform;
 } // namespace Engine
 
@@ -45,7 +47,9 @@ public:
 // The effect operations the objects call; each may be empty (then nothing is shown).
 struct ObjectsEffects {
     std::function<void(Engine::Vector3 world, float scale)> playHitEffect;
-    std::function<void(Engine::SceneObject& target)> playBlink;
+    // A hit's blink of a body or a skeleton; a blink already running on it goes on.
+    std::function<void(Engine::SpriteRenderer& target)> playBlink;
+    std::function<void(Engine::SkeletonAnimation& target)> playSkeletonBlink;
     // number (entries), world position, seat, fish type id, coin count, score type.
     std::function<std::shared_ptr<IWinNumberEffect>(std::int64_t, Engine::Vector3, int, int, int, std::string_view)>
         showFishWinNumber;
@@ -59,6 +63,15 @@ struct ObjectsEffects {
     std::function<void(Engine::Vector3 world)> playBossExplosion;
     // Shakes the screen; `onEnd` runs once when the shake ends (never when none was started).
     std::function<void(float duration, Engine::Vector3 radius, std::function<void()> onEnd)> shakeScreen;
+
+    void Blink(Engine::SpriteRenderer* target) const
+    {
+        if (target && playBlink) playBlink(*target);
+    }
+    void Blink(Engine::SkeletonAnimation* target) const
+    {
+        if (target && playSkeletonBlink) playSkeletonBlink(*target);
+    }
 };
 
 // What every fish and boss and the objects controller work with. Owned by the objects

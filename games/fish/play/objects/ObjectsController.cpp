@@ -90,6 +90,8 @@ ObjectsEffects EffectsOf(VFXController& vfx, const PlayerSeats& seats)
     effects.playHitEffect = [&vfx](Engine::Vector3 at, float scale) {
         vfx.PlayHitEffectAnimation({at.x, at.y}, false, false, scale);
     };
+    effects.playBlink = [&vfx](Engine::SpriteRenderer& target) { vfx.PlayBlinkVFX(target); };
+    effects.playSkeletonBlink = [&vfx](Engine::SkeletonAnimation& target) { vfx.PlayBlinkVFX(target); };
     effects.showFishWinNumber = [&vfx, &seats](std::int64_t number, Engine::Vector3 at, int playerId, int typeId,
                                                int coins,
                                                std::string_view scoreType) -> std::shared_ptr<IWinNumberEffect> {

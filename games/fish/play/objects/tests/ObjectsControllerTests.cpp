@@ -136,6 +136,49 @@ TEST(ObjectsController, OnlyTheLocalSeatsCannonAndFirestormHitsShow)
     }
 }
 
+TEST(FishKinds, AHitBlinksWhatTheKindDraws)
+{
+    struct Case {
+        const char* name;
+        int typeId; // a fish, or 0 for the boss below
+        Networking::BossType boss;
+        std::vector<const char*> blinked; // paths under the object; "" is the object itself
+        bool hitEffect;
+    };
+    const Case cases[] = {
+        {"a sprite fish blinks its body", SMALL, {}, {"Container/Model"}, true},
+        {"the turtle blinks its five parts",
+         TURTLE,
+         {},
+         {"Container/Model/Hand_Right/Model", "Container/Model/Hand_Left/Model", "Container/Model/Foot_Right/Model",
+          "Container/Model/Foot_Left/Model", "Container/Model"},
+         true},
+        {"a skeletal fish blinks its skeleton", SPINE, {}, {"Container/Model/Spine_Animator"}, true},
+        {"the whale king only blinks", WHALE_KING, {}, {"Container/Model/Spine_Animator"}, false},
+        {"a sprite boss blinks its body", 0, Networking::BossType::EmperorCrab, {"Container/Model"}, true},
+        {"a skeletal boss blinks its skeleton",
+         0,
+         Networking::BossType::Phoenix,
+         {"Container/Model/Spine_Animator"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectsRig rig;
+        IObjectBase* object = c.typeId ? rig.Create(1, c.typeId) : rig.CreateBoss(1, c.boss);
+        ASSERT_NE(object, nullptr);
+        object->Hit();
+        std::vector<Engine::SceneObject*> expected;
+        for (const char* path : c.blinked) expected.push_back(&object->Transform()->Find(path)->GetSceneObject());
+        EXPECT_EQ(rig.blinks, expected);
+        EXPECT_EQ(rig.hitEffects > 0, c.hitEffect);
+        rig.blinks.clear();
+        object->Dispose();
+        object->Hit();
+        EXPECT_TRUE(rig.blinks.empty()) << "a fish that has left play does not blink";
+    }
+}
+
 TEST(ObjectsController, TheLocalSeatIsCreditedAfterTheCatchIsShown)
 {
     struct Case {
