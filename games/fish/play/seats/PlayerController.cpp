@@ -161,7 +161,7 @@ void PlayerController::OnGameplayStarted()
             if (seat != id) continue;
             const bool onTop = position.second > 0.0f;
             const Engine::SceneObject* view =
-                loader.GetTemplateByPath(onTop ? "Prefabs/Gameplay/Player_Top" : "Prefabs/Gameplay/Player");
+                loader.GetTemplateByExactPath(onTop ? "Prefabs/Gameplay/Player_Top" : "Prefabs/Gameplay/Player");
             Engine::SceneObject* object = nullptr;
             if (view) {
                 object = &_context.engine->Scenes().Instantiate(*view, &parent->GetSceneObject());
