@@ -6,6 +6,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/field/LevelBackgrounds.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/TestHelper.h"
@@ -49,24 +50,45 @@ Level::Level(const LevelContext& context, const Data::LevelInfo& info, Engine::T
     }
     StopAllBackgroundsMusic();
     SetMusicByLevelId();
+    Engine::SceneObject* self = _selfObject.Get();
+    if (self && context.engine) {
+        const bool mirrored = context.isMirrorGameplay && context.isMirrorGameplay();
+        Engine::Transform& node = self->GetTransform();
+        if (info.boss == BossType::Shamrock)
+            _animationBackground = std::make_unique<AnimationBackgroundDisco>(*context.engine, node);
+        else if (info.boss == BossType::Buffalo)
+            _animationBackground = std::make_unique<AnimationBackgroundPosition>(
+                *context.engine, node, backgroundProgress, 35.0f, true, mirrored);
+        else
+            _animationBackground = std::make_unique<AnimationBackgroundSize>(*context.engine, node, info.customBoss);
+    } else {
+        _animationBackground = std::make_unique<IAnimationBackground>();
+    }
     if (!info.customBoss && context.templateByPath && context.engine) {
         const char* banner = info.boss == BossType::Shamrock  ? "Prefabs/Gameplay/BossBanner/BossBannerShamrock"
                              : info.boss == BossType::Buffalo ? "Prefabs/Gameplay/BossBanner/BossBannerBiffalo"
                                                               : "Prefabs/Gameplay/BossBanner/BossBannerCrab";
         if (const Engine::SceneObject* bannerView = context.templateByPath(banner)) {
             Engine::SceneObject& object = context.engine->Scenes().Instantiate(*bannerView, &parent.GetSceneObject());
-            object.SetActive(false);
             _bossBanner = &object;
+            if (info.boss == BossType::Shamrock)
+                _bossBannerView = std::make_unique<BossBannerShamrock>(object);
+            else
+                _bossBannerView = std::make_unique<BossBannerСommon>(*context.engine, object);
         }
-        if (Engine::SceneObject* object = _selfObject.Get()) {
+        if (self) {
             // The entry zoom.
-            Engine::Transform& transform = object->GetTransform();
+            Engine::Transform& transform = self->GetTransform();
             const float scale = transform.LocalScale().x;
             transform.SetLocalScale(transform.LocalScale() * 1.2f);
-            context.engine->Tweens().DOScale(transform, scale, 0.9f);
+            context.engine->Tweens().DOScale(transform, scale, 0.9f).SetEase(Engine::Ease::Flash);
         }
     }
-    if (_alphaColor) _alphaColor->Show();
+    if (_alphaColor) {
+        _alphaColor->Show([background = _animationBackground.get(), life = std::weak_ptr<int>(_life)] {
+            if (!life.expired()) background->Play();
+        });
+    }
 }
 
 Level::~Level() { StopLevelJitter(); }
@@ -111,10 +133,22 @@ void Level::Dispose()
     StopLevelJitter();
     StopAllBackgroundsMusic();
     Engine::Ref<Engine::SceneObject> object = _selfObject;
-    if (!_alphaColor) return;
-    _alphaColor->Hide([object] {
+    if (!_alphaColor) {
+        _animationBackground->Dispose();
+        return;
+    }
+    _alphaColor->Hide([object, background = _animationBackground.get(), life = std::weak_ptr<int>(_life)] {
+        if (!life.expired()) background->Dispose();
         if (Engine::SceneObject* self = object.Get()) Engine::Destroy(*self);
     });
+}
+
+void Level::Update() { _animationBackground->Update(); }
+
+Engine::Transform* Level::Transform() const
+{
+    Engine::SceneObject* self = _selfObject.Get();
+    return self ? &self->GetTransform() : nullptr;
 }
 
 void Level::StopAllBackgroundsMusic()
@@ -134,9 +168,8 @@ void Level::SetMusicByLevelId()
 
 void Level::PlayBossBaner()
 {
-    Engine::SceneObject* banner = _bossBanner.Get();
-    if (!banner) return;
-    banner->SetActive(true);
+    if (!_bossBannerView || !_bossBanner.Get()) return;
+    _bossBannerView->Play();
     if (_levelInfo->boss == BossType::Buffalo && _context.playSound) {
         _context.playSound("BuffaloThunder");
         _context.playSound("BuffaloWin");

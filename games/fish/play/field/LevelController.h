@@ -22,6 +22,9 @@ class AlphaColorControl;
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
+class IAnimationBackground;
+class IBossBanner;
+
 namespace Data {
 struct LevelInfo;
 }
@@ -45,13 +48,17 @@ public:
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 
-    virtual void Update() {}
+    virtual void Update();
     // Fades the level out and destroys it.
     virtual void Dispose();
 
     const Data::LevelInfo& LevelInfo() const { return *_levelInfo; }
     Engine::SceneObject* SelfObject() const { return _selfObject.Get(); }
     Engine::SceneObject* BossBanner() const { return _bossBanner.Get(); }
+    // The level instance's node (the effects shake it), or null without its template.
+    Engine::Transform* Transform() const;
+    // What moves behind the fish; always set.
+    IAnimationBackground& AnimationBackground() const { return *_animationBackground; }
     void StopAllBackgroundsMusic();
     void SetMusicByLevelId();
     // The banner announcing a level change, with its sounds.
@@ -68,10 +75,14 @@ private:
     float _backgroundProgress;
     Engine::Ref<Engine::SceneObject> _selfObject;
     Engine::Ref<Engine::SceneObject> _bossBanner;
+    std::unique_ptr<IAnimationBackground> _animationBackground;
+    std::unique_ptr<IBossBanner> _bossBannerView;
     std::unique_ptr<Helpers::AlphaColorControl> _alphaColor;
     Engine::Tween _hesitationSequence;
     Engine::Tween _hesitationMove;
     Engine::Vector3 _hesitationOrigin;
+    // Expires with the level, for fade ends that may outlive it.
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
     bool _disposed = false;
 };
 

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tween.h"
+
+#include <vector>
+
+namespace Engine {
+class Engine;
+class SpriteRenderer;
+class Transform;
+} // namespace Engine
+
+namespace Quastrodel::Tuzmerel::Helpers {
+class AnimationSequence;
+}
+
+namespace Quastrodel::Tuzmerel::Gameplay {
+
+// What moves behind a level's fish. Every operation does nothing unless the kind says so.
+class IAnimationBackground {
+public:
+    virtual ~IAnimationBackground() = default;
+    virtual void Play() {}
+    virtual void Stop() {}
+    virtual void Update() {}
+    virtual void Dispose() {}
+    // The special background effect some bonuses switch on and off.
+    virtual void PlayEvent() {}
+    virtual void StopEvent() {}
+};
+
+// A Shamrock level: lights and portals that a bonus switches on (fading in, then the portals
+// turn and the lights change between white and green) and off again.
+class AnimationBackgroundDisco final : public IAnimationBackground {
+public:
+    static constexpr float SpeedForAnimation = 12.0f;
+
+    AnimationBackgroundDisco(Engine::Engine& engine, Engine::Transform& level);
+    ~AnimationBackgroundDisco() override;
+    void PlayEvent() override;
+    void StopEvent() override;
+
+private:
+    // One step of the lights' alpha and the portals' opening towards `shown` (0 or 1).
+    void StepTowards(float shown);
+    bool LightsAt(float alpha) const;
+    bool PortalsAt(float scale) const;
+    void StartColourCycle();
+
+    Engine::Engine& _engine;
+    std::vector<Engine::Ref<Engine::SpriteRenderer>> _light;
+    std::vector<Engine::Ref<Helpers::AnimationSequence>> _portalInDoor;
+    Engine::Tween _discoSequence;
+    Engine::Tween _lightSequence;
+};
+
+// A Buffalo level: a strip of tiles that slides sideways for ever, one tile every `timeStep`
+// seconds, each lead tile going to the far end (flipped) as the strip passes it.
+class AnimationBackgroundPosition final : public IAnimationBackground {
+public:
+    // `progress`: a fraction of one full pass over all tiles to start from.
+    AnimationBackgroundPosition(Engine::Engine& engine, Engine::Transform& level, float progress, float timeStep,
+                                bool isFlip, bool mirrored);
+    void Play() override { _isPlay = true; }
+    void Stop() override { _isPlay = false; }
+    void Update() override;
+    void Dispose() override { _isPlay = false; }
+
+    int LastLeadNumber() const { return _lastLeadNumber; }
+
+private:
+    void MoveLeadToEnd();
+    void MoveStrip(float distance);
+
+    Engine::Engine& _engine;
+    Engine::Ref<Engine::SceneObject> _background;
+    std::vector<Engine::Ref<Engine::SpriteRenderer>> _backgrounds;
+    Engine::Vector2 _direction;
+    Engine::Vector2 _nextPosBackground;
+    float _stepBackground = 0.0f;
+    float _speedMoveBackground = 0.0f;
+    bool _isFlip = false;
+    bool _isPlay = false;
+    int _lastLeadNumber = 0;
+};
+
+// Any other level: a stone platform that may sink at the start and pulses while the level shows.
+class AnimationBackgroundSize final : public IAnimationBackground {
+public:
+    AnimationBackgroundSize(Engine::Engine& engine, Engine::Transform& level, bool isStoneDown);
+    ~AnimationBackgroundSize() override;
+    void Play() override;
+    void Stop() override { _platformSequence.Kill(); }
+    void Dispose() override { _platformSequence.Kill(); }
+
+private:
+    Engine::Engine& _engine;
+    Engine::Ref<Engine::SceneObject> _stonePlatform;
+    Engine::Tween _platformSequence;
+};
+
+// The short animated title a level plays when the server announces a level change.
+class IBossBanner {
+public:
+    virtual ~IBossBanner() = default;
+    virtual void Play() = 0;
+};
+
+// A banner that slides in from the right, swings four times and slides out to the left:
+// 6.5 s from activation to deactivation.
+class BossBannerСommon final : public IBossBanner {
+public:
+    BossBannerСommon(Engine::Engine& engine, Engine::SceneObject& banner);
+    ~BossBannerСommon() override;
+    void Play() override;
+
+private:
+    void Show();
+    void SlideOut();
+
+    Engine::Engine& _engine;
+    Engine::Ref<Engine::SceneObject> _selfObject;
+    Engine::Vector3 _center;
+    Engine::Tween _moveSequence;
+    Engine::Tween _showSequence;
+};
+
+// The Shamrock level's banner: shown while its art plays.
+class BossBannerShamrock final : public IBossBanner {
+public:
+    explicit BossBannerShamrock(Engine::SceneObject& banner);
+    void Play() override;
+
+private:
+    Engine::Ref<Engine::SceneObject> _selfObject;
+};
+
+} // namespace Quastrodel::Tuzmerel::Gameplay
