@@ -15,6 +15,7 @@
 
 namespace Engine {
 class Engine;
+class SceneObject;
 class Transform;
 } // namespace Engine
 
@@ -66,6 +67,8 @@ struct PlayContext {
     std::function<bool()> isPointerOverUI;
     // Whether the seat with that id is drawn on the top edge.
     std::function<bool(int playerId)> isPlayerOnTop;
+    // A template of the data bundle by path, or null.
+    std::function<const Engine::SceneObject*(std::string_view)> templateByPath;
     // The parent of bullets ("ViewContainer/[DynamicObjects]").
     std::function<Engine::Transform*()> dynamicObjects;
     std::function<void(SeatPopup)> drawPopup;

@@ -61,6 +61,9 @@ void PlayerController::BuildContext()
     };
     _context.roomType = [this] { return _gameplayController->GameRoomType(); };
     _context.isPlayerOnTop = [this](int id) { return IsPlayerOnTop(id); };
+    _context.templateByPath = [](std::string_view path) {
+        return GameClient::Get<LoadObjectsManager>().GetTemplateByPath(path);
+    };
     _context.dynamicObjects = [this]() -> Engine::Transform* {
         Engine::SceneObject* view = _gameplayController->ViewContainer();
         return view ? view->GetTransform().Find("[DynamicObjects]") : nullptr;

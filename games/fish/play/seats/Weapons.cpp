@@ -8,6 +8,7 @@
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/helpers/InternalTools.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
 
 #include <fmt/format.h>
 
@@ -350,6 +351,7 @@ DrillBullet::DrillBullet(const PlayContext& context, Engine::Transform* parent, 
     }
     if (Engine::SceneObject* object = _selfObject.Get())
         object->GetTransform().SetLocalScale(Engine::Vector3::One() * 400.0f);
+    PlayAnimation(Networking::WeaponType::Drill, "Effe");
     context.PlaySound("DrillFly");
     if (!config || !context.engine) return;
     const float delay = (1.0f - static_cast<float>(config->weapons.drillEndForceTriggerPercent) / 100.0f) *
@@ -358,6 +360,7 @@ DrillBullet::DrillBullet(const PlayContext& context, Engine::Transform* parent, 
         context.engine->Tweens(),
         [this] {
             _context.PlaySound("DrillDestructionProcess");
+            PlayAnimation(Networking::WeaponType::Drill, "Explo");
             _isCustomRotate = true;
         },
         delay);
@@ -614,9 +617,7 @@ void Firestorm::GameEventReceivedEventHandler(const GameEvent& event)
             TestHelper::Log("FirestormShoot oi:" + data->bulletId + " already exists", LoggingLevelType::Error);
             return;
         }
-        const float speed =
-            _context.Config() ? static_cast<float>(_context.Config()->weapons.firestormForcePower) : 0.0f;
-        _bullets.push_back(std::make_unique<CannonBullet>(_context, DynamicObjects(), data->bulletId, speed));
+        _bullets.push_back(NewBullet(data->bulletId));
     } else if (type == ServerGameplayEventType::FirestormBulletDestroyed) {
         auto data = Networking::ToGameData<Networking::FirestormBulletDestroyedResponseData>(event.data);
         if (data && IsOwnSeat(data->playerId)) DestroyBullet(data->bulletId);
@@ -624,6 +625,12 @@ void Firestorm::GameEventReceivedEventHandler(const GameEvent& event)
         auto data = Networking::ToGameData<Networking::FirestormExpiredResponseData>(event.data);
         if (data && IsOwnSeat(data->playerId)) _isShooting = false;
     }
+}
+
+std::unique_ptr<Bullet> Firestorm::NewBullet(const std::string& id)
+{
+    const float speed = _context.Config() ? static_cast<float>(_context.Config()->weapons.firestormForcePower) : 0.0f;
+    return std::make_unique<CannonBullet>(_context, DynamicObjects(), id, speed, Networking::WeaponType::Firestorm);
 }
 
 // --- Rocket gun ---
@@ -648,6 +655,11 @@ Rocket::Rocket(const PlayContext& context, Engine::Transform* parent, std::strin
     : Bullet(context, parent, std::move(id)), _objectId(objectId), _layerId(layerId), _targetPosition(targetPosition),
       _flightTime(RocketFlightTime(context))
 {
+    if (Engine::SceneObject* model = Model()) {
+        if (auto* sorting = model->GetComponent<Tuzmerel::Helpers::ObjectSorting>())
+            sorting->sortingLayer = Tuzmerel::Helpers::ObjectSorting::SortingLayer::Layer3;
+    }
+    PlayAnimation(Networking::WeaponType::RocketGun, "RocketFly", false);
     Engine::SceneObject* object = _selfObject.Get();
     if (!object || !context.engine) return;
     object->GetTransform().SetLocalScale(Engine::Vector3::One());

@@ -178,6 +178,7 @@ public:
 protected:
     bool IsCanAction() override { return true; }
     void GameEventReceivedEventHandler(const GameEvent& event) override;
+    std::unique_ptr<Bullet> NewBullet(const std::string& id) override;
 
 private:
     bool _isShooting = false;

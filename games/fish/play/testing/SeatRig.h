@@ -12,6 +12,8 @@
 #include "engine/ui/Graphics.h"
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Player.h"
+#include "games/fish/shell/helpers/AnimationSequence.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 #include "games/fish/shell/net/NetworkController.h"
 
@@ -69,6 +71,16 @@ struct SeatRig {
             }
         }
 
+        // The common sprite template bullets are drawn from.
+        sprite = std::make_unique<Engine::SceneObject>("AtlasBasedImage");
+        Engine::SceneObject& model = sprite->CreateChild("Container").CreateChild("Model");
+        model.AddComponent<Engine::SpriteRenderer>();
+        model.AddComponent<Helpers::AnimationSequence>();
+        model.AddComponent<Helpers::ObjectSorting>();
+        model.CreateChild("Model_Shadow").AddComponent<Engine::SpriteRenderer>();
+        context.templateByPath = [this](std::string_view path) -> const Engine::SceneObject* {
+            return withSprites && path == "Prefabs/Gameplay/Targets/AtlasBasedImage" ? sprite.get() : nullptr;
+        };
         context.engine = &engine;
         context.events = &events;
         context.send = [this](std::string_view, const std::string& json) {
@@ -170,6 +182,8 @@ struct SeatRig {
     std::vector<std::pair<std::int64_t, std::int64_t>> destroyed;
     std::vector<Engine::Vector3> rocketHits;
     Data::GameplayData data;
+    std::unique_ptr<Engine::SceneObject> sprite;
+    bool withSprites = true;
     std::vector<Networking::WeaponShootGEData::Target> lockOn;
     std::vector<nlohmann::json> sent;
     std::vector<SeatPopup> popups;

@@ -262,6 +262,60 @@ TEST(Cannon, BulletReportsAreMirroredOnATurnedField)
     EXPECT_FLOAT_EQ(bullet->MovementDirection().y, -0.8f);
 }
 
+TEST(Cannon, BulletsAreDrawnWithTheirWeaponsAnimation)
+{
+    struct Case {
+        const char* name;
+        WeaponType weapon;
+        const char* animation;
+        float speed;
+        Engine::Vector3 scale;
+    };
+    const Case cases[] = {
+        {"a cannon bullet", WeaponType::Cannon, "CannonBulletIdle", 600.0f, {1.0f, 1.0f, 1.0f}},
+        {"a firestorm bullet, also when a report brings it",
+         WeaponType::Firestorm,
+         "FirestormBulletIdle",
+         900.0f,
+         {156.0f, -156.0f, 156.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeatRig rig;
+        rig.config.weapons.firestormForcePower = 900;
+        Data::WeaponInfo info;
+        info.type = c.weapon;
+        Data::AnimationInfo idle;
+        idle.name = c.animation;
+        idle.spriteAnimation.sprites = {"bullet_0", "bullet_1"};
+        idle.spriteAnimation.frameRate = 10;
+        info.animations.push_back(idle);
+        rig.data.weapons.push_back(info);
+        rig.SeatLocally();
+        Networking::SyncWeaponsResponseData::WeaponInfo reports;
+        reports.weaponType = c.weapon;
+        Networking::SyncWeaponsResponseData::WeaponInfo::ObjectInfo report;
+        report.id = "b1";
+        report.position = Networking::NetworkVector2(100.0, 200.0);
+        report.direction = Networking::NetworkVector2(0.0, -1.0);
+        reports.objects.push_back(report);
+        rig.player->RefreshWeapon(reports);
+        auto& weapon = dynamic_cast<Cannon&>(*rig.player->GetWeapon(c.weapon));
+        Bullet* bullet = weapon.FindBulletById("b1");
+        ASSERT_NE(bullet, nullptr);
+        Engine::Transform& object = bullet->Object()->GetTransform();
+        EXPECT_EQ(object.LocalScale(), c.scale);
+        auto* frames = object.Find("Container/Model")->GetSceneObject().GetComponent<Helpers::AnimationSequence>();
+        EXPECT_TRUE(frames->isPlaying) << "its weapon's idle animation";
+        EXPECT_EQ(frames->Length(), 2);
+        EXPECT_FALSE(object.Find("Container/Model/Model_Shadow")->GetSceneObject().ActiveSelf()) << "no shadow";
+        const float before = object.LocalPosition().y;
+        rig.Frames(60);
+        EXPECT_NEAR(object.LocalPosition().y - before, c.speed, c.speed * 0.08f)
+            << "its weapon's speed (eased a little behind)";
+    }
+}
+
 TEST(Cannon, AReportJumpsTheBulletOnlyBeyondThreeUnits)
 {
     for (const auto& [offset, jumps] : {std::pair{2.0f, false}, std::pair{4.0f, true}}) {
