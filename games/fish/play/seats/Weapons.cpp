@@ -49,6 +49,27 @@ void Energy::SetBeam(bool shown)
     }
 }
 
+void Energy::TurnBeamTo(Engine::Vector3 aim)
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    Engine::Transform* beam = object ? object->GetTransform().Find("Beam") : nullptr;
+    if (!beam) return;
+    const Engine::Vector3 from = beam->Position();
+    const float dx = aim.x - from.x;
+    const float dy = aim.y - from.y;
+    float angle = std::atan2(dy, dx) * 180.0f / std::numbers::pi_v<float> - 90.0f;
+    if (_player->IsOnTop()) angle += 180.0f;
+    Engine::Vector3 angles = beam->LocalEulerAngles();
+    angles.z = angle;
+    beam->SetLocalEulerAngles(angles);
+    // The line's art spans a 2.6th of the field's height unscaled.
+    if (Engine::Transform* line = beam->Find("Line")) {
+        Engine::Vector3 scale = line->LocalScale();
+        scale.y = std::sqrt(dx * dx + dy * dy) / (FieldSize().y / 2.6f);
+        line->SetLocalScale(scale);
+    }
+}
+
 void Energy::Update()
 {
     TickCooldown();
@@ -60,11 +81,13 @@ void Energy::Update()
         if (!target) {
             // The held fish died.
             EnergyShootEnd();
-        } else if (_beamShown && _context.isOutsideView && _context.isOutsideView(target->position.XY())) {
+        } else if (const Engine::Vector3 aim = target->aim.value_or(target->position);
+                   _beamShown && _context.isOutsideView && _context.isOutsideView(aim.XY())) {
             // Out of the field: the beam hides and its sound stops; the fish stays held.
             SetBeam(false);
             _context.StopSound("EnergyShoot");
         } else if (_beamShown) {
+            TurnBeamTo(aim);
             _hitTargetDelay -= DeltaTime(_context);
             if (_hitTargetDelay <= 0.0f) {
                 _hitTargetDelay = HIT_TARGET_DELAY;

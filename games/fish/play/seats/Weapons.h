@@ -57,6 +57,8 @@ private:
     void SetTarget(const std::optional<Held>& target, const std::optional<ShootTarget>& found);
     Networking::WeaponShootGEData::Target GetAdditionalTarget() const;
     void SetBeam(bool shown);
+    // Turns the beam towards `aim` and stretches its line to reach it.
+    void TurnBeamTo(Engine::Vector3 aim);
     // Half transparent for the last fish held, opaque for a new one.
     void SetLastTargetSprite(bool isLast);
     // Grows the picture towards 1.3 while a fish is held, back to 1 otherwise.

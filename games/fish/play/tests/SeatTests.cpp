@@ -517,6 +517,37 @@ TEST(Energy, ATappedKindStaysBesideTheLockOnKindsByItsKindOrBonus)
     }
 }
 
+TEST(Energy, TheBeamTurnsAndStretchesToTheHeldFish)
+{
+    struct Case {
+        const char* name;
+        bool onTop;
+        Engine::Vector3 fish;
+        float angle;
+        float length;
+    };
+    // The seat's beam sits at (500, 0) or (500, 1080); a 2.6th of the field's height is 415.38.
+    const Case cases[] = {
+        {"straight up from a bottom seat", false, {500.0f, 415.3846f, 0.0f}, 0.0f, 1.0f},
+        {"to the right", false, {1330.7692f, 0.0f, 0.0f}, -90.0f, 2.0f},
+        {"straight down from a top seat", true, {500.0f, 664.6154f, 0.0f}, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeatRig rig(0, c.onTop);
+        rig.SeatLocally();
+        rig.player->SetWeapon(WeaponType::Energy);
+        auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+        rig.fish[{7, 1}] = 3;
+        rig.targetPosition = c.fish;
+        Hold(rig, 7);
+        rig.Frame();
+        Engine::Transform& beam = *energy.Object()->GetTransform().Find("Beam");
+        EXPECT_NEAR(std::remainder(beam.LocalEulerAngles().z - c.angle, 360.0f), 0.0f, 0.01f);
+        EXPECT_NEAR(beam.Find("Line")->LocalScale().y, c.length, 1e-3f);
+    }
+}
+
 TEST(Laser, ShootsByItselfTenSecondsAfterSelectionEndingBeforeItsShot)
 {
     SeatRig rig;
