@@ -34,6 +34,24 @@ Engine::SceneObject* Child(Engine::SceneObject* root, const std::string& path)
     Engine::Transform* found = root ? root->GetTransform().Find(path) : nullptr;
     return found ? &found->GetSceneObject() : nullptr;
 }
+
+Helpers::AnimationSequence* Frames(Engine::SceneObject* object)
+{
+    return object ? object->GetComponent<Helpers::AnimationSequence>() : nullptr;
+}
+
+// Stops the frames and plays the record's sprites (with `loop` in place of its own looping).
+void PlayFrames(const PlayContext& context, Helpers::AnimationSequence& frames, const Data::SpriteAnimationInfo& info,
+                std::optional<bool> loop)
+{
+    if (!context.engine) return;
+    std::vector<Engine::SpritePtr> sprites;
+    sprites.reserve(info.sprites.size());
+    for (const std::string& sprite : info.sprites) sprites.push_back(context.engine->Render().SpriteByName(sprite));
+    frames.Stop(true);
+    frames.LoadFrames(std::move(sprites), info.reverse);
+    frames.Play(static_cast<float>(info.frameRate), loop.value_or(info.loop), info.startFrame);
+}
 } // namespace
 
 // --- Bullet ---
@@ -57,19 +75,11 @@ Bullet::Bullet(const PlayContext& context, Engine::Transform* parent, std::strin
 
 void Bullet::PlayAnimation(Networking::WeaponType weapon, std::string_view name, std::optional<bool> loop)
 {
-    Engine::SceneObject* model = _model.Get();
-    auto* sequence = model ? model->GetComponent<Helpers::AnimationSequence>() : nullptr;
+    auto* frames = Frames(_model.Get());
     const Data::GameplayData* data = _context.Data();
     const Data::WeaponInfo* info = data ? data->GetWeaponInfoByType(weapon) : nullptr;
     const Data::AnimationInfo* animation = info ? info->GetAnimationByName(name) : nullptr;
-    if (!sequence || !animation || !_context.engine) return;
-    const Data::SpriteAnimationInfo& frames = animation->spriteAnimation;
-    std::vector<Engine::SpritePtr> sprites;
-    sprites.reserve(frames.sprites.size());
-    for (const std::string& sprite : frames.sprites) sprites.push_back(_context.engine->Render().SpriteByName(sprite));
-    sequence->Stop(true);
-    sequence->LoadFrames(std::move(sprites), frames.reverse);
-    sequence->Play(static_cast<float>(frames.frameRate), loop.value_or(frames.loop), frames.startFrame);
+    if (frames && animation) PlayFrames(_context, *frames, animation->spriteAnimation, loop);
 }
 
 Bullet::~Bullet() { Bullet::Dispose(); }
@@ -227,7 +237,17 @@ void Weapon::SetSelection(bool status)
         }
     } else {
         _freeze = true;
+        if (auto* frames = Frames(Child(_selfObject.Get(), "Weapon_Pivot/Weapon"))) frames->Stop(true);
     }
+}
+
+void Weapon::SetAnimationState(bool shooting)
+{
+    auto* frames = Frames(Child(_selfObject.Get(), "Weapon_Pivot/Weapon"));
+    const Data::GameplayData* data = _context.Data();
+    const Data::WeaponInfo* info = data ? data->GetWeaponInfoByType(_type) : nullptr;
+    const Data::AnimationInfo* animation = info ? info->GetAnimationByName(shooting ? "Shoot" : "Idle") : nullptr;
+    if (frames && animation) PlayFrames(_context, *frames, animation->spriteAnimation, std::nullopt);
 }
 
 void Weapon::ResetInput()
@@ -436,6 +456,17 @@ void Cannon::GameEventReceivedEventHandler(const GameEvent& event)
     } else if (type == ServerGameplayEventType::BulletDestroyed) {
         auto data = Networking::ToGameData<Networking::BulletDestroyedResponseData>(event.data);
         if (data && IsOwnSeat(data->playerId)) DestroyBullet(data->bulletId);
+    }
+}
+
+void Cannon::SetAnimationState(bool shooting)
+{
+    Weapon::SetAnimationState(shooting);
+    if (auto* magazine = Frames(Child(_selfObject.Get(), "SpriteRenderer_BulletsMagazine"))) {
+        if (shooting)
+            magazine->UnPause();
+        else
+            magazine->Pause();
     }
 }
 

@@ -114,7 +114,8 @@ public:
 
     virtual void Update();
     virtual void SetSelection(bool status);
-    virtual void SetAnimationState(bool shooting) { (void)shooting; }
+    // The weapon's "Shoot" frames while shooting, else its "Idle" frames (when it has them).
+    virtual void SetAnimationState(bool shooting);
     virtual void Dispose();
     // Input handlers anew: the local seat's weapons register theirs.
     virtual void Refresh();
@@ -191,6 +192,8 @@ public:
 
     void Update() override;
     void SyncWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info) override;
+    // The magazine turns only while the cannon shoots.
+    void SetAnimationState(bool shooting) override;
     const std::vector<std::unique_ptr<Bullet>>& Bullets() const { return _bullets; }
     Bullet* FindBulletById(const std::string& id) const;
 

@@ -65,6 +65,9 @@ struct SeatRig {
             Engine::SceneObject& weapon = Add(weapons, name);
             Engine::SceneObject& pivot = Add(weapon, "Weapon_Pivot");
             Add(pivot, "ShootPivot").GetTransform().SetLocalPosition({0.0f, 50.0f, 0.0f});
+            Add(pivot, "Weapon").AddComponent<Helpers::AnimationSequence>();
+            if (std::string_view(name) == "Cannon")
+                Add(weapon, "SpriteRenderer_BulletsMagazine").AddComponent<Helpers::AnimationSequence>();
             if (std::string_view(name) == "Energy") {
                 Add(Add(weapon, "Beam"), "Line");
                 Add(Add(weapon, "PreviewMask"), "Target_Preview").AddComponent<Engine::SpriteRenderer>();

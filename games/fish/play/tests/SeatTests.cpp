@@ -16,6 +16,21 @@ using Networking::WeaponType;
 constexpr float FRAME = Testing::SeatRig::FRAME;
 using Testing::SeatRig;
 
+// A weapon's animation records: each name with its number of frames, all at `frameRate`.
+Data::WeaponInfo Animations(WeaponType type, std::vector<std::pair<const char*, int>> records, int frameRate = 10)
+{
+    Data::WeaponInfo info;
+    info.type = type;
+    for (const auto& [name, frames] : records) {
+        Data::AnimationInfo animation;
+        animation.name = name;
+        animation.spriteAnimation.sprites.assign(static_cast<std::size_t>(frames), std::string(name));
+        animation.spriteAnimation.frameRate = frameRate;
+        info.animations.push_back(animation);
+    }
+    return info;
+}
+
 TEST(PlayerSeat, BetButtonsWrapAndTheServersIndexIsClamped)
 {
     SeatRig rig;
@@ -172,6 +187,35 @@ TEST(Cannon, ADuplicatedCannonShootIsChargedAndDrawnOnce)
     EXPECT_DOUBLE_EQ(rig.player->Balance(), 990.0) << "another seat's shot";
 }
 
+TEST(Cannon, PlaysItsShootFramesAndTurnsItsMagazineOnlyWhileShooting)
+{
+    SeatRig rig;
+    rig.data.weapons.push_back(Animations(WeaponType::Cannon, {{"Idle", 2}, {"Shoot", 3}}));
+    rig.SeatLocally();
+    const char* weaponPath = "Container/[Weapons]/Cannon/Weapon_Pivot/Weapon";
+    auto& frames = rig.ControlAt<Helpers::AnimationSequence>(weaponPath);
+    auto& magazine =
+        rig.ControlAt<Helpers::AnimationSequence>("Container/[Weapons]/Cannon/SpriteRenderer_BulletsMagazine");
+    magazine.LoadFrames({nullptr, nullptr}, false);
+    magazine.Play(10.0f, true, 0);
+    rig.player->SetWeapon(WeaponType::Energy);
+    rig.player->SetWeapon(WeaponType::Cannon);
+    EXPECT_TRUE(frames.isPlaying);
+    EXPECT_EQ(frames.Length(), 2) << "selected: idle";
+
+    Weapon& cannon = *rig.player->ActiveWeapon();
+    cannon.OnInputDownEventHandler();
+    EXPECT_EQ(frames.Length(), 3) << "shooting";
+    EXPECT_FALSE(magazine.wasPaused);
+    rig.Frame();
+    cannon.OnInputUpEventHandler();
+    EXPECT_EQ(frames.Length(), 2) << "idle again";
+    EXPECT_TRUE(magazine.wasPaused) << "the magazine stops with the shots";
+
+    rig.player->SetWeapon(WeaponType::Energy);
+    EXPECT_FALSE(frames.isPlaying) << "deselected";
+}
+
 TEST(Cannon, HoldingShootsOncePerIntervalAndStopsAtThirtyBullets)
 {
     SeatRig rig;
@@ -283,14 +327,7 @@ TEST(Cannon, BulletsAreDrawnWithTheirWeaponsAnimation)
         SCOPED_TRACE(c.name);
         SeatRig rig;
         rig.config.weapons.firestormForcePower = 900;
-        Data::WeaponInfo info;
-        info.type = c.weapon;
-        Data::AnimationInfo idle;
-        idle.name = c.animation;
-        idle.spriteAnimation.sprites = {"bullet_0", "bullet_1"};
-        idle.spriteAnimation.frameRate = 10;
-        info.animations.push_back(idle);
-        rig.data.weapons.push_back(info);
+        rig.data.weapons.push_back(Animations(c.weapon, {{c.animation, 2}}));
         rig.SeatLocally();
         Networking::SyncWeaponsResponseData::WeaponInfo reports;
         reports.weaponType = c.weapon;
@@ -625,14 +662,7 @@ TEST(RocketGun, RocketsStartFourTenthsOfASecondApartAndEndAtTheirFish)
 {
     SeatRig rig;
     // "RocketFly": 12 frames at 20 a second, so a rocket flies 0.6 s after its 0.5 s wait.
-    Data::WeaponInfo info;
-    info.type = WeaponType::RocketGun;
-    Data::AnimationInfo fly;
-    fly.name = "RocketFly";
-    fly.spriteAnimation.sprites.assign(12, "rocket");
-    fly.spriteAnimation.frameRate = 20;
-    info.animations.push_back(fly);
-    rig.data.weapons.push_back(info);
+    rig.data.weapons.push_back(Animations(WeaponType::RocketGun, {{"RocketFly", 12}}, 20));
     rig.SeatLocally();
     rig.fish[{1, 1}] = 3;
     rig.fish[{2, 1}] = 3;
