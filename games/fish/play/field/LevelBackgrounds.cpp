@@ -6,6 +6,7 @@
 #include "engine/tween/TweenManager.h"
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/helpers/AnimationSequence.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -359,11 +360,96 @@ void BossBannerСommon::SlideOut()
 
 // --- BossBannerShamrock ---
 
-BossBannerShamrock::BossBannerShamrock(Engine::SceneObject& banner) : _selfObject(&banner) { banner.SetActive(false); }
+BossBannerShamrock::BossBannerShamrock(Engine::Engine& engine, Engine::SceneObject& banner)
+    : _engine(engine), _selfObject(&banner), _luckyBorder(Bind(banner, "Lucky", true)),
+      _grubvaneBorder(Bind(banner, "Grubvane", false)), _rainbowBorder(Bind(banner, "Rainbow", true)),
+      _potBorder(Bind(banner, "Pot", false))
+{
+    banner.SetActive(false);
+}
+
+BossBannerShamrock::~BossBannerShamrock() { _bannerSequence.Kill(); }
+
+BossBannerShamrock::Node BossBannerShamrock::Bind(Engine::SceneObject& banner, const char* name, bool hidden)
+{
+    Node node;
+    Engine::Transform* found = banner.GetTransform().Find(name);
+    if (!found) return node;
+    node.object = &found->GetSceneObject();
+    node.alpha = std::make_unique<Helpers::AlphaColorControl>(_engine.Tweens(), found->GetSceneObject(), hidden,
+                                                              Helpers::ColorCollection::SpriteRenderersOnly, 10);
+    return node;
+}
+
+void BossBannerShamrock::ScaleTo(Node& node, Engine::Vector3 scale, float duration)
+{
+    if (Engine::SceneObject* object = node.object.Get())
+        _engine.Tweens().DOScale(object->GetTransform(), scale, duration).SetEase(Engine::Ease::Flash);
+}
+
+void BossBannerShamrock::Pop(Node& node, Engine::Vector3 scale, float duration)
+{
+    Engine::SceneObject* object = node.object.Get();
+    if (!object) return;
+    Engine::TweenManager& tweens = _engine.Tweens();
+    Engine::Transform& transform = object->GetTransform();
+    Engine::Tween pop = tweens.Sequence();
+    pop.Append(tweens.DOScale(transform, scale, duration).SetEase(Engine::Ease::Flash))
+        .Append(tweens.DOScale(transform, scale * 1.5f, duration / 2.0f).SetEase(Engine::Ease::Flash))
+        .Append(tweens.DOScale(transform, scale, duration / 2.0f).SetEase(Engine::Ease::Flash));
+    pop.Play();
+}
 
 void BossBannerShamrock::Play()
 {
-    if (Engine::SceneObject* banner = _selfObject.Get()) banner->SetActive(true);
+    Engine::SceneObject* banner = _selfObject.Get();
+    if (!banner) return;
+    _bannerSequence.Kill();
+    banner->SetActive(true);
+    for (Node* node : {&_grubvaneBorder, &_potBorder, &_luckyBorder}) {
+        if (Engine::SceneObject* object = node->object.Get()) node->scale = object->GetTransform().LocalScale();
+    }
+    for (Node* node : {&_grubvaneBorder, &_potBorder}) {
+        if (Engine::SceneObject* object = node->object.Get())
+            object->GetTransform().SetLocalScale({0.0f, 0.0f, node->scale.z});
+    }
+    if (Engine::SceneObject* lucky = _luckyBorder.object.Get())
+        lucky->GetTransform().SetLocalScale(_luckyBorder.scale * 4.0f);
+    const auto fade = [](Node& node, bool show) {
+        if (!node.alpha) return;
+        if (show)
+            node.alpha->Show();
+        else
+            node.alpha->Hide();
+    };
+    _bannerSequence = _engine.Tweens().Sequence();
+    _bannerSequence.AppendInterval(1.0f)
+        .AppendCallback([this, fade] {
+            fade(_luckyBorder, true);
+            Pop(_luckyBorder, _luckyBorder.scale, 0.4f);
+        })
+        .AppendInterval(0.6f)
+        .AppendCallback([this, fade] {
+            Pop(_grubvaneBorder, _grubvaneBorder.scale, 0.3f);
+            Pop(_potBorder, _potBorder.scale, 0.3f);
+            fade(_rainbowBorder, true);
+        })
+        .AppendInterval(0.66f)
+        .AppendCallback([this] { ScaleTo(_grubvaneBorder, _grubvaneBorder.scale * 1.25f, 2.0f); })
+        .AppendInterval(2.0f)
+        .AppendCallback([this, fade] {
+            if (Engine::SceneObject* grubvane = _grubvaneBorder.object.Get())
+                ScaleTo(_grubvaneBorder, grubvane->GetTransform().LocalScale() * 1.5f, 0.3f);
+            ScaleTo(_luckyBorder, _luckyBorder.scale * 4.0f, 2.0f);
+            for (Node* node : {&_luckyBorder, &_grubvaneBorder, &_rainbowBorder, &_potBorder}) fade(*node, false);
+        })
+        .AppendInterval(0.3f)
+        .AppendCallback([this] { ScaleTo(_grubvaneBorder, Engine::Vector3{}, 0.3f); })
+        .AppendInterval(0.3f)
+        .AppendCallback([this] {
+            if (Engine::SceneObject* self = _selfObject.Get()) self->SetActive(false);
+        });
+    _bannerSequence.Play();
 }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -5,6 +5,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tween.h"
 
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -14,8 +15,9 @@ class Transform;
 } // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
+class AlphaColorControl;
 class AnimationSequence;
-}
+} // namespace Quastrodel::Tuzmerel::Helpers
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -128,14 +130,32 @@ private:
     Engine::Tween _showSequence;
 };
 
-// The Shamrock level's banner: shown while its art plays.
+// The Shamrock level's banner: "Lucky" drops in, "Grubvane" and "Pot" pop up under a fading-in
+// "Rainbow", the title swells, then all of it fades and shrinks away: 4.86 s.
 class BossBannerShamrock final : public IBossBanner {
 public:
-    explicit BossBannerShamrock(Engine::SceneObject& banner);
+    BossBannerShamrock(Engine::Engine& engine, Engine::SceneObject& banner);
+    ~BossBannerShamrock() override;
     void Play() override;
 
 private:
+    struct Node {
+        Engine::Ref<Engine::SceneObject> object;
+        std::unique_ptr<Helpers::AlphaColorControl> alpha;
+        Engine::Vector3 scale;
+    };
+    Node Bind(Engine::SceneObject& banner, const char* name, bool hidden);
+    // To `scale` in `duration`, to 1.5 times it in half that and back in half that.
+    void Pop(Node& node, Engine::Vector3 scale, float duration);
+    void ScaleTo(Node& node, Engine::Vector3 scale, float duration);
+
+    Engine::Engine& _engine;
     Engine::Ref<Engine::SceneObject> _selfObject;
+    Node _luckyBorder;
+    Node _grubvaneBorder;
+    Node _rainbowBorder;
+    Node _potBorder;
+    Engine::Tween _bannerSequence;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

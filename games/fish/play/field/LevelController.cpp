@@ -72,7 +72,7 @@ Level::Level(const LevelContext& context, const Data::LevelInfo& info, Engine::T
             Engine::SceneObject& object = context.engine->Scenes().Instantiate(*bannerView, &parent.GetSceneObject());
             _bossBanner = &object;
             if (info.boss == BossType::Shamrock)
-                _bossBannerView = std::make_unique<BossBannerShamrock>(object);
+                _bossBannerView = std::make_unique<BossBannerShamrock>(*context.engine, object);
             else
                 _bossBannerView = std::make_unique<BossBannerСommon>(*context.engine, object);
         }

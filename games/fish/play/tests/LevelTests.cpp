@@ -247,6 +247,41 @@ TEST(LevelBackgrounds, ACommonBannerSlidesInSwingsAndSlidesOutInSixAndAHalfSecon
     EXPECT_FLOAT_EQ(banner.GetTransform().LocalPosition().x, -400.0f) << "gone off the left edge";
 }
 
+TEST(LevelBackgrounds, TheShamrockBannerDropsItsLuckyPopsItsTitleAndGoesInUnderFiveSeconds)
+{
+    LevelRig rig;
+    LevelTemplate(rig, 3, Networking::BossType::Shamrock, false);
+    auto banner = std::make_unique<Engine::SceneObject>("BossBannerShamrock");
+    for (const char* name : {"Lucky", "Grubvane", "Rainbow", "Pot"})
+        banner->CreateChild(name).AddComponent<Engine::SpriteRenderer>();
+    rig.templates["Prefabs/Gameplay/BossBanner/BossBannerShamrock"] = std::move(banner);
+    rig.controller.SetLevel(3, 0.0f);
+    Engine::SceneObject& shown = *rig.controller.CurrentLevel()->BossBanner();
+    const auto node = [&](const char* name) -> Engine::Transform& { return *shown.GetTransform().Find(name); };
+    const auto alpha = [&](const char* name) {
+        return node(name).GetSceneObject().GetComponent<Engine::SpriteRenderer>()->color.a;
+    };
+    EXPECT_FALSE(shown.ActiveSelf());
+    EXPECT_FLOAT_EQ(alpha("Lucky"), 0.0f);
+    EXPECT_FLOAT_EQ(alpha("Grubvane"), 1.0f);
+
+    rig.Server("LevelWillChange", {{"index", 1}});
+    EXPECT_TRUE(shown.ActiveSelf());
+    EXPECT_FLOAT_EQ(node("Lucky").LocalScale().x, 4.0f) << "Lucky waits large";
+    EXPECT_FLOAT_EQ(node("Grubvane").LocalScale().x, 0.0f);
+    rig.Seconds(2.25f);
+    EXPECT_NEAR(node("Lucky").LocalScale().x, 1.0f, 1e-3f) << "dropped in";
+    EXPECT_NEAR(alpha("Lucky"), 1.0f, 1e-3f);
+    EXPECT_GT(node("Grubvane").LocalScale().x, 0.99f) << "popped up";
+    EXPECT_GT(alpha("Rainbow"), 0.5f);
+    rig.Seconds(2.5f);
+    EXPECT_TRUE(shown.ActiveSelf());
+    rig.Seconds(0.2f);
+    EXPECT_FALSE(shown.ActiveSelf()) << "4.86 s in all";
+    rig.Seconds(0.5f);
+    EXPECT_NEAR(alpha("Pot"), 0.0f, 1e-3f) << "its second-long fade ends hidden";
+}
+
 TEST(LevelController, TheLevelTurnsWithAMirroredField)
 {
     LevelRig rig;
