@@ -29,8 +29,8 @@ enum class SeatPopup { BulletLimit, NotEnoughMoney, LockOn };
 // A fish or boss as a weapon sees it: where it is and what kind it is.
 struct ShootTarget {
     Engine::Vector3 position;
-    // Where the beam aims: a skeletal fish's first bone inside the field, else its position.
-    std::optional<Engine::Vector3> aim;
+    // A skeletal fish's collected bones in world positions, the root first (the beam aims at one).
+    std::vector<Engine::Vector3> bones;
     int typeId = 0;
     // The kind of the first bonus the server put on it, if any.
     std::optional<Networking::BonusType> firstBonus;

@@ -96,8 +96,9 @@ void PlayerController::BuildContext()
         target.typeId = found->TypeId();
         target.isAlive = found->IsAlive();
         target.firstBonus = found->FirstBonusType();
-        if (const auto* spine = dynamic_cast<const IObjectBaseSpine*>(found); spine && spine->GetRootBone() >= 0)
-            target.aim = spine->BoneWorldPosition(spine->GetBoneInGameView());
+        if (const auto* spine = dynamic_cast<const IObjectBaseSpine*>(found)) {
+            for (int bone : spine->GetBones()) target.bones.push_back(spine->BoneWorldPosition(bone));
+        }
         if (const auto* crab = dynamic_cast<const InteractableObjectSpineCrab*>(found))
             target.crabBonus = crab->ActiveBonusType();
         return target;

@@ -44,9 +44,30 @@ Energy::~Energy() = default;
 void Energy::SetBeam(bool shown)
 {
     _beamShown = shown;
+    if (!shown) _targetBone = -1;
     if (Engine::SceneObject* object = _selfObject.Get()) {
         if (Engine::Transform* beam = object->GetTransform().Find("Beam")) beam->GetSceneObject().SetActive(shown);
     }
+}
+
+Engine::Vector3 Energy::RefreshTargetPosition(const ShootTarget& target)
+{
+    if (target.bones.empty()) return target.position;
+    const auto outside = [this](Engine::Vector3 at) {
+        return _context.isOutsideView && _context.isOutsideView(at.XY());
+    };
+    // The bone aimed at is kept while it stays in the field; otherwise the first bone in it.
+    if (_targetBone < 0 || _targetBone >= static_cast<int>(target.bones.size()) ||
+        outside(target.bones[static_cast<std::size_t>(_targetBone)])) {
+        _targetBone = 0;
+        for (std::size_t i = 0; i < target.bones.size(); ++i) {
+            if (!outside(target.bones[i])) {
+                _targetBone = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    return target.bones[static_cast<std::size_t>(_targetBone)];
 }
 
 void Energy::TurnBeamTo(Engine::Vector3 aim)
@@ -81,7 +102,7 @@ void Energy::Update()
         if (!target) {
             // The held fish died.
             EnergyShootEnd();
-        } else if (const Engine::Vector3 aim = target->aim.value_or(target->position);
+        } else if (const Engine::Vector3 aim = RefreshTargetPosition(*target);
                    _beamShown && _context.isOutsideView && _context.isOutsideView(aim.XY())) {
             // Out of the field: the beam hides and its sound stops; the fish stays held.
             SetBeam(false);
@@ -205,6 +226,7 @@ void Energy::SetTarget(const std::optional<Held>& target, const std::optional<Sh
         return;
     }
     _currentTarget = target;
+    _targetBone = -1;
     if (!target) {
         SetLastTargetSprite(true);
         return;

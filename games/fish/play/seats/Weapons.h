@@ -57,6 +57,8 @@ private:
     void SetTarget(const std::optional<Held>& target, const std::optional<ShootTarget>& found);
     Networking::WeaponShootGEData::Target GetAdditionalTarget() const;
     void SetBeam(bool shown);
+    // Where the beam aims on the held fish: its position, or for a skeletal fish one of its bones.
+    Engine::Vector3 RefreshTargetPosition(const ShootTarget& target);
     // Turns the beam towards `aim` and stretches its line to reach it.
     void TurnBeamTo(Engine::Vector3 aim);
     // Half transparent for the last fish held, opaque for a new one.
@@ -80,6 +82,8 @@ private:
     bool _isFirstAdditionalTarget = false;
     bool _beamShown = false;
     float _hitTargetDelay = 0.0f;
+    // The bone aimed at on a skeletal fish (an index into its bones), or -1.
+    int _targetBone = -1;
 };
 
 // The drill in flight: eased onto each report (jumping beyond 200 units), turning with its

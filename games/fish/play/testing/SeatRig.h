@@ -104,6 +104,7 @@ struct SeatRig {
             target.position = targetPosition;
             target.typeId = found->second;
             target.isAlive = !disposed.contains(found->first);
+            if (auto skeleton = bones.find(found->first); skeleton != bones.end()) target.bones = skeleton->second;
             if (auto bonus = firstBonus.find(found->first); bonus != firstBonus.end())
                 target.firstBonus = bonus->second;
             if (auto bonus = crabBonus.find(found->first); bonus != crabBonus.end()) target.crabBonus = bonus->second;
@@ -182,6 +183,7 @@ struct SeatRig {
     std::map<std::pair<std::int64_t, std::int64_t>, Networking::BonusType> crabBonus;
     // Fish the server has disposed (still on the table).
     std::set<std::pair<std::int64_t, std::int64_t>> disposed;
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<Engine::Vector3>> bones;
     std::vector<std::pair<std::int64_t, std::int64_t>> destroyed;
     std::vector<Engine::Vector3> rocketHits;
     Data::GameplayData data;

@@ -585,6 +585,33 @@ TEST(Energy, TheBeamTurnsAndStretchesToTheHeldFish)
     }
 }
 
+TEST(Energy, TheBeamKeepsItsBoneOnASkeletalFishWhileTheBoneIsInTheField)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetWeapon(WeaponType::Energy);
+    auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+    Engine::Transform& beam = *energy.Object()->GetTransform().Find("Beam");
+    // The beam sits at (500, 0); straight above it the angle is 0, to the right of it negative.
+    const Engine::Vector3 left{-100.0f, 500.0f, 0.0f}, above{500.0f, 500.0f, 0.0f}, right{900.0f, 400.0f, 0.0f};
+    const auto aimedAbove = [&] { return std::fabs(beam.LocalEulerAngles().z) < 0.01f; };
+    rig.fish[{7, 1}] = 3;
+    rig.bones[{7, 1}] = {left, above, right};
+    Hold(rig, 7);
+    rig.Frame();
+    EXPECT_TRUE(aimedAbove()) << "the first bone in the field";
+    rig.bones[{7, 1}] = {left, {2100.0f, 500.0f, 0.0f}, right};
+    rig.Frame();
+    EXPECT_TRUE(energy.IsBeamShown());
+    EXPECT_FALSE(aimedAbove()) << "its bone left the field: the next one in it";
+    rig.bones[{7, 1}] = {above, above, right};
+    rig.Frame();
+    EXPECT_FALSE(aimedAbove()) << "kept while it stays in the field";
+    rig.bones[{7, 1}] = {left, {2100.0f, 0.0f, 0.0f}, {2000.0f, 0.0f, 0.0f}};
+    rig.Frame();
+    EXPECT_FALSE(energy.IsBeamShown()) << "no bone in the field: the root, and the beam hides";
+}
+
 TEST(Laser, ShootsByItselfTenSecondsAfterSelectionEndingBeforeItsShot)
 {
     SeatRig rig;
