@@ -89,7 +89,7 @@ Engine::Result<void> ScriptRunner::Run(const std::vector<ScriptStep>& steps)
 
 Engine::Result<void> ScriptRunner::RunStep(const ScriptStep& step)
 {
-    Engine::Engine& engine = _session.GetEngine();
+    Engine::Runtime& engine = _session.GetEngine();
     SessionTrace& trace = _session.Trace();
     if (step.kind == StepKind::Say) {
         trace.Write(step.text);

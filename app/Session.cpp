@@ -118,10 +118,10 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
     if (!_options.resources.empty()) {
         ::setenv("CASINO_RESOURCES", _options.resources.c_str(), 1);
     }
-    _engine = std::make_unique<Engine::Engine>();
+    _engine = std::make_unique<Engine::Runtime>();
     _lobby = std::make_unique<Lobby>();
     _trace = std::make_unique<SessionTrace>(*_engine, traceOut);
-    Engine::Engine& engine = *_engine;
+    Engine::Runtime& engine = *_engine;
 
     if (!_options.dataDirectory.empty()) {
         engine.GetStorage().SetDataDirectory(_options.dataDirectory);
@@ -249,7 +249,7 @@ void Session::Frame()
         // The wall clock keeps with the real time; the frame steps what the engine's own loop
         // would.
         if (_wallClock) _wallClock->Advance(passed);
-        seconds = static_cast<float>(std::min(passed, static_cast<double>(Engine::Engine::MAX_FRAME_SECONDS)));
+        seconds = static_cast<float>(std::min(passed, static_cast<double>(Engine::Runtime::MAX_FRAME_SECONDS)));
     } else {
         SettleNetwork();
         if (_wallClock) _wallClock->Advance(FRAME_SECONDS);

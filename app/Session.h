@@ -9,7 +9,7 @@
 #include <string>
 
 namespace Engine {
-class Engine;
+class Runtime;
 class FrameDrawer;
 class NetManager;
 }
@@ -85,7 +85,7 @@ public:
     // The drawer of the session's frames, made on first use.
     Engine::FrameDrawer& Drawer();
 
-    Engine::Engine& GetEngine() { return *_engine; }
+    Engine::Runtime& GetEngine() { return *_engine; }
     SessionTrace& Trace() { return *_trace; }
     const SessionOptions& Options() const { return _options; }
 
@@ -98,7 +98,7 @@ private:
     void WatchScreenshots();
 
     SessionOptions _options;
-    std::unique_ptr<Engine::Engine> _engine;
+    std::unique_ptr<Engine::Runtime> _engine;
     std::unique_ptr<Lobby> _lobby;
     std::unique_ptr<SessionTrace> _trace;
     FrameWallClock* _wallClock = nullptr;

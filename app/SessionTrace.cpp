@@ -97,7 +97,7 @@ void ShownTexts(const Engine::SceneObject& object, std::string& out, std::vector
     }
 }
 
-SessionTrace::SessionTrace(Engine::Engine& engine, std::ostream& out)
+SessionTrace::SessionTrace(Engine::Runtime& engine, std::ostream& out)
     : _engine(engine), _out(out), _log(std::make_unique<Engine::LogCapture>()),
       _host(std::make_unique<TracingGameHost>(*this))
 {

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace Engine {
-class Engine;
+class Runtime;
 class LogCapture;
 class SceneObject;
 class Text;
@@ -29,7 +29,7 @@ class TracingGameHost;
 // are subscribed once the lobby's registry exists.
 class SessionTrace {
 public:
-    SessionTrace(Engine::Engine& engine, std::ostream& out);
+    SessionTrace(Engine::Runtime& engine, std::ostream& out);
     ~SessionTrace();
     SessionTrace(const SessionTrace&) = delete;
     SessionTrace& operator=(const SessionTrace&) = delete;
@@ -82,7 +82,7 @@ private:
     void OnPersonalData();
     void OnJackpots();
 
-    Engine::Engine& _engine;
+    Engine::Runtime& _engine;
     std::ostream& _out;
     std::unique_ptr<Engine::LogCapture> _log;
     std::unique_ptr<TracingGameHost> _host;

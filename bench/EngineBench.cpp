@@ -50,7 +50,7 @@ void StepBesideBaseline(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     const int depth = static_cast<int>(state.range(1));
-    Engine::Engine engine;
+    Engine::Runtime engine;
     const std::vector<Engine::Component*> spinners = BuildChains(engine.Scenes().CreateScene("Bench"), count, depth);
     engine.Step(1.0f / 60.0f);
     engine.Step(1.0f / 60.0f);

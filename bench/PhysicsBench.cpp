@@ -8,7 +8,7 @@
 namespace {
 
 // A field of `count` fish-like static colliders laid out on a grid.
-void Populate(Engine::Engine& engine, int count)
+void Populate(Engine::Runtime& engine, int count)
 {
     Engine::Scene& scene = engine.Scenes().CreateScene("Bench");
     for (int i = 0; i < count; ++i) {
@@ -21,7 +21,7 @@ void Populate(Engine::Engine& engine, int count)
 // One pointer pick among `count` colliders (each query brings moved colliders up to date).
 void PickAmongColliders(benchmark::State& state)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     const int count = static_cast<int>(state.range(0));
     Populate(engine, count);
     float x = 0.0f;
@@ -35,7 +35,7 @@ void PickAmongColliders(benchmark::State& state)
 // One frame of `count` falling balls on a floor.
 void StepFallingBodies(benchmark::State& state)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::Scene& scene = engine.Scenes().CreateScene("Bench");
     scene.CreateRoot("Floor").AddComponent<Engine::EdgeCollider2D>().SetPoints({{-100.0f, 0.0f}, {100.0f, 0.0f}});
     const int count = static_cast<int>(state.range(0));

@@ -103,7 +103,7 @@ double Percentile(std::vector<double> samples, double p)
 }
 
 // Frames with nothing else to do, until `done` (bounded in real time).
-bool RunUntil(Engine::Engine& engine, const std::function<bool()>& done)
+bool RunUntil(Engine::Runtime& engine, const std::function<bool()>& done)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (!done()) {
@@ -121,7 +121,7 @@ bool RunUntil(Engine::Engine& engine, const std::function<bool()>& done)
 std::optional<Figures> EngineExchange(const std::string& userId, int roundTrips, int messages, std::string& error)
 {
     auto& server = Server();
-    Engine::Engine engine;
+    Engine::Runtime engine;
     engine.Net().SetCaFile(server.CaFile());
     Engine::SocketManager manager(engine.Sockets(), server.Uri());
     Engine::Socket& socket = manager.DefaultSocket();

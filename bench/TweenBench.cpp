@@ -8,7 +8,7 @@ namespace {
 // One frame with `count` property tweens running on as many objects.
 void StepWithRunningTweens(benchmark::State& state)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::Scene& scene = engine.Scenes().CreateScene("Bench");
     Engine::SceneObject& root = scene.CreateRoot("Root");
     const int count = static_cast<int>(state.range(0));

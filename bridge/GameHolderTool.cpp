@@ -2,8 +2,6 @@
 
 #include "engine/core/Log.h"
 
-#include <algorithm>
-
 namespace Tarvolim::Ondrith::Common {
 namespace {
 

@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    ::Engine::Engine _engine;
+    ::Engine::Runtime _engine;
     Engine::Scene* _scene = nullptr;
 };
 

@@ -25,24 +25,21 @@
 
 namespace Engine {
 
-Engine::Engine()
+Runtime::Runtime()
     : _tweens(std::make_unique<TweenManager>(_time)), _routines(std::make_unique<RoutineRunner>(_time)),
-      _audio(std::make_unique<AudioMixer>()),
-      _physics(std::make_unique<PhysicsWorld>()),
+      _audio(std::make_unique<AudioMixer>()), _physics(std::make_unique<PhysicsWorld>()),
       _platform(std::make_unique<Platform>()), _push(std::make_unique<PushNotifications>()),
       _net(std::make_unique<NetManager>()),
       _sockets(std::make_unique<SocketIo>(*_net, _time, [this]() -> IRandom& { return Random(); })),
-      _storage(std::make_unique<Storage>()),
-      _input(std::make_unique<Input>(&_scenes)), _render(std::make_unique<RenderSystem>(&_scenes)),
-      _ui(std::make_unique<UiSystem>(_scenes, *_input, *_render)),
+      _storage(std::make_unique<Storage>()), _input(std::make_unique<Input>(&_scenes)),
+      _render(std::make_unique<RenderSystem>(&_scenes)), _ui(std::make_unique<UiSystem>(_scenes, *_input, *_render)),
       _resources(std::make_unique<Resources>(Resources::DefaultRoot(), _templates)),
       _bundles(std::make_unique<AssetBundleLoader>(*_net, _templates,
                                                    [this] { return _storage->DataDirectory() / "bundlecache"; })),
-      _wallClock(std::make_unique<SystemWallClock>()),
-      _random(std::make_unique<SeededRandom>())
+      _wallClock(std::make_unique<SystemWallClock>()), _random(std::make_unique<SeededRandom>())
 {
     Modules().Set<Time>(&_time);
-    Modules().Set<Engine>(this);
+    Modules().Set<Runtime>(this);
     Modules().Set<ComponentRegistry>(&_components);
     Modules().Set<const TemplateLoader>(&_templates);
     Modules().Set<AudioMixer>(_audio.get());
@@ -91,19 +88,19 @@ Engine::Engine()
     AddHook(FrameStage::Transport, [this] { _sockets->Pump(); });
 }
 
-Engine::~Engine()
+Runtime::~Runtime()
 {
     // Routine frames may hold pointers into the scenes: they go first, while every
     // component is still there.
     _routines->StopAll();
 }
 
-void Engine::AddHook(FrameStage stage, std::function<void()> hook)
+void Runtime::AddHook(FrameStage stage, std::function<void()> hook)
 {
     _hooks[static_cast<std::size_t>(stage)].push_back(std::move(hook));
 }
 
-void Engine::Step(float seconds)
+void Runtime::Step(float seconds)
 {
     _time.Advance(seconds);
     for (auto& stage : _hooks) {
@@ -113,32 +110,32 @@ void Engine::Step(float seconds)
     }
 }
 
-void Engine::StepFrames(int frames, float seconds)
+void Runtime::StepFrames(int frames, float seconds)
 {
     for (int i = 0; i < frames; ++i) {
         Step(seconds);
     }
 }
 
-void Engine::SetFocus(bool hasFocus)
+void Runtime::SetFocus(bool hasFocus)
 {
     _hasFocus = hasFocus;
     _scenes.BroadcastFocus(hasFocus);
 }
 
-void Engine::SetPause(bool paused)
+void Runtime::SetPause(bool paused)
 {
     _paused = paused;
     _scenes.BroadcastPause(paused);
 }
 
-void Engine::Quit(int exitCode)
+void Runtime::Quit(int exitCode)
 {
     _quit = true;
     _exitCode = exitCode;
 }
 
-int Engine::RunRealtime(const std::function<bool()>& keepRunning, int framesPerSecond)
+int Runtime::RunRealtime(const std::function<bool()>& keepRunning, int framesPerSecond)
 {
     using Clock = std::chrono::steady_clock;
     const auto frame = std::chrono::microseconds(1'000'000 / (framesPerSecond > 0 ? framesPerSecond : 60));

@@ -41,12 +41,12 @@ enum class FrameStage {
 };
 
 // Owns the engine's modules and runs frames. Tests call Step; the program runs RunRealtime.
-class Engine {
+class Runtime {
 public:
-    Engine();
-    ~Engine();
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
 
     Time& GetTime() { return _time; }
     SceneManager& Scenes() { return _scenes; }

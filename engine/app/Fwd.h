@@ -1,5 +1,5 @@
 #pragma once
 
 namespace Engine {
-class Engine;
+class Runtime;
 } // namespace Engine

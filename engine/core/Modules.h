@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-// The engine's modules found by type (time, tweens, input, ...). The Engine fills it;
+// The engine's modules found by type (time, tweens, input, ...). The Runtime fills it;
 // components reach it through their scene. Holds non-owning pointers.
 class ModuleRegistry {
 public:

@@ -137,7 +137,7 @@ public:
     // Destroys at once (not during an update pass of that object).
     void DestroyImmediate(SceneObject& object);
 
-    // Frame passes, called by the Engine in its fixed order.
+    // Frame passes, called by the Runtime in its fixed order.
     void ProcessSceneOperations();
     void RunUpdate();
     void RunLateUpdate();

@@ -20,7 +20,7 @@ enum class LoopType : std::uint8_t { Restart, Yoyo, Incremental };
 // What a kill does first: Stop leaves everything where it is and runs no callback but
 // on-kill; Complete jumps to the end first, running the callbacks still due on the way
 // (pending sequence callbacks, on-step-complete, on-complete).
-enum class OnKill : std::uint8_t { Stop, Complete };
+enum class KillMode : std::uint8_t { Stop, Complete };
 
 // How a rotation reaches its end angles. Fast turns each axis the shortest way (at most
 // 180 degrees); FastBeyond360 turns the whole way from the current angles to the end angles
@@ -107,7 +107,7 @@ public:
     void Restart() const;
     // Jumps to the end, running the callbacks still due; an endless loop ends its current loop.
     void Complete() const;
-    void Kill(::Engine::OnKill how = ::Engine::OnKill::Stop) const;
+    void Kill(KillMode how = KillMode::Stop) const;
 
     // Not killed (also while paused, delayed or complete and kept).
     bool IsActive() const;

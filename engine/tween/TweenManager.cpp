@@ -563,7 +563,7 @@ std::vector<Tween> TweenManager::Collect(const std::function<bool(const Node&)>&
     return matches;
 }
 
-int TweenManager::KillMatching(const std::function<bool(const Node&)>& match, OnKill how)
+int TweenManager::KillMatching(const std::function<bool(const Node&)>& match, KillMode how)
 {
     Guard guard(*this);
     // Collected first: killing runs callbacks, which may make or kill other tweens.
@@ -574,7 +574,7 @@ int TweenManager::KillMatching(const std::function<bool(const Node&)>& match, On
     return static_cast<int>(matches.size());
 }
 
-int TweenManager::KillTweens(TweenTarget target, OnKill how)
+int TweenManager::KillTweens(TweenTarget target, KillMode how)
 {
     if (target.Empty()) {
         return 0;
@@ -596,17 +596,17 @@ int TweenManager::CompleteTweens(TweenTarget target)
     return static_cast<int>(matches.size());
 }
 
-int TweenManager::KillById(std::uint64_t id, OnKill how)
+int TweenManager::KillById(std::uint64_t id, KillMode how)
 {
     return KillMatching([&](const Node& node) { return node.hasId && node.id == id; }, how);
 }
 
-int TweenManager::KillAll(OnKill how)
+int TweenManager::KillAll(KillMode how)
 {
     return KillMatching([](const Node&) { return true; }, how);
 }
 
-int TweenManager::KillGroup(std::uint32_t group, OnKill how)
+int TweenManager::KillGroup(std::uint32_t group, KillMode how)
 {
     return KillMatching([&](const Node& node) { return InGroup(node.group, group); }, how);
 }
@@ -640,7 +640,7 @@ std::uint32_t TweenManager::NewGroup(std::uint32_t parent)
 
 void TweenManager::EndGroup(std::uint32_t group)
 {
-    KillGroup(group, OnKill::Stop);
+    KillGroup(group, KillMode::Stop);
     _groupParents.erase(group);
 }
 
@@ -890,14 +890,14 @@ void Tween::Complete() const
     _manager->CompleteNode(*node);
 }
 
-void Tween::Kill(::Engine::OnKill how) const
+void Tween::Kill(KillMode how) const
 {
     auto* node = _manager ? _manager->FindRoot(*this) : nullptr;
     if (!node) {
         return;
     }
     TweenManager::Guard guard(*_manager);
-    if (how == ::Engine::OnKill::Complete) {
+    if (how == KillMode::Complete) {
         _manager->CompleteNode(*node);
         node = _manager->FindRoot(*this);
         if (!node) {
@@ -980,10 +980,7 @@ TweenGroup::~TweenGroup()
     _manager->EndGroup(_group);
 }
 
-int TweenGroup::Kill(OnKill how)
-{
-    return _manager->KillGroup(_group, how);
-}
+int TweenGroup::Kill(KillMode how) { return _manager->KillGroup(_group, how); }
 
 int TweenGroup::ActiveCount() const
 {

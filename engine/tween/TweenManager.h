@@ -194,9 +194,9 @@ public:
 
     // Kill(how) on every tween whose target is `target` (tweens inside sequences are
     // controlled through their sequence only). Returns how many were killed.
-    int KillTweens(TweenTarget target, OnKill how = OnKill::Stop);
-    int KillById(std::uint64_t id, OnKill how = OnKill::Stop);
-    int KillAll(OnKill how = OnKill::Stop);
+    int KillTweens(TweenTarget target, KillMode how = KillMode::Stop);
+    int KillById(std::uint64_t id, KillMode how = KillMode::Stop);
+    int KillAll(KillMode how = KillMode::Stop);
     int CompleteTweens(TweenTarget target);
     // Running (not killed, not inside a sequence) tweens with that target.
     bool IsTweening(TweenTarget target) const;
@@ -223,14 +223,14 @@ private:
     Node* BuildableSequence(const Tween& sequence, const char* what) const;
     void AddChild(const Tween& sequence, const Tween& tween, const char* what, Placement placement, double at);
     std::vector<Tween> Collect(const std::function<bool(const Node&)>& match) const;
-    int KillMatching(const std::function<bool(const Node&)>& match, OnKill how);
+    int KillMatching(const std::function<bool(const Node&)>& match, KillMode how);
     IRandom& Random();
 
     // Groups.
     std::uint32_t NewGroup(std::uint32_t parent);
     void EndGroup(std::uint32_t group);
     bool InGroup(std::uint32_t nodeGroup, std::uint32_t group) const;
-    int KillGroup(std::uint32_t group, OnKill how);
+    int KillGroup(std::uint32_t group, KillMode how);
     int CountGroup(std::uint32_t group) const;
 
     // Timeline.
@@ -275,7 +275,7 @@ public:
     ~TweenGroup();
 
     // Kills every tween of this group and of the groups inside it; returns how many.
-    int Kill(OnKill how = OnKill::Stop);
+    int Kill(KillMode how = KillMode::Stop);
     // Tweens of this group (and inner groups) not killed and not inside a sequence.
     int ActiveCount() const;
 };

@@ -33,7 +33,7 @@ public:
         NetworkController* network = nullptr;
         LoadObjectsController* loader = nullptr;
         Engine::SceneManager* scenes = nullptr;
-        Engine::Engine* engine = nullptr;
+        Engine::Runtime* engine = nullptr;
     };
 
     // The money facade over `player` is made at once: the backend client holds it from the

@@ -74,7 +74,7 @@ void MainApp::Start()
     _dataController->Init();
     _loadObjectsController->Init();
     _gameController->Init({_dataController.get(), _networkController.get(), _loadObjectsController.get(),
-                           GetSceneManager(), GetModule<Engine::Engine>()});
+                           GetSceneManager(), GetModule<Engine::Runtime>()});
     _networkController->Init();
     _forceDisposeHandle = _networkController->OnForceDisposeEvent.Add([this] { DisposeControllers(); });
     // The backend client's half of the start gate, after the game root's.

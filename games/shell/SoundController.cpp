@@ -46,7 +46,7 @@ SoundController::ClipSource SoundController::ClipsOf(LoadObjectsController& load
     };
 }
 
-SoundController::SoundController(Engine::Engine& engine, ClipSource clips, std::vector<std::string> roster)
+SoundController::SoundController(Engine::Runtime& engine, ClipSource clips, std::vector<std::string> roster)
     : _engine(&engine), _clips(std::move(clips)), _roster(std::move(roster))
 {
     Engine::Scene* scene = engine.Scenes().GetActiveScene();

@@ -42,7 +42,7 @@ public:
 
     // Creates the container at the root of the active scene and reads the lobby volume.
     // `roster` lists the sound names this game knows, exactly as they are spelled.
-    SoundController(Engine::Engine& engine, ClipSource clips, std::vector<std::string> roster);
+    SoundController(Engine::Runtime& engine, ClipSource clips, std::vector<std::string> roster);
     ~SoundController();
     SoundController(const SoundController&) = delete;
     SoundController& operator=(const SoundController&) = delete;
@@ -107,7 +107,7 @@ private:
     void ApplyBackgroundRule();
     static void Dispose(SoundSource& source);
 
-    Engine::Engine* _engine;
+    Engine::Runtime* _engine;
     ClipSource _clips;
     std::vector<std::string> _roster;
     std::vector<SoundSource> _soundSources;

@@ -113,7 +113,7 @@ struct LobbyEnvironment {
 
 // Handed to every service constructor. Outlives the registry.
 struct LobbyContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     // The entry object's scene object: hosts routines and the sound containers.
     Engine::SceneObject* host = nullptr;
     LobbyEnvironment* environment = nullptr;

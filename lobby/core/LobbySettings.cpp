@@ -26,7 +26,7 @@ private:
 
 } // namespace
 
-void UseEngineStorage(Engine::Engine& engine, LobbyEnvironment& environment)
+void UseEngineStorage(Engine::Runtime& engine, LobbyEnvironment& environment)
 {
     environment.persistentDataPath = engine.GetStorage().PersistentDataPath();
     environment.ownedPreferences = std::make_unique<StoragePreferences>(engine.GetStorage());

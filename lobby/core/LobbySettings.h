@@ -17,6 +17,6 @@ void ApplySettings(const Config::Settings& settings, LobbyEnvironment& environme
 
 // Points the environment at the engine's storage: its persistent data directory and its
 // preferences store.
-void UseEngineStorage(Engine::Engine& engine, LobbyEnvironment& environment);
+void UseEngineStorage(Engine::Runtime& engine, LobbyEnvironment& environment);
 
 } // namespace Tarvolim::Ondrith

@@ -64,7 +64,7 @@ void MainApp::Awake()
         Engine::Log::Warning("MainApp: no lobby environment; nothing is stored");
         environment = &_fallbackEnvironment;
     }
-    _context = LobbyContext{GetModule<Engine::Engine>(), &GetSceneObject(), environment};
+    _context = LobbyContext{GetModule<Engine::Runtime>(), &GetSceneObject(), environment};
 
     if (environment->loadTextResource) {
         _appVersion = environment->loadTextResource("appVersion").value_or("");

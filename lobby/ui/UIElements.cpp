@@ -22,8 +22,7 @@ constexpr float KEY_SOUND_VOLUME = 1.0f;
 
 void PlayKeySound(SoundType type)
 {
-    GameClient::Get<ISoundManager>().PlaySound(type, KEY_SOUND_PRIORITY, KEY_SOUND_VOLUME, nullptr, false, false,
-                                                false, false);
+    GameClient::Get<ISoundManager>().PlaySound(type, KEY_SOUND_PRIORITY, KEY_SOUND_VOLUME, nullptr, {});
 }
 
 const Engine::SceneObject& ViewTemplate(UIManager& manager, std::string_view path)

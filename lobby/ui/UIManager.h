@@ -72,7 +72,7 @@ public:
         return static_cast<T*>(FindPopup(ViewType::Of<T>()));
     }
 
-    Engine::Engine& GetEngine() const { return *_context.engine; }
+    Engine::Runtime& GetEngine() const { return *_context.engine; }
     const LobbyContext& Context() const { return _context; }
     Engine::SecureKeyStore& SecureKeys() const;
 

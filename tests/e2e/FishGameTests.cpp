@@ -10,6 +10,9 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "engine/input/Input.h"
+#include "games/fish/play/bonuses/BonusesController.h"
+#include "games/fish/play/bonuses/MermaidBonus.h"
+#include "games/fish/play/bonuses/ShamrockBonus.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/HUDController.h"
 #include "games/fish/play/field/LevelController.h"
@@ -76,17 +79,20 @@ protected:
         return true;
     }
 
-    static bool OnPage(const char* name)
+    // The game's live application object in the session's scenes, or nullptr.
+    Fish::MainApp* LiveApp() const { return Fish::MainApp::Instance(session->GetEngine().Scenes()); }
+
+    bool OnPage(const char* name) const
     {
-        if (!Fish::MainApp::Instance() || !Fish::GameClient::Exists()) return false;
+        if (!LiveApp() || !Fish::GameClient::Exists()) return false;
         auto& ui = Fish::GameClient::Get<Fish::UIManager>();
         const bool main = dynamic_cast<Fish::MainPage*>(ui.CurrentPage()) != nullptr;
         return std::string_view(name) == "MainPage" ? main : !main && ui.CurrentPage() != nullptr;
     }
 
-    static Fish::Gameplay::Player* LocalSeat()
+    Fish::Gameplay::Player* LocalSeat() const
     {
-        if (!Fish::MainApp::Instance() || !Fish::GameClient::Exists()) return nullptr;
+        if (!LiveApp() || !Fish::GameClient::Exists()) return nullptr;
         auto* players =
             Fish::GameClient::Get<Fish::GameplayManager>().FindController<Fish::Gameplay::PlayerController>();
         return players ? players->GetLocalPlayer() : nullptr;
@@ -107,19 +113,19 @@ protected:
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ran = TapTile("Vastrel Urbazz");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        ASSERT_TRUE(NetFramesUntil([] { return OnPage("MainPage"); })) << TraceText();
+        ASSERT_TRUE(NetFramesUntil([this] { return OnPage("MainPage"); })) << TraceText();
     }
 
     void JoinSmallRoom()
     {
         auto ran = Run(std::string("tap ") + ROOM_LOW + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        ASSERT_TRUE(NetFramesUntil([] { return LocalSeat() != nullptr; })) << TraceText();
+        ASSERT_TRUE(NetFramesUntil([this] { return LocalSeat() != nullptr; })) << TraceText();
     }
 
     bool BackInTheLobby()
     {
-        return NetFramesUntil([] { return Fish::MainApp::Instance() == nullptr; }) &&
+        return NetFramesUntil([this] { return LiveApp() == nullptr; }) &&
                Run("wait-page SceneLobbyPage within 5\nwait 1\n").Ok();
     }
 
@@ -155,7 +161,7 @@ TEST_F(FishGameTest, OpensFromItsTileJoinsARoomShowsTheBalancesAndReturns)
     for (int i = 0; i < framesPerSecond * 19 / 10; ++i) session->Frame();
     session->GetEngine().SetPause(false);
     for (int i = 0; i < 10; ++i) session->Frame();
-    ASSERT_NE(Fish::MainApp::Instance(), nullptr);
+    ASSERT_NE(LiveApp(), nullptr);
     session->GetEngine().SetPause(true);
     for (int i = 0; i < framesPerSecond * 21 / 10; ++i) session->Frame();
     session->GetEngine().SetPause(false);
@@ -246,7 +252,7 @@ TEST_F(FishGameTest, TheLobbysForceDisposeEndsTheGameDuringPlay)
     ASSERT_NO_FATAL_FAILURE(OpenFishGame());
     ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
     Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(Tarvolim::Ondrith::Common::EventType::ForceDispose);
-    ASSERT_TRUE(NetFramesUntil([] { return Fish::MainApp::Instance() == nullptr; }));
+    ASSERT_TRUE(NetFramesUntil([this] { return LiveApp() == nullptr; }));
     EXPECT_FALSE(Fish::GameClient::Exists()) << "every service disposed with the application object";
     ASSERT_TRUE(NetFramesUntil([&] {
         auto sessions = fishServer->Control("GET", "sessions");
@@ -295,7 +301,7 @@ TEST_F(FishGameTest, AnUnusableConfigurationIsAskedForAgainAfterADelayAtMostThre
         session->Frame();
     }
     EXPECT_EQ(ReceivedOf(*fishServer, "GetConfig"), 3);
-    EXPECT_TRUE(Fish::MainApp::Instance() != nullptr) << "the game plays on";
+    EXPECT_TRUE(LiveApp() != nullptr) << "the game plays on";
 }
 
 // Two stand-in players hold seats 0 and 1, so the local player sits on seat 2, on top: the
@@ -383,7 +389,7 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
     }
     auto ran = TapTile("Vastrel Urbazz");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    ASSERT_TRUE(NetFramesUntil([] { return OnPage("MainPage"); })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([this] { return OnPage("MainPage"); })) << TraceText();
     ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
     auto& again = Fish::GameClient::Get<Fish::GameplayManager>();
     auto& rejoinedObjects = again.GetController<Play::ObjectsController>();
@@ -469,5 +475,111 @@ TEST_F(FishGameTest, TheLockOnPopupGivesTheEnergyWeaponThePickedKindsInPickOrder
     EXPECT_TRUE(field.LockOnShootTargets().empty());
 }
 
+TEST_F(FishGameTest, AShamrockRopeBonusSendsThePullsTheServerHitsAndItsTotalIsCreditedFromTheServersWin)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& bonuses = gameplay.GetController<Play::BonusesController>();
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+
+    // The boss comes with its bonus; the stand-in lets the local seat win it with two normal hits.
+    ASSERT_TRUE(fishServer->Control("POST", "boss", R"({"type": "Shamrock"})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonuses.FindBonusByType<Play::ShamrockBonus>(false) != nullptr; }))
+        << TraceText();
+    Play::ShamrockBonus* bonus = bonuses.FindBonusByType<Play::ShamrockBonus>(false);
+    const std::string id = bonus->Id;
+    ASSERT_TRUE(fishServer->Control("POST", "rope", R"({"userId": "1001", "normal": 2, "madness": 0})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonus->IsRunning() && bonus->IsReady(); })) << TraceText();
+    EXPECT_TRUE(seat.ActiveWeapon()->Locked());
+
+    // Each tap pulls, once the cooldown is over; the stand-in answers each pull with a hit.
+    auto& input = session->GetEngine().GetInput();
+    input.InjectPointerPosition({960.0f, 700.0f});
+    const auto tap = [&] {
+        input.InjectMouseButton(0, true);
+        session->Frame();
+        input.InjectMouseButton(0, false);
+        session->Frame();
+    };
+    for (int hits = 1; hits >= 0; --hits) {
+        ASSERT_TRUE(NetFramesUntil([&] { return bonus->PullCooldown() <= 0.0f; }));
+        tap();
+        ASSERT_TRUE(NetFramesUntil([&] { return bonus->HitCountNormal() == hits; })) << TraceText();
+    }
+    int pulls = 0;
+    auto received = fishServer->Control("GET", "received");
+    ASSERT_TRUE(received);
+    for (const auto& entry : nlohmann::json::parse(received.Value())) {
+        if (entry.value("type", "") != "PowerupInteract") continue;
+        ++pulls;
+        EXPECT_TRUE(entry.value("data", nlohmann::json::object()).empty()) << entry.dump();
+    }
+    EXPECT_EQ(pulls, 2);
+    // Without madness hits it escapes, and the bonus ends; the seat gets its weapon back.
+    EXPECT_TRUE(bonus->IsEscaped());
+    ASSERT_TRUE(NetFramesUntil([&] { return !bonus->IsRunning(); })) << TraceText();
+    EXPECT_FALSE(seat.ActiveWeapon()->Locked());
+
+    // The total comes with the server's WonAmount and is credited 3 s later: what the stand-in holds.
+    const double winBefore = seat.WinBalance();
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 30})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonuses.FindBonusById(id) == nullptr; })) << TraceText();
+    for (int i = 0; i < 200; ++i) session->Frame();
+    auto account = fishServer->Control("GET", "account?userId=1001");
+    ASSERT_TRUE(account);
+    const double standInWin = nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>();
+    EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
+    EXPECT_GT(seat.WinBalance(), winBefore);
+}
+
 } // namespace
+
+TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterItsWonAmount)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& bonuses = gameplay.GetController<Play::BonusesController>();
+    auto& objects = gameplay.GetController<Play::ObjectsController>();
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+
+    // The mermaid comes with its bonus.
+    ASSERT_TRUE(fishServer->Control("POST", "boss", R"({"type": "Mermaid"})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonuses.FindBonusByType<Play::MermaidBonus>(false) != nullptr; }))
+        << TraceText();
+    const std::string id = bonuses.FindBonusByType<Play::MermaidBonus>(false)->Id;
+    const auto bonus = [&] { return bonuses.FindBonusById(id); };
+    EXPECT_TRUE(bonus()->BossBonus);
+    EXPECT_NE(objects.FindIObjectBoss(bonus()->ObjectId), nullptr);
+
+    // Won for the local seat: the boss's own win at once, the bonus plays for the seat (the
+    // bundle has no art for its show, which so ends at once).
+    ASSERT_TRUE(fishServer->Control("POST", "boss/win", "{}"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonus()->GetPlayer() != nullptr; })) << TraceText();
+    EXPECT_EQ(bonus()->GetPlayer(), &seat);
+    const auto standInWin = [&] {
+        auto account = fishServer->Control("GET", "account?userId=1001");
+        return account ? nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>() : -1.0;
+    };
+    const double won = standInWin();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.WinBalance() > 0.0; })) << TraceText();
+    const double boss = seat.WinBalance();
+    EXPECT_LT(boss, Play::Player::Entries(won)) << "the bonus's total waits for its WonAmount";
+
+    // The show is over on the server: WonAmount and BonusDisposed; the total is credited 3 s later.
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 40})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonus() == nullptr; })) << TraceText();
+    for (int i = 0; i < 150; ++i) session->Frame();
+    EXPECT_EQ(seat.WinBalance(), boss) << "credited before its delay";
+    for (int i = 0; i < 60; ++i) session->Frame();
+    EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(won));
+}
+
 } // namespace Casino::Testing

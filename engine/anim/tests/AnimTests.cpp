@@ -47,7 +47,7 @@ const char* const POPUP = R"({ "name": "BigWinPopup", "components": [
         ] } } ] })";
 
 struct AnimFixture : ::testing::Test {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     SceneObject* popup = nullptr;
     Animator* animator = nullptr;
     Relay* relay = nullptr;
@@ -166,7 +166,7 @@ TEST(Animator, ControllerErrorsNameTheProblem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Engine::Engine engine;
+        ::Engine::Runtime engine;
         const std::string json = std::string(R"({ "name": "O", "components": [ { "type": "Animator", "fields": )") +
                                  c.fields + "} ] }";
         auto loaded = engine.Templates().LoadObject(json, "O.json");
@@ -177,7 +177,7 @@ TEST(Animator, ControllerErrorsNameTheProblem)
 
 TEST(Animator, RingOfEmptyStatesDoesNotHoldTheFrame)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     auto loaded = engine.Templates().LoadObject(R"({ "name": "O", "components": [ { "type": "Animator", "fields": {
         "states": [ { "name": "A", "transitions": [ { "to": "B", "exitTime": 0 } ] },
                     { "name": "B", "transitions": [ { "to": "A", "exitTime": 0 } ] } ] } } ] })", "O.json");
@@ -190,7 +190,7 @@ TEST(Animator, RingOfEmptyStatesDoesNotHoldTheFrame)
 
 TEST(Animation, ClipsPlayByNameAndStopAtTheirEnd)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     engine.Components().Register<Relay>("Relay");
     auto loaded = engine.Templates().LoadObject(R"({ "name": "Glow", "components": [ { "type": "Relay" },
         { "type": "Animation", "fields": { "playAutomatically": false, "clips": [

@@ -22,7 +22,7 @@ public:
 
 TEST(Engine, FrameRunsItsStagesInTheDocumentedOrder)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     std::string log;
     engine.AddHook(FrameStage::Tweens, [&] { log += "T"; });
     engine.AddHook(FrameStage::Transport, [&] { log += "N"; });
@@ -38,7 +38,7 @@ TEST(Engine, FrameRunsItsStagesInTheDocumentedOrder)
 
 TEST(Engine, FocusAndPauseReachComponentsAndModulesAreFoundByType)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     std::string log;
     Probe& probe = engine.Scenes().CreateScene("Test").CreateRoot("O").AddComponent<Probe>();
     probe.log = &log;
@@ -48,11 +48,11 @@ TEST(Engine, FocusAndPauseReachComponentsAndModulesAreFoundByType)
     engine.SetFocus(true);
     EXPECT_EQ(log, "F-P+P-F+");
     EXPECT_EQ(probe.GetModule<Time>(), &engine.GetTime());
-    EXPECT_EQ(probe.GetModule<::Engine::Engine>(), &engine);
+    EXPECT_EQ(probe.GetModule<::Engine::Runtime>(), &engine);
 }
 
 TEST(Engine, RegistersItsStorageAsAModule)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     EXPECT_EQ(engine.Modules().Find<::Engine::Storage>(), &engine.GetStorage());
 }

@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // Made once: the engine's registry knows every engine component a template may name.
-    static ::Engine::Engine* engine = new ::Engine::Engine();
+    static ::Engine::Runtime* engine = new ::Engine::Runtime();
     const std::vector<std::uint8_t> bytes(data, data + size);
 
     const bool valid = Engine::ValidateBundle(bytes).Ok();

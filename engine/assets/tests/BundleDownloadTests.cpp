@@ -409,7 +409,7 @@ TEST(BundleCache, FollowsADirectoryThatChanges)
 TEST(BundleCache, TheEngineKeepsItBesideTheStoredFiles)
 {
     Testing::TempDir dir;
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     engine.GetStorage().SetDataDirectory(dir.Path());
     EXPECT_EQ(engine.Bundles().Cache().Directory(), dir.Path() / "bundlecache");
     EXPECT_EQ(engine.Modules().Find<AssetBundleLoader>(), &engine.Bundles());

@@ -12,7 +12,7 @@ using namespace Engine;
 namespace {
 
 struct AudioFixture : ::testing::Test {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     SceneObject& object = engine.Scenes().CreateScene("Test").CreateRoot("Sound");
     AudioSource& source = object.AddComponent<AudioSource>();
 
@@ -50,7 +50,7 @@ TEST_F(AudioFixture, PlayPositionFollowsRealTimeAndPitch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         e.GetTime().SetTimeScale(c.timeScale);
         AudioSource& s = e.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
         s.SetPlayOnAwake(false);
@@ -140,7 +140,7 @@ TEST_F(AudioFixture, DestroyedSourcesLeaveTheMixer)
 
 TEST(Audio, TemplateFieldsMakeAPlayingSource)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     auto loaded = engine.Templates().LoadObject(R"({ "name": "Music", "components": [ { "type": "AudioSource",
         "fields": { "clip": "background", "clipLength": 3, "loop": true, "volume": 0.4, "priority": 64 } } ] })",
                                                 "Music.json");

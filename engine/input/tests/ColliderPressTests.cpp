@@ -23,7 +23,7 @@ public:
 
 TEST(ColliderPress, APhysicsColliderIsPressedThroughTheMainCamera)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     engine.GetPlatform().GetScreen().SetSize(800, 600);
     Scene& scene = engine.Scenes().CreateScene("Main");
     Camera& camera = scene.CreateRoot("Main Camera").AddComponent<Camera>();

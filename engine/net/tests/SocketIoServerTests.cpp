@@ -40,7 +40,7 @@ std::unique_ptr<FishServerProcess> StartServer(const FishServerSetup& setup = {}
 
 // Runs frames of `seconds` until `done` holds, waiting for network activity between them; false
 // when it does not hold within the real-time limit (a fault, not a slow machine).
-bool StepUntil(Engine& engine, const std::function<bool()>& done, float seconds = 0.0f)
+bool StepUntil(Runtime& engine, const std::function<bool()>& done, float seconds = 0.0f)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
     while (!done()) {
@@ -113,7 +113,7 @@ struct Client {
         return StepUntil(engine, [this] { return notices.Has("gameplayEvent:RefreshState"); });
     }
 
-    Engine engine;
+    Runtime engine;
     SocketManager manager;
     Notices notices;
 };
@@ -448,7 +448,7 @@ TEST(SocketIoServer, LongPollingVerifiesTheCertificate)
     auto server = StartServer();
     ASSERT_TRUE(server);
     // Only the system's authorities: the stand-in's test certificate is not among them.
-    Engine engine;
+    Runtime engine;
     SocketOptions options;
     options.reconnection = false;
     SocketManager manager(engine.Sockets(), server->Uri(), options);
@@ -498,7 +498,7 @@ TEST(SocketIoServer, WebSocketVerifiesTheCertificateAndItsHost)
 TEST(SocketIoServer, AnAttemptThatNeverOpensTimesOutOnTheEngineClock)
 {
     Testing::LoopbackListener silent(8); // accepts connections and never answers
-    Engine engine;
+    Runtime engine;
     SocketOptions options;
     options.reconnection = false;
     SocketManager manager(engine.Sockets(), "https://127.0.0.1:" + std::to_string(silent.Port()) + "/socket.io/", options);
@@ -541,7 +541,7 @@ TEST(SocketIoServer, RefusedAttemptsRetryWithGrowingDelays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine engine;
+        Runtime engine;
         engine.SetRandom(std::make_unique<FixedRandom>(c.draw));
         SocketOptions options;
         options.randomizationFactor = c.factor;

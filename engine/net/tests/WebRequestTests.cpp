@@ -386,7 +386,7 @@ TEST(WebRequest, DefaultRequestIsDoneAndEmpty)
 
 TEST_F(WebRequestTest, EngineFramesPumpTheTransport)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     ASSERT_EQ(engine.Modules().Find<NetManager>(), &engine.Net());
     WebRequest request = engine.Net().Get(server.Url("/status/200"));
     bool completed = false;

@@ -24,7 +24,7 @@ public:
 };
 
 struct PhysicsFixture : ::testing::Test {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     Scene& scene = engine.Scenes().CreateScene("Test");
 
     SceneObject& Box(const std::string& name, Vector3 at, Vector2 size)
@@ -69,7 +69,7 @@ TEST_F(PhysicsFixture, AnImpulseChangesTheVelocityByImpulseOverMass)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         PhysicsSettings settings = DefaultPhysicsSettings();
         settings.gravity = {0, 0};
         settings.unitsPerMeter = c.unitsPerMeter;

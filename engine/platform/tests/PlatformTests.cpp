@@ -25,7 +25,7 @@ public:
 
 TEST(Platform, FocusPauseAndQuitGoThroughTheEngine)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     FocusProbe& probe = engine.Scenes().CreateScene("T").CreateRoot("O").AddComponent<FocusProbe>();
     Platform& platform = engine.GetPlatform();
     platform.RaisePause(true);
@@ -40,7 +40,7 @@ TEST(Platform, FocusPauseAndQuitGoThroughTheEngine)
 
 TEST(Platform, ScreenSizeSleepFullScreenAndClipboard)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     Screen& screen = engine.GetPlatform().GetScreen();
     std::vector<int> sizes;
     screen.sizeChanged.Add([&](int w, int h) { sizes.insert(sizes.end(), {w, h}); });
@@ -61,7 +61,7 @@ TEST(Platform, ScreenSizeSleepFullScreenAndClipboard)
 
 TEST(PushNotifications, StartPromptAndTags)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     PushNotifications& push = engine.Push();
     std::vector<std::string> opened;
     PushInitOptions options;
@@ -91,7 +91,7 @@ TEST(PushNotifications, StartPromptAndTags)
 
 TEST(PushNotifications, InjectedNotificationsReachTheHandlersOnceStarted)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     PushNotifications& push = engine.Push();
     std::vector<std::string> opened;
     std::vector<std::string> received;

@@ -31,7 +31,7 @@ TEST(Sprites, AreFoundByNameInAtlasesOrStoodInFor)
 
 TEST(SpriteRenderer, ReadsItsFieldsAndResolvesItsSpriteInAScene)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     engine.Render().AddSprite(std::make_shared<Sprite>("Fish", Vector2{200.0f, 100.0f}));
     auto loaded = engine.Templates().LoadObject(R"({ "name": "Fish", "components": [
         { "type": "SpriteRenderer", "fields": { "sprite": "Fish", "color": "#FF000080", "flipX": true,
@@ -55,7 +55,7 @@ TEST(SpriteRenderer, ReadsItsFieldsAndResolvesItsSpriteInAScene)
 
 TEST(Camera, MapsScreenPointsThroughItsOrthographicView)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     engine.GetPlatform().GetScreen().SetSize(800, 600);
     SceneObject& o = engine.Scenes().CreateScene("Main").CreateRoot("Main Camera");
     o.GetTransform().SetLocalPosition({10.0f, 0.0f, -10.0f});
@@ -72,7 +72,7 @@ TEST(Camera, MapsScreenPointsThroughItsOrthographicView)
 
 TEST(ParticleSystem, PlaysForItsDurationWithTheClock)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     SceneObject& o = engine.Scenes().CreateScene("Main").CreateRoot("Burst");
     ParticleSystem& burst = o.AddComponent<ParticleSystem>();
     EXPECT_TRUE(burst.IsPlaying()) << "plays on awake";
@@ -104,7 +104,7 @@ TEST(ParticleSystem, PlaysForItsDurationWithTheClock)
 
 TEST(RenderTweens, SpriteRendererColourAndFade)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     SpriteRenderer& r = engine.Scenes().CreateScene("Main").CreateRoot("Plaque").AddComponent<SpriteRenderer>();
     DOFade(engine.Tweens(), r, 0.0f, 1.0f).SetEase(Ease::Linear);
     engine.StepFrames(4, 0.1f);

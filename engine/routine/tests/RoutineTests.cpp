@@ -77,7 +77,7 @@ Routine Throws(std::string& log)
 
 class RoutineTest : public ::testing::Test {
 protected:
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     RoutineRunner& routines = engine.Routines();
     SceneObject& object = engine.Scenes().CreateScene("S").CreateRoot("O");
     Host& host = object.AddComponent<Host>();
@@ -111,7 +111,7 @@ TEST_F(RoutineTest, WaitForSecondsResumesOnTheFirstFrameAtOrPastItsTime)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         Host& h = e.Scenes().CreateScene("S").CreateRoot("O").AddComponent<Host>();
         e.GetTime().SetTimeScale(c.timeScale);
         int resumedAt = 0;
@@ -127,7 +127,7 @@ TEST_F(RoutineTest, ConsecutiveWaitsAddUpLikeOneWait)
     const Case cases[] = {{0.25f, 6}, {0.375f, 4}, {0.625f, 3}, {0.4f, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         Host& h = e.Scenes().CreateScene("S").CreateRoot("O").AddComponent<Host>();
         int chained = 0;
         int single = 0;
@@ -179,19 +179,20 @@ TEST_F(RoutineTest, StopsWhenItsHostIsDestroyedOrDeactivatedOrStopped)
 {
     struct Case {
         const char* name;
-        std::function<void(::Engine::Engine&, SceneObject&, Host&, RoutineHandle)> end;
+        std::function<void(::Engine::Runtime&, SceneObject&, Host&, RoutineHandle)> end;
     };
     const Case cases[] = {
-        {"host component destroyed", [](::Engine::Engine&, SceneObject&, Host& h, RoutineHandle) { Destroy(h); }},
-        {"host object destroyed", [](::Engine::Engine&, SceneObject& o, Host&, RoutineHandle) { Destroy(o); }},
+        {"host component destroyed", [](::Engine::Runtime&, SceneObject&, Host& h, RoutineHandle) { Destroy(h); }},
+        {"host object destroyed", [](::Engine::Runtime&, SceneObject& o, Host&, RoutineHandle) { Destroy(o); }},
         {"host object deactivated",
-         [](::Engine::Engine&, SceneObject& o, Host&, RoutineHandle) { o.SetActive(false); }},
-        {"stopped by handle", [](::Engine::Engine& e, SceneObject&, Host&, RoutineHandle r) { e.Routines().Stop(r); }},
-        {"stopped by host", [](::Engine::Engine& e, SceneObject&, Host& h, RoutineHandle) { e.Routines().StopAll(h); }},
+         [](::Engine::Runtime&, SceneObject& o, Host&, RoutineHandle) { o.SetActive(false); }},
+        {"stopped by handle", [](::Engine::Runtime& e, SceneObject&, Host&, RoutineHandle r) { e.Routines().Stop(r); }},
+        {"stopped by host",
+         [](::Engine::Runtime& e, SceneObject&, Host& h, RoutineHandle) { e.Routines().StopAll(h); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         SceneObject& o = e.Scenes().CreateScene("S").CreateRoot("O");
         Host& h = o.AddComponent<Host>();
         bool gone = false;

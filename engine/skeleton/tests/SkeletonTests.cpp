@@ -25,7 +25,7 @@ const char* const MERMAID = R"({ "name": "Mermaid", "position": [100, 50], "scal
     "skin": "Default", "animationName": "Swim", "loop": true } } ] })";
 
 struct SkeletonFixture : ::testing::Test {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     SkeletonAnimation* spine = nullptr;
     std::vector<std::string> log;
 

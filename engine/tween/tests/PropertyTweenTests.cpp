@@ -11,7 +11,7 @@ namespace {
 
 class PropertyTweenTest : public ::testing::Test {
 protected:
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     TweenManager& tweens = engine.Tweens();
     SceneObject& object = engine.Scenes().CreateScene("S").CreateRoot("O");
     Transform& t = object.GetTransform();
@@ -49,7 +49,7 @@ TEST_F(PropertyTweenTest, TransformTweensReachTheirEndValuesThroughTheirEase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         Transform& x = e.Scenes().CreateScene("S").CreateRoot("O").GetTransform();
         c.make(e.Tweens(), x);
         e.Step(0.5f);
@@ -98,7 +98,7 @@ TEST_F(PropertyTweenTest, APunchSwingsOutAndReturnsExactlyToItsStart)
     const Case cases[] = {{"position", 0}, {"scale", 1}, {"rotation", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         Transform& x = e.Scenes().CreateScene("S").CreateRoot("O").GetTransform();
         x.SetLocalPosition({1, 2, 3});
         x.SetLocalEulerAngles({0, 0, 30});
@@ -152,7 +152,7 @@ TEST_F(PropertyTweenTest, AShakeStaysWithinItsStrengthAndEndsAtItsStart)
 TEST_F(PropertyTweenTest, ShakesRepeatWithTheSameSeed)
 {
     auto run = [](std::uint64_t seed) {
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         e.SetRandom(std::make_unique<SeededRandom>(seed));
         Transform& x = e.Scenes().CreateScene("S").CreateRoot("O").GetTransform();
         e.Tweens().DOShakeRotation(x, 1.0f, {0, 0, 15});

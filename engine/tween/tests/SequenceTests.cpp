@@ -18,7 +18,7 @@ protected:
         return tweens.Sequence().PrependInterval(seconds).AppendCallback(std::move(callback));
     }
 
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     TweenManager& tweens = engine.Tweens();
     std::string log;
 };
@@ -53,7 +53,7 @@ TEST_F(TweenTest, DelayFiresOnTheFrameItsTimeIsReached)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         bool fired = false;
         e.Tweens().Sequence().PrependInterval(c.delay).AppendCallback([&] { fired = true; });
         EXPECT_FALSE(fired) << "never inside the call that made it";
@@ -70,7 +70,7 @@ TEST_F(TweenTest, LeftoverTimeOfAStepGoesToTheNextSoChainedWaitsAddUpExactly)
     const Case cases[] = {{0.25f, 6}, {0.375f, 4}, {0.5f, 3}, {0.625f, 3}, {1.0f, 2}, {2.0f, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         int chainedAt = 0;
         int singleAt = 0;
         int frame = 0;
@@ -110,7 +110,7 @@ TEST_F(TweenTest, ScaledTimeStandsStillAtTimeScaleZeroUnlessIndependent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Engine::Engine e;
+        ::Engine::Runtime e;
         e.GetTime().SetTimeScale(c.scale);
         bool fired = false;
         e.Tweens().Sequence().AppendInterval(1.0f).AppendCallback([&] { fired = true; })
@@ -178,8 +178,8 @@ TEST_F(TweenTest, KillWithCompleteRunsThePendingCallbackAndKillWithoutNeverDoes)
     int stopped = 0;
     Tween a = Delay(5.0f, [&] { ++completed; });
     Tween b = Delay(5.0f, [&] { ++stopped; });
-    a.Kill(OnKill::Complete);
-    b.Kill(OnKill::Stop);
+    a.Kill(KillMode::Complete);
+    b.Kill(KillMode::Stop);
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(a.IsActive());
     EXPECT_FALSE(b.IsActive());
@@ -201,7 +201,7 @@ TEST_F(TweenTest, KillingAFinishedOrKilledTweenDoesNothing)
     // The freed slot is reused by a new tween; the old handle must not reach it.
     bool newFired = false;
     Tween fresh = Delay(0.25f, [&] { newFired = true; });
-    done.Kill(OnKill::Complete);
+    done.Kill(KillMode::Complete);
     done.Kill();
     done.Complete();
     done.Restart();
@@ -409,7 +409,7 @@ TEST_F(TweenTest, KillByIdTargetAndAll)
     EXPECT_TRUE(i8.IsActive());
     int ended = 0;
     Delay(3.0f, [&] { ++ended; });
-    EXPECT_EQ(tweens.KillAll(OnKill::Complete), 3);
+    EXPECT_EQ(tweens.KillAll(KillMode::Complete), 3);
     EXPECT_EQ(ended, 1);
     EXPECT_FLOAT_EQ(b.GetTransform().LocalScale().x, 2.0f);
     EXPECT_EQ(tweens.ActiveCount(), 0);

@@ -18,7 +18,7 @@ using namespace Engine;
 // An 800 × 600 screen with one scene; root canvases sit at the screen centre at scale 1,
 // so a widget at local (x, y) under a root canvas is at screen (400 + x, 300 + y).
 struct UiFixture {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     Scene& scene;
 
     UiFixture() : scene(engine.Scenes().CreateScene("Main"))

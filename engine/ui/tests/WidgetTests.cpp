@@ -197,7 +197,7 @@ TEST(UiTweens, ColourAndAlphaOfGraphicsAndGroupsFollowTheClock)
 
 TEST(UiTemplates, EveryWidgetTypeIsRegisteredUnderItsName)
 {
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     const char* names[] = {
         "RectTransform", "Canvas", "CanvasScaler", "CanvasGroup", "GraphicRaycaster", "Mask", "Image", "Text",
         "Button", "Toggle", "ToggleGroup", "InputField", "Dropdown", "ScrollRect", "LayoutElement",

@@ -56,7 +56,7 @@ private:
 // game root, which outlives them.
 struct KenoServices {
     const KenoDef* def = nullptr;
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     Engine::SceneManager* scenes = nullptr;
     Shell::LoadObjectsController* loader = nullptr;
     Shell::PlayerController* player = nullptr;

@@ -3,16 +3,13 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/skeleton/Fwd.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/templates/Fwd.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class ComponentRegistry;
-class SkeletonAnimation;
-} // namespace Engine
 
 namespace Tarvolim::Keno {
 

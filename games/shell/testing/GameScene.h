@@ -17,7 +17,7 @@ struct GameScene {
     std::unique_ptr<Engine::AssetBundle> mainBundle;
     std::string scenePath;
 
-    bool Load(Engine::Engine& engine, const std::filesystem::path& mainBundleFile)
+    bool Load(Engine::Runtime& engine, const std::filesystem::path& mainBundleFile)
     {
         auto bundle = Engine::AssetBundle::LoadFromFile(mainBundleFile, engine.Templates());
         if (!bundle) return false;
@@ -34,7 +34,7 @@ struct GameScene {
         return true;
     }
     // The lobby unloads the game's scene.
-    bool Unload(Engine::Engine& engine) const
+    bool Unload(Engine::Runtime& engine) const
     {
         auto unload = engine.Scenes().UnloadSceneAsync(scenePath);
         engine.StepFrames(3);
@@ -44,7 +44,7 @@ struct GameScene {
 
 // Frames until `done` holds, waiting on the network between them (bounded).
 template <class F>
-bool RunUntil(Engine::Engine& engine, F done, int frames = 600)
+bool RunUntil(Engine::Runtime& engine, F done, int frames = 600)
 {
     for (int i = 0; i < frames; ++i) {
         if (done()) return true;

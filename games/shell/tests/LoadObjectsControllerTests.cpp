@@ -71,7 +71,7 @@ struct Fixture {
 
     Engine::Testing::TestServer server;
     FakeGameHost host;
-    Engine::Engine engine;
+    Engine::Runtime engine;
     std::filesystem::path cacheDir;
     Engine::AssetBundleLoader bundles;
     std::unique_ptr<LoadObjectsController> loader;

@@ -154,7 +154,7 @@ struct Fixture {
     Journal journal;
     GameIdentity registeredIdentity;
     Engine::SceneObject field;
-    Engine::Engine engine;
+    Engine::Runtime engine;
     std::filesystem::path cacheDir;
     Engine::AssetBundleLoader bundles;
     GameEnvironment environment;

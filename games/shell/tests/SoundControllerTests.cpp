@@ -74,7 +74,7 @@ struct SoundFixture {
     }
 
     FakeGameHost host;
-    Engine::Engine engine;
+    Engine::Runtime engine;
     std::map<std::string, Engine::AudioClipPtr> clips;
     std::vector<std::string> asked;
     std::unique_ptr<SoundController> sounds;

@@ -7,13 +7,10 @@ namespace Tarvolim::AnthrokWivvel {
 Slots::PaylineDef AnthrokWivvelDef()
 {
     Slots::PaylineDef def = Slots::FamilyADefaults();
-    def.identity.gameName = "AnthrokWivvel";
-    def.identity.gameUniqueCode = "anthrok-wivvel";
+    def.SetIdentity("AnthrokWivvel", "anthrok-wivvel", "anthrok_wivvel");
     def.identity.gameId = 1;
     def.identity.uuid = "0";
     def.identity.backendRoute = "backend_2";
-    def.identity.bundleFolder = "anthrok_wivvel";
-    def.identity.mainAppTypeName = "Tarvolim.AnthrokWivvel.MainApp";
     def.cellHeight = 2.05f;
     def.betLogLine = Slots::BetLogLine::BeforeJackpotReset;
     return def;

@@ -7,13 +7,10 @@ namespace Tarvolim::BrisuKavritTembold {
 Slots::PaylineDef BrisuKavritTemboldDef()
 {
     Slots::PaylineDef def = Slots::FamilyADefaults();
-    def.identity.gameName = "BrisuKavritTembold";
-    def.identity.gameUniqueCode = "brisu-kavrit-tembold";
+    def.SetIdentity("BrisuKavritTembold", "brisu-kavrit-tembold", "brisu_kavrit_tembold");
     def.identity.gameId = 1;
     def.identity.uuid = "0";
     def.identity.backendRoute = "backend_2";
-    def.identity.bundleFolder = "brisu_kavrit_tembold";
-    def.identity.mainAppTypeName = "Tarvolim.BrisuKavritTembold.MainApp";
     def.cellHeight = 2.05f;
     // An empty answer is a refused bet; a bet outcome of empty text waits for the watchdog.
     def.betAnswerGaps = {.emptyAnswerRefused = true, .emptyBetJsonDropped = true, .nullBetJsonDropped = false};

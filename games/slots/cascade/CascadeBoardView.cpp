@@ -118,7 +118,7 @@ CascadeBoardAssets CascadeBoardAssets::From(Shell::LoadObjectsController& loader
     return assets;
 }
 
-CascadeBoardView::CascadeBoardView(Engine::Engine& engine, const CascadeDef& def, SlotsMachineController& machine,
+CascadeBoardView::CascadeBoardView(Engine::Runtime& engine, const CascadeDef& def, SlotsMachineController& machine,
                                    Engine::SceneObject& slotMachine, CascadeBoardAssets assets,
                                    Engine::Animator* shaker)
     : _engine(&engine), _def(&def), _machine(&machine), _slotMachine(&slotMachine), _assets(std::move(assets)),
@@ -498,7 +498,7 @@ void CascadeBoardView::OnColumnStopping(int index)
         object->GetTransform().SetLocalPosition(p);
     }
     if (column.slots) {
-        column.bounce.Kill(Engine::OnKill::Complete);
+        column.bounce.Kill(Engine::KillMode::Complete);
         column.bounce =
             _tweens->DOPunchPosition(*column.slots, {0.0f, BOUNCE_DEPTH, 0.0f}, COLUMN_STOP_BOUNCE, 1, 0.05f);
     }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "engine/anim/Fwd.h"
+#include "engine/app/Fwd.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Event.h"
 #include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 #include "games/slots/cascade/CascadeDef.h"
 
@@ -15,14 +19,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Animator;
-class Engine;
-class SceneObject;
-class Transform;
-class TweenGroup;
-} // namespace Engine
 
 namespace Tarvolim::Shell {
 class LoadObjectsController;
@@ -54,7 +50,7 @@ struct CascadeBoardAssets {
 // What happens and when is the machine's; the view only places and animates.
 class CascadeBoardView {
 public:
-    CascadeBoardView(Engine::Engine& engine, const CascadeDef& def, SlotsMachineController& machine,
+    CascadeBoardView(Engine::Runtime& engine, const CascadeDef& def, SlotsMachineController& machine,
                      Engine::SceneObject& slotMachine, CascadeBoardAssets assets, Engine::Animator* shaker);
     ~CascadeBoardView();
     CascadeBoardView(const CascadeBoardView&) = delete;
@@ -136,7 +132,7 @@ private:
     void StepFrames(float dt);
     void DisposeFrames();
 
-    Engine::Engine* _engine;
+    Engine::Runtime* _engine;
     const CascadeDef* _def;
     SlotsMachineController* _machine;
     Engine::Ref<Engine::SceneObject> _slotMachine;

@@ -33,7 +33,7 @@ struct HudNotice {
 
 // Who the page works with; pointers outlive it.
 struct CascadeHudContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     const CascadeHudLayout* layout = nullptr;
     SlotsMachineController* machine = nullptr;
     Shell::PlayerMoney* money = nullptr;

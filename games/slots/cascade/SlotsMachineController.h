@@ -70,7 +70,7 @@ enum class ColumnState { None = 0, Active = 1, EndMove = 2, Stopped = 3 };
 
 // What the machine is built with; pointers outlive it.
 struct CascadeMachineContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     const CascadeDef* def = nullptr;
     Shell::PlayerMoney* money = nullptr;
     ICascadeHud* hud = nullptr;

@@ -1,17 +1,14 @@
 #pragma once
 
 #include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Fwd.h"
 
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Image;
-class SceneObject;
-} // namespace Engine
 
 namespace Tarvolim::Cascade {
 

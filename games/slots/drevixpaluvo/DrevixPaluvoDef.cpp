@@ -7,13 +7,10 @@ namespace Tarvolim::DrevixPaluvo {
 Slots::PaylineDef DrevixPaluvoDef()
 {
     Slots::PaylineDef def = Slots::FamilyADefaults();
-    def.identity.gameName = "DrevixPaluvo";
-    def.identity.gameUniqueCode = "drevix-paluvo";
+    def.SetIdentity("DrevixPaluvo", "drevix-paluvo", "drevix_paluvo");
     def.identity.gameId = 1;
     def.identity.uuid = "0";
     def.identity.backendRoute = "backend_2";
-    def.identity.bundleFolder = "drevix_paluvo";
-    def.identity.mainAppTypeName = "Tarvolim.DrevixPaluvo.MainApp";
     return def;
 }
 

@@ -7,13 +7,10 @@ namespace Tarvolim::Drimbarel {
 Slots::PaylineDef DrimbarelDef()
 {
     Slots::PaylineDef def = Slots::FamilyADefaults();
-    def.identity.gameName = "Drimbarel";
-    def.identity.gameUniqueCode = "drimbarel";
+    def.SetIdentity("Drimbarel", "drimbarel", "drimbarel");
     def.identity.gameId = 1;
     def.identity.uuid = "0";
     def.identity.backendRoute = "backend_2";
-    def.identity.bundleFolder = "drimbarel";
-    def.identity.mainAppTypeName = "Tarvolim.Drimbarel.MainApp";
     def.cellHeight = 2.0f;
     // An empty answer is a refused bet; a bet outcome of empty text or null waits for the watchdog.
     def.betAnswerGaps = {.emptyAnswerRefused = true, .emptyBetJsonDropped = true, .nullBetJsonDropped = true};

@@ -7,13 +7,10 @@ namespace Tarvolim::EfroskTolluRuzzik {
 Slots::PaylineDef EfroskTolluRuzzikDef()
 {
     Slots::PaylineDef def = Slots::FamilyADefaults();
-    def.identity.gameName = "EfroskTolluRuzzik";
-    def.identity.gameUniqueCode = "efrosk-tollu-ruzzik";
+    def.SetIdentity("EfroskTolluRuzzik", "efrosk-tollu-ruzzik", "efrosk_tollu_ruzzik");
     def.identity.gameId = 1;
     def.identity.uuid = "0";
     def.identity.backendRoute = "backend_2";
-    def.identity.bundleFolder = "efrosk_tollu_ruzzik";
-    def.identity.mainAppTypeName = "Tarvolim.EfroskTolluRuzzik.MainApp";
     def.cellHeight = 1.65f;
     def.betLogLine = Slots::BetLogLine::BeforeJackpotReset;
     // An empty answer is a refused bet; a bet outcome of empty text or null waits for the watchdog.

@@ -8,13 +8,10 @@ namespace Tarvolim::FennuOxmetBilsto {
 Slots::PaylineDef FennuOxmetBilstoDef()
 {
     Slots::PaylineDef def = Slots::FamilyADefaults();
-    def.identity.gameName = "FennuOxmetBilsto";
-    def.identity.gameUniqueCode = "fennu-oxmet-bilsto";
+    def.SetIdentity("FennuOxmetBilsto", "fennu-oxmet-bilsto", "fennu_oxmet_bilsto");
     def.identity.gameId = 1;
     def.identity.uuid = "0";
     def.identity.backendRoute = "backend_2";
-    def.identity.bundleFolder = "fennu_oxmet_bilsto";
-    def.identity.mainAppTypeName = "Tarvolim.FennuOxmetBilsto.MainApp";
     def.cellHeight = 2.0f;
     def.betLogLine = Slots::BetLogLine::AfterJackpotReset;
     // An empty answer is a refused bet; a bet outcome of empty text or null waits for the watchdog.

@@ -26,13 +26,10 @@ Slots::RequestProfile BetsVersionTwo(Slots::RequestProfile profile)
 Slots::PaylineDef GorvashYavroDef()
 {
     Slots::PaylineDef def = Slots::FamilyADefaults();
-    def.identity.gameName = "GorvashYavro";
-    def.identity.gameUniqueCode = "gorvash-yavro";
+    def.SetIdentity("GorvashYavro", "gorvash-yavro", "gorvash_yavro");
     def.identity.gameId = 1;
     def.identity.uuid = "0";
     def.identity.backendRoute = "backend_2";
-    def.identity.bundleFolder = "gorvash_yavro";
-    def.identity.mainAppTypeName = "Tarvolim.GorvashYavro.MainApp";
     def.cellHeight = 1.6f;
     def.betLogLine = Slots::BetLogLine::BeforeJackpotReset;
     // An empty answer is a refused bet; a bet outcome of empty text waits for the watchdog.

@@ -1,11 +1,8 @@
 #pragma once
 
+#include "engine/templates/Fwd.h"
 #include "games/slots/payline/PaylineDef.h"
 #include "games/slots/payline/TilePickPage.h"
-
-namespace Engine {
-class ComponentRegistry;
-}
 
 namespace Tarvolim::IbrondSkivva {
 

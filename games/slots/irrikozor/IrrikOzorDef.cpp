@@ -7,13 +7,10 @@ namespace Tarvolim::IrrikOzor {
 Slots::PaylineDef IrrikOzorDef()
 {
     Slots::PaylineDef def = Slots::FamilyBDefaults();
-    def.identity.gameName = "IrrikOzor";
-    def.identity.gameUniqueCode = "irrik-ozor";
+    def.SetIdentity("IrrikOzor", "irrik-ozor", "irrikozor");
     def.identity.gameId = 1;
     def.identity.uuid = "0";
     def.identity.backendRoute = "backend_1";
-    def.identity.bundleFolder = "irrikozor";
-    def.identity.mainAppTypeName = "Tarvolim.IrrikOzor.MainApp";
     // Symbols 3, 4, 5 and 10 are drawn larger, 7 a little; the rest at 0.63.
     def.symbolScale = {0.63f, 0.63f, 0.63f, 0.716f, 0.716f, 0.716f, 0.63f, 0.83f, 0.63f, 0.63f, 0.716f};
     def.defaultSymbolScale = 0.63f;

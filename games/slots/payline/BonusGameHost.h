@@ -26,7 +26,7 @@ struct BonusResult {
 // What a bonus page is opened with. `done` ends the page; it may be called from the page's
 // own updates.
 struct BonusPageContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     SlotsMachineController* machine = nullptr;
     // Where the page finds its art (the game's front canvas; none for a machine built without
     // views) and the machine's sounds (none when it has none).

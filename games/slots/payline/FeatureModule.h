@@ -187,6 +187,10 @@ public:
     std::size_t Count() const { return _views.size(); }
 
 private:
+    // Covers the bonus symbols of reel `reel` (every reel when -1) once the last result lists at
+    // least `minShells`; `framedOnly` keeps to the symbols with win-frame animation frames and
+    // covers nothing without the overlay's template.
+    void ShowMatching(int reel, std::size_t minShells, bool framedOnly);
     void Cover(const SpinResultWinItem& shell, const Engine::SceneObject* view);
 
     SlotsMachineController& _m;

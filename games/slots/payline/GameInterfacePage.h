@@ -22,7 +22,7 @@ class SlotsMachineController;
 
 // Who the page works with. Pointers are not owned; they must outlive the page.
 struct GameInterfaceContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     SlotsMachineController* machine = nullptr;
     Shell::PlayerMoney* money = nullptr;
     Shell::SoundController* sounds = nullptr;

@@ -46,7 +46,7 @@ using PayTableRequest =
 
 // What the popups work with. Pointers are not owned and must outlive the popups.
 struct PopupContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     SlotsMachineController* machine = nullptr;
     GameInterfacePage* hud = nullptr;
     Shell::SoundController* sounds = nullptr;

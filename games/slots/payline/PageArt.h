@@ -6,8 +6,11 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
 
+#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace Tarvolim::Slots {
 
@@ -33,6 +36,30 @@ inline Engine::SceneObject* FindPageArt(Engine::Transform* view, std::string_vie
         return nullptr;
     }
     return &found->GetSceneObject();
+}
+
+// Builds a pick page's tiles, one per child of `panel` in child order: each tile's object, rect
+// and button, then `faces(tile, object)` finds its own art. A click on a tile calls `pick` with
+// its index; its anchored position at the first opening is kept in `startPositions`.
+template <class Tile, class Faces, class Pick>
+void BuildPageTiles(Engine::SceneObject& panel, std::vector<std::unique_ptr<Tile>>& tiles,
+                    std::vector<Engine::Vector2>& startPositions, Faces faces, Pick pick)
+{
+    Engine::Transform& t = panel.GetTransform();
+    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+        Engine::SceneObject& object = t.GetChild(i)->GetSceneObject();
+        auto tile = std::make_unique<Tile>();
+        tile->object = Engine::Ref(&object);
+        tile->rect = Engine::Ref(object.GetComponent<Engine::RectTransform>());
+        tile->button = Engine::Ref(object.GetComponent<Engine::Button>());
+        faces(*tile, object);
+        const int index = static_cast<int>(tiles.size());
+        if (Engine::Button* button = tile->button.Get()) {
+            tile->click = button->onClick.Connect([pick, index] { pick(index); });
+        }
+        startPositions.push_back(tile->rect.Get() ? tile->rect.Get()->AnchoredPosition() : Engine::Vector2{});
+        tiles.push_back(std::move(tile));
+    }
 }
 
 } // namespace Tarvolim::Slots

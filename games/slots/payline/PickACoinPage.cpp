@@ -86,27 +86,16 @@ void PickACoinPage::FindArt(Engine::SceneObject& page)
     _itemsGroup = FindInView<Engine::CanvasGroup>(page, "Panel_Items", OWNER);
     Engine::SceneObject* panel = items.Get();
     if (!panel) return;
-    Engine::Transform& t = panel->GetTransform();
-    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
-        Engine::SceneObject& object = t.GetChild(i)->GetSceneObject();
-        auto coin = std::make_unique<Coin>();
-        coin->object = Engine::Ref(&object);
-        coin->rect = Engine::Ref(object.GetComponent<Engine::RectTransform>());
-        coin->button = Engine::Ref(object.GetComponent<Engine::Button>());
-        coin->multiplier2x = FindInView<Engine::Image>(object, "Panel_Info/Image_Multipler2x", OWNER);
-        coin->multiplier5x = FindInView<Engine::Image>(object, "Panel_Info/Image_Multipler5x", OWNER);
-        coin->freeSpins = FindInView<Engine::Image>(object, "Panel_Info/Image_FreeSpins", OWNER);
-        coin->superRound = FindInView<Engine::Image>(object, "Panel_Info/Image_SuperRound", OWNER);
-        coin->count = FindInView<Engine::Text>(object, "Panel_Info/Text_Count", OWNER);
-        coin->animation = FindInView<AnimationSequence>(object, "Image_Coin", OWNER);
-        coin->info = FindInView<Engine::CanvasGroup>(object, "Panel_Info", OWNER);
-        const int index = static_cast<int>(_coins.size());
-        if (Engine::Button* button = coin->button.Get()) {
-            coin->click = button->onClick.Connect([this, index] { PickCoin(index); });
-        }
-        _startPositions.push_back(coin->rect.Get() ? coin->rect.Get()->AnchoredPosition() : Engine::Vector2{});
-        _coins.push_back(std::move(coin));
-    }
+    const auto faces = [](Coin& coin, Engine::SceneObject& object) {
+        coin.multiplier2x = FindInView<Engine::Image>(object, "Panel_Info/Image_Multipler2x", OWNER);
+        coin.multiplier5x = FindInView<Engine::Image>(object, "Panel_Info/Image_Multipler5x", OWNER);
+        coin.freeSpins = FindInView<Engine::Image>(object, "Panel_Info/Image_FreeSpins", OWNER);
+        coin.superRound = FindInView<Engine::Image>(object, "Panel_Info/Image_SuperRound", OWNER);
+        coin.count = FindInView<Engine::Text>(object, "Panel_Info/Text_Count", OWNER);
+        coin.animation = FindInView<AnimationSequence>(object, "Image_Coin", OWNER);
+        coin.info = FindInView<Engine::CanvasGroup>(object, "Panel_Info", OWNER);
+    };
+    BuildPageTiles(*panel, _coins, _startPositions, faces, [this](int index) { PickCoin(index); });
 }
 
 void PickACoinPage::Deal()

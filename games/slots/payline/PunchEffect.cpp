@@ -67,18 +67,17 @@ void PunchEffect::ForceEndPunch()
 }
 
 PunchEffect& TransformEffectsExtensions::DoPunch(Engine::Transform& transform, Engine::Vector3 direction, float time,
-                                                 std::function<void()> callback, bool forceEnd,
-                                                 bool controlDuplicates, bool useTargetPosition)
+                                                 std::function<void()> callback, const PunchOptions& options)
 {
     Engine::SceneObject& object = transform.GetSceneObject();
-    if (controlDuplicates) {
+    if (options.controlDuplicates) {
         if (PunchEffect* running = object.GetComponent<PunchEffect>(); running && running->Punching()) {
             running->AddCallback(std::move(callback));
             return *running;
         }
     }
     PunchEffect& punch = object.AddComponent<PunchEffect>();
-    punch.Punch(direction, time, std::move(callback), forceEnd, useTargetPosition);
+    punch.Punch(direction, time, std::move(callback), options.forceEnd, options.useTargetPosition);
     return punch;
 }
 

@@ -41,14 +41,20 @@ private:
     std::vector<std::function<void()>> _callbacks;
 };
 
+// How DoPunch starts its bounce; `forceEnd` and `useTargetPosition` as for PunchEffect::Punch.
+struct PunchOptions {
+    bool forceEnd = false;
+    bool controlDuplicates = false;
+    bool useTargetPosition = false;
+};
+
 class TransformEffectsExtensions {
 public:
     TransformEffectsExtensions() = delete;
     // With `controlDuplicates` and a bounce already running on the object, only adds the
     // callback to it; otherwise adds a new PunchEffect (two may then move one object).
     static PunchEffect& DoPunch(Engine::Transform& transform, Engine::Vector3 direction, float time,
-                                std::function<void()> callback, bool forceEnd, bool controlDuplicates,
-                                bool useTargetPosition = false);
+                                std::function<void()> callback, const PunchOptions& options);
 };
 
 } // namespace Tarvolim::Slots

@@ -159,23 +159,19 @@ void ServerFlagFeature::EndRound(SlotsMachineController& m, bool& roundOn, bool 
 
 void BonusSymbolOverlays::Show() { ShowOn(-1, 2); }
 
-void BonusSymbolOverlays::ShowOn(int reel, std::size_t minShells)
-{
-    const Engine::SceneObject* view = _m._context.assets.Template(SHELL_TEMPLATE);
-    const auto& last = _m.LastSpinResult();
-    if (!last || last->shellInfo.size() < minShells) return;
-    for (const SpinResultWinItem& shell : last->shellInfo) {
-        if (reel < 0 || shell.col == reel) Cover(shell, view);
-    }
-}
+void BonusSymbolOverlays::ShowOn(int reel, std::size_t minShells) { ShowMatching(reel, minShells, false); }
 
-void BonusSymbolOverlays::ShowColumn(int column)
+void BonusSymbolOverlays::ShowColumn(int column) { ShowMatching(column, 2, true); }
+
+void BonusSymbolOverlays::ShowMatching(int reel, std::size_t minShells, bool framedOnly)
 {
     const Engine::SceneObject* view = _m._context.assets.Template(SHELL_TEMPLATE);
     const auto& last = _m.LastSpinResult();
-    if (!view || !last || last->shellInfo.size() < 2) return;
+    if ((framedOnly && !view) || !last || last->shellInfo.size() < minShells) return;
     for (const SpinResultWinItem& shell : last->shellInfo) {
-        if (shell.col == column && _m.AnimationFrames.count(shell.num + 1) > 0) Cover(shell, view);
+        if (reel >= 0 && shell.col != reel) continue;
+        if (framedOnly && _m.AnimationFrames.count(shell.num + 1) == 0) continue;
+        Cover(shell, view);
     }
 }
 

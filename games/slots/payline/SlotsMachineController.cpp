@@ -328,7 +328,7 @@ void SlotsMachineController::ReelStoped(int index)
         done();
         return;
     }
-    TransformEffectsExtensions::DoPunch(*container, direction, time, done, false, false);
+    TransformEffectsExtensions::DoPunch(*container, direction, time, done, {});
 }
 
 bool SlotsMachineController::Gliding() const { return _reelStop->GlidesInRespin() && _feature->IsRespin(); }

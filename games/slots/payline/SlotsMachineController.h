@@ -63,7 +63,7 @@ struct SlotsMachineAssets {
 
 // Everything the machine is built with. Pointers are not owned and must outlive it.
 struct SlotsMachineContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     // The slot-machine object "SlotMachine_Screen_NEW".
     Engine::SceneObject* slotMachine = nullptr;
     // The front canvas the bonus pages are found under; none in a machine without a game.
@@ -341,8 +341,16 @@ public:
     void OnJackpotPopupClosed();
     void PlayLineSequence(bool startAutospinManually);
     void AddAutospinToSequence();
-    void ChangeFrameState(WinPanelItem* winPanel, bool disabled, bool useDisabledState, bool overrideTextAnimationState,
-                          bool textAnimationState, bool disableAnim);
+    // One blink step for a panel's frames: they show while `disabled` is set (always without
+    // `useDisabledState`), and the others go dark with it.
+    struct FrameStateOptions {
+        bool disabled = false;
+        bool useDisabledState = true;
+        bool overrideTextAnimationState = false;
+        bool textAnimationState = false;
+        bool disableAnim = false;
+    };
+    void ChangeFrameState(WinPanelItem* winPanel, const FrameStateOptions& options);
     void ChangeFrameState(bool state);
     WinnerFrameItem* GetFrame(int column, int posNum) const;
     SlotsItem* GetNearestSlotItemById(int column, int id) const;
@@ -393,7 +401,7 @@ public:
     const std::optional<SpinResultData>& LastSpinResult() const { return _lastSpinResult; }
     const SlotsScaleController& ScaleController() const { return _scaleController; }
     const PaylineDef& Def() const { return _context.def; }
-    Engine::Engine& GetEngine() const { return *_context.engine; }
+    Engine::Runtime& GetEngine() const { return *_context.engine; }
     Engine::SceneObject* SlotMachineObject() const { return _context.slotMachine; }
     Engine::Transform* FrontCanvas() const;
     Engine::TweenManager& Tweens() const;

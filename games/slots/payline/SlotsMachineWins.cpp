@@ -163,7 +163,7 @@ void WinnerFrameItem::SetWinTextAmount(double amount)
 
 void WinnerFrameItem::UpdateAnimation(bool state)
 {
-    _textAnimationSequence.Kill(Engine::OnKill::Complete);
+    _textAnimationSequence.Kill(Engine::KillMode::Complete);
     if (state) StartTextAnimation();
 }
 
@@ -549,8 +549,11 @@ void SlotsMachineController::AppendChangingLineState(Engine::Tween& sequence, Wi
     sequence.AppendCallback([=, this] {
         if (!FieldLive()) return;
         panel->ChangeState(step.enableLine);
-        ChangeFrameState(panel, step.enableFrames, true, step.overrideTextAnimationState, step.textAnimationState,
-                         step.disableAnim);
+        ChangeFrameState(panel, {.disabled = step.enableFrames,
+                                 .useDisabledState = true,
+                                 .overrideTextAnimationState = step.overrideTextAnimationState,
+                                 .textAnimationState = step.textAnimationState,
+                                 .disableAnim = step.disableAnim});
         const bool last = !step.enableFrames && !step.enableLine && !step.overrideTextAnimationState &&
                           !step.textAnimationState && !startAutospinManually;
         if (last) EndOfLineBlink();
@@ -568,9 +571,7 @@ void SlotsMachineController::EndOfLineBlink()
     }
 }
 
-void SlotsMachineController::ChangeFrameState(WinPanelItem* winPanel, bool disabled, bool useDisabledState,
-                                              bool overrideTextAnimationState, bool textAnimationState,
-                                              bool disableAnim)
+void SlotsMachineController::ChangeFrameState(WinPanelItem* winPanel, const FrameStateOptions& options)
 {
     if (_context.def.sounds.winVoice) PlayWinFrameSound();
     if (!winPanel || winPanel->Frames().empty()) return;
@@ -587,10 +588,10 @@ void SlotsMachineController::ChangeFrameState(WinPanelItem* winPanel, bool disab
             leftmost = x;
         }
     }
-    const bool shown = disabled || !useDisabledState;
+    const bool shown = options.disabled || !options.useDisabledState;
     // A step with disableAnim starts the symbols' animation over; the panel's frames pick it
     // up where the first of them that is on stands.
-    const bool restart = disableAnim;
+    const bool restart = options.disableAnim;
     int frameNow = 0;
     for (auto& frame : frameItems) {
         if (inPanel(frame->index) && frame->IsActive) {
@@ -601,13 +602,13 @@ void SlotsMachineController::ChangeFrameState(WinPanelItem* winPanel, bool disab
     for (auto& frame : frameItems) {
         if (inPanel(frame->index)) {
             frame->ChangeBorderState(shown, winPanel->LineColor(), frameNow, restart);
-        } else if (disabled) {
+        } else if (options.disabled) {
             frame->ChangeBorderState(false, Engine::Color{0.0f, 0.0f, 0.0f, 0.0f}, 0, restart);
         }
     }
     if (textFrame) {
         textFrame->SetWinTextAmount(winPanel->winValue);
-        if (overrideTextAnimationState) textFrame->UpdateAnimation(textAnimationState);
+        if (options.overrideTextAnimationState) textFrame->UpdateAnimation(options.textAnimationState);
     }
 }
 

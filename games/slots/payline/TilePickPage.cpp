@@ -123,32 +123,22 @@ void TilePickPage::FindArt(Engine::SceneObject& page)
     Engine::SceneObject* panel = items.Get();
     if (!panel) return;
     // The tiles in their order at the first opening: a picked tile is drawn last afterwards.
-    Engine::Transform& t = panel->GetTransform();
-    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
-        Engine::SceneObject& object = t.GetChild(i)->GetSceneObject();
-        auto tile = std::make_unique<Tile>();
-        tile->object = Engine::Ref(&object);
-        tile->rect = Engine::Ref(object.GetComponent<Engine::RectTransform>());
-        tile->button = Engine::Ref(object.GetComponent<Engine::Button>());
-        tile->openedFace = FindInView<Engine::Image>(object, _setup.openedFace, OWNER);
-        if (!_setup.offeredFace.empty()) tile->offeredFace = FindInView<Engine::Image>(object, _setup.offeredFace, OWNER);
-        tile->cover = FindInView<Engine::Image>(object, _setup.cover, OWNER);
-        if (_setup.prizePicture) tile->picture = FindInView<Engine::Image>(object, "Image_pot", OWNER);
-        tile->freeSpinsCaption = FindInView<Engine::Image>(object, "Panel_Info/Image_FreeSpins", OWNER);
-        tile->multiplierCaption = FindInView<Engine::Image>(object, "Panel_Info/Image_SuperRound", OWNER);
+    const auto faces = [this](Tile& tile, Engine::SceneObject& object) {
+        tile.openedFace = FindInView<Engine::Image>(object, _setup.openedFace, OWNER);
+        if (!_setup.offeredFace.empty())
+            tile.offeredFace = FindInView<Engine::Image>(object, _setup.offeredFace, OWNER);
+        tile.cover = FindInView<Engine::Image>(object, _setup.cover, OWNER);
+        if (_setup.prizePicture) tile.picture = FindInView<Engine::Image>(object, "Image_pot", OWNER);
+        tile.freeSpinsCaption = FindInView<Engine::Image>(object, "Panel_Info/Image_FreeSpins", OWNER);
+        tile.multiplierCaption = FindInView<Engine::Image>(object, "Panel_Info/Image_SuperRound", OWNER);
         for (int d = 0; d < DIGIT_IMAGES; ++d) {
-            tile->digits.push_back(
+            tile.digits.push_back(
                 FindInView<Engine::Image>(object, "Panel_Info/Panel_TextValue/Image_" + std::to_string(d), OWNER));
         }
-        tile->info = FindInView<Engine::SceneObject>(object, "Panel_Info", OWNER);
-        tile->infoGroup = FindInView<Engine::CanvasGroup>(object, "Panel_Info", OWNER);
-        const int index = static_cast<int>(_tiles.size());
-        if (Engine::Button* button = tile->button.Get()) {
-            tile->click = button->onClick.Connect([this, index] { PickTile(index); });
-        }
-        _startPositions.push_back(tile->rect.Get() ? tile->rect.Get()->AnchoredPosition() : Engine::Vector2{});
-        _tiles.push_back(std::move(tile));
-    }
+        tile.info = FindInView<Engine::SceneObject>(object, "Panel_Info", OWNER);
+        tile.infoGroup = FindInView<Engine::CanvasGroup>(object, "Panel_Info", OWNER);
+    };
+    BuildPageTiles(*panel, _tiles, _startPositions, faces, [this](int index) { PickTile(index); });
 }
 
 int TilePickPage::TileCount() const

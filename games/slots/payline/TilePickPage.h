@@ -1,8 +1,12 @@
 #pragma once
 
+#include "engine/anim/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/tween/Fwd.h"
+#include "engine/ui/Fwd.h"
 #include "games/slots/common/PickBonus.h"
 #include "games/slots/payline/BonusGameHost.h"
 
@@ -11,17 +15,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class Animator;
-class Button;
-class CanvasGroup;
-class Image;
-class RectTransform;
-class SceneObject;
-class Text;
-class TweenGroup;
-} // namespace Engine
 
 namespace Tarvolim::Slots {
 

@@ -7,13 +7,10 @@ namespace Tarvolim::ZandrelEkwin {
 Slots::PaylineDef ZandrelEkwinDef()
 {
     Slots::PaylineDef def = Slots::FamilyADefaults();
-    def.identity.gameName = "ZandrelEkwin";
-    def.identity.gameUniqueCode = "zandrel-ekwin";
+    def.SetIdentity("ZandrelEkwin", "zandrel-ekwin", "zandrel_ekwin");
     def.identity.gameId = 1;
     def.identity.uuid = "0";
     def.identity.backendRoute = "backend_2";
-    def.identity.bundleFolder = "zandrel_ekwin";
-    def.identity.mainAppTypeName = "Tarvolim.ZandrelEkwin.MainApp";
     def.cellHeight = 1.65f;
     def.betLogLine = Slots::BetLogLine::BeforeJackpotReset;
     return def;

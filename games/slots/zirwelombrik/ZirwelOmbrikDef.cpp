@@ -7,13 +7,10 @@ namespace Tarvolim::ZirwelOmbrik {
 Slots::PaylineDef ZirwelOmbrikDef()
 {
     Slots::PaylineDef def = Slots::FamilyADefaults();
-    def.identity.gameName = "ZirwelOmbrik";
-    def.identity.gameUniqueCode = "zirwel-ombrik";
+    def.SetIdentity("ZirwelOmbrik", "zirwel-ombrik", "zirwel_ombrik");
     def.identity.gameId = 1;
     def.identity.uuid = "0";
     def.identity.backendRoute = "backend_2";
-    def.identity.bundleFolder = "zirwel_ombrik";
-    def.identity.mainAppTypeName = "Tarvolim.ZirwelOmbrik.MainApp";
     def.cellHeight = 1.65f;
     def.betLogLine = Slots::BetLogLine::BeforeJackpotReset;
     // An empty answer is a refused bet; a bet outcome of empty text waits for the watchdog.

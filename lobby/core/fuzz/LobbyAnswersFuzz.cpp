@@ -192,7 +192,7 @@ private:
     std::string _input;
     Answers _fromInput = Answers::None;
     long _loginStatus = 200;
-    Engine::Engine _engine;
+    Engine::Runtime _engine;
 };
 
 } // namespace

@@ -25,7 +25,7 @@ class IUIManager;
 class LobbyGameHost;
 
 struct GamesManagerServices {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     IAppStateManager* appState = nullptr;
     IPlayerManager* player = nullptr;
     IUIManager* ui = nullptr;

@@ -242,7 +242,7 @@ bool LobbyGameHost::LoadGameFromBundle(std::unique_ptr<Engine::AssetBundle> bund
 void LobbyGameHost::DropGame(bool changeState)
 {
     ++*_generation;
-    _s.engine->Tweens().KillAll(Engine::OnKill::Stop);
+    _s.engine->Tweens().KillAll(Engine::KillMode::Stop);
     if (_loadedGameAssetBundle) {
         _loadedGameAssetBundle->Unload(true);
         _loadedGameAssetBundle.reset();

@@ -27,7 +27,7 @@ struct SlotScreenFit {
 SlotScreenFit ComputeSlotScreenFit(float aspect);
 
 struct LobbyGameHostServices {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     IAppStateManager* appState = nullptr;
     IGamesManager* games = nullptr;
     INetworkManager* network = nullptr;

@@ -19,7 +19,7 @@
 
 namespace Tarvolim::Ondrith {
 
-NetworkManager::NetworkManager(Engine::Engine& engine, const ServerConfiguration& server,
+NetworkManager::NetworkManager(Engine::Runtime& engine, const ServerConfiguration& server,
                                std::function<void(bool)> gameLoadingFailed)
     : _engine(engine), _server(server), _gameLoadingFailed(std::move(gameLoadingFailed)),
       _checker(engine.Net(), engine.GetTime(), engine.WallClock())

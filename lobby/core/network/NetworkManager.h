@@ -28,7 +28,7 @@ class NetworkManager final : public IService, public INetworkManager {
 public:
     // `server` (the registry's) gives every request its domain and outlives the service;
     // `gameLoadingFailed`: the bridge host's abort of a game (may be empty).
-    NetworkManager(Engine::Engine& engine, const ServerConfiguration& server,
+    NetworkManager(Engine::Runtime& engine, const ServerConfiguration& server,
                    std::function<void(bool)> gameLoadingFailed);
 
     void Init() override;
@@ -61,7 +61,7 @@ private:
     void UpdateReconnectionState(const TimerParameters& parameters);
     void DrawReconnectPopup();
 
-    Engine::Engine& _engine;
+    Engine::Runtime& _engine;
     const ServerConfiguration& _server;
     std::function<void(bool)> _gameLoadingFailed;
     InternetConnectionChecker _checker;

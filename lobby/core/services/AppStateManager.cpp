@@ -49,8 +49,8 @@ void AppStateManager::EnterMainMenu(AppState previous)
     }
     _uiManager->SetPage<SceneLobbyPage>(false);
     _uiManager->HidePopup<LoadingPopup>();
-    _soundManager->PlaySound(SoundType::BACKGROUND, LOBBY_MUSIC_PRIORITY, LOBBY_MUSIC_VOLUME, nullptr, true, false,
-                             true, false);
+    _soundManager->PlaySound(SoundType::BACKGROUND, LOBBY_MUSIC_PRIORITY, LOBBY_MUSIC_VOLUME, nullptr,
+                             {.isLoop = true, .dropOldBackgroundMusic = true});
 }
 
 void AppStateManager::EnterGame()

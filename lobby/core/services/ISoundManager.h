@@ -6,6 +6,15 @@
 
 namespace Tarvolim::Ondrith {
 
+// How a lobby sound plays: looped, through its kind's clips as a playlist, after every
+// background sound playing has stopped. `returnHashCode` has no effect (every sound answers its id).
+struct PlaySoundOptions {
+    bool isLoop = false;
+    bool isPlaylist = false;
+    bool dropOldBackgroundMusic = false;
+    bool returnHashCode = false;
+};
+
 // The lobby's sounds and the one global volume the games read and change.
 class ISoundManager {
 public:
@@ -15,8 +24,8 @@ public:
     // Starts a sound of `soundType`; answers an id for StopPlaying. Every sound plays at
     // priority 128 and the global volume whatever `priority` and `volume` say. With
     // `dropOldBackgroundMusic` every background sound playing is stopped first.
-    virtual int PlaySound(SoundType soundType, int priority, float volume, Engine::Transform* parent, bool isLoop,
-                          bool isPlaylist, bool dropOldBackgroundMusic, bool returnHashCode) = 0;
+    virtual int PlaySound(SoundType soundType, int priority, float volume, Engine::Transform* parent,
+                          const PlaySoundOptions& options) = 0;
     // Sets the global volume of every playing and future sound.
     virtual void SetSoundVolume(float value) = 0;
     virtual float GetSoundVolume() const = 0;

@@ -101,9 +101,9 @@ void SoundManager::Init()
 }
 
 int SoundManager::PlaySound(SoundType soundType, int /*priority*/, float /*volume*/, Engine::Transform* parent,
-                            bool isLoop, bool isPlaylist, bool dropOldBackgroundMusic, bool /*returnHashCode*/)
+                            const PlaySoundOptions& options)
 {
-    if (dropOldBackgroundMusic) {
+    if (options.dropOldBackgroundMusic) {
         for (auto& c : _soundContainers) {
             if (c->soundParameters.isBackground) {
                 if (!c->IsObjectGone()) c->audioSource->Stop();
@@ -118,7 +118,7 @@ int SoundManager::PlaySound(SoundType soundType, int /*priority*/, float /*volum
     }
     SoundParam param;
     param.isBackground = IsBackgroundKind(soundType);
-    param.isLoop = isLoop;
+    param.isLoop = options.isLoop;
     param.isMute = false;
     param.playOnAwake = false;
     param.priority = SOUND_PRIORITY;
@@ -127,7 +127,7 @@ int SoundManager::PlaySound(SoundType soundType, int /*priority*/, float /*volum
     param.startPosition = 0.0f;
 
     auto container = std::make_unique<SoundContainer>();
-    container->Init(*_soundsRoot, soundType, std::move(param), isPlaylist, 0, ++_nextId);
+    container->Init(*_soundsRoot, soundType, std::move(param), options.isPlaylist, 0, ++_nextId);
     if (parent) {
         container->container->GetTransform().SetParent(parent, true);
     }

@@ -70,8 +70,8 @@ public:
     void Dispose() override {}
 
     Engine::SceneObject* Listener() const override { return _soundsRoot; }
-    int PlaySound(SoundType soundType, int priority, float volume, Engine::Transform* parent, bool isLoop,
-                  bool isPlaylist, bool dropOldBackgroundMusic, bool returnHashCode) override;
+    int PlaySound(SoundType soundType, int priority, float volume, Engine::Transform* parent,
+                  const PlaySoundOptions& options) override;
     // No bounds are applied.
     void SetSoundVolume(float value) override;
     float GetSoundVolume() const override { return _currentSoundVolume; }

@@ -167,7 +167,7 @@ TEST(InternalTools, ADelayedActionRunsOnTheFrameItsDelayIsCrossedOnScaledTime)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Engine engine;
+        Engine::Runtime engine;
         int calls = 0;
         InternalTools::DoActionDelayed(engine.Tweens(), [&] { ++calls; }, c.delay);
         EXPECT_EQ(calls, 0);
@@ -178,7 +178,7 @@ TEST(InternalTools, ADelayedActionRunsOnTheFrameItsDelayIsCrossedOnScaledTime)
 
 TEST(InternalTools, ADelayedActionStandsStillWithoutFocusAndDiesWithAllTweens)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     int calls = 0;
     InternalTools::DoActionDelayed(engine.Tweens(), [&] { ++calls; }, 0.5f);
     engine.GetTime().SetTimeScale(0.0f);
@@ -196,7 +196,7 @@ TEST(InternalTools, ADelayedActionStandsStillWithoutFocusAndDiesWithAllTweens)
 
 TEST(InternalTools, ANullActionSchedulesNothing)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     const Engine::Tween none = InternalTools::DoActionDelayed(engine.Tweens(), nullptr, 0.5f);
     EXPECT_FALSE(none.IsActive());
 }

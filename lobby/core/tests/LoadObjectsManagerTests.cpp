@@ -13,7 +13,7 @@ using namespace Tarvolim::Ondrith;
 
 namespace {
 
-Engine::Resources BuiltIn(const Engine::Engine& engine)
+Engine::Resources BuiltIn(const Engine::Runtime& engine)
 {
     const char* source = std::getenv("CASINO_SOURCE_DIR");
     return Engine::Resources(std::string(source ? source : ".") + "/resources", engine.Templates());
@@ -23,7 +23,7 @@ Engine::Resources BuiltIn(const Engine::Engine& engine)
 
 TEST(LoadObjectsManager, LoadsBuiltInResourcesByPathAndAnswersNothingForAMissingOne)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::Resources resources = BuiltIn(engine);
     LoadObjectsManager loader(&resources, true);
     const auto* version = loader.GetObjectByPath<Engine::TextAsset>("appVersion");
@@ -35,7 +35,7 @@ TEST(LoadObjectsManager, LoadsBuiltInResourcesByPathAndAnswersNothingForAMissing
 
 TEST(LoadObjectsManager, EverySoundKindHasItsClipsInTheirFolder)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::Resources resources = BuiltIn(engine);
     LoadObjectsManager loader(&resources, true);
     for (int i = 0; i < Common::Enumerators::SOUND_TYPE_COUNT; ++i) {

@@ -49,7 +49,7 @@ TEST(LobbySettings, TheEnginesStorageKeepsTheVersionLabelAndTheLocalFiles)
     const fs::path dir = fs::temp_directory_path() / ("lobby-storage-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     {
-        Engine::Engine engine;
+        Engine::Runtime engine;
         engine.GetStorage().SetDataDirectory(dir);
         LobbyEnvironment environment;
         UseEngineStorage(engine, environment);

@@ -109,11 +109,11 @@ class RecordingSoundManager final : public EmptyService, public ISoundManager {
 public:
     explicit RecordingSoundManager(CallLog& log) : _log(log) {}
     Engine::SceneObject* Listener() const override { return nullptr; }
-    int PlaySound(SoundType type, int priority, float volume, Engine::Transform*, bool isLoop, bool isPlaylist,
-                  bool drop, bool) override
+    int PlaySound(SoundType type, int priority, float volume, Engine::Transform*,
+                  const PlaySoundOptions& options) override
     {
         _log.push_back(fmt::format("sound.Play {} {} {} loop={} playlist={} drop={}", Common::ToString(type), priority,
-                                   volume, isLoop, isPlaylist, drop));
+                                   volume, options.isLoop, options.isPlaylist, options.dropOldBackgroundMusic));
         return 1;
     }
     void SetSoundVolume(float) override {}
@@ -320,7 +320,7 @@ protected:
     FakeGamesManager* games = nullptr;
     FakePlayerManager* player = nullptr;
     // Declared last so that it goes first: the entry object's teardown still sees the fakes.
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::Scene* menu = nullptr;
 };
 

@@ -278,7 +278,7 @@ TEST(MainAppWithEngineStorage, TheLocalFilesWrittenAtExitSurviveTheSameBuildAndG
     const fs::path dir = UniqueTempDir("lobby-mainapp-storage");
     fs::remove_all(dir);
     auto run = [&](const std::string& version) {
-        Engine::Engine engine;
+        Engine::Runtime engine;
         engine.GetStorage().SetDataDirectory(dir);
         LobbyEnvironment environment;
         UseEngineStorage(engine, environment);

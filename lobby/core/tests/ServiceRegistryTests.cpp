@@ -127,7 +127,7 @@ TEST(ServiceLocatorBase, ASecondRegistrationUnderOneInterfaceIsRefused)
 
 TEST(GameClient, RegistersTheFifteenServicesInTheirFixedOrder)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     LobbyContext context{&engine, nullptr, nullptr};
     GameClient client(context);
     const std::vector<std::type_index> expected = {
@@ -153,7 +153,7 @@ TEST(GameClient, GetWithoutARegistryNamesTheMissingService)
 
 TEST(GameClient, ReplacementsTakeTheirSlotAndDisposeForgetsTheRegistry)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     CallLog log;
     LobbyEnvironment environment;
     environment.services.Set<IPlayerManager>(

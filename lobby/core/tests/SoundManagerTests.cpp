@@ -31,7 +31,9 @@ protected:
     int Play(SoundType type, bool loop = false, bool playlist = false, bool drop = false, int priority = 128,
              float volume = 1.0f)
     {
-        return sounds.PlaySound(type, priority, volume, nullptr, loop, playlist, drop, true);
+        return sounds.PlaySound(
+            type, priority, volume, nullptr,
+            {.isLoop = loop, .isPlaylist = playlist, .dropOldBackgroundMusic = drop, .returnHashCode = true});
     }
     // The kinds that are still in the list, in order.
     std::vector<SoundType> Kinds() const
@@ -47,7 +49,7 @@ protected:
     }
 
     std::map<std::string, std::vector<Engine::AudioClipPtr>> clips;
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::SceneObject& host = engine.Scenes().CreateScene("Menu").CreateRoot("MainApp");
     SoundManager sounds{&host, [this](const std::string& folder) { return clips[folder]; }};
 };
@@ -133,7 +135,7 @@ TEST_F(Sounds, APlaylistPlaysItsClipsInOrderAndThenLeaves)
 TEST_F(Sounds, ASoundDestroyedWithItsParentIsCleanedUpWithoutError)
 {
     Engine::SceneObject& gameRoot = engine.Scenes().CreateScene("Game").CreateRoot("Slots");
-    sounds.PlaySound(SoundType::JACKPOT, 128, 1.0f, &gameRoot.GetTransform(), true, false, false, true);
+    sounds.PlaySound(SoundType::JACKPOT, 128, 1.0f, &gameRoot.GetTransform(), {.isLoop = true, .returnHashCode = true});
     EXPECT_EQ(gameRoot.ChildCount(), 1u);
     engine.Scenes().DestroyImmediate(gameRoot);
     Frame();

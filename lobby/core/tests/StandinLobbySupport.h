@@ -32,7 +32,7 @@ inline Standin::Fault MakeFault(Standin::FaultKind kind, std::string path, int s
 
 // Moves every running transfer (the connectivity probe's too) on until it has ended; no frame
 // runs. Before the wall clock jumps: a probe still open across a jump past its limit is lost.
-inline void FinishTransfers(Engine::Engine& engine)
+inline void FinishTransfers(Engine::Runtime& engine)
 {
     for (int i = 0; i < 400 && engine.Net().RunningCount() > 0; ++i) {
         engine.Net().WaitForActivity(25);
@@ -42,7 +42,7 @@ inline void FinishTransfers(Engine::Engine& engine)
 }
 
 // Moves the transfers on until the stand-in holds `count` requests (real I/O; no frame runs).
-inline void PumpUntilHeld(Engine::Engine& engine, const Standin::FaultScript& faults, std::size_t count)
+inline void PumpUntilHeld(Engine::Runtime& engine, const Standin::FaultScript& faults, std::size_t count)
 {
     for (int i = 0; i < 400 && faults.Held() < count; ++i) {
         engine.Net().Pump();
@@ -53,7 +53,7 @@ inline void PumpUntilHeld(Engine::Engine& engine, const Standin::FaultScript& fa
 
 // Lets every queued lobby request be answered and handed over (including the requests that
 // the answers send), in frames of `frameTime`, without moving the wall clock.
-inline void SettleLobbyRequests(Engine::Engine& engine, const NetworkManager& network, float frameTime)
+inline void SettleLobbyRequests(Engine::Runtime& engine, const NetworkManager& network, float frameTime)
 {
     for (int round = 0; round < 30 && network.PendingRequestCount() > 0; ++round) {
         for (int i = 0; i < 400 && engine.Net().RunningCount() > 0; ++i) {
@@ -166,7 +166,7 @@ struct StandinHolder {
 
     // The stand-in's TLS listener is both cashier hosts (by address and by name) and the
     // server root; the client trusts the test authority.
-    void UseStandin(LobbyEnvironment& environment, Engine::Engine& engine) const
+    void UseStandin(LobbyEnvironment& environment, Engine::Runtime& engine) const
     {
         const std::string port = std::to_string(standin->TlsPort());
         environment.server.server11Domain = "http://127.0.0.1:" + port;

@@ -21,7 +21,7 @@ protected:
         for (int i = 0; i < count; ++i) Frame(seconds);
     }
 
-    Engine::Engine engine;
+    Engine::Runtime engine;
     TimerManager timers{engine.GetTime()};
 };
 
@@ -49,7 +49,7 @@ TEST_F(Timers, RepeatingTimerFiresOnTheFirstFrameAfterEachFullPeriod)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Engine engine;
+        Engine::Runtime engine;
         TimerManager local(engine.GetTime());
         local.Init();
         int calls = 0;

@@ -57,8 +57,8 @@ float WrapDegrees(float degrees)
 
 void PlayWheelSound(SoundType type, float volume, bool loop = false, bool dropBackground = false)
 {
-    GameClient::Get<ISoundManager>().PlaySound(type, WHEEL_SOUND_PRIORITY, volume, nullptr, loop, false,
-                                               dropBackground, false);
+    GameClient::Get<ISoundManager>().PlaySound(type, WHEEL_SOUND_PRIORITY, volume, nullptr,
+                                               {.isLoop = loop, .dropOldBackgroundMusic = dropBackground});
 }
 
 Engine::TweenFactory& Tweens(UIManager& manager)

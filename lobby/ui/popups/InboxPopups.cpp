@@ -174,7 +174,7 @@ void MessagesLinePopup::Dispose()
 void MessagesLinePopup::CancelPendingStarts()
 {
     for (const Engine::Tween& tween : _waitTweens) {
-        tween.Kill(Engine::OnKill::Stop);
+        tween.Kill(Engine::KillMode::Stop);
     }
     _waitTweens.clear();
 }

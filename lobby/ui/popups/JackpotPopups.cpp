@@ -260,7 +260,7 @@ void JackpotResultPopup::Show(const std::any& data)
         _titleText->text = TitleText(*level);
         _amountText->text = JackpotValueText(*amount);
         GameClient::Get<ISoundManager>().PlaySound(SoundType::JACKPOT, JACKPOT_SOUND_PRIORITY, JACKPOT_SOUND_VOLUME,
-                                                   nullptr, true, false, false, false);
+                                                   nullptr, {.isLoop = true});
     }
     Show();
 }

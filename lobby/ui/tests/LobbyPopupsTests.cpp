@@ -102,7 +102,7 @@ TEST(CountryCodes, TheListKeepsItsOrderAndBadTextGivesNone)
 class VolumeSoundManager final : public EmptyService, public ISoundManager {
 public:
     Engine::SceneObject* Listener() const override { return nullptr; }
-    int PlaySound(SoundType, int, float, Engine::Transform*, bool, bool, bool, bool) override { return 1; }
+    int PlaySound(SoundType, int, float, Engine::Transform*, const PlaySoundOptions&) override { return 1; }
     void SetSoundVolume(float value) override { volume = value; }
     float GetSoundVolume() const override { return volume; }
     void StopPlaying(SoundType, int) override {}

@@ -15,7 +15,7 @@ using namespace Tarvolim::Ondrith::Helpers;
 namespace {
 
 struct EffectsFixture : ::testing::Test {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::Scene& scene = engine.Scenes().CreateScene("Effects");
     Engine::SceneObject& object = scene.CreateRoot("Page");
     void Frame(float dt = 0.01f) { engine.Step(dt); }

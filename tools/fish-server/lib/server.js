@@ -11,7 +11,9 @@ const { Game } = require('./game');
 const { Session } = require('./session');
 const { FISH_BONUSES } = require('./table');
 const { scriptedRoutes } = require('./scripted');
+const { bossBonusRoutes } = require('./bonus-bosses');
 const { objectRoutes } = require('./objects');
+const { ropeRoutes } = require('./bonus-rope');
 
 const LOOPBACK = new Set(['127.0.0.1', '::1', 'localhost']);
 const TICK_MS = 50;
@@ -125,7 +127,9 @@ async function startFishServer(options) {
   const log = options.quiet ? () => {} : (text) => process.stderr.write(`fish-server: ${text}\n`);
   const game = new Game({ seed: options.seed ?? 1, fixture: options.fixture, log });
   const sessions = new Set();
-  const routes = { ...controlRoutes(game, sessions), ...scriptedRoutes(game) };
+  const routes = {
+    ...controlRoutes(game, sessions), ...scriptedRoutes(game), ...ropeRoutes(game), ...bossBonusRoutes(game),
+  };
   const tls = { cert: fs.readFileSync(options.cert), key: fs.readFileSync(options.key) };
 
   const onRequest = async (req, res) => {

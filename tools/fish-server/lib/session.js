@@ -4,6 +4,8 @@
 // messages back, each as the event "gameplayEvent" with one string argument {"type","data"},
 // through the faults a test has set.
 
+const rope = require('./bonus-rope');
+
 const CLIENT_TYPES = ['WeaponShoot', 'WeaponShootEnded', 'SyncWeaponRotation', 'SetWeaponType', 'GetConfig',
   'SetPlayerInfo', 'GetAccountInfo', 'SetPlayerBet', 'FortuneWheelPressed', 'PowerupInteract'];
 
@@ -142,6 +144,8 @@ class Session {
         return table.shoot(seat, data);
       case 'WeaponShootEnded':
         return table.endEnergy(seat);
+      case 'PowerupInteract':
+        return rope.pull(table, seat);
       default:
         // Bonus presses: no bonus runs at this table.
         return undefined;

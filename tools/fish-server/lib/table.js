@@ -8,6 +8,8 @@
 const { GAME_SIZE, BETS, FISH, BOSSES, LEVELS, catchChance } = require('./config');
 const { crossingTemplate, duration, round2 } = require('./paths');
 const { templateFor, locateOnPath } = require('./objects');
+const rope = require('./bonus-rope');
+const { attachBossBonus, disposeBossBonus, runBossBonus } = require('./bonus-bosses');
 
 const MAX_SEATS = 4;
 const MAX_BULLETS = 30;
@@ -241,6 +243,8 @@ class Table {
     const boss = { objectId: this.nextObjectId++, type, kind, template, spawnedAt: this.time, duration: duration(template) };
     this.boss = boss;
     this.broadcast('IObjectBossCreated', { objectId: boss.objectId, type, movementTemplate: template });
+    rope.attach(this, boss);
+    attachBossBonus(this, boss);
     boss.exit = this.at(this.time + boss.duration, () => this.removeBoss(true));
   }
 
@@ -250,6 +254,8 @@ class Table {
     this.boss = null;
     if (boss.exit) boss.exit.cancelled = true;
     if (announce) this.broadcast('IObjectBossDestroyed', { objectId: boss.objectId });
+    if (announce) rope.dispose(this, boss);
+    if (announce) disposeBossBonus(this, boss);
   }
 
   // ---- levels ----------------------------------------------------------------------------
@@ -380,8 +386,10 @@ class Table {
     if (hit.boss) {
       this.removeBoss(false);
       this.broadcast('IObjectBossWon', {
-        playerId: seat.playerId, wonAmount, objectId: o.objectId, multiplier, triggersBonus: false, scoreType: '', dontAddWin: false,
+        playerId: seat.playerId, wonAmount, objectId: o.objectId, multiplier, triggersBonus: Boolean(o.bonus), scoreType: '', dontAddWin: false,
       });
+      if (o.bonus && rope.ROPE_BONUSES[o.type]) rope.run(this, seat, o, bet);
+      else if (o.bonus) runBossBonus(this, seat, o, bet);
     } else {
       this.removeFish(o, false);
       this.broadcast('IObjectWon', {

@@ -349,3 +349,100 @@ test('scripted sessions: two stand-in seats, a shot that hits and wins, a level 
   const changed = await c.next('LevelChanged');
   assert.equal(changed.data.levelId, LEVELS[1].id);
 });
+
+test('a rope boss carries its bonus; the winner\'s pulls reach the other seats, a shamrock pull is a hit, the total is paid at the end', async () => {
+  const rope = require('../lib/bonus-rope');
+  const a = await joined('1001');
+  const b = await joined('1002');
+  const table = server.game.tables[0];
+  table.removeBoss(true);
+  table.spawnBoss('Shamrock');
+  const created = await b.next('BonusCreate');
+  assert.equal(created.data.type, 'ShamrockBonus');
+  assert.equal(created.data.isBoss, true);
+  assert.equal(created.data.iObjectBossId, table.boss.objectId);
+
+  const seatA = [...table.seats.values()].find((s) => s.userId === '1001');
+  const seatB = [...table.seats.values()].find((s) => s.userId === '1002');
+  const before = server.game.account('1001').winCents;
+  table.ropeHits = { normal: 2, madness: 1 };
+  table.winObject(seatA, { object: table.boss, boss: true }, 'Cannon', 0.1);
+  const won = await b.next('IObjectBossWon');
+  assert.equal(won.data.triggersBonus, true);
+  const caught = await b.next('ShamrockBonus');
+  assert.deepEqual(
+    { id: caught.data.id, playerId: caught.data.playerId, normal: caught.data.hitCountNormal, madness: caught.data.hitCountMadness },
+    { id: created.data.id, playerId: seatA.playerId, normal: 2, madness: 1 });
+  assert.equal(caught.data.totalWin, 1.5);
+
+  // Three pulls: each reaches the other seat; the first two are the normal hits.
+  for (let i = 0; i < 3; ++i) a.send('PowerupInteract', {});
+  const relayed = await b.next('PowerupInteract', 3);
+  assert.equal(relayed.data.playerId, seatA.playerId);
+  await a.next('PowerupInteractHit', 2);
+  assert.equal(a.messages.filter((m) => m.type === 'PowerupInteract').length, 0, 'a pull is not sent back to its seat');
+  // Another seat's pull is not its bonus's.
+  b.send('PowerupInteract', {});
+  await waitFor(() => server.game.warnings.some((w) => w.includes(`seat ${seatB.playerId}`)));
+  assert.equal(b.messages.filter((m) => m.type === 'PowerupInteractHit').length, 2);
+
+  advance(rope.ROPE_TIME);
+  const total = await a.next('WonAmount');
+  assert.deepEqual([total.data.playerId, total.data.totalWin, total.data.add], [seatA.playerId, 1.5, true]);
+  const disposed = await waitFor(() => a.messages.find((m) => m.type === 'BonusDisposed' && m.data.id === created.data.id));
+  assert.equal(disposed.data.isBoss, true);
+  assert.equal(server.game.account('1001').winCents - before, Math.round((won.data.wonAmount + 1.5) * 100));
+});
+
+test('a boss\'s own bonus comes with the boss and plays its script for the seat that wins it', async () => {
+  const { BOSS_BONUSES } = require('../lib/bonus-bosses');
+  const actions = { Phoenix: 'PhoenixBonusAction', Mermaid: 'MermaidBonus', ThunderDragon: 'ThunderDragonBonus', EmperorCrab: 'EmperorCrabsBonus' };
+  for (const [bossType, bonusType] of Object.entries(BOSS_BONUSES)) {
+    server.game.reset();
+    server.game.clock.setManual(true);
+    const c = await joined('1001');
+    const other = await joined('1002');
+    advance(8);
+    const table = server.game.tables[0];
+    table.removeBoss(true);
+    table.spawnBoss(bossType);
+    const boss = table.boss;
+    const own = await waitFor(() => c.messages.find((m) => m.type === 'BonusCreate' && m.data.iObjectBossId === boss.objectId));
+    assert.deepEqual(own.data, { iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0, type: bonusType, id: boss.bonus.id, isBoss: true });
+    const refreshed = table.refreshState().bosses[0];
+    assert.equal(refreshed.currentBonusId, boss.bonus.id, 'the table state names the boss\'s bonus');
+
+    const seat = table.seats.get(0);
+    const before = server.game.account('1001').winCents;
+    table.winObject(seat, { object: boss, boss: true }, 'Cannon', 0.1);
+    const won = await c.next('IObjectBossWon');
+    assert.equal(won.data.triggersBonus, true, bossType);
+    const action = await c.next(actions[bossType]);
+    assert.equal(action.data.id, own.data.id);
+    assert.equal(action.data.iObjectBossId, boss.objectId);
+    assert.equal(action.data.playerId, 0);
+    const total = action.data.totalWin;
+    assert.ok(total > 0, bossType);
+    assert.equal(server.game.account('1001').winCents - before, Math.round((won.data.wonAmount + total) * 100));
+    advance(40);
+    const wonAmount = await c.next('WonAmount');
+    assert.deepEqual(wonAmount.data, { playerId: 0, totalWin: total, source: bonusType });
+    const disposed = await waitFor(() => c.messages.find((m) => m.type === 'BonusDisposed' && m.data.id === own.data.id));
+    assert.equal(disposed.data.isBoss, true);
+    const order = c.types().filter((t) => [actions[bossType], 'WonAmount', 'BonusDisposed', 'PhoenixBonusSmallSpawn',
+      'PhoenixBonusBigSpawn'].includes(t));
+    if (bossType === 'Phoenix') {
+      assert.deepEqual(order.slice(0, 4), ['PhoenixBonusAction', 'PhoenixBonusSmallSpawn', 'PhoenixBonusBigSpawn', 'WonAmount']);
+      const hits = c.messages.filter((m) => m.type === 'IObjectWon' && m.data.scoreType === 'PhoenixBonus');
+      assert.deepEqual(hits.map((m) => m.data.phoenixHitsCounter), hits.map((_, i) => i + 1));
+      assert.ok(hits.every((m) => m.data.dontAddWin));
+    }
+    if (bossType === 'ThunderDragon' || bossType === 'EmperorCrab') {
+      const multipliers = c.messages.filter((m) => m.type === 'PowerupMultiplier');
+      assert.equal(multipliers.length, action.data.hitCount);
+      assert.ok(multipliers.every((m) => m.data.playerId === 0));
+    }
+    // The other seat hears the same script.
+    await waitFor(() => other.messages.find((m) => m.type === 'WonAmount'));
+  }
+});

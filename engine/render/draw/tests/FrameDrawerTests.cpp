@@ -78,7 +78,7 @@ protected:
         return drawer.Pixels();
     }
 
-    ::Engine::Engine engine;
+    ::Engine::Runtime engine;
     Scene* scene = nullptr;
     FrameDrawer drawer{engine.Scenes(), engine.Render()};
 };

@@ -51,7 +51,7 @@ void HammerBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEvent
     auto data = Networking::ToGameData<Networking::HammerBonusActionResponseData>(gameEvent.data);
     if (!data || data->id != Id || !_vfxController) return;
     _vfxController->PlaySound("HammerCatch");
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     if (!engine) return;
     Tuzmerel::Helpers::InternalTools::DoActionDelayed(
         engine->Tweens(),

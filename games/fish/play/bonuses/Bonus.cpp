@@ -10,6 +10,7 @@
 #include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
+#include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/net/GameEvent.h"
 #include "games/fish/shell/net/NetworkController.h"
 
@@ -55,6 +56,23 @@ std::function<void()> Bonus::EndOnce()
     };
 }
 
+IObjectBase* Bonus::BossOfAction(std::int64_t bossId) const
+{
+    const auto& find = _bonusesController.Context().findBoss;
+    IObjectBase* boss = find ? find(bossId) : nullptr;
+    if (!boss)
+        Test::TestHelper::Log(std::string(Networking::EnumName(Type)) + " Bonus oi:" + Id + " boss " +
+                                  std::to_string(bossId) + " not found; its show is skipped",
+                              Common::Enumerators::LoggingLevelType::Error);
+    return boss;
+}
+
+void Bonus::EndWithoutEffect(Player* player)
+{
+    Action(player);
+    ActionEnd();
+}
+
 void Bonus::Dispose()
 {
     if (_disposed) return;
@@ -92,7 +110,7 @@ void Bonus::ActiveScoreSettings(double totalWin, int hitCount)
     if (!number) return;
     _activeScorePanel.emplace(*_vfxController, number->GetComponent<Tuzmerel::Helpers::SpriteRendererBasedText>(), 0.0);
     number->GetTransform().SetParent(pivot, true);
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     if (!engine) return;
     const double entries = totalWin * 100.0;
     const auto later = [engine](float delay, std::function<void()> step) {

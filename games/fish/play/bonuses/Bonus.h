@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/net/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "games/fish/play/effects/BannerAnimationHelper.h"
 #include "games/fish/shell/app/Interfaces.h"
@@ -13,13 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class SceneObject;
-class Socket;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 class AlphaColorControl;
@@ -36,7 +34,7 @@ class VFXController;
 
 // What the bonuses work with; the running game fills it in Init, tests by hand.
 struct BonusesContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     VFXController* vfx = nullptr;
     // The server's gameplay messages, offered once per frame.
     GameEventReceived* events = nullptr;
@@ -44,6 +42,14 @@ struct BonusesContext {
     std::function<IObjectBase*(std::int64_t objectId)> findBoss;
     std::function<Player*(int playerId)> playerById;
     std::function<bool()> isGameplayStarted;
+    // The rope bonuses: client messages out (event type, JSON text), the local seat's taps
+    // (a press handler in, its handle out), the field's turn and the shown level's music
+    // (its background loops stopped, or its own music back).
+    std::function<void(std::string_view eventType, const std::string& json)> send;
+    std::function<int(std::function<void()> press)> registerTap;
+    std::function<void(int handle)> unregisterTap;
+    std::function<bool()> isMirrorGameplay;
+    std::function<void(bool levelOwn)> levelMusic;
 };
 
 // A bonus the server put on a fish or a boss: it waits there, plays out for the seat that wins
@@ -95,6 +101,10 @@ protected:
     Player* PlayerById(int playerId) const;
     // The bonus's ActionEnd as an effect's completion: nothing once the bonus is gone.
     std::function<void()> EndOnce();
+    // The boss a boss bonus's action names; null (logged) when it is not on the table.
+    IObjectBase* BossOfAction(std::int64_t bossId) const;
+    // A boss bonus whose show cannot run: the seat's banner is shown and the bonus ends.
+    void EndWithoutEffect(Player* player);
 
     BonusesController& _bonusesController;
     VFXController* _vfxController;
@@ -125,12 +135,6 @@ using CrocodileBonus = BannerOnlyBonus<Networking::ServerGameplayEventType::Croc
 using FireDragonBonus = BannerOnlyBonus<Networking::ServerGameplayEventType::ThunderDragonBonus>;
 
 // Placeholders for the bonuses the objects ask about; their plays come with their kinds.
-class PhoenixBonus : public Bonus {
-public:
-    using Bonus::Bonus;
-    // The hit count the server reports for the bonus's catches; its effect shows it.
-    virtual void AddHit(int number) { (void)number; }
-};
 class ChainBonus : public Bonus {
 public:
     using Bonus::Bonus;

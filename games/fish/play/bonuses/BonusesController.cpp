@@ -1,9 +1,16 @@
 #include "games/fish/play/bonuses/BonusesController.h"
 
 #include "games/fish/play/bonuses/BombHammerBonus.h"
+#include "games/fish/play/bonuses/BuffaloBonus.h"
+#include "games/fish/play/bonuses/ShamrockBonus.h"
+#include "games/fish/play/bonuses/MermaidBonus.h"
+#include "games/fish/play/bonuses/PhoenixBonus.h"
+#include "games/fish/play/bonuses/ThunderDragonBonus.h"
 
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/field/GameplayController.h"
+#include "games/fish/play/field/LevelController.h"
+#include "games/fish/shell/app/Services.h"
 #include "games/fish/play/objects/IObjectBase.h"
 #include "games/fish/play/objects/ObjectsController.h"
 #include "games/fish/play/seats/PlayerController.h"
@@ -33,6 +40,11 @@ std::unique_ptr<Bonus> MakeBonus(BonusesController& controller, const Networking
     case BonusType::BossKillAll: return std::make_unique<BossKillAllBonus>(controller, data);
     case BonusType::CrocodileBonus: return std::make_unique<CrocodileBonus>(controller, data);
     case BonusType::FireDragonBonus: return std::make_unique<FireDragonBonus>(controller, data);
+    case BonusType::BuffaloBonus: return std::make_unique<BuffaloBonus>(controller, data);
+    case BonusType::ShamrockBonus: return std::make_unique<ShamrockBonus>(controller, data);
+    case BonusType::PhoenixBonus: return std::make_unique<PhoenixBonus>(controller, data);
+    case BonusType::MermaidBonus: return std::make_unique<MermaidBonus>(controller, data);
+    case BonusType::ThunderDragonBonus: return MakeThunderDragonKindBonus(controller, data);
     default: return nullptr;
     }
 }
@@ -56,12 +68,30 @@ void BonusesController::Init()
     context.findBoss = [&objects](std::int64_t id) -> IObjectBase* { return objects.FindIObjectBoss(id); };
     context.playerById = [&players](int id) { return players.GetPlayerById(id); };
     context.isGameplayStarted = [&gameplay] { return gameplay.IsGameplayStarted(); };
+    auto& field = gameplay.GetController<GameplayController>();
+    auto& levels = gameplay.GetController<LevelController>();
+    context.send = [&network](std::string_view type, const std::string& json) { network.SendMessage(type, json); };
+    context.registerTap = [](std::function<void()> press) {
+        return GameClient::Get<InputManager>().RegisterInputHandler(InputManager::InputType::Mouse, 0, {},
+                                                                    std::move(press), {});
+    };
+    context.unregisterTap = [](int handle) { GameClient::Get<InputManager>().UnregisterInputHandler(handle); };
+    context.isMirrorGameplay = [&field] { return field.IsMirrorGameplay(); };
+    context.levelMusic = [&levels](bool levelOwn) {
+        Level* level = levels.CurrentLevel();
+        if (!level) return;
+        if (levelOwn)
+            level->SetMusicByLevelId();
+        else
+            level->StopAllBackgroundsMusic();
+    };
     gameplay.GameplayStartedEvent.Add([this] { GameplayStartedEventHandler(); });
     Init(std::move(context));
 }
 
 void BonusesController::Init(BonusesContext context)
 {
+    if (_context.events && _eventsHandle.Valid()) _context.events->Remove(_eventsHandle);
     _context = std::move(context);
     _bonuses.clear();
     if (_context.events) {

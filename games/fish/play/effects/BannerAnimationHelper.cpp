@@ -88,7 +88,7 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
         PlayScaleBounceAnimation({});
         return;
     }
-    Engine::Engine* engine = _vfx.GetEngine();
+    Engine::Runtime* engine = _vfx.GetEngine();
     switch (_bonusType) {
     case BonusType::Hammer:
     case BonusType::Laser:
@@ -196,7 +196,7 @@ void BannerAnimationHelper::ShowScoreContainerAtWinPivot()
 
 void BannerAnimationHelper::PlayScaleBounceAnimation(std::function<void()> action)
 {
-    Engine::Engine* engine = _vfx.GetEngine();
+    Engine::Runtime* engine = _vfx.GetEngine();
     if (!engine) return;
     InternalTools::DoActionDelayed(
         engine->Tweens(),
@@ -243,7 +243,7 @@ void ActiveScorePanel::RecursionForPieceOfScore(double totalWin, int hitCount, d
                                                 bool firstExplosion, double currentWinAmount, float delay,
                                                 float delayForRecursion)
 {
-    Engine::Engine* engine = _vfx->GetEngine();
+    Engine::Runtime* engine = _vfx->GetEngine();
     if (!engine) return;
     InternalTools::DoActionDelayed(
         engine->Tweens(),

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "games/fish/shell/net/Enums.h"
 
 #include <functional>
 #include <memory>
-
-namespace Engine {
-class SceneObject;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 class SpriteRendererBasedText;

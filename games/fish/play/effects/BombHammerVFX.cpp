@@ -66,7 +66,7 @@ BombBonusVFX::BombBonusVFX(VFXController& controller, const Data::VFXInfo* info,
         Dispose(false);
         return;
     }
-    if (Engine::Engine* engine = controller.GetEngine())
+    if (Engine::Runtime* engine = controller.GetEngine())
         _start = InternalTools::DoActionDelayed(
             engine->Tweens(), [this] { Move(0, false); }, 1.0f);
 }
@@ -82,7 +82,7 @@ Engine::SceneObject* BombBonusVFX::Child(const char* path) const { return Find(_
 
 void BombBonusVFX::Move(std::size_t point, bool jump)
 {
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     Engine::SceneObject* moveObj = Child("MoveObj");
     if (!engine || !moveObj || point >= _explosionPos.size()) return;
     auto& tweens = engine->Tweens();
@@ -159,7 +159,7 @@ void BombBonusVFX::StopTweens()
 HammerBonusVFX::HammerBonusVFX(VFXController& controller, const Data::VFXInfo* info, Engine::Transform* parent)
     : VFXBase(controller, info, parent)
 {
-    Engine::Engine* engine = controller.GetEngine();
+    Engine::Runtime* engine = controller.GetEngine();
     if (engine) {
         if (Engine::SceneObject* cracks = Child("HammerCracks"))
             _alphaColorHammerCracks = std::make_unique<Tuzmerel::Helpers::AlphaColorControl>(
@@ -219,7 +219,7 @@ void HammerBonusVFX::Demonstration()
     _vfxController->PlaySound("HammerLightnings");
     _handles.emplace_back(hammer, hammer->OnAnimationsEvent.Add([this] { Hit(); }));
     if (_alphaColorLightningsSides) _alphaColorLightningsSides->Show([this] { StartLightningsLoop(); });
-    if (Engine::Engine* engine = _vfxController->GetEngine()) {
+    if (Engine::Runtime* engine = _vfxController->GetEngine()) {
         InternalTools::DoActionDelayed(
             engine->Tweens(),
             [ref = Engine::Ref<Engine::SceneObject>(Child("HammerAnimations"))] {
@@ -233,7 +233,7 @@ void HammerBonusVFX::Demonstration()
 
 void HammerBonusVFX::StartLightningsLoop()
 {
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     if (!engine || Ended()) return;
     auto& tweens = engine->Tweens();
     _lightningsCentrSequence.Kill();
@@ -274,7 +274,7 @@ void HammerBonusVFX::Wave()
         }));
     }
     _vfxController->PlaySound("HammerHitWave");
-    if (Engine::Engine* engine = _vfxController->GetEngine()) {
+    if (Engine::Runtime* engine = _vfxController->GetEngine()) {
         InternalTools::DoActionDelayed(
             engine->Tweens(),
             [vfx = _vfxController, ref = Engine::Ref<Engine::SceneObject>(Child("HammerAnimations/HammerImg"))] {

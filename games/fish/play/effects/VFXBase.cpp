@@ -22,7 +22,7 @@ namespace {
 
 double GameTime(const VFXController& controller)
 {
-    Engine::Engine* engine = controller.GetEngine();
+    Engine::Runtime* engine = controller.GetEngine();
     return engine ? engine->GetTime().TimeSinceStart() : 0.0;
 }
 
@@ -47,7 +47,7 @@ void VFXBase::Dispose(bool)
 void VFXBase::EndAfter(bool force, float delay)
 {
     if (_ended) return;
-    Engine::Engine* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
+    Engine::Runtime* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
     if (force || !engine) {
         EndNow();
         return;
@@ -204,7 +204,7 @@ ShakeTransformsVFX::ShakeTransformsVFX(VFXController& controller, const std::vec
 void ShakeTransformsVFX::Update()
 {
     if (_isFinished) return;
-    Engine::Engine* engine = _vfxController->GetEngine();
+    Engine::Runtime* engine = _vfxController->GetEngine();
     _currentDuration += engine ? engine->GetTime().DeltaTime() : 0.0f;
     if (_targetDuration <= _currentDuration) {
         Stop();
@@ -254,7 +254,7 @@ BigFishWinNumberVFX::BigFishWinNumberVFX(VFXController& controller, Engine::Tran
     if (Engine::Transform* background = view->GetTransform().Find("Score_Background")) {
         const float s = 17.0f * static_cast<float>(n) + 200.0f;
         background->SetLocalScale({0.7f * s, 0.7f * s, 0.7f * s});
-        if (Engine::Engine* engine = controller.GetEngine()) {
+        if (Engine::Runtime* engine = controller.GetEngine()) {
             engine->Tweens()
                 .DOScale(*background, s, 0.5f)
                 .SetEase(Engine::Ease::Linear)

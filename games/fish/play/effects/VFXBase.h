@@ -2,19 +2,15 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
+#include "engine/skeleton/Fwd.h"
 #include "engine/tween/Tween.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace Engine {
-class SceneObject;
-class SkeletonAnimation;
-class SpriteRenderer;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 class SpriteRendererBasedText;

@@ -10,6 +10,8 @@
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/effects/BombHammerVFX.h"
+#include "games/fish/play/effects/BuffaloBonusVFX.h"
+#include "games/fish/play/effects/ShamrockBonusVFX.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/LevelController.h"
 #include "games/fish/play/objects/Math.h"
@@ -89,6 +91,12 @@ void VFXController::Init()
     };
     context.playSound = [&sounds](std::string_view type) { sounds.PlaySound(type); };
     context.stopSound = [&sounds](std::string_view type) { sounds.StopSound(type); };
+    context.stopLevelMusic = [&levels] {
+        if (Level* level = levels.CurrentLevel()) level->StopAllBackgroundsMusic();
+    };
+    context.restoreLevelMusic = [&levels] {
+        if (Level* level = levels.CurrentLevel()) level->SetMusicByLevelId();
+    };
     gameplay.GameplayStartedEvent.Add([this] { GameplayStartedEventHandler(); });
     Init(std::move(context));
 }
@@ -305,6 +313,8 @@ VFXBase* VFXController::PlayBonusVFX(Networking::BonusType type, const Data::VFX
     switch (type) {
     case Networking::BonusType::Hammer: vfx = std::make_unique<HammerBonusVFX>(*this, info, at); break;
     case Networking::BonusType::Bomb: vfx = std::make_unique<BombBonusVFX>(*this, info, at, points); break;
+    case Networking::BonusType::BuffaloBonus: vfx = std::make_unique<BuffaloBonusVFX>(*this, info, at); break;
+    case Networking::BonusType::ShamrockBonus: vfx = std::make_unique<ShamrockBonusVFX>(*this, info, at); break;
     default: return nullptr;
     }
     if (completeCallback) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "games/fish/play/effects/BannerAnimationHelper.h"
 #include "games/fish/play/effects/VFXBase.h"
@@ -18,12 +20,6 @@
 #include <string_view>
 #include <vector>
 
-namespace Engine {
-class Engine;
-class SceneObject;
-class Transform;
-} // namespace Engine
-
 namespace Quastrodel::Tuzmerel::Helpers {
 class AnimationSequence;
 }
@@ -39,7 +35,7 @@ class Weapon;
 
 // What the effect controller works with; the running game fills it in Init, tests by hand.
 struct EffectsContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     const Data::GameplayData* data = nullptr;
     // A template of the data bundle by path, or null.
     std::function<const Engine::SceneObject*(std::string_view)> templateByPath;
@@ -53,6 +49,9 @@ struct EffectsContext {
     std::function<Engine::Transform*()> levelTransform;
     std::function<void(std::string_view)> playSound;
     std::function<void(std::string_view)> stopSound;
+    // The shown level's background music: stopped while a boss bonus plays, then put back.
+    std::function<void()> stopLevelMusic;
+    std::function<void()> restoreLevelMusic;
 };
 
 // The fish game's effects and win presentation: registered effects ticked every frame, and
@@ -111,6 +110,19 @@ public:
     VFXBase* PlayBlinkVFX(Engine::SpriteRenderer& renderer);
     VFXBase* PlayFadeVFX(Engine::SkeletonAnimation& animation, float startValue, float endValue, float duration);
     VFXBase* PlayFadeVFX(Engine::SpriteRenderer& renderer, float startValue, float endValue, float duration);
+
+    // The effect of a bonus whose effect takes data of its own: made with the arguments under
+    // the general effects parent, with `completeCallback` run when it ends.
+    template <class T, class... Args>
+    T* PlayBonusVFX(std::function<void()> completeCallback, const Data::VFXInfo* info, Args&&... args)
+    {
+        auto owned = std::make_unique<T>(*this, info, GeneralParent(), std::forward<Args>(args)...);
+        T* vfx = owned.get();
+        if (completeCallback)
+            vfx->VFXFinishedEvent.Add([callback = std::move(completeCallback)](VFXBase*) { callback(); });
+        RegisterVFX(std::move(owned));
+        return vfx;
+    }
 
     // Banners and totals.
     // The banner of a bonus won by `owner`: placed and animated for the seat's row, with the
@@ -171,7 +183,7 @@ public:
     void PlayShamrockMoneyRainVFX();
 
     const EffectsContext& Context() const { return _context; }
-    Engine::Engine* GetEngine() const { return _context.engine; }
+    Engine::Runtime* GetEngine() const { return _context.engine; }
     const Data::GameplayData* GameplayData() const { return _context.data; }
     void PlaySound(std::string_view type) const;
     void StopSound(std::string_view type) const;

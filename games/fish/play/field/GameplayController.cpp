@@ -29,7 +29,7 @@ using Networking::ServerGameplayEventType;
 using Test::TestHelper;
 
 namespace {
-Engine::Engine& GetEngine() { return *GameClient::Instance().Context().engine; }
+Engine::Runtime& GetEngine() { return *GameClient::Instance().Context().engine; }
 } // namespace
 
 void GameplayController::Init()

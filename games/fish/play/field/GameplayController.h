@@ -2,8 +2,10 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/tween/Fwd.h"
 #include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/net/ClientMessages.h"
 #include "games/fish/shell/net/GameConfig.h"
@@ -13,11 +15,6 @@
 
 #include <optional>
 #include <vector>
-
-namespace Engine {
-class Camera;
-class TweenFactory;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 

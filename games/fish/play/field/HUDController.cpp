@@ -26,7 +26,7 @@ constexpr const char* MENU_BUTTON = "ViewContainer/[UI]/Button_Menu";
 constexpr const char* SETTINGS_PANEL = "ViewContainer/[UI]/Panel_Settings";
 constexpr float MENU_SLIDE_SECONDS = 0.4f;
 
-Engine::Engine& GetEngine() { return *GameClient::Instance().Context().engine; }
+Engine::Runtime& GetEngine() { return *GameClient::Instance().Context().engine; }
 
 Engine::SceneObject* FieldChild(GameplayController& gameplay, const char* path)
 {
@@ -72,7 +72,7 @@ Pointer::Pointer(GameplayController& gameplay) : _gameplayController(&gameplay)
 
 void Pointer::Update()
 {
-    Engine::Engine& engine = GetEngine();
+    Engine::Runtime& engine = GetEngine();
     const Engine::Vector2 screen =
         engine.GetInput().TouchCount() > 0 ? engine.GetInput().GetTouch(0).position : engine.GetInput().MousePosition();
     Engine::Vector3 world(screen);

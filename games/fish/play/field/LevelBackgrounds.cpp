@@ -53,7 +53,7 @@ Engine::Transform* PortalParent(Helpers::AnimationSequence& portal)
 }
 
 // A sequence that runs `step` every `seconds` for ever.
-Engine::Tween Every(Engine::Engine& engine, float seconds, std::function<void()> step)
+Engine::Tween Every(Engine::Runtime& engine, float seconds, std::function<void()> step)
 {
     Engine::Tween sequence = engine.Tweens().Sequence();
     sequence.AppendInterval(seconds).AppendCallback(std::move(step)).SetLoops(-1);
@@ -65,7 +65,7 @@ Engine::Tween Every(Engine::Engine& engine, float seconds, std::function<void()>
 
 // --- AnimationBackgroundDisco ---
 
-AnimationBackgroundDisco::AnimationBackgroundDisco(Engine::Engine& engine, Engine::Transform& level) : _engine(engine)
+AnimationBackgroundDisco::AnimationBackgroundDisco(Engine::Runtime& engine, Engine::Transform& level) : _engine(engine)
 {
     if (Engine::Transform* light = level.Find("Light")) {
         for (Engine::SpriteRenderer* renderer :
@@ -187,7 +187,7 @@ void AnimationBackgroundDisco::StopEvent()
 
 // --- AnimationBackgroundPosition ---
 
-AnimationBackgroundPosition::AnimationBackgroundPosition(Engine::Engine& engine, Engine::Transform& level,
+AnimationBackgroundPosition::AnimationBackgroundPosition(Engine::Runtime& engine, Engine::Transform& level,
                                                          float progress, float timeStep, bool isFlip, bool mirrored)
     : _engine(engine), _isFlip(isFlip)
 {
@@ -259,7 +259,7 @@ void AnimationBackgroundPosition::Update()
 
 // --- AnimationBackgroundSize ---
 
-AnimationBackgroundSize::AnimationBackgroundSize(Engine::Engine& engine, Engine::Transform& level, bool isStoneDown)
+AnimationBackgroundSize::AnimationBackgroundSize(Engine::Runtime& engine, Engine::Transform& level, bool isStoneDown)
     : _engine(engine)
 {
     Engine::Transform* platform = level.Find("StonePlatform/SpriteRenderer_StonePlatform");
@@ -289,7 +289,7 @@ void AnimationBackgroundSize::Play()
 
 // --- BossBannerСommon ---
 
-BossBannerСommon::BossBannerСommon(Engine::Engine& engine, Engine::SceneObject& banner)
+BossBannerСommon::BossBannerСommon(Engine::Runtime& engine, Engine::SceneObject& banner)
     : _engine(engine), _selfObject(&banner)
 {
     banner.SetActive(false);
@@ -360,7 +360,7 @@ void BossBannerСommon::SlideOut()
 
 // --- BossBannerShamrock ---
 
-BossBannerShamrock::BossBannerShamrock(Engine::Engine& engine, Engine::SceneObject& banner)
+BossBannerShamrock::BossBannerShamrock(Engine::Runtime& engine, Engine::SceneObject& banner)
     : _engine(engine), _selfObject(&banner), _luckyBorder(Bind(banner, "Lucky", true)),
       _grubvaneBorder(Bind(banner, "Grubvane", false)), _rainbowBorder(Bind(banner, "Rainbow", true)),
       _potBorder(Bind(banner, "Pot", false))

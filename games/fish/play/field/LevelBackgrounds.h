@@ -1,18 +1,15 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Math.h"
+#include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tween.h"
 
 #include <memory>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class SpriteRenderer;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 class AlphaColorControl;
@@ -40,7 +37,7 @@ class AnimationBackgroundDisco final : public IAnimationBackground {
 public:
     static constexpr float SpeedForAnimation = 12.0f;
 
-    AnimationBackgroundDisco(Engine::Engine& engine, Engine::Transform& level);
+    AnimationBackgroundDisco(Engine::Runtime& engine, Engine::Transform& level);
     ~AnimationBackgroundDisco() override;
     void PlayEvent() override;
     void StopEvent() override;
@@ -52,7 +49,7 @@ private:
     bool PortalsAt(float scale) const;
     void StartColourCycle();
 
-    Engine::Engine& _engine;
+    Engine::Runtime& _engine;
     std::vector<Engine::Ref<Engine::SpriteRenderer>> _light;
     std::vector<Engine::Ref<Helpers::AnimationSequence>> _portalInDoor;
     Engine::Tween _discoSequence;
@@ -64,7 +61,7 @@ private:
 class AnimationBackgroundPosition final : public IAnimationBackground {
 public:
     // `progress`: a fraction of one full pass over all tiles to start from.
-    AnimationBackgroundPosition(Engine::Engine& engine, Engine::Transform& level, float progress, float timeStep,
+    AnimationBackgroundPosition(Engine::Runtime& engine, Engine::Transform& level, float progress, float timeStep,
                                 bool isFlip, bool mirrored);
     void Play() override { _isPlay = true; }
     void Stop() override { _isPlay = false; }
@@ -77,7 +74,7 @@ private:
     void MoveLeadToEnd();
     void MoveStrip(float distance);
 
-    Engine::Engine& _engine;
+    Engine::Runtime& _engine;
     Engine::Ref<Engine::SceneObject> _background;
     std::vector<Engine::Ref<Engine::SpriteRenderer>> _backgrounds;
     Engine::Vector2 _direction;
@@ -92,14 +89,14 @@ private:
 // Any other level: a stone platform that may sink at the start and pulses while the level shows.
 class AnimationBackgroundSize final : public IAnimationBackground {
 public:
-    AnimationBackgroundSize(Engine::Engine& engine, Engine::Transform& level, bool isStoneDown);
+    AnimationBackgroundSize(Engine::Runtime& engine, Engine::Transform& level, bool isStoneDown);
     ~AnimationBackgroundSize() override;
     void Play() override;
     void Stop() override { _platformSequence.Kill(); }
     void Dispose() override { _platformSequence.Kill(); }
 
 private:
-    Engine::Engine& _engine;
+    Engine::Runtime& _engine;
     Engine::Ref<Engine::SceneObject> _stonePlatform;
     Engine::Tween _platformSequence;
 };
@@ -115,7 +112,7 @@ public:
 // 6.5 s from activation to deactivation.
 class BossBannerСommon final : public IBossBanner {
 public:
-    BossBannerСommon(Engine::Engine& engine, Engine::SceneObject& banner);
+    BossBannerСommon(Engine::Runtime& engine, Engine::SceneObject& banner);
     ~BossBannerСommon() override;
     void Play() override;
 
@@ -123,7 +120,7 @@ private:
     void Show();
     void SlideOut();
 
-    Engine::Engine& _engine;
+    Engine::Runtime& _engine;
     Engine::Ref<Engine::SceneObject> _selfObject;
     Engine::Vector3 _center;
     Engine::Tween _moveSequence;
@@ -134,7 +131,7 @@ private:
 // "Rainbow", the title swells, then all of it fades and shrinks away: 4.86 s.
 class BossBannerShamrock final : public IBossBanner {
 public:
-    BossBannerShamrock(Engine::Engine& engine, Engine::SceneObject& banner);
+    BossBannerShamrock(Engine::Runtime& engine, Engine::SceneObject& banner);
     ~BossBannerShamrock() override;
     void Play() override;
 
@@ -149,7 +146,7 @@ private:
     void Pop(Node& node, Engine::Vector3 scale, float duration);
     void ScaleTo(Node& node, Engine::Vector3 scale, float duration);
 
-    Engine::Engine& _engine;
+    Engine::Runtime& _engine;
     Engine::Ref<Engine::SceneObject> _selfObject;
     Node _luckyBorder;
     Node _grubvaneBorder;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
+#include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Tween.h"
@@ -10,11 +12,6 @@
 #include <memory>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class Engine;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Helpers {
 class AlphaColorControl;
@@ -31,7 +28,7 @@ struct LevelInfo;
 
 // What a level reaches of the running game.
 struct LevelContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     std::function<const Engine::SceneObject*(std::string_view)> templateByPath;
     std::function<bool()> isMirrorGameplay;
     std::function<void(std::string_view)> playSound;

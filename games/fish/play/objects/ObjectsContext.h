@@ -1,20 +1,16 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/render/Fwd.h"
+#include "engine/scene/Fwd.h"
+#include "engine/skeleton/Fwd.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
-
-namespace Engine {
-class Engine;
-class SceneObject;
-class SkeletonAnimation;
-class SpriteRenderer;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -63,6 +59,8 @@ struct ObjectsEffects {
     std::function<void(Engine::Vector3 world)> playBossExplosion;
     // Shakes the screen; `onEnd` runs once when the shake ends (never when none was started).
     std::function<void(float duration, Engine::Vector3 radius, std::function<void()> onEnd)> shakeScreen;
+    // The shamrock's walking flowers at a world position, under `parent`.
+    std::function<void(Engine::Vector3 world, Engine::Transform* parent)> playShamrockFlowers;
 
     void Blink(Engine::SpriteRenderer* target) const
     {
@@ -77,7 +75,7 @@ struct ObjectsEffects {
 // What every fish and boss and the objects controller work with. Owned by the objects
 // controller; everything it points at outlives the objects.
 struct ObjectsContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     const Data::GameplayData* data = nullptr;
     IObjectsSeats* seats = nullptr;
     // A template of the data bundle by path, or null.

@@ -2,11 +2,13 @@
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
+#include "games/fish/play/bonuses/PhoenixBonus.h"
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/field/EffectControllers.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/objects/Math.h"
 #include "games/fish/play/objects/ObjectKinds.h"
+#include "games/fish/play/objects/InteractableObjectBossShamrock.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/PlayerController.h"
 #include "games/fish/shell/app/GameplayManager.h"
@@ -123,6 +125,9 @@ ObjectsEffects EffectsOf(VFXController& vfx, const PlayerSeats& seats)
                 sorting->subSortingOrder = 0.7f;
             }
         }
+    };
+    effects.playShamrockFlowers = [&vfx](Engine::Vector3 at, Engine::Transform* parent) {
+        vfx.PlayShamrockFlowersVFX(at, parent);
     };
     return effects;
 }
@@ -297,8 +302,9 @@ IObjectBase* ObjectsController::IObjectBossCreate(const Networking::IObjectBossC
         }
     } else if (info->bossType == BossType::EmperorCrab) {
         object = std::make_unique<InteractableObjectBossEmperorCrab>(_context, parent, data, *info, manual);
+    } else if (info->bossType == BossType::Shamrock) {
+        object = std::make_unique<InteractableObjectBossShamrock>(_context, parent, data, *info, manual);
     } else {
-        // The Shamrock boss is a plain sprite boss until its rope bonus exists.
         object = std::make_unique<InteractableObjectBoss>(_context, parent, data, *info, manual);
     }
     return Register(std::move(object));

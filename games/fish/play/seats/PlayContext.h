@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Fwd.h"
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/shell/app/Enumerators.h"
 #include "games/fish/shell/net/ClientMessages.h"
@@ -12,12 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace Engine {
-class Engine;
-class SceneObject;
-class Transform;
-} // namespace Engine
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -55,7 +51,7 @@ inline Networking::WeaponShootGEData::Target LockOnShootTarget(const Data::FishS
 // sounds. The player controller fills it from the game's services and controllers; tests fill
 // it by hand. Every member may be left empty: it then does nothing or answers its default.
 struct PlayContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     // The server's gameplay messages as the network controller offers them.
     GameEventReceived* events = nullptr;
     // Hands a client message (event type and JSON text) to the connection.

@@ -32,8 +32,8 @@ namespace Quastrodel::Tuzmerel::Gameplay::Testing {
 struct SeatRig {
     static constexpr float FRAME = 1.0f / 60.0f;
 
-    explicit SeatRig(int id = 0, bool onTop = false, bool mirror = false, Engine::Engine* shared = nullptr)
-        : ownEngine(shared ? nullptr : std::make_unique<Engine::Engine>()), engine(shared ? *shared : *ownEngine),
+    explicit SeatRig(int id = 0, bool onTop = false, bool mirror = false, Engine::Runtime* shared = nullptr)
+        : ownEngine(shared ? nullptr : std::make_unique<Engine::Runtime>()), engine(shared ? *shared : *ownEngine),
           mirrored(mirror)
     {
         config.gameSize = Networking::NetworkVector2(1920.0, 1080.0);
@@ -168,8 +168,8 @@ struct SeatRig {
         return out;
     }
 
-    std::unique_ptr<Engine::Engine> ownEngine;
-    Engine::Engine& engine;
+    std::unique_ptr<Engine::Runtime> ownEngine;
+    Engine::Runtime& engine;
     GameEventReceived events;
     Networking::GameConfig config;
     bool hasConfig = true;

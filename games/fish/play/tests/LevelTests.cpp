@@ -60,7 +60,7 @@ struct LevelRig {
     }
     int Shown() const { return controller.CurrentLevel() ? controller.CurrentLevel()->LevelInfo().id : -1; }
 
-    Engine::Engine engine;
+    Engine::Runtime engine;
     std::vector<Data::LevelInfo> levels;
     std::map<std::string, std::unique_ptr<Engine::SceneObject>> templates;
     Engine::SceneObject* node = nullptr;

@@ -2,12 +2,9 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Fwd.h"
 
 #include <string>
-
-namespace Engine {
-class Text;
-}
 
 namespace Quastrodel::Tuzmerel {
 

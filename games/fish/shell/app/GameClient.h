@@ -18,7 +18,7 @@ struct FishGame;
 // What the services are built with: the engine, the application object and the game's own
 // configuration. All outlive the registry.
 struct ServiceContext {
-    Engine::Engine* engine = nullptr;
+    Engine::Runtime* engine = nullptr;
     Engine::SceneObject* appObject = nullptr;
     const FishGame* game = nullptr;
 };

@@ -14,43 +14,33 @@
 
 namespace Quastrodel::Tuzmerel {
 
-namespace {
+MainApp::MainApp(std::shared_ptr<const FishGame> game, std::shared_ptr<LiveSlot> live)
+    : _game(std::move(game)), _live(std::move(live))
+{}
 
-struct Live {
-    MainApp* app = nullptr;
-    std::weak_ptr<Engine::LifeToken> life;
-};
-
-Live& LiveInstance()
-{
-    static Live live;
-    return live;
-}
-
-} // namespace
-
-MainApp::MainApp(std::shared_ptr<const FishGame> game) : _game(std::move(game)) {}
-
-MainApp::MainApp(const MainApp& other) : Engine::ComponentBase<MainApp>(other), _game(other._game) {}
+MainApp::MainApp(const MainApp& other) : Engine::ComponentBase<MainApp>(other), _game(other._game), _live(other._live)
+{}
 
 MainApp::~MainApp()
 {
     if (_ondrithHandle.Valid()) OndrithConnectionTool::UnsubscribeFromOndrithEvent(_ondrithHandle);
 }
 
-MainApp* MainApp::Instance()
+MainApp* MainApp::Instance(const Engine::SceneManager& scenes)
 {
-    const Live& live = LiveInstance();
-    return live.life.expired() ? nullptr : live.app;
+    for (MainApp* app : scenes.FindObjectsOfType<MainApp>(true)) {
+        if (app->IsInstance()) return app;
+    }
+    return nullptr;
 }
 
 void MainApp::Awake()
 {
-    if (MainApp* live = Instance(); live && live != this) {
+    if (_live->app != this && !_live->life.expired()) {
         Engine::Destroy(GetSceneObject());
         return;
     }
-    LiveInstance() = Live{this, Life()};
+    *_live = LiveSlot{this, Life()};
     _ondrithHandle = OndrithConnectionTool::SubscribeOnOndrithEvent([this](OndrithConnectionTool::EventType type) {
         if (type == OndrithConnectionTool::EventType::ForceDispose) Engine::Destroy(GetSceneObject());
     });
@@ -59,7 +49,7 @@ void MainApp::Awake()
 void MainApp::Start()
 {
     if (!IsInstance()) return;
-    auto* engine = GetModule<Engine::Engine>();
+    auto* engine = GetModule<Engine::Runtime>();
     if (!engine) {
         Engine::Log::Error("Quastrodel.Tuzmerel.MainApp: no engine; the game stays on its loading page");
         return;
@@ -78,7 +68,7 @@ void MainApp::Update()
 void MainApp::CheckForAFK(bool status)
 {
     if (!IsInstance()) return;
-    auto* engine = GetModule<Engine::Engine>();
+    auto* engine = GetModule<Engine::Runtime>();
     if (!engine) return;
     const std::int64_t now = engine->WallClock().NowUnixMilliseconds();
     if (status) {
@@ -107,7 +97,8 @@ void RegisterFishGame(Engine::ComponentRegistry& registry, FishGame game)
 {
     const std::string typeName = game.mainAppTypeName;
     auto shared = std::make_shared<const FishGame>(std::move(game));
-    registry.Register(typeName, [shared] { return std::make_unique<MainApp>(shared); });
+    auto live = std::make_shared<MainApp::LiveSlot>();
+    registry.Register(typeName, [shared, live] { return std::make_unique<MainApp>(shared, live); });
     Helpers::RegisterRenderHelpers(registry);
     registry.Register<FPSDisplay>(FPSDisplay::TYPE_NAME);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Fwd.h"
 #include "engine/templates/Fwd.h"
 #include "games/fish/shell/app/FishGame.h"
 
@@ -19,12 +20,20 @@ public:
     // An absence at least this long (seconds of the wall clock) sends the player to the lobby.
     static constexpr double AFK_SECONDS = 2.0;
 
-    explicit MainApp(std::shared_ptr<const FishGame> game);
+    // Which of the game's application objects is the live one: one per registration, shared by
+    // every MainApp it makes.
+    struct LiveSlot {
+        MainApp* app = nullptr;
+        std::weak_ptr<Engine::LifeToken> life;
+    };
+
+    MainApp(std::shared_ptr<const FishGame> game, std::shared_ptr<LiveSlot> live);
     MainApp(const MainApp& other);
     ~MainApp() override;
 
-    // The live instance, or nullptr (also once its object has been destroyed).
-    static MainApp* Instance();
+    // The live instance among the scenes' objects, or nullptr (also once its object has been
+    // destroyed).
+    static MainApp* Instance(const Engine::SceneManager& scenes);
     const FishGame& Game() const { return *_game; }
 
     void Awake() override;
@@ -35,10 +44,11 @@ public:
     void OnApplicationPause(bool paused) override { CheckForAFK(paused); }
 
 private:
-    bool IsInstance() const { return Instance() == this; }
+    bool IsInstance() const { return _live->app == this && !_live->life.expired(); }
     void CheckForAFK(bool status);
 
     std::shared_ptr<const FishGame> _game;
+    std::shared_ptr<LiveSlot> _live;
     FishEnvironment _environment;
     bool _afkStatus = false;
     std::int64_t _afkBeganAt = 0;

@@ -119,7 +119,7 @@ struct InputField {
         engine.GetInput().InjectMouseButton(button, down);
         Frame();
     }
-    Engine::Engine engine;
+    Engine::Runtime engine;
     InputManager input{ServiceContext{&engine, nullptr, nullptr}};
 };
 
@@ -267,7 +267,7 @@ TEST(UIManager, FadeScreenTakesHalfASecondWithoutInputAndLeavesNoCanvasGroup)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Engine engine;
+        Engine::Runtime engine;
         auto& screen = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Screen"));
         if (c.ownGroup) screen.AddComponent<Engine::CanvasGroup>().alpha = 0.3f;
         UIManager ui(ServiceContext{&engine, nullptr, nullptr});
@@ -287,7 +287,7 @@ TEST(UIManager, FadeScreenTakesHalfASecondWithoutInputAndLeavesNoCanvasGroup)
         EXPECT_EQ(screen.GetComponent<Engine::CanvasGroup>(), nullptr);
         EXPECT_EQ(done, 1);
     }
-    Engine::Engine engine;
+    Engine::Runtime engine;
     auto& screen = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Screen"));
     UIManager ui(ServiceContext{&engine, nullptr, nullptr});
     ui.FadeScreen(screen, true); // no callback
@@ -298,7 +298,7 @@ TEST(UIManager, FadeScreenTakesHalfASecondWithoutInputAndLeavesNoCanvasGroup)
 
 TEST(FPSDisplay, SmoothsTheUnscaledFrameTimeAndShowsItAlongTheBottom)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     engine.GetPlatform().GetScreen().SetSize(1000, 500);
     engine.GetTime().SetTimeScale(0.0f); // a paused game still shows its frame time
     auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("App"));

@@ -37,7 +37,7 @@ TEST(ObjectSorting, AHigherLayerOrOrderIsNearer)
         {Layer::Layer2, 0, 0.0f, 8000.0f}, // equal across neighbouring layers
         {Layer::Layer9, 1000, 0.0f, 0.0f}, {Layer::Layer5, 10, 0.25f, 4990.25f},
     };
-    Engine::Engine engine;
+    Engine::Runtime engine;
     auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Fish"));
     object.GetTransform().SetPosition({12.0f, 34.0f, 0.0f});
     auto& sorting = object.AddComponent<ObjectSorting>();
@@ -65,7 +65,7 @@ struct FadeField {
         sprite = &spriteObject.AddComponent<Engine::SpriteRenderer>();
         sprite->color.a = 0.5f;
     }
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::SceneObject* root = nullptr;
     Engine::Image* image = nullptr;
     Engine::Text* text = nullptr;
@@ -151,7 +151,7 @@ TEST(RendererGroup, AFadeReachesItsEndExactlyAtItsDurationAndCompletesOnce)
 
 TEST(InternalTools, DoActionDelayedRunsLaterNeverInsideTheCall)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     int calls = 0;
     InternalTools::DoActionDelayed(
         engine.Tweens(), [&] { ++calls; }, 0.0f);
@@ -179,7 +179,7 @@ TEST(InternalTools, ReplaceLineBreaks)
 
 TEST(RequestAgain, WaitsASecondAndStopsAfterThreeInARow)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Gameplay::RequestAgain again;
     int sent = 0;
     auto send = [&] { ++sent; };
@@ -217,7 +217,7 @@ TEST(ScreenAspectObjectScaler, ScalesToTheScreensAspectOnlyWhenItDiffersFromTheR
         {1080, 1080, 1.0f / (16.0f / 9.0f) * 1.5f},
     };
     for (const Case& c : cases) {
-        Engine::Engine engine;
+        Engine::Runtime engine;
         engine.GetPlatform().GetScreen().SetSize(c.width, c.height);
         auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Background"));
         object.GetTransform().SetLocalScale({2.0f, 2.0f, 3.0f});
@@ -231,7 +231,7 @@ TEST(ScreenAspectObjectScaler, ScalesToTheScreensAspectOnlyWhenItDiffersFromTheR
 
 TEST(TransformCopy, FollowsItsTargetEachFrame)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     auto& root = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Root"));
     auto& leader = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Leader"), &root);
     auto& follower = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Follower"), &root);
@@ -269,7 +269,7 @@ struct Animation {
             [this](const std::string& name, bool force) { journal.push_back(name + (force ? " stopped" : " ended")); });
         engine.Step(0.0f);
     }
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::SpriteRenderer* renderer = nullptr;
     AnimationSequence* sequence = nullptr;
     std::vector<std::string> journal;
@@ -310,7 +310,7 @@ TEST(AnimationSequence, ALoopStartsAgainAtFrameZeroAndDisablingStopsByForce)
 
 TEST(OnBehaviourHandler, TheArtsTwoAnimationFunctionsReachTheirOwnEvents)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Effect"));
     auto& relay = object.AddComponent<OnBehaviourHandler>();
     Engine::AnimationEvent plain;
@@ -334,7 +334,7 @@ TEST(OnBehaviourHandler, TheArtsTwoAnimationFunctionsReachTheirOwnEvents)
 
 TEST(OnBehaviourHandler, RelaysEachFrameAndTheObjectsEndWithTheObjectItself)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Fish"));
     auto& relay = object.AddComponent<OnBehaviourHandler>();
     std::vector<std::string> heard;

@@ -37,7 +37,7 @@ TEST(LoadObjectsManager, GetObjectsByPathIsNothingBeforeTheLoadThenEveryMatchInB
     server.Start();
     Common::FakeGameHost host;
     host.answers[Common::DataType::ServerData] = Common::Payload{server.Url(""), std::string("ZORLITH_QUOLT")};
-    Engine::Engine engine;
+    Engine::Runtime engine;
     const std::filesystem::path dir = ShellTesting::FreshCacheDir("fish-loader");
     engine.GetStorage().SetDataDirectory(dir);
     LoadObjectsManager loader(ServiceContext{&engine, nullptr, &game});
@@ -126,7 +126,7 @@ struct Cashier {
 
     Engine::Testing::TestServer server;
     Common::FakeGameHost host;
-    Engine::Engine engine;
+    Engine::Runtime engine;
     FishEnvironment environment;
     NetworkManager network{ServiceContext{&engine, nullptr, nullptr}};
     std::vector<std::string> seen;

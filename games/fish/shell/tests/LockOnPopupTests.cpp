@@ -177,7 +177,7 @@ struct Game {
     FishGame game;
     Engine::Testing::TestServer server;
     Common::FakeGameHost host;
-    Engine::Engine engine;
+    Engine::Runtime engine;
     std::filesystem::path dir = ShellTesting::FreshCacheDir("fish-lockon");
     StandInPlay* play = nullptr;
 };

@@ -136,7 +136,7 @@ struct Table {
     }
 
     std::unique_ptr<FishServerProcess> server;
-    Engine::Engine engine;
+    Engine::Runtime engine;
     std::unique_ptr<NetworkController> network;
     std::vector<std::string> types;
     int connects = 0;

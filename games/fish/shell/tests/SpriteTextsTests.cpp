@@ -29,7 +29,7 @@ struct TextField {
         for (const auto& glyph : text->Glyphs()) out.push_back(glyph.Get() ? glyph.Get()->SpriteName() : "<gone>");
         return out;
     }
-    Engine::Engine engine;
+    Engine::Runtime engine;
     SpriteRendererBasedText* text = nullptr;
 };
 
@@ -120,7 +120,7 @@ TEST(SpriteRendererBasedText, CleanWithAllStopsTheCountWithoutItsCallback)
 
 TEST(SpriteRendererButton, ClicksOnTheReleaseOfAPressThatBeganOnIt)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Button"));
     auto& renderer = object.AddComponent<Engine::SpriteRenderer>();
     auto& button = object.AddComponent<SpriteRendererButton>();
@@ -147,7 +147,7 @@ TEST(SpriteRendererButton, ClicksOnTheReleaseOfAPressThatBeganOnIt)
 
 TEST(SpriteRendererToggle, AWrittenValueIsReportedOnceOnTheNextFrameAndAForcedOneNever)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Toggle"));
     auto& renderer = object.AddComponent<Engine::SpriteRenderer>();
     auto& toggle = object.AddComponent<SpriteRendererToggle>();
@@ -177,7 +177,7 @@ TEST(SpriteRendererToggle, AWrittenValueIsReportedOnceOnTheNextFrameAndAForcedOn
 
 TEST(ImageBasedText, OneImageAGlyphPlacedByTheLayoutGroupAndReplacedAtOnce)
 {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     auto& canvas = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Canvas"));
     canvas.AddComponent<Engine::Canvas>();
     auto& line = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Win"), &canvas);

@@ -22,6 +22,7 @@
 #include "games/shell/SoundController.h"
 #include "games/shell/testing/GameScene.h"
 #include "games/shell/testing/RecordingTransport.h"
+#include "games/shell/testing/SessionRig.h"
 #include "tools/standin/TestHarness.h"
 #include "tools/standin/bundler/BundleBuilder.h"
 
@@ -31,7 +32,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace KenoTesting {
@@ -41,13 +41,11 @@ namespace fs = std::filesystem;
 inline constexpr const char* SESSION_TOKEN = "keno-test-token";
 
 // One keno game run against the stand-in with its built bundles, loaded as the lobby loads it.
-struct KenoSession {
+struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
     KenoSession(const std::string& name, Tarvolim::Keno::KenoDef def, std::string bundleSources,
                 std::function<void(Engine::ComponentRegistry&)> registerGame)
-        : def(std::move(def)),
-          work(fs::temp_directory_path() / ("keno-session-" + std::to_string(::getpid()) + "-" + name))
+        : SessionRig("keno", name), def(std::move(def))
     {
-        fs::remove_all(work);
         const char* dir = std::getenv("CASINO_SOURCE_DIR");
         const fs::path sources = fs::path(dir ? dir : ".") / "tools/standin/bundles";
         if (auto built = Standin::BuildGameBundles(sources / bundleSources, work / "bundles",
@@ -56,43 +54,14 @@ struct KenoSession {
             error = built.ErrorMessage();
             return;
         }
-        Standin::StandinSetup standinSetup;
-        standinSetup.bundleDir = (work / "bundles").string();
-        auto started = Standin::StartStandin(standinSetup);
-        if (!started) {
-            error = started.ErrorMessage();
-            return;
-        }
-        standin = std::move(started).Value();
-        standin.server->State().With([](Standin::StateData& d) {
-            Standin::Player* p = d.FindByCode("11000001");
-            p->tokens.push_back(SESSION_TOKEN);
-            p->balance = 1000;
-            p->winBalance = 0;
-        });
-        engine.Net().SetCaFile(standin.clientSettings.caFile);
-        engine.Modules().Set<Engine::AssetBundleLoader>(&bundles);
-        environment.swap = {standin.clientSettings.bodySwapHead, standin.clientSettings.bodySwapTail};
-        environment.makeTransport = [this](Engine::NetManager& net) {
-            return std::make_unique<Tarvolim::Shell::Testing::RecordingTransport>(net, environment.swap, timeline,
-                                                                                  bodies);
-        };
-        engine.Modules().Set<Tarvolim::Shell::GameEnvironment>(&environment);
+        if (!Start(SESSION_TOKEN)) return;
+        SetStandinBalance(1000, 0);
         registerGame(engine.Components());
         using namespace Tarvolim::Ondrith::Common;
         host.answers[DataType::AccountData] = Payload{SESSION_TOKEN, UserId(), std::int32_t{95}, 1000.0, 0.0};
-        host.answers[DataType::ServerData] = Payload{standin.server->TlsBaseUrl(), "ZORLITH_QUOLT"};
-        host.answers[DataType::Sound] = Payload{1.0f};
     }
-    ~KenoSession() { fs::remove_all(work); }
 
-    std::string UserId() const
-    {
-        std::string id;
-        standin.server->State().With(
-            [&](Standin::StateData& d) { id = std::to_string(d.FindByCode("11000001")->userId); });
-        return id;
-    }
+    std::string UserId() const { return std::to_string(StandinPlayer().userId); }
 
     bool LoadGameScene()
     {
@@ -176,39 +145,15 @@ struct KenoSession {
             p->winBalance = winBalance;
         });
     }
-    Standin::Player StandinPlayer() const
-    {
-        Standin::Player player;
-        standin.server->State().With([&](Standin::StateData& d) { player = *d.FindByCode("11000001"); });
-        return player;
-    }
     // Whether a sound of the game (named without its folder) is playing from the bundle's clip.
     bool SoundPlaying(const std::string& name) const
     {
         Tarvolim::Keno::KenoSound* sound = Game() ? Game()->Services().sound : nullptr;
         return sound && sound->Controller().Find(def.soundFolder + name) != nullptr;
     }
-    std::vector<Engine::JsonValue> BodiesOf(const std::string& requestType) const
-    {
-        std::vector<Engine::JsonValue> out;
-        for (const Engine::JsonValue& body : bodies) {
-            const Engine::JsonValue* type = body.Find("requestType");
-            if (type && type->IsString() && type->AsString() == requestType) out.push_back(body);
-        }
-        return out;
-    }
 
     Tarvolim::Keno::KenoDef def;
-    fs::path work;
-    std::string error;
-    Standin::RunningStandin standin;
-    Tarvolim::Ondrith::Common::FakeGameHost host;
-    Engine::Engine engine;
-    Engine::AssetBundleLoader bundles{engine.Net(), engine.Templates(), work / "cache"};
     Tarvolim::Shell::Testing::GameScene scene;
-    Tarvolim::Shell::GameEnvironment environment;
-    std::vector<std::string> timeline;
-    std::vector<Engine::JsonValue> bodies;
 };
 
 } // namespace KenoTesting

@@ -11,10 +11,10 @@
 #include "games/shell/GameEnvironment.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
+#include "games/shell/testing/SessionRig.h"
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/cascade/TarvolimApiController.h"
-#include "tools/standin/BodyCodec.h"
 #include "tools/standin/TestHarness.h"
 #include "tools/standin/bundler/BundleBuilder.h"
 
@@ -23,7 +23,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace CascadeTesting {
@@ -33,41 +32,12 @@ namespace fs = std::filesystem;
 inline constexpr const char* SESSION_TOKEN = "cascade-test-token";
 inline constexpr float FRAME = 1.0f / 60.0f;
 
-// The real transport, keeping the decoded body of every request it sends.
-class RecordingTransport final : public Tarvolim::Shell::IBackendTransport {
-public:
-    RecordingTransport(Engine::NetManager& net, Tarvolim::Ondrith::Common::BodySwap swap,
-                       std::vector<Engine::JsonValue>& bodies)
-        : _inner(net), _swap(swap), _bodies(&bodies)
-    {}
-    void Post(const std::string& url, std::string body, const Tarvolim::Shell::BackendHeaders& headers, float timeout,
-              Tarvolim::Shell::OnCompleteRequest onComplete, Tarvolim::Shell::OnErrorRequest onError) override
-    {
-        _bodies->push_back(Decode(body));
-        _inner.Post(url, std::move(body), headers, timeout, std::move(onComplete), std::move(onError));
-    }
-
-private:
-    Engine::JsonValue Decode(const std::string& body) const
-    {
-        auto text = Standin::DecodeBackendBody(body, _swap.head, _swap.tail);
-        auto json = text ? Engine::JsonValue::Parse(*text) : Engine::Result<Engine::JsonValue>(Engine::MakeError(""));
-        return json ? std::move(json).Value() : Engine::JsonValue{};
-    }
-
-    Tarvolim::Shell::NetBackendTransport _inner;
-    Tarvolim::Ondrith::Common::BodySwap _swap;
-    std::vector<Engine::JsonValue>* _bodies;
-};
-
 // One cascade game run against a stand-in with its built bundles, loaded as the lobby loads it.
-struct CascadeSession {
+struct CascadeSession : Tarvolim::Shell::Testing::SessionRig {
     CascadeSession(const std::string& name, Tarvolim::Cascade::CascadeDef gameDef,
                    std::function<void(const fs::path&)> alterData = {})
-        : def(std::move(gameDef)),
-          work(fs::temp_directory_path() / ("cascade-session-" + std::to_string(::getpid()) + "-" + name))
+        : SessionRig("cascade", name), def(std::move(gameDef))
     {
-        fs::remove_all(work);
         const char* dir = std::getenv("CASINO_SOURCE_DIR");
         const fs::path sources = fs::path(dir ? dir : ".") / "tools/standin/bundles";
         const fs::path copy = work / "sources" / def.identity.bundleFolder;
@@ -85,46 +55,17 @@ struct CascadeSession {
             error = built.ErrorMessage();
             return;
         }
-        Standin::StandinSetup standinSetup;
-        standinSetup.bundleDir = (work / "bundles").string();
-        auto started = Standin::StartStandin(standinSetup);
-        if (!started) {
-            error = started.ErrorMessage();
-            return;
-        }
-        standin = std::move(started).Value();
-        standin.server->State().With(
-            [](Standin::StateData& d) { d.FindByCode("11000001")->tokens.push_back(SESSION_TOKEN); });
-
-        engine.Net().SetCaFile(standin.clientSettings.caFile);
-        engine.Modules().Set<Engine::AssetBundleLoader>(&bundles);
-        environment.swap = {standin.clientSettings.bodySwapHead, standin.clientSettings.bodySwapTail};
-        environment.makeTransport = [this](Engine::NetManager& net) {
-            return std::make_unique<RecordingTransport>(net, environment.swap, bodies);
-        };
-        engine.Modules().Set<Tarvolim::Shell::GameEnvironment>(&environment);
+        if (!Start(SESSION_TOKEN)) return;
         Tarvolim::Cascade::RegisterCascadeGame(engine.Components(), def);
 
         using namespace Tarvolim::Ondrith::Common;
         host.answers[DataType::AccountData] =
             Payload{SESSION_TOKEN, std::to_string(UserId()), std::int32_t{95}, 50.0, 12.5};
-        host.answers[DataType::ServerData] = Payload{standin.server->TlsBaseUrl(), "ZORLITH_QUOLT"};
-        host.answers[DataType::Sound] = Payload{1.0f};
         host.answers[DataType::ConnectStatus] = Payload{true};
         host.answers[DataType::JackpotStatusData] = Payload{false, 0.0};
     }
-    ~CascadeSession() { fs::remove_all(work); }
 
-    std::int64_t UserId()
-    {
-        return standin.server ? standin.server->State().With(
-                                    [](Standin::StateData& d) { return d.FindByCode("11000001")->userId; })
-                              : 0;
-    }
-    Standin::Player PlayerRecord()
-    {
-        return standin.server->State().With([](Standin::StateData& d) { return *d.FindByCode("11000001"); });
-    }
+    std::int64_t UserId() const { return standin.server ? StandinPlayer().userId : 0; }
 
     // Loads the game's scene from its main bundle and runs until it shows with its bet list.
     bool StartGame()
@@ -186,26 +127,14 @@ struct CascadeSession {
         return RunUntil([&] { return Machine()->EndedSpinning(); });
     }
 
+    // The cascade protocol names a request's type "request_type".
     std::vector<Engine::JsonValue> BodiesOf(const std::string& requestType) const
     {
-        std::vector<Engine::JsonValue> out;
-        for (const Engine::JsonValue& body : bodies) {
-            const Engine::JsonValue* type = body.Find("request_type");
-            if (type && type->IsString() && type->AsString() == requestType) out.push_back(body);
-        }
-        return out;
+        return SessionRig::BodiesOf(requestType, "request_type");
     }
 
     Tarvolim::Cascade::CascadeDef def;
-    fs::path work;
-    std::string error;
-    Standin::RunningStandin standin;
-    Tarvolim::Ondrith::Common::FakeGameHost host;
-    Engine::Engine engine;
-    Engine::AssetBundleLoader bundles{engine.Net(), engine.Templates(), work / "cache"};
     std::unique_ptr<Engine::AssetBundle> mainBundle;
-    Tarvolim::Shell::GameEnvironment environment;
-    std::vector<Engine::JsonValue> bodies;
 };
 
 } // namespace CascadeTesting

@@ -33,7 +33,7 @@ struct MachineRig {
     }
     Tarvolim::Cascade::CascadeDef def;
     Tarvolim::Ondrith::Common::FakeGameHost host;
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Tarvolim::Shell::PlayerController player;
     Tarvolim::Shell::PlayerMoney money{player};
     int plays = 0;

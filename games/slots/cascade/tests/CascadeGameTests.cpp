@@ -64,7 +64,7 @@ TEST(CascadeGame, ASpinPlaysEveryCascadeStepAndEndsOnTheServersLastBoardAndBalan
     EXPECT_EQ(machine.PlayedWinSteps(), expected.boards.size() - 1);
     EXPECT_EQ(machine.VisibleColumns(), expected.boards.back().reels);
     EXPECT_EQ(machine.VisibleTopReel(), expected.boards.back().top);
-    const Standin::Player player = session.PlayerRecord();
+    const Standin::Player player = session.StandinPlayer();
     EXPECT_EQ(session.Money().Money(), static_cast<double>(player.balance));
     EXPECT_EQ(session.Money().TotalWinMoney(), static_cast<double>(player.winBalance));
     EXPECT_DOUBLE_EQ(machine.AccumulatedMoney(), expected.reward);
@@ -242,7 +242,7 @@ TEST(CascadeGame, ABoughtBonusTurnsTheWheelAndPlaysItsFreeSpinsAtItsMultiplier)
     }
     EXPECT_FALSE(machine.AutoSpin());
     EXPECT_EQ(machine.Multiplier(), 1);
-    EXPECT_EQ(session.Money().Money(), static_cast<double>(session.PlayerRecord().balance));
+    EXPECT_EQ(session.Money().Money(), static_cast<double>(session.StandinPlayer().balance));
 }
 
 TEST(CascadeGame, PriceDropCoinsLowerOnlyTheCurrentBetsPriceAndNeverBelowNothing)

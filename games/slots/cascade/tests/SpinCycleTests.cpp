@@ -206,7 +206,7 @@ TEST(CascadeSpinCycle, APurchaseInTheLobbyBringsTheServersBalances)
     const std::size_t asked = session.BodiesOf("userInfo").size();
     Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::PurchaseSuccess);
     ASSERT_TRUE(session.RunUntil(
-        [&] { return session.Money().Money() == static_cast<double>(session.PlayerRecord().balance); }));
+        [&] { return session.Money().Money() == static_cast<double>(session.StandinPlayer().balance); }));
     EXPECT_EQ(session.BodiesOf("userInfo").size(), asked + 1);
 }
 
@@ -236,7 +236,7 @@ TEST(CascadeSpinCycle, TheLastFreeSpinRatesTheRoundsTotalAndShowsItInTheWinPopup
         60000));
     EXPECT_DOUBLE_EQ(shownTotal, machine.AccumulatedMoney());
     EXPECT_DOUBLE_EQ(session.Money().TotalWinMoney() - winBefore, shownTotal);
-    EXPECT_EQ(session.Money().TotalWinMoney(), static_cast<double>(session.PlayerRecord().winBalance));
+    EXPECT_EQ(session.Money().TotalWinMoney(), static_cast<double>(session.StandinPlayer().winBalance));
     EXPECT_FALSE(machine.AutoSpin());
 }
 

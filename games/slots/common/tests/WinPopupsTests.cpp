@@ -92,7 +92,7 @@ struct PopupRig {
         return -1.0f;
     }
 
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::SceneObject* canvas = nullptr;
     Engine::Text* text = nullptr;
     std::unique_ptr<TieredWinPopup> popup;

@@ -189,7 +189,7 @@ private:
     }
 
     FakeGameHost _host;
-    ::Engine::Engine _engine;
+    ::Engine::Runtime _engine;
     Transport _transport;
     PlayerController _player;
     PlayerMoney _money{_player};

@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    ::Engine::Engine _engine;
+    ::Engine::Runtime _engine;
     PlayerController _player;
     PlayerMoney _money{_player};
     const PaylineDef _def = FamilyBDefaults();

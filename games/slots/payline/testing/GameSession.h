@@ -15,6 +15,7 @@
 #include "games/shell/NetworkController.h"
 #include "games/shell/testing/GameScene.h"
 #include "games/shell/testing/RecordingTransport.h"
+#include "games/shell/testing/SessionRig.h"
 #include "games/slots/payline/GameController.h"
 #include "games/slots/payline/PaylineGame.h"
 #include "games/slots/payline/TarvolimApiController.h"
@@ -31,7 +32,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace SlotsMachineTesting {
@@ -57,40 +57,18 @@ struct GameSessionSetup {
 
 // One payline game run against a stand-in with its built bundles, loaded as the lobby loads
 // it. Set-up faults are kept in `error`, and LoadGameScene then fails.
-struct GameSession {
-    GameSession(const std::string& name, GameSessionSetup s)
-        : setup(std::move(s)),
-          work(fs::temp_directory_path() / ("payline-session-" + std::to_string(::getpid()) + "-" + name))
+struct GameSession : Tarvolim::Shell::Testing::SessionRig {
+    GameSession(const std::string& name, GameSessionSetup s) : SessionRig("payline", name), setup(std::move(s))
     {
-        fs::remove_all(work);
         if (auto built = BuildBundles(); !built) {
             error = built.ErrorMessage();
             return;
         }
-        Standin::StandinSetup standinSetup;
-        standinSetup.bundleDir = (work / "bundles").string();
-        auto started = Standin::StartStandin(standinSetup);
-        if (!started) {
-            error = started.ErrorMessage();
-            return;
-        }
-        standin = std::move(started).Value();
-        standin.server->State().With(
-            [](Standin::StateData& d) { d.FindByCode("11000001")->tokens.push_back(SESSION_TOKEN); });
+        if (!Start(SESSION_TOKEN)) return;
         if (setup.backend) {
             standin.server->AddBackendHandler(setup.def.identity.backendRoute,
                                               Standin::MakePaylineBackendHandler(standin.server->State(), *setup.backend));
         }
-
-        engine.Net().SetCaFile(standin.clientSettings.caFile);
-        engine.Modules().Set<Engine::AssetBundleLoader>(&bundles);
-        environment.swap = {standin.clientSettings.bodySwapHead, standin.clientSettings.bodySwapTail};
-        environment.makeTransport = [this](Engine::NetManager& net) {
-            auto made = std::make_unique<RecordingTransport>(net, environment.swap, timeline, bodies);
-            transport = made.get();
-            return made;
-        };
-        engine.Modules().Set<Tarvolim::Shell::GameEnvironment>(&environment);
         if (setup.registerGame) {
             setup.registerGame(engine.Components());
         } else {
@@ -99,14 +77,9 @@ struct GameSession {
 
         using namespace Tarvolim::Ondrith::Common;
         host.answers[DataType::AccountData] = Payload{SESSION_TOKEN, "1001", std::int32_t{95}, 50.0, 12.5};
-        host.answers[DataType::ServerData] = Payload{standin.server->TlsBaseUrl(), "ZORLITH_QUOLT"};
-        host.answers[DataType::Sound] = Payload{1.0f};
         host.answers[DataType::ConnectStatus] = Payload{true};
         host.answers[DataType::JackpotStatusData] = Payload{false, 0.0};
     }
-    // The engine goes before the stand-in (members in reverse order), so no kept-alive
-    // connection holds the server's stop.
-    ~GameSession() { fs::remove_all(work); }
 
     // Loads the game's scene from its main bundle as the lobby does and runs its first frame.
     bool LoadGameScene()
@@ -156,29 +129,9 @@ struct GameSession {
         auto it = std::find(timeline.begin(), timeline.end(), entry);
         return it == timeline.end() ? -1 : it - timeline.begin();
     }
-    // The bodies of the requests of that type, in send order.
-    std::vector<Engine::JsonValue> BodiesOf(const std::string& requestType) const
-    {
-        std::vector<Engine::JsonValue> out;
-        for (const Engine::JsonValue& body : bodies) {
-            const Engine::JsonValue* type = body.Find("requestType");
-            if (type && type->AsString() == requestType) out.push_back(body);
-        }
-        return out;
-    }
 
     GameSessionSetup setup;
-    fs::path work;
-    std::string error;
-    Standin::RunningStandin standin;
-    Tarvolim::Ondrith::Common::FakeGameHost host;
-    Engine::Engine engine;
-    Engine::AssetBundleLoader bundles{engine.Net(), engine.Templates(), work / "cache"};
     Tarvolim::Shell::Testing::GameScene scene;
-    Tarvolim::Shell::GameEnvironment environment;
-    std::vector<std::string> timeline;
-    std::vector<Engine::JsonValue> bodies;
-    RecordingTransport* transport = nullptr;
 
 private:
     static std::string SourceDir()

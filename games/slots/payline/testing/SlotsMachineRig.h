@@ -266,7 +266,7 @@ struct MachineRig {
 
     std::vector<FakeGameHost::Request> Requests(DataType type) const { return host.RequestsOf(type); }
 
-    Engine::Engine engine;
+    Engine::Runtime engine;
     FakeGameHost host;
     Engine::SceneObject* frontCanvas = nullptr;
     Engine::SceneObject* field = nullptr;

@@ -22,7 +22,7 @@ using namespace Tarvolim::Slots;
 namespace {
 
 struct ViewFixture : ::testing::Test {
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Engine::Scene& scene = engine.Scenes().CreateScene("Game");
     Engine::SceneObject& object = scene.CreateRoot("Icon");
     std::vector<Engine::SpritePtr> sprites{std::make_shared<Engine::Sprite>("f0"), std::make_shared<Engine::Sprite>("f1"),
@@ -57,7 +57,7 @@ TEST_F(ViewFixture, AnimationShowsOneFramePerPeriodAndEndsWithoutLoop)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Engine e;
+        Engine::Runtime e;
         Engine::SceneObject& icon = e.Scenes().CreateScene("Game").CreateRoot("Icon");
         icon.AddComponent<Engine::SpriteRenderer>();
         auto& sequence = icon.AddComponent<AnimationSequence>();
@@ -147,9 +147,9 @@ TEST_F(ViewFixture, PunchDipsOvershootsAndSettlesCallingBackOnce)
     object.GetTransform().SetLocalPosition({0.0f, 2.0f, 0.0f});
     int ended = 0;
     float endedAt = -1.0f;
-    TransformEffectsExtensions::DoPunch(object.GetTransform(), Engine::Vector3{0.0f, -1.0f, 0.0f} * 0.5f, 1.0f,
-                                        [&] { ++ended, endedAt = static_cast<float>(engine.GetTime().TimeSinceStart()); },
-                                        false, false);
+    TransformEffectsExtensions::DoPunch(
+        object.GetTransform(), Engine::Vector3{0.0f, -1.0f, 0.0f} * 0.5f, 1.0f,
+        [&] { ++ended, endedAt = static_cast<float>(engine.GetTime().TimeSinceStart()); }, {});
     float lowest = 2.0f;
     float highest = 2.0f;
     for (int i = 0; i < 60; ++i) {
@@ -171,8 +171,8 @@ TEST_F(ViewFixture, ForcedOrTimelessPunchEndsInTheSameCall)
         SCOPED_TRACE(name);
         object.GetTransform().SetLocalPosition({1.0f, 1.0f, 0.0f});
         int ended = 0;
-        TransformEffectsExtensions::DoPunch(object.GetTransform(), {0.0f, -0.5f, 0.0f}, time, [&] { ++ended; }, force,
-                                            false);
+        TransformEffectsExtensions::DoPunch(object.GetTransform(), {0.0f, -0.5f, 0.0f}, time, [&] { ++ended; },
+                                            {.forceEnd = force});
         EXPECT_EQ(ended, 1);
         EXPECT_FLOAT_EQ(Y(object), 1.0f);
         engine.Step(0.02f);
@@ -191,14 +191,14 @@ TEST_F(ViewFixture, DuplicateControlJoinsTheRunningBounce)
     const Case cases[] = {{"joined", true, 1}, {"a second bounce", false, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Engine e;
+        Engine::Runtime e;
         Engine::SceneObject& column = e.Scenes().CreateScene("Game").CreateRoot("Column");
         std::vector<int> order;
-        TransformEffectsExtensions::DoPunch(column.GetTransform(), {0.0f, -0.5f, 0.0f}, 1.0f, [&] { order.push_back(1); },
-                                            false, false);
+        TransformEffectsExtensions::DoPunch(column.GetTransform(), {0.0f, -0.5f, 0.0f}, 1.0f,
+                                            [&] { order.push_back(1); }, {});
         e.Step(0.01f);
-        TransformEffectsExtensions::DoPunch(column.GetTransform(), {0.0f, -0.5f, 0.0f}, 1.0f, [&] { order.push_back(2); },
-                                            false, c.controlDuplicates);
+        TransformEffectsExtensions::DoPunch(column.GetTransform(), {0.0f, -0.5f, 0.0f}, 1.0f,
+                                            [&] { order.push_back(2); }, {.controlDuplicates = c.controlDuplicates});
         EXPECT_EQ(column.GetComponentsInChildren<PunchEffect>().size(), static_cast<std::size_t>(c.components));
         for (int i = 0; i < 120; ++i) e.Step(1.0f / 60.0f);
         std::sort(order.begin(), order.end());

@@ -132,7 +132,7 @@ public:
 class FakeSound final : public ISoundManager {
 public:
     Engine::SceneObject* Listener() const override { return listener; }
-    int PlaySound(SoundType, int, float, Engine::Transform*, bool, bool, bool, bool) override { return 0; }
+    int PlaySound(SoundType, int, float, Engine::Transform*, const PlaySoundOptions&) override { return 0; }
     void SetSoundVolume(float v) override { volume = v; }
     float GetSoundVolume() const override { return volume; }
     void StopPlaying(SoundType, int) override {}
@@ -264,7 +264,7 @@ protected:
 
     std::string ActiveScene() { return engine.Scenes().GetActiveScene() ? engine.Scenes().GetActiveScene()->Name() : ""; }
 
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Calls calls;
     FakeUI ui;
     FakeAppState appState;

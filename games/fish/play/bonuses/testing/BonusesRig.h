@@ -33,14 +33,7 @@ struct BonusesRig {
              {Networking::BonusType::BossKillAll, Networking::BonusType::CrocodileBonus,
               Networking::BonusType::FireDragonBonus, Networking::BonusType::Bomb, Networking::BonusType::Hammer,
               Networking::BonusType::ThunderDragonBonus, Networking::BonusType::Vortex}) {
-            Data::BonusInfo info;
-            info.bonusType = type;
-            info.bannerPrefabSimple = "Prefabs/Banners/Simple";
-            info.bannerPrefabPowerUp = "Prefabs/Banners/Simple";
-            info.bottomBannerYoffsetPowerUp = POWER_UP_Y;
-            info.topBannerYoffsetPowerUp = 1080.0f - POWER_UP_Y;
-            info.bottomBannerYoffsetSimle = SIMPLE_Y;
-            info.topBannerYoffsetSimle = TOP_SIMPLE_Y;
+            Data::BonusInfo info = BannerInfo(type);
             if (type == Networking::BonusType::Bomb) info.effects.push_back({Data::VFXInfo::VFXType::Default, BOMB});
             if (type == Networking::BonusType::Hammer)
                 info.effects.push_back({Data::VFXInfo::VFXType::Default, HAMMER});
@@ -78,6 +71,20 @@ struct BonusesRig {
         context.isGameplayStarted = [] { return true; };
         bonuses.Init(std::move(context));
         bonuses.GameplayStartedEventHandler();
+    }
+
+    // A bonus kind's record with the banners' template and offsets.
+    static Data::BonusInfo BannerInfo(Networking::BonusType type)
+    {
+        Data::BonusInfo info;
+        info.bonusType = type;
+        info.bannerPrefabSimple = "Prefabs/Banners/Simple";
+        info.bannerPrefabPowerUp = "Prefabs/Banners/Simple";
+        info.bottomBannerYoffsetPowerUp = POWER_UP_Y;
+        info.topBannerYoffsetPowerUp = 1080.0f - POWER_UP_Y;
+        info.bottomBannerYoffsetSimle = SIMPLE_Y;
+        info.topBannerYoffsetSimle = TOP_SIMPLE_Y;
+        return info;
     }
 
     // The bomb's crab with its counter, range ring and explosion; the hammer with its relays.

@@ -26,8 +26,8 @@ struct EffectsRig {
     enum FishType : int { SMALL = 1, BIG = 2, WHALE_KING = 24, CRAB = 30 };
 
     // On an engine of its own, or on `shared` (beside the objects).
-    explicit EffectsRig(Engine::Engine* shared = nullptr)
-        : ownEngine(shared ? nullptr : std::make_unique<Engine::Engine>()), engine(shared ? *shared : *ownEngine)
+    explicit EffectsRig(Engine::Runtime* shared = nullptr)
+        : ownEngine(shared ? nullptr : std::make_unique<Engine::Runtime>()), engine(shared ? *shared : *ownEngine)
     {
         for (const char* font : {"FishWinNumbers", "SilverNumbers", "BigFishWinNumbers", "SilverNumbersForBanners",
                                  "WinValueBonusAction", "ScoreWinNumbers"}) {
@@ -130,8 +130,8 @@ struct EffectsRig {
         return text ? text->text : "<none>";
     }
 
-    std::unique_ptr<Engine::Engine> ownEngine;
-    Engine::Engine& engine;
+    std::unique_ptr<Engine::Runtime> ownEngine;
+    Engine::Runtime& engine;
     Data::GameplayData data;
     std::map<std::string, std::unique_ptr<Engine::SceneObject>> templates;
     Engine::SceneObject* field = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/objects/InteractableObjectBossShamrock.h"
 #include "games/fish/play/objects/ObjectsController.h"
 #include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
@@ -131,6 +132,27 @@ inline Data::GameplayData MakeData()
     return data;
 }
 
+// The Shamrock's sprite animations, frames at 10 a second: each lasts 0.5 s but the turn, which
+// outlasts its 0.5 s stomp, the pull, whose three outlast the 3 s tap window, and
+// "Shamrock-SpellEnd", whose length the caller chooses.
+inline void AddShamrockAnimations(Data::BossInfo& boss, float spellEnd = 0.5f)
+{
+    using A = InteractableObjectBossShamrock::AnimationType;
+    for (const char* name : {A::Walk, A::Catch, A::CatchStandUp, A::FallBack, A::FallFrontLeft, A::FallFrontRight,
+                             A::Pull, A::PullOneHand, A::PullFinish, A::StandUp, A::RunLeft, A::RunRight, A::RunCenter,
+                             A::Turn, A::SpellStart, A::SpellLoop, A::SpellEnd, A::SpellTurn, A::Victory}) {
+        const std::string key = name;
+        const float seconds = key == A::SpellEnd ? spellEnd : key == A::Turn ? 0.8f : key == A::Pull ? 1.1f : 0.5f;
+        Data::AnimationInfo animation;
+        animation.name = name;
+        animation.spriteAnimation.frameRate = 10;
+        animation.spriteAnimation.loop = key == A::Walk;
+        for (int i = 0; i <= static_cast<int>(seconds * 10.0f + 0.5f); ++i)
+            animation.spriteAnimation.sprites.push_back("f" + std::to_string(i));
+        boss.animations.push_back(animation);
+    }
+}
+
 class ObjectsRig {
 public:
     static constexpr float FRAME = 1.0f / 60.0f;
@@ -231,7 +253,7 @@ public:
         return false;
     }
 
-    Engine::Engine engine;
+    Engine::Runtime engine;
     Data::GameplayData data;
     Engine::SceneObject* field = nullptr;
     Engine::SceneObject* layers = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "games/fish/play/bonuses/BonusesController.h"
+#include "games/fish/play/objects/InteractableObjectBossShamrock.h"
 #include "games/fish/play/objects/ObjectKinds.h"
 #include "games/fish/play/objects/testing/ObjectsRig.h"
 
@@ -64,7 +65,7 @@ TEST(ObjectsController, TheClassFollowsTheRecord)
         {BossType::EmperorCrab, Is<InteractableObjectBossEmperorCrab>},
         {BossType::ThunderDragon, Is<InteractableObjectBossSpineThunderDragon>},
         {BossType::Buffalo, Is<InteractableObjectBossSpineBuffalo>},
-        {BossType::Shamrock, Is<InteractableObjectBoss>},
+        {BossType::Shamrock, Is<InteractableObjectBossShamrock>},
     };
     for (const BossCase& c : bosses) {
         SCOPED_TRACE(Networking::EnumName(c.type));

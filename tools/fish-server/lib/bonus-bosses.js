@@ -1,0 +1,109 @@
+'use strict';
+
+// The bosses' own bonuses. A phoenix, mermaid, thunder dragon or emperor crab boss carries its
+// bonus from its appearance (BonusCreate with isBoss). The seat that wins the boss gets
+// IObjectBossWon with triggersBonus, then the bonus's messages in the order its show reads them
+// (the action, the spawns or the multipliers of that seat), WonAmount with the bonus's total
+// once the show is over, and BonusDisposed. The total goes to the seat's win balance at once,
+// as every win does here; the client credits it on WonAmount.
+
+const { GAME_SIZE } = require('./config');
+const { round2 } = require('./paths');
+
+// The server's bonus kind of each boss: the thunder dragon and the emperor crab share one.
+const BOSS_BONUSES = {
+  Phoenix: 'PhoenixBonus', Mermaid: 'MermaidBonus', ThunderDragon: 'ThunderDragonBonus', EmperorCrab: 'ThunderDragonBonus',
+};
+// The bonus's total in bets.
+const BOSS_BONUS_BETS = 40;
+// Seconds from the win to the end of each show as the client plays it with the bundle's art.
+const PHOENIX_SECONDS = 20;
+const STORM_HITS = 5;
+
+function attachBossBonus(table, boss) {
+  const type = BOSS_BONUSES[boss.type];
+  if (!type) return null;
+  boss.bonus = { id: `bonus-${table.id}-${table.nextBonus++}`, type };
+  table.broadcast('BonusCreate', {
+    iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0, type, id: boss.bonus.id, isBoss: true,
+  });
+  return boss.bonus;
+}
+
+function disposeBossBonus(table, boss) {
+  const bonus = boss.bonus;
+  if (!bonus) return;
+  boss.bonus = null;
+  table.broadcast('BonusDisposed', {
+    isBoss: true, type: bonus.type, id: bonus.id, iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0,
+  });
+}
+
+// The won boss's bonus plays for the winning seat; returns the bonus's total.
+function runBossBonus(table, seat, boss, bet) {
+  const { id, type } = boss.bonus;
+  const random = table.game.random;
+  const head = { playerId: seat.playerId, id, iObjectBossId: boss.objectId, type };
+  const totalWin = round2(bet * BOSS_BONUS_BETS);
+  const later = (seconds, fn) => table.at(table.time + seconds, fn);
+  const send = (seconds, message, data) => later(seconds, () => table.broadcast(message, data));
+  const point = () => ({ x: random.int(100, GAME_SIZE.x - 100), y: random.int(100, GAME_SIZE.y - 100) });
+  let seconds;
+  if (boss.type === 'Phoenix') {
+    table.broadcast('PhoenixBonusAction', { ...head, totalWin });
+    // The storm takes fish, reported with the running hit count; their wins are in the total.
+    for (let hit = 1; hit <= STORM_HITS; ++hit) {
+      later(3 + hit * 0.5, () => {
+        const fish = [...table.fish.values()].pop();
+        if (!fish) return;
+        table.removeFish(fish, false);
+        table.broadcast('IObjectWon', {
+          objectId: fish.objectId, layerId: fish.layerId, playerId: seat.playerId, wonAmount: 0, multiplier: 0,
+          triggersBonus: false, deathSource: 'PhoenixBonus', scoreType: 'PhoenixBonus', phoenixHitsCounter: hit,
+          dontAddWin: true, source: 'PhoenixBonus',
+        });
+      });
+    }
+    send(6, 'PhoenixBonusSmallSpawn', { spawnPositions: [point(), point(), point()] });
+    send(9, 'PhoenixBonusBigSpawn', { position: point() });
+    seconds = PHOENIX_SECONDS;
+  } else {
+    const hitCount = random.int(2, 4);
+    const hitInterval = 2;
+    const message = { Mermaid: 'MermaidBonus', ThunderDragon: 'ThunderDragonBonus', EmperorCrab: 'EmperorCrabsBonus' }[boss.type];
+    table.broadcast(message, { ...head, hitCount, hitInterval, totalWin });
+    if (boss.type !== 'Mermaid') {
+      // The multiplier climbs with each hit, for the winning seat.
+      for (let hit = 1; hit <= hitCount; ++hit) {
+        send(3 + hit * hitInterval, 'PowerupMultiplier', { playerId: seat.playerId, multiplier: hit + 1 });
+      }
+    }
+    seconds = boss.type === 'Mermaid' ? 10 + hitCount * 6 : 16 + hitCount * hitInterval;
+  }
+  later(seconds, () => {
+    table.broadcast('WonAmount', { playerId: seat.playerId, totalWin, source: type });
+    disposeBossBonus(table, boss);
+  });
+  table.pay(seat, totalWin);
+  return totalWin;
+}
+
+// Control routes for tests: `POST boss/win {playerId?}` wins the first table's boss for a seat
+// (the first seat when absent) at its bet, with the boss's bonus.
+function bossBonusRoutes(game) {
+  return {
+    'POST boss/win': (b) => {
+      game.tick();
+      const table = game.tables.find((t) => t.boss);
+      if (!table) throw new Error('no boss swims');
+      const seat = b.playerId === undefined ? [...table.seats.values()][0] : table.seats.get(Number(b.playerId));
+      if (!seat) throw new Error('no such seat');
+      const boss = table.boss;
+      const bonus = boss.bonus ? { ...boss.bonus } : null;
+      table.winObject(seat, { object: boss, boss: true }, 'Cannon', table.bet(seat));
+      return { objectId: boss.objectId, playerId: seat.playerId, bonus };
+    },
+  };
+}
+
+module.exports = { BOSS_BONUSES, attachBossBonus, disposeBossBonus, runBossBonus, bossBonusRoutes };
