@@ -166,4 +166,10 @@ const Engine::SceneObject* LoadObjectsController::GetTemplateByPath(std::string_
     return name && _mainBundle ? _mainBundle->LoadTemplate(*name) : nullptr;
 }
 
+const Engine::SceneObject* LoadObjectsController::GetTemplateByExactPath(std::string_view path)
+{
+    const std::string* name = ExactMatch(path);
+    return name && _mainBundle ? _mainBundle->LoadTemplate(*name) : nullptr;
+}
+
 } // namespace Tarvolim::Shell

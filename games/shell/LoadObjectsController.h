@@ -75,6 +75,8 @@ public:
     std::optional<std::string> GetTextByPath(std::string_view path);
     // The first matching view template, or nullptr.
     const Engine::SceneObject* GetTemplateByPath(std::string_view path);
+    // The first template named exactly `path`, with or without a file extension; nullptr otherwise.
+    const Engine::SceneObject* GetTemplateByExactPath(std::string_view path);
 
     // The bundle is loaded and its asset names are known.
     Engine::Event<> BundlesDataLoadedEvent;

@@ -27,6 +27,10 @@ std::string MakeBundle()
     writer.AddAsset("data/minigamesdata", Engine::AssetType::Text, std::string_view("[]"));
     writer.AddAsset("sounds/win", Engine::AssetType::Text, std::string_view("w"));
     writer.AddAsset("sounds/winframe", Engine::AssetType::Text, std::string_view("wf"));
+    writer.AddAsset("prefabs/gameplay/player_top.json", Engine::AssetType::Template,
+                    std::string_view(R"({"name": "Player_Top"})"));
+    writer.AddAsset("prefabs/gameplay/player.json", Engine::AssetType::Template,
+                    std::string_view(R"({"name": "Player"})"));
     auto bytes = writer.Build();
     return std::string(bytes.Value().begin(), bytes.Value().end());
 }
@@ -123,6 +127,13 @@ TEST(LoadObjectsController, ExactLookupsTakeTheWholeNameWithOrWithoutAnExtension
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->Text(), "wf");
     EXPECT_EQ(f.loader->GetObjectByExactPath<Engine::TextAsset>("sounds/wi"), nullptr);
+
+    // A template whose name begins another's is found by its own name, whatever the order.
+    EXPECT_EQ(f.loader->GetTemplateByPath("prefabs/gameplay/player")->Name(), "Player_Top");
+    const auto* player = f.loader->GetTemplateByExactPath("prefabs/gameplay/player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->Name(), "Player");
+    EXPECT_EQ(f.loader->GetTemplateByExactPath("prefabs/gameplay/player_top")->Name(), "Player_Top");
 }
 
 TEST(LoadObjectsController, AnUnreachableManifestStillLoadsTheBundle)

@@ -430,6 +430,23 @@ TEST_F(LobbyPopupsTest, TheRegistrationAnswerShowsTheResultNotTheServersText)
     EXPECT_FALSE(Interactable(phone + "Panel_SetPhone/Button_Send"));
 }
 
+TEST_F(LobbyPopupsTest, ThePhoneBonusIsOfferedOnceARunNotOnEveryReturnToTheLobby)
+{
+    player->globalConfig.PhoneBonusEnabled = true;
+    Click(std::string(KEYPAD) + "Button_1");
+    Click(std::string(KEYPAD) + "Button_OK");
+    player->logined.Raise();
+    engine.Step(1.0f / 60.0f);
+    Click(std::string(PRIVACY) + "Panel_Bottom/Button_Ok");
+    ASSERT_TRUE(Shown(phone));
+    Click(phone + "Button_Close");
+    for (int game = 0; game < 2; ++game) {
+        uiManager->HidePage<SceneLobbyPage>();
+        uiManager->SetPage<SceneLobbyPage>(false);
+        EXPECT_FALSE(Shown(phone)) << "back from game " << game;
+    }
+}
+
 TEST_F(LobbyPopupsTest, TheLobbyPagesKeysOpenTheCashierTheInboxAndTheSoundLevel)
 {
     const std::string lobby = "Canvas/SceneLobbyPage(Clone)/Panel_Top/";

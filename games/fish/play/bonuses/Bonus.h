@@ -92,6 +92,8 @@ public:
     bool IsDisposed() const { return _disposed; }
     Engine::SceneObject* BannerObject() const { return _bonusBannerObject.Get(); }
     const std::optional<ActiveScorePanel>& ScorePanel() const { return _activeScorePanel; }
+    // Expires with the bonus, for steps that may outlive it.
+    std::weak_ptr<int> Life() const { return _life; }
 
 protected:
     void BonusEndAnimation(bool isMultiplierBonus);
@@ -99,8 +101,6 @@ protected:
     // removed when the server has disposed it meanwhile.
     void FinishBanner();
     Player* PlayerById(int playerId) const;
-    // Expires with the bonus, for steps that may outlive it.
-    std::weak_ptr<int> Life() const { return _life; }
     // The bonus's ActionEnd as an effect's completion: nothing once the bonus is gone.
     std::function<void()> EndOnce();
     // The boss a boss bonus's action names; null (logged) when it is not on the table.

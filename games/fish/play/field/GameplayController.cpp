@@ -9,6 +9,7 @@
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/field/LevelController.h"
 #include "games/fish/play/objects/ObjectsController.h"
+#include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/PlayerController.h"
 #include "games/fish/play/seats/Weapon.h"
@@ -117,14 +118,7 @@ void GameplayController::RemoveLockOnTarget(const Data::FishSettings& fishSettin
 std::vector<Networking::WeaponShootGEData::Target> GameplayController::LockOnShootTargets() const
 {
     std::vector<Networking::WeaponShootGEData::Target> targets;
-    for (const Data::FishSettings* kind : _lockOnTargets) {
-        Networking::WeaponShootGEData::Target target;
-        target.typedId = kind->isBoss ? Engine::JsonValue(std::string(Networking::EnumName(kind->bossType)))
-                                      : Engine::JsonValue(static_cast<double>(kind->typeId));
-        target.isBoss = kind->isBoss;
-        target.bonus = kind->bonusType;
-        targets.push_back(std::move(target));
-    }
+    for (const Data::FishSettings* kind : _lockOnTargets) targets.push_back(LockOnShootTarget(*kind));
     return targets;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/field/LevelBackgrounds.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/TestHelper.h"
@@ -49,38 +50,105 @@ Level::Level(const LevelContext& context, const Data::LevelInfo& info, Engine::T
     }
     StopAllBackgroundsMusic();
     SetMusicByLevelId();
+    Engine::SceneObject* self = _selfObject.Get();
+    if (self && context.engine) {
+        const bool mirrored = context.isMirrorGameplay && context.isMirrorGameplay();
+        Engine::Transform& node = self->GetTransform();
+        if (info.boss == BossType::Shamrock)
+            _animationBackground = std::make_unique<AnimationBackgroundDisco>(*context.engine, node);
+        else if (info.boss == BossType::Buffalo)
+            _animationBackground = std::make_unique<AnimationBackgroundPosition>(
+                *context.engine, node, backgroundProgress, 35.0f, true, mirrored);
+        else
+            _animationBackground = std::make_unique<AnimationBackgroundSize>(*context.engine, node, info.customBoss);
+    } else {
+        _animationBackground = std::make_unique<IAnimationBackground>();
+    }
     if (!info.customBoss && context.templateByPath && context.engine) {
         const char* banner = info.boss == BossType::Shamrock  ? "Prefabs/Gameplay/BossBanner/BossBannerShamrock"
                              : info.boss == BossType::Buffalo ? "Prefabs/Gameplay/BossBanner/BossBannerBiffalo"
                                                               : "Prefabs/Gameplay/BossBanner/BossBannerCrab";
         if (const Engine::SceneObject* bannerView = context.templateByPath(banner)) {
             Engine::SceneObject& object = context.engine->Scenes().Instantiate(*bannerView, &parent.GetSceneObject());
-            object.SetActive(false);
             _bossBanner = &object;
+            if (info.boss == BossType::Shamrock)
+                _bossBannerView = std::make_unique<BossBannerShamrock>(*context.engine, object);
+            else
+                _bossBannerView = std::make_unique<BossBannerСommon>(*context.engine, object);
         }
-        if (Engine::SceneObject* object = _selfObject.Get()) {
+        if (self) {
             // The entry zoom.
-            Engine::Transform& transform = object->GetTransform();
+            Engine::Transform& transform = self->GetTransform();
             const float scale = transform.LocalScale().x;
             transform.SetLocalScale(transform.LocalScale() * 1.2f);
-            context.engine->Tweens().DOScale(transform, scale, 0.9f);
+            context.engine->Tweens().DOScale(transform, scale, 0.9f).SetEase(Engine::Ease::Flash);
         }
     }
-    if (_alphaColor) _alphaColor->Show();
+    if (_alphaColor) {
+        _alphaColor->Show([background = _animationBackground.get(), life = std::weak_ptr<int>(_life)] {
+            if (!life.expired()) background->Play();
+        });
+    }
 }
 
-Level::~Level() = default;
+Level::~Level() { StopLevelJitter(); }
+
+void Level::StartLevelJitter(float hesitationLevel, float frequency)
+{
+    StopLevelJitter();
+    Engine::SceneObject* object = _selfObject.Get();
+    // A period of no length would loop without end within one frame.
+    if (!object || !_context.engine || frequency <= 0.0f) return;
+    _hesitationOrigin = object->GetTransform().LocalPosition();
+    Engine::TweenManager& tweens = _context.engine->Tweens();
+    _hesitationSequence = tweens.Sequence();
+    _hesitationSequence
+        .AppendCallback([this, hesitationLevel, frequency] {
+            Engine::SceneObject* self = _selfObject.Get();
+            if (!self) return;
+            Engine::IRandom& random = _context.engine->Random();
+            const Engine::Vector3 offset{random.Range(-hesitationLevel, hesitationLevel),
+                                         random.Range(-hesitationLevel, hesitationLevel), 0.0f};
+            _hesitationMove.Kill();
+            _hesitationMove =
+                _context.engine->Tweens().DOLocalMove(self->GetTransform(), _hesitationOrigin + offset, frequency);
+        })
+        .AppendInterval(frequency)
+        .SetLoops(-1);
+    _hesitationSequence.Play();
+}
+
+void Level::StopLevelJitter()
+{
+    if (!_hesitationSequence.IsActive() && !_hesitationMove.IsActive()) return;
+    _hesitationSequence.Kill();
+    _hesitationMove.Kill();
+    if (Engine::SceneObject* object = _selfObject.Get()) object->GetTransform().SetLocalPosition(_hesitationOrigin);
+}
 
 void Level::Dispose()
 {
     if (_disposed) return;
     _disposed = true;
+    StopLevelJitter();
     StopAllBackgroundsMusic();
     Engine::Ref<Engine::SceneObject> object = _selfObject;
-    if (!_alphaColor) return;
-    _alphaColor->Hide([object] {
+    if (!_alphaColor) {
+        _animationBackground->Dispose();
+        return;
+    }
+    _alphaColor->Hide([object, background = _animationBackground.get(), life = std::weak_ptr<int>(_life)] {
+        if (!life.expired()) background->Dispose();
         if (Engine::SceneObject* self = object.Get()) Engine::Destroy(*self);
     });
+}
+
+void Level::Update() { _animationBackground->Update(); }
+
+Engine::Transform* Level::Transform() const
+{
+    Engine::SceneObject* self = _selfObject.Get();
+    return self ? &self->GetTransform() : nullptr;
 }
 
 void Level::StopAllBackgroundsMusic()
@@ -100,9 +168,8 @@ void Level::SetMusicByLevelId()
 
 void Level::PlayBossBaner()
 {
-    Engine::SceneObject* banner = _bossBanner.Get();
-    if (!banner) return;
-    banner->SetActive(true);
+    if (!_bossBannerView || !_bossBanner.Get()) return;
+    _bossBannerView->Play();
     if (_levelInfo->boss == BossType::Buffalo && _context.playSound) {
         _context.playSound("BuffaloThunder");
         _context.playSound("BuffaloWin");
@@ -178,6 +245,19 @@ void LevelController::ResetAll()
     if (_currentLevel) _currentLevel->Dispose();
     // The play field goes with its levels; what was fading out has nothing left to fade.
     _leaving.clear();
+}
+
+void LevelController::LevelJitter(float hesitationLevel, float frequency, float duration)
+{
+    if (!_currentLevel || !_context.engine) return;
+    _currentLevel->StartLevelJitter(hesitationLevel, frequency);
+    _jitterEnd.Kill();
+    _jitterEnd = Helpers::InternalTools::DoActionDelayed(
+        _context.engine->Tweens(),
+        [this] {
+            if (_currentLevel) _currentLevel->StopLevelJitter();
+        },
+        duration);
 }
 
 void LevelController::SetLevel(int index, float backgroundProgress)

@@ -19,6 +19,9 @@ class AlphaColorControl;
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
+class IAnimationBackground;
+class IBossBanner;
+
 namespace Data {
 struct LevelInfo;
 }
@@ -42,17 +45,26 @@ public:
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 
-    virtual void Update() {}
+    virtual void Update();
     // Fades the level out and destroys it.
     virtual void Dispose();
 
     const Data::LevelInfo& LevelInfo() const { return *_levelInfo; }
     Engine::SceneObject* SelfObject() const { return _selfObject.Get(); }
     Engine::SceneObject* BossBanner() const { return _bossBanner.Get(); }
+    // The level instance's node (the effects shake it), or null without its template.
+    Engine::Transform* Transform() const;
+    // What moves behind the fish; always set.
+    IAnimationBackground& AnimationBackground() const { return *_animationBackground; }
     void StopAllBackgroundsMusic();
     void SetMusicByLevelId();
     // The banner announcing a level change, with its sounds.
     void PlayBossBaner();
+    // The level's node moves, every `frequency` seconds anew, towards its place plus a random
+    // offset of up to `hesitationLevel` in x and y; until StopLevelJitter puts it back.
+    void StartLevelJitter(float hesitationLevel, float frequency);
+    void StopLevelJitter();
+    bool IsJittering() const { return _hesitationSequence.IsActive(); }
 
 private:
     const LevelContext& _context;
@@ -60,7 +72,14 @@ private:
     float _backgroundProgress;
     Engine::Ref<Engine::SceneObject> _selfObject;
     Engine::Ref<Engine::SceneObject> _bossBanner;
+    std::unique_ptr<IAnimationBackground> _animationBackground;
+    std::unique_ptr<IBossBanner> _bossBannerView;
     std::unique_ptr<Helpers::AlphaColorControl> _alphaColor;
+    Engine::Tween _hesitationSequence;
+    Engine::Tween _hesitationMove;
+    Engine::Vector3 _hesitationOrigin;
+    // Expires with the level, for fade ends that may outlive it.
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
     bool _disposed = false;
 };
 
@@ -83,6 +102,8 @@ public:
     // logged and changes nothing.
     void SetLevel(int index, float backgroundProgress);
     Level* CurrentLevel() const { return _currentLevel.get(); }
+    // The current level jitters (see Level::StartLevelJitter) for `duration` seconds.
+    void LevelJitter(float hesitationLevel, float frequency, float duration);
     Engine::SceneObject* TransitionObject() const { return _betweenLevelsObject.Get(); }
 
     void GameEventReceivedEventHandler(const GameEvent& event);
@@ -95,6 +116,7 @@ private:
     std::function<bool()> _isGameplayStarted;
     Engine::Ref<Engine::SceneObject> _betweenLevelsObject;
     Engine::Tween _betweenLevelsSequence;
+    Engine::Tween _jitterEnd;
     std::unique_ptr<Level> _currentLevel;
     // Levels fading out, freed once their objects are gone.
     std::vector<std::unique_ptr<Level>> _leaving;

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "games/fish/play/bonuses/Bonus.h"
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/objects/IObjectsDeathHelper.h"
 #include "games/fish/play/objects/Math.h"
@@ -108,6 +109,10 @@ IObjectBase::IObjectBase(ObjectsContext& context, Engine::Transform* parent, boo
     : SpriteAnimatedTransform(context, parent, initSpriteAnimator),
       _tweens(std::make_unique<Engine::TweenGroup>(context.engine->Tweens()))
 {
+    if (context.bonusCreated) {
+        _bonusCreated = context.bonusCreated->Connect(
+            [this](Bonus* bonus, IObjectBase* owner) { BonusCreatedEventHandler(bonus, owner); });
+    }
     Appear();
 }
 
@@ -137,11 +142,36 @@ Engine::Vector3 IObjectBase::WorldPosition() const
     return transform ? transform->Position() : Engine::Vector3{};
 }
 
+void IObjectBase::BonusCreatedEventHandler(Bonus* bonus, IObjectBase* owner)
+{
+    if (owner != this || !bonus) return;
+    _bonuses.push_back({bonus, bonus->Life(), bonus->Type});
+    BonusRegisteredOnObject(bonus->Type);
+}
+
+std::vector<Bonus*> IObjectBase::Bonuses() const
+{
+    std::vector<Bonus*> live;
+    for (const AttachedBonus& attached : _bonuses) {
+        if (!attached.life.expired() && !attached.bonus->IsDisposed()) live.push_back(attached.bonus);
+    }
+    return live;
+}
+
+std::optional<Networking::BonusType> IObjectBase::FirstBonusType() const
+{
+    if (_bonuses.empty()) return std::nullopt;
+    return _bonuses.front().type;
+}
+
 void IObjectBase::Dispose()
 {
     if (!_isAlive) return;
     _isAlive = false;
+    // The bonus controller removes the inactive bonuses of a disposed owner; active ones go on.
     DisposedEvent.Raise(*this);
+    _bonuses.clear();
+    _bonusCreated.Disconnect();
     StopAllMovements();
     if (!_destroyManually) Disappear([this] { Destroy(); });
 }

@@ -18,10 +18,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
+
+class Bonus;
 
 namespace Data {
 struct AnimationInfo;
@@ -104,6 +107,8 @@ public:
     virtual void Disappear(std::function<void()> callback);
     virtual void MoveByTemplate();
     virtual void SetRotation(Engine::Vector3 targetPosition, bool force);
+    // Keeps a new bonus when this object is its owner.
+    virtual void BonusCreatedEventHandler(Bonus* bonus, IObjectBase* owner);
     virtual void BonusRegisteredOnObject(Networking::BonusType) {}
 
     void Won() { _hasBeenWon = true; }
@@ -129,6 +134,11 @@ public:
     // Expires when the object is freed; for callbacks that may outlive it.
     std::weak_ptr<int> Life() const { return _life; }
     Engine::Vector3 WorldPosition() const;
+    // The bonuses the server put on this object until it left play, in creation order; a
+    // bonus the bonus controller has removed since is left out.
+    std::vector<Bonus*> Bonuses() const;
+    // The kind of the first bonus put on it (kept after that bonus is gone), if any.
+    std::optional<Networking::BonusType> FirstBonusType() const;
 
 protected:
     // Fish identity from a creation message.
@@ -167,7 +177,15 @@ private:
     void CircleUpdate();
     void LegCompleted();
 
+    struct AttachedBonus {
+        Bonus* bonus = nullptr;
+        std::weak_ptr<int> life;
+        Networking::BonusType type{};
+    };
+
     MovementLeg _leg;
+    std::vector<AttachedBonus> _bonuses;
+    Engine::ScopedConnection _bonusCreated;
     std::unique_ptr<Engine::TweenGroup> _tweens;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
     Networking::MovementTemplate _movementTemplate;

@@ -94,7 +94,7 @@ void InteractableObject::Hit()
 {
     if (!IsAlive()) return;
     IObjectBase::Hit();
-    if (_context.effects.playBlink && SpriteRenderer()) _context.effects.playBlink(SpriteRenderer()->GetSceneObject());
+    _context.effects.Blink(SpriteRenderer());
 }
 
 void InteractableObject::Appear()
@@ -232,10 +232,7 @@ void InteractableObjectTurtle::Hit()
 {
     if (!IsAlive()) return;
     IObjectBase::Hit();
-    if (!_context.effects.playBlink) return;
-    for (auto& renderer : _renderers) {
-        if (renderer.Get()) _context.effects.playBlink(renderer.Get()->GetSceneObject());
-    }
+    for (auto& renderer : _renderers) _context.effects.Blink(renderer.Get());
 }
 
 void InteractableObjectTurtle::Disappear(std::function<void()> callback)
@@ -294,8 +291,7 @@ void InteractableObjectSpine::Hit()
 {
     if (!IsAlive()) return;
     IObjectBaseSpine::Hit();
-    if (_context.effects.playBlink && SkeletonAnimation())
-        _context.effects.playBlink(SkeletonAnimation()->GetSceneObject());
+    _context.effects.Blink(SkeletonAnimation());
 }
 
 void InteractableObjectSpine::PlayCatch()
@@ -388,9 +384,7 @@ InteractableObjectSpineWhaleKing::InteractableObjectSpineWhaleKing(ObjectsContex
 
 void InteractableObjectSpineWhaleKing::Hit()
 {
-    if (IsAlive() && _context.effects.playBlink && SkeletonAnimation()) {
-        _context.effects.playBlink(SkeletonAnimation()->GetSceneObject());
-    }
+    if (IsAlive()) _context.effects.Blink(SkeletonAnimation());
 }
 
 void InteractableObjectSpineWhaleKing::Disappear(std::function<void()> callback)
@@ -438,7 +432,7 @@ void InteractableObjectBoss::Hit()
 {
     if (!IsAlive()) return;
     IObjectBase::Hit();
-    if (_context.effects.playBlink && SpriteRenderer()) _context.effects.playBlink(SpriteRenderer()->GetSceneObject());
+    _context.effects.Blink(SpriteRenderer());
 }
 
 // ---- emperor crab
@@ -566,8 +560,7 @@ void InteractableObjectBossSpine::Hit()
 {
     if (!IsAlive()) return;
     IObjectBaseSpine::Hit();
-    if (_context.effects.playBlink && SkeletonAnimation())
-        _context.effects.playBlink(SkeletonAnimation()->GetSceneObject());
+    _context.effects.Blink(SkeletonAnimation());
 }
 
 void InteractableObjectBossSpine::KillWithSound(int playerId, std::string_view sound)
@@ -669,7 +662,16 @@ InteractableObjectBossSpineMermaid::InteractableObjectBossSpineMermaid(ObjectsCo
     if (Engine::Transform* self = Transform()) {
         if (Engine::Transform* hearts = self->Find("Container/Model/Container_Animation")) {
             _heartsAnimator = hearts->GetSceneObject().GetComponent<Engine::Animator>();
+            _onBehaviourHandler = hearts->GetSceneObject().GetComponent<Tuzmerel::OnBehaviourHandler>();
+            for (std::size_t i = 0; i < hearts->ChildCount(); ++i)
+                _hearts.emplace_back(&hearts->GetChild(i)->GetSceneObject());
         }
+    }
+    if (Tuzmerel::OnBehaviourHandler* handler = _onBehaviourHandler.Get()) {
+        _moveEvents = handler->OnAnimationStringEvent.Connect([this](const std::string& name) {
+            if (name == "StartMove") _isMove = true;
+            if (name == "EndMove") _isMove = false;
+        });
     }
     // A slow opening: the hearts go idle and the skeleton runs at a fifth of its speed from
     // 0.6 s for 3.6 s.
@@ -688,8 +690,26 @@ InteractableObjectBossSpineMermaid::InteractableObjectBossSpineMermaid(ObjectsCo
         0.6f);
 }
 
+void InteractableObjectBossSpineMermaid::Update()
+{
+    Engine::Transform* self = Transform();
+    if (!_isMove || !self) return;
+    // Upwards along each heart's own up, the other way once the boss is turned.
+    const float sign = self->EulerAngles().z == 0.0f ? 1.0f : -1.0f;
+    const float step = FrameTime() * 0.5f * sign;
+    for (const auto& heart : _hearts) {
+        Engine::SceneObject* object = heart.Get();
+        if (!object) continue;
+        Engine::Transform& transform = object->GetTransform();
+        const float z = transform.EulerAngles().z * Engine::Mathf::DEG_TO_RAD;
+        transform.SetLocalPosition(transform.LocalPosition() +
+                                   Engine::Vector3{-std::sin(z) * step, std::cos(z) * step, 0.0f});
+    }
+}
+
 void InteractableObjectBossSpineMermaid::Kill(int playerId)
 {
+    _isMove = false;
     KillWithSound(playerId, "MermaidCatch");
     _movementSequence.Kill();
     _movementSequence = {};

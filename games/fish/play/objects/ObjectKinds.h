@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "games/fish/play/objects/IObjectBase.h"
+#include "games/fish/shell/helpers/OnBehaviourHandler.h"
 
 #include <array>
 
@@ -196,11 +197,18 @@ public:
     InteractableObjectBossSpineMermaid(ObjectsContext& context, Engine::Transform* parent,
                                        const IObjectBossCreatedResponseData& data, const Data::BossInfo& bossInfo,
                                        bool manual);
+    void Update() override;
     void Kill(int playerId) override;
+    // Whether the hearts drift (between the art's "StartMove" and "EndMove").
+    bool HeartsMoving() const { return _isMove; }
 
 private:
     Engine::Ref<Engine::Animator> _heartsAnimator;
     Engine::Tween _movementSequence;
+    Engine::Ref<Tuzmerel::OnBehaviourHandler> _onBehaviourHandler;
+    Engine::ScopedConnection _moveEvents;
+    std::vector<Engine::Ref<Engine::SceneObject>> _hearts;
+    bool _isMove = false;
 };
 
 class InteractableObjectBossSpinePhoenix final : public InteractableObjectBossSpine {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/app/Fwd.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Fwd.h"
+#include "engine/skeleton/Fwd.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +17,7 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 namespace Data {
 class GameplayData;
 }
+class Bonus;
 class IObjectBase;
 
 // The seats as the objects see them, by the server's player id.
@@ -39,7 +43,9 @@ public:
 // The effect operations the objects call; each may be empty (then nothing is shown).
 struct ObjectsEffects {
     std::function<void(Engine::Vector3 world, float scale)> playHitEffect;
-    std::function<void(Engine::SceneObject& target)> playBlink;
+    // A hit's blink of a body or a skeleton; a blink already running on it goes on.
+    std::function<void(Engine::SpriteRenderer& target)> playBlink;
+    std::function<void(Engine::SkeletonAnimation& target)> playSkeletonBlink;
     // number (entries), world position, seat, fish type id, coin count, score type.
     std::function<std::shared_ptr<IWinNumberEffect>(std::int64_t, Engine::Vector3, int, int, int, std::string_view)>
         showFishWinNumber;
@@ -55,6 +61,15 @@ struct ObjectsEffects {
     std::function<void(float duration, Engine::Vector3 radius, std::function<void()> onEnd)> shakeScreen;
     // The shamrock's walking flowers at a world position, under `parent`.
     std::function<void(Engine::Vector3 world, Engine::Transform* parent)> playShamrockFlowers;
+
+    void Blink(Engine::SpriteRenderer* target) const
+    {
+        if (target && playBlink) playBlink(*target);
+    }
+    void Blink(Engine::SkeletonAnimation* target) const
+    {
+        if (target && playSkeletonBlink) playSkeletonBlink(*target);
+    }
 };
 
 // What every fish and boss and the objects controller work with. Owned by the objects
@@ -73,6 +88,10 @@ struct ObjectsContext {
     std::function<void(std::string_view)> stopSound;
     // Whether a world position lies inside the game area (the default: every position).
     std::function<bool(Engine::Vector3 world)> isInsideGameView;
+    // Raised by the bonus controller with every new bonus and its owner; each object keeps its own.
+    Engine::Event<Bonus*, IObjectBase*>* bonusCreated = nullptr;
+    // Hands a phoenix catch's hit count to the running phoenix bonus, if there is one.
+    std::function<void(int hits)> phoenixHits;
     // Whether a chain bonus holds the object (it then ends the object itself).
     std::function<bool(const IObjectBase&)> hasChainBonus;
     ObjectsEffects effects;

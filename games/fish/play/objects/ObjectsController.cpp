@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
+#include "games/fish/play/bonuses/PhoenixBonus.h"
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/field/EffectControllers.h"
 #include "games/fish/play/field/GameplayController.h"
@@ -91,6 +92,8 @@ ObjectsEffects EffectsOf(VFXController& vfx, const PlayerSeats& seats)
     effects.playHitEffect = [&vfx](Engine::Vector3 at, float scale) {
         vfx.PlayHitEffectAnimation({at.x, at.y}, false, false, scale);
     };
+    effects.playBlink = [&vfx](Engine::SpriteRenderer& target) { vfx.PlayBlinkVFX(target); };
+    effects.playSkeletonBlink = [&vfx](Engine::SkeletonAnimation& target) { vfx.PlayBlinkVFX(target); };
     effects.showFishWinNumber = [&vfx, &seats](std::int64_t number, Engine::Vector3 at, int playerId, int typeId,
                                                int coins,
                                                std::string_view scoreType) -> std::shared_ptr<IWinNumberEffect> {
@@ -150,6 +153,10 @@ void ObjectsController::Init()
     context.data = gameplay.GameplayData();
     context.seats = seats.get();
     context.effects = EffectsOf(vfx, *seats);
+    context.bonusCreated = &bonuses.BonusCreatedEvent;
+    context.phoenixHits = [&bonuses](int hits) {
+        if (PhoenixBonus* phoenix = bonuses.FindBonusByType<PhoenixBonus>(true)) phoenix->AddHit(hits);
+    };
     context.hasChainBonus = [&bonuses](const IObjectBase& o) {
         return bonuses.IsHasBonusWithTypeOnIObject<ChainBonus>(&o);
     };
@@ -432,7 +439,9 @@ void ObjectsController::OnWon(const Networking::IObjectWonResponseData& data)
                 ROCKET_NUMBER_DELAY);
         }
     }
-    if (data.scoreType == "Firestorm" && data.wonAmount && _context.effects.updateBonusWinValue) {
+    if (data.scoreType == "PhoenixBonus" && data.phoenixHitsCounter && _context.phoenixHits) {
+        _context.phoenixHits(*data.phoenixHitsCounter);
+    } else if (data.scoreType == "Firestorm" && data.wonAmount && _context.effects.updateBonusWinValue) {
         _context.effects.updateBonusWinValue(data.playerId, *data.wonAmount * 100.0, 0.0, 0.5f);
     }
 

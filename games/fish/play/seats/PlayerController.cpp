@@ -3,9 +3,10 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
 #include "games/fish/play/effects/VFXController.h"
-#include "games/fish/play/field/GameplayController.h"
+#include "games/fish/play/field/EffectControllers.h"
 #include "games/fish/play/field/GameplayController.h"
 #include "games/fish/play/field/HUDController.h"
+#include "games/fish/play/objects/ObjectKinds.h"
 #include "games/fish/play/objects/ObjectsController.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/seats/Weapon.h"
@@ -63,6 +64,9 @@ void PlayerController::BuildContext()
     };
     _context.roomType = [this] { return _gameplayController->GameRoomType(); };
     _context.isPlayerOnTop = [this](int id) { return IsPlayerOnTop(id); };
+    _context.templateByPath = [](std::string_view path) {
+        return GameClient::Get<LoadObjectsManager>().GetTemplateByPath(path);
+    };
     _context.dynamicObjects = [this]() -> Engine::Transform* {
         Engine::SceneObject* view = _gameplayController->ViewContainer();
         return view ? view->GetTransform().Find("[DynamicObjects]") : nullptr;
@@ -101,9 +105,27 @@ void PlayerController::BuildContext()
     _context.findTarget = [&objects](std::int64_t objectId, std::int64_t layerId,
                                      bool isBoss) -> std::optional<ShootTarget> {
         IObjectBase* found = isBoss ? objects.FindIObjectBoss(objectId) : objects.FindIObject(objectId, layerId);
-        if (!found || !found->IsAlive()) return std::nullopt;
+        if (!found) return std::nullopt;
         Engine::Transform* transform = found->Transform();
-        return ShootTarget{transform ? transform->Position() : Engine::Vector3{}, found->TypeId()};
+        ShootTarget target;
+        target.position = transform ? transform->Position() : Engine::Vector3{};
+        target.typeId = found->TypeId();
+        target.isAlive = found->IsAlive();
+        target.firstBonus = found->FirstBonusType();
+        if (const auto* spine = dynamic_cast<const IObjectBaseSpine*>(found)) {
+            for (int bone : spine->GetBones()) target.bones.push_back(spine->BoneWorldPosition(bone));
+        }
+        if (const auto* crab = dynamic_cast<const InteractableObjectSpineCrab*>(found))
+            target.crabBonus = crab->ActiveBonusType();
+        return target;
+    };
+    _context.destroyRocketTarget = [&objects](std::int64_t objectId, std::int64_t layerId) {
+        IObjectBase* found = objects.FindIObject(objectId, layerId);
+        if (found && found->DestroyManually()) found->Destroy();
+    };
+    auto& vfx = GameClient::Get<GameplayManager>().GetController<VFXController>();
+    _context.playRocketHitEffect = [&vfx](Engine::Vector3 at, float scale) {
+        vfx.PlayHitEffectAnimation({at.x, at.y}, true, false, scale);
     };
     _context.hitTarget = [&objects](std::int64_t objectId, std::int64_t layerId, bool isBoss) {
         IObjectBase* found = isBoss ? objects.FindIObjectBoss(objectId) : objects.FindIObject(objectId, layerId);
@@ -112,6 +134,7 @@ void PlayerController::BuildContext()
     _context.isOutsideView = [this](Engine::Vector2 position) {
         return _gameplayController->IsPositionIsOutSideGameplayView(position, true);
     };
+    _context.gameplayData = [] { return GameClient::Get<GameplayManager>().GameplayData(); };
     _context.lockOnTargets = [this] { return _gameplayController->LockOnShootTargets(); };
     auto& hud = GameClient::Get<GameplayManager>().GetController<HUDController>();
     _context.pointerPosition = [&hud] {
@@ -160,7 +183,7 @@ void PlayerController::OnGameplayStarted()
             if (seat != id) continue;
             const bool onTop = position.second > 0.0f;
             const Engine::SceneObject* view =
-                loader.GetTemplateByPath(onTop ? "Prefabs/Gameplay/Player_Top" : "Prefabs/Gameplay/Player");
+                loader.GetTemplateByExactPath(onTop ? "Prefabs/Gameplay/Player_Top" : "Prefabs/Gameplay/Player");
             Engine::SceneObject* object = nullptr;
             if (view) {
                 object = &_context.engine->Scenes().Instantiate(*view, &parent->GetSceneObject());

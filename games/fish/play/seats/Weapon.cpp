@@ -1,12 +1,14 @@
 #include "games/fish/play/seats/Weapon.h"
 
 #include "engine/app/Engine.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/net/NetworkController.h"
 
@@ -21,6 +23,8 @@ using Networking::ServerGameplayEventType;
 using Test::TestHelper;
 
 namespace {
+// The common sprite template every bullet is drawn from.
+constexpr const char* SPRITE_TEMPLATE = "Prefabs/Gameplay/Targets/AtlasBasedImage";
 constexpr float RAD_TO_DEG = 180.0f / std::numbers::pi_v<float>;
 
 float DeltaTime(const PlayContext& context) { return context.engine ? context.engine->GetTime().DeltaTime() : 0.0f; }
@@ -30,6 +34,24 @@ Engine::SceneObject* Child(Engine::SceneObject* root, const std::string& path)
     Engine::Transform* found = root ? root->GetTransform().Find(path) : nullptr;
     return found ? &found->GetSceneObject() : nullptr;
 }
+
+Helpers::AnimationSequence* Frames(Engine::SceneObject* object)
+{
+    return object ? object->GetComponent<Helpers::AnimationSequence>() : nullptr;
+}
+
+// Stops the frames and plays the record's sprites (with `loop` in place of its own looping).
+void PlayFrames(const PlayContext& context, Helpers::AnimationSequence& frames, const Data::SpriteAnimationInfo& info,
+                std::optional<bool> loop)
+{
+    if (!context.engine) return;
+    std::vector<Engine::SpritePtr> sprites;
+    sprites.reserve(info.sprites.size());
+    for (const std::string& sprite : info.sprites) sprites.push_back(context.engine->Render().SpriteByName(sprite));
+    frames.Stop(true);
+    frames.LoadFrames(std::move(sprites), info.reverse);
+    frames.Play(static_cast<float>(info.frameRate), loop.value_or(info.loop), info.startFrame);
+}
 } // namespace
 
 // --- Bullet ---
@@ -37,10 +59,27 @@ Engine::SceneObject* Child(Engine::SceneObject* root, const std::string& path)
 Bullet::Bullet(const PlayContext& context, Engine::Transform* parent, std::string id)
     : _context(context), _id(std::move(id))
 {
-    if (parent && context.engine) {
+    if (!parent || !context.engine) return;
+    const Engine::SceneObject* sprite = context.templateByPath ? context.templateByPath(SPRITE_TEMPLATE) : nullptr;
+    if (!sprite) {
         _selfObject = &context.engine->Scenes().Place(std::make_unique<Engine::SceneObject>("Bullet_" + _id),
                                                       &parent->GetSceneObject());
+        return;
     }
+    Engine::SceneObject& object = context.engine->Scenes().Instantiate(*sprite, &parent->GetSceneObject());
+    _selfObject = &object;
+    _model = Child(&object, "Container/Model");
+    // Bullets have no shadow.
+    if (Engine::SceneObject* shadow = Child(&object, "Container/Model/Model_Shadow")) shadow->SetActive(false);
+}
+
+void Bullet::PlayAnimation(Networking::WeaponType weapon, std::string_view name, std::optional<bool> loop)
+{
+    auto* frames = Frames(_model.Get());
+    const Data::GameplayData* data = _context.Data();
+    const Data::WeaponInfo* info = data ? data->GetWeaponInfoByType(weapon) : nullptr;
+    const Data::AnimationInfo* animation = info ? info->GetAnimationByName(name) : nullptr;
+    if (frames && animation) PlayFrames(_context, *frames, animation->spriteAnimation, loop);
 }
 
 Bullet::~Bullet() { Bullet::Dispose(); }
@@ -53,9 +92,18 @@ void Bullet::Dispose()
     _selfObject.Reset();
 }
 
-CannonBullet::CannonBullet(const PlayContext& context, Engine::Transform* parent, std::string id, float speed)
+CannonBullet::CannonBullet(const PlayContext& context, Engine::Transform* parent, std::string id, float speed,
+                           Networking::WeaponType weapon)
     : Bullet(context, parent, std::move(id)), _movementSpeed(speed)
-{}
+{
+    if (weapon == Networking::WeaponType::Firestorm) {
+        if (Engine::SceneObject* object = _selfObject.Get())
+            object->GetTransform().SetLocalScale({156.0f, -156.0f, 156.0f});
+        PlayAnimation(weapon, "FirestormBulletIdle");
+    } else {
+        PlayAnimation(weapon, "CannonBulletIdle");
+    }
+}
 
 void CannonBullet::SetTargetPosition(Engine::Vector2 position, Engine::Vector2 direction)
 {
@@ -189,7 +237,17 @@ void Weapon::SetSelection(bool status)
         }
     } else {
         _freeze = true;
+        if (auto* frames = Frames(Child(_selfObject.Get(), "Weapon_Pivot/Weapon"))) frames->Stop(true);
     }
+}
+
+void Weapon::SetAnimationState(bool shooting)
+{
+    auto* frames = Frames(Child(_selfObject.Get(), "Weapon_Pivot/Weapon"));
+    const Data::GameplayData* data = _context.Data();
+    const Data::WeaponInfo* info = data ? data->GetWeaponInfoByType(_type) : nullptr;
+    const Data::AnimationInfo* animation = info ? info->GetAnimationByName(shooting ? "Shoot" : "Idle") : nullptr;
+    if (frames && animation) PlayFrames(_context, *frames, animation->spriteAnimation, std::nullopt);
 }
 
 void Weapon::ResetInput()
@@ -385,8 +443,7 @@ void Cannon::GameEventReceivedEventHandler(const GameEvent& event)
             return;
         }
         _player->Bet();
-        const float speed = _context.Config() ? static_cast<float>(_context.Config()->weapons.bulletForcePower) : 0.0f;
-        auto bullet = std::make_unique<CannonBullet>(_context, DynamicObjects(), data->bulletId, speed);
+        auto bullet = NewBullet(data->bulletId);
         if (Engine::SceneObject* object = bullet->Object()) {
             Engine::SceneObject* point = _weaponShootPoint.Get() ? _weaponShootPoint.Get() : _player->SelfObject();
             if (point) object->GetTransform().SetPosition(point->GetTransform().Position());
@@ -400,6 +457,23 @@ void Cannon::GameEventReceivedEventHandler(const GameEvent& event)
         auto data = Networking::ToGameData<Networking::BulletDestroyedResponseData>(event.data);
         if (data && IsOwnSeat(data->playerId)) DestroyBullet(data->bulletId);
     }
+}
+
+void Cannon::SetAnimationState(bool shooting)
+{
+    Weapon::SetAnimationState(shooting);
+    if (auto* magazine = Frames(Child(_selfObject.Get(), "SpriteRenderer_BulletsMagazine"))) {
+        if (shooting)
+            magazine->UnPause();
+        else
+            magazine->Pause();
+    }
+}
+
+std::unique_ptr<Bullet> Cannon::NewBullet(const std::string& id)
+{
+    const float speed = _context.Config() ? static_cast<float>(_context.Config()->weapons.bulletForcePower) : 0.0f;
+    return std::make_unique<CannonBullet>(_context, DynamicObjects(), id, speed);
 }
 
 void Cannon::DestroyBullet(const std::string& id)
@@ -417,11 +491,10 @@ void Cannon::DestroyBullet(const std::string& id)
 void Cannon::SyncWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info)
 {
     const Engine::Vector2 size = FieldSize();
-    const float speed = _context.Config() ? static_cast<float>(_context.Config()->weapons.bulletForcePower) : 0.0f;
     for (const auto& report : info.objects) {
         Bullet* bullet = FindBulletById(report.id);
         if (!bullet) {
-            _bullets.push_back(std::make_unique<CannonBullet>(_context, DynamicObjects(), report.id, speed));
+            _bullets.push_back(NewBullet(report.id));
             bullet = _bullets.back().get();
         }
         Engine::Vector2 position(report.position.x, report.position.y);

@@ -11,7 +11,9 @@
 #include "games/fish/shell/net/ServerMessages.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
@@ -42,10 +44,17 @@ public:
     }
 
 protected:
+    // Plays the frames of the weapon's animation record `name` on the bullet's sprite; with
+    // `loop` given, in place of the record's own looping.
+    void PlayAnimation(Networking::WeaponType weapon, std::string_view name, std::optional<bool> loop = std::nullopt);
+    // The bullet's sprite ("Container/Model" of the common sprite template), or null.
+    Engine::SceneObject* Model() const { return _model.Get(); }
+
     const PlayContext& _context;
     std::string _id;
     bool _isAlive = true;
     Engine::Ref<Engine::SceneObject> _selfObject;
+    Engine::Ref<Engine::SceneObject> _model;
 };
 
 // A cannon or firestorm bullet: it flies straight along the last reported direction and
@@ -55,7 +64,9 @@ public:
     static constexpr float JUMP_DISTANCE = 3.0f;
     static constexpr float EASE_FACTOR = 25.0f;
 
-    CannonBullet(const PlayContext& context, Engine::Transform* parent, std::string id, float speed);
+    // Drawn with the cannon's "CannonBulletIdle", or with the firestorm's "FirestormBulletIdle".
+    CannonBullet(const PlayContext& context, Engine::Transform* parent, std::string id, float speed,
+                 Networking::WeaponType weapon = Networking::WeaponType::Cannon);
     void Update() override;
     void SetTargetPosition(Engine::Vector2 position, Engine::Vector2 direction) override;
 
@@ -100,7 +111,8 @@ public:
 
     virtual void Update();
     virtual void SetSelection(bool status);
-    virtual void SetAnimationState(bool shooting) { (void)shooting; }
+    // The weapon's "Shoot" frames while shooting, else its "Idle" frames (when it has them).
+    virtual void SetAnimationState(bool shooting);
     virtual void Dispose();
     // Input handlers anew: the local seat's weapons register theirs.
     virtual void Refresh();
@@ -177,6 +189,8 @@ public:
 
     void Update() override;
     void SyncWeapon(const Networking::SyncWeaponsResponseData::WeaponInfo& info) override;
+    // The magazine turns only while the cannon shoots.
+    void SetAnimationState(bool shooting) override;
     const std::vector<std::unique_ptr<Bullet>>& Bullets() const { return _bullets; }
     Bullet* FindBulletById(const std::string& id) const;
 
@@ -186,6 +200,8 @@ protected:
     void GameEventReceivedEventHandler(const GameEvent& event) override;
     // A bullet the server destroyed: gone with its impact sound; an unknown id is logged.
     void DestroyBullet(const std::string& id);
+    // A new bullet of this weapon, not yet placed.
+    virtual std::unique_ptr<Bullet> NewBullet(const std::string& id);
 
     std::vector<std::unique_ptr<Bullet>> _bullets;
 };

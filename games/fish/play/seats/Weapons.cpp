@@ -3,10 +3,12 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
+#include "games/fish/play/objects/Math.h"
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/helpers/InternalTools.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
 
 #include <fmt/format.h>
 
@@ -29,6 +31,10 @@ float DeltaTime(const PlayContext& context) { return context.engine ? context.en
 Energy::Energy(Player& player, const PlayContext& context) : Weapon(player, context, "Energy", WeaponType::Energy)
 {
     _cooldownValue = 0.4f;
+    if (Engine::SceneObject* object = _selfObject.Get()) {
+        if (Engine::Transform* preview = object->GetTransform().Find("PreviewMask/Target_Preview"))
+            _targetPreview = preview->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+    }
     SetBeam(false);
     SetSelection(false);
 }
@@ -38,8 +44,50 @@ Energy::~Energy() = default;
 void Energy::SetBeam(bool shown)
 {
     _beamShown = shown;
+    if (!shown) _targetBone = -1;
     if (Engine::SceneObject* object = _selfObject.Get()) {
         if (Engine::Transform* beam = object->GetTransform().Find("Beam")) beam->GetSceneObject().SetActive(shown);
+    }
+}
+
+Engine::Vector3 Energy::RefreshTargetPosition(const ShootTarget& target)
+{
+    if (target.bones.empty()) return target.position;
+    const auto outside = [this](Engine::Vector3 at) {
+        return _context.isOutsideView && _context.isOutsideView(at.XY());
+    };
+    // The bone aimed at is kept while it stays in the field; otherwise the first bone in it.
+    if (_targetBone < 0 || _targetBone >= static_cast<int>(target.bones.size()) ||
+        outside(target.bones[static_cast<std::size_t>(_targetBone)])) {
+        _targetBone = 0;
+        for (std::size_t i = 0; i < target.bones.size(); ++i) {
+            if (!outside(target.bones[i])) {
+                _targetBone = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    return target.bones[static_cast<std::size_t>(_targetBone)];
+}
+
+void Energy::TurnBeamTo(Engine::Vector3 aim)
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    Engine::Transform* beam = object ? object->GetTransform().Find("Beam") : nullptr;
+    if (!beam) return;
+    const Engine::Vector3 from = beam->Position();
+    const float dx = aim.x - from.x;
+    const float dy = aim.y - from.y;
+    float angle = std::atan2(dy, dx) * 180.0f / std::numbers::pi_v<float> - 90.0f;
+    if (_player->IsOnTop()) angle += 180.0f;
+    Engine::Vector3 angles = beam->LocalEulerAngles();
+    angles.z = angle;
+    beam->SetLocalEulerAngles(angles);
+    // The line's art spans a 2.6th of the field's height unscaled.
+    if (Engine::Transform* line = beam->Find("Line")) {
+        Engine::Vector3 scale = line->LocalScale();
+        scale.y = std::sqrt(dx * dx + dy * dy) / (FieldSize().y / 2.6f);
+        line->SetLocalScale(scale);
     }
 }
 
@@ -48,26 +96,27 @@ void Energy::Update()
     TickCooldown();
     if (!IsActiveWeapon() || _locked) return;
     if (!_isManualShoot && _autoMode && !_isManualAutoShoot) Action(false);
-    if (!_currentTarget) return;
-    const Held held = *_currentTarget;
-    const auto target = _context.FindTarget(held.objectId, held.layerId, held.isBoss);
-    if (!target) {
-        // The held fish died.
-        EnergyShootEnd();
-        return;
+    if (_currentTarget) {
+        const Held held = *_currentTarget;
+        const auto target = _context.FindTarget(held.objectId, held.layerId, held.isBoss);
+        if (!target) {
+            // The held fish died.
+            EnergyShootEnd();
+        } else if (const Engine::Vector3 aim = RefreshTargetPosition(*target);
+                   _beamShown && _context.isOutsideView && _context.isOutsideView(aim.XY())) {
+            // Out of the field: the beam hides and its sound stops; the fish stays held.
+            SetBeam(false);
+            _context.StopSound("EnergyShoot");
+        } else if (_beamShown) {
+            TurnBeamTo(aim);
+            _hitTargetDelay -= DeltaTime(_context);
+            if (_hitTargetDelay <= 0.0f) {
+                _hitTargetDelay = HIT_TARGET_DELAY;
+                if (IsLocal() && _context.hitTarget) _context.hitTarget(held.objectId, held.layerId, held.isBoss);
+            }
+        }
     }
-    if (!_beamShown) return;
-    if (_context.isOutsideView && _context.isOutsideView(target->position.XY())) {
-        // Out of the field: the beam hides and its sound stops; the fish stays held.
-        SetBeam(false);
-        _context.StopSound("EnergyShoot");
-        return;
-    }
-    _hitTargetDelay -= DeltaTime(_context);
-    if (_hitTargetDelay <= 0.0f) {
-        _hitTargetDelay = HIT_TARGET_DELAY;
-        if (IsLocal() && _context.hitTarget) _context.hitTarget(held.objectId, held.layerId, held.isBoss);
-    }
+    TargetPreviewAnimation(_currentTarget.has_value());
 }
 
 void Energy::Dispose()
@@ -78,6 +127,14 @@ void Energy::Dispose()
 
 void Energy::Disconnect() { EnergyShootEnd(); }
 
+Networking::WeaponShootGEData::Target Energy::GetAdditionalTarget() const
+{
+    Networking::WeaponShootGEData::Target target = LockOnShootTarget(*_additionalTarget);
+    target.bonus = _additionalTargetBonusType;
+    target.isAdditional = true;
+    return target;
+}
+
 void Energy::Action(bool manual)
 {
     if (IsCooldown()) return;
@@ -85,7 +142,7 @@ void Energy::Action(bool manual)
         _context.lockOnTargets ? _context.lockOnTargets() : std::vector<Networking::WeaponShootGEData::Target>{};
     const bool a = _autoMode;
     const std::size_t n = lockOn.size();
-    const bool at = _additionalTarget.has_value();
+    const bool at = _additionalTarget != nullptr;
     const bool wantNew = (a && n >= 1 && !(at && _isFirstAdditionalTarget)) || _isUpdateAdditionalTarget;
     bool changeTarget = false;
     if (wantNew && !_isManualAutoShoot)
@@ -114,13 +171,7 @@ void Energy::Action(bool manual)
     data.lockOnLastTarget = _stayOnLastTarget;
     if (changeTarget && !_isManualShoot && !_isManualAutoShoot && a) {
         *data.targets = lockOn;
-        if (at) {
-            Networking::WeaponShootGEData::Target extra;
-            extra.typedId = Engine::JsonValue(static_cast<double>(_additionalTarget->typeId));
-            extra.isBoss = _additionalTarget->isBoss;
-            extra.isAdditional = true;
-            data.targets->push_back(extra);
-        }
+        if (at) data.targets->push_back(GetAdditionalTarget());
     }
     if (!_isShooting) return;
     if (a)
@@ -164,35 +215,96 @@ void Energy::OnInputUpEventHandler()
     _isManualShoot = false;
 }
 
-void Energy::SetTarget(const std::optional<Held>& target)
+void Energy::SetTarget(const std::optional<Held>& target, const std::optional<ShootTarget>& found)
 {
-    if (target == _currentTarget || (target && target == _currentAdditionalTarget)) {
+    const auto sameFish = [](const std::optional<Held>& a, const std::optional<Held>& b) {
+        return a && b && a->objectId == b->objectId && a->layerId == b->layerId && a->isBoss == b->isBoss;
+    };
+    if ((!target && !_currentTarget) || sameFish(target, _currentTarget) ||
+        sameFish(target, _currentAdditionalTarget)) {
         _isManualAutoShoot = false;
         return;
     }
     _currentTarget = target;
-    if (!target) return;
+    _targetBone = -1;
+    if (!target) {
+        SetLastTargetSprite(true);
+        return;
+    }
+    const Data::GameplayData* data = _context.Data();
+    const Data::FishSettings* kind = data ? data->GetFishSettingsByTypeId(target->typeId) : nullptr;
+    Networking::BonusType bonus{};
+    if (found && found->firstBonus)
+        bonus = *found->firstBonus;
+    else if (kind)
+        bonus = kind->bonusType;
+
+    // A crab shows the kind of the bonus it wears; a vortex or chain fish the bonus's kind.
+    const Data::FishSettings* preview = kind;
+    if (found && found->crabBonus)
+        preview = data ? data->GetFishSettingsByBonusType(*found->crabBonus) : nullptr;
+    else if (bonus == Networking::BonusType::Vortex || bonus == Networking::BonusType::Chain)
+        preview = data ? data->GetFishSettingsByBonusType(bonus) : nullptr;
+    if (Engine::SpriteRenderer* renderer = _targetPreview.Get(); renderer && preview)
+        renderer->SetSpriteName(preview->lockOnPreviewSprite);
+
     if (_isManualAutoShoot) {
-        _additionalTarget = target;
+        // The fish that answers a tap in auto mode.
+        _additionalTarget = kind;
+        _additionalTargetBonusType = bonus;
         _currentAdditionalTarget = target;
         _isManualAutoShoot = false;
         _isFirstAdditionalTarget = true;
     }
     const bool lockOn = _context.lockOnTargets && !_context.lockOnTargets().empty();
-    if (_additionalTarget && lockOn && _additionalTarget->typeId != target->typeId && !_additionalTarget->isBoss &&
-        !target->isBoss) {
-        _additionalTarget.reset();
-        _currentAdditionalTarget.reset();
-        _isUpdateAdditionalTarget = false;
+    if (_additionalTarget && lockOn) {
+        const bool stays = (kind && _additionalTarget->typeId == kind->typeId) || _additionalTarget->isBoss ||
+                           (kind && kind->isBoss) || bonus == _additionalTargetBonusType;
+        if (!stays) {
+            _additionalTarget = nullptr;
+            _currentAdditionalTarget.reset();
+            _isUpdateAdditionalTarget = false;
+        }
     }
+}
+
+void Energy::SetLastTargetSprite(bool isLast)
+{
+    Engine::SpriteRenderer* renderer = _targetPreview.Get();
+    if (!renderer) return;
+    renderer->color.a = isLast ? 0.5f : 1.0f;
+    renderer->GetSceneObject().GetTransform().SetLocalScale(Engine::Vector3::One());
+}
+
+void Energy::TargetPreviewAnimation(bool isPreviewActive)
+{
+    Engine::SpriteRenderer* renderer = _targetPreview.Get();
+    if (!renderer) return;
+    Engine::Transform& transform = renderer->GetSceneObject().GetTransform();
+    const float wanted = isPreviewActive ? 1.3f : 1.0f;
+    const Engine::Vector3 scale = transform.LocalScale();
+    if (std::fabs(scale.x - wanted) <= 0.01f) return;
+    transform.SetLocalScale(
+        Engine::Vector3::Lerp(scale, Engine::Vector3::One() * wanted, std::min(1.0f, DeltaTime(_context) * 10.0f)));
+}
+
+void Energy::ClearPreview()
+{
+    if (Engine::SpriteRenderer* renderer = _targetPreview.Get()) renderer->SetSpriteName({});
+}
+
+void Energy::ForgetAdditionalTarget()
+{
+    _isUpdateAdditionalTarget = false;
+    _additionalTarget = nullptr;
+    _currentAdditionalTarget.reset();
 }
 
 void Energy::EnergyShootEnd()
 {
     _context.StopSound("EnergyShoot");
     SetBeam(false);
-    SetTarget(std::nullopt);
-    _currentTarget.reset();
+    SetTarget(std::nullopt, std::nullopt);
     if (_additionalTarget) {
         _isUpdateAdditionalTarget = true;
         _isFirstAdditionalTarget = false;
@@ -208,15 +320,17 @@ void Energy::SetAutoMode(bool status)
         if (_oldTarget) {
             _additionalTarget = _oldTarget;
             _isUpdateAdditionalTarget = true;
-            _oldTarget.reset();
+            _oldTarget = nullptr;
         }
         return;
     }
-    if (_locked) _oldTarget = _additionalTarget;
+    // A bonus that locks the weapon keeps the tapped kind for when auto mode comes back.
+    if (_locked)
+        _oldTarget = _additionalTarget;
+    else
+        ClearPreview();
     EnergyShootEnd();
-    _additionalTarget.reset();
-    _currentAdditionalTarget.reset();
-    _isUpdateAdditionalTarget = false;
+    ForgetAdditionalTarget();
     _isManualAutoShoot = false;
 }
 
@@ -226,7 +340,7 @@ void Energy::SetLockedWeaponByBonus(bool status)
     if (!status) return;
     _context.StopSound("EnergyShoot");
     SetBeam(false);
-    _currentTarget.reset();
+    SetTarget(std::nullopt, std::nullopt);
     _isUpdateAdditionalTarget = false;
     _isManualAutoShoot = false;
     _isManualShoot = false;
@@ -237,9 +351,8 @@ void Energy::GameEventReceivedEventHandler(const GameEvent& event)
     const auto type = event.ServerType();
     if (type == ServerGameplayEventType::LevelChanged) {
         EnergyShootEnd();
-        _isUpdateAdditionalTarget = false;
-        _additionalTarget.reset();
-        _currentAdditionalTarget.reset();
+        ForgetAdditionalTarget();
+        ClearPreview();
         return;
     }
     if (type == ServerGameplayEventType::EnergyShoot || type == ServerGameplayEventType::EnergyWeaponSyncTarget) {
@@ -248,6 +361,7 @@ void Energy::GameEventReceivedEventHandler(const GameEvent& event)
         _isPossibleToActionInPressing = true;
         if (type == ServerGameplayEventType::EnergyShoot) _player->Bet();
         const auto found = _context.FindTarget(data->objectId, data->layerId, data->isBoss);
+        SetLastTargetSprite(false);
         if (!found) {
             _context.StopSound("EnergyShoot");
             SetBeam(false);
@@ -257,7 +371,7 @@ void Energy::GameEventReceivedEventHandler(const GameEvent& event)
             return;
         }
         _stayOnLastTarget = true;
-        SetTarget(Held{data->objectId, data->isBoss ? 0 : data->layerId, data->isBoss, found->typeId});
+        SetTarget(Held{data->objectId, data->isBoss ? 0 : data->layerId, data->isBoss, found->typeId}, found);
         _context.PlaySound("EnergyShoot");
         SetBeam(true);
         _isUpdateAdditionalTarget = false;
@@ -282,14 +396,16 @@ DrillBullet::DrillBullet(const PlayContext& context, Engine::Transform* parent, 
     }
     if (Engine::SceneObject* object = _selfObject.Get())
         object->GetTransform().SetLocalScale(Engine::Vector3::One() * 400.0f);
+    PlayAnimation(Networking::WeaponType::Drill, "Effe");
     context.PlaySound("DrillFly");
     if (!config || !context.engine) return;
     const float delay = (1.0f - static_cast<float>(config->weapons.drillEndForceTriggerPercent) / 100.0f) *
                         static_cast<float>(config->bonuses.drillBonusDuration);
-    _finalSpin = Helpers::InternalTools::DoActionDelayed(
+    _finalSpin = Tuzmerel::Helpers::InternalTools::DoActionDelayed(
         context.engine->Tweens(),
         [this] {
             _context.PlaySound("DrillDestructionProcess");
+            PlayAnimation(Networking::WeaponType::Drill, "Explo");
             _isCustomRotate = true;
         },
         delay);
@@ -549,9 +665,7 @@ void Firestorm::GameEventReceivedEventHandler(const GameEvent& event)
             TestHelper::Log("FirestormShoot oi:" + data->bulletId + " already exists", LoggingLevelType::Error);
             return;
         }
-        const float speed =
-            _context.Config() ? static_cast<float>(_context.Config()->weapons.firestormForcePower) : 0.0f;
-        _bullets.push_back(std::make_unique<CannonBullet>(_context, DynamicObjects(), data->bulletId, speed));
+        _bullets.push_back(NewBullet(data->bulletId));
     } else if (type == ServerGameplayEventType::FirestormBulletDestroyed) {
         auto data = Networking::ToGameData<Networking::FirestormBulletDestroyedResponseData>(event.data);
         if (data && IsOwnSeat(data->playerId)) DestroyBullet(data->bulletId);
@@ -561,7 +675,82 @@ void Firestorm::GameEventReceivedEventHandler(const GameEvent& event)
     }
 }
 
+std::unique_ptr<Bullet> Firestorm::NewBullet(const std::string& id)
+{
+    const float speed = _context.Config() ? static_cast<float>(_context.Config()->weapons.firestormForcePower) : 0.0f;
+    return std::make_unique<CannonBullet>(_context, DynamicObjects(), id, speed, Networking::WeaponType::Firestorm);
+}
+
 // --- Rocket gun ---
+
+namespace {
+// The rocket's flight: its animation's frames over its frame rate (none without a record).
+float RocketFlightTime(const PlayContext& context)
+{
+    const Data::GameplayData* data = context.Data();
+    const Data::WeaponInfo* gun = data ? data->GetWeaponInfoByType(Networking::WeaponType::RocketGun) : nullptr;
+    const Data::AnimationInfo* fly = gun ? gun->GetAnimationByName("RocketFly") : nullptr;
+    if (!fly || fly->spriteAnimation.frameRate <= 0) {
+        TestHelper::Log("no \"RocketFly\" animation for the rocket gun", LoggingLevelType::Warning);
+        return 0.0f;
+    }
+    return static_cast<float>(fly->spriteAnimation.sprites.size()) / static_cast<float>(fly->spriteAnimation.frameRate);
+}
+} // namespace
+
+Rocket::Rocket(const PlayContext& context, Engine::Transform* parent, std::string id, std::int64_t objectId,
+               std::int64_t layerId, Engine::Vector3 targetPosition)
+    : Bullet(context, parent, std::move(id)), _objectId(objectId), _layerId(layerId), _targetPosition(targetPosition),
+      _flightTime(RocketFlightTime(context))
+{
+    if (Engine::SceneObject* model = Model()) {
+        if (auto* sorting = model->GetComponent<Tuzmerel::Helpers::ObjectSorting>())
+            sorting->sortingLayer = Tuzmerel::Helpers::ObjectSorting::SortingLayer::Layer3;
+    }
+    PlayAnimation(Networking::WeaponType::RocketGun, "RocketFly", false);
+    Engine::SceneObject* object = _selfObject.Get();
+    if (!object || !context.engine) return;
+    object->GetTransform().SetLocalScale(Engine::Vector3::One());
+    Engine::TweenManager& tweens = context.engine->Tweens();
+    _rocketMovementSequence = tweens.Sequence();
+    _rocketMovementSequence.AppendInterval(WAIT)
+        .Append(tweens.DOMove(object->GetTransform(), _targetPosition, _flightTime).OnUpdate([this] {
+            RotateOnTarget(false);
+        }))
+        .AppendCallback([this] {
+            // The fish it won waits for the rocket to end it.
+            if (_context.destroyRocketTarget) _context.destroyRocketTarget(_objectId, _layerId);
+            TargetReachedEvent.Raise(*this);
+        });
+    _rocketMovementSequence.Play();
+}
+
+Rocket::~Rocket() { _rocketMovementSequence.Kill(); }
+
+void Rocket::RotateOnTarget(bool force)
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    if (!object) return;
+    Engine::Transform& transform = object->GetTransform();
+    const Engine::Vector3 at = transform.Position();
+    Engine::Vector2 d = (_targetPosition - at).XY();
+    const float length = d.Magnitude();
+    if (length <= 1.0f) return;
+    d = d / length;
+    const float a =
+        -Helpers::Math::WrapDegrees(std::atan2(-d.y, d.x) * 180.0f / std::numbers::pi_v<float> - 90.0f - 180.0f);
+    Engine::Vector3 angles = transform.EulerAngles();
+    angles.z = force ? a : Helpers::Math::LerpAngle(angles.z, a, DeltaTime(_context) * 10.0f);
+    transform.SetEulerAngles(angles);
+}
+
+void Rocket::Dispose()
+{
+    if (!_isAlive) return;
+    _rocketMovementSequence.Kill();
+    _context.PlaySound("CannonImpact");
+    Bullet::Dispose();
+}
 
 RocketGun::RocketGun(Player& player, const PlayContext& context)
     : Weapon(player, context, "RocketGun", WeaponType::RocketGun)
@@ -574,19 +763,28 @@ RocketGun::~RocketGun()
     for (auto& pending : _pending) pending.Kill();
 }
 
+void RocketGun::Update()
+{
+    _reached.clear();
+    Weapon::Update();
+    for (auto& rocket : _rockets) rocket->Update();
+}
+
 void RocketGun::GameEventReceivedEventHandler(const GameEvent& event)
 {
     if (event.ServerType() != ServerGameplayEventType::RocketGunShoot) return;
     auto data = Networking::ToGameData<Networking::RocketGunShootResponseData>(event.data);
     if (!data || !IsOwnSeat(data->playerId)) return;
+    std::erase_if(_pending, [](const Engine::Tween& pending) { return !pending.IsActive(); });
     for (std::size_t i = 0; i < data->rockets.size(); ++i) {
         const auto& rocket = data->rockets[i];
-        if (!_context.FindTarget(rocket.objectId, rocket.layerId, false)) {
+        // A caught fish stays on the table, disposed or not, until its rocket ends it.
+        if (!_context.FindRegisteredTarget(rocket.objectId, rocket.layerId, false)) {
             TestHelper::Log("RocketGunShoot IObject not found", LoggingLevelType::Warning);
             continue;
         }
         if (!_context.engine) continue;
-        _pending.push_back(Helpers::InternalTools::DoActionDelayed(
+        _pending.push_back(Tuzmerel::Helpers::InternalTools::DoActionDelayed(
             _context.engine->Tweens(),
             [this, objectId = rocket.objectId, layerId = rocket.layerId, id = rocket.id] {
                 CreateRocket(objectId, layerId, id);
@@ -597,7 +795,7 @@ void RocketGun::GameEventReceivedEventHandler(const GameEvent& event)
 
 void RocketGun::CreateRocket(std::int64_t objectId, std::int64_t layerId, const std::string& id)
 {
-    const auto target = _context.FindTarget(objectId, layerId, false);
+    const auto target = _context.FindRegisteredTarget(objectId, layerId, false);
     if (!target) {
         TestHelper::Log(fmt::format("RocketGunShoot IObject LId{}; OId{} was destroyed.", layerId, objectId),
                         LoggingLevelType::Warning);
@@ -606,30 +804,24 @@ void RocketGun::CreateRocket(std::int64_t objectId, std::int64_t layerId, const 
     Engine::Transform* parent = nullptr;
     if (Engine::SceneObject* object = _selfObject.Get()) parent = object->GetTransform().Find("[Rockets]");
     if (!parent) parent = DynamicObjects();
-    auto rocket = std::make_unique<Bullet>(_context, parent, id);
+    auto rocket = std::make_unique<Rocket>(_context, parent, id, objectId, layerId, target->position);
+    rocket->TargetReachedEvent.Add([this](Rocket& reached) { TargetReachedEventHandler(reached); });
     _context.PlaySound("DrillShoot");
-    Bullet* flying = rocket.get();
     _rockets.push_back(std::move(rocket));
-    Engine::SceneObject* object = flying->Object();
-    if (!object || !_context.engine) {
-        TargetReached(flying);
-        return;
-    }
-    Engine::Tween flight = _context.engine->Tweens().Sequence();
-    flight.AppendInterval(ROCKET_WAIT)
-        .Append(_context.engine->Tweens().DOMove(object->GetTransform(), target->position, ROCKET_FLIGHT))
-        .AppendCallback([this, flying] { TargetReached(flying); });
-    flight.Play();
-    _pending.push_back(flight);
 }
 
-void RocketGun::TargetReached(Bullet* rocket)
+void RocketGun::TargetReachedEventHandler(Rocket& rocket)
 {
-    auto found = std::find_if(_rockets.begin(), _rockets.end(), [&](const auto& r) { return r.get() == rocket; });
+    auto found = std::find_if(_rockets.begin(), _rockets.end(), [&](const auto& r) { return r.get() == &rocket; });
     if (found == _rockets.end()) return;
-    _context.PlaySound("CannonImpact");
-    (*found)->Dispose();
+    if (_context.playRocketHitEffect) {
+        Engine::SceneObject* object = rocket.Object();
+        _context.playRocketHitEffect(object ? object->GetTransform().Position() : Engine::Vector3{}, 256.0f);
+    }
+    // Freed at the next update: its own sequence and event are still running.
+    _reached.push_back(std::move(*found));
     _rockets.erase(found);
+    _reached.back()->Dispose();
 }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

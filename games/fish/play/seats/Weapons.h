@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/Renderers.h"
+#include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Weapon.h"
 
 #include <cstdint>
@@ -37,8 +39,12 @@ public:
         bool operator==(const Held&) const = default;
     };
     const std::optional<Held>& CurrentTarget() const { return _currentTarget; }
-    bool HasAdditionalTarget() const { return _additionalTarget.has_value(); }
+    // The kind the player tapped in auto mode, asked for beside the lock-on kinds; or null.
+    const Data::FishSettings* AdditionalTarget() const { return _additionalTarget; }
+    bool HasAdditionalTarget() const { return _additionalTarget != nullptr; }
     bool IsBeamShown() const { return _beamShown; }
+    // The held kind's lock-on picture (empty when cleared).
+    Engine::SpriteRenderer* TargetPreview() const { return _targetPreview.Get(); }
     void EnergyShootEnd();
 
 protected:
@@ -48,13 +54,26 @@ protected:
     void GameEventReceivedEventHandler(const GameEvent& event) override;
 
 private:
-    void SetTarget(const std::optional<Held>& target);
+    void SetTarget(const std::optional<Held>& target, const std::optional<ShootTarget>& found);
+    Networking::WeaponShootGEData::Target GetAdditionalTarget() const;
     void SetBeam(bool shown);
+    // Where the beam aims on the held fish: its position, or for a skeletal fish one of its bones.
+    Engine::Vector3 RefreshTargetPosition(const ShootTarget& target);
+    // Turns the beam towards `aim` and stretches its line to reach it.
+    void TurnBeamTo(Engine::Vector3 aim);
+    // Half transparent for the last fish held, opaque for a new one.
+    void SetLastTargetSprite(bool isLast);
+    // Grows the picture towards 1.3 while a fish is held, back to 1 otherwise.
+    void TargetPreviewAnimation(bool isPreviewActive);
+    void ClearPreview();
+    void ForgetAdditionalTarget();
 
     std::optional<Held> _currentTarget;
     std::optional<Held> _currentAdditionalTarget;
-    std::optional<Held> _additionalTarget;
-    std::optional<Held> _oldTarget;
+    const Data::FishSettings* _additionalTarget = nullptr;
+    const Data::FishSettings* _oldTarget = nullptr;
+    Networking::BonusType _additionalTargetBonusType{};
+    Engine::Ref<Engine::SpriteRenderer> _targetPreview;
     bool _isPossibleToActionInPressing = false;
     bool _stayOnLastTarget = false;
     bool _isManualAutoShoot = false;
@@ -63,6 +82,8 @@ private:
     bool _isFirstAdditionalTarget = false;
     bool _beamShown = false;
     float _hitTargetDelay = 0.0f;
+    // The bone aimed at on a skeletal fish (an index into its bones), or -1.
+    int _targetBone = -1;
 };
 
 // The drill in flight: eased onto each report (jumping beyond 200 units), turning with its
@@ -163,36 +184,62 @@ public:
 protected:
     bool IsCanAction() override { return true; }
     void GameEventReceivedEventHandler(const GameEvent& event) override;
+    std::unique_ptr<Bullet> NewBullet(const std::string& id) override;
 
 private:
     bool _isShooting = false;
+};
+
+// A rocket of the rocket gun: it waits, then flies to where its fish was when it was made, for
+// the length of its "RocketFly" animation, and ends the fish there.
+class Rocket : public Bullet {
+public:
+    static constexpr float WAIT = 0.5f;
+
+    Rocket(const PlayContext& context, Engine::Transform* parent, std::string id, std::int64_t objectId,
+           std::int64_t layerId, Engine::Vector3 targetPosition);
+    ~Rocket() override;
+    void Dispose() override;
+    // Turns the rocket towards its target: at once with `force`, else eased.
+    void RotateOnTarget(bool force);
+
+    // Raised once when the rocket is at its target.
+    Engine::Event<Rocket&> TargetReachedEvent;
+    // Seconds of flight after the wait: the animation's frames over its frame rate.
+    float FlightTime() const { return _flightTime; }
+
+private:
+    std::int64_t _objectId;
+    std::int64_t _layerId;
+    Engine::Vector3 _targetPosition;
+    float _flightTime = 0.0f;
+    Engine::Tween _rocketMovementSequence;
 };
 
 // Never shoots on input: its rockets come from the server's RocketGunShoot, 0.4 s apart.
 class RocketGun : public Weapon {
 public:
     static constexpr float ROCKET_STAGGER = 0.4f;
-    // A rocket waits, then flies to where its fish was when it was made.
-    static constexpr float ROCKET_WAIT = 0.5f;
-    static constexpr float ROCKET_FLIGHT = 1.0f;
 
     RocketGun(Player& player, const PlayContext& context);
     ~RocketGun() override;
 
+    void Update() override;
     void OnInputDownEventHandler() override {}
     void OnInputEventHandler() override {}
     void OnInputUpEventHandler() override {}
     std::size_t RocketsInFlight() const { return _rockets.size(); }
+    Rocket* RocketAt(std::size_t index) const { return index < _rockets.size() ? _rockets[index].get() : nullptr; }
 
 protected:
     void GameEventReceivedEventHandler(const GameEvent& event) override;
 
 private:
     void CreateRocket(std::int64_t objectId, std::int64_t layerId, const std::string& id);
+    void TargetReachedEventHandler(Rocket& rocket);
 
-    void TargetReached(Bullet* rocket);
-
-    std::vector<std::unique_ptr<Bullet>> _rockets;
+    std::vector<std::unique_ptr<Rocket>> _rockets;
+    std::vector<std::unique_ptr<Rocket>> _reached;
     std::vector<Engine::Tween> _pending;
 };
 

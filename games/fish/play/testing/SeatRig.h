@@ -5,12 +5,15 @@
 
 #include "engine/app/Engine.h"
 #include "engine/json/Json.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Player.h"
+#include "games/fish/shell/helpers/AnimationSequence.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 #include "games/fish/shell/net/NetworkController.h"
 
@@ -18,6 +21,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string_view>
 #include <vector>
 
 namespace Quastrodel::Tuzmerel::Gameplay::Testing {
@@ -62,8 +67,25 @@ struct SeatRig {
             Engine::SceneObject& weapon = Add(weapons, name);
             Engine::SceneObject& pivot = Add(weapon, "Weapon_Pivot");
             Add(pivot, "ShootPivot").GetTransform().SetLocalPosition({0.0f, 50.0f, 0.0f});
+            Add(pivot, "Weapon").AddComponent<Helpers::AnimationSequence>();
+            if (std::string_view(name) == "Cannon")
+                Add(weapon, "SpriteRenderer_BulletsMagazine").AddComponent<Helpers::AnimationSequence>();
+            if (std::string_view(name) == "Energy") {
+                Add(Add(weapon, "Beam"), "Line");
+                Add(Add(weapon, "PreviewMask"), "Target_Preview").AddComponent<Engine::SpriteRenderer>();
+            }
         }
 
+        // The common sprite template bullets are drawn from.
+        sprite = std::make_unique<Engine::SceneObject>("AtlasBasedImage");
+        Engine::SceneObject& model = sprite->CreateChild("Container").CreateChild("Model");
+        model.AddComponent<Engine::SpriteRenderer>();
+        model.AddComponent<Helpers::AnimationSequence>();
+        model.AddComponent<Helpers::ObjectSorting>();
+        model.CreateChild("Model_Shadow").AddComponent<Engine::SpriteRenderer>();
+        context.templateByPath = [this](std::string_view path) -> const Engine::SceneObject* {
+            return withSprites && path == "Prefabs/Gameplay/Targets/AtlasBasedImage" ? sprite.get() : nullptr;
+        };
         context.engine = &engine;
         context.events = &events;
         context.send = [this](std::string_view, const std::string& json) {
@@ -80,9 +102,22 @@ struct SeatRig {
                                     bool isBoss) -> std::optional<ShootTarget> {
             auto found = fish.find({objectId, isBoss ? -1 : layerId});
             if (found == fish.end()) return std::nullopt;
-            return ShootTarget{targetPosition, found->second};
+            ShootTarget target;
+            target.position = targetPosition;
+            target.typeId = found->second;
+            target.isAlive = !disposed.contains(found->first);
+            if (auto skeleton = bones.find(found->first); skeleton != bones.end()) target.bones = skeleton->second;
+            if (auto bonus = firstBonus.find(found->first); bonus != firstBonus.end())
+                target.firstBonus = bonus->second;
+            if (auto bonus = crabBonus.find(found->first); bonus != crabBonus.end()) target.crabBonus = bonus->second;
+            return target;
         };
         context.lockOnTargets = [this] { return lockOn; };
+        context.gameplayData = [this] { return &data; };
+        context.destroyRocketTarget = [this](std::int64_t objectId, std::int64_t layerId) {
+            destroyed.push_back({objectId, layerId});
+        };
+        context.playRocketHitEffect = [this](Engine::Vector3 at, float) { rocketHits.push_back(at); };
         context.hitTarget = [this](std::int64_t objectId, std::int64_t, bool) { hits.push_back(objectId); };
         context.isOutsideView = [](Engine::Vector2 position) { return position.x < 0.0f || position.x > 1920.0f; };
         context.loadLobby = [this] { ++lobby; };
@@ -147,7 +182,18 @@ struct SeatRig {
     bool overUI = false;
     Engine::Vector2 pointer{500.0f, 600.0f};
     Engine::Vector3 targetPosition{960.0f, 540.0f, 0.0f};
+    // Live fish by (object id, layer id; -1 for a boss): their type ids, and the bonuses they carry.
     std::map<std::pair<std::int64_t, std::int64_t>, int> fish;
+    std::map<std::pair<std::int64_t, std::int64_t>, Networking::BonusType> firstBonus;
+    std::map<std::pair<std::int64_t, std::int64_t>, Networking::BonusType> crabBonus;
+    // Fish the server has disposed (still on the table).
+    std::set<std::pair<std::int64_t, std::int64_t>> disposed;
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<Engine::Vector3>> bones;
+    std::vector<std::pair<std::int64_t, std::int64_t>> destroyed;
+    std::vector<Engine::Vector3> rocketHits;
+    Data::GameplayData data;
+    std::unique_ptr<Engine::SceneObject> sprite;
+    bool withSprites = true;
     std::vector<Networking::WeaponShootGEData::Target> lockOn;
     std::vector<nlohmann::json> sent;
     std::vector<SeatPopup> popups;

@@ -6,11 +6,16 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/field/LevelBackgrounds.h"
 #include "games/fish/play/field/LevelController.h"
+#include "engine/render/Renderers.h"
+#include "games/fish/shell/helpers/AnimationSequence.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
@@ -102,6 +107,179 @@ TEST(LevelController, AnIdOutsideTheDataIsLoggedAndKeepsTheLevel)
     rig.controller.SetLevel(3, 0.0f);
     EXPECT_EQ(rig.Shown(), 0);
     EXPECT_TRUE(capture.Contains("Tried to set level 3 index which is not supporrted"));
+}
+
+TEST(LevelController, ALevelJittersWithinItsRangeForItsTimeAndComesBack)
+{
+    LevelRig rig;
+    rig.controller.SetLevel(0, 0.0f);
+    Engine::Transform& level = rig.controller.CurrentLevel()->SelfObject()->GetTransform();
+    level.SetLocalPosition({10.0f, 20.0f, 0.0f});
+    rig.controller.LevelJitter(5.0f, 0.1f, 1.0f);
+    EXPECT_TRUE(rig.controller.CurrentLevel()->IsJittering());
+    int moved = 0;
+    for (int i = 0; i < 19; ++i) {
+        rig.Seconds(0.05f);
+        const Engine::Vector3 at = level.LocalPosition();
+        EXPECT_LE(std::fabs(at.x - 10.0f), 5.0f);
+        EXPECT_LE(std::fabs(at.y - 20.0f), 5.0f);
+        moved += at.x != 10.0f || at.y != 20.0f;
+    }
+    EXPECT_GT(moved, 10) << "it keeps moving";
+    rig.Seconds(0.1f);
+    EXPECT_FALSE(rig.controller.CurrentLevel()->IsJittering()) << "ended after its duration";
+    EXPECT_EQ(level.LocalPosition(), (Engine::Vector3{10.0f, 20.0f, 0.0f})) << "back in its place";
+
+    rig.controller.LevelJitter(5.0f, 0.0f, 1.0f);
+    rig.Seconds(0.1f);
+    EXPECT_EQ(level.LocalPosition(), (Engine::Vector3{10.0f, 20.0f, 0.0f})) << "a period of no length does nothing";
+}
+
+// A level of its own kind with the art its background needs, built into the rig's templates.
+Engine::SceneObject& LevelTemplate(LevelRig& rig, int id, Networking::BossType boss, bool customBoss)
+{
+    rig.levels.push_back({id, boss, customBoss});
+    auto view = std::make_unique<Engine::SceneObject>("Level_" + std::to_string(id));
+    Engine::SceneObject& level = *view;
+    rig.templates["Prefabs/Gameplay/Levels/Level_" + std::to_string(id)] = std::move(view);
+    return level;
+}
+
+TEST(LevelBackgrounds, ABuffaloLevelsStripStartsAtItsProgressAndSlidesATileEveryThirtyFiveSeconds)
+{
+    LevelRig rig;
+    Engine::SceneObject& level = LevelTemplate(rig, 3, Networking::BossType::Buffalo, true);
+    Engine::SceneObject& strip = level.CreateChild("Backgrounds");
+    for (int i = 0; i < 4; ++i) {
+        Engine::SceneObject& tile = strip.CreateChild("Tile" + std::to_string(i));
+        tile.GetTransform().SetLocalPosition({100.0f * static_cast<float>(i), 0.0f, 0.0f});
+        tile.AddComponent<Engine::SpriteRenderer>();
+    }
+    rig.controller.SetLevel(3, 0.5f);
+    Engine::Transform& built = *rig.controller.CurrentLevel()->Transform();
+    const auto tileX = [&](int i) { return built.Find("Backgrounds/Tile" + std::to_string(i))->Position().x; };
+    const auto flipped = [&](int i) {
+        return built.Find("Backgrounds/Tile" + std::to_string(i))
+            ->GetSceneObject()
+            .GetComponent<Engine::SpriteRenderer>()
+            ->flipX;
+    };
+    // Half a pass over four tiles: two steps left, the first two tiles moved to the end, flipped.
+    EXPECT_FLOAT_EQ(built.Find("Backgrounds")->Position().x, -200.0f);
+    EXPECT_FLOAT_EQ(tileX(0), 200.0f);
+    EXPECT_FLOAT_EQ(tileX(1), 300.0f);
+    EXPECT_FLOAT_EQ(tileX(2), 0.0f);
+    EXPECT_TRUE(flipped(0) && flipped(1) && !flipped(2));
+
+    rig.Seconds(1.0f);
+    const float shown = built.Find("Backgrounds")->Position().x;
+    rig.Seconds(35.0f);
+    EXPECT_NEAR(built.Find("Backgrounds")->Position().x, shown - 100.0f, 3.0f) << "one tile in 35 s";
+    EXPECT_FLOAT_EQ(built.Find("Backgrounds/Tile2")->LocalPosition().x, 600.0f) << "the next lead tile went to the end";
+}
+
+TEST(LevelBackgrounds, APlatformSinksOnALevelWithItsOwnBossAndPulsesOnceShown)
+{
+    LevelRig rig;
+    Engine::SceneObject& level = LevelTemplate(rig, 3, Networking::BossType::Mermaid, true);
+    level.CreateChild("StonePlatform").CreateChild("SpriteRenderer_StonePlatform");
+    rig.controller.SetLevel(3, 0.0f);
+    Engine::Transform& built = *rig.controller.CurrentLevel()->Transform();
+    Engine::Transform& stone = *built.Find("StonePlatform");
+    Engine::Transform& platform = *built.Find("StonePlatform/SpriteRenderer_StonePlatform");
+    rig.Seconds(3.1f);
+    EXPECT_NEAR(stone.LocalScale().x, 1.0f / 1.5f, 1e-4f) << "sunk in 3 s";
+    float largest = 1.0f;
+    for (int i = 0; i < 50; ++i) {
+        rig.Seconds(0.1f);
+        largest = std::max(largest, platform.LocalScale().x);
+    }
+    EXPECT_GT(largest, 1.05f) << "the platform pulses";
+    EXPECT_LE(largest, 1.1f + 1e-4f);
+}
+
+TEST(LevelBackgrounds, AShamrockLevelsLightsAndPortalsComeOnForTheEventAndGoOffAgain)
+{
+    LevelRig rig;
+    Engine::SceneObject& level = LevelTemplate(rig, 3, Networking::BossType::Shamrock, true);
+    level.CreateChild("Light").CreateChild("Lamp").AddComponent<Engine::SpriteRenderer>();
+    level.CreateChild("Portal").CreateChild("Door").CreateChild("Frames").AddComponent<Helpers::AnimationSequence>();
+    rig.controller.SetLevel(3, 0.0f);
+    Level& shown = *rig.controller.CurrentLevel();
+    Engine::Transform& built = *shown.Transform();
+    Engine::SceneObject& lamp = built.Find("Light/Lamp")->GetSceneObject();
+    Engine::SceneObject& frames = built.Find("Portal/Door/Frames")->GetSceneObject();
+    frames.GetComponent<Helpers::AnimationSequence>()->LoadFrames({nullptr, nullptr}, false);
+    Engine::Transform& door = *built.Find("Portal/Door");
+    EXPECT_FALSE(lamp.ActiveSelf());
+    EXPECT_FALSE(frames.ActiveSelf());
+    EXPECT_FLOAT_EQ(door.LocalScale().x, 0.0f);
+
+    rig.Seconds(1.0f); // the level's own fade-in
+    shown.AnimationBackground().PlayEvent();
+    EXPECT_TRUE(lamp.ActiveSelf() && frames.ActiveSelf());
+    rig.Seconds(1.0f);
+    EXPECT_NEAR(door.LocalScale().x, 0.7071f, 1e-3f) << "the portal opens by 0.1 every 0.1 s";
+    EXPECT_FALSE(frames.GetComponent<Helpers::AnimationSequence>()->isPlaying);
+    rig.Seconds(0.55f);
+    EXPECT_FLOAT_EQ(door.LocalScale().x, 1.0f);
+    EXPECT_TRUE(frames.GetComponent<Helpers::AnimationSequence>()->isPlaying) << "fully lit, the portals turn";
+
+    shown.AnimationBackground().StopEvent();
+    rig.Seconds(2.5f);
+    EXPECT_FALSE(lamp.ActiveSelf()) << "all dark: the lights go";
+    EXPECT_FALSE(frames.ActiveSelf());
+    EXPECT_FLOAT_EQ(door.LocalScale().x, 0.0f);
+}
+
+TEST(LevelBackgrounds, ACommonBannerSlidesInSwingsAndSlidesOutInSixAndAHalfSeconds)
+{
+    LevelRig rig;
+    rig.controller.SetLevel(0, 0.0f);
+    Engine::SceneObject& banner = *rig.controller.CurrentLevel()->BossBanner();
+    EXPECT_FALSE(banner.ActiveSelf());
+    rig.Server("LevelWillChange", {{"index", 1}});
+    EXPECT_TRUE(banner.ActiveSelf());
+    rig.Seconds(6.4f);
+    EXPECT_TRUE(banner.ActiveSelf());
+    rig.Seconds(0.15f);
+    EXPECT_FALSE(banner.ActiveSelf());
+    EXPECT_FLOAT_EQ(banner.GetTransform().LocalPosition().x, -400.0f) << "gone off the left edge";
+}
+
+TEST(LevelBackgrounds, TheShamrockBannerDropsItsLuckyPopsItsTitleAndGoesInUnderFiveSeconds)
+{
+    LevelRig rig;
+    LevelTemplate(rig, 3, Networking::BossType::Shamrock, false);
+    auto banner = std::make_unique<Engine::SceneObject>("BossBannerShamrock");
+    for (const char* name : {"Lucky", "Grubvane", "Rainbow", "Pot"})
+        banner->CreateChild(name).AddComponent<Engine::SpriteRenderer>();
+    rig.templates["Prefabs/Gameplay/BossBanner/BossBannerShamrock"] = std::move(banner);
+    rig.controller.SetLevel(3, 0.0f);
+    Engine::SceneObject& shown = *rig.controller.CurrentLevel()->BossBanner();
+    const auto node = [&](const char* name) -> Engine::Transform& { return *shown.GetTransform().Find(name); };
+    const auto alpha = [&](const char* name) {
+        return node(name).GetSceneObject().GetComponent<Engine::SpriteRenderer>()->color.a;
+    };
+    EXPECT_FALSE(shown.ActiveSelf());
+    EXPECT_FLOAT_EQ(alpha("Lucky"), 0.0f);
+    EXPECT_FLOAT_EQ(alpha("Grubvane"), 1.0f);
+
+    rig.Server("LevelWillChange", {{"index", 1}});
+    EXPECT_TRUE(shown.ActiveSelf());
+    EXPECT_FLOAT_EQ(node("Lucky").LocalScale().x, 4.0f) << "Lucky waits large";
+    EXPECT_FLOAT_EQ(node("Grubvane").LocalScale().x, 0.0f);
+    rig.Seconds(2.25f);
+    EXPECT_NEAR(node("Lucky").LocalScale().x, 1.0f, 1e-3f) << "dropped in";
+    EXPECT_NEAR(alpha("Lucky"), 1.0f, 1e-3f);
+    EXPECT_GT(node("Grubvane").LocalScale().x, 0.99f) << "popped up";
+    EXPECT_GT(alpha("Rainbow"), 0.5f);
+    rig.Seconds(2.5f);
+    EXPECT_TRUE(shown.ActiveSelf());
+    rig.Seconds(0.2f);
+    EXPECT_FALSE(shown.ActiveSelf()) << "4.86 s in all";
+    rig.Seconds(0.5f);
+    EXPECT_NEAR(alpha("Pot"), 0.0f, 1e-3f) << "its second-long fade ends hidden";
 }
 
 TEST(LevelController, TheLevelTurnsWithAMirroredField)

@@ -16,6 +16,21 @@ using Networking::WeaponType;
 constexpr float FRAME = Testing::SeatRig::FRAME;
 using Testing::SeatRig;
 
+// A weapon's animation records: each name with its number of frames, all at `frameRate`.
+Data::WeaponInfo Animations(WeaponType type, std::vector<std::pair<const char*, int>> records, int frameRate = 10)
+{
+    Data::WeaponInfo info;
+    info.type = type;
+    for (const auto& [name, frames] : records) {
+        Data::AnimationInfo animation;
+        animation.name = name;
+        animation.spriteAnimation.sprites.assign(static_cast<std::size_t>(frames), std::string(name));
+        animation.spriteAnimation.frameRate = frameRate;
+        info.animations.push_back(animation);
+    }
+    return info;
+}
+
 TEST(PlayerSeat, BetButtonsWrapAndTheServersIndexIsClamped)
 {
     SeatRig rig;
@@ -172,6 +187,35 @@ TEST(Cannon, ADuplicatedCannonShootIsChargedAndDrawnOnce)
     EXPECT_DOUBLE_EQ(rig.player->Balance(), 990.0) << "another seat's shot";
 }
 
+TEST(Cannon, PlaysItsShootFramesAndTurnsItsMagazineOnlyWhileShooting)
+{
+    SeatRig rig;
+    rig.data.weapons.push_back(Animations(WeaponType::Cannon, {{"Idle", 2}, {"Shoot", 3}}));
+    rig.SeatLocally();
+    const char* weaponPath = "Container/[Weapons]/Cannon/Weapon_Pivot/Weapon";
+    auto& frames = rig.ControlAt<Helpers::AnimationSequence>(weaponPath);
+    auto& magazine =
+        rig.ControlAt<Helpers::AnimationSequence>("Container/[Weapons]/Cannon/SpriteRenderer_BulletsMagazine");
+    magazine.LoadFrames({nullptr, nullptr}, false);
+    magazine.Play(10.0f, true, 0);
+    rig.player->SetWeapon(WeaponType::Energy);
+    rig.player->SetWeapon(WeaponType::Cannon);
+    EXPECT_TRUE(frames.isPlaying);
+    EXPECT_EQ(frames.Length(), 2) << "selected: idle";
+
+    Weapon& cannon = *rig.player->ActiveWeapon();
+    cannon.OnInputDownEventHandler();
+    EXPECT_EQ(frames.Length(), 3) << "shooting";
+    EXPECT_FALSE(magazine.wasPaused);
+    rig.Frame();
+    cannon.OnInputUpEventHandler();
+    EXPECT_EQ(frames.Length(), 2) << "idle again";
+    EXPECT_TRUE(magazine.wasPaused) << "the magazine stops with the shots";
+
+    rig.player->SetWeapon(WeaponType::Energy);
+    EXPECT_FALSE(frames.isPlaying) << "deselected";
+}
+
 TEST(Cannon, HoldingShootsOncePerIntervalAndStopsAtThirtyBullets)
 {
     SeatRig rig;
@@ -262,6 +306,53 @@ TEST(Cannon, BulletReportsAreMirroredOnATurnedField)
     EXPECT_FLOAT_EQ(bullet->MovementDirection().y, -0.8f);
 }
 
+TEST(Cannon, BulletsAreDrawnWithTheirWeaponsAnimation)
+{
+    struct Case {
+        const char* name;
+        WeaponType weapon;
+        const char* animation;
+        float speed;
+        Engine::Vector3 scale;
+    };
+    const Case cases[] = {
+        {"a cannon bullet", WeaponType::Cannon, "CannonBulletIdle", 600.0f, {1.0f, 1.0f, 1.0f}},
+        {"a firestorm bullet, also when a report brings it",
+         WeaponType::Firestorm,
+         "FirestormBulletIdle",
+         900.0f,
+         {156.0f, -156.0f, 156.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeatRig rig;
+        rig.config.weapons.firestormForcePower = 900;
+        rig.data.weapons.push_back(Animations(c.weapon, {{c.animation, 2}}));
+        rig.SeatLocally();
+        Networking::SyncWeaponsResponseData::WeaponInfo reports;
+        reports.weaponType = c.weapon;
+        Networking::SyncWeaponsResponseData::WeaponInfo::ObjectInfo report;
+        report.id = "b1";
+        report.position = Networking::NetworkVector2(100.0, 200.0);
+        report.direction = Networking::NetworkVector2(0.0, -1.0);
+        reports.objects.push_back(report);
+        rig.player->RefreshWeapon(reports);
+        auto& weapon = dynamic_cast<Cannon&>(*rig.player->GetWeapon(c.weapon));
+        Bullet* bullet = weapon.FindBulletById("b1");
+        ASSERT_NE(bullet, nullptr);
+        Engine::Transform& object = bullet->Object()->GetTransform();
+        EXPECT_EQ(object.LocalScale(), c.scale);
+        auto* frames = object.Find("Container/Model")->GetSceneObject().GetComponent<Helpers::AnimationSequence>();
+        EXPECT_TRUE(frames->isPlaying) << "its weapon's idle animation";
+        EXPECT_EQ(frames->Length(), 2);
+        EXPECT_FALSE(object.Find("Container/Model/Model_Shadow")->GetSceneObject().ActiveSelf()) << "no shadow";
+        const float before = object.LocalPosition().y;
+        rig.Frames(60);
+        EXPECT_NEAR(object.LocalPosition().y - before, c.speed, c.speed * 0.08f)
+            << "its weapon's speed (eased a little behind)";
+    }
+}
+
 TEST(Cannon, AReportJumpsTheBulletOnlyBeyondThreeUnits)
 {
     for (const auto& [offset, jumps] : {std::pair{2.0f, false}, std::pair{4.0f, true}}) {
@@ -345,6 +436,182 @@ TEST(Energy, ATargetTheObjectsDoNotKnowHidesTheBeam)
     EXPECT_FALSE(energy.CurrentTarget());
 }
 
+// Fish kinds for the beam's pictures and its tapped kind.
+Data::FishSettings Kind(int typeId, Networking::BonusType bonus, const char* picture, bool isBoss = false)
+{
+    Data::FishSettings kind;
+    kind.typeId = typeId;
+    kind.bonusType = bonus;
+    kind.lockOnPreviewSprite = picture;
+    kind.isBoss = isBoss;
+    kind.bossType = Networking::BossType::Phoenix;
+    return kind;
+}
+
+void Hold(SeatRig& rig, std::int64_t objectId, const char* message = "EnergyShoot")
+{
+    rig.Server(message, {{"playerId", 0}, {"type", "Energy"}, {"layerId", 1}, {"objectId", objectId}});
+}
+
+TEST(Energy, ThePreviewShowsTheHeldKindsPictureAndGrowsWhileItIsHeld)
+{
+    using Networking::BonusType;
+    struct Case {
+        const char* name;
+        std::optional<BonusType> firstBonus;
+        std::optional<BonusType> crabBonus;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"the fish's own kind", std::nullopt, std::nullopt, "small"},
+        {"a fish with a vortex shows the vortex kind", BonusType::Vortex, std::nullopt, "vortex"},
+        {"a fish with a chain shows the chain kind", BonusType::Chain, std::nullopt, "chain"},
+        {"other bonuses leave the fish's kind", BonusType::Hammer, std::nullopt, "small"},
+        {"a crab shows the kind of the bonus it wears", std::nullopt, BonusType::Bomb, "bomb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeatRig rig;
+        rig.data.fishSettings = {Kind(3, BonusType::Hammer, "small"), Kind(50, BonusType::Vortex, "vortex"),
+                                 Kind(51, BonusType::Chain, "chain"), Kind(52, BonusType::Bomb, "bomb")};
+        rig.SeatLocally();
+        rig.player->SetWeapon(WeaponType::Energy);
+        auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+        Engine::SpriteRenderer& preview = *energy.TargetPreview();
+        rig.fish[{7, 1}] = 3;
+        if (c.firstBonus) rig.firstBonus[{7, 1}] = *c.firstBonus;
+        if (c.crabBonus) rig.crabBonus[{7, 1}] = *c.crabBonus;
+        Hold(rig, 7);
+        EXPECT_EQ(preview.SpriteName(), c.picture);
+        EXPECT_FLOAT_EQ(preview.color.a, 1.0f);
+        rig.Frames(60);
+        EXPECT_NEAR(preview.GetSceneObject().GetTransform().LocalScale().x, 1.3f, 0.011f);
+
+        Hold(rig, 7, "EnergyShootEnded");
+        EXPECT_FLOAT_EQ(preview.color.a, 0.5f) << "the last kind held, half seen";
+        EXPECT_FLOAT_EQ(preview.GetSceneObject().GetTransform().LocalScale().x, 1.0f);
+        EXPECT_EQ(preview.SpriteName(), c.picture);
+        rig.Server("LevelChanged", {{"level", 1}});
+        EXPECT_EQ(preview.SpriteName(), "") << "a new level clears it";
+    }
+}
+
+TEST(Energy, ATappedKindStaysBesideTheLockOnKindsByItsKindOrBonus)
+{
+    using Networking::BonusType;
+    struct Case {
+        const char* name;
+        int nextType;
+        std::optional<BonusType> nextBonus;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"the same kind", 4, std::nullopt, true},
+        {"a boss kind", 5, std::nullopt, true},
+        {"another kind with the same bonus", 6, std::nullopt, true},
+        {"another kind carrying the same bonus", 7, BonusType::Hammer, true},
+        {"another kind with another bonus", 7, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeatRig rig;
+        rig.data.fishSettings = {Kind(3, BonusType::Bomb, "a"), Kind(4, BonusType::Hammer, "b"),
+                                 Kind(5, BonusType::Bomb, "c", true), Kind(6, BonusType::Hammer, "d"),
+                                 Kind(7, BonusType::Bomb, "e")};
+        rig.lockOn = {LockOnShootTarget(rig.data.fishSettings[0])};
+        rig.SeatLocally();
+        rig.player->SetWeapon(WeaponType::Energy);
+        auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+        rig.player->SetAutoMode(true, true);
+        rig.Frames(3);
+
+        // A tap in auto mode: the fish the server answers with becomes the extra kind.
+        rig.fish[{7, 1}] = 4;
+        energy.OnInputDownEventHandler();
+        energy.OnInputUpEventHandler();
+        Hold(rig, 7);
+        ASSERT_TRUE(energy.HasAdditionalTarget());
+        EXPECT_EQ(energy.AdditionalTarget()->typeId, 4);
+
+        rig.fish[{8, 1}] = c.nextType;
+        if (c.nextBonus) rig.firstBonus[{8, 1}] = *c.nextBonus;
+        Hold(rig, 8);
+        EXPECT_EQ(energy.HasAdditionalTarget(), c.stays);
+        if (!c.stays) continue;
+
+        // Once its fish is gone, the automatic intents ask for its kind too, with its bonus.
+        rig.fish.clear();
+        rig.Frame();
+        rig.sent.clear();
+        rig.Frames(30);
+        const auto intents = rig.Sent("WeaponShoot");
+        ASSERT_FALSE(intents.empty());
+        const auto& targets = intents.back()["targets"];
+        ASSERT_EQ(targets.size(), 2u);
+        EXPECT_EQ(targets[1]["typedId"], 4);
+        EXPECT_EQ(targets[1]["bonus"], "Hammer");
+        EXPECT_TRUE(targets[1]["isAdditional"].get<bool>());
+    }
+}
+
+TEST(Energy, TheBeamTurnsAndStretchesToTheHeldFish)
+{
+    struct Case {
+        const char* name;
+        bool onTop;
+        Engine::Vector3 fish;
+        float angle;
+        float length;
+    };
+    // The seat's beam sits at (500, 0) or (500, 1080); a 2.6th of the field's height is 415.38.
+    const Case cases[] = {
+        {"straight up from a bottom seat", false, {500.0f, 415.3846f, 0.0f}, 0.0f, 1.0f},
+        {"to the right", false, {1330.7692f, 0.0f, 0.0f}, -90.0f, 2.0f},
+        {"straight down from a top seat", true, {500.0f, 664.6154f, 0.0f}, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeatRig rig(0, c.onTop);
+        rig.SeatLocally();
+        rig.player->SetWeapon(WeaponType::Energy);
+        auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+        rig.fish[{7, 1}] = 3;
+        rig.targetPosition = c.fish;
+        Hold(rig, 7);
+        rig.Frame();
+        Engine::Transform& beam = *energy.Object()->GetTransform().Find("Beam");
+        EXPECT_NEAR(std::remainder(beam.LocalEulerAngles().z - c.angle, 360.0f), 0.0f, 0.01f);
+        EXPECT_NEAR(beam.Find("Line")->LocalScale().y, c.length, 1e-3f);
+    }
+}
+
+TEST(Energy, TheBeamKeepsItsBoneOnASkeletalFishWhileTheBoneIsInTheField)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetWeapon(WeaponType::Energy);
+    auto& energy = dynamic_cast<Energy&>(*rig.player->ActiveWeapon());
+    Engine::Transform& beam = *energy.Object()->GetTransform().Find("Beam");
+    // The beam sits at (500, 0); straight above it the angle is 0, to the right of it negative.
+    const Engine::Vector3 left{-100.0f, 500.0f, 0.0f}, above{500.0f, 500.0f, 0.0f}, right{900.0f, 400.0f, 0.0f};
+    const auto aimedAbove = [&] { return std::fabs(beam.LocalEulerAngles().z) < 0.01f; };
+    rig.fish[{7, 1}] = 3;
+    rig.bones[{7, 1}] = {left, above, right};
+    Hold(rig, 7);
+    rig.Frame();
+    EXPECT_TRUE(aimedAbove()) << "the first bone in the field";
+    rig.bones[{7, 1}] = {left, {2100.0f, 500.0f, 0.0f}, right};
+    rig.Frame();
+    EXPECT_TRUE(energy.IsBeamShown());
+    EXPECT_FALSE(aimedAbove()) << "its bone left the field: the next one in it";
+    rig.bones[{7, 1}] = {above, above, right};
+    rig.Frame();
+    EXPECT_FALSE(aimedAbove()) << "kept while it stays in the field";
+    rig.bones[{7, 1}] = {left, {2100.0f, 0.0f, 0.0f}, {2000.0f, 0.0f, 0.0f}};
+    rig.Frame();
+    EXPECT_FALSE(energy.IsBeamShown()) << "no bone in the field: the root, and the beam hides";
+}
+
 TEST(Laser, ShootsByItselfTenSecondsAfterSelectionEndingBeforeItsShot)
 {
     SeatRig rig;
@@ -421,29 +688,42 @@ TEST(Firestorm, ShootsEveryTenthOfASecondUntilItExpires)
 TEST(RocketGun, RocketsStartFourTenthsOfASecondApartAndEndAtTheirFish)
 {
     SeatRig rig;
+    // "RocketFly": 12 frames at 20 a second, so a rocket flies 0.6 s after its 0.5 s wait.
+    rig.data.weapons.push_back(Animations(WeaponType::RocketGun, {{"RocketFly", 12}}, 20));
     rig.SeatLocally();
     rig.fish[{1, 1}] = 3;
     rig.fish[{2, 1}] = 3;
     rig.fish[{3, 1}] = 3;
+    rig.fish[{4, 1}] = 3;
     rig.Server("RocketGunShoot", {{"playerId", 0},
                                   {"type", "RocketGun"},
                                   {"rockets",
                                    {{{"id", "r1"}, {"layerId", 1}, {"objectId", 1}},
                                     {{"id", "r2"}, {"layerId", 1}, {"objectId", 9}},
                                     {{"id", "r3"}, {"layerId", 1}, {"objectId", 2}},
-                                    {{"id", "r4"}, {"layerId", 1}, {"objectId", 3}}}}});
+                                    {{"id", "r4"}, {"layerId", 1}, {"objectId", 3}},
+                                    {{"id", "r5"}, {"layerId", 1}, {"objectId", 4}}}}});
     auto& gun = dynamic_cast<RocketGun&>(*rig.player->GetWeapon(WeaponType::RocketGun));
     rig.Frame();
-    EXPECT_EQ(gun.RocketsInFlight(), 1u);
+    ASSERT_EQ(gun.RocketsInFlight(), 1u);
+    EXPECT_FLOAT_EQ(gun.RocketAt(0)->FlightTime(), 0.6f);
     rig.Frames(24); // 0.42 s
     EXPECT_EQ(gun.RocketsInFlight(), 1u) << "an unknown fish gets no rocket, and its slot still waits";
+    rig.disposed.insert({2, 1});
     rig.Frames(24); // 0.82 s
-    EXPECT_EQ(gun.RocketsInFlight(), 2u);
+    EXPECT_EQ(gun.RocketsInFlight(), 2u) << "a fish the server disposed still waits for its rocket";
     rig.fish.erase({3, 1});
     rig.Frames(24); // 1.22 s
-    EXPECT_EQ(gun.RocketsInFlight(), 2u) << "a fish gone before its rocket starts gets none";
-    rig.Frames(120);
-    EXPECT_EQ(gun.RocketsInFlight(), 0u) << "each rocket ends at its fish";
+    EXPECT_EQ(rig.destroyed.size(), 1u) << "the first rocket reached its fish after 1.1 s";
+    EXPECT_EQ(gun.RocketsInFlight(), 1u) << "a fish gone before its rocket starts gets none";
+    rig.Frames(80); // 2.55 s
+    EXPECT_EQ(gun.RocketsInFlight(), 1u) << "the last started at 1.6 s and flies until 2.7 s";
+    rig.Frames(12);
+    EXPECT_EQ(gun.RocketsInFlight(), 0u);
+    EXPECT_EQ(rig.destroyed, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 1}, {2, 1}, {4, 1}}))
+        << "each rocket ends its fish";
+    ASSERT_EQ(rig.rocketHits.size(), 3u);
+    EXPECT_FLOAT_EQ(rig.rocketHits[0].x, rig.targetPosition.x) << "the hit shows where the fish was";
 }
 
 TEST(PlayerSeat, TheLocalSeatsDisconnectionReturnsToTheLobby)

@@ -207,6 +207,13 @@ const Engine::SceneObject* LoadObjectsManager::GetTemplateByPath(std::string_vie
     return _loader->GetTemplateByPath(Lower(path));
 }
 
+const Engine::SceneObject* LoadObjectsManager::GetTemplateByExactPath(std::string_view path)
+{
+    const std::string lower = Lower(path);
+    const Engine::SceneObject* exact = _loader->GetTemplateByExactPath(lower);
+    return exact ? exact : _loader->GetTemplateByPath(lower);
+}
+
 std::optional<std::string> LoadObjectsManager::GetTextByPath(std::string_view path)
 {
     return _loader->GetTextByPath(Lower(path));

@@ -103,6 +103,9 @@ public:
     bool IsLoaded() const;
     // The first asset whose name contains the lower-cased path, or nullptr.
     const Engine::SceneObject* GetTemplateByPath(std::string_view path);
+    // The template named exactly by the lower-cased path (with or without a file extension),
+    // else the first whose name contains it: "Prefabs/Gameplay/Player" is never "player_top".
+    const Engine::SceneObject* GetTemplateByExactPath(std::string_view path);
     std::optional<std::string> GetTextByPath(std::string_view path);
     // Every asset whose name contains the lower-cased path, in bundle order, each as T
     // (nullptr where it is not one); nothing before the bundle has loaded.

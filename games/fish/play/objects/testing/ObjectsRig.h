@@ -175,6 +175,12 @@ public:
         context.isGameplayStarted = [] { return true; };
         context.playSound = [this](std::string_view s) { sounds.emplace_back(s); };
         context.effects.playHitEffect = [this](Engine::Vector3, float) { ++hitEffects; };
+        context.effects.playBlink = [this](Engine::SpriteRenderer& target) {
+            blinks.push_back(&target.GetSceneObject());
+        };
+        context.effects.playSkeletonBlink = [this](Engine::SkeletonAnimation& target) {
+            blinks.push_back(&target.GetSceneObject());
+        };
         context.effects.showFishWinNumber = [this](std::int64_t number, Engine::Vector3 at, int playerId, int typeId,
                                                    int, std::string_view) -> std::shared_ptr<IWinNumberEffect> {
             numbers.push_back({number, at, playerId, typeId});
@@ -260,6 +266,8 @@ public:
     // The end of each screen shake asked for, to be run by the test.
     std::vector<std::function<void()>> shakes;
     int hitEffects = 0;
+    // The objects each blink was asked of, in order.
+    std::vector<Engine::SceneObject*> blinks;
     int fountains = 0;
 
 private:

@@ -1,6 +1,7 @@
 // The objects controller: the registry, the class chosen at creation, hits, catches and credits.
 
 #include "engine/core/Log.h"
+#include "games/fish/play/bonuses/BonusesController.h"
 #include "games/fish/play/objects/InteractableObjectBossShamrock.h"
 #include "games/fish/play/objects/ObjectKinds.h"
 #include "games/fish/play/objects/testing/ObjectsRig.h"
@@ -136,6 +137,49 @@ TEST(ObjectsController, OnlyTheLocalSeatsCannonAndFirestormHitsShow)
     }
 }
 
+TEST(FishKinds, AHitBlinksWhatTheKindDraws)
+{
+    struct Case {
+        const char* name;
+        int typeId; // a fish, or 0 for the boss below
+        Networking::BossType boss;
+        std::vector<const char*> blinked; // paths under the object; "" is the object itself
+        bool hitEffect;
+    };
+    const Case cases[] = {
+        {"a sprite fish blinks its body", SMALL, {}, {"Container/Model"}, true},
+        {"the turtle blinks its five parts",
+         TURTLE,
+         {},
+         {"Container/Model/Hand_Right/Model", "Container/Model/Hand_Left/Model", "Container/Model/Foot_Right/Model",
+          "Container/Model/Foot_Left/Model", "Container/Model"},
+         true},
+        {"a skeletal fish blinks its skeleton", SPINE, {}, {"Container/Model/Spine_Animator"}, true},
+        {"the whale king only blinks", WHALE_KING, {}, {"Container/Model/Spine_Animator"}, false},
+        {"a sprite boss blinks its body", 0, Networking::BossType::EmperorCrab, {"Container/Model"}, true},
+        {"a skeletal boss blinks its skeleton",
+         0,
+         Networking::BossType::Phoenix,
+         {"Container/Model/Spine_Animator"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectsRig rig;
+        IObjectBase* object = c.typeId ? rig.Create(1, c.typeId) : rig.CreateBoss(1, c.boss);
+        ASSERT_NE(object, nullptr);
+        object->Hit();
+        std::vector<Engine::SceneObject*> expected;
+        for (const char* path : c.blinked) expected.push_back(&object->Transform()->Find(path)->GetSceneObject());
+        EXPECT_EQ(rig.blinks, expected);
+        EXPECT_EQ(rig.hitEffects > 0, c.hitEffect);
+        rig.blinks.clear();
+        object->Dispose();
+        object->Hit();
+        EXPECT_TRUE(rig.blinks.empty()) << "a fish that has left play does not blink";
+    }
+}
+
 TEST(ObjectsController, TheLocalSeatIsCreditedAfterTheCatchIsShown)
 {
     struct Case {
@@ -256,6 +300,19 @@ TEST(ObjectsController, ARocketsCatchShowsItsNumberLaterAndLeavesTheFishToTheRoc
     EXPECT_FALSE(rig.Registered(fish));
 }
 
+TEST(ObjectsController, APhoenixCatchHandsItsHitCountToThePhoenixBonus)
+{
+    ObjectsRig rig;
+    std::vector<int> hits;
+    rig.controller.Context().phoenixHits = [&hits](int count) { hits.push_back(count); };
+    for (int id = 1; id <= 4; ++id) rig.Create(id, SMALL);
+    rig.Send(Won(1, 1, R"(, "wonAmount": 0.5, "scoreType": "PhoenixBonus", "phoenixHitsCounter": 7)"));
+    rig.Send(Won(2, 1, R"(, "wonAmount": 0.5, "scoreType": "PhoenixBonus")"));
+    rig.Send(Won(3, 1, R"(, "wonAmount": 0.5, "scoreType": "Firestorm", "phoenixHitsCounter": 8)"));
+    rig.Send(Won(4, 2, R"(, "scoreType": "PhoenixBonus", "phoenixHitsCounter": 9)"));
+    EXPECT_EQ(hits, (std::vector<int>{7, 9})) << "any seat's catch with a count, and only of the phoenix";
+}
+
 TEST(ObjectsController, ACaughtBossIsCreditedAtOnce)
 {
     ObjectsRig rig;
@@ -343,6 +400,43 @@ TEST(FishKinds, ACrabWearsTheSkinOfItsBonus)
     crab->BonusRegisteredOnObject(Networking::BonusType::Harpoon);
     EXPECT_EQ(crab->SkeletonAnimation()->GetSkeleton().SkinName(), "skin_default");
     EXPECT_EQ(crab->ActiveBonusType(), Networking::BonusType::Bomb) << "the other bonuses leave it";
+}
+
+TEST(FishKinds, AnObjectKeepsItsOwnBonusesAndGoesWithoutItsInactiveOnes)
+{
+    ObjectsRig rig;
+    BonusesController bonuses;
+    BonusesContext context;
+    context.engine = &rig.engine;
+    context.findObject = [&rig](std::int64_t id, std::int64_t layer) { return rig.controller.FindIObject(id, layer); };
+    bonuses.Init(std::move(context));
+    rig.controller.Context().bonusCreated = &bonuses.BonusCreatedEvent;
+    auto* crab = dynamic_cast<InteractableObjectSpineCrab*>(rig.Create(1, CRAB));
+    IObjectBase* other = rig.Create(2, SMALL);
+    ASSERT_NE(crab, nullptr);
+
+    const auto create = [&](const char* id, Networking::BonusType type) {
+        Networking::BonusCreateResponseData data;
+        data.id = id;
+        data.type = type;
+        data.iObjectId = 1;
+        return bonuses.CreateBonus(data);
+    };
+    Bonus* bomb = create("b1", Networking::BonusType::Bomb);
+    Bonus* hammer = create("b2", Networking::BonusType::Hammer);
+    EXPECT_EQ(crab->Bonuses(), (std::vector<Bonus*>{bomb, hammer}));
+    EXPECT_TRUE(other->Bonuses().empty()) << "a bonus of another object is not kept";
+    EXPECT_EQ(crab->ActiveBonusType(), Networking::BonusType::Hammer) << "each new bonus is registered on its owner";
+
+    bonuses.RemoveBonuses({bomb});
+    EXPECT_EQ(crab->Bonuses(), std::vector<Bonus*>{hammer}) << "a removed bonus is left out";
+    EXPECT_EQ(crab->FirstBonusType(), Networking::BonusType::Bomb) << "the first bonus's kind is kept";
+
+    hammer->IsActive = true;
+    create("b3", Networking::BonusType::Bomb);
+    other->Dispose();
+    crab->Dispose();
+    EXPECT_EQ(bonuses.Bonuses(), std::vector<Bonus*>{hammer}) << "the active bonus goes on";
 }
 
 TEST(FishKinds, APufferPuffsAfterSevenToFifteenSeconds)
@@ -455,6 +549,54 @@ TEST(FishKinds, AnEmperorCrabThatWasNotCaughtFadesAndGoes)
     EXPECT_TRUE(rig.Registered(crab));
     rig.Run(0.2f);
     EXPECT_FALSE(rig.Registered(crab));
+}
+
+TEST(BossKinds, TheMermaidsHeartsDriftUpBetweenTheirArtsMarks)
+{
+    struct Case {
+        const char* name;
+        float bossAngle;
+        float heartAngle;
+        Engine::Vector3 drift; // over one second
+    };
+    const Case cases[] = {
+        {"an upright boss moves each heart along its up", 0.0f, 0.0f, {0.0f, 0.5f, 0.0f}},
+        {"a turned heart moves along its own up", 0.0f, 90.0f, {-0.5f, 0.0f, 0.0f}},
+        {"a turned boss moves them the other way", 180.0f, 180.0f, {0.0f, 0.5f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectsRig rig;
+        Engine::SceneObject& animation = rig.templates["Prefabs/Gameplay/Targets/Spine"]
+                                             ->GetTransform()
+                                             .Find("Container/Model")
+                                             ->GetSceneObject()
+                                             .CreateChild("Container_Animation");
+        animation.AddComponent<Tuzmerel::OnBehaviourHandler>();
+        animation.CreateChild("Heart");
+        IObjectBase* mermaid = rig.CreateBoss(1, Networking::BossType::Mermaid);
+        mermaid->StopAllMovements();
+        mermaid->Transform()->SetEulerAngles({0.0f, 0.0f, c.bossAngle});
+        Engine::Transform& container = *mermaid->Transform()->Find("Container/Model/Container_Animation");
+        Engine::Transform& heart = *container.GetChild(0);
+        heart.SetEulerAngles({0.0f, 0.0f, c.heartAngle});
+        auto& handler = *container.GetSceneObject().GetComponent<Tuzmerel::OnBehaviourHandler>();
+
+        rig.Run(1.0f);
+        EXPECT_NEAR(heart.LocalPosition().y, 0.0f, 1e-4f) << "still until the art says so";
+        handler.OnAnimationEventWithParam("StartMove");
+        rig.Run(1.0f);
+        EXPECT_NEAR(heart.LocalPosition().x, c.drift.x, 1e-3f);
+        EXPECT_NEAR(heart.LocalPosition().y, c.drift.y, 1e-3f);
+        handler.OnAnimationEventWithParam("EndMove");
+        const Engine::Vector3 stopped = heart.LocalPosition();
+        rig.Run(1.0f);
+        EXPECT_EQ(heart.LocalPosition(), stopped);
+        handler.OnAnimationEventWithParam("StartMove");
+        rig.Send(R"({"type": "IObjectBossWon", "data": {"objectId": 1, "playerId": 2}})");
+        rig.Run(0.5f);
+        EXPECT_EQ(heart.LocalPosition(), stopped) << "the catch stops them";
+    }
 }
 
 } // namespace
