@@ -163,6 +163,7 @@ CascadeBoardView::CascadeBoardView(Engine::Runtime& engine, const CascadeDef& de
     _connections.push_back(machine.OnCoinLaunched.Connect([this](std::size_t f) { OnCoinLaunched(f); }));
     _connections.push_back(machine.OnStepSlide.Connect([this] { OnStepSlide(); }));
     _connections.push_back(machine.OnCascadeEnded.Connect([this] { OnCascadeEnded(); }));
+    _connections.push_back(machine.OnShellsReset.Connect([this] { ResetShells(); }));
     _connections.push_back(machine.OnBonusSymbolsHighlighted.Connect([this] { OnBonusSymbolsHighlighted(); }));
 }
 
@@ -394,6 +395,20 @@ void CascadeBoardView::ResetBlocks()
         Block& other = column.blocks[firstLower ? 1 : 0];
         lower.size = lower.defaultSize;
         other.object->GetTransform().SetLocalPosition({});
+    }
+}
+
+// Every block of every column back to its start size (the top reel keeps its own).
+float CascadeBoardView::BlockSize(int column, int block) const
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= _columns.size() || block < 0 || block > 1) return 0.0f;
+    return _columns[static_cast<std::size_t>(column)].blocks[static_cast<std::size_t>(block)].size;
+}
+
+void CascadeBoardView::ResetShells()
+{
+    for (Column& column : _columns) {
+        for (Block& block : column.blocks) block.size = block.defaultSize;
     }
 }
 

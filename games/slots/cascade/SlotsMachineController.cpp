@@ -293,6 +293,7 @@ void SlotsMachineController::StartSpinImmediately()
     _isSpawnEnd = false;
     _playedSteps = 0;
     Stop(SoundType::Win);
+    OnShellsReset.Raise();
     OnSpinRunEvent.Raise();
     for (ColumnState& state : _columnStates) {
         if (state == ColumnState::Active) state = ColumnState::EndMove;
@@ -801,6 +802,7 @@ void SlotsMachineController::CheckOnBonusGame()
 void SlotsMachineController::OpenBonusGame()
 {
     OnEndAutoSpins.Raise();
+    OnShellsReset.Raise();
     _wheelOpen = true;
     _wheelPanelShown = false;
     _wheelSpun = false;

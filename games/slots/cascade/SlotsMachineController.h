@@ -243,6 +243,9 @@ public:
     Engine::Event<> OnResultShown;
     Engine::Event<> OnStepSlide;
     Engine::Event<> OnCascadeEnded;
+    // Every strip block goes back to its start size: at each spin start (before OnSpinRunEvent)
+    // and when the bonus wheel opens.
+    Engine::Event<> OnShellsReset;
     // A won or bought bonus stands after a paid spin: the board's bonus symbols are highlighted.
     Engine::Event<> OnBonusSymbolsHighlighted;
 

@@ -645,4 +645,108 @@ TEST(CascadeGame, TheFreeSpinBadgesAnimateThroughABoughtRoundWhereTheArtHasThem)
     EXPECT_FALSE(multiplier->IsPlaying());
 }
 
+// The height of a block of the start screen's 30 cells in column `column`.
+float StartBlockSize(const CascadeDef& def, int column)
+{
+    return 30.0f * Tarvolim::Cascade::RowPitch(def, SIZES[static_cast<std::size_t>(column)]);
+}
+
+void ExpectStartBlockSizes(const CascadeDef& def, const Tarvolim::Cascade::CascadeBoardView& view)
+{
+    for (int k = 0; k < 6; ++k) {
+        for (int b = 0; b < 2; ++b) EXPECT_NEAR(view.BlockSize(k, b), StartBlockSize(def, k), 0.01f) << k << " " << b;
+    }
+}
+
+// Starts the game and plays one losing result whose columns have `sizes` cells.
+void PlayLosingResultWithSizes(CascadeSession& session, const MemberData& c, const std::vector<int>& sizes)
+{
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    Standin::ScriptedSpin spin = Scripted(FindStops(Losing, sizes, c.data));
+    ASSERT_FALSE(spin.stops.empty());
+    spin.sizes = sizes;
+    session.Script(spin);
+    ASSERT_TRUE(session.SpinToEnd());
+    ASSERT_EQ(session.Machine()->CurrentSizes(), sizes);
+}
+
+// The bonus wheel opens on a board whose blocks are back at their start sizes.
+TEST(CascadeGame, OpeningTheBonusWheelPutsEveryStripBlockBackToItsStartSize)
+{
+    for (const MemberData& c : MembersWithBackends()) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        CascadeSession session("wheelshells" + c.def.identity.gameName, c.def);
+        ASSERT_NO_FATAL_FAILURE(PlayLosingResultWithSizes(session, c, {3, 2, 4, 3, 4, 2}));
+        auto& machine = *session.Machine();
+        const std::vector<int> losing = FindStops(Losing, SIZES, c.data);
+        for (int i = 0; i < 60; ++i) session.Script(Scripted(losing));
+        const Tarvolim::Cascade::CascadeBoardView& view = *session.Game().GetBoardView();
+        float held = 0.0f;
+        for (int b = 0; b < 2; ++b) held = std::max(held, view.BlockSize(0, b));
+        EXPECT_NEAR(held, StartBlockSize(c.def, 0) + 3.0f * Tarvolim::Cascade::RowPitch(c.def, 3), 0.01f);
+
+        ASSERT_TRUE(machine.BuyBonusGame());
+        ASSERT_TRUE(session.RunUntil([&] { return machine.IsBonusWheelOpen(); }));
+        ExpectStartBlockSizes(c.def, view);
+    }
+}
+
+// After a result whose columns had other sizes, the next spin's blocks all fall at their start
+// sizes: each wraps at its own start height and jumps up by both start heights.
+TEST(CascadeGame, EveryStripBlockFallsAtItsStartSizeOnTheSpinAfterAResult)
+{
+    for (const MemberData& c : MembersWithBackends()) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        CascadeSession session("shells" + c.def.identity.gameName, c.def);
+        ASSERT_NO_FATAL_FAILURE(PlayLosingResultWithSizes(session, c, {2, 4, 3, 4, 2, 3}));
+        auto& machine = *session.Machine();
+
+        // No answer comes: the columns keep falling, so every block wraps a few times.
+        session.host.answers[DataType::ConnectStatus] = Payload{false};
+        Engine::Transform* field = session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW");
+        ASSERT_NE(field, nullptr);
+        std::vector<Engine::Transform*> blocks;
+        for (int k = 0; k < 6; ++k) {
+            for (int b = 0; b < 2; ++b) {
+                blocks.push_back(field->Find("SlotsColumn_" + std::to_string(k) + "/Slots/Block_" + std::to_string(b)));
+                ASSERT_NE(blocks.back(), nullptr) << k << " " << b;
+            }
+        }
+        const Tarvolim::Cascade::CascadeBoardView& view = *session.Game().GetBoardView();
+        bool enlarged = false;
+        for (int k = 0; k < 6; ++k) {
+            for (int b = 0; b < 2; ++b) enlarged = enlarged || view.BlockSize(k, b) > StartBlockSize(c.def, k) + 0.01f;
+        }
+        EXPECT_TRUE(enlarged) << "the result's cells sit on a block";
+        bool checked = false;
+        Engine::ScopedConnection run = machine.OnSpinRunEvent.Connect([&] {
+            checked = true;
+            ExpectStartBlockSizes(c.def, view);
+        });
+        ASSERT_TRUE(machine.Run(true));
+        EXPECT_TRUE(checked);
+        std::vector<float> before(blocks.size());
+        std::vector<int> wraps(blocks.size(), 0);
+        for (std::size_t i = 0; i < blocks.size(); ++i) before[i] = blocks[i]->LocalPosition().y;
+        for (int frame = 0; frame < 20 * 60; ++frame) {
+            session.engine.Step(FRAME);
+            for (std::size_t i = 0; i < blocks.size(); ++i) {
+                const float y = blocks[i]->LocalPosition().y;
+                const int column = static_cast<int>(i / 2);
+                const float start = StartBlockSize(c.def, column);
+                if (y > before[i] + start) {
+                    ++wraps[i];
+                    // It passed its own start height's threshold this frame, not earlier or later.
+                    EXPECT_GT(before[i], -(start + 4.96f)) << "block " << i;
+                    EXPECT_LE(y - 2.0f * start, -(start + 4.96f) + 0.001f) << "block " << i;
+                    EXPECT_NEAR(y - before[i], 2.0f * start, start * 0.05f) << "block " << i;
+                }
+                before[i] = y;
+            }
+        }
+        EXPECT_EQ(machine.StateOf(0), Tarvolim::Cascade::ColumnState::EndMove);
+        for (std::size_t i = 0; i < blocks.size(); ++i) EXPECT_GE(wraps[i], 1) << "block " << i;
+    }
+}
+
 } // namespace
