@@ -69,7 +69,7 @@ private:
     Engine::Tween _lightningsCentrSequence;
     Engine::Ref<OnBehaviourHandler> _onBehaviourHammer, _onBehaviourExplode;
     std::vector<std::pair<OnBehaviourHandler*, Engine::EventHandle>> _handles;
-    Engine::EventHandle _demonstrationHandle;
+    Engine::EventHandle _demonstrationHandle, _hitHandle;
     bool _endSubscribed = false;
 };
 
