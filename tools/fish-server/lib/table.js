@@ -239,9 +239,6 @@ class Table {
       this.broadcast('BombBonusAction', { ...head, hitCount, explosionPoints, totalWin });
     } else if (type === 'FortuneWheel') {
       totalWin = wheel.runWheel(this, seat, head, bet);
-    } else if (type === 'Vortex') {
-      const targets = [...this.fish.values()].slice(0, 5).map((f) => ({ layerId: f.layerId, objectId: f.objectId }));
-      this.broadcast('VortexBonusAction', { ...head, targets });
     } else {
       this.broadcast(`${type}BonusAction`, head);
     }
