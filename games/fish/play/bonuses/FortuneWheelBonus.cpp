@@ -4,6 +4,7 @@
 #include "engine/scene/Transform.h"
 #include "games/fish/play/bonuses/BonusesController.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/FortuneWheelVFX.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/objects/IObjectBase.h"
@@ -17,13 +18,6 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
 
 using Networking::ServerGameplayEventType;
-
-const Data::VFXInfo* DefaultWheelVFX(const VFXController* vfx)
-{
-    const Data::GameplayData* data = vfx ? vfx->GameplayData() : nullptr;
-    const Data::BonusInfo* info = data ? data->GetBonusInfoByType(Networking::BonusType::FortuneWheel) : nullptr;
-    return info ? info->GetVFXInfoByType(Data::VFXInfo::VFXType::Default) : nullptr;
-}
 
 } // namespace
 
@@ -72,8 +66,8 @@ void FortuneWheelBonus::GameEventReceivedEventHandler(Engine::Socket*, const Gam
         const auto multipliers = _vfxController->Context().wheelMultipliers
                                      ? _vfxController->Context().wheelMultipliers()
                                      : std::vector<std::vector<int>>{};
-        _bonusVFX = _vfxController->PlayBonusVFX<FortuneWheelBonusVFX>(EndOnce(), DefaultWheelVFX(_vfxController), at,
-                                                                       player, multipliers);
+        _bonusVFX = _vfxController->PlayBonusVFX<FortuneWheelBonusVFX>(
+            EndOnce(), BonusVFXInfo(_vfxController, Networking::BonusType::FortuneWheel), at, player, multipliers);
         if (_bonusVFX && player && player->IsOnTop()) _bonusVFX->RollOver();
         Action(player);
     } else if (type == ServerGameplayEventType::FortuneWheelBonusResult) {

@@ -3,6 +3,7 @@
 #include "engine/app/Engine.h"
 #include "games/fish/play/bonuses/BonusesController.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/RopeBonusVFX.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/objects/IObjectBase.h"
@@ -187,10 +188,8 @@ RopeBonusVFX* RopeBonus::PlayRopeVFX()
 {
     DisposeVFX();
     if (!_vfxController) return nullptr;
-    const Data::GameplayData* data = _vfxController->GameplayData();
-    const Data::BonusInfo* info = data ? data->GetBonusInfoByType(Type) : nullptr;
-    const Data::VFXInfo* vfx = info ? info->GetVFXInfoByType(Data::VFXInfo::VFXType::Default) : nullptr;
-    _ropeVFX = dynamic_cast<RopeBonusVFX*>(_vfxController->PlayBonusVFX(Type, vfx, {}, nullptr, {}, nullptr));
+    _ropeVFX = dynamic_cast<RopeBonusVFX*>(
+        _vfxController->PlayBonusVFX(Type, BonusVFXInfo(_vfxController, Type), {}, nullptr, {}, nullptr));
     return _ropeVFX;
 }
 

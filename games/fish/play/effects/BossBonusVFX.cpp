@@ -141,13 +141,6 @@ void BossBonusVFXBase::StopTweens()
     if (_group) _group->Kill();
 }
 
-const Data::VFXInfo* BonusVFXInfo(const VFXController* controller, Networking::BonusType type, int use)
-{
-    const Data::GameplayData* data = controller ? controller->GameplayData() : nullptr;
-    const Data::BonusInfo* info = data ? data->GetBonusInfoByType(type) : nullptr;
-    return info ? info->GetVFXInfoByType(static_cast<Data::VFXInfo::VFXType>(use)) : nullptr;
-}
-
 void BossBonusVFXBase::EndOrTakeDown(bool force)
 {
     if (Ended()) return;

@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/helpers/InternalTools.h"
@@ -149,9 +150,8 @@ void ShamrockBonusVFX::ActivationCircleRainbow() { Show(Child("CircleRainbow"), 
 
 void ShamrockBonusVFX::SpawnFlower()
 {
-    const Data::GameplayData* data = _vfxController->GameplayData();
-    const Data::BonusInfo* info = data ? data->GetBonusInfoByType(Networking::BonusType::ShamrockBonus) : nullptr;
-    const Data::VFXInfo* impact = info ? info->GetVFXInfoByType(Data::VFXInfo::VFXType::Impact) : nullptr;
+    const Data::VFXInfo* impact =
+        BonusVFXInfo(_vfxController, Networking::BonusType::ShamrockBonus, Data::VFXInfo::VFXType::Impact);
     Engine::SceneObject* at = Child("CircleRainbow/FlowerShamrock");
     Engine::SceneObject* self = SelfObject();
     if (!impact || !at || !self) return;
