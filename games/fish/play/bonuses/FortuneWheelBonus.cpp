@@ -21,21 +21,14 @@ using Networking::ServerGameplayEventType;
 
 } // namespace
 
-FortuneWheelBonus::~FortuneWheelBonus() { EndTap(); }
+FortuneWheelBonus::~FortuneWheelBonus() { ReleaseTaps(); }
 
 void FortuneWheelBonus::Dispose()
 {
-    EndTap();
+    ReleaseTaps();
     _isRunning = false;
     _bonusVFX = nullptr;
     Bonus::Dispose();
-}
-
-void FortuneWheelBonus::EndTap()
-{
-    if (_tapHandle < 0) return;
-    if (const auto& unregister = _bonusesController.Context().unregisterTap) unregister(_tapHandle);
-    _tapHandle = -1;
 }
 
 void FortuneWheelBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEvent& gameEvent)
@@ -57,12 +50,7 @@ void FortuneWheelBonus::GameEventReceivedEventHandler(Engine::Socket*, const Gam
             at = banner->Position();
         }
         // Only the local seat's wheel listens to taps, and only while it runs.
-        if (player && player->IsLocal() && _tapHandle < 0) {
-            if (const auto& registerTap = _bonusesController.Context().registerTap)
-                _tapHandle = registerTap([this, life = Life()] {
-                    if (!life.expired()) InteractWithBonus();
-                });
-        }
+        if (player && player->IsLocal()) TakeTaps([this] { InteractWithBonus(); });
         const auto multipliers = _vfxController->Context().wheelMultipliers
                                      ? _vfxController->Context().wheelMultipliers()
                                      : std::vector<std::vector<int>>{};
@@ -113,7 +101,7 @@ void FortuneWheelBonus::ActionEnd()
     Bonus::ActionEnd();
     _isRunning = false;
     _bonusVFX = nullptr;
-    EndTap();
+    ReleaseTaps();
     Player* player = _player;
     if (!player || !player->IsLocal()) return;
     player->SetAutoMode(_isWeaponAutoMod, true);

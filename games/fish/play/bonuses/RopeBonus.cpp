@@ -25,7 +25,7 @@ void RopeBonus::Dispose()
 {
     if (IsDisposed()) return;
     _movementTween.Kill();
-    UnregisterTap();
+    ReleaseTaps();
     DisposeVFX();
     Bonus::Dispose();
 }
@@ -40,11 +40,7 @@ void RopeBonus::LockSeat()
     }
     player->SetAutoMode(false, true);
     player->SetWeaponSettingsLockStatus(true, false);
-    const auto& context = _bonusesController.Context();
-    if (context.registerTap && _interactWithInputHandlerId < 0)
-        _interactWithInputHandlerId = context.registerTap([this, life = Life()] {
-            if (!life.expired()) InteractWithBonus();
-        });
+    TakeTaps([this] { InteractWithBonus(); });
 }
 
 void RopeBonus::ReleaseSeat()
@@ -55,7 +51,7 @@ void RopeBonus::ReleaseSeat()
         player->SetAutoMode(_autoModeStateBeforeBonus, true);
         player->SetWeaponSettingsLockStatus(false, false);
     }
-    UnregisterTap();
+    ReleaseTaps();
 }
 
 void RopeBonus::HandOverVFX(float duration)
@@ -70,13 +66,6 @@ void RopeBonus::HandOverVFX(float duration)
             vfx->ForceActionEnd();
         },
         true);
-}
-
-void RopeBonus::UnregisterTap()
-{
-    const auto& context = _bonusesController.Context();
-    if (_interactWithInputHandlerId >= 0 && context.unregisterTap) context.unregisterTap(_interactWithInputHandlerId);
-    _interactWithInputHandlerId = -1;
 }
 
 bool RopeBonus::IsRelayedPull(const GameEvent& gameEvent) const
