@@ -35,7 +35,6 @@ private:
     void Move(std::size_t point, bool jump);
     void Explode();
     void StopTweens() override;
-    Engine::SceneObject* Child(const char* path) const;
 
     std::vector<Engine::Vector2> _explosionPos;
     int _namberExplosion = 0;
@@ -62,7 +61,6 @@ private:
     void Wave();
     void StartLightningsLoop();
     void StopTweens() override;
-    Engine::SceneObject* Child(const char* path) const;
 
     std::unique_ptr<Tuzmerel::Helpers::AlphaColorControl> _alphaColorHammerCracks, _alphaColorLightningsSides;
     std::vector<Engine::Ref<Engine::SceneObject>> _lightningsCentr;

@@ -40,10 +40,7 @@ BossBonusVFXBase::~BossBonusVFXBase()
 
 Engine::SceneObject* BossBonusVFXBase::Part(std::string_view path) const
 {
-    Engine::SceneObject* self = _selfObject.Get();
-    if (!self || path.empty()) return self;
-    Engine::Transform* found = self->GetTransform().Find(path);
-    return found ? &found->GetSceneObject() : nullptr;
+    return path.empty() ? _selfObject.Get() : Child(path);
 }
 
 void BossBonusVFXBase::ShowPart(std::string_view path, bool shown) const

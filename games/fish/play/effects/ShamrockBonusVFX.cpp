@@ -14,28 +14,13 @@
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
-namespace {
-
-void Show(Engine::SceneObject* object, bool shown)
-{
-    if (object) object->SetActive(shown);
-}
-
-Engine::SceneObject* ChildOf(Engine::SceneObject* root, const char* path)
-{
-    Engine::Transform* found = root ? root->GetTransform().Find(path) : nullptr;
-    return found ? &found->GetSceneObject() : nullptr;
-}
-
-} // namespace
-
 // ---- money pot
 
 ShamrockBonusVFX::MoneyPot::MoneyPot(Engine::SceneObject* object)
-    : _selfObject(object), _pot(ChildOf(object, "Pivot")), _potMod(ChildOf(object, "Pivot/Pot"))
+    : _selfObject(object), _pot(FindUnder(object, "Pivot")), _potMod(FindUnder(object, "Pivot/Pot"))
 {}
 
-void ShamrockBonusVFX::MoneyPot::SetActive(bool active) { Show(_selfObject.Get(), active); }
+void ShamrockBonusVFX::MoneyPot::SetActive(bool active) { ShowObject(_selfObject.Get(), active); }
 
 void ShamrockBonusVFX::MoneyPot::SetPosition(Engine::Vector3 position)
 {
@@ -81,7 +66,8 @@ ShamrockBonusVFX::ShamrockBonusVFX(VFXController& controller, const Data::VFXInf
     _moneyPot.SetActive(false);
     if (Engine::SceneObject* circle = Child("CircleRainbow")) {
         if (auto* relay = circle->GetComponent<OnBehaviourHandler>()) {
-            _connections.push_back(relay->OnAnimationsEvent.Connect([this] { Show(Child("CircleRainbow"), false); }));
+            _connections.push_back(
+                relay->OnAnimationsEvent.Connect([this] { ShowObject(Child("CircleRainbow"), false); }));
             _connections.push_back(
                 relay->OnAnimationStringEvent.Connect([this](const std::string&) { SpawnFlower(); }));
         }
@@ -93,8 +79,8 @@ ShamrockBonusVFX::~ShamrockBonusVFX() { _moneyPot.Kill(); }
 void ShamrockBonusVFX::RefreshSmashCounter(int value)
 {
     Engine::SceneObject* counter = Child("SmashCounter");
-    Show(ChildOf(counter, "Image_Background_S"), value == 0 || value > 1);
-    Show(ChildOf(counter, "Image_Background"), value == 1);
+    ShowObject(FindUnder(counter, "Image_Background_S"), value == 0 || value > 1);
+    ShowObject(FindUnder(counter, "Image_Background"), value == 1);
     RopeBonusVFX::RefreshSmashCounter(value);
 }
 
@@ -107,7 +93,7 @@ void ShamrockBonusVFX::SetWinObject(bool state, bool bigWin, Player* player)
 void ShamrockBonusVFX::SetShamrockMadness(bool enabled, std::function<void()> callback)
 {
     OnMadnessPanelEnd(std::move(callback));
-    Show(Child("Panel_Madness"), enabled);
+    ShowObject(Child("Panel_Madness"), enabled);
 }
 
 void ShamrockBonusVFX::ThrowPot(Engine::Vector3, Engine::Vector3 target, std::function<void()> callback)
@@ -146,7 +132,7 @@ void ShamrockBonusVFX::PlayRainbow(Engine::Vector3 position)
     }
 }
 
-void ShamrockBonusVFX::ActivationCircleRainbow() { Show(Child("CircleRainbow"), true); }
+void ShamrockBonusVFX::ActivationCircleRainbow() { ShowObject(Child("CircleRainbow"), true); }
 
 void ShamrockBonusVFX::SpawnFlower()
 {
