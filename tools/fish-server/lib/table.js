@@ -25,7 +25,7 @@ const BONUS_ACTION_TIME = 3;  // seconds from a bonus's action to its end
 // The bonuses a fish may carry. Hammer, Laser and Drill name their fish "objectId", the others
 // "iObjectId", as the client reads them.
 const FISH_BONUSES = ['Hammer', 'Bomb', 'FortuneWheel', 'Laser', 'Drill', 'Vortex'];
-const OBJECT_ID_KEY = { Hammer: 'objectId', Laser: 'objectId', Drill: 'objectId' };
+const OBJECT_ID_KEY = { Hammer: 'objectId' };
 
 const fishKind = Object.fromEntries(FISH.map((f) => [f.id, f]));
 const bossKind = Object.fromEntries(BOSSES.map((b) => [b.type, b]));
