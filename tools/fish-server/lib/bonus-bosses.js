@@ -23,20 +23,7 @@ const STORM_HITS = 5;
 function attachBossBonus(table, boss) {
   const type = BOSS_BONUSES[boss.type];
   if (!type) return null;
-  boss.bonus = { id: `bonus-${table.id}-${table.nextBonus++}`, type };
-  table.broadcast('BonusCreate', {
-    iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0, type, id: boss.bonus.id, isBoss: true,
-  });
-  return boss.bonus;
-}
-
-function disposeBossBonus(table, boss) {
-  const bonus = boss.bonus;
-  if (!bonus) return;
-  boss.bonus = null;
-  table.broadcast('BonusDisposed', {
-    isBoss: true, type: bonus.type, id: bonus.id, iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0,
-  });
+  return table.attachBossBonus(boss, type);
 }
 
 // The won boss's bonus plays for the winning seat; returns the bonus's total.
@@ -82,7 +69,7 @@ function runBossBonus(table, seat, boss, bet) {
   }
   later(seconds, () => {
     table.broadcast('WonAmount', { playerId: seat.playerId, totalWin, source: type });
-    disposeBossBonus(table, boss);
+    table.disposeBossBonus(boss);
   });
   table.pay(seat, totalWin);
   return totalWin;
@@ -106,4 +93,4 @@ function bossBonusRoutes(game) {
   };
 }
 
-module.exports = { BOSS_BONUSES, attachBossBonus, disposeBossBonus, runBossBonus, bossBonusRoutes };
+module.exports = { BOSS_BONUSES, attachBossBonus, runBossBonus, bossBonusRoutes };

@@ -9,22 +9,19 @@
 // the catch the total is paid (WonAmount) and the bonus ends (BonusDisposed).
 //
 // The table calls attach(table, boss) when a boss appears, run(table, seat, boss, bet) when one
-// carrying a bonus is won, dispose(table, boss) when one leaves unwon, and pull(table, seat) on
-// PowerupInteract.
+// carrying a bonus is won and pull(table, seat) on PowerupInteract; a boss that leaves unwon
+// takes its bonus along (the table's disposeBossBonus).
+
+const { round2 } = require('./paths');
 
 const ROPE_BONUSES = { Buffalo: 'BuffaloBonus', Shamrock: 'ShamrockBonus' };
 const ROPE_TIME = 30;       // seconds from the catch to the win and the end
 const WIN_PER_HIT = 5;      // the bet times this for each hit
 
-const round2 = (v) => Math.round(v * 100) / 100;
-
 function attach(table, boss) {
   const type = ROPE_BONUSES[boss.type];
   if (!type) return;
-  boss.bonus = { id: `bonus-${table.id}-${table.nextBonus++}`, type };
-  table.broadcast('BonusCreate', {
-    iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0, type, id: boss.bonus.id, isBoss: true,
-  });
+  table.attachBossBonus(boss, type);
 }
 
 // The catch: the hits are the table's forced ones (`table.ropeHits`) when a test set them, else
@@ -48,14 +45,6 @@ function run(table, seat, boss, bet) {
     table.broadcast('BonusDisposed', { isBoss: true, type, id, iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0 });
     if (table.rope && table.rope.id === id) table.rope = null;
   });
-}
-
-// A boss that swims away unwon takes its bonus with it.
-function dispose(table, boss) {
-  if (!boss.bonus) return;
-  const { id, type } = boss.bonus;
-  boss.bonus = null;
-  table.broadcast('BonusDisposed', { isBoss: true, type, id, iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0 });
 }
 
 function pull(table, seat) {
@@ -95,4 +84,4 @@ function ropeRoutes(game) {
   };
 }
 
-module.exports = { ROPE_BONUSES, ROPE_TIME, attach, run, dispose, pull, ropeRoutes };
+module.exports = { ROPE_BONUSES, ROPE_TIME, attach, run, pull, ropeRoutes };

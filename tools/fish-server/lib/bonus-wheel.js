@@ -35,20 +35,7 @@ function pressWheel(table, seat) {
 }
 
 function attachBossBonus(table, boss) {
-  boss.bonus = { id: `bonus-${table.id}-${table.nextBonus++}`, type: 'BossFortuneWheel' };
-  table.broadcast('BonusCreate', {
-    iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0, type: boss.bonus.type, id: boss.bonus.id, isBoss: true,
-  });
-  return boss.bonus;
-}
-
-function disposeBossBonus(table, boss) {
-  const bonus = boss.bonus;
-  if (!bonus) return;
-  boss.bonus = null;
-  table.broadcast('BonusDisposed', {
-    isBoss: true, type: bonus.type, id: bonus.id, iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0,
-  });
+  return table.attachBossBonus(boss, 'BossFortuneWheel');
 }
 
 // The won boss's multiplier for the seat: action, result, the account paid, and the end.
@@ -61,7 +48,7 @@ function runBossBonus(table, seat, boss, bet) {
   table.broadcast('FortuneWheelBossBonusAction', head);
   table.broadcast('FortuneWheelBossBonusResult', { ...head, selectedIndex, wonAmount, bet, multiplier });
   table.pay(seat, wonAmount);
-  table.at(table.time + BOSS_BONUS_TIME, () => disposeBossBonus(table, boss));
+  table.at(table.time + BOSS_BONUS_TIME, () => table.disposeBossBonus(boss));
   return wonAmount;
 }
 
@@ -78,7 +65,7 @@ function wheelRoutes(game) {
         if (b.type === 'BossFortuneWheel') {
           if (!table.boss) continue;
           // A boss carrying a bonus of its own gives it up for the multiplier.
-          if (table.boss.bonus && table.boss.bonus.type !== 'BossFortuneWheel') disposeBossBonus(table, table.boss);
+          if (table.boss.bonus && table.boss.bonus.type !== 'BossFortuneWheel') table.disposeBossBonus(table.boss);
           const bonus = table.boss.bonus || attachBossBonus(table, table.boss);
           const objectId = table.boss.objectId;
           table.winObject(seat, { object: table.boss, boss: true }, 'Cannon', table.bet(seat));
@@ -98,10 +85,10 @@ function wheelRoutes(game) {
       game.tick();
       const table = game.tables.find((t) => t.boss && t.boss.bonus?.type !== 'BossFortuneWheel');
       if (!table) throw new Error('no boss without the boss multiplier swims');
-      if (table.boss.bonus) disposeBossBonus(table, table.boss);
+      if (table.boss.bonus) table.disposeBossBonus(table.boss);
       return { objectId: table.boss.objectId, ...attachBossBonus(table, table.boss) };
     },
   };
 }
 
-module.exports = { runWheel, pressWheel, attachBossBonus, disposeBossBonus, runBossBonus, wheelRoutes };
+module.exports = { runWheel, pressWheel, attachBossBonus, runBossBonus, wheelRoutes };

@@ -9,7 +9,7 @@ const { GAME_SIZE, BETS, FISH, BOSSES, LEVELS, catchChance } = require('./config
 const { crossingTemplate, duration, round2 } = require('./paths');
 const { templateFor, locateOnPath } = require('./objects');
 const rope = require('./bonus-rope');
-const { attachBossBonus, disposeBossBonus, runBossBonus } = require('./bonus-bosses');
+const { attachBossBonus, runBossBonus } = require('./bonus-bosses');
 const wheel = require('./bonus-wheel');
 const bonusWeapons = require('./bonus-weapons');
 
@@ -25,7 +25,7 @@ const BONUS_ACTION_TIME = 3;  // seconds from a bonus's action to its end
 // The bonuses a fish may carry. Hammer, Laser and Drill name their fish "objectId", the others
 // "iObjectId", as the client reads them.
 const FISH_BONUSES = ['Hammer', 'Bomb', 'FortuneWheel', 'Laser', 'Drill', 'Vortex'];
-const OBJECT_ID_KEY = { Hammer: 'objectId', Laser: 'objectId', Drill: 'objectId' };
+const OBJECT_ID_KEY = { Hammer: 'objectId' };
 
 const fishKind = Object.fromEntries(FISH.map((f) => [f.id, f]));
 const bossKind = Object.fromEntries(BOSSES.map((b) => [b.type, b]));
@@ -205,6 +205,24 @@ class Table {
     });
   }
 
+  // A boss carries its bonus from its appearance; a boss that swims away unwon takes it along.
+  attachBossBonus(boss, type) {
+    boss.bonus = { id: `bonus-${this.id}-${this.nextBonus++}`, type };
+    this.broadcast('BonusCreate', {
+      iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0, type, id: boss.bonus.id, isBoss: true,
+    });
+    return boss.bonus;
+  }
+
+  disposeBossBonus(boss) {
+    const bonus = boss.bonus;
+    if (!bonus) return;
+    boss.bonus = null;
+    this.broadcast('BonusDisposed', {
+      isBoss: true, type: bonus.type, id: bonus.id, iObjectBossId: boss.objectId, iObjectId: 0, layerId: 0,
+    });
+  }
+
   // The won fish's bonus plays its action for the winning seat, pays, and ends.
   runBonus(seat, fish, bet) {
     const { id, type } = fish.bonus;
@@ -221,9 +239,6 @@ class Table {
       this.broadcast('BombBonusAction', { ...head, hitCount, explosionPoints, totalWin });
     } else if (type === 'FortuneWheel') {
       totalWin = wheel.runWheel(this, seat, head, bet);
-    } else if (type === 'Vortex') {
-      const targets = [...this.fish.values()].slice(0, 5).map((f) => ({ layerId: f.layerId, objectId: f.objectId }));
-      this.broadcast('VortexBonusAction', { ...head, targets });
     } else {
       this.broadcast(`${type}BonusAction`, head);
     }
@@ -251,7 +266,7 @@ class Table {
     this.boss = null;
     if (boss.exit) boss.exit.cancelled = true;
     if (announce) this.broadcast('IObjectBossDestroyed', { objectId: boss.objectId });
-    if (announce) disposeBossBonus(this, boss);
+    if (announce) this.disposeBossBonus(boss);
   }
 
   // ---- levels ----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/bonuses/BonusesController.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/net/GameEvent.h"
@@ -11,17 +12,6 @@
 #include <algorithm>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
-
-namespace {
-
-const Data::VFXInfo* DefaultVFX(const VFXController* vfx, Networking::BonusType type)
-{
-    const Data::GameplayData* data = vfx ? vfx->GameplayData() : nullptr;
-    const Data::BonusInfo* info = data ? data->GetBonusInfoByType(type) : nullptr;
-    return info ? info->GetVFXInfoByType(Data::VFXInfo::VFXType::Default) : nullptr;
-}
-
-} // namespace
 
 void BombBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEvent& gameEvent)
 {
@@ -40,7 +30,7 @@ void BombBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEvent& 
         points.push_back({data->explosionPoints[i].x, size.y - data->explosionPoints[i].y});
     Action(PlayerById(data->playerId));
     if (_vfxController) {
-        _vfxController->PlayBonusVFX(Type, DefaultVFX(_vfxController, Type), EndOnce(), nullptr, points, nullptr);
+        _vfxController->PlayBonusVFX(Type, BonusVFXInfo(_vfxController, Type), EndOnce(), nullptr, points, nullptr);
     }
     ActiveScoreSettings(data->totalWin, data->hitCount);
 }
@@ -59,7 +49,7 @@ void HammerBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEvent
             if (life.expired()) return;
             _vfxController->StopSound("HammerCatch");
             Action(PlayerById(playerId));
-            _vfxController->PlayBonusVFX(Type, DefaultVFX(_vfxController, Type), EndOnce(), nullptr, {}, nullptr);
+            _vfxController->PlayBonusVFX(Type, BonusVFXInfo(_vfxController, Type), EndOnce(), nullptr, {}, nullptr);
         },
         ACTION_DELAY);
 }

@@ -56,6 +56,22 @@ std::function<void()> Bonus::EndOnce()
     };
 }
 
+void Bonus::TakeTaps(std::function<void()> press)
+{
+    const auto& registerTap = _bonusesController.Context().registerTap;
+    if (!registerTap || _tapHandle >= 0) return;
+    _tapHandle = registerTap([press = std::move(press), life = Life()] {
+        if (!life.expired()) press();
+    });
+}
+
+void Bonus::ReleaseTaps()
+{
+    if (_tapHandle < 0) return;
+    if (const auto& unregister = _bonusesController.Context().unregisterTap) unregister(_tapHandle);
+    _tapHandle = -1;
+}
+
 IObjectBase* Bonus::BossOfAction(std::int64_t bossId) const
 {
     const auto& find = _bonusesController.Context().findBoss;

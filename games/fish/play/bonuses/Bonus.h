@@ -107,6 +107,10 @@ protected:
     IObjectBase* BossOfAction(std::int64_t bossId) const;
     // A boss bonus whose show cannot run: the seat's banner is shown and the bonus ends.
     void EndWithoutEffect(Player* player);
+    // The local seat's taps go to `press` (never once the bonus is gone) until ReleaseTaps; a
+    // second call keeps the first handler.
+    void TakeTaps(std::function<void()> press);
+    void ReleaseTaps();
 
     BonusesController& _bonusesController;
     VFXController* _vfxController;
@@ -120,6 +124,7 @@ private:
     std::weak_ptr<int> _ownerLife;
     Engine::EventHandle _eventsHandle;
     bool _disposed = false;
+    int _tapHandle = -1;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 

@@ -5,6 +5,7 @@
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/bonuses/BonusesController.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/BossMultiplierVFX.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/objects/IObjectBase.h"
@@ -78,8 +79,6 @@ void BossMultiplierBonus::Action(Player* player)
     if (sound) _vfxController->PlaySound(sound);
     _bonusBannerObject =
         _vfxController->PlayBonusBannerEffectAnimation(bannerType, _ownerPosition, player, false, true);
-    const Data::GameplayData* content = _vfxController->GameplayData();
-    const Data::BonusInfo* info = content ? content->GetBonusInfoByType(bannerType) : nullptr;
     BossMultiplierData data;
     data.player = player;
     data.bet = _bet;
@@ -88,7 +87,7 @@ void BossMultiplierBonus::Action(Player* player)
     // A boss already gone leaves the counter where it was won.
     data.bossPosition = boss ? boss->WorldPosition() : _ownerPosition;
     _vfxController->PlayBonusVFX<BossMultiplierBonusVFX>(
-        EndOnce(), info ? info->GetVFXInfoByType(Data::VFXInfo::VFXType::BossMultiplier) : nullptr, data);
+        EndOnce(), BonusVFXInfo(_vfxController, bannerType, Data::VFXInfo::VFXType::BossMultiplier), data);
 }
 
 void BossMultiplierBonus::ActionEnd()

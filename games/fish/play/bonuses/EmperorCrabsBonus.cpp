@@ -1,5 +1,6 @@
 #include "games/fish/play/bonuses/EmperorCrabsBonus.h"
 
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/EmperorCrabsBonusVFX.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/objects/IObjectBase.h"

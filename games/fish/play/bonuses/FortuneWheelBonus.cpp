@@ -4,6 +4,7 @@
 #include "engine/scene/Transform.h"
 #include "games/fish/play/bonuses/BonusesController.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/FortuneWheelVFX.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/objects/IObjectBase.h"
@@ -18,30 +19,16 @@ namespace {
 
 using Networking::ServerGameplayEventType;
 
-const Data::VFXInfo* DefaultWheelVFX(const VFXController* vfx)
-{
-    const Data::GameplayData* data = vfx ? vfx->GameplayData() : nullptr;
-    const Data::BonusInfo* info = data ? data->GetBonusInfoByType(Networking::BonusType::FortuneWheel) : nullptr;
-    return info ? info->GetVFXInfoByType(Data::VFXInfo::VFXType::Default) : nullptr;
-}
-
 } // namespace
 
-FortuneWheelBonus::~FortuneWheelBonus() { EndTap(); }
+FortuneWheelBonus::~FortuneWheelBonus() { ReleaseTaps(); }
 
 void FortuneWheelBonus::Dispose()
 {
-    EndTap();
+    ReleaseTaps();
     _isRunning = false;
     _bonusVFX = nullptr;
     Bonus::Dispose();
-}
-
-void FortuneWheelBonus::EndTap()
-{
-    if (_tapHandle < 0) return;
-    if (const auto& unregister = _bonusesController.Context().unregisterTap) unregister(_tapHandle);
-    _tapHandle = -1;
 }
 
 void FortuneWheelBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEvent& gameEvent)
@@ -63,17 +50,12 @@ void FortuneWheelBonus::GameEventReceivedEventHandler(Engine::Socket*, const Gam
             at = banner->Position();
         }
         // Only the local seat's wheel listens to taps, and only while it runs.
-        if (player && player->IsLocal() && _tapHandle < 0) {
-            if (const auto& registerTap = _bonusesController.Context().registerTap)
-                _tapHandle = registerTap([this, life = Life()] {
-                    if (!life.expired()) InteractWithBonus();
-                });
-        }
+        if (player && player->IsLocal()) TakeTaps([this] { InteractWithBonus(); });
         const auto multipliers = _vfxController->Context().wheelMultipliers
                                      ? _vfxController->Context().wheelMultipliers()
                                      : std::vector<std::vector<int>>{};
-        _bonusVFX = _vfxController->PlayBonusVFX<FortuneWheelBonusVFX>(EndOnce(), DefaultWheelVFX(_vfxController), at,
-                                                                       player, multipliers);
+        _bonusVFX = _vfxController->PlayBonusVFX<FortuneWheelBonusVFX>(
+            EndOnce(), BonusVFXInfo(_vfxController, Networking::BonusType::FortuneWheel), at, player, multipliers);
         if (_bonusVFX && player && player->IsOnTop()) _bonusVFX->RollOver();
         Action(player);
     } else if (type == ServerGameplayEventType::FortuneWheelBonusResult) {
@@ -119,7 +101,7 @@ void FortuneWheelBonus::ActionEnd()
     Bonus::ActionEnd();
     _isRunning = false;
     _bonusVFX = nullptr;
-    EndTap();
+    ReleaseTaps();
     Player* player = _player;
     if (!player || !player->IsLocal()) return;
     player->SetAutoMode(_isWeaponAutoMod, true);

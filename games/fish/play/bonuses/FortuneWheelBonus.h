@@ -24,12 +24,10 @@ public:
 
 private:
     void ExposionCoin(Engine::Vector3 fish);
-    void EndTap();
 
     FortuneWheelBonusVFX* _bonusVFX = nullptr;
     bool _isRunning = false;
     bool _isWeaponAutoMod = false;
-    int _tapHandle = -1;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -31,13 +31,6 @@ std::string ClassName(const IObjectBase& object)
 
 } // namespace
 
-const Data::VFXInfo* BonusVFXInfo(const VFXController* vfx, Networking::BonusType type, Data::VFXInfo::VFXType kind)
-{
-    const Data::GameplayData* data = vfx ? vfx->GameplayData() : nullptr;
-    const Data::BonusInfo* info = data ? data->GetBonusInfoByType(type) : nullptr;
-    return info ? info->GetVFXInfoByType(kind) : nullptr;
-}
-
 Engine::SceneObject* SpawnOwnerBonusView(VFXController& vfx, const Data::VFXInfo* info, IObjectBase& owner,
                                          bool chainScale)
 {

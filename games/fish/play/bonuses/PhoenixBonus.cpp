@@ -3,6 +3,7 @@
 #include "engine/app/Engine.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/bonuses/BonusesController.h"
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/PhoenixBonusVFX.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/shell/helpers/InternalTools.h"

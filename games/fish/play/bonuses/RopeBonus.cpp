@@ -3,6 +3,7 @@
 #include "engine/app/Engine.h"
 #include "games/fish/play/bonuses/BonusesController.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/RopeBonusVFX.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/objects/IObjectBase.h"
@@ -24,7 +25,7 @@ void RopeBonus::Dispose()
 {
     if (IsDisposed()) return;
     _movementTween.Kill();
-    UnregisterTap();
+    ReleaseTaps();
     DisposeVFX();
     Bonus::Dispose();
 }
@@ -39,11 +40,7 @@ void RopeBonus::LockSeat()
     }
     player->SetAutoMode(false, true);
     player->SetWeaponSettingsLockStatus(true, false);
-    const auto& context = _bonusesController.Context();
-    if (context.registerTap && _interactWithInputHandlerId < 0)
-        _interactWithInputHandlerId = context.registerTap([this, life = Life()] {
-            if (!life.expired()) InteractWithBonus();
-        });
+    TakeTaps([this] { InteractWithBonus(); });
 }
 
 void RopeBonus::ReleaseSeat()
@@ -54,7 +51,7 @@ void RopeBonus::ReleaseSeat()
         player->SetAutoMode(_autoModeStateBeforeBonus, true);
         player->SetWeaponSettingsLockStatus(false, false);
     }
-    UnregisterTap();
+    ReleaseTaps();
 }
 
 void RopeBonus::HandOverVFX(float duration)
@@ -69,13 +66,6 @@ void RopeBonus::HandOverVFX(float duration)
             vfx->ForceActionEnd();
         },
         true);
-}
-
-void RopeBonus::UnregisterTap()
-{
-    const auto& context = _bonusesController.Context();
-    if (_interactWithInputHandlerId >= 0 && context.unregisterTap) context.unregisterTap(_interactWithInputHandlerId);
-    _interactWithInputHandlerId = -1;
 }
 
 bool RopeBonus::IsRelayedPull(const GameEvent& gameEvent) const
@@ -187,10 +177,8 @@ RopeBonusVFX* RopeBonus::PlayRopeVFX()
 {
     DisposeVFX();
     if (!_vfxController) return nullptr;
-    const Data::GameplayData* data = _vfxController->GameplayData();
-    const Data::BonusInfo* info = data ? data->GetBonusInfoByType(Type) : nullptr;
-    const Data::VFXInfo* vfx = info ? info->GetVFXInfoByType(Data::VFXInfo::VFXType::Default) : nullptr;
-    _ropeVFX = dynamic_cast<RopeBonusVFX*>(_vfxController->PlayBonusVFX(Type, vfx, {}, nullptr, {}, nullptr));
+    _ropeVFX = dynamic_cast<RopeBonusVFX*>(
+        _vfxController->PlayBonusVFX(Type, BonusVFXInfo(_vfxController, Type), {}, nullptr, {}, nullptr));
     return _ropeVFX;
 }
 

@@ -117,13 +117,11 @@ protected:
     bool _isInMovement = false;
     float _pullRopeCooldownTime = 0.0f;
     bool _autoModeStateBeforeBonus = false;
-    int _interactWithInputHandlerId = -1;
     Engine::Tween _movementTween;
     // The effect while the effect controller still runs it, else null.
     RopeBonusVFX* RopeVFX() const;
 
 private:
-    void UnregisterTap();
     RopeBonusVFX* _ropeVFX = nullptr;
 };
 

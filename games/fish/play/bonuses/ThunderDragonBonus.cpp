@@ -4,6 +4,7 @@
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/bonuses/BonusesController.h"
 #include "games/fish/play/bonuses/EmperorCrabsBonus.h"
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/BossBonusVFX.h"
 #include "games/fish/play/effects/ThunderDragonBonusVFX.h"
 #include "games/fish/play/effects/VFXController.h"

@@ -6,6 +6,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/VFXBase.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/helpers/InternalTools.h"
@@ -20,24 +21,13 @@ namespace {
 using BonusType = Networking::BonusType;
 using Tuzmerel::Helpers::InternalTools;
 
-Engine::SceneObject* Child(Engine::SceneObject* parent, const char* path)
-{
-    Engine::Transform* found = parent ? parent->GetTransform().Find(path) : nullptr;
-    return found ? &found->GetSceneObject() : nullptr;
-}
-
-void SetShown(Engine::SceneObject* object, bool shown)
-{
-    if (object) object->SetActive(shown);
-}
-
 } // namespace
 
 BannerAnimationHelper::BannerAnimationHelper(VFXController& vfx, Engine::SceneObject* bannerObject, BonusType bonusType,
                                              Player* player, const Data::BonusInfo* info, bool isMultiplierBonus,
                                              Engine::Vector3 ownerPosition, bool haveActiveScorePanel)
-    : _vfx(vfx), _bannerObject(bannerObject), _containerObject(Child(bannerObject, "Container")),
-      _scoreContainerObject(haveActiveScorePanel ? Child(bannerObject, "Score_Container") : nullptr),
+    : _vfx(vfx), _bannerObject(bannerObject), _containerObject(FindUnder(bannerObject, "Container")),
+      _scoreContainerObject(haveActiveScorePanel ? FindUnder(bannerObject, "Score_Container") : nullptr),
       _bonusType(bonusType), _player(player), _scale(info ? info->scale : 100.0f),
       _isMultiplierBonus(isMultiplierBonus), _ownerPosition(ownerPosition),
       _isBottomPlayer(!(player && player->IsOnTop()))
@@ -82,7 +72,7 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
     if (_isMultiplierBonus) {
         if (_bonusType == BonusType::PhoenixBonus || _bonusType == BonusType::MermaidBonus ||
             _bonusType == BonusType::EmperorCrabsBonus) {
-            SetShown(banner, false);
+            ShowObject(banner, false);
             transform.SetPosition({seat.x, simpleY, 0.0f});
         }
         PlayScaleBounceAnimation({});
@@ -95,14 +85,14 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
     case BonusType::ThunderDragonBonus:
     case BonusType::EmperorCrabsBonus: {
         const bool powerUp = _bonusType == BonusType::ThunderDragonBonus || _bonusType == BonusType::EmperorCrabsBonus;
-        SetShown(banner, false);
+        ShowObject(banner, false);
         transform.SetPosition({seat.x, powerUp ? powerUpY : simpleY, 0.0f});
         PlayScaleBounceAnimation({});
         break;
     }
     case BonusType::Bomb: {
         transform.SetPosition(_ownerPosition);
-        SetShown(_scoreContainerObject.Get(), false);
+        ShowObject(_scoreContainerObject.Get(), false);
         if (!engine) break;
         InternalTools::DoActionDelayed(
             engine->Tweens(),
@@ -136,8 +126,8 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
     case BonusType::PhoenixBonus:
     case BonusType::MermaidBonus: {
         const bool powerUp = _bonusType != BonusType::Drill;
-        SetShown(banner, false);
-        SetShown(_scoreContainerObject.Get(), false);
+        ShowObject(banner, false);
+        ShowObject(_scoreContainerObject.Get(), false);
         transform.SetPosition({seat.x, powerUp ? powerUpY : simpleY, 0.0f});
         PlayScaleBounceAnimation([self = shared_from_this(), this] { ShowScoreContainerAtWinPivot(); });
         break;
@@ -164,7 +154,7 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
         break;
     }
     case BonusType::Firestorm: {
-        SetShown(_scoreContainerObject.Get(), false);
+        ShowObject(_scoreContainerObject.Get(), false);
         const Engine::Vector2 size = _vfx.Context().gameSize ? _vfx.Context().gameSize() : Engine::Vector2{1920, 1080};
         transform.SetPosition({size.x / 2.0f, size.y / 2.0f, 0.0f});
         Engine::Transform* ui = _player ? _player->AdditionalUITransform() : nullptr;
@@ -176,8 +166,8 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
             .OnComplete([self = shared_from_this(), this] {
                 ShowScoreContainerAtWinPivot();
                 Engine::SceneObject* banner = _bannerObject.Get();
-                SetShown(Child(banner, "Container"), false);
-                SetShown(Child(banner, "FlowContainer"), true);
+                ShowObject(FindUnder(banner, "Container"), false);
+                ShowObject(FindUnder(banner, "FlowContainer"), true);
             });
         break;
     }

@@ -22,18 +22,6 @@ namespace {
 
 using Tuzmerel::Helpers::InternalTools;
 
-Engine::SceneObject* Find(const Engine::Ref<Engine::SceneObject>& root, const char* path)
-{
-    Engine::SceneObject* self = root.Get();
-    Engine::Transform* found = self ? self->GetTransform().Find(path) : nullptr;
-    return found ? &found->GetSceneObject() : nullptr;
-}
-
-void Show(Engine::SceneObject* object, bool shown)
-{
-    if (object) object->SetActive(shown);
-}
-
 OnBehaviourHandler* HandlerOf(Engine::SceneObject* object)
 {
     return object ? object->GetComponent<OnBehaviourHandler>() : nullptr;
@@ -54,13 +42,13 @@ BombBonusVFX::BombBonusVFX(VFXController& controller, const Data::VFXInfo* info,
     }
     if (OnBehaviourHandler* explosion = HandlerOf(Child("Explo"))) {
         _explosionHandler = explosion;
-        _explosionHandle = explosion->OnAnimationsEvent.Add([this] { Show(Child("Explo"), false); });
+        _explosionHandle = explosion->OnAnimationsEvent.Add([this] { ShowObject(Child("Explo"), false); });
     }
     if (Engine::SceneObject* counter = Child("MoveObj/Counter")) {
         if (auto* text = counter->GetComponentInChildren<Tuzmerel::Helpers::SpriteRendererBasedText>(true))
             text->SetText(std::to_string(_namberExplosion + 1));
     }
-    Show(Child("Range"), false);
+    ShowObject(Child("Range"), false);
     // No point to go to: the effect ends.
     if (_explosionPos.empty()) {
         Dispose(false);
@@ -77,8 +65,6 @@ BombBonusVFX::~BombBonusVFX()
     if (OnBehaviourHandler* range = _rangeHandler.Get()) range->OnAnimationsEvent.Remove(_rangeHandle);
     if (OnBehaviourHandler* explosion = _explosionHandler.Get()) explosion->OnAnimationsEvent.Remove(_explosionHandle);
 }
-
-Engine::SceneObject* BombBonusVFX::Child(const char* path) const { return Find(_selfObject, path); }
 
 void BombBonusVFX::Move(std::size_t point, bool jump)
 {
@@ -127,12 +113,12 @@ void BombBonusVFX::Explode()
         explosion->SetActive(true);
     }
     _vfxController->PlaySound("BombExplosion1");
-    Show(Child("Range"), false);
+    ShowObject(Child("Range"), false);
     if (static_cast<std::size_t>(_namberExplosion) < _explosionPos.size()) {
         Move(static_cast<std::size_t>(_namberExplosion), true);
         return;
     }
-    Show(Child("MoveObj"), false);
+    ShowObject(Child("MoveObj"), false);
     Dispose(false);
 }
 
@@ -179,8 +165,8 @@ HammerBonusVFX::HammerBonusVFX(VFXController& controller, const Data::VFXInfo* i
         _handles.emplace_back(explode, explode->OnAnimationsEvent.Add([this] { CrackToggle(); }));
     if (OnBehaviourHandler* hammer = _onBehaviourHammer.Get())
         _demonstrationHandle = hammer->OnAnimationsEvent.Add([this] { Demonstration(); });
-    for (const auto& lightning : _lightningsCentr) Show(lightning.Get(), false);
-    Show(Child("HammerAnimations"), true);
+    for (const auto& lightning : _lightningsCentr) ShowObject(lightning.Get(), false);
+    ShowObject(Child("HammerAnimations"), true);
 }
 
 HammerBonusVFX::~HammerBonusVFX()
@@ -188,6 +174,7 @@ HammerBonusVFX::~HammerBonusVFX()
     StopTweens();
     if (OnBehaviourHandler* hammer = _onBehaviourHammer.Get()) {
         hammer->OnAnimationsEvent.Remove(_demonstrationHandle);
+        hammer->OnAnimationsEvent.Remove(_hitHandle);
         for (auto& [handler, handle] : _handles) {
             if (handler == hammer) hammer->OnAnimationsEvent.Remove(handle);
         }
@@ -198,8 +185,6 @@ HammerBonusVFX::~HammerBonusVFX()
         }
     }
 }
-
-Engine::SceneObject* HammerBonusVFX::Child(const char* path) const { return Find(_selfObject, path); }
 
 void HammerBonusVFX::CrackToggle()
 {
@@ -217,7 +202,7 @@ void HammerBonusVFX::Demonstration()
     hammer->OnAnimationsEvent.Remove(_demonstrationHandle);
     _demonstrationHandle = {};
     _vfxController->PlaySound("HammerLightnings");
-    _handles.emplace_back(hammer, hammer->OnAnimationsEvent.Add([this] { Hit(); }));
+    _hitHandle = hammer->OnAnimationsEvent.Add([this] { Hit(); });
     if (_alphaColorLightningsSides) _alphaColorLightningsSides->Show([this] { StartLightningsLoop(); });
     if (Engine::Runtime* engine = _vfxController->GetEngine()) {
         InternalTools::DoActionDelayed(
@@ -240,7 +225,7 @@ void HammerBonusVFX::StartLightningsLoop()
     Engine::Tween loop = tweens.Sequence().AppendInterval(0.3f);
     for (const bool shown : {true, false}) {
         for (const auto& lightning : _lightningsCentr) {
-            loop.AppendCallback([lightning, shown] { Show(lightning.Get(), shown); }).AppendInterval(0.3f);
+            loop.AppendCallback([lightning, shown] { ShowObject(lightning.Get(), shown); }).AppendInterval(0.3f);
         }
         loop.AppendInterval(shown ? 0.3f : 0.5f);
     }
@@ -249,13 +234,16 @@ void HammerBonusVFX::StartLightningsLoop()
 
 void HammerBonusVFX::Hit()
 {
+    // The strike happens once: later hammer events belong to the wave it subscribes.
+    OnBehaviourHandler* hammer = _onBehaviourHammer.Get();
+    if (!hammer) return;
+    hammer->OnAnimationsEvent.Remove(_hitHandle);
+    _hitHandle = {};
     if (_alphaColorLightningsSides) _alphaColorLightningsSides->Hide();
     _vfxController->StopSound("HammerLightnings");
     _vfxController->PlaySound("HammerHit");
-    if (OnBehaviourHandler* hammer = _onBehaviourHammer.Get()) {
-        _handles.emplace_back(hammer, hammer->OnAnimationsEvent.Add([this] { Wave(); }));
-        _handles.emplace_back(hammer, hammer->OnAnimationsEvent.Add([this] { CrackToggle(); }));
-    }
+    _handles.emplace_back(hammer, hammer->OnAnimationsEvent.Add([this] { Wave(); }));
+    _handles.emplace_back(hammer, hammer->OnAnimationsEvent.Add([this] { CrackToggle(); }));
 }
 
 void HammerBonusVFX::Wave()

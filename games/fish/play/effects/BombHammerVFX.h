@@ -35,7 +35,6 @@ private:
     void Move(std::size_t point, bool jump);
     void Explode();
     void StopTweens() override;
-    Engine::SceneObject* Child(const char* path) const;
 
     std::vector<Engine::Vector2> _explosionPos;
     int _namberExplosion = 0;
@@ -62,14 +61,13 @@ private:
     void Wave();
     void StartLightningsLoop();
     void StopTweens() override;
-    Engine::SceneObject* Child(const char* path) const;
 
     std::unique_ptr<Tuzmerel::Helpers::AlphaColorControl> _alphaColorHammerCracks, _alphaColorLightningsSides;
     std::vector<Engine::Ref<Engine::SceneObject>> _lightningsCentr;
     Engine::Tween _lightningsCentrSequence;
     Engine::Ref<OnBehaviourHandler> _onBehaviourHammer, _onBehaviourExplode;
     std::vector<std::pair<OnBehaviourHandler*, Engine::EventHandle>> _handles;
-    Engine::EventHandle _demonstrationHandle;
+    Engine::EventHandle _demonstrationHandle, _hitHandle;
     bool _endSubscribed = false;
 };
 

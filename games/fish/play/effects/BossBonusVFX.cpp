@@ -40,10 +40,7 @@ BossBonusVFXBase::~BossBonusVFXBase()
 
 Engine::SceneObject* BossBonusVFXBase::Part(std::string_view path) const
 {
-    Engine::SceneObject* self = _selfObject.Get();
-    if (!self || path.empty()) return self;
-    Engine::Transform* found = self->GetTransform().Find(path);
-    return found ? &found->GetSceneObject() : nullptr;
+    return path.empty() ? _selfObject.Get() : Child(path);
 }
 
 void BossBonusVFXBase::ShowPart(std::string_view path, bool shown) const
@@ -139,13 +136,6 @@ void BossBonusVFXBase::RestoreLevelMusic() const
 void BossBonusVFXBase::StopTweens()
 {
     if (_group) _group->Kill();
-}
-
-const Data::VFXInfo* BonusVFXInfo(const VFXController* controller, Networking::BonusType type, int use)
-{
-    const Data::GameplayData* data = controller ? controller->GameplayData() : nullptr;
-    const Data::BonusInfo* info = data ? data->GetBonusInfoByType(type) : nullptr;
-    return info ? info->GetVFXInfoByType(static_cast<Data::VFXInfo::VFXType>(use)) : nullptr;
 }
 
 void BossBonusVFXBase::EndOrTakeDown(bool force)

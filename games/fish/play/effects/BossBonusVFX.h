@@ -83,9 +83,6 @@ private:
     std::weak_ptr<int> _life;
 };
 
-// The effect template of a bonus kind by its use, or null.
-const Data::VFXInfo* BonusVFXInfo(const VFXController* controller, Networking::BonusType type, int use = 0);
-
 // The boss's death show under `parent`, started for a boss bonus's effect: the point the
 // bonus's art starts from on the boss.
 Engine::Vector2 StartBossDeathShow(VFXController& controller, IObjectBase& boss, Engine::Transform* parent);

@@ -19,17 +19,11 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 
 namespace {
 
-Engine::SceneObject* Find(Engine::SceneObject* root, const char* path)
-{
-    Engine::Transform* found = root ? root->GetTransform().Find(path) : nullptr;
-    return found ? &found->GetSceneObject() : nullptr;
-}
-
 // The distance between a circle's anchor point and its anchor, in world units.
 float AnchorIndent(Engine::SceneObject* circle)
 {
-    Engine::SceneObject* anchor = Find(circle, "Anchor");
-    Engine::SceneObject* point = Find(circle, "Anchor/AnchorPoint");
+    Engine::SceneObject* anchor = FindUnder(circle, "Anchor");
+    Engine::SceneObject* point = FindUnder(circle, "Anchor/AnchorPoint");
     if (!anchor || !point) return 0.0f;
     return Engine::Vector3::Distance(point->GetTransform().Position(), anchor->GetTransform().Position());
 }
@@ -53,11 +47,11 @@ void SetPlate(Engine::SceneObject* plate, int number)
 // ---- beam
 
 ChainBonusVFX::Beam::Beam(VFXController& controller, Engine::SceneObject& beam, Engine::Transform* fastening)
-    : _vfxController(controller), _selfObject(beam), _lineObject(Find(&beam, "Line")),
+    : _vfxController(controller), _selfObject(beam), _lineObject(FindUnder(&beam, "Line")),
       _fastening(fastening ? &fastening->GetSceneObject() : nullptr)
 {
     // A start that carries an earlier link starts from that link's anchor.
-    if (fastening) _indentFastening = AnchorIndent(Find(&fastening->GetSceneObject(), "Chain/Circle"));
+    if (fastening) _indentFastening = AnchorIndent(FindUnder(&fastening->GetSceneObject(), "Chain/Circle"));
     if (Engine::Transform* parent = controller.GeneralParent()) beam.GetTransform().SetParent(parent, true);
 }
 
@@ -144,9 +138,9 @@ ChainBonusVFX::ChainBonusVFX(VFXController& controller, const Data::VFXInfo* inf
         }
         t.SetLocalScale(scale);
     }
-    _circle = Find(view, "Circle");
-    _containerText = Find(view, "Beam/Counter");
-    _lightingPoint = Find(view, "Beam/Line/Nodel/LightingPoint");
+    _circle = FindUnder(view, "Circle");
+    _containerText = FindUnder(view, "Beam/Counter");
+    _lightingPoint = FindUnder(view, "Beam/Line/Nodel/LightingPoint");
     const Data::GameplayData* gameplay = controller.GameplayData();
     const Data::FishInfo* fishInfo =
         gameplay && data.SelfBase ? gameplay->GetFishInfoByTypeId(data.SelfBase->TypeId()) : nullptr;
@@ -154,7 +148,8 @@ ChainBonusVFX::ChainBonusVFX(VFXController& controller, const Data::VFXInfo* inf
     if (Engine::SceneObject* circle = _circle.Get()) circle->SetActive(false);
     SetPlate(_containerText.Get(), _hitNamber - 1);
 
-    if (Engine::SceneObject* beam = Find(view, "Beam")) _beam = std::make_unique<Beam>(controller, *beam, data.Taraget);
+    if (Engine::SceneObject* beam = FindUnder(view, "Beam"))
+        _beam = std::make_unique<Beam>(controller, *beam, data.Taraget);
     if (view) {
         Engine::Transform& t = view->GetTransform();
         const Engine::Vector3 remembered = t.LocalScale();
@@ -177,8 +172,6 @@ ChainBonusVFX::~ChainBonusVFX()
 {
     if (_beam) _beam->Dispos();
 }
-
-Engine::SceneObject* ChainBonusVFX::Child(const char* path) const { return Find(_selfObject.Get(), path); }
 
 bool ChainBonusVFX::PresenceCheck() const
 {

@@ -63,7 +63,6 @@ public:
 private:
     // Whether the beam's start and the link's parts are still there.
     bool PresenceCheck() const;
-    Engine::SceneObject* Child(const char* path) const;
 
     Engine::Ref<Engine::SceneObject> _target;
     int _hitNamber = 0;

@@ -31,17 +31,6 @@ constexpr const char* DRUMS[] = {"Wheelobj/WheelBase/Circle_Out", "Wheelobj/Whee
                                  "Wheelobj/WheelBase/Circle_In"};
 constexpr const char* BODIES[] = {"Pointer_Body_Out", "Pointer_Body_Mid", "Pointer_Body_In"};
 
-Engine::SceneObject* FindUnder(Engine::SceneObject* root, const char* path)
-{
-    Engine::Transform* found = root ? root->GetTransform().Find(path) : nullptr;
-    return found ? &found->GetSceneObject() : nullptr;
-}
-
-void Show(Engine::SceneObject* object, bool shown)
-{
-    if (object) object->SetActive(shown);
-}
-
 template <class T>
 T* ComponentOf(Engine::SceneObject* object)
 {
@@ -81,11 +70,11 @@ FortuneWheelBonusVFX::Pointer::~Pointer() { ChangePointer(nullptr); }
 
 void FortuneWheelBonusVFX::Pointer::SetPointHend(bool isFire)
 {
-    Show(_pointerHead.Get(), true);
+    ShowObject(_pointerHead.Get(), true);
     if (Engine::SceneObject* head = _pointerHead.Get()) {
         if (auto* renderer = head->GetComponent<Engine::SpriteRenderer>()) renderer->SetEnabled(!isFire);
     }
-    Show(_pointerHeadFire.Get(), isFire);
+    ShowObject(_pointerHeadFire.Get(), isFire);
 }
 
 bool FortuneWheelBonusVFX::Pointer::IsFireHead() const
@@ -103,7 +92,8 @@ void FortuneWheelBonusVFX::Pointer::NextPoint()
 
 void FortuneWheelBonusVFX::Pointer::ActivationCurrentPoint()
 {
-    for (std::size_t i = 0; i < _pointers.size(); ++i) Show(_pointers[i].Get(), static_cast<int>(i) == _currentPoint);
+    for (std::size_t i = 0; i < _pointers.size(); ++i)
+        ShowObject(_pointers[i].Get(), static_cast<int>(i) == _currentPoint);
     ChangePointer(_pointers.empty() ? nullptr : _pointers[static_cast<std::size_t>(_currentPoint)].Get());
 }
 
@@ -137,7 +127,7 @@ FortuneWheelBonusVFX::Odds::Odds(Engine::TweenFactory& tweens, Engine::Transform
       _arrow(FindUnder(&sector.GetSceneObject(), "OddsArrow")),
       _textOdds(FindUnder(&sector.GetSceneObject(), "OddsText"))
 {
-    Show(_base.Get(), false);
+    ShowObject(_base.Get(), false);
 }
 
 FortuneWheelBonusVFX::Odds::~Odds() = default;
@@ -147,15 +137,15 @@ FortuneWheelBonusVFX::Odds& FortuneWheelBonusVFX::Odds::operator=(Odds&&) noexce
 void FortuneWheelBonusVFX::Odds::SetText(int number)
 {
     _numberOdds = number;
-    Show(_arrow.Get(), false);
-    Show(_textOdds.Get(), true);
+    ShowObject(_arrow.Get(), false);
+    ShowObject(_textOdds.Get(), true);
     if (auto* text = ComponentOf<Engine::TextMesh>(_textOdds.Get())) text->text = std::to_string(number);
 }
 
 void FortuneWheelBonusVFX::Odds::ClearText()
 {
     _numberOdds = -1;
-    Show(_arrow.Get(), false);
+    ShowObject(_arrow.Get(), false);
     if (auto* text = ComponentOf<Engine::TextMesh>(_textOdds.Get())) text->text.clear();
 }
 
@@ -168,7 +158,7 @@ void FortuneWheelBonusVFX::Odds::SetActiveStatus(bool isOn, bool isFast)
     Fade(_alphaColorOdds, isOn, isFast);
 }
 
-void FortuneWheelBonusVFX::Odds::Drop() { Show(_base.Get(), true); }
+void FortuneWheelBonusVFX::Odds::Drop() { ShowObject(_base.Get(), true); }
 
 // ---- drums
 
@@ -315,7 +305,7 @@ FortuneWheelBonusVFX::FortuneWheelBonusVFX(VFXController& controller, const Data
     }
     if (Engine::SceneObject* ingot = Child("Wheelobj/WheelBase/Ingot"))
         _alphaColorIngot = std::make_unique<AlphaColorControl>(*_tweens, *ingot, true, ColorCollection::All, 10);
-    Show(Child("Tap_Preview"), false);
+    ShowObject(Child("Tap_Preview"), false);
     self->GetTransform().SetPosition(fishPosition);
     Subscribe(ComponentOf<OnBehaviourHandler>(Child("Wheelobj")), [this] {
         // The intro's event: the wheel flies to its seat, then opens.
@@ -328,7 +318,7 @@ FortuneWheelBonusVFX::FortuneWheelBonusVFX(VFXController& controller, const Data
     Subscribe(ComponentOf<OnBehaviourHandler>(Child("MaxAwardTitle")), [this] {
         if (std::exchange(_started, true)) return;
         StartBrum();
-        Show(Child("MaxAwardTitle"), false);
+        ShowObject(Child("MaxAwardTitle"), false);
         if (Engine::SceneObject* tap = Child("Tap_Preview")) {
             const Engine::Vector2 size = _vfxController->Context().gameSize ? _vfxController->Context().gameSize()
                                                                             : Engine::Vector2{1920.0f, 1080.0f};
@@ -351,8 +341,6 @@ FortuneWheelBonusVFX::~FortuneWheelBonusVFX()
     _alphaColorIngot.reset();
     _alphaColorSelf.reset();
 }
-
-Engine::SceneObject* FortuneWheelBonusVFX::Child(const char* path) const { return FindUnder(_selfObject.Get(), path); }
 
 void FortuneWheelBonusVFX::Subscribe(OnBehaviourHandler* handler, std::function<void()> action)
 {
@@ -407,7 +395,7 @@ void FortuneWheelBonusVFX::StartWheel()
     for (auto& brum : _brum) brum->SetActiveStatusOdds(true, false);
     if (_alphaColorIngot) {
         _alphaColorIngot->Show([this] {
-            Show(Child("MaxAwardTitle"), true);
+            ShowObject(Child("MaxAwardTitle"), true);
             _vfxController->PlaySound("WheelMaxWin");
         });
     }
@@ -430,7 +418,7 @@ void FortuneWheelBonusVFX::StartBrum()
     Brum& brum = *_brum[static_cast<std::size_t>(_currentBrum)];
     _isGainIsAchieved = brum.CheckOdds(_winNamber);
     _endRotationHandle = brum.EndRotation.Add([this] { StopBrum(); });
-    Show(Child("Tap_Preview"), _player && _player->IsLocal());
+    ShowObject(Child("Tap_Preview"), _player && _player->IsLocal());
 }
 
 void FortuneWheelBonusVFX::Update()
@@ -460,7 +448,7 @@ void FortuneWheelBonusVFX::Update()
 
 void FortuneWheelBonusVFX::SetPreShootingStatus(bool on)
 {
-    if (_player && _player->IsLocal()) Show(Child("Timer"), on);
+    if (_player && _player->IsLocal()) ShowObject(Child("Timer"), on);
     auto* text = ComponentOf<Tuzmerel::Helpers::SpriteRendererBasedText>(Child("Timer/Text_TimerNumber"));
     _isStartTimer = on;
     _timerToStopRoll = on ? COUNTDOWN_SECONDS : 0.0f;
@@ -478,7 +466,7 @@ void FortuneWheelBonusVFX::StopSpinning()
     _isDrumSlows = true;
     _isTimer = false;
     SetPreShootingStatus(false);
-    Show(Child("Tap_Preview"), false);
+    ShowObject(Child("Tap_Preview"), false);
     _sequenceSound.Kill();
     _vfxController->StopSound("WheelSpin1");
     _vfxController->StopSound("WheelSpin2");
@@ -520,7 +508,7 @@ void FortuneWheelBonusVFX::Win()
         return;
     }
     _vfxController->PlaySound("WheelGrandPrize");
-    Show(Child("Wheelobj/WheelBase/Sparks"), true);
+    ShowObject(Child("Wheelobj/WheelBase/Sparks"), true);
     Trigger(Child("Wheelobj/WheelBase/Ingot"), "BigWin");
     _ingotEvents = 0;
 }

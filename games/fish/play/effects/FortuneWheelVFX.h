@@ -153,7 +153,6 @@ private:
     void EndBonus();
     void MoveSecqence(Engine::Transform& object, Engine::Vector3 target, float time, std::function<void()> action);
     void StopTweens() override;
-    Engine::SceneObject* Child(const char* path) const;
     void Subscribe(OnBehaviourHandler* handler, std::function<void()> action);
     void IngotEvent();
 

@@ -7,6 +7,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/objects/IObjectBase.h"
 #include "games/fish/shell/helpers/OnBehaviourHandler.h"
@@ -31,7 +32,7 @@ Engine::Vector3 Lerp(Engine::Vector3 from, Engine::Vector3 to, float t)
 PhoenixBonusVFX::PhoenixBonusVFX(VFXController& controller, const Data::VFXInfo* info, Engine::Transform* parent,
                                  IObjectBase& boss)
     : BossBonusVFXBase(controller, info, parent),
-      _smallPhoenix(BonusVFXInfo(&controller, Networking::BonusType::PhoenixBonus, 1))
+      _smallPhoenix(BonusVFXInfo(&controller, Networking::BonusType::PhoenixBonus, Data::VFXInfo::VFXType::Impact))
 {
     if (Engine::SceneObject* hits = Part("Hits")) _sizeCentr = hits->GetTransform().LocalScale();
     ShowPart("", false);

@@ -23,11 +23,6 @@ namespace {
 
 using Tuzmerel::Helpers::SpriteRendererBasedText;
 
-void Show(Engine::SceneObject* object, bool shown)
-{
-    if (object) object->SetActive(shown);
-}
-
 void TurnZ(Engine::SceneObject* object, float degrees)
 {
     if (!object) return;
@@ -62,7 +57,7 @@ RopeBonusVFX::Rope::Rope(VFXController& controller, Engine::SceneObject* lasso, 
         }
         line->SetActive(false);
     }
-    Show(lasso, false);
+    ShowObject(lasso, false);
 }
 
 void RopeBonusVFX::Rope::SetPosition(Engine::Vector3 position)
@@ -107,9 +102,9 @@ void RopeBonusVFX::Rope::AnimationEnded(const std::string& name)
             if (Engine::Transform* pivot = model->Parent()) pivot->SetLocalPosition({});
         }
         _catching = false;
-        Show(_lineObject.Get(), true);
+        ShowObject(_lineObject.Get(), true);
     }
-    Show(lasso, false);
+    ShowObject(lasso, false);
     if (auto callback = std::move(_callback)) callback();
 }
 
@@ -179,7 +174,7 @@ RopeBonusVFX::RopeBonusVFX(VFXController& controller, const Data::VFXInfo* info,
         if (auto* relay = madness->GetComponent<OnBehaviourHandler>()) {
             _connections.push_back(relay->OnAnimationStringEvent.Connect([this](const std::string& name) {
                 if (name != "MadnessAnimationEnd") return;
-                Show(Child("Panel_Madness"), false);
+                ShowObject(Child("Panel_Madness"), false);
                 if (auto callback = std::move(_madnessEndCallback)) callback();
             }));
         }
@@ -187,13 +182,6 @@ RopeBonusVFX::RopeBonusVFX(VFXController& controller, const Data::VFXInfo* info,
 }
 
 RopeBonusVFX::~RopeBonusVFX() { _bannerMove.Kill(); }
-
-Engine::SceneObject* RopeBonusVFX::Child(const char* path) const
-{
-    Engine::SceneObject* self = _selfObject.Get();
-    Engine::Transform* found = self ? self->GetTransform().Find(path) : nullptr;
-    return found ? &found->GetSceneObject() : nullptr;
-}
 
 SpriteRendererBasedText* RopeBonusVFX::TextAt(Engine::SceneObject* root, const char* path)
 {
@@ -207,7 +195,7 @@ void RopeBonusVFX::Update()
     if (_bannerRendererGroup) _bannerRendererGroup->Update();
 }
 
-void RopeBonusVFX::SetTapHint(bool shown) { Show(Child("Tap_Preview"), shown); }
+void RopeBonusVFX::SetTapHint(bool shown) { ShowObject(Child("Tap_Preview"), shown); }
 
 void RopeBonusVFX::SetBanner(Engine::Vector3 position, bool isOnTop, bool state, int betValue)
 {
@@ -248,7 +236,7 @@ void RopeBonusVFX::RefreshSmashCounter(int value)
     if (SpriteRendererBasedText* text = TextAt(counter, "Text_Smash")) text->SetText(value, false);
 }
 
-void RopeBonusVFX::SetSmashCounter(bool shown) { Show(Child("SmashCounter"), shown); }
+void RopeBonusVFX::SetSmashCounter(bool shown) { ShowObject(Child("SmashCounter"), shown); }
 
 void RopeBonusVFX::HideSmashCounter()
 {
@@ -256,19 +244,19 @@ void RopeBonusVFX::HideSmashCounter()
     if (auto* fader = counter ? _vfxController->SpriteFader(*counter, 10) : nullptr) fader->Hide();
 }
 
-void RopeBonusVFX::SetGettingAway(bool shown) { Show(Child("Panel_GettingAway"), shown); }
+void RopeBonusVFX::SetGettingAway(bool shown) { ShowObject(Child("Panel_GettingAway"), shown); }
 
 void RopeBonusVFX::SetWinObject(bool state, bool bigWin, Player* player)
 {
     Engine::SceneObject* big = Child("Banner/BigWin");
     Engine::SceneObject* basic = Child("Banner/BasicWin");
     if (!state) {
-        Show(big, false);
-        Show(basic, false);
+        ShowObject(big, false);
+        ShowObject(basic, false);
         return;
     }
-    Show(basic, !bigWin);
-    Show(big, bigWin);
+    ShowObject(basic, !bigWin);
+    ShowObject(big, bigWin);
     if (!player || !player->IsOnTop()) return;
     if (Engine::SceneObject* shown = bigWin ? big : basic) {
         TurnZ(shown, 180.0f);
@@ -290,7 +278,7 @@ void RopeBonusVFX::SetWinObject(bool state, bool bigWin, Player* player)
 void RopeBonusVFX::RopeCatch(std::function<std::optional<Engine::Vector3>()> target, Engine::Vector3 position,
                              std::function<void()> callback)
 {
-    Show(Child("Rope"), true);
+    ShowObject(Child("Rope"), true);
     _rope->SetPosition(position);
     _rope->SetTarget(std::move(target));
     _rope->Animate("rope", std::move(callback));
@@ -300,8 +288,8 @@ void RopeBonusVFX::AttachTheRope(Engine::Vector3 position) { _rope->SetPosition(
 
 void RopeBonusVFX::RopeBroke(std::function<void()> callback)
 {
-    Show(Child("Rope_Line"), false);
-    Show(Child("Rope"), true);
+    ShowObject(Child("Rope_Line"), false);
+    ShowObject(Child("Rope"), true);
     _rope->SetTarget({});
     _rope->Animate("ropebroke", std::move(callback));
 }

@@ -106,7 +106,6 @@ public:
     int ShownWin() const { return _valueTextBaner; }
 
 protected:
-    Engine::SceneObject* Child(const char* path) const;
     static Tuzmerel::Helpers::SpriteRendererBasedText* TextAt(Engine::SceneObject* root, const char* path);
     // The madness panel hides itself on its "MadnessAnimationEnd" event and calls this.
     void OnMadnessPanelEnd(std::function<void()> callback) { _madnessEndCallback = std::move(callback); }

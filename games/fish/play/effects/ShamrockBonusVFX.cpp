@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/helpers/InternalTools.h"
@@ -13,28 +14,13 @@
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
-namespace {
-
-void Show(Engine::SceneObject* object, bool shown)
-{
-    if (object) object->SetActive(shown);
-}
-
-Engine::SceneObject* ChildOf(Engine::SceneObject* root, const char* path)
-{
-    Engine::Transform* found = root ? root->GetTransform().Find(path) : nullptr;
-    return found ? &found->GetSceneObject() : nullptr;
-}
-
-} // namespace
-
 // ---- money pot
 
 ShamrockBonusVFX::MoneyPot::MoneyPot(Engine::SceneObject* object)
-    : _selfObject(object), _pot(ChildOf(object, "Pivot")), _potMod(ChildOf(object, "Pivot/Pot"))
+    : _selfObject(object), _pot(FindUnder(object, "Pivot")), _potMod(FindUnder(object, "Pivot/Pot"))
 {}
 
-void ShamrockBonusVFX::MoneyPot::SetActive(bool active) { Show(_selfObject.Get(), active); }
+void ShamrockBonusVFX::MoneyPot::SetActive(bool active) { ShowObject(_selfObject.Get(), active); }
 
 void ShamrockBonusVFX::MoneyPot::SetPosition(Engine::Vector3 position)
 {
@@ -80,7 +66,8 @@ ShamrockBonusVFX::ShamrockBonusVFX(VFXController& controller, const Data::VFXInf
     _moneyPot.SetActive(false);
     if (Engine::SceneObject* circle = Child("CircleRainbow")) {
         if (auto* relay = circle->GetComponent<OnBehaviourHandler>()) {
-            _connections.push_back(relay->OnAnimationsEvent.Connect([this] { Show(Child("CircleRainbow"), false); }));
+            _connections.push_back(
+                relay->OnAnimationsEvent.Connect([this] { ShowObject(Child("CircleRainbow"), false); }));
             _connections.push_back(
                 relay->OnAnimationStringEvent.Connect([this](const std::string&) { SpawnFlower(); }));
         }
@@ -92,8 +79,8 @@ ShamrockBonusVFX::~ShamrockBonusVFX() { _moneyPot.Kill(); }
 void ShamrockBonusVFX::RefreshSmashCounter(int value)
 {
     Engine::SceneObject* counter = Child("SmashCounter");
-    Show(ChildOf(counter, "Image_Background_S"), value == 0 || value > 1);
-    Show(ChildOf(counter, "Image_Background"), value == 1);
+    ShowObject(FindUnder(counter, "Image_Background_S"), value == 0 || value > 1);
+    ShowObject(FindUnder(counter, "Image_Background"), value == 1);
     RopeBonusVFX::RefreshSmashCounter(value);
 }
 
@@ -106,7 +93,7 @@ void ShamrockBonusVFX::SetWinObject(bool state, bool bigWin, Player* player)
 void ShamrockBonusVFX::SetShamrockMadness(bool enabled, std::function<void()> callback)
 {
     OnMadnessPanelEnd(std::move(callback));
-    Show(Child("Panel_Madness"), enabled);
+    ShowObject(Child("Panel_Madness"), enabled);
 }
 
 void ShamrockBonusVFX::ThrowPot(Engine::Vector3, Engine::Vector3 target, std::function<void()> callback)
@@ -145,13 +132,12 @@ void ShamrockBonusVFX::PlayRainbow(Engine::Vector3 position)
     }
 }
 
-void ShamrockBonusVFX::ActivationCircleRainbow() { Show(Child("CircleRainbow"), true); }
+void ShamrockBonusVFX::ActivationCircleRainbow() { ShowObject(Child("CircleRainbow"), true); }
 
 void ShamrockBonusVFX::SpawnFlower()
 {
-    const Data::GameplayData* data = _vfxController->GameplayData();
-    const Data::BonusInfo* info = data ? data->GetBonusInfoByType(Networking::BonusType::ShamrockBonus) : nullptr;
-    const Data::VFXInfo* impact = info ? info->GetVFXInfoByType(Data::VFXInfo::VFXType::Impact) : nullptr;
+    const Data::VFXInfo* impact =
+        BonusVFXInfo(_vfxController, Networking::BonusType::ShamrockBonus, Data::VFXInfo::VFXType::Impact);
     Engine::SceneObject* at = Child("CircleRainbow/FlowerShamrock");
     Engine::SceneObject* self = SelfObject();
     if (!impact || !at || !self) return;

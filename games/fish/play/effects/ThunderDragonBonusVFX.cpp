@@ -7,6 +7,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/effects/BonusVFXInfo.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/objects/IObjectBase.h"
 #include "games/fish/shell/helpers/InternalTools.h"
@@ -50,7 +51,7 @@ std::vector<float> ThunderDragonBonusVFX::LastWaveRotations() { return Rotations
 ThunderDragonBonusVFX::ThunderDragonBonusVFX(VFXController& controller, const Data::VFXInfo* info,
                                              Engine::Transform* parent, IObjectBase& boss, Player* player)
     : BossBonusVFXBase(controller, info, parent), _player(player),
-      _smallDragon(BonusVFXInfo(&controller, Networking::BonusType::ThunderDragonBonus, 1))
+      _smallDragon(BonusVFXInfo(&controller, Networking::BonusType::ThunderDragonBonus, Data::VFXInfo::VFXType::Impact))
 {
     if (Engine::SceneObject* centre = Part("Centre")) _sizeCentr = centre->GetTransform().LocalScale();
     ShowPart("", false);

@@ -67,6 +67,19 @@ void VFXBase::EndNow()
     ActionEnd();
 }
 
+Engine::SceneObject* FindUnder(Engine::SceneObject* root, std::string_view path)
+{
+    Engine::Transform* found = root ? root->GetTransform().Find(path) : nullptr;
+    return found ? &found->GetSceneObject() : nullptr;
+}
+
+void ShowObject(Engine::SceneObject* object, bool shown)
+{
+    if (object) object->SetActive(shown);
+}
+
+Engine::SceneObject* VFXBase::Child(std::string_view path) const { return FindUnder(_selfObject.Get(), path); }
+
 Engine::Transform* VFXBase::_Transform() const
 {
     Engine::SceneObject* self = _selfObject.Get();

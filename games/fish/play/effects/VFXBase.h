@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quastrodel::Tuzmerel::Helpers {
@@ -23,6 +24,11 @@ struct VFXInfo;
 }
 class Player;
 class VFXController;
+
+// The object at `path` under `root`, or null (also without a root).
+Engine::SceneObject* FindUnder(Engine::SceneObject* root, std::string_view path);
+// Shows or hides `object` when there is one.
+void ShowObject(Engine::SceneObject* object, bool shown);
 
 // An effect the effect controller runs and ticks; raises VFXFinishedEvent when it ends. The
 // view, when the effect has one, is a copy of its template under the parent it was given.
@@ -44,6 +50,8 @@ public:
 
     Engine::SceneObject* SelfObject() const { return _selfObject.Get(); }
     Engine::Transform* _Transform() const;
+    // The part of the view at `path`, or null.
+    Engine::SceneObject* Child(std::string_view path) const;
 
 protected:
     void ActionEnd() { VFXFinishedEvent.Raise(this); }
