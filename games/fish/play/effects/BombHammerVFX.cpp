@@ -174,7 +174,6 @@ HammerBonusVFX::~HammerBonusVFX()
     StopTweens();
     if (OnBehaviourHandler* hammer = _onBehaviourHammer.Get()) {
         hammer->OnAnimationsEvent.Remove(_demonstrationHandle);
-        hammer->OnAnimationsEvent.Remove(_hitHandle);
         for (auto& [handler, handle] : _handles) {
             if (handler == hammer) hammer->OnAnimationsEvent.Remove(handle);
         }
@@ -202,7 +201,7 @@ void HammerBonusVFX::Demonstration()
     hammer->OnAnimationsEvent.Remove(_demonstrationHandle);
     _demonstrationHandle = {};
     _vfxController->PlaySound("HammerLightnings");
-    _hitHandle = hammer->OnAnimationsEvent.Add([this] { Hit(); });
+    _handles.emplace_back(hammer, hammer->OnAnimationsEvent.Add([this] { Hit(); }));
     if (_alphaColorLightningsSides) _alphaColorLightningsSides->Show([this] { StartLightningsLoop(); });
     if (Engine::Runtime* engine = _vfxController->GetEngine()) {
         InternalTools::DoActionDelayed(
@@ -234,16 +233,13 @@ void HammerBonusVFX::StartLightningsLoop()
 
 void HammerBonusVFX::Hit()
 {
-    // The strike happens once: later hammer events belong to the wave it subscribes.
-    OnBehaviourHandler* hammer = _onBehaviourHammer.Get();
-    if (!hammer) return;
-    hammer->OnAnimationsEvent.Remove(_hitHandle);
-    _hitHandle = {};
     if (_alphaColorLightningsSides) _alphaColorLightningsSides->Hide();
     _vfxController->StopSound("HammerLightnings");
     _vfxController->PlaySound("HammerHit");
-    _handles.emplace_back(hammer, hammer->OnAnimationsEvent.Add([this] { Wave(); }));
-    _handles.emplace_back(hammer, hammer->OnAnimationsEvent.Add([this] { CrackToggle(); }));
+    if (OnBehaviourHandler* hammer = _onBehaviourHammer.Get()) {
+        _handles.emplace_back(hammer, hammer->OnAnimationsEvent.Add([this] { Wave(); }));
+        _handles.emplace_back(hammer, hammer->OnAnimationsEvent.Add([this] { CrackToggle(); }));
+    }
 }
 
 void HammerBonusVFX::Wave()

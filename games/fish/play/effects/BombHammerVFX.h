@@ -67,7 +67,7 @@ private:
     Engine::Tween _lightningsCentrSequence;
     Engine::Ref<OnBehaviourHandler> _onBehaviourHammer, _onBehaviourExplode;
     std::vector<std::pair<OnBehaviourHandler*, Engine::EventHandle>> _handles;
-    Engine::EventHandle _demonstrationHandle, _hitHandle;
+    Engine::EventHandle _demonstrationHandle;
     bool _endSubscribed = false;
 };
 

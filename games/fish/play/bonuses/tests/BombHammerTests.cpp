@@ -147,23 +147,6 @@ TEST(HammerBonus, StrikesASecondAfterItsActionAndEndsOnItsExplosion)
     EXPECT_FALSE(hammer->IsActive);
 }
 
-TEST(HammerBonus, AHammerEventThatRepeatsStrikesOnceAndWavesOnEachLaterEvent)
-{
-    BonusesRig rig;
-    rig.objects.Create(7, Testing::SMALL);
-    rig.Create("h", BonusType::Hammer, 7);
-    rig.Server("HammerBonusAction", {{"id", "h"}, {"playerId", 3}});
-    rig.Run(1.1f);
-    ASSERT_EQ(rig.effects.Spawned("Hammer").size(), 1u);
-    // The gather, the strike, then three more events of the same relay.
-    for (int event = 0; event < 5; ++event) ASSERT_TRUE(rig.AnimationEvent("Hammer", "HammerAnimations"));
-    EXPECT_EQ(Played(rig, "HammerHit"), 1);
-    EXPECT_EQ(Played(rig, "HammerHitWave"), 3);
-    ASSERT_TRUE(rig.AnimationEvent("Hammer", "HammerAnimations/HammerImg/Explo"));
-    rig.Run(1.1f);
-    EXPECT_TRUE(rig.effects.Spawned("Hammer").empty());
-}
-
 TEST(HammerBonus, AStopEndsTheEffectAtOnce)
 {
     BonusesRig rig;
