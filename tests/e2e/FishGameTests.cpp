@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace Casino::Testing {
 namespace {
@@ -100,6 +101,14 @@ protected:
         auto* players =
             Fish::GameClient::Get<Fish::GameplayManager>().FindController<Fish::Gameplay::PlayerController>();
         return players ? players->GetLocalPlayer() : nullptr;
+    }
+
+    // The win balance the stand-in holds for Ada, or nothing when it does not answer.
+    std::optional<double> StandInWinBalance() const
+    {
+        auto account = fishServer->Control("GET", "account?userId=1001");
+        if (!account) return std::nullopt;
+        return nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>();
     }
 
     static std::string SeatText(const Fish::Gameplay::Player& seat, const char* path)
@@ -359,9 +368,9 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
     for (int i = 0; i < 140; ++i) session->Frame();
     EXPECT_EQ(seat.WinBalance(), winBefore) << "credited before its delay";
     for (int i = 0; i < 300; ++i) session->Frame();
-    auto account = fishServer->Control("GET", "account?userId=1001");
-    ASSERT_TRUE(account);
-    const double standInWin = nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>();
+    const std::optional<double> held = StandInWinBalance();
+    ASSERT_TRUE(held);
+    const double standInWin = *held;
     EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
     EXPECT_GT(seat.WinBalance(), winBefore);
 
@@ -533,14 +542,12 @@ TEST_F(FishGameTest, AShamrockRopeBonusSendsThePullsTheServerHitsAndItsTotalIsCr
     ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 30})"));
     ASSERT_TRUE(NetFramesUntil([&] { return bonuses.FindBonusById(id) == nullptr; })) << TraceText();
     for (int i = 0; i < 200; ++i) session->Frame();
-    auto account = fishServer->Control("GET", "account?userId=1001");
-    ASSERT_TRUE(account);
-    const double standInWin = nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>();
+    const std::optional<double> held = StandInWinBalance();
+    ASSERT_TRUE(held);
+    const double standInWin = *held;
     EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
     EXPECT_GT(seat.WinBalance(), winBefore);
 }
-
-} // namespace
 
 TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterItsWonAmount)
 {
@@ -568,10 +575,7 @@ TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterIts
     ASSERT_TRUE(fishServer->Control("POST", "boss/win", "{}"));
     ASSERT_TRUE(NetFramesUntil([&] { return bonus()->GetPlayer() != nullptr; })) << TraceText();
     EXPECT_EQ(bonus()->GetPlayer(), &seat);
-    const auto standInWin = [&] {
-        auto account = fishServer->Control("GET", "account?userId=1001");
-        return account ? nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>() : -1.0;
-    };
+    const auto standInWin = [&] { return StandInWinBalance().value_or(-1.0); };
     const double won = standInWin();
     ASSERT_TRUE(NetFramesUntil([&] { return seat.WinBalance() > 0.0; })) << TraceText();
     const double boss = seat.WinBalance();
@@ -605,10 +609,8 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
     ASSERT_TRUE(NetFramesUntil([&] { return !objects.IObjects().empty(); })) << TraceText();
 
     const auto standInWin = [&] {
-        auto account = fishServer->Control("GET", "account?userId=1001");
-        return account
-                   ? Play::Player::Entries(nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>())
-                   : -1.0;
+        const std::optional<double> held = StandInWinBalance();
+        return held ? Play::Player::Entries(*held) : -1.0;
     };
     // Frames (no waiting) until `done`, at most `seconds` of play.
     const auto playFor = [&](float seconds, auto done) {
@@ -756,9 +758,9 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     ASSERT_TRUE(NetFramesUntil([&] { return bonuses.Bonuses().empty(); })) << TraceText();
     EXPECT_TRUE(rocketGunShown());
 
-    auto account = fishServer->Control("GET", "account?userId=1001");
-    ASSERT_TRUE(account);
-    const double standInWin = nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>();
+    const std::optional<double> held = StandInWinBalance();
+    ASSERT_TRUE(held);
+    const double standInWin = *held;
     EXPECT_GT(standInWin, 12.5) << "the fish and the laser's total are paid";
     ASSERT_TRUE(NetFramesUntil([&] { return seat.WinBalance() == Play::Player::Entries(standInWin); }))
         << seat.WinBalance() << " shown, " << standInWin << " held";
@@ -767,4 +769,5 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
 }
 
+} // namespace
 } // namespace Casino::Testing
