@@ -9,6 +9,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/data/SpriteFrames.h"
 #include "games/fish/play/bonuses/Bonus.h"
 #include "games/fish/play/effects/BombHammerVFX.h"
 #include "games/fish/play/effects/BuffaloBonusVFX.h"
@@ -911,12 +912,7 @@ Engine::SceneObject* VFXController::SpawnEffectAnimation(const Data::SpriteAnima
     Engine::Transform* model = t.Find("Container/Model");
     auto* sequence = model ? model->GetSceneObject().GetComponent<Tuzmerel::Helpers::AnimationSequence>() : nullptr;
     if (sequence) {
-        std::vector<Engine::SpritePtr> frames;
-        frames.reserve(info.sprites.size());
-        for (const std::string& name : info.sprites) frames.push_back(_context.engine->Render().SpriteByName(name));
-        sequence->Stop(true);
-        sequence->LoadFrames(std::move(frames), info.reverse);
-        sequence->Play(static_cast<float>(info.frameRate), info.loop, info.startFrame);
+        Data::PlaySpriteFrames(*_context.engine, *sequence, info);
         if (isDestroy) DestroyAtLoopPoint(*effect);
     }
     if (sortingOrder != 0 && model) {

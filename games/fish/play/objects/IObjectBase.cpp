@@ -8,6 +8,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "games/fish/play/bonuses/Bonus.h"
 #include "games/fish/play/data/GameplayData.h"
+#include "games/fish/play/data/SpriteFrames.h"
 #include "games/fish/play/objects/IObjectsDeathHelper.h"
 #include "games/fish/play/objects/Math.h"
 #include "games/fish/shell/app/TestHelper.h"
@@ -78,12 +79,7 @@ void SpriteAnimatedTransform::PlaySpriteAnimation(const Data::SpriteAnimationInf
         TestHelper::Log("Trying to play animation when not initialized", LoggingLevelType::Warning);
         return;
     }
-    std::vector<Engine::SpritePtr> frames;
-    frames.reserve(info.sprites.size());
-    for (const std::string& name : info.sprites) frames.push_back(_context.engine->Render().SpriteByName(name));
-    sequence->Stop(true);
-    sequence->LoadFrames(std::move(frames), info.reverse);
-    sequence->Play(static_cast<float>(info.frameRate), info.loop, info.startFrame);
+    Data::PlaySpriteFrames(*_context.engine, *sequence, info);
 }
 
 void SpriteAnimatedTransform::PlaySpriteAnimation(const Data::AnimationInfo& info)

@@ -5,6 +5,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
+#include "games/fish/play/data/SpriteFrames.h"
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/app/TestHelper.h"
@@ -44,13 +45,7 @@ Helpers::AnimationSequence* Frames(Engine::SceneObject* object)
 void PlayFrames(const PlayContext& context, Helpers::AnimationSequence& frames, const Data::SpriteAnimationInfo& info,
                 std::optional<bool> loop)
 {
-    if (!context.engine) return;
-    std::vector<Engine::SpritePtr> sprites;
-    sprites.reserve(info.sprites.size());
-    for (const std::string& sprite : info.sprites) sprites.push_back(context.engine->Render().SpriteByName(sprite));
-    frames.Stop(true);
-    frames.LoadFrames(std::move(sprites), info.reverse);
-    frames.Play(static_cast<float>(info.frameRate), loop.value_or(info.loop), info.startFrame);
+    if (context.engine) Data::PlaySpriteFrames(*context.engine, frames, info, loop);
 }
 } // namespace
 
