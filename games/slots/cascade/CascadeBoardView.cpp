@@ -398,13 +398,13 @@ void CascadeBoardView::ResetBlocks()
     }
 }
 
-// Every block of every column back to its start size (the top reel keeps its own).
 float CascadeBoardView::BlockSize(int column, int block) const
 {
     if (column < 0 || static_cast<std::size_t>(column) >= _columns.size() || block < 0 || block > 1) return 0.0f;
     return _columns[static_cast<std::size_t>(column)].blocks[static_cast<std::size_t>(block)].size;
 }
 
+// Every block of every column back to its start size (the top reel keeps its own).
 void CascadeBoardView::ResetShells()
 {
     for (Column& column : _columns) {

@@ -15,7 +15,6 @@
 #include "games/fish/play/effects/BuffaloBonusVFX.h"
 #include "games/fish/play/effects/ShamrockBonusVFX.h"
 #include "games/fish/play/effects/BossDeathVFX.h"
-#include "games/fish/play/effects/FortuneWheelVFX.h"
 #include "games/fish/play/effects/ChainBonusVFX.h"
 #include "games/fish/play/effects/LaserBonusVFX.h"
 #include "games/fish/play/effects/VortexBonusVFX.h"
