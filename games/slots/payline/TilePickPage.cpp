@@ -171,10 +171,10 @@ void TilePickPage::DealTile(std::size_t index, const std::optional<PickPrize>& p
     if (!prize) return;
     const auto kind = static_cast<TilePrizeKind>(prize->kind);
     if (tile.picture.Get() && _context.machine) {
-        const auto sprites = _context.machine->_context.assets.spritesByPath
-                                 ? _context.machine->_context.assets.spritesByPath("images/items/" +
-                                                                                   std::to_string(PrizeNumber(*prize)))
-                                 : std::vector<Engine::SpritePtr>{};
+        const auto sprites =
+            _context.machine->_context.assets.spritesByPath
+                ? _context.machine->_context.assets.spritesByPath("images/items/" + std::to_string(PrizeNumber(*prize)))
+                : std::vector<Engine::SpritePtr>{};
         tile.picture.Get()->SetSprite(sprites.empty() ? nullptr : sprites.front());
     }
     // A prize of both shows its combination in the art itself.
@@ -265,7 +265,8 @@ bool TilePickPage::PickTile(int index)
             Uncover(tile);
         }
     }
-    if (_context.sound && !_setup.pickSound.empty()) _context.sound->PlaySound(_setup.pickSound, MachineSoundParameters{});
+    if (_context.sound && !_setup.pickSound.empty())
+        _context.sound->PlaySound(_setup.pickSound, MachineSoundParameters{});
     if (!pick.Finished()) return true;
     _lastWon = pick.Won();
     _setup.apply(*_lastWon, _spins, _multiplier);
@@ -343,14 +344,16 @@ void TilePickPage::HandOver()
     const BonusResult result{_spins, _multiplier, false};
     if (_context.revealed) _context.revealed(result);
     if (_context.machine) {
-        _context.machine->Hud([&result](ISlotMachineHud& h) { h.ShowBonusWinPopup(result.freeSpins, result.multiplier); });
+        _context.machine->Hud(
+            [&result](ISlotMachineHud& h) { h.ShowBonusWinPopup(result.freeSpins, result.multiplier); });
     }
     for (auto& tile : _tiles) SetButton(tile->button, false);
     if (_setup.itemsFadeAfterHandOver >= 0.0f && _itemsGroup.Get()) {
         _tweens->Sequence().AppendInterval(_setup.itemsFadeAfterHandOver).AppendCallback([this] {
             Engine::Ref<Engine::CanvasGroup> group = _itemsGroup;
             if (Engine::CanvasGroup* g = group.Get()) {
-                _tweens->DOValue(g->alpha, 0.0f, _setup.itemsFadeTime, [group](float value) { SetGroupAlpha(group, value); });
+                _tweens->DOValue(g->alpha, 0.0f, _setup.itemsFadeTime,
+                                 [group](float value) { SetGroupAlpha(group, value); });
             }
         });
     }
