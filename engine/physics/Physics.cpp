@@ -222,6 +222,14 @@ void Rigidbody2D::RefreshBody()
         const float ratio = data.mass > 0.0f ? _mass / data.mass : 0.0f;
         data.I = data.mass > 0.0f ? data.I * ratio : 0.0f;
         data.mass = _mass;
+        // The solver takes the inertia about the centre as I - m·|c|² and stops the program when a
+        // turning body has none left; a body whose inertia is lost to rounding does not turn.
+        const float central = data.I - data.mass * b2Dot(data.center, data.center);
+        if (!std::isfinite(data.I) || (data.I > 0.0f && !(central > 0.0f))) {
+            Log::Error("Rigidbody2D on '{}': its mass and shapes give it no inertia; it does not turn",
+                       GetSceneObject().Path());
+            data.I = 0.0f;
+        }
         body->SetMassData(&data);
     }
     const float upm = UnitsPerMeter(_world);

@@ -20,6 +20,15 @@ namespace {
 constexpr float MIN_EXTENT = 0.5f * b2_linearSlop;
 // A query ray is cut at this length (scene units) to keep the tree's arithmetic sound.
 constexpr float MAX_RAY_LENGTH = 1e6f;
+// The range the solver's single-precision arithmetic handles, in simulation metres: half-sizes
+// and radii up to MAX_EXTENT, every shape within MAX_REACH of the world's origin, densities up to
+// MAX_DENSITY. A shape with mass on a body lies within MAX_SPREAD times its own half-size of the
+// body's origin: farther, the body's inertia is lost to rounding, and the solver stops the
+// program on a turning body without inertia.
+constexpr float MAX_EXTENT = 1e4f;
+constexpr float MAX_REACH = 1e5f;
+constexpr float MAX_DENSITY = 1e6f;
+constexpr float MAX_SPREAD = 100.0f;
 
 bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -486,11 +495,33 @@ void PhysicsWorld::SyncTransforms()
         fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
         const Vector2 s{std::fabs(scale.x) / impl.Upm(), std::fabs(scale.y) / impl.Upm()};
         const Vector2 offset = origin + Rotate({c->_offset.x * s.x, c->_offset.y * s.y}, originAngle);
+        // Checked before anything reaches the solver: its own checks stop the program.
+        const b2Vec2 at = body->GetPosition();
+        const auto fault = [&](Vector2 centre, float extent, bool massive) -> const char* {
+            if (!std::isfinite(c->_density) || c->_density < 0.0f || c->_density > MAX_DENSITY) {
+                return "its density is out of range";
+            }
+            if (!Finite(centre) || !std::isfinite(extent)) {
+                return "its size or place is not a number";
+            }
+            if (extent > MAX_EXTENT) {
+                return "it is too large";
+            }
+            if (std::fabs(at.x) + std::fabs(centre.x) + extent > MAX_REACH ||
+                std::fabs(at.y) + std::fabs(centre.y) + extent > MAX_REACH) {
+                return "it lies too far from the origin";
+            }
+            if (massive && owner && c->_density > 0.0f && centre.Magnitude() > MAX_SPREAD * extent) {
+                return "it lies too far from its body for its size";
+            }
+            return nullptr;
+        };
+        const char* refused = nullptr;
         std::vector<b2Fixture*> made;
         if (auto* box = dynamic_cast<BoxCollider2D*>(c)) {
             const float hx = box->Size().x * s.x * 0.5f;
             const float hy = box->Size().y * s.y * 0.5f;
-            if (hx >= MIN_EXTENT && hy >= MIN_EXTENT) {
+            if (hx >= MIN_EXTENT && hy >= MIN_EXTENT && !(refused = fault(offset, std::max(hx, hy), true))) {
                 b2PolygonShape shape;
                 shape.SetAsBox(hx, hy, b2Vec2(offset.x, offset.y), originAngle);
                 fd.shape = &shape;
@@ -498,7 +529,7 @@ void PhysicsWorld::SyncTransforms()
             }
         } else if (auto* circle = dynamic_cast<CircleCollider2D*>(c)) {
             const float r = circle->Radius() * std::max(s.x, s.y);
-            if (r >= MIN_EXTENT) {
+            if (r >= MIN_EXTENT && !(refused = fault(offset, r, true))) {
                 b2CircleShape shape;
                 shape.m_p = b2Vec2(offset.x, offset.y);
                 shape.m_radius = r;
@@ -509,21 +540,32 @@ void PhysicsWorld::SyncTransforms()
             std::vector<b2Vec2> points;
             for (Vector2 p : edge->Points()) {
                 const Vector2 q = offset + Rotate({p.x * s.x, p.y * s.y}, originAngle);
+                // Segments have no mass; each end is checked as a point.
+                refused = fault(q, 0.0f, false);
+                if (refused) {
+                    break;
+                }
                 const b2Vec2 v(q.x, q.y);
                 if (points.empty() || b2DistanceSquared(points.back(), v) > b2_linearSlop * b2_linearSlop) {
                     points.push_back(v);
                 }
             }
             // Two-sided segments: a floor stops what falls on it from either side.
-            for (std::size_t i = 1; i < points.size(); ++i) {
+            for (std::size_t i = 1; !refused && i < points.size(); ++i) {
                 b2EdgeShape shape;
                 shape.SetTwoSided(points[i - 1], points[i]);
                 fd.shape = &shape;
                 made.push_back(body->CreateFixture(&fd));
             }
         }
+        if (refused) {
+            Log::Error("{} on '{}' is refused: {}", "Collider2D", c->GetSceneObject().Path(), refused);
+        }
         c->_attachedTo = owner;
         if (made.empty()) {
+            if (refused) {
+                continue;
+            }
             Log::Warning("{} on '{}' has no usable shape (too small or too few points)", "Collider2D",
                          c->GetSceneObject().Path());
             continue;

@@ -242,6 +242,62 @@ TEST_F(PhysicsFixture, DegenerateShapesAreRefusedWithoutHarm)
     EXPECT_FALSE(edge.GetComponent<EdgeCollider2D>()->IsSimulated());
 }
 
+// A collider the solver cannot take is refused with an error; the rest of the view stays.
+TEST_F(PhysicsFixture, CollidersOutsideTheSolversRangeAreRefusedAndTheViewStays)
+{
+    struct Case {
+        const char* what;
+        const char* body;     // the root's components before its collider child
+        const char* collider; // the child "Shape"
+        bool simulated;
+    };
+    const Case cases[] = {
+        {"a box too long for the solver", R"({ "type": "Rigidbody2D" })",
+         R"("components": [{ "type": "BoxCollider2D", "fields": { "size": [1, 2999999999999] } }])", false},
+        {"a box just inside the range", R"({ "type": "Rigidbody2D" })",
+         R"("components": [{ "type": "BoxCollider2D", "fields": { "size": [1, 20000] } }])", true},
+        {"a box scaled past the range", R"({ "type": "Rigidbody2D" })",
+         R"("scale": [1, 1e9], "components": [{ "type": "BoxCollider2D", "fields": { "size": [1, 1] } }])", false},
+        {"a circle too wide", R"({ "type": "Rigidbody2D" })",
+         R"("components": [{ "type": "CircleCollider2D", "fields": { "radius": 1e6 } }])", false},
+        {"a shape far from the origin", R"({ "type": "Rigidbody2D" })",
+         R"("position": [2e5, 0], "components": [{ "type": "CircleCollider2D" }])", false},
+        {"a static shape far from the origin", "",
+         R"("position": [0, -2e5], "components": [{ "type": "BoxCollider2D" }])", false},
+        {"a density out of range", "",
+         R"("components": [{ "type": "CircleCollider2D", "fields": { "density": 1e30 } }])", false},
+        {"a small shape far from its body", R"({ "type": "Rigidbody2D" })",
+         R"("position": [60, 0], "components": [{ "type": "BoxCollider2D" }])", false},
+        {"a small shape near its body", R"({ "type": "Rigidbody2D" })",
+         R"("position": [40, 0], "components": [{ "type": "BoxCollider2D" }])", true},
+        {"a weightless shape far from its body", R"({ "type": "Rigidbody2D" })",
+         R"("position": [60, 0], "components": [{ "type": "BoxCollider2D", "fields": { "density": 0 } }])", true},
+        {"an edge reaching too far", "",
+         R"("components": [{ "type": "EdgeCollider2D", "fields": { "points": [[0, 0], [1e6, 0]] } }])", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string(R"({ "name": "View", "components": [)") + c.body +
+                                 R"(], "children": [ { "name": "Shape", )" + c.collider +
+                                 R"( }, { "name": "Other", "position": [5, 0], "components": [
+                                 { "type": "CircleCollider2D" } ] } ] })";
+        auto loaded = engine.Templates().LoadObject(text, "View.json");
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        LogCapture log;
+        SceneObject& view = scene.AddRoot(std::move(loaded.Value()));
+        engine.StepFrames(3, 0.02f);
+        const SceneObject* shape = view.Child(0);
+        const SceneObject* other = view.Child(1);
+        ASSERT_TRUE(shape && other);
+        const Collider2D* collider = shape->GetComponent<Collider2D>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->IsSimulated(), c.simulated);
+        EXPECT_EQ(log.Count(LogLevel::Error), c.simulated ? 0 : 1);
+        EXPECT_TRUE(other->GetComponent<Collider2D>()->IsSimulated());
+        engine.Scenes().DestroyImmediate(view);
+    }
+}
+
 namespace {
 
 class DestroyOnEnter : public ComponentBase<DestroyOnEnter>, public ITriggerReceiver2D {
