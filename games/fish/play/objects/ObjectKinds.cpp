@@ -14,6 +14,7 @@
 #include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -36,18 +37,28 @@ void Scale(Engine::Transform* transform, float s)
     if (transform) transform->SetLocalScale({s, s, s});
 }
 
-// Body order and, for sprite-drawn objects, the shadow one below it (never below 0).
-void SetOrders(ObjectSorting* body, ObjectSorting* shadow, int order)
+// A draw order as the sorting takes it: 0 to its most.
+unsigned SortingOrder(std::int64_t order)
 {
-    const unsigned value = order < 0 ? 0u : static_cast<unsigned>(order);
+    return static_cast<unsigned>(std::clamp<std::int64_t>(order, 0, ObjectSorting::MaxSortingOrder));
+}
+
+// Body order and, for sprite-drawn objects, the shadow one below it (never below 0).
+void SetOrders(ObjectSorting* body, ObjectSorting* shadow, std::int64_t order)
+{
+    const unsigned value = SortingOrder(order);
     if (body) body->sortingOrder = value;
     if (shadow) shadow->sortingOrder = value == 0 ? 0u : value - 1u;
 }
 
-int FishOrder(const ObjectsContext& context, int sortingDepth, std::int64_t layerId)
+// The record's depth plus the layer's count times the layer id, in a range wide enough that
+// the sorting's bounds cut it as they would the exact sum.
+std::int64_t FishOrder(const ObjectsContext& context, int sortingDepth, std::int64_t layerId)
 {
+    constexpr std::int64_t WIDE = std::int64_t{1} << 33;
     const int inLayer = context.objectsInLayer ? context.objectsInLayer(layerId) : 0;
-    return sortingDepth + static_cast<int>(inLayer * layerId);
+    const std::int64_t count = std::clamp<std::int64_t>(inLayer, 0, std::int64_t{1} << 29);
+    return sortingDepth + count * std::clamp(layerId, -WIDE, WIDE);
 }
 
 bool HasFrames(const Data::AnimationInfo* info) { return info && !info->spriteAnimation.sprites.empty(); }
@@ -85,9 +96,9 @@ void InteractableObject::ApplyScale() { Scale(Transform(), _fishInfo.scale); }
 
 void InteractableObject::ApplySortingDepth()
 {
-    const int order = FishOrder(_context, _fishInfo.sortingDepth, LayerId());
+    const std::int64_t order = FishOrder(_context, _fishInfo.sortingDepth, LayerId());
     SetOrders(Sorting(), ShadowSorting(), order);
-    SetDepth(static_cast<unsigned>(order < 0 ? 0 : order));
+    SetDepth(SortingOrder(order));
 }
 
 void InteractableObject::Hit()
@@ -212,20 +223,20 @@ void InteractableObjectTurtle::ApplyScale() { Scale(Transform(), _turtleInfo.sca
 
 void InteractableObjectTurtle::ApplySortingDepth()
 {
-    const int depth = _turtleInfo.sortingDepth;
+    const std::int64_t depth = _turtleInfo.sortingDepth;
     for (auto& renderer : _renderers) {
         if (renderer.Get()) {
             if (auto* sorting = renderer.Get()->GetSceneObject().GetComponent<ObjectSorting>()) {
-                sorting->sortingOrder = static_cast<unsigned>(std::max(0, depth - 1));
+                sorting->sortingOrder = SortingOrder(depth - 1);
             }
         }
     }
-    if (ObjectSorting* body = Sorting()) body->sortingOrder = static_cast<unsigned>(std::max(0, depth));
-    const int shadow = std::clamp(depth - 2, 0, std::max(0, depth));
+    if (ObjectSorting* body = Sorting()) body->sortingOrder = SortingOrder(depth);
+    const unsigned shadow = std::min(SortingOrder(depth - 2), SortingOrder(depth));
     for (auto& sorting : _shadowRenderers) {
-        if (sorting.Get()) sorting.Get()->sortingOrder = static_cast<unsigned>(shadow);
+        if (sorting.Get()) sorting.Get()->sortingOrder = shadow;
     }
-    SetDepth(static_cast<unsigned>(std::max(0, depth)));
+    SetDepth(SortingOrder(depth));
 }
 
 void InteractableObjectTurtle::Hit()
@@ -282,9 +293,9 @@ void InteractableObjectSpine::ApplyScale() { Scale(Transform(), _fishInfo.scale)
 
 void InteractableObjectSpine::ApplySortingDepth()
 {
-    const int order = FishOrder(_context, _fishInfo.sortingDepth, LayerId());
+    const std::int64_t order = FishOrder(_context, _fishInfo.sortingDepth, LayerId());
     SetOrders(Sorting(), nullptr, order);
-    SetDepth(static_cast<unsigned>(order < 0 ? 0 : order));
+    SetDepth(SortingOrder(order));
 }
 
 void InteractableObjectSpine::Hit()
@@ -425,7 +436,7 @@ void InteractableObjectBoss::ApplyScale() { Scale(Transform(), _bossInfo.scale);
 void InteractableObjectBoss::ApplySortingDepth()
 {
     SetOrders(Sorting(), ShadowSorting(), _bossInfo.sortingDepth);
-    SetDepth(static_cast<unsigned>(std::max(0, _bossInfo.sortingDepth)));
+    SetDepth(SortingOrder(_bossInfo.sortingDepth));
 }
 
 void InteractableObjectBoss::Hit()
@@ -553,7 +564,7 @@ void InteractableObjectBossSpine::ApplyScale() { Scale(Transform(), _bossInfo.sc
 void InteractableObjectBossSpine::ApplySortingDepth()
 {
     SetOrders(Sorting(), nullptr, _bossInfo.sortingDepth);
-    SetDepth(static_cast<unsigned>(std::max(0, _bossInfo.sortingDepth)));
+    SetDepth(SortingOrder(_bossInfo.sortingDepth));
 }
 
 void InteractableObjectBossSpine::Hit()

@@ -185,6 +185,8 @@ void ObjectsController::Init(ObjectsContext context, std::function<Engine::Trans
     _context.objectsInLayer = [this](std::int64_t layer) { return GetIObjectsAmountInLayer(layer); };
     _layers = std::move(layers);
     _iObjects.clear();
+    _owned.clear();
+    _inLayer.clear();
     _deathHelper = std::make_unique<IObjectsDeathHelper>(_context);
 }
 
@@ -206,28 +208,45 @@ void ObjectsController::ResetAll()
     _iObjects.clear();
     // Play has stopped and the field is gone: no death goes on, and no object is kept.
     _deathHelper->Reset();
-    for (auto& owned : _owned) _destroyed.push_back(std::move(owned));
+    for (auto& [key, owned] : _owned) _destroyed.push_back(std::move(owned));
     _owned.clear();
+    _inLayer.clear();
     _parentOfIObjects = nullptr;
+}
+
+ObjectsController::Key ObjectsController::KeyOf(const IObjectBase& object)
+{
+    return object.IsBoss() ? Key{true, 0, object.ObjectId()} : Key{false, object.LayerId(), object.ObjectId()};
+}
+
+bool ObjectsController::HasRoom(std::int64_t objectId, std::int64_t layerId) const
+{
+    if (_owned.size() < MAX_OBJECTS) return true;
+    TestHelper::Log(fmt::format("IObjectBase li:{0} oi:{1} not made: the table already holds {2} objects", layerId,
+                                objectId, _owned.size()),
+                    LoggingLevelType::Error);
+    return false;
 }
 
 IObjectBase* ObjectsController::Register(std::unique_ptr<IObjectBase> object)
 {
     IObjectBase* raw = object.get();
     raw->DestroyedEvent.Add([this](IObjectBase& o) { IObjectDestroyedEventHandler(o); });
-    _owned.push_back(std::move(object));
+    _owned[KeyOf(*raw)] = std::move(object);
+    ++_inLayer[raw->LayerId()];
     _iObjects.push_back(raw);
     return raw;
 }
 
 void ObjectsController::IObjectDestroyedEventHandler(IObjectBase& iObject)
 {
+    const auto owned = _owned.find(KeyOf(iObject));
+    if (owned == _owned.end() || owned->second.get() != &iObject) return;
     std::erase(_iObjects, &iObject);
-    const auto owned = std::find_if(_owned.begin(), _owned.end(), [&](const auto& o) { return o.get() == &iObject; });
-    if (owned != _owned.end()) {
-        _destroyed.push_back(std::move(*owned));
-        _owned.erase(owned);
-    }
+    const auto layer = _inLayer.find(iObject.LayerId());
+    if (layer != _inLayer.end() && --layer->second <= 0) _inLayer.erase(layer);
+    _destroyed.push_back(std::move(owned->second));
+    _owned.erase(owned);
 }
 
 IObjectBase* ObjectsController::IObjectCreate(const Networking::IObjectCreatedResponseData& data, bool manual)
@@ -236,6 +255,7 @@ IObjectBase* ObjectsController::IObjectCreate(const Networking::IObjectCreatedRe
         Verbose(fmt::format("IObjectBase li:{0} oi:{1} already exists", data.layerId, data.objectId));
         return nullptr;
     }
+    if (!HasRoom(data.objectId, data.layerId)) return nullptr;
     const Data::GameplayData* gameplayData = _context.data;
     if (!gameplayData) {
         TestHelper::Log("fish not found " + std::to_string(data.typeId), LoggingLevelType::Error);
@@ -277,6 +297,7 @@ IObjectBase* ObjectsController::IObjectBossCreate(const Networking::IObjectBossC
         Verbose(fmt::format("InteractableObjectBoss oi:{0} already exists", data.objectId));
         return nullptr;
     }
+    if (!HasRoom(data.objectId, 0)) return nullptr;
     const Data::BossInfo* info = _context.data ? _context.data->GetBossInfoByType(data.type) : nullptr;
     if (!info) {
         TestHelper::Log("boss not found " + std::string(Networking::EnumName(data.type)), LoggingLevelType::Error);
@@ -312,24 +333,20 @@ IObjectBase* ObjectsController::IObjectBossCreate(const Networking::IObjectBossC
 
 IObjectBase* ObjectsController::FindIObject(std::int64_t objectId, std::int64_t layerId) const
 {
-    for (IObjectBase* object : _iObjects) {
-        if (!object->IsBoss() && object->ObjectId() == objectId && object->LayerId() == layerId) return object;
-    }
-    return nullptr;
+    const auto found = _owned.find(Key{false, layerId, objectId});
+    return found == _owned.end() ? nullptr : found->second.get();
 }
 
 IObjectBase* ObjectsController::FindIObjectBoss(std::int64_t objectId) const
 {
-    for (IObjectBase* object : _iObjects) {
-        if (object->IsBoss() && object->ObjectId() == objectId) return object;
-    }
-    return nullptr;
+    const auto found = _owned.find(Key{true, 0, objectId});
+    return found == _owned.end() ? nullptr : found->second.get();
 }
 
 int ObjectsController::GetIObjectsAmountInLayer(std::int64_t layer) const
 {
-    return static_cast<int>(std::count_if(_iObjects.begin(), _iObjects.end(),
-                                          [layer](const IObjectBase* o) { return o->LayerId() == layer; }));
+    const auto found = _inLayer.find(layer);
+    return found == _inLayer.end() ? 0 : found->second;
 }
 
 void ObjectsController::GameEventReceivedEventHandler(const GameEvent& gameEvent)

@@ -8,7 +8,10 @@
 #include "games/fish/shell/net/ServerMessages.h"
 
 #include <cstdint>
+#include <compare>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,7 +20,8 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 // Every fish and boss on the table: made from the server's creation messages, kept in a
 // registry in creation order, hit and won on the server's word, the local seat credited after
 // the catch is shown, and caught fish handed to the death sequence. A fish is found by its
-// object and layer ids, a boss by its object id alone.
+// object and layer ids, a boss by its object id alone. The table holds at most MAX_OBJECTS:
+// a creation past them is refused, so that a flood of messages cannot stall play.
 class ObjectsController final : public IController {
 public:
     static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Gameplay.ObjectsController";
@@ -27,6 +31,8 @@ public:
     static constexpr float TURTLE_CREDIT_DELAY = 3.0f;
     // Seconds from a rocket's catch to the fish's number.
     static constexpr float ROCKET_NUMBER_DELAY = 1.8f;
+    // Fish and bosses on the table at once; a full room shows some tens.
+    static constexpr std::size_t MAX_OBJECTS = 1000;
 
     ObjectsController();
     ~ObjectsController() override;
@@ -53,6 +59,17 @@ public:
     void GameplayStartedEventHandler();
 
 private:
+    // A fish by (layer, object) id, a boss by its object id apart from every fish.
+    struct Key {
+        bool boss = false;
+        std::int64_t layerId = 0;
+        std::int64_t objectId = 0;
+        auto operator<=>(const Key&) const = default;
+    };
+    static Key KeyOf(const IObjectBase& object);
+
+    // False, with the error logged, when the table is full.
+    bool HasRoom(std::int64_t objectId, std::int64_t layerId) const;
     IObjectBase* Register(std::unique_ptr<IObjectBase> object);
     void IObjectDestroyedEventHandler(IObjectBase& iObject);
     void OnHit(IObjectBase* object, int playerId, const std::string& hitSource);
@@ -68,7 +85,9 @@ private:
     std::vector<IObjectBase*> _iObjects;
     // The registry as the current update pass began (kept to spare an allocation a frame).
     std::vector<IObjectBase*> _pass;
-    std::vector<std::unique_ptr<IObjectBase>> _owned;
+    // The registered objects by their ids, and how many each layer holds.
+    std::map<Key, std::unique_ptr<IObjectBase>> _owned;
+    std::map<std::int64_t, int> _inLayer;
     // Destroyed objects, freed at the next update: one may be destroying itself.
     std::vector<std::unique_ptr<IObjectBase>> _destroyed;
     std::unique_ptr<IObjectsDeathHelper> _deathHelper;

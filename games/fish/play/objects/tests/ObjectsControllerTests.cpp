@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
@@ -116,6 +117,84 @@ TEST(ObjectsController, SpriteFishSortByTheirLayer)
     EXPECT_EQ(third->ShadowSorting()->sortingOrder, 15u);
     IObjectBase* top = rig.Create(4, SMALL, 0);
     EXPECT_EQ(top->Depth(), 10u);
+}
+
+// The server's layer ids and the bundle's depths are any 64- and 32-bit numbers; the draw
+// orders they give stay within the sorting's 0 to 1000.
+TEST(ObjectsController, DrawOrdersStayInTheSortingsRangeWhateverTheIds)
+{
+    constexpr std::int64_t INT_TOP = std::numeric_limits<int>::max();
+    constexpr int INT_BOTTOM = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        int typeId;
+        std::int64_t layerId;
+        int sortingDepth;
+        unsigned depth;  // the object's order
+        unsigned shadow; // its shadow's
+    };
+    const Case cases[] = {
+        {"the largest 32-bit layer", SMALL, INT_TOP, 10, 1000, 999},
+        {"the largest 64-bit layer", SMALL, std::numeric_limits<std::int64_t>::max(), 10, 1000, 999},
+        {"the smallest 64-bit layer", SPINE, std::numeric_limits<std::int64_t>::min(), 10, 0, 0},
+        {"the largest depth", SMALL, 3, std::numeric_limits<int>::max(), 1000, 999},
+        {"the smallest depth", SMALL, 3, INT_BOTTOM, 0, 0},
+        {"a large layer and the smallest depth", SMALL, std::int64_t{1} << 32, INT_BOTTOM, 1000, 999},
+        {"the turtle's largest depth", TURTLE, 0, std::numeric_limits<int>::max(), 1000, 1000},
+        {"the turtle's smallest depth", TURTLE, 0, INT_BOTTOM, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Data::GameplayData data = MakeData();
+        for (auto& fish : data.fishes) fish.sortingDepth = c.sortingDepth;
+        data.turtleInfo.sortingDepth = c.sortingDepth;
+        ObjectsRig rig(std::move(data));
+        // One fish already in the layer, so that the layer id counts.
+        ASSERT_NE(rig.Create(1, SMALL, c.layerId), nullptr);
+        IObjectBase* fish = rig.Create(2, c.typeId, c.layerId);
+        ASSERT_NE(fish, nullptr);
+        EXPECT_EQ(fish->Depth(), c.depth);
+        if (c.typeId == SMALL) {
+            EXPECT_EQ(fish->ShadowSorting()->sortingOrder, c.shadow);
+        } else if (c.typeId == TURTLE) {
+            EXPECT_EQ(fish->Sorting()->sortingOrder, c.shadow);
+        }
+    }
+    for (int depth : {std::numeric_limits<int>::max(), INT_BOTTOM}) {
+        Data::GameplayData data = MakeData();
+        for (auto& boss : data.bosses) boss.sortingDepth = depth;
+        ObjectsRig rig(std::move(data));
+        IObjectBase* boss = rig.CreateBoss(1, BossType::EmperorCrab);
+        ASSERT_NE(boss, nullptr);
+        EXPECT_EQ(boss->Depth(), depth > 0 ? 1000u : 0u);
+        EXPECT_EQ(boss->Sorting()->sortingOrder, depth > 0 ? 1000u : 0u);
+    }
+}
+
+// A flood of creations cannot stall the table: past the cap they are refused with an error,
+// and the table goes on, a place freed by a fish that leaves taken by the next.
+TEST(ObjectsController, CreationsPastTheCapAreRefused)
+{
+    ObjectsRig rig;
+    const std::int64_t cap = static_cast<std::int64_t>(ObjectsController::MAX_OBJECTS);
+    for (std::int64_t id = 1; id < cap; ++id) ASSERT_NE(rig.Create(id, SMALL, id % 7), nullptr);
+    ASSERT_NE(rig.CreateBoss(1, BossType::Phoenix), nullptr);
+    {
+        Engine::LogCapture log;
+        EXPECT_EQ(rig.Create(cap, SMALL), nullptr);
+        EXPECT_EQ(rig.CreateBoss(2, BossType::Mermaid), nullptr);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2) << log.Text();
+        EXPECT_TRUE(log.Contains("the table already holds 1000 objects", Engine::LogLevel::Error)) << log.Text();
+    }
+    EXPECT_EQ(rig.controller.IObjects().size(), ObjectsController::MAX_OBJECTS);
+    EXPECT_EQ(rig.controller.FindIObject(cap - 1, (cap - 1) % 7)->ObjectId(), cap - 1);
+    EXPECT_EQ(rig.controller.GetIObjectsAmountInLayer(3), static_cast<int>((cap - 1 + 3) / 7));
+
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 7, "layerId": 0}})");
+    rig.Run(3.0f);
+    EXPECT_EQ(rig.controller.FindIObject(7, 0), nullptr);
+    EXPECT_NE(rig.Create(cap, SMALL), nullptr) << "the freed place is taken";
+    EXPECT_EQ(rig.Create(cap + 1, SMALL), nullptr);
 }
 
 TEST(ObjectsController, OnlyTheLocalSeatsCannonAndFirestormHitsShow)
