@@ -10,6 +10,7 @@ const char* FaultKindName(FaultKind kind)
     case FaultKind::MalformedBody: return "malformed";
     case FaultKind::DropConnection: return "drop";
     case FaultKind::RejectToken: return "rejectToken";
+    case FaultKind::LoseAnswer: return "lose";
     }
     return "?";
 }
@@ -17,7 +18,7 @@ const char* FaultKindName(FaultKind kind)
 std::optional<FaultKind> ParseFaultKind(const std::string& name)
 {
     for (FaultKind k : {FaultKind::Delay, FaultKind::HttpStatus, FaultKind::MalformedBody, FaultKind::DropConnection,
-                        FaultKind::RejectToken}) {
+                        FaultKind::RejectToken, FaultKind::LoseAnswer}) {
         if (name == FaultKindName(k)) return k;
     }
     return std::nullopt;

@@ -11,11 +11,13 @@
 namespace Standin {
 
 enum class FaultKind {
-    Delay,           // hold the request until the test releases it, then answer normally
-    HttpStatus,      // answer `status` with `body`
-    MalformedBody,   // answer 200 with a body that is not the JSON the route promises
-    DropConnection,  // close the connection before the answer is complete
-    RejectToken,     // treat the request's token as unknown
+    Delay,          // hold the request until the test releases it, then answer normally
+    HttpStatus,     // answer `status` with `body`
+    MalformedBody,  // answer 200 with a body that is not the JSON the route promises
+    DropConnection, // close the connection before the answer is complete
+    RejectToken,    // treat the request's token as unknown
+    LoseAnswer,     // run the route as usual (its bookings stay), then close the connection
+                    // before its answer is complete
 };
 
 // One scripted answer. It applies to the next `count` requests that match it; the earliest

@@ -191,6 +191,11 @@ private:
             case FaultKind::RejectToken:
                 ctx.rejectToken = true;
                 break;
+            case FaultKind::LoseAnswer:
+                handler(req, res, ctx);
+                res.body.clear();
+                res.set_chunked_content_provider(JSON_TYPE, [](std::size_t, httplib::DataSink&) { return false; });
+                return;
             }
         }
         handler(req, res, ctx);
@@ -552,7 +557,8 @@ private:
             auto body = ParseObject(req.body);
             if (!body) return ReplyResult(res, 400, false, "a JSON object is required");
             const auto kind = ParseFaultKind(body->value("kind", std::string()));
-            if (!kind) return ReplyResult(res, 400, false, "kind must be delay, status, malformed, drop or rejectToken");
+            if (!kind)
+                return ReplyResult(res, 400, false, "kind must be delay, status, malformed, drop, rejectToken or lose");
             Fault f;
             f.kind = *kind;
             f.path = body->value("path", std::string());

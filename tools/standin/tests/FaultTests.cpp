@@ -71,6 +71,18 @@ TEST_F(Faults, DroppedConnectionGivesNoCompleteAnswer)
     EXPECT_EQ(Status("/mobile/v1/games", token), 200) << "the next request is answered";
 }
 
+TEST_F(Faults, ALostAnswerKeepsWhatTheRouteBooked)
+{
+    const std::string token = Login();
+    server->Faults().Add(Make(FaultKind::LoseAnswer, "/mobile/v1/playtime"));
+    auto lost = Client()->Post("/mobile/v1/playtime", Auth(token), R"({"seconds":10})", "application/json");
+    EXPECT_FALSE(lost) << "the client sees a transport error";
+    auto next = Client()->Post("/mobile/v1/playtime", Auth(token), R"({"seconds":20})", "application/json");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->status, 200);
+    server->State().With([](Standin::StateData& data) { EXPECT_EQ(data.FindByCode("11000001")->playSeconds, 30); });
+}
+
 TEST_F(Faults, DelayHoldsTheAnswerUntilReleased)
 {
     const std::string token = Login();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/Result.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace Tarvolim::Ondrith::Common {
+
+// Entries in one unit of an answer's money: the per-game backends answer in entries, the
+// cashier and the fish server in server money, shown times 100 as entries.
+inline constexpr double IN_ENTRIES = 1.0;
+inline constexpr double IN_SERVER_MONEY = 100.0;
+
+// A money amount as an answer may carry it: a finite number whose whole entries
+// (amount × entriesPerUnit) fit a signed 64-bit count. Anything else makes the answer unreadable.
+bool IsMoneyAmount(double amount, double entriesPerUnit = IN_ENTRIES);
+
+// The amounts of one answer, each with the name of its field: an error that names the first
+// one that is not a money amount, nothing when all are.
+Engine::Result<void> CheckMoney(std::initializer_list<std::pair<std::string_view, double>> amounts,
+                                double entriesPerUnit = IN_ENTRIES);
+
+// An amount in plain decimal digits, never with an exponent: the shortest text that reads back
+// as the same double ("0.01", "10000000.01", "1000000000000000", "-2.5").
+std::string PlainMoneyText(double amount);
+
+} // namespace Tarvolim::Ondrith::Common

@@ -1,0 +1,77 @@
+#include "bridge/Money.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Tarvolim::Ondrith::Common;
+
+namespace {
+
+// The largest double below 2^63, and the largest whose hundredfold is.
+constexpr double LARGEST_ENTRIES = 9223372036854774784.0;
+constexpr double LARGEST_SERVER_MONEY = 92233720368547744.0;
+
+TEST(MoneyAmount, AFiniteAmountWhoseWholeEntriesFitSixtyFourBitsIsReadable)
+{
+    struct Case {
+        double amount;
+        double unit;
+        bool readable;
+    };
+    const Case cases[] = {
+        {0.0, IN_ENTRIES, true},
+        {0.01, IN_ENTRIES, true},
+        {-25.5, IN_ENTRIES, true},
+        {1e15, IN_ENTRIES, true},
+        {LARGEST_ENTRIES, IN_ENTRIES, true},
+        {-LARGEST_ENTRIES, IN_ENTRIES, true},
+        {9223372036854775808.0, IN_ENTRIES, false},
+        {-9223372036854775808.0, IN_ENTRIES, false},
+        {1e308, IN_ENTRIES, false},
+        {LARGEST_SERVER_MONEY, IN_SERVER_MONEY, true},
+        {92233720368547760.0, IN_SERVER_MONEY, false},
+        {1e308, IN_SERVER_MONEY, false},
+        {std::numeric_limits<double>::infinity(), IN_ENTRIES, false},
+        {-std::numeric_limits<double>::infinity(), IN_ENTRIES, false},
+        {std::nan(""), IN_ENTRIES, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amount << " at " << c.unit);
+        EXPECT_EQ(IsMoneyAmount(c.amount, c.unit), c.readable);
+    }
+}
+
+TEST(MoneyAmount, CheckNamesTheFirstAmountThatIsNot)
+{
+    EXPECT_TRUE(CheckMoney({{"balance", 10.0}, {"win_balance", 0.5}}).Ok());
+    auto checked = CheckMoney({{"balance", 10.0}, {"win_balance", 1e308}, {"rew", std::nan("")}});
+    ASSERT_FALSE(checked.Ok());
+    EXPECT_EQ(checked.ErrorMessage(), "win_balance 1e+308 is not a money amount");
+    EXPECT_FALSE(CheckMoney({{"balance", 1e17}}, IN_SERVER_MONEY).Ok());
+}
+
+TEST(MoneyAmount, PlainTextIsExactAndNeverAnExponent)
+{
+    struct Case {
+        double amount;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "0"},
+        {0.01, "0.01"},
+        {12.5, "12.5"},
+        {-2.5, "-2.5"},
+        {1e7 + 0.01, "10000000.01"},
+        {16777217.0, "16777217"},
+        {1e15, "1000000000000000"},
+        {1e16, "10000000000000000"},
+        {LARGEST_ENTRIES, "9223372036854774784"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlainMoneyText(c.amount), c.text);
+    }
+}
+
+} // namespace
