@@ -39,6 +39,7 @@ Runtime::Runtime()
       _wallClock(std::make_unique<SystemWallClock>()), _random(std::make_unique<SeededRandom>())
 {
     Modules().Set<Time>(&_time);
+    _net->SetClock(&_time);
     Modules().Set<Runtime>(this);
     Modules().Set<ComponentRegistry>(&_components);
     Modules().Set<const TemplateLoader>(&_templates);

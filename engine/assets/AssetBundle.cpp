@@ -274,12 +274,19 @@ Result<std::vector<std::uint8_t>> AssetBundle::ReadFile(const std::string& file)
         return MakeError("the bundle is unloaded");
     }
     auto bytes = _archive->Read(file);
-    if (!bytes.Ok() && _onDamaged) {
-        auto onDamaged = std::move(_onDamaged);
-        _onDamaged = nullptr;
-        onDamaged(bytes.ErrorMessage());
+    if (!bytes.Ok()) {
+        ReportDamage(bytes.ErrorMessage());
     }
     return bytes;
+}
+
+void AssetBundle::ReportDamage(const std::string& error)
+{
+    if (_onDamaged) {
+        auto onDamaged = std::move(_onDamaged);
+        _onDamaged = nullptr;
+        onDamaged(error);
+    }
 }
 
 Result<const Asset*> AssetBundle::LoadAsset(std::string_view name)
@@ -301,7 +308,9 @@ Result<const Asset*> AssetBundle::LoadAsset(std::string_view name)
     }
     auto asset = MakeAsset(entry->name, entry->type, std::move(bytes).Value(), entry->meta, _templates, entry->name);
     if (!asset.Ok()) {
+        // Its bytes came, and they are not what the index says they are.
         Log::Error("Loading asset '{}' failed: {}", entry->name, asset.ErrorMessage());
+        ReportDamage(asset.ErrorMessage());
         return asset.GetError();
     }
     const Asset* loaded = asset.Value().get();
@@ -358,7 +367,12 @@ void AssetBundle::RegisterScenes(SceneManager& scenes)
                 return bytes.GetError();
             }
             const auto& b = bytes.Value();
-            return _templates->LoadScene(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), path, path);
+            auto scene =
+                _templates->LoadScene(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), path, path);
+            if (!scene.Ok()) {
+                ReportDamage(scene.ErrorMessage());
+            }
+            return scene;
         });
     }
 }

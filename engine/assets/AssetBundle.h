@@ -62,8 +62,9 @@ public:
     // bundle's end) unregisters them.
     void RegisterScenes(SceneManager& scenes);
 
-    // Called once, the first time the archive's data of an asset or scene cannot be read (a
-    // damaged file); a cached copy is dropped through it, so that it is fetched again.
+    // Called once, the first time the archive's data of an asset or scene cannot be read, or
+    // read but not parsed as its kind (a damaged file); a cached copy is dropped through it,
+    // so that it is fetched again.
     void SetDamageHandler(std::function<void(const std::string& error)> handler) { _onDamaged = std::move(handler); }
 
     // Closes the archive and unregisters its scenes. With `unloadAllLoadedObjects` the
@@ -77,6 +78,7 @@ private:
                                                      const TemplateLoader& templates);
     const BundleIndexEntry* Resolve(std::string_view name) const;
     Result<std::vector<std::uint8_t>> ReadFile(const std::string& file);
+    void ReportDamage(const std::string& error);
 
     std::unique_ptr<Detail::ZipArchive> _archive;
     BundleIndex _index;

@@ -59,6 +59,14 @@ void Log::SetMinimumLevel(LogLevel level) { MinimumLevel() = level; }
 
 void Log::SetConsoleOutput(bool enabled) { ConsoleOutput() = enabled; }
 
+std::string Log::Excerpt(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit) return std::string(text);
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return fmt::format("{}... ({} more bytes)", text.substr(0, cut), text.size() - cut);
+}
+
 void Log::Write(LogLevel level, std::string_view message)
 {
     for (LogCapture* capture : Captures()) {

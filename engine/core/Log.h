@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ void Write(LogLevel level, std::string_view message);
 void SetMinimumLevel(LogLevel level);
 // With false, messages reach only the live LogCaptures, never the console (fuzz runs).
 void SetConsoleOutput(bool enabled);
+
+// How much of a text from outside (a server's message or packet) a log line quotes.
+inline constexpr std::size_t EXCERPT_LIMIT = 300;
+// `text` when it is at most `limit` bytes; otherwise its start (cut before a UTF-8 sequence)
+// and how many bytes were left out.
+std::string Excerpt(std::string_view text, std::size_t limit = EXCERPT_LIMIT);
 
 template <class... Args>
 void Debug(fmt::format_string<Args...> format, Args&&... args)

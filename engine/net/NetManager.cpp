@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/core/Time.h"
+
+#include <fmt/format.h>
 
 #include <curl/curl.h>
 #include <ifaddrs.h>
@@ -66,6 +69,10 @@ struct Transfer {
     bool networkError = false;
     curl_off_t received = 0;
     curl_off_t expected = 0;
+    // Header and body bytes received, and when (on the frame clock) that count last moved.
+    std::uint64_t wireBytes = 0;
+    std::uint64_t stallMark = 0;
+    double lastActivity = 0.0;
     Event<> completed;
 
     ~Transfer()
@@ -107,6 +114,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
+    t->wireBytes += n;
     if (n > t->request.maxResponseBytes - t->bodyBytes) {
         t->overLimit = true;
         return 0;  // ends the transfer with a write error
@@ -128,6 +136,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
+    t->wireBytes += n;
     const std::string_view line = TrimWhitespace(std::string_view(data, n));
     if (line.starts_with("HTTP/")) {
         // A new status line (after a redirect or "100 Continue") starts a new header block.
@@ -307,6 +316,7 @@ void Finish(Transfer& t, CURLcode code)
 struct NetCore {
     CURLM* multi = nullptr;
     std::string caFile;
+    const Time* clock = nullptr;
     std::uint64_t nextId = 0;
     std::map<std::uint64_t, std::shared_ptr<Transfer>> running;
     // Requests that ended before they started (refused, or answered in process): their
@@ -337,11 +347,14 @@ struct NetCore {
         }
     }
 
-    void Abort(std::uint64_t id)
+    double Now() const { return clock ? clock->RealtimeSinceStartup() : 0.0; }
+
+    // Ends a running transfer here, as a transport error; the ended transfer, or null.
+    std::shared_ptr<Transfer> End(std::uint64_t id, std::string error)
     {
         auto it = running.find(id);
         if (it == running.end()) {
-            return;
+            return nullptr;
         }
         std::shared_ptr<Transfer> t = it->second;
         running.erase(it);
@@ -349,8 +362,31 @@ struct NetCore {
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->responseCode);
         t->done = true;
         t->networkError = true;
-        t->error = ABORTED_ERROR;
+        t->error = std::move(error);
         t->EndBodyFile();
+        return t;
+    }
+
+    void Abort(std::uint64_t id) { End(id, ABORTED_ERROR); }
+
+    // Ends, into `ended`, every transfer that has gone its stall limit without a byte.
+    void EndStalled(std::vector<std::shared_ptr<Transfer>>& ended)
+    {
+        const double now = Now();
+        std::vector<std::uint64_t> stalled;
+        for (auto& [id, t] : running) {
+            if (t->request.stallSeconds <= 0.0f) continue;
+            if (t->wireBytes != t->stallMark) {
+                t->stallMark = t->wireBytes;
+                t->lastActivity = now;
+            } else if (now - t->lastActivity >= static_cast<double>(t->request.stallSeconds)) {
+                stalled.push_back(id);
+            }
+        }
+        for (std::uint64_t id : stalled) {
+            const float seconds = running.at(id)->request.stallSeconds;
+            ended.push_back(End(id, fmt::format("Transfer stalled: no data for {:g} seconds", seconds)));
+        }
     }
 };
 
@@ -472,12 +508,15 @@ Event<>& WebRequest::Completed()
 std::optional<std::string> HeadResponse::GetHeader(std::string_view name) const { return FindHeader(headers, name); }
 
 NetManager::NetManager(NetSettings settings)
-    : _core(std::make_shared<Detail::NetCore>()), _downloadLimit(settings.maxDownloadBytes)
+    : _core(std::make_shared<Detail::NetCore>()), _downloadLimit(settings.maxDownloadBytes),
+      _downloadStallSeconds(settings.downloadStallSeconds)
 {
     _core->caFile = std::move(settings.caFile);
 }
 
 NetManager::~NetManager() = default;
+
+void NetManager::SetClock(const Time* clock) { _core->clock = clock; }
 
 void NetManager::SetCaFile(std::string caFile) { _core->caFile = std::move(caFile); }
 const std::string& NetManager::CaFile() const { return _core->caFile; }
@@ -512,6 +551,7 @@ WebRequest NetManager::Send(HttpRequest request)
         _core->failedAtStart.push_back(t);
         return WebRequest(std::move(t), _core);
     }
+    t->lastActivity = _core->Now();
     _core->running.emplace(t->id, t);
     return WebRequest(std::move(t), _core);
 }
@@ -560,6 +600,7 @@ void NetManager::Pump()
         _core->Detach(*t);
         finished.push_back(std::move(t));
     }
+    _core->EndStalled(finished);
     // Handlers run after the bookkeeping: they may send, abort or dispose requests.
     for (const auto& t : finished) {
         t->completed.Raise();

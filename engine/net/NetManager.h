@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Fwd.h"
 #include "engine/net/WebRequest.h"
 
 #include <cstdint>
@@ -32,8 +33,11 @@ struct NetSettings {
     std::string caFile;
     // The bound of a file download (a game bundle) when nothing smaller is known of it.
     std::uint64_t maxDownloadBytes = DEFAULT_DOWNLOAD_LIMIT;
+    // How long a file download may go without a byte before it fails.
+    float downloadStallSeconds = DEFAULT_DOWNLOAD_STALL_SECONDS;
 
     static constexpr std::uint64_t DEFAULT_DOWNLOAD_LIMIT = std::uint64_t{512} << 20;
+    static constexpr float DEFAULT_DOWNLOAD_STALL_SECONDS = 30.0f;
 };
 
 // The HTTP transport. Transfers run inside libcurl without blocking; Pump, called once per
@@ -50,6 +54,12 @@ public:
     void SetDownloadLimit(std::uint64_t maxBytes) { _downloadLimit = maxBytes; }
     // NetSettings::maxDownloadBytes: what callers of file downloads put in maxResponseBytes.
     std::uint64_t DownloadLimit() const { return _downloadLimit; }
+    void SetDownloadStallLimit(float seconds) { _downloadStallSeconds = seconds; }
+    // NetSettings::downloadStallSeconds: what callers of file downloads put in stallSeconds.
+    float DownloadStallLimit() const { return _downloadStallSeconds; }
+    // The frame clock that stall limits are measured on (unscaled time); without one they
+    // never end a transfer. The clock outlives the manager.
+    void SetClock(const Time* clock);
 
     // Starts a request. A URL that cannot be sent at all gives a request that is done at
     // once with its error set.
@@ -87,6 +97,7 @@ private:
     std::shared_ptr<Detail::NetCore> _core;
     std::function<bool()> _networkProbe;
     std::uint64_t _downloadLimit;
+    float _downloadStallSeconds;
     Responder _responder;
 };
 

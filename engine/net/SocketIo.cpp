@@ -21,6 +21,26 @@ namespace {
 
 constexpr double NEVER = std::numeric_limits<double>::infinity();
 
+// A value as it may stand in a URL's query: every byte but the unreserved ones percent-encoded.
+std::string EscapeQueryValue(std::string_view value)
+{
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (const char c : value) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+            b == '_' || b == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += HEX[b >> 4];
+            out += HEX[b & 0x0F];
+        }
+    }
+    return out;
+}
+
 // The parts of the manager's URI that the two transports need.
 struct ParsedUri {
     bool valid = false;
@@ -144,6 +164,9 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
     double reconnectAt = NEVER;
     int attempts = 0;
     double openDeadline = NEVER;
+    // When the attempts that follow Open, or a lost connection, give up unless the namespace
+    // has connected.
+    double connectDeadline = NEVER;
     // Counts sessions (attempts) so that code running after a notice can tell whether the
     // session it worked on is still the current one.
     std::uint64_t session = 0;
@@ -182,7 +205,7 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         std::string url = parsed.origin + parsed.path + "?EIO=3&transport=polling&t=" + std::to_string(session) + "-" +
                           std::to_string(++serial) + "&b64=1";
         if (withSid) {
-            url += "&sid=" + sid;
+            url += "&sid=" + EscapeQueryValue(sid);
         }
         return url;
     }
@@ -235,6 +258,7 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
             reconnectAt = Now();
             return;
         }
+        connectDeadline = Now() + options.timeout;
         StartAttempt();
     }
 
@@ -300,6 +324,7 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         skipReconnect = true;
         reconnecting = false;
         reconnectAt = NEVER;
+        connectDeadline = NEVER;
         attempts = 0;
         if (state == State::Open) {
             SendClosePacket();
@@ -324,10 +349,11 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         const std::uint64_t ended = session;
         if (connected) {
             connected = false;
+            connectDeadline = Now() + options.timeout;
             Raise(onDisconnect, reason);
         }
         if (!destroyed && session == ended && state == State::Closed) {
-            MaybeReconnect();
+            MaybeReconnect(false);
         }
     }
 
@@ -340,11 +366,12 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         Log::Warning("Socket.IO connection to {} failed: {}", parsed.valid ? parsed.origin : uri, error);
         Raise(onError, error);
         if (!destroyed && session == failed && state == State::Closed) {
-            MaybeReconnect();
+            MaybeReconnect(true);
         }
     }
 
-    void MaybeReconnect()
+    // `notified`: the failure that ended the attempt has raised the error notice already.
+    void MaybeReconnect(bool notified)
     {
         if (!options.reconnection || skipReconnect) {
             reconnecting = false;
@@ -353,6 +380,15 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         if (options.reconnectionAttempts > 0 && attempts >= options.reconnectionAttempts) {
             Log::Warning("Socket.IO gave up reconnecting to {} after {} attempts", parsed.origin, attempts);
             reconnecting = false;
+            return;
+        }
+        if (Now() >= connectDeadline) {
+            // Sessions that open and end again without a connect would go on for ever.
+            Log::Warning("Socket.IO gave up connecting to {}: not connected within {} s", parsed.origin,
+                         options.timeout);
+            reconnecting = false;
+            connectDeadline = NEVER;
+            if (!notified) Raise(onError, std::string("timeout"));
             return;
         }
         reconnecting = true;
@@ -551,7 +587,7 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         WebSocketTarget target;
         target.host = parsed.host;
         target.port = std::to_string(parsed.port);
-        target.target = parsed.path + "?EIO=3&transport=websocket&sid=" + sid;
+        target.target = parsed.path + "?EIO=3&transport=websocket&sid=" + EscapeQueryValue(sid);
         target.caFile = hub->net.CaFile();
         ws = hub->Loop().Connect(std::move(target), wsInbox);
         wsState = WsState::Connecting;
@@ -691,6 +727,7 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         case Wire::SocketPacketType::Connect:
             if (!connected) {
                 connected = true;
+                connectDeadline = NEVER;
                 Raise(onConnect);
             }
             return;

@@ -28,7 +28,9 @@ struct SocketOptions {
     float reconnectionDelay = 1.0f;
     float reconnectionDelayMax = 5.0f;
     float randomizationFactor = 0.5f;
-    // An attempt that has not opened the session within this time fails.
+    // An attempt that has not opened the session within this time fails; and when the
+    // namespace has not connected within this time of Open (or of a lost connection), no
+    // further attempt follows: the error notice says "timeout".
     float timeout = 20.0f;
     // Long-polling opens the session; then a WebSocket is probed and, when it answers, taken.
     bool upgrade = true;

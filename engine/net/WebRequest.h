@@ -31,6 +31,9 @@ struct HttpRequest {
     std::string body;
     // Real seconds for the whole transfer; 0 means no limit.
     float timeoutSeconds = 0.0f;
+    // Seconds of the manager's frame clock without a byte of the answer (from the start, or
+    // since the last byte) that end the transfer as a transport error; 0 means no limit.
+    float stallSeconds = 0.0f;
     // The most answer-body bytes taken in. A longer answer (announced or arriving) ends the
     // request as a transport error that names the bound. Small unless the caller says more,
     // which only downloads of files do.

@@ -128,16 +128,40 @@ struct Preferences::Database {
     }
 };
 
+namespace {
+
+bool IsEmptyFile(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path, error) && fs::file_size(path, error) == 0 && !error;
+}
+
+bool HasContent(const fs::path& path)
+{
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return !error && size > 0;
+}
+
+} // namespace
+
 Preferences::Preferences(fs::path file) : _file(std::move(file)), _db(std::make_unique<Database>())
 {
     if (auto created = Files::CreateDirectories(_file.parent_path()); !created && !_file.parent_path().empty()) {
         Log::Error("preferences: {}", created.ErrorMessage());
     }
-    if (_db->Open(_file.string(), true)) return;
+    // SQLite opens an empty file as a new store, but the store writes its header when it is
+    // created: an empty file with no log beside it lost what it held.
+    const bool emptied = IsEmptyFile(_file) && !HasContent(_file.string() + "-wal");
+    if (!emptied && _db->Open(_file.string(), true)) return;
     // Only a file that is not a database, or a damaged one, is moved aside; any other failure
     // (a lock held too long, no space, no permission) leaves the file alone for the next run.
-    const int failure = _db->handle ? sqlite3_errcode(_db->handle) & 0xff : SQLITE_CANTOPEN;
-    const std::string reason = _db->LastError();
+    int failure = SQLITE_NOTADB;
+    std::string reason = "the file is empty";
+    if (!emptied) {
+        failure = _db->handle ? sqlite3_errcode(_db->handle) & 0xff : SQLITE_CANTOPEN;
+        reason = _db->LastError();
+    }
     _db->Close();
     if (failure == SQLITE_NOTADB || failure == SQLITE_CORRUPT) {
         // Keep the unreadable file for inspection rather than overwrite what it may hold.

@@ -29,6 +29,7 @@ struct Fault {
     int count = 1;
     int status = 500;
     std::string body;         // HttpStatus: empty gives {"status":false,"message":"Scripted error"}
+    std::string location;     // HttpStatus: when set, sent as the "Location" header (a redirect)
 };
 
 // Name of a kind as the control route spells it ("delay", "status", "malformed", "drop",

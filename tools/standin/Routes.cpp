@@ -177,6 +177,7 @@ private:
                 break;
             case FaultKind::HttpStatus:
                 res.status = fault->status;
+                if (!fault->location.empty()) res.set_header("Location", fault->location);
                 res.set_content(fault->body.empty() ? R"({"status":false,"message":"Scripted error"})" : fault->body,
                                 JSON_TYPE);
                 return;
@@ -566,6 +567,7 @@ private:
             f.count = body->value("count", 1);
             f.status = body->value("status", 500);
             f.body = body->value("body", std::string());
+            f.location = body->value("location", std::string());
             _c.faults->Add(std::move(f));
             ReplyResult(res, 200, true, "");
         });
@@ -580,6 +582,7 @@ private:
         _server.Post(control + "/reset", [this](const auto&, auto& res) {
             _c.faults->Clear();
             auto reloaded = _c.state->ReloadFixture();
+            _c.state->RestartRandom();
             ReplyResult(res, reloaded ? 200 : 500, reloaded.Ok(), reloaded ? "" : reloaded.ErrorMessage());
         });
         _server.Post(control + "/clock", [this](const auto& req, auto& res) {

@@ -135,7 +135,14 @@ std::int64_t StandinState::Now() const
 void StandinState::Seed(std::uint64_t seed)
 {
     std::lock_guard<std::mutex> lock(_mutex);
+    _seed = seed;
     _data.random.seed(seed);
+}
+
+void StandinState::RestartRandom()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _data.random.seed(_seed);
 }
 
 Engine::Result<void> StandinState::LoadFixtureFile(const std::string& path)

@@ -158,7 +158,9 @@ public:
     void SetNow(std::int64_t unixSeconds) { _fixedNow = unixSeconds; }
     void UseSystemClock() { _fixedNow = -1; }
 
+    // Seeds the random outcomes; RestartRandom starts their sequence again from that seed.
     void Seed(std::uint64_t seed);
+    void RestartRandom();
 
 private:
     std::mutex _mutex;
@@ -166,6 +168,7 @@ private:
     std::string _fixtureText;
     std::string _fixtureOrigin;
     std::atomic<std::int64_t> _fixedNow{-1};
+    std::uint64_t _seed = 1;
 };
 
 } // namespace Standin

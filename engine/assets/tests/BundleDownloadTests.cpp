@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/TestServer.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/Storage.h"
 #include "engine/templates/TemplateLoader.h"
 
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 
 using namespace Engine;
 
@@ -350,6 +352,48 @@ TEST_F(BundleDownloadTest, ACachedBundleWhoseAssetFailsToReadIsDownloadedAgainAt
     auto text = next->Bundle()->LoadText("version");
     ASSERT_TRUE(text.Ok()) << text.ErrorMessage();
     EXPECT_EQ(text.Value(), "one");
+    EXPECT_EQ(hits, 2);
+}
+
+TEST_F(BundleDownloadTest, ACachedBundleWhoseTemplateOrSceneTheParserRefusesIsDownloadedAgain)
+{
+    AssetBundleWriter w;
+    w.AddAsset("prefabs/broken.json", AssetType::Template, std::string_view(R"({"name": "Broken", "children": [)"));
+    w.AddScene("Scenes/Broken", R"({"roots": [{"name": )");
+    const auto built = w.Build();
+    ASSERT_TRUE(built.Ok()) << built.ErrorMessage();
+    Serve(std::string(built.Value().begin(), built.Value().end()));
+    struct Case {
+        const char* name;
+        std::function<bool(AssetBundle&)> opens;
+    };
+    const Case cases[] = {
+        {"a template", [](AssetBundle& b) { return b.LoadTemplate("broken") != nullptr; }},
+        {"a scene",
+         [](AssetBundle& b) {
+             SceneManager scenes;
+             b.RegisterScenes(scenes);
+             auto op = scenes.LoadSceneAsync("Scenes/Broken");
+             scenes.ProcessSceneOperations();
+             b.Unload(false);
+             return op->Succeeded();
+         }},
+    };
+    const Hash128 hash = Hash128::Parse("00112233445566778899aabbccddeeff");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto downloaded = loader.Request(Url(), hash);
+        Finish(*downloaded);
+        ASSERT_TRUE(downloaded->Succeeded()) << downloaded->Error();
+        downloaded.reset();
+
+        auto cached = loader.Request(Url(), hash);
+        ASSERT_TRUE(cached->FromCache());
+        LogCapture log;
+        EXPECT_FALSE(c.opens(*cached->Bundle()));
+        EXPECT_FALSE(loader.Cache().IsCached(Url(), hash));
+        EXPECT_TRUE(log.Contains("is downloaded again at its next opening", LogLevel::Warning)) << log.Text();
+    }
     EXPECT_EQ(hits, 2);
 }
 

@@ -64,6 +64,32 @@ TEST(Log, CaptureSeesMessagesWhileItLives)
     EXPECT_EQ(capture.Count(LogLevel::Error), 1);
 }
 
+TEST(Log, AnExcerptQuotesAtMostItsLimitAndSaysWhatWasLeftOut)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t limit;
+        std::string excerpt;
+    };
+    const Case cases[] = {
+        {"short", "refused", 10, "refused"},
+        {"exactly the limit", "0123456789", 10, "0123456789"},
+        {"longer", std::string(100000, 'x'), 4, "xxxx... (99996 more bytes)"},
+        // "é" is two bytes: it is not cut in half.
+        {"a character across the limit",
+         "abc\xC3\xA9"
+         "def",
+         4, "abc... (5 more bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Log::Excerpt(c.text, c.limit), c.excerpt);
+    }
+    EXPECT_EQ(Log::Excerpt(std::string(1000, 'y')).size(),
+              Log::EXCERPT_LIMIT + std::string("... (700 more bytes)").size());
+}
+
 TEST(Result, CarriesAValueOrAnError)
 {
     Result<int> good = 7;

@@ -9,14 +9,17 @@
 #include "engine/net/SocketIo.h"
 #include "engine/net/WebSocketClient.h"
 #include "engine/net/tests/LoopbackListener.h"
+#include "engine/net/tests/TestServer.h"
 #include "tools/fish-server/FishServerProcess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace Engine {
@@ -562,6 +565,58 @@ TEST(SocketIoServer, RefusedAttemptsRetryWithGrowingDelays)
         }
         EXPECT_EQ(notices.Count("connect"), 0);
     }
+}
+
+// A server that opens sessions whose id needs escaping, then refuses every request of them:
+// each session ends before its namespace connects.
+TEST(SocketIoServer, SessionsThatNeverConnectGiveUpAfterTheTimeoutAndTheSessionIdIsEscaped)
+{
+    const std::string sid = "a+b&c=d/e f";
+    std::atomic<int> handshakes{0};
+    std::mutex mutex;
+    std::vector<std::string> sessionTargets;
+    std::vector<std::string> sessionIds;
+    Testing::TestServer server;
+    server.server.set_keep_alive_max_count(1);
+    server.server.Get("/socket.io/", [&](const httplib::Request& req, httplib::Response& res) {
+        if (!req.has_param("sid")) {
+            ++handshakes;
+            const json open = {
+                {"sid", sid}, {"upgrades", json::array()}, {"pingInterval", 25000}, {"pingTimeout", 5000}};
+            res.set_content(SocketIoWire::EncodePayload(
+                                {SocketIoWire::EncodePacket(SocketIoWire::EnginePacketType::Open, open.dump())}),
+                            "text/plain");
+            return;
+        }
+        std::lock_guard lock(mutex);
+        sessionTargets.push_back(req.target);
+        sessionIds.push_back(req.get_param_value("sid"));
+        res.status = 400;
+    });
+    server.Start();
+
+    Runtime engine;
+    SocketManager manager(engine.Sockets(), server.Url("/socket.io/"));
+    Notices notices;
+    notices.Attach(manager.DefaultSocket());
+    manager.Open();
+    const auto failed = [&] { return notices.Has("error"); };
+    ASSERT_TRUE(StepUntil(engine, failed, 0.25f));
+    EXPECT_GE(engine.GetTime().RealtimeSinceStartup(), 20.0);
+    EXPECT_EQ(notices.log, std::vector<std::string>{"error"});
+    EXPECT_FALSE(manager.IsReconnecting());
+    const int tried = handshakes.load();
+    EXPECT_GE(tried, 2);
+    for (int i = 0; i < 40; ++i) {
+        engine.Sockets().WaitForActivity(20);
+        engine.Step(0.5f);
+    }
+    EXPECT_EQ(handshakes.load(), tried) << "no attempt after giving up";
+
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(sessionTargets.empty());
+    EXPECT_NE(sessionTargets.front().find("&sid=a%2Bb%26c%3Dd%2Fe%20f"), std::string::npos) << sessionTargets.front();
+    EXPECT_EQ(sessionIds.front(), sid);
 }
 
 } // namespace

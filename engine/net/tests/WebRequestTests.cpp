@@ -44,6 +44,15 @@ protected:
                                          return sink.write(rest.data(), rest.size());
                                      });
         });
+        s.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            // 500 bytes once the first gate opens, the rest once the second does.
+            res.set_content_provider(1000, "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         (offset == 0 ? trickleGate : halfGate).Wait();
+                                         const std::string part(offset == 0 ? 500 : 1000 - offset, 'c');
+                                         return sink.write(part.data(), part.size());
+                                     });
+        });
         s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
             // Announces 1000 bytes, sends 10, then drops the connection.
             res.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
@@ -70,6 +79,7 @@ protected:
     {
         slowGate.Open();
         halfGate.Open();
+        trickleGate.Open();
         server.Stop();
     }
 
@@ -95,6 +105,7 @@ protected:
 
     Gate slowGate;
     Gate halfGate;
+    Gate trickleGate;
     TestServer server;
     NetManager net;
 };
@@ -238,6 +249,48 @@ TEST(WebRequest, ConnectionClosedWithoutAnswerHasNoStatus)
     EXPECT_TRUE(request.IsNetworkError());
     EXPECT_EQ(request.ResponseCode(), 0);
     EXPECT_FALSE(request.Error().empty());
+}
+
+TEST_F(WebRequestTest, AStallLimitOnTheFrameClockEndsATransferThatGetsNoByte)
+{
+    Time clock;
+    net.SetClock(&clock);
+    // Frames of the clock, then one pump; the server is given real time only while the clock stands.
+    auto runTo = [&](double seconds) {
+        clock.Advance(static_cast<float>(seconds - clock.RealtimeSinceStartup()));
+        net.Pump();
+    };
+    HttpRequest r;
+    r.url = server.Url("/slow");
+    r.stallSeconds = 30.0f;
+    WebRequest silent = net.Send(r);
+    r.url = server.Url("/trickle");
+    WebRequest trickling = net.Send(r);
+    int completions = 0;
+    silent.Completed().Add([&] { ++completions; });
+    runTo(20.0);
+    EXPECT_FALSE(silent.IsDone());
+    trickleGate.Open();
+    for (int i = 0; i < 1000 && trickling.DownloadedBytes() < 500; ++i) {
+        net.Pump();
+        net.WaitForActivity(10);
+    }
+    ASSERT_EQ(trickling.DownloadedBytes(), 500u);
+
+    runTo(29.5);
+    EXPECT_FALSE(silent.IsDone());
+    runTo(30.0);
+    ASSERT_TRUE(silent.IsDone());
+    EXPECT_TRUE(silent.IsNetworkError());
+    EXPECT_EQ(silent.Error(), "Transfer stalled: no data for 30 seconds");
+    EXPECT_EQ(completions, 1);
+    // A byte starts its limit again: 30 seconds after the last one, not after the start.
+    EXPECT_FALSE(trickling.IsDone());
+    runTo(49.5);
+    EXPECT_FALSE(trickling.IsDone());
+    runTo(50.0);
+    ASSERT_TRUE(trickling.IsDone());
+    EXPECT_EQ(trickling.Error(), "Transfer stalled: no data for 30 seconds");
 }
 
 TEST_F(WebRequestTest, ProgressFollowsTheReceivedPartOfTheAnnouncedLength)

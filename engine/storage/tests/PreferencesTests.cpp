@@ -123,19 +123,43 @@ TEST(Preferences, AWriteSurvivesTheProcessBeingKilledRightAfterIt)
 
 TEST(Preferences, AnUnreadableFileIsMovedAsideAndANewStoreStarted)
 {
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"not a database", "this is not a database, but it may hold something worth keeping"},
+        // SQLite would take it for a new store; it is one that lost what it held.
+        {"an empty file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory temp;
+        ASSERT_TRUE(Files::WriteAllText(temp / "prefs.db", c.content).Ok());
+        LogCapture log;
+        Preferences prefs(temp / "prefs.db");
+        EXPECT_TRUE(prefs.IsPersistent());
+        EXPECT_TRUE(log.Contains("moved to", LogLevel::Error)) << log.Text();
+        EXPECT_EQ(Files::ReadAllText(temp / "prefs.db.corrupt").Value(), c.content);
+        // What it held is unknown: the store says so.
+        EXPECT_NE(prefs.ReadFailure().find("moved to"), std::string::npos) << prefs.ReadFailure();
+
+        prefs.SetString("k", "v");
+        EXPECT_EQ(prefs.GetString("k"), "v");
+    }
+}
+
+TEST(Preferences, AStoreWrittenAndOpenedAgainIsNoDamage)
+{
     TempDirectory temp;
-    const std::string garbage = "this is not a database, but it may hold something worth keeping";
-    ASSERT_TRUE(Files::WriteAllText(temp / "prefs.db", garbage).Ok());
+    {
+        Preferences prefs(temp / "prefs.db");
+    }
     LogCapture log;
     Preferences prefs(temp / "prefs.db");
-    EXPECT_TRUE(prefs.IsPersistent());
-    EXPECT_TRUE(log.Contains("moved to", LogLevel::Error)) << log.Text();
-    EXPECT_EQ(Files::ReadAllText(temp / "prefs.db.corrupt").Value(), garbage);
-    // What it held is unknown: the store says so.
-    EXPECT_NE(prefs.ReadFailure().find("moved to"), std::string::npos) << prefs.ReadFailure();
-
-    prefs.SetString("k", "v");
-    EXPECT_EQ(prefs.GetString("k"), "v");
+    EXPECT_EQ(prefs.ReadFailure(), "");
+    EXPECT_FALSE(Files::Exists(temp / "prefs.db.corrupt"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
 }
 
 TEST(Preferences, FallsBackToMemoryWhenNothingCanBeKeptOnDisk)

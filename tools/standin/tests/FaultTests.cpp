@@ -211,4 +211,21 @@ TEST_F(Control, ResetRestoresTheFixtureAndClockMovesTheCooldown)
     server->State().With([](Standin::StateData& data) { EXPECT_EQ(data.FindByCode("11000001")->playSeconds, 0); });
 }
 
+TEST_F(Control, ResetStartsTheRandomOutcomesAgainFromTheSeed)
+{
+    auto draws = [this] {
+        return server->State().With([](Standin::StateData& data) {
+            std::vector<std::uint64_t> values;
+            for (int i = 0; i < 4; ++i) values.push_back(data.random());
+            return values;
+        });
+    };
+    const auto first = draws();
+    EXPECT_NE(draws(), first);
+    auto reset = Client()->Post("/standin/control/reset", "", "application/json");
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->status, 200);
+    EXPECT_EQ(draws(), first);
+}
+
 } // namespace
