@@ -123,11 +123,11 @@ TEST_F(SessionTest, ALoginAnsweredAfterTheTimeOutFails)
     Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/login"));
     // The 23rd poll of 0.5 s gives up on the login, which goes out after the route lookup's
     // answer: not before 11 s after OK, and a poll or two later than that at the most.
-    auto ran = Run(SignInSteps(ADA) +
-                   "wait 10.9\n"
-                   "expect-no-text \"Invalid Access Code\"\n"
-                   "wait-text \"Invalid Access Code\" within 3\n"
-                   "expect-page LoginPage\n");
+    auto ran = Run(SignInSteps(ADA) + "wait 10.9\n"
+                                      "expect-no-text \"Client has disconnected from server\"\n"
+                                      "wait-text \"Client has disconnected from server\" within 3\n"
+                                      "expect-no-text \"Invalid Access Code\"\n"
+                                      "expect-page LoginPage\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
 
     // The late answer changes nothing.

@@ -22,6 +22,8 @@ struct BundleHostAnswers {
     Engine::Testing::Gate* manifestGate = nullptr;
     // When set, rewrites the manifest before it is served.
     std::function<std::string(std::string)> editManifest;
+    // When set, the bundle is answered once the test opens it.
+    Engine::Testing::Gate* bundleGate = nullptr;
 };
 
 // Serves `bundle` at `path` and its manifest at `path` + ".manifest".
@@ -36,6 +38,7 @@ inline void ServeBundle(Engine::Testing::TestServer& server, const std::string& 
         res.set_content(answers.manifestMarker ? manifest : std::string("Hash: 0\n"), "text/plain");
     });
     server.server.Get(path, [=](const httplib::Request&, httplib::Response& res) {
+        if (answers.bundleGate) answers.bundleGate->Wait();
         res.status = answers.bundleStatus;
         res.set_content(bundle, "application/octet-stream");
     });

@@ -99,6 +99,7 @@ struct Fixture {
     {
         ShellTesting::BundleHostAnswers answers;
         answers.manifestGate = &manifestGate;
+        answers.bundleGate = &bundleGate;
         ShellTesting::ServeBundle(server, BUNDLE_PATH, Bundle(), answers);
         server.Start();
         host.answers[DataType::ServerData] = Payload{server.Url(""), "ZORLITH_QUOLT"};
@@ -128,6 +129,7 @@ struct Fixture {
     ~Fixture()
     {
         manifestGate.Open();
+        bundleGate.Open();
         std::filesystem::remove_all(cacheDir);
     }
 
@@ -148,6 +150,7 @@ struct Fixture {
 
     static constexpr float FRAME = 1.0f / 60.0f;
     Engine::Testing::Gate manifestGate;
+    Engine::Testing::Gate bundleGate;
     Engine::Testing::TestServer server;
     FakeGameHost host;
     // What the game's parts point at outlives the engine that destroys them.
@@ -195,6 +198,21 @@ TEST(ShellMainApp, TheGateShowsTheFieldOnceWhicheverHalfComesLast)
         EXPECT_EQ(f.Count("build"), 1);
         EXPECT_GT(f.Game().frames, 0);
     }
+}
+
+TEST(ShellMainApp, ADataBundleThatStallsIsReportedToTheLobbyAsAFailedLoad)
+{
+    Fixture f;
+    f.manifestGate.Open();
+    // The bundle is asked for: its download reports progress each frame.
+    ASSERT_TRUE(f.RunUntil([&] { return f.host.ReportsOf(EventType::GameLoadingProgress).size() >= 3; }));
+    for (int second = 0; second < 29; ++second) f.engine.Step(1.0f);
+    EXPECT_TRUE(f.host.ReportsOf(EventType::GameLoadingFailed).empty());
+    f.engine.StepFrames(120);
+    EXPECT_EQ(f.host.ReportsOf(EventType::GameLoadingFailed).size(), 1u);
+    f.engine.StepFrames(30);
+    EXPECT_EQ(f.host.ReportsOf(EventType::GameLoadingFailed).size(), 1u) << "told once";
+    EXPECT_FALSE(f.App()->GetLoadObjectsController()->IsLoaded());
 }
 
 TEST(ShellMainApp, AFieldThatCannotBeBuiltStaysHiddenAndIsNeverStepped)

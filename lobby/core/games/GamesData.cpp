@@ -246,6 +246,12 @@ std::vector<Game> ReadGamesOnDevice(const std::string& gamesDirectory)
             Engine::Log::Error("Bundle info {} cannot be read: {}", infoFile.string(), info.ErrorMessage());
             continue;
         }
+        if (!IsInsideDirectory(gamesDirectory, info.Value().assetBundleFileName)) {
+            // Only a downloaded file is opened as a game: this one is downloaded again.
+            Engine::Log::Error("Bundle info {} names {}, which is not in the games directory; ignored",
+                               infoFile.string(), info.Value().assetBundleFileName);
+            continue;
+        }
         Game game;
         game.pathToGameDirectory = folder.string() + "/";
         game.id = info.Value().gameID;

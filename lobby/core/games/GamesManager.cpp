@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace Tarvolim::Ondrith {
 
@@ -204,13 +205,37 @@ bool GamesManager::StartCurrentGame()
         if (_s.ui) _s.ui->HidePopup<LoadingPopup>();
         return false;
     }
+    const std::string id = _currentGame->id;
     auto bundle = Engine::AssetBundle::LoadFromFile(_currentGame->gameInfo.assetBundleFileName, _s.engine->Templates());
-    if (bundle && _s.host->LoadGameFromBundle(std::move(bundle.Value()))) return true;
-    if (!bundle) Engine::Log::Error("Main bundle {} cannot be loaded: {}", _currentGame->gameInfo.assetBundleFileName, bundle.ErrorMessage());
+    if (bundle) {
+        std::weak_ptr<bool> alive = _alive;
+        bundle.Value()->SetDamageHandler([this, alive, id](const std::string& error) {
+            if (alive.lock()) DropGameOnDevice(id, error);
+        });
+        if (_s.host->LoadGameFromBundle(std::move(bundle.Value()))) return true;
+    } else {
+        Engine::Log::Error("Main bundle {} cannot be loaded: {}", _currentGame->gameInfo.assetBundleFileName,
+                           bundle.ErrorMessage());
+        DropGameOnDevice(id, bundle.ErrorMessage());
+    }
     _s.host->GameLoadingFailed(true);
     EndOfGame();
     _s.ui->HidePopup<LoadingPopup>();
     return false;
+}
+
+void GamesManager::DropGameOnDevice(const std::string& id, const std::string& why)
+{
+    const Game* game = GetGameOnDevice(id);
+    if (!game) return;
+    Engine::Log::Warning("Main bundle of game {} is unusable ({}); it is downloaded again at its next opening", id,
+                         why);
+    const std::string folder = game->pathToGameDirectory;
+    std::erase_if(_gamesOnDevice, [&](const Game& g) { return g.id == id; });
+    if (!_s.downloader || !IsInsideDirectory(_s.downloader->GamesDirectory(), folder)) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    if (ec) Engine::Log::Error("Cannot delete {}: {}", folder, ec.message());
 }
 
 void GamesManager::EndOfGame()

@@ -97,6 +97,9 @@ private:
     // Loads the bundle file and hands it to the bridge; false (the start is aborted) when
     // the file cannot be loaded.
     bool StartCurrentGame();
+    // A main bundle that cannot be opened or read: its folder and record go, so that the
+    // game's next opening downloads it again.
+    void DropGameOnDevice(const std::string& id, const std::string& why);
 
     GamesManagerServices _s;
     // Set in the registry's form only.
@@ -118,6 +121,8 @@ private:
     Engine::Event<> _onGameListUpdate;
     Engine::Event<bool> _onLoadingState;
     Engine::Event<int, double> _onLoadingProgress;
+    // Lets a bundle's damage notice, which may come after this service, find it alive.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 } // namespace Tarvolim::Ondrith

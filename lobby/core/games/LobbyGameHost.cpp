@@ -89,6 +89,12 @@ void LobbyGameHost::OnGameActionEvent(EventType eventType, const OptionalPayload
         break;
     }
     case EventType::GameLoadingFailed:
+        // The game cannot go on: it is dropped and ended as a cancelled load is, or the lobby
+        // would keep it loaded and ignore every tile until the next run.
+        if (_s.games->IsGameStarted() || _s.games->IsPlayingGame()) {
+            GameLoadingFailed(true);
+            _s.games->EndOfGame();
+        }
         _s.player->SetIsPlayerLoggined(false);
         _s.appState->ChangeAppState(AppState::LOG_IN);
         _s.ui->HidePopup<LoadingPopup>();

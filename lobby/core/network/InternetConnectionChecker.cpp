@@ -52,6 +52,13 @@ void InternetConnectionChecker::Update()
             Engine::Log::Warning("connectivity probe: no answer within {} s", PROBE_TIME_LIMIT);
         } else {
             connected = _request.Error().empty() && _request.ResponseCode() < 400;
+            // The transport's text names the reason (a refused certificate, a failed TLS
+            // handshake, a refused connection).
+            const std::string failure = connected ? std::string() : _request.Error();
+            if (!failure.empty() && failure != _loggedFailure) {
+                Engine::Log::Warning("connectivity probe {}: {}", _verificationURL, failure);
+            }
+            _loggedFailure = failure;
         }
         _probing = false;
         Engine::WebRequest done = std::move(_request);

@@ -43,6 +43,8 @@ private:
     const Engine::Time& _time;
     const Engine::IWallClock& _clock;
     std::string _verificationURL;
+    // Why the last probe failed, as logged; a failure is logged again only when its reason changes.
+    std::string _loggedFailure;
     std::function<void(bool)> OnInternetConnectionResultCallback;
     // Wall-clock milliseconds at the start of the current probe.
     std::int64_t _previousCheckTime = 0;

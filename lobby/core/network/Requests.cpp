@@ -104,6 +104,7 @@ void CustomRequest::Send(Engine::NetManager& net)
     Engine::HttpRequest request;
     request.url = _url;
     request.maxResponseBytes = net.DownloadLimit();
+    request.stallSeconds = net.DownloadStallLimit();
     _request = net.Send(std::move(request));
 }
 

@@ -96,7 +96,8 @@ public:
 std::string ToAsciiBody(const std::string& text);
 
 // A file download with per-frame progress, driven by the network service. Its answer may be
-// as long as the transport's download limit (a setting), no longer.
+// as long as the transport's download limit (a setting), no longer, and fails when no byte comes
+// for the transport's download stall limit.
 class CustomRequest {
 public:
     using ResultCallback = std::function<void(CustomRequest&, RequestResult, const std::vector<std::uint8_t>&)>;

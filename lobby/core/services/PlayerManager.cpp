@@ -190,6 +190,12 @@ void PlayerManager::Login(const std::string& accessCode)
 
 void PlayerManager::OnLoginAnswer(IRequest& request, bool failed, int status)
 {
+    if (failed && (!request.WWW().IsDone() || request.WWW().IsNetworkError())) {
+        // No whole answer came (timed out, cut off, redirected): nothing says the code is wrong.
+        Engine::Log::Error("/login: {}", FailureText(request));
+        _userLoginFailed.Raise(Constants::DISCONNECTED_MESSAGE);
+        return;
+    }
     if (!failed && !request.WWW().Text().empty()) {
         if (IsSuccessStatus(status)) {
             if (auto answer = ReadAnswer<Wire::LoginRequestResponseData>(request, "/login", true)) {
@@ -203,9 +209,11 @@ void PlayerManager::OnLoginAnswer(IRequest& request, bool failed, int status)
             }
         } else if (status == 400) {
             if (auto answer = ReadAnswer<Wire::FailRequestResponseData>(request, "/login")) {
-                Engine::Log::Error("/login refused: status {}, {}", answer->status, answer->message);
+                Engine::Log::Error("/login refused: status {}, {}", answer->status,
+                                   Engine::Log::Excerpt(answer->message));
                 for (const auto& error : answer->errors) {
-                    Engine::Log::Error("{} - {}", error.property, error.message);
+                    Engine::Log::Error("{} - {}", Engine::Log::Excerpt(error.property),
+                                       Engine::Log::Excerpt(error.message));
                 }
                 _userLoginFailed.Raise("");
                 return;

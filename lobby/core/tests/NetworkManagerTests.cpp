@@ -295,7 +295,53 @@ TEST_F(Network, ADownloadMayBeAsLongAsTheDownloadLimitAndNoLonger)
     }
 }
 
+TEST_F(Network, ADownloadThatGetsNoByteForThirtySecondsFails)
+{
+    NetworkManager& network = StartNetwork();
+    std::string result;
+    network.SendGetRequestAsync(server.Url("/slow"), nullptr, [&](RequestResult r, const std::vector<std::uint8_t>&) {
+        result = r == RequestResult::SUCCESS ? "SUCCESS" : "ERROR";
+    });
+    Engine::LogCapture log;
+    for (int second = 0; second < 29; ++second) engine.Step(1.0f);
+    EXPECT_EQ(result, "");
+    engine.StepFrames(3, 1.0f);
+    EXPECT_EQ(result, "ERROR");
+    EXPECT_TRUE(log.Contains("Transfer stalled: no data for 30 seconds")) << log.Text();
+}
+
 // The probe and the reconnect countdown.
+
+TEST_F(Network, AProbeRefusedByTlsSaysWhyOnce)
+{
+    const std::string certs = Engine::Testing::TestCertificates();
+    Engine::Testing::TestServer tls(certs + "/server.pem", certs + "/server.key");
+    tls.server.Get("/probe",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    tls.Start();
+    environment.server.probeUrl = tls.Url("/probe");
+    // The test CA is not trusted: the certificate is refused.
+    engine.Net().SetCaFile("");
+    Engine::LogCapture log;
+    NetworkManager& network = StartNetwork();
+    for (int i = 0; i < 400 && !log.Contains("connectivity probe"); ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Step(0.01f);
+    }
+    EXPECT_FALSE(network.IsConnected());
+    EXPECT_TRUE(log.Contains("connectivity probe " + tls.Url("/probe") + ": SSL certificate problem",
+                             Engine::LogLevel::Warning))
+        << log.Text();
+    // The probes that follow fail the same way and say nothing more.
+    for (int i = 0; i < 40; ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Step(0.01f);
+    }
+    const auto said = std::count_if(log.Entries().begin(), log.Entries().end(), [](const Engine::LogEntry& e) {
+        return e.message.starts_with("connectivity probe");
+    });
+    EXPECT_EQ(said, 1) << log.Text();
+}
 
 TEST_F(Network, AQuickProbeIsFollowedByTheNextOneASecondAfterItStarted)
 {

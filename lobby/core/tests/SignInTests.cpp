@@ -168,6 +168,47 @@ TEST_F(SignInTest, AnUnreadableLoginAnswerShowsInvalidAccessCode)
     EXPECT_EQ(Shown(), "Invalid Access Code");
 }
 
+TEST_F(SignInTest, ALoginAnswerThatNeverCameWholeShowsTheConnectionErrorNotAWrongCode)
+{
+    Standin::Fault redirect = MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/login", 302);
+    redirect.location = "https://127.0.0.1:" + std::to_string(standin->TlsPort()) + "/elsewhere";
+    redirect.body = "<html>Moved</html>";
+    struct Case {
+        const char* name;
+        Standin::Fault fault;
+    };
+    const Case cases[] = {
+        {"cut off mid-answer", MakeFault(Standin::FaultKind::DropConnection, "/mobile/v1/login")},
+        {"redirected", redirect},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin->Faults().Add(c.fault);
+        ui->lastPopupData.reset();
+        Engine::LogCapture log;
+        Player().LoginUser(ADA);
+        Settle();
+        EXPECT_FALSE(Player().IsPlayerLoggined());
+        EXPECT_EQ(Shown(), "Client has disconnected from server");
+        EXPECT_TRUE(log.Contains("/login: ", Engine::LogLevel::Error)) << log.Text();
+    }
+
+    // Held past the lobby's time-out.
+    standin->Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/login"));
+    ui->lastPopupData.reset();
+    Player().LoginUser(ADA);
+    for (int i = 0; i < 400 && standin->Faults().Held() == 0; ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Step(POLL_FRAME);
+    }
+    ASSERT_EQ(standin->Faults().Held(), 1u);
+    engine.StepFrames(25, POLL_FRAME);
+    EXPECT_EQ(Shown(), "Client has disconnected from server");
+    EXPECT_FALSE(Player().IsPlayerLoggined());
+    standin->Faults().ReleaseDelays();
+}
+
 TEST_F(SignInTest, TheRouteAnswerIsTheDomainOnlyWhenItIsAWellFormedUrl)
 {
     const std::string port = std::to_string(standin->TlsPort());

@@ -3,6 +3,7 @@
 #include "lobby/core/helpers/InternalTools.h"
 #include "lobby/core/models/PopupData.h"
 #include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/INetworkManager.h"
 #include "lobby/core/services/IPlayerManager.h"
 #include "lobby/ui/UIManager.h"
 #include "lobby/ui/pages/PrivacyPolicyPage.h"
@@ -113,15 +114,39 @@ void AutorizationPage::Show()
         _listening = true;
     }
     View().SetActive(true);
-    _codeField->SetText(RememberedCode());
-    const char* banner = _isFirstOpen ? "CONNECTED TO SERVER" : "LOGGED OFF";
+    const std::string remembered = RememberedCode();
+    _codeField->SetText(remembered);
+    if (!remembered.empty()) {
+        // The code was remembered with the toggle on: it stays on, or the next sign-in forgets it.
+        _rememberToggle->SetIsOnWithoutNotify(true);
+    }
+    if (!_isFirstOpen) {
+        _connectedBannerDue = false;
+        DrawBanner("LOGGED OFF");
+        return;
+    }
     _isFirstOpen = false;
+    _connectedBannerDue = true;
+    Update();
+}
+
+void AutorizationPage::Update()
+{
+    if (_connectedBannerDue && GameClient::Get<INetworkManager>().IsConnected()) {
+        _connectedBannerDue = false;
+        DrawBanner("CONNECTED TO SERVER");
+    }
+}
+
+void AutorizationPage::DrawBanner(const char* text)
+{
     _manager.DrawPopup<GameInfoPopup>(
-        std::any(GameInformationPopupData{banner, false, false, Common::GameInfoType::Default}));
+        std::any(GameInformationPopupData{text, false, false, Common::GameInfoType::Default}));
 }
 
 void AutorizationPage::Hide()
 {
+    _connectedBannerDue = false;
     if (_listening) {
         _player->UserLoginedEvent().Remove(_loginedHandle);
         _player->UserLoginFailedEvent().Remove(_loginFailedHandle);

@@ -38,7 +38,7 @@ public:
     void Init() override;
     void Show() override;
     void Hide() override;
-    void Update() override {}
+    void Update() override;
     void Dispose() override {}
 
 private:
@@ -51,10 +51,13 @@ private:
     void OnUserLoginFailed(const std::string& message);
     std::string RememberedCode() const;
     void ForgetCode() const;
+    void DrawBanner(const char* text);
 
     // Resolved in Init; the registry outlives its pages.
     IPlayerManager* _player = nullptr;
     bool _isFirstOpen = true;
+    // The first show's "CONNECTED TO SERVER" waits for the server's first answer.
+    bool _connectedBannerDue = false;
     bool _listening = false;
     Engine::EventHandle _loginedHandle{};
     Engine::EventHandle _loginFailedHandle{};

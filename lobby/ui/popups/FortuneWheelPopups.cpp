@@ -1,5 +1,6 @@
 #include "lobby/ui/popups/FortuneWheelPopups.h"
 
+#include "lobby/core/Constants.h"
 #include "lobby/core/helpers/InternalTools.h"
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IOtherServices.h"
@@ -45,7 +46,6 @@ constexpr float STOP_WINDOW = 0.5f;
 constexpr float FORWARD_FLOOR_SPEED = 0.4f;
 constexpr float BACKWARD_FLOOR_SPEED = 0.1f;
 constexpr const char* LABEL_TEMPLATE = "Prefabs/UI/Elements/WheelFortuneValue";
-constexpr const char* DISCONNECTED = "Client has disconnected from server";
 
 // 0 <= angle < 360.
 float WrapDegrees(float degrees)
@@ -367,7 +367,7 @@ void FortuneWhellPopup::OnWheelResultReceivedFailed()
         return;
     }
     _awaitingResult = false;
-    _manager.DrawPopup<InfoPopup>(InformationPopupData{DISCONNECTED, "OK", {}});
+    _manager.DrawPopup<InfoPopup>(InformationPopupData{Constants::DISCONNECTED_MESSAGE, "OK", {}});
     GameClient::Get<ISoundManager>().StopPlaying(SoundType::WHEELBACKGROUND, 0);
     _manager.SetPage<SceneLobbyPage>(false);
     Hide();

@@ -19,10 +19,11 @@
 
 namespace Tarvolim::Ondrith::Testing {
 
-// A network that is always there and never answers: no connectivity banners.
+// A network that is there (unless a test says otherwise) and never answers: no connectivity banners.
 class QuietNetworkManager final : public EmptyService, public INetworkManager {
 public:
-    bool IsConnected() const override { return true; }
+    bool connected = true;
+    bool IsConnected() const override { return connected; }
     void CleanRequests() override {}
     bool IsInternetConnectionAvailable() const override { return true; }
     void SendGetRequestAsync(const std::string&, std::function<void(float)>,

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
+#include "engine/storage/SecureKeyStore.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 
@@ -210,6 +211,55 @@ TEST_F(SignInTest, SigningInWithRememberOffForgetsAnEarlierCode)
     SignIn("");
     LogOut();
     EXPECT_EQ(Code(), "");
+}
+
+// A later run: the code was remembered before the page first shows, and the template's toggle starts off.
+class SignInNextRunTest : public SignInTest {
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(SignInNextRunTest, ACodeRememberedInAnEarlierRunTurnsRememberOnAndStaysAfterTheNextSignIn)
+{
+    ASSERT_TRUE(engine.GetStorage().KeyStore().SetString(AutorizationPage::REMEMBERED_CODE_KEY, "12-34").Ok());
+    Start();
+    EXPECT_EQ(Code(), "12-34");
+    EXPECT_TRUE(Find(std::string(KEYPAD) + "Toggle_RememberPIN").GetComponent<Engine::Toggle>()->IsOn());
+    SignIn("");
+    LogOut();
+    EXPECT_EQ(Code(), "12-34");
+    EXPECT_EQ(engine.GetStorage().KeyStore().GetString(AutorizationPage::REMEMBERED_CODE_KEY).Value(), "12-34");
+}
+
+TEST_F(SignInNextRunTest, ConnectedToServerWaitsForTheServersFirstAnswer)
+{
+    QuietNetworkManager* network = nullptr;
+    environment.services.Set<INetworkManager>([&network](const LobbyContext&) {
+        auto quiet = std::make_unique<QuietNetworkManager>();
+        quiet->connected = false;
+        network = quiet.get();
+        return quiet;
+    });
+    const auto connectedShown = [this] {
+        const std::string popup = std::string(FRONT) + "GameInfoPopup(Clone)";
+        return engine.Scenes().FindObjectIncludingInactive(popup) && Shown(popup) && Banner() == "CONNECTED TO SERVER";
+    };
+    Start();
+    ASSERT_NE(network, nullptr);
+    EXPECT_TRUE(Shown(LOGIN));
+    EXPECT_FALSE(connectedShown());
+    engine.StepFrames(10);
+    EXPECT_FALSE(connectedShown());
+    network->connected = true;
+    engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(connectedShown());
+}
+
+TEST_F(SignInNextRunTest, WithNothingRememberedTheToggleKeepsTheTemplatesState)
+{
+    Start();
+    EXPECT_EQ(Code(), "");
+    EXPECT_FALSE(Find(std::string(KEYPAD) + "Toggle_RememberPIN").GetComponent<Engine::Toggle>()->IsOn());
 }
 
 TEST_F(SignInTest, ARememberedCodeThatCannotBeReadStaysStoredAndTheFieldStartsEmpty)

@@ -101,6 +101,7 @@ class Game {
     this.warnings = [];
     this.mutePongs = false;
     this.refuseConnections = 0;
+    this.refuseMessage = null; // the refusal's text; null: the usual one
     this.scripted = new ScriptedSessions(this);
   }
 

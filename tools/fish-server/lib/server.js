@@ -82,6 +82,7 @@ function controlRoutes(game, sessions) {
     },
     'POST refuse': (b) => {
       game.refuseConnections = Number(b.count ?? 1);
+      game.refuseMessage = typeof b.message === 'string' ? b.message : null;
       return { refuse: game.refuseConnections };
     },
     'POST pong': (b) => {
@@ -172,7 +173,7 @@ async function startFishServer(options) {
     io.use((socket, next) => {
       if (game.refuseConnections > 0) {
         game.refuseConnections -= 1;
-        return next(new Error('connection refused by the stand-in'));
+        return next(new Error(game.refuseMessage ?? 'connection refused by the stand-in'));
       }
       return next();
     });

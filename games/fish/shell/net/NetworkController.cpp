@@ -1,5 +1,6 @@
 #include "games/fish/shell/net/NetworkController.h"
 
+#include "engine/core/Log.h"
 #include "engine/json/JsonValue.h"
 
 #include <exception>
@@ -94,7 +95,8 @@ void NetworkController::Connect()
         ForceDisconnect();
     };
     socket.OnError() += [this](const std::string& error) {
-        TestHelper::Log(Engine::JsonValue::MakeArray({Engine::JsonValue(error)}).Dump(), LoggingLevelType::Error);
+        TestHelper::Log(Engine::Log::Excerpt(Engine::JsonValue::MakeArray({Engine::JsonValue(error)}).Dump()),
+                        LoggingLevelType::Error);
         ForceDisconnect();
     };
     socket.On(NetworkEventType::GameplayEvent) +=

@@ -249,6 +249,21 @@ TEST(NetworkController, AServerDropClearsTheQueueAndEndsTheConnection)
     EXPECT_EQ(table.connects, 1) << "the forced path closes the manager: no reconnection";
 }
 
+TEST(NetworkController, AHugeErrorFromTheServerIsLoggedAsAnExcerptAndEndsTheConnection)
+{
+    Table table;
+    ASSERT_TRUE(table.server);
+    table.Control("refuse", R"({"message": ")" + std::string(100000, 'r') + R"("})");
+    Engine::LogCapture log;
+    table.network->Connect();
+    ASSERT_TRUE(table.FrameUntil([&] { return table.disconnects > 0; }));
+    EXPECT_EQ(table.connects, 0);
+    EXPECT_TRUE(log.Contains("rrrr", Engine::LogLevel::Error)) << log.Text().substr(0, 500);
+    for (const Engine::LogEntry& entry : log.Entries()) {
+        EXPECT_LT(entry.message.size(), 400u) << entry.message.substr(0, 100);
+    }
+}
+
 TEST(NetworkController, WithoutSubscribersMessagesAreConsumedUnread)
 {
     Table table;

@@ -1,6 +1,7 @@
 #include "lobby/core/games/GamesData.h"
 
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,37 @@ TEST(BundleStorage, SecondDownloadReplacesTheEarlierCopyInsideOnly)
     const auto device = ReadGamesOnDevice(dir.Bundles());
     ASSERT_EQ(device.size(), 1u);
     EXPECT_EQ(ReadAll(device[0].gameInfo.assetBundleFileName), "2");
+}
+
+TEST(BundleStorage, InfoThatNamesAFileOutsideTheGamesDirectoryIsSkipped)
+{
+    TempDir dir;
+    std::ofstream(dir.Root() / "elsewhere") << "not a bundle of this lobby";
+    struct Case {
+        const char* name;
+        std::string file;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a file outside", (dir.Root() / "elsewhere").string(), false},
+        {"a way out through ..", dir.Bundles() + "Game/../../elsewhere", false},
+        {"a relative name", "mainbundle_game", false},
+        {"the games directory itself", dir.Bundles(), false},
+        {"a file of the game's own folder", dir.Bundles() + "Game/mainbundle_game", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(fs::path(dir.Bundles()) / "Game");
+        GameBundleInfo info;
+        info.gameID = "1";
+        info.version = "1.0";
+        info.assetBundleFileName = c.file;
+        std::ofstream(fs::path(dir.Bundles()) / "Game" / "bundleinfo.txt", std::ios::trunc)
+            << Engine::Json::Write(info);
+        Engine::LogCapture capture;
+        EXPECT_EQ(ReadGamesOnDevice(dir.Bundles()).size(), c.kept ? 1u : 0u);
+        EXPECT_EQ(capture.Contains("which is not in the games directory", Engine::LogLevel::Error), !c.kept);
+    }
 }
 
 TEST(BundleStorage, UnreadableInfoIsSkipped)

@@ -100,9 +100,13 @@ public:
 class FakeGames final : public IGamesManager {
 public:
     const MiniGameData* CurrentMiniGameData() const override { return current ? &*current : nullptr; }
-    bool IsGameStarted() const override { return false; }
-    void SetIsGameStarted(bool) override {}
-    void EndOfGame() override {}
+    bool IsGameStarted() const override { return started; }
+    void SetIsGameStarted(bool on) override { started = on; }
+    void EndOfGame() override
+    {
+        started = false;
+        ++endings;
+    }
     void ThrowGameLoadingProgressEvent(int p) override { progress.push_back(p); }
     void UpdateJackpot(const OptionalPayload& p) override { jackpots.push_back(p); }
     bool IsPlayingGame() const override { return false; }
@@ -125,6 +129,8 @@ public:
         current->miniGameInfo.rtp = rtp;
     }
     std::optional<MiniGameData> current;
+    bool started = false;
+    int endings = 0;
     std::vector<int> progress;
     std::vector<OptionalPayload> jackpots;
 };
@@ -596,6 +602,22 @@ TEST_F(LobbyGameHostTest, CancelledLoadRaisesForceDisposeBeforeTheSceneGoes)
     EXPECT_EQ(appState.state, AppState::MAIN_MENU);
 }
 
+TEST_F(LobbyGameHostTest, AGameThatReportsItsLoadFailedIsDroppedAndEnded)
+{
+    games.SetCurrent(GameCategory::SLOTS);
+    games.started = true;
+    ASSERT_TRUE(host.LoadGameFromBundle(Bundle()));
+    engine.StepFrames(3);
+    GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingFailed);
+    EXPECT_EQ(BridgeTestGame::heard, std::vector<EventType>{EventType::ForceDispose});
+    EXPECT_EQ(games.endings, 1);
+    EXPECT_FALSE(player.loggedIn);
+    EXPECT_EQ(appState.state, AppState::LOG_IN);
+    engine.StepFrames(3);
+    EXPECT_EQ(ActiveScene(), "Menu");
+    EXPECT_EQ(engine.Scenes().GetSceneByPath(GAME_SCENE_PATH), nullptr);
+}
+
 TEST_F(LobbyGameHostTest, AbortWhileTheSceneIsStillLoading)
 {
     ASSERT_TRUE(host.LoadGameFromBundle(Bundle()));
@@ -713,6 +735,50 @@ TEST_F(GamesManagerTest, AMainBundleThatCannotBeLoadedAbortsTheStart)
     EXPECT_TRUE(probed.empty());
     EXPECT_FALSE(gameHost.HasLoadedBundle());
     EXPECT_EQ(appState.state, AppState::MAIN_MENU);
+}
+
+TEST_F(GamesManagerTest, AMainBundleThatCannotBeOpenedOrReadIsDroppedAndDownloadedAgain)
+{
+    Engine::AssetBundleWriter refused;
+    refused.AddScene(GAME_SCENE_PATH, R"({"roots": [{"name": )");
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"not an archive", {'n', 'o', 't', ' ', 'z', 'i', 'p'}},
+        {"a scene the parser refuses", refused.Build().Value()},
+    };
+    const fs::path folder = dir / "Games" / "Bundles" / "Game irrik-ozor";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        network.download = c.bytes;
+        Engine::LogCapture capture;
+        manager.PlayGame(Listed("1"));
+        engine.StepFrames(3);
+        EXPECT_FALSE(manager.IsGameOnDevice("1"));
+        EXPECT_FALSE(fs::exists(folder));
+        EXPECT_TRUE(capture.Contains("it is downloaded again at its next opening", Engine::LogLevel::Warning))
+            << capture.Text();
+        // The player cancels what is left of the load.
+        gameHost.GameLoadingFailed(true);
+        manager.EndOfGame();
+        engine.StepFrames(3);
+
+        network.download = BundleBytes();
+        manager.PlayGame(Listed("1"));
+        engine.StepFrames(3);
+        EXPECT_TRUE(manager.IsGameOnDevice("1"));
+        EXPECT_TRUE(gameHost.HasLoadedBundle());
+        gameHost.GameLoadingFailed(true);
+        manager.EndOfGame();
+        engine.StepFrames(3);
+        // The next case starts with the game not on the device.
+        network.download.reset();
+        fs::remove_all(folder);
+        manager.Init();
+        manager.InitializeGamesList();
+    }
 }
 
 TEST_F(GamesManagerTest, AFailedDownloadOnlyClearsThePlayingFlag)
