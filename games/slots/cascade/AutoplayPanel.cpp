@@ -37,6 +37,13 @@ void AutoplayPanel::ShowAutoPanel()
     SetSingleWin(2);
 }
 
+void AutoplayPanel::ShowAutoTab()
+{
+    SetSpins(0);
+    SetLossLimit(_currentIndexLossLimit);
+    SetSingleWin(_currentIndexSingleWin);
+}
+
 void AutoplayPanel::ChangeBetValue(float totalBet)
 {
     _currentBet = totalBet;

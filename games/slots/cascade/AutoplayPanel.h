@@ -19,6 +19,9 @@ public:
 
     // Opened from the HUD: spins and loss limit not set, single win at 100 times the total bet.
     void ShowAutoPanel();
+    // The popup's own auto tab: the spins are not set again, the limits stay at their choices
+    // (a loss limit counts as nothing until spins are chosen).
+    void ShowAutoTab();
     // The HUD's bet changed: both limits follow it.
     void ChangeBetValue(float totalBet);
 

@@ -38,7 +38,6 @@ constexpr float WIND_UP_DISTANCE = 1.0f;
 constexpr float WIND_UP_DURATION = 0.4f;
 constexpr float TOP_NUDGE = 0.5f;
 constexpr float TOP_NUDGE_DURATION = 0.4f;
-constexpr float BOUNCE_DEPTH = -1.5f;
 constexpr int SORT_BACKGROUND = 5;
 constexpr int SORT_ICON = 6;
 constexpr int SORT_APPENDED_BACKGROUND = 10;
@@ -244,6 +243,7 @@ void CascadeBoardView::Build()
             continue;
         }
         column.slots = slots;
+        column.rest = slots->LocalPosition();
         column.startSize = sizes[c];
         column.startCount = static_cast<int>(start[c].size());
         const float h = CellHeight(*_def, column.startSize);
@@ -342,6 +342,11 @@ void CascadeBoardView::Update()
     const float dt = _engine->GetTime().DeltaTime();
     for (std::size_t c = 0; c < _columns.size(); ++c) {
         Column& column = _columns[c];
+        if (column.punching && column.slots) {
+            const auto offset = _machine->ColumnBounce(static_cast<int>(c));
+            column.slots->SetLocalPosition(column.rest + offset.value_or(Engine::Vector3{}));
+            column.punching = offset.has_value();
+        }
         if (_machine->StateOf(static_cast<int>(c)) != ColumnState::EndMove) continue;
         for (Block& block : column.blocks) {
             Engine::SceneObject* object = block.object.Get();
@@ -532,11 +537,8 @@ void CascadeBoardView::OnColumnStopping(int index)
         }
         object->GetTransform().SetLocalPosition(p);
     }
-    if (column.slots) {
-        column.bounce.Kill(Engine::KillMode::Complete);
-        column.bounce =
-            _tweens->DOPunchPosition(*column.slots, {0.0f, BOUNCE_DEPTH, 0.0f}, COLUMN_STOP_BOUNCE, 1, 0.05f);
-    }
+    // The container punches as the machine steps the column's stop punch.
+    column.punching = true;
 }
 
 void CascadeBoardView::OnResultShown()

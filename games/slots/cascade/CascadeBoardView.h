@@ -4,6 +4,7 @@
 #include "engine/app/Fwd.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/render/Fwd.h"
 #include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
@@ -85,7 +86,9 @@ private:
         std::array<Block, 2> blocks;
         int startSize = 0;
         int startCount = 0;
-        Engine::Tween bounce;
+        // Where the column's container rests; it punches off it while the column stops.
+        Engine::Vector3 rest;
+        bool punching = false;
     };
     struct Cell {
         Engine::Ref<Engine::SceneObject> object;

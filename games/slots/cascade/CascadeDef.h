@@ -128,6 +128,13 @@ struct CascadeDef {
     bool losingBoardOnEveryStripFault = false;
     // A local losing result ends a running autoplay run.
     bool localLosingEndsAutoplay = true;
+    // The autoplay limits are tested after the win popup's decision, so a spin whose win opens
+    // the popup is not tested and the popup goes on with the run (else before it, so a limit
+    // also ends a run whose last win opens the popup).
+    bool autoplayLimitsAfterWinPopup = false;
+    // The play request goes out while the lobby reports no connection too (else it waits for
+    // the lobby's Reconnected).
+    bool playsWithoutConnection = false;
     // The autoplay loss-limit factors by index; -1 is "No Limit".
     std::vector<int> lossLimitFactors{0, 1, 2, 3, 4, 5, -1};
     // The win popup's banners start at their threshold (true) or above it.

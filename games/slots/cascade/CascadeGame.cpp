@@ -243,6 +243,7 @@ bool GameController::InitGame()
                 [onSuccess](const std::string& text, const std::vector<std::uint8_t>&) { onSuccess(text); },
                 [onFail](const std::string& error) { onFail(error); });
         });
+        _gameInfoPopup->SetPayTable(_gameInfoStats.get());
     }
     if (Engine::Transform* slotMachine = root.GetTransform().Find(SLOT_MACHINE)) {
         _board = std::make_unique<CascadeBoardView>(*c.engine, _def, *_machine, slotMachine->GetSceneObject(),
@@ -257,6 +258,8 @@ bool GameController::InitGame()
     if (TarvolimApiController* api = ApiOf(network)) {
         api->SetMachine(_machine.get());
         _betChange = _machine->OnBetChange.Connect([api](int totalBet) { api->OnBetChangedEventHandler(totalBet); });
+        // A purchase in the lobby or a jackpot win: the balances' next change counts the total win.
+        _totalWinUpdate = api->OnNeedTotalWinUpdate.Connect([hud = _hud.get()] { hud->NeedTotalWinUpdate = true; });
     }
     return true;
 }
@@ -281,6 +284,7 @@ void GameController::DisposeGame()
     if (auto* api = ApiOf(GetControllers().network)) api->SetMachine(nullptr);
     _betChange.Disconnect();
     _panelBet.Disconnect();
+    _totalWinUpdate.Disconnect();
 }
 
 void RegisterCascadeGame(Engine::ComponentRegistry& registry, CascadeDef def)

@@ -77,6 +77,7 @@ private:
     std::unique_ptr<GameInfoStats> _gameInfoStats;
     Engine::ScopedConnection _betChange;
     Engine::ScopedConnection _panelBet;
+    Engine::ScopedConnection _totalWinUpdate;
 };
 
 // Registers a cascade game with the game shell: its MainApp under def.identity.mainAppTypeName,

@@ -14,6 +14,7 @@
 #include "engine/tween/TweenManager.h"
 #include "games/shell/SoundController.h"
 #include "games/slots/cascade/AutoplayPanel.h"
+#include "games/slots/cascade/GameInfoStats.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/cascade/SoundType.h"
 #include "games/slots/cascade/TextFromImageAtlas.h"
@@ -459,7 +460,12 @@ void GameInfoPopupView::Init(Engine::Transform& canvas, const CascadePopupLayout
         ShowPanel(_help, _helpTab.Get());
         ShowPage(_helpPages, _helpPages.current);
     });
-    Bind(*popup, tabs + "Button_Auto", [this] { ShowAutoPanel(); });
+    // The popup's own auto tab starts the spins over and keeps the limits as chosen.
+    Bind(*popup, tabs + "Button_Auto", [this] {
+        ShowPanel(_auto, _autoTab.Get());
+        _panel->ShowAutoTab();
+        RefreshAutoplay();
+    });
     Bind(*popup, tabs + "Button_Options", [this] { ShowPanel(_options, _optionsTab.Get()); });
     // The sound toggles mute and unmute the game; neither is set from the sound's state.
     const std::pair<const char*, bool> soundToggles[] = {{"Panel_Options/Panel_Sounds/Toggle_SoundOn", true},
@@ -569,6 +575,7 @@ void GameInfoPopupView::Show()
     ShowObject(_popup, true);
     ShowPanel(_info, _paysTab.Get());
     ShowPage(_infoPages, _infoPages.current);
+    if (_payTable) _payTable->Show();
 }
 
 void GameInfoPopupView::ShowAutoPanel()

@@ -24,6 +24,7 @@ class SoundController;
 namespace Tarvolim::Cascade {
 
 class AutoplayPanel;
+class GameInfoStats;
 class SlotsMachineController;
 class TextFromImageAtlas;
 
@@ -163,7 +164,9 @@ public:
     void Init(Engine::Transform& canvas, const CascadePopupLayout& layout, AutoplayPanel& panel,
               Shell::SoundController* sounds, Shell::SoundController* soundSettings = nullptr,
               Engine::TweenFactory* tweens = nullptr);
-    // On the pay table's current page.
+    // The pay table the popup writes into its pages each time it opens.
+    void SetPayTable(GameInfoStats* payTable) { _payTable = payTable; }
+    // On the pay table's current page, its labels showing the server's rewards.
     void Show();
     // On the autoplay panel with its settings reset.
     void ShowAutoPanel();
@@ -184,6 +187,7 @@ private:
     void RefreshAutoplay();
 
     AutoplayPanel* _panel = nullptr;
+    GameInfoStats* _payTable = nullptr;
     Shell::SoundController* _sounds = nullptr;
     Engine::TweenFactory* _tweens = nullptr;
     Engine::Ref<Engine::SceneObject> _popup;

@@ -22,7 +22,11 @@ namespace {
 
 constexpr std::size_t COLUMNS = 6;
 constexpr std::size_t TOP_CELLS = 4;
-constexpr float COLUMN_STOP_PUNCH = COLUMN_STOP_BOUNCE;
+// A column's stop punch: direction and time as the punch takes them; it ends once it is within
+// COLUMN_PUNCH_NEAR of each of its points, a sixth of its time or so.
+const Engine::Vector3 COLUMN_PUNCH_DIRECTION{0.0f, -1.5f, 0.0f};
+constexpr float COLUMN_PUNCH_TIME = 1.0f;
+constexpr float COLUMN_PUNCH_NEAR = 0.01f;
 constexpr float NEXT_COLUMN_MIN = 0.05f;
 constexpr float NEXT_COLUMN_MAX = 0.1f;
 constexpr float OLD_ITEMS_DISPOSE = 0.2f;
@@ -30,7 +34,7 @@ constexpr float NEW_ITEMS_DELAY = 0.7f;
 constexpr float TOP_REEL_AWAY_DELAY = 0.7f;
 constexpr float TOP_REEL_SLIDE = TOP_REEL_SLIDE_DURATION;
 constexpr float RESULT_DELAY = 0.5f;
-constexpr float SLIDE_DURATION = CELL_SLIDE_DURATION;
+// From the end of a step's frames to the next step, the survivors' slide included.
 constexpr float STEP_GAP = 0.5f;
 constexpr float BONUS_OPEN_DELAY = 2.0f;
 constexpr float WINNER_BANNER_DELAY = 1.0f;
@@ -273,12 +277,12 @@ bool SlotsMachineController::Run(bool)
     std::fill(_columnStates.begin(), _columnStates.end(), ColumnState::Active);
     StartSpinImmediately();
 
-    // One play per spin, and a watchdog on every spin: without a connection the play waits
-    // for the lobby's Reconnected.
+    // One play per spin, and a watchdog on every spin: without a connection the play goes out
+    // as the game says, at once or on the lobby's Reconnected.
     _playSent = false;
     _connectionStatus = _c.connected ? _c.connected() : true;
     ArmWatchdog();
-    if (_connectionStatus) SendPlay();
+    if (_connectionStatus || _c.def->playsWithoutConnection) SendPlay();
     return true;
 }
 
@@ -437,13 +441,14 @@ void SlotsMachineController::FinalMatrix(const BetSlotMatrix& matrix)
 
 void SlotsMachineController::Update()
 {
+    const float dt = _c.engine->GetTime().DeltaTime();
+    StepColumnPunches(dt);
     if (!_endedSpining && _startSpin && std::all_of(_columnStates.begin(), _columnStates.end(), [](ColumnState s) {
             return s == ColumnState::Stopped;
         })) {
         _currentLineIndex = 0;
         ShowResult();
     }
-    const float dt = _c.engine->GetTime().DeltaTime();
     if (_isSpinning) {
         _timeElapsedFromLastSpin += dt;
         if (_timeElapsedFromLastSpin >= _c.def->minSpinDuration && !_finishedSpins && _gotEndMatrix && _isSpawnEnd) {
@@ -479,12 +484,30 @@ void SlotsMachineController::EndColumnsSpin(int column)
     _columnStates[c] = ColumnState::EndMove;
     OnColumnStopping.Raise(column);
     Play(SoundType::StopSpin);
-    // The column lands and bounces; it counts as stopped when the bounce ends.
-    Delayed(COLUMN_STOP_PUNCH, [this, c] {
-        if (_columnStates[c] == ColumnState::Stopped) return;
+    // The column lands and punches; it counts as stopped when the punch ends.
+    _columnPunchOffsets[c] = {};
+    _columnPunches[c] = Engine::PunchPath({}, COLUMN_PUNCH_DIRECTION, COLUMN_PUNCH_TIME);
+}
+
+void SlotsMachineController::StepColumnPunches(float dt)
+{
+    for (std::size_t c = 0; c < COLUMNS; ++c) {
+        if (!_columnPunches[c]) continue;
+        if (!_columnPunches[c]->Step(_columnPunchOffsets[c], dt, COLUMN_PUNCH_NEAR, COLUMN_PUNCH_NEAR)) continue;
+        _columnPunches[c].reset();
+        _columnPunchOffsets[c] = {};
+        if (_columnStates[c] == ColumnState::Stopped) continue;
         _columnStates[c] = ColumnState::Stopped;
         SignalColumnEnded();
-    });
+    }
+}
+
+std::optional<Engine::Vector3> SlotsMachineController::ColumnBounce(int column) const
+{
+    if (column < 0 || column >= static_cast<int>(COLUMNS)) return std::nullopt;
+    const auto c = static_cast<std::size_t>(column);
+    if (!_columnPunches[c]) return std::nullopt;
+    return _columnPunchOffsets[c];
 }
 
 void SlotsMachineController::SignalColumnEnded()
@@ -602,9 +625,10 @@ void SlotsMachineController::OnFrameEnded(std::uint64_t step)
 
 void SlotsMachineController::SlideAfterStep()
 {
-    // The survivors slide down (left in the top reel) and the next symbols slide in.
+    // The survivors slide down (left in the top reel) and the next symbols slide in; the next
+    // step follows when the slide has run.
     OnStepSlide.Raise();
-    Delayed(SLIDE_DURATION + STEP_GAP, [this] {
+    Delayed(STEP_GAP, [this] {
         ++_playedSteps;
         ++_currentLineIndex;
         if (_currentLineIndex < _lines.size()) {
@@ -638,9 +662,10 @@ void SlotsMachineController::CheckResult()
     if (tier.sound) Play(*tier.sound);
     OnSpinDone.Raise(earn, tier.counterTime);
 
-    // The limits are tested before the popup decision, so a limit also stops a run whose last
-    // win opens the popup.
-    if (!_freeSpin && _autoSpin && !_bonusGame && !_isBonusGameActive) AutoplayLimitsReached(earn);
+    const auto testAutoplayLimits = [this, earn] {
+        if (!_freeSpin && _autoSpin && !_bonusGame && !_isBonusGameActive) AutoplayLimitsReached(earn);
+    };
+    if (!_c.def->autoplayLimitsAfterWinPopup) testAutoplayLimits();
 
     if (lastFreeSpin) {
         if (_accumulatedMoney > 0) {
@@ -653,6 +678,7 @@ void SlotsMachineController::CheckResult()
         ShowWinnerPopup(earn, t, tier.counterTime);
     }
     std::fill(_columnStates.begin(), _columnStates.end(), ColumnState::None);
+    if (_c.def->autoplayLimitsAfterWinPopup) testAutoplayLimits();
     if (_freeSpin && _freeSpinsLeft <= 0) EndFreeSpinsRound();
     if (_isBonusGameActive && !_freeSpin) OnBonusSymbolsHighlighted.Raise();
     if (_isBonusGameActive && !_freeSpin && _serverIsBonusGame) {
@@ -730,8 +756,8 @@ void SlotsMachineController::StopAutoSpins()
 }
 
 // The win popup: counts the amount up, shows a banner after a second (or as the count passes
-// the thresholds), then gives the spin
-// back or goes on with the saved autoplay state, and hides a second later.
+// the thresholds), then gives the spin back or goes on with the saved autoplay state, and
+// hides a second later.
 void SlotsMachineController::ShowWinnerPopup(double earned, int bet, float duration)
 {
     if (_winnerPopupShown) return;
@@ -755,11 +781,10 @@ void SlotsMachineController::ShowWinnerPopup(double earned, int bet, float durat
             _autoSpin = _wasAutoSpinBeforeFreeSpins;
             _wasAutoSpinBeforeFreeSpins = false;
             Hud(_c).SetAllButtonsInteractablity(true);
+            // The amount stays a second longer, also over the next spin of a run.
             Delayed(
                 WINNER_HIDE_DELAY, [this] { _winnerPopupShown = false; }, false);
             if (_autoSpin) {
-                // The popup no longer holds the next spin back.
-                _winnerPopupShown = false;
                 Run(true);
             } else {
                 Hud(_c).StopAutoSpins();

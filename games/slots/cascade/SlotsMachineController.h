@@ -2,7 +2,9 @@
 
 #include "engine/app/Fwd.h"
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/tween/Fwd.h"
+#include "engine/tween/PunchPath.h"
 #include "engine/tween/Tween.h"
 #include "games/slots/cascade/BonusWheel.h"
 #include "games/slots/cascade/CascadeDef.h"
@@ -12,6 +14,7 @@
 #include "games/slots/cascade/TarvolimApiController.h"
 #include "games/slots/cascade/WinRules.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,7 +29,6 @@ class PlayerMoney;
 namespace Tarvolim::Cascade {
 
 // Board timings the machine and the board's view share, in seconds.
-inline constexpr float COLUMN_STOP_BOUNCE = 1.0f;
 inline constexpr float CELL_SLIDE_DURATION = 0.5f;
 inline constexpr float TOP_REEL_SLIDE_DURATION = 0.5f;
 inline constexpr float COIN_GROW_DURATION = 1.0f;
@@ -198,6 +200,9 @@ public:
     std::vector<int> VisibleTopReel() const;
     const std::vector<int>& CurrentSizes() const { return _currentSizeMatrix; }
     ColumnState StateOf(int column) const { return _columnStates[static_cast<std::size_t>(column)]; }
+    // How far a stopping column's container stands off its rest place while its stop punch
+    // runs; none once the punch has ended.
+    std::optional<Engine::Vector3> ColumnBounce(int column) const;
     // The win steps of the current result and how many have been played.
     std::size_t WinStepCount() const { return _lines.size(); }
     std::size_t PlayedWinSteps() const { return _playedSteps; }
@@ -266,6 +271,7 @@ private:
     void FinalMatrix(const BetSlotMatrix& matrix);
     void EndSpin();
     void EndColumnsSpin(int column);
+    void StepColumnPunches(float dt);
     void SignalColumnEnded();
     void ShowResult();
     void StartDestroySequene();
@@ -304,6 +310,10 @@ private:
     std::vector<std::vector<SlotsItem>> _columns;
     std::vector<SlotsItem> _horizontalColumn;
     std::vector<ColumnState> _columnStates;
+    // The stop punch of each column (out below its rest place, back past it, then to rest) and
+    // where it has moved the column's container.
+    std::array<std::optional<Engine::PunchPath>, 6> _columnPunches;
+    std::array<Engine::Vector3, 6> _columnPunchOffsets{};
     std::uint64_t _itemSerial = 0;
 
     // Spin.

@@ -31,6 +31,8 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     def.handlesLobbyWinPopupClosed = true;
     def.losingBoardOnEveryStripFault = true;
     def.localLosingEndsAutoplay = false;
+    def.autoplayLimitsAfterWinPopup = true;
+    def.playsWithoutConnection = true;
     def.lossLimitFactors = {0, 1, 2, 3, 4, 5};
     def.bannerThresholdInclusive = false;
     def.wheelCloseDelay = 3.0f;

@@ -18,6 +18,7 @@
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/cascade/TarvolimApiController.h"
+#include "tools/standin/CascadeBackend.h"
 #include "tools/standin/TestHarness.h"
 #include "tools/standin/bundler/BundleBuilder.h"
 
@@ -35,6 +36,23 @@ namespace fs = std::filesystem;
 
 inline constexpr const char* SESSION_TOKEN = "cascade-test-token";
 inline constexpr float FRAME = 1.0f / 60.0f;
+
+// The first stops of a fixed walk over the strips whose spin of `bet` on column sizes `sizes`
+// satisfies `wanted`; empty when none does.
+template <class F>
+std::vector<int> FindCascadeStops(const Standin::CascadeGameData& game, const std::vector<int>& sizes, int bet,
+                                  F wanted)
+{
+    for (int i = 0; i < 200000; ++i) {
+        std::vector<int> stops;
+        for (std::size_t s = 0; s < game.strips.size(); ++s) {
+            stops.push_back((i * (7 + 3 * static_cast<int>(s)) + i / (5 + static_cast<int>(s))) %
+                            static_cast<int>(game.strips[s].size()));
+        }
+        if (wanted(Standin::ComputeCascadeSpin(game, stops, sizes, bet, 1))) return stops;
+    }
+    return {};
+}
 
 // One cascade game run against a stand-in with its built bundles, loaded as the lobby loads it.
 struct CascadeSession : Tarvolim::Shell::Testing::SessionRig {

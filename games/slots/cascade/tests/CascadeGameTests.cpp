@@ -35,15 +35,7 @@ template <class F>
 std::vector<int> FindStops(F wanted, const std::vector<int>& sizes = SIZES,
                            const Standin::CascadeGameData& game = Standin::WumbriHastelBackendData())
 {
-    for (int i = 0; i < 200000; ++i) {
-        std::vector<int> stops;
-        for (std::size_t s = 0; s < game.strips.size(); ++s) {
-            stops.push_back((i * (7 + 3 * static_cast<int>(s)) + i / (5 + static_cast<int>(s))) %
-                            static_cast<int>(game.strips[s].size()));
-        }
-        if (wanted(Standin::ComputeCascadeSpin(game, stops, sizes, 10, 1))) return stops;
-    }
-    return {};
+    return FindCascadeStops(game, sizes, 10, wanted);
 }
 
 Standin::ScriptedSpin Scripted(std::vector<int> stops)
@@ -100,80 +92,124 @@ TEST(CascadeGame, ThePlayRequestCarriesItsKeysInOrderAndTheUserIdAsANumber)
     EXPECT_EQ(resets.front().payload, (Payload{false}));
 }
 
-TEST(CascadeGame, WithoutAConnectionTheSpinSendsOnePlayOnReconnectedAndAlwaysHasAWatchdog)
+TEST(CascadeGame, WithoutAConnectionTheSpinSendsOnePlayAsTheGameSaysAndAlwaysHasAWatchdog)
 {
-    CascadeSession session("offline", Tarvolim::WumbriHastel::WumbriHastelDef());
-    ASSERT_TRUE(session.StartGame()) << session.error;
-    session.Script(Scripted(FindStops(Losing)));
-    session.host.answers[DataType::ConnectStatus] = Payload{false};
-    auto& machine = *session.Machine();
-    ASSERT_TRUE(machine.Run(true));
-    session.engine.StepFrames(30);
-    EXPECT_TRUE(session.BodiesOf("play").empty());
+    struct Case {
+        CascadeDef def;
+        // The play goes out at the spin's start (else on the lobby's Reconnected).
+        bool playsAtOnce;
+    };
+    const Case cases[] = {{Tarvolim::WumbriHastel::WumbriHastelDef(), false},
+                          {Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.def.identity.gameName);
+        CascadeSession session("offline" + c.def.identity.gameName, c.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        session.Script(Scripted(FindStops(Losing)));
+        session.host.answers[DataType::ConnectStatus] = Payload{false};
+        auto& machine = *session.Machine();
+        ASSERT_TRUE(machine.Run(true));
+        if (c.playsAtOnce) {
+            ASSERT_TRUE(session.RunUntil([&] { return machine.EndedSpinning(); }));
+            EXPECT_EQ(session.BodiesOf("play").size(), 1u);
+        } else {
+            session.engine.StepFrames(30);
+            EXPECT_TRUE(session.BodiesOf("play").empty());
+        }
 
-    Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::Reconnected);
-    Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::Reconnected);
-    ASSERT_TRUE(session.RunUntil([&] { return machine.EndedSpinning(); }));
-    EXPECT_EQ(session.BodiesOf("play").size(), 1u);
+        Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::Reconnected);
+        Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::Reconnected);
+        ASSERT_TRUE(session.RunUntil([&] { return machine.EndedSpinning(); }));
+        EXPECT_EQ(session.BodiesOf("play").size(), 1u);
 
-    // A spin that never regains its connection ends by its watchdog with the local losing board.
-    ASSERT_TRUE(machine.Run(true));
-    const double balance = session.Money().Money();
-    for (int i = 0; i < 31 * 60; ++i) session.engine.Step(FRAME);
-    ASSERT_TRUE(session.RunUntil([&] { return machine.EndedSpinning(); }));
-    EXPECT_EQ(session.BodiesOf("play").size(), 1u);
-    EXPECT_EQ(session.Money().Money(), balance);
-    EXPECT_EQ(machine.VisibleColumns()[0], (std::vector<int>{3, 8, 7, 5}));
+        // A spin whose play never gets an answer ends by its watchdog with the local losing board.
+        Standin::Fault lost;
+        lost.kind = Standin::FaultKind::Delay;
+        lost.requestType = "play";
+        session.standin.server->Faults().Add(lost);
+        ASSERT_TRUE(machine.Run(true));
+        const double balance = session.Money().Money();
+        for (int i = 0; i < 31 * 60; ++i) session.engine.Step(FRAME);
+        ASSERT_TRUE(session.RunUntil([&] { return machine.EndedSpinning(); }));
+        EXPECT_EQ(session.BodiesOf("play").size(), c.playsAtOnce ? 2u : 1u);
+        EXPECT_EQ(session.Money().Money(), balance);
+        EXPECT_EQ(machine.VisibleColumns()[0], (std::vector<int>{3, 8, 7, 5}));
+        session.standin.server->Faults().ReleaseDelays();
+    }
 }
 
-TEST(CascadeGame, AutoplayStopsByEachOfItsLimits)
+TEST(CascadeGame, AutoplayStopsByEachOfItsLimitsTestedBeforeOrAfterTheWinPopupAsTheGameSays)
 {
+    constexpr const char* LOSS = "Auto play has stopped due to:\n- loss limit reached";
+    constexpr const char* SINGLE_WIN = "Auto play has stopped due to:\n- single win limit reached";
+    // How a run ended in one game: the plays it sent and its notice (none without).
+    struct Outcome {
+        int plays;
+        const char* notice;
+    };
     struct Case {
         const char* name;
         int spins;
         float lossFactor; // times the total bet; NO_LOSS_LIMIT for none
-        bool winning;     // the scripted spins win (else they lose)
+        bool firstWins;   // the first spin wins enough for the win popup (the others lose)
         float singleWinFactor;
-        int expectedPlays;
-        const char* notice;
+        // The reference tests the limits before the popup decision: a limit also ends a run
+        // whose last win opens the popup. The variant tests them after it: a spin that opens
+        // the popup is not tested (its win stays out of the loss budget) and the popup goes on.
+        Outcome reference;
+        Outcome variant;
     };
     const Case cases[] = {
-        {"the spins run out", 3, Tarvolim::Cascade::NO_LOSS_LIMIT, false, 1000.0f, 3, nullptr},
-        {"the loss budget is used up", 10, 2.0f, false, 1000.0f, 2,
-         "Auto play has stopped due to:\n- loss limit reached"},
-        {"a single win that opens the win popup reaches the limit", 10, Tarvolim::Cascade::NO_LOSS_LIMIT, true, 1.0f, 1,
-         "Auto play has stopped due to:\n- single win limit reached"},
+        {"the spins run out", 3, Tarvolim::Cascade::NO_LOSS_LIMIT, false, 1000.0f, {3, nullptr}, {3, nullptr}},
+        {"the loss budget is used up", 10, 2.0f, false, 1000.0f, {2, LOSS}, {2, LOSS}},
+        {"a win that opens the popup reaches the single-win limit",
+         10,
+         Tarvolim::Cascade::NO_LOSS_LIMIT,
+         true,
+         1.0f,
+         {1, SINGLE_WIN},
+         {10, nullptr}},
+        {"a win that opens the popup goes into the loss budget", 2, 2.0f, true, 1000.0f, {2, nullptr}, {2, LOSS}},
+        {"the last counted spin opens the popup",
+         1,
+         Tarvolim::Cascade::NO_LOSS_LIMIT,
+         true,
+         1000.0f,
+         {1, nullptr},
+         {2, nullptr}},
     };
     const std::vector<int> losing = FindStops(Losing);
     const std::vector<int> winning =
         FindStops([](const Standin::CascadeSpin& s) { return s.reward > 4 * 10 && !s.scatterBonus; });
-    // Both members test the limits before the win popup decision, so a limit also ends a run
-    // whose last win opens the popup.
     const CascadeDef defs[] = {Tarvolim::WumbriHastel::WumbriHastelDef(),
                                Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef()};
     for (const CascadeDef& def : defs)
         for (const Case& c : cases) {
             SCOPED_TRACE(def.identity.gameName + ": " + c.name);
+            const Outcome& expected = &def == &defs[0] ? c.reference : c.variant;
             CascadeSession session(std::string("autoplay") + def.identity.gameName + std::to_string(&c - cases), def);
             ASSERT_TRUE(session.StartGame()) << session.error;
-            for (int i = 0; i < 12; ++i) session.Script(Scripted(c.winning ? winning : losing));
+            session.Script(Scripted(c.firstWins ? winning : losing));
+            for (int i = 0; i < 12; ++i) session.Script(Scripted(losing));
             auto& machine = *session.Machine();
             const float bet = static_cast<float>(machine.TotalBet());
             const float loss = c.lossFactor == Tarvolim::Cascade::NO_LOSS_LIMIT ? c.lossFactor : c.lossFactor * bet;
             ASSERT_TRUE(machine.StartAutoSpins(c.spins, loss, c.singleWinFactor * bet));
             bool sawPopup = false;
-            ASSERT_TRUE(session.RunUntil([&] {
-                sawPopup = sawPopup || machine.IsWinnerPopupShown();
-                return !machine.AutoSpin() && machine.EndedSpinning() && !machine.IsWinnerPopupShown();
-            }));
-            EXPECT_EQ(sawPopup, c.winning);
+            ASSERT_TRUE(session.RunUntil(
+                [&] {
+                    sawPopup = sawPopup || machine.IsWinnerPopupShown();
+                    return !machine.AutoSpin() && machine.EndedSpinning() && !machine.IsWinnerPopupShown();
+                },
+                60 * 120));
+            EXPECT_EQ(sawPopup, c.firstWins);
             session.engine.StepFrames(120);
-            EXPECT_EQ(session.BodiesOf("play").size(), static_cast<std::size_t>(c.expectedPlays));
+            EXPECT_EQ(session.BodiesOf("play").size(), static_cast<std::size_t>(expected.plays));
             const auto message = session.ShownMessage();
-            if (c.notice) {
+            if (expected.notice) {
                 ASSERT_TRUE(message.has_value());
                 EXPECT_EQ(message->title, "Auto play information");
-                EXPECT_EQ(message->description, c.notice);
+                EXPECT_EQ(message->description, expected.notice);
             } else {
                 EXPECT_FALSE(message.has_value());
             }
@@ -701,8 +737,13 @@ TEST(CascadeGame, EveryStripBlockFallsAtItsStartSizeOnTheSpinAfterAResult)
         ASSERT_NO_FATAL_FAILURE(PlayLosingResultWithSizes(session, c, {2, 4, 3, 4, 2, 3}));
         auto& machine = *session.Machine();
 
-        // No answer comes: the columns keep falling, so every block wraps a few times.
+        // No answer comes (the variant sends its play without a connection too, and it is held):
+        // the columns keep falling, so every block wraps a few times.
         session.host.answers[DataType::ConnectStatus] = Payload{false};
+        Standin::Fault held;
+        held.kind = Standin::FaultKind::Delay;
+        held.requestType = "play";
+        session.standin.server->Faults().Add(held);
         Engine::Transform* field = session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW");
         ASSERT_NE(field, nullptr);
         std::vector<Engine::Transform*> blocks;
@@ -746,6 +787,7 @@ TEST(CascadeGame, EveryStripBlockFallsAtItsStartSizeOnTheSpinAfterAResult)
         }
         EXPECT_EQ(machine.StateOf(0), Tarvolim::Cascade::ColumnState::EndMove);
         for (std::size_t i = 0; i < blocks.size(); ++i) EXPECT_GE(wraps[i], 1) << "block " << i;
+        session.standin.server->Faults().ReleaseDelays();
     }
 }
 

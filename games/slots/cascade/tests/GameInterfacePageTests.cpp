@@ -32,16 +32,7 @@ const std::vector<int> SIZES{4, 3, 2, 2, 3, 4};
 template <class F>
 std::vector<int> FindStops(F wanted, int bet = 10)
 {
-    const Standin::CascadeGameData game = Standin::WumbriHastelBackendData();
-    for (int i = 0; i < 200000; ++i) {
-        std::vector<int> stops;
-        for (std::size_t s = 0; s < game.strips.size(); ++s) {
-            stops.push_back((i * (7 + 3 * static_cast<int>(s)) + i / (5 + static_cast<int>(s))) %
-                            static_cast<int>(game.strips[s].size()));
-        }
-        if (wanted(Standin::ComputeCascadeSpin(game, stops, SIZES, bet, 1))) return stops;
-    }
-    return {};
+    return FindCascadeStops(Standin::WumbriHastelBackendData(), SIZES, bet, wanted);
 }
 
 // The data bundle with a click clip, so that a click shows among the playing sounds.
@@ -592,6 +583,126 @@ TEST(CascadePopups, TheIntroCoversTheGameFromTheStartUntilContinueOnlyWhenAuthor
         ASSERT_NE(session.FrontObject("IntroPopup"), nullptr);
         EXPECT_FALSE(session.FrontObject("IntroPopup")->ActiveSelf());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CascadePopups, OpeningTheInformationPopupWritesTheServersPayTableAndAFailedAskingIsAskedAgain)
+{
+    struct Case {
+        const char* name;
+        bool firstAskingFails;
+        std::size_t askings;
+    };
+    const Case cases[] = {{"answered", false, 1u}, {"failed first", true, 2u}};
+    for (const Member& m : Members())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(m.name) + ": " + c.name);
+            CascadeSession session(std::string("paytable-") + m.name + std::to_string(&c - cases), m.def);
+            ASSERT_TRUE(session.error.empty()) << session.error;
+            if (c.firstAskingFails) {
+                Standin::Fault fault;
+                fault.kind = Standin::FaultKind::HttpStatus;
+                fault.requestType = "getAvailableElements";
+                session.standin.server->Faults().Add(fault);
+            }
+            ASSERT_TRUE(session.StartGame()) << session.error;
+            ASSERT_TRUE(session.RunUntil([&] { return !session.BodiesOf("getAvailableElements").empty(); }));
+            session.engine.StepFrames(30);
+            const Hud hud = HudOf(session);
+            const Hud popup{hud.page->Parent()->Find(m.def.popups.gameInfo), hud.layout};
+            ASSERT_NE(popup.page, nullptr);
+            const std::string label = "ScrollView_Info/Viewport/Content/Image_Info1/Layer1Value/5";
+            EXPECT_EQ(popup.Text(label), "0"); // as authored until the popup opens
+
+            ASSERT_TRUE(hud.Press(hud.layout.settings));
+            ASSERT_TRUE(hud.Press(hud.layout.settingsMenu + "/Button_Info"));
+            // The stand-in pays symbol 0 with 2 per tenth of the bet and count.
+            ASSERT_TRUE(session.RunUntil([&] { return popup.Text(label) == "0.2"; }, 600));
+            EXPECT_EQ(popup.Text("ScrollView_Info/Viewport/Content/Image_Info1/Layer1Value/7"), "0.6");
+            EXPECT_EQ(session.BodiesOf("getAvailableElements").size(), c.askings);
+        }
+}
+
+TEST(CascadePopups, ThePopupsOwnAutoTabSetsOnlyTheSpinsAgainAndKeepsTheLimitsChosen)
+{
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("autotab-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        const Hud hud = HudOf(session);
+        const Hud popup{hud.page->Parent()->Find(m.def.popups.gameInfo), hud.layout};
+        ASSERT_NE(popup.page, nullptr);
+        const int bet = session.Machine()->TotalBet();
+        const std::string row = "/" + m.def.popups.autoplayRow + "/";
+        const std::string spins = "Panel_Auto/Panel_NumberSpins" + row;
+        const std::string loss = "Panel_Auto/Panel_LossLimit" + row;
+        const std::string single = "Panel_Auto/Panel_SingleWinLimit" + row;
+
+        ASSERT_TRUE(hud.Press(hud.layout.autoplay));
+        ASSERT_TRUE(popup.Press(spins + "Button_Increase"));
+        ASSERT_TRUE(popup.Press(spins + "Button_Increase"));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(popup.Press(loss + "Button_Increase"));
+        ASSERT_TRUE(popup.Press(single + "Button_Increase"));
+        EXPECT_EQ(popup.Text(spins + "Text_AutoSpinsValue"), "10");
+        EXPECT_EQ(popup.Text(loss + "Text_LossLimitValue"), std::to_string(bet * 3 * 2));
+        EXPECT_EQ(popup.Text(single + "Text_SingleWinLimit"), std::to_string(bet * 500));
+
+        // The tab: spins not set, the loss limit's choice counts as nothing without spins, the
+        // single win as chosen.
+        ASSERT_TRUE(popup.Press(m.def.popups.gameInfoTabs + "/Button_Auto"));
+        EXPECT_EQ(popup.Text(spins + "Text_AutoSpinsValue"), "Please Set");
+        EXPECT_EQ(popup.Text(loss + "Text_LossLimitValue"), "0");
+        EXPECT_EQ(popup.Text(single + "Text_SingleWinLimit"), std::to_string(bet * 500));
+        ASSERT_TRUE(popup.Press(spins + "Button_Increase"));
+        EXPECT_EQ(popup.Text(spins + "Text_AutoSpinsValue"), "5");
+        EXPECT_EQ(popup.Text(loss + "Text_LossLimitValue"), "Please Set");
+
+        // The HUD's autoplay button sets everything again.
+        ASSERT_TRUE(popup.Press(m.def.popups.gameInfoTabs + "/Button_Close"));
+        ASSERT_TRUE(hud.Press(hud.layout.autoplay));
+        EXPECT_EQ(popup.Text(single + "Text_SingleWinLimit"), std::to_string(bet * 100));
+    }
+}
+
+TEST(CascadeHud, APurchaseInTheLobbyOrAJackpotWinCountsTheTotalWinToTheServersValue)
+{
+    struct Case {
+        const char* name;
+        bool jackpot;
+    };
+    const Case cases[] = {{"purchase", false}, {"jackpot", true}};
+    const std::vector<int> losing =
+        FindStops([](const Standin::CascadeSpin& s) { return s.reward == 0 && !s.scatterBonus; });
+    for (const Member& m : Members())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(m.name) + ": " + c.name);
+            CascadeSession session(std::string("totalwin-") + m.name + c.name, m.def);
+            ASSERT_TRUE(session.StartGame()) << session.error;
+            const Hud hud = HudOf(session);
+            const std::string before = hud.Text(hud.layout.totalWin);
+            session.standin.server->State().With(
+                [](Standin::StateData& d) { d.FindByCode("11000001")->winBalance += 700; });
+            if (c.jackpot) {
+                Standin::ScriptedSpin spin;
+                spin.stops = losing;
+                spin.sizes = SIZES;
+                spin.jackpotWon = Standin::Jackpot{2, 350};
+                session.Script(spin);
+                ASSERT_TRUE(session.SpinToEnd());
+            } else {
+                Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(
+                    Tarvolim::Ondrith::Common::EventType::PurchaseSuccess);
+            }
+            ASSERT_TRUE(session.RunUntil([&] {
+                return session.Money().TotalWinMoney() == static_cast<double>(session.StandinPlayer().winBalance);
+            }));
+            for (int i = 0; i < 60 * 4; ++i) session.engine.Step(FRAME);
+            EXPECT_NE(hud.Text(hud.layout.totalWin), before);
+            EXPECT_EQ(hud.Text(hud.layout.totalWin), fmt::format("{:.2f}", session.Money().TotalWinMoney()));
+        }
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
-#include "games/slots/cascade/GameInfoStats.h"
 #include "games/slots/cascade/testing/CascadeSession.h"
 #include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
 #include "games/slots/wumbrihastel/WumbriHastelDef.h"
@@ -264,28 +263,6 @@ TEST(CascadeSpinCycle, OnlyTheVariantHearsTheLobbysWinPopupClosing)
         EXPECT_EQ(log.Contains("5 of a kind closed"), c.heard);
         EXPECT_EQ(session.BodiesOf("play").size(), 1u); // no autoplay ran, so no spin starts
     }
-}
-
-} // namespace
-
-namespace {
-
-TEST(CascadeSpinCycle, ThePayTableIsAskedForOnceAndWrittenIntoItsLabelsWhenThePopupOpens)
-{
-    CascadeSession session("paytable", Tarvolim::WumbriHastel::WumbriHastelDef());
-    ASSERT_TRUE(session.StartGame()) << session.error;
-    Tarvolim::Cascade::GameInfoStats& stats = *session.Game().GetGameInfoStats();
-    ASSERT_TRUE(session.RunUntil([&] { return stats.HasTable(); }));
-    EXPECT_EQ(session.BodiesOf("getAvailableElements").size(), 1u);
-    ASSERT_EQ(stats.Items().size(), 10u);
-    const auto label = [&](int symbol, int count) { return stats.Items().at(symbol).labels.at(count)->text; };
-    EXPECT_EQ(label(0, 5), "0"); // as authored until the popup opens
-    stats.Show();
-    // The stand-in pays symbol 0 with 2 and symbol 9 with 15 per tenth of the bet and count.
-    EXPECT_EQ(label(0, 5), "0.2");
-    EXPECT_EQ(label(0, 7), "0.6");
-    EXPECT_EQ(label(9, 6), "3");
-    EXPECT_EQ(session.BodiesOf("getAvailableElements").size(), 1u);
 }
 
 } // namespace
