@@ -70,9 +70,11 @@ Engine::Result<ProgramOptions> ParseProgramOptions(const std::vector<std::string
     if (options.realTime && options.script.empty()) {
         return Engine::MakeError("--real-time goes with --script");
     }
-    if (options.window && (!options.script.empty() || options.frames >= 0)) {
-        return Engine::MakeError("--window does not go with --script or --frames");
+    if (options.window && options.frames >= 0) {
+        return Engine::MakeError("--window does not go with --frames");
     }
+    // A script in a window plays as a player would, on the wall clock.
+    if (options.window && !options.script.empty()) options.realTime = true;
     return options;
 }
 
@@ -97,7 +99,9 @@ options:
   --real-time         with --script: frames follow the wall clock, at most 60 a second, and
                       wait for no transfer, so the script meets the time-outs a player would
   --screenshots DIR   a PNG screenshot in DIR at every page or popup change
-  --window            play in a window on the display (mouse and keys), in real time
+  --window            play in a window on the display (mouse and keys), in real time; with
+                      --script the script plays in the window, on the wall clock, and the
+                      window's mouse and keys still reach the game
   -h, --help          this text
 
 script steps, one a line ("#" starts a comment; quote words with blanks, \n is a line break):
@@ -112,6 +116,14 @@ script steps, one a line ("#" starts a comment; quote words with blanks, \n is a
   wait-page NAME [within S]   wait until the page NAME ("SceneLobbyPage") is shown
   wait-no-text TEXT [within S], wait-no-popup NAME [within S]
                               wait until it has gone
+  wait-trace TEXT [within S]  wait until a trace line contains TEXT ("fish hears IObjectWon",
+                              a catch of the fish game): a line written since the latest other
+                              step began, after the line the wait-trace before found
+  press X Y                   move the pointer to the screen point X Y (pixels from the bottom
+                              left) and press the primary button there, as the mouse does
+  hold X Y SECONDS            keep the button down at X Y (pressing it there when it is up)
+                              while SECONDS pass
+  release                     let the button go where the pointer is
   expect-text TEXT            a shown text contains TEXT
   expect-no-text TEXT         no shown text contains TEXT
   expect-text-at PATH TEXT    the text shown at PATH is exactly TEXT
@@ -124,8 +136,9 @@ without --real-time is as long as the servers take to answer and the machine to 
 
 trace lines: "[seconds] what", for page and popup changes (with the popup's texts), the
 application state, sign-in, balances and jackpots, the games list, game loading, the game's
-reports and requests (spins, wins), the lobby's notices to the game, logged errors and the
-script's steps.
+reports and requests (spins, wins), the fish game's shots, catches, wins, bonuses, bets and
+weapon changes ("fish sends WeaponShoot {...}", "fish hears IObjectWon {...}"), the lobby's
+notices to the game, logged errors and the script's steps.
 
 exit status: 0 when every step held (or the run ended normally), 1 when a step failed or
 the session could not start, 2 for a bad command line, settings file or script.

@@ -19,7 +19,7 @@ struct ProgramOptions {
     int networkWaitMilliseconds = 2000;
     bool realTime = false;      // --real-time: a script's frames follow the wall clock
     std::string screenshots;    // --screenshots DIR: one at every page or popup change
-    bool window = false;        // --window: a window on the display, in real time
+    bool window = false;        // --window: a window on the display, in real time (a script too)
     bool help = false;
 };
 

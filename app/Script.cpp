@@ -38,6 +38,10 @@ constexpr StepForm FORMS[] = {
     {StepKind::ExpectNoPage, "expect-no-page"},
     {StepKind::Say, "say"},
     {StepKind::Screenshot, "screenshot"},
+    {StepKind::WaitTrace, "wait-trace"},
+    {StepKind::Press, "press"},
+    {StepKind::Hold, "hold"},
+    {StepKind::Release, "release"},
 };
 
 // The characters that separate words and make a line blank; a line holding only these is no step.
@@ -124,6 +128,16 @@ std::optional<int> ParseKey(std::string name)
     return std::nullopt;
 }
 
+// A screen coordinate in pixels: a finite number, at most a hundred thousand either way.
+std::optional<float> ParseCoordinate(const std::string& text)
+{
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value) || std::fabs(value) > 100'000.0) return std::nullopt;
+    return static_cast<float>(value);
+}
+
 // Reads "[within S]" after the words a wait-until step needs.
 Engine::Result<double> ParseLimit(const std::vector<std::string>& words, std::size_t from)
 {
@@ -192,11 +206,31 @@ Engine::Result<ScriptStep> ParseStep(const std::vector<std::string>& words)
         }
         break;
     }
+    case StepKind::Press:
+    case StepKind::Hold: {
+        const bool hold = step.kind == StepKind::Hold;
+        if (auto r = expect(hold ? 3 : 2, hold ? "hold X Y SECONDS" : "press X Y"); !r) return r.GetError();
+        auto x = ParseCoordinate(words[1]);
+        auto y = ParseCoordinate(words[2]);
+        if (!x || !y) return Engine::MakeError("bad screen point '" + words[1] + " " + words[2] + "'");
+        step.x = *x;
+        step.y = *y;
+        if (hold) {
+            auto seconds = ParseSeconds(words[3]);
+            if (!seconds) return Engine::MakeError("bad number of seconds '" + words[3] + "'");
+            step.seconds = *seconds;
+        }
+        break;
+    }
+    case StepKind::Release:
+        if (auto r = expect(0, "release"); !r) return r.GetError();
+        break;
     case StepKind::WaitText:
     case StepKind::WaitPopup:
     case StepKind::WaitPage:
     case StepKind::WaitNoText:
-    case StepKind::WaitNoPopup: {
+    case StepKind::WaitNoPopup:
+    case StepKind::WaitTrace: {
         if (args != 1 && args != 3) {
             return Engine::MakeError(std::string("expected: ") + form->word + " TEXT [within SECONDS]");
         }
@@ -298,7 +332,12 @@ std::string Describe(const ScriptStep& step)
     case StepKind::WaitPopup:
     case StepKind::WaitPage:
     case StepKind::WaitNoText:
-    case StepKind::WaitNoPopup: return out + " " + Quote(step.text) + " within " + FormatSeconds(step.seconds);
+    case StepKind::WaitNoPopup:
+    case StepKind::WaitTrace: return out + " " + Quote(step.text) + " within " + FormatSeconds(step.seconds);
+    case StepKind::Press: return out + " " + FormatSeconds(step.x) + " " + FormatSeconds(step.y);
+    case StepKind::Hold:
+        return out + " " + FormatSeconds(step.x) + " " + FormatSeconds(step.y) + " " + FormatSeconds(step.seconds);
+    case StepKind::Release: return out;
     default: return out + " " + Quote(step.text);
     }
 }

@@ -19,6 +19,14 @@ namespace Casino {
 //   wait-popup NAME [within S] waits until the popup NAME ("InfoPopup") is shown
 //   wait-page NAME [within S]  waits until the page NAME ("SceneLobbyPage") is shown
 //   wait-no-text TEXT [within S], wait-no-popup NAME [within S]: until it has gone
+//   wait-trace TEXT [within S] waits until a trace line contains TEXT: one written since the
+//                              latest other step began, after the line the previous wait-trace
+//                              found (so that wait-traces in a row read the trace in order)
+//   press X Y                  moves the pointer to the screen point (pixels from the bottom
+//                              left) and presses the primary button there, as the mouse does
+//   hold X Y SECONDS           keeps the button down at the point (pressing it there first
+//                              when it is up) while SECONDS pass
+//   release                    lets the button go where the pointer is
 //   expect-text TEXT           a shown text contains TEXT now
 //   expect-no-text TEXT        no shown text contains TEXT now
 //   expect-text-at PATH TEXT   the text shown at PATH is TEXT
@@ -49,6 +57,10 @@ enum class StepKind {
     ExpectNoPage,
     Say,
     Screenshot,
+    WaitTrace,
+    Press,
+    Hold,
+    Release,
 };
 
 struct ScriptStep {
@@ -60,6 +72,7 @@ struct ScriptStep {
     // Wait: how long; the wait-until steps: the limit.
     double seconds = 0.0;
     int frames = 0;     // Wait counted in frames (seconds is 0 then)
+    float x = 0.0f, y = 0.0f; // Press, Hold: the screen point
 };
 
 inline constexpr double DEFAULT_WAIT_LIMIT = 30.0;

@@ -4,6 +4,7 @@
 #include "app/SessionTrace.h"
 #include "engine/app/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/net/SocketIo.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
@@ -17,6 +18,8 @@ namespace {
 
 // A hair below the end is the end (1.0 / (1/60) may not be exactly 60 frames).
 constexpr double END_TOLERANCE = 1e-6 * Session::FRAME_SECONDS;
+// While a headless wait-trace runs, each frame waits this long at most for a socket message.
+constexpr int SOCKET_WAIT_MS = 5;
 
 } // namespace
 
@@ -95,6 +98,7 @@ Engine::Result<void> ScriptRunner::RunStep(const ScriptStep& step)
         trace.Write(step.text);
         return {};
     }
+    if (step.kind != StepKind::WaitTrace) _traceCursor = trace.LineCount();
     trace.Write("> " + Describe(step));
     switch (step.kind) {
     case StepKind::Tap:
@@ -172,6 +176,46 @@ Engine::Result<void> ScriptRunner::RunStep(const ScriptStep& step)
     case StepKind::ExpectNoPage:
         if (!ViewShown(step.text, true)) return {};
         return Engine::MakeError("the page is shown");
+    case StepKind::WaitTrace: {
+        // The fish server keeps its own time: frames wait a little for its messages.
+        std::optional<std::uint64_t> found;
+        const bool seen = WaitUntil(step.seconds, [&] {
+            found = trace.FindLine(_traceCursor, step.text);
+            if (!found && !_session.Options().realTime) engine.Sockets().WaitForActivity(SOCKET_WAIT_MS);
+            return found.has_value();
+        });
+        if (!seen) return Engine::MakeError("no such line was written");
+        _traceCursor = *found + 1;
+        return {};
+    }
+    case StepKind::Press: {
+        // As the mouse: it comes to the point, then its button goes down there.
+        Engine::Input& input = engine.GetInput();
+        if (input.GetMouseButton(0)) return Engine::MakeError("the button is already down; release it first");
+        input.InjectPointerPosition({step.x, step.y});
+        Frames(1);
+        input.InjectMouseButton(0, true);
+        Frames(1);
+        return {};
+    }
+    case StepKind::Hold: {
+        Engine::Input& input = engine.GetInput();
+        input.InjectPointerPosition({step.x, step.y});
+        Frames(1);
+        if (!input.GetMouseButton(0)) {
+            input.InjectMouseButton(0, true);
+            Frames(1);
+        }
+        RunFor(step.seconds);
+        return {};
+    }
+    case StepKind::Release: {
+        Engine::Input& input = engine.GetInput();
+        if (!input.GetMouseButton(0)) return Engine::MakeError("the button is not down");
+        input.InjectMouseButton(0, false);
+        Frames(1);
+        return {};
+    }
     case StepKind::Screenshot: {
         // A relative file goes with the session's other screenshots when it has a folder.
         std::filesystem::path file = step.path;

@@ -3,6 +3,7 @@
 #include "app/Script.h"
 #include "engine/core/Result.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ private:
     bool WaitUntil(double seconds, Condition condition);
 
     Session& _session;
+    // Where the next wait-trace step starts to read the trace: the start of the latest other
+    // step, or just after the line the previous wait-trace found.
+    std::uint64_t _traceCursor = 0;
 };
 
 } // namespace Casino

@@ -165,6 +165,9 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
                            _options.settings.fishServerNubrelPort};
     _lobby->fish.cashierDomain = Ondrith::ServerConfiguration::ToHttps(_options.settings.server11Domain);
     _lobby->fish.cashierNubrelDomain = Ondrith::ServerConfiguration::ToHttps(_options.settings.server22Domain);
+    _lobby->fish.playTrace = [this](const std::string& line) {
+        if (_trace) _trace->Write(line);
+    };
     engine.Modules().Set<Quastrodel::Tuzmerel::FishEnvironment>(&_lobby->fish);
     RegisterCompiledGames(engine.Components());
 
@@ -257,6 +260,7 @@ void Session::Frame()
     _seconds += seconds;
     _engine->Step(seconds);
     WatchScreenshots();
+    if (_afterFrame) _afterFrame();
 }
 
 Engine::FrameDrawer& Session::Drawer()

@@ -73,6 +73,8 @@ public:
     Engine::Result<void> Start();
     // One frame (headless sessions): FRAME_SECONDS, or in real time what the clock says.
     void Frame();
+    // Runs after each Frame (a window shows it and takes its mouse and keys); none by default.
+    void SetAfterFrame(std::function<void()> afterFrame) { _afterFrame = std::move(afterFrame); }
     // The frame time stepped so far.
     double Seconds() const { return _seconds; }
     // Runs in real time while `keepRunning` answers true; answers the exit code.
@@ -109,6 +111,7 @@ private:
     int _screenshotCount = 0;
     int _screenshotDue = -1; // frames until the pending screenshot; -1: none pending
     std::string _screenshotName;
+    std::function<void()> _afterFrame;
 };
 
 } // namespace Casino

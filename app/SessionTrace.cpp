@@ -3,6 +3,7 @@
 #include "bridge/GameHolderTool.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -16,6 +17,8 @@
 #include "lobby/ui/pages/SceneLobbyPage.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace Casino {
 
@@ -117,6 +120,19 @@ void SessionTrace::Write(const std::string& line)
 {
     _out << fmt::format("[{:9.3f}] {}\n", _engine.GetTime().RealtimeSinceStartup(), line);
     _out.flush();
+    ++_lineCount;
+    _recentLines.push_back(line);
+    if (_recentLines.size() > RECENT_LINES) _recentLines.pop_front();
+}
+
+std::optional<std::uint64_t> SessionTrace::FindLine(std::uint64_t from, const std::string& text) const
+{
+    const std::uint64_t first = _lineCount - _recentLines.size();
+    for (std::uint64_t i = std::max(from, first); i < _lineCount; ++i) {
+        const std::string& line = _recentLines[static_cast<std::size_t>(i - first)];
+        if (line.rfind("> ", 0) != 0 && line.find(text) != std::string::npos) return i;
+    }
+    return std::nullopt;
 }
 
 void SessionTrace::Observe()
@@ -131,26 +147,28 @@ void SessionTrace::Observe()
 
 void SessionTrace::ObserveGame()
 {
-    // The counters by the names every slot game's interface gives them.
+    // The counters by the names every slot game's interface gives them, and the fish game's
+    // seat (its balances are world texts).
     static constexpr std::pair<std::string_view, std::string_view> COUNTERS[] = {
-        {"Text_EntriesValue", "entries"},
-        {"Text_TotalPlayedValue", "bet"},
-        {"Text_WinVaue", "win"},
-        {"Text_TotalWinValue", "total win"},
+        {"Text_EntriesValue", "entries"},    {"Text_TotalPlayedValue", "bet"}, {"Text_WinVaue", "win"},
+        {"Text_TotalWinValue", "total win"}, {"Text_BalanceValue", "entries"},
     };
     std::string shown;
+    const auto add = [&](const Engine::Component& text, const std::string& value) {
+        for (const auto& [name, label] : COUNTERS) {
+            if (text.GetSceneObject().Name() == name && text.IsActiveAndEnabled() && !value.empty()) {
+                shown += fmt::format("{}{} {}", shown.empty() ? "" : ", ", label, value);
+            }
+        }
+    };
     for (std::size_t i = 0; i < _engine.Scenes().SceneCount(); ++i) {
         const Engine::Scene& scene = *_engine.Scenes().GetSceneAt(i);
         if (scene.Name() == Lobby::LobbyGameHost::LOBBY_SCENE) continue;
         for (std::size_t r = 0; r < scene.RootCount(); ++r) {
-            for (const Engine::Text* text : scene.Root(r)->GetComponentsInChildren<Engine::Text>(false)) {
-                for (const auto& [name, label] : COUNTERS) {
-                    if (text->GetSceneObject().Name() == name && text->IsActiveAndEnabled() &&
-                        !text->VisibleText().empty()) {
-                        shown += fmt::format("{}{} {}", shown.empty() ? "" : ", ", label, text->VisibleText());
-                    }
-                }
-            }
+            for (const Engine::Text* text : scene.Root(r)->GetComponentsInChildren<Engine::Text>(false))
+                add(*text, text->VisibleText());
+            for (const Engine::TextMesh* text : scene.Root(r)->GetComponentsInChildren<Engine::TextMesh>(false))
+                add(*text, text->text);
         }
     }
     if (shown != _game.pending) {

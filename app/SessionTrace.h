@@ -4,8 +4,11 @@
 #include "engine/scene/Ref.h"
 
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,6 +40,11 @@ public:
     void Observe();
     // A line of the trace, stamped with the session's time.
     void Write(const std::string& line);
+    // How many lines have been written so far.
+    std::uint64_t LineCount() const { return _lineCount; }
+    // The number of the first line from line `from` on (counted from 0, among the latest
+    // RECENT_LINES) that contains `text`, leaving out the script's own step lines ("> ...").
+    std::optional<std::uint64_t> FindLine(std::uint64_t from, const std::string& text) const;
 
     // Logged errors seen so far.
     int ErrorCount() const { return _errors; }
@@ -54,6 +62,8 @@ private:
     // A shown popup's texts are written again once a change has held for this many frames,
     // so counting and animated values are written as they settle, not frame by frame.
     static constexpr int STEADY_FRAMES = 20;
+    // The latest lines kept for WrittenSince.
+    static constexpr std::size_t RECENT_LINES = 2000;
 
     // A canvas whose children are the pages or the popups, found once and kept, with its
     // children as last seen (each child's name and what was seen of it).
@@ -103,6 +113,8 @@ private:
     int _lastProgressStep = -1;
     int _errors = 0;
     std::vector<std::string> _viewChanges;
+    std::uint64_t _lineCount = 0;
+    std::deque<std::string> _recentLines;
 };
 
 // The texts shown under `object` (active texts, markup removed), joined by " | ", into

@@ -87,6 +87,19 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!options.script.empty()) {
+        // In a window the script's frames are shown there, and its mouse and keys come in too.
+        std::unique_ptr<Engine::GameWindow> window;
+        if (options.window) {
+            window = std::make_unique<Engine::GameWindow>(session.Drawer(), session.GetEngine().GetInput());
+            if (auto opened = window->Open("Casino", options.screenWidth, options.screenHeight); !opened) {
+                std::cerr << "casino: " << opened.ErrorMessage() << "\n";
+                return 1;
+            }
+            session.SetAfterFrame([&window] {
+                window->PumpEvents();
+                if (auto shown = window->Present(); !shown) std::cerr << "casino: " << shown.ErrorMessage() << "\n";
+            });
+        }
         Casino::ScriptRunner runner(session);
         auto ran = runner.Run(steps);
         if (!ran) {

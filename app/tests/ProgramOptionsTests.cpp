@@ -24,6 +24,12 @@ TEST(ProgramOptions, FlagsSetTheirValues)
     ASSERT_TRUE(realTime.Ok()) << realTime.ErrorMessage();
     EXPECT_TRUE(realTime->realTime);
     EXPECT_EQ(realTime->script, "demo.script");
+
+    // A script in a window plays on the wall clock.
+    auto window = ParseProgramOptions({"--window", "--script", "demo.script"});
+    ASSERT_TRUE(window.Ok()) << window.ErrorMessage();
+    EXPECT_TRUE(window->window);
+    EXPECT_TRUE(window->realTime);
 }
 
 TEST(ProgramOptions, BadCommandLinesAreRefused)
@@ -42,7 +48,7 @@ TEST(ProgramOptions, BadCommandLinesAreRefused)
         {{"--script", "a", "--frames", "3"}, "--script and --frames do not go together"},
         {{"--real-time"}, "--real-time goes with --script"},
         {{"--real-time", "--frames", "3"}, "--real-time goes with --script"},
-        {{"--window", "--script", "a"}, "--window does not go with --script or --frames"},
+        {{"--window", "--frames", "3"}, "--window does not go with --frames"},
         {{"--screenshots"}, "--screenshots needs a value"},
     };
     for (const Case& c : cases) {

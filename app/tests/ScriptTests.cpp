@@ -27,6 +27,8 @@ TEST(Script, StepsReadAsWritten)
         {"expect-text-at Canvas/X \"say \\\"hi\\\"\"", StepKind::ExpectTextAt, "Canvas/X", "say \"hi\"", 0, 0},
         {"   say   hello", StepKind::Say, "", "hello", 0, 0},
         {"screenshot \"shots/the lobby.png\"", StepKind::Screenshot, "shots/the lobby.png", "", 0, 0},
+        {"wait-trace \"fish hears IObjectWon\" within 5", StepKind::WaitTrace, "", "fish hears IObjectWon", 5, 0},
+        {"release", StepKind::Release, "", "", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -44,6 +46,31 @@ TEST(Script, StepsReadAsWritten)
         ASSERT_TRUE(again.Ok()) << Describe(step);
         EXPECT_EQ(again.Value()[0].text, step.text);
         EXPECT_EQ(again.Value()[0].path, step.path);
+    }
+}
+
+TEST(Script, PressesAndHoldsNameAScreenPoint)
+{
+    auto steps = ParseScript("press 960 540.5\nhold 1600 -20 2.25\nrelease", "t");
+    ASSERT_TRUE(steps.Ok()) << steps.ErrorMessage();
+    ASSERT_EQ(steps.Value().size(), 3u);
+    const ScriptStep& press = steps.Value()[0];
+    EXPECT_EQ(press.kind, StepKind::Press);
+    EXPECT_FLOAT_EQ(press.x, 960.0f);
+    EXPECT_FLOAT_EQ(press.y, 540.5f);
+    const ScriptStep& hold = steps.Value()[1];
+    EXPECT_EQ(hold.kind, StepKind::Hold);
+    EXPECT_FLOAT_EQ(hold.x, 1600.0f);
+    EXPECT_FLOAT_EQ(hold.y, -20.0f);
+    EXPECT_DOUBLE_EQ(hold.seconds, 2.25);
+    for (const ScriptStep& step : steps.Value()) {
+        // What the trace writes reads back as the same step.
+        auto again = ParseScript(Describe(step), "t");
+        ASSERT_TRUE(again.Ok()) << Describe(step);
+        EXPECT_EQ(again.Value()[0].kind, step.kind);
+        EXPECT_FLOAT_EQ(again.Value()[0].x, step.x);
+        EXPECT_FLOAT_EQ(again.Value()[0].y, step.y);
+        EXPECT_DOUBLE_EQ(again.Value()[0].seconds, step.seconds);
     }
 }
 
@@ -108,6 +135,13 @@ TEST(Script, BadLinesAreRefusedWithTheirPlace)
         {"say \"\\t\"", "s.txt:1: unknown escape \\t"},
         {"key F13", "s.txt:1: unknown key 'F13'"},
         {"expect-text a b", "s.txt:1: expected: expect-text TEXT"},
+        {"press 10", "s.txt:1: expected: press X Y"},
+        {"press ten 20", "s.txt:1: bad screen point 'ten 20'"},
+        {"press 1e9 20", "s.txt:1: bad screen point '1e9 20'"},
+        {"hold 10 20", "s.txt:1: expected: hold X Y SECONDS"},
+        {"hold 10 20 -1", "s.txt:1: bad number of seconds '-1'"},
+        {"release now", "s.txt:1: expected: release"},
+        {"wait-trace", "s.txt:1: expected: wait-trace TEXT [within SECONDS]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

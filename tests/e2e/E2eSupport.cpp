@@ -77,6 +77,8 @@ void StandinSessionTest::StartSession()
     options.resources = std::string(source ? source : ".") + "/resources";
     options.headless = true;
     options.screenshotDirectory = screenshotDirectory;
+    options.screenWidth = screenWidth;
+    options.screenHeight = screenHeight;
     // The default wait for answers (a held answer costs it once, the frame clock then goes on
     // without it): long enough that a loaded machine's slow answer is still waited for.
     session = std::make_unique<Session>(std::move(options), trace);

@@ -75,6 +75,9 @@ protected:
     std::unique_ptr<Session> session;
     // Where the session's screenshots go (set before StartSession); empty: none are taken.
     std::string screenshotDirectory;
+    // The session's screen in pixels (set before StartSession).
+    int screenWidth = 1920;
+    int screenHeight = 1080;
 };
 
 } // namespace Casino::Testing

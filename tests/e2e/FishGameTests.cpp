@@ -3,6 +3,8 @@
 // between frames the test waits for network activity, never for time.
 
 #include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/draw/FrameDrawer.h"
 #include "engine/app/Engine.h"
 #include "engine/net/SocketIo.h"
 #include "engine/scene/SceneManager.h"
@@ -10,6 +12,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/input/Input.h"
 #include "games/fish/play/bonuses/BonusesController.h"
 #include "games/fish/play/bonuses/FortuneWheelBonus.h"
@@ -33,14 +36,16 @@
 #include "games/fish/shell/app/UIManager.h"
 #include "games/fish/shell/net/NetworkController.h"
 #include "bridge/GameHolderTool.h"
-#include "tests/e2e/SlotGameTest.h"
-#include "tools/fish-server/FishServerProcess.h"
+#include "tests/e2e/FishSessionTest.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace Casino::Testing {
 namespace {
@@ -55,21 +60,8 @@ constexpr const char* BALANCE = "Container/[UI]/Panel_TwoWalletsBalance/Panel_En
 constexpr const char* WIN_BALANCE = "Container/[UI]/Panel_TwoWalletsBalance/Panel_TotalWin/Text_TotalWinValue";
 constexpr int WAIT_LIMIT_MS = 20000;
 
-class FishGameTest : public SlotGameTest {
+class FishGameTest : public FishSessionTest {
 protected:
-    void SetUp() override
-    {
-        FishServer::FishServerSetup setup;
-        setup.manualClock = true;
-        auto started = FishServer::FishServerProcess::Start(setup);
-        ASSERT_TRUE(started) << started.ErrorMessage();
-        fishServer = std::move(started).Value();
-        standin.clientSettings.fishServerHost = "https://127.0.0.1";
-        standin.clientSettings.fishServerPort = fishServer->Port();
-        standin.clientSettings.fishServerNubrelPort = fishServer->Port();
-        ServeBundles("vastrel_urbazz");
-    }
-
     // Frames until `done`, waiting for network activity between them (a real-time limit only
     // catches a fault).
     template <class F>
@@ -114,7 +106,7 @@ protected:
     static std::string SeatText(const Fish::Gameplay::Player& seat, const char* path)
     {
         Engine::Transform* found = seat.Object() ? seat.Object()->GetTransform().Find(path) : nullptr;
-        const Engine::Text* text = found ? found->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+        const auto* text = found ? found->GetSceneObject().GetComponent<Engine::TextMesh>() : nullptr;
         return text ? text->text : "<none>";
     }
 
@@ -146,8 +138,6 @@ protected:
     {
         return Run(std::string("expect-text-at ") + ENTRIES + " 5000\nexpect-text-at " + WIN + " 12.50\n");
     }
-
-    std::unique_ptr<FishServer::FishServerProcess> fishServer;
 };
 
 TEST_F(FishGameTest, OpensFromItsTileJoinsARoomShowsTheBalancesAndReturns)
@@ -315,6 +305,9 @@ TEST_F(FishGameTest, AnUnusableConfigurationIsAskedForAgainAfterADelayAtMostThre
     }
     EXPECT_EQ(ReceivedOf(*fishServer, "GetConfig"), 3);
     EXPECT_TRUE(LiveApp() != nullptr) << "the game plays on";
+    // The unreadable data and the new request are debug notes, no errors of the session.
+    EXPECT_EQ(TraceText().find("Parse data Error"), std::string::npos) << TraceText();
+    EXPECT_EQ(TraceText().find("Config data is null"), std::string::npos) << TraceText();
 }
 
 // Two stand-in players hold seats 0 and 1, so the local player sits on seat 2, on top: the
@@ -767,6 +760,317 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     // Nothing more arrives: each amount was credited once.
     for (int i = 0; i < 600; ++i) session->Frame();
     EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(standInWin));
+}
+
+// A join that the server answers with silence, or with everything but the player's seat (the
+// stand-in holds those messages back), gives up after the connection's open time-out (20 s):
+// the disconnection popup, the connection closed, and its button back to the lobby with the
+// balances as they were.
+class FishJoinTest : public FishGameTest {
+public:
+    void JoinAnsweredWithout(const std::string& heldBack)
+    {
+        ASSERT_TRUE(fishServer->Control("POST", "faults", heldBack));
+        ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+        auto ran = Run(std::string("tap ") + ROOM_LOW + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        auto& network =
+            *Fish::GameClient::Get<Fish::GameplayManager>().FindController<Fish::Gameplay::NetworkController>();
+        ASSERT_TRUE(NetFramesUntil([&] { return network.IsConnected(); })) << TraceText();
+        ASSERT_TRUE(NetFramesUntil([&] {
+            auto received = fishServer->Control("GET", "received");
+            return received && received.Value().find("findAndJoinRoom") != std::string::npos;
+        }));
+        auto& ui = Fish::GameClient::Get<Fish::UIManager>();
+        const auto shown = [&](auto* popup) { return popup->Self()->ActiveSelf(); };
+        const int framesPerSecond = static_cast<int>(std::lround(1.0 / Session::FRAME_SECONDS));
+        for (int i = 0; i < framesPerSecond * 198 / 10; ++i) {
+            session->GetEngine().Sockets().WaitForActivity(1);
+            session->Frame();
+        }
+        EXPECT_TRUE(shown(ui.GetPopup<Fish::ConnectingPopup>())) << "19.8 s: still connecting";
+        EXPECT_FALSE(shown(ui.GetPopup<Fish::DisconectionPopup>()));
+        EXPECT_TRUE(network.IsConnected());
+        for (int i = 0; i < framesPerSecond * 4 / 10; ++i) session->Frame();
+        EXPECT_TRUE(shown(ui.GetPopup<Fish::DisconectionPopup>())) << "20.2 s: the connection counts as lost";
+        EXPECT_FALSE(network.IsConnected());
+        EXPECT_EQ(LocalSeat(), nullptr);
+        ASSERT_TRUE(NetFramesUntil([&] {
+            auto sessions = fishServer->Control("GET", "sessions");
+            return sessions && sessions.Value() == "[]";
+        })) << "the connection to the game server is closed";
+        ran = Run(std::string("tap ") + DISCONNECTION_OK + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(BackInTheLobby()) << TraceText();
+        auto balances = LobbyShowsAdasBalances();
+        EXPECT_TRUE(balances.Ok()) << balances.ErrorMessage() << "\n" << TraceText();
+    }
+};
+
+TEST_F(FishJoinTest, AJoinAnsweredWithSilenceGivesUpAfterTwentySeconds)
+{
+    JoinAnsweredWithout(R"({"kind": "slow", "count": 100000})");
+}
+
+TEST_F(FishJoinTest, AJoinAnsweredWithoutASeatGivesUpAfterTwentySeconds)
+{
+    JoinAnsweredWithout(R"({"kind": "slow", "type": "PlayerRegister", "count": 10})");
+}
+
+// Presses at screen points shoot towards the play-field point drawn there: each row is a screen
+// point, the cannon's angle it gives, and the shot's start and target positions as the server
+// reads them (y down; on a turned field the field's far corner is the origin). The seat's cannon
+// turns at (500, 0) with its shoot point 60 units along the barrel; the target lies 100 units on.
+struct AimRow {
+    Engine::Vector2 screen;
+    float rotation;
+    Engine::Vector2 start;
+    Engine::Vector2 target;
+};
+
+class FishAimTest : public FishGameTest {
+protected:
+    void ExpectAim(const std::vector<AimRow>& rows)
+    {
+        namespace Play = Fish::Gameplay;
+        ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+        ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+        Play::Player& seat = *LocalSeat();
+        ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+        // The room choice fades out (1 s) and leaves the field to the pointer.
+        for (int i = 0; i < 70; ++i) session->Frame();
+        auto& input = session->GetEngine().GetInput();
+        for (const AimRow& row : rows) {
+            SCOPED_TRACE(testing::Message() << "screen (" << row.screen.x << ", " << row.screen.y << ")");
+            const int before = ReceivedOf(*fishServer, "WeaponShoot");
+            input.InjectPointerPosition(row.screen);
+            session->Frame();
+            input.InjectMouseButton(0, true);
+            session->Frame();
+            input.InjectMouseButton(0, false);
+            session->Frame();
+            nlohmann::json shot;
+            ASSERT_TRUE(NetFramesUntil([&] {
+                auto received = fishServer->Control("GET", "received");
+                if (!received) return false;
+                int count = 0;
+                for (const auto& entry : nlohmann::json::parse(received.Value())) {
+                    if (entry.value("type", "") != "WeaponShoot") continue;
+                    if (++count > before) shot = entry["data"];
+                }
+                return !shot.is_null();
+            })) << TraceText();
+            const float z = seat.ActiveWeapon()->Rotation().z;
+            EXPECT_NEAR(std::remainder(z, 360.0f), row.rotation, 0.05f);
+            EXPECT_NEAR(shot["startPosition"]["x"].get<double>(), row.start.x, 0.05) << shot.dump();
+            EXPECT_NEAR(shot["startPosition"]["y"].get<double>(), row.start.y, 0.05) << shot.dump();
+            EXPECT_NEAR(shot["targetPosition"]["x"].get<double>(), row.target.x, 0.05) << shot.dump();
+            EXPECT_NEAR(shot["targetPosition"]["y"].get<double>(), row.target.y, 0.05) << shot.dump();
+            // The shot interval runs out before the next press.
+            for (int i = 0; i < 20; ++i) session->Frame();
+        }
+    }
+};
+
+TEST_F(FishAimTest, APressAimsTheBottomSeatsCannonAtThePointOnTheScreen)
+{
+    ExpectAim({
+        {{500.0f, 540.0f}, 0.0f, {500.0f, 1020.0f}, {500.0f, 920.0f}},
+        {{1100.0f, 600.0f}, -45.0f, {542.43f, 1037.57f}, {613.14f, 966.86f}},
+        {{200.0f, 300.0f}, 45.0f, {457.57f, 1037.57f}, {386.86f, 966.86f}},
+        // Beyond the cannon's reach it stops at 60 degrees.
+        {{1900.0f, 100.0f}, -60.0f, {551.96f, 1050.0f}, {638.56f, 1000.0f}},
+    });
+}
+
+TEST_F(FishAimTest, OnATurnedFieldThePressAimsAsDrawnAndTheServerHearsItsOwnFrame)
+{
+    // Two stand-in players hold seats 0 and 1: the local player's seat 2 is on top, the field
+    // turns and the seat is drawn bottom left.
+    ASSERT_TRUE(fishServer->Control("POST", "seats", R"({"roomType": "Small", "count": 2})"));
+    ExpectAim({
+        {{500.0f, 540.0f}, 0.0f, {1420.0f, 60.0f}, {1420.0f, 160.0f}},
+        {{1100.0f, 600.0f}, -45.0f, {1377.57f, 42.43f}, {1306.86f, 113.14f}},
+        {{200.0f, 300.0f}, 45.0f, {1462.43f, 42.43f}, {1533.14f, 113.14f}},
+        {{1900.0f, 100.0f}, -60.0f, {1368.04f, 30.0f}, {1281.44f, 80.0f}},
+    });
+}
+
+TEST_F(FishAimTest, OnAFourByThreeScreenTheFieldKeepsItsHeightAndThePressAimsAtThePointDrawnThere)
+{
+    // 1152 by 864: 1.25 field units a pixel, the field's middle 1440 units across.
+    screenWidth = 1152;
+    screenHeight = 864;
+    ExpectAim({
+        {{208.0f, 432.0f}, 0.0f, {500.0f, 1020.0f}, {500.0f, 920.0f}},
+        {{688.0f, 480.0f}, -45.0f, {542.43f, 1037.57f}, {613.14f, 966.86f}},
+        {{48.0f, 160.0f}, 45.0f, {457.57f, 1037.57f}, {386.86f, 966.86f}},
+    });
+}
+
+// The local seat's balances are drawn at the seat (bottom left of the seat at (500, 0)), with
+// the field, so every popup covers them: the disconnection popup's shade darkens them.
+TEST_F(FishGameTest, TheLocalSeatsBalancesSitAtTheSeatUnderEveryPopup)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return SeatText(seat, BALANCE) == "5000"; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+    Engine::Camera* camera =
+        Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::GameplayController>().GameplayCamera();
+    ASSERT_NE(camera, nullptr);
+    const Engine::Transform* text = seat.Object()->GetTransform().Find(BALANCE);
+    ASSERT_NE(text, nullptr);
+    const Engine::Vector3 at = camera->WorldToScreenPoint(text->Position());
+    EXPECT_LT(at.x, 480.0f) << "left of the seat's cannon";
+    EXPECT_GT(at.x, 0.0f);
+    EXPECT_LT(at.y, 150.0f) << "at the bottom edge";
+
+    // The brightest pixel of the text, then the same pixel under the popup's shade.
+    const auto brightest = [&](const Engine::PixelImage& image, int& bestX, int& bestY, bool find) {
+        int best = -1;
+        const int cx = static_cast<int>(at.x), cy = image.height - static_cast<int>(at.y);
+        for (int y = std::max(0, cy - 24); y < std::min(image.height, cy + 24); ++y) {
+            for (int x = std::max(0, cx - 80); x < std::min(image.width, cx + 80); ++x) {
+                if (!find && (x != bestX || y != bestY)) continue;
+                const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+                const int sum = p[0] + p[1] + p[2];
+                if (sum <= best) continue;
+                best = sum;
+                if (find) {
+                    bestX = x;
+                    bestY = y;
+                }
+            }
+        }
+        return best;
+    };
+    session->GetEngine().Ui().UpdateCanvases();
+    ASSERT_TRUE(session->Drawer().Draw());
+    int x = 0, y = 0;
+    const int open = brightest(session->Drawer().Pixels(), x, y, true);
+    ASSERT_GT(open, 600) << "the balance is drawn there";
+    Fish::GameClient::Get<Fish::UIManager>().DrawPopup<Fish::DisconectionPopup>();
+    for (int i = 0; i < 60; ++i) session->Frame();
+    session->GetEngine().Ui().UpdateCanvases();
+    ASSERT_TRUE(session->Drawer().Draw());
+    const int shaded = brightest(session->Drawer().Pixels(), x, y, false);
+    EXPECT_LT(shaded, open / 2) << "the popup's shade lies over the balance";
+}
+
+// The local seat's controls, pressed where the field draws them (the seat turns at (500, 0)):
+// each sends its message, and the seat shows what the stand-in answers.
+TEST_F(FishGameTest, EachSeatControlPressedOnTheFieldSendsItsMessageAndShowsTheAnswer)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+    auto& input = session->GetEngine().GetInput();
+    const auto press = [&](Engine::Vector2 at) {
+        input.InjectPointerPosition(at);
+        session->Frame();
+        input.InjectMouseButton(0, true);
+        session->Frame();
+        input.InjectMouseButton(0, false);
+        session->Frame();
+    };
+    // The latest message of `type` the stand-in received once there are `count` of them.
+    const auto received = [&](const char* type, int count) {
+        nlohmann::json data;
+        EXPECT_TRUE(NetFramesUntil([&] {
+            auto all = fishServer->Control("GET", "received");
+            if (!all) return false;
+            int seen = 0;
+            for (const auto& entry : nlohmann::json::parse(all.Value())) {
+                if (entry.value("type", "") != type) continue;
+                ++seen;
+                data = entry["data"];
+            }
+            return seen >= count;
+        })) << type
+            << " " << count << "\n"
+            << TraceText();
+        return data;
+    };
+    const auto shown = [&](const char* path) {
+        Engine::Transform* found = seat.Object()->GetTransform().Find(path);
+        return found && found->GetSceneObject().ActiveInHierarchy();
+    };
+    const std::size_t bets = seat.Bets()->size();
+    ASSERT_GE(bets, 2u);
+
+    press({600.0f, 40.0f}); // Button_IncreaseBet
+    EXPECT_EQ(received("SetPlayerBet", 1)["index"], 1);
+    EXPECT_TRUE(NetFramesUntil([&] { return seat.CurrentBetIndex() == 1; }));
+    EXPECT_EQ(seat.GetBetValue(), (*seat.Bets())[1] * 100.0);
+    press({400.0f, 40.0f}); // Button_DecreaseBet
+    EXPECT_EQ(received("SetPlayerBet", 2)["index"], 0);
+    EXPECT_TRUE(NetFramesUntil([&] { return seat.CurrentBetIndex() == 0; }));
+    press({400.0f, 40.0f}); // from the first bet to the last
+    EXPECT_EQ(received("SetPlayerBet", 3)["index"], static_cast<int>(bets) - 1);
+    EXPECT_TRUE(NetFramesUntil([&] { return seat.CurrentBetIndex() == static_cast<int>(bets) - 1; }));
+
+    // Auto on: the cannon shoots by itself, and the toggle shows it; off again: it stops.
+    const int shotsBefore = ReceivedOf(*fishServer, "WeaponShoot");
+    press({760.0f, 40.0f}); // Toggle_Auto
+    EXPECT_TRUE(seat.IsAutoToggleOn());
+    EXPECT_TRUE(shown("Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect"));
+    EXPECT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "WeaponShoot") >= shotsBefore + 2; }));
+    press({760.0f, 40.0f});
+    EXPECT_FALSE(seat.IsAutoToggleOn());
+    EXPECT_FALSE(shown("Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect"));
+
+    // The weapon toggle asks for the energy weapon, which the seat takes on the server's word;
+    // then its lock-on settings open the lock-on popup.
+    EXPECT_FALSE(shown("Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings"));
+    press({680.0f, 40.0f}); // Toggle_CurrentWeapon
+    EXPECT_EQ(received("SetWeaponType", 1)["weaponType"], "Energy");
+    EXPECT_TRUE(NetFramesUntil([&] { return seat.ActiveWeapon()->Type() == Play::Player::WeaponType::Energy; }));
+    EXPECT_TRUE(shown("Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings"));
+    auto& ui = Fish::GameClient::Get<Fish::UIManager>();
+    press({840.0f, 40.0f}); // Button_LockOnSettings
+    EXPECT_TRUE(ui.GetPopup<Fish::LockOnPopup>()->Self()->ActiveSelf());
+    ui.HidePopup<Fish::LockOnPopup>();
+    for (int i = 0; i < 30; ++i) session->Frame();
+
+    // The switch-weapon button flips the toggle: back to the cannon.
+    press({320.0f, 40.0f}); // Button_SwitchWeapon
+    EXPECT_EQ(received("SetWeaponType", 2)["weaponType"], "Cannon");
+    EXPECT_TRUE(NetFramesUntil([&] { return seat.ActiveWeapon()->Type() == Play::Player::WeaponType::Cannon; }));
+
+    // Add entries asks the lobby for its cashier.
+    press({220.0f, 55.0f}); // Button_AddEntries
+    EXPECT_NE(TraceText().find("game asks PurchasesPopup"), std::string::npos) << TraceText();
+}
+
+// The scripted fish session (app/scripts/fish.script) against a table of the stand-in whose
+// clock runs: the next cannon shot wins the newest fish, which carries a bomb.
+TEST_F(FishGameTest, TheFishSessionRunsAsScripted)
+{
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"manual": false})"));
+    ASSERT_TRUE(fishServer->Control("POST", "seats", R"({"roomType": "Small", "count": 1})"));
+    ASSERT_TRUE(fishServer->Control("POST", "fish", R"({"typeId": 4, "circle": true, "count": 20})"));
+    ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1, "bonus": "Bomb"})"));
+    const std::filesystem::path screens = data.Path() / "screens";
+    screenshotDirectory = screens.string();
+    StartSession();
+    std::ifstream in(FishServer::SourceDir() + "/app/scripts/fish.script");
+    ASSERT_TRUE(in) << "no fish script";
+    std::stringstream script;
+    script << in.rdbuf();
+    auto ran = Run(script.str());
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    // The shot's bet, the fish and its bomb are paid by the stand-in.
+    const std::optional<double> held = StandInWinBalance();
+    ASSERT_TRUE(held);
+    EXPECT_GT(*held, 12.5);
+    EXPECT_TRUE(std::filesystem::exists(screens / "fish-after-a-catch.png"));
+    EXPECT_EQ(LiveApp(), nullptr) << "the game is gone";
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The casino program in a window on a display of its own (a virtual X server): a player's
-// click on the window reaches the lobby, and the window shows what it did.
+// click on the window reaches the lobby, and the window shows what it did; a press on the fish
+// game's field shoots towards the point under it.
 
 #include "E2eSupport.h"
+#include "FishSessionTest.h"
 
 #include "engine/app/Engine.h"
 #include "engine/render/draw/FrameDrawer.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
@@ -226,6 +230,66 @@ protected:
     TempDirectory files{"casino-window"};
 };
 
+// A display of its own: the server picks a free one and says its number.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(Clock::time_point deadline)
+        : _xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, EnvironmentWith({}),
+                false)
+    {
+        if (_xvfb.Running() && _xvfb.WaitForOutput("\n", deadline))
+            _name = ":" + _xvfb.Output().substr(0, _xvfb.Output().find('\n'));
+    }
+    // Empty when Xvfb could not be started.
+    const std::string& Name() const { return _name; }
+
+private:
+    Child _xvfb;
+    std::string _name;
+};
+
+// The program's window on a display: where it lies on the display's screen.
+struct ProgramWindow {
+    Display* display = nullptr;
+    Window window = 0;
+    int originX = 0;
+    int originY = 0;
+
+    // Waits for the window titled "Casino" on `name` to be shown.
+    ProgramWindow(const std::string& name, Clock::time_point deadline) : display(XOpenDisplay(name.c_str()))
+    {
+        if (!display) return;
+        const std::optional<Window> found = MappedWindow(display, "Casino", deadline);
+        if (!found) return;
+        window = *found;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &originX, &originY, &child);
+    }
+    ~ProgramWindow()
+    {
+        if (display) XCloseDisplay(display);
+    }
+    ProgramWindow(const ProgramWindow&) = delete;
+    ProgramWindow& operator=(const ProgramWindow&) = delete;
+
+    bool Shown() const { return window != 0; }
+    // The mouse to a point of the window (pixels from its bottom left).
+    void MoveTo(Engine::Vector2 at) const
+    {
+        XTestFakeMotionEvent(display, DefaultScreen(display), originX + static_cast<int>(std::lround(at.x)),
+                             originY + HEIGHT - static_cast<int>(std::lround(at.y)), CurrentTime);
+    }
+};
+
+// The environment of the program in a window on `display`. The libraries the window opens
+// through keep one-off allocations to the end; a desktop would have given the window the focus
+// before its first click, this display has no other way.
+std::vector<std::string> WindowEnvironment(const std::string& display)
+{
+    return EnvironmentWith({"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_MOUSE_FOCUS_CLICKTHROUGH=1",
+                            "LSAN_OPTIONS=suppressions=" + SourceDir() + "/tests/e2e/display-leaks.supp"});
+}
+
 } // namespace
 
 TEST_F(WindowTest, AKeypadKeyClickedInTheWindowShowsInTheCodeField)
@@ -250,42 +314,26 @@ TEST_F(WindowTest, AKeypadKeyClickedInTheWindowShowsInTheCodeField)
     const std::vector<std::uint8_t> typed = Crop(session->Drawer().Pixels(), fieldArea);
     ASSERT_FALSE(Alike(empty, typed)) << "the typed digit does not show in the field";
 
-    // A display of its own: the server picks a free one and says its number.
-    Child xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, EnvironmentWith({}),
-               false);
-    ASSERT_TRUE(xvfb.Running()) << "Xvfb cannot be started (scripts/setup installs it)";
     const auto deadline = Clock::now() + std::chrono::seconds(90);
-    ASSERT_TRUE(xvfb.WaitForOutput("\n", deadline)) << xvfb.Output();
-    const std::string displayName = ":" + xvfb.Output().substr(0, xvfb.Output().find('\n'));
-
-    // The libraries the window opens through keep one-off allocations to the end. The
-    // click that gives the window the focus counts too: a desktop would have given it
-    // before, this display has no other way.
+    VirtualDisplay xvfb(deadline);
+    ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb cannot be started (scripts/setup installs it)";
+    const std::string& displayName = xvfb.Name();
     Child casino({CASINO_PROGRAM, "--settings", WriteProgramSettings(files.Path()), "--data-dir",
                   (files.Path() / "data").string(), "--screen", std::to_string(WIDTH) + "x" + std::to_string(HEIGHT),
                   "--window", "--screenshots", (files.Path() / "screens").string()},
-                 EnvironmentWith({"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_MOUSE_FOCUS_CLICKTHROUGH=1",
-                                  "LSAN_OPTIONS=suppressions=" + SourceDir() + "/tests/e2e/display-leaks.supp"}),
-                 true);
+                 WindowEnvironment(displayName), true);
     ASSERT_TRUE(casino.Running());
     ASSERT_TRUE(casino.WaitForOutput("CONNECTED TO SERVER", deadline)) << casino.Output();
 
-    Display* display = XOpenDisplay(displayName.c_str());
-    ASSERT_NE(display, nullptr) << displayName;
-    struct Closer {
-        Display* d;
-        ~Closer() { XCloseDisplay(d); }
-    } closer{display};
-    const std::optional<Window> window = MappedWindow(display, "Casino", deadline);
-    ASSERT_TRUE(window) << casino.Output();
-    int originX = 0, originY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, *window, DefaultRootWindow(display), 0, 0, &originX, &originY, &child);
+    const ProgramWindow shownIn(displayName, deadline);
+    ASSERT_NE(shownIn.display, nullptr) << displayName;
+    ASSERT_TRUE(shownIn.Shown()) << casino.Output();
+    Display* display = shownIn.display;
+    const Window* window = &shownIn.window;
 
     // The key clicked where the window shows it; the field shows the digit once the window
     // has taken the click.
-    XTestFakeMotionEvent(display, DefaultScreen(display), originX + static_cast<int>(std::lround(keyAt.x)),
-                         originY + HEIGHT - static_cast<int>(std::lround(keyAt.y)), CurrentTime);
+    shownIn.MoveTo(keyAt);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
@@ -304,4 +352,77 @@ TEST_F(WindowTest, AKeypadKeyClickedInTheWindowShowsInTheCodeField)
     EXPECT_EQ(casino.Stop(), 0) << casino.Output();
     // The window's session takes screenshots as a headless one does.
     EXPECT_TRUE(std::filesystem::exists(files.Path() / "screens/001-page-LoginPage.png")) << casino.Output();
+}
+
+namespace {
+
+class FishWindowTest : public FishSessionTest {
+protected:
+    TempDirectory files{"casino-fish-window"};
+};
+
+} // namespace
+
+// The program plays a script in the window up to the fish game's field; there a press of the
+// display's own mouse at (1100, 600) turns the cannon of the seat at (500, 0) 45 degrees to the
+// right, and the shot leaves towards that point.
+TEST_F(FishWindowTest, APressOnTheFieldShootsTowardsThePointUnderIt)
+{
+    const std::string settings = WriteProgramSettings(files.Path());
+    {
+        std::ifstream in(settings);
+        nlohmann::json json = nlohmann::json::parse(in);
+        json["fish"] = {
+            {"serverHost", "https://127.0.0.1"}, {"port", fishServer->Port()}, {"nubrelPort", fishServer->Port()}};
+        std::ofstream(settings) << json.dump(1);
+    }
+    const std::string script = (files.Path() / "field.script").string();
+    std::ofstream(script) << EnterLobbySteps(ADA)
+                          // The fish game's tile is on the lobby's third screen.
+                          << "tap Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Button_RightArrow\nwait 1\n"
+                             "tap Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Button_RightArrow\nwait 1\n"
+                             "tap-text \"Vastrel Urbazz\"\n"
+                             "wait-trace \"game reports GameLoaded\" within 60\n"
+                             "tap VastrelUrbazz/Canvas/MainPage(Clone)/Panel_ButtonsGroup/Button_RoomLow\n"
+                             "wait-trace \"fish hears PlayerRegister\" within 60\n"
+                             "wait 2\n"
+                             "say \"the field is ready\"\n"
+                             "wait-trace \"fish hears CannonShoot\" within 60\n";
+
+    const auto deadline = Clock::now() + std::chrono::seconds(180);
+    VirtualDisplay xvfb(deadline);
+    ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb cannot be started (scripts/setup installs it)";
+    Child casino({CASINO_PROGRAM, "--settings", settings, "--data-dir", (files.Path() / "data").string(), "--screen",
+                  std::to_string(WIDTH) + "x" + std::to_string(HEIGHT), "--window", "--script", script},
+                 WindowEnvironment(xvfb.Name()), true);
+    ASSERT_TRUE(casino.Running());
+    ASSERT_TRUE(casino.WaitForOutput("the field is ready", deadline)) << casino.Output();
+
+    const ProgramWindow shownIn(xvfb.Name(), deadline);
+    ASSERT_NE(shownIn.display, nullptr) << xvfb.Name();
+    ASSERT_TRUE(shownIn.Shown()) << casino.Output();
+    Display* display = shownIn.display;
+
+    // The mouse comes to the point and its button goes down there; it is held until the shot
+    // has gone out, as a player's press is, whatever frame the program takes the press in.
+    shownIn.MoveTo({1100.0f, 600.0f});
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    ASSERT_TRUE(casino.WaitForOutput("fish sends WeaponShoot", deadline)) << casino.Output();
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    ASSERT_TRUE(casino.WaitForOutput("script done", deadline)) << casino.Output();
+    EXPECT_EQ(casino.Stop(), 0) << casino.Output();
+
+    auto received = fishServer->Control("GET", "received");
+    ASSERT_TRUE(received);
+    nlohmann::json shot;
+    for (const auto& entry : nlohmann::json::parse(received.Value())) {
+        if (entry.value("type", "") == "WeaponShoot" && shot.is_null()) shot = entry["data"];
+    }
+    ASSERT_FALSE(shot.is_null()) << received.Value();
+    EXPECT_NEAR(shot["startPosition"]["x"].get<double>(), 542.43, 0.05) << shot.dump();
+    EXPECT_NEAR(shot["startPosition"]["y"].get<double>(), 1037.57, 0.05) << shot.dump();
+    EXPECT_NEAR(shot["targetPosition"]["x"].get<double>(), 613.14, 0.05) << shot.dump();
+    EXPECT_NEAR(shot["targetPosition"]["y"].get<double>(), 966.86, 0.05) << shot.dump();
 }

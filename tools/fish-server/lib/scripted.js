@@ -4,12 +4,13 @@
 // cannon shots that hit the newest fish and win it, and a level change now. The control routes
 // below are added to the server's own (server.js); the table asks `game.scripted` at two points.
 
-const { Table, MAX_SEATS } = require('./table');
+const { Table, MAX_SEATS, FISH_BONUSES } = require('./table');
 
 class ScriptedSessions {
   constructor(game) {
     this.game = game;
     this.hits = 0;
+    this.hitBonus = null;
   }
 
   // The target of a cannon shot when a hit is scripted: the newest fish still swimming.
@@ -18,6 +19,8 @@ class ScriptedSessions {
     const fish = [...table.fish.values()].pop();
     if (!fish) return null;
     --this.hits;
+    // A scripted bonus rides on the fish it hits (unless it carries one already).
+    if (this.hitBonus && !fish.bonus) table.attachBonus(fish, this.hitBonus);
     return { object: fish, radius: 0, boss: false, forced: true };
   }
 
@@ -49,10 +52,15 @@ function scriptedRoutes(game) {
       game.tables.unshift(table);
       return { table: table.id, seats: count };
     },
-    // {count}: the next `count` cannon shots hit the newest fish and win it.
+    // {count, bonus?}: the next `count` cannon shots hit the newest fish and win it; with
+    // `bonus` (a fish bonus) the fish carries that bonus, which then plays for the seat.
     'POST hits': (b) => {
+      if (b.bonus !== undefined && !FISH_BONUSES.includes(b.bonus)) {
+        throw new Error(`a fish bonus is one of ${FISH_BONUSES.join(', ')}`);
+      }
       game.scripted.hits = Number(b.count ?? 1);
-      return { hits: game.scripted.hits };
+      game.scripted.hitBonus = b.bonus ?? null;
+      return { hits: game.scripted.hits, bonus: game.scripted.hitBonus };
     },
     // Every table goes on to its next level now.
     'POST level': () => {

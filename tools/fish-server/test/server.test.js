@@ -351,6 +351,29 @@ test('scripted sessions: two stand-in seats, a shot that hits and wins, a level 
   assert.equal(changed.data.levelId, LEVELS[1].id);
 });
 
+test('a scripted hit with a bonus wins the fish and plays the bonus for the seat', async () => {
+  const { scriptedRoutes } = require('../lib/scripted');
+  const routes = scriptedRoutes(server.game);
+  assert.throws(() => routes['POST hits']({ count: 1, bonus: 'Nothing' }), /a fish bonus is one of/);
+  const c = await joined('1001');
+  advance(3);
+  await c.next('IObjectCreated');
+  routes['POST hits']({ count: 1, bonus: 'Bomb' });
+  const before = server.game.account('1001').winCents;
+  c.send('WeaponShoot', {
+    weaponType: 'Cannon', startPosition: { x: 10, y: 10 }, targetPosition: { x: 10, y: 12 },
+  });
+  const created = await c.next('BonusCreate');
+  assert.equal(created.data.type, 'Bomb');
+  advance(0.2);
+  const won = await c.next('IObjectWon');
+  assert.equal(won.data.objectId, created.data.iObjectId);
+  assert.equal(won.data.triggersBonus, true);
+  const action = await c.next('BombBonusAction');
+  assert.ok(action.data.totalWin > 0);
+  assert.equal(server.game.account('1001').winCents - before, Math.round((won.data.wonAmount + action.data.totalWin) * 100));
+});
+
 test('a rope boss carries its bonus; the winner\'s pulls reach the other seats, a shamrock pull is a hit, the total is paid at the end', async () => {
   const rope = require('../lib/bonus-rope');
   const a = await joined('1001');

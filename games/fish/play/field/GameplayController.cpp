@@ -44,9 +44,28 @@ void GameplayController::Init()
     _networkController->ConnectedEvent.Add([this] {
         const std::string room(Networking::EnumName(_gameRoomType));
         _networkController->JoinRoom(room, GameClient::Get<NetworkManager>().UserId());
+        WaitForSeat();
     });
-    _networkController->DisconnectedEvent.Add([] { GameClient::Get<UIManager>().DrawPopup<DisconectionPopup>(); });
+    _networkController->DisconnectedEvent.Add([this] {
+        _joinTimeout.Kill();
+        GameClient::Get<UIManager>().DrawPopup<DisconectionPopup>();
+    });
     _networkController->GameEventReceivedEvent.Add([this](Engine::Socket*, const GameEvent& e) { OnGameEvent(e); });
+}
+
+void GameplayController::WaitForSeat()
+{
+    _joinTimeout.Kill();
+    _joinTimeout = Helpers::InternalTools::DoActionDelayed(
+        GetEngine().Tweens(),
+        [this] {
+            if (_playerController->GetLocalPlayer() || !_networkController->IsConnected()) return;
+            // A join answered with silence, or without a seat of its own, ends as a lost
+            // connection does: the disconnection popup, whose buttons return to the lobby.
+            TestHelper::Log("the game server gave no seat for the join", LoggingLevelType::Warning);
+            _networkController->ForceDisconnect();
+        },
+        JOIN_TIMEOUT_SECONDS);
 }
 
 void GameplayController::StartGameplay()
@@ -257,7 +276,7 @@ void GameplayController::OnGetConfig(const GameEvent& event)
     if (!config) {
         // A server that keeps sending unusable configurations is asked again a few times, with
         // a pause between, not once per message without end.
-        TestHelper::Log("Config data is null. Requested Config again.", LoggingLevelType::Error);
+        TestHelper::Log("Config data is null. Requested Config again.", LoggingLevelType::Debug);
         _configAgain.Request(GetEngine().Tweens(), [this] {
             _networkController->SendGameplayMessage(
                 ClientGameplayEvent<Networking::GetConfigGEData>{Networking::ClientGameplayEventType::GetConfig, {}});

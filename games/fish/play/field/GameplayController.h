@@ -6,6 +6,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/Fwd.h"
+#include "engine/tween/Tween.h"
 #include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/net/ClientMessages.h"
 #include "games/fish/shell/net/GameConfig.h"
@@ -40,6 +41,9 @@ Engine::Tween ShowWonAmount(const Networking::WonAmountResponseData& data, Playe
 // the table configuration and shows the disconnection popup when the connection is lost.
 class GameplayController final : public IGameplayController, public ILockOnTargets {
 public:
+    // How long a join may go unanswered by a seat: the connection's own open time-out.
+    static constexpr float JOIN_TIMEOUT_SECONDS = 20.0f;
+
     void Init() override;
     void Update() override {}
     void Dispose() override {}
@@ -97,6 +101,9 @@ public:
 private:
     void OnGameEvent(const GameEvent& event);
     void OnGetConfig(const GameEvent& event);
+    // The join went out: without a seat of its own by the open time-out the connection counts
+    // as lost.
+    void WaitForSeat();
     void OnRefreshState(const Networking::RefreshStateResponseData& state);
 
     NetworkController* _networkController = nullptr;
@@ -113,6 +120,7 @@ private:
     bool _isMirrorGameplay = false;
     std::vector<const Data::FishSettings*> _lockOnTargets;
     RequestAgain _configAgain;
+    Engine::Tween _joinTimeout;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

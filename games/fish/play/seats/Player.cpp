@@ -61,11 +61,11 @@ Player::Player(int id, Engine::SceneObject* object, bool onTop, const PlayContex
 {
     if (object) {
         object->SetName(SeatName(id, onTop));
-        auto findText = [&](const char* path) -> Engine::Text* {
+        auto findText = [&](const char* path) -> Engine::SceneObject* {
             Engine::Transform* found = object->GetTransform().Find(path);
             if (!found)
                 Test::TestHelper::Log(fmt::format("{}: no \"{}\"", object->Name(), path), LoggingLevelType::Error);
-            return found ? found->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+            return found ? &found->GetSceneObject() : nullptr;
         };
         _balanceText = findText(BALANCE_TEXT);
         _winBalanceText = findText(WIN_BALANCE_TEXT);
@@ -270,9 +270,13 @@ void Player::SetUser(double balance, double winBalance)
     ChangeBalance(Entries(winBalance), true);
 }
 
-void Player::ShowBalanceText(Engine::Ref<Engine::Text>& text, double value)
+void Player::ShowBalanceText(const Engine::Ref<Engine::SceneObject>& label, double value)
 {
-    if (Engine::Text* label = text.Get()) label->text = fmt::format("{}", value);
+    Engine::SceneObject* object = label.Get();
+    if (!object) return;
+    const std::string shown = fmt::format("{}", value);
+    if (auto* text = object->GetComponent<Engine::TextMesh>()) text->text = shown;
+    if (auto* text = object->GetComponent<Engine::Text>()) text->text = shown;
 }
 
 void Player::ChangeBalance(double value, bool isWinBalance)

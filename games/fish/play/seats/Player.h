@@ -123,7 +123,8 @@ private:
     void BindControls();
     void OpenLockOnSettings();
     void SendBet(int index);
-    void ShowBalanceText(Engine::Ref<Engine::Text>& text, double value);
+    // Writes the value on the label (a world text, or a canvas text) at the label's object.
+    static void ShowBalanceText(const Engine::Ref<Engine::SceneObject>& label, double value);
     // The seat's bet number under its bet anchor: the empty one while no player sits there.
     void FillBetValueText() { ShowBetValueText("EmptyPlayerBetValueText"); }
     void UpdateBetValueText() { ShowBetValueText(_isLocal ? "LocalPlayerBetNumber" : "OtherPlayerBetNumbet"); }
@@ -147,8 +148,8 @@ private:
     bool _lockOnSettingIsOpened = false;
     Engine::Ref<Engine::SceneObject> _selfObject;
     std::unique_ptr<Tuzmerel::Helpers::RendererGroup> _rendererGroup;
-    Engine::Ref<Engine::Text> _balanceText;
-    Engine::Ref<Engine::Text> _winBalanceText;
+    Engine::Ref<Engine::SceneObject> _balanceText;
+    Engine::Ref<Engine::SceneObject> _winBalanceText;
     Engine::Ref<Engine::SceneObject> _betValueText;
 };
 

@@ -39,6 +39,9 @@ struct FishEnvironment {
     // "ZORLITH_NUBREL", and that one's.
     std::string cashierDomain;
     std::string cashierNubrelDomain;
+    // Takes a line for each shot, catch, win, bonus, bet and weapon change of play (a session's
+    // trace); empty: nothing is written.
+    std::function<void(const std::string&)> playTrace;
 };
 
 } // namespace Quastrodel::Tuzmerel

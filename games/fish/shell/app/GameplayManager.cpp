@@ -24,8 +24,10 @@ void GameplayManager::OnBundlesDataLoaded()
     FishEnvironment environment;
     if (auto* configured = _context.engine->Modules().Find<FishEnvironment>()) environment = *configured;
     std::vector<std::unique_ptr<Gameplay::IController>> controllers;
-    controllers.push_back(std::make_unique<Gameplay::NetworkController>(
-        _context.engine->Sockets(), environment.server, [] { return OndrithConnectionTool::GetBackendType(); }));
+    auto network = std::make_unique<Gameplay::NetworkController>(
+        _context.engine->Sockets(), environment.server, [] { return OndrithConnectionTool::GetBackendType(); });
+    network->SetPlayTrace(environment.playTrace);
+    controllers.push_back(std::move(network));
     if (_context.game->makeControllers) {
         for (auto& controller : _context.game->makeControllers()) controllers.push_back(std::move(controller));
     }

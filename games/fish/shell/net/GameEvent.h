@@ -53,14 +53,15 @@ namespace Networking {
 
 // Converts a message's data into its data class: keys without regard to case, unknown keys
 // ignored, missing keys at their defaults, enumerations by member name. A failure is logged at
-// the error level (saying where, never quoting the data) and gives nothing.
+// the debug level (saying where, never quoting the data), which the game's logger drops, and
+// gives nothing.
 template <class T>
 std::optional<T> ToGameData(const Engine::JsonValue& data)
 {
     T out{};
     Engine::JsonDetail::ReadContext context{Engine::JsonKeys::IgnoreCase, {}, false};
     if (auto read = Engine::JsonDetail::ReadValue(data, out, context); !read) {
-        Test::TestHelper::Log("Parse data Error: " + read.ErrorMessage(), Common::Enumerators::LoggingLevelType::Error);
+        Test::TestHelper::Log("Parse data Error: " + read.ErrorMessage(), Common::Enumerators::LoggingLevelType::Debug);
         return std::nullopt;
     }
     return out;

@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/json/JsonValue.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -15,6 +17,34 @@ constexpr std::string_view SERVER_END_POINT = "/socket.io/";
 constexpr std::string_view SECOND_EDITION = "ZORLITH_NUBREL";
 // A message type is named in an error only up to this length.
 constexpr std::size_t LOGGED_TYPE_LENGTH = 48;
+// A traced message's data is written up to this length.
+constexpr std::size_t TRACED_DATA_LENGTH = 240;
+
+// The messages of play a trace follows: what a player does and what it costs or pays.
+constexpr std::string_view TRACED_SENT[] = {"WeaponShoot", "SetPlayerBet", "SetWeaponType"};
+constexpr std::string_view TRACED_RECEIVED[] = {
+    "PlayerRegister", "CannonShoot", "EnergyShoot",  "IObjectWon",    "IObjectBossWon", "BonusCreate",
+    "BonusDisposed",  "WonAmount",   "SetPlayerBet", "WeaponChanged", "LevelChanged",
+};
+
+template <std::size_t N>
+bool Traced(const std::string_view (&types)[N], std::string_view type)
+{
+    return std::find(std::begin(types), std::end(types), type) != std::end(types);
+}
+
+// Besides those, every bonus's play ("BombBonusAction", "FortuneWheelBonusResult", ...).
+bool TracedReceived(std::string_view type)
+{
+    return Traced(TRACED_RECEIVED, type) || type.ends_with("BonusAction") || type.ends_with("BonusResult");
+}
+
+std::string TraceLine(std::string_view direction, std::string_view type, const Engine::JsonValue& data)
+{
+    std::string text = data.Dump();
+    if (text.size() > TRACED_DATA_LENGTH) text = text.substr(0, TRACED_DATA_LENGTH) + "...";
+    return "fish " + std::string(direction) + " " + std::string(type) + " " + text;
+}
 } // namespace
 
 std::string ServerDomain(const FishServerAddress& address, std::string_view edition)
@@ -136,6 +166,14 @@ void NetworkController::SendMessage(std::string_view eventType, const std::strin
 {
     if (!_isConnected) return;
     TestHelper::Log("SEND: " + json, LoggingLevelType::Verbose);
+    if (_playTrace && eventType == NetworkEventType::GameplayEvent) {
+        if (auto sent = Engine::JsonValue::Parse(json)) {
+            const Engine::JsonValue* type = sent.Value().Find("type");
+            const Engine::JsonValue* data = sent.Value().Find("data");
+            if (type && data && type->IsString() && Traced(TRACED_SENT, type->AsString()))
+                _playTrace(TraceLine("sends", type->AsString(), *data));
+        }
+    }
     _socketManager->DefaultSocket().Emit(eventType, json);
 }
 
@@ -164,6 +202,8 @@ void NetworkController::Dispatch(const std::string& text)
                         LoggingLevelType::Error);
         return;
     }
+    if (_playTrace && TracedReceived(event.Value().type))
+        _playTrace(TraceLine("hears", event.Value().type, event.Value().data));
     Engine::Socket* socket = _socketManager ? &_socketManager->DefaultSocket() : nullptr;
     try {
         GameEventReceivedEvent.Raise(socket, event.Value());

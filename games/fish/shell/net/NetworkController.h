@@ -89,6 +89,10 @@ public:
     // Emits `eventType` with the one text argument `json`; lost while not connected.
     void SendMessage(std::string_view eventType, const std::string& json);
 
+    // Writes a line for each of the play's shots, catches, wins, bonuses, bets and weapon
+    // changes that passes the connection, for a session's trace; none by default.
+    void SetPlayTrace(std::function<void(const std::string&)> trace) { _playTrace = std::move(trace); }
+
     bool IsConnected() const { return _isConnected; }
     const std::string& ServerUri() const { return _serverUri; }
     // The manager of the current connection, or nullptr before the first Connect.
@@ -112,6 +116,7 @@ private:
     std::unique_ptr<Engine::SocketManager> _retiredManager;
     bool _isConnected = false;
     bool _forcingDisconnect = false;
+    std::function<void(const std::string&)> _playTrace;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -173,7 +173,7 @@ TEST(ToGameData, KeysIgnoreCaseUnknownKeysAreDroppedAndEnumerationsReadByName)
     EXPECT_EQ(changed->weaponType, WeaponType::Energy);
 }
 
-TEST(ToGameData, DataThatDoesNotFitIsLoggedAsAnErrorAndGivesNothing)
+TEST(ToGameData, DataThatDoesNotFitGivesNothingAndIsNoError)
 {
     struct Case {
         const char* name;
@@ -188,7 +188,8 @@ TEST(ToGameData, DataThatDoesNotFitIsLoggedAsAnErrorAndGivesNothing)
         SCOPED_TRACE(c.name);
         Engine::LogCapture log;
         EXPECT_FALSE(ToGameData<WeaponChangedResponseData>(Parse(c.data)));
-        EXPECT_TRUE(log.Contains("Parse data Error: ", Engine::LogLevel::Error)) << log.Text();
+        // The failure is a debug note, which the game's logger drops.
+        EXPECT_FALSE(log.Contains("Parse data Error")) << log.Text();
         EXPECT_FALSE(log.Contains("secret-token-123")) << log.Text();
     }
 }
