@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -171,6 +172,24 @@ TEST_F(FishGameTest, OpensFromItsTileJoinsARoomShowsTheBalancesAndReturns)
     ASSERT_TRUE(BackInTheLobby()) << TraceText();
     auto shown = LobbyShowsAdasBalances();
     EXPECT_TRUE(shown.Ok()) << shown.ErrorMessage() << "\n" << TraceText();
+}
+
+TEST_F(FishGameTest, TheRoomChoiceFadesOutAsTheRoomOpens)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    Engine::SceneObject* page = session->GetEngine().Scenes().FindObject("VastrelUrbazz/Canvas/MainPage(Clone)");
+    ASSERT_NE(page, nullptr);
+    auto* backdrop = page->GetComponent<Engine::Image>();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_FLOAT_EQ(backdrop->color.a, 1.0f);
+    auto ran = Run(std::string("tap ") + ROOM_LOW + "\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    float faintest = 1.0f;
+    ASSERT_TRUE(NetFramesUntil([&] {
+        if (page->ActiveSelf()) faintest = std::min(faintest, backdrop->color.a);
+        return !page->ActiveSelf();
+    })) << TraceText();
+    EXPECT_LT(faintest, 0.5f) << "faded while it was still shown";
 }
 
 TEST_F(FishGameTest, TheHomeButtonOfTheRoomChoiceReturnsToTheLobby)
@@ -407,6 +426,49 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
         << " fish of " << table["fish"] << "\n"
         << TraceText();
     EXPECT_EQ(LocalSeat()->Id(), 2);
+}
+
+// Beside two stand-in players: another seat's aim report turns its cannon, the local seat's aim
+// leaves while it shoots, and the seats the server no longer lists leave the table.
+TEST_F(FishGameTest, AimReportsTravelBothWaysAndSeatsTheServerNoLongerListsLeave)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_TRUE(fishServer->Control("POST", "seats", R"({"roomType": "Small", "count": 2})"));
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& players = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::PlayerController>();
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] {
+        return players.GetPlayerById(0)->IsConnected() && players.GetPlayerById(1)->IsConnected() &&
+               seat.GetBetValue() > 0.0 && seat.Balance() > 0.0;
+    })) << TraceText();
+
+    Play::Player& other = *players.GetPlayerById(1);
+    const float aimed = Play::Weapon::ClampAngle(-30.0f, other.IsOnTop());
+    const auto turnedTo = [&](float angle) {
+        return std::fabs(std::remainder(other.ActiveWeapon()->Rotation().z - angle, 360.0f)) < 0.5f;
+    };
+    ASSERT_FALSE(turnedTo(aimed));
+    ASSERT_TRUE(fishServer->Control("POST", "send", R"({"messages": [{"type": "SyncWeaponRotation", "data":
+        {"weapons": [{"playerId": 1, "rotation": {"x": -30, "y": 0}}]}}]})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return turnedTo(aimed); })) << other.ActiveWeapon()->Rotation().z;
+
+    // The room choice has faded; holding the pointer down shoots and reports the aim.
+    for (int i = 0; i < 70; ++i) session->Frame();
+    const int reports = ReceivedOf(*fishServer, "SyncWeaponRotation");
+    auto& input = session->GetEngine().GetInput();
+    input.InjectPointerPosition({700.0f, 700.0f});
+    input.InjectMouseButton(0, true);
+    for (int i = 0; i < 30; ++i) session->Frame();
+    input.InjectMouseButton(0, false);
+    session->Frame();
+    EXPECT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "SyncWeaponRotation") > reports; }));
+
+    ASSERT_TRUE(fishServer->Control("POST", "send", R"({"messages": [{"type": "PlayerDisconnected", "data": [2]}]})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return !players.GetPlayerById(0)->IsConnected(); })) << TraceText();
+    EXPECT_FALSE(players.GetPlayerById(1)->IsConnected());
+    EXPECT_TRUE(seat.IsConnected()) << "the seat still listed stays";
+    EXPECT_NE(LiveApp(), nullptr);
 }
 
 TEST_F(FishGameTest, TheLockOnPopupGivesTheEnergyWeaponThePickedKindsInPickOrder)

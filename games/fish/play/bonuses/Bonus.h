@@ -50,6 +50,8 @@ struct BonusesContext {
     std::function<void(int handle)> unregisterTap;
     std::function<bool()> isMirrorGameplay;
     std::function<void(bool levelOwn)> levelMusic;
+    // The shown level's animated background: its event look switched on or off.
+    std::function<void(bool on)> levelBackgroundEvent;
     // The fortune wheel's press message to the server.
     std::function<void()> sendFortuneWheelPressed;
 };

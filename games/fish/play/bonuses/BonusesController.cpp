@@ -16,6 +16,7 @@
 
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/field/GameplayController.h"
+#include "games/fish/play/field/LevelBackgrounds.h"
 #include "games/fish/play/field/LevelController.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/play/objects/IObjectBase.h"
@@ -100,6 +101,14 @@ void BonusesController::Init()
             level->SetMusicByLevelId();
         else
             level->StopAllBackgroundsMusic();
+    };
+    context.levelBackgroundEvent = [&levels](bool on) {
+        Level* level = levels.CurrentLevel();
+        if (!level) return;
+        if (on)
+            level->AnimationBackground().PlayEvent();
+        else
+            level->AnimationBackground().StopEvent();
     };
     context.sendFortuneWheelPressed = [&network] {
         network.SendGameplayMessage(ClientGameplayEvent<Networking::FortuneWheelPressedGEData>{

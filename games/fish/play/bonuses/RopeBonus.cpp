@@ -229,6 +229,11 @@ void RopeBonus::LevelMusic(bool levelOwn) const
     if (const auto& music = _bonusesController.Context().levelMusic) music(levelOwn);
 }
 
+void RopeBonus::LevelBackgroundEvent(bool on) const
+{
+    if (const auto& background = _bonusesController.Context().levelBackgroundEvent) background(on);
+}
+
 void RopeBonus::PlaySound(const char* sound) const
 {
     if (_vfxController) _vfxController->PlaySound(sound);

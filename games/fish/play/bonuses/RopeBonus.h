@@ -97,6 +97,7 @@ protected:
     }
     int RandomInt(int minInclusive, int maxInclusive) const;
     void LevelMusic(bool levelOwn) const;
+    void LevelBackgroundEvent(bool on) const;
     void PlaySound(const char* sound) const;
     void StopSound(const char* sound) const;
     // The banner's win: rounded to the nearest integer, halves to even.

@@ -108,6 +108,7 @@ void ShamrockBonus::StartBonusFlow()
     EnterState("CatchToRun");
     LevelMusic(false);
     PlaySound("ShamrockCatchBG");
+    LevelBackgroundEvent(true);
 }
 
 void ShamrockBonus::Update()
@@ -435,6 +436,7 @@ void ShamrockBonus::ActionEnd()
     }
     StopSound("ShamrockCatchBG");
     StopSound("ShamrockMadnessBG");
+    LevelBackgroundEvent(false);
     EndRope();
     Bonus::ActionEnd();
 }

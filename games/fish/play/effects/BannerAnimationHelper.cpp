@@ -1,5 +1,6 @@
 #include "games/fish/play/effects/BannerAnimationHelper.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -155,6 +156,7 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
     }
     case BonusType::Firestorm: {
         ShowObject(_scoreContainerObject.Get(), false);
+        PlayAnimatorState("BannerAnimation");
         const Engine::Vector2 size = _vfx.Context().gameSize ? _vfx.Context().gameSize() : Engine::Vector2{1920, 1080};
         transform.SetPosition({size.x / 2.0f, size.y / 2.0f, 0.0f});
         Engine::Transform* ui = _player ? _player->AdditionalUITransform() : nullptr;
@@ -165,14 +167,22 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
             .SetTarget(transform)
             .OnComplete([self = shared_from_this(), this] {
                 ShowScoreContainerAtWinPivot();
+                PlayAnimatorState("Empty");
                 Engine::SceneObject* banner = _bannerObject.Get();
                 ShowObject(FindUnder(banner, "Container"), false);
                 ShowObject(FindUnder(banner, "FlowContainer"), true);
+                PlayAnimatorState("FlowAnimation");
             });
         break;
     }
     default: transform.SetPosition(seat); break;
     }
+}
+
+void BannerAnimationHelper::PlayAnimatorState(std::string_view state)
+{
+    Engine::SceneObject* banner = _bannerObject.Get();
+    if (auto* animator = banner ? banner->GetComponent<Engine::Animator>() : nullptr) animator->Play(state);
 }
 
 void BannerAnimationHelper::ShowScoreContainerAtWinPivot()

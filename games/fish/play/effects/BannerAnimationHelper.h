@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace Quastrodel::Tuzmerel::Helpers {
 class SpriteRendererBasedText;
@@ -41,6 +42,8 @@ private:
     void Start(const Data::BonusInfo* info);
     void Place(float simpleY, float powerUpY);
     void ShowScoreContainerAtWinPivot();
+    // The banner's own animator switches to `state` (a banner without one has nothing to play).
+    void PlayAnimatorState(std::string_view state);
     void Bounce(float delay, std::function<void()> action);
 
     VFXController& _vfx;

@@ -679,11 +679,13 @@ void VFXController::SpawnRocketTotalWinObject(Player* owner, double totalWin)
 
 void VFXController::SetScoreBanner(int playerId, Engine::SceneObject* scoreContainer, bool isFirestorm)
 {
+    // Any banner with a score panel takes the seat's score container over; only a firestorm
+    // banner brings a countdown and a running total of its own, so another bonus the seat
+    // opens meanwhile leaves its firestorm's counting on.
     FirestormBanner& banner = _firestormBanners[playerId];
-    banner = {};
-    if (!scoreContainer) return;
+    if (isFirestorm) banner = {};
     banner.winScoreBanner = scoreContainer;
-    if (!isFirestorm) return;
+    if (!scoreContainer || !isFirestorm) return;
     Engine::Transform& container = scoreContainer->GetTransform();
     if (Engine::Transform* pivot = container.Find("Text_Pivot")) {
         Engine::SceneObject* text = Show3DNumber(0, "WinValueBonusAction", pivot->Position(), -1.0f, false,

@@ -645,7 +645,15 @@ void InteractableObjectBossSpineBuffalo::Kill(int playerId)
         Tweens(),
         [this] {
             if (!_context.effects.playBossExplosion) return;
-            for (const Engine::Vector2 p : GetPosBonesSpawnVFX()) _context.effects.playBossExplosion({p.x, p.y, 0.0f});
+            const std::vector<Engine::Vector2> bones = GetPosBonesSpawnVFX();
+            for (std::size_t i = 0; i < bones.size(); ++i) {
+                Engine::SceneObject* explosion = _context.effects.playBossExplosion({bones[i].x, bones[i].y, 0.0f});
+                // The body's two explosions are the larger ones.
+                if (!explosion || (i != 1 && i != 2)) continue;
+                Engine::Vector3 scale = explosion->GetTransform().LocalScale();
+                scale.x = scale.y = BODY_EXPLOSION_SCALE;
+                explosion->GetTransform().SetLocalScale(scale);
+            }
         },
         1.5f);
 }

@@ -178,6 +178,7 @@ protected:
 class InteractableObjectBossSpineBuffalo final : public InteractableObjectBossSpine {
 public:
     enum class Bones : int { Main = 6, Head = 21, Rope = 24, FootFront = 19, FootBack = 22, Tail = 18 };
+    static constexpr float BODY_EXPLOSION_SCALE = 1.3f;
     InteractableObjectBossSpineBuffalo(ObjectsContext& context, Engine::Transform* parent,
                                        const IObjectBossCreatedResponseData& data, const Data::BossInfo& bossInfo,
                                        bool manual);

@@ -56,7 +56,7 @@ struct ObjectsEffects {
     std::function<void(Engine::Vector3 world)> whaleKingDeathAnimation;
     // from, the seat's object, coin count.
     std::function<void(Engine::Vector3, Engine::Transform&, int)> coinFountain;
-    std::function<void(Engine::Vector3 world)> playBossExplosion;
+    std::function<Engine::SceneObject*(Engine::Vector3 world)> playBossExplosion;
     // Shakes the screen; `onEnd` runs once when the shake ends (never when none was started).
     std::function<void(float duration, Engine::Vector3 radius, std::function<void()> onEnd)> shakeScreen;
     // The shamrock's walking flowers at a world position, under `parent`.

@@ -118,13 +118,13 @@ ObjectsEffects EffectsOf(VFXController& vfx, const PlayerSeats& seats)
         }
     };
     effects.playBossExplosion = [&vfx](Engine::Vector3 at) {
-        if (Engine::SceneObject* explosion = vfx.PlayBossExplosionVFX(at, nullptr)) {
-            if (auto* sorting = explosion->GetComponent<Tuzmerel::Helpers::ObjectSorting>()) {
-                sorting->sortingLayer = Tuzmerel::Helpers::ObjectSorting::SortingLayer::Layer1;
-                sorting->sortingOrder = 10;
-                sorting->subSortingOrder = 0.7f;
-            }
+        Engine::SceneObject* explosion = vfx.PlayBossExplosionVFX(at, nullptr);
+        if (auto* sorting = explosion ? explosion->GetComponent<Tuzmerel::Helpers::ObjectSorting>() : nullptr) {
+            sorting->sortingLayer = Tuzmerel::Helpers::ObjectSorting::SortingLayer::Layer1;
+            sorting->sortingOrder = 10;
+            sorting->subSortingOrder = 0.7f;
         }
+        return explosion;
     };
     effects.playShamrockFlowers = [&vfx](Engine::Vector3 at, Engine::Transform* parent) {
         vfx.PlayShamrockFlowersVFX(at, parent);

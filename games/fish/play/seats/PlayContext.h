@@ -96,6 +96,13 @@ struct PlayContext {
     std::function<Engine::SceneObject*(int number, std::string_view font, Engine::Vector3 world)> showBetNumber;
     // The laser's beam from its shoot point, on each of the seat's laser shots.
     std::function<void(Engine::Transform* origin)> playLaserBeam;
+    // The effect controller's screen shake.
+    std::function<void(float duration, Engine::Vector3 radius)> shakeScreen;
+    // The effect controller's one-shot frame animation at a world place, turn and scale; a
+    // sorting order of 0 keeps the effect's own.
+    std::function<void(const Data::SpriteAnimationInfo& info, Engine::Vector3 position, Engine::Vector3 eulerAngles,
+                       Engine::Vector3 scale, unsigned sortingOrder)>
+        spawnEffectAnimation;
 
     bool IsMirror() const { return isMirrorGameplay && isMirrorGameplay(); }
     const Networking::GameConfig* Config() const { return gameConfig ? gameConfig() : nullptr; }

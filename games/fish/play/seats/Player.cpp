@@ -148,6 +148,7 @@ void Player::SetWeaponSettingsLockStatus(bool isLocked, bool isIncludingVisual)
             if (!isIncludingVisual) button->SetEnabled(!isLocked);
         }
     }
+    if (!isIncludingVisual) Show(AUTO_ON_EFFECT, true);
 }
 
 void Player::SetLockBetButtons(bool enable)

@@ -127,6 +127,11 @@ void PlayerController::BuildContext()
     _context.playRocketHitEffect = [&vfx](Engine::Vector3 at, float scale) {
         vfx.PlayHitEffectAnimation({at.x, at.y}, true, false, scale);
     };
+    _context.shakeScreen = [&vfx](float duration, Engine::Vector3 radius) { vfx.ShakeScreen(duration, radius); };
+    _context.spawnEffectAnimation = [&vfx](const Data::SpriteAnimationInfo& info, Engine::Vector3 position,
+                                           Engine::Vector3 eulerAngles, Engine::Vector3 scale, unsigned sortingOrder) {
+        vfx.SpawnEffectAnimation(info, position, eulerAngles, scale, sortingOrder, true);
+    };
     _context.hitTarget = [&objects](std::int64_t objectId, std::int64_t layerId, bool isBoss) {
         IObjectBase* found = isBoss ? objects.FindIObjectBoss(objectId) : objects.FindIObject(objectId, layerId);
         if (found && found->IsAlive()) found->Hit();

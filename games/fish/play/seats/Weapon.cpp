@@ -438,16 +438,8 @@ void Cannon::GameEventReceivedEventHandler(const GameEvent& event)
             return;
         }
         _player->Bet();
-        auto bullet = NewBullet(data->bulletId);
-        if (Engine::SceneObject* object = bullet->Object()) {
-            Engine::SceneObject* point = _weaponShootPoint.Get() ? _weaponShootPoint.Get() : _player->SelfObject();
-            if (point) object->GetTransform().SetPosition(point->GetTransform().Position());
-            Engine::Vector3 angles = _player->ActiveWeapon() ? _player->ActiveWeapon()->Rotation() : Rotation();
-            if (_player->IsOnTop()) angles.z -= 180.0f;
-            object->GetTransform().SetLocalEulerAngles(angles);
-        }
+        _bullets.push_back(NewPlacedBullet(data->bulletId));
         _context.PlaySound("CannonShoot");
-        _bullets.push_back(std::move(bullet));
     } else if (type == ServerGameplayEventType::BulletDestroyed) {
         auto data = Networking::ToGameData<Networking::BulletDestroyedResponseData>(event.data);
         if (data && IsOwnSeat(data->playerId)) DestroyBullet(data->bulletId);
@@ -463,6 +455,19 @@ void Cannon::SetAnimationState(bool shooting)
         else
             magazine->Pause();
     }
+}
+
+std::unique_ptr<Bullet> Cannon::NewPlacedBullet(const std::string& id)
+{
+    auto bullet = NewBullet(id);
+    if (Engine::SceneObject* object = bullet->Object()) {
+        Engine::SceneObject* point = _weaponShootPoint.Get() ? _weaponShootPoint.Get() : _player->SelfObject();
+        if (point) object->GetTransform().SetPosition(point->GetTransform().Position());
+        Engine::Vector3 angles = _player->ActiveWeapon() ? _player->ActiveWeapon()->Rotation() : Rotation();
+        if (_player->IsOnTop()) angles.z -= 180.0f;
+        object->GetTransform().SetLocalEulerAngles(angles);
+    }
+    return bullet;
 }
 
 std::unique_ptr<Bullet> Cannon::NewBullet(const std::string& id)

@@ -202,6 +202,8 @@ protected:
     void DestroyBullet(const std::string& id);
     // A new bullet of this weapon, not yet placed.
     virtual std::unique_ptr<Bullet> NewBullet(const std::string& id);
+    // A new bullet at the shoot point, turned as the seat's active weapon aims.
+    std::unique_ptr<Bullet> NewPlacedBullet(const std::string& id);
 
     std::vector<std::unique_ptr<Bullet>> _bullets;
 };

@@ -396,6 +396,17 @@ DrillBullet::DrillBullet(const PlayContext& context, Engine::Transform* parent, 
     }
     if (Engine::SceneObject* object = _selfObject.Get())
         object->GetTransform().SetLocalScale(Engine::Vector3::One() * 400.0f);
+    const auto sortAt = [](Engine::SceneObject* part, unsigned order) {
+        if (!part) return;
+        if (auto* sorting = part->GetComponent<Tuzmerel::Helpers::ObjectSorting>()) sorting->sortingOrder = order;
+        if (auto* renderer = part->GetComponent<Engine::SpriteRenderer>())
+            renderer->sortingOrder = static_cast<int>(order);
+    };
+    if (Engine::SceneObject* model = Model()) {
+        sortAt(model, SORTING_ORDER);
+        Engine::Transform* shadow = model->GetTransform().Find("Model_Shadow");
+        sortAt(shadow ? &shadow->GetSceneObject() : nullptr, SORTING_ORDER - 1);
+    }
     PlayAnimation(Networking::WeaponType::Drill, "Effe");
     context.PlaySound("DrillFly");
     if (!config || !context.engine) return;
@@ -427,6 +438,17 @@ void DrillBullet::Update()
             Engine::Vector3::Lerp(transform.LocalEulerAngles(), _targetRotation, std::min(1.0f, dt * 25.0f)));
         _targetPosition.x += _movementDirection.x * _movementSpeed * dt;
         _targetPosition.y -= _movementDirection.y * _movementSpeed * dt;
+        // The trail: a flash every 0.1 s and a flame every 0.01 s, behind the drill as it turns.
+        _spawnVFXDelay += dt;
+        if (_spawnVFXDelay >= HIT_INTERVAL) {
+            SpawnTrail("Hit", SORTING_ORDER + 1);
+            _spawnVFXDelay = 0.0f;
+        }
+        _spawnFireDelay += dt;
+        if (_spawnFireDelay >= FIRE_TAIL_INTERVAL) {
+            SpawnTrail("FireTail", SORTING_ORDER - 1);
+            _spawnFireDelay = 0.0f;
+        }
     } else {
         Engine::Vector3 angles = transform.EulerAngles();
         angles.z += SPIN_DEGREES_PER_SECOND * dt;
@@ -466,7 +488,10 @@ void DrillBullet::SetRotation(Engine::Vector2 direction)
     const Engine::Vector3 angles{0.0f, 0.0f,
                                  std::atan2(-direction.y, direction.x) * 180.0f / std::numbers::pi_v<float> - 90.0f};
     // A turn of 90 degrees or more is a bounce the server reported.
-    if (_hasRotation && std::fabs(angles.z - _targetRotation.z) >= 90.0f) _context.PlaySound("DrillBound");
+    if (_hasRotation && std::fabs(angles.z - _targetRotation.z) >= 90.0f) {
+        _context.PlaySound("DrillBound");
+        Shake();
+    }
     _targetRotation = angles;
     _hasRotation = true;
 }
@@ -476,23 +501,67 @@ void DrillBullet::Dispose()
     if (!_isAlive) return;
     _finalSpin.Kill();
     _context.PlaySound("DrillExplode");
+    Shake();
+    if (Engine::SceneObject* object = _selfObject.Get())
+        SpawnEffect("Burst", object->GetTransform().Position(), {}, Engine::Vector3::One() * BURST_SCALE, 0);
     _context.StopSound("DrillFly");
     Bullet::Dispose();
+}
+
+void DrillBullet::Shake() const
+{
+    if (_context.shakeScreen) _context.shakeScreen(SHAKE_SECONDS, {0.0f, SHAKE_RADIUS, 0.0f});
+}
+
+void DrillBullet::SpawnTrail(std::string_view animation, unsigned sortingOrder) const
+{
+    Engine::SceneObject* object = _selfObject.Get();
+    if (!object) return;
+    const Engine::Transform& transform = object->GetTransform();
+    SpawnEffect(animation, transform.Position(), transform.EulerAngles(), transform.LocalScale() * TRAIL_SCALE,
+                sortingOrder);
+}
+
+void DrillBullet::SpawnEffect(std::string_view animation, Engine::Vector3 position, Engine::Vector3 eulerAngles,
+                              Engine::Vector3 scale, unsigned sortingOrder) const
+{
+    const Data::GameplayData* data = _context.Data();
+    const Data::WeaponInfo* drill = data ? data->GetWeaponInfoByType(Networking::WeaponType::Drill) : nullptr;
+    const Data::AnimationInfo* record = drill ? drill->GetAnimationByName(animation) : nullptr;
+    if (record && _context.spawnEffectAnimation)
+        _context.spawnEffectAnimation(record->spriteAnimation, position, eulerAngles, scale, sortingOrder);
 }
 
 // --- Laser and drill ---
 
 OneShotWeapon::OneShotWeapon(Player& player, const PlayContext& context, std::string weaponName, WeaponType type,
-                             std::string shootSound)
+                             std::string shootSound, bool hasAimLine)
     : Weapon(player, context, std::move(weaponName), type), _shootSound(std::move(shootSound))
 {
+    if (Engine::SceneObject* object = _selfObject.Get()) {
+        Engine::Transform& self = object->GetTransform();
+        if (Engine::Transform* timer = self.Find("Timer")) _timeObject = &timer->GetSceneObject();
+        if (Engine::Transform* number = self.Find("Timer/Text_TimerNumber"))
+            _timerText = number->GetSceneObject().GetComponent<Tuzmerel::Helpers::SpriteRendererBasedText>();
+        if (Engine::Transform* aim = hasAimLine ? self.Find("Weapon_Pivot/Laser") : nullptr)
+            _aimObject = &aim->GetSceneObject();
+    }
     SetPreShootingStatus(false);
 }
 
 void OneShotWeapon::SetPreShootingStatus(bool status)
 {
-    if (Engine::SceneObject* object = _selfObject.Get()) {
-        if (Engine::Transform* timer = object->GetTransform().Find("Timer")) timer->GetSceneObject().SetActive(status);
+    if (Engine::SceneObject* timer = _timeObject.Get()) timer->SetActive(status);
+    if (Engine::SceneObject* aim = _aimObject.Get()) aim->SetActive(status);
+    Tuzmerel::Helpers::SpriteRendererBasedText* text = _timerText.Get();
+    if (!text) return;
+    if (status) {
+        // The seconds left, counted down to the automatic shot.
+        const int seconds = static_cast<int>(TIME_TO_AUTO_FIRE);
+        text->SetText(0, true, {}, TIME_TO_AUTO_FIRE, seconds);
+    } else {
+        text->Clean(true);
+        text->SetText(std::string());
     }
 }
 
@@ -546,7 +615,7 @@ void OneShotWeapon::ProccessShoot()
 }
 
 Laser::Laser(Player& player, const PlayContext& context)
-    : OneShotWeapon(player, context, "Laser", WeaponType::Laser, "LaserBonusShoot")
+    : OneShotWeapon(player, context, "Laser", WeaponType::Laser, "LaserBonusShoot", true)
 {
     SetSelection(false);
 }
@@ -562,7 +631,7 @@ void Laser::GameEventReceivedEventHandler(const GameEvent& event)
 }
 
 DrillOMatic::DrillOMatic(Player& player, const PlayContext& context)
-    : OneShotWeapon(player, context, "DrillOMatic", WeaponType::Drill, "DrillShoot")
+    : OneShotWeapon(player, context, "DrillOMatic", WeaponType::Drill, "DrillShoot", false)
 {
     SetSelection(false);
 }
@@ -665,7 +734,7 @@ void Firestorm::GameEventReceivedEventHandler(const GameEvent& event)
             TestHelper::Log("FirestormShoot oi:" + data->bulletId + " already exists", LoggingLevelType::Error);
             return;
         }
-        _bullets.push_back(NewBullet(data->bulletId));
+        _bullets.push_back(NewPlacedBullet(data->bulletId));
     } else if (type == ServerGameplayEventType::FirestormBulletDestroyed) {
         auto data = Networking::ToGameData<Networking::FirestormBulletDestroyedResponseData>(event.data);
         if (data && IsOwnSeat(data->playerId)) DestroyBullet(data->bulletId);

@@ -3,6 +3,7 @@
 #include "engine/render/Renderers.h"
 #include "games/fish/play/seats/PlayContext.h"
 #include "games/fish/play/seats/Weapon.h"
+#include "games/fish/shell/helpers/SpriteTexts.h"
 
 #include <cstdint>
 #include <optional>
@@ -93,6 +94,13 @@ class DrillBullet : public Bullet {
 public:
     static constexpr float JUMP_DISTANCE = 200.0f;
     static constexpr float SPIN_DEGREES_PER_SECOND = 300.0f;
+    static constexpr unsigned SORTING_ORDER = 50;
+    static constexpr float HIT_INTERVAL = 0.1f;
+    static constexpr float FIRE_TAIL_INTERVAL = 0.01f;
+    static constexpr float TRAIL_SCALE = 0.8f;
+    static constexpr float BURST_SCALE = 500.0f;
+    static constexpr float SHAKE_SECONDS = 0.2f;
+    static constexpr float SHAKE_RADIUS = 5.0f;
 
     DrillBullet(const PlayContext& context, Engine::Transform* parent, std::string id);
     ~DrillBullet() override;
@@ -109,12 +117,19 @@ public:
 
 private:
     void SetRotation(Engine::Vector2 direction);
+    void Shake() const;
+    // One of the drill's animations where the drill is, turned and scaled as it is.
+    void SpawnTrail(std::string_view animation, unsigned sortingOrder) const;
+    void SpawnEffect(std::string_view animation, Engine::Vector3 position, Engine::Vector3 eulerAngles,
+                     Engine::Vector3 scale, unsigned sortingOrder) const;
 
     Engine::Vector3 _targetPosition;
     Engine::Vector3 _targetRotation;
     bool _hasRotation = false;
     Engine::Vector2 _movementDirection;
     float _movementSpeed = 0.0f;
+    float _spawnVFXDelay = 0.0f;
+    float _spawnFireDelay = 0.0f;
     bool _isCustomRotate = false;
     Engine::Tween _finalSpin;
 };
@@ -125,8 +140,9 @@ class OneShotWeapon : public Weapon {
 public:
     static constexpr float TIME_TO_AUTO_FIRE = 10.0f;
 
+    // The laser also has an aiming line, shown with its countdown.
     OneShotWeapon(Player& player, const PlayContext& context, std::string weaponName, WeaponType type,
-                  std::string shootSound);
+                  std::string shootSound, bool hasAimLine);
 
     void Update() override;
     void SetSelection(bool status) override;
@@ -144,6 +160,9 @@ protected:
     void SetPreShootingStatus(bool status);
 
     std::string _shootSound;
+    Engine::Ref<Engine::SceneObject> _timeObject;
+    Engine::Ref<Tuzmerel::Helpers::SpriteRendererBasedText> _timerText;
+    Engine::Ref<Engine::SceneObject> _aimObject;
     float _timeToAutoFire = TIME_TO_AUTO_FIRE;
     bool _shooted = false;
 };
@@ -179,6 +198,10 @@ public:
 
     void Update() override;
     void SetSelection(bool status) override;
+    // It shoots by itself: a press, a hold or a release does nothing.
+    void OnInputDownEventHandler() override {}
+    void OnInputEventHandler() override {}
+    void OnInputUpEventHandler() override {}
     bool IsShooting() const { return _isShooting; }
 
 protected:

@@ -70,6 +70,9 @@ struct SeatRig {
             Add(pivot, "Weapon").AddComponent<Helpers::AnimationSequence>();
             if (std::string_view(name) == "Cannon")
                 Add(weapon, "SpriteRenderer_BulletsMagazine").AddComponent<Helpers::AnimationSequence>();
+            if (std::string_view(name) == "Laser" || std::string_view(name) == "DrillOMatic")
+                Add(Add(weapon, "Timer"), "Text_TimerNumber").AddComponent<Helpers::SpriteRendererBasedText>();
+            if (std::string_view(name) == "Laser") Add(Add(Add(pivot, "Laser"), "aim"), "Target");
             if (std::string_view(name) == "Energy") {
                 Add(Add(weapon, "Beam"), "Line");
                 Add(Add(weapon, "PreviewMask"), "Target_Preview").AddComponent<Engine::SpriteRenderer>();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -120,6 +121,24 @@ TEST(PlayerSeat, TheLockOnSettingsAndAutoEffectsFollowTheWeapon)
     EXPECT_FALSE(rig.Shown(AUTO_CANNON)) << "only with the cannon";
     rig.player->SetWeapon(WeaponType::Cannon);
     EXPECT_FALSE(rig.Shown(LOCK_ON));
+}
+
+TEST(PlayerSeat, ALockWithoutItsVisualsShowsTheAutoOnEffect)
+{
+    constexpr const char* AUTO_ON = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect";
+    struct Case {
+        bool locked, includingVisual, autoOnShown;
+    };
+    for (const Case c :
+         {Case{true, false, true}, Case{false, false, true}, Case{true, true, false}, Case{false, true, false}}) {
+        SeatRig rig;
+        rig.SeatLocally();
+        ASSERT_FALSE(rig.Shown(AUTO_ON));
+        rig.player->SetWeaponSettingsLockStatus(c.locked, c.includingVisual);
+        EXPECT_EQ(rig.Shown(AUTO_ON), c.autoOnShown) << c.locked << c.includingVisual;
+        auto& toggle = rig.ControlAt<Helpers::SpriteRendererToggle>("Container/[UI]/Panel_WeaponSettings/Toggle_Auto");
+        EXPECT_EQ(toggle.interactable, !c.locked);
+    }
 }
 
 TEST(PlayerSeat, MoneyRules)
@@ -632,6 +651,49 @@ TEST(Laser, ShootsByItselfTenSecondsAfterSelectionEndingBeforeItsShot)
     EXPECT_EQ(rig.Sent("WeaponShoot").size(), 1u) << "one shot per selection";
 }
 
+TEST(Laser, TheCountdownAndTheAimingLineShowFromSelectionToTheShot)
+{
+    struct Case {
+        WeaponType type;
+        const char* weapon;
+        bool aimLine;
+    };
+    for (const Case c : {Case{WeaponType::Laser, "Laser", true}, Case{WeaponType::Drill, "DrillOMatic", false}}) {
+        SCOPED_TRACE(c.weapon);
+        SeatRig rig;
+        rig.SeatLocally();
+        const std::string at = std::string("Container/[Weapons]/") + c.weapon + "/";
+        Engine::Transform& seat = rig.seat->GetTransform();
+        auto& number = *seat.Find(at + "Timer/Text_TimerNumber")
+                            ->GetSceneObject()
+                            .GetComponent<Helpers::SpriteRendererBasedText>();
+        const auto shown = [&](const char* path) { return seat.Find(at + path)->GetSceneObject().ActiveSelf(); };
+        EXPECT_FALSE(shown("Timer"));
+        EXPECT_FALSE(c.aimLine && shown("Weapon_Pivot/Laser"));
+
+        rig.player->SetWeapon(c.type);
+        EXPECT_TRUE(shown("Timer"));
+        if (c.aimLine) {
+            EXPECT_TRUE(shown("Weapon_Pivot/Laser"));
+        }
+        EXPECT_EQ(number.text, "10");
+        rig.Frames(300);
+        EXPECT_NE(number.text, "10") << "counting down";
+        rig.Frames(294);
+        EXPECT_EQ(number.text, "0") << "at 9.9 s";
+        rig.player->ActiveWeapon()->OnInputDownEventHandler();
+        rig.player->ActiveWeapon()->OnInputUpEventHandler();
+        EXPECT_FALSE(shown("Timer"));
+        if (c.aimLine) {
+            EXPECT_FALSE(shown("Weapon_Pivot/Laser"));
+        }
+        EXPECT_TRUE(number.Glyphs().empty());
+        EXPECT_EQ(number.text, "");
+        rig.Frames(120);
+        EXPECT_EQ(number.text, "") << "the count ended with the shot";
+    }
+}
+
 TEST(DrillBullet, JumpsBeyondTwoHundredUnitsAndBouncesAtNinetyDegrees)
 {
     SeatRig rig;
@@ -656,6 +718,77 @@ TEST(DrillBullet, JumpsBeyondTwoHundredUnitsAndBouncesAtNinetyDegrees)
         drill.SetTargetPosition({500.0f, 540.0f}, {std::cos(radians), std::sin(radians)});
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "DrillBound"), c.bounce ? 1 : 0);
     }
+}
+
+TEST(DrillBullet, LeavesATrailShakesTheScreenOnABounceAndBurstsAtItsEnd)
+{
+    SeatRig rig;
+    rig.config.bonuses.drillBonusDuration = 10;
+    rig.config.weapons.drillEndForceTriggerPercent = 20;
+    rig.data.weapons.push_back(
+        Animations(WeaponType::Drill, {{"Effe", 4}, {"Hit", 4}, {"FireTail", 4}, {"Burst", 4}, {"Explo", 4}}));
+    struct Effect {
+        std::string animation;
+        Engine::Vector3 at, angles, scale;
+        unsigned order;
+    };
+    std::vector<Effect> effects;
+    std::vector<std::pair<float, Engine::Vector3>> shakes;
+    rig.context.shakeScreen = [&](float seconds, Engine::Vector3 radius) { shakes.emplace_back(seconds, radius); };
+    rig.context.spawnEffectAnimation = [&](const Data::SpriteAnimationInfo& info, Engine::Vector3 at,
+                                           Engine::Vector3 angles, Engine::Vector3 scale, unsigned order) {
+        effects.push_back({info.sprites.front(), at, angles, scale, order});
+    };
+    const auto count = [&](const char* animation, unsigned order) {
+        return std::count_if(effects.begin(), effects.end(), [&](const Effect& e) {
+            return e.animation == animation && e.order == order && std::fabs(e.scale.x - 320.0f) < 1e-3f;
+        });
+    };
+
+    auto drill = std::make_unique<DrillBullet>(rig.context, &rig.field->GetTransform(), "d");
+    Engine::Transform& model = *drill->Object()->GetTransform().Find("Container/Model");
+    EXPECT_EQ(model.GetSceneObject().GetComponent<Helpers::ObjectSorting>()->sortingOrder, 50u);
+    EXPECT_EQ(model.Find("Model_Shadow")->GetSceneObject().GetComponent<Engine::SpriteRenderer>()->sortingOrder, 49);
+    drill->SetTargetPosition({500.0f, 540.0f}, {1.0f, 0.0f});
+    // One second in frames of a sixteenth: a flash every other frame, a flame every frame.
+    for (int i = 0; i < 16; ++i) {
+        rig.engine.Step(0.0625f);
+        drill->Update();
+    }
+    EXPECT_EQ(count("Hit", 51), 8);
+    EXPECT_EQ(count("FireTail", 49), 16);
+    const Effect& last = effects.back();
+    EXPECT_NEAR(last.at.x, drill->Object()->GetTransform().Position().x, 1e-3);
+    EXPECT_NEAR(last.angles.z, drill->Object()->GetTransform().EulerAngles().z, 1e-3);
+
+    EXPECT_TRUE(shakes.empty());
+    drill->SetTargetPosition({520.0f, 540.0f}, {std::cos(-1.55f), std::sin(-1.55f)});
+    EXPECT_TRUE(shakes.empty()) << "a turn of 89 degrees";
+    drill->SetTargetPosition({540.0f, 540.0f}, {-1.0f, 0.0f});
+    ASSERT_EQ(shakes.size(), 1u) << "a bounce";
+    EXPECT_FLOAT_EQ(shakes[0].first, 0.2f);
+    EXPECT_FLOAT_EQ(shakes[0].second.y, 5.0f);
+
+    // Spinning for its end, it leaves no trail.
+    rig.engine.Step(8.0f);
+    rig.engine.Step(0.0625f);
+    ASSERT_TRUE(drill->IsSpinning());
+    effects.clear();
+    for (int i = 0; i < 4; ++i) {
+        rig.engine.Step(0.0625f);
+        drill->Update();
+    }
+    EXPECT_TRUE(effects.empty());
+
+    const Engine::Vector3 at = drill->Object()->GetTransform().Position();
+    drill->Dispose();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].animation, "Burst");
+    EXPECT_NEAR(effects[0].at.x, at.x, 1e-3);
+    EXPECT_FLOAT_EQ(effects[0].angles.z, 0.0f);
+    EXPECT_FLOAT_EQ(effects[0].scale.x, 500.0f);
+    EXPECT_EQ(effects[0].order, 0u);
+    EXPECT_EQ(shakes.size(), 2u) << "the burst shakes the screen too";
 }
 
 TEST(DrillBullet, SpinsForTheLastPartOfTheBonusTime)
@@ -683,6 +816,47 @@ TEST(Firestorm, ShootsEveryTenthOfASecondUntilItExpires)
     rig.Frames(20, 0.05f);
     EXPECT_TRUE(rig.Sent("WeaponShoot").empty());
     EXPECT_EQ(rig.player->ActiveWeapon()->Type(), WeaponType::Firestorm) << "until the server changes the weapon";
+}
+
+TEST(Firestorm, ATapSendsNothingOfItsOwn)
+{
+    SeatRig rig;
+    rig.SeatLocally();
+    rig.player->SetWeapon(WeaponType::Firestorm);
+    rig.Frames(4, 0.05f);
+    ASSERT_FALSE(rig.Sent("WeaponShoot").empty());
+    rig.sent.clear();
+    Weapon& firestorm = *rig.player->ActiveWeapon();
+    firestorm.OnInputDownEventHandler();
+    firestorm.OnInputEventHandler();
+    firestorm.OnInputUpEventHandler();
+    rig.Frames(2, 0.05f);
+    EXPECT_TRUE(rig.Sent("WeaponShootEnded").empty());
+    EXPECT_EQ(rig.Sent("WeaponShoot").size(), 1u) << "only its own shot of every tenth of a second";
+}
+
+TEST(Firestorm, ANewBulletStartsAtTheShootPointTurnedAsTheWeaponAims)
+{
+    for (bool onTop : {false, true}) {
+        SCOPED_TRACE(onTop);
+        SeatRig rig(0, onTop);
+        rig.SeatLocally();
+        rig.player->SetWeapon(WeaponType::Firestorm);
+        Weapon& firestorm = *rig.player->ActiveWeapon();
+        firestorm.SetRotation(30.0f, true);
+        rig.Server("FirestormShoot", {{"playerId", 0}, {"type", "Firestorm"}, {"bulletId", "f1"}});
+        Bullet* bullet = dynamic_cast<Cannon&>(firestorm).FindBulletById("f1");
+        ASSERT_NE(bullet, nullptr);
+        const Engine::Vector3 at = bullet->Object()->GetTransform().Position();
+        const Engine::Vector3 point =
+            rig.seat->GetTransform().Find("Container/[Weapons]/Firestorm/Weapon_Pivot/ShootPivot")->Position();
+        EXPECT_NEAR(at.x, point.x, 1e-3);
+        EXPECT_NEAR(at.y, point.y, 1e-3);
+        EXPECT_NE(point.y, 0.0f);
+        const float turn = bullet->Object()->GetTransform().LocalEulerAngles().z;
+        EXPECT_NEAR(std::remainder(turn - (firestorm.Rotation().z - (onTop ? 180.0f : 0.0f)), 360.0f), 0.0f, 1e-3);
+        EXPECT_NEAR(std::remainder(turn, 360.0f), 30.0f, 1e-3) << "aimed, not at rest";
+    }
 }
 
 TEST(RocketGun, RocketsStartFourTenthsOfASecondApartAndEndAtTheirFish)

@@ -133,7 +133,8 @@ MainPage::~MainPage() = default;
 
 void MainPage::Init()
 {
-    _selfPage = InstantiateUnderCanvas("Prefabs/UI/MainPage");
+    // Kept shown until its fader has taken every graphic under it, then hidden.
+    _selfPage = InstantiateTemplate("Prefabs/UI/MainPage");
     const struct {
         const char* path;
         std::function<void()> action;

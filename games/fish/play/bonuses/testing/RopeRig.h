@@ -72,6 +72,7 @@ struct RopeRig {
         context.unregisterTap = [this](int handle) { taps.erase(handle); };
         context.isMirrorGameplay = [this] { return mirrored; };
         context.levelMusic = [this](bool levelOwn) { music.push_back(levelOwn); };
+        context.levelBackgroundEvent = [this](bool on) { backgroundEvents.push_back(on); };
         // Bound again with these: the controller lets go of its first binding.
         rig.bonuses.Init(std::move(context));
         rig.bonuses.GameplayStartedEventHandler();
@@ -252,6 +253,8 @@ struct RopeRig {
     int nextTap = 0;
     std::vector<nlohmann::json> sent;
     std::vector<bool> music;
+    // The level background's event look: on (true) and off (false), in order.
+    std::vector<bool> backgroundEvents;
     // Last: its bonuses go first, while what they call still exists.
     BonusesRig rig;
 };

@@ -52,6 +52,15 @@ struct WeaponBonusesRig : BonusesRig {
         Component<Engine::SpriteRenderer>(FIRESTORM_BANNER, "Score_Container/ActivePanelIcon");
         Component<Engine::SpriteRenderer>(FIRESTORM_BANNER, "Container/Model");
         effects.templates[FIRESTORM_BANNER]->AddComponent<OnBehaviourHandler>();
+        auto bannerStates = std::make_shared<Engine::AnimatorControllerData>();
+        for (const char* state : {"Idle", "BannerAnimation", "Empty", "FlowAnimation"}) {
+            Engine::AnimatorState entry;
+            entry.clip.name = state;
+            entry.clip.length = 1.0f;
+            entry.clip.loop = true;
+            bannerStates->states.push_back(entry);
+        }
+        effects.templates[FIRESTORM_BANNER]->AddComponent<Engine::Animator>(bannerStates);
         effects.Template("Prefabs/UI/UIObjects/Firestrom_Time", {"Model"});
         effects.Template("Prefabs/UI/UIObjects/Firestrom_Multiplier", {"Model"});
         effects.Template(LASER_BEAM, {"Model"});

@@ -108,6 +108,7 @@ TEST(BuffaloBonus, NormalHitsJumpLeftRightLeftThenTheBuffaloEscapes)
     EXPECT_TRUE(local.ActiveWeapon()->AutoMode());
     EXPECT_TRUE(rig.taps.empty());
     EXPECT_EQ(rig.music, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(rig.backgroundEvents.empty()) << "only the shamrock lights the level up";
     EXPECT_EQ(rig.rig.objects.controller.FindIObjectBoss(RopeRig::BOSS_ID), nullptr);
     EXPECT_FALSE(bonus->IsActive);
     rig.rig.Run(2.1f);

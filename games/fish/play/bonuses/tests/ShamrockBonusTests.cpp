@@ -72,6 +72,7 @@ TEST(ShamrockBonus, TheLastNormalHitWithoutMadnessLetsTheShamrockEscape)
     EXPECT_EQ(s.Text("Banner/Image_BetBackground/Text_Number"), "10");
     EXPECT_TRUE(local.ActiveWeapon()->Locked());
     EXPECT_EQ(s.Played("ShamrockCatchBG"), 1);
+    EXPECT_EQ(s.backgroundEvents, std::vector<bool>{true}) << "the level lights up for the catch";
 
     // The lasso 1.344 s after the catch; the rope is tied when it lands.
     s.rig.Run(1.3f);
@@ -104,6 +105,7 @@ TEST(ShamrockBonus, TheLastNormalHitWithoutMadnessLetsTheShamrockEscape)
     EXPECT_FALSE(local.ActiveWeapon()->Locked());
     EXPECT_TRUE(s.taps.empty());
     EXPECT_EQ(s.music, (std::vector<bool>{false, true}));
+    EXPECT_EQ(s.backgroundEvents, (std::vector<bool>{true, false}));
     EXPECT_EQ(s.rig.objects.controller.FindIObjectBoss(RopeRig::BOSS_ID), nullptr);
     EXPECT_EQ(s.View("Shamrock"), nullptr);
     s.rig.Server("BonusDisposed", {{"id", "rope"}});

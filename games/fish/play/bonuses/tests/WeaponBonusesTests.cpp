@@ -250,6 +250,21 @@ TEST(FirestormBonus, TheHurryUpSoundPlaysAtTenAndFiveSecondsLeftAndTheCountdownE
     EXPECT_FALSE(rig.effects.local->Sent("WeaponShoot").empty());
 }
 
+TEST(FirestormBonus, TheBannersAnimatorFliesInAndFlowsAtTheSeat)
+{
+    TwoFirestorms rig;
+    Engine::SceneObject* banner = rig.Of("f1").BannerObject();
+    auto& animator = *banner->GetComponent<Engine::Animator>();
+    EXPECT_EQ(animator.CurrentStateName(), "BannerAnimation");
+    rig.Run(1.9f);
+    EXPECT_EQ(animator.CurrentStateName(), "BannerAnimation");
+    EXPECT_TRUE(banner->GetTransform().Find("Container")->GetSceneObject().ActiveSelf());
+    rig.Run(0.2f);
+    EXPECT_EQ(animator.CurrentStateName(), "FlowAnimation");
+    EXPECT_FALSE(banner->GetTransform().Find("Container")->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(banner->GetTransform().Find("FlowContainer")->GetSceneObject().ActiveSelf());
+}
+
 TEST(FirestormBonus, ABannerAnimationEventPlaysItsSound)
 {
     TwoFirestorms rig;

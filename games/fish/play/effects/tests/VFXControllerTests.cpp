@@ -280,6 +280,39 @@ TEST(VFXController, EachSeatsFirestormPanelKeepsItsOwnCountdownAndTotal)
               "15.00");
 }
 
+TEST(VFXController, AnotherBannerOfTheSeatLeavesItsFirestormCountdownAndTotalRunning)
+{
+    using BonusType = Networking::BonusType;
+    EffectsRig rig;
+    rig.Template("Prefabs/Banners/Simple", {"Container/Text_Pivot", "Score_Container/Text_Pivot"});
+    for (BonusType type :
+         {BonusType::Firestorm, BonusType::Bomb, BonusType::Drill, BonusType::PhoenixBonus, BonusType::MermaidBonus}) {
+        Data::BonusInfo info;
+        info.bonusType = type;
+        info.bannerPrefabSimple = type == BonusType::Firestorm ? "Firestorm_Banner" : "Prefabs/Banners/Simple";
+        info.bannerPrefabPowerUp = info.bannerPrefabSimple;
+        rig.data.bonuses.push_back(info);
+    }
+    for (BonusType other : {BonusType::Bomb, BonusType::Drill, BonusType::PhoenixBonus, BonusType::MermaidBonus}) {
+        Player* seat = rig.local->player.get();
+        Engine::SceneObject* firestorm =
+            rig.vfx.PlayBonusBannerEffectAnimation(BonusType::Firestorm, {}, seat, true, false);
+        ASSERT_NE(firestorm, nullptr);
+        rig.vfx.UpdateBonusWinValue(seat->Id(), 120.0, 0.0, 0.5f, false);
+        ASSERT_NE(rig.vfx.PlayBonusBannerEffectAnimation(other, {}, seat, true, false), nullptr);
+
+        rig.vfx.UpdateCountdownFireStorm(seat->Id(), std::chrono::seconds(12), false);
+        rig.vfx.UpdateBonusWinValue(seat->Id(), 30.0, 0.0, 0.5f, false);
+        Engine::Transform& score = *firestorm->GetTransform().Find("Score_Container");
+        EXPECT_EQ(EffectsRig::TextOf(score.Find("CountDown_Text")->GetSceneObject()), "12.00")
+            << static_cast<int>(other);
+        EXPECT_EQ(EffectsRig::TextOf(score.Find("Text_Pivot")->GetSceneObject()), "150") << static_cast<int>(other);
+        EXPECT_EQ(rig.vfx.CurrentFirestormWin(seat->Id()), 150.0);
+        Engine::Destroy(*firestorm);
+        rig.Frame();
+    }
+}
+
 TEST(VFXController, CoinFountainsFlyTheirCoinsToTheSeat)
 {
     EffectsRig rig;

@@ -716,6 +716,32 @@ TEST(BossKinds, TheBuffaloShakesTheScreenWhileItRuns)
     EXPECT_EQ(rig.shakes.size(), 2u) << "not once the buffalo is gone";
 }
 
+TEST(BossKinds, TheBuffalosDeathExplodesItsBonesTheBodysTwoLarger)
+{
+    ObjectsRig rig;
+    std::vector<Engine::SceneObject*> explosions;
+    rig.controller.Context().effects.playBossExplosion = [&](Engine::Vector3) {
+        Engine::SceneObject& explosion = rig.engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Explosion"));
+        explosion.GetTransform().SetLocalScale({2.0f, 2.0f, 2.0f});
+        explosions.push_back(&explosion);
+        return &explosion;
+    };
+    IObjectBase* buffalo = rig.CreateBoss(1, Networking::BossType::Buffalo);
+    ASSERT_NE(buffalo, nullptr);
+    buffalo->Kill(0);
+    rig.Run(1.4f);
+    EXPECT_TRUE(explosions.empty());
+    rig.Run(0.2f);
+    ASSERT_EQ(explosions.size(), 7u);
+    for (std::size_t i = 0; i < explosions.size(); ++i) {
+        const Engine::Vector3 scale = explosions[i]->GetTransform().LocalScale();
+        const float expected = i == 1 || i == 2 ? 1.3f : 2.0f;
+        EXPECT_FLOAT_EQ(scale.x, expected) << i;
+        EXPECT_FLOAT_EQ(scale.y, expected) << i;
+        EXPECT_FLOAT_EQ(scale.z, 2.0f) << i;
+    }
+}
+
 TEST(BossKinds, TheBuffaloFacesTheWayItRunsWithTheFieldMirrored)
 {
     struct Case {
