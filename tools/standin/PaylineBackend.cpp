@@ -249,6 +249,9 @@ private:
                 return RefusedBet(p, now, rtp, *refused);
             }
         }
+        if (_game.freeGamesPerFlag > 0 && freeSpin.value_or(false) && _flaggedRounds[p.userId] <= 0) {
+            return RefusedBet(p, now, rtp, "a free game claimed outside a flagged round");
+        }
         if (serverFreeSpins) {
             // The free spins are the server's own: a client cannot claim one or raise its pay.
             const bool free = freeSpin.value_or(false);
@@ -320,6 +323,15 @@ private:
         }
         if (script && script->isBonusGame == 1) spin.isBonusGame = 1;
         if (_game.sendsScatterFlag) spin.isScatterBonus = script ? script->isScatterBonus : 0;
+        if (!script && _game.featureFlagReels > 0) {
+            if (ReelsShowing(spin, _game.scatterSymbol) >= _game.featureFlagReels) spin.isScatterBonus = 1;
+            if (ReelsShowing(spin, _game.bonusSymbol) >= _game.featureFlagReels) spin.isBonusGame = 1;
+        }
+        if (_game.freeGamesPerFlag > 0) {
+            int& left = _flaggedRounds[p.userId];
+            left = spin.freeSpin ? left - 1 : 0;
+            if (spin.isBonusGame == 1 || spin.isScatterBonus.value_or(0) == 1) left += _game.freeGamesPerFlag;
+        }
 
         // The bet outcome shows the stake taken; the spin result also the win, which the
         // game shows when the reels stop.
@@ -333,6 +345,17 @@ private:
                               : WriteSpinResult(spin, static_cast<double>(p.balance), static_cast<double>(p.winBalance));
         j["betJson"] = outcome.dump();
         return Answer(j);
+    }
+
+    // How many reels show `symbol` in their window at the spin's stops.
+    int ReelsShowing(const PaylineSpin& spin, int symbol) const
+    {
+        int reels = 0;
+        for (std::size_t r = 0; r < _game.strips.size(); ++r) {
+            const auto window = WindowOf(_game.strips[r], spin.stops[r]);
+            if (std::find(window.begin(), window.end(), symbol) != window.end()) ++reels;
+        }
+        return reels;
     }
 
     // The win lines of the spin's stops, of the lines the player bet on.
@@ -410,6 +433,7 @@ private:
     std::map<std::int64_t, PickRound> _pickRounds; // by player id, pick-bonus games only
     std::int64_t _betCount = 0;
     std::map<std::int64_t, int> _freeSpinsLeft;  // by player id, server-flagged games only
+    std::map<std::int64_t, int> _flaggedRounds;  // free games left by player id, tracked rounds only
 };
 
 } // namespace

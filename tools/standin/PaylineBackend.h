@@ -98,8 +98,16 @@ struct PaylineGameData {
     std::vector<PinnedKey> pinnedKeys;
 
     // The result carries "isScatterBonus" (raised only by a scripted spin, as "isBonusGame" is
-    // for a game without a shell table).
+    // for a game without a shell table, unless `featureFlagReels` says otherwise).
     bool sendsScatterFlag = false;
+    // Unscripted play raises the flags too: "isScatterBonus" when at least this many reels show
+    // `scatterSymbol` in their window, "isBonusGame" when as many show the bonus symbol; 0: never.
+    int featureFlagReels = 0;
+    int scatterSymbol = -1;
+    // A flagged result opens a round of at most this many free games (or adds as many to the
+    // running one), which bets claim with "freeSpin"; a paid spin ends it, and a free game
+    // claimed outside a round is refused. 0: free games are not tracked this way.
+    int freeGamesPerFlag = 0;
     // A free spin whose bet says the series has won nothing yet ("zeroWinInFreeSpins") is drawn
     // again until it pays.
     bool zeroWinRule = false;

@@ -23,6 +23,10 @@ PaylineGameData PlitchKavritEznorBackendData()
         g.lines.push_back(line);
     }
     g.sendsScatterFlag = true;
+    g.featureFlagReels = 3;
+    g.scatterSymbol = 9;
+    // The most free games one prize gives: the wheel's and the choice's 30.
+    g.freeGamesPerFlag = 30;
     g.zeroWinRule = true;
     return g;
 }

@@ -40,10 +40,10 @@ Slots::PaylineDef AdrulenYbokDef()
     };
     def.strategies.infoPopupReaction = [] { return std::make_unique<Slots::RestartFirstFrameAmount>(); };
     def.freeSpinDecorations = {{"FreeSpinsBorder", "Background_Freespin", "LinesMask_Freespin"}, {}};
-    def.accumulatedWinRestartsWithRoundSpent = true;
     def.roundEndsWithItsLastRespin = false;
     def.lineBlinkGoesOnWithRoundSpent = true;
     def.winnerPopupLogsTotal = true;
+    def.betAnswerGaps.notJsonRefused = true;
     return def;
 }
 

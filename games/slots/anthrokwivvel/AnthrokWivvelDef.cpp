@@ -13,6 +13,7 @@ Slots::PaylineDef AnthrokWivvelDef()
     def.identity.backendRoute = "backend_2";
     def.cellHeight = 2.05f;
     def.betLogLine = Slots::BetLogLine::BeforeJackpotReset;
+    def.betAnswerGaps.notJsonRefused = true;
     return def;
 }
 

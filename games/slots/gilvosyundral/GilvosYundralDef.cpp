@@ -9,7 +9,6 @@ Slots::PaylineDef GilvosYundralDef()
     Slots::PaylineDef def = Slots::FamilyBDefaults();
     def.SetIdentity("GilvosYundral", "gilvos-&-yundral", "gilvos_and_yundral");
     def.SetSymbolScales(0.56f, {{{3, 4, 5, 6}, 0.65f}, {{7, 8}, 0.6f}});
-    def.winnerPopupCountsLastSpin = true;
     def.infoPagingSetsToggle = false;
     return def;
 }

@@ -66,6 +66,8 @@ Slots::PaylineDef GilvoyundralDef()
     def.SetSymbolScales(0.65f, {});
     def.timings.minSpinDuration = 1.5f;
     def.timings.stopButtonCredit = 0.75f;
+    // The round's border, background and line mask: hidden until a round shows them.
+    def.freeSpinDecorations = {{"FreeSpinsBorder", "Background_Freespin", "LinesMask_Freespin"}, {}};
     // Two stopped reels holding shells of the result slow the next stops down.
     def.anticipationBonusReels = 2;
     def.anticipationGapMin = 2.2f;

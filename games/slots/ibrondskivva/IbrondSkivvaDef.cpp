@@ -25,6 +25,7 @@ Slots::PaylineDef IbrondSkivvaDef()
     def.cellHeight = 1.95f;
     def.freeSpinAnnouncementDelay = 1.5f;
     // The front canvas keeps its width match on every screen.
+    def.frontCanvasMatch = 0.0f;
     def.frontCanvasMatchByAspect = false;
     def.infoPageButtons = {"Button_Nxt", "Button", true};
     // The counters at the left, both shown with the round; the spin-side buttons in the bottom

@@ -21,6 +21,7 @@ Slots::PaylineDef PaluvoSirrekDef()
 {
     Slots::PaylineDef def = Slots::NineSymbolTilePickDefaults(TwoPick());
     def.SetIdentity("PaluvoSirrek", "paluvo-sirrek", "paluvo_sirrek");
+    def.resetsContainerScale = true;
     return def;
 }
 

@@ -32,6 +32,13 @@ public:
     virtual bool BonusFeatureOn() const = 0;
     // A free-spin round is on as far as the HUD goes: autospin is locked and a win counts on.
     virtual bool InFreeSpinRound() const = 0;
+    // The spin result holder's bonus and scatter flags as the HUD's win counters, win label and
+    // bet buttons read them (by default the bonus flag is the feature's bonus state).
+    virtual bool HolderBonusFlag() const { return BonusFeatureOn(); }
+    virtual bool HolderScatterFlag() const { return false; }
+    // A feature's flag has arrived and its page has not opened yet (by default the feature's
+    // bonus state): the buy button is ignored and a spin's end leaves the bet buttons alone.
+    virtual bool FeatureFlagPending() const { return BonusFeatureOn(); }
     // The running spin re-spins the reels not held: the reels glide to their stops.
     virtual bool IsRespin() const { return false; }
     // Reel `reel` is held in place by the running spin.

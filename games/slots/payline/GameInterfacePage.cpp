@@ -138,7 +138,7 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
     _balanceText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue");
     _totalBetText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_TotalPlayed/Text_TotalPlayedValue");
     _linesText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_LinesCount/Text_LinesCountValue");
-    _winText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_Win/Text_WinVaue");
+    _winText = Find<Engine::Text>(page, _c.machine->Def().hud.winText);
 
     if (Engine::Text* balance = _balanceText.Get()) {
         balance->resizeTextForBestFit = true;
@@ -392,7 +392,7 @@ void GameInterfacePage::ShowSoundButtons()
 void GameInterfacePage::ResetWinAmount()
 {
     if (_wasBonusSpin || !_c.machine) return;
-    if (!BonusFeatureOn() && !_c.machine->freeSpin) {
+    if (!_c.machine->HolderBonusFlag() && !_c.machine->freeSpin) {
         SetText(_winText, "0");
     }
 }
@@ -468,9 +468,9 @@ void GameInterfacePage::StartCountersManually()
 void GameInterfacePage::StartCountersAnimation(float from, float to)
 {
     SlotsMachineController& machine = *_c.machine;
-    const bool addToTotalWin =
-        NeedTotalWinUpdate || (!BonusFeatureOn() && machine.FreeSpinsLeft() < 0 && !machine.needToShowWinnerPopup);
-    if (!BonusFeatureOn() && !InFreeSpinRound() && !_wasBonusSpin) {
+    const bool addToTotalWin = NeedTotalWinUpdate || (!machine.HolderBonusFlag() && !machine.HolderScatterFlag() &&
+                                                      machine.FreeSpinsLeft() < 0 && !machine.needToShowWinnerPopup);
+    if (!machine.HolderBonusFlag() && !InFreeSpinRound() && !_wasBonusSpin) {
         from = 0.0f;
     }
     float startTotal = _prevTotalWin;
@@ -484,22 +484,22 @@ void GameInterfacePage::StartCountersAnimation(float from, float to)
     auto showStartUnlessPopupPending = [this] {
         if (!_c.machine->needToShowWinnerPopup) ChangeSpinButtonsState(true);
     };
-    _winCounter.Animate(from, to, TimeForWinCounter, writeWin,
-                        [this, to, addToTotalWin, startTotal, writeWin, showStartUnlessPopupPending] {
+    const float seconds = machine.Def().hud.winCounterSeconds;
+    _winCounter.Animate(from, to, seconds, writeWin,
+                        [this, to, seconds, addToTotalWin, startTotal, writeWin, showStartUnlessPopupPending] {
                             SetText(_winText, WinText(to));
                             if (!addToTotalWin) {
                                 showStartUnlessPopupPending();
                                 CountingSound(false);
                                 return;
                             }
-                            _winCounter.Animate(to, 0.0f, TimeForWinCounter, writeWin,
-                                                [this, to, showStartUnlessPopupPending] {
-                                                    SetText(_winText, WinText(to));
-                                                    showStartUnlessPopupPending();
-                                                });
+                            _winCounter.Animate(to, 0.0f, seconds, writeWin, [this, to, showStartUnlessPopupPending] {
+                                SetText(_winText, WinText(to));
+                                showStartUnlessPopupPending();
+                            });
                             const float target = TotalWinMoney();
                             _totalWinCounter.Animate(
-                                startTotal, target, TimeForWinCounter,
+                                startTotal, target, seconds,
                                 [this] { SetText(_totalWinText, TotalWinText(_totalWinCounter.CurrentValue)); },
                                 [this, target] {
                                     SetText(_totalWinText, TotalWinText(target));
@@ -513,8 +513,9 @@ void GameInterfacePage::StartCountersAnimation(float from, float to)
 void GameInterfacePage::SlotsMachineControllerOnSpinDone(double earned)
 {
     SlotsMachineController& machine = *_c.machine;
-    if (!machine.autoSpin) {
-        UpdateChangeBetAndLinesButtonsState(!BonusFeatureOn() && !machine.freeSpin && !machine.IsWinnerPopupOpen());
+    if (!machine.autoSpin && !machine.FeatureFlagPending()) {
+        UpdateChangeBetAndLinesButtonsState(!machine.HolderBonusFlag() && !machine.freeSpin &&
+                                            !machine.IsWinnerPopupOpen());
     }
     if (earned != 0.0 && !machine.Is5OfAKindOpen()) {
         StartCountersAnimation(_prevWinValue, static_cast<float>(machine.AccumulatedMoney()));
@@ -533,7 +534,7 @@ void GameInterfacePage::OnSpinRunEventHandler()
 {
     SetAutospinSprite();
     ResetWinAmount();
-    _wasBonusSpin = BonusFeatureOn();
+    _wasBonusSpin = _c.machine->HolderBonusFlag();
     UpdateChangeBetAndLinesButtonsState(false);
     SetActive(_winInfoPanel, false);
     ChangeSpinButtonsState(false);
@@ -617,6 +618,10 @@ void GameInterfacePage::OnAutoSpinClickHandler()
         Engine::Log::Info("{}", BONUS_GAME_NO_INTERRUPT);
         return;
     }
+    if (machine.Def().hud.autospinClicks) {
+        OnClickingAutoSpinPressed();
+        return;
+    }
     const bool outsideSeries = !InFreeSpinRound();
     if (outsideSeries) {
         machine.SetAutoSpin(!machine.autoSpin);
@@ -645,10 +650,42 @@ void GameInterfacePage::OnAutoSpinClickHandler()
     SetAutospinSprite();
 }
 
+void GameInterfacePage::OnClickingAutoSpinPressed()
+{
+    SlotsMachineController& machine = *_c.machine;
+    if (!machine.HasPlayerEnoughMoneyToBet()) {
+        machine.wasAutoSpinBeforeFreeSpins = false;
+        machine.SetAutoSpin(false);
+        SetNoBalance(true);
+        return;
+    }
+    _c.sounds->PlayClickSound();
+    machine.SetAutoSpin(!machine.autoSpin);
+    SetAutospinSprite();
+    if (!machine.autoSpin) {
+        SetInteractable(_autospinButton, false);
+        if (!machine.IsSpinning) SetGeneralButtonsInteractablity(true);
+    }
+    if (!machine.autoSpin || _winCounter.IsAnimating || machine.IsSpinning) {
+        // Autospin cannot be switched on during a spin or a count.
+        StopAutospins();
+        _c.sounds->PlayClickSound();
+        return;
+    }
+    SetGeneralButtonsInteractablity(false);
+    if (machine.needToShowWinnerPopup) {
+        machine.StopSpin(false);
+        return;
+    }
+    ChangeSpinButtonsState(false);
+    SetInteractable(_startSpinButton, true);
+    SetNoBalance(!machine.Run(true));
+}
+
 void GameInterfacePage::OnBuyButtonClickHandler()
 {
     Engine::Log::Info("Buy button click");
-    if (BonusFeatureOn()) {
+    if (_c.machine->FeatureFlagPending()) {
         return;
     }
     _c.machine->EndAutoSpin();

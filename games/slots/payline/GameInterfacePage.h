@@ -43,7 +43,6 @@ struct GameInterfaceContext {
 // switch its buttons through ISlotMachineHud.
 class GameInterfacePage final : public ISlotMachineHud {
 public:
-    static constexpr float TimeForWinCounter = 0.5f;
     static constexpr int PageSortingOrder = 50;
 
     GameInterfacePage();
@@ -105,6 +104,8 @@ public:
     void OnStopSpinOnClickHandler();
     void OnAutoSpinClickHandler();
     void OnBuyButtonClickHandler();
+    // The autospin press of a game whose autospin button clicks (HudLayout::autospinClicks).
+    void OnClickingAutoSpinPressed();
     void OnCloseGameHandler();
     void SoundRightMenuHandler(bool mute);
 

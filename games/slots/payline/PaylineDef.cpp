@@ -43,6 +43,7 @@ PaylineDef FamilyBDefaults()
     def.freeSpins = 15;
     def.freeSpinsRetrigger = 10;
     def.freeSpinMultiplier = 3;
+    def.winnerPopupCountsLastSpin = true;
     def.strategies.featureModule = [](SlotsMachineController& machine) {
         return std::make_unique<ClientRespinFeature>(machine);
     };
@@ -68,6 +69,7 @@ PaylineDef FamilyADefaults()
     def.symbolCount = 13;
     def.cellHeight = 1.65f;
     def.bonusSymbol = 12;
+    def.winnerPopupCountsLastSpin = false;
     // Of the two wilds (11 and 10) only the first is kept out of the local losing result and
     // passed over by the win voice.
     def.losingResultAvoids = {11};
@@ -126,6 +128,9 @@ PaylineDef NumbersBorderDefaults()
     def.identity.uuid = "0";
     def.cellHeight = 2.05f;
     def.betLogLine = BetLogLine::BeforeJackpotReset;
+    // An empty or null bet outcome leaves the spin to its watchdog.
+    def.betAnswerGaps.emptyBetJsonDropped = true;
+    def.betAnswerGaps.nullBetJsonDropped = true;
     def.freeSpinDecorations = {{}, {"LinesMask"}};
     def.strategies.infoPopupReaction = [] { return std::make_unique<HideChildUnderInfoPopup>("FramesBorder"); };
     return def;
@@ -185,6 +190,8 @@ PaylineDef TilePickDefaults(TilePickSetup page)
     def.anticipationGapMin = 2.2f;
     def.anticipationGapMax = 2.5f;
     def.frontCanvasMatchByAspect = true;
+    // On a screen at most 1.5 times as wide as high the camera shows 5 units.
+    def.narrowScreenCameraSize = 5.0f;
     def.ownWinPopups = true;
     // The game's tier popups play no sound and close themselves after 2.5 s.
     for (TieredWinPopup::Setup setup : DefaultWinPopups()) {

@@ -151,6 +151,13 @@ struct HudLayout {
     std::string freeGamesTotal;
     // Played while the win counters count and stopped when they end; empty: none.
     std::string countingSound;
+    // The spin's win text, and how long each run of the win counters takes.
+    std::string winText = "Panel_Bottom/LinesBlock/Image_Win/Text_WinVaue";
+    float winCounterSeconds = 0.5f;
+    // The autospin button clicks ("Click") and switches autospin on only while nothing spins
+    // or counts; pressed meanwhile it switches autospin off again and clicks a second time
+    // (else it plays "StartAutoSpin" or "StopAutoSpin" and autospin stays as toggled).
+    bool autospinClicks = false;
     // The page gets a canvas, a raycaster and a canvas group of its own, by which
     // SetInteractability switches its input and drawing order; false: SetInteractability does
     // nothing.
@@ -184,14 +191,15 @@ struct ReelPunch {
 enum class BetLogLine { None, BeforeJackpotReset, AfterJackpotReset };
 
 // How a bet answer that carries no bet outcome is taken: dropped, so that the spin watchdog
-// ends the spin, or as a refused bet. An answer that is not JSON is always dropped; a missing
-// or unreadable "betJson" is always refused.
+// ends the spin, or as a refused bet. A missing or unreadable "betJson" is always refused.
 struct BetAnswerGaps {
     // An empty answer text is refused (else dropped).
     bool emptyAnswerRefused = false;
     // A "betJson" of empty text, or of the JSON null, is dropped (else refused).
     bool emptyBetJsonDropped = false;
     bool nullBetJsonDropped = false;
+    // An answer that is not JSON at all, empty text too, is refused (else dropped).
+    bool notJsonRefused = false;
 };
 
 // Everything that makes one payline game that game: its family's defaults plus the values it
@@ -302,9 +310,6 @@ struct PaylineDef {
     // The end-of-blink check also goes on with autospin when a free-spin round has no spins
     // left (0), not only outside a round.
     bool lineBlinkGoesOnWithRoundSpent = false;
-    // A spin also starts a new accumulated win when the free-spin round has no spins left (0),
-    // not only outside a round; never while a bonus feature is on.
-    bool accumulatedWinRestartsWithRoundSpent = false;
     // A bonus re-spin that the round's last free spin triggered ends the round (else one more
     // spin follows, which ends it).
     bool roundEndsWithItsLastRespin = true;
@@ -384,6 +389,7 @@ struct PaylineDef {
     // The sound names the game plays, exactly as spelled; "sounds/<name in lower case>" is a clip.
     std::vector<std::string> soundRoster;
 
+    // The lobby's banner at each free spin of a round; empty: none.
     std::string messageFreeGames = "FREE GAME {0} OF {1}";
     std::string messageBonusGame = "BONUS FEATURE WON";
 

@@ -38,6 +38,11 @@ public:
     bool SpinMayStart() const override;
     bool BonusFeatureOn() const override { return isScatterGame || isBonusGame || SeriesActive(); }
     bool InFreeSpinRound() const override { return SeriesActive(); }
+    // The holder's bonus flag is never raised in these games; its scatter flag is the last
+    // result's. Only a flag still pending refuses the buy button, never a running series.
+    bool HolderBonusFlag() const override { return false; }
+    bool HolderScatterFlag() const override { return IsScatterBonus; }
+    bool FeatureFlagPending() const override { return isScatterGame || isBonusGame; }
     bool FreeSpinLookOn() const override { return SeriesActive(); }
     bool FrameBonusBackground(bool lineFrame) const override { return lineFrame && SeriesActive(); }
 

@@ -409,8 +409,8 @@ bool SlotsMachineController::StartSpin(bool isAllColumns)
     _finishedSpins = false;
     needToShowWinnerPopup = false;
     _timeElapsedFromLastSpin = 0.0f;
-    const bool roundSpent = _context.def.accumulatedWinRestartsWithRoundSpent && _freeSpinsLeft == 0;
-    if ((!IsFreeSeries() || roundSpent) && !_feature->BonusFeatureOn()) _accumulatedMoney = 0.0;
+    // A round with no spins left (the spin after a re-spin won on its last free spin) still adds up.
+    if (!IsFreeSeries() && !_feature->BonusFeatureOn()) _accumulatedMoney = 0.0;
     OnFreeSpinsUpdated.Raise(remembered);
     ResetStopSounds();
     KillSpinTimers();
@@ -428,7 +428,7 @@ bool SlotsMachineController::StartSpin(bool isAllColumns)
     if (isAllColumns) SetAllColumntActiveState();
     StartSpinImmediately();
     connectionStatus = true;
-    if (IsFreeSeries()) {
+    if (IsFreeSeries() && !_context.def.messageFreeGames.empty()) {
         std::string text = _context.def.messageFreeGames;
         const auto replace = [&text](std::string_view key, int value) {
             if (auto at = text.find(key); at != std::string::npos) text.replace(at, key.size(), std::to_string(value));

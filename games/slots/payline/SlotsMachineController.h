@@ -292,6 +292,9 @@ public:
     // The feature's bonus state is raised (see IFeatureModule::BonusFeatureOn).
     bool BonusFeatureOn() const { return _feature->BonusFeatureOn(); }
     bool InFreeSpinRound() const { return _feature->InFreeSpinRound(); }
+    bool HolderBonusFlag() const { return _feature->HolderBonusFlag(); }
+    bool HolderScatterFlag() const { return _feature->HolderScatterFlag(); }
+    bool FeatureFlagPending() const { return _feature->FeatureFlagPending(); }
     int FreeSpinsLeft() const { return _freeSpinsLeft; }
     int CurrentMaxFreeSpins() const { return _currentMaxFreeSpins; }
     int Multiplier() const { return _multiplier; }

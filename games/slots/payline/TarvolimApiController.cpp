@@ -179,6 +179,11 @@ void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
     auto envelope = parsed ? Engine::Json::FromValue<SlotBackendResponseModel>(parsed.Value())
                            : Engine::Result<SlotBackendResponseModel>(parsed.GetError());
     if (!envelope) {
+        if (gaps.notJsonRefused) {
+            Engine::Log::Error("OnBetSuccessfulResponce: Invalid json! {}\n\n{}", envelope.ErrorMessage(), text);
+            if (callback) callback(false);
+            return;
+        }
         Engine::Log::Error("{}: bet answer is not JSON; the spin watchdog ends the spin", _def.identity.gameName);
         return;
     }

@@ -348,6 +348,11 @@ void TilePickPage::HandOver()
             [&result](ISlotMachineHud& h) { h.ShowBonusWinPopup(result.freeSpins, result.multiplier); });
     }
     for (auto& tile : _tiles) SetButton(tile->button, false);
+    if (_setup.tilesResetAfterHandOver >= 0.0f) {
+        _tweens->Sequence().AppendInterval(_setup.tilesResetAfterHandOver).AppendCallback([this] {
+            for (auto& tile : _tiles) ResetTile(*tile);
+        });
+    }
     if (_setup.itemsFadeAfterHandOver >= 0.0f && _itemsGroup.Get()) {
         _tweens->Sequence().AppendInterval(_setup.itemsFadeAfterHandOver).AppendCallback([this] {
             Engine::Ref<Engine::CanvasGroup> group = _itemsGroup;

@@ -45,6 +45,9 @@ struct TilePickSetup {
     // bonus-win popup, the tiles closed), then the round's start and the page's end.
     float handOverDelay = 0.5f;
     float finishAfterHandOver = 5.0f;
+    // The tiles turn back (faces and prizes hidden) this long after the hand-over, while the
+    // page is still up; below 0: only as the page closes.
+    float tilesResetAfterHandOver = 2.0f;
     // The tiles fade out from this long after the hand-over, over `itemsFadeTime`; below 0:
     // they do not.
     float itemsFadeAfterHandOver = -1.0f;

@@ -51,8 +51,22 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.losingResultAvoids = {9};
     def.coinChance = 0.1f;
     def.coinlessSymbols = {9, 10};
+    // Hidden once built; the series never shows them.
+    def.freeSpinDecorations = {{"FreeSpinsBorder", "Background_Freespin", "LinesMask_Freespin"}, {}};
+    // The free games show their count on the HUD only, never as the lobby's banner.
+    def.messageFreeGames.clear();
 
     def.timings.minSpinDuration = 1.0f;
+    def.timings.linesHideDelay = 2.5f;
+    def.resetsContainerScale = true;
+    def.hud.winText = "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue";
+    def.hud.winCounterSeconds = 1.0f;
+    // The autospin and info buttons click; the game never plays its autospin or info sounds.
+    def.hud.autospinClicks = true;
+    def.infoOpenSound = "Click";
+    def.infoCloseSound = "Click";
+    // The pay multipliers are floats: a label shows 62.5, not 62.
+    def.payTableShowsFractions = true;
     def.timings.stopButtonCredit = 0.1f;
     // The panels blink one after another without a pause.
     def.timings.lineSwitchInterval = 0.0f;

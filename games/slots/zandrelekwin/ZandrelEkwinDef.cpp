@@ -13,6 +13,7 @@ Slots::PaylineDef ZandrelEkwinDef()
     def.identity.backendRoute = "backend_2";
     def.cellHeight = 1.65f;
     def.betLogLine = Slots::BetLogLine::BeforeJackpotReset;
+    def.betAnswerGaps.notJsonRefused = true;
     return def;
 }
 

@@ -47,6 +47,7 @@ Slots::PaylineDef zirwelQuambleDef()
 {
     Slots::PaylineDef def = Slots::TilePickDefaults(MatchThreePick());
     def.SetIdentity("zirwelQuamble", "zirwel-quamble", "zirwel_quamble");
+    def.resetsContainerScale = true;
     return def;
 }
 

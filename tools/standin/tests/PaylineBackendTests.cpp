@@ -416,6 +416,10 @@ TEST_F(PaylineBackend, TheThirtyLineRouteSendsBothFlagsAndPaysTheLastFreeGameOfA
     // The other routes' results carry no scatter flag.
     EXPECT_FALSE(Split(Post(BetRequest(0))).second.contains("isScatterBonus"));
 
+    // A flagged result opens the round the free games are claimed in.
+    ASSERT_TRUE(
+        Client()->Post("/standin/control/spin", R"({"route":"backend_8","isBonusGame":1})", "application/json"));
+    ASSERT_EQ(Split(Post(request, "backend_8")).second["isBonusGame"], 1);
     request["freeSpin"] = true;
     request["multiplier"] = 10;
     request["zeroWinInFreeSpins"] = true;
@@ -426,6 +430,36 @@ TEST_F(PaylineBackend, TheThirtyLineRouteSendsBothFlagsAndPaysTheLastFreeGameOfA
         EXPECT_NE(result["winLines"], "") << "a winless series' last free game pays";
         EXPECT_EQ(bet["balance"], static_cast<double>(balances.first)) << "a free game takes no stake";
     }
+}
+
+TEST_F(PaylineBackend, TheThirtyLineRoutesPlayRaisesBothFlagsAndItsFreeGamesNeedAFlaggedRound)
+{
+    ordered_json request = BetRequest(0);
+    request["game_unique_code"] = "kavrit-plitch-eznor";
+    request["linesCount"] = 30;
+    request["zeroWinInFreeSpins"] = false;
+    request["freeSpin"] = true;
+    EXPECT_EQ(Split(Post(request, "backend_8")).first["status"], false) << "no round: the free game is refused";
+    request["freeSpin"] = false;
+    int scatter = 0;
+    int bonus = 0;
+    for (int spin = 0; spin < 400 && (scatter == 0 || bonus == 0); ++spin) {
+        const auto [bet, result] = Split(Post(request, "backend_8"));
+        ASSERT_EQ(bet["status"], true);
+        scatter += result["isScatterBonus"].get<int>();
+        bonus += result["isBonusGame"].get<int>();
+        if (result["isScatterBonus"] == 1 || result["isBonusGame"] == 1) {
+            request["freeSpin"] = true;
+            EXPECT_EQ(Split(Post(request, "backend_8")).first["status"], true) << "the flag opened a round";
+            request["freeSpin"] = false;
+        }
+    }
+    EXPECT_GT(scatter, 0) << "three reels showing the scatter symbol raise its flag";
+    EXPECT_GT(bonus, 0) << "three reels showing the bonus symbol raise its flag";
+    ASSERT_TRUE(Client()->Post("/standin/control/spin", R"({"route":"backend_8"})", "application/json"));
+    ASSERT_EQ(Split(Post(request, "backend_8")).first["status"], true);
+    request["freeSpin"] = true;
+    EXPECT_EQ(Split(Post(request, "backend_8")).first["status"], false) << "a paid spin ends the round";
 }
 
 } // namespace

@@ -49,6 +49,7 @@ TEST(AdrulenYbokDef, IdentityScalesAndTheFamilysRequests)
     EXPECT_EQ(def.identity.DataBundlePath(), "/krelvanti/bundles/android/adrulen_ybok/databundle");
     EXPECT_FALSE(def.readsMiniGamesData);
     EXPECT_EQ(CellScales(def), ThreeTierScales());
+    EXPECT_TRUE(def.betAnswerGaps.notJsonRefused) << "an answer that is not JSON is a refused bet";
     BetRequestState state;
     EXPECT_EQ(
         Requests::Bet(def.identity, {"tok", "42", 96}, state).Dump(),
@@ -218,11 +219,14 @@ TEST(AdrulenYbokSpin, ASpinStartedDisconnectedSendsItsBetOnTheFirstReconnectionO
     RespinFaultChecks::ASpinStartedDisconnectedSendsOneBetAndHasAWatchdog(AdrulenYbokDef());
 }
 
-TEST(AdrulenYbokFreeSpins, ARespinTriggeredByTheLastFreeSpinIsFollowedByOneMoreSpinThatStartsANewTotal)
+TEST(AdrulenYbokFreeSpins, ARespinTriggeredByTheLastFreeSpinIsFollowedByOneMoreSpinAndTheTotalKeepsTheWholeRound)
 {
     std::vector<std::vector<int>> strips(5, PlainStrip());
     strips[0] = strips[1] = strips[2] = BonusAtSeven();
     MachineRig rig(strips, {10, 20, 30}, AdrulenYbokDef());
+    TotalPopupWatch watch;
+    watch.machine = rig.machine.get();
+    rig.hud.forward = &watch;
     ASSERT_TRUE(rig.SpinTo(MachineRig::Result({7, 7, 7, 3, 3})));
     ASSERT_EQ(rig.machine->FreeSpinsLeft(), 15);
     // Free spins win 2 without a line; the last one shows two bonus reels; the re-spin pays a
@@ -259,5 +263,9 @@ TEST(AdrulenYbokFreeSpins, ARespinTriggeredByTheLastFreeSpinIsFollowedByOneMoreS
     EXPECT_EQ(rig.hud.Count("WinnerPopup"), 1) << "that spin ends the round";
     EXPECT_EQ(rig.machine->FreeSpinsLeft(), -1);
     rig.StepSeconds(0.5f);
-    EXPECT_DOUBLE_EQ(rig.machine->AccumulatedMoney(), 4.0) << "its total started over";
+    // Fifteen free spins of 2, the re-spin's 5 and the last spin's 4.
+    ASSERT_EQ(watch.shownWith.size(), 1u);
+    EXPECT_DOUBLE_EQ(watch.shownWith.front(), 39.0) << "the popup shows the whole round";
+    EXPECT_DOUBLE_EQ(rig.machine->AccumulatedMoney(), 39.0);
+    rig.hud.forward = nullptr;
 }

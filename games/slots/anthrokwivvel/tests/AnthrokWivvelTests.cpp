@@ -17,4 +17,5 @@ TEST(AnthrokWivvelDef, IdentityCellHeightAndBetAnswers)
     const BetAnswerGaps gaps = def.betAnswerGaps;
     EXPECT_EQ((std::vector<bool>{gaps.emptyAnswerRefused, gaps.emptyBetJsonDropped, gaps.nullBetJsonDropped}),
               (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(gaps.notJsonRefused) << "an answer that is not JSON is a refused bet";
 }

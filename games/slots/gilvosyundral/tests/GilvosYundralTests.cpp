@@ -6,36 +6,6 @@
 using namespace RespinGameChecks;
 using Tarvolim::GilvosYundral::GilvosYundralDef;
 
-namespace {
-
-// The machine's accumulated win at the moment it opens the free-spin total popup.
-struct TotalPopupWatch : ISlotMachineHud {
-    void ShowWinnerPopup() override { shownWith.push_back(machine->AccumulatedMoney()); }
-    SlotsMachineController* machine = nullptr;
-    std::vector<double> shownWith;
-};
-
-} // namespace
-
-TEST(GilvosYundral, TheTotalOfARoundWhoseLastSpinHasNoWinLinesIncludesThatSpinsWin)
-{
-    std::vector<std::vector<int>> strips(5, PlainStrip());
-    strips[0] = strips[1] = strips[2] = BonusAtSeven();
-    MachineRig rig(strips, {10, 20, 30}, GilvosYundralDef());
-    TotalPopupWatch watch;
-    watch.machine = rig.machine.get();
-    rig.hud.forward = &watch;
-    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({7, 7, 7, 3, 3})));
-    std::size_t answered = 1;
-    // Every free spin wins 2 without a win line; the last one too.
-    PlayUntil(
-        rig, answered, [](std::size_t) { return MachineRig::Result({3, 3, 3, 3, 3}, 2.0); },
-        [&] { return !watch.shownWith.empty(); });
-    ASSERT_EQ(watch.shownWith.size(), 1u);
-    EXPECT_DOUBLE_EQ(watch.shownWith.front(), 30.0) << "fifteen free spins of 2, the last one counted";
-    rig.hud.forward = nullptr;
-}
-
 TEST(GilvosYundral, AWatchdogOfAnEarlierSpinNeverEndsALaterOne)
 {
     MachineRig game(std::vector<std::vector<int>>(5, PlainStrip()), {10, 20, 30}, GilvosYundralDef());

@@ -130,6 +130,14 @@ TEST(Gilvoyundral, TheWheelStopsOnTheDrawnSectorAndItsPrizePlaysTheRound)
 TEST(Gilvoyundral, ARetriggerAddsFiveGamesAndTheRoundEndsWithItsTotal)
 {
     WheelGameRig g(GilvoyundralDef(), {2});
+    // The round's border, background and line mask show exactly while it has games left.
+    const auto decorations = [&] {
+        std::vector<bool> shown;
+        for (const char* name : {"FreeSpinsBorder", "Background_Freespin", "LinesMask_Freespin"})
+            shown.push_back(g.rig.field->GetTransform().Find(name)->GetSceneObject().ActiveSelf());
+        return shown;
+    };
+    EXPECT_EQ(decorations(), (std::vector<bool>{false, false, false}));
     ASSERT_TRUE(g.rig.SpinTo(WheelGameRig::BonusReels(3)));
     g.rig.StepSeconds(2.1f);
     g.Press();
@@ -137,14 +145,20 @@ TEST(Gilvoyundral, ARetriggerAddsFiveGamesAndTheRoundEndsWithItsTotal)
     g.rig.StepSeconds(5.1f);
     ASSERT_EQ(g.rig.betStates.size(), 2u);
     std::size_t answered = 1;
+    bool shownInRound = false;
     // The third free game shows three bonus reels again: five more, no wheel.
     const float spent = PlayUntil(
         g.rig, answered,
         [](std::size_t i) {
             return i == 3 ? WheelGameRig::BonusReels(3) : MachineRig::Result({1, 1, 1, 1, 1});
         },
-        [&] { return g.rig.hud.Count("WinnerPopup") > 0; });
+        [&] {
+            if (g.rig.machine->FreeSpinsLeft() > 0 && decorations() == std::vector<bool>{true, true, true})
+                shownInRound = true;
+            return g.rig.hud.Count("WinnerPopup") > 0;
+        });
     EXPECT_LT(spent, 300.0f);
+    EXPECT_TRUE(shownInRound);
     EXPECT_FALSE(g.Shown("BonusGame"));
     EXPECT_EQ(g.rig.betStates.size(), 1u + 10u);
     for (std::size_t i = 1; i < g.rig.betStates.size(); ++i) {
@@ -161,6 +175,7 @@ TEST(Gilvoyundral, ARetriggerAddsFiveGamesAndTheRoundEndsWithItsTotal)
     EXPECT_EQ(g.rig.machine->FreeSpinsLeft(), -1);
     EXPECT_EQ(g.rig.machine->Multiplier(), 1);
     EXPECT_FALSE(g.rig.machine->freeSpin);
+    EXPECT_EQ(decorations(), (std::vector<bool>{false, false, false}));
 }
 
 TEST(Gilvoyundral, TwoStoppedReelsWithShellsLightTheMovingReelsUntilTheLastStop)
@@ -271,13 +286,7 @@ TEST(Gilvoyundral, BuiltReelsSetTheLobbysContainerBackToScaleOneInTheFirstGameOn
     Case cases[] = {{GilvoyundralDef(), 1.0f}, {Tarvolim::EfroskTolluVamri::EfroskTolluVamriDef(), 0.5f}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.def.identity.gameName);
-        MachineRig rig({}, {10, 20, 30}, std::move(c.def));
-        Engine::SceneObject& root = rig.engine.Scenes().GetSceneByName("Game")->CreateRoot("Slots(Clone)");
-        rig.field->GetTransform().SetParent(&root.GetTransform(), false);
-        Engine::SceneObject& container = root.CreateChild("UIContainer");
-        container.GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
-        rig.machine->SetSlotMachineMatrix(std::vector<std::vector<int>>(5, WheelTesting::BonusStrip()));
-        EXPECT_FLOAT_EQ(container.GetTransform().LocalScale().x, c.scale);
+        EXPECT_FLOAT_EQ(ContainerScaleAfterBuild(std::move(c.def), WheelTesting::BonusStrip()), c.scale);
     }
 }
 

@@ -191,7 +191,7 @@ struct MachineRig {
         }
         field->CreateChild("FreeSpinsBorder");
         for (const char* name : {"ColumnsFreespin", "Image_FreespinBackground", "LinesMaskFreeGame", "LinesMask",
-                                 "Frames_FreeSpin", "FramesBorder"}) {
+                                 "Frames_FreeSpin", "FramesBorder", "Background_Freespin", "LinesMask_Freespin"}) {
             field->CreateChild(name);
         }
     }
@@ -290,6 +290,19 @@ template <class Feature>
 inline Feature& FeatureOf(MachineRig& rig)
 {
     return dynamic_cast<Feature&>(rig.machine->Feature());
+}
+
+// The scale of the lobby's "UIContainer" beside the playing field (fitted to 0.5) once the
+// game's machine has built its reels.
+inline float ContainerScaleAfterBuild(PaylineDef def, std::vector<int> strip = PlainStrip())
+{
+    MachineRig rig({}, {10, 20, 30}, std::move(def));
+    Engine::SceneObject& root = rig.engine.Scenes().GetSceneByName("Game")->CreateRoot("Slots(Clone)");
+    rig.field->GetTransform().SetParent(&root.GetTransform(), false);
+    Engine::SceneObject& container = root.CreateChild("UIContainer");
+    container.GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    rig.machine->SetSlotMachineMatrix(std::vector<std::vector<int>>(5, std::move(strip)));
+    return container.GetTransform().LocalScale().x;
 }
 
 // Answers each new bet with `result(i)` and steps until `done` or a bound of game time.

@@ -419,7 +419,9 @@ TEST(ApiController, ABetAnswerWithoutAnOutcomeIsDroppedOrRefusedAsTheGameSays)
         {"a null outcome is refused", {false, true, false}, null, {false}},
         {"a null outcome waits", {false, true, true}, null, {}},
         {"a missing outcome is always refused", {true, true, true}, R"({"matrixJson":""})", {false}},
-        {"an answer that is not JSON always waits", {true, true, true}, "<html>", {}},
+        {"an answer that is not JSON waits", {true, true, true}, "<html>", {}},
+        {"an answer that is not JSON is refused", {.notJsonRefused = true}, "<html>", {false}},
+        {"so is an empty answer", {.notJsonRefused = true}, "", {false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

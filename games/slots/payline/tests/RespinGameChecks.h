@@ -82,6 +82,44 @@ inline PagingToggles PayTablePaging(const PaylineDef& def)
     return toggles;
 }
 
+// The machine's accumulated win each time it opens the free-spin total popup.
+struct TotalPopupWatch : ISlotMachineHud {
+    void ShowWinnerPopup() override { shownWith.push_back(machine->AccumulatedMoney()); }
+    SlotsMachineController* machine = nullptr;
+    std::vector<double> shownWith;
+};
+
+// What the total popup of a round shows, and what the HUD counts once it is up, when each of
+// its fifteen free spins wins 2 without a win line, the last one too.
+struct RoundTotal {
+    std::vector<double> popup;
+    double counted = 0.0;
+};
+inline RoundTotal TotalOfARoundWithoutWinLines(const PaylineDef& def)
+{
+    std::vector<std::vector<int>> strips(5, PlainStrip());
+    strips[0] = strips[1] = strips[2] = BonusAtSeven();
+    MachineRig rig(strips, {10, 20, 30}, def);
+    TotalPopupWatch watch;
+    watch.machine = rig.machine.get();
+    rig.hud.forward = &watch;
+    RoundTotal total;
+    if (!rig.SpinTo(MachineRig::Result({7, 7, 7, 3, 3}))) return total;
+    std::size_t answered = 1;
+    PlayUntil(
+        rig, answered,
+        [](std::size_t) {
+            return MachineRig::Result({3, 3, 3, 3, 3}, 2.0);
+        },
+        [&] { return !watch.shownWith.empty(); });
+    // The popup's own count runs to the accumulated win 1.5 s after it opens.
+    rig.StepSeconds(2.0f);
+    total.popup = watch.shownWith;
+    total.counted = rig.machine->AccumulatedMoney();
+    rig.hud.forward = nullptr;
+    return total;
+}
+
 // The bet of the spin the player starts after a free-spin round whose last spin opened a
 // big-win popup, once that popup has closed and ended the round.
 inline BetRequestState BetAfterARoundEndsOnAPopup(const PaylineDef& def)

@@ -107,6 +107,19 @@ struct GameRig {
     MachineRig rig;
 };
 
+// The game's HUD from its bundle's page, with the popups the tests look at.
+struct GameHud : HudRig {
+    GameHud()
+        : HudRig(Def(), "tools/standin/bundles/kavrit_plitch_eznor/data/prefabs/gameplay/ui/", Strips(), {10, 20, 30})
+    {}
+    static Tarvolim::Slots::PaylineDef Def()
+    {
+        Tarvolim::Slots::PaylineDef def = PlitchKavritEznorDef();
+        def.popupRoster = {"WinnerPopup", "BetPopup", "GameInfoPopup"};
+        return def;
+    }
+};
+
 } // namespace
 
 TEST(PlitchKavritEznor, IdentityLinesAndTheBetsZeroWinKey)
@@ -118,6 +131,7 @@ TEST(PlitchKavritEznor, IdentityLinesAndTheBetsZeroWinKey)
     EXPECT_EQ(def.identity.DataBundlePath(), "/krelvanti/bundles/android/kavrit_plitch_eznor/databundle");
     EXPECT_EQ(def.lineCount, 30);
     for (int id = 0; id < 11; ++id) EXPECT_FLOAT_EQ(def.SymbolScale(id), 0.65f);
+    EXPECT_TRUE(def.payTableShowsFractions) << "the pay multipliers are floats: 62.5, not 62";
     Tarvolim::Slots::BetRequestState state;
     state.zeroWinInFreeSpins = true;
     const Engine::JsonValue body = Tarvolim::Slots::Requests::Bet(def.identity, {}, state);
@@ -220,6 +234,15 @@ TEST(PlitchKavritEznor, LastFreeGameOfASeriesWithoutWinsTellsTheServer)
     }
     EXPECT_FALSE(g.rig.machine->Feature().InFreeSpinRound());
     EXPECT_FALSE(g.Feature().zeroWinInFreeSpins);
+}
+
+TEST(PlitchKavritEznor, TheFreeGamesRaiseNoLobbyBannerThatWouldOutlastTheSeries)
+{
+    GameRig g(0); // three free games
+    ASSERT_TRUE(g.StartWheelSeries());
+    g.PlaySeries([](std::size_t) { return MachineRig::Result({3, 3, 3, 3, 3}); });
+    ASSERT_EQ(g.rig.betStates.size(), 4u);
+    EXPECT_TRUE(g.rig.Requests(DataType::GameInfoPopup).empty());
 }
 
 TEST(PlitchKavritEznor, APrizeDuringASeriesAddsItsSpinsAndMultiplier)
@@ -770,10 +793,7 @@ TEST(PlitchKavritEznor, FeatureFramesBlinkWithTheFirstWinLine)
 
 TEST(PlitchKavritEznor, TheSeriesTotalClosesByItsArtAndGivesPlayBackWithAutospinOffAndTheMusicBack)
 {
-    Tarvolim::Slots::PaylineDef def = PlitchKavritEznorDef();
-    def.popupRoster = {"WinnerPopup", "BetPopup", "GameInfoPopup"};
-    HudRig hud(def, "tools/standin/bundles/kavrit_plitch_eznor/data/prefabs/gameplay/ui/", HudRig::Strips(),
-               {10, 20, 30});
+    GameHud hud;
     ASSERT_TRUE(hud.Click(std::string(PAGE) + "Panel_Right/Button_StartSpin"));
     const SpinResultWinInfoItem line{3, 250.9, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}};
     hud.Machine().HandleBetResponse(MachineRig::Result({2, 2, 2, 2, 2}, 250.9, {line}, {}, 990.0, 250.9));
@@ -827,4 +847,115 @@ TEST(PlitchKavritEznor, TheReelsAndTheirWinFramesStayInViewUnderTheInfoPopup)
     g.rig.Step();
     EXPECT_TRUE(g.rig.field->ActiveSelf());
     for (const auto& frame : g.rig.machine->FrameItems()) EXPECT_TRUE(frame->Object()->ActiveInHierarchy());
+}
+
+TEST(PlitchKavritEznor, AFlaggedSpinsWinCountsIntoTheTotalAndOnlyAPendingFlagRefusesTheBuyButton)
+{
+    GameHud hud;
+    const std::string total = std::string(PAGE) + "Panel_Bottom/LinesBlock/Image_TotalWin/Text_TotalWinValue";
+    const std::string buy = std::string(PAGE) + "Panel_Right/Button_Buy";
+    auto& feature = FeatureOf<Tarvolim::Slots::ScatterBonusFeature>(hud.rig);
+    ASSERT_TRUE(hud.Click(std::string(PAGE) + "Panel_Right/Button_StartSpin"));
+    SpinResultData flagged = MachineRig::Result({3, 3, 3, 3, 3}, 20.0, {}, {}, 990.0, 20.0);
+    flagged.isBonusGame = 1;
+    hud.Machine().HandleBetResponse(flagged);
+    ASSERT_TRUE(hud.rig.StepUntilIdle());
+    ASSERT_TRUE(feature.isBonusGame);
+    // The pending wheel refuses the buy button; its running series does not.
+    hud.page.SetGeneralButtonsInteractablity(true);
+    hud.Click(buy);
+    EXPECT_TRUE(hud.rig.Requests(DataType::PurchasesPopup).empty());
+    // The win counts up in 1 s, then on into the total in another.
+    hud.StepSeconds(2.2f);
+    EXPECT_EQ(hud.Text(total), "20.00") << "the wheel's trigger spin adds its win to the total";
+    feature.isBonusGame = false;
+    feature.isBonusGameActive = true;
+    hud.page.SetGeneralButtonsInteractablity(true);
+    ASSERT_TRUE(hud.Click(buy));
+    EXPECT_EQ(hud.rig.Requests(DataType::PurchasesPopup).size(), 1u) << "the cashier opens during the series";
+}
+
+TEST(PlitchKavritEznor, TheFreeSpinBackgroundAndLineMaskAreHiddenOnceBuiltAndStaySoThroughASeries)
+{
+    GameRig g(0);
+    const auto shown = [&] {
+        std::vector<bool> on;
+        for (const char* name : {"Background_Freespin", "LinesMask_Freespin"})
+            on.push_back(g.rig.field->GetTransform().Find(name)->GetSceneObject().ActiveSelf());
+        return on;
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false}));
+    ASSERT_TRUE(g.StartWheelSeries());
+    std::size_t answered = 1;
+    PlayUntil(
+        g.rig, answered,
+        [](std::size_t) {
+            return MachineRig::Result({3, 3, 3, 3, 3});
+        },
+        [&] { return answered == 2 && !g.rig.machine->IsSpinning; });
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false}));
+}
+
+TEST(PlitchKavritEznor, TheLinesShownAtStartHideAfterTwoAndAHalfSeconds)
+{
+    GameRig g;
+    Engine::Transform* line = g.rig.field->GetTransform().Find("Lines/Lines_1");
+    ASSERT_NE(line, nullptr);
+    g.rig.StepSeconds(2.4f);
+    EXPECT_TRUE(line->GetSceneObject().ActiveSelf());
+    g.rig.StepSeconds(0.15f);
+    EXPECT_FALSE(line->GetSceneObject().ActiveSelf());
+}
+
+TEST(PlitchKavritEznor, TheWinCountsUpInItsOwnTextInASecondAndOnIntoTheTotalInAnother)
+{
+    GameHud hud;
+    const std::string win = std::string(PAGE) + "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue";
+    const std::string total = std::string(PAGE) + "Panel_Bottom/LinesBlock/Image_TotalWin/Text_TotalWinValue";
+    ASSERT_TRUE(hud.Click(std::string(PAGE) + "Panel_Right/Button_StartSpin"));
+    hud.Machine().HandleBetResponse(MachineRig::Result({3, 3, 3, 3, 3}, 20.0, {}, {}, 990.0, 20.0));
+    ASSERT_TRUE(hud.rig.StepUntilIdle());
+    float upAt = -1.0f;
+    float totalAt = -1.0f;
+    for (float t = 0.0f; t < 3.0f && totalAt < 0.0f; t += MachineRig::FRAME) {
+        hud.Step();
+        if (upAt < 0.0f && hud.Text(win) == "20") upAt = t;
+        if (hud.Text(total) == "20.00") totalAt = t;
+    }
+    EXPECT_NEAR(upAt, 1.0f, 2 * MachineRig::FRAME) << "the win text counts up in 1 s";
+    EXPECT_NEAR(totalAt, 2.0f, 2 * MachineRig::FRAME) << "then the total in another";
+}
+
+TEST(PlitchKavritEznor, AutospinPressedWhileTheReelsTurnStaysOffAndTheAutospinAndInfoButtonsClick)
+{
+    GameHud hud;
+    const std::string autospin = std::string(PAGE) + "Panel_Right/Button_AutoSpin";
+    const auto clicks = [&] { return std::count(hud.played.begin(), hud.played.end(), "click"); };
+    const auto autospinSounds = [&] {
+        return std::count(hud.played.begin(), hud.played.end(), "startautospin") +
+               std::count(hud.played.begin(), hud.played.end(), "stopautospin");
+    };
+    ASSERT_TRUE(hud.Click(std::string(PAGE) + "Panel_Right/Button_StartSpin"));
+    hud.played.clear();
+    hud.page.SetAutospinInteractability(true);
+    ASSERT_TRUE(hud.Click(autospin));
+    EXPECT_FALSE(hud.Machine().autoSpin) << "switched on during a spin, it goes off again";
+    EXPECT_EQ(clicks(), 2);
+    hud.Machine().HandleBetResponse(MachineRig::Result({1, 2, 3, 4, 5}));
+    ASSERT_TRUE(hud.rig.StepUntilIdle());
+    hud.StepSeconds(3.0f);
+    hud.played.clear();
+    hud.page.SetAutospinInteractability(true);
+    ASSERT_TRUE(hud.Click(autospin));
+    EXPECT_TRUE(hud.Machine().autoSpin) << "idle, it starts autospin";
+    EXPECT_TRUE(hud.Machine().IsSpinning);
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(autospinSounds(), 0);
+    EXPECT_EQ(GameHud::Def().infoOpenSound, "Click");
+    EXPECT_EQ(GameHud::Def().infoCloseSound, "Click");
+}
+
+TEST(PlitchKavritEznor, BuiltReelsSetTheLobbysContainerBackToScaleOne)
+{
+    EXPECT_FLOAT_EQ(ContainerScaleAfterBuild(PlitchKavritEznorDef()), 1.0f);
 }

@@ -57,6 +57,11 @@ TEST(NumbersBorderGames, IdentityAndTheFamilyValuesTheyKeep)
         EXPECT_EQ(def.freeSpinMultiplier, 2);
         EXPECT_TRUE(def.freeSpinDecorations.duringRound.empty()) << "no free-spin column, background or line mask";
         EXPECT_EQ(def.freeSpinDecorations.outsideRound, std::vector<std::string>{"LinesMask"});
+        const BetAnswerGaps gaps = def.betAnswerGaps;
+        EXPECT_EQ((std::vector<bool>{gaps.emptyAnswerRefused, gaps.emptyBetJsonDropped, gaps.nullBetJsonDropped,
+                                     gaps.notJsonRefused}),
+                  (std::vector<bool>{false, true, true, false}))
+            << "an empty or null bet outcome waits for the watchdog";
     }
 }
 

@@ -138,6 +138,11 @@ TEST(PickACoinGames, IdentityAndValues)
         std::vector<std::string> roster{"BetPopup", "FullScreenPopup", "GameInfoPopup", "WinnerPopup"};
         if (g.keepsShop) roster.insert(roster.begin() + 3, "ShopPopup");
         EXPECT_EQ(def.popupRoster, roster);
+        const BetAnswerGaps gaps = def.betAnswerGaps;
+        EXPECT_EQ((std::vector<bool>{gaps.emptyAnswerRefused, gaps.emptyBetJsonDropped, gaps.nullBetJsonDropped,
+                                     gaps.notJsonRefused}),
+                  (std::vector<bool>{false, true, true, false}))
+            << "an empty or null bet outcome waits for the watchdog";
     }
 }
 

@@ -100,6 +100,7 @@ TEST(TilePickGames, IdentityAndValues)
         EXPECT_FLOAT_EQ(def.cellHeight, g.cellHeight);
         EXPECT_FLOAT_EQ(def.freeSpinAnnouncementDelay, g.announcement);
         EXPECT_EQ(def.frontCanvasMatchByAspect, g.matchByAspect);
+        EXPECT_FLOAT_EQ(def.narrowScreenCameraSize, 5.0f) << "a narrow screen's camera shows 5 units";
         EXPECT_EQ(def.infoPageButtons.next, g.infoButtons.next);
         EXPECT_EQ(def.infoPageButtons.previous, g.infoButtons.previous);
         EXPECT_EQ(def.infoPageButtons.logged, g.infoButtons.logged);
@@ -374,5 +375,21 @@ TEST(TilePickGames, EachGamesHudFromItsBundlesPage)
         EXPECT_EQ(log.Contains("looby button click"), c.lobbyLogged);
         ASSERT_TRUE(hud.Click(std::string(PAGE) + c.spinButtons + "Button_StartSpin"));
         EXPECT_EQ(hud.rig.betAmounts.size(), 1u);
+    }
+}
+
+TEST(TilePickGames, BuiltReelsSetTheLobbysContainerBackToScaleOneButInIbrondSkivva)
+{
+    struct Case {
+        const char* name;
+        PaylineDef (*def)();
+        float scale;
+    };
+    const Case cases[] = {{"zirwelQuamble", &Tarvolim::zirwelQuamble::zirwelQuambleDef, 1.0f},
+                          {"PaluvoSirrek", &Tarvolim::PaluvoSirrek::PaluvoSirrekDef, 1.0f},
+                          {"IbrondSkivva", &Tarvolim::IbrondSkivva::IbrondSkivvaDef, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FLOAT_EQ(ContainerScaleAfterBuild(c.def()), c.scale);
     }
 }

@@ -89,6 +89,7 @@ TEST(zirwelQuamble, IdentityAndValues)
     EXPECT_FLOAT_EQ(def.freeSpinAnnouncementDelay, 4.0f);
     EXPECT_TRUE(def.ownWinPopups);
     EXPECT_TRUE(def.frontCanvasMatchByAspect);
+    EXPECT_FLOAT_EQ(def.narrowScreenCameraSize, 5.0f) << "a narrow screen's camera shows 5 units";
     EXPECT_FALSE(def.sounds.freeGameMusic) << "the round has no music of its own";
     EXPECT_EQ(def.soundRoster.size(), 27u);
     EXPECT_EQ(def.soundRoster[23], "ChooseBonusItem");
@@ -468,4 +469,21 @@ TEST(zirwelQuamble, TheInfoPopupsPreviousPageButtonIsButton)
     ASSERT_TRUE(hud.Click("GameInfoPopup/Button"));
     EXPECT_TRUE(content.GetChild(0)->GetSceneObject().ActiveSelf());
     EXPECT_FALSE(content.GetChild(1)->GetSceneObject().ActiveSelf());
+}
+
+TEST(zirwelQuamble, TheTilesTurnBackTwoSecondsAfterTheHandOverWhileThePageIsStillUp)
+{
+    PageRig hud;
+    MachineRig& rig = hud.rig;
+    ASSERT_TRUE(FlagAndOpen(rig));
+    hud.StepSeconds(3.3f);
+    const int tile = TilesOf(rig, MultiplierPrize(5)).front();
+    const std::string face = "BonusGame/Panel_Items/Item_" + std::to_string(tile + 1) + "/Image_Coin_Enabled";
+    ASSERT_TRUE(PickThree(rig, MultiplierPrize(5)));
+    // The hand-over comes 5 s after the deciding pick.
+    hud.StepSeconds(6.9f);
+    EXPECT_TRUE(hud.Enabled(face)) << "the picked tile still shows its face";
+    hud.StepSeconds(0.2f);
+    EXPECT_FALSE(hud.Enabled(face)) << "turned back 2 s after the hand-over";
+    EXPECT_TRUE(hud.Object("BonusGame")->ActiveSelf()) << "the page is still up";
 }
