@@ -1,5 +1,6 @@
 #include "games/fish/play/seats/Player.h"
 
+#include "bridge/Money.h"
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
 #include "engine/render/Renderers.h"
@@ -272,7 +273,7 @@ void Player::SetUser(double balance, double winBalance)
 
 void Player::ShowBalanceText(Engine::Ref<Engine::Text>& text, double value)
 {
-    if (Engine::Text* label = text.Get()) label->text = fmt::format("{}", value);
+    if (Engine::Text* label = text.Get()) label->text = Tarvolim::Ondrith::Common::PlainMoneyText(value);
 }
 
 void Player::ChangeBalance(double value, bool isWinBalance)
