@@ -1,6 +1,7 @@
 #include "games/keno/framework/KenoPages.h"
 
 #include "bridge/GameHolderTool.h"
+#include "bridge/Money.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/anim/Animator.h"
@@ -39,7 +40,7 @@ void SetActive(Engine::SceneObject* object, bool active)
 }
 
 // The shortest general form: 1250, 12.5.
-std::string General(double amount) { return fmt::format("{}", amount); }
+std::string General(double amount) { return Ondrith::Common::PlainMoneyText(amount); }
 
 } // namespace
 
@@ -288,14 +289,14 @@ void GamePage::UpdateTotalWinText(double amount) { SetText(Paths().win, fmt::for
 
 void GamePage::UpdateTotalWin()
 {
-    _prevTotalWin = 0.0f;
+    _prevTotalWin = 0.0;
     if (auto* label = Find<Engine::Text>(Paths().win)) {
         const std::string& text = label->text;
-        float value = 0.0f;
+        double value = 0.0;
         auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (ec == std::errc{} && ptr == text.data() + text.size()) _prevTotalWin = value;
     }
-    const auto target = static_cast<float>(S().player->TotalWinMoney());
+    const double target = S().player->TotalWinMoney();
     _totalWinCounter.Animate(
         _prevTotalWin, target, TIME_FOR_WIN_COUNTER, [this] { UpdateTotalWinText(_totalWinCounter.CurrentValue()); },
         [this] { UpdateTotalWinText(_totalWinCounter.CurrentValue()); });
@@ -400,7 +401,7 @@ void GamePage::StartRoundSequence()
 
 void GamePage::StartRound()
 {
-    _prevTotalWin = static_cast<float>(S().player->TotalWinMoney());
+    _prevTotalWin = S().player->TotalWinMoney();
     SetActive(Find<Engine::SceneObject>(Paths().deck), true);
     _controller->StartRound();
     UpdateStarsCount(0);

@@ -129,7 +129,7 @@ private:
 
     GamePlayController* _controller = nullptr;
     CounterAnimation _totalWinCounter;
-    float _prevTotalWin = 0.0f;
+    double _prevTotalWin = 0.0;
     bool _isFirstOpen = true;
     bool _isAvatarGirl = false;
     std::string _characterName;

@@ -1,5 +1,7 @@
 #include "games/keno/framework/KenoProtocol.h"
 
+#include "bridge/Money.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -61,11 +63,12 @@ Result<JsonValue> ParseObject(std::string_view text)
     return parsed;
 }
 
-std::optional<double> NumberOf(const JsonValue* value)
+// A money amount (see Ondrith::Common::IsMoneyAmount), or nothing for any other value.
+std::optional<double> MoneyOf(const JsonValue* value)
 {
     if (!value || !value->IsNumber()) return std::nullopt;
     const double d = value->AsDouble();
-    if (!std::isfinite(d)) return std::nullopt;
+    if (!Ondrith::Common::IsMoneyAmount(d)) return std::nullopt;
     return d;
 }
 
@@ -203,8 +206,8 @@ Result<BonusAnswer> ReadBonusAnswer(std::string_view text)
         answer.isBonus = bonus->AsBool();
     }
     if (const JsonValue* win = body.FindIgnoreCase("currentWinBalance"); win && !win->IsNull()) {
-        auto value = NumberOf(win);
-        if (!value) return Engine::Error{"currentWinBalance is not a number"};
+        auto value = MoneyOf(win);
+        if (!value) return Engine::Error{"currentWinBalance is not a money amount"};
         answer.currentWinBalance = *value;
     }
     return answer;
@@ -219,13 +222,13 @@ Result<std::optional<UserBalances>> ReadUserInfoAnswer(std::string_view text)
     if (!user->IsObject()) return Engine::Error{"user is not an object"};
     UserBalances balances;
     if (const JsonValue* b = user->FindIgnoreCase("balance")) {
-        auto value = NumberOf(b);
-        if (!value) return Engine::Error{"user.balance is not a number"};
+        auto value = MoneyOf(b);
+        if (!value) return Engine::Error{"user.balance is not a money amount"};
         balances.balance = *value;
     }
     if (const JsonValue* w = user->FindIgnoreCase("win_balance")) {
-        auto value = NumberOf(w);
-        if (!value) return Engine::Error{"user.win_balance is not a number"};
+        auto value = MoneyOf(w);
+        if (!value) return Engine::Error{"user.win_balance is not a money amount"};
         balances.winBalance = *value;
     }
     return std::optional<UserBalances>{balances};
@@ -275,8 +278,8 @@ Result<ResponceModel> ReadBetAnswer(std::string_view text)
         model.balance = *value;
     }
     if (const JsonValue* win = result->FindIgnoreCase("CurrentWinBalance"); win && !win->IsNull()) {
-        auto value = NumberOf(win);
-        if (!value) return Engine::Error{"CurrentWinBalance is not a number"};
+        auto value = MoneyOf(win);
+        if (!value) return Engine::Error{"CurrentWinBalance is not a money amount"};
         model.winBalance = *value;
     }
     if (const JsonValue* numbers = result->FindIgnoreCase("WinNumbers"); numbers && !numbers->IsNull()) {

@@ -169,7 +169,7 @@ void UIManager::Dispose()
 
 // ---- CounterAnimation ----
 
-void CounterAnimation::Animate(float from, float to, float duration, std::function<void()> callback,
+void CounterAnimation::Animate(double from, double to, float duration, std::function<void()> callback,
                                std::function<void()> finishCallback)
 {
     _currentValue = from;
@@ -191,7 +191,7 @@ void CounterAnimation::Update(float deltaTime)
     }
     float t = _currentDuration / _targetDuration;
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    const float s = 3.0f * t * t - 2.0f * t * t * t;
+    const double s = 3.0 * t * t - 2.0 * t * t * t;
     _currentValue = _startValue + (_targetValue - _startValue) * s;
     if (_callback) _callback();
     _currentDuration += deltaTime;

@@ -144,20 +144,21 @@ private:
 };
 
 // The small counter with which the win display counts up: smoothstep from the start to the
-// target; the finish callback alone sees the target, one step after the duration.
+// target; the finish callback alone sees the target, one step after the duration. The values
+// are money, kept as doubles so that every amount is counted to exactly.
 class CounterAnimation {
 public:
-    void Animate(float from, float to, float duration, std::function<void()> callback,
+    void Animate(double from, double to, float duration, std::function<void()> callback,
                  std::function<void()> finishCallback);
     void Update(float deltaTime);
     void Stop();
-    float CurrentValue() const { return _currentValue; }
+    double CurrentValue() const { return _currentValue; }
     bool IsAnimating() const { return _isAnimating; }
 
 private:
-    float _currentValue = 0.0f;
-    float _startValue = 0.0f;
-    float _targetValue = 0.0f;
+    double _currentValue = 0.0;
+    double _startValue = 0.0;
+    double _targetValue = 0.0;
     float _currentDuration = 0.0f;
     float _targetDuration = 0.0f;
     bool _isAnimating = false;

@@ -1,5 +1,7 @@
 #include "games/slots/cascade/CascadeModels.h"
 
+#include "bridge/Money.h"
+
 #include <array>
 
 namespace Tarvolim::Cascade {
@@ -86,6 +88,13 @@ Engine::Result<BetResponseModel> ReadBetResponse(std::string_view text)
     if (auto r = ReadMember(value, "jackpot_activation_time", model.jackpot_activation_time); !r) return r.GetError();
     if (auto r = ReadMember(value, "current_time", model.current_time); !r) return r.GetError();
     if (auto r = ReadMember(value, "jackpot_won_resp", model.jackpot_won_resp); !r) return r.GetError();
+    if (auto money = Ondrith::Common::CheckMoney(
+            {{"balance", model.balance},
+             {"win_balance", model.win_balance},
+             {"jackpot_won_resp.value", model.jackpot_won_resp ? model.jackpot_won_resp->value : 0.0}});
+        !money) {
+        return money.GetError();
+    }
     // What the constructor does with its arguments, then the answer's own status decides.
     if (model.compute_data) {
         model.compute_data->balance = model.balance;

@@ -292,8 +292,7 @@ void MachinePopups::Update(float deltaTime)
         }
         const double earned = m.WinnerPopupAmount();
         _winnerCount.Animate(
-            0.0f, static_cast<float>(earned), m.WinnerPopupDuration(),
-            [this, showAmount] { showAmount(_winnerCount.CurrentValue); },
+            0.0, earned, m.WinnerPopupDuration(), [this, showAmount] { showAmount(_winnerCount.CurrentValue); },
             [showAmount, earned] { showAmount(earned); });
         showAmount(0.0);
     } else if (!m.IsWinnerPopupShown() && _winnerCounting) {

@@ -1,6 +1,7 @@
 #include "games/slots/cascade/GameInterfacePage.h"
 
 #include "bridge/GameHolderTool.h"
+#include "bridge/Money.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/FindChild.h"
@@ -27,6 +28,7 @@ using Ondrith::Common::DataType;
 using Ondrith::Common::EventType;
 using Ondrith::Common::GameHolderTool;
 using Ondrith::Common::Payload;
+using Ondrith::Common::PlainMoneyText;
 
 namespace {
 
@@ -36,9 +38,9 @@ constexpr float BADGE_FRAME_RATE = 13.0f;
 
 std::string TotalWinText(double value) { return fmt::format("{:.2f}", std::isfinite(value) ? value : 0.0); }
 
-std::optional<float> ParseNumber(std::string_view text)
+std::optional<double> ParseNumber(std::string_view text)
 {
-    float value = 0.0f;
+    double value = 0.0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
@@ -354,7 +356,7 @@ void GameInterfacePage::OnSpinRun()
 
 void GameInterfacePage::OnSpinDone(double earned, float duration)
 {
-    const auto accumulated = static_cast<float>(_c.machine->AccumulatedMoney());
+    const double accumulated = _c.machine->AccumulatedMoney();
     // While the lobby's five-of-a-kind popup is open the counters wait for it.
     const bool fiveOfAKind = _c.machine->IsFiveOfAKindOpen();
     if (earned != 0.0 && !fiveOfAKind) {
@@ -418,12 +420,12 @@ void GameInterfacePage::OnEndAutoSpins()
 
 void GameInterfacePage::OnMoneyChanged(double money)
 {
-    SetText(_balanceText, fmt::format("{}", money));
+    SetText(_balanceText, PlainMoneyText(money));
     const bool noBalance = !_c.machine->HasPlayerEnoughMoneyToBet();
     SetActive(_noBalance, noBalance);
     if (noBalance) GameHolderTool::SetDataByType(DataType::CloseGameInfoPopup, std::nullopt);
     if (NeedTotalWinUpdate) {
-        StartCounters(_prevWinValue, static_cast<float>(_c.machine->AccumulatedMoney()), TimeForWinCounter);
+        StartCounters(_prevWinValue, _c.machine->AccumulatedMoney(), TimeForWinCounter);
         NeedTotalWinUpdate = false;
     }
 }
@@ -432,9 +434,9 @@ void GameInterfacePage::SetWinInfo(double money, float duration)
 {
     const bool need = NeedTotalWinUpdate;
     NeedTotalWinUpdate = true;
-    StartCounters(_prevWinValue, static_cast<float>(money), duration);
+    StartCounters(_prevWinValue, money, duration);
     NeedTotalWinUpdate = need;
-    _prevWinValue = static_cast<float>(money);
+    _prevWinValue = money;
     _prevTotalWin = TotalWinMoney();
 }
 
@@ -443,8 +445,8 @@ void GameInterfacePage::StartCountersManually()
     const double accumulated = _c.machine->AccumulatedMoney();
     Engine::Log::Info("_prevWinValue: {}, AccumulatedMoney: {}", _prevWinValue, accumulated);
     Engine::Log::Info("_prevTotalWin: {}, TotalWinMoney: {}", _prevTotalWin, TotalWinMoney());
-    StartCounters(_prevWinValue, static_cast<float>(accumulated), TimeForWinCounter);
-    _prevWinValue = static_cast<float>(accumulated);
+    StartCounters(_prevWinValue, accumulated, TimeForWinCounter);
+    _prevWinValue = accumulated;
     _prevTotalWin = TotalWinMoney();
 }
 
@@ -455,18 +457,15 @@ void GameInterfacePage::SetWinText(double value)
     SetText(_winText, fmt::format("{}", Slots::WholeForDisplay(std::max(0.0, value), true)));
 }
 
-float GameInterfacePage::TotalWinMoney() const
-{
-    return _c.money ? static_cast<float>(_c.money->TotalWinMoney()) : 0.0f;
-}
+double GameInterfacePage::TotalWinMoney() const { return _c.money ? _c.money->TotalWinMoney() : 0.0; }
 
-void GameInterfacePage::StartCounters(float from, float to, float duration)
+void GameInterfacePage::StartCounters(double from, double to, float duration)
 {
     SlotsMachineController& machine = *_c.machine;
     const bool noBonus = !machine.ServerIsBonusGame();
     const bool transfer = NeedTotalWinUpdate || (noBonus && machine.FreeSpinsLeft() < 0);
-    if (noBonus && machine.FreeSpinsLeft() < 1 && !_wasBonusSpin) from = 0.0f;
-    float totalFrom = _prevTotalWin;
+    if (noBonus && machine.FreeSpinsLeft() < 1 && !_wasBonusSpin) from = 0.0;
+    double totalFrom = _prevTotalWin;
     if (Engine::Text* label = _totalWinText.Get()) {
         if (auto shown = ParseNumber(label->text)) totalFrom = *shown;
     }
@@ -479,7 +478,7 @@ void GameInterfacePage::StartCounters(float from, float to, float duration)
                 ChangeSpinButtonsState(!_c.machine->NeedToShowWinnerPopup());
                 return;
             }
-            const float total = TotalWinMoney();
+            const double total = TotalWinMoney();
             _totalWinCounter.Animate(
                 totalFrom, total, duration,
                 [this] { SetText(_totalWinText, TotalWinText(_totalWinCounter.CurrentValue)); },
@@ -489,7 +488,7 @@ void GameInterfacePage::StartCounters(float from, float to, float duration)
                 return;
             }
             _winCounter.Animate(
-                to, 0.0f, duration, [this] { SetWinText(_winCounter.CurrentValue); },
+                to, 0.0, duration, [this] { SetWinText(_winCounter.CurrentValue); },
                 [this, to] {
                     SetWinText(to);
                     ChangeSpinButtonsState(true);

@@ -107,9 +107,9 @@ private:
     void OnAutoSpinsUpdated(int count);
     void OnEndAutoSpins();
     void OnMoneyChanged(double money);
-    void StartCounters(float from, float to, float duration);
+    void StartCounters(double from, double to, float duration);
     void SetWinText(double value);
-    float TotalWinMoney() const;
+    double TotalWinMoney() const;
 
     CascadeHudContext _c;
     Engine::Ref<Engine::SceneObject> _page;
@@ -144,8 +144,8 @@ private:
 
     Slots::CounterAnimation _winCounter;
     Slots::CounterAnimation _totalWinCounter;
-    float _prevWinValue = 0.0f;
-    float _prevTotalWin = 0.0f;
+    double _prevWinValue = 0.0;
+    double _prevTotalWin = 0.0;
     bool _wasBonusSpin = false;
     bool _settingActive = false;
     bool _isInited = false;

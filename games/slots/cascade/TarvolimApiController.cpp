@@ -1,5 +1,6 @@
 #include "games/slots/cascade/TarvolimApiController.h"
 
+#include "bridge/Money.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 
@@ -63,29 +64,50 @@ void TarvolimApiController::GetUserInfo()
         });
 }
 
-void TarvolimApiController::GetUserInfoSuccessfulResponse(const std::string& text)
+namespace {
+
+// The userInfo answer's user with its balances, or an error for one that cannot be read.
+Engine::Result<User> ReadUserInfo(const std::string& text)
 {
     auto model = ParseJson<PlayerResponseModel>(text);
-    if (!model || !model->user) {
+    if (!model) return model.GetError();
+    if (!model->user) return Engine::MakeError("no user");
+    const User& user = *model->user;
+    if (auto money = Ondrith::Common::CheckMoney({{"balance", user.balance}, {"win_balance", user.win_balance}});
+        !money) {
+        return money.GetError();
+    }
+    return user;
+}
+
+} // namespace
+
+void TarvolimApiController::GetUserInfoSuccessfulResponse(const std::string& text)
+{
+    auto user = ReadUserInfo(text);
+    if (!user) {
+        Engine::Log::Error("{}: userInfo answer unreadable: {}", _def.identity.gameName, user.ErrorMessage());
         Engine::Log::Error("{}", text);
         return;
     }
-    Players().SetUserData(Shell::Player{model->user->balance, model->user->win_balance});
+    Players().SetUserData(Shell::Player{user->balance, user->win_balance});
     GetInitialMatrix();
 }
 
-void TarvolimApiController::UpdateUserInfo()
+void TarvolimApiController::UpdateUserInfo(std::uint64_t forPlay)
 {
     if (IsLocalPlayer()) return;
     SendPostRequest(
         UserInfoBody(),
-        [this](const std::string& text, const auto&) {
-            auto model = ParseJson<PlayerResponseModel>(text);
-            if (!model || !model->user) {
+        [this, forPlay](const std::string& text, const auto&) {
+            if (forPlay != 0 && forPlay != _bets.Latest()) return;
+            auto user = ReadUserInfo(text);
+            if (!user) {
+                Engine::Log::Error("{}: userInfo answer unreadable: {}", _def.identity.gameName, user.ErrorMessage());
                 Engine::Log::Error("{}", text);
                 return;
             }
-            _money->SetMoney(model->user->balance, model->user->win_balance);
+            _money->SetMoney(user->balance, user->win_balance);
         },
         [](const std::string&) {});
 }
@@ -156,11 +178,12 @@ void TarvolimApiController::Bet(double, std::function<void(bool)> callback)
     body.Set("free_spin", state.freeSpin);
     body.Set("multiplier", std::int32_t{state.multiplier});
     body.Set("jackpot_enabled", state.jackpotEnabled);
-    const std::uint64_t sequence = ++_betSequence;
+    const std::uint64_t sequence = _bets.Next();
     SendPostRequest(
         CommonTail(std::move(body)),
         [this, callback, sequence](const std::string& text, const auto&) {
-            if (sequence != _betSequence || sequence <= _abandonedBet) {
+            _bets.Answered(sequence);
+            if (!_bets.IsCurrent(sequence)) {
                 Engine::Log::Warning("{}: the answer to play {} came after its spin had ended; dropped",
                                      _def.identity.gameName, sequence);
                 // The server may have taken the stake: show the balances it holds now.
@@ -169,9 +192,26 @@ void TarvolimApiController::Bet(double, std::function<void(bool)> callback)
             }
             OnBetSuccessfulResponce(text, callback);
         },
-        [](const std::string&) {
-            // The spin watchdog ends a spin whose play was lost.
+        [this, sequence](const std::string& error) {
+            // The spin watchdog ends the spin; the balances are asked for at once.
+            Engine::Log::Warning("{}: the answer to play {} was lost: {}", _def.identity.gameName, sequence, error);
+            RefreshAfterLostPlay(sequence);
         });
+}
+
+void TarvolimApiController::OnSpinAbandoned()
+{
+    _bets.Abandon();
+    RefreshAfterLostPlay(_bets.Latest());
+}
+
+void TarvolimApiController::RefreshAfterLostPlay(std::uint64_t sequence)
+{
+    // A game going away, a play answered after all, or a later play already sent: nothing to ask.
+    if (!_machine || !_bets.TakeLost(sequence)) return;
+    Engine::Log::Warning("{}: play {} may have been booked without its answer; asking for the balances again",
+                         _def.identity.gameName, sequence);
+    UpdateUserInfo(sequence);
 }
 
 namespace {

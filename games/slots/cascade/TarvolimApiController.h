@@ -3,6 +3,7 @@
 #include "bridge/BodyCodec.h"
 #include "bridge/GameHolderTool.h"
 #include "engine/core/Event.h"
+#include "games/shell/BetSequence.h"
 #include "games/shell/BaseApiController.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/cascade/CascadeDef.h"
@@ -55,7 +56,9 @@ public:
     void Dispose() override;
 
     void GetUserInfo();
-    void UpdateUserInfo();
+    // Asks for the balances the server holds and shows them. With `forPlay`, the answer is
+    // dropped when a play has been sent since play `forPlay`: that play's answer brings later ones.
+    void UpdateUserInfo(std::uint64_t forPlay = 0);
     void GetAvailableBets();
     // The fixed start screen, handed to the machine.
     void InitializeBet();
@@ -71,8 +74,9 @@ public:
     void OnBetChangedEventHandler(int totalBet);
     void BundlesDataLoadedEventHandler() override;
     void GameActionReceivedEventHandler(Ondrith::Common::EventType eventType) override;
-    // The machine gave up on the spin whose play is in flight: its answer is dropped.
-    void OnSpinAbandoned() { _abandonedBet = _betSequence; }
+    // The machine gave up on the spin whose play is in flight: its answer is dropped. When it
+    // never came, the server may have booked the play, so its balances are asked for again.
+    void OnSpinAbandoned();
 
     std::int64_t UserId() const { return _userId; }
 
@@ -85,6 +89,9 @@ private:
     void OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
     void OnPurchaseSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
     void ResetJackpotPanelIfBetChanged();
+    // The answer to play `sequence` will not come: unless a later play's answer brings them,
+    // the balances the server holds are asked for again, once per lost play.
+    void RefreshAfterLostPlay(std::uint64_t sequence);
     Engine::JsonValue CommonTail(Engine::JsonValue body) const;
     Engine::JsonValue UserInfoBody() const;
 
@@ -97,8 +104,7 @@ private:
     bool _isBetUpdated = false;
     bool _betsAsked = false;
     bool _betChangeSubscribed = false;
-    std::uint64_t _betSequence = 0;
-    std::uint64_t _abandonedBet = 0;
+    Shell::BetSequence _bets;
 };
 
 // The six fixed start columns of 30 symbols, their sizes and the top reel.

@@ -4,7 +4,7 @@
 
 namespace Tarvolim::Slots {
 
-void CounterAnimation::Animate(float from, float to, float duration, std::function<void()> onStep,
+void CounterAnimation::Animate(double from, double to, float duration, std::function<void()> onStep,
                                std::function<void()> onFinish)
 {
     CurrentValue = StartValue = from;
@@ -25,8 +25,9 @@ void CounterAnimation::Update(float deltaTime)
         Stop();
         return;
     }
-    const float t = std::clamp(_targetDuration > 0.0f ? _currentDuration / _targetDuration : 1.0f, 0.0f, 1.0f);
-    CurrentValue = StartValue + (TargetValue - StartValue) * (3.0f * t * t - 2.0f * t * t * t);
+    const double t =
+        std::clamp(_targetDuration > 0.0f ? static_cast<double>(_currentDuration / _targetDuration) : 1.0, 0.0, 1.0);
+    CurrentValue = StartValue + (TargetValue - StartValue) * (3.0 * t * t - 2.0 * t * t * t);
     if (_callback) {
         auto step = _callback;
         step();

@@ -45,9 +45,9 @@ std::string WinText(double value)
 
 std::string TotalWinText(double value) { return fmt::format("{:.2f}", std::isfinite(value) ? value : 0.0); }
 
-std::optional<float> ParseNumber(std::string_view text)
+std::optional<double> ParseNumber(std::string_view text)
 {
-    float value = 0.0f;
+    double value = 0.0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
@@ -99,10 +99,7 @@ bool GameInterfacePage::BonusFeatureOn() const { return _c.machine->BonusFeature
 
 bool GameInterfacePage::InFreeSpinRound() const { return _c.machine->InFreeSpinRound(); }
 
-float GameInterfacePage::TotalWinMoney() const
-{
-    return _c.money ? static_cast<float>(_c.money->TotalWinMoney()) : 0.0f;
-}
+double GameInterfacePage::TotalWinMoney() const { return _c.money ? _c.money->TotalWinMoney() : 0.0; }
 
 void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transform& canvas)
 {
@@ -451,29 +448,29 @@ void GameInterfacePage::UpdateBalanceText(double value)
 void GameInterfacePage::SetWinInfo(double value)
 {
     if (!_isInited) return;
-    StartCountersAnimation(_prevWinValue, static_cast<float>(value));
-    _prevWinValue = static_cast<float>(value);
+    StartCountersAnimation(_prevWinValue, value);
+    _prevWinValue = value;
     _prevTotalWin = TotalWinMoney();
 }
 
 void GameInterfacePage::StartCountersManually()
 {
     if (!_isInited) return;
-    const float accumulated = static_cast<float>(_c.machine->AccumulatedMoney());
+    const double accumulated = _c.machine->AccumulatedMoney();
     StartCountersAnimation(_prevWinValue, accumulated);
     _prevWinValue = accumulated;
     _prevTotalWin = TotalWinMoney();
 }
 
-void GameInterfacePage::StartCountersAnimation(float from, float to)
+void GameInterfacePage::StartCountersAnimation(double from, double to)
 {
     SlotsMachineController& machine = *_c.machine;
     const bool addToTotalWin = NeedTotalWinUpdate || (!machine.HolderBonusFlag() && !machine.HolderScatterFlag() &&
                                                       machine.FreeSpinsLeft() < 0 && !machine.needToShowWinnerPopup);
     if (!machine.HolderBonusFlag() && !InFreeSpinRound() && !_wasBonusSpin) {
-        from = 0.0f;
+        from = 0.0;
     }
-    float startTotal = _prevTotalWin;
+    double startTotal = _prevTotalWin;
     if (Engine::Text* total = _totalWinText.Get()) {
         if (auto parsed = ParseNumber(total->text)) startTotal = *parsed;
     }
@@ -493,11 +490,11 @@ void GameInterfacePage::StartCountersAnimation(float from, float to)
                                 CountingSound(false);
                                 return;
                             }
-                            _winCounter.Animate(to, 0.0f, seconds, writeWin, [this, to, showStartUnlessPopupPending] {
+                            _winCounter.Animate(to, 0.0, seconds, writeWin, [this, to, showStartUnlessPopupPending] {
                                 SetText(_winText, WinText(to));
                                 showStartUnlessPopupPending();
                             });
-                            const float target = TotalWinMoney();
+                            const double target = TotalWinMoney();
                             _totalWinCounter.Animate(
                                 startTotal, target, seconds,
                                 [this] { SetText(_totalWinText, TotalWinText(_totalWinCounter.CurrentValue)); },
@@ -518,12 +515,12 @@ void GameInterfacePage::SlotsMachineControllerOnSpinDone(double earned)
                                             !machine.IsWinnerPopupOpen());
     }
     if (earned != 0.0 && !machine.Is5OfAKindOpen()) {
-        StartCountersAnimation(_prevWinValue, static_cast<float>(machine.AccumulatedMoney()));
+        StartCountersAnimation(_prevWinValue, machine.AccumulatedMoney());
     } else if (!machine.IsWinnerPopupOpen()) {
         ChangeSpinButtonsState(true);
     }
     if (!machine.Is5OfAKindOpen()) {
-        _prevWinValue = static_cast<float>(machine.AccumulatedMoney());
+        _prevWinValue = machine.AccumulatedMoney();
         _prevTotalWin = TotalWinMoney();
     }
     if (machine.Def().hud.spinDoneSetsStart)
@@ -548,7 +545,7 @@ void GameInterfacePage::LocalPlayerOnMoneyOwnChanged(double money, double totalW
     }
     UpdateBalanceText(money);
     if (NeedTotalWinUpdate) {
-        StartCountersAnimation(_prevWinValue, static_cast<float>(_c.machine->AccumulatedMoney()));
+        StartCountersAnimation(_prevWinValue, _c.machine->AccumulatedMoney());
         NeedTotalWinUpdate = false;
     }
 }

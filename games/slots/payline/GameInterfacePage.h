@@ -115,7 +115,7 @@ private:
     void Bind(const Engine::Ref<Engine::Button>& button, std::function<void()> action);
     void UpdateBalanceText(double value);
     void SetNoBalance(bool shown);
-    void StartCountersAnimation(float from, float to);
+    void StartCountersAnimation(double from, double to);
     // The counters' sound, if the game has one.
     void CountingSound(bool on);
     // The object at `path` under the page; none for an empty path.
@@ -131,7 +131,7 @@ private:
     bool BonusFeatureOn() const;
     // A free-spin round is on as far as the HUD goes (the feature's answer).
     bool InFreeSpinRound() const;
-    float TotalWinMoney() const;
+    double TotalWinMoney() const;
 
     GameInterfaceContext _c;
     Engine::Ref<Engine::SceneObject> _page;
@@ -165,8 +165,8 @@ private:
     Engine::Ref<Engine::Button> _shopButton;
     Engine::Ref<Engine::Button> _infoButton;
 
-    float _prevWinValue = 0.0f;
-    float _prevTotalWin = 0.0f;
+    double _prevWinValue = 0.0;
+    double _prevTotalWin = 0.0;
     bool _wasBonusSpin = false;
     CounterAnimation _winCounter;
     CounterAnimation _totalWinCounter;

@@ -1,5 +1,6 @@
 #include "games/slots/payline/SpinResult.h"
 
+#include "bridge/Money.h"
 #include "engine/json/Json.h"
 #include "engine/json/Number.h"
 #include "games/shell/PlayerMoney.h"
@@ -243,8 +244,10 @@ Engine::Result<void> ValidateSpinResult(const SpinResultData& result, const std:
                 fmt::format("stop index {} of reel {} is outside its strip (length {})", stop, reel, strips[reel].size()));
         }
     }
-    for (double money : {result.totalReward, result.currentBalance, result.currentWinBalance}) {
-        if (!std::isfinite(money)) return Engine::MakeError("money that is not a finite number");
+    if (auto money = Ondrith::Common::CheckMoney(
+            {{"rew", result.totalReward}, {"curBal", result.currentBalance}, {"curWinBal", result.currentWinBalance}});
+        !money) {
+        return money;
     }
     if (result.totalReward < 0.0) return Engine::MakeError("a negative reward");
     if (result.winLines.size() > static_cast<std::size_t>(def.lineCount)) {
@@ -254,7 +257,7 @@ Engine::Result<void> ValidateSpinResult(const SpinResultData& result, const std:
         if (line.lineIndex < 0 || line.lineIndex >= def.lineCount) {
             return Engine::MakeError(fmt::format("line index {} outside 0 to {}", line.lineIndex, def.lineCount - 1));
         }
-        if (!std::isfinite(line.winValue) || line.winValue < 0.0) {
+        if (!Ondrith::Common::IsMoneyAmount(line.winValue) || line.winValue < 0.0) {
             return Engine::MakeError(fmt::format("win value of line {} is not a plain amount", line.lineIndex));
         }
         if (line.winnersIcons.empty() || line.winnersIcons.size() > strips.size()) {

@@ -1,11 +1,13 @@
 #include "games/slots/payline/TarvolimApiController.h"
 
+#include "bridge/Money.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "games/slots/payline/ProtocolModels.h"
 
 namespace Tarvolim::Slots {
 
+using Ondrith::Common::CheckMoney;
 using Ondrith::Common::DataType;
 using Ondrith::Common::EventType;
 using Ondrith::Common::GameHolderTool;
@@ -44,31 +46,51 @@ void TarvolimApiController::GetUserInfo()
         });
 }
 
-void TarvolimApiController::GetUserInfoSuccessfulResponse(const std::string& text)
+namespace {
+
+// The userInfo answer with its balances, or an error for one that cannot be read.
+Engine::Result<PlayerResponseUser> ReadUserInfo(const std::string& text)
 {
     auto model = Engine::Json::Read<PlayerResponseModel>(text);
-    if (!model || !model->user) {
+    if (!model) return model.GetError();
+    if (!model->user) return Engine::MakeError("no user");
+    const PlayerResponseUser& user = *model->user;
+    if (auto money = CheckMoney({{"balance", user.balance}, {"win_balance", user.win_balance}}); !money) {
+        return money.GetError();
+    }
+    return user;
+}
+
+} // namespace
+
+void TarvolimApiController::GetUserInfoSuccessfulResponse(const std::string& text)
+{
+    auto user = ReadUserInfo(text);
+    if (!user) {
+        Engine::Log::Error("{}: userInfo answer unreadable: {}", _def.identity.gameName, user.ErrorMessage());
         Engine::Log::Error("{}", text);
         return;
     }
-    Players().SetUserData(Shell::Player{model->user->balance, model->user->win_balance});
+    Players().SetUserData(Shell::Player{user->balance, user->win_balance});
     GetInitialMatrix();
 }
 
-void TarvolimApiController::UpdateUserInfo()
+void TarvolimApiController::UpdateUserInfo(std::uint64_t forBet)
 {
     if (IsLocalPlayer()) return;
-    SendPostRequest(
-        Requests::UserInfo(_def.identity, Account()),
-        [this](const std::string& text, const auto&) {
-            auto model = Engine::Json::Read<PlayerResponseModel>(text);
-            if (!model || !model->user) {
-                Engine::Log::Error("{}", text);
-                return;
-            }
-            _money->SetMoney(model->user->balance, model->user->win_balance);
-        },
-        {});
+    SendPostRequest(Requests::UserInfo(_def.identity, Account()),
+                    [this, forBet](const std::string& text, const auto&) {
+                        if (forBet != 0 && forBet != _bets.Latest()) return;
+                        auto user = ReadUserInfo(text);
+                        if (!user) {
+                            Engine::Log::Error("{}: userInfo answer unreadable: {}", _def.identity.gameName,
+                                               user.ErrorMessage());
+                            Engine::Log::Error("{}", text);
+                            return;
+                        }
+                        _money->SetMoney(user->balance, user->win_balance);
+                    },
+                    {});
 }
 
 void TarvolimApiController::GetInitialMatrix()
@@ -142,19 +164,35 @@ void TarvolimApiController::Bet(double, std::function<void(bool)> callback)
         _isBetUpdated = false;
     }
     if (_def.betLogLine == BetLogLine::AfterJackpotReset) logMultiplier();
-    const std::uint64_t sequence = ++_betSequence;
+    const std::uint64_t sequence = _bets.Next();
     SendPostRequest(
         Requests::Bet(_def.identity, Account(), _machine->CurrentBetState()),
         [this, callback, sequence](const std::string& text, const auto&) {
+            _bets.Answered(sequence);
             if (!IsCurrentBet(sequence)) return DropLateAnswer(sequence);
             OnBetSuccessfulResponce(text, callback);
         },
-        [](const std::string&) {
-            // The spin watchdog ends a spin whose bet was lost.
+        [this, sequence](const std::string& error) {
+            // The spin watchdog ends the spin; the balances are asked for at once.
+            Engine::Log::Warning("{}: the answer to bet {} was lost: {}", _def.identity.gameName, sequence, error);
+            RefreshAfterLostBet(sequence);
         });
 }
 
-void TarvolimApiController::OnSpinAbandoned() { _abandonedBet = _betSequence; }
+void TarvolimApiController::OnSpinAbandoned()
+{
+    _bets.Abandon();
+    RefreshAfterLostBet(_bets.Latest());
+}
+
+void TarvolimApiController::RefreshAfterLostBet(std::uint64_t sequence)
+{
+    // A game going away, a bet answered after all, or a later bet already sent: nothing to ask.
+    if (!_machine || !_bets.TakeLost(sequence)) return;
+    Engine::Log::Warning("{}: bet {} may have been booked without its answer; asking for the balances again",
+                         _def.identity.gameName, sequence);
+    UpdateUserInfo(sequence);
+}
 
 void TarvolimApiController::DropLateAnswer(std::uint64_t sequence)
 {
@@ -194,7 +232,18 @@ void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
         return;
     }
     BetResponseModel bet;
-    if (auto read = Engine::Json::Read<BetResponseModel>(envelope->betJson); read) {
+    auto read = Engine::Json::Read<BetResponseModel>(envelope->betJson);
+    if (read) {
+        const BetResponseModel& outcome = read.Value();
+        const double jackpot = outcome.jackpot_won_resp ? outcome.jackpot_won_resp->value : 0.0;
+        if (auto money = CheckMoney({{"balance", outcome.balance.value_or(0.0)},
+                                     {"win_balance", outcome.win_balance.value_or(0.0)},
+                                     {"jackpot_won_resp.value", jackpot}});
+            !money) {
+            read = money.GetError();
+        }
+    }
+    if (read) {
         bet = std::move(read).Value();
     } else {
         Engine::Log::Error("OnBetSuccessfulResponce: Invalid json! {}\n\n{}", read.ErrorMessage(), text);
@@ -229,7 +278,7 @@ void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
                                   Payload{bet.jackpot_activation_time, bet.current_time,
                                           static_cast<std::int32_t>(_machine->TotalBet())});
     if (!envelope->matrixJson.empty()) {
-        _parses.push_back({_betSequence, std::make_unique<SpinResultParser>(envelope->matrixJson)});
+        _parses.push_back({_bets.Latest(), std::make_unique<SpinResultParser>(envelope->matrixJson)});
     }
 }
 

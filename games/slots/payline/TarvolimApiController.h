@@ -3,6 +3,7 @@
 #include "bridge/BodyCodec.h"
 #include "bridge/GameHolderTool.h"
 #include "engine/core/Event.h"
+#include "games/shell/BetSequence.h"
 #include "games/shell/BaseApiController.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/payline/PaylineDef.h"
@@ -54,7 +55,9 @@ public:
     void Update() override { UpdateParses(); }
 
     void GetUserInfo();
-    void UpdateUserInfo();
+    // Asks for the balances the server holds and shows them. With `forBet`, the answer is
+    // dropped when a bet has been sent since bet `forBet`: that bet's answer brings later ones.
+    void UpdateUserInfo(std::uint64_t forBet = 0);
     void GetInitialMatrix();
     void GetAvailableBets();
     // One spin; `amount` (the total bet) is not sent. `callback(false)` for a refused bet.
@@ -74,15 +77,19 @@ public:
     // Results that arrived while their parse runs; the game steps them once per frame.
     void UpdateParses();
     // The machine gave up on the spin whose bet is in flight (its watchdog ended it): that
-    // bet's answer, should it still come, is dropped and never applied to a later spin.
+    // bet's answer, should it still come, is dropped and never applied to a later spin. The
+    // server may have booked the bet, so the balances it holds are asked for again.
     void OnSpinAbandoned();
 
 private:
     void GetUserInfoSuccessfulResponse(const std::string& text);
     void OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
     // Whether the answer to bet `sequence` still belongs to the running spin.
-    bool IsCurrentBet(std::uint64_t sequence) const { return sequence == _betSequence && sequence > _abandonedBet; }
+    bool IsCurrentBet(std::uint64_t sequence) const { return _bets.IsCurrent(sequence); }
     void DropLateAnswer(std::uint64_t sequence);
+    // The answer to bet `sequence` will not come: unless a later bet's answer brings them,
+    // the balances the server holds are asked for again, once per lost bet.
+    void RefreshAfterLostBet(std::uint64_t sequence);
     // The substitute for a refused, unreadable or invalid result.
     SpinResultData SubstituteResult() const;
     void TryStart();
@@ -102,9 +109,8 @@ private:
         std::unique_ptr<SpinResultParser> parser;
     };
     std::vector<Parse> _parses;
-    // Bets sent so far, and the last one whose spin the machine gave up on.
-    std::uint64_t _betSequence = 0;
-    std::uint64_t _abandonedBet = 0;
+    // Bets sent, answered and given up.
+    Shell::BetSequence _bets;
 };
 
 } // namespace Tarvolim::Slots

@@ -31,6 +31,9 @@ struct Player {
     // The playable balance; the lobby shows it times 100 as entries.
     double balance = 0.0;
     double winBalance = 0.0;
+    // Set by the first user record read (of this login or an earlier one): until then the two
+    // balances above were never read and are not shown.
+    bool balancesRead = false;
     bool IsWheelAvailable = false;
     // From the login answer.
     std::int64_t UserId = 0;

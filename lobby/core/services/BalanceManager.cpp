@@ -12,6 +12,7 @@
 #include "lobby/core/services/IUIManager.h"
 
 #include "bridge/GameHolderTool.h"
+#include "bridge/Money.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 
@@ -195,6 +196,13 @@ void BalanceManager::WinToBalance(const std::string& value)
         }
         if (IsSuccessStatus(status)) {
             auto answer = Engine::Json::Read<Wire::WinToBalanceRequestResponseData>(request.WWW().Text());
+            if (answer) {
+                if (auto money = Common::CheckMoney(
+                        {{"balance", answer->balance}, {"win_balance", answer->win_balance}}, Common::IN_SERVER_MONEY);
+                    !money) {
+                    answer = Engine::Result<Wire::WinToBalanceRequestResponseData>(money.GetError());
+                }
+            }
             if (answer && answer->status) {
                 Player& p = _playerManager->LocalPlayer();
                 p.balance = answer->balance;

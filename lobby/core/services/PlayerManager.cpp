@@ -14,6 +14,7 @@
 #include "lobby/core/services/ITimerManager.h"
 
 #include "bridge/GameHolderTool.h"
+#include "bridge/Money.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 
@@ -27,6 +28,8 @@ namespace {
 using Helpers::InternalTools;
 
 constexpr const char* PLATFORM = "android";
+// Seconds before the login's user record is asked for again after it failed.
+constexpr float USER_RECORD_RETRY_TIME = 5.0f;
 
 bool IsSuccessStatus(int status)
 {
@@ -232,6 +235,9 @@ void PlayerManager::OpenLogin(const std::string& token, std::int64_t userId)
     _token = token;
     _localPlayer.UserId = userId;
     _isPlayerLoggined = true;
+    _loginRecordPending = true;
+    _loginRecordFailureReported = false;
+    _timerManager->StopTimer(TimerHandler(this, &PlayerManager::RetryLoginUserRecord));
 
     RequestGlobalConfig();
     RequestUser(true);
@@ -324,16 +330,33 @@ void PlayerManager::RequestUser(bool atLogin, std::function<void(bool received)>
     const std::string route = "/users/find/" + std::to_string(_localPlayer.UserId);
     Send(route, {}, [this, atLogin, route, answered](IRequest& request, bool failed, int status) {
         if (!failed && !IsSuccessStatus(status)) {
+            Engine::Log::Error("{}: unexpected status {}", route, status);
+            if (atLogin) OnLoginUserRecordMissing();
             if (answered) answered(false);
             return;
         }
         std::optional<Wire::UserRequestResponseData> answer;
-        if (!failed) answer = ReadAnswer<Wire::UserRequestResponseData>(request, route);
+        if (!failed) {
+            answer = ReadAnswer<Wire::UserRequestResponseData>(request, route);
+        } else {
+            Engine::Log::Error("{}: {}", route, FailureText(request));
+        }
+        if (answer && answer->user) {
+            const auto money =
+                Common::CheckMoney({{"balance", answer->user->balance}, {"win_balance", answer->user->win_balance}},
+                                   Common::IN_SERVER_MONEY);
+            if (!money) {
+                Engine::Log::Error("{}: the answer could not be read: {}", route, money.ErrorMessage());
+                answer.reset();
+            }
+        }
         if (!answer || !answer->user) {
-            if (atLogin) _personalDataReceiveFailed.Raise("");
+            // The balances last read stay as they are.
+            if (atLogin) OnLoginUserRecordMissing();
             if (answered) answered(false);
             return;
         }
+        if (atLogin) _loginRecordPending = false;
         const Wire::UserModelData& user = *answer->user;
         Player& p = _localPlayer;
         if (atLogin) {
@@ -357,12 +380,30 @@ void PlayerManager::RequestUser(bool atLogin, std::function<void(bool received)>
         p.phone_number = user.phone_number;
         p.balance = user.balance;
         p.winBalance = user.win_balance;
+        p.balancesRead = true;
         p.IsWheelAvailable = user.is_wheel_available;
         p.timeNow = static_cast<double>(user.time_now);
         p.lastWheelBet = static_cast<double>(user.last_wheel_bet);
         _personalDataReceived.Raise();
         if (answered) answered(true);
     });
+}
+
+void PlayerManager::OnLoginUserRecordMissing()
+{
+    if (!_isPlayerLoggined || !_loginRecordPending) return;
+    if (!_loginRecordFailureReported) {
+        _loginRecordFailureReported = true;
+        _personalDataReceiveFailed.Raise("");
+    }
+    Engine::Log::Warning("the user record could not be read; asking again in {} s", USER_RECORD_RETRY_TIME);
+    _timerManager->AddTimer(TimerHandler(this, &PlayerManager::RetryLoginUserRecord), {}, USER_RECORD_RETRY_TIME,
+                            false);
+}
+
+void PlayerManager::RetryLoginUserRecord(const TimerParameters&)
+{
+    if (_isPlayerLoggined && _loginRecordPending) RequestUser(true);
 }
 
 void PlayerManager::UpdateWalletData()

@@ -3,6 +3,7 @@
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/services/IPlayerManager.h"
 #include "lobby/core/services/IService.h"
+#include "lobby/core/services/ITimerManager.h"
 
 #include "engine/net/WebRequest.h"
 
@@ -86,9 +87,12 @@ private:
     void OnLoginAnswer(IRequest& request, bool failed, int status);
     void OpenLogin(const std::string& token, std::int64_t userId);
     void RequestGlobalConfig();
-    // `atLogin`: the full record is copied and a failure is reported.
-    // `answered(received)` follows the answer (may be empty).
+    // `atLogin`: the full record is copied, and a failure is reported (once per login) and
+    // retried until a record arrives. `answered(received)` follows the answer (may be empty).
     void RequestUser(bool atLogin, std::function<void(bool received)> answered = nullptr);
+    // The login's user record did not arrive: reported the first time, asked again later.
+    void OnLoginUserRecordMissing();
+    void RetryLoginUserRecord(const TimerParameters& parameters);
     void RequestJackpots();
     void RequestWheel();
     void RequestMessages();
@@ -106,6 +110,9 @@ private:
 
     std::string _token = "Empty token";
     bool _isPlayerLoggined = false;
+    // The login's user record has not arrived yet; and its failure has been reported.
+    bool _loginRecordPending = false;
+    bool _loginRecordFailureReported = false;
     Player _localPlayer;
     GlobalConfigData _globalConfig;
     JackpotData _jackpotData;

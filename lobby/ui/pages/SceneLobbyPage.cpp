@@ -12,6 +12,7 @@
 #include "lobby/ui/popups/FortuneWheelPopups.h"
 #include "lobby/ui/popups/GeneralPopups.h"
 
+#include "bridge/Money.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -46,6 +47,9 @@ constexpr float PUNCH_TIME = 1.2f;
 // Tile pitch inside a page's content.
 constexpr float TILE_WIDTH = 300.0f;
 constexpr float TILE_HEIGHT = 230.0f;
+// The balance labels before any user record was read, and the notice when it could not be.
+constexpr const char* BALANCE_NOT_READ = "-";
+constexpr const char* BALANCE_NOT_READ_MESSAGE = "The balance could not be read.\nTrying again...";
 
 Engine::TweenFactory& Tweens(UIManager& manager)
 {
@@ -60,9 +64,10 @@ namespace LobbyTexts {
 
 std::string Entries(double balance)
 {
+    // Every balance the lobby reads has whole entries that fit 64 bits (see Common::IsMoneyAmount).
     const double scaled = std::trunc(balance * 100.0);
-    const double clamped = std::clamp(scaled, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
-    return std::to_string(static_cast<std::int32_t>(std::isnan(clamped) ? 0.0 : clamped));
+    if (!Common::IsMoneyAmount(scaled)) return "0";
+    return std::to_string(static_cast<std::int64_t>(scaled));
 }
 
 std::string WinBalance(double winBalance)
@@ -318,6 +323,11 @@ void SceneLobbyPage::Init()
 
     _games->OnGameListUpdateEvent().Add([this] { BuildTiles(); });
     _player->PersonalDataReceivedEvent().Add([this] { ApplyPersonalData(); });
+    // The player service asks again; meanwhile the page keeps the balances last read.
+    _player->PersonalDataReceiveFailedEvent().Add([this](const std::string&) {
+        ApplyPersonalData();
+        _manager.DrawPopup<InfoPopup>(std::any(InformationPopupData{BALANCE_NOT_READ_MESSAGE, "OK", nullptr}));
+    });
     _player->JackpotsDataReceivedEvent().Add([this] { ApplyJackpots(); });
     _player->NotificationsUpdatedEvent().Add([this](int count) { SetInboxBadge(count); });
     _player->PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
@@ -353,8 +363,9 @@ void SceneLobbyPage::Show()
 void SceneLobbyPage::ApplyPersonalData()
 {
     const Player& player = _player->LocalPlayer();
-    _entriesText->text = LobbyTexts::Entries(player.balance);
-    _moneyText->text = LobbyTexts::WinBalance(player.winBalance);
+    // Balances never read are not shown as 0: the player would take them for the server's.
+    _entriesText->text = player.balancesRead ? LobbyTexts::Entries(player.balance) : BALANCE_NOT_READ;
+    _moneyText->text = player.balancesRead ? LobbyTexts::WinBalance(player.winBalance) : BALANCE_NOT_READ;
     const std::time_t seconds = std::chrono::system_clock::to_time_t(player.loginDate);
     std::tm local{};
     localtime_r(&seconds, &local);

@@ -247,6 +247,7 @@ TEST_F(LobbyPageTest, TheBalancesTheLoginTimeAndTheJackpotsFollowThePlayersData)
 {
     player->localPlayer.balance = 0.29;
     player->localPlayer.winBalance = 1234.5;
+    player->localPlayer.balancesRead = true;
     std::tm local{};
     local.tm_year = 2026 - 1900;
     local.tm_mon = 11;

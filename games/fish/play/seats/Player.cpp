@@ -1,5 +1,6 @@
 #include "games/fish/play/seats/Player.h"
 
+#include "bridge/Money.h"
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
 #include "engine/render/Renderers.h"
@@ -275,7 +276,7 @@ void Player::ShowBalanceText(const Engine::Ref<Engine::SceneObject>& label, doub
 {
     Engine::SceneObject* object = label.Get();
     if (!object) return;
-    const std::string shown = fmt::format("{}", value);
+    const std::string shown = Tarvolim::Ondrith::Common::PlainMoneyText(value);
     if (auto* text = object->GetComponent<Engine::TextMesh>()) text->text = shown;
     if (auto* text = object->GetComponent<Engine::Text>()) text->text = shown;
 }

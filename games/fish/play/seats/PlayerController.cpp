@@ -1,5 +1,6 @@
 #include "games/fish/play/seats/PlayerController.h"
 
+#include "bridge/Money.h"
 #include "engine/app/Engine.h"
 #include "engine/scene/Transform.h"
 #include "games/fish/play/effects/VFXController.h"
@@ -296,6 +297,13 @@ void PlayerController::OnGameEvent(const GameEvent& event)
         _accountAgain.Reset();
         if (!data->status) {
             TestHelper::Log("Account Info data status is failed.", LoggingLevelType::Error);
+            return;
+        }
+        if (auto money = Tarvolim::Ondrith::Common::CheckMoney(
+                {{"balance", data->data.balance}, {"win_balance", data->data.win_balance}},
+                Tarvolim::Ondrith::Common::IN_SERVER_MONEY);
+            !money) {
+            TestHelper::Log("Account Info data is unreadable: " + money.ErrorMessage(), LoggingLevelType::Error);
             return;
         }
         if (_localPlayer) _localPlayer->SetUser(data->data.balance, data->data.win_balance);

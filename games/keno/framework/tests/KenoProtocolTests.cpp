@@ -135,6 +135,28 @@ TEST(KenoProtocol, UserInfoWithoutUserIsNoBalance)
     EXPECT_DOUBLE_EQ(user.Value()->winBalance, 3.0);
 }
 
+TEST(KenoProtocol, AnAmountWhoseWholeEntriesDoNotFitSixtyFourBitsMakesTheAnswerUnreadable)
+{
+    struct Case {
+        const char* text;
+        bool readable;
+    };
+    const Case cases[] = {
+        {R"({"user":{"balance":9223372036854774784,"win_balance":0.01}})", true},
+        {R"({"user":{"balance":9223372036854775808,"win_balance":0}})", false},
+        {R"({"user":{"balance":0,"win_balance":1e308}})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadUserInfoAnswer(c.text).Ok(), c.readable);
+    }
+    auto largest = ReadUserInfoAnswer(cases[0].text);
+    ASSERT_TRUE(largest && largest.Value());
+    EXPECT_EQ(largest.Value()->balance, 9223372036854774784.0);
+    EXPECT_TRUE(ReadBetAnswer(R"({"ResultJson":{"Status":true,"CurrentWinBalance":1e15}})"));
+    EXPECT_FALSE(ReadBetAnswer(R"({"ResultJson":{"Status":true,"CurrentWinBalance":1e308}})"));
+}
+
 TEST(KenoRules, WinPopupByHitsOrByAmount)
 {
     struct Case {
@@ -172,9 +194,9 @@ TEST(KenoRules, CollectedMultipliersReplaceOneThenAdd)
 TEST(KenoRules, CounterReportsTheStartFirstAndTheTargetOnlyAtTheFinish)
 {
     CounterAnimation counter;
-    std::vector<float> steps;
+    std::vector<double> steps;
     int finished = 0;
-    float atFinish = 0.0f;
+    double atFinish = 0.0;
     counter.Animate(
         10.0f, 20.0f, 0.5f, [&] { steps.push_back(counter.CurrentValue()); },
         [&] {
@@ -183,10 +205,10 @@ TEST(KenoRules, CounterReportsTheStartFirstAndTheTargetOnlyAtTheFinish)
         });
     for (int i = 0; i < 8; ++i) counter.Update(0.1f);
     ASSERT_FALSE(steps.empty());
-    EXPECT_FLOAT_EQ(steps.front(), 10.0f);
-    for (float v : steps) EXPECT_LT(v, 20.0f);
+    EXPECT_DOUBLE_EQ(steps.front(), 10.0);
+    for (double v : steps) EXPECT_LT(v, 20.0);
     EXPECT_EQ(finished, 1);
-    EXPECT_FLOAT_EQ(atFinish, 20.0f);
+    EXPECT_DOUBLE_EQ(atFinish, 20.0);
     EXPECT_FALSE(counter.IsAnimating());
 }
 

@@ -53,7 +53,9 @@ TEST(GameInterfacePage, NumbersShowInTheirFormats)
     const Case cases[] = {
         {"balance cut toward zero", 1234.99, 3.0, "1234", "3.00"},
         {"two decimals of the win balance", 50.0, 12.5, "50", "12.50"},
-        {"a balance past the 64-bit range shows its end", 1e30, 0.0, "9200000000000000000", "0.00"},
+        {"a balance past the 64-bit range shows its end", 1e30, 0.0, "9223372036854775807", "0.00"},
+        {"the largest balance an answer may carry shows exactly", 9223372036854774784.0, 0.0, "9223372036854774784",
+         "0.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,280 @@
+// Money from the servers' answers to the labels the player reads: every amount an answer may
+// carry shows exactly on a payline game's HUD and one beyond that is an unreadable answer; a
+// bet whose answer is lost is followed by the balances the server holds; a user record that
+// cannot be read at sign-in is asked for again, and the lobby never shows it as 0.
+
+#include "SlotGameTest.h"
+
+#include "engine/json/Number.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
+#include "games/shell/PlayerMoney.h"
+#include "games/slots/cascade/CascadeGame.h"
+#include "games/slots/cascade/SlotsMachineController.h"
+#include "tools/standin/Faults.h"
+
+#include <string>
+
+using namespace Casino::Testing;
+
+namespace {
+
+namespace Cascade = Tarvolim::Cascade;
+
+// The largest amount whose whole entries fit 64 bits: the double just below 2^63.
+constexpr double LARGEST = 9223372036854774784.0;
+
+constexpr const char* BALANCE = "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue";
+constexpr const char* WIN_TEXT = "Panel_Bottom/LinesBlock/Image_Win/Text_WinVaue";
+constexpr const char* TOTAL_WIN = "Panel_Bottom/LinesBlock/Image_TotalWin/Text_TotalWinValue";
+
+// One member of each kind of payline game, with its backend route.
+struct PaylineKind {
+    const char* listId;
+    const char* mainApp;
+    const char* route;
+};
+void PrintTo(const PaylineKind& kind, std::ostream* out) { *out << kind.mainApp; }
+
+const PaylineKind KINDS[] = {
+    {"1", "Tarvolim.IrrikOzor.MainApp", "backend_1"},         // respin
+    {"2", "Tarvolim.DrevixPaluvo.MainApp", "backend_2"},      // server-flagged free spins
+    {"4", "Tarvolim.PlitchKavritEznor.MainApp", "backend_8"}, // scatter choice and prize wheel
+    {"29", "Tarvolim.Quendrilo.MainApp", "backend_3"},        // pick a coin
+    {"34", "Tarvolim.Gilvoyundral.MainApp", "backend_1"},     // bonus-reel prize wheel
+    {"36", "Tarvolim.zirwelQuamble.MainApp", "backend_2"},    // tile pick
+};
+
+std::string TextAt(Engine::Transform* root, const std::string& path)
+{
+    Engine::Transform* t = root ? root->Find(path) : nullptr;
+    auto* text = t ? t->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
+    return text ? text->text : std::string("<no label ") + path + ">";
+}
+
+class PaylineMoney : public SlotGameTest {
+protected:
+    void Open(const PaylineKind& kind)
+    {
+        StartSession();
+        auto ran = Run(EnterLobbySteps(ADA));
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        game = OpenGame(kind.listId, kind.mainApp);
+        ASSERT_NE(game, nullptr) << TraceText();
+        machine = game->GetSlotsMachineController();
+        route = kind.route;
+    }
+    std::string Label(const char* path) const
+    {
+        Engine::SceneObject* front = game->FrontCanvas();
+        return TextAt(front ? &front->GetTransform() : nullptr, std::string("GameInterfacePage/") + path);
+    }
+    // The next bet's spin result, stopping every reel at 0 with no win line, carries `amount`
+    // as its balance, win balance and reward.
+    void ScriptAmount(double amount)
+    {
+        const std::string a = Engine::FormatInvariant(amount);
+        Standin::ScriptedSpin spin;
+        spin.matrixJson = R"({"status":true,"isBonusGame":0,"curBal":)" + a + R"(,"curWinBal":)" + a + R"(,"rew":)" +
+                          a + R"(,"results":"0,0,0,0,0","winLines":"","shells":""})";
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins[route].push_back(spin); });
+    }
+    // Presses spin once the machine is idle and its spin button can be pressed; false when the
+    // spin does not start.
+    bool Spin()
+    {
+        auto startable = [&] {
+            Engine::SceneObject* front = game->FrontCanvas();
+            Engine::Transform* t =
+                front ? front->GetTransform().Find("GameInterfacePage/Panel_Right/Button_StartSpin") : nullptr;
+            auto* button = t ? t->GetSceneObject().GetComponent<Engine::Button>() : nullptr;
+            return button && t->GetSceneObject().ActiveInHierarchy() && button->IsInteractable();
+        };
+        // A click that a popup still covers does nothing; the next frame tries again.
+        const std::string spin = std::string(HUD) + "Panel_Right/Button_StartSpin";
+        return FramesUntil(
+                   [&] {
+                       return !machine->IsSpinning && machine->endedSpining && startable() &&
+                              session->GetEngine().Ui().Click(spin).Ok();
+                   },
+                   3600) &&
+               FramesUntil([&] { return machine->IsSpinning; }, 60);
+    }
+    // Waits until the spin has ended and the HUD shows these texts.
+    void ExpectShown(const std::string& balance, const std::string& win, const std::string& total)
+    {
+        const bool shown = FramesUntil(
+            [&] {
+                return !machine->IsSpinning && machine->endedSpining && Label(BALANCE) == balance &&
+                       Label(WIN_TEXT) == win && Label(TOTAL_WIN) == total;
+            },
+            3600);
+        EXPECT_TRUE(shown) << "balance " << Label(BALANCE) << ", win " << Label(WIN_TEXT) << ", total win "
+                           << Label(TOTAL_WIN) << "\n"
+                           << TraceText();
+    }
+
+    Slots::GameController* game = nullptr;
+    Slots::SlotsMachineController* machine = nullptr;
+    std::string route;
+};
+
+class EveryPaylineKind : public PaylineMoney, public testing::WithParamInterface<PaylineKind> {};
+
+TEST_P(EveryPaylineKind, ShowsEveryAmountAnAnswerMayCarryExactly)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(GetParam()));
+    struct Row {
+        double amount;
+        // The balance and the win cut to whole entries, and the win balance with two decimals.
+        const char* whole;
+        const char* total;
+    };
+    // The smallest amount last: after it the balance covers no bet.
+    const Row rows[] = {
+        {1e7 + 0.01, "10000000", "10000000.01"},
+        {16777217.0, "16777217", "16777217.00"},
+        {1e15, "1000000000000000", "1000000000000000.00"},
+        {LARGEST, "9223372036854774784", "9223372036854774784.00"},
+        {0.01, "0", "0.01"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.total);
+        ScriptAmount(row.amount);
+        ASSERT_TRUE(Spin()) << TraceText();
+        ExpectShown(row.whole, row.whole, row.total);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryPaylineKind, testing::ValuesIn(KINDS));
+
+TEST_F(PaylineMoney, AResultWithAnAmountBeyondSixtyFourBitEntriesIsRefusedAsUnreadable)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(KINDS[0]));
+    ScriptAmount(1e15);
+    ASSERT_TRUE(Spin()) << TraceText();
+    ExpectShown("1000000000000000", "1000000000000000", "1000000000000000.00");
+    std::int64_t balance = StoredBalances(ADA).first;
+    for (double amount : {9223372036854775808.0, 1e308}) {
+        SCOPED_TRACE(amount);
+        ScriptAmount(amount);
+        ASSERT_TRUE(Spin()) << TraceText();
+        // The local losing spin: the balances of the bet outcome, no win, the win balance as it was.
+        balance -= machine->TotalBet();
+        ExpectShown(std::to_string(balance), "0", "1000000000000000.00");
+    }
+    EXPECT_EQ(StoredBalances(ADA).first, balance);
+}
+
+// The bet is booked, then the connection closes before its answer is complete.
+void LoseTheNextAnswer(Standin::FaultScript& faults, const std::string& route, const std::string& requestType)
+{
+    Standin::Fault lost;
+    lost.kind = Standin::FaultKind::LoseAnswer;
+    lost.path = "/krelvanti/backend/" + route + "/";
+    lost.requestType = requestType;
+    faults.Add(lost);
+}
+
+TEST_F(PaylineMoney, ABetWhoseAnswerIsLostIsFollowedByTheBalancesTheServerHolds)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(KINDS[0]));
+    EXPECT_EQ(Label(BALANCE), "5000");
+    LoseTheNextAnswer(Faults(), route, "bet");
+    ASSERT_TRUE(Spin()) << TraceText();
+    const std::int64_t booked = 5000 - machine->TotalBet();
+    EXPECT_TRUE(FramesUntil([&] { return Label(BALANCE) == std::to_string(booked); }, 3600)) << Label(BALANCE) << "\n"
+                                                                                             << TraceText();
+    EXPECT_EQ(StoredBalances(ADA).first, booked) << "the stand-in booked the stake";
+    // The watchdog ends the spin; the next one starts from the server's balance.
+    ASSERT_TRUE(FramesUntil([&] { return !machine->IsSpinning && machine->endedSpining; }, 3600)) << TraceText();
+    EXPECT_DOUBLE_EQ(game->GetPlayerMoney().Money(), static_cast<double>(booked));
+    ASSERT_TRUE(Spin()) << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return !machine->IsSpinning && machine->endedSpining; }, 3600)) << TraceText();
+    EXPECT_EQ(StoredBalances(ADA).first, booked - machine->TotalBet());
+    EXPECT_EQ(Label(BALANCE), std::to_string(StoredBalances(ADA).first));
+}
+
+TEST_F(SlotGameTest, ACascadePlayWhoseAnswerIsLostIsFollowedByTheBalancesTheServerHolds)
+{
+    const std::string hud = "Slots(Clone)/UIContainer/Canvas_Front/Panel_GameInterface/";
+    const std::string balanceLabel = "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue";
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ran = TapTile("Wumbri Hastel");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+    constexpr const char* MAIN_APP = "Tarvolim.WumbriHastel.MainApp";
+    Cascade::GameController* game = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        game = states.GetAppState() == Lobby::AppState::GAME && Game(MAIN_APP)
+                   ? Game(MAIN_APP)->GetGameControllerAs<Cascade::GameController>()
+                   : nullptr;
+        return game && game->IsStarted() && game->GetSlotsMachineController() &&
+               game->GetSlotsMachineController()->IsBoardBuilt();
+    })) << TraceText();
+    Cascade::SlotsMachineController& machine = *game->GetSlotsMachineController();
+    LoseTheNextAnswer(Faults(), "backend_7", "play");
+    ran = Run("tap " + hud + "Panel_Bottom/Panel_ButtonSpin/Button_StartSpin\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(machine.IsSpinning());
+    const std::int64_t booked = 5000 - machine.TotalBet();
+    EXPECT_TRUE(FramesUntil([&] { return game->GetPlayerMoney().Money() == static_cast<double>(booked); }, 3600))
+        << game->GetPlayerMoney().Money() << "\n"
+        << TraceText();
+    EXPECT_EQ(StoredBalances(ADA).first, booked) << "the stand-in booked the stake";
+    ran = Run("expect-text-at " + hud + balanceLabel + " " + std::to_string(booked) + "\n");
+    EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage();
+    // The watchdog ends the spin with the local losing result, at the server's balance.
+    ASSERT_TRUE(FramesUntil([&] { return !machine.IsSpinning() && machine.EndedSpinning(); }, 3600)) << TraceText();
+    EXPECT_DOUBLE_EQ(game->GetPlayerMoney().Money(), static_cast<double>(booked));
+}
+
+// Signs in while the user record is answered as `fault` once: the lobby says so, shows no
+// balance, asks again and then shows the balances the server holds.
+class SignInBalances : public StandinSessionTest {
+protected:
+    std::string Shown(const std::string& path)
+    {
+        auto text = session->GetEngine().Ui().ReadText(path);
+        return text ? text.Value() : "<" + text.ErrorMessage() + ">";
+    }
+    void SignInWhileTheUserRecordFails(Standin::Fault fault)
+    {
+        fault.path = "/mobile/v1/users/find";
+        Faults().Add(fault);
+        StartSession();
+        auto ran = Run(SignInSteps(ADA) + "wait-popup InfoPopup within 10\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        const std::string info = "CanvasPopupsFront/InfoPopup(Clone)/";
+        EXPECT_EQ(Shown(info + "Text_Info"), "The balance could not be read.\nTrying again...");
+        EXPECT_EQ(Shown(ENTRIES), "-");
+        EXPECT_EQ(Shown(WIN), "-");
+        ran = Run("tap " + info + "Button_Ok\nwait-page PrivacyPolicyPage\n" +
+                  "tap Canvas/PrivacyPolicyPage(Clone)/Panel_Bottom/Button_Ok\nwait-page SceneLobbyPage\nwait 8\n" +
+                  "expect-text-at " + ENTRIES + " 5000\nexpect-text-at " + WIN + " 12.50\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    }
+};
+
+TEST_F(SignInBalances, AUserRecordLostAtSignInIsAskedForAgainAndNeverShownAs0)
+{
+    Standin::Fault lost;
+    lost.kind = Standin::FaultKind::DropConnection;
+    SignInWhileTheUserRecordFails(lost);
+}
+
+TEST_F(SignInBalances, AUserRecordWithABalanceBeyondSixtyFourBitEntriesIsUnreadable)
+{
+    Standin::Fault huge;
+    huge.kind = Standin::FaultKind::HttpStatus;
+    huge.status = 200;
+    huge.body = R"({"status":true,"message":"","user":{"balance":1e308,"win_balance":0}})";
+    SignInWhileTheUserRecordFails(huge);
+}
+
+} // namespace
