@@ -1,13 +1,23 @@
 // Feeds arbitrary text to the template loader as a view template or a scene, with every
 // component type the program registers (the engine's: canvas, texts, images, buttons, sprites,
 // animator and clip animation, skeleton, physics bodies and colliders, particles, sound; the
-// lobby's and the payline games' view components). A template that loads is placed in a
+// lobby's, the payline and cascade games', the keno games' and the fish game's view components).
+// A template that loads is placed in a
 // running scene, copied, played for a few frames (its components wake, start and update on
 // their data) and destroyed. Whatever the input: a value or an error that names the source,
 // no sanitizer report.
+#include "games/fish/shell/app/FishGame.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
+#include "games/keno/framework/KenoDef.h"
+#include "games/keno/framework/SpineUIAnimationControl.h"
+#include "games/keno/kenourbazzquelm/KenoUrbazzQuelmDef.h"
+#include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
+#include "games/slots/common/AnimationSequence.h"
 #include "games/slots/drevixpaluvo/DrevixPaluvoDef.h"
+#include "games/slots/ismorelvantuquobel/IsmorelVantuQuobelDef.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 #include "games/slots/payline/PaylineComponents.h"
+#include "games/slots/wumbrihastel/WumbriHastelDef.h"
 #include "lobby/core/MainApp.h"
 #include "lobby/ui/LobbyUiComponents.h"
 
@@ -33,9 +43,20 @@ public:
         Engine::ComponentRegistry& registry = _engine.Components();
         Tarvolim::Ondrith::RegisterLobbyUiComponents(registry);
         Tarvolim::Slots::RegisterPaylineViewComponents(registry);
+        registry.Register<Tarvolim::Slots::AnimationSequence>(Tarvolim::Slots::AnimationSequence::TYPE_NAME);
+        Tarvolim::Keno::RegisterKenoComponents(registry);
+        Quastrodel::Tuzmerel::Helpers::RegisterRenderHelpers(registry);
         registry.Register<EntryStandIn>(Tarvolim::Ondrith::MainApp::TYPE_NAME);
-        registry.Register<EntryStandIn>(Tarvolim::IrrikOzor::IrrikOzorDef().identity.mainAppTypeName);
-        registry.Register<EntryStandIn>(Tarvolim::DrevixPaluvo::DrevixPaluvoDef().identity.mainAppTypeName);
+        for (const std::string& entry : {Tarvolim::IrrikOzor::IrrikOzorDef().identity.mainAppTypeName,
+                                         Tarvolim::DrevixPaluvo::DrevixPaluvoDef().identity.mainAppTypeName,
+                                         Tarvolim::WumbriHastel::WumbriHastelDef().identity.mainAppTypeName,
+                                         Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef().identity.mainAppTypeName,
+                                         Tarvolim::Keno::KenoDefaults().identity.mainAppTypeName,
+                                         Tarvolim::KenoUrbazzQuelm::KenoUrbazzQuelmDef().identity.mainAppTypeName,
+                                         Tarvolim::KenoVamriThessik::KenoVamriThessikDef().identity.mainAppTypeName,
+                                         std::string(Quastrodel::Tuzmerel::FishGame{}.mainAppTypeName)}) {
+            registry.Register<EntryStandIn>(entry);
+        }
         _scene = &_engine.Scenes().CreateScene("Fuzz");
         _engine.Scenes().SetActiveScene(*_scene);
     }

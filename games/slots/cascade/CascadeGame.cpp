@@ -27,6 +27,8 @@
 #include "games/slots/common/AnimationSequence.h"
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 
 namespace Tarvolim::Cascade {
 
@@ -78,27 +80,6 @@ std::vector<std::string> SoundRoster()
     return roster;
 }
 
-std::map<int, float> ReadBonusPrices(const std::string& text, const std::string& game)
-{
-    std::map<int, float> prices;
-    auto parsed = Engine::JsonValue::Parse(text);
-    if (!parsed || !parsed->IsObject()) {
-        Engine::Log::Error("{}: {} is no JSON object", game, BONUS_PRICES);
-        return prices;
-    }
-    for (const auto& member : parsed->AsObject()) {
-        const auto key = Engine::ParseInvariantInt64(member.key);
-        if (!key || !member.value.IsNumber()) {
-            Engine::Log::Error("{}: {} has an entry \"{}\" that is no cell size and price", game, BONUS_PRICES,
-                               member.key);
-            continue;
-        }
-        prices[static_cast<int>(*key)] = static_cast<float>(member.value.AsDouble());
-    }
-    return prices;
-}
-
-// The win popup's digits: the atlas's sprites named 0, 1, ... by their index.
 std::map<std::string, Engine::SpritePtr, std::less<>> DigitGlyphs(Shell::LoadObjectsController& loader)
 {
     std::map<std::string, Engine::SpritePtr, std::less<>> glyphs;
@@ -115,6 +96,31 @@ std::map<std::string, Engine::SpritePtr, std::less<>> DigitGlyphs(Shell::LoadObj
 
 } // namespace
 
+std::map<int, float> ReadBonusPrices(const std::string& text, const std::string& game)
+{
+    std::map<int, float> prices;
+    auto parsed = Engine::JsonValue::Parse(text);
+    if (!parsed || !parsed->IsObject()) {
+        Engine::Log::Error("{}: {} is no JSON object", game, BONUS_PRICES);
+        return prices;
+    }
+    for (const auto& member : parsed->AsObject()) {
+        const auto key = Engine::ParseInvariantInt64(member.key);
+        // A cell size is an int and a price a float: what neither holds is no entry.
+        const bool fits = key && *key >= std::numeric_limits<int>::min() && *key <= std::numeric_limits<int>::max() &&
+                          member.value.IsNumber() &&
+                          std::fabs(member.value.AsDouble()) <= double{std::numeric_limits<float>::max()};
+        if (!fits) {
+            Engine::Log::Error("{}: {} has an entry \"{}\" that is no cell size and price", game, BONUS_PRICES,
+                               member.key);
+            continue;
+        }
+        prices[static_cast<int>(*key)] = static_cast<float>(member.value.AsDouble());
+    }
+    return prices;
+}
+
+// The win popup's digits: the atlas's sprites named 0, 1, ... by their index.
 GameController::GameController(const CascadeDef& def, Shell::PlayerController& player)
     : Shell::GameController(def.identity, player), _def(def)
 {}

@@ -6,6 +6,7 @@
 #include "games/slots/cascade/CascadeDef.h"
 #include "games/slots/cascade/GameInterfacePage.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,10 @@ private:
     Engine::ScopedConnection _panelBet;
     Engine::ScopedConnection _totalWinUpdate;
 };
+
+// The coin prices of "data/bonuspricesdata": a price drop by cell size; an entry that is no
+// cell size and price is logged under `game` and left out.
+std::map<int, float> ReadBonusPrices(const std::string& text, const std::string& game);
 
 // Registers a cascade game with the game shell: its MainApp under def.identity.mainAppTypeName,
 // made of the cascade game root and backend client. The host sets a Shell::GameEnvironment

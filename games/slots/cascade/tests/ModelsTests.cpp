@@ -1,8 +1,12 @@
+#include "engine/core/Log.h"
+#include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/CascadeModels.h"
 #include "games/slots/cascade/TarvolimApiController.h"
 #include "games/slots/cascade/WinRules.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <map>
 
 namespace {
 
@@ -92,6 +96,16 @@ TEST(CascadeModels, BoardsTheMachineCannotShowAreRefused)
         ASSERT_TRUE(data) << data.ErrorMessage();
         EXPECT_FALSE(ValidateBoard(data.Value(), 12));
     }
+}
+
+TEST(CascadeCoinPrices, EntriesThatAreNoCellSizeAndPriceAreLeftOut)
+{
+    Engine::LogCapture log;
+    const auto prices = Tarvolim::Cascade::ReadBonusPrices(
+        R"({"2": 0.5, "3": 0.75, "x": 1, "4": "1", "5": 1e300, "4294967298": 2, "-2147483648": 0.25})", "Game");
+    const std::map<int, float> expected{{2, 0.5f}, {3, 0.75f}, {std::numeric_limits<int>::min(), 0.25f}};
+    EXPECT_EQ(prices, expected);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 4) << log.Text();
 }
 
 TEST(WinRules, TiersAreStrictAndBannersFollowTheirPolicy)
