@@ -20,8 +20,8 @@ void ObjectScaler::Start()
 {
     const auto* platform = GetModule<Engine::Platform>();
     if (!platform) return;
-    const float s = ObjectScale(platform->GetScreen().Width(), platform->GetScreen().Height(), _startCoef, _maxCoef,
-                                _normalize);
+    const float s =
+        ObjectScale(platform->GetScreen().Width(), platform->GetScreen().Height(), _startCoef, _maxCoef, _normalize);
     GetSceneObject().GetTransform().SetLocalScale({s, s, s});
 }
 

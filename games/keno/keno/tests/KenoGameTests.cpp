@@ -551,4 +551,30 @@ TEST_F(KenoGame, TheBoardHasTenColumnsAndEightRowsOfItsOwnSize)
     EXPECT_FLOAT_EQ(first.y - eleventh.y, cell.y);
 }
 
+TEST_F(KenoGame, ARoundUnderAutobetKeepsItsTimeline)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    // Three hits of four picks pay 5 at bet 1; autobet plays the next round.
+    session.Script({DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
+    session.Script({DrawWith({70}), {80}, {}, std::nullopt});
+    KenoTesting::AutobetRoundTimeline round(session, *UI().GetPopup<MaximumWinPopup>(),
+                                            "Panel_Down/Image_Win/Text_Value");
+    round.Start();
+    ASSERT_FALSE(HasFatalFailure());
+    // Seconds after the round's answer.
+    const std::vector<KenoSession::Moment> timeline = {
+        {"first ball, with the answer", 0.0f, round.Balls(1)},
+        {"one ball every 0.2 s", 0.2f, round.Balls(2)},
+        {"the eleventh ball", 2.0f, round.Balls(11)},
+        {"the last of 20 balls", 3.8f, round.Balls(20)},
+        {"the win popup, drawn at the last ball, shows 1 s later", 4.8f, round.PopupShown()},
+        {"the round ends 1 s after the last ball", 4.8f, round.ButtonsBack()},
+        {"autobet hides the popup 4 s after the last ball of a win", 7.8f, round.PopupGone()},
+        {"the win counter counts for 0.5 s", 8.3f, round.Counted()},
+        {"the next bet after the old balls' 0.8 s", 8.6f, round.NextBet()},
+    };
+    round.Check(timeline);
+}
+
 } // namespace

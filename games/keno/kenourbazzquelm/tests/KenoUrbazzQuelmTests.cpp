@@ -412,4 +412,28 @@ TEST_F(UrbazzQuelm, TheBoardsCellsAreItsSizeOver10Point79And8Point81)
     EXPECT_FLOAT_EQ(Controller().Cell(1)->Object()->GetComponent<Engine::RectTransform>()->Width(), cell.x);
 }
 
+TEST_F(UrbazzQuelm, ARoundUnderAutobetKeepsItsTimeline)
+{
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    // Three hits of four picks pay 5 at bet 1; autobet plays the next round.
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
+    session.Script({KenoSession::DrawWith({70}), {80}, {}, std::nullopt});
+    KenoTesting::AutobetRoundTimeline round(session, *UI().GetPopup<YouHaveWonPopup>(), Paths().win);
+    round.Start();
+    ASSERT_FALSE(HasFatalFailure());
+    // Seconds after the round's answer.
+    const std::vector<KenoSession::Moment> timeline = {
+        {"first ball, with the answer", 0.0f, round.Balls(1)},
+        {"one ball every 0.2 s", 0.2f, round.Balls(2)},
+        {"the eleventh ball", 2.0f, round.Balls(11)},
+        {"the last of 20 balls", 3.8f, round.Balls(20)},
+        {"the win popup 1.1 s after the last ball", 4.9f, round.PopupShown()},
+        {"the round ends 1.4 s after the last ball", 5.2f, round.ButtonsBack()},
+        {"autobet hides the popup 5 s after the last ball of a win", 8.8f, round.PopupGone()},
+        {"the win counter counts for 0.5 s", 9.3f, round.Counted()},
+        {"the next bet after the old balls' 0.8 s", 9.6f, round.NextBet()},
+    };
+    round.Check(timeline);
+}
+
 } // namespace

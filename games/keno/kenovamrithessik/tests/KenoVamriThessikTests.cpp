@@ -662,4 +662,36 @@ TEST_F(VamriThessik, TheBoardsCellsAre106By93OnAnyScreen)
     EXPECT_FLOAT_EQ(Controller().Cell(80)->Object()->GetComponent<Engine::RectTransform>()->Height(), 93.0f);
 }
 
+TEST_F(VamriThessik, ARoundUnderAutobetKeepsItsTimeline)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    // Three hits of four picks pay 5 at bet 1; autobet plays the next round.
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
+    session.Script({KenoSession::DrawWith({70}), {80}, {}, std::nullopt});
+    KenoTesting::AutobetRoundTimeline round(session, *UI().GetPopup<MaximumWinPopup>(),
+                                            "Panel_Down/Image_Win/Text_Value");
+    round.Start();
+    ASSERT_FALSE(HasFatalFailure());
+    // Seconds after the round's answer.
+    const std::vector<KenoSession::Moment> timeline = {
+        {"first ball, with the answer", 0.0f, round.Balls(1)},
+        {"one ball every 0.2 s", 0.2f, round.Balls(2)},
+        {"the eleventh ball", 2.0f, round.Balls(11)},
+        {"the last of 20 balls", 3.8f, round.Balls(20)},
+        {"the misses slide away 1.1 s after the last landing", 6.6f,
+         [&] {
+             std::size_t live = 0;
+             for (const auto& ball : session.Controller().Balls()) live += ball->Object() != nullptr;
+             return session.Controller().Balls().size() == 20u && live == 3u;
+         }},
+        {"the win popup, drawn 2 s after the last ball, shows 1 s later", 6.8f, round.PopupShown()},
+        {"the buttons come back 3 s after the last ball", 6.8f, round.ButtonsBack()},
+        {"autobet hides the popup 5 s after that", 11.8f, round.PopupGone()},
+        {"the win counter counts for 0.5 s", 12.3f, round.Counted()},
+        {"the next bet after the kept balls' 0.8 s", 12.6f, round.NextBet()},
+    };
+    round.Check(timeline);
+}
+
 } // namespace
