@@ -6,6 +6,8 @@
 #include "engine/ui/Graphics.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace Engine {
 
@@ -20,6 +22,19 @@ float AlignmentFraction(TextAnchor anchor, int axis)
     const int index = static_cast<int>(anchor);
     const int part = axis == 0 ? index % 3 : index / 3;
     return static_cast<float>(part) * 0.5f;
+}
+
+// The field "padding" as [left, right, top, bottom], when given.
+void ReadPadding(const FieldReader& fields, RectOffset& padding)
+{
+    if (fields.Has("padding")) {
+        const std::vector<float> p = fields.Floats("padding");
+        if (p.size() != 4) {
+            fields.Fail("padding must be [left, right, top, bottom]");
+        } else {
+            padding = {p[0], p[1], p[2], p[3]};
+        }
+    }
 }
 
 bool Ignored(const RectTransform& rect)
@@ -162,16 +177,62 @@ void LayoutGroup::Arrange()
     }
 }
 
-void LayoutGroup::ReadLayoutFields(const FieldReader& fields)
+void GridLayoutGroup::Arrange()
 {
-    if (fields.Has("padding")) {
-        const std::vector<float> p = fields.Floats("padding");
-        if (p.size() != 4) {
-            fields.Fail("padding must be [left, right, top, bottom]");
+    RectTransform* rect = GetComponent<RectTransform>();
+    if (!rect || !IsActiveAndEnabled()) {
+        return;
+    }
+    const Rect local = rect->LocalRect();
+    const float innerWidth = local.width - padding.left - padding.right;
+    const float stepX = cellSize.x + spacing.x;
+    int columns = 1;
+    if (stepX > 0.0f) {
+        // A small tolerance, so that ten cells of a tenth of the width fit in one row.
+        columns = std::max(1, static_cast<int>((innerWidth + spacing.x) / stepX + 1e-3f));
+    }
+    const float left = local.x + padding.left;
+    const float top = local.y + local.height - padding.top;
+    const SceneObject& self = GetSceneObject();
+    int index = 0;
+    for (std::size_t i = 0; i < self.ChildCount(); ++i) {
+        SceneObject* child = self.Child(i);
+        if (!child->ActiveSelf() || child->IsDestroyed()) {
+            continue;
+        }
+        RectTransform* cell = child->GetComponent<RectTransform>();
+        if (!cell || Ignored(*cell)) {
+            continue;
+        }
+        const int column = index % columns;
+        const int row = index / columns;
+        ++index;
+        cell->sizeDelta = cellSize;
+        cell->SetAnchoredPosition(
+            {left + static_cast<float>(column) * stepX + cellSize.x * cell->pivot.x,
+             top - static_cast<float>(row) * (cellSize.y + spacing.y) - cellSize.y * (1.0f - cell->pivot.y)});
+    }
+}
+
+void GridLayoutGroup::ReadFields(const FieldReader& fields)
+{
+    ReadPadding(fields, padding);
+    for (auto [name, target] : {std::pair{"cellSize", &cellSize}, std::pair{"spacing", &spacing}}) {
+        if (!fields.Has(name)) {
+            continue;
+        }
+        const std::vector<float> v = fields.Floats(name);
+        if (v.size() != 2) {
+            fields.Fail(std::string(name) + " must be [x, y]");
         } else {
-            padding = {p[0], p[1], p[2], p[3]};
+            *target = {v[0], v[1]};
         }
     }
+}
+
+void LayoutGroup::ReadLayoutFields(const FieldReader& fields)
+{
+    ReadPadding(fields, padding);
     spacing = fields.Float("spacing", spacing);
     static constexpr std::pair<const char*, TextAnchor> ANCHORS[] = {
         {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},

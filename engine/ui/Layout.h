@@ -86,6 +86,21 @@ public:
     void ReadFields(const FieldReader& fields) override { ReadLayoutFields(fields); }
 };
 
+// Places its active children in rows of cells of `cellSize` with `spacing` between them, left
+// to right and top down from the upper left inside `padding`, as many to a row as fit (at
+// least one); each child takes the cell's size. It arranges while enabled every LateUpdate.
+class GridLayoutGroup : public ComponentBase<GridLayoutGroup> {
+public:
+    RectOffset padding;
+    Vector2 cellSize{100.0f, 100.0f};
+    Vector2 spacing{0.0f, 0.0f};
+
+    void Arrange();
+    void LateUpdate() override { Arrange(); }
+    // Fields: padding [left, right, top, bottom], cellSize [w, h], spacing [x, y].
+    void ReadFields(const FieldReader& fields) override;
+};
+
 enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
 // Sizes its own rectangle to its content: a text's preferred size, a layout group's, or a

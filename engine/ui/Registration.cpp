@@ -28,6 +28,7 @@ void RegisterUiComponents(ComponentRegistry& registry)
     registry.Register<ScrollRect>("ScrollRect");
     registry.Register<LayoutElement>("LayoutElement");
     registry.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    registry.Register<GridLayoutGroup>("GridLayoutGroup");
     registry.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
     registry.Register<ContentSizeFitter>("ContentSizeFitter");
 }

@@ -140,6 +140,19 @@ void GamePlayController::ClearAllNumberValues()
         cell->SetChosen(false, false);
         cell->SetDefaultValue();
     }
+    IdleAvatar();
+}
+
+bool GamePlayController::SendsAvatarToIdle() const { return !_s->def->avatarStates.idle.empty(); }
+
+void GamePlayController::IdleAvatar(float delay)
+{
+    if (!SendsAvatarToIdle()) return;
+    if (delay > 0.0f) {
+        _s->DoActionDelayed([this] { _gamePage->PlayIdleAvatarAnimation(); }, delay);
+    } else {
+        _gamePage->PlayIdleAvatarAnimation();
+    }
 }
 
 void GamePlayController::ClearWinNumberValues()
@@ -267,15 +280,15 @@ void GamePlayController::OnCallbackStatusFromServerReceived(bool arg)
 {
     if (arg) return;
     if (_roundIsFree && _isBonusGame) {
-        // A failed free round ends the bonus with what it has won so far; play and the
-        // buttons come back.
-        Engine::Log::Error("{}: a bonus round failed; the bonus ends", _s->def->identity.gameName);
-        StopAutoBet();
-        _isBonusGameStarted = false;
-        EndBonusGame(false);
-        _canDrawPopup = false;
-        _counterForBonusGames = 1;
-    } else if (_s->def->failedRoundRule == FailedRoundRule::NextRoundScheduled) {
+        // The server granted the free round and it was not played: the bonus keeps it and
+        // asks for it again after the wait of a round without win, until it is answered.
+        Engine::Log::Error("{}: a bonus round failed; it is asked for again", _s->def->identity.gameName);
+        _endedSpining = true;
+        OnSpinEndedEvent.Raise();
+        AddAutoBetSequence(_s->def->timings.autobetAfterLoss);
+        return;
+    }
+    if (_s->def->failedRoundRule == FailedRoundRule::NextRoundScheduled) {
         // The round ends as a drawn one does, and autobet goes on from there.
         if (_isAutoSpin && !_s->def->autobetScheduledAtRoundEnd) AddAutoBetSequence(-1.0f);
         SpinEnded();
@@ -338,13 +351,24 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
             : 0;
     NumberElement* placed = ball.get();
     const bool last = _winElementsList.size() + 1 >= model.winNumbers.size();
-    auto mark = [this, cell, hit, bonusBalls, placed, last, marksOnLanding] {
-        const float slide = _s->def->timings.ballsSlideAwayDelay;
-        if (last && slide >= 0.0f) _s->DoActionDelayed([this] { ClearNonWinBalls(); }, slide);
+    // The hit or miss on the board and in the count.
+    auto resolve = [this, cell, hit, placed] {
         if (hit) {
             cell->SetWin();
             ++_payOutValue;
             PayOutLevelChangeEvent.Raise(_payOutValue);
+            if (_s->def->hitsResolvedAtLaunch) placed->SetWin();
+        } else {
+            if (cell) cell->SetWinButNotCompare();
+            PlaySound(_s->def->sounds.miss);
+        }
+    };
+    // The ball's own look where it lands.
+    auto land = [this, cell, hit, bonusBalls, placed, last, marksOnLanding] {
+        const float slide = _s->def->timings.ballsSlideAwayDelay;
+        if (last && slide >= 0.0f) _s->DoActionDelayed([this] { ClearNonWinBalls(); }, slide);
+        if (hit) {
+            if (_s->def->hitsResolvedAtLaunch) placed->ShowWinImage();
             if (marksOnLanding && bonusBalls > 0) {
                 // A bonus ball goes into its cell's mark and lights one more icon.
                 if (Engine::SceneObject* ball = placed->Object()) ball->SetActive(false);
@@ -357,13 +381,9 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
                 if (_s->def->ballStyle == BallStyle::Thrown) placed->SetColor(HIT_BALL);
                 for (int i = 0; i < bonusBalls; ++i) PlaySound(_s->def->sounds.bonusBall);
             }
-        } else {
-            if (cell) cell->SetWinButNotCompare();
-            PlaySound(_s->def->sounds.miss);
-            if (!_s->def->missBallText.empty()) {
-                placed->SetText(_s->def->missBallText);
-                SpinIn(*placed);
-            }
+        } else if (!_s->def->missBallText.empty()) {
+            placed->SetText(_s->def->missBallText);
+            SpinIn(*placed);
         }
         // The icons stay shown until the next round.
         if (last) _limoIconsActive = 0;
@@ -372,7 +392,8 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
     Engine::Transform* spawn = _gamePage->SpawnPoint();
     if (spawn) transform.SetPosition(spawn->Position());
     if (def.ballStyle == BallStyle::Thrown) {
-        mark();
+        resolve();
+        land();
         if (auto* body = object->GetComponent<Engine::Rigidbody2D>()) {
             body->AddForce(BALL_IMPULSE, Engine::ForceMode2D::Impulse);
         }
@@ -388,7 +409,12 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
         Engine::Tween grow = _s->tweens->Sequence();
         grow.AppendInterval(0.5f);
         grow.Append(_s->tweens->DOScale(transform, 1.0f, 0.7f));
-        _s->DoActionDelayed(mark, def.timings.markDelay);
+        if (def.hitsResolvedAtLaunch) {
+            resolve();
+        } else {
+            _s->DoActionDelayed(resolve, def.timings.markDelay);
+        }
+        _s->DoActionDelayed(land, def.timings.markDelay);
     }
     _winElementsList.push_back(std::move(ball));
     CheckMultipliers(model.multiplierValue, number, *placed);
@@ -413,6 +439,7 @@ void GamePlayController::FinishDraw()
     const KenoTimings& t = _s->def->timings;
     _gamePage->HideBaraban();
     _s->DoActionDelayed([this] { SpinEnded(); }, t.spinEndDelay);
+    IdleAvatar(_s->def->avatarStates.idleAfterLastBall);
     if (bonusGameItemsCompare >= MIN_BALLS_COUNT_FOR_BONUS_GAME) {
         StopAutoBet();
         _isBonusGameStarted = true;
@@ -463,6 +490,7 @@ void GamePlayController::FinishDraw()
     } else {
         _s->DoActionDelayed([this] { _gamePage->PlayLoseAvatarAnimation(); }, t.avatarReactionDelay);
         UpdateBalance();
+        IdleAvatar(_s->def->avatarStates.idleAfterLoss);
     }
     if (_isAutoSpin && !_s->def->autobetScheduledAtRoundEnd) AddAutoBetSequence(-1.0f);
 }
@@ -528,6 +556,7 @@ void GamePlayController::AddAutoBetSequence(float delay)
     _autoBetSequence = _s->DoActionDelayed(
         [this] {
             _autoBetSequence = {};
+            IdleAvatar();
             _s->ui->HidePopup<MaximumWinPopup>();
             _s->ui->HidePopup<BigWinPopup>();
             _s->ui->HidePopup<YouHaveWonPopup>();
@@ -558,6 +587,7 @@ void GamePlayController::WinPopupEnded()
         _autoBetSequence = {};
         OnAutoBetStartedEvent.Raise();
     }
+    IdleAvatar();
 }
 
 void GamePlayController::UpdateBalance() { _gamePage->UpdateBalanceText(_s->player->Money(), false); }

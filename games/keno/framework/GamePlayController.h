@@ -127,6 +127,9 @@ private:
     int GetMultipler(int id) const;
     void DrawWinPopup(WinPopupKind kind);
     void PlaySound(const SoundCue& cue) const;
+    // Games whose avatar plays animator states send it back to idle at the round's moments.
+    bool SendsAvatarToIdle() const;
+    void IdleAvatar(float delay = 0.0f);
 
     const KenoServices* _s;
     GamePage* _gamePage;

@@ -95,6 +95,29 @@ struct KenoSounds {
     SoundCue noMoneyClosed;
 };
 
+// An avatar whose animator plays named states; without an idle state the avatar plays the
+// entries of its skeletal list instead. Each win reaction goes back to idle `backToIdle`
+// seconds later, and the round controller also sends it to idle after the last ball, after a
+// loss, when an automatic round is due, when a win popup closes and when the board clears.
+struct KenoAvatarStates {
+    std::string idle;
+    std::string fire;
+    std::string win;
+    std::string bigWin;
+    std::string megaWin;
+    // One of them, at random.
+    std::vector<std::string> lose;
+    SoundCue winVoice;
+    SoundCue bigWinVoice;
+    SoundCue megaWinVoice;
+    // The lose sound, then one of the voices at random.
+    SoundCue loseSound;
+    std::vector<std::string> loseVoices;
+    float backToIdle = 3.6f;
+    float idleAfterLastBall = 0.2f;
+    float idleAfterLoss = 2.8f;
+};
+
 // Where the game page's parts are, from the page's root.
 struct KenoPagePaths {
     std::string board = "Panel_Game/Panel_Numbers";
@@ -129,6 +152,9 @@ struct KenoPagePaths {
     // The win popups' amount and close button, from the popup's root.
     std::string winPopupAmount = "Panel2/Text_MaxWinValue";
     std::string winPopupClose = "Panel2/Button_Close";
+    // The information popup's pages and their text blocks, from the popup's root.
+    std::string infoPages = "Panel/ScrollView_Info/Viewport/Content";
+    std::string infoTexts = "Panel/Panel_Info";
     // With it, the win popups' and the winner popup's content grow in from half size, and the
     // win popups' amount pulses.
     std::string winPopupContainer;
@@ -141,6 +167,12 @@ struct KenoCellColors {
     Engine::Color picked{1.0f, 0.92156863f, 0.015686275f, 1.0f};
     Engine::Color hit{132.0f / 255.0f, 250.0f / 255.0f, 31.0f / 255.0f, 1.0f};
     Engine::Color miss{30.0f / 255.0f, 250.0f / 255.0f, 180.0f / 255.0f, 1.0f};
+    // The colours go to the number's first text rather than the cell's image; a picked cell
+    // then shows its "Image_Win" highlight and its number at `pickedFontSize`, a free one at
+    // `freeFontSize`, and a hit leaves the colour to the highlight.
+    bool onText = false;
+    int pickedFontSize = 70;
+    int freeFontSize = 60;
 };
 
 struct KenoTimings {
@@ -164,6 +196,13 @@ struct KenoTimings {
     // From the last ball's landing to the balls not kept sliding away; below 0 they stay
     // until the next round or pick.
     float ballsSlideAwayDelay = -1.0f;
+};
+
+// The board's grid cell: the board's width and height divided by these, or a fixed size.
+struct KenoBoardCells {
+    float widthDivisor = 10.0f;
+    float heightDivisor = 8.0f;
+    std::optional<Engine::Vector2> fixedSize;
 };
 
 // Everything that makes a keno game that game; a game is KenoDefaults() plus its differences.
@@ -196,9 +235,18 @@ struct KenoDef {
     KenoSounds sounds;
     KenoPagePaths paths;
     KenoCellColors colors;
+    KenoAvatarStates avatarStates;
+    KenoBoardCells boardCells;
     // The bonus multiplier returns to 1 when the bonus ends; otherwise when the bonus is
     // prepared and when the winner popup or the last round's win popup is closed.
     bool multiplierResetsAtBonusEnd = true;
+    // The info line when the game starts, and the multiplier label before the first bonus.
+    std::string pickRemoveText = "Click Numbers To <color=#28adff>Pick</color> Or <color=#28adff>Remove</color>";
+    std::string multiplierStartText = "x 1";
+    // A round's end during autobet keeps play off (the continuation starts the next round),
+    // and with `placeholderStaysDuringAutobet` the board's cover too.
+    bool playStaysOffDuringAutobet = false;
+    bool placeholderStaysDuringAutobet = false;
     // The winner popup's text: total, this, rounds, then the second.
     std::string winnerInText = "<color=yellow> in </color>";
     std::string winnerGamesText = "<color=yellow> games</color>";
@@ -211,6 +259,12 @@ struct KenoDef {
     // A bonus ball marks its cell and lights an icon when it lands (and then goes); otherwise
     // its cell is marked at its launch.
     bool bonusBallMarksOnLanding = false;
+    // A drawn ball's hit or miss is counted and marked on its cell at its launch, and the ball
+    // shows its own win image or miss text when it lands; otherwise both come `markDelay`
+    // after the launch.
+    bool hitsResolvedAtLaunch = false;
+    // The paytable's colour for the line of the hits so far.
+    std::string payoutHighlightColor = "yellow";
     // The board's bonus stars and multiplier items sway while shown.
     bool cellMarksSway = false;
     // A change of the picks removes the last round's balls at once.

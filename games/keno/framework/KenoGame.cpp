@@ -175,8 +175,8 @@ void RegisterKenoGame(Engine::ComponentRegistry& registry, KenoGameDescription d
     game.makeApiController = [shared](const Shell::BackendSetup& setup) {
         return std::make_unique<NetworkManager>(shared->def, setup.transport, setup.swap, setup.player);
     };
+    RegisterKenoComponents(registry, game.identity.gameName);
     Shell::RegisterGame(registry, std::move(game));
-    RegisterKenoComponents(registry);
 }
 
 } // namespace Tarvolim::Keno

@@ -129,8 +129,8 @@ void GamePage::Bind()
     });
     SetText(HITS_TEXT, "");
     SetText(PAYS_TEXT, "");
-    SetText(MULTIPLIER_TEXT, "x 1");
-    SetInfo(PICKREMOVE);
+    SetText(MULTIPLIER_TEXT, S().def->multiplierStartText);
+    SetInfo(S().def->pickRemoveText);
     if (auto* red = Find<Engine::SceneObject>(RED_PANELS)) {
         for (std::size_t i = 0; i < red->ChildCount(); ++i) {
             Engine::SceneObject* row = red->Child(i);
@@ -175,6 +175,7 @@ void GamePage::OnGameStartedEventHandler(GamePlayController& controller)
     SetText(Paths().playAmount, std::to_string(controller.Bet()));
     UpdatePayoutText(-1);
     if (auto* board = Find<Engine::SceneObject>(Paths().board)) {
+        UpdateCellSize(*board);
         for (std::size_t i = 0; i < board->ChildCount(); ++i) {
             auto cell = std::make_unique<NumberElement>(static_cast<int>(i) + 1, *board->Child(i), S().def->colors);
             if (S().def->cellMarksSway) cell->SetSway(S().tweens);
@@ -183,13 +184,28 @@ void GamePage::OnGameStartedEventHandler(GamePlayController& controller)
         }
     }
     CheckPlayButtonState();
-    SetInfo(PICKREMOVE);
+    SetInfo(S().def->pickRemoveText);
     if (!Paths().avatar.empty()) {
         _character = Engine::Ref<Engine::SceneObject>(Find<Engine::SceneObject>(Paths().avatar));
         SetActive(_character.Get(), true);
         _characterName = "Boy";
         PlayIdleAvatarAnimation();
     }
+}
+
+void GamePage::UpdateCellSize(Engine::SceneObject& board)
+{
+    auto* grid = board.GetComponent<Engine::GridLayoutGroup>();
+    auto* rect = board.GetComponent<Engine::RectTransform>();
+    if (!grid || !rect) return;
+    const KenoBoardCells& cells = S().def->boardCells;
+    if (cells.fixedSize) {
+        grid->cellSize = *cells.fixedSize;
+    } else {
+        const Engine::Rect local = rect->LocalRect();
+        grid->cellSize = {local.width / cells.widthDivisor, local.height / cells.heightDivisor};
+    }
+    grid->Arrange();
 }
 
 void GamePage::Show()
@@ -248,8 +264,9 @@ void GamePage::UpdatePayoutText(int payoutLevel)
             if (v == 0) continue;
             ++r;
             if (static_cast<int>(j) == payoutLevel) {
-                hits += fmt::format("<color=yellow>{}</color>\n", j);
-                pays += fmt::format("<color=yellow>{}</color>\n", v);
+                const std::string& color = S().def->payoutHighlightColor;
+                hits += fmt::format("<color={}>{}</color>\n", color, j);
+                pays += fmt::format("<color={}>{}</color>\n", color, v);
                 if (r < static_cast<int>(rows.size())) highlight(rows[static_cast<std::size_t>(r)], true);
             } else {
                 hits += fmt::format("{}\n", j);
@@ -458,7 +475,9 @@ void GamePage::OnAutoBetButton()
         MoneyEnded();
     } else if (!_controller->IsAutoSpin()) {
         if (_controller->EndedSpining()) {
-            // No round runs (the last one failed): nothing would give the buttons back.
+            // No round runs (the last one failed, or its continuation is pending): nothing
+            // else gives the buttons back.
+            SetActive(Find<Engine::SceneObject>(Paths().placeholder), false);
             SetGeneralButtonsInteractablity(true);
             CheckPlayButtonState();
         } else {
@@ -488,11 +507,15 @@ void GamePage::OnAutoBetStartedEventHandler()
 
 void GamePage::OnSpinEndedEventHandler()
 {
-    SetActive(Find<Engine::SceneObject>(Paths().placeholder), false);
-    SetGeneralButtonsInteractablity(!_controller->IsAutoSpin());
+    const bool autoSpin = _controller->IsAutoSpin();
+    const KenoDef& def = *S().def;
+    if (!(autoSpin && def.placeholderStaysDuringAutobet))
+        SetActive(Find<Engine::SceneObject>(Paths().placeholder), false);
+    SetGeneralButtonsInteractablity(!autoSpin);
     const bool play =
         _controller->IsBonusGameEnded() || (!_controller->IsBonusGame() && !_controller->IsBonusGameStarted());
-    SetPlayButtonInteractablity(play);
+    // During autobet the pending continuation starts the next round; play stays off.
+    SetPlayButtonInteractablity(play && !(autoSpin && def.playStaysOffDuringAutobet));
     SetAutobetInteractability(play);
     CheckBetLevel();
 }
@@ -623,40 +646,83 @@ SpineUIAnimationControl* GamePage::AvatarControl() const
 void GamePage::PlayAvatar(const std::string& reaction, int entry, bool loop)
 {
     _lastReaction = reaction;
-    Engine::SceneObject* character = _character.Get();
-    Engine::Transform* root = character ? character->GetTransform().Find("Animation_Root") : nullptr;
-    Engine::SceneObject* animated = root ? &root->GetSceneObject() : character;
-    if (auto* animator = animated ? animated->GetComponent<Engine::Animator>() : nullptr) {
-        animator->SetTrigger(reaction);
+    const KenoAvatarStates& states = S().def->avatarStates;
+    if (!states.idle.empty()) {
+        // A reaction replaces the last one's way back to idle.
+        if (_backToIdle.IsActive()) _backToIdle.Kill();
+        _backToIdle = {};
+        Engine::SceneObject* character = _character.Get();
+        Engine::Transform* root = character ? character->GetTransform().Find("Animation_Root") : nullptr;
+        if (auto* animator = root ? root->GetSceneObject().GetComponent<Engine::Animator>() : nullptr) {
+            animator->Play(reaction);
+        }
         return;
     }
     if (SpineUIAnimationControl* control = AvatarControl()) control->Play(entry, loop);
 }
 
-void GamePage::PlayIdleAvatarAnimation() { PlayAvatar("idle", AVATAR_IDLE, true); }
+bool GamePage::HasAvatarStates() const { return !S().def->avatarStates.idle.empty(); }
+
+void GamePage::PlayWinReaction(const std::string& state, const SoundCue& voice)
+{
+    PlayAvatar(state, AVATAR_BIG_WIN, false);
+    S().sound->Play(voice);
+    _backToIdle = S().DoActionDelayed([this] { PlayIdleAvatarAnimation(); }, S().def->avatarStates.backToIdle);
+}
+
+void GamePage::PlayIdleAvatarAnimation()
+{
+    PlayAvatar(HasAvatarStates() ? S().def->avatarStates.idle : "idle", AVATAR_IDLE, true);
+}
 
 void GamePage::PlayLoseAvatarAnimation()
 {
     // A game without an avatar has no reactions and no voice.
     if (!_character.Get()) return;
+    auto& random = S().engine->Random();
+    if (HasAvatarStates()) {
+        const KenoAvatarStates& states = S().def->avatarStates;
+        if (!states.lose.empty()) {
+            PlayAvatar(states.lose[static_cast<std::size_t>(random.Range(0, static_cast<int>(states.lose.size())))],
+                       AVATAR_LOSE, false);
+        }
+        S().sound->Play(states.loseSound);
+        if (!states.loseVoices.empty()) {
+            S().sound->Play(
+                states
+                    .loseVoices[static_cast<std::size_t>(random.Range(0, static_cast<int>(states.loseVoices.size())))]);
+        }
+        return;
+    }
     PlayAvatar("lose", AVATAR_LOSE, false);
-    const bool first = S().engine->Random().Range(0, 2) == 0;
+    const bool first = random.Range(0, 2) == 0;
     S().sound->Play(_isAvatarGirl ? (first ? "Lose_Girl1" : "Lose_Girl2") : (first ? "Lose_Boy1" : "Lose_Boy2"));
 }
 
 void GamePage::PlayWinAvatarAnimation()
 {
     if (!_character.Get()) return;
+    if (HasAvatarStates()) {
+        PlayWinReaction(S().def->avatarStates.win, S().def->avatarStates.winVoice);
+        return;
+    }
     PlayAvatar("win", AVATAR_WIN, false);
     const bool first = S().engine->Random().Range(0, 2) == 0;
     S().sound->Play(_isAvatarGirl ? (first ? "Win_Girl1" : "Win_Girl2") : (first ? "Win_Boy1" : "Win_Boy2"));
 }
 
-void GamePage::PlayFireAvatarAnimation() { PlayAvatar("fire", -1, false); }
+void GamePage::PlayFireAvatarAnimation()
+{
+    PlayAvatar(HasAvatarStates() ? S().def->avatarStates.fire : "fire", -1, false);
+}
 
 void GamePage::PlayMegaWinAvatarAnimation()
 {
     if (!_character.Get()) return;
+    if (HasAvatarStates()) {
+        PlayWinReaction(S().def->avatarStates.megaWin, S().def->avatarStates.megaWinVoice);
+        return;
+    }
     PlayAvatar("megawin", AVATAR_BIG_WIN, false);
     S().sound->Play(_isAvatarGirl ? "BigWin_Girl" : "BigWin_Boy");
 }
@@ -664,6 +730,10 @@ void GamePage::PlayMegaWinAvatarAnimation()
 void GamePage::PlayBigWinAvatarAnimation()
 {
     if (!_character.Get()) return;
+    if (HasAvatarStates()) {
+        PlayWinReaction(S().def->avatarStates.bigWin, S().def->avatarStates.bigWinVoice);
+        return;
+    }
     PlayAvatar("bigwin", AVATAR_BIG_WIN, false);
     S().sound->Play(_isAvatarGirl ? "BigWin_Girl" : "BigWin_Boy");
 }

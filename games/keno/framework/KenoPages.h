@@ -37,8 +37,6 @@ private:
 class GamePage final : public KenoView {
 public:
     static constexpr float TIME_FOR_WIN_COUNTER = 0.5f;
-    static constexpr const char* PICKREMOVE =
-        "Click Numbers To <color=#28adff>Pick</color> Or <color=#28adff>Remove</color>";
     static constexpr const char* CLEAR = "All Picks Cleared";
     static constexpr const char* QUICKPICKSSET = "Quick Picks Set";
     static constexpr const char* CHANGEAMOUNT =
@@ -95,6 +93,8 @@ private:
     };
 
     void Bind() override;
+    // The board's grid cells get the game's cell size.
+    void UpdateCellSize(Engine::SceneObject& board);
     // The avatar's animations by their place in its list.
     static constexpr int AVATAR_IDLE = 0;
     static constexpr int AVATAR_LOSE = 1;
@@ -103,8 +103,11 @@ private:
 
     void OnCharacterImageChoosenEventHandler(const std::string& image);
     SpineUIAnimationControl* AvatarControl() const;
-    // An avatar on animator states takes the reaction as a trigger; a skeletal one plays `entry`.
+    // An avatar on animator states plays the state `reaction`; a skeletal one plays `entry`.
     void PlayAvatar(const std::string& reaction, int entry, bool loop);
+    bool HasAvatarStates() const;
+    // A win state with its voice, and idle again a while later.
+    void PlayWinReaction(const std::string& state, const SoundCue& voice);
     void OnPlayButton();
     void OnAutoBetButton();
     void OnQuickPicksButton();
@@ -141,6 +144,7 @@ private:
     std::vector<Engine::ScopedConnection> _controllerConnections;
     Engine::ScopedConnection _characterConnection;
     std::vector<Engine::ScopedConnection> _idleHandOver;
+    Engine::Tween _backToIdle;
     Engine::Vector3 _barabanActivePoint;
     Engine::Vector3 _barabanInActivePoint;
 };

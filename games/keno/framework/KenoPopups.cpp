@@ -122,12 +122,12 @@ void ExitGamePopup::Hide()
 
 void GameInfoPopup::Bind()
 {
-    if (auto* content = Find<Engine::SceneObject>("Panel/ScrollView_Info/Viewport/Content")) {
+    if (auto* content = Find<Engine::SceneObject>(S().def->paths.infoPages)) {
         for (std::size_t i = 0; i < content->ChildCount(); ++i) {
             _infoViews.emplace_back(content->Child(i));
         }
     }
-    if (auto* info = Find<Engine::SceneObject>("Panel/Panel_Info")) {
+    if (auto* info = Find<Engine::SceneObject>(S().def->paths.infoTexts)) {
         for (std::size_t i = 0; i < info->ChildCount() && i < _infoViews.size(); ++i) {
             _textInfoViews.emplace_back(info->Child(i));
         }

@@ -43,6 +43,8 @@ NumberElement::NumberElement(int value, Engine::SceneObject& object, const KenoC
     _image = Engine::Ref<Engine::Image>(object.GetComponent<Engine::Image>());
     SetValue(value);
     _lightImage = Engine::Ref<Engine::Image>(ChildComponent<Engine::Image>(object, "Image_Light"));
+    _winImage = Engine::Ref<Engine::Image>(ChildComponent<Engine::Image>(object, "Image_Win"));
+    _text = Engine::Ref<Engine::Text>(object.GetComponentInChildren<Engine::Text>(true));
     _imageMultiplier = Engine::Ref<Engine::Image>(ChildComponent<Engine::Image>(object, "Image_Multiplier"));
     for (const char* child : {"Image_BonusElement", "Image_BarClosed", "Image_Hit", "Image_Multiplier"}) {
         ShowChild(child, false);
@@ -68,13 +70,25 @@ void NumberElement::SetText(const std::string& text)
 void NumberElement::SetColor(Engine::Color color)
 {
     _color = color;
+    if (_colors.onText) {
+        if (Engine::Text* text = _text.Get()) text->color = color;
+        return;
+    }
     if (Engine::Image* image = _image.Get()) image->color = color;
     if (Engine::Image* light = _lightImage.Get()) light->color = color;
 }
 
 void NumberElement::SetDefaultValue()
 {
-    SetColor(GetChosenValue() ? _colors.picked : _colors.free);
+    const bool picked = GetChosenValue();
+    SetColor(picked ? _colors.picked : _colors.free);
+    if (_colors.onText) {
+        if (Engine::Image* win = _winImage.Get()) {
+            win->SetEnabled(picked);
+            if (picked) win->GetSceneObject().SetActive(true);
+        }
+        if (Engine::Text* text = _text.Get()) text->fontSize = picked ? _colors.pickedFontSize : _colors.freeFontSize;
+    }
     if (Engine::Image* light = _lightImage.Get()) light->SetEnabled(false);
     for (const char* child : {"Image_BonusElement", "Image_BarClosed", "Image_Hit", "Image_Multiplier"}) {
         ShowChild(child, false);
@@ -104,8 +118,21 @@ void NumberElement::OnToggleValueChanged(bool on)
 
 void NumberElement::SetWin()
 {
+    if (_colors.onText) {
+        // The landing ball shows its own highlight here.
+        if (Engine::Image* win = _winImage.Get()) {
+            win->SetEnabled(true);
+            win->GetSceneObject().SetActive(false);
+        }
+        return;
+    }
     SetColor(_colors.hit);
     if (Engine::Image* light = _lightImage.Get()) light->SetEnabled(true);
+}
+
+void NumberElement::ShowWinImage()
+{
+    if (Engine::Image* win = _winImage.Get()) win->GetSceneObject().SetActive(true);
 }
 
 void NumberElement::SetWinButNotCompare()

@@ -40,6 +40,8 @@ public:
     void SetWin();
     // A drawn number the player did not pick.
     void SetWinButNotCompare();
+    // A hit ball has landed: its "Image_Win" shows.
+    void ShowWinImage();
     void TurnOnBonusGameImage();
     void SetMutiplierImage(const Engine::Image* image);
     void TurnOffMultiplierImage();
@@ -68,6 +70,8 @@ private:
     Engine::Ref<Engine::Toggle> _isChosen;
     Engine::Ref<Engine::Image> _image;
     Engine::Ref<Engine::Image> _lightImage;
+    Engine::Ref<Engine::Image> _winImage;
+    Engine::Ref<Engine::Text> _text;
     Engine::Ref<Engine::Image> _imageMultiplier;
     KenoCellColors _colors;
     Engine::Color _color;

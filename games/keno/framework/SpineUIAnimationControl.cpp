@@ -4,6 +4,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/templates/ComponentRegistry.h"
+#include "games/keno/framework/ObjectScaler.h"
 
 namespace Tarvolim::Keno {
 
@@ -157,9 +158,10 @@ void SpineUIAnimationControl::UnPause()
     if (_currentAnimation) _currentAnimation->Start();
 }
 
-void RegisterKenoComponents(Engine::ComponentRegistry& registry)
+void RegisterKenoComponents(Engine::ComponentRegistry& registry, const std::string& gameName)
 {
     registry.Register<SpineUIAnimationControl>(SpineUIAnimationControl::TYPE_NAME);
+    registry.Register<ObjectScaler>("Tarvolim." + gameName + ".Gameplay.ObjectScaler");
 }
 
 } // namespace Tarvolim::Keno

@@ -76,6 +76,8 @@ private:
     bool _startAnimationAtStart = false;
 };
 
-void RegisterKenoComponents(Engine::ComponentRegistry& registry);
+// The keno scene components, ObjectScaler under the game's own namespace
+// ("Tarvolim.<gameName>.Gameplay.ObjectScaler").
+void RegisterKenoComponents(Engine::ComponentRegistry& registry, const std::string& gameName);
 
 } // namespace Tarvolim::Keno

@@ -47,6 +47,23 @@ Keno::KenoSounds Sounds()
     return s;
 }
 
+Keno::KenoAvatarStates Avatar()
+{
+    Keno::KenoAvatarStates a;
+    a.idle = "ManIdeal";
+    a.fire = "ManFire";
+    a.win = "ManHappy";
+    a.bigWin = "ManHappyJump";
+    a.megaWin = "ManVeryHappy";
+    a.lose = {"ManVerySad", "ManSad"};
+    a.winVoice = {"BigWin_Boy"};
+    a.bigWinVoice = {"Win_Boy1"};
+    a.megaWinVoice = {"Win_Boy2"};
+    a.loseSound = {"Lose", 0.3f};
+    a.loseVoices = {"Lose_Boy1", "Lose_Boy2"};
+    return a;
+}
+
 Keno::KenoPagePaths Paths()
 {
     Keno::KenoPagePaths p;
@@ -141,12 +158,17 @@ Keno::KenoDef KenoUrbazzQuelmDef()
                        "BigWin_Boy"};
     def.sounds = Sounds();
     def.paths = Paths();
+    def.avatarStates = Avatar();
+    def.boardCells = {10.79f, 8.81f, std::nullopt};
     def.colors = {Rgb(99, 226, 0), Rgb(37, 221, 197), Rgb(255, 230, 0), Rgb(70, 150, 0)};
     def.multiplierResetsAtBonusEnd = false;
     def.avatarFiresOnAnswer = true;
     def.popupsFadeIn = false;
     def.cellMarksSway = true;
     def.disabledButtonAlpha = 0.7f;
+    def.pickRemoveText = "Click Numbers To <color=#ffffff>Pick</color> Or <color=#ffffff>Remove</color>";
+    def.multiplierStartText = "x1";
+    def.playStaysOffDuringAutobet = true;
     def.winnerInText = "<color=#FFE354> IN </color>";
     def.winnerGamesText = "<color=#FFE354> GAMES</color>";
     return def;

@@ -253,6 +253,8 @@ Keno::KenoDef KenoVamriThessikDef()
     def.paths.spawnPoint = "Panel_Down/Interactive_Elements/Spawn_Point";
     def.paths.avatarPrefix.clear();
     def.paths.winPopupAmount = "Panel2/Panel_Win/Text_MaxWinValue";
+    def.paths.infoPages = "Panel2/ScrollView_Info/Viewport/Content";
+    def.paths.infoTexts = "Panel2/Panel_Info";
     // The win popups sound as they show, not when they are drawn.
     def.sounds.bigWin = {};
     def.sounds.bigWinShown = {{"BigWin"}};
@@ -261,6 +263,14 @@ Keno::KenoDef KenoVamriThessikDef()
     def.paths.drumActive = "Panel_Down/Lototron_Active";
     def.paths.drumInactive = "Panel_Down/Lototron_InActive";
     def.bonusBallMarksOnLanding = true;
+    def.playStaysOffDuringAutobet = true;
+    def.placeholderStaysDuringAutobet = true;
+    def.hitsResolvedAtLaunch = true;
+    def.boardCells.fixedSize = Engine::Vector2{106.0f, 93.0f};
+    def.payoutHighlightColor = "black";
+    // The numbers are coloured, not the cells: yellow picked, white free, violet a drawn miss.
+    def.colors.onText = true;
+    def.colors.free = {1.0f, 1.0f, 1.0f, 1.0f};
     return def;
 }
 

@@ -26,6 +26,8 @@
 #include "tools/standin/TestHarness.h"
 #include "tools/standin/bundler/BundleBuilder.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
@@ -152,8 +154,98 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
         return sound && sound->Controller().Find(def.soundFolder + name) != nullptr;
     }
 
+    // One moment of a round: its name, when the game's timeline puts it (seconds after the
+    // round's answer) and what shows that it has come.
+    struct Moment {
+        const char* name;
+        float at;
+        std::function<bool()> reached;
+    };
+    // Steps frames of 1/60 s, from the frame the answer came in, until every moment has come
+    // or `limit` seconds have passed; the time each was first seen, or -1.
+    std::vector<float> PlayTimeline(const std::vector<Moment>& moments, float limit)
+    {
+        std::vector<float> seen(moments.size(), -1.0f);
+        float t = 0.0f;
+        for (int frame = 0; t <= limit; ++frame) {
+            bool all = true;
+            for (std::size_t i = 0; i < moments.size(); ++i) {
+                if (seen[i] < 0.0f && moments[i].reached()) seen[i] = t;
+                all = all && seen[i] >= 0.0f;
+            }
+            if (all) break;
+            engine.Step(1.0f / 60.0f);
+            t = static_cast<float>(frame + 1) / 60.0f;
+        }
+        return seen;
+    }
+
     Tarvolim::Keno::KenoDef def;
     Tarvolim::Shell::Testing::GameScene scene;
+};
+
+// A paying round started with the autobet button and followed to the next round's bet, with
+// the probes that a game's timeline table is written in. The round's win is 5.
+class AutobetRoundTimeline {
+public:
+    AutobetRoundTimeline(KenoSession& session, const Tarvolim::Keno::KenoView& popup, std::string winText)
+        : _session(&session), _popup(&popup), _winText(std::move(winText))
+    {}
+
+    // Presses autobet (its bet goes with the press) and runs to the answer's first ball.
+    void Start()
+    {
+        _ended = _session->Controller().OnSpinEndedEvent.Connect([this] { ++_roundsEnded; });
+        _before = _session->BodiesOf("bet").size();
+        ASSERT_TRUE(_session->ClickIn(_session->Page(), _session->def.paths.autoBet));
+        EXPECT_EQ(_session->BodiesOf("bet").size(), _before + 1);
+        ASSERT_TRUE(_session->RunUntil([this] { return !_session->Controller().Balls().empty(); }));
+    }
+    std::function<bool()> Balls(std::size_t n) const
+    {
+        return [this, n] { return _session->Controller().Balls().size() >= n; };
+    }
+    std::function<bool()> PopupShown() const
+    {
+        return [this] { return _popup->IsShown(); };
+    }
+    std::function<bool()> PopupGone() const
+    {
+        return [this, shown = false]() mutable {
+            shown = shown || _popup->IsShown();
+            return shown && !_popup->IsShown();
+        };
+    }
+    std::function<bool()> ButtonsBack() const
+    {
+        return [this] { return _roundsEnded > 0; };
+    }
+    // The win label has counted up to the round's win.
+    std::function<bool()> Counted() const
+    {
+        return [this] { return _session->TextIn(_session->Page(), _winText) == "5.00"; };
+    }
+    std::function<bool()> NextBet() const
+    {
+        return [this] { return _session->BodiesOf("bet").size() == _before + 2; };
+    }
+    // Plays the moments on frame time; each must come within two frames of its time.
+    void Check(const std::vector<KenoSession::Moment>& timeline)
+    {
+        const std::vector<float> seen = _session->PlayTimeline(timeline, 20.0f);
+        for (std::size_t i = 0; i < timeline.size(); ++i) {
+            SCOPED_TRACE(timeline[i].name);
+            EXPECT_NEAR(seen[i], timeline[i].at, 2.0f / 60.0f + 1e-4f);
+        }
+    }
+
+private:
+    KenoSession* _session;
+    const Tarvolim::Keno::KenoView* _popup;
+    std::string _winText;
+    std::size_t _before = 0;
+    int _roundsEnded = 0;
+    Engine::ScopedConnection _ended;
 };
 
 } // namespace KenoTesting

@@ -5,7 +5,12 @@
 #include "engine/render/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -477,18 +482,42 @@ TEST_F(KenoBonus, ThreeItemsCollectedInTheFirstRoundPlayExactlyTwoFreeRoundsWith
     EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue"), "x1");
 }
 
-TEST_F(KenoBonus, AFailedFreeRoundEndsTheBonusAndGivesTheButtonsBack)
+TEST_F(KenoBonus, AFailedFreeRoundIsAskedForAgainSoNoGrantedRoundIsLost)
 {
-    TriggerBonusAndPickThree({{{}, {}, {}, std::string(R"({"ResultJson":{"Status":false}})")}});
+    TriggerBonusAndPickThree({{DrawWith({10}), {80}, {{10, 4}}, std::nullopt},
+                              {DrawWith({20, 30}), {80}, {{20, 0}, {30, 7}}, std::nullopt},
+                              {DrawWith({1, 2}), {80}, {}, std::nullopt}});
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && !Controller().IsBonusGame(); }));
-    EXPECT_FALSE(Controller().IsAutoSpin());
-    EXPECT_FALSE(Controller().IsBonusGameStarted());
-    EXPECT_TRUE(UI().GetPopup<WinnerPopup>()->IsShown());
-    ASSERT_TRUE(ClickIn(*UI().GetPopup<WinnerPopup>(), "Panel/Button_Close"));
-    // No money is left after the trigger round: the buttons are back and play asks for money.
-    EXPECT_TRUE(ClickIn(Page(), "Panel_Down/Button_QuickPicks"));
-    EXPECT_EQ(session.BodiesOf("bet").size(), 2u);
+    // The connection drops on the second free round, scripted once the first is answered.
+    ASSERT_TRUE(session.RunUntil(
+        [&] { return std::count(session.timeline.begin(), session.timeline.end(), "answer bet") == 2; }));
+    Standin::Fault drop;
+    drop.kind = Standin::FaultKind::DropConnection;
+    drop.requestType = "bet";
+    session.standin.server->Faults().Add(drop);
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 3u; }, 60 * 10));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }, 60 * 40));
+    EXPECT_TRUE(Controller().IsBonusGame());
+    EXPECT_TRUE(Controller().IsAutoSpin());
+    EXPECT_EQ(Controller().MultipliersToCollect(), (std::vector<int>{0, 7}));
+    EXPECT_FALSE(UI().GetPopup<WinnerPopup>()->IsShown());
+    // The same round is asked for again, and the bonus plays on to its last round.
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 4u; }, 60 * 3));
+    const Engine::JsonValue retry = session.BodiesOf("bet")[3];
+    EXPECT_TRUE(retry.Find("freeBet")->AsBool());
+    EXPECT_EQ(retry.Find("multipliers")->Dump(), "[0,7]");
+    EXPECT_EQ(retry.Find("multiplier")->AsInt64(), values[0]);
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 5u; }, 60 * 20));
+    EXPECT_TRUE(session.BodiesOf("bet")[4].Find("multipliers")->IsNull());
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 10));
+    ASSERT_TRUE(ClickIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Button_Close"));
+    auto* winner = UI().GetPopup<WinnerPopup>();
+    ASSERT_TRUE(winner->IsShown());
+    int expected = 1;
+    for (int v : values) expected = RaiseMultiplier(expected, v);
+    EXPECT_EQ(TextIn(*winner, "Panel/Panel_Info/Text_WinValue"),
+              std::to_string(expected) + "<color=yellow> in </color>3<color=yellow> games</color>");
+    EXPECT_EQ(session.StandinPlayer().winBalance, 5 + expected);
 }
 
 } // namespace
@@ -506,6 +535,46 @@ TEST_F(KenoGame, APurchaseInTheLobbyRefreshesTheBalances)
     std::vector<std::string> keys;
     for (const auto& member : refresh.AsObject()) keys.push_back(member.key);
     EXPECT_EQ(keys, (std::vector<std::string>{"user_id", "token", "requestType", "api"}));
+}
+
+TEST_F(KenoGame, TheBoardHasTenColumnsAndEightRowsOfItsOwnSize)
+{
+    Engine::SceneObject& board = Page().FindTransform("Panel_Game/Panel_Numbers")->GetSceneObject();
+    const Engine::Vector2 cell = board.GetComponent<Engine::GridLayoutGroup>()->cellSize;
+    const Engine::Vector2 size = board.GetComponent<Engine::RectTransform>()->SizeDelta();
+    EXPECT_FLOAT_EQ(cell.x, size.x / 10.0f);
+    EXPECT_FLOAT_EQ(cell.y, size.y * 0.125f);
+    // Cell 11 starts the second row.
+    const Engine::Vector3 first = Controller().Cell(1)->Object()->GetTransform().LocalPosition();
+    const Engine::Vector3 eleventh = Controller().Cell(11)->Object()->GetTransform().LocalPosition();
+    EXPECT_FLOAT_EQ(eleventh.x, first.x);
+    EXPECT_FLOAT_EQ(first.y - eleventh.y, cell.y);
+}
+
+TEST_F(KenoGame, ARoundUnderAutobetKeepsItsTimeline)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    // Three hits of four picks pay 5 at bet 1; autobet plays the next round.
+    session.Script({DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
+    session.Script({DrawWith({70}), {80}, {}, std::nullopt});
+    KenoTesting::AutobetRoundTimeline round(session, *UI().GetPopup<MaximumWinPopup>(),
+                                            "Panel_Down/Image_Win/Text_Value");
+    round.Start();
+    ASSERT_FALSE(HasFatalFailure());
+    // Seconds after the round's answer.
+    const std::vector<KenoSession::Moment> timeline = {
+        {"first ball, with the answer", 0.0f, round.Balls(1)},
+        {"one ball every 0.2 s", 0.2f, round.Balls(2)},
+        {"the eleventh ball", 2.0f, round.Balls(11)},
+        {"the last of 20 balls", 3.8f, round.Balls(20)},
+        {"the win popup, drawn at the last ball, shows 1 s later", 4.8f, round.PopupShown()},
+        {"the round ends 1 s after the last ball", 4.8f, round.ButtonsBack()},
+        {"autobet hides the popup 4 s after the last ball of a win", 7.8f, round.PopupGone()},
+        {"the win counter counts for 0.5 s", 8.3f, round.Counted()},
+        {"the next bet after the old balls' 0.8 s", 8.6f, round.NextBet()},
+    };
+    round.Check(timeline);
 }
 
 } // namespace

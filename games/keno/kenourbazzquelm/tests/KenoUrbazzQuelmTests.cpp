@@ -1,7 +1,11 @@
 #include "games/keno/framework/testing/KenoSession.h"
 #include "games/keno/kenourbazzquelm/KenoUrbazzQuelmDef.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Canvas.h"
+
+#include "engine/ui/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,13 @@ struct UrbazzQuelm : ::testing::Test {
     }
     const KenoPagePaths& Paths() const { return session.def.paths; }
     UIManager& UI() { return session.Game()->UI(); }
+    Engine::Animator& AvatarAnimator()
+    {
+        return *session.Page()
+                    .FindTransform(Paths().avatar + "/Animation_Root")
+                    ->GetSceneObject()
+                    .GetComponent<Engine::Animator>();
+    }
     GamePlayController& Controller() { return session.Controller(); }
     // The smallest and largest scale `part` takes over the next `frames` frames.
     std::pair<float, float> ScaleRange(const Engine::Transform& part, int frames)
@@ -152,10 +163,19 @@ TEST_F(UrbazzQuelm, TheMultiplierStaysAfterTheBonusUntilTheLastRoundsPopupIsClos
     // Two free rounds: the one that collects the three items and the last, which pays 1 × 1 × the multiplier.
     ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 3u; }, 1500));
     EXPECT_EQ(session.BodiesOf("bet")[2].Find("multiplier")->AsInt64(), expected);
-    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<YouHaveWonPopup>()->IsShown(); }, 600));
+    // The last round pays the multiplier at bet 1: the popup follows that amount over the bet.
+    KenoView* last = nullptr;
+    switch (ChooseWinPopup(WinPopupRule::ByAmount, 2, expected, 1)) {
+    case WinPopupKind::YouHaveWon: last = UI().GetPopup<YouHaveWonPopup>(); break;
+    case WinPopupKind::BigWin: last = UI().GetPopup<BigWinPopup>(); break;
+    case WinPopupKind::MaximumWin: last = UI().GetPopup<MaximumWinPopup>(); break;
+    case WinPopupKind::None: break;
+    }
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(session.RunUntil([&] { return last->IsShown(); }, 600));
     EXPECT_FALSE(Controller().IsBonusGame() && Controller().IsAutoSpin());
     EXPECT_EQ(Controller().CurrentMultiplier(), expected);
-    ASSERT_TRUE(session.ClickIn(*UI().GetPopup<YouHaveWonPopup>(), Paths().winPopupClose));
+    ASSERT_TRUE(session.ClickIn(*last, Paths().winPopupClose));
     EXPECT_EQ(Controller().CurrentMultiplier(), 1);
     auto* winner = UI().GetPopup<WinnerPopup>();
     ASSERT_TRUE(winner->IsShown());
@@ -270,6 +290,150 @@ TEST_F(UrbazzQuelm, ButtonsThatCannotBePressedAreDrawnFaded)
         SCOPED_TRACE(*path);
         EXPECT_FLOAT_EQ(alpha(*path), 0.7f);
     }
+}
+
+TEST_F(UrbazzQuelm, TheInfoLinePromptsInWhiteAndTheMultiplierStartsAtX1)
+{
+    // Read before any pick: the game start writes the prompt last.
+    EXPECT_EQ(session.TextIn(session.Page(), Paths().infoText),
+              "Click Numbers To <color=#ffffff>Pick</color> Or <color=#ffffff>Remove</color>");
+    EXPECT_EQ(session.TextIn(session.Page(), "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue"), "x1");
+}
+
+TEST_F(UrbazzQuelm, TheAvatarPlaysItsStatesWithItsVoicesAndGoesBackToIdle)
+{
+    Engine::Animator& animator = AvatarAnimator();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+    struct Case {
+        const char* name;
+        int reward;
+        const char* state;
+        const char* voice;
+    };
+    // Bet 1: below 8 a win, from 8 a big win, from 10 the biggest.
+    const Case cases[] = {
+        {"a win", 5, "ManHappy", "BigWin_Boy"},
+        {"a big win", 8, "ManHappyJump", "Win_Boy1"},
+        {"the biggest win", 12, "ManVeryHappy", "Win_Boy2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Script({{}, {}, {}, Answer(c.reward, "[1,70]", "[]")});
+        ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+        // The answer fires; the last ball (0.2 s) sends it to idle 0.2 s later.
+        session.Advance(0.15f);
+        EXPECT_EQ(animator.CurrentStateName(), "ManFire");
+        session.Advance(0.35f);
+        EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+        // The win reaction comes with the popup, 1.1 s after the last ball.
+        session.Advance(0.2f + 1.1f - 0.5f + 0.05f);
+        EXPECT_EQ(animator.CurrentStateName(), c.state);
+        EXPECT_TRUE(session.SoundPlaying(c.voice));
+        session.Advance(3.5f);
+        EXPECT_EQ(animator.CurrentStateName(), c.state);
+        session.Advance(0.15f);
+        EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+        for (KenoView* popup : std::initializer_list<KenoView*>{
+                 UI().GetPopup<YouHaveWonPopup>(), UI().GetPopup<BigWinPopup>(), UI().GetPopup<MaximumWinPopup>()}) {
+            if (popup->IsShown()) {
+                ASSERT_TRUE(session.ClickIn(*popup, Paths().winPopupClose));
+            }
+        }
+    }
+    // A loss: a sad state 1.3 s after the last ball with the lose sound and a voice, idle 2.8 s after it.
+    session.Script({{}, {}, {}, Answer(0, "[70,71]", "[]")});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+    session.Advance(0.2f + 1.3f + 0.05f);
+    const std::string sad = animator.CurrentStateName();
+    EXPECT_TRUE(sad == "ManVerySad" || sad == "ManSad") << sad;
+    EXPECT_TRUE(session.SoundPlaying("Lose"));
+    EXPECT_EQ(session.Game()->Services().sound->Controller().Find("New/Lose")->Parameters.Volume, 0.3f);
+    EXPECT_TRUE(session.SoundPlaying("Lose_Boy1") || session.SoundPlaying("Lose_Boy2"));
+    session.Advance(2.8f - 1.3f - 0.1f);
+    EXPECT_EQ(animator.CurrentStateName(), sad);
+    session.Advance(0.1f);
+    EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+}
+
+TEST_F(UrbazzQuelm, ClosingAWinPopupAndClearingTheBoardSendTheAvatarToIdle)
+{
+    Engine::Animator& animator = AvatarAnimator();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({{}, {}, {}, Answer(5, "[1,70]", "[]")});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+    auto& popup = *UI().GetPopup<YouHaveWonPopup>();
+    ASSERT_TRUE(session.RunUntil([&] { return popup.IsShown(); }, 120));
+    EXPECT_EQ(animator.CurrentStateName(), "ManHappy");
+    ASSERT_TRUE(session.ClickIn(popup, Paths().winPopupClose));
+    EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+    // The fire state of the next answer, then a clear.
+    session.Script({{}, {}, {}, Answer(0, "[70,71]", "[]")});
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }));
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+    session.Advance(0.15f);
+    ASSERT_EQ(animator.CurrentStateName(), "ManFire");
+    Controller().ClearAllNumberValues();
+    EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+}
+
+TEST_F(UrbazzQuelm, AutobetKeepsPlayOffBetweenRoundsAndItsContinuationSendsTheAvatarToIdle)
+{
+    Engine::Animator& animator = AvatarAnimator();
+    auto* play = session.Page().FindTransform(Paths().play)->GetSceneObject().GetComponent<Engine::Button>();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    // One ball each: the ball area stays small enough for the next round to start at once.
+    session.Script({{}, {}, {}, Answer(0, "[70]", "[]")});
+    session.Script({{}, {}, {}, Answer(0, "[72]", "[]")});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().autoBet));
+    // The round ends 1.4 s after its only ball; the continuation is due 2 s after that ball.
+    session.Advance(1.4f + 0.05f);
+    ASSERT_TRUE(Controller().EndedSpining());
+    EXPECT_FALSE(play->IsInteractable());
+    // A press does not start a round of its own: the pending one comes as autobet schedules it.
+    session.ClickIn(session.Page(), Paths().play);
+    session.Advance(2.0f - 1.45f - 0.1f);
+    ASSERT_EQ(session.BodiesOf("bet").size(), 1u);
+    const std::string sad = animator.CurrentStateName();
+    ASSERT_TRUE(sad == "ManVerySad" || sad == "ManSad") << sad;
+    session.Advance(0.15f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 2u);
+    EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
+}
+
+TEST_F(UrbazzQuelm, TheBoardsCellsAreItsSizeOver10Point79And8Point81)
+{
+    session.engine.Step(1.0f / 60.0f);
+    Engine::SceneObject& board = session.Page().FindTransform(Paths().board)->GetSceneObject();
+    const Engine::Vector2 cell = board.GetComponent<Engine::GridLayoutGroup>()->cellSize;
+    const Engine::Vector2 size = board.GetComponent<Engine::RectTransform>()->SizeDelta();
+    EXPECT_FLOAT_EQ(cell.x, size.x / 10.79f);
+    EXPECT_FLOAT_EQ(cell.y, size.y / 8.81f);
+    EXPECT_FLOAT_EQ(Controller().Cell(1)->Object()->GetComponent<Engine::RectTransform>()->Width(), cell.x);
+}
+
+TEST_F(UrbazzQuelm, ARoundUnderAutobetKeepsItsTimeline)
+{
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    // Three hits of four picks pay 5 at bet 1; autobet plays the next round.
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
+    session.Script({KenoSession::DrawWith({70}), {80}, {}, std::nullopt});
+    KenoTesting::AutobetRoundTimeline round(session, *UI().GetPopup<YouHaveWonPopup>(), Paths().win);
+    round.Start();
+    ASSERT_FALSE(HasFatalFailure());
+    // Seconds after the round's answer.
+    const std::vector<KenoSession::Moment> timeline = {
+        {"first ball, with the answer", 0.0f, round.Balls(1)},
+        {"one ball every 0.2 s", 0.2f, round.Balls(2)},
+        {"the eleventh ball", 2.0f, round.Balls(11)},
+        {"the last of 20 balls", 3.8f, round.Balls(20)},
+        {"the win popup 1.1 s after the last ball", 4.9f, round.PopupShown()},
+        {"the round ends 1.4 s after the last ball", 5.2f, round.ButtonsBack()},
+        {"autobet hides the popup 5 s after the last ball of a win", 8.8f, round.PopupGone()},
+        {"the win counter counts for 0.5 s", 9.3f, round.Counted()},
+        {"the next bet after the old balls' 0.8 s", 9.6f, round.NextBet()},
+    };
+    round.Check(timeline);
 }
 
 } // namespace

@@ -4,9 +4,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
+
+#include "engine/ui/Layout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -184,10 +188,14 @@ TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetGoesOn)
     ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.BodiesOf("bet").size() == 1u; }));
     EXPECT_TRUE(Controller().IsAutoSpin());
     Engine::SceneObject& cover = session.Page().FindTransform(session.def.paths.placeholder)->GetSceneObject();
+    int ended = 0;
+    Engine::ScopedConnection watch = Controller().OnSpinEndedEvent.Connect([&] { ++ended; });
     session.Advance(0.9f);
-    EXPECT_TRUE(cover.ActiveSelf());
+    EXPECT_EQ(ended, 0);
     session.Advance(0.15f);
-    EXPECT_FALSE(cover.ActiveSelf());
+    EXPECT_EQ(ended, 1);
+    // Under autobet the board stays covered until the next round.
+    EXPECT_TRUE(cover.ActiveSelf());
     // The next automatic round 1 s after that, as after a round without reward.
     session.Advance(0.85f);
     EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
@@ -471,7 +479,12 @@ TEST_F(VamriThessik, AnAnswerOnNoSegmentStillShowsTheCreditedResult)
 TEST_F(VamriThessik, TwoBagsOfOneValueNameTwoEntriesOfTheList)
 {
     ScriptWheel({1});
-    // The list asked for at the trigger holds 100 twice.
+    // The list asked for at the trigger holds 100 twice. The start-up asks for the list too
+    // and does not wait for it, so the fault is scripted only once that answer is in.
+    ASSERT_TRUE(session.RunUntil([&] {
+        return std::find(session.timeline.begin(), session.timeline.end(), "answer getMinigamePayouts") !=
+               session.timeline.end();
+    }));
     Standin::Fault payouts;
     payouts.requestType = "getMinigamePayouts";
     payouts.status = 200;
@@ -525,6 +538,160 @@ TEST_F(VamriThessik, AFailedVaultResultLeavesThroughTheConnectionLostPopup)
     ASSERT_TRUE(session.RunUntil([&] { return Wheel().GetPhase() == Phase::Closed; }, 60 * 10));
     EXPECT_FALSE(Controller().IsBonusGameStarted());
     EXPECT_EQ(session.StandinPlayer().winBalance, 0);
+}
+
+TEST_F(VamriThessik, TheRulesFindTheirPagesAndTextsUnderTheSecondPanel)
+{
+    EnterGame();
+    ASSERT_TRUE(session.ClickIn(session.Page(), "Panel_Down/Button_Info"));
+    auto& info = *UI().GetPopup<GameInfoPopup>();
+    ASSERT_TRUE(info.IsShown());
+    auto active = [&](const char* path) {
+        return info.Self()->GetTransform().Find(path)->GetSceneObject().ActiveSelf();
+    };
+    EXPECT_TRUE(active("Panel2/ScrollView_Info/Viewport/Content/Page0"));
+    EXPECT_FALSE(active("Panel2/ScrollView_Info/Viewport/Content/Page1"));
+    ASSERT_TRUE(session.ClickIn(info, "Panel/Button_Next"));
+    EXPECT_EQ(info.CurrentIndex(), 1);
+    EXPECT_FALSE(active("Panel2/ScrollView_Info/Viewport/Content/Page0"));
+    EXPECT_TRUE(active("Panel2/ScrollView_Info/Viewport/Content/Page1"));
+    EXPECT_FALSE(active("Panel2/Panel_Info/Text0"));
+    EXPECT_TRUE(active("Panel2/Panel_Info/Text1"));
+}
+
+TEST_F(VamriThessik, AutobetKeepsPlayOffAndTheBoardCoveredBetweenRounds)
+{
+    EnterGame();
+    auto* play =
+        session.Page().FindTransform("Panel_Down/Button_Play")->GetSceneObject().GetComponent<Engine::Button>();
+    Engine::SceneObject& cover = session.Page().FindTransform(session.def.paths.placeholder)->GetSceneObject();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({{70, 71}, {80}, {}, std::nullopt});
+    session.Script({{72, 73}, {80}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw("Panel_Down/Button_AutoBet"));
+    // The last ball goes at 0.2 s; the buttons come back 3 s later, the next round 1 s after that.
+    session.Advance(0.2f + 3.0f + 0.05f);
+    ASSERT_TRUE(Controller().EndedSpining());
+    EXPECT_FALSE(play->IsInteractable());
+    EXPECT_TRUE(cover.ActiveSelf());
+    // A press does not start a round of its own.
+    session.ClickIn(session.Page(), "Panel_Down/Button_Play");
+    session.Advance(0.85f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
+    session.Advance(0.15f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 2u);
+}
+
+TEST_F(VamriThessik, HitsLateInTheDrawAreCountedAtTheirLaunchSoFiveHitsDrawTheBigWinPopup)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4, 5}));
+    // Fifteen misses, then the five picks: the last ball goes 3.8 s after the answer.
+    const std::string answer =
+        R"({"betJson":"","resultJson":{"reward":0,"winNumbers":[80,79,78,77,76,75,74,73,72,71,70,69,68,67,66,)"
+        R"(1,2,3,4,5],"bonusGameNumbers":[],"multipliers":{},"currentBalance":999,"currentWinBalance":0,)"
+        R"("status":true}})";
+    session.Script({{}, {}, {}, answer});
+    std::vector<int> levels;
+    Engine::ScopedConnection watch =
+        Controller().PayOutLevelChangeEvent.Connect([&](int level) { levels.push_back(level); });
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    session.Advance(3.0f + 0.05f);
+    EXPECT_EQ(Controller().Hits(), 1);
+    session.Advance(0.8f);
+    EXPECT_EQ(Controller().Hits(), 5);
+    EXPECT_EQ(levels, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    // Drawn 2 s after the last ball, shown 1 s later, with the reward of 0.
+    auto* popup = UI().GetPopup<BigWinPopup>();
+    session.Advance(3.0f);
+    ASSERT_TRUE(popup->IsShown());
+    EXPECT_EQ(session.TextIn(*popup, session.def.paths.winPopupAmount), "0");
+}
+
+TEST_F(VamriThessik, TheNumbersAreColouredPickedYellowFreeWhiteAndADrawnMissViolet)
+{
+    EnterGame();
+    auto text = [&](const NumberElement& e) { return e.Object()->GetComponentInChildren<Engine::Text>(true); };
+    auto win = [&](const NumberElement& e) {
+        return e.Object()->GetTransform().Find("Image_Win")->GetSceneObject().GetComponent<Engine::Image>();
+    };
+    const Engine::Color yellow{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
+    const Engine::Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    const Engine::Color violet{30.0f / 255.0f, 250.0f / 255.0f, 180.0f / 255.0f, 1.0f};
+    auto near = [](Engine::Color a, Engine::Color b) {
+        return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f;
+    };
+    ASSERT_TRUE(session.Pick({1, 3, 4, 5}));
+    NumberElement& picked = *Controller().Cell(1);
+    NumberElement& free = *Controller().Cell(2);
+    EXPECT_TRUE(near(text(picked)->color, yellow));
+    EXPECT_EQ(text(picked)->fontSize, 70);
+    EXPECT_TRUE(win(picked)->Enabled());
+    EXPECT_TRUE(win(picked)->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(near(text(free)->color, white));
+    EXPECT_EQ(text(free)->fontSize, 60);
+    EXPECT_FALSE(win(free)->Enabled());
+    // The cells' images keep their own colour.
+    EXPECT_TRUE(near(picked.Object()->GetComponent<Engine::Image>()->color, white));
+    session.Script({KenoSession::DrawWith({2, 1, 3}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    // The miss is marked at its launch.
+    EXPECT_TRUE(near(text(free)->color, violet));
+    EXPECT_TRUE(
+        free.Object()->GetTransform().Find("Image_Light")->GetSceneObject().GetComponent<Engine::Image>()->Enabled());
+    session.Advance(0.45f);
+    // The hit's cell gives its highlight to the ball on its way; the paytable's line is black.
+    EXPECT_FALSE(win(picked)->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(win(picked)->Enabled());
+    EXPECT_NE(session.TextIn(session.Page(), "Panel_Right/Panel_Pays/Text_HitsValue").find("<color=black>2</color>"),
+              std::string::npos);
+    const NumberElement& ball = *Controller().Balls()[1];
+    EXPECT_FALSE(win(ball)->GetSceneObject().ActiveSelf());
+    session.Advance(1.3f);
+    EXPECT_TRUE(win(ball)->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(VamriThessik, TheBoardsCellsAre106By93OnAnyScreen)
+{
+    EnterGame();
+    session.engine.Step(1.0f / 60.0f);
+    Engine::SceneObject& board = session.Page().FindTransform(session.def.paths.board)->GetSceneObject();
+    const Engine::Vector2 cell = board.GetComponent<Engine::GridLayoutGroup>()->cellSize;
+    EXPECT_FLOAT_EQ(cell.x, 106.0f);
+    EXPECT_FLOAT_EQ(cell.y, 93.0f);
+    EXPECT_FLOAT_EQ(Controller().Cell(80)->Object()->GetComponent<Engine::RectTransform>()->Height(), 93.0f);
+}
+
+TEST_F(VamriThessik, ARoundUnderAutobetKeepsItsTimeline)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    // Three hits of four picks pay 5 at bet 1; autobet plays the next round.
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
+    session.Script({KenoSession::DrawWith({70}), {80}, {}, std::nullopt});
+    KenoTesting::AutobetRoundTimeline round(session, *UI().GetPopup<MaximumWinPopup>(),
+                                            "Panel_Down/Image_Win/Text_Value");
+    round.Start();
+    ASSERT_FALSE(HasFatalFailure());
+    // Seconds after the round's answer.
+    const std::vector<KenoSession::Moment> timeline = {
+        {"first ball, with the answer", 0.0f, round.Balls(1)},
+        {"one ball every 0.2 s", 0.2f, round.Balls(2)},
+        {"the eleventh ball", 2.0f, round.Balls(11)},
+        {"the last of 20 balls", 3.8f, round.Balls(20)},
+        {"the misses slide away 1.1 s after the last landing", 6.6f,
+         [&] {
+             std::size_t live = 0;
+             for (const auto& ball : session.Controller().Balls()) live += ball->Object() != nullptr;
+             return session.Controller().Balls().size() == 20u && live == 3u;
+         }},
+        {"the win popup, drawn 2 s after the last ball, shows 1 s later", 6.8f, round.PopupShown()},
+        {"the buttons come back 3 s after the last ball", 6.8f, round.ButtonsBack()},
+        {"autobet hides the popup 5 s after that", 11.8f, round.PopupGone()},
+        {"the win counter counts for 0.5 s", 12.3f, round.Counted()},
+        {"the next bet after the kept balls' 0.8 s", 12.6f, round.NextBet()},
+    };
+    round.Check(timeline);
 }
 
 } // namespace
