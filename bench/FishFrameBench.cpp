@@ -12,11 +12,11 @@ using namespace Quastrodel::Tuzmerel::Gameplay::Testing;
 
 constexpr float FRAME_120HZ = 1.0f / 120.0f;
 
-// 300 sprite fish on their paths: half on straight templates, half turning on circle
+// `count` sprite fish on their paths: half on straight templates, half turning on circle
 // templates, in two layers. Paths last far longer than the run, so every frame moves every fish.
-void Add300FishOnTemplates(ObjectsRig& rig)
+void AddFishOnTemplates(ObjectsRig& rig, std::int64_t count)
 {
-    for (std::int64_t id = 1; id <= 300; ++id) {
+    for (std::int64_t id = 1; id <= count; ++id) {
         Networking::IObjectCreatedResponseData data;
         data.objectId = id;
         data.layerId = 1 + id % 2;
@@ -43,11 +43,11 @@ void Add300FishOnTemplates(ObjectsRig& rig)
     }
 }
 
-// One frame of the fish table at 120 Hz with 300 sprite fish on their paths.
-void FrameWith300FishOnTemplates(benchmark::State& state)
+// One frame of the fish table at 120 Hz with the argument's count of sprite fish on their paths.
+void FrameWithFishOnTemplates(benchmark::State& state)
 {
     ObjectsRig rig;
-    Add300FishOnTemplates(rig);
+    AddFishOnTemplates(rig, state.range(0));
     rig.Run(2.0f, FRAME_120HZ); // past the fade-ins
     Bench::FrameAllocations frameAllocations;
     for (auto _ : state) {
@@ -62,7 +62,7 @@ void FrameWith300FishOnTemplates(benchmark::State& state)
 void FrameWith300FishAnd100Bullets(benchmark::State& state)
 {
     ObjectsRig rig;
-    Add300FishOnTemplates(rig);
+    AddFishOnTemplates(rig, 300);
     std::vector<std::unique_ptr<SeatRig>> seats;
     for (int id = 0; id < 4; ++id) {
         auto seat = std::make_unique<SeatRig>(id, id >= 2, false, &rig.engine);
@@ -91,7 +91,7 @@ void FrameWith300FishAnd100Bullets(benchmark::State& state)
     state.counters["fish"] = static_cast<double>(rig.controller.IObjects().size());
 }
 
-BENCHMARK(FrameWith300FishOnTemplates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWithFishOnTemplates)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWith300FishAnd100Bullets)->Unit(benchmark::kMicrosecond);
 
 } // namespace

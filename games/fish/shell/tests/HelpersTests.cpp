@@ -11,10 +11,12 @@
 #include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/helpers/OnBehaviourHandler.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
+#include "games/fish/shell/helpers/UpdatePass.h"
 #include "games/fish/shell/net/RequestAgain.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,6 +348,71 @@ TEST(OnBehaviourHandler, RelaysEachFrameAndTheObjectsEndWithTheObjectItself)
     engine.Scenes().Destroy(object);
     engine.Step(0.1f);
     EXPECT_EQ(heard, (std::vector<std::string>{"update Fish", "down Fish", "destroy Fish"}));
+}
+
+// Entries leave and join an owning list from inside the pass: each update of the first pass
+// runs its id's script. Removed entries stay alive so that no address is reused.
+TEST(UpdateStillListed, UpdatesOnlyWhatIsStillListedAndLeavesNewcomersForTheNextPass)
+{
+    struct Entry {
+        int id;
+    };
+    std::vector<std::unique_ptr<Entry>> list;
+    std::vector<std::unique_ptr<Entry>> removed;
+    const auto add = [&](int id) { list.push_back(std::make_unique<Entry>(Entry{id})); };
+    const auto remove = [&](int id) {
+        const auto at = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e->id == id; });
+        removed.push_back(std::move(*at));
+        list.erase(at);
+    };
+    for (int id = 0; id < 10; ++id) add(id);
+    // What the update of each id does to the list during the first pass.
+    const auto script = [&](int id) {
+        if (id == 1) remove(1); // itself
+        if (id == 2) {          // one to come and one already updated
+            remove(4);
+            remove(0);
+        }
+        if (id == 3) { // a newcomer, and the rest of the pass now lies behind
+            add(10);
+            std::reverse(list.begin(), list.end());
+        }
+        if (id == 5) { // itself and the next
+            remove(5);
+            remove(6);
+        }
+        if (id == 7) { // a newcomer, the earlier one and the last
+            add(11);
+            remove(10);
+            remove(9);
+        }
+    };
+    std::vector<Entry*> pass;
+    std::vector<int> updated;
+    bool scripted = true;
+    const auto runPass = [&] {
+        updated.clear();
+        UpdateStillListed(list, pass, [&](Entry& entry) {
+            updated.push_back(entry.id);
+            if (scripted) script(entry.id);
+        });
+    };
+    runPass();
+    EXPECT_EQ(updated, (std::vector<int>{0, 1, 2, 3, 5, 7, 8}));
+    scripted = false;
+    runPass();
+    EXPECT_EQ(updated, (std::vector<int>{8, 7, 3, 2, 11}));
+
+    // A list of plain pointers whose updates each remove themselves empties in one pass.
+    std::vector<Entry*> plain;
+    for (const auto& entry : removed) plain.push_back(entry.get());
+    updated.clear();
+    UpdateStillListed(plain, pass, [&](Entry& entry) {
+        updated.push_back(entry.id);
+        std::erase(plain, &entry);
+    });
+    EXPECT_TRUE(plain.empty());
+    EXPECT_EQ(updated.size(), removed.size());
 }
 
 } // namespace
