@@ -72,6 +72,8 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.timings.lineSwitchInterval = 0.0f;
     def.timings.linePanelGap = 0.0f;
     def.lineBlinkInterval = 1.0f;
+    // The lines, and the autospin step after them, wait 1.2 s after the reels stop.
+    def.timings.lineSequenceDelay = 1.2f;
     def.featureFrames = Slots::PaylineDef::FeatureFrames::PendingFeatureSymbols;
     // The scatter's and the bonus symbol's animations are drawn larger than the cell.
     def.frameAnimatedIconScales = {{9, 0.9f}, {10, 0.7f}};

@@ -778,7 +778,9 @@ TEST(PlitchKavritEznor, FeatureFramesBlinkWithTheFirstWinLine)
     ASSERT_TRUE(g.rig.SpinTo(result));
     const auto& frames = g.rig.machine->FrameItems();
     ASSERT_EQ(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f->number == 9; }), 5);
-    // Through two passes of the blink the scatters' frames go on and off with the line's.
+    // The blink starts 1.2 s after the reels stop; through two passes the scatters' frames
+    // go on and off with the line's.
+    g.rig.StepSeconds(1.2f);
     bool seenOn = false, seenOff = false;
     for (int i = 0; i < 24; ++i) {
         g.rig.StepSeconds(0.25f);
@@ -789,6 +791,39 @@ TEST(PlitchKavritEznor, FeatureFramesBlinkWithTheFirstWinLine)
     }
     EXPECT_TRUE(seenOn);
     EXPECT_TRUE(seenOff);
+}
+
+TEST(PlitchKavritEznor, TheLinesAndTheAutospinStepStartOnePointTwoSecondsAfterTheReelsStop)
+{
+    struct Case {
+        const char* name;
+        bool winLine;
+        // Seconds after the reels stopped.
+        float at;
+        // The line is shown (with a win line), the next spin has started (without one).
+        bool started;
+    };
+    const Case cases[] = {{"no line yet just before", true, 1.15f, false},
+                          {"the line shows once the time is crossed", true, 1.25f, true},
+                          {"no autospin yet just before", false, 1.15f, false},
+                          {"the autospin step runs once the time is crossed", false, 1.25f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoinRig g;
+        g.rig.machine->autoSpin = true;
+        std::vector<SpinResultWinInfoItem> lines;
+        if (c.winLine) lines.push_back({0, 5.0, {{6, 0, 6}, {6, 1, 6}, {6, 2, 6}}});
+        ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, c.winLine ? 5.0 : 0.0, lines)));
+        g.rig.StepSeconds(c.at);
+        if (c.winLine) {
+            ASSERT_FALSE(g.rig.machine->WinItems().empty());
+            const Engine::SceneObject* shown = g.rig.machine->WinItems().front()->_lineObject.Get();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->ActiveSelf(), c.started);
+        } else {
+            EXPECT_EQ(g.rig.betAmounts.size(), c.started ? 2u : 1u);
+        }
+    }
 }
 
 TEST(PlitchKavritEznor, TheSeriesTotalClosesByItsArtAndGivesPlayBackWithAutospinOffAndTheMusicBack)
