@@ -564,6 +564,7 @@ void SlotsMachineController::AppendChangingLineState(Engine::Tween& sequence, Wi
 void SlotsMachineController::EndOfLineBlink()
 {
     if (needToShowWinnerPopup) {
+        _feature->BeforeTotalPopupAfterLines();
         ShowFreeSpinsWinnerPopup();
     } else if ((_freeSpinsLeft < 0 || (_context.def.lineBlinkGoesOnWithRoundSpent && _freeSpinsLeft == 0)) &&
                autoSpin) {

@@ -418,6 +418,57 @@ TEST(PlitchKavritEznor, TheAngelAndTheDevilReactToEachSpin)
     EXPECT_FALSE(angel.GetSceneObject().ActiveSelf());
 }
 
+TEST(PlitchKavritEznor, TheAngelsEndFadeComesOnlyWithTheWheelsTotalOpenedAfterItsLines)
+{
+    struct Case {
+        const char* name;
+        // The wheel's series, else the choice's.
+        bool wheel;
+        // The series' free games pay a line, so the total opens after its blink.
+        bool lines;
+        bool fades;
+    };
+    const Case cases[] = {
+        {"the wheel's total after the lines fades", true, true, true},
+        {"the wheel's total opened at once does not", true, false, false},
+        {"the choice's total after the lines does not", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRig g; // the wheel's three free games
+        Engine::SceneObject& fade = g.rig.frontCanvas->CreateChild("FadePopup");
+        Tarvolim::Slots::ReactionContext context;
+        context.machine = g.rig.machine.get();
+        context.frontCanvas = g.rig.frontCanvas;
+        context.hudPage = &g.Object("GameInterfacePage");
+        Tarvolim::PlitchKavritEznor::AngelDevilAvatar avatar(context);
+        g.rig.machine->SetReactions(&avatar);
+        if (c.wheel) {
+            ASSERT_TRUE(g.StartWheelSeries());
+        } else {
+            ASSERT_TRUE(g.rig.SpinTo(GameRig::Flagged(true, false)));
+            g.rig.StepSeconds(4.25f);
+            g.Click("FreeSpinsPopup/Container/Button_Layout/Button_5");
+            g.rig.Step(2);
+        }
+        const SpinResultWinInfoItem line{0, 5.0, {{3, 0, 3}, {3, 1, 3}, {3, 2, 3}}};
+        g.PlaySeries([&](std::size_t) {
+            return c.lines ? MachineRig::Result({3, 3, 3, 3, 3}, 5.0, {line}) : MachineRig::Result({3, 3, 3, 3, 3});
+        });
+        ASSERT_EQ(g.rig.hud.Count("WinnerPopup"), 1);
+        // From the total's opening: 4 s, then the fade for 5 s.
+        g.rig.StepSeconds(3.9f);
+        EXPECT_FALSE(fade.ActiveSelf());
+        g.rig.StepSeconds(0.2f);
+        EXPECT_EQ(fade.ActiveSelf(), c.fades);
+        g.rig.StepSeconds(4.8f);
+        EXPECT_EQ(fade.ActiveSelf(), c.fades);
+        g.rig.StepSeconds(0.2f);
+        EXPECT_FALSE(fade.ActiveSelf());
+        g.rig.machine->SetReactions(nullptr);
+    }
+}
+
 TEST(PlitchKavritEznor, FeatureSymbolsSoundOnlyWhileThreeCanStillBeReached)
 {
     struct Case {
