@@ -63,6 +63,7 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.hud.winCounterSeconds = 1.0f;
     // The autospin and info buttons click; the game never plays its autospin or info sounds.
     def.hud.autospinClicks = true;
+    def.infoPageButtons.previous = "Button";
     def.infoOpenSound = "Click";
     def.infoCloseSound = "Click";
     // The pay multipliers are floats: a label shows 62.5, not 62.

@@ -935,6 +935,24 @@ TEST(PlitchKavritEznor, TheReelsAndTheirWinFramesStayInViewUnderTheInfoPopup)
     for (const auto& frame : g.rig.machine->FrameItems()) EXPECT_TRUE(frame->Object()->ActiveInHierarchy());
 }
 
+TEST(PlitchKavritEznor, TheInfoPopupsPagesTurnAsARingFromItsButtonAndButtonNext)
+{
+    GameHud hud;
+    Tarvolim::Slots::GameInfoPopup& info = *hud.Popup<Tarvolim::Slots::GameInfoPopup>();
+    info.Show();
+    hud.Step();
+    const std::string pages = "GameInfoPopup/ScrollView_Info/Viewport/Content/Page_";
+    // The previous-page button is the popup's child "Button": before the first page, the last.
+    ASSERT_TRUE(hud.Click("GameInfoPopup/Button"));
+    EXPECT_EQ(info.CurrentIndex(), 2);
+    EXPECT_TRUE(hud.Active(pages + "3"));
+    EXPECT_FALSE(hud.Active(pages + "1"));
+    ASSERT_TRUE(hud.Click("GameInfoPopup/Button_Next"));
+    EXPECT_EQ(info.CurrentIndex(), 0);
+    EXPECT_TRUE(hud.Active(pages + "1"));
+    EXPECT_FALSE(hud.Active(pages + "3"));
+}
+
 TEST(PlitchKavritEznor, AFlaggedSpinsWinCountsIntoTheTotalAndOnlyAPendingFlagRefusesTheBuyButton)
 {
     GameHud hud;
