@@ -28,8 +28,9 @@ public:
     virtual void OnFeatureIntroduction(bool /*scatter*/) {}
     // The wheel has shown its prize.
     virtual void OnWheelResult() {}
-    // A series of free games has ended; `wheelSeries` for the wheel's.
-    virtual void OnFreeGamesEnd(bool /*wheelSeries*/) {}
+    // A series' total popup is about to open at the end of a pass of the win lines' blink;
+    // `wheelSeries` when it ends the wheel's series.
+    virtual void OnTotalPopupAfterLines(bool /*wheelSeries*/) {}
     // The series' total popup has closed; `wheelSeries` when it ended the wheel's series.
     virtual void OnWinnerPopupClosed(bool /*wheelSeries*/) {}
 };

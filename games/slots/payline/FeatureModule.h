@@ -81,6 +81,8 @@ public:
     virtual bool MaySendBetOnReconnect() const { return true; }
     // Reel stops may play the bonus-symbol stop sounds.
     virtual bool PlaysBonusStopSounds() const { return true; }
+    // The free-spin total popup is about to open at the end of a pass of the lines' blink.
+    virtual void BeforeTotalPopupAfterLines() {}
     // The free-spin total popup has closed.
     virtual void OnWinnerPopupClosed() {}
     // A winning spin plays the win sound.

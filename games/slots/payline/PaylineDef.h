@@ -97,6 +97,8 @@ struct SpinTimings {
     // The pause after a panel's blink when the spin has one panel, and when it has several.
     float lineSwitchInterval = 2.0f;
     float linePanelGap = 1.0f;
+    // From the evaluation to the line blink sequence, and so to its autospin step.
+    float lineSequenceDelay = 0.0f;
     // From the free-spin total popup's opening to the HUD's win counters.
     float winnerPopupCountDelay = 1.5f;
 };

@@ -218,9 +218,13 @@ void ScatterBonusFeature::EndSeries()
         _m.Hud([](ISlotMachineHud& h) { h.SetAfterFreeSpinsState(); });
     }
     _m.OnFreeSpinsUpdated.Raise(-1);
-    if (ISlotReactions* reactions = _m.Reactions()) reactions->OnFreeGamesEnd(wheelSeries);
     const auto& last = _m.LastSpinResult();
     if (!last || last->winLines.empty()) _m.ShowFreeSpinsWinnerPopup();
+}
+
+void ScatterBonusFeature::BeforeTotalPopupAfterLines()
+{
+    if (ISlotReactions* reactions = _m.Reactions()) reactions->OnTotalPopupAfterLines(IsFadeForAngel);
 }
 
 void ScatterBonusFeature::OnWinnerPopupClosed()

@@ -54,6 +54,7 @@ public:
     void OnSpinEvaluated() override;
     void OnPresentationReset() override;
     void AfterSpin(bool checkAndstartAutospin) override;
+    void BeforeTotalPopupAfterLines() override;
     void OnWinnerPopupClosed() override;
     // The wheel's series plays no win sound.
     bool PlaysWinSound() const override { return !isBonusGameActive; }

@@ -342,7 +342,8 @@ public:
     void OpenFirstWinPopup();
     void OnFiveOfAKindPopupClosed();
     void OnJackpotPopupClosed();
-    void PlayLineSequence(bool startAutospinManually);
+    // Starts the line blink sequence `delay` seconds from now; the next spin's reset cancels it.
+    void PlayLineSequence(bool startAutospinManually, float delay = 0.0f);
     void AddAutospinToSequence();
     // One blink step for a panel's frames: they show while `disabled` is set (always without
     // `useDisabledState`), and the others go dark with it.

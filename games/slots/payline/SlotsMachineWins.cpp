@@ -410,7 +410,7 @@ void SlotsMachineController::FinishedSpinHandler()
     _jackpotPopupPending = isJackpotResultOpen && !_jackpotPopupClosed;
     const bool manual = popups || _jackpotPopupPending;
     if (!manual) FinishActionsAfterSpin(false);
-    if (!is5OfAKindOpen) PlayLineSequence(manual);
+    if (!is5OfAKindOpen) PlayLineSequence(manual, _context.def.timings.lineSequenceDelay);
 }
 
 bool SlotsMachineController::CheckFor5OfAKind()
@@ -491,11 +491,12 @@ void SlotsMachineController::OnJackpotPopupClosed()
     FinishAfterPopups(true, true);
 }
 
-void SlotsMachineController::PlayLineSequence(bool startAutospinManually)
+void SlotsMachineController::PlayLineSequence(bool startAutospinManually, float delay)
 {
     Engine::Log::Info("PlayLineSequence, winlines = {}", _winItems.size());
     KillSequence(_autoSpinsSequence);
-    _autoSpinsSequence = DoActionDelayed(0.0f, [this, startAutospinManually] { StartLineSequence(startAutospinManually); });
+    _autoSpinsSequence =
+        DoActionDelayed(delay, [this, startAutospinManually] { StartLineSequence(startAutospinManually); });
 }
 
 void SlotsMachineController::StartLineSequence(bool manual)
@@ -563,6 +564,7 @@ void SlotsMachineController::AppendChangingLineState(Engine::Tween& sequence, Wi
 void SlotsMachineController::EndOfLineBlink()
 {
     if (needToShowWinnerPopup) {
+        _feature->BeforeTotalPopupAfterLines();
         ShowFreeSpinsWinnerPopup();
     } else if ((_freeSpinsLeft < 0 || (_context.def.lineBlinkGoesOnWithRoundSpent && _freeSpinsLeft == 0)) &&
                autoSpin) {

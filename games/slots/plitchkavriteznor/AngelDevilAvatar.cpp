@@ -134,7 +134,7 @@ void AngelDevilAvatar::OnWheelResult()
     SetFadeEffectBetweenScreens(1.7f, 2.0f);
 }
 
-void AngelDevilAvatar::OnFreeGamesEnd(bool wheelSeries)
+void AngelDevilAvatar::OnTotalPopupAfterLines(bool wheelSeries)
 {
     if (wheelSeries) SetFadeEffectBetweenScreens(4.0f, 5.0f);
 }

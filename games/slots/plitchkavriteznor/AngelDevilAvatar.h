@@ -22,7 +22,7 @@ public:
     void OnEvaluated(const Slots::SpinReaction& spin) override;
     void OnFeatureIntroduction(bool scatter) override;
     void OnWheelResult() override;
-    void OnFreeGamesEnd(bool wheelSeries) override;
+    void OnTotalPopupAfterLines(bool wheelSeries) override;
     void OnWinnerPopupClosed(bool wheelSeries) override;
 
     void PlayDevil(std::string_view state);

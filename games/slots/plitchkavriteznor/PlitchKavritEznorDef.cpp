@@ -63,6 +63,7 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.hud.winCounterSeconds = 1.0f;
     // The autospin and info buttons click; the game never plays its autospin or info sounds.
     def.hud.autospinClicks = true;
+    def.infoPageButtons.previous = "Button";
     def.infoOpenSound = "Click";
     def.infoCloseSound = "Click";
     // The pay multipliers are floats: a label shows 62.5, not 62.
@@ -72,6 +73,8 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.timings.lineSwitchInterval = 0.0f;
     def.timings.linePanelGap = 0.0f;
     def.lineBlinkInterval = 1.0f;
+    // The lines, and the autospin step after them, wait 1.2 s after the reels stop.
+    def.timings.lineSequenceDelay = 1.2f;
     def.featureFrames = Slots::PaylineDef::FeatureFrames::PendingFeatureSymbols;
     // The scatter's and the bonus symbol's animations are drawn larger than the cell.
     def.frameAnimatedIconScales = {{9, 0.9f}, {10, 0.7f}};

@@ -418,6 +418,57 @@ TEST(PlitchKavritEznor, TheAngelAndTheDevilReactToEachSpin)
     EXPECT_FALSE(angel.GetSceneObject().ActiveSelf());
 }
 
+TEST(PlitchKavritEznor, TheAngelsEndFadeComesOnlyWithTheWheelsTotalOpenedAfterItsLines)
+{
+    struct Case {
+        const char* name;
+        // The wheel's series, else the choice's.
+        bool wheel;
+        // The series' free games pay a line, so the total opens after its blink.
+        bool lines;
+        bool fades;
+    };
+    const Case cases[] = {
+        {"the wheel's total after the lines fades", true, true, true},
+        {"the wheel's total opened at once does not", true, false, false},
+        {"the choice's total after the lines does not", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRig g; // the wheel's three free games
+        Engine::SceneObject& fade = g.rig.frontCanvas->CreateChild("FadePopup");
+        Tarvolim::Slots::ReactionContext context;
+        context.machine = g.rig.machine.get();
+        context.frontCanvas = g.rig.frontCanvas;
+        context.hudPage = &g.Object("GameInterfacePage");
+        Tarvolim::PlitchKavritEznor::AngelDevilAvatar avatar(context);
+        g.rig.machine->SetReactions(&avatar);
+        if (c.wheel) {
+            ASSERT_TRUE(g.StartWheelSeries());
+        } else {
+            ASSERT_TRUE(g.rig.SpinTo(GameRig::Flagged(true, false)));
+            g.rig.StepSeconds(4.25f);
+            g.Click("FreeSpinsPopup/Container/Button_Layout/Button_5");
+            g.rig.Step(2);
+        }
+        const SpinResultWinInfoItem line{0, 5.0, {{3, 0, 3}, {3, 1, 3}, {3, 2, 3}}};
+        g.PlaySeries([&](std::size_t) {
+            return c.lines ? MachineRig::Result({3, 3, 3, 3, 3}, 5.0, {line}) : MachineRig::Result({3, 3, 3, 3, 3});
+        });
+        ASSERT_EQ(g.rig.hud.Count("WinnerPopup"), 1);
+        // From the total's opening: 4 s, then the fade for 5 s.
+        g.rig.StepSeconds(3.9f);
+        EXPECT_FALSE(fade.ActiveSelf());
+        g.rig.StepSeconds(0.2f);
+        EXPECT_EQ(fade.ActiveSelf(), c.fades);
+        g.rig.StepSeconds(4.8f);
+        EXPECT_EQ(fade.ActiveSelf(), c.fades);
+        g.rig.StepSeconds(0.2f);
+        EXPECT_FALSE(fade.ActiveSelf());
+        g.rig.machine->SetReactions(nullptr);
+    }
+}
+
 TEST(PlitchKavritEznor, FeatureSymbolsSoundOnlyWhileThreeCanStillBeReached)
 {
     struct Case {
@@ -778,7 +829,9 @@ TEST(PlitchKavritEznor, FeatureFramesBlinkWithTheFirstWinLine)
     ASSERT_TRUE(g.rig.SpinTo(result));
     const auto& frames = g.rig.machine->FrameItems();
     ASSERT_EQ(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f->number == 9; }), 5);
-    // Through two passes of the blink the scatters' frames go on and off with the line's.
+    // The blink starts 1.2 s after the reels stop; through two passes the scatters' frames
+    // go on and off with the line's.
+    g.rig.StepSeconds(1.2f);
     bool seenOn = false, seenOff = false;
     for (int i = 0; i < 24; ++i) {
         g.rig.StepSeconds(0.25f);
@@ -789,6 +842,39 @@ TEST(PlitchKavritEznor, FeatureFramesBlinkWithTheFirstWinLine)
     }
     EXPECT_TRUE(seenOn);
     EXPECT_TRUE(seenOff);
+}
+
+TEST(PlitchKavritEznor, TheLinesAndTheAutospinStepStartOnePointTwoSecondsAfterTheReelsStop)
+{
+    struct Case {
+        const char* name;
+        bool winLine;
+        // Seconds after the reels stopped.
+        float at;
+        // The line is shown (with a win line), the next spin has started (without one).
+        bool started;
+    };
+    const Case cases[] = {{"no line yet just before", true, 1.15f, false},
+                          {"the line shows once the time is crossed", true, 1.25f, true},
+                          {"no autospin yet just before", false, 1.15f, false},
+                          {"the autospin step runs once the time is crossed", false, 1.25f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoinRig g;
+        g.rig.machine->autoSpin = true;
+        std::vector<SpinResultWinInfoItem> lines;
+        if (c.winLine) lines.push_back({0, 5.0, {{6, 0, 6}, {6, 1, 6}, {6, 2, 6}}});
+        ASSERT_TRUE(g.rig.SpinTo(MachineRig::Result({3, 3, 3, 3, 3}, c.winLine ? 5.0 : 0.0, lines)));
+        g.rig.StepSeconds(c.at);
+        if (c.winLine) {
+            ASSERT_FALSE(g.rig.machine->WinItems().empty());
+            const Engine::SceneObject* shown = g.rig.machine->WinItems().front()->_lineObject.Get();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->ActiveSelf(), c.started);
+        } else {
+            EXPECT_EQ(g.rig.betAmounts.size(), c.started ? 2u : 1u);
+        }
+    }
 }
 
 TEST(PlitchKavritEznor, TheSeriesTotalClosesByItsArtAndGivesPlayBackWithAutospinOffAndTheMusicBack)
@@ -847,6 +933,24 @@ TEST(PlitchKavritEznor, TheReelsAndTheirWinFramesStayInViewUnderTheInfoPopup)
     g.rig.Step();
     EXPECT_TRUE(g.rig.field->ActiveSelf());
     for (const auto& frame : g.rig.machine->FrameItems()) EXPECT_TRUE(frame->Object()->ActiveInHierarchy());
+}
+
+TEST(PlitchKavritEznor, TheInfoPopupsPagesTurnAsARingFromItsButtonAndButtonNext)
+{
+    GameHud hud;
+    Tarvolim::Slots::GameInfoPopup& info = *hud.Popup<Tarvolim::Slots::GameInfoPopup>();
+    info.Show();
+    hud.Step();
+    const std::string pages = "GameInfoPopup/ScrollView_Info/Viewport/Content/Page_";
+    // The previous-page button is the popup's child "Button": before the first page, the last.
+    ASSERT_TRUE(hud.Click("GameInfoPopup/Button"));
+    EXPECT_EQ(info.CurrentIndex(), 2);
+    EXPECT_TRUE(hud.Active(pages + "3"));
+    EXPECT_FALSE(hud.Active(pages + "1"));
+    ASSERT_TRUE(hud.Click("GameInfoPopup/Button_Next"));
+    EXPECT_EQ(info.CurrentIndex(), 0);
+    EXPECT_TRUE(hud.Active(pages + "1"));
+    EXPECT_FALSE(hud.Active(pages + "3"));
 }
 
 TEST(PlitchKavritEznor, AFlaggedSpinsWinCountsIntoTheTotalAndOnlyAPendingFlagRefusesTheBuyButton)
