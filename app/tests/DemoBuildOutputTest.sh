@@ -25,7 +25,9 @@ echo "http-port 2"
 exec sleep 60
 STUB
 printf '#!/bin/sh\necho "[0.00] page LoginPage"\n' >"$tree/build/dev/app/casino"
-chmod +x "$tree/scripts/demo" "$tree/scripts/setup" "$tree/bin/cmake" \
+# The stand-in's reset answers.
+printf '#!/bin/sh\nexit 0\n' >"$tree/bin/curl"
+chmod +x "$tree/scripts/demo" "$tree/scripts/setup" "$tree/bin/cmake" "$tree/bin/curl" \
          "$tree/build/dev/tools/standin/standin" "$tree/build/dev/app/casino"
 
 fail() { echo "DemoBuildOutputTest: $1"; echo "--- output:"; echo "$2"; exit 1; }

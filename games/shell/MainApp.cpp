@@ -1,6 +1,5 @@
 #include "games/shell/MainApp.h"
 
-#include "bridge/GameHolderTool.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/core/Log.h"
@@ -78,7 +77,6 @@ void MainApp::Start()
                            GetSceneManager(), GetModule<Engine::Runtime>()});
     _networkController->Init();
     _forceDisposeHandle = _networkController->OnForceDisposeEvent.Add([this] { DisposeControllers(); });
-    _loadObjectsController->BundlesDataLoadedFailedEvent.Add([this] { _bundleFailed = true; });
     // The backend client's half of the start gate, after the game root's.
     if (auto* api = _networkController->CurrentApiController()) {
         _loadObjectsController->BundlesDataLoadedEvent.Add(api, &BaseApiController::BundlesDataLoadedEventHandler);
@@ -89,13 +87,6 @@ void MainApp::Update()
 {
     if (!IsInstance() || !_gameController || _disposed) return;
     _loadObjectsController->Update();
-    if (_bundleFailed) {
-        // Without its data the game can never start: the lobby ends the load (which may
-        // dispose this game's controllers at once, so nothing else runs in this frame).
-        _bundleFailed = false;
-        Ondrith::Common::GameHolderTool::ThrowGameActionEvent(Ondrith::Common::EventType::GameLoadingFailed);
-        return;
-    }
     _networkController->Update();
     _gameController->Update();
 }

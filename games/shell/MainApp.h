@@ -84,8 +84,6 @@ private:
     std::unique_ptr<LoadObjectsController> _loadObjectsController;
     Engine::EventHandle _forceDisposeHandle;
     bool _disposed = false;
-    // The data bundle could not be downloaded; told to the lobby once, after the loader's frame.
-    bool _bundleFailed = false;
 };
 
 // Registers a game's MainApp under its type name (identity.mainAppTypeName).

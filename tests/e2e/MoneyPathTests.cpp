@@ -29,6 +29,8 @@ constexpr double LARGEST = 9223372036854774784.0;
 
 constexpr const char* BALANCE = "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue";
 constexpr const char* WIN_TEXT = "Panel_Bottom/LinesBlock/Image_Win/Text_WinVaue";
+// PlitchKavritEznor spells its win label without the slip.
+constexpr const char* WIN_VALUE_TEXT = "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue";
 constexpr const char* TOTAL_WIN = "Panel_Bottom/LinesBlock/Image_TotalWin/Text_TotalWinValue";
 
 // One member of each kind of payline game, with its backend route.
@@ -36,16 +38,17 @@ struct PaylineKind {
     const char* listId;
     const char* mainApp;
     const char* route;
+    const char* winText = WIN_TEXT;
 };
 void PrintTo(const PaylineKind& kind, std::ostream* out) { *out << kind.mainApp; }
 
 const PaylineKind KINDS[] = {
-    {"1", "Tarvolim.IrrikOzor.MainApp", "backend_1"},         // respin
-    {"2", "Tarvolim.DrevixPaluvo.MainApp", "backend_2"},      // server-flagged free spins
-    {"4", "Tarvolim.PlitchKavritEznor.MainApp", "backend_8"}, // scatter choice and prize wheel
-    {"29", "Tarvolim.Quendrilo.MainApp", "backend_3"},        // pick a coin
-    {"34", "Tarvolim.Gilvoyundral.MainApp", "backend_1"},     // bonus-reel prize wheel
-    {"36", "Tarvolim.zirwelQuamble.MainApp", "backend_2"},    // tile pick
+    {"1", "Tarvolim.IrrikOzor.MainApp", "backend_1"},                         // respin
+    {"2", "Tarvolim.DrevixPaluvo.MainApp", "backend_2"},                      // server-flagged free spins
+    {"4", "Tarvolim.PlitchKavritEznor.MainApp", "backend_8", WIN_VALUE_TEXT}, // scatter choice and prize wheel
+    {"29", "Tarvolim.Quendrilo.MainApp", "backend_3"},                        // pick a coin
+    {"34", "Tarvolim.Gilvoyundral.MainApp", "backend_1"},                     // bonus-reel prize wheel
+    {"36", "Tarvolim.zirwelQuamble.MainApp", "backend_2"},                    // tile pick
 };
 
 std::string TextAt(Engine::Transform* root, const std::string& path)
@@ -66,6 +69,7 @@ protected:
         ASSERT_NE(game, nullptr) << TraceText();
         machine = game->GetSlotsMachineController();
         route = kind.route;
+        winText = kind.winText;
     }
     std::string Label(const char* path) const
     {
@@ -109,10 +113,10 @@ protected:
         const bool shown = FramesUntil(
             [&] {
                 return !machine->IsSpinning && machine->endedSpining && Label(BALANCE) == balance &&
-                       Label(WIN_TEXT) == win && Label(TOTAL_WIN) == total;
+                       Label(winText) == win && Label(TOTAL_WIN) == total;
             },
             3600);
-        EXPECT_TRUE(shown) << "balance " << Label(BALANCE) << ", win " << Label(WIN_TEXT) << ", total win "
+        EXPECT_TRUE(shown) << "balance " << Label(BALANCE) << ", win " << Label(winText) << ", total win "
                            << Label(TOTAL_WIN) << "\n"
                            << TraceText();
     }
@@ -120,6 +124,7 @@ protected:
     Slots::GameController* game = nullptr;
     Slots::SlotsMachineController* machine = nullptr;
     std::string route;
+    const char* winText = WIN_TEXT;
 };
 
 class EveryPaylineKind : public PaylineMoney, public testing::WithParamInterface<PaylineKind> {};

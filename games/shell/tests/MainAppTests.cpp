@@ -179,6 +179,7 @@ TEST(ShellMainApp, TheGateShowsTheFieldOnceWhicheverHalfComesLast)
             EXPECT_EQ(f.Game().ViewRoot(), nullptr);
         }
         f.manifestGate.Open();
+        f.bundleGate.Open();
         ASSERT_TRUE(f.RunUntil([&] { return f.App()->GetLoadObjectsController()->IsLoaded(); }));
         // The field is built before the client hears of the bundle, so it exists when it reacts.
         ASSERT_FALSE(f.journal.empty());
@@ -200,18 +201,23 @@ TEST(ShellMainApp, TheGateShowsTheFieldOnceWhicheverHalfComesLast)
     }
 }
 
-TEST(ShellMainApp, ADataBundleThatStallsIsReportedToTheLobbyAsAFailedLoad)
+TEST(ShellMainApp, ADataBundleThatStallsEndsItsDownloadAndTheGameWaitsForTheLobbyToDropIt)
 {
     Fixture f;
+    int failed = 0;
+    f.App()->GetLoadObjectsController()->BundlesDataLoadedFailedEvent.Add([&] { ++failed; });
     f.manifestGate.Open();
     // The bundle is asked for: its download reports progress each frame.
     ASSERT_TRUE(f.RunUntil([&] { return f.host.ReportsOf(EventType::GameLoadingProgress).size() >= 3; }));
     for (int second = 0; second < 29; ++second) f.engine.Step(1.0f);
-    EXPECT_TRUE(f.host.ReportsOf(EventType::GameLoadingFailed).empty());
+    EXPECT_EQ(failed, 0);
     f.engine.StepFrames(120);
-    EXPECT_EQ(f.host.ReportsOf(EventType::GameLoadingFailed).size(), 1u);
+    EXPECT_EQ(failed, 1) << "no byte for 30 s ends the download";
     f.engine.StepFrames(30);
-    EXPECT_EQ(f.host.ReportsOf(EventType::GameLoadingFailed).size(), 1u) << "told once";
+    EXPECT_EQ(failed, 1);
+    // The game never reports a load of its own failing; the lobby's loading popup stays until
+    // the player cancels it.
+    EXPECT_TRUE(f.host.ReportsOf(EventType::GameLoadingFailed).empty());
     EXPECT_FALSE(f.App()->GetLoadObjectsController()->IsLoaded());
 }
 
@@ -219,6 +225,7 @@ TEST(ShellMainApp, AFieldThatCannotBeBuiltStaysHiddenAndIsNeverStepped)
 {
     Fixture f(false);
     f.manifestGate.Open();
+    f.bundleGate.Open();
     ASSERT_TRUE(f.RunUntil([&] { return f.App()->GetLoadObjectsController()->IsLoaded(); }));
     f.Client().StartDataIn();
     f.engine.StepFrames(3);
@@ -246,6 +253,7 @@ TEST(ShellMainApp, ForceDisposeBeforeTheBundleStopsItAllAndTheUnloadFindsNothing
     EXPECT_FALSE(f.Game().IsInited());
     const auto reports = f.host.reports.size();
     f.manifestGate.Open();
+    f.bundleGate.Open();
     f.engine.StepFrames(30);
     EXPECT_FALSE(f.App()->GetLoadObjectsController()->IsLoaded());
     EXPECT_EQ(f.host.reports.size(), reports);  // no progress after it

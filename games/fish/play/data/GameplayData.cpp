@@ -52,7 +52,10 @@ std::optional<GameplayData> GameplayData::Read(std::string_view text)
         TestHelper::Log("GameplayData does not read: " + parsed.ErrorMessage(), LoggingLevelType::Error);
         return std::nullopt;
     }
-    return Networking::ToGameData<GameplayData>(parsed.Value());
+    auto data = Networking::ToGameData<GameplayData>(parsed.Value());
+    // A message that does not convert is only a debug note; play records that do not are a damaged bundle.
+    if (!data) TestHelper::Log("GameplayData does not read: its records do not fit", LoggingLevelType::Error);
+    return data;
 }
 
 std::shared_ptr<const GameplayData> GameplayData::Load(LoadObjectsManager& loader)

@@ -454,7 +454,7 @@ TEST(GamePopups, WinnerPopupCountsTheSeriesAndHandsPlayBack)
         EXPECT_GT(hud.Object("WinnerPopup/Container")->GetTransform().LocalScale().x, 0.0f);
         EXPECT_LT(hud.Object("WinnerPopup/Container")->GetTransform().LocalScale().x, 1.0f);
         hud.StepSeconds(1.5f);
-        EXPECT_EQ(hud.page.WinCounter().TargetValue, 250.9f) << "the series total counts in at 1.5 s";
+        EXPECT_EQ(hud.page.WinCounter().TargetValue, 250.9) << "the series total counts in at 1.5 s";
         hud.StepSeconds(2.0f);
         EXPECT_TRUE(hud.Active("WinnerPopup")) << "0.5 s in, 3 s shown, 0.5 s out";
         hud.StepSeconds(0.4f);
