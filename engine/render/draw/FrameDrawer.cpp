@@ -495,7 +495,7 @@ struct FrameDrawer::Impl {
 
     // Lays a text out in a box of `box`'s size: words wrap at its width, lines stack from the
     // alignment's edge.
-    Layout LayOut(const SDL_Rect& box, const std::vector<Span>& spans, const std::string& alignment)
+    Layout LayOut(const SDL_Rect& box, const std::vector<Span>& styled, const std::string& alignment)
     {
         Layout layout;
         struct Word {
@@ -509,7 +509,7 @@ struct FrameDrawer::Impl {
             int height = 0;
         };
         std::vector<Line> lines(1);
-        for (const Span& span : spans) {
+        for (const Span& span : styled) {
             TTF_Font* font = Font(span.size, span.bold);
             const int lineHeight = font ? TTF_FontLineSkip(font) : span.size;
             if (span.text == "\n") {
