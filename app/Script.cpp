@@ -160,8 +160,8 @@ Engine::Result<ScriptStep> ParseStep(const std::vector<std::string>& words)
     if (!form) return Engine::MakeError("unknown step '" + words[0] + "'");
     step.kind = form->kind;
     const std::size_t args = words.size() - 1;
-    auto expect = [&](std::size_t count, const char* form) -> Engine::Result<void> {
-        if (args != count) return Engine::MakeError(std::string("expected: ") + form);
+    auto expect = [&](std::size_t count, const char* usage) -> Engine::Result<void> {
+        if (args != count) return Engine::MakeError(std::string("expected: ") + usage);
         return {};
     };
     switch (step.kind) {

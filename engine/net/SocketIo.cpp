@@ -627,10 +627,10 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         if (!wsInbox) {
             return;
         }
-        std::vector<WebSocketEvent> events;
-        wsInbox->TakeAll(events);
+        std::vector<WebSocketEvent> received;
+        wsInbox->TakeAll(received);
         const std::uint64_t current = session;
-        for (WebSocketEvent& e : events) {
+        for (WebSocketEvent& e : received) {
             if (session != current || destroyed || !wsInbox) {
                 return;
             }

@@ -429,7 +429,7 @@ void SceneManager::Join(Component& component)
         members.insert(std::lower_bound(members.begin(), members.end(), &component, Order{}), &component);
         component._listed |= ListBit(list);
     }
-    component._owner->_trackedHere |= component._listed & TrackedBits();
+    component._owner->_trackedHere |= static_cast<std::uint16_t>(component._listed & TrackedBits());
 }
 
 void SceneManager::Leave(Component& component, std::uint16_t lists)

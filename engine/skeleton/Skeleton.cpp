@@ -344,12 +344,12 @@ TrackEntryPtr AnimationState::AddAnimation(int trackIndex, std::string_view name
     }
     if (delay <= 0.0f) {
         const float duration = previous->_animation->duration;
-        float end = duration;
+        float passEnd = duration;
         if (previous->_loop && duration > 0.0f) {
             // The end of the pass after the one now playing (a queued entry has not started).
-            end = duration * (1.0f + std::floor(previous->_trackTime / duration));
+            passEnd = duration * (1.0f + std::floor(previous->_trackTime / duration));
         }
-        delay = std::max(0.0f, end + delay);
+        delay = std::max(0.0f, passEnd + delay);
     }
     entry->_delay = delay;
     track->queue.push_back(entry);

@@ -98,10 +98,12 @@ public:
             unsigned r = 0, g = 0, b = 0, a = 255;
             int n = 0;
             if (text.size() == 7 && std::sscanf(text.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &n) == 3 && n == 7) {
-                return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+                return Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                             static_cast<float>(b) / 255.0f, 1.0f);
             }
             if (text.size() == 9 && std::sscanf(text.c_str(), "#%2x%2x%2x%2x%n", &r, &g, &b, &a, &n) == 4 && n == 9) {
-                return Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+                return Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                             static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f);
             }
         } else if (j->is_array() && (j->size() == 3 || j->size() == 4)) {
             bool numbers = true;

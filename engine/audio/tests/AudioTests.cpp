@@ -41,7 +41,15 @@ TEST_F(AudioFixture, ClipThatDoesNotLoopStopsAtItsLengthAndRewinds)
 
 TEST_F(AudioFixture, PlayPositionFollowsRealTimeAndPitch)
 {
-    struct Case { const char* name; float pitch; float timeScale; bool loop; float frames; float expectedTime; bool playing; };
+    struct Case {
+        const char* name;
+        float pitch;
+        float timeScale;
+        bool loop;
+        int frames;
+        float expectedTime;
+        bool playing;
+    };
     const Case cases[] = {
         {"real time, not the game's time scale", 1.0f, 0.0f, false, 5, 0.5f, true},
         {"double pitch plays twice as fast", 2.0f, 1.0f, false, 5, 1.0f, true},

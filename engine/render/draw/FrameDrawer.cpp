@@ -84,7 +84,8 @@ std::optional<Color> ParseTagColor(std::string value)
         parts[i] = static_cast<unsigned>(std::strtoul(hex.c_str(), &end, 16));
         if (!end || *end != '\0') return std::nullopt;
     }
-    return Color{parts[0] / 255.0f, parts[1] / 255.0f, parts[2] / 255.0f, parts[3] / 255.0f};
+    return Color{static_cast<float>(parts[0]) / 255.0f, static_cast<float>(parts[1]) / 255.0f,
+                 static_cast<float>(parts[2]) / 255.0f, static_cast<float>(parts[3]) / 255.0f};
 }
 
 // Splits a text into styled runs. Unknown or malformed tags show as they are written, as a
@@ -264,15 +265,15 @@ struct FrameDrawer::Impl {
     TTF_Font* Font(int size, bool bold)
     {
         size = std::clamp(size, 1, 400);
-        auto key = std::make_pair(size, bold);
-        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        auto fontKey = std::make_pair(size, bold);
+        if (auto it = fonts.find(fontKey); it != fonts.end()) return it->second;
         TTF_Font* font = TTF_OpenFont(bold ? DEFAULT_BOLD_FONT_FILE : DEFAULT_FONT_FILE, size);
         if (!font) {
             Log::Error("cannot open the font: {}", TTF_GetError());
         } else {
             TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         }
-        fonts[key] = font;
+        fonts[fontKey] = font;
         return font;
     }
 
@@ -339,8 +340,8 @@ struct FrameDrawer::Impl {
     {
         const int x0 = static_cast<int>(std::lround(r.x));
         const int x1 = static_cast<int>(std::lround(r.x + r.width));
-        const int y0 = static_cast<int>(std::lround(height - (r.y + r.height)));
-        const int y1 = static_cast<int>(std::lround(height - r.y));
+        const int y0 = static_cast<int>(std::lround(static_cast<float>(height) - (r.y + r.height)));
+        const int y1 = static_cast<int>(std::lround(static_cast<float>(height) - r.y));
         return {x0, y0, x1 - x0, y1 - y0};
     }
 
@@ -470,13 +471,14 @@ struct FrameDrawer::Impl {
         AppendKey(box.h);
         auto it = layouts.find(key);
         if (it == layouts.end()) {
-            std::vector<Span> spans = ParseRichText(text, rich, color, size);
+            std::vector<Span> parsed = ParseRichText(text, rich, color, size);
             if (scale != 1.0f) {
-                for (Span& s : spans) {
-                    if (s.size != size) s.size = std::max(1, static_cast<int>(std::lround(s.size * scale)));
+                for (Span& s : parsed) {
+                    if (s.size != size)
+                        s.size = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.size) * scale)));
                 }
             }
-            it = layouts.emplace(key, LayOut(box, spans, alignment)).first;
+            it = layouts.emplace(key, LayOut(box, parsed, alignment)).first;
         }
         Layout& layout = it->second;
         layout.used = frame;
@@ -493,7 +495,7 @@ struct FrameDrawer::Impl {
 
     // Lays a text out in a box of `box`'s size: words wrap at its width, lines stack from the
     // alignment's edge.
-    Layout LayOut(const SDL_Rect& box, const std::vector<Span>& spans, const std::string& alignment)
+    Layout LayOut(const SDL_Rect& box, const std::vector<Span>& styled, const std::string& alignment)
     {
         Layout layout;
         struct Word {
@@ -507,7 +509,7 @@ struct FrameDrawer::Impl {
             int height = 0;
         };
         std::vector<Line> lines(1);
-        for (const Span& span : spans) {
+        for (const Span& span : styled) {
             TTF_Font* font = Font(span.size, span.bold);
             const int lineHeight = font ? TTF_FontLineSkip(font) : span.size;
             if (span.text == "\n") {
@@ -543,14 +545,14 @@ struct FrameDrawer::Impl {
         const bool right = alignment.find("Right") != std::string::npos;
         int y = upper ? 0 : lower ? box.h - total : (box.h - total) / 2;
         for (const Line& line : lines) {
-            int width = line.width;
+            int lineWidth = line.width;
             if (!line.words.empty()) {
                 const Word& last = line.words.back();
                 std::string trimmed = last.text;
                 while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-                width -= last.width - TextWidth(trimmed, last.span->size, last.span->bold, last.span->italic);
+                lineWidth -= last.width - TextWidth(trimmed, last.span->size, last.span->bold, last.span->italic);
             }
-            int x = left ? 0 : right ? box.w - width : (box.w - width) / 2;
+            int x = left ? 0 : right ? box.w - lineWidth : (box.w - lineWidth) / 2;
             for (const Word& word : line.words) {
                 const Span& s = *word.span;
                 WordPicture* picture = TextPicture(word.text, s.size, s.bold, s.italic);
@@ -579,11 +581,11 @@ struct FrameDrawer::Impl {
         if (image.type == ImageType::Filled && image.FillAmount() < 1.0f) {
             const float amount = image.FillAmount();
             if (image.fillMethod == FillMethod::Vertical) {
-                const int h = static_cast<int>(std::lround(r.h * amount));
+                const int h = static_cast<int>(std::lround(static_cast<float>(r.h) * amount));
                 if (image.fillOrigin == 0) r.y += r.h - h; // from the bottom
                 r.h = h;
             } else if (image.fillMethod == FillMethod::Horizontal) {
-                const int w = static_cast<int>(std::lround(r.w * amount));
+                const int w = static_cast<int>(std::lround(static_cast<float>(r.w) * amount));
                 if (image.fillOrigin == 1) r.x += r.w - w; // from the right
                 r.w = w;
             } else {
@@ -603,14 +605,17 @@ struct FrameDrawer::Impl {
         if (amount <= 0.0f || c.a <= 0.0f) return;
         constexpr int STEPS = 48;
         const SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-        const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+        const float cx = static_cast<float>(r.x) + static_cast<float>(r.w) * 0.5f;
+        const float cy = static_cast<float>(r.y) + static_cast<float>(r.h) * 0.5f;
         std::vector<SDL_Vertex> v;
         v.push_back({{cx, cy}, col, {0, 0}});
         const int steps = std::max(1, static_cast<int>(std::ceil(STEPS * amount)));
         for (int i = 0; i <= steps; ++i) {
             const float a = 2.0f * Mathf::PI * amount * static_cast<float>(i) / static_cast<float>(steps);
             const float s = clockwise ? std::sin(a) : -std::sin(a);
-            v.push_back({{cx + s * r.w * 0.5f, cy - std::cos(a) * r.h * 0.5f}, col, {0, 0}});
+            v.push_back({{cx + s * static_cast<float>(r.w) * 0.5f, cy - std::cos(a) * static_cast<float>(r.h) * 0.5f},
+                         col,
+                         {0, 0}});
         }
         std::vector<int> idx;
         for (int i = 1; i <= steps; ++i) idx.insert(idx.end(), {0, i, i + 1});
@@ -624,7 +629,7 @@ struct FrameDrawer::Impl {
         if (!rt) return;
         const SDL_Rect box = ToPixels(rt->WorldRect());
         const float scale = std::fabs(text.GetTransform().LossyScale().y);
-        const int size = std::max(1, static_cast<int>(std::lround(text.DrawnFontSize() * scale)));
+        const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.DrawnFontSize()) * scale)));
         Color color = text.color;
         color.a = 1.0f;
         DrawText(box, text.text, text.richText, color, size, scale, text.alignment, text.EffectiveAlpha());
@@ -667,10 +672,12 @@ struct FrameDrawer::Impl {
     {
         const Transform& t = mesh.GetTransform();
         const int size =
-            std::max(1, static_cast<int>(std::lround((mesh.fontSize > 0 ? mesh.fontSize : 14) * mesh.characterSize *
-                                                     std::fabs(t.LossyScale().y) * view.pixelsPerUnit / 10.0f)));
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(mesh.fontSize > 0 ? mesh.fontSize : 14) *
+                                                     mesh.characterSize * std::fabs(t.LossyScale().y) *
+                                                     view.pixelsPerUnit / 10.0f)));
         const Vector3 p = view.camera->WorldToScreenPoint(t.Position(), view.screen);
-        const SDL_Rect box = ToPixels({p.x - 400.0f, p.y - size, 800.0f, 2.0f * size});
+        const SDL_Rect box =
+            ToPixels({p.x - 400.0f, p.y - static_cast<float>(size), 800.0f, 2.0f * static_cast<float>(size)});
         DrawText(box, mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size, 1.0f,
                  "MiddleCenter", mesh.color.a);
     }

@@ -23,7 +23,7 @@ struct Calls {
 class Probe : public ComponentBase<Probe> {
 public:
     Probe() = default;
-    Probe(Calls* calls, std::string tag) : calls(calls), tag(std::move(tag)) {}
+    Probe(Calls* into, std::string name) : calls(into), tag(std::move(name)) {}
     void Start() override
     {
         calls->lines.push_back(tag + ".Start");

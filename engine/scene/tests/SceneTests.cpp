@@ -18,7 +18,7 @@ struct Journal {
 class Recorder : public ComponentBase<Recorder> {
 public:
     Recorder() = default;
-    Recorder(Journal* journal, std::string tag) : journal(journal), tag(std::move(tag)) {}
+    Recorder(Journal* into, std::string name) : journal(into), tag(std::move(name)) {}
     void Awake() override { journal->Add(tag + ".Awake"); }
     void OnEnable() override { journal->Add(tag + ".OnEnable"); }
     void Start() override { journal->Add(tag + ".Start"); }

@@ -94,7 +94,8 @@ TEST(Toggle, AGroupKeepsOneOn)
     ToggleGroup& group = canvas.AddComponent<ToggleGroup>();
     Toggle* toggles[3];
     for (int i = 0; i < 3; ++i) {
-        SceneObject& o = UiFixture::Picture(canvas, "Toggle" + std::to_string(i), {i * 150.0f - 150.0f, 0.0f});
+        SceneObject& o =
+            UiFixture::Picture(canvas, "Toggle" + std::to_string(i), {static_cast<float>(i) * 150.0f - 150.0f, 0.0f});
         Toggle& t = o.AddComponent<Toggle>();
         t.SetIsOnWithoutNotify(false);
         t.SetGroup(&group);

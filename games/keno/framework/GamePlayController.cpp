@@ -371,7 +371,7 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
             if (_s->def->hitsResolvedAtLaunch) placed->ShowWinImage();
             if (marksOnLanding && bonusBalls > 0) {
                 // A bonus ball goes into its cell's mark and lights one more icon.
-                if (Engine::SceneObject* ball = placed->Object()) ball->SetActive(false);
+                if (Engine::SceneObject* shown = placed->Object()) shown->SetActive(false);
                 cell->TurnOnBonusGameImage();
                 PlaySound(_s->def->sounds.bonusBall);
                 ++_limoIconsActive;

@@ -44,6 +44,7 @@ public:
     explicit FortuneWeelMultiplierPopup(const KenoServices& services)
         : OrderedPopup(services, "Prefabs/UI/Popups/FortuneWeelMultiplierPopup", 1003)
     {}
+    using OrderedPopup::Show;
     void Show(const PopupData& data) override;
 
 protected:

@@ -27,6 +27,8 @@ public:
     void BundlesDataLoadedEventHandler() override;
     void GameActionReceivedEventHandler(Ondrith::Common::EventType eventType) override;
 
+    // The shell's bet by amount stays callable beside the bet by model below.
+    using BaseNetworkManager::Bet;
     // One round. A refused or failed bet calls `callback(false)`; a good answer is raised as
     // RecievedModelEvent instead. Nothing is sent in local-player mode.
     void Bet(const BetModel& model, std::function<void(bool)> callback);

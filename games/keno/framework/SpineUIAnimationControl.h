@@ -24,7 +24,7 @@ public:
     // One named animation. An entry named "idle" clears the track before it starts.
     class Animation {
     public:
-        Animation(std::string name, bool loop) : name(std::move(name)), loop(loop) {}
+        Animation(std::string animationName, bool looped) : name(std::move(animationName)), loop(looped) {}
         void Set(Engine::SkeletonAnimation* graphic);
         void Start();
         void Stop();

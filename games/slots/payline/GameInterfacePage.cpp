@@ -238,7 +238,7 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
 
     if (Engine::Button* muted = layout.mutedSoundButtonFirst ? _soundMutedButton.Get() : nullptr) {
         muted->GetTransform().SetAsFirstSibling();
-        if (auto* layout = muted->GetComponent<Engine::LayoutElement>()) Engine::Destroy(*layout);
+        if (auto* element = muted->GetComponent<Engine::LayoutElement>()) Engine::Destroy(*element);
     }
 
     _isInited = true;

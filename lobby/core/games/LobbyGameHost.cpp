@@ -206,15 +206,15 @@ void LobbyGameHost::SetDataByType(DataType dataType, const OptionalPayload& payl
 bool LobbyGameHost::LoadGameFromBundle(std::unique_ptr<Engine::AssetBundle> bundle)
 {
     if (!bundle) return false;
-    const std::vector<std::string> scenes = bundle->GetAllScenePaths();
-    if (scenes.empty()) {
+    const std::vector<std::string> scenePaths = bundle->GetAllScenePaths();
+    if (scenePaths.empty()) {
         Engine::Log::Error("The game's main bundle has no scene; nothing is loaded");
         bundle->Unload(true);
         return false;
     }
     Engine::SceneManager& sceneManager = _s.engine->Scenes();
     _loadedGameAssetBundle = std::move(bundle);
-    _loadedGameSceneName = scenes.front();
+    _loadedGameSceneName = scenePaths.front();
     _loadedGameAssetBundle->RegisterScenes(sceneManager);
 
     auto operation = sceneManager.LoadSceneAsync(_loadedGameSceneName, Engine::LoadSceneMode::Additive);

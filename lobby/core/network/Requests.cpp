@@ -61,8 +61,9 @@ bool RequestBase::GetResponse()
     // Whether the device has a network only lengthens a massive request's limit, and asking
     // costs system calls: it is asked once the shorter limit has passed.
     const bool timedOut =
-        _timeoutCounter > ServerConfiguration::GetRequestTimeout() &&
-        (!_isMassive || _timeoutCounter > ServerConfiguration::GetMassiveRequestTimeout(_net && _net->HasNetwork()));
+        static_cast<float>(_timeoutCounter) > ServerConfiguration::GetRequestTimeout() &&
+        (!_isMassive || static_cast<float>(_timeoutCounter) >
+                            ServerConfiguration::GetMassiveRequestTimeout(_net && _net->HasNetwork()));
     if (timedOut) {
         ResponseHandler(true);
         return true;

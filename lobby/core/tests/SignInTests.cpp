@@ -34,8 +34,8 @@ class SignInTest : public StandinLobbyTest {
 protected:
     std::string Shown() const
     {
-        const auto* data = std::any_cast<GameInformationPopupData>(&ui->lastPopupData);
-        return data ? data->description : std::string("<nothing>");
+        const auto* popupData = std::any_cast<GameInformationPopupData>(&ui->lastPopupData);
+        return popupData ? popupData->description : std::string("<nothing>");
     }
     const std::map<std::string, std::string>& PushTags() { return engine.Push().Tags(); }
 };
@@ -47,27 +47,27 @@ TEST_F(SignInTest, AnAccessCodeSignsInAndFetchesThePlayersData)
     Start();
     SignIn();
 
-    IPlayerManager& player = Player();
-    EXPECT_NE(player.Token(), "Empty token");
-    EXPECT_FALSE(player.Token().empty());
-    const Tarvolim::Ondrith::Player& p = player.LocalPlayer();
+    IPlayerManager& manager = Player();
+    EXPECT_NE(manager.Token(), "Empty token");
+    EXPECT_FALSE(manager.Token().empty());
+    const Tarvolim::Ondrith::Player& p = manager.LocalPlayer();
     EXPECT_EQ(p.UserId, 1001);
     EXPECT_EQ(p.first_name, "Ada");
     EXPECT_EQ(p.created_at, 1690000000);
     EXPECT_DOUBLE_EQ(p.balance, 50.25);
     EXPECT_DOUBLE_EQ(p.winBalance, 12.5);
     EXPECT_EQ(static_cast<std::int64_t>(p.timeNow), StandinTest::NOW);
-    EXPECT_DOUBLE_EQ(player.GlobalConfig().PhoneBonus, 12.5);
-    ASSERT_EQ(player.GetJackpotData().jackpots.size(), 2u);
-    EXPECT_DOUBLE_EQ(player.GetJackpotData().jackpots[0].value, 100.5);
-    EXPECT_DOUBLE_EQ(player.GetJackpotData().globalFee, 0.02);
-    ASSERT_TRUE(player.GetWheel().enabled);
-    ASSERT_EQ(player.GetWheel().wheelInfos.size(), 24u);
-    EXPECT_EQ(player.GetWheel().wheelInfos[4].value, 500);
+    EXPECT_DOUBLE_EQ(manager.GlobalConfig().PhoneBonus, 12.5);
+    ASSERT_EQ(manager.GetJackpotData().jackpots.size(), 2u);
+    EXPECT_DOUBLE_EQ(manager.GetJackpotData().jackpots[0].value, 100.5);
+    EXPECT_DOUBLE_EQ(manager.GetJackpotData().globalFee, 0.02);
+    ASSERT_TRUE(manager.GetWheel().enabled);
+    ASSERT_EQ(manager.GetWheel().wheelInfos.size(), 24u);
+    EXPECT_EQ(manager.GetWheel().wheelInfos[4].value, 500);
     // The operator's marquee text and the player's own inbox message, in rich text.
-    ASSERT_EQ(player.Notifications().size(), 2u);
-    EXPECT_EQ(player.Notifications()[1].message, "<b>Hi</b>");
-    EXPECT_TRUE(player.Notifications()[1].isNew);
+    ASSERT_EQ(manager.Notifications().size(), 2u);
+    EXPECT_EQ(manager.Notifications()[1].message, "<b>Hi</b>");
+    EXPECT_TRUE(manager.Notifications()[1].isNew);
     // 30 hours since the last wheel turn.
     EXPECT_TRUE(Balance().IsWheelAvailable());
     EXPECT_EQ(Balance().LeftTime(), std::chrono::hours(-6));
@@ -731,23 +731,23 @@ TEST_F(SignInTest, IncompleteDataAnswersFallBackToTheirDefaults)
     standin->Faults().Add(Answer("/mobile/v1/users/wheel", 200, Sectors(23)));
     Start();
     SignIn();
-    IPlayerManager& player = Player();
-    EXPECT_DOUBLE_EQ(player.GlobalConfig().PhoneBonus, 10.0);
-    EXPECT_FALSE(player.GlobalConfig().PhoneBonusEnabled);
-    ASSERT_EQ(player.GetJackpotData().jackpots.size(), 4u);
-    EXPECT_DOUBLE_EQ(player.GetJackpotData().jackpots[3].value, 1000.0);
-    EXPECT_FALSE(player.GetWheel().enabled);
-    EXPECT_TRUE(player.GetWheel().wheelInfos.empty());
+    IPlayerManager& manager = Player();
+    EXPECT_DOUBLE_EQ(manager.GlobalConfig().PhoneBonus, 10.0);
+    EXPECT_FALSE(manager.GlobalConfig().PhoneBonusEnabled);
+    ASSERT_EQ(manager.GetJackpotData().jackpots.size(), 4u);
+    EXPECT_DOUBLE_EQ(manager.GetJackpotData().jackpots[3].value, 1000.0);
+    EXPECT_FALSE(manager.GetWheel().enabled);
+    EXPECT_TRUE(manager.GetWheel().wheelInfos.empty());
 
     standin->Faults().Add(Answer("/mobile/v1/users/wheel", 200, Sectors(25)));
-    player.UpdateWalletData();
+    manager.UpdateWalletData();
     Settle();
-    EXPECT_FALSE(player.GetWheel().enabled);
+    EXPECT_FALSE(manager.GetWheel().enabled);
     standin->Faults().Add(Answer("/mobile/v1/users/wheel", 200, Sectors(24)));
-    player.UpdateWalletData();
+    manager.UpdateWalletData();
     Settle();
-    ASSERT_TRUE(player.GetWheel().enabled);
-    EXPECT_EQ(player.GetWheel().wheelInfos[0].value, 500);
+    ASSERT_TRUE(manager.GetWheel().enabled);
+    EXPECT_EQ(manager.GetWheel().wheelInfos[0].value, 500);
 }
 
 TEST_F(SignInTest, TokenChecksGoOnAfterAFailedCheck)

@@ -122,12 +122,13 @@ TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError
     std::vector<float> progress;
     std::vector<std::string> results;
     std::size_t received = 0;
-    network.SendGetRequestAsync(root + "irrikozor/databundle", [&](float p) { progress.push_back(p); },
-                                [&](RequestResult r, const std::vector<std::uint8_t>& data) {
-                                    results.push_back(Common::ToString(r));
-                                    received = data.size();
-                                    EXPECT_TRUE(std::equal(data.begin(), data.end(), bytes.begin()));
-                                });
+    network.SendGetRequestAsync(
+        root + "irrikozor/databundle", [&](float p) { progress.push_back(p); },
+        [&](RequestResult r, const std::vector<std::uint8_t>& body) {
+            results.push_back(Common::ToString(r));
+            received = body.size();
+            EXPECT_TRUE(std::equal(body.begin(), body.end(), bytes.begin()));
+        });
     for (int i = 0; i < 400 && results.empty(); ++i) {
         engine.Net().WaitForActivity(25);
         engine.Step(0.01f);
@@ -138,9 +139,9 @@ TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
 
     network.SendGetRequestAsync(root + "nosuchgame/databundle", nullptr,
-                                [&](RequestResult r, const std::vector<std::uint8_t>& data) {
+                                [&](RequestResult r, const std::vector<std::uint8_t>& body) {
                                     results.push_back(Common::ToString(r));
-                                    received = data.size();
+                                    received = body.size();
                                 });
     for (int i = 0; i < 400 && results.size() < 2; ++i) {
         engine.Net().WaitForActivity(25);

@@ -49,12 +49,12 @@ TEST_F(Timers, RepeatingTimerFiresOnTheFirstFrameAfterEachFullPeriod)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Runtime engine;
-        TimerManager local(engine.GetTime());
+        Engine::Runtime runtime;
+        TimerManager local(runtime.GetTime());
         local.Init();
         int calls = 0;
         local.AddTimer([&](const TimerParameters&) { ++calls; }, {}, 0.5f, true);
-        for (int i = 0; i < c.framesRun; ++i) engine.Step(c.frame), local.Update();
+        for (int i = 0; i < c.framesRun; ++i) runtime.Step(c.frame), local.Update();
         EXPECT_EQ(calls, c.calls);
     }
 }

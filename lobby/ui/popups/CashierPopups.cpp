@@ -30,8 +30,8 @@ std::vector<std::string> ItemPaths(const std::string& grid, const std::string& a
 
 } // namespace
 
-WinToBalancePurchaseItem::WinToBalancePurchaseItem(Engine::Button& button, double amount, bool isAll)
-    : amount(amount), isAll(isAll), _purchaseButton(&button)
+WinToBalancePurchaseItem::WinToBalancePurchaseItem(Engine::Button& button, double itemAmount, bool all)
+    : amount(itemAmount), isAll(all), _purchaseButton(&button)
 {
     _purchaseButton->onClick.Add([this] { OnPurchaseButtonClickedEvent.Raise(*this); });
 }

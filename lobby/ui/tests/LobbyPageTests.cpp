@@ -289,13 +289,13 @@ TEST_F(LobbyPageTest, TheInboxBadgeShowsTheUnreadCount)
 
 TEST_F(LobbyPageTest, TheMenuKeyOpensAndClosesTheMenu)
 {
-    const std::string menu = LOBBY + "Panel_Top/Button_Menu/Panel_Menu";
-    EXPECT_FALSE(Shown(menu));
+    const std::string menuPanel = LOBBY + "Panel_Top/Button_Menu/Panel_Menu";
+    EXPECT_FALSE(Shown(menuPanel));
     Click(LOBBY + "Panel_Top/Button_Menu");
-    EXPECT_TRUE(Shown(menu));
-    EXPECT_TRUE(Shown(menu + "/Button_Sound/Image_DotOn")) << "the volume is not 0";
+    EXPECT_TRUE(Shown(menuPanel));
+    EXPECT_TRUE(Shown(menuPanel + "/Button_Sound/Image_DotOn")) << "the volume is not 0";
     Click(LOBBY + "Panel_Top/Button_Menu");
-    EXPECT_FALSE(Shown(menu));
+    EXPECT_FALSE(Shown(menuPanel));
 }
 
 } // namespace

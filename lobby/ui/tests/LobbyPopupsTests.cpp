@@ -450,7 +450,7 @@ TEST_F(LobbyPopupsTest, ThePhoneBonusIsOfferedOnceARunNotOnEveryReturnToTheLobby
 TEST_F(LobbyPopupsTest, TheLobbyPagesKeysOpenTheCashierTheInboxAndTheSoundLevel)
 {
     const std::string lobby = "Canvas/SceneLobbyPage(Clone)/Panel_Top/";
-    const std::string menu = lobby + "Button_Menu/Panel_Menu/";
+    const std::string menuPanel = lobby + "Button_Menu/Panel_Menu/";
     player->globalConfig.PhoneBonusEnabled = true;
     player->notifications = {Message(1, MessageType::marquee, "AAAA")};
     Click(std::string(KEYPAD) + "Button_1");
@@ -463,8 +463,8 @@ TEST_F(LobbyPopupsTest, TheLobbyPagesKeysOpenTheCashierTheInboxAndTheSoundLevel)
     Click(phone + "Button_Close");
 
     Click(lobby + "Button_Menu");
-    Click(menu + "Button_BuyTime");
-    EXPECT_FALSE(Shown(menu));
+    Click(menuPanel + "Button_BuyTime");
+    EXPECT_FALSE(Shown(menuPanel));
     EXPECT_TRUE(Shown(buyMoney));
     Click(buyMoney + "Image_Panel/Button_Close");
     EXPECT_FALSE(Shown(buyMoney));
@@ -474,12 +474,12 @@ TEST_F(LobbyPopupsTest, TheLobbyPagesKeysOpenTheCashierTheInboxAndTheSoundLevel)
     Click(inbox + "Container/Button_Close");
 
     Click(lobby + "Button_Menu");
-    Click(menu + "Button_Sound");
+    Click(menuPanel + "Button_Sound");
     EXPECT_EQ(TextOf(soundLevel + "Panel_SoundInfo/Text_VolumeValue"), "0%");
-    EXPECT_FALSE(Shown(menu + "Button_Sound/Image_DotOn"));
-    Click(menu + "Button_Sound");
+    EXPECT_FALSE(Shown(menuPanel + "Button_Sound/Image_DotOn"));
+    Click(menuPanel + "Button_Sound");
     EXPECT_EQ(TextOf(soundLevel + "Panel_SoundInfo/Text_VolumeValue"), "20%");
-    EXPECT_TRUE(Shown(menu + "Button_Sound/Image_DotOn"));
+    EXPECT_TRUE(Shown(menuPanel + "Button_Sound/Image_DotOn"));
     EXPECT_FLOAT_EQ(volumeSound->volume, 0.2f);
 
     Click("Canvas/SceneLobbyPage(Clone)/Panel_Bottom/Button_Logout");

@@ -47,7 +47,7 @@ protected:
     {
         return standin->State().With(std::forward<F>(f));
     }
-    Standin::Player& Ada(Standin::StateData& data) { return *data.FindByCode(ADA); }
+    Standin::Player& Ada(Standin::StateData& state) { return *state.FindByCode(ADA); }
 
     const std::string buyMoney = std::string(FRONT) + "BuyMoneyPopup(Clone)/";
     const std::string purchases = std::string(FRONT) + "PurchasesPopup(Clone)/";
@@ -88,9 +88,9 @@ TEST_F(StandinPopupsTest, WinningsMoveToTheBalanceFromTheLobbysCashier)
     Settle();
     EXPECT_DOUBLE_EQ(Player().LocalPlayer().winBalance, 0.0);
     EXPECT_DOUBLE_EQ(Player().LocalPlayer().balance, 62.75);
-    Server([&](Standin::StateData& data) {
-        EXPECT_EQ(Ada(data).winBalance, 0);
-        EXPECT_EQ(Ada(data).balance, 6275) << "in cents";
+    Server([&](Standin::StateData& state) {
+        EXPECT_EQ(Ada(state).winBalance, 0);
+        EXPECT_EQ(Ada(state).balance, 6275) << "in cents";
     });
     EXPECT_FALSE(Shown(info));
 }
@@ -140,7 +140,7 @@ TEST_F(StandinPopupsTest, AConversionWithoutAnAnswerFailsOnlyWhenTheWalletDidNot
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!Player().IsPlayerLoggined()) SignIn();
-        Server([](Standin::StateData& data) { data.FindByCode(ADA)->winBalance = 1250; });
+        Server([](Standin::StateData& state) { state.FindByCode(ADA)->winBalance = 1250; });
         Player().UpdateWalletData();
         Settle();
         // Held for the rest of the test: the stand-in never carries it out by itself.
@@ -152,9 +152,9 @@ TEST_F(StandinPopupsTest, AConversionWithoutAnAnswerFailsOnlyWhenTheWalletDidNot
         Click(buyMoney + "Image_Panel/Button_5");
         PumpUntilHeld(engine, standin->Faults(), held);
         if (c.serverMoved) {
-            Server([&](Standin::StateData& data) {
-                Ada(data).winBalance -= 500;
-                Ada(data).balance += 500;
+            Server([&](Standin::StateData& state) {
+                Ada(state).winBalance -= 500;
+                Ada(state).balance += 500;
             });
         }
         engine.StepFrames(23, POLL_FRAME);
@@ -206,10 +206,10 @@ TEST_F(StandinPopupsTest, TheTextedCodeRegistersThePhoneAndTheBonusIsCredited)
     Type(phone + "Panel_SetPhone/InputField_Phone", "5551234567");
     Click(phone + "Panel_SetPhone/Button_Send");
     Settle();
-    Server([](Standin::StateData& data) {
-        ASSERT_EQ(data.sentTexts.size(), 1u);
-        EXPECT_EQ(data.sentTexts[0].phone, "+15551234567");
-        EXPECT_EQ(data.sentTexts[0].message, "Phone verification code: 0407 .");
+    Server([](Standin::StateData& state) {
+        ASSERT_EQ(state.sentTexts.size(), 1u);
+        EXPECT_EQ(state.sentTexts[0].phone, "+15551234567");
+        EXPECT_EQ(state.sentTexts[0].message, "Phone verification code: 0407 .");
     });
 
     Type(phone + "Panel_Confirmation/InputField_Code", "0408");
@@ -225,7 +225,7 @@ TEST_F(StandinPopupsTest, TheTextedCodeRegistersThePhoneAndTheBonusIsCredited)
     EXPECT_EQ(TextOf(phone + "Text_Response"),
               "Thanks for the phone registration!\nYour bonus already added to Entries balance!");
     EXPECT_DOUBLE_EQ(Player().LocalPlayer().balance, 62.75) << "the wallet was refreshed";
-    Server([&](Standin::StateData& data) { EXPECT_TRUE(Ada(data).gotPhoneBonus); });
+    Server([&](Standin::StateData& state) { EXPECT_TRUE(Ada(state).gotPhoneBonus); });
 }
 
 TEST_F(StandinPopupsTest, WithoutANetworkTheConfirmationEndsInTheFailureInsteadOfWaiting)
@@ -239,9 +239,9 @@ TEST_F(StandinPopupsTest, WithoutANetworkTheConfirmationEndsInTheFailureInsteadO
     Click(phone + "Panel_Confirmation/Button_Confirm");
     EXPECT_TRUE(Interactable(phone + "Button_Close"));
     EXPECT_EQ(TextOf(phone + "Text_Response"), "Registration failed due to error.");
-    Server([&](Standin::StateData& data) {
-        EXPECT_TRUE(data.sentTexts.empty());
-        EXPECT_FALSE(Ada(data).gotPhoneBonus);
+    Server([&](Standin::StateData& state) {
+        EXPECT_TRUE(state.sentTexts.empty());
+        EXPECT_FALSE(Ada(state).gotPhoneBonus);
     });
 }
 
@@ -251,7 +251,7 @@ TEST_F(StandinPopupsTest, TheContactFormGoesOverTlsWhenItsAddressSaysHttp)
         "http://127.0.0.1:" + std::to_string(standin->TlsPort()) + "/app/register/registerFromApp.php";
     SendAContactForm();
     EXPECT_TRUE(Shown(form + "Text_Response"));
-    Server([](Standin::StateData& data) { EXPECT_EQ(data.registrations.size(), 1u); });
+    Server([](Standin::StateData& state) { EXPECT_EQ(state.registrations.size(), 1u); });
 }
 
 TEST_F(StandinPopupsTest, TheContactFormNeedsNamePhoneAndEmailAndReachesTheWebForm)
@@ -282,9 +282,9 @@ TEST_F(StandinPopupsTest, TheContactFormNeedsNamePhoneAndEmailAndReachesTheWebFo
     EXPECT_FALSE(Shown(form + "Button_Send"));
     EXPECT_TRUE(Interactable(form + "Button_Close"));
     EXPECT_EQ(Field(form + "Grid/InputField_Name").GetText(), "");
-    Server([](Standin::StateData& data) {
-        ASSERT_EQ(data.registrations.size(), 1u);
-        const Standin::Registration& r = data.registrations[0];
+    Server([](Standin::StateData& state) {
+        ASSERT_EQ(state.registrations.size(), 1u);
+        const Standin::Registration& r = state.registrations[0];
         EXPECT_EQ(r.name, "Jos? O'Brien <Jr> & Co");
         EXPECT_EQ(r.phone, "+1 555 0100");
         EXPECT_EQ(r.mailFrom, "jose@example.com");
@@ -302,7 +302,7 @@ TEST_F(StandinPopupsTest, ARefusedContactFormStaysFilledForAnotherTry)
     EXPECT_TRUE(Interactable(form + "Button_Close"));
     EXPECT_FALSE(Shown(form + "Text_Response"));
     EXPECT_EQ(Field(form + "Grid/InputField_Name").GetText(), "Ann");
-    Server([](Standin::StateData& data) { EXPECT_TRUE(data.registrations.empty()); });
+    Server([](Standin::StateData& state) { EXPECT_TRUE(state.registrations.empty()); });
 }
 
 } // namespace

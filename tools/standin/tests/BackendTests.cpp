@@ -43,7 +43,7 @@ protected:
     {
         return server->State().With([&](Standin::StateData& data) {
             const Standin::Player* p = data.FindByCode(code);
-            return std::make_pair(p->balance / 100.0, p->winBalance / 100.0);
+            return std::make_pair(static_cast<double>(p->balance) / 100.0, static_cast<double>(p->winBalance) / 100.0);
         });
     }
 };

@@ -112,9 +112,9 @@ void BuffaloBonus::SpawnTheRope()
         return;
     }
     const auto rootBone = [this]() -> std::optional<Engine::Vector3> {
-        InteractableObjectBossSpineBuffalo* boss = Boss();
-        if (!boss) return std::nullopt;
-        return boss->BoneWorldPosition(boss->GetRootBone());
+        InteractableObjectBossSpineBuffalo* current = Boss();
+        if (!current) return std::nullopt;
+        return current->BoneWorldPosition(current->GetRootBone());
     };
     vfx->RopeCatch(rootBone, boss->BoneWorldPosition(static_cast<int>(InteractableObjectBossSpineBuffalo::Bones::Rope)),
                    [this, life = Life()] {
@@ -253,11 +253,11 @@ void BuffaloBonus::BuffaloJumpToNextPosition()
                          .OnStart([this, life = Life()] {
                              if (life.expired()) return;
                              _isInMovement = true;
-                             InteractableObjectBossSpineBuffalo* boss = Boss();
-                             if (_isInMadness || _jumpsCount < 2 || !boss || !boss->Transform()) return;
-                             Engine::Vector3 scale = boss->Transform()->LocalScale();
+                             InteractableObjectBossSpineBuffalo* current = Boss();
+                             if (_isInMadness || _jumpsCount < 2 || !current || !current->Transform()) return;
+                             Engine::Vector3 scale = current->Transform()->LocalScale();
                              scale.y = -scale.y;
-                             boss->Transform()->SetLocalScale(scale);
+                             current->Transform()->SetLocalScale(scale);
                              _runAwaySide = -_runAwaySide;
                          })
                          .OnComplete([this, life = Life()] {
@@ -312,7 +312,7 @@ void BuffaloBonus::BuffaloMadness()
         boss->SetSpineTimeScale(0.0f);
         vfx->ShakeBoss(1.0f, {5.0f, 5.0f, 0.0f}, *boss->Transform(), [this, life = Life()] {
             if (life.expired()) return;
-            if (InteractableObjectBossSpineBuffalo* boss = Boss()) boss->SetSpineTimeScale(1.0f);
+            if (InteractableObjectBossSpineBuffalo* current = Boss()) current->SetSpineTimeScale(1.0f);
         });
     }
     if (vfx) vfx->SetBuffaloMadness(true);
@@ -350,14 +350,14 @@ void BuffaloBonus::CatchBuffalo()
                              if (life.expired()) return;
                              PlaySound("FinalMadnessBuffalo");
                              StopSound("BuffaloMadnessBG");
-                             BuffaloBonusVFX* vfx = VFX();
-                             if (vfx) {
-                                 vfx->SetWinObject(true, _isInMadness, GetPlayer());
-                                 vfx->HideSmashCounter();
+                             BuffaloBonusVFX* effects = VFX();
+                             if (effects) {
+                                 effects->SetWinObject(true, _isInMadness, GetPlayer());
+                                 effects->HideSmashCounter();
                              }
                              _endArmed = true;
-                             InteractableObjectBossSpineBuffalo* boss = Boss();
-                             Engine::SkeletonAnimation* skeleton = boss ? boss->SkeletonAnimation() : nullptr;
+                             InteractableObjectBossSpineBuffalo* current = Boss();
+                             Engine::SkeletonAnimation* skeleton = current ? current->SkeletonAnimation() : nullptr;
                              if (!skeleton) {
                                  _isCatchEndAction.Arm(_catchEndTime);
                                  return;

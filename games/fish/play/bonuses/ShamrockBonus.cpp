@@ -139,9 +139,9 @@ void ShamrockBonus::SpawnTheRope()
         return;
     }
     const auto target = [this]() -> std::optional<Engine::Vector3> {
-        InteractableObjectBossShamrock* boss = Boss();
-        if (!boss || !boss->Transform()) return std::nullopt;
-        return boss->Transform()->Position();
+        InteractableObjectBossShamrock* current = Boss();
+        if (!current || !current->Transform()) return std::nullopt;
+        return current->Transform()->Position();
     };
     vfx->RopeCatch(target, boss->WorldPosition(), [this, life = Life()] {
         if (!life.expired()) AttachTheRope();
@@ -350,7 +350,8 @@ void ShamrockBonus::ShamrockMadness()
             InternalTools::DoActionDelayed(
                 engine->Tweens(),
                 [this, life] {
-                    if (ShamrockBonusVFX* vfx = life.expired() ? nullptr : VFX()) vfx->ActivationCircleRainbow();
+                    if (ShamrockBonusVFX* effects = life.expired() ? nullptr : VFX())
+                        effects->ActivationCircleRainbow();
                 },
                 1.4f);
         }

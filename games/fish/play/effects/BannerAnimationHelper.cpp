@@ -110,11 +110,11 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
                         InternalTools::DoActionDelayed(
                             engine->Tweens(),
                             [self, this, engine, banner, seat, simpleY] {
-                                Engine::SceneObject* b = banner.Get();
-                                if (!b) return;
+                                Engine::SceneObject* moved = banner.Get();
+                                if (!moved) return;
                                 engine->Tweens()
-                                    .DOMove(b->GetTransform(), {seat.x, simpleY, 0.0f}, 1.0f)
-                                    .SetTarget(b->GetTransform())
+                                    .DOMove(moved->GetTransform(), {seat.x, simpleY, 0.0f}, 1.0f)
+                                    .SetTarget(moved->GetTransform())
                                     .OnComplete([self, this] { ShowScoreContainerAtWinPivot(); });
                             },
                             0.3f);
@@ -168,9 +168,9 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
             .OnComplete([self = shared_from_this(), this] {
                 ShowScoreContainerAtWinPivot();
                 PlayAnimatorState("Empty");
-                Engine::SceneObject* banner = _bannerObject.Get();
-                ShowObject(FindUnder(banner, "Container"), false);
-                ShowObject(FindUnder(banner, "FlowContainer"), true);
+                Engine::SceneObject* shownBanner = _bannerObject.Get();
+                ShowObject(FindUnder(shownBanner, "Container"), false);
+                ShowObject(FindUnder(shownBanner, "FlowContainer"), true);
                 PlayAnimatorState("FlowAnimation");
             });
         break;
@@ -255,7 +255,7 @@ void ActiveScorePanel::RecursionForPieceOfScore(double totalWin, int hitCount, d
                 panel.UpdateBonusWinValue(totalWin * 100.0, currentWinAmount, 1.0f, true);
                 return;
             }
-            float delay = delayForRecursion;
+            float stepDelay = delayForRecursion;
             if (firstExplosion) {
                 panel.UpdateBonusWinValue(pieceOfTotalWin, 0.0, 1.0f, true);
                 currentWinAmount = pieceOfTotalWin;
@@ -265,7 +265,7 @@ void ActiveScorePanel::RecursionForPieceOfScore(double totalWin, int hitCount, d
                 currentWinAmount += pieceOfTotalWin;
             }
             panel.RecursionForPieceOfScore(totalWin, hitCount - 1, pieceOfTotalWin, firstExplosion, currentWinAmount,
-                                           delay, delayForRecursion);
+                                           stepDelay, delayForRecursion);
         },
         delay);
 }

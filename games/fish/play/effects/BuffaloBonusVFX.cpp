@@ -33,7 +33,7 @@ void BuffaloBonusVFX::Earthquake::Animate(const std::string& name, std::function
     const auto ended = [this] {
         _complete.Disconnect();
         SetActive(false);
-        if (auto callback = std::move(_callback)) callback();
+        if (auto done = std::move(_callback)) done();
     };
     Engine::TrackEntryPtr entry = skeleton ? skeleton->GetAnimationState().SetAnimation(0, name, false) : nullptr;
     // Without the art the wave is over at once.

@@ -499,19 +499,19 @@ Engine::SceneObject* VFXController::PlayWeaponPreviewEffectAnimation(Bonus& bonu
         .AppendCallback([this, ref, seat, isDestroy] {
             Engine::SceneObject* o = ref.Get();
             if (!o) return;
-            auto& tweens = _context.engine->Tweens();
-            Engine::Transform& t = o->GetTransform();
+            auto& later = _context.engine->Tweens();
+            Engine::Transform& moving = o->GetTransform();
             // Where the seat is at that moment, 100 above it.
-            Engine::Vector3 to = t.Position();
+            Engine::Vector3 to = moving.Position();
             if (Engine::SceneObject* s = seat.Get())
                 to = s->GetTransform().Position() + Engine::Vector3{0.0f, 100.0f, 0.0f};
-            tweens.Sequence()
-                .Append(tweens.DOMove(t, to, 1.5f))
-                .Append(tweens.DOScale(t, 0.0f, 1.0f))
+            later.Sequence()
+                .Append(later.DOMove(moving, to, 1.5f))
+                .Append(later.DOScale(moving, 0.0f, 1.0f))
                 .AppendCallback([ref, isDestroy] {
-                    if (Engine::SceneObject* o = ref.Get(); o && isDestroy) Engine::Destroy(*o);
+                    if (Engine::SceneObject* gone = ref.Get(); gone && isDestroy) Engine::Destroy(*gone);
                 })
-                .SetTarget(t);
+                .SetTarget(moving);
         })
         .SetTarget(t);
     return preview;
@@ -545,7 +545,7 @@ void VFXController::PlayWhaleKingBanner(Player* player)
                         },
                         0.0f, 0.5f)
                 .OnComplete([ref] {
-                    if (Engine::SceneObject* o = ref.Get()) Engine::Destroy(*o);
+                    if (Engine::SceneObject* gone = ref.Get()) Engine::Destroy(*gone);
                 });
         },
         6.0f);
@@ -767,12 +767,12 @@ void VFXController::PlayFirestormVisualEffects(bool isMultiplier, Engine::Transf
                 auto& tweens = _context.engine->Tweens();
                 Engine::Transform& t = o->GetTransform();
                 tweens.DOMove(t, start, 1.0f).SetTarget(t).OnComplete([this, ref, seat] {
-                    Engine::SceneObject* icon = ref.Get();
-                    if (!icon) return;
-                    Engine::Transform& t = icon->GetTransform();
-                    const Engine::Vector3 to = seat.Get() ? seat->GetTransform().Position() : t.Position();
-                    _context.engine->Tweens().DOMove(t, to, 1.0f).SetTarget(t).OnComplete([ref] {
-                        if (Engine::SceneObject* o = ref.Get()) Engine::Destroy(*o);
+                    Engine::SceneObject* flying = ref.Get();
+                    if (!flying) return;
+                    Engine::Transform& moving = flying->GetTransform();
+                    const Engine::Vector3 to = seat.Get() ? seat->GetTransform().Position() : moving.Position();
+                    _context.engine->Tweens().DOMove(moving, to, 1.0f).SetTarget(moving).OnComplete([ref] {
+                        if (Engine::SceneObject* gone = ref.Get()) Engine::Destroy(*gone);
                     });
                 });
             },
@@ -825,10 +825,10 @@ void VFXController::PlayCoinAnimation(Engine::Vector3 worldPosition, Engine::Tra
         .AppendCallback([this, ref, seat] {
             Engine::SceneObject* o = ref.Get();
             if (!o) return;
-            Engine::Transform& t = o->GetTransform();
-            const Engine::Vector3 to = seat.Get() ? seat->GetTransform().Position() : t.Position();
-            _context.engine->Tweens().DOMove(t, to, 0.4f).SetTarget(t).OnComplete([ref] {
-                if (Engine::SceneObject* o = ref.Get()) Engine::Destroy(*o);
+            Engine::Transform& moving = o->GetTransform();
+            const Engine::Vector3 to = seat.Get() ? seat->GetTransform().Position() : moving.Position();
+            _context.engine->Tweens().DOMove(moving, to, 0.4f).SetTarget(moving).OnComplete([ref] {
+                if (Engine::SceneObject* gone = ref.Get()) Engine::Destroy(*gone);
             });
         })
         .SetTarget(t);

@@ -91,21 +91,21 @@ void VortexBonusVFX::Pull()
     }
     // The victims shrink after four move times, the whirl with them when any is left.
     sequence.InsertCallback(4.0f * MOVE_TIME, [this] {
-        Engine::Runtime* engine = _vfxController->GetEngine();
-        if (!engine) return;
-        auto& tweens = engine->Tweens();
+        Engine::Runtime* runtime = _vfxController->GetEngine();
+        if (!runtime) return;
+        auto& later = runtime->Tweens();
         _speedRotation *= 3.0f;
         bool anyLeft = false;
         for (const Slot& slot : _fishes) {
             if (!Live(slot)) continue;
             anyLeft = true;
             Engine::Transform& t = slot.object->GetTransform();
-            tweens.DOScale(t, {0.0f, 0.0f, t.LocalScale().z}, SHRINK_TIME).SetTarget(t);
+            later.DOScale(t, {0.0f, 0.0f, t.LocalScale().z}, SHRINK_TIME).SetTarget(t);
         }
-        Engine::SceneObject* circle = Circle();
-        if (anyLeft && circle) {
-            Engine::Transform& c = circle->GetTransform();
-            tweens.DOScale(c, {0.0f, 0.0f, c.LocalScale().z}, SHRINK_TIME).SetTarget(c);
+        Engine::SceneObject* whirl = Circle();
+        if (anyLeft && whirl) {
+            Engine::Transform& c = whirl->GetTransform();
+            later.DOScale(c, {0.0f, 0.0f, c.LocalScale().z}, SHRINK_TIME).SetTarget(c);
         }
     });
     sequence.InsertCallback(4.0f * MOVE_TIME + SHRINK_TIME + 0.1f, [this] { Swallow(); });

@@ -27,8 +27,8 @@ using SequenceState = InteractableObjectBossShamrock::AnimationSequenceState;
 // A state that names its successor when it is entered.
 class Chained : public SequenceState {
 public:
-    Chained(Shamrock& context, std::string name, std::vector<std::string> anims, const char* next)
-        : SequenceState(context, std::move(name), std::move(anims)), _next(next)
+    Chained(Shamrock& context, std::string stateName, std::vector<std::string> anims, const char* next)
+        : SequenceState(context, std::move(stateName), std::move(anims)), _next(next)
     {}
     void Action() override
     {
@@ -102,7 +102,8 @@ public:
 // A fall forward: back to a run in either direction, at even odds.
 class FallFront final : public Chained {
 public:
-    FallFront(Shamrock& c, const char* name, const char* animation) : Chained(c, name, {animation}, nullptr) {}
+    FallFront(Shamrock& c, const char* stateName, const char* animation) : Chained(c, stateName, {animation}, nullptr)
+    {}
     void Action() override
     {
         _nextState = _context.MakeState(RandomInt(0, 99) > 49 ? "RunRightToLeft" : "RunLeftToRight");
@@ -113,7 +114,8 @@ public:
 // One pull of the madness start; after the third the boss throws its bag.
 class Pull final : public Chained {
 public:
-    Pull(Shamrock& c, const char* name, const char* animation, bool oneHand) : Chained(c, name, {animation}, nullptr)
+    Pull(Shamrock& c, const char* stateName, const char* animation, bool oneHand)
+        : Chained(c, stateName, {animation}, nullptr)
     {
         if (IShamrockBonus* bonus = Bonus()) {
             bonus->AddPullRepeat();
@@ -172,8 +174,8 @@ public:
 // Caught for the last time: when the catch ends the boss runs off the field to one side.
 class Escape final : public Chained {
 public:
-    Escape(Shamrock& c, const char* name, const char* run, bool left)
-        : Chained(c, name, {A::Catch, A::CatchStandUp, run}, nullptr), _left(left)
+    Escape(Shamrock& c, const char* stateName, const char* run, bool left)
+        : Chained(c, stateName, {A::Catch, A::CatchStandUp, run}, nullptr), _left(left)
     {}
     void OnAnimationFinishedHandler(const std::string&) override
     {

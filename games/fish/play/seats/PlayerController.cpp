@@ -188,11 +188,11 @@ void PlayerController::OnGameplayStarted()
         for (const auto& [seat, position] : _playersPositions) {
             if (seat != id) continue;
             const bool onTop = position.second > 0.0f;
-            const Engine::SceneObject* view =
+            const Engine::SceneObject* seatTemplate =
                 loader.GetTemplateByExactPath(onTop ? "Prefabs/Gameplay/Player_Top" : "Prefabs/Gameplay/Player");
             Engine::SceneObject* object = nullptr;
-            if (view) {
-                object = &_context.engine->Scenes().Instantiate(*view, &parent->GetSceneObject());
+            if (seatTemplate) {
+                object = &_context.engine->Scenes().Instantiate(*seatTemplate, &parent->GetSceneObject());
                 object->GetTransform().SetLocalPosition({position.first, position.second, 0.0f});
             } else {
                 TestHelper::Log("no seat template in the data bundle", LoggingLevelType::Error);

@@ -151,9 +151,9 @@ struct SeatRig {
         player->ChangeBalance(balanceEntries, false);
     }
 
-    void Server(const char* type, const nlohmann::json& data)
+    void Server(const char* type, const nlohmann::json& payload)
     {
-        GameEvent event{type, Engine::JsonValue::Parse(data.dump()).Value()};
+        GameEvent event{type, Engine::JsonValue::Parse(payload.dump()).Value()};
         events.Raise(nullptr, event);
     }
 

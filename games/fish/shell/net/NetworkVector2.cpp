@@ -10,7 +10,7 @@ namespace {
 float RoundToCents(double value) { return static_cast<float>(std::nearbyint(value * 100.0) / 100.0); }
 } // namespace
 
-NetworkVector2::NetworkVector2(double x, double y) : x(RoundToCents(x)), y(RoundToCents(y)) {}
+NetworkVector2::NetworkVector2(double xValue, double yValue) : x(RoundToCents(xValue)), y(RoundToCents(yValue)) {}
 
 std::string NetworkVector2::ToString() const { return fmt::format("x:{}; y: {};", x, y); }
 

@@ -44,9 +44,9 @@ inline constexpr const char* SESSION_TOKEN = "keno-test-token";
 
 // One keno game run against the stand-in with its built bundles, loaded as the lobby loads it.
 struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
-    KenoSession(const std::string& name, Tarvolim::Keno::KenoDef def, std::string bundleSources,
+    KenoSession(const std::string& name, Tarvolim::Keno::KenoDef gameDef, std::string bundleSources,
                 std::function<void(Engine::ComponentRegistry&)> registerGame)
-        : SessionRig("keno", name), def(std::move(def))
+        : SessionRig("keno", name), def(std::move(gameDef))
     {
         const char* dir = std::getenv("CASINO_SOURCE_DIR");
         const fs::path sources = fs::path(dir ? dir : ".") / "tools/standin/bundles";

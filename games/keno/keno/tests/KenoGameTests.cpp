@@ -241,7 +241,7 @@ TEST_F(KenoGame, SwitchingAutobetOffAfterAFailedRoundGivesTheButtonsBack)
 
 // A lobby that notes, when it is told to come back, whether the game is already gone.
 struct ExitProbe final : Tarvolim::Ondrith::Common::IGameHost {
-    explicit ExitProbe(KenoSession& session) : session(&session) {}
+    explicit ExitProbe(KenoSession& rig) : session(&rig) {}
     void OnGameActionEvent(EventType eventType, const Tarvolim::Ondrith::Common::OptionalPayload& payload) override
     {
         if (eventType != EventType::LoadLobby) return;

@@ -349,9 +349,10 @@ struct PageRig : HudRig {
     PageRig() : HudRig(Tarvolim::Quendrilo::QuendriloDef(), PAGE_TEMPLATES, Strips(), {10, 20, 30, 40, 50, 100, 150})
     {
         Tarvolim::Slots::RegisterPaylineViewComponents(rig.engine.Components());
-        auto page = rig.engine.Templates().LoadObject(ReadTemplate("bonusgame.json", PAGE_TEMPLATES), "bonusgame.json");
-        if (!page) RigSetupFailed(page.ErrorMessage());
-        rig.engine.Scenes().Place(std::move(page).Value(), canvas);
+        auto loaded =
+            rig.engine.Templates().LoadObject(ReadTemplate("bonusgame.json", PAGE_TEMPLATES), "bonusgame.json");
+        if (!loaded) RigSetupFailed(loaded.ErrorMessage());
+        rig.engine.Scenes().Place(std::move(loaded).Value(), canvas);
         Object("BonusGame")->SetActive(false);
         rig.machine->BonusGames().SetView(&canvas->GetTransform());
     }

@@ -306,9 +306,10 @@ struct PageRig : HudRig {
     PageRig() : HudRig(Tarvolim::zirwelQuamble::zirwelQuambleDef(), GAME_TEMPLATES, Strips(), BETS)
     {
         Tarvolim::Slots::RegisterPaylineViewComponents(rig.engine.Components());
-        auto page = rig.engine.Templates().LoadObject(ReadTemplate("bonusgame.json", GAME_TEMPLATES), "bonusgame.json");
-        if (!page) RigSetupFailed(page.ErrorMessage());
-        rig.engine.Scenes().Place(std::move(page).Value(), canvas);
+        auto loaded =
+            rig.engine.Templates().LoadObject(ReadTemplate("bonusgame.json", GAME_TEMPLATES), "bonusgame.json");
+        if (!loaded) RigSetupFailed(loaded.ErrorMessage());
+        rig.engine.Scenes().Place(std::move(loaded).Value(), canvas);
         Object("BonusGame")->SetActive(false);
         rig.machine->BonusGames().SetView(&canvas->GetTransform());
     }

@@ -225,24 +225,24 @@ public:
     // A fish on a two-keyframe straight path, or standing still with `still`.
     IObjectBase* Create(std::int64_t objectId, int typeId, std::int64_t layerId = 0)
     {
-        Networking::IObjectCreatedResponseData data;
-        data.objectId = objectId;
-        data.layerId = layerId;
-        data.typeId = typeId;
-        data.movementTemplate.keyframes.resize(2);
-        data.movementTemplate.keyframes[0].x = 100;
-        data.movementTemplate.keyframes[0].y = 540;
-        data.movementTemplate.keyframes[1].x = 1800;
-        data.movementTemplate.keyframes[1].y = 540;
-        data.movementTemplate.keyframes[1].t = 60;
-        return controller.IObjectCreate(data, false);
+        Networking::IObjectCreatedResponseData created;
+        created.objectId = objectId;
+        created.layerId = layerId;
+        created.typeId = typeId;
+        created.movementTemplate.keyframes.resize(2);
+        created.movementTemplate.keyframes[0].x = 100;
+        created.movementTemplate.keyframes[0].y = 540;
+        created.movementTemplate.keyframes[1].x = 1800;
+        created.movementTemplate.keyframes[1].y = 540;
+        created.movementTemplate.keyframes[1].t = 60;
+        return controller.IObjectCreate(created, false);
     }
     IObjectBase* CreateBoss(std::int64_t objectId, Networking::BossType type)
     {
-        Networking::IObjectBossCreatedResponseData data;
-        data.objectId = objectId;
-        data.type = type;
-        return controller.IObjectBossCreate(data, false);
+        Networking::IObjectBossCreatedResponseData created;
+        created.objectId = objectId;
+        created.type = type;
+        return controller.IObjectBossCreate(created, false);
     }
 
     bool Registered(const IObjectBase* object) const
