@@ -1,6 +1,7 @@
 #pragma once
 
 #include "games/fish/shell/net/Enums.h"
+#include "games/fish/shell/net/MoneyFields.h"
 #include "games/fish/shell/net/NetworkVector2.h"
 
 #include <cstdint>
@@ -107,6 +108,8 @@ struct FortuneWheelBonusResultResponseData : FortuneWheelBonusActionResponseData
         f("selectedValue", selectedValue);
         f("totalWin", totalWin);
     }
+
+    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"totalWin", totalWin}}); }
 };
 
 // hitCount explosions; explosionPoints are their centres in server coordinates (may hold fewer).
@@ -123,6 +126,8 @@ struct BombBonusActionResponseData : FortuneWheelBonusActionResponseData {
         f("explosionPoints", explosionPoints);
         f("totalWin", totalWin);
     }
+
+    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"totalWin", totalWin}}); }
 };
 
 struct VortexBonusActionResponseData : FortuneWheelBonusActionResponseData {
@@ -178,6 +183,8 @@ struct PhoenixBonusActionResponseData : KillAllBossBonusActionResponseData {
         KillAllBossBonusActionResponseData::JsonFields(f);
         f("totalWin", totalWin);
     }
+
+    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"totalWin", totalWin}}); }
 };
 
 // The message also carries totalWin, read through WonAmountResponseData.
@@ -207,6 +214,8 @@ struct ThunderDragonBonusResponseData : KillAllBossBonusActionResponseData {
         f("hitInterval", hitInterval);
         f("totalWin", totalWin);
     }
+
+    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"totalWin", totalWin}}); }
 };
 
 struct EmperorCrabsBonusResponseData : ThunderDragonBonusResponseData {};
@@ -225,6 +234,11 @@ struct BuffaloBonusResponseData : KillAllBossBonusActionResponseData {
         f("hitCountMadness", hitCountMadness);
         f("winPerHit", winPerHit);
         f("totalWin", totalWin);
+    }
+
+    Engine::Result<void> CheckAmounts() const
+    {
+        return CheckServerMoney({{"winPerHit", winPerHit}, {"totalWin", totalWin}});
     }
 };
 
@@ -252,6 +266,8 @@ struct FortuneWheelBossBonusResultResponseData {
         f("bet", bet);
         f("multiplier", multiplier);
     }
+
+    Engine::Result<void> CheckAmounts() const { return CheckServerMoney({{"wonAmount", wonAmount}, {"bet", bet}}); }
 };
 
 // Messages without a bonus id.

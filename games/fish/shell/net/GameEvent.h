@@ -54,7 +54,8 @@ namespace Networking {
 // Converts a message's data into its data class: keys without regard to case, unknown keys
 // ignored, missing keys at their defaults, enumerations by member name. A failure is logged at
 // the debug level (saying where, never quoting the data), which the game's logger drops, and
-// gives nothing.
+// gives nothing. A message with a money field that is not a money amount (Money.h) gives nothing
+// too, logged as an error that names the field.
 template <class T>
 std::optional<T> ToGameData(const Engine::JsonValue& data)
 {
@@ -63,6 +64,14 @@ std::optional<T> ToGameData(const Engine::JsonValue& data)
     if (auto read = Engine::JsonDetail::ReadValue(data, out, context); !read) {
         Test::TestHelper::Log("Parse data Error: " + read.ErrorMessage(), Common::Enumerators::LoggingLevelType::Debug);
         return std::nullopt;
+    }
+    // A message whose money does not fit what the table can show is not read at all.
+    if constexpr (requires(const T& value) { value.CheckAmounts(); }) {
+        if (auto amounts = out.CheckAmounts(); !amounts) {
+            Test::TestHelper::Log("Message data is unreadable: " + amounts.ErrorMessage(),
+                                  Common::Enumerators::LoggingLevelType::Error);
+            return std::nullopt;
+        }
     }
     return out;
 }

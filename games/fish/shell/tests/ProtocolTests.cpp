@@ -121,6 +121,7 @@ TEST(GameEvent, EnvelopesThatCannotBeReadAreRefusedWithoutQuotingThem)
         {"an array", R"(["LevelChanged", {}])", false},
         {"no type", R"({"data":{"secret":"secret-token-123"}})", false},
         {"a number for the type", R"({"type":7,"data":{}})", false},
+        {"a number beyond a double", R"({"type":"WonAmount","data":{"playerId":1,"totalWin":1e400}})", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +229,61 @@ TEST(ToGameData, BonusMessagesNameTheirFishAsTheyTravel)
     auto bomb = ToGameData<BombBonusActionResponseData>(Parse(R"({"id": "b1", "hitCount": 0, "totalWin": 0})"));
     ASSERT_TRUE(bomb);
     EXPECT_TRUE(bomb->explosionPoints.empty());
+}
+
+// Reads `data` with its money field at `amount` (JSON number text) as T: whether it was read.
+template <class T>
+bool ReadsWith(const std::string& data, const std::string& amount)
+{
+    std::string text = data;
+    text.replace(text.find("AMOUNT"), 6, amount);
+    return static_cast<bool>(ToGameData<T>(Parse(text)));
+}
+
+TEST(ToGameData, AMoneyFieldBeyondWhatTheTableCanShowMakesItsMessageUnreadable)
+{
+    struct Message {
+        const char* field;
+        bool (*reads)(const std::string&, const std::string&);
+        const char* data;
+    };
+    const Message messages[] = {
+        {"wonAmount", ReadsWith<IObjectWonResponseData>, R"({"objectId": 1, "playerId": 1, "wonAmount": AMOUNT})"},
+        {"wonAmount", ReadsWith<IObjectBossWonResponseData>, R"({"objectId": 1, "playerId": 1, "wonAmount": AMOUNT})"},
+        {"totalWin", ReadsWith<WonAmountResponseData>, R"({"playerId": 1, "totalWin": AMOUNT})"},
+        {"totalWin", ReadsWith<LaserShootResponseData>, R"({"playerId": 1, "totalWin": AMOUNT})"},
+        {"totalWin", ReadsWith<DrillShootResponseData>, R"({"playerId": 1, "totalWin": AMOUNT})"},
+        {"weapons[1].totalWin", ReadsWith<SyncWeaponsResponseData>,
+         R"({"playerId": 1, "weapons": [{"totalWin": 1}, {"totalWin": AMOUNT}]})"},
+        {"players[0].weapons.weapons[0].totalWin", ReadsWith<RefreshStateResponseData>,
+         R"({"players": [{"playerId": 1, "weapons": {"weapons": [{"totalWin": AMOUNT}]}}]})"},
+        {"totalWin", ReadsWith<FortuneWheelBonusResultResponseData>, R"({"id": "w", "totalWin": AMOUNT})"},
+        {"totalWin", ReadsWith<BombBonusActionResponseData>, R"({"id": "b", "hitCount": 1, "totalWin": AMOUNT})"},
+        {"totalWin", ReadsWith<PhoenixBonusActionResponseData>, R"({"id": "p", "totalWin": AMOUNT})"},
+        {"totalWin", ReadsWith<ThunderDragonBonusResponseData>, R"({"id": "t", "totalWin": AMOUNT})"},
+        {"totalWin", ReadsWith<EmperorCrabsBonusResponseData>, R"({"id": "e", "totalWin": AMOUNT})"},
+        {"winPerHit", ReadsWith<BuffaloBonusResponseData>, R"({"id": "b", "winPerHit": AMOUNT})"},
+        {"totalWin", ReadsWith<ShamrockBonusResponseData>, R"({"id": "s", "totalWin": AMOUNT})"},
+        {"wonAmount", ReadsWith<FortuneWheelBossBonusResultResponseData>, R"({"id": "m", "wonAmount": AMOUNT})"},
+        {"bet", ReadsWith<FortuneWheelBossBonusResultResponseData>, R"({"id": "m", "bet": AMOUNT})"},
+    };
+    struct Amount {
+        const char* text;
+        bool readable;
+    };
+    // 92233720368547758.08 is 2^63 entries, 90071992547409.92 is 2^53.
+    const Amount amounts[] = {
+        {"1e308", false}, {"-1e308", false},           {"92233720368547758.08", false},
+        {"1e15", true},   {"90071992547409.92", true}, {"-0.01", true},
+    };
+    for (const Message& m : messages) {
+        for (const Amount& a : amounts) {
+            SCOPED_TRACE(std::string(m.data) + " with " + a.text);
+            Engine::LogCapture log;
+            EXPECT_EQ(m.reads(m.data, a.text), a.readable);
+            EXPECT_EQ(log.Contains(std::string(m.field) + " ", Engine::LogLevel::Error), !a.readable) << log.Text();
+        }
+    }
 }
 
 TEST(GameConfig, ReadsTheFieldSizeAndTheRoomsBetsAndCarriesTheRest)

@@ -403,6 +403,50 @@ TEST(ObjectsController, ACaughtBossIsCreditedAtOnce)
     EXPECT_EQ(rig.seats->credits.size(), 1u) << "a second catch changes nothing";
 }
 
+TEST(ObjectsController, ACatchWhoseWinCannotBeShownIsNotReadAndChangesNothing)
+{
+    for (const char* amount : {"1e308", "-1e308", "92233720368547758.08"}) {
+        SCOPED_TRACE(amount);
+        ObjectsRig rig;
+        rig.Create(1, SMALL);
+        rig.CreateBoss(9, BossType::Phoenix);
+        Engine::LogCapture log;
+        rig.Send(Won(1, 1, std::string(R"(, "wonAmount": )") + amount));
+        rig.Send(fmt::format(
+            R"({{"type": "IObjectBossWon", "data": {{"objectId": 9, "playerId": 1, "wonAmount": {}}}}})", amount));
+        rig.Run(8.0f);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2) << log.Text();
+        EXPECT_TRUE(log.Contains("wonAmount", Engine::LogLevel::Error)) << log.Text();
+        EXPECT_TRUE(rig.numbers.empty());
+        EXPECT_TRUE(rig.seats->credits.empty());
+        EXPECT_FALSE(rig.controller.FindIObject(1, 0)->HasBeenWon()) << "the fish swims on";
+        ASSERT_NE(rig.controller.FindIObjectBoss(9), nullptr);
+        EXPECT_FALSE(rig.controller.FindIObjectBoss(9)->HasBeenWon());
+    }
+}
+
+TEST(ObjectsController, LargeWinsAreShownAndCreditedToTheEntry)
+{
+    struct Case {
+        const char* amount;
+        std::int64_t entries;
+    };
+    for (const Case& c : {Case{"1e15", 100000000000000000}, Case{"90071992547409.92", std::int64_t{1} << 53}}) {
+        SCOPED_TRACE(c.amount);
+        ObjectsRig rig;
+        rig.Create(1, SMALL);
+        rig.CreateBoss(9, BossType::Phoenix);
+        rig.Send(Won(1, 1, std::string(R"(, "wonAmount": )") + c.amount));
+        rig.Send(fmt::format(
+            R"({{"type": "IObjectBossWon", "data": {{"objectId": 9, "playerId": 1, "wonAmount": {}}}}})", c.amount));
+        ASSERT_FALSE(rig.numbers.empty());
+        EXPECT_EQ(rig.numbers[0].number, c.entries);
+        rig.Run(8.0f);
+        ASSERT_EQ(rig.seats->credits.size(), 2u);
+        for (const auto& [seat, entries] : rig.seats->credits) EXPECT_EQ(entries, static_cast<double>(c.entries));
+    }
+}
+
 TEST(ObjectsController, TheMermaidGoesByItsOwnKillNotByTheServersDisposal)
 {
     ObjectsRig rig;
