@@ -44,7 +44,11 @@ public:
         Tarvolim::Ondrith::RegisterLobbyUiComponents(registry);
         Tarvolim::Slots::RegisterPaylineViewComponents(registry);
         registry.Register<Tarvolim::Slots::AnimationSequence>(Tarvolim::Slots::AnimationSequence::TYPE_NAME);
-        Tarvolim::Keno::RegisterKenoComponents(registry);
+        for (const Tarvolim::Keno::KenoDef& keno :
+             {Tarvolim::Keno::KenoDefaults(), Tarvolim::KenoUrbazzQuelm::KenoUrbazzQuelmDef(),
+              Tarvolim::KenoVamriThessik::KenoVamriThessikDef()}) {
+            Tarvolim::Keno::RegisterKenoComponents(registry, keno.identity.gameName);
+        }
         Quastrodel::Tuzmerel::Helpers::RegisterRenderHelpers(registry);
         registry.Register<EntryStandIn>(Tarvolim::Ondrith::MainApp::TYPE_NAME);
         for (const std::string& entry : {Tarvolim::IrrikOzor::IrrikOzorDef().identity.mainAppTypeName,

@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the lobby as a stored main bundle's "bundleinfo.txt". Whatever the
-// input: no sanitizer report; the bundle is listed when its description reads, with the id
-// and version it names, and skipped (logged) otherwise.
+// input: no sanitizer report; the bundle is listed when its description reads and names a file
+// of the games directory, with the id and version it names, and skipped (logged) otherwise.
 #include "lobby/core/games/GamesData.h"
 
 #include "engine/core/fuzz/FuzzInput.h"
@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<Game> found = ReadGamesOnDevice(games->folder.string());
     auto info = Engine::Json::Read<GameBundleInfo>(text);
-    if (found.size() != (info ? 1u : 0u)) std::abort();
-    if (info) {
+    const bool listed = info && IsInsideDirectory(games->folder.string(), info->assetBundleFileName);
+    if (found.size() != (listed ? 1u : 0u)) std::abort();
+    if (listed) {
         const Game& game = found.front();
         if (game.id != info->gameID || game.version != info->version ||
             game.pathToGameDirectory != (games->folder / "Irrik Ozor").string() + "/") {
