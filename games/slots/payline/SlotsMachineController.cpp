@@ -328,7 +328,8 @@ void SlotsMachineController::ReelStoped(int index)
         done();
         return;
     }
-    TransformEffectsExtensions::DoPunch(*container, direction, time, done, {});
+    TransformEffectsExtensions::DoPunch(*container, direction, time, done,
+                                        {.controlDuplicates = _reelStop->CopiesShareBounce()});
 }
 
 bool SlotsMachineController::Gliding() const { return _reelStop->GlidesInRespin() && _feature->IsRespin(); }
@@ -653,6 +654,7 @@ void SlotsMachineController::EndColumnsSpin(ColumnItem& columnItem)
 
 void SlotsMachineController::SignalColumnEnded(ColumnItem& columnItem)
 {
+    OnReelStopped.Raise(columnItem.Index());
     PlayStopSpinSound(columnItem.Index());
     _feature->OnReelSettled(columnItem.Index());
     ColumnItem* next = nullptr;

@@ -262,6 +262,8 @@ public:
     Engine::Event<int> OnFreeSpinsUpdated;
     Engine::Event<int> OnBetChange;
     Engine::Event<int> OnLineChange;
+    // A reel has come to rest after its bounce, with the reel's index.
+    Engine::Event<int> OnReelStopped;
     // Raised by the game-info popup: true while it is shown.
     Engine::Event<bool> OnGameInfoPopupShown;
 

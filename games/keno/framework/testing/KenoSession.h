@@ -20,6 +20,7 @@
 #include "games/shell/NetworkController.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/shell/SoundController.h"
+#include "games/shell/testing/FrameClock.h"
 #include "games/shell/testing/GameScene.h"
 #include "games/shell/testing/RecordingTransport.h"
 #include "games/shell/testing/SessionRig.h"
@@ -174,8 +175,8 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
                 all = all && seen[i] >= 0.0f;
             }
             if (all) break;
-            engine.Step(1.0f / 60.0f);
-            t = static_cast<float>(frame + 1) / 60.0f;
+            engine.Step(Tarvolim::Shell::Testing::TIMELINE_FRAME);
+            t = static_cast<float>(frame + 1) * Tarvolim::Shell::Testing::TIMELINE_FRAME;
         }
         return seen;
     }
@@ -235,7 +236,7 @@ public:
         const std::vector<float> seen = _session->PlayTimeline(timeline, 20.0f);
         for (std::size_t i = 0; i < timeline.size(); ++i) {
             SCOPED_TRACE(timeline[i].name);
-            EXPECT_NEAR(seen[i], timeline[i].at, 2.0f / 60.0f + 1e-4f);
+            EXPECT_NEAR(seen[i], timeline[i].at, Tarvolim::Shell::Testing::TIMELINE_NEAR);
         }
     }
 

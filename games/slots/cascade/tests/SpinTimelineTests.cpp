@@ -1,6 +1,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
+#include "games/shell/testing/FrameClock.h"
 #include "games/slots/cascade/GameInterfacePage.h"
 #include "games/slots/cascade/WinRules.h"
 #include "games/slots/cascade/testing/CascadeSession.h"
@@ -19,6 +20,7 @@ namespace {
 using namespace CascadeTesting;
 using Tarvolim::Cascade::CascadeDef;
 using Tarvolim::Cascade::ColumnState;
+using Tarvolim::Shell::Testing::FrameClock;
 
 // The moments of a spin, in seconds. Each table is the timeline of its game: an autoplay run
 // whose spins the stand-in answers at once, on the fixtures' art (blow-up frames of 3 pictures).
@@ -82,8 +84,7 @@ const Timeline ISMOREL_VANTU_QUOBEL{
     .nextAutospin = 0.0f,
 };
 
-// "Within a frame or two".
-constexpr float NEAR = 2.0f * FRAME;
+constexpr float NEAR = Tarvolim::Shell::Testing::TIMELINE_NEAR;
 
 const std::vector<int> SIZES{4, 3, 2, 2, 3, 4};
 
@@ -155,6 +156,7 @@ void PlaysItsTimeline(CascadeDef def, const Standin::CascadeGameData& game, cons
         return steps;
     }();
 
+    FrameClock clock(session.engine);
     float now = 0.0f;
     std::vector<SpinMoments> spins;
     const auto current = [&]() -> SpinMoments& { return spins.back(); };
@@ -185,10 +187,8 @@ void PlaysItsTimeline(CascadeDef def, const Standin::CascadeGameData& game, cons
     bool popup = false;
     std::size_t popupOwner = 0;
     for (int frame = 0; frame < 60 * 60; ++frame) {
-        now += FRAME;
-        session.engine.Step(FRAME);
-        // A play in flight is waited for, so that the stand-in's answer comes in its frames.
-        session.engine.Net().WaitForActivity(50);
+        clock.Step();
+        now = clock.Now();
         if (spins.empty()) continue;
         SpinMoments& spin = current();
         for (int c = 0; c < 6; ++c) {

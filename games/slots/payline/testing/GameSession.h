@@ -41,6 +41,22 @@ using Tarvolim::Shell::Testing::RecordingTransport;
 
 inline constexpr const char* SESSION_TOKEN = "slot-test-token";
 
+// The first stops of a fixed walk over the game's strips whose win lines at bet index 0
+// satisfy `wanted(stops, lines)`; empty when none does.
+template <class F>
+std::vector<int> FindPaylineStops(const Standin::PaylineGameData& game, F wanted)
+{
+    for (int i = 0; i < 200000; ++i) {
+        std::vector<int> stops;
+        for (std::size_t s = 0; s < game.strips.size(); ++s) {
+            stops.push_back((i * (7 + 3 * static_cast<int>(s)) + i / (5 + static_cast<int>(s))) %
+                            static_cast<int>(game.strips[s].size()));
+        }
+        if (wanted(stops, Standin::ComputeWinLines(game, stops, 0, 1))) return stops;
+    }
+    return {};
+}
+
 // What a session plays.
 struct GameSessionSetup {
     Tarvolim::Slots::PaylineDef def;
