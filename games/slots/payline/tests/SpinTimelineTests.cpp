@@ -160,6 +160,8 @@ struct TimelineGame {
     // Symbols kept out of view, so that no feature, flag or anticipation comes in.
     std::vector<int> keptOut;
     Timeline timeline;
+    // Sets up the built reels before the run.
+    std::function<void(SlotsMachineController&)> prepare;
 };
 
 TimelineGame IrrikOzorGame()
@@ -168,7 +170,7 @@ TimelineGame IrrikOzorGame()
     setup.def = Tarvolim::IrrikOzor::IrrikOzorDef();
     setup.registerGame = &Tarvolim::IrrikOzor::RegisterIrrikOzor;
     setup.bundleSources = "irrikozor";
-    return {setup, Standin::IrrikOzorBackendData(), {10}, IRRIK_OZOR};
+    return {setup, Standin::IrrikOzorBackendData(), {10}, IRRIK_OZOR, {}};
 }
 
 TimelineGame DrevixPaluvoGame()
@@ -177,7 +179,7 @@ TimelineGame DrevixPaluvoGame()
     setup.def = Tarvolim::DrevixPaluvo::DrevixPaluvoDef();
     setup.registerGame = &Tarvolim::DrevixPaluvo::RegisterDrevixPaluvo;
     setup.bundleSources = "drevix_paluvo";
-    return {setup, Standin::DrevixPaluvoBackendData(), {12}, DREVIX_PALUVO};
+    return {setup, Standin::DrevixPaluvoBackendData(), {12}, DREVIX_PALUVO, {}};
 }
 
 TimelineGame PlitchKavritEznorGame()
@@ -186,7 +188,16 @@ TimelineGame PlitchKavritEznorGame()
     setup.def = Tarvolim::PlitchKavritEznor::PlitchKavritEznorDef();
     setup.registerGame = &Tarvolim::PlitchKavritEznor::RegisterPlitchKavritEznor;
     setup.bundleSources = "kavrit_plitch_eznor";
-    return {setup, Standin::PlitchKavritEznorBackendData(), {9, 10}, PLITCH_KAVRIT_EZNOR};
+    // Every symbol that may carry a coin carries one, so that a winning spin's coins turn.
+    const auto coins = [](SlotsMachineController& machine) {
+        const std::vector<int>& coinless = machine.Def().coinlessSymbols;
+        for (const auto& column : machine.Columns()) {
+            for (const auto& item : column) {
+                if (std::find(coinless.begin(), coinless.end(), item->number) == coinless.end()) item->SetCoin(true);
+            }
+        }
+    };
+    return {setup, Standin::PlitchKavritEznorBackendData(), {9, 10}, PLITCH_KAVRIT_EZNOR, coins};
 }
 
 double RewardOf(const std::vector<Standin::PaylineWinLine>& lines)
@@ -212,6 +223,7 @@ void PlaysItsTimeline(TimelineGame game)
     SlotsMachineController& machine = *session.Game().GetSlotsMachineController();
     const double bet = machine.TotalBet();
     ASSERT_EQ(bet, game.backend.bets[0]);
+    if (game.prepare) game.prepare(machine);
 
     const auto keptOut = [&](const std::vector<int>& stops) {
         for (std::size_t r = 0; r < stops.size(); ++r) {
@@ -255,7 +267,8 @@ void PlaysItsTimeline(TimelineGame game)
     });
     auto stopped = machine.OnReelStopped.Connect([&](int reel) {
         current().stopEnds[static_cast<std::size_t>(reel)] = clock.Now();
-        if (reel + 1 < REELS) return;
+        const auto& result = machine.LastSpinResult();
+        if (reel + 1 < REELS || !result || result->totalReward <= 0.0) return;
         // A winning spin's coins turn when the copy that carries one rests in view.
         for (const auto& [coinReel, item] : machine.CoinItems()) {
             if (machine.GetNearestSlotItemById(coinReel, item->posNum) == item) current().coinsTurned = true;
@@ -369,9 +382,12 @@ void PlaysItsTimeline(TimelineGame game)
             EXPECT_GE(gap, timeline.nextStopMin - NEAR);
             EXPECT_LE(gap, timeline.nextStopMax + NEAR);
         }
+        const bool wins = !expected.empty();
+        if (timeline.coinFlip > 0.0f) {
+            EXPECT_EQ(spin.coinsTurned, wins);
+        }
         const float coins = spin.coinsTurned ? timeline.coinFlip : 0.0f;
         EXPECT_NEAR(spin.end, spin.stopEnds[REELS - 1] + coins, NEAR);
-        const bool wins = !expected.empty();
         const bool bigWin = spin.earn >= 5 * bet;
         EXPECT_EQ(spin.popupShown >= 0, bigWin);
         const float linesFrom = spin.end + timeline.linesStart;
