@@ -29,7 +29,6 @@ using namespace Tarvolim::Ondrith::Common;
 using Tarvolim::Shell::Testing::FrameClock;
 using Tarvolim::Shell::Testing::TIMELINE_FRAME;
 using Tarvolim::Shell::Testing::TIMELINE_NEAR;
-using Tarvolim::Slots::ColumnState;
 using Tarvolim::Slots::SlotsMachineController;
 
 // The moments of a spin, in seconds. Each table is the timeline of its game: an autospin run
