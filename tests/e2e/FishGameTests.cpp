@@ -6,6 +6,7 @@
 #include "engine/render/Renderers.h"
 #include "engine/render/draw/FrameDrawer.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/net/SocketIo.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -35,6 +36,7 @@
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/UIManager.h"
 #include "games/fish/shell/net/NetworkController.h"
+#include "games/fish/shell/helpers/SpriteTexts.h"
 #include "bridge/GameHolderTool.h"
 #include "tests/e2e/FishSessionTest.h"
 
@@ -45,7 +47,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace Casino::Testing {
@@ -625,8 +629,11 @@ TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterIts
     EXPECT_TRUE(bonus()->BossBonus);
     EXPECT_NE(objects.FindIObjectBoss(bonus()->ObjectId), nullptr);
 
-    // Won for the local seat: the boss's own win at once, the bonus plays for the seat (the
-    // bundle has no art for its show, which so ends at once).
+    // Won for the local seat: the boss's own win at once, the bonus plays for the seat.
+    bool wonAmountHeard = false;
+    auto& network = *gameplay.FindController<Play::NetworkController>();
+    const Engine::EventHandle heard = network.GameEventReceivedEvent.Add(
+        [&](Engine::Socket*, const Play::GameEvent& e) { wonAmountHeard = wonAmountHeard || e.type == "WonAmount"; });
     ASSERT_TRUE(fishServer->Control("POST", "boss/win", "{}"));
     ASSERT_TRUE(NetFramesUntil([&] { return bonus()->GetPlayer() != nullptr; })) << TraceText();
     EXPECT_EQ(bonus()->GetPlayer(), &seat);
@@ -636,13 +643,16 @@ TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterIts
     const double boss = seat.WinBalance();
     EXPECT_LT(boss, Play::Player::Entries(won)) << "the bonus's total waits for its WonAmount";
 
-    // The show is over on the server: WonAmount and BonusDisposed; the total is credited 3 s later.
+    // The show is over on the server: WonAmount and BonusDisposed; the total is credited 3 s
+    // later, and the bonus leaves once its own show has ended.
     ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 40})"));
-    ASSERT_TRUE(NetFramesUntil([&] { return bonus() == nullptr; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return wonAmountHeard; })) << TraceText();
+    network.GameEventReceivedEvent.Remove(heard);
     for (int i = 0; i < 150; ++i) session->Frame();
     EXPECT_EQ(seat.WinBalance(), boss) << "credited before its delay";
     for (int i = 0; i < 60; ++i) session->Frame();
     EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(won));
+    EXPECT_TRUE(NetFramesUntil([&] { return bonus() == nullptr; })) << TraceText();
 }
 
 // A hammer, a fortune wheel and a boss multiplier (on a phoenix, after its death show) won in
@@ -1134,6 +1144,247 @@ TEST_F(FishGameTest, TheFishSessionRunsAsScripted)
     EXPECT_TRUE(std::filesystem::exists(screens / "fish-after-a-catch.png"));
     EXPECT_EQ(LiveApp(), nullptr) << "the game is gone";
 }
+
+// Every bonus from the lobby, from the catch of its fish or boss to its end, with the bundle's
+// art: its banner and effect views appear under the field's effects, the won amount is drawn
+// in its font, everything is gone again once the bonus has left, and nothing the bonus asks the
+// bundle for is missing. Each row: the bonus, how it is won ("hits": a cannon shot wins the
+// fish that carries it; "boss": the boss that carries it is won; "bonuswin": the stand-in gives
+// it to the seat on the boss; "rope": the seat catches the boss and pulls), the boss, the views
+// it shows, the glyph sprites of the font its amount is drawn in, and the message and field the
+// amount comes in.
+struct BonusPlayRow {
+    const char* bonus;
+    const char* catchBy;
+    const char* boss;
+    std::vector<std::string> views;
+    const char* font;
+    const char* message;
+    const char* amount;
+};
+
+void PrintTo(const BonusPlayRow& row, std::ostream* out) { *out << row.bonus; }
+
+class FishBonusPlayTest : public FishGameTest, public testing::WithParamInterface<BonusPlayRow> {};
+
+TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
+{
+    namespace Play = Fish::Gameplay;
+    const BonusPlayRow& row = GetParam();
+    const std::string_view catchBy = row.catchBy;
+    Engine::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& field = gameplay.GetController<Play::GameplayController>();
+    auto& bonuses = gameplay.GetController<Play::BonusesController>();
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+
+    // The amount the server gives the seat in the row's message, in entries.
+    std::optional<long> won;
+    auto& network = *gameplay.FindController<Play::NetworkController>();
+    const Engine::EventHandle heard =
+        network.GameEventReceivedEvent.Add([&](Engine::Socket*, const Play::GameEvent& e) {
+            const Engine::JsonValue* player = e.data.Find("playerId");
+            const Engine::JsonValue* amount = e.data.Find(row.amount);
+            if (e.type != row.message || !player || !amount || player->AsDouble() != seat.Id()) return;
+            if (const Engine::JsonValue* bonus = e.data.Find("triggersBonus"); bonus && bonus->Dump() != "true") return;
+            won = std::lround(amount->AsDouble() * 100.0);
+        });
+    // What the effects parent has shown: its views by name, and the numbers drawn in each font.
+    std::set<std::string> seen;
+    std::map<std::string, std::set<std::string>> numbers;
+    const auto effects = [&]() -> Engine::Transform* {
+        Engine::SceneObject* object = field.GameplayObject();
+        return object ? object->GetTransform().Find("ViewContainer/[VFX]") : nullptr;
+    };
+    const auto look = [&] {
+        Engine::Transform* parent = effects();
+        if (!parent) return;
+        for (std::size_t i = 0; i < parent->ChildCount(); ++i)
+            seen.insert(parent->GetChild(i)->GetSceneObject().Name());
+        for (auto* text :
+             parent->GetSceneObject().GetComponentsInChildren<Fish::Helpers::SpriteRendererBasedText>(false)) {
+            if (text->Glyphs().empty() || text->chars.empty()) continue;
+            const std::string& glyph = text->chars.front().sprite;
+            numbers[glyph.substr(0, glyph.rfind('_'))].insert(text->text);
+        }
+    };
+    auto& input = session->GetEngine().GetInput();
+    const auto tap = [&] {
+        input.InjectPointerPosition({960.0f, 700.0f});
+        session->Frame();
+        input.InjectMouseButton(0, true);
+        session->Frame();
+        input.InjectMouseButton(0, false);
+        session->Frame();
+    };
+    // Frames with the stand-in's clock moving along (and, for a rope, a pull every second), at
+    // most `seconds` of play.
+    const auto playFor = [&](float seconds, auto done) {
+        const int frames = static_cast<int>(seconds / Session::FRAME_SECONDS);
+        for (int i = 0; i < frames && !done(); ++i) {
+            if (i % 30 == 0) (void)fishServer->Control("POST", "clock", R"({"advance": 0.5})");
+            if (catchBy == "rope" && i % 60 == 0) tap();
+            session->GetEngine().Sockets().WaitForActivity(1);
+            session->Frame();
+            look();
+        }
+        return done();
+    };
+
+    std::string id;
+    if (catchBy == "hits") {
+        ASSERT_TRUE(fishServer->Control("POST", "fish", R"({"typeId": 4, "circle": true, "count": 20})"));
+        ASSERT_TRUE(fishServer->Control("POST", "hits", std::string(R"({"count": 1, "bonus": ")") + row.bonus + "\"}"));
+        tap();
+    } else {
+        ASSERT_TRUE(fishServer->Control("POST", "boss", std::string(R"({"type": ")") + row.boss + "\"}"));
+        ASSERT_TRUE(NetFramesUntil([&] { return !bonuses.Bonuses().empty(); })) << TraceText();
+        if (catchBy == "bonuswin") {
+            auto given = fishServer->Control("POST", "bonuswin", std::string(R"({"type": ")") + row.bonus + "\"}");
+            ASSERT_TRUE(given);
+            id = nlohmann::json::parse(given.Value())["id"].get<std::string>();
+        } else {
+            ASSERT_TRUE(catchBy == "rope"
+                            ? fishServer->Control("POST", "rope", R"({"userId": "1001", "normal": 2, "madness": 1})")
+                            : fishServer->Control("POST", "boss/win", "{}"));
+        }
+    }
+    ASSERT_TRUE(playFor(10.0f, [&] {
+        for (Play::Bonus* b : bonuses.Bonuses()) {
+            if (id.empty() ? b->GetPlayer() == &seat : b->Id == id && b->IsActive) id = b->Id;
+        }
+        const Play::Bonus* found = id.empty() ? nullptr : bonuses.FindBonusById(id);
+        return found && found->Type == Play::Networking::EnumFromName<Play::Networking::BonusType>(row.bonus);
+    })) << TraceText();
+    EXPECT_TRUE(playFor(90.0f, [&] { return bonuses.FindBonusById(id) == nullptr; })) << "the bonus ends";
+    // The last plaque fades 8.3 s after the total.
+    for (int i = 0; i < 600; ++i) {
+        session->Frame();
+        look();
+    }
+    network.GameEventReceivedEvent.Remove(heard);
+
+    for (const std::string& view : row.views) {
+        EXPECT_TRUE(seen.count(view + "(Clone)")) << view << " was shown";
+        Engine::Transform* parent = effects();
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(parent->Find(view + "(Clone)"), nullptr) << view << " is gone";
+    }
+    ASSERT_TRUE(won.has_value()) << "no " << row.message << " for the seat";
+    EXPECT_TRUE(numbers[row.font].count(std::to_string(*won)))
+        << *won << " in " << row.font << "; shown: " << testing::PrintToString(numbers);
+    std::string problems;
+    for (const Engine::LogEntry& entry : log.Entries()) {
+        // The stand-in's own bonuses on fish that swam away before the seat joined end unheard of.
+        if (entry.level < Engine::LogLevel::Warning || entry.message.starts_with("BonusDisposed Bonus oi:")) continue;
+        problems += entry.message + "\n";
+    }
+    EXPECT_EQ(problems, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBonus, FishBonusPlayTest,
+    testing::Values(
+        BonusPlayRow{"Hammer",
+                     "hits",
+                     "",
+                     {"HammerVFX", "AtlasBasedImage_HammerBonus"},
+                     "font_fishwinnumbers",
+                     "IObjectWon",
+                     "wonAmount"},
+        BonusPlayRow{"Bomb",
+                     "hits",
+                     "",
+                     {"BombVFX", "AtlasBasedImage_BombBonus"},
+                     "font_winvaluebonusaction",
+                     "BombBonusAction",
+                     "totalWin"},
+        BonusPlayRow{"FortuneWheel",
+                     "hits",
+                     "",
+                     {"FortuneWheelVFX"},
+                     "font_bigfishwinnumbers",
+                     "FortuneWheelBonusResult",
+                     "totalWin"},
+        BonusPlayRow{
+            "Laser",
+            "hits",
+            "",
+            {"LaserVFX", "AtlasBasedImage_LaserBonus", "AtlasBasedImage_BonusBanner", "AtlasBasedImage_WonAfterBonus"},
+            "font_scorewinnumbers",
+            "WonAmount",
+            "totalWin"},
+        BonusPlayRow{"Drill",
+                     "hits",
+                     "",
+                     {"AtlasBasedImage_DrillBonus", "AtlasBasedImage_BonusBanner", "AtlasBasedImage_WonAfterBonus"},
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"Firestorm",
+                     "hits",
+                     "",
+                     {"AtlasBasedImage_FirestormBonus", "Firestrom_Time", "Firestrom_Multiplier",
+                      "AtlasBasedImage_WonAfterBonus"},
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"Vortex",
+                     "hits",
+                     "",
+                     {"VortexVFX", "AtlasBasedImage_VortexBonus", "AtlasBasedImage_WonAfterBonus"},
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"Chain",
+                     "hits",
+                     "",
+                     {"AtlasBasedImage_ChainBonus", "BossCoinExplo", "AtlasBasedImage_WonAfterBonus"},
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"PhoenixBonus",
+                     "boss",
+                     "Phoenix",
+                     {"PhoenixBonusVFX", "PhoenixSmall", "PhoenixSmallExplo", "PhenixBig",
+                      "AtlasBasedImage_PhoenixPowerUp", "AtlasBasedImage_WonAfterBonus"},
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"MermaidBonus",
+                     "boss",
+                     "Mermaid",
+                     {"MermaidBonusVFX", "AtlasBasedImage_MermaidPowerUp", "AtlasBasedImage_WonAfterBonus"},
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"ThunderDragonBonus",
+                     "boss",
+                     "ThunderDragon",
+                     {"ThunderDragonBonusVFX", "SmallDragon", "Fireworks", "AtlasBasedImage_ThunderDragonPowerUp",
+                      "AtlasBasedImage_WonAfterBonus"},
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"EmperorCrabsBonus",
+                     "boss",
+                     "EmperorCrab",
+                     {"EmperorCrabsBonusVFX", "AtlasBasedImage_EmperorCrabsPowerUp", "AtlasBasedImage_WonAfterBonus"},
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"BossFortuneWheel",
+                     "bonuswin",
+                     "Phoenix",
+                     {"BossMultiplierHeart", "AtlasBasedImage_PhoenixBonus"},
+                     "font_bossmultipliercount",
+                     "FortuneWheelBossBonusResult",
+                     "wonAmount"}),
+    [](const testing::TestParamInfo<BonusPlayRow>& info) { return std::string(info.param.bonus); });
 
 } // namespace
 } // namespace Casino::Testing
