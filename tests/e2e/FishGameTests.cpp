@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
@@ -1143,6 +1144,231 @@ TEST_F(FishGameTest, TheFishSessionRunsAsScripted)
     EXPECT_GT(*held, 12.5);
     EXPECT_TRUE(std::filesystem::exists(screens / "fish-after-a-catch.png"));
     EXPECT_EQ(LiveApp(), nullptr) << "the game is gone";
+}
+
+// The play field's menu, its sound toggle and the crosshair, pressed where the field draws them
+// (the field fills the 1920 by 1080 screen, y up): the menu slides in and out on the HUD's
+// timeline (0.4 s each way, the button away first), its toggle mutes and unmutes the game and
+// the lobby and shows which, a press elsewhere closes it, its info button opens the info popup;
+// the crosshair sits under the pointer and hides over a control or a seat.
+TEST_F(FishGameTest, TheMenuSlidesInAndOutItsToggleMutesAndTheCrosshairFollowsThePointer)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+    auto& field = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::GameplayController>();
+    Engine::Transform* hud = field.GameplayObject()->GetTransform().Find("ViewContainer/[UI]");
+    ASSERT_NE(hud, nullptr);
+    Engine::Transform* menu = hud->Find("Button_Menu");
+    Engine::Transform* panel = hud->Find("Panel_Settings");
+    Engine::Transform* crosshair = hud->Find("Object_Crosshair");
+    Engine::Transform* toggle = hud->Find("Panel_Settings/Toggle_Sound");
+    ASSERT_TRUE(menu && panel && crosshair && toggle);
+    auto& input = session->GetEngine().GetInput();
+    const auto press = [&](Engine::Vector2 at) {
+        input.InjectPointerPosition(at);
+        session->Frame();
+        input.InjectMouseButton(0, true);
+        session->Frame();
+        input.InjectMouseButton(0, false);
+        session->Frame();
+    };
+    const auto shown = [](const Engine::Transform* t) { return t->GetSceneObject().ActiveInHierarchy(); };
+
+    // The crosshair.
+    for (const Engine::Vector2 at : {Engine::Vector2{700.0f, 600.0f}, Engine::Vector2{1300.0f, 250.0f}}) {
+        input.InjectPointerPosition(at);
+        session->Frame();
+        EXPECT_TRUE(shown(crosshair));
+        EXPECT_NEAR(crosshair->Position().x, at.x, 0.01f);
+        EXPECT_NEAR(crosshair->Position().y, at.y, 0.01f);
+    }
+    for (const Engine::Vector2 control : {Engine::Vector2{1839.0f, 1010.0f}, Engine::Vector2{400.0f, 40.0f}}) {
+        input.InjectPointerPosition(control);
+        session->Frame();
+        EXPECT_FALSE(shown(crosshair)) << "over the control at " << control.x << ", " << control.y;
+    }
+
+    // A timeline of the menu's two slides: at each time after the press, which of the button and
+    // the panel is shown, and the local x of the one that moves (a range while it moves).
+    struct Step {
+        float seconds;
+        bool buttonShown;
+        bool panelShown;
+        float fromX, toX;
+    };
+    const auto slides = [&](const char* what, const std::vector<Step>& steps) {
+        float elapsed = 0.0f;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << what << " at " << step.seconds << " s");
+            for (; elapsed < step.seconds; elapsed += Session::FRAME_SECONDS) session->Frame();
+            EXPECT_EQ(shown(menu), step.buttonShown);
+            EXPECT_EQ(shown(panel), step.panelShown);
+            const float x = (step.panelShown ? panel : menu)->LocalPosition().x;
+            EXPECT_GE(x, std::min(step.fromX, step.toX) - 0.5f);
+            EXPECT_LE(x, std::max(step.fromX, step.toX) + 0.5f);
+        }
+    };
+    press({1839.0f, 1010.0f});
+    slides("opening", {{0.2f, true, false, 1840.0f, 2023.0f},
+                       {0.6f, false, true, 1819.0f, 2038.0f},
+                       {1.0f, false, true, 1818.0f, 1818.0f}});
+    for (const char* entry : {"Button_Info", "Button_Home", "Toggle_Sound"})
+        EXPECT_TRUE(shown(panel->Find(entry))) << entry;
+
+    // The toggle (at the panel's x, 120 below its middle) mutes the game's sound and music and
+    // the lobby's, and shows it; pressed again it turns them back on.
+    auto& sound = Fish::GameClient::Get<Fish::SoundManager>();
+    auto* toggleSprite = toggle->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+    const auto lobbyVolume = [] {
+        namespace Bridge = Tarvolim::Ondrith::Common;
+        auto volume = Bridge::GameHolderTool::GetDataByType(Bridge::DataType::Sound);
+        return volume && !volume->empty() ? volume->front().ToString() : std::string("<none>");
+    };
+    EXPECT_EQ(toggleSprite->SpriteName(), "hud_sound_on");
+    const std::string lobbyOn = lobbyVolume();
+    press({1818.0f, 780.0f});
+    session->Frame();
+    EXPECT_EQ(sound.SoundVolume, 0.0f);
+    EXPECT_EQ(sound.MusicVolume, 0.0f);
+    EXPECT_EQ(toggleSprite->SpriteName(), "hud_sound_off");
+    EXPECT_EQ(lobbyVolume(), "0f") << "the lobby is told the game is muted";
+    press({1818.0f, 780.0f});
+    session->Frame();
+    EXPECT_EQ(sound.SoundVolume, 1.0f);
+    EXPECT_EQ(sound.MusicVolume, 1.0f);
+    EXPECT_EQ(toggleSprite->SpriteName(), "hud_sound_on");
+    EXPECT_EQ(lobbyVolume(), "1f") << "and then that it is not";
+    EXPECT_EQ(lobbyOn, "1f");
+    EXPECT_TRUE(shown(panel)) << "the panel's own controls leave it open";
+
+    // A press outside the controls closes it.
+    press({960.0f, 400.0f});
+    slides("closing", {{0.2f, false, true, 1819.0f, 2038.0f},
+                       {0.6f, true, false, 1840.0f, 2038.0f},
+                       {1.0f, true, false, 1839.0f, 1839.0f}});
+
+    // The info button closes the menu and opens the info popup.
+    press({1839.0f, 1010.0f});
+    slides("opening again", {{1.0f, false, true, 1818.0f, 1818.0f}});
+    press({1818.0f, 1020.0f});
+    EXPECT_TRUE(Fish::GameClient::Get<Fish::UIManager>().GetPopup<Fish::InfoPopup>()->Self()->ActiveSelf());
+    slides("closing for the info", {{1.0f, true, false, 1839.0f, 1839.0f}});
+}
+
+// The loading page while the data bundle loads (its manifest held back by the stand-in): the
+// download's progress as a percentage with two decimals, the bar filled as far, and the coin
+// riding along the bar from -40 at 0 to 1012 at 1; the page goes when the room choice comes.
+TEST_F(FishGameTest, TheLoadingPageShowsTheProgressAndItsCoinRidesAlongTheBar)
+{
+    Standin::Fault held;
+    held.kind = Standin::FaultKind::Delay;
+    held.path = "/krelvanti/bundles/android/vastrel_urbazz/databundle.manifest";
+    Faults().Add(held);
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ran = TapTile("Vastrel Urbazz");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return Faults().Held() == 1; })) << TraceText();
+    Engine::SceneObject* page = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        page = session->GetEngine().Scenes().FindObject("VastrelUrbazz/Canvas/LoadingPage");
+        return page && page->ActiveSelf();
+    })) << TraceText();
+    Engine::Transform& fill = *page->GetTransform().Find("Image_Background/Image_Fill");
+    const auto* bar = fill.GetSceneObject().GetComponent<Engine::Image>();
+    const auto* text = fill.Find("Text_Progress")->GetSceneObject().GetComponent<Engine::Text>();
+    const auto* coin = fill.Find("Image_Coin")->GetSceneObject().GetComponent<Engine::RectTransform>();
+    ASSERT_TRUE(bar && text && coin);
+
+    // Each row: the loader's progress, the text, the coin's x.
+    struct Shown {
+        float progress;
+        const char* text;
+        float coinX;
+    };
+    const auto expect = [&](const Shown& row) {
+        SCOPED_TRACE(row.progress);
+        EXPECT_FLOAT_EQ(bar->FillAmount(), row.progress);
+        EXPECT_EQ(text->text, row.text);
+        EXPECT_NEAR(coin->AnchoredPosition().x, row.coinX, 0.01f);
+    };
+    expect({0.0f, "0.00%", -40.0f}); // the download has started; the manifest is still on its way
+    auto& loader = Fish::GameClient::Get<Fish::LoadObjectsManager>();
+    for (const Shown& row : std::vector<Shown>{{0.25f, "25.00%", 223.0f},
+                                               {0.5f, "50.00%", 486.0f},
+                                               {0.33333f, "33.33%", 310.66f},
+                                               {1.0f, "100.00%", 1012.0f}}) {
+        loader.BundlesDataLoadingEvent.Raise(row.progress);
+        session->Frame();
+        expect(row);
+    }
+    Faults().ReleaseDelays();
+    ASSERT_TRUE(NetFramesUntil([this] { return OnPage("MainPage"); })) << TraceText();
+    EXPECT_FALSE(page->ActiveSelf());
+}
+
+// Thirty bullets in flight (the stand-in's clock stands still, so none lands): the next press
+// shoots nothing and the bullet-limit popup pops up over the field, with its text, on its
+// timeline (from half size to full in 0.5 s, bouncing, then to 0.4 in 0.3 s) and goes.
+TEST_F(FishGameTest, TheThirtyFirstBulletInFlightShowsTheBulletLimitPopupWhichGoesByItself)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+    auto& input = session->GetEngine().GetInput();
+    const auto press = [&] {
+        input.InjectPointerPosition({960.0f, 700.0f});
+        session->Frame();
+        input.InjectMouseButton(0, true);
+        session->Frame();
+        input.InjectMouseButton(0, false);
+        session->Frame();
+    };
+    auto* cannon = dynamic_cast<Play::Cannon*>(seat.ActiveWeapon());
+    ASSERT_NE(cannon, nullptr);
+    auto* popup = Fish::GameClient::Get<Fish::UIManager>().GetPopup<Fish::BulletLimitPopup>();
+    Engine::SceneObject& view = *popup->Self();
+    for (int shot = 1; shot <= 30; ++shot) {
+        press();
+        ASSERT_TRUE(NetFramesUntil([&] { return cannon->Bullets().size() == static_cast<std::size_t>(shot); }))
+            << "shot " << shot << "\n"
+            << TraceText();
+        EXPECT_FALSE(view.ActiveSelf()) << "shot " << shot;
+        for (int i = 0; i < 20; ++i) session->Frame();
+    }
+    press();
+    ASSERT_TRUE(view.ActiveSelf());
+    EXPECT_EQ(view.GetTransform().Find("Text_Title")->GetSceneObject().GetComponent<Engine::Text>()->text,
+              "TOO MANY BULLETS");
+    struct Step {
+        float seconds;
+        bool shown;
+        float fromScale, toScale;
+    };
+    float elapsed = 0.0f;
+    for (const Step& step : std::vector<Step>{{0.05f, true, 0.5f, 1.0f},
+                                              {0.45f, true, 0.9f, 1.0f},
+                                              {0.6f, true, 0.6f, 1.0f},
+                                              {0.75f, true, 0.4f, 0.6f},
+                                              {0.85f, false, 0.4f, 0.4f}}) {
+        SCOPED_TRACE(testing::Message() << step.seconds << " s after the press");
+        for (; elapsed < step.seconds; elapsed += Session::FRAME_SECONDS) session->Frame();
+        EXPECT_EQ(view.ActiveSelf(), step.shown);
+        const float scale = view.GetTransform().LocalScale().x;
+        EXPECT_GE(scale, step.fromScale - 0.01f);
+        EXPECT_LE(scale, step.toScale + 0.01f);
+    }
+    for (int i = 0; i < 60; ++i) session->Frame();
+    EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), 30) << "the press over the limit shot nothing";
+    EXPECT_EQ(cannon->Bullets().size(), 30u);
 }
 
 // Every bonus from the lobby, from the catch of its fish or boss to its end, with the bundle's
