@@ -37,6 +37,8 @@
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/UIManager.h"
 #include "games/fish/shell/net/NetworkController.h"
+#include "games/fish/shell/helpers/AnimationSequence.h"
+#include "games/fish/shell/helpers/OnBehaviourHandler.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 #include "bridge/GameHolderTool.h"
 #include "tests/e2e/FishSessionTest.h"
@@ -1377,13 +1379,15 @@ TEST_F(FishGameTest, TheThirtyFirstBulletInFlightShowsTheBulletLimitPopupWhichGo
 // bundle for is missing. Each row: the bonus, how it is won ("hits": a cannon shot wins the
 // fish that carries it; "boss": the boss that carries it is won; "bonuswin": the stand-in gives
 // it to the seat on the boss; "rope": the seat catches the boss and pulls), the boss, the views
-// it shows, the glyph sprites of the font its amount is drawn in, and the message and field the
-// amount comes in.
+// it shows, the view whose animation events (its clips' event frames, its frame animations'
+// loop points) drive it, the glyph sprites of the font its amount is drawn in, and the message
+// and field the amount comes in.
 struct BonusPlayRow {
     const char* bonus;
     const char* catchBy;
     const char* boss;
     std::vector<std::string> views;
+    const char* animated;
     const char* font;
     const char* message;
     const char* amount;
@@ -1419,9 +1423,22 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
             if (const Engine::JsonValue* bonus = e.data.Find("triggersBonus"); bonus && bonus->Dump() != "true") return;
             won = std::lround(amount->AsDouble() * 100.0);
         });
-    // What the effects parent has shown: its views by name, and the numbers drawn in each font.
+    // What the effects parent has shown: its views by name, the numbers drawn in each font, and
+    // the animation events each view relayed (shared with the handlers, which may outlive the test).
     std::set<std::string> seen;
     std::map<std::string, std::set<std::string>> numbers;
+    auto relayed = std::make_shared<std::map<std::string, int>>();
+    std::vector<Engine::Ref<Fish::OnBehaviourHandler>> handlers;
+    std::vector<Engine::Ref<Fish::Helpers::AnimationSequence>> sequences;
+    const auto listen = [&]<class Component>(std::vector<Engine::Ref<Component>>& refs, Engine::SceneObject& view,
+                                             auto subscribe) {
+        std::erase_if(refs, [](const auto& ref) { return !ref; });
+        for (Component* component : view.GetComponentsInChildren<Component>(true)) {
+            if (std::any_of(refs.begin(), refs.end(), [&](const auto& ref) { return ref == component; })) continue;
+            subscribe(*component, [relayed, name = view.Name()] { ++(*relayed)[name]; });
+            refs.emplace_back(component);
+        }
+    };
     const auto effects = [&]() -> Engine::Transform* {
         Engine::SceneObject* object = field.GameplayObject();
         return object ? object->GetTransform().Find("ViewContainer/[VFX]") : nullptr;
@@ -1429,8 +1446,17 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
     const auto look = [&] {
         Engine::Transform* parent = effects();
         if (!parent) return;
-        for (std::size_t i = 0; i < parent->ChildCount(); ++i)
-            seen.insert(parent->GetChild(i)->GetSceneObject().Name());
+        for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+            Engine::SceneObject& view = parent->GetChild(i)->GetSceneObject();
+            seen.insert(view.Name());
+            listen(handlers, view, [](Fish::OnBehaviourHandler& relay, auto count) {
+                relay.OnAnimationsEvent.Add(count);
+                relay.OnAnimationStringEvent.Add([count](const std::string&) { count(); });
+            });
+            listen(sequences, view, [](Fish::Helpers::AnimationSequence& frames, auto count) {
+                frames.LoopPointReachedEvent.Add(count);
+            });
+        }
         for (auto* text :
              parent->GetSceneObject().GetComponentsInChildren<Fish::Helpers::SpriteRendererBasedText>(false)) {
             if (text->Glyphs().empty() || text->chars.empty()) continue;
@@ -1500,6 +1526,9 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
         ASSERT_NE(parent, nullptr);
         EXPECT_EQ(parent->Find(view + "(Clone)"), nullptr) << view << " is gone";
     }
+    if (*row.animated) {
+        EXPECT_GT((*relayed)[std::string(row.animated) + "(Clone)"], 0) << row.animated << " relayed no event";
+    }
     ASSERT_TRUE(won.has_value()) << "no " << row.message << " for the seat";
     EXPECT_TRUE(numbers[row.font].count(std::to_string(*won)))
         << *won << " in " << row.font << "; shown: " << testing::PrintToString(numbers);
@@ -1519,6 +1548,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "hits",
                      "",
                      {"HammerVFX", "AtlasBasedImage_HammerBonus"},
+                     "HammerVFX",
                      "font_fishwinnumbers",
                      "IObjectWon",
                      "wonAmount"},
@@ -1526,6 +1556,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "hits",
                      "",
                      {"BombVFX", "AtlasBasedImage_BombBonus"},
+                     "BombVFX",
                      "font_winvaluebonusaction",
                      "BombBonusAction",
                      "totalWin"},
@@ -1533,6 +1564,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "hits",
                      "",
                      {"FortuneWheelVFX"},
+                     "FortuneWheelVFX",
                      "font_bigfishwinnumbers",
                      "FortuneWheelBonusResult",
                      "totalWin"},
@@ -1541,6 +1573,7 @@ INSTANTIATE_TEST_SUITE_P(
             "hits",
             "",
             {"LaserVFX", "AtlasBasedImage_LaserBonus", "AtlasBasedImage_BonusBanner", "AtlasBasedImage_WonAfterBonus"},
+            "LaserVFX",
             "font_scorewinnumbers",
             "WonAmount",
             "totalWin"},
@@ -1548,6 +1581,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "hits",
                      "",
                      {"AtlasBasedImage_DrillBonus", "AtlasBasedImage_BonusBanner", "AtlasBasedImage_WonAfterBonus"},
+                     "",
                      "font_scorewinnumbers",
                      "WonAmount",
                      "totalWin"},
@@ -1556,6 +1590,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {"AtlasBasedImage_FirestormBonus", "Firestrom_Time", "Firestrom_Multiplier",
                       "AtlasBasedImage_WonAfterBonus"},
+                     "AtlasBasedImage_FirestormBonus",
                      "font_scorewinnumbers",
                      "WonAmount",
                      "totalWin"},
@@ -1563,6 +1598,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "hits",
                      "",
                      {"VortexVFX", "AtlasBasedImage_VortexBonus", "AtlasBasedImage_WonAfterBonus"},
+                     "VortexVFX",
                      "font_scorewinnumbers",
                      "WonAmount",
                      "totalWin"},
@@ -1570,6 +1606,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "hits",
                      "",
                      {"AtlasBasedImage_ChainBonus", "BossCoinExplo", "AtlasBasedImage_WonAfterBonus"},
+                     "BossCoinExplo",
                      "font_scorewinnumbers",
                      "WonAmount",
                      "totalWin"},
@@ -1578,6 +1615,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Phoenix",
                      {"PhoenixBonusVFX", "SmallPhoenix", "PhoenixSmallExplo", "PhenixBig",
                       "AtlasBasedImage_PhoenixPowerUp", "AtlasBasedImage_WonAfterBonus"},
+                     "PhoenixBonusVFX",
                      "font_scorewinnumbers",
                      "WonAmount",
                      "totalWin"},
@@ -1585,6 +1623,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "boss",
                      "Mermaid",
                      {"MermaidBonusVFX", "AtlasBasedImage_MermaidPowerUp", "AtlasBasedImage_WonAfterBonus"},
+                     "MermaidBonusVFX",
                      "font_scorewinnumbers",
                      "WonAmount",
                      "totalWin"},
@@ -1593,6 +1632,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "ThunderDragon",
                      {"ThunderDragonBonusVFX", "SmallDragon", "Fireworks", "AtlasBasedImage_ThunderDragonPowerUp",
                       "AtlasBasedImage_WonAfterBonus"},
+                     "ThunderDragonBonusVFX",
                      "font_scorewinnumbers",
                      "WonAmount",
                      "totalWin"},
@@ -1600,6 +1640,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "boss",
                      "EmperorCrab",
                      {"EmperorCrabsBonusVFX", "AtlasBasedImage_EmperorCrabsPowerUp", "AtlasBasedImage_WonAfterBonus"},
+                     "EmperorCrabsBonusVFX",
                      "font_scorewinnumbers",
                      "WonAmount",
                      "totalWin"},
@@ -1607,6 +1648,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "bonuswin",
                      "Phoenix",
                      {"BossMultiplierHeart", "AtlasBasedImage_PhoenixBonus"},
+                     "BossMultiplierHeart",
                      "font_bossmultipliercount",
                      "FortuneWheelBossBonusResult",
                      "wonAmount"},
@@ -1614,6 +1656,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "rope",
                      "Buffalo",
                      {"BuffaloBonusVFX", "AtlasBasedImage_WonAfterBonus"},
+                     "BuffaloBonusVFX",
                      "font_scorewinnumbers",
                      "WonAmount",
                      "totalWin"},
@@ -1621,10 +1664,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "rope",
                      "Shamrock",
                      {"ShamrockBonusVFX", "AtlasBasedImage_WonAfterBonus"},
+                     "ShamrockBonusVFX",
                      "font_scorewinnumbers",
                      "WonAmount",
                      "totalWin"}),
-    [](const testing::TestParamInfo<BonusPlayRow>& info) { return std::string(info.param.bonus); });
+    [](const testing::TestParamInfo<BonusPlayRow>& row) { return std::string(row.param.bonus); });
 
 } // namespace
 } // namespace Casino::Testing
