@@ -6,10 +6,12 @@
 #include "engine/render/Renderers.h"
 #include "engine/render/draw/FrameDrawer.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/net/SocketIo.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
@@ -35,6 +37,9 @@
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/UIManager.h"
 #include "games/fish/shell/net/NetworkController.h"
+#include "games/fish/shell/helpers/AnimationSequence.h"
+#include "games/fish/shell/helpers/OnBehaviourHandler.h"
+#include "games/fish/shell/helpers/SpriteTexts.h"
 #include "bridge/GameHolderTool.h"
 #include "tests/e2e/FishSessionTest.h"
 
@@ -45,7 +50,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace Casino::Testing {
@@ -625,8 +632,11 @@ TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterIts
     EXPECT_TRUE(bonus()->BossBonus);
     EXPECT_NE(objects.FindIObjectBoss(bonus()->ObjectId), nullptr);
 
-    // Won for the local seat: the boss's own win at once, the bonus plays for the seat (the
-    // bundle has no art for its show, which so ends at once).
+    // Won for the local seat: the boss's own win at once, the bonus plays for the seat.
+    bool wonAmountHeard = false;
+    auto& network = *gameplay.FindController<Play::NetworkController>();
+    const Engine::EventHandle heard = network.GameEventReceivedEvent.Add(
+        [&](Engine::Socket*, const Play::GameEvent& e) { wonAmountHeard = wonAmountHeard || e.type == "WonAmount"; });
     ASSERT_TRUE(fishServer->Control("POST", "boss/win", "{}"));
     ASSERT_TRUE(NetFramesUntil([&] { return bonus()->GetPlayer() != nullptr; })) << TraceText();
     EXPECT_EQ(bonus()->GetPlayer(), &seat);
@@ -636,13 +646,16 @@ TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterIts
     const double boss = seat.WinBalance();
     EXPECT_LT(boss, Play::Player::Entries(won)) << "the bonus's total waits for its WonAmount";
 
-    // The show is over on the server: WonAmount and BonusDisposed; the total is credited 3 s later.
+    // The show is over on the server: WonAmount and BonusDisposed; the total is credited 3 s
+    // later, and the bonus leaves once its own show has ended.
     ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 40})"));
-    ASSERT_TRUE(NetFramesUntil([&] { return bonus() == nullptr; })) << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return wonAmountHeard; })) << TraceText();
+    network.GameEventReceivedEvent.Remove(heard);
     for (int i = 0; i < 150; ++i) session->Frame();
     EXPECT_EQ(seat.WinBalance(), boss) << "credited before its delay";
     for (int i = 0; i < 60; ++i) session->Frame();
     EXPECT_EQ(seat.WinBalance(), Play::Player::Entries(won));
+    EXPECT_TRUE(NetFramesUntil([&] { return bonus() == nullptr; })) << TraceText();
 }
 
 // A hammer, a fortune wheel and a boss multiplier (on a phoenix, after its death show) won in
@@ -1134,6 +1147,528 @@ TEST_F(FishGameTest, TheFishSessionRunsAsScripted)
     EXPECT_TRUE(std::filesystem::exists(screens / "fish-after-a-catch.png"));
     EXPECT_EQ(LiveApp(), nullptr) << "the game is gone";
 }
+
+// The play field's menu, its sound toggle and the crosshair, pressed where the field draws them
+// (the field fills the 1920 by 1080 screen, y up): the menu slides in and out on the HUD's
+// timeline (0.4 s each way, the button away first), its toggle mutes and unmutes the game and
+// the lobby and shows which, a press elsewhere closes it, its info button opens the info popup;
+// the crosshair sits under the pointer and hides over a control or a seat.
+TEST_F(FishGameTest, TheMenuSlidesInAndOutItsToggleMutesAndTheCrosshairFollowsThePointer)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+    auto& field = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::GameplayController>();
+    Engine::Transform* hud = field.GameplayObject()->GetTransform().Find("ViewContainer/[UI]");
+    ASSERT_NE(hud, nullptr);
+    Engine::Transform* menu = hud->Find("Button_Menu");
+    Engine::Transform* panel = hud->Find("Panel_Settings");
+    Engine::Transform* crosshair = hud->Find("Object_Crosshair");
+    Engine::Transform* toggle = hud->Find("Panel_Settings/Toggle_Sound");
+    ASSERT_TRUE(menu && panel && crosshair && toggle);
+    auto& input = session->GetEngine().GetInput();
+    const auto press = [&](Engine::Vector2 at) {
+        input.InjectPointerPosition(at);
+        session->Frame();
+        input.InjectMouseButton(0, true);
+        session->Frame();
+        input.InjectMouseButton(0, false);
+        session->Frame();
+    };
+    const auto shown = [](const Engine::Transform* t) { return t->GetSceneObject().ActiveInHierarchy(); };
+
+    // The crosshair.
+    for (const Engine::Vector2 at : {Engine::Vector2{700.0f, 600.0f}, Engine::Vector2{1300.0f, 250.0f}}) {
+        input.InjectPointerPosition(at);
+        session->Frame();
+        EXPECT_TRUE(shown(crosshair));
+        EXPECT_NEAR(crosshair->Position().x, at.x, 0.01f);
+        EXPECT_NEAR(crosshair->Position().y, at.y, 0.01f);
+    }
+    for (const Engine::Vector2 control : {Engine::Vector2{1839.0f, 1010.0f}, Engine::Vector2{400.0f, 40.0f}}) {
+        input.InjectPointerPosition(control);
+        session->Frame();
+        EXPECT_FALSE(shown(crosshair)) << "over the control at " << control.x << ", " << control.y;
+    }
+
+    // A timeline of the menu's two slides: at each time after the press, which of the button and
+    // the panel is shown, and the local x of the one that moves (a range while it moves).
+    struct Step {
+        float seconds;
+        bool buttonShown;
+        bool panelShown;
+        float fromX, toX;
+    };
+    const auto slides = [&](const char* what, const std::vector<Step>& steps) {
+        float elapsed = 0.0f;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << what << " at " << step.seconds << " s");
+            for (; elapsed < step.seconds; elapsed += Session::FRAME_SECONDS) session->Frame();
+            EXPECT_EQ(shown(menu), step.buttonShown);
+            EXPECT_EQ(shown(panel), step.panelShown);
+            const float x = (step.panelShown ? panel : menu)->LocalPosition().x;
+            EXPECT_GE(x, std::min(step.fromX, step.toX) - 0.5f);
+            EXPECT_LE(x, std::max(step.fromX, step.toX) + 0.5f);
+        }
+    };
+    press({1839.0f, 1010.0f});
+    slides("opening", {{0.2f, true, false, 1840.0f, 2023.0f},
+                       {0.6f, false, true, 1819.0f, 2038.0f},
+                       {1.0f, false, true, 1818.0f, 1818.0f}});
+    for (const char* entry : {"Button_Info", "Button_Home", "Toggle_Sound"})
+        EXPECT_TRUE(shown(panel->Find(entry))) << entry;
+
+    // The toggle (at the panel's x, 120 below its middle) mutes the game's sound and music and
+    // the lobby's, and shows it; pressed again it turns them back on.
+    auto& sound = Fish::GameClient::Get<Fish::SoundManager>();
+    auto* toggleSprite = toggle->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+    const auto lobbyVolume = [] {
+        namespace Bridge = Tarvolim::Ondrith::Common;
+        auto volume = Bridge::GameHolderTool::GetDataByType(Bridge::DataType::Sound);
+        return volume && !volume->empty() ? volume->front().ToString() : std::string("<none>");
+    };
+    EXPECT_EQ(toggleSprite->SpriteName(), "hud_sound_on");
+    const std::string lobbyOn = lobbyVolume();
+    press({1818.0f, 780.0f});
+    session->Frame();
+    EXPECT_EQ(sound.SoundVolume, 0.0f);
+    EXPECT_EQ(sound.MusicVolume, 0.0f);
+    EXPECT_EQ(toggleSprite->SpriteName(), "hud_sound_off");
+    EXPECT_EQ(lobbyVolume(), "0f") << "the lobby is told the game is muted";
+    press({1818.0f, 780.0f});
+    session->Frame();
+    EXPECT_EQ(sound.SoundVolume, 1.0f);
+    EXPECT_EQ(sound.MusicVolume, 1.0f);
+    EXPECT_EQ(toggleSprite->SpriteName(), "hud_sound_on");
+    EXPECT_EQ(lobbyVolume(), "1f") << "and then that it is not";
+    EXPECT_EQ(lobbyOn, "1f");
+    EXPECT_TRUE(shown(panel)) << "the panel's own controls leave it open";
+
+    // A press outside the controls closes it.
+    press({960.0f, 400.0f});
+    slides("closing", {{0.2f, false, true, 1819.0f, 2038.0f},
+                       {0.6f, true, false, 1840.0f, 2038.0f},
+                       {1.0f, true, false, 1839.0f, 1839.0f}});
+
+    // The info button closes the menu and opens the info popup.
+    press({1839.0f, 1010.0f});
+    slides("opening again", {{1.0f, false, true, 1818.0f, 1818.0f}});
+    press({1818.0f, 1020.0f});
+    EXPECT_TRUE(Fish::GameClient::Get<Fish::UIManager>().GetPopup<Fish::InfoPopup>()->Self()->ActiveSelf());
+    slides("closing for the info", {{1.0f, true, false, 1839.0f, 1839.0f}});
+}
+
+// The loading page while the data bundle loads (its manifest held back by the stand-in): the
+// download's progress as a percentage with two decimals, the bar filled as far, and the coin
+// riding along the bar from -40 at 0 to 1012 at 1; the page goes when the room choice comes.
+TEST_F(FishGameTest, TheLoadingPageShowsTheProgressAndItsCoinRidesAlongTheBar)
+{
+    Standin::Fault held;
+    held.kind = Standin::FaultKind::Delay;
+    held.path = "/krelvanti/bundles/android/vastrel_urbazz/databundle.manifest";
+    Faults().Add(held);
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ran = TapTile("Vastrel Urbazz");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(NetFramesUntil([&] { return Faults().Held() == 1; })) << TraceText();
+    Engine::SceneObject* page = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        page = session->GetEngine().Scenes().FindObject("VastrelUrbazz/Canvas/LoadingPage");
+        return page && page->ActiveSelf();
+    })) << TraceText();
+    Engine::Transform& fill = *page->GetTransform().Find("Image_Background/Image_Fill");
+    const auto* bar = fill.GetSceneObject().GetComponent<Engine::Image>();
+    const auto* text = fill.Find("Text_Progress")->GetSceneObject().GetComponent<Engine::Text>();
+    const auto* coin = fill.Find("Image_Coin")->GetSceneObject().GetComponent<Engine::RectTransform>();
+    ASSERT_TRUE(bar && text && coin);
+
+    // Each row: the loader's progress, the text, the coin's x.
+    struct Shown {
+        float progress;
+        const char* text;
+        float coinX;
+    };
+    const auto expect = [&](const Shown& row) {
+        SCOPED_TRACE(row.progress);
+        EXPECT_FLOAT_EQ(bar->FillAmount(), row.progress);
+        EXPECT_EQ(text->text, row.text);
+        EXPECT_NEAR(coin->AnchoredPosition().x, row.coinX, 0.01f);
+    };
+    expect({0.0f, "0.00%", -40.0f}); // the download has started; the manifest is still on its way
+    auto& loader = Fish::GameClient::Get<Fish::LoadObjectsManager>();
+    for (const Shown& row : std::vector<Shown>{{0.25f, "25.00%", 223.0f},
+                                               {0.5f, "50.00%", 486.0f},
+                                               {0.33333f, "33.33%", 310.66f},
+                                               {1.0f, "100.00%", 1012.0f}}) {
+        loader.BundlesDataLoadingEvent.Raise(row.progress);
+        session->Frame();
+        expect(row);
+    }
+    Faults().ReleaseDelays();
+    ASSERT_TRUE(NetFramesUntil([this] { return OnPage("MainPage"); })) << TraceText();
+    EXPECT_FALSE(page->ActiveSelf());
+}
+
+// Thirty bullets in flight (the stand-in's clock stands still, so none lands): the next press
+// shoots nothing and the bullet-limit popup pops up over the field, with its text, on its
+// timeline (from half size to full in 0.5 s, bouncing, then to 0.4 in 0.3 s) and goes.
+TEST_F(FishGameTest, TheThirtyFirstBulletInFlightShowsTheBulletLimitPopupWhichGoesByItself)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+    auto& input = session->GetEngine().GetInput();
+    const auto press = [&] {
+        input.InjectPointerPosition({960.0f, 700.0f});
+        session->Frame();
+        input.InjectMouseButton(0, true);
+        session->Frame();
+        input.InjectMouseButton(0, false);
+        session->Frame();
+    };
+    auto* cannon = dynamic_cast<Play::Cannon*>(seat.ActiveWeapon());
+    ASSERT_NE(cannon, nullptr);
+    auto* popup = Fish::GameClient::Get<Fish::UIManager>().GetPopup<Fish::BulletLimitPopup>();
+    Engine::SceneObject& view = *popup->Self();
+    for (int shot = 1; shot <= 30; ++shot) {
+        press();
+        ASSERT_TRUE(NetFramesUntil([&] { return cannon->Bullets().size() == static_cast<std::size_t>(shot); }))
+            << "shot " << shot << "\n"
+            << TraceText();
+        EXPECT_FALSE(view.ActiveSelf()) << "shot " << shot;
+        for (int i = 0; i < 20; ++i) session->Frame();
+    }
+    press();
+    ASSERT_TRUE(view.ActiveSelf());
+    EXPECT_EQ(view.GetTransform().Find("Text_Title")->GetSceneObject().GetComponent<Engine::Text>()->text,
+              "TOO MANY BULLETS");
+    struct Step {
+        float seconds;
+        bool shown;
+        float fromScale, toScale;
+    };
+    float elapsed = 0.0f;
+    for (const Step& step : std::vector<Step>{{0.05f, true, 0.5f, 1.0f},
+                                              {0.45f, true, 0.9f, 1.0f},
+                                              {0.6f, true, 0.6f, 1.0f},
+                                              {0.75f, true, 0.4f, 0.6f},
+                                              {0.85f, false, 0.4f, 0.4f}}) {
+        SCOPED_TRACE(testing::Message() << step.seconds << " s after the press");
+        for (; elapsed < step.seconds; elapsed += Session::FRAME_SECONDS) session->Frame();
+        EXPECT_EQ(view.ActiveSelf(), step.shown);
+        const float scale = view.GetTransform().LocalScale().x;
+        EXPECT_GE(scale, step.fromScale - 0.01f);
+        EXPECT_LE(scale, step.toScale + 0.01f);
+    }
+    for (int i = 0; i < 60; ++i) session->Frame();
+    EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), 30) << "the press over the limit shot nothing";
+    EXPECT_EQ(cannon->Bullets().size(), 30u);
+}
+
+// Every bonus from the lobby, from the catch of its fish or boss to its end, with the bundle's
+// art: its banner and effect views appear under the field's effects, the won amount is drawn
+// in its font, everything is gone again once the bonus has left, and nothing the bonus asks the
+// bundle for is missing. Each row: the bonus, how it is won ("hits": a cannon shot wins the
+// fish that carries it; "boss": the boss that carries it is won; "bonuswin": the stand-in gives
+// it to the seat on the boss; "rope": the seat catches the boss and pulls), the boss, the views
+// it shows, the view whose animation events (its clips' event frames, its frame animations'
+// loop points) drive it, the glyph sprites of the font its amount is drawn in, and the message
+// and field the amount comes in.
+struct BonusPlayRow {
+    const char* bonus;
+    const char* catchBy;
+    const char* boss;
+    std::vector<std::string> views;
+    const char* animated;
+    const char* font;
+    const char* message;
+    const char* amount;
+};
+
+void PrintTo(const BonusPlayRow& row, std::ostream* out) { *out << row.bonus; }
+
+class FishBonusPlayTest : public FishGameTest, public testing::WithParamInterface<BonusPlayRow> {};
+
+TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
+{
+    namespace Play = Fish::Gameplay;
+    const BonusPlayRow& row = GetParam();
+    const std::string_view catchBy = row.catchBy;
+    Engine::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& field = gameplay.GetController<Play::GameplayController>();
+    auto& bonuses = gameplay.GetController<Play::BonusesController>();
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+
+    // The amount the server gives the seat in the row's message, in entries.
+    std::optional<long> won;
+    auto& network = *gameplay.FindController<Play::NetworkController>();
+    const Engine::EventHandle heard =
+        network.GameEventReceivedEvent.Add([&](Engine::Socket*, const Play::GameEvent& e) {
+            const Engine::JsonValue* player = e.data.Find("playerId");
+            const Engine::JsonValue* amount = e.data.Find(row.amount);
+            if (e.type != row.message || !player || !amount || player->AsDouble() != seat.Id()) return;
+            if (const Engine::JsonValue* bonus = e.data.Find("triggersBonus"); bonus && bonus->Dump() != "true") return;
+            won = std::lround(amount->AsDouble() * 100.0);
+        });
+    // What the effects parent has shown: its views by name, the numbers drawn in each font, and
+    // the animation events each view relayed (shared with the handlers, which may outlive the test).
+    std::set<std::string> seen;
+    std::map<std::string, std::set<std::string>> numbers;
+    auto relayed = std::make_shared<std::map<std::string, int>>();
+    std::vector<Engine::Ref<Fish::OnBehaviourHandler>> handlers;
+    std::vector<Engine::Ref<Fish::Helpers::AnimationSequence>> sequences;
+    const auto listen = [&]<class Component>(std::vector<Engine::Ref<Component>>& refs, Engine::SceneObject& view,
+                                             auto subscribe) {
+        std::erase_if(refs, [](const auto& ref) { return !ref; });
+        for (Component* component : view.GetComponentsInChildren<Component>(true)) {
+            if (std::any_of(refs.begin(), refs.end(), [&](const auto& ref) { return ref == component; })) continue;
+            subscribe(*component, [relayed, name = view.Name()] { ++(*relayed)[name]; });
+            refs.emplace_back(component);
+        }
+    };
+    const auto effects = [&]() -> Engine::Transform* {
+        Engine::SceneObject* object = field.GameplayObject();
+        return object ? object->GetTransform().Find("ViewContainer/[VFX]") : nullptr;
+    };
+    const auto look = [&] {
+        Engine::Transform* parent = effects();
+        if (!parent) return;
+        for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+            Engine::SceneObject& view = parent->GetChild(i)->GetSceneObject();
+            seen.insert(view.Name());
+            listen(handlers, view, [](Fish::OnBehaviourHandler& relay, auto count) {
+                relay.OnAnimationsEvent.Add(count);
+                relay.OnAnimationStringEvent.Add([count](const std::string&) { count(); });
+            });
+            listen(sequences, view, [](Fish::Helpers::AnimationSequence& frames, auto count) {
+                frames.LoopPointReachedEvent.Add(count);
+            });
+        }
+        for (auto* text :
+             parent->GetSceneObject().GetComponentsInChildren<Fish::Helpers::SpriteRendererBasedText>(false)) {
+            if (text->Glyphs().empty() || text->chars.empty()) continue;
+            const std::string& glyph = text->chars.front().sprite;
+            numbers[glyph.substr(0, glyph.rfind('_'))].insert(text->text);
+        }
+    };
+    auto& input = session->GetEngine().GetInput();
+    const auto tap = [&] {
+        input.InjectPointerPosition({960.0f, 700.0f});
+        session->Frame();
+        input.InjectMouseButton(0, true);
+        session->Frame();
+        input.InjectMouseButton(0, false);
+        session->Frame();
+    };
+    // Frames with the stand-in's clock moving along (and, for a rope, a pull every second), at
+    // most `seconds` of play.
+    const auto playFor = [&](float seconds, auto done) {
+        const int frames = static_cast<int>(seconds / Session::FRAME_SECONDS);
+        for (int i = 0; i < frames && !done(); ++i) {
+            if (i % 30 == 0) (void)fishServer->Control("POST", "clock", R"({"advance": 0.5})");
+            if (catchBy == "rope" && i % 60 == 0) tap();
+            session->GetEngine().Sockets().WaitForActivity(1);
+            session->Frame();
+            look();
+        }
+        return done();
+    };
+
+    std::string id;
+    if (catchBy == "hits") {
+        ASSERT_TRUE(fishServer->Control("POST", "fish", R"({"typeId": 4, "circle": true, "count": 20})"));
+        ASSERT_TRUE(fishServer->Control("POST", "hits", std::string(R"({"count": 1, "bonus": ")") + row.bonus + "\"}"));
+        tap();
+    } else {
+        ASSERT_TRUE(fishServer->Control("POST", "boss", std::string(R"({"type": ")") + row.boss + "\"}"));
+        ASSERT_TRUE(NetFramesUntil([&] { return !bonuses.Bonuses().empty(); })) << TraceText();
+        if (catchBy == "bonuswin") {
+            auto given = fishServer->Control("POST", "bonuswin", std::string(R"({"type": ")") + row.bonus + "\"}");
+            ASSERT_TRUE(given);
+            id = nlohmann::json::parse(given.Value())["id"].get<std::string>();
+        } else {
+            ASSERT_TRUE(catchBy == "rope"
+                            ? fishServer->Control("POST", "rope", R"({"userId": "1001", "normal": 2, "madness": 1})")
+                            : fishServer->Control("POST", "boss/win", "{}"));
+        }
+    }
+    ASSERT_TRUE(playFor(10.0f, [&] {
+        for (Play::Bonus* b : bonuses.Bonuses()) {
+            if (id.empty() ? b->GetPlayer() == &seat : b->Id == id && b->IsActive) id = b->Id;
+        }
+        const Play::Bonus* found = id.empty() ? nullptr : bonuses.FindBonusById(id);
+        return found && found->Type == Play::Networking::EnumFromName<Play::Networking::BonusType>(row.bonus);
+    })) << TraceText();
+    EXPECT_TRUE(playFor(90.0f, [&] { return bonuses.FindBonusById(id) == nullptr; })) << "the bonus ends";
+    // The last plaque fades 8.3 s after the total.
+    for (int i = 0; i < 600; ++i) {
+        session->Frame();
+        look();
+    }
+    network.GameEventReceivedEvent.Remove(heard);
+
+    for (const std::string& view : row.views) {
+        EXPECT_TRUE(seen.count(view + "(Clone)")) << view << " was shown";
+        Engine::Transform* parent = effects();
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(parent->Find(view + "(Clone)"), nullptr) << view << " is gone";
+    }
+    if (*row.animated) {
+        EXPECT_GT((*relayed)[std::string(row.animated) + "(Clone)"], 0) << row.animated << " relayed no event";
+    }
+    ASSERT_TRUE(won.has_value()) << "no " << row.message << " for the seat";
+    EXPECT_TRUE(numbers[row.font].count(std::to_string(*won)))
+        << *won << " in " << row.font << "; shown: " << testing::PrintToString(numbers);
+    std::string problems;
+    for (const Engine::LogEntry& entry : log.Entries()) {
+        // The stand-in's own bonuses on fish that swam away before the seat joined end unheard of.
+        if (entry.level < Engine::LogLevel::Warning || entry.message.starts_with("BonusDisposed Bonus oi:")) continue;
+        problems += entry.message + "\n";
+    }
+    EXPECT_EQ(problems, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBonus, FishBonusPlayTest,
+    testing::Values(
+        BonusPlayRow{"Hammer",
+                     "hits",
+                     "",
+                     {"HammerVFX", "AtlasBasedImage_HammerBonus"},
+                     "HammerVFX",
+                     "font_fishwinnumbers",
+                     "IObjectWon",
+                     "wonAmount"},
+        BonusPlayRow{"Bomb",
+                     "hits",
+                     "",
+                     {"BombVFX", "AtlasBasedImage_BombBonus"},
+                     "BombVFX",
+                     "font_winvaluebonusaction",
+                     "BombBonusAction",
+                     "totalWin"},
+        BonusPlayRow{"FortuneWheel",
+                     "hits",
+                     "",
+                     {"FortuneWheelVFX"},
+                     "FortuneWheelVFX",
+                     "font_bigfishwinnumbers",
+                     "FortuneWheelBonusResult",
+                     "totalWin"},
+        BonusPlayRow{
+            "Laser",
+            "hits",
+            "",
+            {"LaserVFX", "AtlasBasedImage_LaserBonus", "AtlasBasedImage_BonusBanner", "AtlasBasedImage_WonAfterBonus"},
+            "LaserVFX",
+            "font_scorewinnumbers",
+            "WonAmount",
+            "totalWin"},
+        BonusPlayRow{"Drill",
+                     "hits",
+                     "",
+                     {"AtlasBasedImage_DrillBonus", "AtlasBasedImage_BonusBanner", "AtlasBasedImage_WonAfterBonus"},
+                     "",
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"Firestorm",
+                     "hits",
+                     "",
+                     {"AtlasBasedImage_FirestormBonus", "Firestrom_Time", "Firestrom_Multiplier",
+                      "AtlasBasedImage_WonAfterBonus"},
+                     "AtlasBasedImage_FirestormBonus",
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"Vortex",
+                     "hits",
+                     "",
+                     {"VortexVFX", "AtlasBasedImage_VortexBonus", "AtlasBasedImage_WonAfterBonus"},
+                     "VortexVFX",
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"Chain",
+                     "hits",
+                     "",
+                     {"AtlasBasedImage_ChainBonus", "BossCoinExplo", "AtlasBasedImage_WonAfterBonus"},
+                     "BossCoinExplo",
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"PhoenixBonus",
+                     "boss",
+                     "Phoenix",
+                     {"PhoenixBonusVFX", "SmallPhoenix", "PhoenixSmallExplo", "PhenixBig",
+                      "AtlasBasedImage_PhoenixPowerUp", "AtlasBasedImage_WonAfterBonus"},
+                     "PhoenixBonusVFX",
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"MermaidBonus",
+                     "boss",
+                     "Mermaid",
+                     {"MermaidBonusVFX", "AtlasBasedImage_MermaidPowerUp", "AtlasBasedImage_WonAfterBonus"},
+                     "MermaidBonusVFX",
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"ThunderDragonBonus",
+                     "boss",
+                     "ThunderDragon",
+                     {"ThunderDragonBonusVFX", "SmallDragon", "Fireworks", "AtlasBasedImage_ThunderDragonPowerUp",
+                      "AtlasBasedImage_WonAfterBonus"},
+                     "ThunderDragonBonusVFX",
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"EmperorCrabsBonus",
+                     "boss",
+                     "EmperorCrab",
+                     {"EmperorCrabsBonusVFX", "AtlasBasedImage_EmperorCrabsPowerUp", "AtlasBasedImage_WonAfterBonus"},
+                     "EmperorCrabsBonusVFX",
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"BossFortuneWheel",
+                     "bonuswin",
+                     "Phoenix",
+                     {"BossMultiplierHeart", "AtlasBasedImage_PhoenixBonus"},
+                     "BossMultiplierHeart",
+                     "font_bossmultipliercount",
+                     "FortuneWheelBossBonusResult",
+                     "wonAmount"},
+        BonusPlayRow{"BuffaloBonus",
+                     "rope",
+                     "Buffalo",
+                     {"BuffaloBonusVFX", "AtlasBasedImage_WonAfterBonus"},
+                     "BuffaloBonusVFX",
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"},
+        BonusPlayRow{"ShamrockBonus",
+                     "rope",
+                     "Shamrock",
+                     {"ShamrockBonusVFX", "AtlasBasedImage_WonAfterBonus"},
+                     "ShamrockBonusVFX",
+                     "font_scorewinnumbers",
+                     "WonAmount",
+                     "totalWin"}),
+    [](const testing::TestParamInfo<BonusPlayRow>& row) { return std::string(row.param.bonus); });
 
 } // namespace
 } // namespace Casino::Testing

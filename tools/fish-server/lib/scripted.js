@@ -5,6 +5,7 @@
 // below are added to the server's own (server.js); the table asks `game.scripted` at two points.
 
 const { Table, MAX_SEATS, FISH_BONUSES } = require('./table');
+const bonusWeapons = require('./bonus-weapons');
 
 class ScriptedSessions {
   constructor(game) {
@@ -55,8 +56,8 @@ function scriptedRoutes(game) {
     // {count, bonus?}: the next `count` cannon shots hit the newest fish and win it; with
     // `bonus` (a fish bonus) the fish carries that bonus, which then plays for the seat.
     'POST hits': (b) => {
-      if (b.bonus !== undefined && !FISH_BONUSES.includes(b.bonus)) {
-        throw new Error(`a fish bonus is one of ${FISH_BONUSES.join(', ')}`);
+      if (b.bonus !== undefined && !FISH_BONUSES.includes(b.bonus) && !bonusWeapons.handles(b.bonus)) {
+        throw new Error(`a fish bonus is one of ${[...new Set([...FISH_BONUSES, ...bonusWeapons.TYPES])].join(', ')}`);
       }
       game.scripted.hits = Number(b.count ?? 1);
       game.scripted.hitBonus = b.bonus ?? null;

@@ -313,6 +313,7 @@ void PlayerController::OnGameEvent(const GameEvent& event)
 void PlayerController::ResetAll()
 {
     for (auto& player : _players) player->Dispose();
+    _stoppedPlayers = std::move(_players);
     _players.clear();
     _localPlayer = nullptr;
     _accountAgain.Cancel();
@@ -322,6 +323,7 @@ void PlayerController::Dispose()
 {
     if (_ondrithHandle.Valid()) OndrithConnectionTool::UnsubscribeFromOndrithEvent(_ondrithHandle);
     _ondrithHandle = {};
+    _stoppedPlayers.clear();
 }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

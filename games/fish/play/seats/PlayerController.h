@@ -54,6 +54,9 @@ private:
     PlayContext _context;
     std::vector<std::pair<int, std::pair<float, float>>> _playersPositions;
     std::vector<std::unique_ptr<Player>> _players;
+    // The seats of the play that stopped last, disposed but kept: the bonuses and effects that
+    // the same stop ends afterwards still finish with their seat.
+    std::vector<std::unique_ptr<Player>> _stoppedPlayers;
     Player* _localPlayer = nullptr;
     Engine::EventHandle _ondrithHandle;
     RequestAgain _accountAgain;
