@@ -169,6 +169,25 @@ Result<void> WriteAllBytes(const fs::path& path, std::span<const std::uint8_t> b
     return {};
 }
 
+Result<void> MoveIntoPlace(const fs::path& written, const fs::path& path)
+{
+    const int fd = ::open(written.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!synced) {
+        ::unlink(written.c_str());
+        return SystemError("cannot write", path, error);
+    }
+    if (::rename(written.c_str(), path.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(written.c_str());
+        return SystemError("cannot replace", path, renameError);
+    }
+    SyncDirectory(path.parent_path());
+    return {};
+}
+
 bool Exists(const fs::path& path)
 {
     std::error_code error;

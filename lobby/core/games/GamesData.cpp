@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <system_error>
 
 namespace Tarvolim::Ondrith {
@@ -262,17 +263,28 @@ std::vector<Game> ReadGamesOnDevice(const std::string& gamesDirectory)
     return games;
 }
 
-Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,
-                                     const std::vector<std::uint8_t>& bytes,
-                                     const std::vector<std::string>& previousDirectories)
+namespace {
+
+// The file name of the game's main bundle; an error when a name would leave the directory.
+Engine::Result<std::string> MainBundleFileName(const MiniGameInfo& info)
 {
     if (!IsSafePathComponent(info.gameName)) {
         return Engine::MakeError("game name '" + info.gameName + "' cannot be a folder name");
     }
-    const std::string fileName = "mainbundle_" + info.unique_code;
+    std::string fileName = "mainbundle_" + info.unique_code;
     if (info.unique_code.empty() || !IsSafePathComponent(fileName)) {
         return Engine::MakeError("unique code '" + info.unique_code + "' cannot be a file name");
     }
+    return fileName;
+}
+
+// Stores the main bundle, `write` putting its bytes in place as the given file.
+Engine::Result<Game> StoreMainBundleWith(const std::string& gamesDirectory, const MiniGameInfo& info,
+                                         const std::vector<std::string>& previousDirectories,
+                                         const std::function<Engine::Result<void>(const fs::path&)>& write)
+{
+    auto fileName = MainBundleFileName(info);
+    if (!fileName) return fileName.GetError();
     const fs::path directory = fs::path(gamesDirectory) / info.gameName;
     const std::string directoryText = directory.string() + "/";
 
@@ -289,10 +301,10 @@ Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const Mi
     fs::create_directories(directory, ec);
     if (ec) return Engine::MakeError("cannot create " + directory.string() + ": " + ec.message());
 
-    const fs::path bundleFile = directory / fileName;
+    const fs::path bundleFile = directory / fileName.Value();
     // Each file is written beside, flushed to disk and renamed: a crash or a power loss leaves
     // the old file or the new one, never a part.
-    if (auto written = Engine::Files::WriteAllBytes(bundleFile, bytes); !written) {
+    if (auto written = write(bundleFile); !written) {
         return written.GetError();
     }
 
@@ -311,6 +323,38 @@ Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const Mi
         Engine::Log::Error("Bundle info not stored: {}", written.ErrorMessage());
     }
     return game;
+}
+
+} // namespace
+
+Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,
+                                     const std::vector<std::uint8_t>& bytes,
+                                     const std::vector<std::string>& previousDirectories)
+{
+    return StoreMainBundleWith(gamesDirectory, info, previousDirectories, [&](const fs::path& bundleFile) {
+        return Engine::Files::WriteAllBytes(bundleFile, bytes);
+    });
+}
+
+Engine::Result<fs::path> MainBundleDownloadPath(const std::string& gamesDirectory, const MiniGameInfo& info)
+{
+    auto fileName = MainBundleFileName(info);
+    if (!fileName) return fileName.GetError();
+    return fs::path(gamesDirectory) / ("." + info.gameName + "." + fileName.Value() + ".download");
+}
+
+Engine::Result<Game> StoreDownloadedMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,
+                                               const fs::path& downloaded,
+                                               const std::vector<std::string>& previousDirectories)
+{
+    auto stored = StoreMainBundleWith(gamesDirectory, info, previousDirectories, [&](const fs::path& bundleFile) {
+        return Engine::Files::MoveIntoPlace(downloaded, bundleFile);
+    });
+    if (!stored) {
+        std::error_code ignored;
+        fs::remove(downloaded, ignored);
+    }
+    return stored;
 }
 
 } // namespace Tarvolim::Ondrith
