@@ -19,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +29,8 @@ constexpr std::size_t BLOCK = 64 * 1024;
 // One plain and one TLS server answering GET /<bytes> with that many bytes.
 struct FileServers {
     FileServers()
-        : certs(Engine::Testing::TestCertificates()), tls(certs + "/server.pem", certs + "/server.key"), block(BLOCK, 'b')
+        : certs(Engine::Testing::TestCertificates()), tls(certs + "/server.pem", certs + "/server.key"),
+          block(BLOCK, 'b')
     {
         for (Engine::Testing::TestServer* s : {&plain, &tls}) {
             s->server.Get(R"(/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -54,30 +56,18 @@ FileServers& Servers()
     return servers;
 }
 
-// The process's peak resident size in KiB (VmHWM); ResetPeak starts it again from the
-// present size.
-long PeakKiB()
+// A size line of /proc/self/status in KiB: "VmHWM:" (the peak resident size; ResetPeak starts
+// it again from the present size) or "VmRSS:" (the present one).
+long StatusKiB(std::string_view field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.starts_with(field)) return std::strtol(line.c_str() + field.size(), nullptr, 10);
     }
     return 0;
 }
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmRSS:")) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
-}
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 std::filesystem::path TargetFile(const char* who)
 {
@@ -99,7 +89,8 @@ bool EngineDownload(Engine::NetManager& net, const std::string& url, const std::
     return download.Error().empty() && download.DownloadedBytes() == size;
 }
 
-bool CurlDownload(const std::string& url, const std::string& caFile, const std::filesystem::path& file, std::uint64_t size)
+bool CurlDownload(const std::string& url, const std::string& caFile, const std::filesystem::path& file,
+                  std::uint64_t size)
 {
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) return false;
@@ -144,13 +135,13 @@ void DownloadToAFile(benchmark::State& state)
     long engineGrowthKiB = 0, curlGrowthKiB = 0;
     for (auto _ : state) {
         ResetPeak();
-        const long before = ResidentKiB();
+        const long before = StatusKiB("VmRSS:");
         const double e = SecondsOf([&] { return EngineDownload(net, url, engineFile, size); });
-        engineGrowthKiB = std::max(engineGrowthKiB, PeakKiB() - before);
+        engineGrowthKiB = std::max(engineGrowthKiB, StatusKiB("VmHWM:") - before);
         ResetPeak();
-        const long curlBefore = ResidentKiB();
+        const long curlBefore = StatusKiB("VmRSS:");
         const double c = SecondsOf([&] { return CurlDownload(url, caFile, curlFile, size); });
-        curlGrowthKiB = std::max(curlGrowthKiB, PeakKiB() - curlBefore);
+        curlGrowthKiB = std::max(curlGrowthKiB, StatusKiB("VmHWM:") - curlBefore);
         if (e < 0.0 || c < 0.0) {
             state.SkipWithError("a download failed");
             break;

@@ -6,6 +6,7 @@
 #include "engine/storage/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -336,11 +337,31 @@ Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const Mi
     });
 }
 
+namespace {
+constexpr std::string_view MAIN_BUNDLE_DOWNLOAD_SUFFIX = ".download";
+} // namespace
+
 Engine::Result<fs::path> MainBundleDownloadPath(const std::string& gamesDirectory, const MiniGameInfo& info)
 {
     auto fileName = MainBundleFileName(info);
     if (!fileName) return fileName.GetError();
-    return fs::path(gamesDirectory) / ("." + info.gameName + "." + fileName.Value() + ".download");
+    // A name of its own for every download: a second download of the same game (after a
+    // cancelled launch) never writes into the first one's file.
+    static std::atomic<std::uint64_t> downloads{0};
+    return fs::path(gamesDirectory) / ("." + info.gameName + "." + fileName.Value() + "." +
+                                       std::to_string(++downloads) + std::string(MAIN_BUNDLE_DOWNLOAD_SUFFIX));
+}
+
+void RemoveUnfinishedMainBundleDownloads(const std::string& gamesDirectory)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(gamesDirectory, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".") && name.ends_with(MAIN_BUNDLE_DOWNLOAD_SUFFIX) && entry.is_regular_file(ec)) {
+            std::error_code ignored;
+            fs::remove(entry.path(), ignored);
+        }
+    }
 }
 
 Engine::Result<Game> StoreDownloadedMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,

@@ -108,9 +108,12 @@ Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const Mi
                                      const std::vector<std::string>& previousDirectories);
 
 // Where a main bundle downloads to before StoreDownloadedMainBundle puts it in place: a hidden
-// file directly in `gamesDirectory` (no game's folder). Refuses names as StoreMainBundle does.
+// file directly in `gamesDirectory` (no game's folder), another for every call. Refuses names
+// as StoreMainBundle does.
 Engine::Result<std::filesystem::path> MainBundleDownloadPath(const std::string& gamesDirectory,
                                                              const MiniGameInfo& info);
+// Deletes the download files an earlier run left unfinished (it ended during a download).
+void RemoveUnfinishedMainBundleDownloads(const std::string& gamesDirectory);
 
 // StoreMainBundle for a bundle downloaded to the file `downloaded` (in `gamesDirectory`'s
 // file system): the file is flushed to disk and renamed into place, never read into memory.
