@@ -113,12 +113,14 @@ public:
             net.WaitForActivity(IDLE_MILLISECONDS);
         }
         _now = std::max(_now, deadline);
+        ::getrusage(RUSAGE_THREAD, &frameStartUsage);
         frameStart = std::chrono::steady_clock::now();
         frameStartCpu = ThreadCpuMicroseconds();
     }
     bool settle = true;
     std::chrono::steady_clock::time_point frameStart;
     double frameStartCpu = 0.0;
+    rusage frameStartUsage{};
 
 private:
     static constexpr int IDLE_MILLISECONDS = 2;
@@ -165,7 +167,8 @@ void LobbyFrameWithTheGamesList(benchmark::State& state)
 // requests to the stand-in (TLS) run: the frames do not wait for their answers (between
 // frames the stand-in has up to 2 ms of real time), so a frame holds only the client's own
 // work on the frame thread, from the clock's return to the frame's end. The counters are the
-// frames' mean and maximum, in wall time and in the thread's CPU time.
+// frames' mean and maximum, in wall time and in the thread's CPU time, and the frames in which
+// the thread waited for something or lost the processor (which the wall time then holds).
 void LobbyFrameWithPeriodicRequests(benchmark::State& state)
 {
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
@@ -177,11 +180,18 @@ void LobbyFrameWithPeriodicRequests(benchmark::State& state)
     }
     clock->settle = false;
     double wallSum = 0.0, wallMax = 0.0, cpuSum = 0.0, cpuMax = 0.0;
+    long blockedFrames = 0, preemptedFrames = 0;
     for (auto _ : state) {
         lobby.session->Frame();
         const double cpu = ThreadCpuMicroseconds() - clock->frameStartCpu;
         const double wall =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - clock->frameStart).count();
+        rusage end{};
+        ::getrusage(RUSAGE_THREAD, &end);
+        // Frames in which the thread waited (a lock, a socket, a file) and those the system
+        // took the processor from.
+        blockedFrames += end.ru_nvcsw > clock->frameStartUsage.ru_nvcsw ? 1 : 0;
+        preemptedFrames += end.ru_nivcsw > clock->frameStartUsage.ru_nivcsw ? 1 : 0;
         wallSum += wall;
         cpuSum += cpu;
         wallMax = std::max(wallMax, wall);
@@ -192,6 +202,8 @@ void LobbyFrameWithPeriodicRequests(benchmark::State& state)
     state.counters["max_us"] = wallMax;
     state.counters["cpu_mean_us"] = cpuSum / frames;
     state.counters["cpu_max_us"] = cpuMax;
+    state.counters["blocked_frames"] = static_cast<double>(blockedFrames);
+    state.counters["preempted_frames"] = static_cast<double>(preemptedFrames);
 }
 
 // Drawing the lobby off-screen at 1280 x 720, the frame standing still (texts drawn before
