@@ -11,16 +11,20 @@
 #include "engine/render/draw/FrameDrawer.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/net/NetManager.h"
 #include "tools/standin/TestHarness.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -48,7 +52,7 @@ std::filesystem::path FreshDataDirectory()
 }
 
 std::unique_ptr<Casino::Session> MakeSession(const std::filesystem::path& data, std::ostream& trace, int width = 1920,
-                                             int height = 1080)
+                                             int height = 1080, std::shared_ptr<Casino::IFrameClock> clock = nullptr)
 {
     Casino::SessionOptions options;
     options.screenWidth = width;
@@ -58,6 +62,10 @@ std::unique_ptr<Casino::Session> MakeSession(const std::filesystem::path& data, 
     const char* source = std::getenv("CASINO_SOURCE_DIR");
     options.resources = std::string(source ? source : ".") + "/resources";
     options.headless = true;
+    if (clock) {
+        options.realTime = true;
+        options.frameClock = std::move(clock);
+    }
     return std::make_unique<Casino::Session>(std::move(options), trace);
 }
 
@@ -77,10 +85,56 @@ bool EnterLobby(Casino::Session& session)
     return steps && session.Start() && Casino::ScriptRunner(session).Run(steps.Value());
 }
 
+double ThreadCpuMicroseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// A frame clock stepped by the frames themselves, 1/60 s a frame. While `settle` is on it
+// lets the running transfers end before a frame (as a headless session does), so that the
+// sign-in goes as in the other benchmarks. Otherwise it gives the servers at most a little
+// real time between frames, serving nothing itself (the frames do), and notes when it
+// returned: a frame's own work starts there.
+class SteppedFrameClock final : public Casino::IFrameClock {
+public:
+    double Now() const override { return _now; }
+    void WaitUntil(double deadline, Engine::NetManager& net) override
+    {
+        if (settle) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            net.Pump();
+            while (net.RunningCount() > 0 && std::chrono::steady_clock::now() < limit) {
+                net.WaitForActivity(10);
+                net.Pump();
+            }
+        } else if (net.RunningCount() > 0) {
+            net.WaitForActivity(IDLE_MILLISECONDS);
+        }
+        _now = std::max(_now, deadline);
+        ::getrusage(RUSAGE_THREAD, &frameStartUsage);
+        frameStart = std::chrono::steady_clock::now();
+        frameStartCpu = ThreadCpuMicroseconds();
+    }
+    bool settle = true;
+    std::chrono::steady_clock::time_point frameStart;
+    double frameStartCpu = 0.0;
+    rusage frameStartUsage{};
+
+private:
+    static constexpr int IDLE_MILLISECONDS = 2;
+    double _now = 0.0;
+};
+
 // A session of its own data directory, signed in and in the lobby.
 struct LobbySession {
     LobbySession(int width = 1920, int height = 1080)
         : data(FreshDataDirectory()), session(MakeSession(data, trace, width, height)), up(EnterLobby(*session))
+    {}
+    explicit LobbySession(std::shared_ptr<SteppedFrameClock> stepped)
+        : data(FreshDataDirectory()), session(MakeSession(data, trace, 1920, 1080, std::move(stepped))),
+          up(EnterLobby(*session))
     {}
     ~LobbySession()
     {
@@ -107,6 +161,49 @@ void LobbyFrameWithTheGamesList(benchmark::State& state)
         frameAllocations.Frame([&] { lobby.session->Frame(); });
     }
     frameAllocations.Report(state);
+}
+
+// Lobby frames over 10,000 frames (about 167 s of frame time) while the lobby's periodic
+// requests to the stand-in (TLS) run: the frames do not wait for their answers (between
+// frames the stand-in has up to 2 ms of real time), so a frame holds only the client's own
+// work on the frame thread, from the clock's return to the frame's end. The counters are the
+// frames' mean and maximum, in wall time and in the thread's CPU time, and the frames in which
+// the thread waited for something or lost the processor (which the wall time then holds).
+void LobbyFrameWithPeriodicRequests(benchmark::State& state)
+{
+    Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
+    auto clock = std::make_shared<SteppedFrameClock>();
+    LobbySession lobby(clock);
+    if (!lobby.up) {
+        state.SkipWithError("the lobby did not come up");
+        return;
+    }
+    clock->settle = false;
+    double wallSum = 0.0, wallMax = 0.0, cpuSum = 0.0, cpuMax = 0.0;
+    long blockedFrames = 0, preemptedFrames = 0;
+    for (auto _ : state) {
+        lobby.session->Frame();
+        const double cpu = ThreadCpuMicroseconds() - clock->frameStartCpu;
+        const double wall =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - clock->frameStart).count();
+        rusage end{};
+        ::getrusage(RUSAGE_THREAD, &end);
+        // Frames in which the thread waited (a lock, a socket, a file) and those the system
+        // took the processor from.
+        blockedFrames += end.ru_nvcsw > clock->frameStartUsage.ru_nvcsw ? 1 : 0;
+        preemptedFrames += end.ru_nivcsw > clock->frameStartUsage.ru_nivcsw ? 1 : 0;
+        wallSum += wall;
+        cpuSum += cpu;
+        wallMax = std::max(wallMax, wall);
+        cpuMax = std::max(cpuMax, cpu);
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["mean_us"] = wallSum / frames;
+    state.counters["max_us"] = wallMax;
+    state.counters["cpu_mean_us"] = cpuSum / frames;
+    state.counters["cpu_max_us"] = cpuMax;
+    state.counters["blocked_frames"] = static_cast<double>(blockedFrames);
+    state.counters["preempted_frames"] = static_cast<double>(preemptedFrames);
 }
 
 // Drawing the lobby off-screen at 1280 x 720, the frame standing still (texts drawn before
@@ -172,6 +269,7 @@ void PeakMemoryOfTheLobby(benchmark::State& state)
 
 BENCHMARK(PeakMemoryOfTheLobby)->Iterations(60);
 BENCHMARK(LobbyFrameWithTheGamesList);
+BENCHMARK(LobbyFrameWithPeriodicRequests)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LobbyFrameDrawnOffScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ColdStartToTheSignInPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

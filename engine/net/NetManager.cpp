@@ -9,15 +9,23 @@
 #include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cassert>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
 
 namespace Engine {
 
@@ -46,29 +54,152 @@ const std::string ABORTED_ERROR = "Request aborted";
 
 namespace Detail {
 
-// The state of one request, shared by its WebRequest and (while running) the NetCore.
+// What every TLS transfer of a manager shares: the trusted certificates, read once (not at
+// every handshake), and the TLS sessions and DNS answers of earlier transfers, so that a new
+// connection to a known server resumes its session instead of a full handshake. Transfers
+// hold it, so that it outlives every easy handle that uses it.
+class TlsTrust {
+public:
+    explicit TlsTrust(std::string caFile) : _caFile(std::move(caFile))
+    {
+        GlobalInit();
+        _share = curl_share_init();
+        if (_share) {
+            curl_share_setopt(_share, CURLSHOPT_LOCKFUNC, &TlsTrust::Lock);
+            curl_share_setopt(_share, CURLSHOPT_UNLOCKFUNC, &TlsTrust::Unlock);
+            curl_share_setopt(_share, CURLSHOPT_USERDATA, this);
+            curl_share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+            curl_share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        }
+    }
+    ~TlsTrust()
+    {
+        if (_share) curl_share_cleanup(_share);
+        if (_store) X509_STORE_free(_store);
+    }
+    TlsTrust(const TlsTrust&) = delete;
+    TlsTrust& operator=(const TlsTrust&) = delete;
+
+    const std::string& CaFile() const { return _caFile; }
+
+    // Points `easy` at the shared sessions and certificates. Where libcurl's TLS library
+    // cannot take a certificate store from us, it reads the files itself, as it would anyway.
+    void Apply(CURL* easy)
+    {
+        if (_share) curl_easy_setopt(easy, CURLOPT_SHARE, _share);
+        if (curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &TlsTrust::OnSslContext) == CURLE_OK) {
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
+            // libcurl itself loads nothing; the store below holds the same certificates.
+            curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+            curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        } else if (!_caFile.empty()) {
+            // The extra CA file plus the system's certificate directory.
+            curl_easy_setopt(easy, CURLOPT_CAINFO, _caFile.c_str());
+            curl_easy_setopt(easy, CURLOPT_CAPATH, SYSTEM_CA_DIRECTORY);
+        }
+    }
+
+    // Reads the certificates now (the transfer thread does, before its first handshake).
+    void Load() { static_cast<void>(Store()); }
+
+private:
+    static constexpr const char* SYSTEM_CA_DIRECTORY = "/etc/ssl/certs";
+
+    // What libcurl would trust by itself: the extra CA file in place of its default bundle,
+    // and the system's certificate directory.
+    X509_STORE* Store()
+    {
+        std::lock_guard guard(_storeLock);
+        if (_loaded) return _store;
+        _loaded = true;
+        _store = X509_STORE_new();
+        if (!_store) return nullptr;
+        std::string bundle = _caFile;
+        std::string directory = SYSTEM_CA_DIRECTORY;
+        if (bundle.empty()) {
+            if (CURL* probe = curl_easy_init()) {
+                char* path = nullptr;
+                if (curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path) bundle = path;
+                path = nullptr;
+                if (curl_easy_getinfo(probe, CURLINFO_CAPATH, &path) == CURLE_OK && path) directory = path;
+                curl_easy_cleanup(probe);
+            }
+        }
+        if (!bundle.empty() && X509_STORE_load_locations(_store, bundle.c_str(), nullptr) != 1) {
+            Log::Warning("The CA file '{}' could not be read", bundle);
+        }
+        if (!directory.empty()) {
+            X509_STORE_load_locations(_store, nullptr, directory.c_str());
+        }
+        return _store;
+    }
+
+    static CURLcode OnSslContext(CURL*, void* sslContext, void* user)
+    {
+        X509_STORE* store = static_cast<TlsTrust*>(user)->Store();
+        if (!store) return CURLE_SSL_CACERT_BADFILE;
+        SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), store);
+        return CURLE_OK;
+    }
+
+    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user)
+    {
+        static_cast<TlsTrust*>(user)->_shareLocks.at(static_cast<std::size_t>(data) % SHARE_LOCKS).lock();
+    }
+    static void Unlock(CURL*, curl_lock_data data, void* user)
+    {
+        static_cast<TlsTrust*>(user)->_shareLocks.at(static_cast<std::size_t>(data) % SHARE_LOCKS).unlock();
+    }
+
+    static constexpr std::size_t SHARE_LOCKS = CURL_LOCK_DATA_LAST;
+    std::string _caFile;
+    CURLSH* _share = nullptr;
+    std::array<std::mutex, SHARE_LOCKS> _shareLocks;
+    std::mutex _storeLock;
+    bool _loaded = false;
+    X509_STORE* _store = nullptr;
+};
+
+// The state of one request, shared by its WebRequest, the NetCore and (while libcurl runs it)
+// the transfer thread. While it runs, the transfer thread's callbacks fill the answer (under
+// `lock`) and the live counters; the frame thread reads the answer only once the transfer
+// thread has handed the transfer back, or after it ended the transfer itself under `lock`.
 struct Transfer {
     std::uint64_t id = 0;
     HttpRequest request;
+    std::shared_ptr<TlsTrust> trust;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    std::mutex lock;
+    // Set by the frame thread when it ends the transfer before libcurl did: the callbacks
+    // then touch nothing more and stop the transfer.
+    bool cancelled = false;
     std::vector<std::uint8_t> body;
     // The open body file of a request that writes its answer to disk.
     std::FILE* file = nullptr;
     bool madeFile = false;
-    std::uint64_t bodyBytes = 0;
     bool overLimit = false;
     bool writeFailed = false;
     HttpHeaders headers;
     std::string statusLine;
+    long statusSeen = 0; // the status of the latest status line
+
+    // Counted by the transfer thread as bytes come.
+    std::atomic<std::uint64_t> liveBodyBytes{0};
+    std::atomic<std::uint64_t> liveWireBytes{0};
+    std::atomic<curl_off_t> liveReceived{0};
+    std::atomic<curl_off_t> liveExpected{0};
+
+    // The frame thread's view, taken at each Pump (so that it holds still during a frame).
+    std::uint64_t bodyBytes = 0;
+    curl_off_t received = 0;
+    curl_off_t expected = 0;
     long responseCode = 0;
     std::string error;
     bool done = false;
     bool networkError = false;
-    curl_off_t received = 0;
-    curl_off_t expected = 0;
     // Header and body bytes received, and when (on the frame clock) that count last moved.
     std::uint64_t wireBytes = 0;
     std::uint64_t stallMark = 0;
@@ -82,6 +213,15 @@ struct Transfer {
         }
         curl_slist_free_all(headerList);
         EndBodyFile();
+    }
+
+    // Takes the live counters into the frame thread's view.
+    void TakeProgress()
+    {
+        bodyBytes = liveBodyBytes.load(std::memory_order_relaxed);
+        wireBytes = liveWireBytes.load(std::memory_order_relaxed);
+        received = liveReceived.load(std::memory_order_relaxed);
+        expected = liveExpected.load(std::memory_order_relaxed);
     }
 
     // Closes the body file; a request that did not succeed leaves no file behind.
@@ -110,12 +250,30 @@ struct Transfer {
 
 namespace {
 
+// The status number of a status line ("HTTP/1.1 200 OK"); 0 when it has none.
+long StatusOf(std::string_view line)
+{
+    const std::size_t space = line.find(' ');
+    long status = 0;
+    for (std::size_t i = space == std::string_view::npos ? line.size() : space + 1;
+         i < line.size() && i < space + 4 && std::isdigit(static_cast<unsigned char>(line[i])); ++i) {
+        status = status * 10 + (line[i] - '0');
+    }
+    return status;
+}
+
+// The callbacks run on the transfer thread.
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
-    t->wireBytes += n;
-    if (n > t->request.maxResponseBytes - t->bodyBytes) {
+    t->liveWireBytes.fetch_add(n, std::memory_order_relaxed);
+    std::lock_guard guard(t->lock);
+    if (t->cancelled) {
+        return 0;
+    }
+    const std::uint64_t taken = t->liveBodyBytes.load(std::memory_order_relaxed);
+    if (n > t->request.maxResponseBytes - taken) {
         t->overLimit = true;
         return 0;  // ends the transfer with a write error
     }
@@ -128,7 +286,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
         t->body.insert(t->body.end(), reinterpret_cast<const std::uint8_t*>(data),
                        reinterpret_cast<const std::uint8_t*>(data) + n);
     }
-    t->bodyBytes += n;
+    t->liveBodyBytes.store(taken + n, std::memory_order_relaxed);
     return n;
 }
 
@@ -136,11 +294,16 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
-    t->wireBytes += n;
+    t->liveWireBytes.fetch_add(n, std::memory_order_relaxed);
+    std::lock_guard guard(t->lock);
+    if (t->cancelled) {
+        return 0;
+    }
     const std::string_view line = TrimWhitespace(std::string_view(data, n));
     if (line.starts_with("HTTP/")) {
         // A new status line (after a redirect or "100 Continue") starts a new header block.
         t->statusLine = std::string(line);
+        t->statusSeen = StatusOf(line);
         t->headers.clear();
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
         t->headers.emplace_back(std::string(TrimWhitespace(line.substr(0, colon))), std::string(TrimWhitespace(line.substr(colon + 1))));
@@ -151,8 +314,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
 {
     auto* t = static_cast<Transfer*>(user);
-    t->expected = dltotal;
-    t->received = dlnow;
+    t->liveExpected.store(dltotal, std::memory_order_relaxed);
+    t->liveReceived.store(dlnow, std::memory_order_relaxed);
     return 0;
 }
 
@@ -160,6 +323,25 @@ bool IsHttps(std::string_view url)
 {
     constexpr std::string_view HTTPS = "https://";
     return url.size() >= HTTPS.size() && EqualsIgnoreCase(url.substr(0, HTTPS.size()), HTTPS);
+}
+
+// The scheme of `url` in lower case as libcurl reads it (http for one without); empty when it
+// does not parse.
+std::string SchemeOf(const std::string& url)
+{
+    std::string scheme;
+    CURLU* parsed = curl_url();
+    char* part = nullptr;
+    if (parsed &&
+        curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_SCHEME, &part, 0) == CURLUE_OK && part) {
+        scheme = part;
+        std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    }
+    curl_free(part);
+    curl_url_cleanup(parsed);
+    return scheme;
 }
 
 const char* MethodName(HttpMethod method)
@@ -173,8 +355,12 @@ const char* MethodName(HttpMethod method)
     return "request";
 }
 
+// The receive buffer of a download to a file: the pieces read from the connection and
+// written to the file at a time (as large as the curl tool's; libcurl's default is 16 KiB).
+constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;
+
 // Prepares an easy handle for `t`; false (with t->error set) when curl refuses the request.
-bool Configure(Transfer& t, const std::string& caFile)
+bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
 {
     t.easy = curl_easy_init();
     if (!t.easy) {
@@ -196,11 +382,8 @@ bool Configure(Transfer& t, const std::string& caFile)
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.empty()) {
-        // The extra CA file plus the system's certificate directory.
-        curl_easy_setopt(e, CURLOPT_CAINFO, caFile.c_str());
-        curl_easy_setopt(e, CURLOPT_CAPATH, "/etc/ssl/certs");
-    }
+    t.trust = trust;
+    trust->Apply(e);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -262,6 +445,12 @@ bool Configure(Transfer& t, const std::string& caFile)
         t.networkError = true;
         return false;
     }
+    // A scheme other than http and https is refused here, as libcurl would refuse it.
+    if (const std::string scheme = SchemeOf(r.url); !scheme.empty() && scheme != "http" && scheme != "https") {
+        t.error = "Protocol \"" + scheme + "\" not supported";
+        t.networkError = true;
+        return false;
+    }
     if (!r.bodyFile.empty()) {
         t.file = std::fopen(r.bodyFile.c_str(), "wb");
         if (!t.file) {
@@ -270,8 +459,9 @@ bool Configure(Transfer& t, const std::string& caFile)
             return false;
         }
         t.madeFile = true;
-        // Each piece goes to the file as it comes (curl hands over at most 16 KiB at a time).
+        // Each piece goes to the file as it comes, in pieces of up to DOWNLOAD_BUFFER_BYTES.
         std::setvbuf(t.file, nullptr, _IONBF, 0);
+        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, DOWNLOAD_BUFFER_BYTES);
     }
     return true;
 }
@@ -279,6 +469,7 @@ bool Configure(Transfer& t, const std::string& caFile)
 // Fills status, error and progress once curl has finished with `t`.
 void Finish(Transfer& t, CURLcode code)
 {
+    t.TakeProgress();
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.responseCode);
     t.done = true;
     char* location = nullptr;
@@ -313,41 +504,188 @@ void Finish(Transfer& t, CURLcode code)
 
 } // namespace
 
+// Runs every transfer in libcurl's multi interface on a thread of its own, so that connecting,
+// TLS handshakes and reading answers never hold up a frame. The frame thread hands transfers
+// over to start or to cancel; what ended comes back, and the frame thread takes it at its next
+// Pump. A transfer's last reference is always dropped on the frame thread (its completion
+// handlers belong to it), so the thread hands back cancelled transfers too.
+class TransferThread {
+public:
+    struct Ended {
+        std::shared_ptr<Transfer> transfer;
+        CURLcode code = CURLE_OK;
+    };
+
+    explicit TransferThread(std::shared_ptr<TlsTrust> trust) : _multi(curl_multi_init())
+    {
+        _thread = std::thread([this, firstTrust = std::move(trust)] {
+            // Read before the first handshake needs them, off the frame thread.
+            firstTrust->Load();
+            Run();
+        });
+    }
+
+    ~TransferThread()
+    {
+        {
+            std::lock_guard guard(_lock);
+            _stop = true;
+        }
+        curl_multi_wakeup(_multi);
+        _thread.join();
+        curl_multi_cleanup(_multi);
+    }
+    TransferThread(const TransferThread&) = delete;
+    TransferThread& operator=(const TransferThread&) = delete;
+
+    void Start(std::shared_ptr<Transfer> t)
+    {
+        {
+            std::lock_guard guard(_lock);
+            _toStart.push_back(std::move(t));
+        }
+        curl_multi_wakeup(_multi);
+    }
+
+    // For a transfer the frame thread has ended (and marked cancelled) itself.
+    void Cancel(std::shared_ptr<Transfer> t)
+    {
+        {
+            std::lock_guard guard(_lock);
+            _toCancel.push_back(std::move(t));
+        }
+        curl_multi_wakeup(_multi);
+    }
+
+    // Moves what ended into `ended` (in the order libcurl finished them) and what the thread
+    // let go of into `released`.
+    void Take(std::vector<Ended>& ended, std::vector<std::shared_ptr<Transfer>>& released)
+    {
+        std::lock_guard guard(_lock);
+        ended.swap(_ended);
+        released.swap(_released);
+        _takenActivity = _activity;
+    }
+
+    // Waits up to `milliseconds` until the thread has moved a transfer on since the last Take.
+    void WaitForActivity(int milliseconds)
+    {
+        std::unique_lock guard(_lock);
+        _news.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                       [this] { return !_ended.empty() || _activity != _takenActivity; });
+    }
+
+private:
+    void Run()
+    {
+        std::unordered_map<CURL*, std::shared_ptr<Transfer>> active;
+        std::vector<std::shared_ptr<Transfer>> starting;
+        std::vector<std::shared_ptr<Transfer>> cancelling;
+        std::vector<Ended> ended;
+        for (;;) {
+            {
+                std::lock_guard guard(_lock);
+                if (_stop) break;
+                starting.swap(_toStart);
+                cancelling.swap(_toCancel);
+            }
+            for (std::shared_ptr<Transfer>& t : starting) {
+                if (curl_multi_add_handle(_multi, t->easy) == CURLM_OK) {
+                    active.emplace(t->easy, std::move(t));
+                } else {
+                    ended.push_back({std::move(t), CURLE_FAILED_INIT});
+                }
+            }
+            starting.clear();
+            for (const std::shared_ptr<Transfer>& t : cancelling) {
+                if (active.erase(t->easy) > 0) {
+                    curl_multi_remove_handle(_multi, t->easy);
+                }
+            }
+            int running = 0;
+            curl_multi_perform(_multi, &running);
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(_multi, &queued)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                CURL* easy = msg->easy_handle;
+                const CURLcode code = msg->data.result;
+                curl_multi_remove_handle(_multi, easy);
+                if (auto it = active.find(easy); it != active.end()) {
+                    ended.push_back({std::move(it->second), code});
+                    active.erase(it);
+                }
+            }
+            {
+                std::lock_guard guard(_lock);
+                std::move(ended.begin(), ended.end(), std::back_inserter(_ended));
+                std::move(cancelling.begin(), cancelling.end(), std::back_inserter(_released));
+                ++_activity;
+            }
+            ended.clear();
+            cancelling.clear();
+            _news.notify_all();
+            curl_multi_poll(_multi, nullptr, 0, IDLE_POLL_MILLISECONDS, nullptr);
+        }
+        std::lock_guard guard(_lock);
+        for (auto& [easy, t] : active) {
+            curl_multi_remove_handle(_multi, easy);
+            _released.push_back(std::move(t));
+        }
+    }
+
+    static constexpr int IDLE_POLL_MILLISECONDS = 1000;
+
+    CURLM* _multi;
+    std::mutex _lock;
+    std::condition_variable _news;
+    std::vector<std::shared_ptr<Transfer>> _toStart;
+    std::vector<std::shared_ptr<Transfer>> _toCancel;
+    std::vector<Ended> _ended;
+    std::vector<std::shared_ptr<Transfer>> _released;
+    std::uint64_t _activity = 0; // one more at every turn of the thread's loop
+    std::uint64_t _takenActivity = 0;
+    bool _stop = false;
+    std::thread _thread;
+};
+
 struct NetCore {
-    CURLM* multi = nullptr;
-    std::string caFile;
+    std::shared_ptr<TlsTrust> trust;
     const Time* clock = nullptr;
     std::uint64_t nextId = 0;
     std::map<std::uint64_t, std::shared_ptr<Transfer>> running;
     // Requests that ended before they started (refused, or answered in process): their
     // Completed is raised at the next Pump.
     std::vector<std::shared_ptr<Transfer>> failedAtStart;
+    // Made at the first request that goes out (a manager that only answers in process has none).
+    std::unique_ptr<TransferThread> thread;
+    std::vector<TransferThread::Ended> ended;
+    std::vector<std::shared_ptr<Transfer>> released;
 
-    NetCore()
-    {
-        GlobalInit();
-        multi = curl_multi_init();
-    }
+    explicit NetCore(std::string caFile) : trust(std::make_shared<TlsTrust>(std::move(caFile))) { GlobalInit(); }
     ~NetCore()
     {
+        thread.reset();
         for (auto& [id, t] : running) {
-            Detach(*t);
-            t->done = true;
-            t->networkError = true;
-            t->error = ABORTED_ERROR;
-            t->EndBodyFile();
-        }
-        curl_multi_cleanup(multi);
-    }
-
-    void Detach(Transfer& t)
-    {
-        if (t.easy) {
-            curl_multi_remove_handle(multi, t.easy);
+            Cancel(*t, ABORTED_ERROR);
         }
     }
+    NetCore(const NetCore&) = delete;
+    NetCore& operator=(const NetCore&) = delete;
 
     double Now() const { return clock ? clock->RealtimeSinceStartup() : 0.0; }
+
+    // Ends `t` on the frame thread, before libcurl did, as a transport error.
+    static void Cancel(Transfer& t, std::string error)
+    {
+        std::lock_guard guard(t.lock);
+        t.cancelled = true;
+        t.TakeProgress();
+        t.responseCode = t.statusSeen;
+        t.done = true;
+        t.networkError = true;
+        t.error = std::move(error);
+        t.EndBodyFile();
+    }
 
     // Ends a running transfer here, as a transport error; the ended transfer, or null.
     std::shared_ptr<Transfer> End(std::uint64_t id, std::string error)
@@ -358,19 +696,35 @@ struct NetCore {
         }
         std::shared_ptr<Transfer> t = it->second;
         running.erase(it);
-        Detach(*t);
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->responseCode);
-        t->done = true;
-        t->networkError = true;
-        t->error = std::move(error);
-        t->EndBodyFile();
+        Cancel(*t, std::move(error));
+        if (thread) thread->Cancel(t);
         return t;
     }
 
     void Abort(std::uint64_t id) { End(id, ABORTED_ERROR); }
 
-    // Ends, into `ended`, every transfer that has gone its stall limit without a byte.
-    void EndStalled(std::vector<std::shared_ptr<Transfer>>& ended)
+    // Takes what the transfer thread finished into `finished`, and every running transfer's
+    // progress.
+    void TakeFinished(std::vector<std::shared_ptr<Transfer>>& finished)
+    {
+        thread->Take(ended, released);
+        released.clear();
+        for (TransferThread::Ended& e : ended) {
+            auto it = running.find(e.transfer->id);
+            // One the frame thread ended meanwhile has had its end.
+            if (it == running.end() || it->second != e.transfer) continue;
+            running.erase(it);
+            Finish(*e.transfer, e.code);
+            finished.push_back(std::move(e.transfer));
+        }
+        ended.clear();
+        for (auto& [id, t] : running) {
+            t->TakeProgress();
+        }
+    }
+
+    // Ends, into `stalledEnds`, every transfer that has gone its stall limit without a byte.
+    void EndStalled(std::vector<std::shared_ptr<Transfer>>& stalledEnds)
     {
         const double now = Now();
         std::vector<std::uint64_t> stalled;
@@ -385,7 +739,7 @@ struct NetCore {
         }
         for (std::uint64_t id : stalled) {
             const float seconds = running.at(id)->request.stallSeconds;
-            ended.push_back(End(id, fmt::format("Transfer stalled: no data for {:g} seconds", seconds)));
+            stalledEnds.push_back(End(id, fmt::format("Transfer stalled: no data for {:g} seconds", seconds)));
         }
     }
 };
@@ -456,7 +810,7 @@ std::uint64_t WebRequest::DownloadedBytes() const { return _transfer ? _transfer
 
 std::string_view WebRequest::Text() const
 {
-    if (!_transfer) {
+    if (!_transfer || !_transfer->done) {
         return {};
     }
     return std::string_view(reinterpret_cast<const char*>(_transfer->body.data()), _transfer->body.size());
@@ -465,18 +819,18 @@ std::string_view WebRequest::Text() const
 const std::vector<std::uint8_t>& WebRequest::Bytes() const
 {
     static const std::vector<std::uint8_t> empty;
-    return _transfer ? _transfer->body : empty;
+    return _transfer && _transfer->done ? _transfer->body : empty;
 }
 
 std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) const
 {
-    return _transfer ? FindHeader(_transfer->headers, name) : std::nullopt;
+    return _transfer && _transfer->done ? FindHeader(_transfer->headers, name) : std::nullopt;
 }
 
 const HttpHeaders& WebRequest::ResponseHeaders() const
 {
     static const HttpHeaders empty;
-    return _transfer ? _transfer->headers : empty;
+    return _transfer && _transfer->done ? _transfer->headers : empty;
 }
 
 void WebRequest::Abort()
@@ -508,18 +862,22 @@ Event<>& WebRequest::Completed()
 std::optional<std::string> HeadResponse::GetHeader(std::string_view name) const { return FindHeader(headers, name); }
 
 NetManager::NetManager(NetSettings settings)
-    : _core(std::make_shared<Detail::NetCore>()), _downloadLimit(settings.maxDownloadBytes),
+    : _core(std::make_shared<Detail::NetCore>(std::move(settings.caFile))), _downloadLimit(settings.maxDownloadBytes),
       _downloadStallSeconds(settings.downloadStallSeconds)
-{
-    _core->caFile = std::move(settings.caFile);
-}
+{}
 
 NetManager::~NetManager() = default;
 
 void NetManager::SetClock(const Time* clock) { _core->clock = clock; }
 
-void NetManager::SetCaFile(std::string caFile) { _core->caFile = std::move(caFile); }
-const std::string& NetManager::CaFile() const { return _core->caFile; }
+void NetManager::SetCaFile(std::string caFile)
+{
+    // Sessions made under other certificates are not resumed under these.
+    if (caFile != _core->trust->CaFile()) {
+        _core->trust = std::make_shared<Detail::TlsTrust>(std::move(caFile));
+    }
+}
+const std::string& NetManager::CaFile() const { return _core->trust->CaFile(); }
 
 WebRequest NetManager::Send(HttpRequest request)
 {
@@ -540,7 +898,7 @@ WebRequest NetManager::Send(HttpRequest request)
             return WebRequest(std::move(t), _core);
         }
     }
-    if (!Detail::Configure(*t, _core->caFile) || curl_multi_add_handle(_core->multi, t->easy) != CURLM_OK) {
+    if (!Detail::Configure(*t, _core->trust)) {
         t->done = true;
         t->networkError = true;
         if (t->error.empty()) {
@@ -553,6 +911,10 @@ WebRequest NetManager::Send(HttpRequest request)
     }
     t->lastActivity = _core->Now();
     _core->running.emplace(t->id, t);
+    if (!_core->thread) {
+        _core->thread = std::make_unique<Detail::TransferThread>(_core->trust);
+    }
+    _core->thread->Start(t);
     return WebRequest(std::move(t), _core);
 }
 
@@ -573,34 +935,10 @@ void NetManager::Pump()
 {
     std::vector<std::shared_ptr<Detail::Transfer>> finished = std::move(_core->failedAtStart);
     _core->failedAtStart.clear();
-    if (_core->running.empty()) {
-        for (const auto& t : finished) {
-            t->completed.Raise();
-        }
-        return;
+    if (_core->thread) {
+        _core->TakeFinished(finished);
+        _core->EndStalled(finished);
     }
-    int stillRunning = 0;
-    curl_multi_perform(_core->multi, &stillRunning);
-
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(_core->multi, &queued)) {
-        if (msg->msg != CURLMSG_DONE) {
-            continue;
-        }
-        Detail::Transfer* raw = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
-        const CURLcode code = msg->data.result;
-        auto it = raw ? _core->running.find(raw->id) : _core->running.end();
-        if (it == _core->running.end()) {
-            continue;
-        }
-        std::shared_ptr<Detail::Transfer> t = it->second;
-        _core->running.erase(it);
-        Detail::Finish(*t, code);
-        _core->Detach(*t);
-        finished.push_back(std::move(t));
-    }
-    _core->EndStalled(finished);
     // Handlers run after the bookkeeping: they may send, abort or dispose requests.
     for (const auto& t : finished) {
         t->completed.Raise();
@@ -612,8 +950,7 @@ void NetManager::WaitForActivity(int milliseconds)
     if (_core->running.empty() || milliseconds <= 0) {
         return;
     }
-    int events = 0;
-    curl_multi_poll(_core->multi, nullptr, 0, milliseconds, &events);
+    _core->thread->WaitForActivity(milliseconds);
 }
 
 HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSeconds)
@@ -623,7 +960,7 @@ HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSec
     t.request.method = HttpMethod::Head;
     t.request.timeoutSeconds = timeLimitSeconds;
     HeadResponse response;
-    if (!Detail::Configure(t, _core->caFile)) {
+    if (!Detail::Configure(t, _core->trust)) {
         response.error = t.error;
         return response;
     }

@@ -40,8 +40,11 @@ struct NetSettings {
     static constexpr float DEFAULT_DOWNLOAD_STALL_SECONDS = 30.0f;
 };
 
-// The HTTP transport. Transfers run inside libcurl without blocking; Pump, called once per
-// frame in the Transport stage, moves them on and completes those that ended.
+// The HTTP transport. Transfers run in libcurl on a transfer thread of the manager's own
+// (connecting, TLS handshakes, reading answers), never on the frame thread; the certificates
+// are read once, and a new connection to a server met before resumes its TLS session. Pump,
+// called once per frame in the Transport stage, takes the transfers that ended and completes
+// them, so every Completed event, like every other call here, belongs to the frame thread.
 class NetManager {
 public:
     explicit NetManager(NetSettings settings = {});
@@ -72,14 +75,17 @@ public:
     bool IsDone(RequestHandle handle) const;
     std::size_t RunningCount() const;
 
-    // Moves every transfer on without waiting, then completes those that ended (their
-    // Completed events are raised here).
+    // Without waiting, takes what the transfer thread finished and completes it (the
+    // Completed events are raised here), and takes the running transfers' progress
+    // (DownloadProgress, DownloadedBytes and the stall limits move only here).
     void Pump();
-    // Waits up to `milliseconds` of real time for socket activity of a running transfer
-    // (for loops that have nothing else to do); returns at once when none runs.
+    // Waits up to `milliseconds` of real time until the transfer thread has moved a running
+    // transfer on since the last Pump (for loops that have nothing else to do); returns at
+    // once when none runs.
     void WaitForActivity(int milliseconds);
 
-    // The one blocking call: a HEAD that waits for its answer, at most `timeLimitSeconds`.
+    // The one blocking call: a HEAD that waits for its answer, at most `timeLimitSeconds`
+    // (on the calling thread).
     HeadResponse HeadBlocking(const std::string& url, float timeLimitSeconds);
 
     // Whether the device has a network (a local network or mobile data). Nothing is sent:

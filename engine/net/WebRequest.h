@@ -93,6 +93,8 @@ public:
     // Body bytes received so far (into memory or into the body file).
     std::uint64_t DownloadedBytes() const;
 
+    // The answer body and headers: empty until the request is done (the transfer thread fills
+    // them while it runs).
     std::string_view Text() const;
     const std::vector<std::uint8_t>& Bytes() const;
     // The value of a response header, matched without regard to case; the last one wins.

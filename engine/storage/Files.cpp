@@ -74,6 +74,19 @@ void SyncDirectory(const fs::path& directory)
     }
 }
 
+// Renames a file flushed to disk over `path` (deleting it when that fails) and flushes the
+// directory.
+Result<void> RenameOver(const fs::path& written, const fs::path& path)
+{
+    if (::rename(written.c_str(), path.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(written.c_str());
+        return SystemError("cannot replace", path, renameError);
+    }
+    SyncDirectory(path.parent_path());
+    return {};
+}
+
 Result<std::vector<fs::path>> List(const fs::path& directory, bool directories)
 {
     std::error_code error;
@@ -160,13 +173,20 @@ Result<void> WriteAllBytes(const fs::path& path, std::span<const std::uint8_t> b
         ::unlink(temporary.c_str());
         return SystemError("cannot write", path, reported);
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temporary.c_str());
-        return SystemError("cannot replace", path, renameError);
+    return RenameOver(temporary, path);
+}
+
+Result<void> MoveIntoPlace(const fs::path& written, const fs::path& path)
+{
+    const int fd = ::open(written.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!synced) {
+        ::unlink(written.c_str());
+        return SystemError("cannot write", path, error);
     }
-    SyncDirectory(directory);
-    return {};
+    return RenameOver(written, path);
 }
 
 bool Exists(const fs::path& path)

@@ -23,6 +23,11 @@ Result<void> WriteAllText(const std::filesystem::path& path, std::string_view te
 Result<void> WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                            unsigned mode = 0666);
 
+// Puts a file written by someone else (a download) in place as `path`, as the writes above do:
+// it is flushed to disk and renamed over `path` (both in one file system). On failure
+// `written` is deleted and `path` stays as it was.
+Result<void> MoveIntoPlace(const std::filesystem::path& written, const std::filesystem::path& path);
+
 bool Exists(const std::filesystem::path& path);
 bool IsDirectory(const std::filesystem::path& path);
 Result<void> CreateDirectories(const std::filesystem::path& path);

@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/TestServer.h"
+#include "engine/assets/tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 
 using namespace Engine;
 using ::Engine::Testing::Gate;
@@ -484,5 +486,49 @@ TEST(WebRequest, TlsCertificatesAreVerifiedAndACaFileCanBeAdded)
     HeadResponse head = trusting.HeadBlocking(server.Url("/hello"), 5.0f);
     EXPECT_EQ(head.statusCode, 200);
     EXPECT_EQ(untrusting.HeadBlocking(server.Url("/hello"), 5.0f).statusCode, 0);
+    server.Stop();
+}
+
+TEST(WebRequest, TheCaFileIsReadOnceForEveryConnectionOfTheRun)
+{
+    const std::string certs = TestCertificates();
+    TestServer server(certs + "/server.pem", certs + "/server.key");
+    // Every request on a connection of its own: each one verifies the certificate again.
+    server.server.set_keep_alive_max_count(1);
+    server.server.Get("/hello",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    server.server.Post(
+        "/bet", [](const httplib::Request& req, httplib::Response& res) { res.set_content(req.body, "text/plain"); });
+    server.Start();
+    Testing::TempDir dir;
+    const std::filesystem::path caFile = dir.Path() / "ca.pem";
+    std::filesystem::copy_file(certs + "/ca.pem", caFile);
+
+    NetManager net(NetSettings{caFile.string()});
+    auto fetch = [&](HttpMethod method, const std::string& path) {
+        HttpRequest r;
+        r.url = server.Url(path);
+        r.method = method;
+        r.body = method == HttpMethod::Post ? "stake=1" : "";
+        WebRequest request = net.Send(r);
+        for (int i = 0; i < 1000 && !request.IsDone(); ++i) {
+            net.Pump();
+            net.WaitForActivity(10);
+        }
+        EXPECT_TRUE(request.IsDone());
+        return request;
+    };
+    EXPECT_EQ(fetch(HttpMethod::Get, "/hello").Text(), "hi");
+    // The file is gone; the certificates read at the start still hold, for GETs and for POSTs
+    // (which always open a new connection).
+    std::filesystem::remove(caFile);
+    for (int round = 0; round < 2; ++round) {
+        WebRequest get = fetch(HttpMethod::Get, "/hello");
+        EXPECT_EQ(get.Error(), "");
+        EXPECT_EQ(get.Text(), "hi");
+        WebRequest post = fetch(HttpMethod::Post, "/bet");
+        EXPECT_EQ(post.Error(), "");
+        EXPECT_EQ(post.Text(), "stake=1");
+    }
     server.Stop();
 }

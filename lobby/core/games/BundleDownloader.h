@@ -19,9 +19,11 @@ public:
     // The stored game on SUCCESS; nothing on ERROR.
     using Result = std::function<void(RequestResult, const std::optional<Game>&)>;
 
+    // Deletes what an earlier run's downloads left unfinished.
     BundleDownloader(INetworkManager& network, std::string gamesDirectory)
         : _network(network), _gamesDirectory(std::move(gamesDirectory))
     {
+        RemoveUnfinishedMainBundleDownloads(_gamesDirectory);
     }
 
     // Downloads `gameInfo.androidBundleFileURL` ("http://" upgraded when TLS is on). Only a

@@ -6,10 +6,12 @@
 #include "engine/storage/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <system_error>
 
 namespace Tarvolim::Ondrith {
@@ -262,17 +264,28 @@ std::vector<Game> ReadGamesOnDevice(const std::string& gamesDirectory)
     return games;
 }
 
-Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,
-                                     const std::vector<std::uint8_t>& bytes,
-                                     const std::vector<std::string>& previousDirectories)
+namespace {
+
+// The file name of the game's main bundle; an error when a name would leave the directory.
+Engine::Result<std::string> MainBundleFileName(const MiniGameInfo& info)
 {
     if (!IsSafePathComponent(info.gameName)) {
         return Engine::MakeError("game name '" + info.gameName + "' cannot be a folder name");
     }
-    const std::string fileName = "mainbundle_" + info.unique_code;
+    std::string fileName = "mainbundle_" + info.unique_code;
     if (info.unique_code.empty() || !IsSafePathComponent(fileName)) {
         return Engine::MakeError("unique code '" + info.unique_code + "' cannot be a file name");
     }
+    return fileName;
+}
+
+// Stores the main bundle, `write` putting its bytes in place as the given file.
+Engine::Result<Game> StoreMainBundleWith(const std::string& gamesDirectory, const MiniGameInfo& info,
+                                         const std::vector<std::string>& previousDirectories,
+                                         const std::function<Engine::Result<void>(const fs::path&)>& write)
+{
+    auto fileName = MainBundleFileName(info);
+    if (!fileName) return fileName.GetError();
     const fs::path directory = fs::path(gamesDirectory) / info.gameName;
     const std::string directoryText = directory.string() + "/";
 
@@ -289,10 +302,10 @@ Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const Mi
     fs::create_directories(directory, ec);
     if (ec) return Engine::MakeError("cannot create " + directory.string() + ": " + ec.message());
 
-    const fs::path bundleFile = directory / fileName;
+    const fs::path bundleFile = directory / fileName.Value();
     // Each file is written beside, flushed to disk and renamed: a crash or a power loss leaves
     // the old file or the new one, never a part.
-    if (auto written = Engine::Files::WriteAllBytes(bundleFile, bytes); !written) {
+    if (auto written = write(bundleFile); !written) {
         return written.GetError();
     }
 
@@ -311,6 +324,58 @@ Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const Mi
         Engine::Log::Error("Bundle info not stored: {}", written.ErrorMessage());
     }
     return game;
+}
+
+} // namespace
+
+Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,
+                                     const std::vector<std::uint8_t>& bytes,
+                                     const std::vector<std::string>& previousDirectories)
+{
+    return StoreMainBundleWith(gamesDirectory, info, previousDirectories, [&](const fs::path& bundleFile) {
+        return Engine::Files::WriteAllBytes(bundleFile, bytes);
+    });
+}
+
+namespace {
+constexpr std::string_view MAIN_BUNDLE_DOWNLOAD_SUFFIX = ".download";
+} // namespace
+
+Engine::Result<fs::path> MainBundleDownloadPath(const std::string& gamesDirectory, const MiniGameInfo& info)
+{
+    auto fileName = MainBundleFileName(info);
+    if (!fileName) return fileName.GetError();
+    // A name of its own for every download: a second download of the same game (after a
+    // cancelled launch) never writes into the first one's file.
+    static std::atomic<std::uint64_t> downloads{0};
+    return fs::path(gamesDirectory) / ("." + info.gameName + "." + fileName.Value() + "." +
+                                       std::to_string(++downloads) + std::string(MAIN_BUNDLE_DOWNLOAD_SUFFIX));
+}
+
+void RemoveUnfinishedMainBundleDownloads(const std::string& gamesDirectory)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(gamesDirectory, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".") && name.ends_with(MAIN_BUNDLE_DOWNLOAD_SUFFIX) && entry.is_regular_file(ec)) {
+            std::error_code ignored;
+            fs::remove(entry.path(), ignored);
+        }
+    }
+}
+
+Engine::Result<Game> StoreDownloadedMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,
+                                               const fs::path& downloaded,
+                                               const std::vector<std::string>& previousDirectories)
+{
+    auto stored = StoreMainBundleWith(gamesDirectory, info, previousDirectories, [&](const fs::path& bundleFile) {
+        return Engine::Files::MoveIntoPlace(downloaded, bundleFile);
+    });
+    if (!stored) {
+        std::error_code ignored;
+        fs::remove(downloaded, ignored);
+    }
+    return stored;
 }
 
 } // namespace Tarvolim::Ondrith

@@ -5,6 +5,7 @@
 #include "engine/core/Result.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,6 +106,21 @@ std::vector<Game> ReadGamesOnDevice(const std::string& gamesDirectory);
 Engine::Result<Game> StoreMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,
                                      const std::vector<std::uint8_t>& bytes,
                                      const std::vector<std::string>& previousDirectories);
+
+// Where a main bundle downloads to before StoreDownloadedMainBundle puts it in place: a hidden
+// file directly in `gamesDirectory` (no game's folder), another for every call. Refuses names
+// as StoreMainBundle does.
+Engine::Result<std::filesystem::path> MainBundleDownloadPath(const std::string& gamesDirectory,
+                                                             const MiniGameInfo& info);
+// Deletes the download files an earlier run left unfinished (it ended during a download).
+void RemoveUnfinishedMainBundleDownloads(const std::string& gamesDirectory);
+
+// StoreMainBundle for a bundle downloaded to the file `downloaded` (in `gamesDirectory`'s
+// file system): the file is flushed to disk and renamed into place, never read into memory.
+// On failure it is deleted.
+Engine::Result<Game> StoreDownloadedMainBundle(const std::string& gamesDirectory, const MiniGameInfo& info,
+                                               const std::filesystem::path& downloaded,
+                                               const std::vector<std::string>& previousDirectories);
 
 // True when `path` names something strictly inside `directory` (after normalising both).
 bool IsInsideDirectory(const std::string& directory, const std::string& path);

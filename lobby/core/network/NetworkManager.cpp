@@ -85,6 +85,22 @@ bool NetworkManager::IsInternetConnectionAvailable() const
 void NetworkManager::SendGetRequestAsync(const std::string& url, std::function<void(float)> progress,
                                          std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result)
 {
+    StartDownload(url, {}, std::move(progress), std::move(result));
+}
+
+void NetworkManager::DownloadFileAsync(const std::string& url, const std::filesystem::path& file,
+                                       std::function<void(float)> progress, std::function<void(RequestResult)> result)
+{
+    StartDownload(url, file, std::move(progress),
+                  [result = std::move(result)](RequestResult outcome, const std::vector<std::uint8_t>&) {
+                      if (result) result(outcome);
+                  });
+}
+
+void NetworkManager::StartDownload(const std::string& url, const std::filesystem::path& file,
+                                   std::function<void(float)> progress,
+                                   std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result)
+{
     auto download = std::make_shared<CustomRequest>(
         url, std::move(progress),
         [this, result = std::move(result)](CustomRequest& done, RequestResult outcome,
@@ -93,7 +109,8 @@ void NetworkManager::SendGetRequestAsync(const std::string& url, std::function<v
             if (result) {
                 result(outcome, bytes);
             }
-        });
+        },
+        file);
     _requests.push_back(download);
     download->Send(_engine.Net());
 }

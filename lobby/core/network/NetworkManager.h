@@ -41,6 +41,8 @@ public:
     bool IsInternetConnectionAvailable() const override;
     void SendGetRequestAsync(const std::string& url, std::function<void(float)> progress,
                              std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result) override;
+    void DownloadFileAsync(const std::string& url, const std::filesystem::path& file,
+                           std::function<void(float)> progress, std::function<void(RequestResult)> result) override;
     void SendWWWRequest(std::shared_ptr<IRequest> request, const Engine::HttpHeaders& headers) override;
     void SendWWWRequest(std::shared_ptr<IRequest> request, const std::string& jsonStr, bool isMassive,
                         const Engine::HttpHeaders& headers) override;
@@ -54,6 +56,9 @@ public:
     InternetConnectionChecker& Checker() { return _checker; }
 
 private:
+    // A download into memory, or into `file` when it is set.
+    void StartDownload(const std::string& url, const std::filesystem::path& file, std::function<void(float)> progress,
+                       std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result);
     // The poll: requests sent since the last one join the queue, every queued request is
     // asked once, the finished ones leave. One that fails while being handled leaves too.
     void CheckResponse(const TimerParameters& parameters);

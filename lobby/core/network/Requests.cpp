@@ -95,8 +95,9 @@ void Request::ResponseHandler(bool isResponseTimeout)
     }
 }
 
-CustomRequest::CustomRequest(std::string url, std::function<void(float)> progress, ResultCallback result)
-    : _url(std::move(url)), _progress(std::move(progress)), _result(std::move(result))
+CustomRequest::CustomRequest(std::string url, std::function<void(float)> progress, ResultCallback result,
+                             std::filesystem::path bodyFile)
+    : _url(std::move(url)), _bodyFile(std::move(bodyFile)), _progress(std::move(progress)), _result(std::move(result))
 {
 }
 
@@ -106,6 +107,7 @@ void CustomRequest::Send(Engine::NetManager& net)
     request.url = _url;
     request.maxResponseBytes = net.DownloadLimit();
     request.stallSeconds = net.DownloadStallLimit();
+    request.bodyFile = _bodyFile;
     _request = net.Send(std::move(request));
 }
 

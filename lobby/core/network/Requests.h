@@ -6,6 +6,7 @@
 #include "engine/net/WebRequest.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,7 +103,10 @@ class CustomRequest {
 public:
     using ResultCallback = std::function<void(CustomRequest&, RequestResult, const std::vector<std::uint8_t>&)>;
 
-    CustomRequest(std::string url, std::function<void(float)> progress, ResultCallback result);
+    // With a `bodyFile`, the answer goes to that file as it comes (the result then has no
+    // bytes); a download that fails leaves no file there.
+    CustomRequest(std::string url, std::function<void(float)> progress, ResultCallback result,
+                  std::filesystem::path bodyFile = {});
 
     void Send(Engine::NetManager& net);
     // Once per frame: reports progress while the transfer runs; when it ends, progress 1 (on
@@ -114,6 +118,7 @@ public:
 
 private:
     std::string _url;
+    std::filesystem::path _bodyFile;
     Engine::WebRequest _request;
     std::function<void(float)> _progress;
     ResultCallback _result;

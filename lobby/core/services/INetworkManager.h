@@ -3,8 +3,10 @@
 #include "lobby/core/Enumerators.h"
 
 #include "engine/net/WebRequest.h"
+#include "engine/storage/Files.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +30,22 @@ public:
     // `result` gets SUCCESS and the bytes, or ERROR and no bytes.
     virtual void SendGetRequestAsync(const std::string& url, std::function<void(float)> progress,
                                      std::function<void(RequestResult, const std::vector<std::uint8_t>&)> result) = 0;
+    // Downloads `url` into the file `file` as it comes, never holding the whole answer;
+    // `progress` as above; `result` gets SUCCESS once all of it is in the file, or ERROR, and
+    // then no file is left at `file`. By default made of SendGetRequestAsync (for networks
+    // that answer in memory).
+    virtual void DownloadFileAsync(const std::string& url, const std::filesystem::path& file,
+                                   std::function<void(float)> progress, std::function<void(RequestResult)> result)
+    {
+        SendGetRequestAsync(
+            url, std::move(progress),
+            [file, result = std::move(result)](RequestResult answer, const std::vector<std::uint8_t>& bytes) {
+                if (answer == RequestResult::SUCCESS && !Engine::Files::WriteAllBytes(file, bytes)) {
+                    answer = RequestResult::ERROR;
+                }
+                if (result) result(answer);
+            });
+    }
     // Sends a GET and queues the request.
     virtual void SendWWWRequest(std::shared_ptr<IRequest> request, const Engine::HttpHeaders& headers) = 0;
     // Sends `jsonStr` as a POST (a GET when it is empty) and queues the request.

@@ -1,4 +1,5 @@
 #include "lobby/core/Constants.h"
+#include "lobby/core/games/BundleDownloader.h"
 #include "lobby/core/models/PopupData.h"
 #include "lobby/core/network/NetworkManager.h"
 #include "lobby/core/network/ServerConfiguration.h"
@@ -15,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <optional>
+#include <unistd.h>
 
 using namespace Tarvolim::Ondrith;
 using namespace Tarvolim::Ondrith::Testing;
@@ -59,6 +64,14 @@ protected:
             res.set_content(std::string(300000, 'z'), "application/octet-stream");
         });
         s.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+            // Announces 300000 bytes, sends 100000, then drops the connection.
+            res.set_content_provider(300000, "application/octet-stream",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         const std::string part(100000, 'c');
+                                         return offset == 0 && sink.write(part.data(), part.size());
+                                     });
+        });
         s.Get("/large", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(Engine::HttpRequest::SMALL_ANSWER_LIMIT + 1, 'l'), "application/octet-stream");
         });
@@ -308,6 +321,117 @@ TEST_F(Network, ADownloadThatGetsNoByteForThirtySecondsFails)
     engine.StepFrames(3, 1.0f);
     EXPECT_EQ(result, "ERROR");
     EXPECT_TRUE(log.Contains("Transfer stalled: no data for 30 seconds")) << log.Text();
+}
+
+TEST_F(Network, ADownloadToAFileLeavesTheWholeAnswerThereOrNoFile)
+{
+    NetworkManager& network = StartNetwork();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("download-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* path;
+        RequestResult result;
+        std::uintmax_t size;
+    };
+    const Case cases[] = {
+        {"/file", RequestResult::SUCCESS, 300000},
+        {"/cut", RequestResult::ERROR, 0},
+        {"/missing", RequestResult::ERROR, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::filesystem::path file = dir / "answer.download";
+        std::optional<RequestResult> result;
+        Engine::LogCapture log;
+        network.DownloadFileAsync(server.Url(c.path), file, nullptr, [&](RequestResult r) { result = r; });
+        for (int i = 0; i < 400 && !result; ++i) {
+            engine.Net().WaitForActivity(25);
+            engine.Step(0.01f);
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result, c.result);
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::exists(file), c.result == RequestResult::SUCCESS);
+        if (c.result == RequestResult::SUCCESS) {
+            EXPECT_EQ(std::filesystem::file_size(file, ec), 300000u);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Network, AMainBundleStreamsToItsFileAndAFailedDownloadKeepsTheStoredOne)
+{
+    const std::string certs = Engine::Testing::TestCertificates();
+    Engine::Testing::TestServer tls(certs + "/server.pem", certs + "/server.key");
+    tls.server.set_keep_alive_max_count(1);
+    tls.server.Get("/bundle/(\\w+)", [](const httplib::Request& req, httplib::Response& res) {
+        if (req.matches[1] == "cut") {
+            res.set_content_provider(300000, "application/octet-stream",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         const std::string part(100000, 'c');
+                                         return offset == 0 && sink.write(part.data(), part.size());
+                                     });
+            return;
+        }
+        res.set_content(std::string(300000, req.matches[1].str().front()), "application/octet-stream");
+    });
+    tls.Start();
+    engine.Net().SetCaFile(certs + "/ca.pem");
+    NetworkManager& network = StartNetwork();
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("bundles-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    BundleDownloader downloader(network, root.string() + "/");
+    MiniGameInfo info;
+    info.gameName = "Irrik Ozor";
+    info.gameID = "1";
+    info.unique_code = "irrik-ozor";
+    auto download = [&](const std::string& name, std::vector<std::string> previous) {
+        // Plain http as the cashier names it; the downloader asks for it over TLS.
+        info.androidBundleFileURL = "http://127.0.0.1:" + std::to_string(tls.Port()) + "/bundle/" + name;
+        std::optional<RequestResult> result;
+        std::optional<Game> stored;
+        downloader.DownloadGame(info, std::move(previous), nullptr, [&](RequestResult r, const std::optional<Game>& g) {
+            result = r;
+            stored = g;
+        });
+        for (int i = 0; i < 400 && !result; ++i) {
+            engine.Net().WaitForActivity(25);
+            engine.Step(0.01f);
+        }
+        EXPECT_TRUE(result);
+        return stored;
+    };
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto leftovers = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(root)) {
+            if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+        }
+        return names;
+    };
+
+    const auto first = download("a", {});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(read(first->gameInfo.assetBundleFileName), std::string(300000, 'a'));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+
+    Engine::LogCapture log;
+    EXPECT_FALSE(download("cut", {first->pathToGameDirectory}));
+    EXPECT_EQ(read(first->gameInfo.assetBundleFileName), std::string(300000, 'a')) << "the stored bundle stays";
+    EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "no part of the failed download stays";
+    EXPECT_EQ(ReadGamesOnDevice(root.string() + "/").size(), 1u);
+
+    const auto second = download("b", {first->pathToGameDirectory});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(read(second->gameInfo.assetBundleFileName), std::string(300000, 'b'));
+    std::filesystem::remove_all(root);
+    tls.Stop();
 }
 
 // The probe and the reconnect countdown.

@@ -92,6 +92,11 @@ public:
     {
         _inner->SendGetRequestAsync(url, std::move(progress), std::move(result));
     }
+    void DownloadFileAsync(const std::string& url, const std::filesystem::path& file,
+                           std::function<void(float)> progress, std::function<void(RequestResult)> result) override
+    {
+        _inner->DownloadFileAsync(url, file, std::move(progress), std::move(result));
+    }
     void SendWWWRequest(std::shared_ptr<IRequest> request, const Engine::HttpHeaders& headers) override
     {
         _inner->SendWWWRequest(request, headers);

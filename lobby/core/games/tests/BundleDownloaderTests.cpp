@@ -122,3 +122,14 @@ TEST_F(MainBundleDownload, AServerNameThatLeavesTheDirectoryIsRefused)
     EXPECT_FALSE(fs::exists(root / "escape"));
     EXPECT_TRUE(capture.Contains("not stored"));
 }
+
+TEST_F(MainBundleDownload, ADownloadAnEarlierRunLeftUnfinishedIsDeleted)
+{
+    const fs::path unfinished = fs::path(Bundles()) / ".Irrik Ozor.mainbundle_irrik-ozor.3.download";
+    const fs::path other = fs::path(Bundles()) / "notes.download";
+    std::ofstream(unfinished) << "part";
+    std::ofstream(other) << "kept";
+    BundleDownloader downloader(network, Bundles());
+    EXPECT_FALSE(fs::exists(unfinished));
+    EXPECT_TRUE(fs::exists(other)) << "only the downloader's own files go";
+}
