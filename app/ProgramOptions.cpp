@@ -30,6 +30,10 @@ Engine::Result<ProgramOptions> ParseProgramOptions(const std::vector<std::string
             options.window = true;
             continue;
         }
+        if (arg == "--sound") {
+            options.sound = true;
+            continue;
+        }
         if (arg == "--real-time") {
             options.realTime = true;
             continue;
@@ -101,7 +105,10 @@ options:
   --screenshots DIR   a PNG screenshot in DIR at every page or popup change
   --window            play in a window on the display (mouse and keys), in real time; with
                       --script the script plays in the window, on the wall clock, and the
-                      window's mouse and keys still reach the game
+                      window's mouse and keys still reach the game; sound plays as with --sound
+  --sound             play the sound through the audio device (SDL's, so SDL_AUDIODRIVER
+                      chooses it); headless with a script too, where each frame's sound is the
+                      frame's stretch of time; without a device the program goes on silent
   -h, --help          this text
 
 script steps, one a line ("#" starts a comment; quote words with blanks, \n is a line break):

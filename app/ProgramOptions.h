@@ -20,6 +20,7 @@ struct ProgramOptions {
     bool realTime = false;      // --real-time: a script's frames follow the wall clock
     std::string screenshots;    // --screenshots DIR: one at every page or popup change
     bool window = false;        // --window: a window on the display, in real time (a script too)
+    bool sound = false;         // --sound: play sound through the audio device (a window always does)
     bool help = false;
 };
 

@@ -6,6 +6,8 @@
 #include "app/SessionTrace.h"
 #include "config/Settings.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/device/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/render/draw/FrameDrawer.h"
 
@@ -82,6 +84,14 @@ int main(int argc, char** argv)
     // verification code and every other drawn value would be the same in each run.
     session.GetEngine().SetRandom(std::make_unique<Engine::SeededRandom>(
         (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}()));
+    // A window, or --sound, plays the sound; with no device the program goes on silent.
+    if (options.sound || options.window) {
+        if (auto device = Engine::OpenAudioDevice(); device) {
+            session.GetEngine().Audio().SetOutput(std::move(device).Value());
+        } else {
+            Engine::Log::Error("Playing without sound: {}", device.ErrorMessage());
+        }
+    }
     if (auto started = session.Start(); !started) {
         std::cerr << "casino: " << started.ErrorMessage() << "\n";
         return 1;

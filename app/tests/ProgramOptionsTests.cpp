@@ -30,6 +30,13 @@ TEST(ProgramOptions, FlagsSetTheirValues)
     ASSERT_TRUE(window.Ok()) << window.ErrorMessage();
     EXPECT_TRUE(window->window);
     EXPECT_TRUE(window->realTime);
+    EXPECT_FALSE(window->sound);
+
+    auto sound = ParseProgramOptions({"--sound", "--script", "demo.script"});
+    ASSERT_TRUE(sound.Ok()) << sound.ErrorMessage();
+    EXPECT_TRUE(sound->sound);
+    EXPECT_FALSE(sound->realTime);
+    EXPECT_NE(HelpText().find("--sound"), std::string::npos);
 }
 
 TEST(ProgramOptions, BadCommandLinesAreRefused)

@@ -24,11 +24,6 @@ std::uint32_t ReadBigEndian32(const std::vector<std::uint8_t>& b, std::size_t at
     return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
 }
 
-std::uint32_t ReadLittleEndian32(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return (std::uint32_t{b[at + 3]} << 24) | (std::uint32_t{b[at + 2]} << 16) | (std::uint32_t{b[at + 1]} << 8) | b[at];
-}
-
 // Width and height from a PNG's IHDR chunk; zeros when the bytes are not a PNG.
 std::pair<int, int> PngSize(const std::vector<std::uint8_t>& b)
 {
@@ -43,31 +38,6 @@ std::pair<int, int> PngSize(const std::vector<std::uint8_t>& b)
         return {0, 0};
     }
     return {static_cast<int>(w), static_cast<int>(h)};
-}
-
-// Seconds of PCM audio in a RIFF/WAVE file; 0 when the bytes are not one.
-float WavLength(const std::vector<std::uint8_t>& b)
-{
-    if (b.size() < 12 || std::string_view(reinterpret_cast<const char*>(b.data()), 4) != "RIFF" ||
-        std::string_view(reinterpret_cast<const char*>(b.data()) + 8, 4) != "WAVE") {
-        return 0.0f;
-    }
-    std::uint32_t byteRate = 0;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::string_view id(reinterpret_cast<const char*>(b.data()) + at, 4);
-        const std::uint32_t size = ReadLittleEndian32(b, at + 4);
-        if (id == "fmt " && size >= 16 && at + 8 + 16 <= b.size()) {
-            byteRate = ReadLittleEndian32(b, at + 8 + 8);
-        } else if (id == "data") {
-            return byteRate > 0 ? static_cast<float>(static_cast<double>(size) / byteRate) : 0.0f;
-        }
-        const std::size_t next = at + 8 + std::size_t{size} + (size & 1u);
-        if (next <= at) {
-            break;
-        }
-        at = next;
-    }
-    return 0.0f;
 }
 
 } // namespace
@@ -118,10 +88,10 @@ SpriteAtlasAsset::SpriteAtlasAsset(std::string name, std::shared_ptr<SpriteAtlas
 }
 
 AudioClipAsset::AudioClipAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta)
-    : Asset(std::move(name), AssetType::AudioClip), _bytes(std::move(bytes))
+    : Asset(std::move(name), AssetType::AudioClip)
 {
-    const float length = meta.length > 0.0f ? meta.length : WavLength(_bytes);
-    _clip = std::make_shared<const AudioClip>(std::string(AssetShortName(Name())), length);
+    const float length = meta.length > 0.0f ? meta.length : EncodedAudioLength(bytes);
+    _clip = std::make_shared<const AudioClip>(std::string(AssetShortName(Name())), length, std::move(bytes));
 }
 
 Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type, std::vector<std::uint8_t> bytes,

@@ -118,10 +118,9 @@ public:
     static bool Accepts(AssetType t) { return t == AssetType::AudioClip; }
     AudioClipAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta);
     const AudioClipPtr& Clip() const { return _clip; }
-    const std::vector<std::uint8_t>& Bytes() const { return _bytes; }
+    const std::vector<std::uint8_t>& Bytes() const { return _clip->Encoded(); }
 
 private:
-    std::vector<std::uint8_t> _bytes;
     AudioClipPtr _clip;
 };
 

@@ -17,6 +17,37 @@ bool Finite(float v) { return std::isfinite(v); }
 
 } // namespace
 
+AudioClip::AudioClip(std::string name, float length, std::vector<std::uint8_t> encoded)
+    : _name(std::move(name)), _length(length > 0.0f ? length : 0.0f), _encoded(std::move(encoded))
+{}
+
+AudioClip::AudioClip(std::string name, AudioSamples samples)
+    : _name(std::move(name)),
+      _length(samples.sampleRate > 0 ? static_cast<float>(static_cast<double>(samples.Frames()) / samples.sampleRate)
+                                     : 0.0f),
+      _samples(std::move(samples)), _decoded(true)
+{
+    if (_samples->sampleRate <= 0 || _samples->channels <= 0) {
+        _samples.reset();
+    }
+}
+
+const AudioSamples* AudioClip::Samples() const
+{
+    if (!_decoded) {
+        _decoded = true;
+        if (!_encoded.empty()) {
+            Result<AudioSamples> decoded = DecodeAudio(_encoded);
+            if (decoded.Ok()) {
+                _samples = std::move(decoded).Value();
+            } else {
+                Log::Error("Audio clip '{}' does not decode ({}); it stays silent", _name, decoded.ErrorMessage());
+            }
+        }
+    }
+    return _samples ? &*_samples : nullptr;
+}
+
 AudioSource::AudioSource(const AudioSource& other)
     : ComponentBase(other), _clip(other._clip), _volume(other._volume), _pitch(other._pitch), _loop(other._loop),
       _mute(other._mute), _priority(other._priority), _playOnAwake(other._playOnAwake),

@@ -1,25 +1,39 @@
 #pragma once
 
+#include "engine/audio/AudioDecode.h"
 #include "engine/audio/Fwd.h"
 #include "engine/scene/Component.h"
 #include "engine/templates/Fwd.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Engine {
 
-// A sound asset: its name and its length in seconds. Shared by every source that plays it.
+// A sound asset: its name, its length in seconds and, when it came from a file, the file's
+// bytes. Shared by every source that plays it. The samples are decoded on first use (only
+// an output stage asks), once; a clip without a file or whose file does not decode is silent.
 class AudioClip {
 public:
     AudioClip(std::string name, float length) : _name(std::move(name)), _length(length > 0.0f ? length : 0.0f) {}
+    AudioClip(std::string name, float length, std::vector<std::uint8_t> encoded);
+    // A clip of decoded samples; its length is theirs.
+    AudioClip(std::string name, AudioSamples samples);
     const std::string& Name() const { return _name; }
     float Length() const { return _length; }
+    const std::vector<std::uint8_t>& Encoded() const { return _encoded; }
+    // The decoded samples, or nullptr (the first failure is logged with the clip's name).
+    const AudioSamples* Samples() const;
 
 private:
     std::string _name;
     float _length;
+    std::vector<std::uint8_t> _encoded;
+    mutable std::optional<AudioSamples> _samples;
+    mutable bool _decoded = false;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/audio/AudioOutput.h"
 #include "engine/audio/Fwd.h"
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -9,8 +12,16 @@ namespace Engine {
 // The headless mixer: advances the play position of every enabled source by the real
 // time of each frame (the game's time scale does not slow sound). Sources and listeners
 // register themselves while they are enabled in a scene of the engine.
+//
+// With an output each frame is also heard: before the positions move on, the mixer renders
+// the frame's stretch of sound from the sources as they stand (clip, position, loop, volume
+// with mute and the listener volume, pitch) and hands it to the output. At most MAX_VOICES
+// clips sound at once (a one-shot is a clip too); past that the sources of the lowest
+// priority (the highest number) are not heard, while their positions still move.
 class AudioMixer {
 public:
+    static constexpr std::size_t MAX_VOICES = 32;
+
     AudioMixer() = default;
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
@@ -33,17 +44,27 @@ public:
     // The enabled sources that are sounding now, in registration order.
     std::vector<AudioSource*> PlayingSources() const;
 
+    // Takes the output that plays what the mixer renders; nullptr: silent, as headless.
+    void SetOutput(std::unique_ptr<IAudioOutput> output);
+    IAudioOutput* Output() const { return _output.get(); }
+
     void Add(AudioSource& source);
     void Remove(AudioSource& source);
     void Add(AudioListener& listener);
     void Remove(AudioListener& listener);
 
 private:
+    void Render(float seconds);
+
     std::vector<AudioSource*> _sources;
     std::vector<AudioListener*> _listeners;
     float _volume = 1.0f;
     bool _paused = false;
     bool _warnedListeners = false;
+    std::unique_ptr<IAudioOutput> _output;
+    // Output frames owed to the clock but not yet rendered (less than one).
+    double _pendingFrames = 0.0;
+    std::vector<float> _mix;
 };
 
 } // namespace Engine

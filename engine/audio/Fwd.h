@@ -5,4 +5,6 @@ class AudioClip;
 class AudioSource;
 class AudioListener;
 class AudioMixer;
+class IAudioOutput;
+struct AudioSamples;
 } // namespace Engine

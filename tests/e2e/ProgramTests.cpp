@@ -63,8 +63,8 @@ TEST_F(ProgramTest, HelpNamesTheOptionsAndTheScriptSteps)
 {
     const Outcome help = RunProgram("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"usage: casino", "--settings", "--data-dir", "--screen", "--script", "wait-text",
-                             "expect-text", "exit status"}) {
+    for (const char* word : {"usage: casino", "--settings", "--data-dir", "--screen", "--script", "--sound",
+                             "wait-text", "expect-text", "exit status"}) {
         EXPECT_NE(help.output.find(word), std::string::npos) << word;
     }
 }
@@ -185,4 +185,27 @@ TEST_F(ProgramTest, AMissingCaFileOrAnUnusableDataDirectoryIsAnErrorAtStart)
                                     "' --script '" + script.string() + "'");
     EXPECT_EQ(good.status, 0) << good.output;
     EXPECT_NE(good.output.find("started"), std::string::npos) << good.output;
+}
+
+TEST_F(ProgramTest, WithSoundTheFramesGoToTheAudioDeviceAndWithoutOneTheProgramGoesOnSilent)
+{
+    const std::filesystem::path raw = files.Path() / "sound.raw";
+    const std::string common =
+        "--settings '" + settingsFile + "' --data-dir '" + data.Path().string() + "' --frames 30 ";
+    const Outcome played = RunProgram(
+        common + "--sound", "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE='" + raw.string() + "'");
+    EXPECT_EQ(played.status, 0) << played.output;
+    // 30 frames of 1/60 s at 44100 stereo float frames a second, at least.
+    ASSERT_TRUE(std::filesystem::exists(raw)) << played.output;
+    EXPECT_GE(std::filesystem::file_size(raw), 30u * 735 * 2 * sizeof(float));
+
+    const Outcome silent = RunProgram(common + "--sound", "SDL_AUDIODRIVER=no-such-driver");
+    EXPECT_EQ(silent.status, 0) << silent.output;
+    EXPECT_NE(silent.output.find("Playing without sound: no audio"), std::string::npos) << silent.output;
+
+    // Without --sound no device is opened.
+    const std::filesystem::path unused = files.Path() / "unused.raw";
+    const Outcome headless = RunProgram(common, "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + unused.string() + "'");
+    EXPECT_EQ(headless.status, 0) << headless.output;
+    EXPECT_FALSE(std::filesystem::exists(unused));
 }

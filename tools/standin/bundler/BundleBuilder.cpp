@@ -1,5 +1,7 @@
 #include "tools/standin/bundler/BundleBuilder.h"
 
+#include "tools/standin/bundler/ClipGenerator.h"
+
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundleWriter.h"
 
@@ -293,6 +295,9 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
             auto expanded = ExpandedJson(roots, name, std::move(bytes.Value()));
             if (!expanded) return expanded.GetError();
             bytes = std::move(expanded);
+        }
+        if (kind == Engine::AssetType::AudioClip) {
+            bytes = StandInClip(name, std::move(bytes.Value()), meta);
         }
         writer.AddAsset(name, kind, std::string_view(bytes.Value()), meta);
     }

@@ -18,6 +18,8 @@ namespace Standin {
 //                        templates, .txt .json .csv .xml .html .htm .yaml .md .bytes text,
 //                        .png .jpg .jpeg sprites, .wav .ogg .mp3 audio clips, others binary
 //   <file>.meta          the asset's meta values (width, height, pivot, length)
+//   a clip file that does not decode (an empty placeholder) is built as a generated tone or
+//                        chirp of its name (StandInClip), so that every clip can be heard
 //   { "include": "<file>" }  anywhere in a template or scene stands for the object that file
 //                        holds, so a large template can be split; the path is relative to the
 //                        folder and must stay inside it or inside the `shared` folder given

@@ -1,4 +1,6 @@
 #include "tools/standin/bundler/BundleBuilder.h"
+#include "tools/standin/bundler/ClipGenerator.h"
+#include "tools/standin/tests/ToneLevel.h"
 #include "tools/standin/tests/StandinTestSupport.h"
 
 #include "engine/assets/AssetBundle.h"
@@ -6,6 +8,11 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/templates/TemplateLoader.h"
 
+#include "engine/audio/AudioDecode.h"
+
+#include <cmath>
+#include <numbers>
+#include <span>
 #include <sstream>
 #include <stdlib.h>
 
@@ -313,4 +320,55 @@ TEST_F(Bundler, AGameTakesTheFilesOfItsBaseThatItLacksAndFlattensToTheSameBundle
         ASSERT_FALSE(built.Ok());
         EXPECT_NE(built.ErrorMessage().find("no folder of the shared folder"), std::string::npos) << built.ErrorMessage();
     }
+}
+
+TEST_F(Bundler, PlaceholderClipsBecomeATuneOfTheirNameAndRealClipsStayAsTheyAre)
+{
+    TempFolder source, out;
+    const Engine::AudioSamples real{22050, 1, std::vector<float>(441, 0.25f)};
+    const std::vector<std::uint8_t> realWav = Engine::EncodeWav(real);
+    source.Write("sounds/click.wav", "");
+    source.Write("sounds/click.wav.meta", R"({"length":0.25})");
+    source.Write("sounds/spin.wav", "RIFF0000WAVE");
+    source.Write("sounds/spin.wav.meta", R"({"length":10})");
+    source.Write("sounds/win.ogg", "");
+    source.Write("sounds/real.wav", std::string(realWav.begin(), realWav.end()));
+    ASSERT_TRUE(Standin::BuildBundle(source.Path(), out.Path() / "databundle").Ok());
+    auto loaded = Engine::AssetBundle::LoadFromFile(out.Path() / "databundle", templates);
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+
+    struct Case {
+        const char* name;
+        float length;       // the clip's length, as its meta says
+        float soundSeconds; // how much of it sounds
+    };
+    const Case cases[] = {
+        {"click", 0.25f, 0.25f},
+        {"spin", 10.0f, Standin::STAND_IN_CLIP_MAX_SECONDS},
+        {"win", Standin::STAND_IN_CLIP_DEFAULT_SECONDS, Standin::STAND_IN_CLIP_DEFAULT_SECONDS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto* clip = loaded.Value()->LoadAsset<Engine::AudioClipAsset>(c.name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_FLOAT_EQ(clip->Clip()->Length(), c.length);
+        EXPECT_LT(clip->Bytes().size(), 10'000u) << "a few kB a clip";
+        const Engine::AudioSamples* samples = clip->Clip()->Samples();
+        ASSERT_NE(samples, nullptr);
+        EXPECT_EQ(samples->channels, 1);
+        EXPECT_NEAR(static_cast<double>(samples->Frames()) / samples->sampleRate, c.soundSeconds, 1e-3);
+        // Its own voice, heard at its start; another name's is not.
+        const Standin::ClipVoice voice = Standin::StandInClipVoice(c.name);
+        // 10 to 40 ms in: past the rise, before a chirp has gone far.
+        const auto ms = static_cast<std::size_t>(samples->sampleRate / 1000);
+        const std::span<const float> opening(samples->samples.data() + 10 * ms, 30 * ms);
+        EXPECT_GT(Standin::Testing::ToneLevel(opening, samples->sampleRate, voice.startHz), 0.1);
+        const Standin::ClipVoice other = Standin::StandInClipVoice(std::string(c.name) + "-other");
+        if (std::abs(other.startHz - voice.startHz) > 100.0) {
+            EXPECT_LT(Standin::Testing::ToneLevel(opening, samples->sampleRate, other.startHz), 0.05);
+        }
+    }
+    const auto* kept = loaded.Value()->LoadAsset<Engine::AudioClipAsset>("real");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Bytes(), realWav);
 }

@@ -183,12 +183,14 @@ TEST(CascadeSpinCycle, OnlyTheReferenceLogsASoundWithoutItsClip)
                           {Tarvolim::IsmorelVantuQuobel::IsmorelVantuQuobelDef(), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.def.identity.gameName);
-        CascadeSession session("sound" + c.def.identity.gameName, c.def);
+        // A data bundle without the reels' clip.
+        CascadeSession session("sound" + c.def.identity.gameName, c.def, [](const std::filesystem::path& data) {
+            std::filesystem::remove(data / "sounds/spin.wav");
+        });
         ASSERT_TRUE(session.StartGame()) << session.error;
         session.Script(LosingSpin());
         Engine::LogCapture log;
         ASSERT_TRUE(session.SpinToEnd());
-        // The fixtures carry no sound clips.
         EXPECT_EQ(log.Contains("PlaySound not fount: Spin", Engine::LogLevel::Warning), c.logged);
     }
 }

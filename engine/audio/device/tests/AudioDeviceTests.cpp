@@ -1,0 +1,93 @@
+#include "engine/app/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/device/AudioDevice.h"
+#include "engine/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+// SDL's disk writer into a file of the test's own.
+struct DiskDevice : ::testing::Test {
+    std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                 (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                                  std::to_string(getpid()) + ".raw");
+
+    ~DiskDevice() override { std::filesystem::remove(file); }
+
+    DiskDevice()
+    {
+        std::filesystem::remove(file);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+    }
+
+    std::vector<float> Written() const
+    {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<float> samples(bytes.size() / sizeof(float));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        return samples;
+    }
+};
+
+} // namespace
+
+TEST_F(DiskDevice, WritesEveryRenderedFrameInOrderWithNothingBetweenFrames)
+{
+    {
+        Runtime engine;
+        auto device = OpenAudioDevice();
+        ASSERT_TRUE(device.Ok()) << device.ErrorMessage();
+        EXPECT_EQ(device.Value()->SampleRate(), 44100);
+        engine.Audio().SetOutput(std::move(device).Value());
+
+        AudioSamples tone{44100, 1, std::vector<float>(4410, 0.5f)};
+        AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+        source.SetPlayOnAwake(false);
+        source.SetClip(std::make_shared<AudioClip>("tone", std::move(tone)));
+        engine.StepFrames(3, 0.1f); // 0.3 s of silence
+        source.Play();
+        engine.StepFrames(3, 0.1f); // 0.1 s of the tone, 0.2 s of silence
+        // The engine goes; closing waits until the writer has it all.
+    }
+    const std::vector<float> written = Written();
+    // The writer writes whole device buffers of 1024 frames, silent ones while the device is
+    // still starting: the engine's frames begin at a whole buffer, and what follows the last
+    // one is silence.
+    std::size_t start = 0;
+    while (start < written.size() / 2 && written[start * 2] == 0.0f) {
+        ++start;
+    }
+    ASSERT_GE(start, 13230u) << "no tone at all";
+    EXPECT_EQ((start - 13230) % 1024, 0u) << "the tone starts " << start << " frames in";
+    const std::size_t lead = start - 13230;
+    ASSERT_GE(written.size(), 2 * (lead + 26460));
+    for (std::size_t frame = lead; frame < written.size() / 2; ++frame) {
+        const float expected = frame >= start && frame < start + 4410 ? 0.5f : 0.0f;
+        ASSERT_EQ(written[frame * 2], expected) << "left channel at frame " << frame;
+        ASSERT_EQ(written[frame * 2 + 1], expected) << "right channel at frame " << frame;
+    }
+}
+
+TEST(AudioDevice, NoSoundSystemIsAnErrorAndTheMixerStaysSilent)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto device = OpenAudioDevice();
+    EXPECT_FALSE(device.Ok());
+    EXPECT_NE(device.ErrorMessage().find("no audio"), std::string::npos) << device.ErrorMessage();
+}

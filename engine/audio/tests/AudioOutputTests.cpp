@@ -1,0 +1,282 @@
+#include "engine/app/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioDecode.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/AudioTweens.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+constexpr int RATE = 1000;
+
+// Keeps every stereo sample the mixer writes.
+class CaptureOutput : public IAudioOutput {
+public:
+    explicit CaptureOutput(std::vector<float>& written) : _written(written) {}
+    int SampleRate() const override { return RATE; }
+    void Write(std::span<const float> stereo) override
+    {
+        _written.insert(_written.end(), stereo.begin(), stereo.end());
+    }
+
+private:
+    std::vector<float>& _written;
+};
+
+// A mono clip whose every sample is `level`, `seconds` long at the output's rate.
+AudioClipPtr Level(float level, float seconds, const char* name = "level")
+{
+    AudioSamples samples{RATE, 1, std::vector<float>(static_cast<std::size_t>(seconds * RATE), level)};
+    return std::make_shared<AudioClip>(name, std::move(samples));
+}
+
+// A mono clip rising from 0 by 1/1000 a sample, so a sample tells where in the clip it came from.
+AudioClipPtr Ramp(float seconds)
+{
+    AudioSamples samples{RATE, 1, {}};
+    for (int i = 0; i < static_cast<int>(seconds * RATE); ++i) {
+        samples.samples.push_back(static_cast<float>(i) / 1000.0f);
+    }
+    return std::make_shared<AudioClip>("ramp", std::move(samples));
+}
+
+struct OutputFixture : ::testing::Test {
+    Runtime engine;
+    std::vector<float> written;
+    Scene& scene = engine.Scenes().CreateScene("Test");
+
+    OutputFixture() { engine.Audio().SetOutput(std::make_unique<CaptureOutput>(written)); }
+
+    AudioSource& Source(AudioClipPtr clip, const char* name = "Sound")
+    {
+        SceneObject& object = scene.CreateRoot(name);
+        AudioSource& source = object.AddComponent<AudioSource>();
+        source.SetPlayOnAwake(false);
+        source.SetClip(std::move(clip));
+        return source;
+    }
+
+    // The left channel of output frame `frame`.
+    float Left(std::size_t frame) const { return written.at(frame * 2); }
+};
+
+} // namespace
+
+TEST_F(OutputFixture, EachFrameWritesItsStretchOfTimeAndSilenceWhenNothingPlays)
+{
+    // 1/60 s at 1000 Hz is 16.67 frames: the remainder carries over, so 60 frames are a second.
+    engine.StepFrames(60, 1.0f / 60.0f);
+    EXPECT_EQ(written.size(), 2u * RATE);
+    for (const float sample : written) {
+        ASSERT_EQ(sample, 0.0f);
+    }
+}
+
+TEST_F(OutputFixture, APlayingClipIsHeardFromItsPositionInBothChannelsUntilItsEnd)
+{
+    AudioSource& source = Source(Ramp(0.5f));
+    engine.Step(0.1f);
+    source.Play();
+    engine.StepFrames(7, 0.1f);
+    ASSERT_EQ(written.size(), 2u * 800);
+    EXPECT_EQ(Left(99), 0.0f);        // before Play
+    EXPECT_FLOAT_EQ(Left(100), 0.0f); // the clip's first sample
+    EXPECT_NEAR(Left(150), 0.050f, 1e-6f);
+    EXPECT_FLOAT_EQ(written[150 * 2 + 1], Left(150)); // a mono clip sounds in both channels
+    EXPECT_NEAR(Left(599), 0.499f, 1e-6f);            // the clip's last sample
+    EXPECT_EQ(Left(600), 0.0f);                       // it ended at its length
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(OutputFixture, LoopPitchVolumeMuteAndPauseShapeWhatIsHeard)
+{
+    struct Case {
+        const char* name;
+        float pitch;
+        bool loop;
+        float volume;
+        bool mute;
+        bool pauseMixer;
+        float listenerVolume;
+        std::vector<std::pair<std::size_t, float>> expected; // output frame, left sample
+    };
+    const Case cases[] = {
+        {"plays the ramp",
+         1.0f,
+         false,
+         1.0f,
+         false,
+         false,
+         1.0f,
+         {{0, 0.0f}, {250, 0.25f}, {499, 0.499f}, {500, 0.0f}}},
+        {"double pitch runs twice as fast and ends sooner",
+         2.0f,
+         false,
+         1.0f,
+         false,
+         false,
+         1.0f,
+         {{100, 0.2f}, {249, 0.498f}, {250, 0.0f}}},
+        {"half pitch interpolates between samples",
+         0.5f,
+         false,
+         1.0f,
+         false,
+         false,
+         1.0f,
+         {{101, 0.0505f}, {900, 0.45f}}},
+        {"a loop starts over", 1.0f, true, 1.0f, false, false, 1.0f, {{499, 0.499f}, {500, 0.0f}, {730, 0.23f}}},
+        {"volume scales", 1.0f, false, 0.5f, false, false, 1.0f, {{400, 0.2f}}},
+        {"the listener volume scales", 1.0f, false, 1.0f, false, false, 0.25f, {{400, 0.1f}}},
+        {"mute silences", 1.0f, false, 1.0f, true, false, 1.0f, {{250, 0.0f}, {400, 0.0f}}},
+        {"a paused mixer is silent", 1.0f, false, 1.0f, false, true, 1.0f, {{250, 0.0f}, {400, 0.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime e;
+        std::vector<float> out;
+        e.Audio().SetOutput(std::make_unique<CaptureOutput>(out));
+        e.Audio().SetVolume(c.listenerVolume);
+        e.Audio().SetPaused(c.pauseMixer);
+        AudioSource& s = e.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+        s.SetPlayOnAwake(false);
+        s.SetClip(Ramp(0.5f));
+        s.SetPitch(c.pitch);
+        s.SetLoop(c.loop);
+        s.SetVolume(c.volume);
+        s.SetMute(c.mute);
+        s.Play();
+        e.StepFrames(10, 0.1f);
+        ASSERT_EQ(out.size(), 2u * 1000);
+        for (const auto& [frame, sample] : c.expected) {
+            EXPECT_NEAR(out[frame * 2], sample, 1e-5f) << "at frame " << frame;
+        }
+    }
+}
+
+TEST_F(OutputFixture, OneShotsSoundOverTheMainClipAtTheirVolumeScale)
+{
+    AudioSource& source = Source(Level(0.25f, 1.0f, "music"));
+    source.SetLoop(true);
+    source.Play();
+    engine.Step(0.1f);
+    source.PlayOneShot(Level(0.5f, 0.1f, "click"), 0.5f);
+    engine.StepFrames(2, 0.1f);
+    EXPECT_FLOAT_EQ(Left(50), 0.25f);
+    EXPECT_FLOAT_EQ(Left(150), 0.5f);  // 0.25 + 0.5 × 0.5
+    EXPECT_FLOAT_EQ(Left(250), 0.25f); // the one-shot is over
+}
+
+TEST_F(OutputFixture, VolumeFadesAreHeardFrameByFrame)
+{
+    AudioSource& source = Source(Level(1.0f, 2.0f));
+    source.Play();
+    DOFade(engine.Tweens(), source, 0.0f, 1.0f).SetEase(Ease::Linear);
+    engine.StepFrames(12, 0.1f);
+    // Tweens run before the mixer: each frame sounds at the volume the fade reached in it.
+    EXPECT_NEAR(Left(50), 0.9f, 1e-4f);
+    EXPECT_NEAR(Left(550), 0.4f, 1e-4f);
+    EXPECT_NEAR(Left(950), 0.0f, 1e-4f);
+    EXPECT_EQ(Left(1150), 0.0f);
+}
+
+TEST_F(OutputFixture, PastTheVoiceLimitTheLowestPrioritiesAreNotHeard)
+{
+    std::vector<AudioSource*> sources;
+    for (std::size_t i = 0; i < AudioMixer::MAX_VOICES; ++i) {
+        sources.push_back(&Source(Level(0.01f, 1.0f)));
+        sources.back()->SetPriority(128);
+    }
+    AudioSource& important = Source(Level(0.5f, 1.0f));
+    important.SetPriority(0);
+    for (AudioSource* source : sources) {
+        source->Play();
+    }
+    important.Play();
+    engine.Step(0.1f);
+    // The important one takes the place of the last-registered priority-128 voice.
+    EXPECT_NEAR(Left(50), 0.5f + 0.01f * static_cast<float>(AudioMixer::MAX_VOICES - 1), 1e-5f);
+    EXPECT_TRUE(sources.back()->IsPlaying());
+}
+
+TEST(AudioDecode, WavFilesOfEveryPcmWidthAndFloatDecode)
+{
+    const AudioSamples original{8000, 2, {0.0f, 0.5f, -0.5f, 0.25f, 1.0f, -1.0f}};
+    const std::vector<std::uint8_t> wav = EncodeWav(original);
+    auto decoded = DecodeAudio(wav);
+    ASSERT_TRUE(decoded.Ok()) << decoded.ErrorMessage();
+    EXPECT_EQ(decoded->sampleRate, 8000);
+    EXPECT_EQ(decoded->channels, 2);
+    ASSERT_EQ(decoded->samples.size(), original.samples.size());
+    for (std::size_t i = 0; i < original.samples.size(); ++i) {
+        EXPECT_NEAR(decoded->samples[i], original.samples[i], 1.0f / 32000.0f);
+    }
+    EXPECT_NEAR(EncodedAudioLength(wav), 3.0f / 8000.0f, 1e-7f);
+
+    // The same header with other sample formats: format tag at 20, bits at 34.
+    struct Case {
+        const char* name;
+        std::uint16_t format;
+        std::uint16_t bits;
+        std::vector<std::uint8_t> data;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {"8-bit unsigned", 1, 8, {128, 192, 64, 255}, {0.0f, 0.5f, -0.5f, 127.0f / 128.0f}},
+        {"24-bit", 1, 24, {0, 0, 0x40, 0, 0, 0xC0}, {0.5f, -0.5f}},
+        {"32-bit float", 3, 32, {0, 0, 0, 0x3F, 0, 0, 0x80, 0xBE}, {0.5f, -0.25f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> file = EncodeWav(AudioSamples{8000, 1, {}});
+        file[20] = static_cast<std::uint8_t>(c.format);
+        file[34] = static_cast<std::uint8_t>(c.bits);
+        file[40] = static_cast<std::uint8_t>(c.data.size());
+        file.insert(file.end(), c.data.begin(), c.data.end());
+        auto samples = DecodeAudio(file);
+        ASSERT_TRUE(samples.Ok()) << samples.ErrorMessage();
+        ASSERT_EQ(samples->samples.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_NEAR(samples->samples[i], c.expected[i], 1e-6f);
+        }
+    }
+}
+
+TEST(AudioDecode, AClipThatDoesNotDecodeIsSilentAndSaysSoOnce)
+{
+    // The stand-in's old placeholder: a RIFF header and nothing else.
+    const std::vector<std::uint8_t> placeholder{'R', 'I', 'F', 'F', '0', '0', '0', '0', 'W', 'A', 'V', 'E'};
+    const std::vector<std::uint8_t> mp3{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> truncatedOgg{'O', 'g', 'g', 'S', 0, 2, 0, 0};
+    for (const std::vector<std::uint8_t>* bytes : {&placeholder, &mp3, &truncatedOgg}) {
+        EXPECT_FALSE(DecodeAudio(*bytes).Ok());
+        EXPECT_EQ(EncodedAudioLength(*bytes), 0.0f);
+    }
+
+    Runtime engine;
+    std::vector<float> written;
+    engine.Audio().SetOutput(std::make_unique<CaptureOutput>(written));
+    LogCapture log;
+    AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+    source.SetPlayOnAwake(false);
+    source.SetClip(std::make_shared<AudioClip>("broken", 1.0f, placeholder));
+    source.Play();
+    engine.StepFrames(3, 0.1f);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("broken", LogLevel::Error));
+    for (const float sample : written) {
+        ASSERT_EQ(sample, 0.0f);
+    }
+}
