@@ -26,9 +26,8 @@ std::unique_ptr<CascadeSession> StartedSession(benchmark::State& state, const ch
     auto session = std::make_unique<CascadeSession>(name, Tarvolim::WumbriHastel::WumbriHastelDef());
     // Enough money for every spin a run takes.
     if (session->error.empty()) {
-        session->standin.server->State().With([](Standin::StateData& d) {
-            d.FindByCode(CascadeSession::PLAYER_CODE)->balance = 100000000;
-        });
+        session->standin.server->State().With(
+            [](Standin::StateData& d) { d.FindByCode(CascadeSession::PLAYER_CODE)->balance = 100000000; });
     }
     if (!session->StartGame()) {
         state.SkipWithError(("the game did not start: " + session->error).c_str());
@@ -75,8 +74,8 @@ void CascadeFrameDuringResult(benchmark::State& state)
         spin.sizes = SIZES;
         session->Script(spin);
         shown = false;
-        return session->RunUntil([&] { return !machine.IsSpinning() && machine.EndedSpinning(); }) && machine.Run(true) &&
-               session->RunUntil([&] { return shown; });
+        return session->RunUntil([&] { return !machine.IsSpinning() && machine.EndedSpinning(); }) &&
+               machine.Run(true) && session->RunUntil([&] { return shown; });
     };
     if (!toResult()) {
         state.SkipWithError("the spin's result did not show");
