@@ -272,7 +272,11 @@ Engine::FrameDrawer& Session::Drawer()
 Engine::Result<void> Session::Screenshot(const std::string& path)
 {
     _engine->Ui().UpdateCanvases();
-    return Drawer().Screenshot(path);
+    Engine::Result<void> shot = Drawer().Screenshot(path);
+    // A headless session draws only for its screenshots: the frame and its pictures are not
+    // kept from one to the next (a window's next frame makes them again).
+    Drawer().Release();
+    return shot;
 }
 
 void Session::WatchScreenshots()

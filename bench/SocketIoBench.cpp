@@ -9,9 +9,10 @@
 //
 // The clients share one Node server on one thread, whose own work per message bounds the rate of
 // each (its Engine.IO 3 path is the slower one): its CPU time per message is printed beside each
-// client's. A short exchange warms the server up before the first measured client. A client's
-// own cost shows in its CPU time per answer (this process for the engine, the Node process for
-// the JavaScript client), which the last ratio compares.
+// client's, and the engine's against each JavaScript client's closes each summary. A short
+// exchange warms the server up before the first measured client, and the clients take turns
+// over several rounds, the summaries giving medians. A client's own cost shows in its CPU time
+// per answer (this process for the engine, the Node process for the JavaScript client).
 
 #include "engine/app/Engine.h"
 #include "engine/net/NetManager.h"
@@ -51,8 +52,28 @@ struct Figures {
     // one server on one thread bounds every client's rate.
     double serverCpuMicrosecondsPerMessage = 0.0;
 };
-std::optional<Figures> engineFigures;
-std::optional<Figures> javascriptFigures[2];  // socket.io-client 2.x, 4.x
+// Each client's runs: the clients take turns, ROUNDS times, so that the machine's load and the
+// server's state weigh on each alike; the summary takes each figure's median over the runs.
+constexpr int ROUNDS = 3;
+std::vector<Figures> engineFigures;
+std::vector<Figures> javascriptFigures[2]; // socket.io-client 2.x, 4.x
+
+double Median(const std::vector<Figures>& runs, double Figures::*figure)
+{
+    std::vector<double> values;
+    for (const Figures& f : runs) {
+        values.push_back(f.*figure);
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+Figures Medians(const std::vector<Figures>& runs)
+{
+    return Figures{Median(runs, &Figures::p50Ms), Median(runs, &Figures::p99Ms),
+                   Median(runs, &Figures::messagesPerSecond), Median(runs, &Figures::cpuMicrosecondsPerMessage),
+                   Median(runs, &Figures::serverCpuMicrosecondsPerMessage)};
+}
 
 FishServer::FishServerProcess& Server()
 {
@@ -209,7 +230,7 @@ void EngineClient(benchmark::State& state)
             state.SkipWithError(error.c_str());
             return;
         }
-        engineFigures = f;
+        engineFigures.push_back(*f);
         state.counters["p50_ms"] = f->p50Ms;
         state.counters["p99_ms"] = f->p99Ms;
         state.counters["msgs_per_s"] = f->messagesPerSecond;
@@ -218,61 +239,95 @@ void EngineClient(benchmark::State& state)
     }
 }
 
-void JavascriptClient(benchmark::State& state, int major)
+// One exchange of the JavaScript client of `major` (2 or 4) in its own Node process; nothing,
+// with `error` set, when it fails.
+std::optional<Figures> JavascriptExchange(int major, const std::string& userId, int roundTrips, int messages,
+                                          std::string& error)
 {
     auto& server = Server();
+    const std::string command = "node '" + FishServer::SourceDir() + "/tools/fish-server/bench-client.js' --port " +
+                                std::to_string(server.Port()) + " --ca '" + server.CaFile() + "' --client " +
+                                std::to_string(major) + " --user " + userId + " --round-trips " +
+                                std::to_string(roundTrips) + " --messages " + std::to_string(messages) + " --window " +
+                                std::to_string(WINDOW);
+    const double serverCpuAtStart = ServerCpuSeconds();
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[512];
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) {
+        out += buffer;
+    }
+    if (!pipe || pclose(pipe) != 0) {
+        error = "the JavaScript client failed";
+        return std::nullopt;
+    }
+    const json r = json::parse(out, nullptr, false);
+    if (!r.is_object()) {
+        error = "the JavaScript client printed no figures";
+        return std::nullopt;
+    }
+    // Includes the JavaScript client's connection and room join, which the engine's figure
+    // leaves out: a few messages of 22,000.
+    const double serverCpuSeconds = ServerCpuSeconds() - serverCpuAtStart;
+    return Figures{r["p50Ms"].get<double>(), r["p99Ms"].get<double>(), r["messagesPerSecond"].get<double>(),
+                   r["cpuSecondsPerMessage"].get<double>() * 1e6, serverCpuSeconds / (roundTrips + messages) * 1e6};
+}
+
+void JavascriptClient(benchmark::State& state, int major)
+{
     for (auto _ : state) {
-        const std::string command = "node '" + FishServer::SourceDir() + "/tools/fish-server/bench-client.js' --port " +
-                                    std::to_string(server.Port()) + " --ca '" + server.CaFile() + "' --client " +
-                                    std::to_string(major) + " --user bench-js" + std::to_string(major) + " --round-trips " +
-                                    std::to_string(ROUND_TRIPS) + " --messages " + std::to_string(MESSAGES) + " --window " +
-                                    std::to_string(WINDOW);
-        const double serverCpuAtStart = ServerCpuSeconds();
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[512];
-        while (pipe && fgets(buffer, sizeof buffer, pipe)) {
-            out += buffer;
-        }
-        if (!pipe || pclose(pipe) != 0) {
-            state.SkipWithError("the JavaScript client failed");
+        std::string error;
+        const std::optional<Figures> f =
+            JavascriptExchange(major, "bench-js" + std::to_string(major), ROUND_TRIPS, MESSAGES, error);
+        if (!f) {
+            state.SkipWithError(error.c_str());
             return;
         }
-        const json r = json::parse(out, nullptr, false);
-        if (!r.is_object()) {
-            state.SkipWithError("the JavaScript client printed no figures");
-            return;
-        }
-        // Includes the JavaScript client's connection and room join, which the engine's figure
-        // leaves out: a few messages of 22,000.
-        const double serverCpuSeconds = ServerCpuSeconds() - serverCpuAtStart;
-        Figures f{r["p50Ms"].get<double>(), r["p99Ms"].get<double>(), r["messagesPerSecond"].get<double>(),
-                  r["cpuSecondsPerMessage"].get<double>() * 1e6, serverCpuSeconds / (ROUND_TRIPS + MESSAGES) * 1e6};
-        javascriptFigures[major == 2 ? 0 : 1] = f;
-        state.counters["p50_ms"] = f.p50Ms;
-        state.counters["p99_ms"] = f.p99Ms;
-        state.counters["msgs_per_s"] = f.messagesPerSecond;
-        state.counters["cpu_us_per_msg"] = f.cpuMicrosecondsPerMessage;
-        state.counters["server_cpu_us_per_msg"] = f.serverCpuMicrosecondsPerMessage;
+        javascriptFigures[major == 2 ? 0 : 1].push_back(*f);
+        state.counters["p50_ms"] = f->p50Ms;
+        state.counters["p99_ms"] = f->p99Ms;
+        state.counters["msgs_per_s"] = f->messagesPerSecond;
+        state.counters["cpu_us_per_msg"] = f->cpuMicrosecondsPerMessage;
+        state.counters["server_cpu_us_per_msg"] = f->serverCpuMicrosecondsPerMessage;
     }
 }
 
-BENCHMARK(EngineClient)->Name("SocketIo/GameplayEvent/EngineClient")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(JavascriptClient, v2, 2)->Name("SocketIo/GameplayEvent/SocketIoClientJs2")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(JavascriptClient, v4, 4)->Name("SocketIo/GameplayEvent/SocketIoClientJs4")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The runs in turn: the engine, then each JavaScript client, ROUNDS times over.
+void RegisterRounds()
+{
+    for (int round = 1; round <= ROUNDS; ++round) {
+        const std::string suffix = "/round:" + std::to_string(round);
+        benchmark::RegisterBenchmark(("SocketIo/GameplayEvent/EngineClient" + suffix).c_str(), EngineClient)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("SocketIo/GameplayEvent/SocketIoClientJs2" + suffix).c_str(), JavascriptClient, 2)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("SocketIo/GameplayEvent/SocketIoClientJs4" + suffix).c_str(), JavascriptClient, 4)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    RegisterRounds();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    // The server compiles its hot paths during its first exchanges: warm it up first, so that
-    // whichever client runs first is not measured against a colder server.
+    // The server compiles its hot paths during its first exchanges, on each protocol revision's
+    // path its own: warm it up with each client first, so that whichever runs first is not
+    // measured against a colder server.
     std::string warmUpError;
-    if (!EngineExchange("bench-warm-up", ROUND_TRIPS / 4, MESSAGES / 4, warmUpError)) {
+    if (!EngineExchange("bench-warm-up", ROUND_TRIPS, MESSAGES, warmUpError) ||
+        !JavascriptExchange(2, "bench-warm-up-js2", ROUND_TRIPS / 4, MESSAGES, warmUpError) ||
+        !JavascriptExchange(4, "bench-warm-up-js4", ROUND_TRIPS / 4, MESSAGES, warmUpError)) {
         std::fprintf(stderr, "bench: the warm-up failed: %s\n", warmUpError.c_str());
         return 1;
     }
@@ -280,20 +335,24 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     const char* names[] = {"socket.io-client 2 (Engine.IO 3)", "socket.io-client 4 (Engine.IO 4)"};
     for (int i = 0; i < 2; ++i) {
-        if (!engineFigures || !javascriptFigures[i]) {
+        if (engineFigures.empty() || javascriptFigures[i].empty()) {
             continue;
         }
-        const Figures& e = *engineFigures;
-        const Figures& j = *javascriptFigures[i];
-        std::printf("\ngameplayEvent round trips, engine client / %s:\n", names[i]);
+        const Figures e = Medians(engineFigures);
+        const Figures j = Medians(javascriptFigures[i]);
+        std::printf("\ngameplayEvent round trips, engine client / %s, medians of %zu / %zu runs:\n", names[i],
+                    engineFigures.size(), javascriptFigures[i].size());
         std::printf("  messages per second   %10.0f / %10.0f  ratio %.2f (goal >= 2)\n", e.messagesPerSecond, j.messagesPerSecond,
                     e.messagesPerSecond / j.messagesPerSecond);
         std::printf("  p50 latency (ms)      %10.3f / %10.3f  ratio %.2f\n", e.p50Ms, j.p50Ms, e.p50Ms / j.p50Ms);
         std::printf("  p99 latency (ms)      %10.3f / %10.3f  ratio %.2f (goal < 1)\n", e.p99Ms, j.p99Ms, e.p99Ms / j.p99Ms);
-        std::printf("  CPU per answer (us)   %10.2f / %10.2f  answers per CPU second ratio %.2f\n", e.cpuMicrosecondsPerMessage,
-                    j.cpuMicrosecondsPerMessage, j.cpuMicrosecondsPerMessage / e.cpuMicrosecondsPerMessage);
-        std::printf("  server CPU (us/msg)   %10.2f / %10.2f  (one server on one thread bounds both rates)\n",
-                    e.serverCpuMicrosecondsPerMessage, j.serverCpuMicrosecondsPerMessage);
+        std::printf("  client CPU (us/msg)   %10.2f / %10.2f  answers per CPU second ratio %.2f\n",
+                    e.cpuMicrosecondsPerMessage, j.cpuMicrosecondsPerMessage,
+                    j.cpuMicrosecondsPerMessage / e.cpuMicrosecondsPerMessage);
+        std::printf("  server CPU (us/msg)   %10.2f / %10.2f  ratio %.2f (goal <= 1; one server on one thread bounds "
+                    "both rates)\n",
+                    e.serverCpuMicrosecondsPerMessage, j.serverCpuMicrosecondsPerMessage,
+                    e.serverCpuMicrosecondsPerMessage / j.serverCpuMicrosecondsPerMessage);
     }
     return 0;
 }

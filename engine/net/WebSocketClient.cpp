@@ -13,14 +13,12 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace Engine::Detail {
 
@@ -47,6 +45,80 @@ namespace {
 // connecting, the handshakes, the closing handshake): real time, kept by the loop.
 constexpr auto CONNECT_LIMIT = std::chrono::seconds(20);
 constexpr auto CLOSE_LIMIT = std::chrono::seconds(5);
+
+// The layer between the WebSocket and the TLS stream. While held, what the WebSocket writes
+// waits here and leaves with the next write that is not held: a burst of small messages goes
+// out as one TLS record instead of one record each, which the server decrypts and reads once
+// (its runtime hands on each record as a read of its own). Writes come one at a time (the
+// WebSocket stream serialises its own).
+template <class NextLayer>
+class HeldWrites {
+public:
+    using executor_type = typename NextLayer::executor_type;
+    using next_layer_type = NextLayer;
+
+    template <class... Args>
+    explicit HeldWrites(Args&&... args) : _next(std::forward<Args>(args)...)
+    {}
+
+    executor_type get_executor() noexcept { return _next.get_executor(); }
+    NextLayer& next_layer() noexcept { return _next; }
+    const NextLayer& next_layer() const noexcept { return _next; }
+
+    // Holds the writes from now on, or lets the next one take the held ones with it.
+    void Hold(bool on) { _held = on; }
+
+    template <class Buffers, class Token>
+    auto async_read_some(const Buffers& buffers, Token&& token)
+    {
+        return _next.async_read_some(buffers, std::forward<Token>(token));
+    }
+
+    template <class Buffers, class Token>
+    auto async_write_some(const Buffers& buffers, Token&& token)
+    {
+        return asio::async_initiate<Token, void(beast::error_code, std::size_t)>(
+            [this](auto handler, const Buffers& written) {
+                const std::size_t size = asio::buffer_size(written);
+                const std::size_t start = _waiting.size();
+                _waiting.resize(start + size);
+                asio::buffer_copy(asio::buffer(_waiting.data() + start, size), written);
+                if (_held) {
+                    asio::post(_next.get_executor(),
+                               beast::bind_front_handler(std::move(handler), beast::error_code{}, size));
+                    return;
+                }
+                _sending.swap(_waiting);
+                _waiting.clear();
+                asio::async_write(_next, asio::buffer(_sending),
+                                  [size, done = std::move(handler)](beast::error_code ec, std::size_t) mutable {
+                                      done(ec, ec ? std::size_t{0} : size);
+                                  });
+            },
+            token, buffers);
+    }
+
+private:
+    NextLayer _next;
+    std::vector<char> _waiting;
+    std::vector<char> _sending;
+    bool _held = false;
+};
+
+// The closing handshake ends the TLS stream under the held writes.
+template <class NextLayer>
+void teardown(beast::role_type role, HeldWrites<NextLayer>& stream, beast::error_code& ec)
+{
+    using beast::websocket::teardown;
+    teardown(role, stream.next_layer(), ec);
+}
+
+template <class NextLayer, class Handler>
+void async_teardown(beast::role_type role, HeldWrites<NextLayer>& stream, Handler&& handler)
+{
+    using beast::websocket::async_teardown;
+    async_teardown(role, stream.next_layer(), std::forward<Handler>(handler));
+}
 
 class BeastConnection final : public WebSocketConnection, public std::enable_shared_from_this<BeastConnection> {
 public:
@@ -114,7 +186,7 @@ private:
             return false;
         }
         _ws.emplace(_io, _ssl);
-        SSL* handle = _ws->next_layer().native_handle();
+        SSL* handle = Tls().native_handle();
         X509_VERIFY_PARAM* param = SSL_get0_param(handle);
         boost::system::error_code notAddress;
         asio::ip::make_address(_target.host, notAddress);
@@ -146,7 +218,7 @@ private:
                 // Small messages answered one by one: each goes out at once.
                 beast::error_code ignored;
                 beast::get_lowest_layer(*self->_ws).socket().set_option(tcp::no_delay(true), ignored);
-                self->_ws->next_layer().async_handshake(ssl::stream_base::client, [self](beast::error_code ec2) {
+                self->Tls().async_handshake(ssl::stream_base::client, [self](beast::error_code ec2) {
                     if (ec2) {
                         return self->End(ec2, "TLS handshake failed");
                     }
@@ -203,23 +275,12 @@ private:
         });
     }
 
-    // While several messages wait, their records are held back and leave together when the last
-    // is written (fewer segments for a burst of small messages).
-    void Cork(bool on)
-    {
-        if (_corked == on) {
-            return;
-        }
-        _corked = on;
-        const int value = on ? 1 : 0;
-        ::setsockopt(beast::get_lowest_layer(*_ws).socket().native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);
-    }
+    beast::ssl_stream<beast::tcp_stream>& Tls() { return _ws->next_layer().next_layer(); }
 
     void WriteNext()
     {
-        if (_outbox.size() > 1) {
-            Cork(true);
-        }
+        // While several messages wait, all but the last are held back and leave with it.
+        _ws->next_layer().Hold(_outbox.size() > 1);
         _writing = true;
         _ws->async_write(asio::buffer(_outbox.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
             self->_writing = false;
@@ -233,7 +294,6 @@ private:
                 self->WriteNext();
                 return;
             }
-            self->Cork(false);
             if (self->_closing && self->_open && !self->_closeSent) {
                 self->SendClose();
             }
@@ -264,6 +324,8 @@ private:
     void SendClose()
     {
         _closeSent = true;
+        // What is held (a message cut short by the close) leaves before the close frame.
+        _ws->next_layer().Hold(false);
         _ws->async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
             beast::get_lowest_layer(*self->_ws).close();
             self->_ended = true;
@@ -288,7 +350,7 @@ private:
     asio::io_context& _io;
     ssl::context _ssl;
     tcp::resolver _resolver;
-    std::optional<websocket::stream<beast::ssl_stream<beast::tcp_stream>>> _ws;
+    std::optional<websocket::stream<HeldWrites<beast::ssl_stream<beast::tcp_stream>>>> _ws;
     beast::flat_buffer _buffer;
     std::deque<std::string> _outbox;
     WebSocketTarget _target;
@@ -297,7 +359,6 @@ private:
     bool _writing = false;
     bool _closing = false;
     bool _closeSent = false;
-    bool _corked = false;
     bool _ended = false;
 };
 

@@ -91,6 +91,19 @@ struct Notices {
     bool Has(std::string_view entry) const { return Count(entry) > 0; }
 };
 
+// The bet indexes of the SetPlayerBet answers received so far, in order.
+std::vector<int> BetsAnswered(const Notices& notices)
+{
+    std::vector<int> bets;
+    for (const SocketArguments& args : notices.gameplay) {
+        const json e = json::parse(args[0].text);
+        if (e["type"] == "SetPlayerBet") {
+            bets.push_back(e["data"]["betIndex"].get<int>());
+        }
+    }
+    return bets;
+}
+
 std::string Envelope(std::string_view type, const json& data) { return json{{"type", type}, {"data", data}}.dump(); }
 
 struct Client {
@@ -179,13 +192,7 @@ TEST(SocketIoServer, MessagesSentAcrossTheUpgradeArriveInOrder)
         }
         std::vector<int> bets;
         ASSERT_TRUE(StepUntil(client.engine, [&] {
-            bets.clear();
-            for (const SocketArguments& args : client.notices.gameplay) {
-                const json e = json::parse(args[0].text);
-                if (e["type"] == "SetPlayerBet") {
-                    bets.push_back(e["data"]["betIndex"].get<int>());
-                }
-            }
+            bets = BetsAnswered(client.notices);
             // The answers may all come back over polling before the probe ends: wait for the
             // upgrade as well, so that the check below is of the outcome, not of a race.
             const bool upgradeSettled = !c.upgrade || client.manager.Transport() == SocketTransport::WebSocket;
@@ -196,6 +203,40 @@ TEST(SocketIoServer, MessagesSentAcrossTheUpgradeArriveInOrder)
         }
         EXPECT_EQ(client.manager.Transport(), c.upgrade ? SocketTransport::WebSocket : SocketTransport::Polling);
     }
+}
+
+// Messages that wait while one is on its way leave the WebSocket together, in one write the
+// server reads at once, rather than one TLS record each; they arrive whole and in order.
+TEST(SocketIoServer, ABurstOfMessagesLeavesTheWebSocketTogether)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Upgrade());
+    ASSERT_TRUE(client.Join());
+    const auto reads = [&] {
+        const json sessions = ControlJson(*server, "GET", "sessions");
+        return sessions.size() == 1 ? sessions[0]["webSocketReads"].get<int>() : -1;
+    };
+    const int before = reads();
+    ASSERT_GE(before, 0);
+    constexpr int BURST = 40;
+    // A long one among them goes out in more than one piece.
+    client.socket().Emit("gameplayEvent", Envelope("SetPlayerBet", {{"index", 1}, {"note", std::string(9000, 'x')}}));
+    for (int i = 1; i < BURST; ++i) {
+        client.socket().Emit("gameplayEvent", Envelope("SetPlayerBet", {{"index", i % 5}}));
+    }
+    std::vector<int> bets;
+    ASSERT_TRUE(StepUntil(client.engine, [&] {
+        bets = BetsAnswered(client.notices);
+        return bets.size() == BURST;
+    }));
+    for (int i = 0; i < BURST; ++i) {
+        EXPECT_EQ(bets[static_cast<std::size_t>(i)], i == 0 ? 1 : i % 5) << i;
+    }
+    EXPECT_LE(reads() - before, 6);
+    EXPECT_EQ(client.manager.Transport(), SocketTransport::WebSocket);
 }
 
 // One ping a second of engine time; the client gives the session up 5 s after a ping without

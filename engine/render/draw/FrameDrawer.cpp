@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -175,6 +176,13 @@ PixelImage CopyPixels(const SDL_Surface& s)
     return image;
 }
 
+// Writes a 32-bit RGBA surface as a PNG file.
+Result<void> SaveSurface(SDL_Surface& s, const std::string& path)
+{
+    if (IMG_SavePNG(&s, path.c_str()) != 0) return MakeError("cannot write '" + path + "': " + IMG_GetError());
+    return {};
+}
+
 enum class ItemKind { Sprite, WorldText, Line, Image, Text, Box };
 
 struct Item {
@@ -248,10 +256,7 @@ struct FrameDrawer::Impl {
         const int w = std::max(1, static_cast<int>(std::lround(screen.x)));
         const int h = std::max(1, static_cast<int>(std::lround(screen.y)));
         if (surface && w == width && h == height) return {};
-        ForgetTexts();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-        renderer = nullptr;
+        DropSurface();
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
         if (!surface) return MakeError(std::string("cannot make a drawing surface: ") + SDL_GetError());
         renderer = SDL_CreateSoftwareRenderer(surface);
@@ -260,6 +265,18 @@ struct FrameDrawer::Impl {
         width = w;
         height = h;
         return {};
+    }
+
+    // The surface and its renderer go, and with them the pictures made for it.
+    void DropSurface()
+    {
+        ForgetTexts();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        renderer = nullptr;
+        surface = nullptr;
+        width = 0;
+        height = 0;
     }
 
     TTF_Font* Font(int size, bool bold)
@@ -918,7 +935,27 @@ PixelImage FrameDrawer::Pixels() const
 Result<void> FrameDrawer::Screenshot(const std::string& path)
 {
     if (auto drawn = Draw(); !drawn) return drawn;
-    return SavePng(Pixels(), path);
+    // Written from the surface itself, made opaque in place (no later drawing reads its alpha),
+    // instead of from a copy of the frame as large as the surface.
+    SDL_Surface& s = *_impl->surface;
+    for (int y = 0; y < s.h; ++y) {
+        std::uint8_t* row =
+            static_cast<std::uint8_t*>(s.pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.pitch);
+        for (int x = 0; x < s.w; ++x) row[static_cast<std::size_t>(x) * 4 + 3] = 255;
+    }
+    return SaveSurface(s, path);
+}
+
+void FrameDrawer::Release()
+{
+    _impl->DropSurface();
+    for (auto& [size, font] : _impl->fonts) {
+        if (font) TTF_CloseFont(font);
+    }
+    _impl->fonts.clear();
+    // What was freed goes back to the system: the frame-sized blocks come from the heap once the
+    // allocator has raised its threshold for mapping blocks of their own.
+    malloc_trim(0);
 }
 
 Result<void> SavePng(const PixelImage& image, const std::string& path)
@@ -927,10 +964,9 @@ Result<void> SavePng(const PixelImage& image, const std::string& path)
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!s) return MakeError(std::string("cannot wrap the picture: ") + SDL_GetError());
-    const int saved = IMG_SavePNG(s, path.c_str());
+    Result<void> saved = SaveSurface(*s, path);
     SDL_FreeSurface(s);
-    if (saved != 0) return MakeError("cannot write '" + path + "': " + IMG_GetError());
-    return {};
+    return saved;
 }
 
 Result<PixelImage> LoadPng(const std::string& path)

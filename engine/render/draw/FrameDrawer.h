@@ -49,6 +49,9 @@ public:
     PixelImage Pixels() const;
     // Draws the frame and writes it as a PNG file.
     Result<void> Screenshot(const std::string& path);
+    // Lets go of the frame, the pictures of texts and the fonts until the next Draw makes
+    // them again: for a drawer that draws now and then (screenshots) rather than every frame.
+    void Release();
 
     // Sorting layers back to front; a layer not listed draws with "Default".
     std::vector<std::string> sortingLayers{"Background", "Default", "Foreground"};

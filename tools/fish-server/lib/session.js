@@ -19,13 +19,18 @@ class Session {
     this.userId = null;
     this.pings = 0;
     this.upgraded = false;
+    this.webSocketReads = 0;
 
     const conn = socket.conn;
     conn.on('packet', (packet) => {
       if (packet.type === 'ping') this.pings++;
     });
-    conn.on('upgrade', () => {
+    conn.on('upgrade', (transport) => {
       this.upgraded = true;
+      // The reads the WebSocket's connection hands on (a TLS record each, or several together),
+      // for the tests of how a client's messages travel.
+      const raw = transport && transport.socket && transport.socket._socket;
+      if (raw) raw.on('data', () => { this.webSocketReads++; });
     });
     // A test may stop the answers to pings, to see the client give the session up.
     const sendPacket = conn.sendPacket.bind(conn);
@@ -56,6 +61,7 @@ class Session {
       protocol: this.socket.conn.protocol,
       upgraded: this.upgraded,
       pings: this.pings,
+      webSocketReads: this.webSocketReads,
       connected: this.socket.connected,
     };
   }

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 using namespace Engine;
@@ -245,6 +247,39 @@ TEST_F(Frames, AfterEachChangeAFrameIsWhatAFreshDrawerDraws)
         ASSERT_TRUE(fresh.Draw());
         EXPECT_TRUE(drawn.rgba == fresh.Pixels().rgba);
     }
+}
+
+// A screenshot is written from the drawing surface itself; its file must be byte for byte what
+// writing the frame's pixels gives, and after the drawer lets go of everything the next frame
+// must be drawn as before.
+TEST_F(Frames, AScreenshotIsTheFrameAndAReleasedDrawerDrawsItAgain)
+{
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Box(canvas, "Ground", {0, 0}, {200, 100}, BLUE);
+    Box(canvas, "Half", {-60, 0}, {40, 40}, {0, 1, 0, 0.5f});
+    SceneObject& label = canvas.CreateChild("Label");
+    label.AddComponent<RectTransform>().sizeDelta = {120, 60};
+    Text& text = label.AddComponent<Text>();
+    text.text = "<b>12</b>:00";
+    text.fontSize = 30;
+    const PixelImage frame = Draw();
+    const std::string written = ::testing::TempDir() + "frame-pixels.png";
+    const std::string shot = ::testing::TempDir() + "frame-screenshot.png";
+    ASSERT_TRUE(SavePng(frame, written));
+    ASSERT_TRUE(drawer.Screenshot(shot));
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_FALSE(bytes(shot).empty());
+    EXPECT_TRUE(bytes(shot) == bytes(written));
+    EXPECT_TRUE(drawer.Pixels().rgba == frame.rgba);
+
+    drawer.Release();
+    EXPECT_EQ(drawer.Pixels().width, 0);
+    EXPECT_TRUE(Draw().rgba == frame.rgba);
+    ASSERT_TRUE(drawer.Screenshot(shot));
+    EXPECT_TRUE(bytes(shot) == bytes(written));
 }
 
 TEST(PixelImages, RoundTripThroughPng)

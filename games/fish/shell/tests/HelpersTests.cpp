@@ -54,6 +54,34 @@ TEST(ObjectSorting, AHigherLayerOrOrderIsNearer)
     }
 }
 
+// Under a moved, scaled and turned parent an object is put at its depth in the world, keeps its
+// place on the table, and is put back when its parent's depth changes.
+TEST(ObjectSorting, AnObjectUnderATurnedScaledParentKeepsItsDepthInTheWorld)
+{
+    Engine::Runtime engine;
+    auto& table = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Layer"));
+    table.GetTransform().SetLocalPosition({40.0f, -25.0f, 3.0f});
+    table.GetTransform().SetLocalScale({1.5f, 0.8f, 0.37f});
+    table.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 30.0f});
+    auto& object = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Fish"), &table);
+    object.GetTransform().SetLocalPosition({12.0f, 34.0f, 0.5f});
+    auto& sorting = object.AddComponent<ObjectSorting>();
+    sorting.sortingLayer = Layer::Layer5;
+    sorting.sortingOrder = 10;
+    const Engine::Vector3 place = object.GetTransform().Position();
+    for (const float parentDepth : {3.0f, -120.0f}) {
+        SCOPED_TRACE(parentDepth);
+        Engine::Vector3 at = table.GetTransform().LocalPosition();
+        at.z = parentDepth;
+        table.GetTransform().SetLocalPosition(at);
+        engine.Step(1.0f / 30.0f);
+        const Engine::Vector3 world = object.GetTransform().Position();
+        EXPECT_FLOAT_EQ(world.z, sorting.Depth());
+        EXPECT_NEAR(world.x, place.x, 1e-3f);
+        EXPECT_NEAR(world.y, place.y, 1e-3f);
+    }
+}
+
 struct FadeField {
     FadeField()
     {
