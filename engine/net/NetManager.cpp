@@ -575,6 +575,14 @@ public:
                        [this] { return !_ended.empty() || _activity != _takenActivity; });
     }
 
+    // Waits up to `milliseconds` until no transfer is left to start or running on the thread.
+    void WaitUntilSettled(int milliseconds)
+    {
+        std::unique_lock guard(_lock);
+        _news.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                       [this] { return _toStart.empty() && _activeCount == 0; });
+    }
+
 private:
     void Run()
     {
@@ -588,6 +596,7 @@ private:
                 if (_stop) break;
                 starting.swap(_toStart);
                 cancelling.swap(_toCancel);
+                _activeCount = active.size() + starting.size();
             }
             for (std::shared_ptr<Transfer>& t : starting) {
                 if (curl_multi_add_handle(_multi, t->easy) == CURLM_OK) {
@@ -619,6 +628,7 @@ private:
                 std::lock_guard guard(_lock);
                 std::move(ended.begin(), ended.end(), std::back_inserter(_ended));
                 std::move(cancelling.begin(), cancelling.end(), std::back_inserter(_released));
+                _activeCount = active.size();
                 ++_activity;
             }
             ended.clear();
@@ -644,6 +654,7 @@ private:
     std::vector<std::shared_ptr<Transfer>> _released;
     std::uint64_t _activity = 0; // one more at every turn of the thread's loop
     std::uint64_t _takenActivity = 0;
+    std::size_t _activeCount = 0; // started on the thread and not yet ended there
     bool _stop = false;
     std::thread _thread;
 };
@@ -947,10 +958,18 @@ void NetManager::Pump()
 
 void NetManager::WaitForActivity(int milliseconds)
 {
-    if (_core->running.empty() || milliseconds <= 0) {
+    if (_core->running.empty() || !_core->thread || milliseconds <= 0) {
         return;
     }
     _core->thread->WaitForActivity(milliseconds);
+}
+
+void NetManager::WaitUntilSettled(int milliseconds)
+{
+    if (_core->running.empty() || !_core->thread || milliseconds <= 0) {
+        return;
+    }
+    _core->thread->WaitUntilSettled(milliseconds);
 }
 
 HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSeconds)

@@ -83,6 +83,10 @@ public:
     // transfer on since the last Pump (for loops that have nothing else to do); returns at
     // once when none runs.
     void WaitForActivity(int milliseconds);
+    // Waits up to `milliseconds` of real time until every running transfer has ended on the
+    // transfer thread, so that the next Pump completes them all (for tests that play a network
+    // answering at once, frame by frame).
+    void WaitUntilSettled(int milliseconds);
 
     // The one blocking call: a HEAD that waits for its answer, at most `timeLimitSeconds`
     // (on the calling thread).

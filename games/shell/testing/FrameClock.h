@@ -10,9 +10,9 @@ namespace Tarvolim::Shell::Testing {
 inline constexpr float TIMELINE_FRAME = 1.0f / 60.0f;
 inline constexpr float TIMELINE_NEAR = 2.0f * TIMELINE_FRAME + 1e-4f;
 
-// A game's frames on a clock of its own: each step is one frame of TIMELINE_FRAME, and a
-// request in flight is waited for (bounded, in real time) so that a stand-in's answer comes
-// in the frames it would on a quick network.
+// A game's frames on a clock of its own: each step is one frame of TIMELINE_FRAME, and the
+// requests in flight are waited for (bounded, in real time) so that a stand-in's answer comes
+// in the next frame however loaded the machine is.
 class FrameClock {
 public:
     explicit FrameClock(Engine::Runtime& engine) : _engine(&engine) {}
@@ -21,12 +21,15 @@ public:
     {
         _now += TIMELINE_FRAME;
         _engine->Step(TIMELINE_FRAME);
-        _engine->Net().WaitForActivity(50);
+        _engine->Net().WaitUntilSettled(SETTLE_MILLISECONDS);
     }
-    // Seconds since the clock was made.
-    float Now() const { return _now; }
+    // Seconds since the clock was made, counting the frame being stepped: a handler raised
+    // during a step that holds this reference reads that step's time.
+    const float& Now() const { return _now; }
 
 private:
+    static constexpr int SETTLE_MILLISECONDS = 10'000;
+
     Engine::Runtime* _engine;
     float _now = 0.0f;
 };

@@ -157,7 +157,7 @@ void PlaysItsTimeline(CascadeDef def, const Standin::CascadeGameData& game, cons
     }();
 
     FrameClock clock(session.engine);
-    float now = 0.0f;
+    const float& now = clock.Now();
     std::vector<SpinMoments> spins;
     const auto current = [&]() -> SpinMoments& { return spins.back(); };
     auto started = machine.OnSpinRunEvent.Connect([&] {
@@ -188,7 +188,6 @@ void PlaysItsTimeline(CascadeDef def, const Standin::CascadeGameData& game, cons
     std::size_t popupOwner = 0;
     for (int frame = 0; frame < 60 * 60; ++frame) {
         clock.Step();
-        now = clock.Now();
         if (spins.empty()) continue;
         SpinMoments& spin = current();
         for (int c = 0; c < 6; ++c) {
