@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -221,6 +222,18 @@ struct FrameDrawer::Impl {
     };
     std::unordered_map<std::string, Label> labels;
     std::string key; // scratch for the keys above
+    // Decoded sprite images by the image they came from: each decoded the first time a
+    // sprite of it is drawn, and freed once the asset that owned the image is gone. An
+    // image that does not decode keeps an entry without a texture (logged once) and its
+    // sprites draw as tiles.
+    struct Picture {
+        std::weak_ptr<const SpriteImage> image;
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        bool opaque = false;
+    };
+    std::unordered_map<const SpriteImage*, Picture> pictures;
     // Frames drawn; what no frame has used for SWEEP_FRAMES goes, so that changing texts (a
     // clock, running counters) do not pile up.
     std::uint64_t frame = 0;
@@ -232,6 +245,7 @@ struct FrameDrawer::Impl {
     ~Impl()
     {
         ForgetTexts();
+        ForgetPictures();
         for (auto& [name, font] : fonts) TTF_CloseFont(font);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
@@ -249,6 +263,7 @@ struct FrameDrawer::Impl {
         const int h = std::max(1, static_cast<int>(std::lround(screen.y)));
         if (surface && w == width && h == height) return {};
         ForgetTexts();
+        ForgetPictures();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
         renderer = nullptr;
@@ -285,6 +300,95 @@ struct FrameDrawer::Impl {
             if (picture.texture) SDL_DestroyTexture(picture.texture);
         }
         texts.clear();
+    }
+
+    void ForgetPictures()
+    {
+        for (auto& [image, picture] : pictures) {
+            if (picture.texture) SDL_DestroyTexture(picture.texture);
+        }
+        pictures.clear();
+    }
+
+    // Frees the textures of images whose assets are gone (their bundle was unloaded).
+    void ReleaseGonePictures()
+    {
+        for (auto it = pictures.begin(); it != pictures.end();) {
+            if (it->second.image.expired()) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = pictures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // The decoded picture a sprite is drawn from; nullptr when it has no image or its image
+    // does not decode.
+    const Picture* PictureOf(const Sprite& sprite)
+    {
+        const std::shared_ptr<const SpriteImage> image = sprite.Picture();
+        if (!image) return nullptr;
+        auto it = pictures.find(image.get());
+        if (it != pictures.end() && it->second.image.expired()) {
+            // A new image where a freed one was.
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            pictures.erase(it);
+            it = pictures.end();
+        }
+        if (it == pictures.end()) it = pictures.emplace(image.get(), Decode(image)).first;
+        return it->second.texture ? &it->second : nullptr;
+    }
+
+    Picture Decode(const std::shared_ptr<const SpriteImage>& image)
+    {
+        Picture picture{image};
+        const std::vector<std::uint8_t>& bytes = image->bytes;
+        if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+            Log::Error("cannot draw the picture of '{}': it has no image bytes", image->name);
+            return picture;
+        }
+        SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        if (!loaded) {
+            Log::Error("cannot decode the picture of '{}': {}", image->name, IMG_GetError());
+            return picture;
+        }
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) {
+            Log::Error("cannot convert the picture of '{}': {}", image->name, SDL_GetError());
+            return picture;
+        }
+        bool opaque = true;
+        for (int y = 0; y < rgba->h && opaque; ++y) {
+            const auto* row =
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+            for (int x = 0; x < rgba->w; ++x) {
+                if (row[x * 4 + 3] != 255) {
+                    opaque = false;
+                    break;
+                }
+            }
+        }
+        picture.texture = SDL_CreateTextureFromSurface(renderer, rgba);
+        picture.width = rgba->w;
+        picture.height = rgba->h;
+        picture.opaque = opaque;
+        SDL_FreeSurface(rgba);
+        if (!picture.texture) Log::Error("cannot keep the picture of '{}': {}", image->name, SDL_GetError());
+        return picture;
+    }
+
+    // The sprite's rectangle of its picture (the whole picture without one), inside it.
+    static SDL_Rect SourceRect(const Sprite& sprite, const Picture& picture)
+    {
+        const SDL_Rect whole{0, 0, picture.width, picture.height};
+        const std::optional<PixelRect>& rect = sprite.ImageRect();
+        if (!rect) return whole;
+        const SDL_Rect wanted{rect->x, rect->y, rect->width, rect->height};
+        SDL_Rect inside{};
+        if (!SDL_IntersectRect(&wanted, &whole, &inside)) return whole;
+        return inside;
     }
 
     // Drops the layouts, labels and word pictures that no frame has used for a while.
@@ -578,6 +682,10 @@ struct FrameDrawer::Impl {
         Color color = image.color;
         color.a = image.EffectiveAlpha();
         const SpritePtr sprite = image.ActiveSprite();
+        if (const Picture* picture = sprite ? PictureOf(*sprite) : nullptr) {
+            DrawPicture(image, *sprite, *picture, r, color);
+            return;
+        }
         if (image.type == ImageType::Filled && image.FillAmount() < 1.0f) {
             const float amount = image.FillAmount();
             if (image.fillMethod == FillMethod::Vertical) {
@@ -597,6 +705,199 @@ struct FrameDrawer::Impl {
         // A label only where the object shows no text of its own.
         const bool label = image.GetSceneObject().GetComponentInChildren<Text>() == nullptr;
         Tile(r, sprite ? sprite->Name() : image.GetSceneObject().Name(), color, label);
+    }
+
+    // Sets how the next copies of `texture` are tinted and blended: an opaque picture drawn
+    // opaque replaces what is below.
+    void Tint(SDL_Texture* texture, Color tint, bool opaque)
+    {
+        SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+        SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+        SDL_SetTextureBlendMode(texture, opaque && Byte(tint.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+
+    // The sprite's picture in `r` as the image's type lays it out.
+    void DrawPicture(const Image& image, const Sprite& sprite, const Picture& picture, SDL_Rect r, Color tint)
+    {
+        if (tint.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
+        const SDL_Rect src = SourceRect(sprite, picture);
+        Tint(picture.texture, tint, picture.opaque);
+        const bool filled = image.type == ImageType::Filled && image.FillAmount() < 1.0f;
+        if ((image.type == ImageType::Simple || image.type == ImageType::Filled) && image.preserveAspect) {
+            r = FitAspect(r, src);
+        }
+        const Vector3 scale = image.GetTransform().LossyScale();
+        const float unitScale = 100.0f / sprite.PixelsPerUnit();
+        if (image.type == ImageType::Sliced && !sprite.Border().IsZero()) {
+            DrawSliced(picture, src, sprite.Border(), r,
+                       {std::fabs(scale.x) * unitScale, std::fabs(scale.y) * unitScale});
+        } else if (image.type == ImageType::Tiled) {
+            DrawTiled(picture, src, r, {std::fabs(scale.x) * unitScale, std::fabs(scale.y) * unitScale});
+        } else if (filled) {
+            DrawFilled(image, picture, src, r, tint);
+        } else {
+            SDL_RenderCopy(renderer, picture.texture, &src, &r);
+        }
+    }
+
+    // The largest rectangle of the source's aspect centred in `r`.
+    static SDL_Rect FitAspect(const SDL_Rect& r, const SDL_Rect& src)
+    {
+        if (src.w <= 0 || src.h <= 0) return r;
+        const double aspect = static_cast<double>(src.w) / src.h;
+        SDL_Rect out = r;
+        if (static_cast<double>(r.w) / r.h > aspect) {
+            out.w = static_cast<int>(std::lround(r.h * aspect));
+            out.x = r.x + (r.w - out.w) / 2;
+        } else {
+            out.h = static_cast<int>(std::lround(r.w / aspect));
+            out.y = r.y + (r.h - out.h) / 2;
+        }
+        return out;
+    }
+
+    // Nine parts: the corners keep their size, the edges stretch along themselves and the
+    // centre both ways; borders wider than the rectangle shrink to share it.
+    void DrawSliced(const Picture& picture, const SDL_Rect& src, const SpriteBorder& border, const SDL_Rect& r,
+                    Vector2 scale)
+    {
+        const auto clampSrc = [](float v, int limit) { return std::clamp(static_cast<int>(std::lround(v)), 0, limit); };
+        const int sl = clampSrc(border.left, src.w), sr = clampSrc(border.right, src.w - sl);
+        const int sb = clampSrc(border.bottom, src.h), st = clampSrc(border.top, src.h - sb);
+        float dl = static_cast<float>(sl) * scale.x, dr = static_cast<float>(sr) * scale.x;
+        float dt = static_cast<float>(st) * scale.y, db = static_cast<float>(sb) * scale.y;
+        if (dl + dr > static_cast<float>(r.w) && dl + dr > 0.0f) {
+            const float k = static_cast<float>(r.w) / (dl + dr);
+            dl *= k, dr *= k;
+        }
+        if (dt + db > static_cast<float>(r.h) && dt + db > 0.0f) {
+            const float k = static_cast<float>(r.h) / (dt + db);
+            dt *= k, db *= k;
+        }
+        const int xs[4] = {src.x, src.x + sl, src.x + src.w - sr, src.x + src.w};
+        const int ys[4] = {src.y, src.y + st, src.y + src.h - sb, src.y + src.h};
+        const int xd[4] = {r.x, r.x + static_cast<int>(std::lround(dl)), r.x + r.w - static_cast<int>(std::lround(dr)),
+                           r.x + r.w};
+        const int yd[4] = {r.y, r.y + static_cast<int>(std::lround(dt)), r.y + r.h - static_cast<int>(std::lround(db)),
+                           r.y + r.h};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const SDL_Rect from{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+                const SDL_Rect to{xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]};
+                if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0)
+                    SDL_RenderCopy(renderer, picture.texture, &from, &to);
+            }
+        }
+    }
+
+    // The picture repeated at its own size from the rectangle's bottom left, cut at its edges.
+    void DrawTiled(const Picture& picture, const SDL_Rect& src, const SDL_Rect& r, Vector2 scale)
+    {
+        const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.w) * scale.x)));
+        const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.h) * scale.y)));
+        for (int y = r.y + r.h; y > r.y; y -= th) {
+            const int h = std::min(th, y - r.y);
+            for (int x = r.x; x < r.x + r.w; x += tw) {
+                const int w = std::min(tw, r.x + r.w - x);
+                // The cut tile shows the part of the picture nearest the bottom left.
+                const int fw =
+                    std::max(1, static_cast<int>(std::lround(static_cast<float>(src.w) * static_cast<float>(w) /
+                                                             static_cast<float>(tw))));
+                const int fh =
+                    std::max(1, static_cast<int>(std::lround(static_cast<float>(src.h) * static_cast<float>(h) /
+                                                             static_cast<float>(th))));
+                const SDL_Rect from{src.x, src.y + src.h - fh, fw, fh};
+                const SDL_Rect to{x, y - h, w, h};
+                SDL_RenderCopy(renderer, picture.texture, &from, &to);
+            }
+        }
+    }
+
+    // The image's share by its fill method: a strip from its origin's edge, or a sector
+    // swept from its origin.
+    void DrawFilled(const Image& image, const Picture& picture, const SDL_Rect& src, const SDL_Rect& r, Color tint)
+    {
+        const float amount = image.FillAmount();
+        if (amount <= 0.0f) return;
+        if (image.fillMethod == FillMethod::Horizontal || image.fillMethod == FillMethod::Vertical) {
+            SDL_Rect from = src, to = r;
+            if (image.fillMethod == FillMethod::Horizontal) {
+                to.w = static_cast<int>(std::lround(static_cast<float>(r.w) * amount));
+                from.w = static_cast<int>(std::lround(static_cast<float>(src.w) * amount));
+                if (image.fillOrigin == 1) to.x += r.w - to.w, from.x += src.w - from.w; // from the right
+            } else {
+                to.h = static_cast<int>(std::lround(static_cast<float>(r.h) * amount));
+                from.h = static_cast<int>(std::lround(static_cast<float>(src.h) * amount));
+                if (image.fillOrigin == 0) to.y += r.h - to.h, from.y += src.h - from.h; // from the bottom
+            }
+            if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) SDL_RenderCopy(renderer, picture.texture, &from, &to);
+            return;
+        }
+        // Directions in degrees on the screen, clockwise from up. The sector's centre and the
+        // direction it starts from, by method and origin.
+        const float fx = static_cast<float>(r.x), fy = static_cast<float>(r.y);
+        const float fw = static_cast<float>(r.w), fh = static_cast<float>(r.h);
+        const int origin = std::clamp(image.fillOrigin, 0, 3);
+        SDL_FPoint centre{fx + fw * 0.5f, fy + fh * 0.5f};
+        float start = 0.0f, sweep = 0.0f;
+        if (image.fillMethod == FillMethod::Radial360) {
+            static constexpr float STARTS[4] = {180.0f, 90.0f, 0.0f, 270.0f}; // bottom, right, top, left
+            start = STARTS[origin];
+            sweep = 360.0f * amount;
+        } else if (image.fillMethod == FillMethod::Radial180) {
+            static constexpr SDL_FPoint EDGES[4] = {{0.5f, 1.0f}, {0.0f, 0.5f}, {0.5f, 0.0f}, {1.0f, 0.5f}};
+            centre = {fx + fw * EDGES[origin].x, fy + fh * EDGES[origin].y};
+            start = 270.0f + 90.0f * static_cast<float>(origin);
+            sweep = 180.0f * amount;
+            if (!image.fillClockwise) start += 180.0f;
+        } else {
+            static constexpr SDL_FPoint CORNERS[4] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+            centre = {fx + fw * CORNERS[origin].x, fy + fh * CORNERS[origin].y};
+            start = 90.0f * static_cast<float>(origin);
+            sweep = 90.0f * amount;
+            if (!image.fillClockwise) start += 90.0f;
+        }
+        if (!image.fillClockwise) sweep = -sweep;
+        // The sector's outline: where rays from the centre leave the rectangle, at both ends
+        // and at every corner between them.
+        std::vector<float> angles{start, start + sweep};
+        for (const SDL_FPoint corner :
+             {SDL_FPoint{fx, fy}, SDL_FPoint{fx + fw, fy}, SDL_FPoint{fx + fw, fy + fh}, SDL_FPoint{fx, fy + fh}}) {
+            const float dx = corner.x - centre.x, dy = corner.y - centre.y;
+            if (std::fabs(dx) < 1e-3f && std::fabs(dy) < 1e-3f) continue;
+            float a = std::atan2(dx, -dy) * 180.0f / Mathf::PI;
+            const float lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
+            while (a < lo) a += 360.0f;
+            while (a > lo + 360.0f) a -= 360.0f;
+            if (a > lo && a < hi) angles.push_back(a);
+        }
+        std::sort(angles.begin(), angles.end());
+        const SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+        const float tw = static_cast<float>(picture.width), th = static_cast<float>(picture.height);
+        auto vertex = [&](SDL_FPoint p) {
+            const float u = (static_cast<float>(src.x) + (p.x - fx) / fw * static_cast<float>(src.w)) / tw;
+            const float v = (static_cast<float>(src.y) + (p.y - fy) / fh * static_cast<float>(src.h)) / th;
+            return SDL_Vertex{p, col, {u, v}};
+        };
+        auto edgePoint = [&](float degrees) {
+            const float a = degrees * Mathf::PI / 180.0f;
+            const float dx = std::sin(a), dy = -std::cos(a);
+            float t = std::numeric_limits<float>::max();
+            if (dx > 1e-6f) t = std::min(t, (fx + fw - centre.x) / dx);
+            if (dx < -1e-6f) t = std::min(t, (fx - centre.x) / dx);
+            if (dy > 1e-6f) t = std::min(t, (fy + fh - centre.y) / dy);
+            if (dy < -1e-6f) t = std::min(t, (fy - centre.y) / dy);
+            return SDL_FPoint{centre.x + dx * t, centre.y + dy * t};
+        };
+        std::vector<SDL_Vertex> vertices{vertex(centre)};
+        for (float a : angles) vertices.push_back(vertex(edgePoint(a)));
+        std::vector<int> indices;
+        for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+        SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(picture.texture, 255);
+        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer, picture.texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
     }
 
     // A pie from the top, as radial fills of round timers show.
@@ -662,10 +963,36 @@ struct FrameDrawer::Impl {
 
     void DrawSprite(const View& view, const SpriteRenderer& sprite)
     {
-        const SDL_Rect r = SpriteBox(view, sprite);
-        const SpritePtr picture = sprite.GetSprite();
-        if (!picture) return;
-        Tile(r, picture->Name().empty() ? sprite.GetSceneObject().Name() : picture->Name(), sprite.color, true);
+        const SpritePtr art = sprite.GetSprite();
+        if (!art) return;
+        const Picture* picture = PictureOf(*art);
+        if (!picture) {
+            Tile(SpriteBox(view, sprite), art->Name().empty() ? sprite.GetSceneObject().Name() : art->Name(),
+                 sprite.color, true);
+            return;
+        }
+        if (sprite.color.a <= 0.0f) return;
+        // The picture at the sprite's size and scale with its pivot on the object's position,
+        // turned about the pivot and mirrored by its flips and negative scales.
+        const Transform& t = sprite.GetTransform();
+        Vector3 position, scale;
+        t.PositionAndLossyScale(position, scale);
+        const Vector2 size = sprite.DrawSize();
+        const float w = std::fabs(size.x * scale.x) * view.pixelsPerUnit;
+        const float h = std::fabs(size.y * scale.y) * view.pixelsPerUnit;
+        if (w <= 0.0f || h <= 0.0f) return;
+        const Vector2 pivot = art->Pivot();
+        const Vector3 p = view.camera->WorldToScreenPoint(position, view.screen);
+        const SDL_FRect to{p.x - pivot.x * w, static_cast<float>(height) - p.y - (1.0f - pivot.y) * h, w, h};
+        const SDL_FPoint centre{pivot.x * w, (1.0f - pivot.y) * h};
+        const bool flipX = sprite.flipX != (scale.x < 0.0f);
+        const bool flipY = sprite.flipY != (scale.y < 0.0f);
+        const auto flip =
+            static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
+        const SDL_Rect from = SourceRect(*art, *picture);
+        const double angle = -static_cast<double>(t.EulerAngles().z); // the screen turns clockwise
+        Tint(picture->texture, sprite.color, picture->opaque && std::fmod(angle, 90.0) == 0.0);
+        SDL_RenderCopyExF(renderer, picture->texture, &from, &to, angle, &centre, flip);
     }
 
     void DrawWorldText(const View& view, const TextMesh& mesh)
@@ -811,6 +1138,7 @@ struct FrameDrawer::Impl {
     Result<void> Draw(const std::vector<std::string>& layers)
     {
         if (auto ready = Prepare(); !ready) return ready;
+        ReleaseGonePictures();
         const Camera* camera = render.MainCamera();
         const Color background = camera ? camera->backgroundColor : Color::Black();
         SDL_RenderSetClipRect(renderer, nullptr);
@@ -887,13 +1215,19 @@ struct FrameDrawer::Impl {
 
     // The pixels an image item fills with an opaque colour (its rectangle inside its clip
     // and the screen), if it does.
-    std::optional<SDL_Rect> OpaqueFill(const Item& item) const
+    std::optional<SDL_Rect> OpaqueFill(const Item& item)
     {
         if (item.kind != ItemKind::Image) return std::nullopt;
         const auto& image = static_cast<const Image&>(*item.component);
         const RectTransform* rt = image.GetRectTransform();
         if (!rt || Byte(image.EffectiveAlpha()) != 255) return std::nullopt;
         if (image.type == ImageType::Filled && image.FillAmount() < 1.0f) return std::nullopt;
+        // A picture covers its rectangle where it has no see-through pixels and is stretched
+        // over all of it.
+        const SpritePtr sprite = image.ActiveSprite();
+        if (const Picture* picture = sprite ? PictureOf(*sprite) : nullptr) {
+            if (!picture->opaque || image.preserveAspect) return std::nullopt;
+        }
         SDL_Rect fill = ToPixels(rt->WorldRect());
         const SDL_Rect bounds{0, 0, width, height};
         if (item.clip && !SDL_IntersectRect(&fill, &*item.clip, &fill)) return std::nullopt;
@@ -919,6 +1253,92 @@ Result<void> FrameDrawer::Screenshot(const std::string& path)
 {
     if (auto drawn = Draw(); !drawn) return drawn;
     return SavePng(Pixels(), path);
+}
+
+std::size_t FrameDrawer::DecodedPictureCount() const { return _impl->pictures.size(); }
+
+Result<std::vector<std::uint8_t>> EncodePng(const PixelImage& image)
+{
+    if (image.width <= 0 || image.height <= 0) return MakeError("no picture to encode");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) return MakeError(std::string("cannot wrap the picture: ") + SDL_GetError());
+    std::vector<std::uint8_t> bytes;
+    // Written to a growing buffer: SDL's memory streams have a fixed size.
+    struct Sink {
+        static Sint64 Size(SDL_RWops*) { return -1; }
+        static Sint64 Seek(SDL_RWops*, Sint64, int) { return -1; }
+        static size_t Read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+        static size_t Write(SDL_RWops* context, const void* data, size_t size, size_t count)
+        {
+            auto* target = static_cast<std::vector<std::uint8_t>*>(context->hidden.unknown.data1);
+            const auto* from = static_cast<const std::uint8_t*>(data);
+            target->insert(target->end(), from, from + size * count);
+            return count;
+        }
+        static int Close(SDL_RWops* context)
+        {
+            SDL_FreeRW(context);
+            return 0;
+        }
+    };
+    SDL_RWops* out = SDL_AllocRW();
+    if (!out) {
+        SDL_FreeSurface(s);
+        return MakeError(std::string("cannot make a stream: ") + SDL_GetError());
+    }
+    out->size = Sink::Size;
+    out->seek = Sink::Seek;
+    out->read = Sink::Read;
+    out->write = Sink::Write;
+    out->close = Sink::Close;
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &bytes;
+    const int saved = IMG_SavePNG_RW(s, out, 1);
+    SDL_FreeSurface(s);
+    if (saved != 0) return MakeError(std::string("cannot encode the picture: ") + IMG_GetError());
+    return bytes;
+}
+
+Result<PixelImage> DrawNamedPicture(const std::string& name, int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return MakeError("a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+    if (TTF_Init() != 0) return MakeError(std::string("cannot start the font library: ") + TTF_GetError());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    const Color base = NameColor(name);
+    const Color edge{base.r * 0.5f, base.g * 0.5f, base.b * 0.5f, 1.0f};
+    Result<PixelImage> out = MakeError(std::string("cannot make a picture: ") + SDL_GetError());
+    if (surface) {
+        const auto map = [&](Color c) { return SDL_MapRGBA(surface->format, Byte(c.r), Byte(c.g), Byte(c.b), 255); };
+        SDL_FillRect(surface, nullptr, map(edge));
+        const int border = std::clamp(std::min(width, height) / 16, 1, 8);
+        const SDL_Rect inner{border, border, width - 2 * border, height - 2 * border};
+        if (inner.w > 0 && inner.h > 0) SDL_FillRect(surface, &inner, map(base));
+        if (inner.w >= 16 && inner.h >= 8) {
+            int size = std::clamp(inner.h / 3, 6, 64);
+            TTF_Font* font = nullptr;
+            for (; size >= 6; size = size * 4 / 5) {
+                if (font) TTF_CloseFont(font);
+                font = TTF_OpenFont(DEFAULT_FONT_FILE, size);
+                int w = 0, h = 0;
+                if (!font || (TTF_SizeUTF8(font, name.c_str(), &w, &h) == 0 && w <= inner.w - 2 && h <= inner.h)) break;
+            }
+            if (font) {
+                if (SDL_Surface* words = TTF_RenderUTF8_Blended(font, name.c_str(), SDL_Color{255, 255, 255, 255})) {
+                    SDL_Rect at{(width - words->w) / 2, (height - words->h) / 2, words->w, words->h};
+                    SDL_SetClipRect(surface, &inner);
+                    SDL_BlitSurface(words, nullptr, surface, &at);
+                    SDL_FreeSurface(words);
+                }
+                TTF_CloseFont(font);
+            }
+        }
+        out = CopyPixels(*surface);
+        SDL_FreeSurface(surface);
+    }
+    TTF_Quit();
+    return out;
 }
 
 Result<void> SavePng(const PixelImage& image, const std::string& path)
