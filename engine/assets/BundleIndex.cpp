@@ -265,6 +265,13 @@ std::string WriteBundleIndex(const BundleIndex& index)
         if (e.meta.length > 0.0f) {
             meta["length"] = e.meta.length;
         }
+        if (!e.meta.border.IsZero()) {
+            meta["border"] =
+                Json::array({e.meta.border.left, e.meta.border.bottom, e.meta.border.right, e.meta.border.top});
+        }
+        if (e.meta.rect) {
+            meta["rect"] = Json::array({e.meta.rect->x, e.meta.rect->y, e.meta.rect->width, e.meta.rect->height});
+        }
         if (!meta.empty()) {
             a["meta"] = std::move(meta);
         }
