@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
@@ -176,7 +177,7 @@ PixelImage CopyPixels(const SDL_Surface& s)
     return image;
 }
 
-enum class ItemKind { Sprite, WorldText, Line, Image, Text, Box };
+enum class ItemKind { Sprite, WorldText, Line, Particles, Image, Text, Box };
 
 struct Item {
     ItemKind kind;
@@ -995,6 +996,30 @@ struct FrameDrawer::Impl {
         SDL_RenderCopyExF(renderer, picture->texture, &from, &to, angle, &centre, flip);
     }
 
+    // Each live particle as its system's sprite, centred on it, as wide as its size.
+    void DrawParticles(const View& view, const ParticleSystem& system)
+    {
+        system.GetParticles(particles);
+        const SpritePtr art = system.GetSprite();
+        if (particles.empty() || !art) return;
+        const Picture* picture = PictureOf(*art);
+        const Vector2 pixels = art->PixelSize();
+        const float aspect = pixels.x > 0.0f && pixels.y > 0.0f ? pixels.y / pixels.x : 1.0f;
+        for (const ParticleSystem::Particle& particle : particles) {
+            const float w = particle.size * view.pixelsPerUnit, h = w * aspect;
+            const Vector3 at = view.camera->WorldToScreenPoint(particle.position, view.screen);
+            if (!picture) {
+                Tile(ToPixels({at.x - w * 0.5f, at.y - h * 0.5f, w, h}), art->Name(), particle.color, false);
+                continue;
+            }
+            const SDL_Rect from = SourceRect(*art, *picture);
+            const SDL_FRect to{at.x - w * 0.5f, static_cast<float>(height) - at.y - h * 0.5f, w, h};
+            Tint(picture->texture, particle.color, picture->opaque);
+            SDL_RenderCopyF(renderer, picture->texture, &from, &to);
+        }
+    }
+    std::vector<ParticleSystem::Particle> particles;
+
     void DrawWorldText(const View& view, const TextMesh& mesh)
     {
         const Transform& t = mesh.GetTransform();
@@ -1096,6 +1121,12 @@ struct FrameDrawer::Impl {
                 item.layer = LayerIndex(layers, "Default");
                 item.order = mesh->sortingOrder;
                 item.canvasSeq = 0;
+            } else if (const auto* system = dynamic_cast<const ParticleSystem*>(c)) {
+                if (!system->IsAlive() || !system->GetSprite()) continue;
+                item.kind = ItemKind::Particles;
+                item.layer = LayerIndex(layers, system->sortingLayerName);
+                item.order = system->sortingOrder;
+                item.canvasSeq = 0;
             } else if (const auto* line = dynamic_cast<const LineRenderer*>(c)) {
                 item.kind = ItemKind::Line;
                 item.layer = LayerIndex(layers, "Default");
@@ -1151,7 +1182,8 @@ struct FrameDrawer::Impl {
             for (std::size_t r = 0; r < scene->RootCount(); ++r) Visit(*scene->Root(r), WalkState{}, walk, layers);
         }
         auto world = [](const Item& i) {
-            return i.kind == ItemKind::Sprite || i.kind == ItemKind::WorldText || i.kind == ItemKind::Line;
+            return i.kind == ItemKind::Sprite || i.kind == ItemKind::WorldText || i.kind == ItemKind::Line ||
+                   i.kind == ItemKind::Particles;
         };
         std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
             if (world(a) != world(b)) return world(a);
@@ -1202,6 +1234,7 @@ struct FrameDrawer::Impl {
             case ItemKind::Sprite: DrawSprite(view, static_cast<const SpriteRenderer&>(*item.component)); break;
             case ItemKind::WorldText: DrawWorldText(view, static_cast<const TextMesh&>(*item.component)); break;
             case ItemKind::Line: DrawLine(view, static_cast<const LineRenderer&>(*item.component)); break;
+            case ItemKind::Particles: DrawParticles(view, static_cast<const ParticleSystem&>(*item.component)); break;
             case ItemKind::Image: DrawImage(static_cast<const Image&>(*item.component)); break;
             case ItemKind::Text: DrawUiText(static_cast<const Text&>(*item.component)); break;
             case ItemKind::Box: break;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/draw/FrameDrawer.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -420,6 +422,53 @@ TEST_F(Frames, SpriteRenderersTurnAndFlipTheirPicturesAboutTheirPivot)
         EXPECT_EQ(At(frame, 115, 35), c.bottomRight);
         EXPECT_EQ(At(frame, 75, 50), (Rgb{0, 0, 0}));
     }
+}
+
+TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
+{
+    SceneObject& eye = scene->CreateRoot("Camera");
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.isMain = true;
+    camera.orthographicSize = 1.0f; // 50 px a unit
+    std::shared_ptr<const SpriteImage> owner;
+    PixelImage green{4, 4, std::vector<std::uint8_t>(64, 0)};
+    for (std::size_t i = 0; i < green.rgba.size(); i += 4) green.rgba[i + 1] = 255, green.rgba[i + 3] = 255;
+    auto png = EncodePng(green);
+    ASSERT_TRUE(png.Ok());
+    SceneObject& o = scene->CreateRoot("Sparks");
+    auto& system = o.AddComponent<ParticleSystem>();
+    system.duration = 1.0f;
+    system.loop = false;
+    system.startLifetime = 1.5f;
+    system.rateOverTime = 2.0f;
+    system.startSpeed = 1.0f;
+    system.startSize = 0.2f; // 10 px
+    system.SetSprite(SpriteOf(owner, std::move(png).Value(), {4, 4}));
+    system.Play();
+    engine.Step(0.5f);
+    engine.Step(0.5f);
+
+    // Born at 0 and 0.5 s: the first a unit out along its direction (to the right), the
+    // second half a unit out, turned by the golden angle.
+    std::vector<ParticleSystem::Particle> alive;
+    system.GetParticles(alive);
+    ASSERT_EQ(alive.size(), 2u);
+    EXPECT_NEAR(alive[0].position.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(alive[0].position.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(std::hypot(alive[1].position.x, alive[1].position.y), 0.5f, 1e-4f);
+    PixelImage frame = Draw();
+    EXPECT_EQ(At(frame, 150, 50), (Rgb{0, 255, 0}));
+    const int x1 = 100 + static_cast<int>(std::lround(alive[1].position.x * 50.0f));
+    const int y1 = 50 + static_cast<int>(std::lround(alive[1].position.y * 50.0f));
+    EXPECT_EQ(At(frame, x1, y1), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(frame, 100, 50), (Rgb{0, 0, 0})); // no birth after the duration
+
+    // Past the last one's lifetime the run is over and nothing shows.
+    engine.Step(1.0f);
+    system.GetParticles(alive);
+    EXPECT_TRUE(alive.empty());
+    frame = Draw();
+    EXPECT_EQ(At(frame, 150, 50), (Rgb{0, 0, 0}));
 }
 
 TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
