@@ -177,6 +177,10 @@ PixelImage CopyPixels(const SDL_Surface& s)
     return image;
 }
 
+// The format frames are drawn in, and sprites' textures kept in: four bytes b, g, r, a (the
+// alpha the fourth byte as in r, g, b, a).
+constexpr Uint32 FRAME_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+
 enum class ItemKind { Sprite, WorldText, Line, Particles, Image, Text, Box };
 
 struct Item {
@@ -232,7 +236,19 @@ struct FrameDrawer::Impl {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
-        bool opaque = false;
+        // Per row, the first and last column with see-through pixels (first > last: none).
+        std::vector<std::pair<int, int>> seeThrough{};
+
+        // True when no pixel of `r` (inside the picture) lets what is below show.
+        bool OpaqueIn(const SDL_Rect& r) const
+        {
+            const int y1 = std::min(r.y + r.h, static_cast<int>(seeThrough.size()));
+            for (int y = std::max(0, r.y); y < y1; ++y) {
+                const auto [first, last] = seeThrough[static_cast<std::size_t>(y)];
+                if (first <= last && first < r.x + r.w && last >= r.x) return false;
+            }
+            return true;
+        }
     };
     std::unordered_map<const SpriteImage*, Picture> pictures;
     // Frames drawn; what no frame has used for SWEEP_FRAMES goes, so that changing texts (a
@@ -268,7 +284,9 @@ struct FrameDrawer::Impl {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
         renderer = nullptr;
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        // The software renderer's fast blitters draw onto this format; Pixels() turns it into
+        // bytes in r, g, b, a order.
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, FRAME_FORMAT);
         if (!surface) return MakeError(std::string("cannot make a drawing surface: ") + SDL_GetError());
         renderer = SDL_CreateSoftwareRenderer(surface);
         if (!renderer) return MakeError(std::string("cannot draw on the surface: ") + SDL_GetError());
@@ -354,27 +372,33 @@ struct FrameDrawer::Impl {
             Log::Error("cannot decode the picture of '{}': {}", image->name, IMG_GetError());
             return picture;
         }
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, FRAME_FORMAT, 0);
         SDL_FreeSurface(loaded);
         if (!rgba) {
             Log::Error("cannot convert the picture of '{}': {}", image->name, SDL_GetError());
             return picture;
         }
-        bool opaque = true;
-        for (int y = 0; y < rgba->h && opaque; ++y) {
+        picture.seeThrough.assign(static_cast<std::size_t>(rgba->h), {rgba->w, -1});
+        for (int y = 0; y < rgba->h; ++y) {
             const auto* row =
                 static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+            auto& [first, last] = picture.seeThrough[static_cast<std::size_t>(y)];
             for (int x = 0; x < rgba->w; ++x) {
                 if (row[x * 4 + 3] != 255) {
-                    opaque = false;
-                    break;
+                    first = std::min(first, x);
+                    last = x;
                 }
             }
         }
-        picture.texture = SDL_CreateTextureFromSurface(renderer, rgba);
+        // In the frame's own format, so that copies take the software renderer's fast paths.
+        picture.texture = SDL_CreateTexture(renderer, FRAME_FORMAT, SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
+        if (picture.texture) SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeNearest);
+        if (picture.texture && SDL_UpdateTexture(picture.texture, nullptr, rgba->pixels, rgba->pitch) != 0) {
+            SDL_DestroyTexture(picture.texture);
+            picture.texture = nullptr;
+        }
         picture.width = rgba->w;
         picture.height = rgba->h;
-        picture.opaque = opaque;
         SDL_FreeSurface(rgba);
         if (!picture.texture) Log::Error("cannot keep the picture of '{}': {}", image->name, SDL_GetError());
         return picture;
@@ -717,12 +741,51 @@ struct FrameDrawer::Impl {
         SDL_SetTextureBlendMode(texture, opaque && Byte(tint.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
 
+    // Copies `from` of the texture onto `to`, cut to the part inside the clip and the
+    // surface first: the software renderer scales a copy that reaches past the surface's
+    // edge through a picture of its whole size.
+    void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
+    {
+        if (to.w <= 0.0f || to.h <= 0.0f || from.w <= 0 || from.h <= 0) return;
+        SDL_Rect area{0, 0, width, height};
+        if (SDL_RenderIsClipEnabled(renderer)) {
+            SDL_Rect clip{};
+            SDL_RenderGetClipRect(renderer, &clip);
+            if (!SDL_IntersectRect(&area, &clip, &area)) return;
+        }
+        const float x0 = std::max(to.x, static_cast<float>(area.x)), y0 = std::max(to.y, static_cast<float>(area.y));
+        const float x1 = std::min(to.x + to.w, static_cast<float>(area.x + area.w));
+        const float y1 = std::min(to.y + to.h, static_cast<float>(area.y + area.h));
+        if (x1 <= x0 || y1 <= y0) return;
+        if (x0 == to.x && y0 == to.y && x1 == to.x + to.w && y1 == to.y + to.h) {
+            SDL_RenderCopyF(renderer, texture, &from, &to);
+            return;
+        }
+        const float sx = static_cast<float>(from.w) / to.w, sy = static_cast<float>(from.h) / to.h;
+        const int fx0 = from.x + static_cast<int>(std::floor((x0 - to.x) * sx));
+        const int fy0 = from.y + static_cast<int>(std::floor((y0 - to.y) * sy));
+        const int fx1 = from.x + static_cast<int>(std::ceil((x1 - to.x) * sx));
+        const int fy1 = from.y + static_cast<int>(std::ceil((y1 - to.y) * sy));
+        // The source cut on whole pixels; the target grows to match it so the scale holds.
+        const SDL_Rect part{fx0, fy0, std::max(1, fx1 - fx0), std::max(1, fy1 - fy0)};
+        const SDL_FRect onto{to.x + static_cast<float>(fx0 - from.x) / sx, to.y + static_cast<float>(fy0 - from.y) / sy,
+                             static_cast<float>(part.w) / sx, static_cast<float>(part.h) / sy};
+        SDL_RenderCopyF(renderer, texture, &part, &onto);
+    }
+
+    void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to)
+    {
+        Copy(texture, from,
+             SDL_FRect{static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
+                       static_cast<float>(to.h)});
+    }
+
     // The sprite's picture in `r` as the image's type lays it out.
     void DrawPicture(const Image& image, const Sprite& sprite, const Picture& picture, SDL_Rect r, Color tint)
     {
         if (tint.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
         const SDL_Rect src = SourceRect(sprite, picture);
-        Tint(picture.texture, tint, picture.opaque);
+        Tint(picture.texture, tint, picture.OpaqueIn(src));
         const bool filled = image.type == ImageType::Filled && image.FillAmount() < 1.0f;
         if ((image.type == ImageType::Simple || image.type == ImageType::Filled) && image.preserveAspect) {
             r = FitAspect(r, src);
@@ -737,7 +800,7 @@ struct FrameDrawer::Impl {
         } else if (filled) {
             DrawFilled(image, picture, src, r, tint);
         } else {
-            SDL_RenderCopy(renderer, picture.texture, &src, &r);
+            Copy(picture.texture, src, r);
         }
     }
 
@@ -785,8 +848,7 @@ struct FrameDrawer::Impl {
             for (int col = 0; col < 3; ++col) {
                 const SDL_Rect from{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
                 const SDL_Rect to{xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]};
-                if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0)
-                    SDL_RenderCopy(renderer, picture.texture, &from, &to);
+                if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) Copy(picture.texture, from, to);
             }
         }
     }
@@ -809,7 +871,7 @@ struct FrameDrawer::Impl {
                                                              static_cast<float>(th))));
                 const SDL_Rect from{src.x, src.y + src.h - fh, fw, fh};
                 const SDL_Rect to{x, y - h, w, h};
-                SDL_RenderCopy(renderer, picture.texture, &from, &to);
+                Copy(picture.texture, from, to);
             }
         }
     }
@@ -831,7 +893,7 @@ struct FrameDrawer::Impl {
                 from.h = static_cast<int>(std::lround(static_cast<float>(src.h) * amount));
                 if (image.fillOrigin == 0) to.y += r.h - to.h, from.y += src.h - from.h; // from the bottom
             }
-            if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) SDL_RenderCopy(renderer, picture.texture, &from, &to);
+            if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) Copy(picture.texture, from, to);
             return;
         }
         // Directions in degrees on the screen, clockwise from up. The sector's centre and the
@@ -992,8 +1054,12 @@ struct FrameDrawer::Impl {
             static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
         const SDL_Rect from = SourceRect(*art, *picture);
         const double angle = -static_cast<double>(t.EulerAngles().z); // the screen turns clockwise
-        Tint(picture->texture, sprite.color, picture->opaque && std::fmod(angle, 90.0) == 0.0);
-        SDL_RenderCopyExF(renderer, picture->texture, &from, &to, angle, &centre, flip);
+        Tint(picture->texture, sprite.color, picture->OpaqueIn(from) && std::fmod(angle, 90.0) == 0.0);
+        if (angle == 0.0 && flip == SDL_FLIP_NONE) {
+            Copy(picture->texture, from, to); // the faster way when nothing turns
+        } else {
+            SDL_RenderCopyExF(renderer, picture->texture, &from, &to, angle, &centre, flip);
+        }
     }
 
     // Each live particle as its system's sprite, centred on it, as wide as its size.
@@ -1014,8 +1080,8 @@ struct FrameDrawer::Impl {
             }
             const SDL_Rect from = SourceRect(*art, *picture);
             const SDL_FRect to{at.x - w * 0.5f, static_cast<float>(height) - at.y - h * 0.5f, w, h};
-            Tint(picture->texture, particle.color, picture->opaque);
-            SDL_RenderCopyF(renderer, picture->texture, &from, &to);
+            Tint(picture->texture, particle.color, picture->OpaqueIn(from));
+            Copy(picture->texture, from, to);
         }
     }
     std::vector<ParticleSystem::Particle> particles;
@@ -1199,8 +1265,17 @@ struct FrameDrawer::Impl {
         opaqueFills.clear();
         std::size_t first = 0;
         bool covered = false;
+        for (Item& item : items) {
+            if (world(item) && !camera) {
+                item.clip = SDL_Rect{0, 0, 0, 0}; // nothing of the world shows without a camera
+            } else if (item.kind == ItemKind::Sprite) {
+                const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
+                if (sprite.maskInteraction == SpriteMaskInteraction::VisibleInsideMask)
+                    item.clip = SpriteMaskClip(view, sprite).value_or(SDL_Rect{0, 0, 0, 0});
+            }
+        }
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (const std::optional<SDL_Rect> fill = OpaqueFill(items[i])) {
+            if (const std::optional<SDL_Rect> fill = OpaqueFill(items[i], view)) {
                 opaqueFills.emplace_back(static_cast<std::ptrdiff_t>(i), *fill);
                 if (fill->x <= 0 && fill->y <= 0 && fill->x + fill->w >= width && fill->y + fill->h >= height) {
                     first = i;
@@ -1212,16 +1287,26 @@ struct FrameDrawer::Impl {
             drawingItem = -1;
             FillOpaque({0, 0, width, height}, background);
         }
+        std::size_t nextFill = 0;
         for (std::size_t i = first; i < items.size(); ++i) {
             drawingItem = static_cast<std::ptrdiff_t>(i);
             const Item& item = items[i];
-            std::optional<SDL_Rect> clip = item.clip;
-            if (world(item) && !camera) continue;
-            if (item.kind == ItemKind::Sprite) {
-                const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
-                if (sprite.maskInteraction == SpriteMaskInteraction::VisibleInsideMask) {
-                    clip = SpriteMaskClip(view, sprite);
-                    if (!clip) continue;
+            const std::optional<SDL_Rect>& clip = item.clip;
+            // An item off the screen (or its clip) draws nothing, and one inside a later opaque
+            // fill would be painted over entirely.
+            while (nextFill < opaqueFills.size() && opaqueFills[nextFill].first <= drawingItem) ++nextFill;
+            const std::optional<SDL_Rect> bounds = Bounds(item, view);
+            if (bounds && (bounds->w <= 0 || bounds->h <= 0)) continue;
+            if (nextFill < opaqueFills.size()) {
+                if (bounds) {
+                    const auto inside = [&](const auto& fill) {
+                        const SDL_Rect& f = fill.second;
+                        return bounds->x >= f.x && bounds->y >= f.y && bounds->x + bounds->w <= f.x + f.w &&
+                               bounds->y + bounds->h <= f.y + f.h;
+                    };
+                    if (std::any_of(opaqueFills.begin() + static_cast<std::ptrdiff_t>(nextFill), opaqueFills.end(),
+                                    inside))
+                        continue;
                 }
             }
             if (clip) {
@@ -1246,10 +1331,60 @@ struct FrameDrawer::Impl {
         return {};
     }
 
-    // The pixels an image item fills with an opaque colour (its rectangle inside its clip
-    // and the screen), if it does.
-    std::optional<SDL_Rect> OpaqueFill(const Item& item)
+    // A sprite's box on the screen when it is drawn upright; nullopt when it turns.
+    std::optional<SDL_Rect> UprightSpriteBox(const View& view, const SpriteRenderer& sprite) const
     {
+        if (!sprite.GetSprite() || sprite.GetTransform().EulerAngles().z != 0.0f) return std::nullopt;
+        return SpriteBox(view, sprite);
+    }
+
+    // The pixels an item may change (inside its clip and the screen), where they are known.
+    std::optional<SDL_Rect> Bounds(const Item& item, const View& view) const
+    {
+        std::optional<SDL_Rect> box;
+        if (item.kind == ItemKind::Image) {
+            if (const RectTransform* rt = static_cast<const Image&>(*item.component).GetRectTransform())
+                box = ToPixels(rt->WorldRect());
+        } else if (item.kind == ItemKind::Sprite) {
+            const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
+            box = UprightSpriteBox(view, sprite);
+            if (box) {
+                *box = {box->x - 1, box->y - 1, box->w + 2, box->h + 2}; // a picture's edge may round outwards
+            } else if (sprite.GetSprite()) {
+                // Turned about its pivot, it stays within its diagonal of the pivot.
+                const SDL_Rect upright = SpriteBox(view, sprite);
+                const Vector3 p = view.camera->WorldToScreenPoint(sprite.GetTransform().Position(), view.screen);
+                const int reach = static_cast<int>(std::ceil(std::hypot(upright.w, upright.h))) + 1;
+                const int x = static_cast<int>(std::lround(p.x));
+                const int y = static_cast<int>(std::lround(static_cast<float>(height) - p.y));
+                box = SDL_Rect{x - reach, y - reach, 2 * reach, 2 * reach};
+            }
+        }
+        if (!box) return std::nullopt;
+        const SDL_Rect screen{0, 0, width, height};
+        if (item.clip && !SDL_IntersectRect(&*box, &*item.clip, &*box)) return SDL_Rect{0, 0, 0, 0};
+        if (!SDL_IntersectRect(&*box, &screen, &*box)) return SDL_Rect{0, 0, 0, 0};
+        return box;
+    }
+
+    // The pixels an item fills with opaque colour (its rectangle inside its clip and the
+    // screen), if it does: an opaque image, or an upright opaque sprite.
+    std::optional<SDL_Rect> OpaqueFill(const Item& item, const View& view)
+    {
+        if (item.kind == ItemKind::Sprite) {
+            const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
+            if (Byte(sprite.color.a) != 255) return std::nullopt;
+            std::optional<SDL_Rect> fill = UprightSpriteBox(view, sprite);
+            if (!fill) return std::nullopt;
+            if (const Picture* picture = PictureOf(*sprite.GetSprite())) {
+                if (!picture->OpaqueIn(SourceRect(*sprite.GetSprite(), *picture))) return std::nullopt;
+                *fill = {fill->x + 1, fill->y + 1, fill->w - 2, fill->h - 2}; // a picture's edge may round inwards
+            }
+            const SDL_Rect screen{0, 0, width, height};
+            if (item.clip && !SDL_IntersectRect(&*fill, &*item.clip, &*fill)) return std::nullopt;
+            if (!SDL_IntersectRect(&*fill, &screen, &*fill)) return std::nullopt;
+            return fill;
+        }
         if (item.kind != ItemKind::Image) return std::nullopt;
         const auto& image = static_cast<const Image&>(*item.component);
         const RectTransform* rt = image.GetRectTransform();
@@ -1259,7 +1394,7 @@ struct FrameDrawer::Impl {
         // over all of it.
         const SpritePtr sprite = image.ActiveSprite();
         if (const Picture* picture = sprite ? PictureOf(*sprite) : nullptr) {
-            if (!picture->opaque || image.preserveAspect) return std::nullopt;
+            if (!picture->OpaqueIn(SourceRect(*sprite, *picture)) || image.preserveAspect) return std::nullopt;
         }
         SDL_Rect fill = ToPixels(rt->WorldRect());
         const SDL_Rect bounds{0, 0, width, height};
@@ -1277,7 +1412,13 @@ Result<void> FrameDrawer::Draw() { return _impl->Draw(sortingLayers); }
 PixelImage FrameDrawer::Pixels() const
 {
     if (!_impl->surface) return {};
-    PixelImage image = CopyPixels(*_impl->surface);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(_impl->surface, SDL_PIXELFORMAT_ABGR8888, 0);
+    if (!rgba) {
+        Log::Error("cannot read the frame's pixels: {}", SDL_GetError());
+        return {};
+    }
+    PixelImage image = CopyPixels(*rgba);
+    SDL_FreeSurface(rgba);
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255; // a frame is opaque
     return image;
 }

@@ -66,8 +66,8 @@ Engine::Result<AtlasSheet> DrawAtlasSheet(const std::string& atlasJson, const st
             return std::clamp(given > 0 ? given : DEFAULT_PICTURE_SIZE, 1, MAX_CELL);
         };
         const auto name = sprite.find("name");
-        cells.push_back({name != sprite.end() && name->is_string() ? name->get<std::string>() : "", size("width"),
-                         size("height")});
+        cells.push_back(
+            {name != sprite.end() && name->is_string() ? name->get<std::string>() : "", size("width"), size("height")});
     }
     // Rows left to right, top to bottom.
     int x = 0, y = 0, rowHeight = 0, width = 1;
