@@ -1,9 +1,14 @@
 #include "bench/AllocationCounter.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/draw/FrameDrawer.h"
 #include "games/fish/play/objects/testing/ObjectsRig.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/testing/SeatRig.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,40 +64,83 @@ void FrameWithFishOnTemplates(benchmark::State& state)
 
 // The same table with four seats' 100 cannon bullets in flight, each eased onto its last
 // reported position and flying on along its direction.
+struct TableWithBullets {
+    TableWithBullets()
+    {
+        AddFishOnTemplates(rig, 300);
+        for (int id = 0; id < 4; ++id) {
+            auto seat = std::make_unique<SeatRig>(id, id >= 2, false, &rig.engine);
+            seat->SeatLocally(1.0e9);
+            nlohmann::json objects = nlohmann::json::array();
+            for (int i = 0; i < 25; ++i) {
+                const std::string bulletId = std::to_string(id) + "-" + std::to_string(i);
+                seat->Server("CannonShoot", {{"playerId", id}, {"type", "Cannon"}, {"bulletId", bulletId}});
+                objects.push_back({{"id", bulletId},
+                                   {"position", {{"x", 100 + 70 * i}, {"y", 100 + 200 * id}}},
+                                   {"direction", {{"x", 0.0001}, {"y", 0.0001}}}});
+            }
+            seat->Server("SyncWeapons",
+                         {{"playerId", id}, {"weapons", {{{"weaponType", "Cannon"}, {"objects", objects}}}}});
+            seats.push_back(std::move(seat));
+        }
+        rig.Run(2.0f, FRAME_120HZ);
+    }
+    void Frame()
+    {
+        rig.Frame(FRAME_120HZ);
+        for (auto& seat : seats) seat->player->Update();
+    }
+    ObjectsRig rig;
+    std::vector<std::unique_ptr<SeatRig>> seats;
+};
+
 void FrameWith300FishAnd100Bullets(benchmark::State& state)
 {
-    ObjectsRig rig;
-    AddFishOnTemplates(rig, 300);
-    std::vector<std::unique_ptr<SeatRig>> seats;
-    for (int id = 0; id < 4; ++id) {
-        auto seat = std::make_unique<SeatRig>(id, id >= 2, false, &rig.engine);
-        seat->SeatLocally(1.0e9);
-        nlohmann::json objects = nlohmann::json::array();
-        for (int i = 0; i < 25; ++i) {
-            const std::string bulletId = std::to_string(id) + "-" + std::to_string(i);
-            seat->Server("CannonShoot", {{"playerId", id}, {"type", "Cannon"}, {"bulletId", bulletId}});
-            objects.push_back({{"id", bulletId},
-                               {"position", {{"x", 100 + 70 * i}, {"y", 100 + 200 * id}}},
-                               {"direction", {{"x", 0.0001}, {"y", 0.0001}}}});
-        }
-        seat->Server("SyncWeapons",
-                     {{"playerId", id}, {"weapons", {{{"weaponType", "Cannon"}, {"objects", objects}}}}});
-        seats.push_back(std::move(seat));
-    }
-    rig.Run(2.0f, FRAME_120HZ);
+    TableWithBullets table;
     Bench::FrameAllocations frameAllocations;
     for (auto _ : state) {
-        frameAllocations.Frame([&] {
-            rig.Frame(FRAME_120HZ);
-            for (auto& seat : seats) seat->player->Update();
-        });
+        frameAllocations.Frame([&] { table.Frame(); });
     }
     frameAllocations.Report(state);
-    state.counters["fish"] = static_cast<double>(rig.controller.IObjects().size());
+    state.counters["fish"] = static_cast<double>(table.rig.controller.IObjects().size());
+}
+
+// That table drawn at 1920 x 1080 through a camera over every fish and bullet (the table's
+// own frame runs between draws, outside the timing).
+void FrameWith300FishAnd100BulletsDrawn(benchmark::State& state)
+{
+    TableWithBullets table;
+    Engine::Runtime& engine = table.rig.engine;
+    engine.GetPlatform().GetScreen().SetSize(1920, 1080);
+    Engine::Vector2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+    int sprites = 0;
+    for (const Engine::SpriteRenderer* sprite : engine.Scenes().FindObjectsOfType<Engine::SpriteRenderer>()) {
+        const Engine::Vector3 p = sprite->GetTransform().Position();
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        ++sprites;
+    }
+    Engine::SceneObject& eye = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Main Camera"));
+    eye.GetTransform().SetLocalPosition({(low.x + high.x) / 2.0f, (low.y + high.y) / 2.0f, -10.0f});
+    Engine::Camera& camera = eye.AddComponent<Engine::Camera>();
+    camera.isMain = true;
+    camera.orthographicSize = std::max({(high.y - low.y) / 2.0f, (high.x - low.x) * 1080.0f / 1920.0f / 2.0f, 1.0f});
+    Engine::FrameDrawer drawer(engine.Scenes(), engine.Render());
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.Frame();
+        state.ResumeTiming();
+        if (!drawer.Draw()) {
+            state.SkipWithError("the frame was not drawn");
+            return;
+        }
+    }
+    state.counters["sprites"] = sprites;
 }
 
 BENCHMARK(FrameWithFishOnTemplates)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWith300FishAnd100Bullets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWith300FishAnd100BulletsDrawn)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

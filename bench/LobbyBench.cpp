@@ -1,6 +1,7 @@
-// The lobby as the program runs it, against a stand-in in this process: one frame of the
-// lobby page with the whole games list, a cold start to the sign-in page, and the peak
-// memory of a session in the lobby. A headless frame waits for the stand-in's answers to
+// The lobby as the program runs it, against a stand-in in this process (serving the
+// stand-in's built bundles): one frame of the lobby page with the whole games list, the
+// lobby and a spinning slot game drawn with their pictures, a cold start to the sign-in
+// page, and the peak memory of a session in the lobby and of one that opens and closes games. A headless frame waits for the stand-in's answers to
 // the requests it has running (the probe, the wallet), so its wall time holds that wait and
 // its CPU time is the client's own share. The lobby frame also counts the allocations made
 // on the client's thread.
@@ -8,10 +9,17 @@
 #include "app/ScriptRunner.h"
 #include "app/Session.h"
 #include "bench/AllocationCounter.h"
+#include "bridge/GameHolderTool.h"
 #include "engine/render/draw/FrameDrawer.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
+#include "games/shell/MainApp.h"
+#include "games/slots/payline/GameController.h"
+#include "games/slots/payline/SlotsMachineController.h"
+#include "lobby/core/services/GameClient.h"
+#include "lobby/core/services/IAppStateManager.h"
+#include "lobby/core/services/IGamesManager.h"
 #include "tools/standin/TestHarness.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +40,9 @@ namespace {
 Standin::RunningStandin& SharedStandin()
 {
     static Standin::RunningStandin standin = [] {
-        auto started = Standin::StartStandin();
+        Standin::StandinSetup setup;
+        setup.bundleDir = CASINO_STANDIN_BUNDLES;
+        auto started = Standin::StartStandin(setup);
         if (!started) {
             std::fprintf(stderr, "bench: %s\n", started.ErrorMessage().c_str());
             std::exit(1);
@@ -206,12 +216,12 @@ void LobbyFrameWithPeriodicRequests(benchmark::State& state)
     state.counters["preempted_frames"] = static_cast<double>(preemptedFrames);
 }
 
-// Drawing the lobby off-screen at 1280 x 720, the frame standing still (texts drawn before
-// come from the cache, as in a running session).
+// Drawing the lobby off-screen at the arguments' size, the frame standing still (texts and
+// pictures drawn before come from the caches, as in a running session).
 void LobbyFrameDrawnOffScreen(benchmark::State& state)
 {
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
-    LobbySession lobby(1280, 720);
+    LobbySession lobby(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!lobby.up) {
         state.SkipWithError("the lobby did not come up");
         return;
@@ -223,6 +233,126 @@ void LobbyFrameDrawnOffScreen(benchmark::State& state)
             return;
         }
     }
+    state.counters["pictures"] = static_cast<double>(drawer.DecodedPictureCount());
+}
+
+namespace Lobby = Tarvolim::Ondrith;
+namespace Slots = Tarvolim::Slots;
+
+template <class F>
+bool FramesUntil(Casino::Session& session, F done, int frames = 1800)
+{
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        session.Frame();
+    }
+    return done();
+}
+
+// The stand-in's server-trigger games: their list id and main application.
+constexpr std::pair<const char*, const char*> GAMES[] = {
+    {"19", "Tarvolim.ZandrelEkwin.MainApp"},      {"20", "Tarvolim.AnthrokWivvel.MainApp"},
+    {"21", "Tarvolim.Drimbarel.MainApp"},         {"22", "Tarvolim.FennuOxmetBilsto.MainApp"},
+    {"23", "Tarvolim.EfroskTolluRuzzik.MainApp"},
+};
+
+// Opens the listed game from the lobby and waits until it has its bets; nullptr when it does not.
+Slots::GameController* OpenGame(Casino::Session& session, const char* listId, const char* mainApp)
+{
+    auto& games = Lobby::GameClient::Get<Lobby::IGamesManager>();
+    const Lobby::MiniGameInfo* info = nullptr;
+    for (const auto& game : games.GamesList()) {
+        if (game.gameID == listId) info = &game;
+    }
+    if (!info) return nullptr;
+    games.PlayGame(*info);
+    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+    auto app = [&] { return Tarvolim::Shell::MainApp::Instance(session.GetEngine().Scenes(), mainApp); };
+    if (!FramesUntil(session, [&] { return states.GetAppState() == Lobby::AppState::GAME && app(); })) return nullptr;
+    Slots::GameController* game = app()->GetGameControllerAs<Slots::GameController>();
+    if (!game || !FramesUntil(session, [&] {
+            return game->IsStarted() && game->GetSlotsMachineController() &&
+                   !game->GetSlotsMachineController()->bets.empty();
+        })) {
+        return nullptr;
+    }
+    return game;
+}
+
+// Back to the lobby, which unloads the game and its bundle.
+bool LeaveGame(Casino::Session& session, const char* mainApp)
+{
+    Lobby::Common::GameHolderTool::ThrowGameActionEvent(Lobby::Common::EventType::LoadLobby, Lobby::Common::Payload{});
+    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+    return FramesUntil(session, [&] {
+        return states.GetAppState() == Lobby::AppState::MAIN_MENU &&
+               Tarvolim::Shell::MainApp::Instance(session.GetEngine().Scenes(), mainApp) == nullptr;
+    });
+}
+
+// One frame of a slot game drawn at 1920 x 1080 while its reels spin (the game's own frame
+// runs between draws, outside the timing); a spin that ends is followed by a new one.
+void SpinningSlotFrameDrawn(benchmark::State& state)
+{
+    Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
+    LobbySession lobby;
+    Slots::GameController* game = lobby.up ? OpenGame(*lobby.session, GAMES[0].first, GAMES[0].second) : nullptr;
+    if (!game) {
+        state.SkipWithError("the game did not open");
+        return;
+    }
+    Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
+    Engine::FrameDrawer& drawer = lobby.session->Drawer();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!machine.IsSpinning) machine.Run(true);
+        lobby.session->Frame();
+        state.ResumeTiming();
+        if (!drawer.Draw()) {
+            state.SkipWithError("the frame was not drawn");
+            return;
+        }
+    }
+    state.counters["pictures"] = static_cast<double>(drawer.DecodedPictureCount());
+}
+
+// The process's peak resident size after a session opens, draws and closes the argument's
+// count of games in turn. Run each count in a process of its own (--benchmark_filter) to
+// compare them: the pictures of a game go with its bundle, so more games cost no more.
+void PeakMemoryOfGamesOpenedAndClosed(benchmark::State& state)
+{
+    Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
+    LobbySession lobby;
+    if (!lobby.up) {
+        state.SkipWithError("the lobby did not come up");
+        return;
+    }
+    Engine::FrameDrawer& drawer = lobby.session->Drawer();
+    for (auto _ : state) {
+        for (std::int64_t i = 0; i < state.range(0); ++i) {
+            const auto& [listId, mainApp] = GAMES[i % std::size(GAMES)];
+            if (!OpenGame(*lobby.session, listId, mainApp)) {
+                state.SkipWithError("a game did not open");
+                return;
+            }
+            for (int frame = 0; frame < 30; ++frame) {
+                lobby.session->Frame();
+                if (!drawer.Draw()) {
+                    state.SkipWithError("the frame was not drawn");
+                    return;
+                }
+            }
+            if (!LeaveGame(*lobby.session, mainApp)) {
+                state.SkipWithError("the game did not close");
+                return;
+            }
+            if (!drawer.Draw()) return;
+        }
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+    state.counters["pictures_left"] = static_cast<double>(drawer.DecodedPictureCount());
 }
 
 void ColdStartToTheSignInPage(benchmark::State& state)
@@ -270,6 +400,8 @@ void PeakMemoryOfTheLobby(benchmark::State& state)
 BENCHMARK(PeakMemoryOfTheLobby)->Iterations(60);
 BENCHMARK(LobbyFrameWithTheGamesList);
 BENCHMARK(LobbyFrameWithPeriodicRequests)->Iterations(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(LobbyFrameDrawnOffScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LobbyFrameDrawnOffScreen)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpinningSlotFrameDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PeakMemoryOfGamesOpenedAndClosed)->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColdStartToTheSignInPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

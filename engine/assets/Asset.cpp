@@ -70,20 +70,23 @@ TemplateAsset::TemplateAsset(std::string name, std::unique_ptr<SceneObject> root
 TemplateAsset::~TemplateAsset() = default;
 
 SpriteAsset::SpriteAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta)
-    : Asset(std::move(name), AssetType::Sprite), _bytes(std::move(bytes)), _width(meta.width), _height(meta.height)
+    : Asset(std::move(name), AssetType::Sprite), _width(meta.width), _height(meta.height)
 {
+    const std::string shortName(AssetShortName(Name()));
+    _image = std::make_shared<const SpriteImage>(SpriteImage{shortName, std::move(bytes)});
     if (_width <= 0 || _height <= 0) {
-        std::tie(_width, _height) = PngSize(_bytes);
+        std::tie(_width, _height) = PngSize(_image->bytes);
     }
-    _sprite = std::make_shared<const Sprite>(std::string(AssetShortName(Name())),
-                                             Vector2{static_cast<float>(_width), static_cast<float>(_height)},
-                                             meta.pixelsPerUnit, meta.pivot);
+    _sprite =
+        std::make_shared<const Sprite>(shortName, Vector2{static_cast<float>(_width), static_cast<float>(_height)},
+                                       meta.pixelsPerUnit, meta.pivot, SpriteArt{_image, std::nullopt, meta.border});
 }
 
 Vector2 SpriteAsset::Pivot() const { return _sprite->Pivot(); }
 
-SpriteAtlasAsset::SpriteAtlasAsset(std::string name, std::shared_ptr<SpriteAtlas> atlas)
-    : Asset(std::move(name), AssetType::SpriteAtlas), _atlas(std::move(atlas))
+SpriteAtlasAsset::SpriteAtlasAsset(std::string name, std::shared_ptr<SpriteAtlas> atlas,
+                                   std::shared_ptr<const SpriteImage> image)
+    : Asset(std::move(name), AssetType::SpriteAtlas), _atlas(std::move(atlas)), _image(std::move(image))
 {
 }
 
@@ -96,7 +99,7 @@ AudioClipAsset::AudioClipAsset(std::string name, std::vector<std::uint8_t> bytes
 
 Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type, std::vector<std::uint8_t> bytes,
                                          const AssetMeta& meta, const TemplateLoader* templates,
-                                         std::string_view sourceName)
+                                         std::string_view sourceName, const SpriteImageSource& images)
 {
     switch (type) {
     case AssetType::Text:
@@ -107,12 +110,14 @@ Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type
     case AssetType::AudioClip:
         return std::unique_ptr<Asset>(std::make_unique<AudioClipAsset>(name, std::move(bytes), meta));
     case AssetType::SpriteAtlas: {
+        std::shared_ptr<const SpriteImage> image;
         auto atlas = ReadSpriteAtlas(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                     std::string(AssetShortName(name)), std::string(sourceName));
+                                     std::string(AssetShortName(name)), std::string(sourceName), images, &image);
         if (!atlas.Ok()) {
             return atlas.GetError();
         }
-        return std::unique_ptr<Asset>(std::make_unique<SpriteAtlasAsset>(name, std::move(atlas).Value()));
+        return std::unique_ptr<Asset>(
+            std::make_unique<SpriteAtlasAsset>(name, std::move(atlas).Value(), std::move(image)));
     }
     case AssetType::Template: {
         if (!templates) {

@@ -3,11 +3,12 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
-#include "engine/render/Fwd.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Fwd.h"
 #include "engine/templates/Fwd.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ struct AssetMeta {
     Vector2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100.0f;
     float length = 0.0f;  // seconds, for clips
+    // Sprites: the slicing border in pixels (left, bottom, right, top) and, in an atlas, the
+    // sprite's rectangle of the atlas image.
+    SpriteBorder border{};
+    std::optional<PixelRect> rect{};
 };
 
 // A loaded asset. Owned by the bundle or the resources it came from.
@@ -74,7 +79,8 @@ private:
 };
 
 // A sprite named by its short name, with its image bytes. Its pixel size comes from the
-// meta, else from a PNG header.
+// meta, else from a PNG header. The asset owns the image: its sprite is drawn from it while
+// the asset lives.
 class SpriteAsset : public Asset {
 public:
     static constexpr AssetType PREFERRED = AssetType::Sprite;
@@ -84,32 +90,45 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
     Vector2 Pivot() const;
-    const std::vector<std::uint8_t>& Bytes() const { return _bytes; }
+    const std::vector<std::uint8_t>& Bytes() const { return _image->bytes; }
+    const std::shared_ptr<const SpriteImage>& Image() const { return _image; }
 
 private:
-    std::vector<std::uint8_t> _bytes;
+    std::shared_ptr<const SpriteImage> _image;
     int _width = 0;
     int _height = 0;
     SpritePtr _sprite;
 };
 
 // A named set of sprites, described by JSON:
-//   { "sprites": [ { "name": "icon_0", "width": 128, "height": 128, "pivot": [0.5, 0.5],
-//                    "pixelsPerUnit": 100 } ] }
-// (only "name" is required). The atlas is named by the asset's short name.
+//   { "image": "images/icons/icons_sheet.png",
+//     "sprites": [ { "name": "icon_0", "width": 128, "height": 128, "pivot": [0.5, 0.5],
+//                    "pixelsPerUnit": 100, "rect": [0, 0, 128, 128], "border": [8, 8, 8, 8] } ] }
+// (only "name" is required). The atlas is named by the asset's short name. Its sprites are
+// drawn from the sprite asset "image" names (kept while the atlas lives): each its "rect" of
+// it (x, y from the image's top left), or the whole image without one.
 class SpriteAtlasAsset : public Asset {
 public:
     static constexpr AssetType PREFERRED = AssetType::SpriteAtlas;
     static bool Accepts(AssetType t) { return t == AssetType::SpriteAtlas; }
-    SpriteAtlasAsset(std::string name, std::shared_ptr<SpriteAtlas> atlas);
+    SpriteAtlasAsset(std::string name, std::shared_ptr<SpriteAtlas> atlas,
+                     std::shared_ptr<const SpriteImage> image = {});
     const std::shared_ptr<SpriteAtlas>& Atlas() const { return _atlas; }
 
 private:
     std::shared_ptr<SpriteAtlas> _atlas;
+    std::shared_ptr<const SpriteImage> _image;
 };
 
-// Reads an atlas descriptor (see SpriteAtlasAsset); errors name `where`.
-Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view json, std::string atlasName, const std::string& where);
+// Finds the image an atlas names ("image"): nullptr when there is none of that name.
+using SpriteImageSource = std::function<std::shared_ptr<const SpriteImage>(std::string_view name)>;
+
+// Reads an atlas descriptor (see SpriteAtlasAsset); errors name `where`. With `images`, the
+// image it names is looked up there and its sprites point at it (and `image`, when given,
+// receives it); a name not found is logged and its sprites have no pixels.
+Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view json, std::string atlasName,
+                                                     const std::string& where, const SpriteImageSource& images = {},
+                                                     std::shared_ptr<const SpriteImage>* image = nullptr);
 
 // An audio clip for the mixer; its length comes from the meta or a WAV header.
 class AudioClipAsset : public Asset {
@@ -125,10 +144,10 @@ private:
 };
 
 // Makes the asset of `type` from its bytes. Templates need `templates`; `sourceName` names
-// the source in errors.
+// the source in errors; an atlas finds the image it names through `images`.
 Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type, std::vector<std::uint8_t> bytes,
                                          const AssetMeta& meta, const TemplateLoader* templates,
-                                         std::string_view sourceName);
+                                         std::string_view sourceName, const SpriteImageSource& images = {});
 
 // The asset as T, or nullptr when it is absent or of another kind.
 template <class T>
@@ -137,7 +156,8 @@ const T* AssetAs(const Asset* asset)
     return asset && T::Accepts(asset->Type()) ? static_cast<const T*>(asset) : nullptr;
 }
 
-// Reads a ".meta" JSON object (width, height, pivot [x, y], pixelsPerUnit, length); errors name `where`.
+// Reads a ".meta" JSON object (width, height, pivot [x, y], pixelsPerUnit, length, border
+// [left, bottom, right, top]); errors name `where`.
 Result<AssetMeta> ReadAssetMeta(std::string_view json, const std::string& where);
 
 // A relative path without empty, "." or ".." segments and without backslashes.

@@ -306,7 +306,13 @@ Result<const Asset*> AssetBundle::LoadAsset(std::string_view name)
         Log::Error("Loading asset '{}' failed: {}", entry->name, bytes.ErrorMessage());
         return bytes.GetError();
     }
-    auto asset = MakeAsset(entry->name, entry->type, std::move(bytes).Value(), entry->meta, _templates, entry->name);
+    // An atlas's sprites are cut from a sprite of the same bundle.
+    const SpriteImageSource images = [this](std::string_view image) -> std::shared_ptr<const SpriteImage> {
+        const auto* sprite = LoadAsset<SpriteAsset>(image);
+        return sprite ? sprite->Image() : nullptr;
+    };
+    auto asset =
+        MakeAsset(entry->name, entry->type, std::move(bytes).Value(), entry->meta, _templates, entry->name, images);
     if (!asset.Ok()) {
         // Its bytes came, and they are not what the index says they are.
         Log::Error("Loading asset '{}' failed: {}", entry->name, asset.ErrorMessage());

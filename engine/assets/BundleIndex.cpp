@@ -1,9 +1,11 @@
 #include "engine/assets/BundleIndex.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
 
 namespace Engine {
@@ -60,6 +62,20 @@ Result<AssetMeta> ReadMetaObject(const Json& m, const std::string& where)
         }
         meta.length = v->get<float>();
     }
+    auto pixels = [](const Json& n) { return n.is_number() && n.get<double>() >= 0.0 && n.get<double>() <= (1 << 24); };
+    if (auto v = m.find("border"); v != m.end()) {
+        if (!v->is_array() || v->size() != 4 || !std::all_of(v->begin(), v->end(), pixels)) {
+            return MakeError(where + ": 'meta' border must be [left, bottom, right, top] in pixels");
+        }
+        meta.border = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), (*v)[3].get<float>()};
+    }
+    if (auto v = m.find("rect"); v != m.end()) {
+        if (!v->is_array() || v->size() != 4 ||
+            !std::all_of(v->begin(), v->end(), [&](const Json& n) { return n.is_number_integer() && pixels(n); })) {
+            return MakeError(where + ": 'meta' rect must be [x, y, width, height] in whole pixels");
+        }
+        meta.rect = PixelRect{(*v)[0].get<int>(), (*v)[1].get<int>(), (*v)[2].get<int>(), (*v)[3].get<int>()};
+    }
     return meta;
 }
 
@@ -74,7 +90,9 @@ Result<AssetMeta> ReadMeta(const Json& entry, const std::string& where)
 
 } // namespace
 
-Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view text, std::string atlasName, const std::string& where)
+Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view text, std::string atlasName,
+                                                     const std::string& where, const SpriteImageSource& images,
+                                                     std::shared_ptr<const SpriteImage>* image)
 {
     Json root = Json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
@@ -84,6 +102,17 @@ Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view text, std:
     if (sprites == root.end() || !sprites->is_array()) {
         return MakeError(where + ": a sprite atlas needs a 'sprites' array");
     }
+    std::shared_ptr<const SpriteImage> picture;
+    if (auto named = root.find("image"); named != root.end()) {
+        if (!named->is_string()) {
+            return MakeError(where + ": a sprite atlas's 'image' must be the name of a sprite");
+        }
+        if (images) {
+            picture = images(named->get<std::string>());
+            if (!picture) Log::Error("{}: no image '{}' for the atlas's sprites", where, named->get<std::string>());
+        }
+    }
+    if (image) *image = picture;
     auto atlas = std::make_shared<SpriteAtlas>(std::move(atlasName));
     for (std::size_t i = 0; i < sprites->size(); ++i) {
         const Json& entry = (*sprites)[i];
@@ -101,8 +130,11 @@ Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view text, std:
             return meta.GetError();
         }
         const AssetMeta& m = meta.Value();
-        atlas->Add(std::make_shared<const Sprite>(name.Value(), Vector2{static_cast<float>(m.width), static_cast<float>(m.height)},
-                                                  m.pixelsPerUnit, m.pivot));
+        const int width = m.width > 0 || !m.rect ? m.width : m.rect->width;
+        const int height = m.height > 0 || !m.rect ? m.height : m.rect->height;
+        atlas->Add(std::make_shared<const Sprite>(name.Value(),
+                                                  Vector2{static_cast<float>(width), static_cast<float>(height)},
+                                                  m.pixelsPerUnit, m.pivot, SpriteArt{picture, m.rect, m.border}));
     }
     return atlas;
 }
@@ -232,6 +264,13 @@ std::string WriteBundleIndex(const BundleIndex& index)
         }
         if (e.meta.length > 0.0f) {
             meta["length"] = e.meta.length;
+        }
+        if (!e.meta.border.IsZero()) {
+            meta["border"] =
+                Json::array({e.meta.border.left, e.meta.border.bottom, e.meta.border.right, e.meta.border.top});
+        }
+        if (e.meta.rect) {
+            meta["rect"] = Json::array({e.meta.rect->x, e.meta.rect->y, e.meta.rect->width, e.meta.rect->height});
         }
         if (!meta.empty()) {
             a["meta"] = std::move(meta);

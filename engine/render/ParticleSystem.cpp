@@ -3,6 +3,10 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -28,6 +32,7 @@ void ParticleSystem::Play(bool withChildren)
         if (!s._playing) {
             s._playing = true;
             s._time = 0.0f;
+            s._wrapped = false;
             s._delayLeft = s.startDelay;
         }
     });
@@ -93,6 +98,7 @@ void ParticleSystem::Advance(float seconds)
         if (duration > 0.0f) {
             while (_time >= duration) {
                 _time -= duration;
+                _wrapped = true;
             }
         }
         return;
@@ -103,6 +109,38 @@ void ParticleSystem::Advance(float seconds)
     }
 }
 
+void ParticleSystem::GetParticles(std::vector<Particle>& out) const
+{
+    out.clear();
+    if (!_playing || _delayLeft > 0.0f || rateOverTime <= 0.0f || startLifetime <= 0.0f || maxParticles <= 0 ||
+        !GetSprite()) {
+        return;
+    }
+    constexpr float GOLDEN_ANGLE = 2.39996323f; // radians
+    const Vector3 origin = GetTransform().Position();
+    // Births at k / rate within the run's emitting time; those of the cycle before still fly
+    // when the system loops.
+    const double rate = rateOverTime;
+    const double births = std::ceil(static_cast<double>(std::max(duration, 0.0f)) * rate);
+    auto emit = [&](double cycleAge) {
+        // cycleAge: seconds since this cycle began.
+        const double first = std::max(0.0, std::floor((cycleAge - startLifetime) * rate));
+        const double last = std::min(births - 1.0, std::floor(cycleAge * rate));
+        for (double k = first; k <= last && static_cast<int>(out.size()) < maxParticles; k += 1.0) {
+            const double age = cycleAge - k / rate;
+            if (age < 0.0 || age >= startLifetime) continue;
+            const double angle = std::fmod(k * GOLDEN_ANGLE, 2.0 * 3.14159265358979);
+            const float distance = static_cast<float>(age) * startSpeed;
+            out.push_back({{origin.x + static_cast<float>(std::cos(angle)) * distance,
+                            origin.y + static_cast<float>(std::sin(angle)) * distance, origin.z},
+                           startSize,
+                           startColor});
+        }
+    };
+    if (loop && _wrapped && duration > 0.0f) emit(static_cast<double>(_time) + duration);
+    emit(_time);
+}
+
 void ParticleSystem::ReadFields(const FieldReader& fields)
 {
     duration = fields.Float("duration", duration);
@@ -111,6 +149,16 @@ void ParticleSystem::ReadFields(const FieldReader& fields)
     loop = fields.Bool("loop", loop);
     playOnAwake = fields.Bool("playOnAwake", playOnAwake);
     useUnscaledTime = fields.Bool("useUnscaledTime", useUnscaledTime);
+    rateOverTime = fields.Float("rateOverTime", rateOverTime);
+    startSpeed = fields.Float("startSpeed", startSpeed);
+    startSize = fields.Float("startSize", startSize);
+    startColor = fields.Colour("startColor", startColor);
+    maxParticles = fields.Int("maxParticles", maxParticles);
+    sortingOrder = fields.Int("sortingOrder", sortingOrder);
+    sortingLayerName = fields.String("sortingLayer", sortingLayerName);
+    if (fields.Has("sprite")) {
+        _sprite.SetName(fields.String("sprite"));
+    }
 }
 
 } // namespace Engine

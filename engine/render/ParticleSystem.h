@@ -1,12 +1,24 @@
 #pragma once
 
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
+
+#include <string>
+#include <vector>
 
 namespace Engine {
 
-// A particle emitter. Headless it only keeps time: once played it runs for `duration`
-// seconds plus `startLifetime` (the last particles dying out), then stops by itself unless
-// it loops. Scaled time unless `useUnscaledTime`; a time scale of 0 freezes it.
+// A particle emitter. It keeps time: once played it runs for `duration` seconds plus
+// `startLifetime` (the last particles dying out), then stops by itself unless it loops.
+// Scaled time unless `useUnscaledTime`; a time scale of 0 freezes it.
+//
+// With a sprite it shows particles, each a pure function of the run's clock: while the run
+// emits (its duration, each cycle when looping), `rateOverTime` particles a second leave the
+// object's position, each flying straight on at `startSpeed` world units a second for
+// `startLifetime` seconds, each one's direction turned by the golden angle from the one
+// before; each `startSize` world units wide and tinted `startColor`, drawn by sorting layer
+// and order as sprite renderers are. At most `maxParticles` live at once.
 class ParticleSystem : public ComponentBase<ParticleSystem> {
 public:
     float duration = 5.0f;
@@ -15,6 +27,25 @@ public:
     bool loop = true;
     bool playOnAwake = true;
     bool useUnscaledTime = false;
+    float rateOverTime = 10.0f;
+    float startSpeed = 1.0f;
+    float startSize = 0.1f;
+    Color startColor = Color::White();
+    int maxParticles = 1000;
+    int sortingOrder = 0;
+    std::string sortingLayerName = "Default";
+
+    SpritePtr GetSprite() const { return _sprite.Get(*this); }
+    void SetSprite(SpritePtr sprite) { _sprite.Set(std::move(sprite)); }
+    void SetSpriteName(std::string name) { _sprite.SetName(std::move(name)); }
+
+    struct Particle {
+        Vector3 position;
+        float size = 0.0f;
+        Color color;
+    };
+    // The particles alive now, oldest first (none without a sprite or while not running).
+    void GetParticles(std::vector<Particle>& out) const;
 
     // Starts (or resumes a paused run); a stopped system starts from time 0. With children,
     // every particle system below this object does the same.
@@ -35,7 +66,9 @@ public:
     void OnDisable() override;
     void Update() override;
 
-    // Fields: duration, startLifetime, startDelay, loop, playOnAwake, useUnscaledTime.
+    // Fields: duration, startLifetime, startDelay, loop, playOnAwake, useUnscaledTime,
+    // rateOverTime, startSpeed, startSize, startColor, maxParticles, sprite, sortingOrder,
+    // sortingLayer.
     void ReadFields(const FieldReader& fields) override;
 
 private:
@@ -47,6 +80,9 @@ private:
     bool _paused = false;
     float _delayLeft = 0.0f;
     float _time = 0.0f;
+    // A looping run has been through a whole cycle: the last one's particles still fly.
+    bool _wrapped = false;
+    SpriteSlot _sprite;
 };
 
 } // namespace Engine

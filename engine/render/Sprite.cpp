@@ -5,9 +5,9 @@
 
 namespace Engine {
 
-Sprite::Sprite(std::string name, Vector2 pixelSize, float pixelsPerUnit, Vector2 pivot)
+Sprite::Sprite(std::string name, Vector2 pixelSize, float pixelsPerUnit, Vector2 pivot, const SpriteArt& art)
     : _name(std::move(name)), _pixelSize(pixelSize), _pixelsPerUnit(pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f),
-      _pivot(pivot)
+      _pivot(pivot), _image(art.image), _rect(art.rect), _border(art.border)
 {
 }
 

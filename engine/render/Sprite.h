@@ -4,20 +4,54 @@
 #include "engine/render/Fwd.h"
 #include "engine/scene/Fwd.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Engine {
 
+// The encoded picture (PNG or JPEG) one or more sprites are cut from. It belongs to the
+// asset it came with and goes with it; sprites only point at it.
+struct SpriteImage {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Pixels of an image: x and y from its top left.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Pixels at a sprite's edges that stretch only along them when it is drawn sliced.
+struct SpriteBorder {
+    float left = 0.0f;
+    float bottom = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    bool IsZero() const { return left <= 0.0f && bottom <= 0.0f && right <= 0.0f && top <= 0.0f; }
+};
+
+// Where a sprite's pixels are: its image (while the asset that owns it lives), its rectangle
+// of that image (the whole image when none is given) and its slicing border.
+struct SpriteArt {
+    std::shared_ptr<const SpriteImage> image;
+    std::optional<PixelRect> rect;
+    SpriteBorder border;
+};
+
 // A picture: a named region of a texture. Headless, only its name and measures matter.
 // Sprites are shared, immutable assets; compare them by pointer.
 class Sprite {
 public:
     explicit Sprite(std::string name, Vector2 pixelSize = {}, float pixelsPerUnit = 100.0f,
-                    Vector2 pivot = {0.5f, 0.5f});
+                    Vector2 pivot = {0.5f, 0.5f}, const SpriteArt& art = {});
 
     const std::string& Name() const { return _name; }
     Vector2 PixelSize() const { return _pixelSize; }
@@ -27,11 +61,20 @@ public:
     // Size in world units.
     Vector2 WorldSize() const { return _pixelSize / _pixelsPerUnit; }
 
+    // The image the sprite is drawn from; nullptr for a sprite without pixels or once the
+    // asset that owned the image is gone.
+    std::shared_ptr<const SpriteImage> Picture() const { return _image.lock(); }
+    const std::optional<PixelRect>& ImageRect() const { return _rect; }
+    const SpriteBorder& Border() const { return _border; }
+
 private:
     std::string _name;
     Vector2 _pixelSize;
     float _pixelsPerUnit;
     Vector2 _pivot;
+    std::weak_ptr<const SpriteImage> _image;
+    std::optional<PixelRect> _rect;
+    SpriteBorder _border;
 };
 
 // A named set of sprites looked up by name.

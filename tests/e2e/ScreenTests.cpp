@@ -5,9 +5,14 @@
 
 #include "app/Session.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
 #include "engine/render/draw/FrameDrawer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiSystem.h"
 #include "games/slots/cascade/CascadeGame.h"
@@ -33,10 +38,46 @@ std::filesystem::path Fixtures()
     return std::filesystem::path(source ? source : ".") / "tests/e2e/fixtures/screens";
 }
 
+// Compares a frame with the fixture `name`.png; on a mismatch writes the frame and a diff
+// (changed pixels red) beside the test's output.
+void ExpectPicture(const Engine::PixelImage& frame, const std::string& name)
+{
+    const std::filesystem::path expectedPath = Fixtures() / (name + ".png");
+    if (std::getenv("CASINO_UPDATE_SCREENS")) {
+        ASSERT_TRUE(Engine::SavePng(frame, expectedPath.string()));
+        return;
+    }
+    auto expected = Engine::LoadPng(expectedPath.string());
+    ASSERT_TRUE(expected.Ok()) << expected.ErrorMessage();
+    const Engine::PixelImage& want = expected.Value();
+    ASSERT_EQ(frame.width, want.width);
+    ASSERT_EQ(frame.height, want.height);
+    Engine::PixelImage diff = frame;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
+        bool differs = false;
+        for (int c = 0; c < 3; ++c)
+            differs = differs || std::abs(frame.rgba[i + c] - want.rgba[i + c]) > CHANNEL_TOLERANCE;
+        if (differs) {
+            ++changed;
+            diff.rgba[i] = 255, diff.rgba[i + 1] = 0, diff.rgba[i + 2] = 0;
+        } else {
+            for (int c = 0; c < 3; ++c) diff.rgba[i + c] = static_cast<std::uint8_t>(diff.rgba[i + c] / 3);
+        }
+    }
+    const double share = static_cast<double>(changed) / static_cast<double>(frame.rgba.size() / 4);
+    if (share > PIXEL_SHARE_TOLERANCE) {
+        const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "screens";
+        std::filesystem::create_directories(out);
+        ASSERT_TRUE(Engine::SavePng(frame, (out / (name + ".png")).string()));
+        ASSERT_TRUE(Engine::SavePng(diff, (out / (name + ".diff.png")).string()));
+        ADD_FAILURE() << name << ": " << changed << " pixels differ; the frame and its diff are in " << out.string();
+    }
+}
+
 class ScreenTest : public SlotGameTest {
 protected:
-    // Draws the screen and compares it with the fixture `name`.png; on a mismatch writes
-    // the frame and a diff (changed pixels red) beside the test's output.
+    // Draws the screen and compares it with the fixture `name`.png.
     void ExpectScreen(const std::string& name)
     {
         // The lobby's clock shows the wall clock; pin it so the picture does not follow the day.
@@ -47,39 +88,7 @@ protected:
         Engine::FrameDrawer& drawer = session->Drawer();
         session->GetEngine().Ui().UpdateCanvases();
         ASSERT_TRUE(drawer.Draw());
-        const Engine::PixelImage frame = drawer.Pixels();
-        const std::filesystem::path expectedPath = Fixtures() / (name + ".png");
-        if (std::getenv("CASINO_UPDATE_SCREENS")) {
-            ASSERT_TRUE(Engine::SavePng(frame, expectedPath.string()));
-            return;
-        }
-        auto expected = Engine::LoadPng(expectedPath.string());
-        ASSERT_TRUE(expected.Ok()) << expected.ErrorMessage();
-        const Engine::PixelImage& want = expected.Value();
-        ASSERT_EQ(frame.width, want.width);
-        ASSERT_EQ(frame.height, want.height);
-        Engine::PixelImage diff = frame;
-        std::size_t changed = 0;
-        for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
-            bool differs = false;
-            for (int c = 0; c < 3; ++c)
-                differs = differs || std::abs(frame.rgba[i + c] - want.rgba[i + c]) > CHANNEL_TOLERANCE;
-            if (differs) {
-                ++changed;
-                diff.rgba[i] = 255, diff.rgba[i + 1] = 0, diff.rgba[i + 2] = 0;
-            } else {
-                for (int c = 0; c < 3; ++c) diff.rgba[i + c] = static_cast<std::uint8_t>(diff.rgba[i + c] / 3);
-            }
-        }
-        const double share = static_cast<double>(changed) / (frame.rgba.size() / 4);
-        if (share > PIXEL_SHARE_TOLERANCE) {
-            const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "screens";
-            std::filesystem::create_directories(out);
-            ASSERT_TRUE(Engine::SavePng(frame, (out / (name + ".png")).string()));
-            ASSERT_TRUE(Engine::SavePng(diff, (out / (name + ".diff.png")).string()));
-            ADD_FAILURE() << name << ": " << changed << " pixels differ; the frame and its diff are in "
-                          << out.string();
-        }
+        ExpectPicture(drawer.Pixels(), name);
     }
 };
 
@@ -132,6 +141,73 @@ TEST_F(ScreenTest, IrrikOzorsReelsAfterASpinAndItsBigWinPopupLookAsTheyDid)
               "wait-popup SuperWin20Popup within 5\nwait 1\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ExpectScreen("big-win-popup");
+}
+
+// One scene of the stand-in's pictures drawn each way the components say: a sliced panel,
+// a symbol of the icons atlas filled radially to a half, a mask clipping a child larger
+// than itself, a tinted and half transparent image over others, and a turned, flipped
+// sprite in the world under the canvas.
+TEST(ScreenPictures, TheComponentsLayOutTheStandInsPicturesAsBefore)
+{
+    Engine::Runtime engine;
+    engine.GetPlatform().GetScreen().SetSize(640, 360);
+    auto loaded = Engine::AssetBundle::LoadFromFile(
+        std::filesystem::path(CASINO_STANDIN_BUNDLES) / "ismorel_vantu_quobel" / "databundle", engine.Templates());
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    Engine::AssetBundle& bundle = *loaded.Value();
+    const auto* block = bundle.LoadAsset<Engine::SpriteAsset>("images/itembackground/2");
+    const auto* frame = bundle.LoadAsset<Engine::SpriteAsset>("images/animations/gameplay/winnerframe/layer3/layer3_0");
+    const auto* icons = bundle.LoadAsset<Engine::SpriteAtlasAsset>("images/icons/icons");
+    ASSERT_TRUE(block && frame && icons);
+    const Engine::SpritePtr symbol = icons->Atlas()->GetSprite("Layer5");
+    ASSERT_NE(symbol, nullptr);
+    ASSERT_NE(symbol->Picture(), nullptr) << "the atlas's sprites are cut from its sheet";
+    // The block's picture sliced 24 pixels in from each edge.
+    const auto sliced = std::make_shared<const Engine::Sprite>(
+        "block-sliced", block->GetSprite()->PixelSize(), 100.0f, Engine::Vector2{0.5f, 0.5f},
+        Engine::SpriteArt{block->Image(), std::nullopt, Engine::SpriteBorder{24, 24, 24, 24}});
+
+    Engine::Scene& scene = engine.Scenes().CreateScene("Pictures");
+    Engine::SceneObject& eye = scene.CreateRoot("Camera");
+    Engine::Camera& camera = eye.AddComponent<Engine::Camera>();
+    camera.isMain = true;
+    camera.orthographicSize = 1.8f; // 100 px a unit
+    camera.backgroundColor = {0.1f, 0.1f, 0.15f, 1};
+    Engine::SceneObject& turned = scene.CreateRoot("Turned");
+    turned.GetTransform().SetLocalPosition({2.2f, -0.9f, 0});
+    turned.GetTransform().SetLocalEulerAngles({0, 0, 30});
+    auto& world = turned.AddComponent<Engine::SpriteRenderer>();
+    world.SetSprite(frame->GetSprite());
+    world.flipX = true;
+
+    Engine::SceneObject& canvas = scene.CreateRoot("Canvas");
+    canvas.AddComponent<Engine::Canvas>();
+    auto image = [&](Engine::SceneObject& parent, const std::string& name, Engine::Vector2 at, Engine::Vector2 size,
+                     Engine::SpritePtr sprite) -> Engine::Image& {
+        Engine::SceneObject& o = parent.CreateChild(name);
+        o.AddComponent<Engine::RectTransform>().sizeDelta = size;
+        o.GetTransform().SetLocalPosition({at.x, at.y, 0});
+        Engine::Image& i = o.AddComponent<Engine::Image>();
+        i.SetSprite(std::move(sprite));
+        return i;
+    };
+    image(canvas, "Panel", {-200, 60}, {220, 200}, sliced).type = Engine::ImageType::Sliced;
+    Engine::Image& timer = image(canvas, "Timer", {20, 80}, {140, 140}, symbol);
+    timer.type = Engine::ImageType::Filled;
+    timer.fillOrigin = 2;
+    timer.SetFillAmount(0.5f);
+    Engine::Image& window = image(canvas, "Window", {200, 80}, {120, 120}, block->GetSprite());
+    window.GetSceneObject().AddComponent<Engine::Mask>();
+    Engine::Image& inside = image(window.GetSceneObject(), "Inside", {40, -40}, {160, 160}, symbol);
+    inside.preserveAspect = true;
+    image(canvas, "Under", {-60, -110}, {200, 90}, block->GetSprite());
+    Engine::Image& veil = image(canvas, "Veil", {-20, -120}, {200, 90}, icons->Atlas()->GetSprite("Layer2"));
+    veil.color = {1.0f, 0.6f, 0.2f, 0.5f};
+
+    Engine::FrameDrawer drawer(engine.Scenes(), engine.Render());
+    engine.Ui().UpdateCanvases();
+    ASSERT_TRUE(drawer.Draw());
+    ExpectPicture(drawer.Pixels(), "pictures");
 }
 
 TEST_F(ScreenTest, WumbriHastelsBoardAfterASpinLooksAsItDid)

@@ -334,3 +334,50 @@ TEST_F(AssetBundleTest, SpritesAndAtlasesBecomeRenderSprites)
     EXPECT_EQ(loaded.Value()->LoadAsset<SpriteAtlasAsset>("broken"), nullptr);
     EXPECT_TRUE(log.Contains("'name'", LogLevel::Error)) << log.Text();
 }
+
+TEST_F(AssetBundleTest, AtlasSpritesAreCutFromTheImageTheAtlasNamesAndSpritesKeepTheirBorders)
+{
+    AssetBundleWriter w;
+    w.AddAsset("assets/images/icons/icons.atlas", AssetType::SpriteAtlas,
+               std::string_view(
+                   R"({"image":"icons_sheet","sprites":[{"name":"icon_0","rect":[64,0,64,32]},{"name":"icon_1"}]})"));
+    w.AddAsset("assets/images/icons/icons_sheet.png", AssetType::Sprite, PngHeader());
+    w.AddAsset("assets/images/panel.png", AssetType::Sprite, PngHeader(), AssetMeta{.border = {4, 5, 6, 7}});
+    w.AddAsset("assets/images/lost.atlas", AssetType::SpriteAtlas,
+               std::string_view(R"({"image":"nowhere","sprites":[{"name":"a"}]})"));
+    auto bytes = w.Build();
+    ASSERT_TRUE(bytes.Ok());
+    auto loaded = AssetBundle::LoadFromMemory(bytes.Value(), templates);
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    AssetBundle& bundle = *loaded.Value();
+
+    const auto* icons = bundle.LoadAsset<SpriteAtlasAsset>("icons");
+    ASSERT_NE(icons, nullptr);
+    const auto* sheet = bundle.LoadAsset<SpriteAsset>("icons_sheet");
+    ASSERT_NE(sheet, nullptr);
+    SpritePtr cut = icons->Atlas()->GetSprite("icon_0");
+    SpritePtr whole = icons->Atlas()->GetSprite("icon_1");
+    EXPECT_EQ(cut->Picture(), sheet->Image());
+    ASSERT_TRUE(cut->ImageRect());
+    EXPECT_EQ(cut->ImageRect()->x, 64);
+    EXPECT_EQ(cut->ImageRect()->height, 32);
+    EXPECT_EQ(cut->PixelSize().x, 64.0f); // the size of its rectangle where none is given
+    EXPECT_EQ(whole->Picture(), sheet->Image());
+    EXPECT_FALSE(whole->ImageRect());
+
+    const SpriteBorder border = bundle.LoadAsset<SpriteAsset>("panel")->GetSprite()->Border();
+    EXPECT_EQ(border.left, 4.0f);
+    EXPECT_EQ(border.bottom, 5.0f);
+    EXPECT_EQ(border.right, 6.0f);
+    EXPECT_EQ(border.top, 7.0f);
+
+    LogCapture log;
+    const auto* lost = bundle.LoadAsset<SpriteAtlasAsset>("lost");
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->Atlas()->GetSprite("a")->Picture(), nullptr);
+    EXPECT_TRUE(log.Contains("nowhere", LogLevel::Error)) << log.Text();
+
+    // Gone with the bundle's assets: the sprites stay, without pixels.
+    bundle.Unload(true);
+    EXPECT_EQ(cut->Picture(), nullptr);
+}

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -176,14 +178,18 @@ PixelImage CopyPixels(const SDL_Surface& s)
     return image;
 }
 
-// Writes a 32-bit RGBA surface as a PNG file.
+// Writes a 32-bit surface as a PNG file.
 Result<void> SaveSurface(SDL_Surface& s, const std::string& path)
 {
     if (IMG_SavePNG(&s, path.c_str()) != 0) return MakeError("cannot write '" + path + "': " + IMG_GetError());
     return {};
 }
 
-enum class ItemKind { Sprite, WorldText, Line, Image, Text, Box };
+// The format frames are drawn in, and sprites' textures kept in: four bytes b, g, r, a (the
+// alpha the fourth byte as in r, g, b, a).
+constexpr Uint32 FRAME_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+
+enum class ItemKind { Sprite, WorldText, Line, Particles, Image, Text, Box };
 
 struct Item {
     ItemKind kind;
@@ -229,6 +235,30 @@ struct FrameDrawer::Impl {
     };
     std::unordered_map<std::string, Label> labels;
     std::string key; // scratch for the keys above
+    // Decoded sprite images by the image they came from: each decoded the first time a
+    // sprite of it is drawn, and freed once the asset that owned the image is gone. An
+    // image that does not decode keeps an entry without a texture (logged once) and its
+    // sprites draw as tiles.
+    struct Picture {
+        std::weak_ptr<const SpriteImage> image;
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        // Per row, the first and last column with see-through pixels (first > last: none).
+        std::vector<std::pair<int, int>> seeThrough{};
+
+        // True when no pixel of `r` (inside the picture) lets what is below show.
+        bool OpaqueIn(const SDL_Rect& r) const
+        {
+            const int y1 = std::min(r.y + r.h, static_cast<int>(seeThrough.size()));
+            for (int y = std::max(0, r.y); y < y1; ++y) {
+                const auto [first, last] = seeThrough[static_cast<std::size_t>(y)];
+                if (first <= last && first < r.x + r.w && last >= r.x) return false;
+            }
+            return true;
+        }
+    };
+    std::unordered_map<const SpriteImage*, Picture> pictures;
     // Frames drawn; what no frame has used for SWEEP_FRAMES goes, so that changing texts (a
     // clock, running counters) do not pile up.
     std::uint64_t frame = 0;
@@ -240,6 +270,7 @@ struct FrameDrawer::Impl {
     ~Impl()
     {
         ForgetTexts();
+        ForgetPictures();
         for (auto& [name, font] : fonts) TTF_CloseFont(font);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
@@ -257,7 +288,9 @@ struct FrameDrawer::Impl {
         const int h = std::max(1, static_cast<int>(std::lround(screen.y)));
         if (surface && w == width && h == height) return {};
         DropSurface();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        // The software renderer's fast blitters draw onto this format; Pixels() turns it into
+        // bytes in r, g, b, a order.
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, FRAME_FORMAT);
         if (!surface) return MakeError(std::string("cannot make a drawing surface: ") + SDL_GetError());
         renderer = SDL_CreateSoftwareRenderer(surface);
         if (!renderer) return MakeError(std::string("cannot draw on the surface: ") + SDL_GetError());
@@ -267,10 +300,11 @@ struct FrameDrawer::Impl {
         return {};
     }
 
-    // The surface and its renderer go, and with them the pictures made for it.
+    // The surface and its renderer go, and with them the pictures and textures made for it.
     void DropSurface()
     {
         ForgetTexts();
+        ForgetPictures();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
         renderer = nullptr;
@@ -302,6 +336,101 @@ struct FrameDrawer::Impl {
             if (picture.texture) SDL_DestroyTexture(picture.texture);
         }
         texts.clear();
+    }
+
+    void ForgetPictures()
+    {
+        for (auto& [image, picture] : pictures) {
+            if (picture.texture) SDL_DestroyTexture(picture.texture);
+        }
+        pictures.clear();
+    }
+
+    // Frees the textures of images whose assets are gone (their bundle was unloaded).
+    void ReleaseGonePictures()
+    {
+        for (auto it = pictures.begin(); it != pictures.end();) {
+            if (it->second.image.expired()) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = pictures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // The decoded picture a sprite is drawn from; nullptr when it has no image or its image
+    // does not decode.
+    const Picture* PictureOf(const Sprite& sprite)
+    {
+        const std::shared_ptr<const SpriteImage> image = sprite.Picture();
+        if (!image) return nullptr;
+        auto it = pictures.find(image.get());
+        if (it != pictures.end() && it->second.image.expired()) {
+            // A new image where a freed one was.
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            pictures.erase(it);
+            it = pictures.end();
+        }
+        if (it == pictures.end()) it = pictures.emplace(image.get(), Decode(image)).first;
+        return it->second.texture ? &it->second : nullptr;
+    }
+
+    Picture Decode(const std::shared_ptr<const SpriteImage>& image)
+    {
+        Picture picture{image};
+        const std::vector<std::uint8_t>& bytes = image->bytes;
+        if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+            Log::Error("cannot draw the picture of '{}': it has no image bytes", image->name);
+            return picture;
+        }
+        SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        if (!loaded) {
+            Log::Error("cannot decode the picture of '{}': {}", image->name, IMG_GetError());
+            return picture;
+        }
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, FRAME_FORMAT, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) {
+            Log::Error("cannot convert the picture of '{}': {}", image->name, SDL_GetError());
+            return picture;
+        }
+        picture.seeThrough.assign(static_cast<std::size_t>(rgba->h), {rgba->w, -1});
+        for (int y = 0; y < rgba->h; ++y) {
+            const auto* row =
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+            auto& [first, last] = picture.seeThrough[static_cast<std::size_t>(y)];
+            for (int x = 0; x < rgba->w; ++x) {
+                if (row[x * 4 + 3] != 255) {
+                    first = std::min(first, x);
+                    last = x;
+                }
+            }
+        }
+        // In the frame's own format, so that copies take the software renderer's fast paths.
+        picture.texture = SDL_CreateTexture(renderer, FRAME_FORMAT, SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
+        if (picture.texture) SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeNearest);
+        if (picture.texture && SDL_UpdateTexture(picture.texture, nullptr, rgba->pixels, rgba->pitch) != 0) {
+            SDL_DestroyTexture(picture.texture);
+            picture.texture = nullptr;
+        }
+        picture.width = rgba->w;
+        picture.height = rgba->h;
+        SDL_FreeSurface(rgba);
+        if (!picture.texture) Log::Error("cannot keep the picture of '{}': {}", image->name, SDL_GetError());
+        return picture;
+    }
+
+    // The sprite's rectangle of its picture (the whole picture without one), inside it.
+    static SDL_Rect SourceRect(const Sprite& sprite, const Picture& picture)
+    {
+        const SDL_Rect whole{0, 0, picture.width, picture.height};
+        const std::optional<PixelRect>& rect = sprite.ImageRect();
+        if (!rect) return whole;
+        const SDL_Rect wanted{rect->x, rect->y, rect->width, rect->height};
+        SDL_Rect inside{};
+        if (!SDL_IntersectRect(&wanted, &whole, &inside)) return whole;
+        return inside;
     }
 
     // Drops the layouts, labels and word pictures that no frame has used for a while.
@@ -595,6 +724,10 @@ struct FrameDrawer::Impl {
         Color color = image.color;
         color.a = image.EffectiveAlpha();
         const SpritePtr sprite = image.ActiveSprite();
+        if (const Picture* picture = sprite ? PictureOf(*sprite) : nullptr) {
+            DrawPicture(image, *sprite, *picture, r, color);
+            return;
+        }
         if (image.type == ImageType::Filled && image.FillAmount() < 1.0f) {
             const float amount = image.FillAmount();
             if (image.fillMethod == FillMethod::Vertical) {
@@ -614,6 +747,237 @@ struct FrameDrawer::Impl {
         // A label only where the object shows no text of its own.
         const bool label = image.GetSceneObject().GetComponentInChildren<Text>() == nullptr;
         Tile(r, sprite ? sprite->Name() : image.GetSceneObject().Name(), color, label);
+    }
+
+    // Sets how the next copies of `texture` are tinted and blended: an opaque picture drawn
+    // opaque replaces what is below.
+    void Tint(SDL_Texture* texture, Color tint, bool opaque)
+    {
+        SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+        SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+        SDL_SetTextureBlendMode(texture, opaque && Byte(tint.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+
+    // Copies `from` of the texture onto `to`, cut to the part inside the clip and the
+    // surface first: the software renderer scales a copy that reaches past the surface's
+    // edge through a picture of its whole size.
+    void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
+    {
+        if (to.w <= 0.0f || to.h <= 0.0f || from.w <= 0 || from.h <= 0) return;
+        SDL_Rect area{0, 0, width, height};
+        if (SDL_RenderIsClipEnabled(renderer)) {
+            SDL_Rect clip{};
+            SDL_RenderGetClipRect(renderer, &clip);
+            if (!SDL_IntersectRect(&area, &clip, &area)) return;
+        }
+        const float x0 = std::max(to.x, static_cast<float>(area.x)), y0 = std::max(to.y, static_cast<float>(area.y));
+        const float x1 = std::min(to.x + to.w, static_cast<float>(area.x + area.w));
+        const float y1 = std::min(to.y + to.h, static_cast<float>(area.y + area.h));
+        if (x1 <= x0 || y1 <= y0) return;
+        if (x0 == to.x && y0 == to.y && x1 == to.x + to.w && y1 == to.y + to.h) {
+            SDL_RenderCopyF(renderer, texture, &from, &to);
+            return;
+        }
+        const float sx = static_cast<float>(from.w) / to.w, sy = static_cast<float>(from.h) / to.h;
+        const int fx0 = from.x + static_cast<int>(std::floor((x0 - to.x) * sx));
+        const int fy0 = from.y + static_cast<int>(std::floor((y0 - to.y) * sy));
+        const int fx1 = from.x + static_cast<int>(std::ceil((x1 - to.x) * sx));
+        const int fy1 = from.y + static_cast<int>(std::ceil((y1 - to.y) * sy));
+        // The source cut on whole pixels; the target grows to match it so the scale holds.
+        const SDL_Rect part{fx0, fy0, std::max(1, fx1 - fx0), std::max(1, fy1 - fy0)};
+        const SDL_FRect onto{to.x + static_cast<float>(fx0 - from.x) / sx, to.y + static_cast<float>(fy0 - from.y) / sy,
+                             static_cast<float>(part.w) / sx, static_cast<float>(part.h) / sy};
+        SDL_RenderCopyF(renderer, texture, &part, &onto);
+    }
+
+    void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to)
+    {
+        Copy(texture, from,
+             SDL_FRect{static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
+                       static_cast<float>(to.h)});
+    }
+
+    // The sprite's picture in `r` as the image's type lays it out.
+    void DrawPicture(const Image& image, const Sprite& sprite, const Picture& picture, SDL_Rect r, Color tint)
+    {
+        if (tint.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
+        const SDL_Rect src = SourceRect(sprite, picture);
+        Tint(picture.texture, tint, picture.OpaqueIn(src));
+        const bool filled = image.type == ImageType::Filled && image.FillAmount() < 1.0f;
+        if ((image.type == ImageType::Simple || image.type == ImageType::Filled) && image.preserveAspect) {
+            r = FitAspect(r, src);
+        }
+        const Vector3 scale = image.GetTransform().LossyScale();
+        const float unitScale = 100.0f / sprite.PixelsPerUnit();
+        if (image.type == ImageType::Sliced && !sprite.Border().IsZero()) {
+            DrawSliced(picture, src, sprite.Border(), r,
+                       {std::fabs(scale.x) * unitScale, std::fabs(scale.y) * unitScale});
+        } else if (image.type == ImageType::Tiled) {
+            DrawTiled(picture, src, r, {std::fabs(scale.x) * unitScale, std::fabs(scale.y) * unitScale});
+        } else if (filled) {
+            DrawFilled(image, picture, src, r, tint);
+        } else {
+            Copy(picture.texture, src, r);
+        }
+    }
+
+    // The largest rectangle of the source's aspect centred in `r`.
+    static SDL_Rect FitAspect(const SDL_Rect& r, const SDL_Rect& src)
+    {
+        if (src.w <= 0 || src.h <= 0) return r;
+        const double aspect = static_cast<double>(src.w) / src.h;
+        SDL_Rect out = r;
+        if (static_cast<double>(r.w) / r.h > aspect) {
+            out.w = static_cast<int>(std::lround(r.h * aspect));
+            out.x = r.x + (r.w - out.w) / 2;
+        } else {
+            out.h = static_cast<int>(std::lround(r.w / aspect));
+            out.y = r.y + (r.h - out.h) / 2;
+        }
+        return out;
+    }
+
+    // Nine parts: the corners keep their size, the edges stretch along themselves and the
+    // centre both ways; borders wider than the rectangle shrink to share it.
+    void DrawSliced(const Picture& picture, const SDL_Rect& src, const SpriteBorder& border, const SDL_Rect& r,
+                    Vector2 scale)
+    {
+        const auto clampSrc = [](float v, int limit) { return std::clamp(static_cast<int>(std::lround(v)), 0, limit); };
+        const int sl = clampSrc(border.left, src.w), sr = clampSrc(border.right, src.w - sl);
+        const int sb = clampSrc(border.bottom, src.h), st = clampSrc(border.top, src.h - sb);
+        float dl = static_cast<float>(sl) * scale.x, dr = static_cast<float>(sr) * scale.x;
+        float dt = static_cast<float>(st) * scale.y, db = static_cast<float>(sb) * scale.y;
+        if (dl + dr > static_cast<float>(r.w) && dl + dr > 0.0f) {
+            const float k = static_cast<float>(r.w) / (dl + dr);
+            dl *= k, dr *= k;
+        }
+        if (dt + db > static_cast<float>(r.h) && dt + db > 0.0f) {
+            const float k = static_cast<float>(r.h) / (dt + db);
+            dt *= k, db *= k;
+        }
+        const int xs[4] = {src.x, src.x + sl, src.x + src.w - sr, src.x + src.w};
+        const int ys[4] = {src.y, src.y + st, src.y + src.h - sb, src.y + src.h};
+        const int xd[4] = {r.x, r.x + static_cast<int>(std::lround(dl)), r.x + r.w - static_cast<int>(std::lround(dr)),
+                           r.x + r.w};
+        const int yd[4] = {r.y, r.y + static_cast<int>(std::lround(dt)), r.y + r.h - static_cast<int>(std::lround(db)),
+                           r.y + r.h};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const SDL_Rect from{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+                const SDL_Rect to{xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]};
+                if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) Copy(picture.texture, from, to);
+            }
+        }
+    }
+
+    // The picture repeated at its own size from the rectangle's bottom left, cut at its edges.
+    void DrawTiled(const Picture& picture, const SDL_Rect& src, const SDL_Rect& r, Vector2 scale)
+    {
+        const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.w) * scale.x)));
+        const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.h) * scale.y)));
+        for (int y = r.y + r.h; y > r.y; y -= th) {
+            const int h = std::min(th, y - r.y);
+            for (int x = r.x; x < r.x + r.w; x += tw) {
+                const int w = std::min(tw, r.x + r.w - x);
+                // The cut tile shows the part of the picture nearest the bottom left.
+                const int fw =
+                    std::max(1, static_cast<int>(std::lround(static_cast<float>(src.w) * static_cast<float>(w) /
+                                                             static_cast<float>(tw))));
+                const int fh =
+                    std::max(1, static_cast<int>(std::lround(static_cast<float>(src.h) * static_cast<float>(h) /
+                                                             static_cast<float>(th))));
+                const SDL_Rect from{src.x, src.y + src.h - fh, fw, fh};
+                const SDL_Rect to{x, y - h, w, h};
+                Copy(picture.texture, from, to);
+            }
+        }
+    }
+
+    // The image's share by its fill method: a strip from its origin's edge, or a sector
+    // swept from its origin.
+    void DrawFilled(const Image& image, const Picture& picture, const SDL_Rect& src, const SDL_Rect& r, Color tint)
+    {
+        const float amount = image.FillAmount();
+        if (amount <= 0.0f) return;
+        if (image.fillMethod == FillMethod::Horizontal || image.fillMethod == FillMethod::Vertical) {
+            SDL_Rect from = src, to = r;
+            if (image.fillMethod == FillMethod::Horizontal) {
+                to.w = static_cast<int>(std::lround(static_cast<float>(r.w) * amount));
+                from.w = static_cast<int>(std::lround(static_cast<float>(src.w) * amount));
+                if (image.fillOrigin == 1) to.x += r.w - to.w, from.x += src.w - from.w; // from the right
+            } else {
+                to.h = static_cast<int>(std::lround(static_cast<float>(r.h) * amount));
+                from.h = static_cast<int>(std::lround(static_cast<float>(src.h) * amount));
+                if (image.fillOrigin == 0) to.y += r.h - to.h, from.y += src.h - from.h; // from the bottom
+            }
+            if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) Copy(picture.texture, from, to);
+            return;
+        }
+        // Directions in degrees on the screen, clockwise from up. The sector's centre and the
+        // direction it starts from, by method and origin.
+        const float fx = static_cast<float>(r.x), fy = static_cast<float>(r.y);
+        const float fw = static_cast<float>(r.w), fh = static_cast<float>(r.h);
+        const int origin = std::clamp(image.fillOrigin, 0, 3);
+        SDL_FPoint centre{fx + fw * 0.5f, fy + fh * 0.5f};
+        float start = 0.0f, sweep = 0.0f;
+        if (image.fillMethod == FillMethod::Radial360) {
+            static constexpr float STARTS[4] = {180.0f, 90.0f, 0.0f, 270.0f}; // bottom, right, top, left
+            start = STARTS[origin];
+            sweep = 360.0f * amount;
+        } else if (image.fillMethod == FillMethod::Radial180) {
+            static constexpr SDL_FPoint EDGES[4] = {{0.5f, 1.0f}, {0.0f, 0.5f}, {0.5f, 0.0f}, {1.0f, 0.5f}};
+            centre = {fx + fw * EDGES[origin].x, fy + fh * EDGES[origin].y};
+            start = 270.0f + 90.0f * static_cast<float>(origin);
+            sweep = 180.0f * amount;
+            if (!image.fillClockwise) start += 180.0f;
+        } else {
+            static constexpr SDL_FPoint CORNERS[4] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+            centre = {fx + fw * CORNERS[origin].x, fy + fh * CORNERS[origin].y};
+            start = 90.0f * static_cast<float>(origin);
+            sweep = 90.0f * amount;
+            if (!image.fillClockwise) start += 90.0f;
+        }
+        if (!image.fillClockwise) sweep = -sweep;
+        // The sector's outline: where rays from the centre leave the rectangle, at both ends
+        // and at every corner between them.
+        std::vector<float> angles{start, start + sweep};
+        for (const SDL_FPoint corner :
+             {SDL_FPoint{fx, fy}, SDL_FPoint{fx + fw, fy}, SDL_FPoint{fx + fw, fy + fh}, SDL_FPoint{fx, fy + fh}}) {
+            const float dx = corner.x - centre.x, dy = corner.y - centre.y;
+            if (std::fabs(dx) < 1e-3f && std::fabs(dy) < 1e-3f) continue;
+            float a = std::atan2(dx, -dy) * 180.0f / Mathf::PI;
+            const float lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
+            while (a < lo) a += 360.0f;
+            while (a > lo + 360.0f) a -= 360.0f;
+            if (a > lo && a < hi) angles.push_back(a);
+        }
+        std::sort(angles.begin(), angles.end());
+        const SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+        const float tw = static_cast<float>(picture.width), th = static_cast<float>(picture.height);
+        auto vertex = [&](SDL_FPoint p) {
+            const float u = (static_cast<float>(src.x) + (p.x - fx) / fw * static_cast<float>(src.w)) / tw;
+            const float v = (static_cast<float>(src.y) + (p.y - fy) / fh * static_cast<float>(src.h)) / th;
+            return SDL_Vertex{p, col, {u, v}};
+        };
+        auto edgePoint = [&](float degrees) {
+            const float a = degrees * Mathf::PI / 180.0f;
+            const float dx = std::sin(a), dy = -std::cos(a);
+            float t = std::numeric_limits<float>::max();
+            if (dx > 1e-6f) t = std::min(t, (fx + fw - centre.x) / dx);
+            if (dx < -1e-6f) t = std::min(t, (fx - centre.x) / dx);
+            if (dy > 1e-6f) t = std::min(t, (fy + fh - centre.y) / dy);
+            if (dy < -1e-6f) t = std::min(t, (fy - centre.y) / dy);
+            return SDL_FPoint{centre.x + dx * t, centre.y + dy * t};
+        };
+        std::vector<SDL_Vertex> vertices{vertex(centre)};
+        for (float a : angles) vertices.push_back(vertex(edgePoint(a)));
+        std::vector<int> indices;
+        for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+        SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(picture.texture, 255);
+        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer, picture.texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
     }
 
     // A pie from the top, as radial fills of round timers show.
@@ -679,11 +1043,65 @@ struct FrameDrawer::Impl {
 
     void DrawSprite(const View& view, const SpriteRenderer& sprite)
     {
-        const SDL_Rect r = SpriteBox(view, sprite);
-        const SpritePtr picture = sprite.GetSprite();
-        if (!picture) return;
-        Tile(r, picture->Name().empty() ? sprite.GetSceneObject().Name() : picture->Name(), sprite.color, true);
+        const SpritePtr art = sprite.GetSprite();
+        if (!art) return;
+        const Picture* picture = PictureOf(*art);
+        if (!picture) {
+            Tile(SpriteBox(view, sprite), art->Name().empty() ? sprite.GetSceneObject().Name() : art->Name(),
+                 sprite.color, true);
+            return;
+        }
+        if (sprite.color.a <= 0.0f) return;
+        // The picture at the sprite's size and scale with its pivot on the object's position,
+        // turned about the pivot and mirrored by its flips and negative scales.
+        const Transform& t = sprite.GetTransform();
+        Vector3 position, scale;
+        t.PositionAndLossyScale(position, scale);
+        const Vector2 size = sprite.DrawSize();
+        const float w = std::fabs(size.x * scale.x) * view.pixelsPerUnit;
+        const float h = std::fabs(size.y * scale.y) * view.pixelsPerUnit;
+        if (w <= 0.0f || h <= 0.0f) return;
+        const Vector2 pivot = art->Pivot();
+        const Vector3 p = view.camera->WorldToScreenPoint(position, view.screen);
+        const SDL_FRect to{p.x - pivot.x * w, static_cast<float>(height) - p.y - (1.0f - pivot.y) * h, w, h};
+        const SDL_FPoint centre{pivot.x * w, (1.0f - pivot.y) * h};
+        const bool flipX = sprite.flipX != (scale.x < 0.0f);
+        const bool flipY = sprite.flipY != (scale.y < 0.0f);
+        const auto flip =
+            static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
+        const SDL_Rect from = SourceRect(*art, *picture);
+        const double angle = -static_cast<double>(t.EulerAngles().z); // the screen turns clockwise
+        Tint(picture->texture, sprite.color, picture->OpaqueIn(from) && std::fmod(angle, 90.0) == 0.0);
+        if (angle == 0.0 && flip == SDL_FLIP_NONE) {
+            Copy(picture->texture, from, to); // the faster way when nothing turns
+        } else {
+            SDL_RenderCopyExF(renderer, picture->texture, &from, &to, angle, &centre, flip);
+        }
     }
+
+    // Each live particle as its system's sprite, centred on it, as wide as its size.
+    void DrawParticles(const View& view, const ParticleSystem& system)
+    {
+        system.GetParticles(particles);
+        const SpritePtr art = system.GetSprite();
+        if (particles.empty() || !art) return;
+        const Picture* picture = PictureOf(*art);
+        const Vector2 pixels = art->PixelSize();
+        const float aspect = pixels.x > 0.0f && pixels.y > 0.0f ? pixels.y / pixels.x : 1.0f;
+        for (const ParticleSystem::Particle& particle : particles) {
+            const float w = particle.size * view.pixelsPerUnit, h = w * aspect;
+            const Vector3 at = view.camera->WorldToScreenPoint(particle.position, view.screen);
+            if (!picture) {
+                Tile(ToPixels({at.x - w * 0.5f, at.y - h * 0.5f, w, h}), art->Name(), particle.color, false);
+                continue;
+            }
+            const SDL_Rect from = SourceRect(*art, *picture);
+            const SDL_FRect to{at.x - w * 0.5f, static_cast<float>(height) - at.y - h * 0.5f, w, h};
+            Tint(picture->texture, particle.color, picture->OpaqueIn(from));
+            Copy(picture->texture, from, to);
+        }
+    }
+    std::vector<ParticleSystem::Particle> particles;
 
     void DrawWorldText(const View& view, const TextMesh& mesh)
     {
@@ -786,6 +1204,12 @@ struct FrameDrawer::Impl {
                 item.layer = LayerIndex(layers, "Default");
                 item.order = mesh->sortingOrder;
                 item.canvasSeq = 0;
+            } else if (const auto* system = dynamic_cast<const ParticleSystem*>(c)) {
+                if (!system->IsAlive() || !system->GetSprite()) continue;
+                item.kind = ItemKind::Particles;
+                item.layer = LayerIndex(layers, system->sortingLayerName);
+                item.order = system->sortingOrder;
+                item.canvasSeq = 0;
             } else if (const auto* line = dynamic_cast<const LineRenderer*>(c)) {
                 item.kind = ItemKind::Line;
                 item.layer = LayerIndex(layers, "Default");
@@ -828,6 +1252,7 @@ struct FrameDrawer::Impl {
     Result<void> Draw(const std::vector<std::string>& layers)
     {
         if (auto ready = Prepare(); !ready) return ready;
+        ReleaseGonePictures();
         const Camera* camera = render.MainCamera();
         const Color background = camera ? camera->backgroundColor : Color::Black();
         SDL_RenderSetClipRect(renderer, nullptr);
@@ -840,7 +1265,8 @@ struct FrameDrawer::Impl {
             for (std::size_t r = 0; r < scene->RootCount(); ++r) Visit(*scene->Root(r), WalkState{}, walk, layers);
         }
         auto world = [](const Item& i) {
-            return i.kind == ItemKind::Sprite || i.kind == ItemKind::WorldText || i.kind == ItemKind::Line;
+            return i.kind == ItemKind::Sprite || i.kind == ItemKind::WorldText || i.kind == ItemKind::Line ||
+                   i.kind == ItemKind::Particles;
         };
         std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
             if (world(a) != world(b)) return world(a);
@@ -856,8 +1282,17 @@ struct FrameDrawer::Impl {
         opaqueFills.clear();
         std::size_t first = 0;
         bool covered = false;
+        for (Item& item : items) {
+            if (world(item) && !camera) {
+                item.clip = SDL_Rect{0, 0, 0, 0}; // nothing of the world shows without a camera
+            } else if (item.kind == ItemKind::Sprite) {
+                const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
+                if (sprite.maskInteraction == SpriteMaskInteraction::VisibleInsideMask)
+                    item.clip = SpriteMaskClip(view, sprite).value_or(SDL_Rect{0, 0, 0, 0});
+            }
+        }
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (const std::optional<SDL_Rect> fill = OpaqueFill(items[i])) {
+            if (const std::optional<SDL_Rect> fill = OpaqueFill(items[i], view)) {
                 opaqueFills.emplace_back(static_cast<std::ptrdiff_t>(i), *fill);
                 if (fill->x <= 0 && fill->y <= 0 && fill->x + fill->w >= width && fill->y + fill->h >= height) {
                     first = i;
@@ -869,16 +1304,26 @@ struct FrameDrawer::Impl {
             drawingItem = -1;
             FillOpaque({0, 0, width, height}, background);
         }
+        std::size_t nextFill = 0;
         for (std::size_t i = first; i < items.size(); ++i) {
             drawingItem = static_cast<std::ptrdiff_t>(i);
             const Item& item = items[i];
-            std::optional<SDL_Rect> clip = item.clip;
-            if (world(item) && !camera) continue;
-            if (item.kind == ItemKind::Sprite) {
-                const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
-                if (sprite.maskInteraction == SpriteMaskInteraction::VisibleInsideMask) {
-                    clip = SpriteMaskClip(view, sprite);
-                    if (!clip) continue;
+            const std::optional<SDL_Rect>& clip = item.clip;
+            // An item off the screen (or its clip) draws nothing, and one inside a later opaque
+            // fill would be painted over entirely.
+            while (nextFill < opaqueFills.size() && opaqueFills[nextFill].first <= drawingItem) ++nextFill;
+            const std::optional<SDL_Rect> bounds = Bounds(item, view);
+            if (bounds && (bounds->w <= 0 || bounds->h <= 0)) continue;
+            if (nextFill < opaqueFills.size()) {
+                if (bounds) {
+                    const auto inside = [&](const auto& fill) {
+                        const SDL_Rect& f = fill.second;
+                        return bounds->x >= f.x && bounds->y >= f.y && bounds->x + bounds->w <= f.x + f.w &&
+                               bounds->y + bounds->h <= f.y + f.h;
+                    };
+                    if (std::any_of(opaqueFills.begin() + static_cast<std::ptrdiff_t>(nextFill), opaqueFills.end(),
+                                    inside))
+                        continue;
                 }
             }
             if (clip) {
@@ -891,6 +1336,7 @@ struct FrameDrawer::Impl {
             case ItemKind::Sprite: DrawSprite(view, static_cast<const SpriteRenderer&>(*item.component)); break;
             case ItemKind::WorldText: DrawWorldText(view, static_cast<const TextMesh&>(*item.component)); break;
             case ItemKind::Line: DrawLine(view, static_cast<const LineRenderer&>(*item.component)); break;
+            case ItemKind::Particles: DrawParticles(view, static_cast<const ParticleSystem&>(*item.component)); break;
             case ItemKind::Image: DrawImage(static_cast<const Image&>(*item.component)); break;
             case ItemKind::Text: DrawUiText(static_cast<const Text&>(*item.component)); break;
             case ItemKind::Box: break;
@@ -902,15 +1348,71 @@ struct FrameDrawer::Impl {
         return {};
     }
 
-    // The pixels an image item fills with an opaque colour (its rectangle inside its clip
-    // and the screen), if it does.
-    std::optional<SDL_Rect> OpaqueFill(const Item& item) const
+    // A sprite's box on the screen when it is drawn upright; nullopt when it turns.
+    std::optional<SDL_Rect> UprightSpriteBox(const View& view, const SpriteRenderer& sprite) const
     {
+        if (!sprite.GetSprite() || sprite.GetTransform().EulerAngles().z != 0.0f) return std::nullopt;
+        return SpriteBox(view, sprite);
+    }
+
+    // The pixels an item may change (inside its clip and the screen), where they are known.
+    std::optional<SDL_Rect> Bounds(const Item& item, const View& view) const
+    {
+        std::optional<SDL_Rect> box;
+        if (item.kind == ItemKind::Image) {
+            if (const RectTransform* rt = static_cast<const Image&>(*item.component).GetRectTransform())
+                box = ToPixels(rt->WorldRect());
+        } else if (item.kind == ItemKind::Sprite) {
+            const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
+            box = UprightSpriteBox(view, sprite);
+            if (box) {
+                *box = {box->x - 1, box->y - 1, box->w + 2, box->h + 2}; // a picture's edge may round outwards
+            } else if (sprite.GetSprite()) {
+                // Turned about its pivot, it stays within its diagonal of the pivot.
+                const SDL_Rect upright = SpriteBox(view, sprite);
+                const Vector3 p = view.camera->WorldToScreenPoint(sprite.GetTransform().Position(), view.screen);
+                const int reach = static_cast<int>(std::ceil(std::hypot(upright.w, upright.h))) + 1;
+                const int x = static_cast<int>(std::lround(p.x));
+                const int y = static_cast<int>(std::lround(static_cast<float>(height) - p.y));
+                box = SDL_Rect{x - reach, y - reach, 2 * reach, 2 * reach};
+            }
+        }
+        if (!box) return std::nullopt;
+        const SDL_Rect screen{0, 0, width, height};
+        if (item.clip && !SDL_IntersectRect(&*box, &*item.clip, &*box)) return SDL_Rect{0, 0, 0, 0};
+        if (!SDL_IntersectRect(&*box, &screen, &*box)) return SDL_Rect{0, 0, 0, 0};
+        return box;
+    }
+
+    // The pixels an item fills with opaque colour (its rectangle inside its clip and the
+    // screen), if it does: an opaque image, or an upright opaque sprite.
+    std::optional<SDL_Rect> OpaqueFill(const Item& item, const View& view)
+    {
+        if (item.kind == ItemKind::Sprite) {
+            const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
+            if (Byte(sprite.color.a) != 255) return std::nullopt;
+            std::optional<SDL_Rect> fill = UprightSpriteBox(view, sprite);
+            if (!fill) return std::nullopt;
+            if (const Picture* picture = PictureOf(*sprite.GetSprite())) {
+                if (!picture->OpaqueIn(SourceRect(*sprite.GetSprite(), *picture))) return std::nullopt;
+                *fill = {fill->x + 1, fill->y + 1, fill->w - 2, fill->h - 2}; // a picture's edge may round inwards
+            }
+            const SDL_Rect screen{0, 0, width, height};
+            if (item.clip && !SDL_IntersectRect(&*fill, &*item.clip, &*fill)) return std::nullopt;
+            if (!SDL_IntersectRect(&*fill, &screen, &*fill)) return std::nullopt;
+            return fill;
+        }
         if (item.kind != ItemKind::Image) return std::nullopt;
         const auto& image = static_cast<const Image&>(*item.component);
         const RectTransform* rt = image.GetRectTransform();
         if (!rt || Byte(image.EffectiveAlpha()) != 255) return std::nullopt;
         if (image.type == ImageType::Filled && image.FillAmount() < 1.0f) return std::nullopt;
+        // A picture covers its rectangle where it has no see-through pixels and is stretched
+        // over all of it.
+        const SpritePtr sprite = image.ActiveSprite();
+        if (const Picture* picture = sprite ? PictureOf(*sprite) : nullptr) {
+            if (!picture->OpaqueIn(SourceRect(*sprite, *picture)) || image.preserveAspect) return std::nullopt;
+        }
         SDL_Rect fill = ToPixels(rt->WorldRect());
         const SDL_Rect bounds{0, 0, width, height};
         if (item.clip && !SDL_IntersectRect(&fill, &*item.clip, &fill)) return std::nullopt;
@@ -927,7 +1429,13 @@ Result<void> FrameDrawer::Draw() { return _impl->Draw(sortingLayers); }
 PixelImage FrameDrawer::Pixels() const
 {
     if (!_impl->surface) return {};
-    PixelImage image = CopyPixels(*_impl->surface);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(_impl->surface, SDL_PIXELFORMAT_ABGR8888, 0);
+    if (!rgba) {
+        Log::Error("cannot read the frame's pixels: {}", SDL_GetError());
+        return {};
+    }
+    PixelImage image = CopyPixels(*rgba);
+    SDL_FreeSurface(rgba);
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255; // a frame is opaque
     return image;
 }
@@ -956,6 +1464,92 @@ void FrameDrawer::Release()
     // What was freed goes back to the system: the frame-sized blocks come from the heap once the
     // allocator has raised its threshold for mapping blocks of their own.
     malloc_trim(0);
+}
+
+std::size_t FrameDrawer::DecodedPictureCount() const { return _impl->pictures.size(); }
+
+Result<std::vector<std::uint8_t>> EncodePng(const PixelImage& image)
+{
+    if (image.width <= 0 || image.height <= 0) return MakeError("no picture to encode");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) return MakeError(std::string("cannot wrap the picture: ") + SDL_GetError());
+    std::vector<std::uint8_t> bytes;
+    // Written to a growing buffer: SDL's memory streams have a fixed size.
+    struct Sink {
+        static Sint64 Size(SDL_RWops*) { return -1; }
+        static Sint64 Seek(SDL_RWops*, Sint64, int) { return -1; }
+        static size_t Read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+        static size_t Write(SDL_RWops* context, const void* data, size_t size, size_t count)
+        {
+            auto* target = static_cast<std::vector<std::uint8_t>*>(context->hidden.unknown.data1);
+            const auto* from = static_cast<const std::uint8_t*>(data);
+            target->insert(target->end(), from, from + size * count);
+            return count;
+        }
+        static int Close(SDL_RWops* context)
+        {
+            SDL_FreeRW(context);
+            return 0;
+        }
+    };
+    SDL_RWops* out = SDL_AllocRW();
+    if (!out) {
+        SDL_FreeSurface(s);
+        return MakeError(std::string("cannot make a stream: ") + SDL_GetError());
+    }
+    out->size = Sink::Size;
+    out->seek = Sink::Seek;
+    out->read = Sink::Read;
+    out->write = Sink::Write;
+    out->close = Sink::Close;
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &bytes;
+    const int saved = IMG_SavePNG_RW(s, out, 1);
+    SDL_FreeSurface(s);
+    if (saved != 0) return MakeError(std::string("cannot encode the picture: ") + IMG_GetError());
+    return bytes;
+}
+
+Result<PixelImage> DrawNamedPicture(const std::string& name, int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return MakeError("a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+    if (TTF_Init() != 0) return MakeError(std::string("cannot start the font library: ") + TTF_GetError());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    const Color base = NameColor(name);
+    const Color edge{base.r * 0.5f, base.g * 0.5f, base.b * 0.5f, 1.0f};
+    Result<PixelImage> out = MakeError(std::string("cannot make a picture: ") + SDL_GetError());
+    if (surface) {
+        const auto map = [&](Color c) { return SDL_MapRGBA(surface->format, Byte(c.r), Byte(c.g), Byte(c.b), 255); };
+        SDL_FillRect(surface, nullptr, map(edge));
+        const int border = std::clamp(std::min(width, height) / 16, 1, 8);
+        const SDL_Rect inner{border, border, width - 2 * border, height - 2 * border};
+        if (inner.w > 0 && inner.h > 0) SDL_FillRect(surface, &inner, map(base));
+        if (inner.w >= 16 && inner.h >= 8) {
+            int size = std::clamp(inner.h / 3, 6, 64);
+            TTF_Font* font = nullptr;
+            for (; size >= 6; size = size * 4 / 5) {
+                if (font) TTF_CloseFont(font);
+                font = TTF_OpenFont(DEFAULT_FONT_FILE, size);
+                int w = 0, h = 0;
+                if (!font || (TTF_SizeUTF8(font, name.c_str(), &w, &h) == 0 && w <= inner.w - 2 && h <= inner.h)) break;
+            }
+            if (font) {
+                if (SDL_Surface* words = TTF_RenderUTF8_Blended(font, name.c_str(), SDL_Color{255, 255, 255, 255})) {
+                    SDL_Rect at{(width - words->w) / 2, (height - words->h) / 2, words->w, words->h};
+                    SDL_SetClipRect(surface, &inner);
+                    SDL_BlitSurface(words, nullptr, surface, &at);
+                    SDL_FreeSurface(words);
+                }
+                TTF_CloseFont(font);
+            }
+        }
+        out = CopyPixels(*surface);
+        SDL_FreeSurface(surface);
+    }
+    TTF_Quit();
+    return out;
 }
 
 Result<void> SavePng(const PixelImage& image, const std::string& path)

@@ -23,6 +23,12 @@ struct PixelImage {
 
 Result<void> SavePng(const PixelImage& image, const std::string& path);
 Result<PixelImage> LoadPng(const std::string& path);
+// The picture as the bytes of a PNG file.
+Result<std::vector<std::uint8_t>> EncodePng(const PixelImage& image);
+
+// A picture that stands for the art of `name`: the name's colour, a darker border and the
+// name written across it, as large as fits.
+Result<PixelImage> DrawNamedPicture(const std::string& name, int width, int height);
 
 // The font every text is drawn with (and its bold face), so that frames look the same on
 // every machine.
@@ -33,9 +39,17 @@ inline constexpr const char* DEFAULT_BOLD_FONT_FILE = "/usr/share/fonts/truetype
 // sprite renderers and world texts through the main camera (by sorting layer, then sorting
 // order), then the canvases by their sorting order, each in hierarchy order, clipped by
 // their masks. It reads the scenes on every Draw and keeps nothing of them but cached
-// pictures of texts. Sprites carry no pixels here: an image or sprite draws as a tile
-// coloured from its sprite's name (an image without a sprite: its object's name), tinted
-// by its colour and labelled with that name where it shows no text of its own.
+// pictures of texts and the decoded images of sprites.
+//
+// A sprite draws from its image (PNG or JPEG), decoded the first time it is drawn and kept
+// as a texture until the asset that owns the image is gone: images by their type (simple,
+// optionally keeping the sprite's aspect; sliced by the sprite's border; tiled; filled by
+// method, origin, amount and direction), sprite renderers at their position, rotation,
+// scale and flips; each tinted by its colour, images faded by their canvas groups. A
+// sprite without an image (or one that does not decode, logged once), and an image without
+// a sprite, draws as a tile coloured from the sprite's name (an image without a sprite:
+// its object's name), tinted by its colour and labelled with that name where it shows no
+// text of its own.
 class FrameDrawer {
 public:
     FrameDrawer(SceneManager& scenes, RenderSystem& render);
@@ -52,6 +66,8 @@ public:
     // Lets go of the frame, the pictures of texts and the fonts until the next Draw makes
     // them again: for a drawer that draws now and then (screenshots) rather than every frame.
     void Release();
+    // Sprite images decoded and kept (those that did not decode included).
+    std::size_t DecodedPictureCount() const;
 
     // Sorting layers back to front; a layer not listed draws with "Default".
     std::vector<std::string> sortingLayers{"Background", "Default", "Foreground"};

@@ -5,6 +5,8 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Manifest.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/draw/FrameDrawer.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/templates/TemplateLoader.h"
 
@@ -111,6 +113,75 @@ TEST_F(Bundler, BuildsEveryAssetWithItsKindAndTheScenesInOrder)
     ASSERT_TRUE(hash.Ok()) << hash.ErrorMessage();
     const std::string bytes = ReadAll(out.Path() / "game" / "databundle");
     EXPECT_EQ(hash.Value(), Engine::DescribeBundle("databundle", bytes, 6).hash);
+}
+
+// The pictures of a bundle's art: what the drawer decodes from a sprite's bytes.
+Engine::PixelImage Decoded(const std::vector<std::uint8_t>& bytes, const fs::path& scratch)
+{
+    std::ofstream(scratch, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    auto picture = Engine::LoadPng(scratch.string());
+    EXPECT_TRUE(picture.Ok()) << picture.ErrorMessage();
+    return picture.Ok() ? picture.Value() : Engine::PixelImage{};
+}
+
+TEST_F(Bundler, PlaceholderArtIsDrawnAtItsSizeAndAtlasesGetASheetOfTheirSprites)
+{
+    TempFolder source, out;
+    auto placeholder = Engine::EncodePng({2, 2, std::vector<std::uint8_t>(16, 255)});
+    ASSERT_TRUE(placeholder.Ok());
+    const std::string tiny(placeholder.Value().begin(), placeholder.Value().end());
+    source.Write("images/panel.png", tiny);
+    source.Write("images/panel.png.meta", R"({"width":90,"height":40,"border":[8,8,8,8]})");
+    source.Write("images/frame_0.png", tiny);
+    auto real = Engine::EncodePng({8, 8, std::vector<std::uint8_t>(256, 7)});
+    ASSERT_TRUE(real.Ok());
+    source.Write("images/photo.png", std::string(real.Value().begin(), real.Value().end()));
+    source.Write(
+        "images/icons/icons.atlas",
+        R"({"sprites":[{"name":"Symbol1","width":60,"height":50},{"name":"Symbol2","width":30,"height":70}]})");
+    source.Write("bundle.json", R"({"types":{"images/icons/icons.atlas":"spriteatlas"}})");
+    ASSERT_TRUE(Standin::BuildBundle(source.Path(), out.Path() / "bundle"));
+    auto loaded = Engine::AssetBundle::LoadFromFile(out.Path() / "bundle", templates);
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    Engine::AssetBundle& bundle = *loaded.Value();
+    const fs::path scratch = out.Path() / "scratch.png";
+
+    struct Case {
+        const char* sprite;
+        int width, height;
+    };
+    for (const Case& c : {Case{"panel", 90, 40}, Case{"frame_0", 128, 128}, Case{"photo", 8, 8}}) {
+        SCOPED_TRACE(c.sprite);
+        const auto* sprite = bundle.LoadAsset<Engine::SpriteAsset>(c.sprite);
+        ASSERT_NE(sprite, nullptr);
+        const Engine::PixelImage picture = Decoded(sprite->Bytes(), scratch);
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+    }
+    // Drawn art is not one flat colour: it has a border and its name on it; real art is kept.
+    const Engine::PixelImage panel = Decoded(bundle.LoadAsset<Engine::SpriteAsset>("panel")->Bytes(), scratch);
+    EXPECT_NE(
+        std::vector<std::uint8_t>(panel.rgba.begin(), panel.rgba.begin() + 4),
+        std::vector<std::uint8_t>(panel.rgba.begin() + (20 * 90 + 20) * 4, panel.rgba.begin() + (20 * 90 + 21) * 4));
+    EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("photo")->Bytes(), real.Value());
+    EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("panel")->GetSprite()->Border().left, 8.0f);
+
+    const auto* atlas = bundle.LoadAsset<Engine::SpriteAtlasAsset>("icons");
+    ASSERT_NE(atlas, nullptr);
+    const Engine::SpritePtr second = atlas->Atlas()->GetSprite("Symbol2");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->Picture(), nullptr);
+    ASSERT_TRUE(second->ImageRect());
+    EXPECT_EQ(second->ImageRect()->x, 60);
+    EXPECT_EQ(second->ImageRect()->width, 30);
+    EXPECT_EQ(second->ImageRect()->height, 70);
+    const Engine::PixelImage sheet = Decoded(second->Picture()->bytes, scratch);
+    EXPECT_EQ(sheet.width, 90);
+    EXPECT_EQ(sheet.height, 70);
+    // The sheet lies outside the atlas's folder: a game's search for its sprites finds no extra one.
+    for (const std::string& name : bundle.GetAllAssetNames())
+        EXPECT_TRUE(name.find("images/icons/") == std::string::npos || name == "images/icons/icons.atlas") << name;
 }
 
 TEST_F(Bundler, SameSourceGivesTheSameBytes)

@@ -1,6 +1,10 @@
 #include "engine/app/Engine.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleWriter.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/draw/FrameDrawer.h"
@@ -8,13 +12,16 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "engine/templates/TemplateLoader.h"
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 
 using namespace Engine;
@@ -87,6 +94,40 @@ protected:
 
 const Color RED{1, 0, 0, 1};
 const Color BLUE{0, 0, 1, 1};
+
+// A picture of four quarters, `width` x `height`: red top left, green top right, blue bottom
+// left, white bottom right.
+PixelImage Quarters(int width, int height)
+{
+    PixelImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height) * 4)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2, bottom = y >= height / 2;
+            const Rgb c =
+                !bottom ? (right ? Rgb{0, 255, 0} : Rgb{255, 0, 0}) : (right ? Rgb{255, 255, 255} : Rgb{0, 0, 255});
+            std::uint8_t* p = image.rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            p[0] = static_cast<std::uint8_t>(c.r), p[1] = static_cast<std::uint8_t>(c.g);
+            p[2] = static_cast<std::uint8_t>(c.b), p[3] = 255;
+        }
+    }
+    return image;
+}
+
+// A sprite drawn from `bytes`, which `owner` keeps.
+SpritePtr SpriteOf(std::shared_ptr<const SpriteImage>& owner, std::vector<std::uint8_t> bytes, Vector2 size,
+                   std::optional<PixelRect> rect = {}, SpriteBorder border = {})
+{
+    owner = std::make_shared<const SpriteImage>(SpriteImage{"quarters", std::move(bytes)});
+    return std::make_shared<const Sprite>("quarters", size, 100.0f, Vector2{0.5f, 0.5f},
+                                          SpriteArt{owner, rect, border});
+}
+
+std::vector<std::uint8_t> QuartersPng(int width, int height)
+{
+    auto png = EncodePng(Quarters(width, height));
+    EXPECT_TRUE(png.Ok());
+    return png.Ok() ? png.Value() : std::vector<std::uint8_t>{};
+}
 
 } // namespace
 
@@ -280,6 +321,248 @@ TEST_F(Frames, AScreenshotIsTheFrameAndAReleasedDrawerDrawsItAgain)
     EXPECT_TRUE(Draw().rgba == frame.rgba);
     ASSERT_TRUE(drawer.Screenshot(shot));
     EXPECT_TRUE(bytes(shot) == bytes(written));
+}
+
+// What each kind of image shows of a picture of four quarters, over a black ground: points
+// of the 200 x 100 screen (origin bottom left) and the colour each must have.
+TEST_F(Frames, ImagesShowTheirSpritesPicturesAsTheirTypeLaysThemOut)
+{
+    struct Probe {
+        int x, y;
+        Rgb color;
+    };
+    const Rgb R{255, 0, 0}, G{0, 255, 0}, B{0, 0, 255}, W{255, 255, 255}, K{0, 0, 0};
+    struct Case {
+        const char* what;
+        std::function<void(Image&)> set;
+        std::optional<PixelRect> rect;
+        SpriteBorder border;
+        std::vector<Probe> probes;
+    };
+    // The image covers x 50..150, y 0..100 of the screen.
+    const Case cases[] = {
+        {"simple: the whole picture stretched over the rectangle",
+         [](Image&) {},
+         {},
+         {},
+         {{55, 95, R}, {145, 95, G}, {55, 5, B}, {145, 5, W}, {45, 50, K}}},
+        {"simple keeping the aspect of a 2:1 picture: centred, bars above and below",
+         [](Image& i) { i.preserveAspect = true; },
+         {},
+         {},
+         {{55, 70, R}, {145, 30, W}, {100, 80, K}, {100, 20, K}}},
+        {"an atlas rectangle: only the sprite's own part of the image",
+         [](Image&) {},
+         PixelRect{40, 0, 40, 20},
+         {},
+         {{55, 95, G}, {145, 5, G}}},
+        {"tinted and half seen through",
+         [](Image& i) {
+             i.color = {1, 1, 1, 0.5f};
+         },
+         {},
+         {},
+         {{145, 5, {128, 128, 128}}}},
+        {"sliced: corners keep their pixels, the rest stretches",
+         [](Image& i) { i.type = ImageType::Sliced; },
+         {},
+         SpriteBorder{10, 10, 10, 10},
+         {{52, 98, R}, {148, 98, G}, {52, 2, B}, {148, 2, W}, {70, 55, R}, {130, 45, W}}},
+        {"tiled: the picture at its own size from the bottom left",
+         [](Image& i) { i.type = ImageType::Tiled; },
+         {},
+         {},
+         {{52, 2, B}, {52, 38, R}, {52, 42, B}, {92, 2, W}, {132, 2, B}, {142, 98, B}}},
+        {"filled horizontally from the right, a quarter",
+         [](Image& i) {
+             i.type = ImageType::Filled, i.fillMethod = FillMethod::Horizontal, i.fillOrigin = 1,
+             i.SetFillAmount(0.25f);
+         },
+         {},
+         {},
+         {{145, 95, G}, {145, 5, W}, {120, 50, K}}},
+        {"filled vertically from the bottom, half",
+         [](Image& i) { i.type = ImageType::Filled, i.fillMethod = FillMethod::Vertical, i.SetFillAmount(0.5f); },
+         {},
+         {},
+         {{55, 5, B}, {145, 45, W}, {55, 55, K}}},
+        {"filled radially from the top, clockwise, half: the right half",
+         [](Image& i) { i.type = ImageType::Filled, i.SetFillAmount(0.5f), i.fillOrigin = 2; },
+         {},
+         {},
+         {{145, 95, G}, {145, 5, W}, {55, 95, K}, {55, 5, K}}},
+        {"filled radially from the top, counter-clockwise, a quarter: the top left",
+         [](Image& i) {
+             i.type = ImageType::Filled, i.SetFillAmount(0.25f), i.fillOrigin = 2, i.fillClockwise = false;
+         },
+         {},
+         {},
+         {{55, 95, R}, {145, 95, K}, {55, 5, K}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& root = scene->CreateRoot("Canvas");
+        root.AddComponent<::Engine::Canvas>();
+        SceneObject& o = root.CreateChild("Picture");
+        o.AddComponent<RectTransform>().sizeDelta = {100, 100};
+        o.AddComponent<Text>(); // no label
+        Image& image = o.AddComponent<Image>();
+        std::shared_ptr<const SpriteImage> owner;
+        image.SetSprite(SpriteOf(owner, QuartersPng(80, 40), {80, 40}, c.rect, c.border));
+        c.set(image);
+        const PixelImage frame = Draw();
+        for (const Probe& p : c.probes) {
+            const Rgb got = At(frame, p.x, p.y);
+            EXPECT_TRUE(std::abs(got.r - p.color.r) <= 2 && std::abs(got.g - p.color.g) <= 2 &&
+                        std::abs(got.b - p.color.b) <= 2)
+                << "at (" << p.x << ", " << p.y << "): " << got << ", not " << p.color;
+        }
+        root.SetActive(false);
+    }
+}
+
+TEST_F(Frames, SpriteRenderersTurnAndFlipTheirPicturesAboutTheirPivot)
+{
+    SceneObject& eye = scene->CreateRoot("Camera");
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.isMain = true;
+    camera.orthographicSize = 1.0f; // 50 px a unit
+    std::shared_ptr<const SpriteImage> owner;
+    SpritePtr art = SpriteOf(owner, QuartersPng(40, 40), {80, 80}); // 0.8 units: 40 px
+    SceneObject& o = scene->CreateRoot("Quarters");
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(art);
+    struct Case {
+        const char* what;
+        float degrees;
+        bool flipX;
+        Rgb topLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {"as drawn", 0.0f, false, {255, 0, 0}, {255, 255, 255}},
+        {"a quarter turn counter-clockwise: the top right comes to the top left",
+         90.0f,
+         false,
+         {0, 255, 0},
+         {0, 0, 255}},
+        {"flipped left to right", 0.0f, true, {0, 255, 0}, {0, 0, 255}},
+        {"half a turn", 180.0f, false, {255, 255, 255}, {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        o.GetTransform().SetLocalEulerAngles({0, 0, c.degrees});
+        sprite.flipX = c.flipX;
+        const PixelImage frame = Draw();
+        EXPECT_EQ(At(frame, 85, 65), c.topLeft);
+        EXPECT_EQ(At(frame, 115, 35), c.bottomRight);
+        EXPECT_EQ(At(frame, 75, 50), (Rgb{0, 0, 0}));
+    }
+}
+
+TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
+{
+    SceneObject& eye = scene->CreateRoot("Camera");
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.isMain = true;
+    camera.orthographicSize = 1.0f; // 50 px a unit
+    std::shared_ptr<const SpriteImage> owner;
+    PixelImage green{4, 4, std::vector<std::uint8_t>(64, 0)};
+    for (std::size_t i = 0; i < green.rgba.size(); i += 4) green.rgba[i + 1] = 255, green.rgba[i + 3] = 255;
+    auto png = EncodePng(green);
+    ASSERT_TRUE(png.Ok());
+    SceneObject& o = scene->CreateRoot("Sparks");
+    auto& system = o.AddComponent<ParticleSystem>();
+    system.duration = 1.0f;
+    system.loop = false;
+    system.startLifetime = 1.5f;
+    system.rateOverTime = 2.0f;
+    system.startSpeed = 1.0f;
+    system.startSize = 0.2f; // 10 px
+    system.SetSprite(SpriteOf(owner, std::move(png).Value(), {4, 4}));
+    system.Play();
+    engine.Step(0.5f);
+    engine.Step(0.5f);
+
+    // Born at 0 and 0.5 s: the first a unit out along its direction (to the right), the
+    // second half a unit out, turned by the golden angle.
+    std::vector<ParticleSystem::Particle> alive;
+    system.GetParticles(alive);
+    ASSERT_EQ(alive.size(), 2u);
+    EXPECT_NEAR(alive[0].position.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(alive[0].position.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(std::hypot(alive[1].position.x, alive[1].position.y), 0.5f, 1e-4f);
+    PixelImage frame = Draw();
+    EXPECT_EQ(At(frame, 150, 50), (Rgb{0, 255, 0}));
+    const int x1 = 100 + static_cast<int>(std::lround(alive[1].position.x * 50.0f));
+    const int y1 = 50 + static_cast<int>(std::lround(alive[1].position.y * 50.0f));
+    EXPECT_EQ(At(frame, x1, y1), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(frame, 100, 50), (Rgb{0, 0, 0})); // no birth after the duration
+
+    // Past the last one's lifetime the run is over and nothing shows.
+    engine.Step(1.0f);
+    system.GetParticles(alive);
+    EXPECT_TRUE(alive.empty());
+    frame = Draw();
+    EXPECT_EQ(At(frame, 150, 50), (Rgb{0, 0, 0}));
+}
+
+TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
+{
+
+    AssetBundleWriter writer;
+    writer.AddAsset("images/quarters.png", AssetType::Sprite, QuartersPng(40, 40));
+    writer.AddAsset("images/broken.png", AssetType::Sprite, std::string_view("not a picture"));
+    auto bytes = writer.Build();
+    ASSERT_TRUE(bytes.Ok());
+    auto loaded = AssetBundle::LoadFromMemory(bytes.Value(), engine.Templates());
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    std::unique_ptr<AssetBundle> bundle = std::move(loaded).Value();
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Image& good = Box(canvas, "Good", {-50, 0}, {100, 100}, {1, 1, 1, 1});
+    Image& broken = Box(canvas, "Broken", {50, 0}, {100, 100}, RED);
+    good.SetSprite(bundle->LoadAsset<SpriteAsset>("quarters")->GetSprite());
+    broken.SetSprite(bundle->LoadAsset<SpriteAsset>("broken")->GetSprite());
+
+    LogCapture log;
+    PixelImage frame = Draw();
+    Draw();
+    EXPECT_EQ(At(frame, 5, 95), (Rgb{255, 0, 0})); // the picture's top left quarter
+    EXPECT_EQ(Hue(At(frame, 110, 10)), 'r');       // a tile tinted red in place of the picture
+    EXPECT_EQ(drawer.DecodedPictureCount(), 2u);
+    int errors = 0;
+    for (const LogEntry& e : log.Entries())
+        errors += e.level == LogLevel::Error && e.message.find("broken") != std::string::npos;
+    EXPECT_EQ(errors, 1) << log.Text();
+
+    // Unloaded with its assets: the textures go, and the images show tiles.
+    bundle->Unload(true);
+    frame = Draw();
+    EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
+    EXPECT_NE(At(frame, 5, 95), (Rgb{255, 0, 0}));
+    bundle.reset();
+    frame = Draw();
+    EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
+}
+
+TEST(PixelImages, NamedPicturesAreTheNamesColourWithABorderAndTheName)
+{
+    auto picture = DrawNamedPicture("Symbol_7", 120, 60);
+    ASSERT_TRUE(picture.Ok()) << picture.ErrorMessage();
+    const PixelImage& p = picture.Value();
+    ASSERT_EQ(p.width, 120);
+    ASSERT_EQ(p.height, 60);
+    auto at = [&](int x, int y) {
+        const std::uint8_t* c = p.rgba.data() + (static_cast<std::size_t>(y) * 120 + x) * 4;
+        return Rgb{c[0], c[1], c[2]};
+    };
+    const Rgb edge = at(0, 0), fill = at(6, 6);
+    EXPECT_NE(edge, fill);
+    EXPECT_NEAR(edge.r, fill.r / 2, 2);
+    int letters = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x) letters += at(x, y).r > 240 && at(x, y).g > 240 && at(x, y).b > 240;
+    EXPECT_GT(letters, 20);
+    EXPECT_FALSE(DrawNamedPicture("x", 0, 10).Ok());
 }
 
 TEST(PixelImages, RoundTripThroughPng)
