@@ -88,6 +88,13 @@ void ViewBase::DropSlot()
     }
 }
 
+void ViewBase::Retire()
+{
+    if (_state == BuildState::NotBuilt) {
+        _state = BuildState::LeftOut;
+    }
+}
+
 Engine::SceneObject& ViewBase::CreateView(std::string_view templatePath, Engine::SceneObject& canvas)
 {
     _view = &InstantiateView(_manager, templatePath, canvas);

@@ -88,6 +88,9 @@ public:
     void ReserveSlot(Engine::SceneObject& canvas);
     // Gives the held place up (the view is left out before it was ever built).
     void DropSlot();
+    // The manager is disposed: a view not built by then is never built (an event that comes
+    // later finds it left out).
+    void Retire();
 
 protected:
     // Makes the view object (CreateView) and wires its widgets; runs once, from EnsureBuilt.

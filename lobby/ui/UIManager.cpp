@@ -196,9 +196,11 @@ void UIManager::Dispose()
 {
     for (auto& page : _uiPages) {
         if (page.base->IsBuilt()) page.view->Dispose();
+        page.base->Retire();
     }
     for (auto& popup : _uiPopups) {
         if (popup.base->IsBuilt()) popup.view->Dispose();
+        popup.base->Retire();
     }
 }
 

@@ -141,6 +141,14 @@ TEST_F(UIManagerTest, AServerEventReachesAPageThatWasNeverShown)
     EXPECT_EQ(uiManager->Page<SceneLobbyPage>()->Tiles()[0]->Info().gameID, "82");
 }
 
+TEST_F(UIManagerTest, AnEventAfterTheManagerIsDisposedBuildsNothing)
+{
+    uiManager->Dispose();
+    games->listUpdated.Raise();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(engine.Scenes().FindObjectIncludingInactive("Canvas/SceneLobbyPage(Clone)"), nullptr);
+}
+
 TEST_F(UIManagerTest, AViewThatIsNotRegisteredIsAnErrorInTheLogAndNothingElse)
 {
     class Unknown;
