@@ -1,7 +1,8 @@
 // The lobby as the program runs it, against a stand-in in this process (serving the
-// stand-in's built bundles): one frame of the lobby page with the whole games list, the
-// lobby and a spinning slot game drawn with their pictures, a cold start to the sign-in
-// page, and the peak memory of a session in the lobby and of one that opens and closes games. A headless frame waits for the stand-in's answers to
+// stand-in's built bundles): one frame of the lobby page with the whole games list (the
+// fixture's 41 games, and a list of 200), the lobby and a spinning slot game drawn with their
+// pictures, a cold start to the sign-in page, and the peak memory of a session in the lobby
+// and of one that opens and closes games. A headless frame waits for the stand-in's answers to
 // the requests it has running (the probe, the wallet), so its wall time holds that wait and
 // its CPU time is the client's own share. The lobby frame also counts the allocations made
 // on the client's thread.
@@ -23,12 +24,14 @@
 #include "tools/standin/TestHarness.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <sys/resource.h>
@@ -37,20 +40,79 @@
 
 namespace {
 
+Standin::RunningStandin StartOrExit(Standin::StandinSetup setup)
+{
+    setup.bundleDir = CASINO_STANDIN_BUNDLES;
+    auto started = Standin::StartStandin(setup);
+    if (!started) {
+        std::fprintf(stderr, "bench: %s\n", started.ErrorMessage().c_str());
+        std::exit(1);
+    }
+    return std::move(started.Value());
+}
+
+std::string SourceDir()
+{
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    return source ? source : ".";
+}
+
 Standin::RunningStandin& SharedStandin()
 {
+    static Standin::RunningStandin standin = StartOrExit({});
+    return standin;
+}
+
+constexpr int LONG_GAMES_LIST = 200;
+
+// The default fixture with its games list grown to LONG_GAMES_LIST games: copies of its games
+// under new ids (from FIRST_COPY_ID on).
+constexpr int FIRST_COPY_ID = 1000;
+Standin::RunningStandin& StandinWithALongGamesList()
+{
     static Standin::RunningStandin standin = [] {
-        Standin::StandinSetup setup;
-        setup.bundleDir = CASINO_STANDIN_BUNDLES;
-        auto started = Standin::StartStandin(setup);
-        if (!started) {
-            std::fprintf(stderr, "bench: %s\n", started.ErrorMessage().c_str());
-            std::exit(1);
+        std::ifstream in(SourceDir() + "/tools/standin/fixtures/default.json");
+        nlohmann::ordered_json fixture = nlohmann::ordered_json::parse(in);
+        nlohmann::ordered_json& games = fixture["games"];
+        const std::size_t original = games.size();
+        for (int id = FIRST_COPY_ID; static_cast<int>(games.size()) < LONG_GAMES_LIST; ++id) {
+            nlohmann::ordered_json copy = games[static_cast<std::size_t>(id) % original];
+            copy["id"] = id;
+            copy["unique_code"] = "copy-" + std::to_string(id);
+            copy["name"] = "Copy " + std::to_string(id);
+            games.push_back(std::move(copy));
         }
-        return std::move(started.Value());
+        Standin::StandinSetup setup;
+        setup.fixtureJson = fixture.dump();
+        return StartOrExit(setup);
     }();
     return standin;
 }
+
+// The built-in resources with the copies among the supported games, so that the lobby shows
+// every game of the long list: a folder of links to the real resources but for that list.
+struct LongListResources {
+    LongListResources()
+        : path(std::filesystem::temp_directory_path() / ("casino-bench-resources-" + std::to_string(::getpid())))
+    {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        const std::filesystem::path real = std::filesystem::absolute(SourceDir() + "/resources");
+        for (const auto& entry : std::filesystem::directory_iterator(real)) {
+            if (entry.path().filename() != "supportedGames.txt") {
+                std::filesystem::create_symlink(entry.path(), path / entry.path().filename());
+            }
+        }
+        std::ifstream in(real / "supportedGames.txt");
+        nlohmann::json lists = nlohmann::json::parse(in);
+        for (auto& list : lists) {
+            for (int id = FIRST_COPY_ID; id < FIRST_COPY_ID + LONG_GAMES_LIST; ++id) list.push_back(id);
+        }
+        std::ofstream(path / "supportedGames.txt") << lists.dump();
+    }
+    ~LongListResources() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
 
 std::filesystem::path FreshDataDirectory()
 {
@@ -61,20 +123,27 @@ std::filesystem::path FreshDataDirectory()
     return path;
 }
 
+// Where a session differs from the fixture's: another stand-in, other resources, a frame
+// clock of its own.
+struct SessionSetup {
+    Standin::RunningStandin* standin = nullptr;
+    std::string resources{};
+    std::shared_ptr<Casino::IFrameClock> clock{};
+};
+
 std::unique_ptr<Casino::Session> MakeSession(const std::filesystem::path& data, std::ostream& trace, int width = 1920,
-                                             int height = 1080, std::shared_ptr<Casino::IFrameClock> clock = nullptr)
+                                             int height = 1080, const SessionSetup& setup = {})
 {
     Casino::SessionOptions options;
     options.screenWidth = width;
     options.screenHeight = height;
-    options.settings = SharedStandin().clientSettings;
+    options.settings = (setup.standin ? *setup.standin : SharedStandin()).clientSettings;
     options.dataDirectory = data.string();
-    const char* source = std::getenv("CASINO_SOURCE_DIR");
-    options.resources = std::string(source ? source : ".") + "/resources";
+    options.resources = setup.resources.empty() ? SourceDir() + "/resources" : setup.resources;
     options.headless = true;
-    if (clock) {
+    if (setup.clock) {
         options.realTime = true;
-        options.frameClock = std::move(clock);
+        options.frameClock = setup.clock;
     }
     return std::make_unique<Casino::Session>(std::move(options), trace);
 }
@@ -139,12 +208,8 @@ private:
 
 // A session of its own data directory, signed in and in the lobby.
 struct LobbySession {
-    LobbySession(int width = 1920, int height = 1080)
-        : data(FreshDataDirectory()), session(MakeSession(data, trace, width, height)), up(EnterLobby(*session))
-    {}
-    explicit LobbySession(std::shared_ptr<SteppedFrameClock> stepped)
-        : data(FreshDataDirectory()), session(MakeSession(data, trace, 1920, 1080, std::move(stepped))),
-          up(EnterLobby(*session))
+    LobbySession(int width = 1920, int height = 1080, const SessionSetup& setup = {})
+        : data(FreshDataDirectory()), session(MakeSession(data, trace, width, height, setup)), up(EnterLobby(*session))
     {}
     ~LobbySession()
     {
@@ -157,10 +222,10 @@ struct LobbySession {
     bool up;
 };
 
-void LobbyFrameWithTheGamesList(benchmark::State& state)
+void LobbyFrame(benchmark::State& state, const SessionSetup& setup)
 {
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
-    LobbySession lobby;
+    LobbySession lobby(1920, 1080, setup);
     if (!lobby.up) {
         state.SkipWithError("the lobby did not come up");
         return;
@@ -173,6 +238,14 @@ void LobbyFrameWithTheGamesList(benchmark::State& state)
     frameAllocations.Report(state);
 }
 
+void LobbyFrameWithTheGamesList(benchmark::State& state) { LobbyFrame(state, {}); }
+
+void LobbyFrameWith200Games(benchmark::State& state)
+{
+    static LongListResources resources;
+    LobbyFrame(state, {&StandinWithALongGamesList(), resources.path.string(), nullptr});
+}
+
 // Lobby frames over 10,000 frames (about 167 s of frame time) while the lobby's periodic
 // requests to the stand-in (TLS) run: the frames do not wait for their answers (between
 // frames the stand-in has up to 2 ms of real time), so a frame holds only the client's own
@@ -183,7 +256,7 @@ void LobbyFrameWithPeriodicRequests(benchmark::State& state)
 {
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
     auto clock = std::make_shared<SteppedFrameClock>();
-    LobbySession lobby(clock);
+    LobbySession lobby(1920, 1080, {nullptr, {}, clock});
     if (!lobby.up) {
         state.SkipWithError("the lobby did not come up");
         return;
@@ -399,6 +472,7 @@ void PeakMemoryOfTheLobby(benchmark::State& state)
 
 BENCHMARK(PeakMemoryOfTheLobby)->Iterations(60);
 BENCHMARK(LobbyFrameWithTheGamesList);
+BENCHMARK(LobbyFrameWith200Games);
 BENCHMARK(LobbyFrameWithPeriodicRequests)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LobbyFrameDrawnOffScreen)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(SpinningSlotFrameDrawn)->Unit(benchmark::kMicrosecond);

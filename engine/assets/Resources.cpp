@@ -1,10 +1,10 @@
 #include "engine/assets/Resources.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/Files.h"
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <span>
 #include <system_error>
 #include <unistd.h>
@@ -34,19 +34,6 @@ std::span<const std::string_view> ExtensionsFor(AssetType type)
         return ATLAS;
     }
     return {};
-}
-
-Result<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return MakeError("cannot read '" + path.string() + "'");
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return MakeError("cannot read '" + path.string() + "'");
-    }
-    return bytes;
 }
 
 } // namespace
@@ -107,7 +94,7 @@ Result<const Asset*> Resources::Load(std::string_view path, AssetType type)
     if (!file.Ok()) {
         return file.GetError();
     }
-    auto bytes = ReadWholeFile(file.Value());
+    auto bytes = Files::ReadAllBytes(file.Value());
     if (!bytes.Ok()) {
         Log::Error("Loading resource '{}' failed: {}", path, bytes.ErrorMessage());
         return bytes.GetError();
@@ -117,7 +104,7 @@ Result<const Asset*> Resources::Load(std::string_view path, AssetType type)
     metaFile += ".meta";
     std::error_code ec;
     if (std::filesystem::is_regular_file(metaFile, ec)) {
-        auto metaBytes = ReadWholeFile(metaFile);
+        auto metaBytes = Files::ReadAllBytes(metaFile);
         auto read = metaBytes.Ok() ? ReadAssetMeta(std::string_view(reinterpret_cast<const char*>(metaBytes->data()),
                                                                     metaBytes->size()),
                                                    metaFile.string())

@@ -69,6 +69,7 @@ void Input::Apply()
             if (changedKeys.count(e.code)) {
                 break;
             }
+            _mousePlaced = _mousePlaced || e.code >= MOUSE_BASE;
             if (e.down && !_held.count(e.code)) {
                 _held.insert(e.code);
                 _down.insert(e.code);
@@ -80,6 +81,7 @@ void Input::Apply()
             }
         } else if (e.kind == Pending::Kind::Pointer) {
             _pointer = e.position;
+            _mousePlaced = true;
         } else if (e.kind == Pending::Kind::Touch) {
             const bool isMove = e.phase == TouchPhase::Moved || e.phase == TouchPhase::Stationary;
             if (changedFingers.count(e.code) && !isMove) {

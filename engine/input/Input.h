@@ -75,6 +75,9 @@ public:
     bool GetMouseButtonDown(int button) const { return GetKeyDown(MouseCode(button)); }
     bool GetMouseButtonUp(int button) const { return GetKeyUp(MouseCode(button)); }
     Vector2 MousePosition() const { return _pointer; }
+    // A pointer is on the screen: a finger is down, or a mouse position or button has been
+    // applied (a window's mouse, a script's press). A headless run has none until then.
+    bool HasPointer() const { return _mousePlaced || !_touches.empty(); }
     // Movement of the mouse pointer since the previous frame.
     Vector2 MouseDelta() const { return _pointer - _previousPointer; }
     int TouchCount() const { return static_cast<int>(_touches.size()); }
@@ -113,6 +116,7 @@ private:
     std::set<int> _up;
     Vector2 _pointer;
     Vector2 _previousPointer;
+    bool _mousePlaced = false;
     std::vector<Touch> _touches;
     std::string _inputString;
     std::function<Vector2(Vector2)> _screenToWorld;

@@ -105,6 +105,8 @@ public:
     void SetName(std::string name);
     // The sprite's name, or the pending name.
     std::string Name() const;
+    // Neither a sprite nor a name to resolve: Get answers nullptr, now and later.
+    bool IsEmpty() const { return !_sprite && _pendingName.empty(); }
 
 private:
     mutable SpritePtr _sprite;

@@ -33,10 +33,16 @@ Result<Container> ReadWhole(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return SystemError("cannot open", path, errno);
-    Container content;
-    char buffer[65536];
+    // Sized from the file's length and read in one call; a file that grows meanwhile (or is no
+    // regular file and tells no length) goes on in chunks until its end.
+    struct stat status {};
+    const std::size_t expected =
+        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    Container content(expected + 1, typename Container::value_type{});
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (filled == content.size()) content.resize(content.size() * 2 + 65536);
+        const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
@@ -44,9 +50,10 @@ Result<Container> ReadWhole(const fs::path& path)
             return SystemError("cannot read", path, error);
         }
         if (got == 0) break;
-        content.insert(content.end(), buffer, buffer + got);
+        filled += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    content.resize(filled);
     return content;
 }
 

@@ -197,24 +197,41 @@ private:
     mutable std::string _error;
 };
 
+// An object's place in the tree, for error messages: made into a path only when one is needed.
+struct TreePlace {
+    const TreePlace* parent;
+    std::string_view name;
+};
+
+// "a/b/c" from the root down; an unnamed ("") level adds nothing.
+std::string PathOf(const TreePlace* place)
+{
+    if (!place) return {};
+    std::string parentPath = PathOf(place->parent);
+    return parentPath.empty() ? std::string(place->name) : parentPath + "/" + std::string(place->name);
+}
+
 class Builder {
 public:
     Builder(const ComponentRegistry& registry, std::string_view source) : _registry(registry), _source(source) {}
 
-    Result<std::unique_ptr<SceneObject>> Build(const Json& j, const std::string& parentPath)
+    Result<std::unique_ptr<SceneObject>> Build(const Json& j, const TreePlace* parent)
     {
         if (!j.is_object()) {
+            const std::string parentPath = PathOf(parent);
             return Fail(parentPath.empty() ? "(root)" : parentPath + "/?", "an object must be a JSON object, not " + TypeName(j));
         }
-        std::string name = "GameObject";
+        static const std::string DEFAULT_NAME = "GameObject";
+        const std::string* name = &DEFAULT_NAME;
         if (auto it = j.find("name"); it != j.end()) {
             if (!it->is_string()) {
-                return Fail(parentPath + "/?", "'name' must be a string");
+                return Fail(PathOf(parent) + "/?", "'name' must be a string");
             }
-            name = it->get<std::string>();
+            name = &it->get_ref<const std::string&>();
         }
-        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        auto object = std::make_unique<SceneObject>(name);
+        const TreePlace place{parent, *name};
+        const TreePlace* path = &place;
+        auto object = std::make_unique<SceneObject>(*name);
 
         if (auto it = j.find("active"); it != j.end()) {
             if (!it->is_boolean()) {
@@ -262,7 +279,7 @@ public:
                 if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
                     return Fail(path, "a component needs a string 'type'");
                 }
-                const std::string type = cj["type"].get<std::string>();
+                const std::string& type = cj["type"].get_ref<const std::string&>();
                 std::unique_ptr<Component> component = _registry.Create(type);
                 if (!component) {
                     return Fail(path, "unknown component type '" + type + "'");
@@ -314,31 +331,87 @@ public:
     {
         return MakeError(std::string(_source) + ": " + path + ": " + message);
     }
+    Error Fail(const TreePlace* place, const std::string& message) const { return Fail(PathOf(place), message); }
 
 private:
     const ComponentRegistry& _registry;
     std::string_view _source;
 };
 
+// Builds the parsed tree as the library's own builder does, and stops at the first value the
+// engine cannot take: a number beyond a float, or a tree deeper than the builder may recurse.
+class CheckedTreeBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    explicit CheckedTreeBuilder(Json& root) : _tree(root, true) {}
+
+    const char* Problem() const { return _problem; }
+
+    bool null() { return Value() && _tree.null(); }
+    bool boolean(bool value) { return Value() && _tree.boolean(value); }
+    bool number_integer(number_integer_t value) { return Value() && _tree.number_integer(value); }
+    bool number_unsigned(number_unsigned_t value) { return Value() && _tree.number_unsigned(value); }
+    bool number_float(number_float_t value, const string_t& text)
+    {
+        if (!Value()) return false;
+        if (!(std::fabs(value) <= static_cast<double>(FLT_MAX))) {
+            return Stop("a number that no float holds");
+        }
+        return _tree.number_float(value, text);
+    }
+    bool string(string_t& value) { return Value() && _tree.string(value); }
+    bool binary(binary_t& value) { return Value() && _tree.binary(value); }
+    bool start_object(std::size_t size) { return Open() && _tree.start_object(size); }
+    bool key(string_t& value) { return Value() && _tree.key(value); }
+    bool end_object() { return Close() && _tree.end_object(); }
+    bool start_array(std::size_t size) { return Open() && _tree.start_array(size); }
+    bool end_array() { return Close() && _tree.end_array(); }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error)
+    {
+        return _tree.parse_error(position, token, error); // throws the library's parse error
+    }
+
+private:
+    // A value (or key) inside more open lists and objects than the format allows.
+    bool Value() { return _open <= MAX_DEPTH || Stop("nesting deeper than the template format allows"); }
+    bool Open()
+    {
+        if (!Value()) return false;
+        ++_open;
+        return true;
+    }
+    bool Close()
+    {
+        --_open;
+        return true;
+    }
+    bool Stop(const char* problem)
+    {
+        _problem = problem;
+        return false;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> _tree;
+    int _open = 0;
+    const char* _problem = nullptr;
+};
+
 Result<Json> Parse(std::string_view text, std::string_view source)
 {
     // Every number the engine reads is a float, and the builder recurses once per level: a
-    // number beyond a float, or a tree too deep, makes the template unreadable. What lies past
-    // the first such value is skipped, never built.
-    const char* problem = nullptr;
-    const Json::parser_callback_t check = [&problem](int depth, Json::parse_event_t event, Json& parsed) {
-        if (problem) return false;
-        if (depth > MAX_DEPTH) {
-            problem = "nesting deeper than the template format allows";
-        } else if (event == Json::parse_event_t::value && parsed.is_number_float() &&
-                   !(std::fabs(parsed.get<double>()) <= static_cast<double>(FLT_MAX))) {
-            problem = "a number that no float holds";
-        }
-        return problem == nullptr;
-    };
+    // number beyond a float, or a tree too deep, makes the template unreadable. Reading stops
+    // at the first such value.
     try {
-        Json parsed = Json::parse(text.begin(), text.end(), check);
-        if (problem) return MakeError(std::string(source) + ": " + problem);
+        Json parsed;
+        CheckedTreeBuilder builder(parsed);
+        const bool read = Json::sax_parse(text.begin(), text.end(), &builder);
+        if (builder.Problem()) return MakeError(std::string(source) + ": " + builder.Problem());
+        if (!read) return MakeError(std::string(source) + ": malformed JSON");
         return parsed;
     } catch (const Json::exception& e) {
         // Malformed text, and numbers beyond any double ("1e999").
@@ -354,7 +427,7 @@ Result<std::unique_ptr<SceneObject>> TemplateLoader::LoadObject(std::string_view
     if (!parsed.Ok()) {
         return parsed.GetError();
     }
-    return Builder(*_registry, sourceName).Build(parsed.Value(), "");
+    return Builder(*_registry, sourceName).Build(parsed.Value(), nullptr);
 }
 
 Result<std::unique_ptr<Scene>> TemplateLoader::LoadScene(std::string_view json, std::string_view sourceName,
@@ -371,7 +444,7 @@ Result<std::unique_ptr<Scene>> TemplateLoader::LoadScene(std::string_view json, 
     auto scene = std::make_unique<Scene>(scenePath);
     Builder builder(*_registry, sourceName);
     for (const Json& object : root["objects"]) {
-        auto built = builder.Build(object, "");
+        auto built = builder.Build(object, nullptr);
         if (!built.Ok()) {
             return built.GetError();
         }

@@ -61,12 +61,18 @@ void Selectable::RefreshState()
     if (transition != Transition::SpriteSwap) {
         return;
     }
+    // With no sprite to swap in, every state shows the image's own sprite: no state to work out.
+    const bool nothingToSwap = _highlighted.IsEmpty() && _pressed.IsEmpty() && _disabled.IsEmpty();
     Graphic* target = TargetGraphic();
     Image* image = target ? target->As<Image>() : nullptr;
     if (!image) {
         return;
     }
     SpritePtr shown;
+    if (nothingToSwap) {
+        image->SetOverrideSprite(shown);
+        return;
+    }
     switch (CurrentState()) {
     case SelectionState::Normal: break;
     case SelectionState::Highlighted: shown = _highlighted.Get(*this); break;

@@ -388,7 +388,12 @@ void UiSystem::Process()
         released = _input.GetMouseButtonUp(0);
     }
 
-    Hover(screen, TopTarget(screen));
+    // Only a pointer on the screen hovers, so a headless run raycasts nothing until a pointer
+    // event arrives. A pointer on the screen is raycast every frame: one that stays still
+    // gets its enter and exit on the frame a widget moves under it or away.
+    if (_input.HasPointer()) {
+        Hover(screen, TopTarget(screen));
+    }
     if (pressed) {
         Press(_pointer, screen);
     }

@@ -8,10 +8,15 @@
 #include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/FindChild.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+
+#include <exception>
+#include <memory>
 
 namespace Tarvolim::Ondrith {
 
@@ -47,9 +52,58 @@ Engine::SceneObject& ViewChild(Engine::SceneObject& root, std::string_view path)
     return *child;
 }
 
+bool ViewBase::EnsureBuilt()
+{
+    switch (_state) {
+    case BuildState::Built:
+    case BuildState::Building: // asked again while it builds: what it has built so far serves
+        return true;
+    case BuildState::LeftOut: return false;
+    case BuildState::NotBuilt: break;
+    }
+    _state = BuildState::Building;
+    try {
+        Build();
+        _state = BuildState::Built;
+    } catch (const std::exception& e) {
+        Engine::Log::Error("UIManager: a view is left out: {}", e.what());
+        _state = BuildState::LeftOut;
+        DropSlot();
+    }
+    return _state == BuildState::Built;
+}
+
+void ViewBase::ReserveSlot(Engine::SceneObject& canvas)
+{
+    auto slot = std::make_unique<Engine::SceneObject>("ViewSlot");
+    slot->SetActive(false);
+    _slot = &_manager.GetEngine().Scenes().Place(std::move(slot), &canvas);
+}
+
+void ViewBase::DropSlot()
+{
+    if (_slot) {
+        _manager.GetEngine().Scenes().DestroyImmediate(*_slot);
+        _slot = nullptr;
+    }
+}
+
+void ViewBase::Retire()
+{
+    if (_state == BuildState::NotBuilt) {
+        _state = BuildState::LeftOut;
+    }
+}
+
 Engine::SceneObject& ViewBase::CreateView(std::string_view templatePath, Engine::SceneObject& canvas)
 {
     _view = &InstantiateView(_manager, templatePath, canvas);
+    if (_slot) {
+        Engine::Expect(_slot->GetTransform().Parent() == &canvas.GetTransform(),
+                       "View {} is built under another canvas than the one it was registered with", _view->Name());
+        _view->GetTransform().SetSiblingIndex(_slot->GetTransform().GetSiblingIndex());
+        DropSlot();
+    }
     return *_view;
 }
 

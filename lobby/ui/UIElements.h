@@ -10,6 +10,7 @@
 #include <any>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Tarvolim::Ondrith {
 
@@ -35,11 +36,13 @@ T& ViewChildComponent(Engine::SceneObject& root, std::string_view path)
     return *component;
 }
 
-// A lobby page: created once by the UI manager, then only shown and hidden.
+// A lobby page: created once by the UI manager, then only shown and hidden. Init runs when the
+// manager starts and wires only what must be in place from then on (the services' events); the
+// view object itself is built the first time the page is needed (see ViewBase).
 class IUIElement {
 public:
     virtual ~IUIElement() = default;
-    virtual void Init() = 0;
+    virtual void Init() {}
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual void Update() = 0;
@@ -47,10 +50,11 @@ public:
 };
 
 // A lobby popup. Show(data) gets what the drawer passed; Show() is used when it passed nothing.
+// Init and the view's build are split as for pages.
 class IUIPopup {
 public:
     virtual ~IUIPopup() = default;
-    virtual void Init() = 0;
+    virtual void Init() {}
     virtual void Show() = 0;
     virtual void Show(const std::any& data) = 0;
     virtual void Hide() = 0;
@@ -62,11 +66,45 @@ public:
 
 // What pages and popups share: their view object, made from a built-in template under one of
 // the UI manager's canvases, and lookups of its children by path.
+//
+// The view object is built on first need, not when the manager starts: when the manager shows
+// the view or hands it out by type, or when a handler that Init wired through WhenBuilt runs.
+// Until then the view is hidden, as a view is right after it is built, so hiding or updating
+// it has nothing to do. Its place among the canvas's children is held from the start, so
+// views stack in the order they were registered however late each is built.
 class ViewBase {
 public:
     explicit ViewBase(UIManager& manager) : _manager(manager) {}
+    virtual ~ViewBase() = default;
+    ViewBase(const ViewBase&) = delete;
+    ViewBase& operator=(const ViewBase&) = delete;
+
+    // Builds the view unless it is built. False when it cannot be built (its template missing
+    // or not the one the code expects): that is logged once and the view stays left out.
+    bool EnsureBuilt();
+    bool IsBuilt() const { return _state == BuildState::Built; }
+    bool IsLeftOut() const { return _state == BuildState::LeftOut; }
+    // Holds the view's place at the end of `canvas`'s children until the view is built there.
+    void ReserveSlot(Engine::SceneObject& canvas);
+    // Gives the held place up (the view is left out before it was ever built).
+    void DropSlot();
+    // The manager is disposed: a view not built by then is never built (an event that comes
+    // later finds it left out).
+    void Retire();
 
 protected:
+    // Makes the view object (CreateView) and wires its widgets; runs once, from EnsureBuilt.
+    virtual void Build() = 0;
+    // `handler` for an event wired at Init: the view is built before it runs, and a view that
+    // cannot be built ignores the event.
+    template <class F>
+    auto WhenBuilt(F handler)
+    {
+        return [this, handler](auto&&... args) {
+            if (EnsureBuilt()) handler(std::forward<decltype(args)>(args)...);
+        };
+    }
+
     // Instantiates the template under `canvas` and keeps it as the view object. A missing
     // template is a broken build: it throws.
     Engine::SceneObject& CreateView(std::string_view templatePath, Engine::SceneObject& canvas);
@@ -87,7 +125,11 @@ protected:
     UIManager& _manager;
 
 private:
+    enum class BuildState { NotBuilt, Building, Built, LeftOut };
+
     Engine::SceneObject* _view = nullptr;
+    Engine::SceneObject* _slot = nullptr;
+    BuildState _state = BuildState::NotBuilt;
 };
 
 } // namespace Tarvolim::Ondrith

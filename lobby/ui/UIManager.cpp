@@ -42,18 +42,18 @@ float CanvasMatchWeight(float width, float height)
 
 namespace {
 
-// Initialises the views in order. One that cannot be made (its built-in template unreadable,
-// or not the one the code expects) is logged and left out, so nothing shows, updates or
-// disposes a view that is not there; the others are made as usual.
+// Initialises the views in order. One whose wiring fails is logged and left out, so nothing
+// shows, updates or disposes a view that is not there; the others are made as usual.
 template <class Views>
 void InitViews(Views& views)
 {
     for (auto it = views.begin(); it != views.end();) {
         try {
-            it->second->Init();
+            it->view->Init();
             ++it;
         } catch (const std::exception& e) {
             Engine::Log::Error("UIManager: a view is left out: {}", e.what());
+            it->base->DropSlot();
             it = views.erase(it);
         }
     }
@@ -68,15 +68,21 @@ UIManager::UIManager(const LobbyContext& context, Options options) : _context(co
 UIManager::~UIManager() = default;
 
 template <class T>
-void UIManager::AddPage()
+void UIManager::AddPage(Engine::SceneObject& canvas)
 {
-    _uiPages.emplace_back(ViewType::Of<T>(), std::make_unique<T>(*this));
+    auto page = std::make_unique<T>(*this);
+    ViewBase* base = page.get();
+    base->ReserveSlot(canvas);
+    _uiPages.push_back({ViewType::Of<T>(), std::move(page), base});
 }
 
 template <class T>
-void UIManager::AddPopup()
+void UIManager::AddPopup(Engine::SceneObject& canvas)
 {
-    _uiPopups.emplace_back(ViewType::Of<T>(), std::make_unique<T>(*this));
+    auto popup = std::make_unique<T>(*this);
+    ViewBase* base = popup.get();
+    base->ReserveSlot(canvas);
+    _uiPopups.push_back({ViewType::Of<T>(), std::move(popup), base});
 }
 
 void UIManager::Init()
@@ -94,46 +100,51 @@ void UIManager::Init()
     _canvasPopupsFront = find("CanvasPopupsFront");
     CheckForScreenSize();
 
-    AddPage<AutorizationPage>();
-    AddPage<SceneLobbyPage>();
-    AddPage<PrivacyPolicyPage>();
+    // Each under the canvas its view is built on.
+    Engine::SceneObject& pages = *_canvas;
+    Engine::SceneObject& back = *_canvasPopupsBack;
+    Engine::SceneObject& front = *_canvasPopupsFront;
+    AddPage<AutorizationPage>(pages);
+    AddPage<SceneLobbyPage>(pages);
+    AddPage<PrivacyPolicyPage>(pages);
     InitViews(_uiPages);
 
     // In the lobby's creation order.
-    AddPopup<LoadingPopup>();
-    AddPopup<MessagesLinePopup>();
-    AddPopup<ChangeSoundLevelPopup>();
-    AddPopup<BuyMoneyPopup>();
-    AddPopup<FortuneWhellPopup>();
-    AddPopup<FortunaWheelWinPopup>();
-    AddPopup<InfoPopup>();
-    AddPopup<GameInfoPopup>();
-    AddPopup<RegistrationPopup>();
-    AddPopup<InboxPopup>();
-    AddPopup<PhoneBonusPopup>();
-    AddPopup<JackpotResultPopup>();
-    AddPopup<JackpotPopup>();
-    AddPopup<BigWin5Popup>();
-    AddPopup<BigWin10Popup>();
-    AddPopup<SuperWin20Popup>();
-    AddPopup<MegaWin50Popup>();
-    AddPopup<UltraWin100Popup>();
-    AddPopup<UltraWin500Popup>();
-    AddPopup<KindPopup>();
-    AddPopup<PurchasesPopup>();
-    AddPopup<PurchaseTimePopup>();
-    AddPopup<BlockerPopup>();
-    AddPopup<ScreenResolutionPopup>();
+    AddPopup<LoadingPopup>(front);
+    AddPopup<MessagesLinePopup>(front);
+    AddPopup<ChangeSoundLevelPopup>(front);
+    AddPopup<BuyMoneyPopup>(front);
+    AddPopup<FortuneWhellPopup>(front);
+    AddPopup<FortunaWheelWinPopup>(front);
+    AddPopup<InfoPopup>(front);
+    AddPopup<GameInfoPopup>(front);
+    AddPopup<RegistrationPopup>(front);
+    AddPopup<InboxPopup>(front);
+    AddPopup<PhoneBonusPopup>(front);
+    AddPopup<JackpotResultPopup>(front);
+    AddPopup<JackpotPopup>(back);
+    AddPopup<BigWin5Popup>(back);
+    AddPopup<BigWin10Popup>(back);
+    AddPopup<SuperWin20Popup>(back);
+    AddPopup<MegaWin50Popup>(back);
+    AddPopup<UltraWin100Popup>(back);
+    AddPopup<UltraWin500Popup>(back);
+    AddPopup<KindPopup>(back);
+    AddPopup<PurchasesPopup>(front);
+    AddPopup<PurchaseTimePopup>(front);
+    AddPopup<BlockerPopup>(front);
+    AddPopup<ScreenResolutionPopup>(front);
     InitViews(_uiPopups);
 }
 
 void UIManager::Update()
 {
+    // A view not built yet is hidden and has nothing to update.
     for (auto& page : _uiPages) {
-        page.second->Update();
+        if (page.base->IsBuilt()) page.view->Update();
     }
     for (auto& popup : _uiPopups) {
-        popup.second->Update();
+        if (popup.base->IsBuilt()) popup.view->Update();
     }
     const Engine::Screen& screen = _context.engine->GetPlatform().GetScreen();
     const std::pair<int, int> size{screen.Width(), screen.Height()};
@@ -150,14 +161,15 @@ void UIManager::OnScreenSizeChanged(int width, int height)
         return;
     }
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    if (auto* warning = Popup<ScreenResolutionPopup>()) {
-        if (aspect < MIN_SCREEN_ASPECT) {
-            if (!warning->ScreenActive()) {
-                DrawPopup<ScreenResolutionPopup>();
-            }
-        } else if (warning->ScreenActive()) {
-            HidePopup<ScreenResolutionPopup>();
+    // The warning is built when it is first needed; one never built is not up.
+    const Slot<IUIPopup>* warningSlot = FindPopupSlot(ViewType::Of<ScreenResolutionPopup>());
+    if (aspect < MIN_SCREEN_ASPECT) {
+        if (auto* warning = Popup<ScreenResolutionPopup>(); warning && !warning->ScreenActive()) {
+            DrawPopup<ScreenResolutionPopup>();
         }
+    } else if (warningSlot && warningSlot->base->IsBuilt() &&
+               static_cast<ScreenResolutionPopup*>(warningSlot->view.get())->ScreenActive()) {
+        HidePopup<ScreenResolutionPopup>();
     }
     if (GameClient::Get<IAppStateManager>().GetAppState() == AppState::GAME && _options.checkForChangedScreenSize) {
         _options.checkForChangedScreenSize();
@@ -183,27 +195,41 @@ void UIManager::CheckForScreenSize()
 void UIManager::Dispose()
 {
     for (auto& page : _uiPages) {
-        page.second->Dispose();
+        if (page.base->IsBuilt()) page.view->Dispose();
+        page.base->Retire();
     }
     for (auto& popup : _uiPopups) {
-        popup.second->Dispose();
+        if (popup.base->IsBuilt()) popup.view->Dispose();
+        popup.base->Retire();
     }
+}
+
+const UIManager::Slot<IUIElement>* UIManager::FindPageSlot(ViewType type) const
+{
+    for (const auto& page : _uiPages) {
+        if (page.type == type) return page.base->IsLeftOut() ? nullptr : &page;
+    }
+    return nullptr;
+}
+
+const UIManager::Slot<IUIPopup>* UIManager::FindPopupSlot(ViewType type) const
+{
+    for (const auto& popup : _uiPopups) {
+        if (popup.type == type) return popup.base->IsLeftOut() ? nullptr : &popup;
+    }
+    return nullptr;
 }
 
 IUIElement* UIManager::FindPage(ViewType type) const
 {
-    for (const auto& page : _uiPages) {
-        if (page.first == type) return page.second.get();
-    }
-    return nullptr;
+    const Slot<IUIElement>* page = FindPageSlot(type);
+    return page && page->base->EnsureBuilt() ? page->view.get() : nullptr;
 }
 
 IUIPopup* UIManager::FindPopup(ViewType type) const
 {
-    for (const auto& popup : _uiPopups) {
-        if (popup.first == type) return popup.second.get();
-    }
-    return nullptr;
+    const Slot<IUIPopup>* popup = FindPopupSlot(type);
+    return popup && popup->base->EnsureBuilt() ? popup->view.get() : nullptr;
 }
 
 void UIManager::SetPage(ViewType type, bool hideAll)
@@ -215,7 +241,7 @@ void UIManager::SetPage(ViewType type, bool hideAll)
     }
     if (hideAll) {
         for (auto& p : _uiPages) {
-            p.second->Hide();
+            if (p.base->IsBuilt()) p.view->Hide();
         }
     } else if (_currentPage) {
         _currentPage->Hide();
@@ -226,11 +252,13 @@ void UIManager::SetPage(ViewType type, bool hideAll)
 
 void UIManager::HidePage(ViewType type)
 {
-    IUIElement* page = FindPage(type);
-    if (!page) {
+    const Slot<IUIElement>* slot = FindPageSlot(type);
+    if (!slot) {
         Engine::Log::Error("UIManager: HidePage of a page that is not registered");
         return;
     }
+    if (!slot->base->IsBuilt()) return;
+    IUIElement* page = slot->view.get();
     page->Hide();
     if (page == _currentPage) {
         _currentPage = nullptr;
@@ -256,17 +284,17 @@ void UIManager::DrawPopup(ViewType type, const std::any& data, bool setMainPrior
 
 void UIManager::HidePopup(ViewType type)
 {
-    if (IUIPopup* popup = FindPopup(type)) {
-        popup->Hide();
+    if (const Slot<IUIPopup>* popup = FindPopupSlot(type); popup && popup->base->IsBuilt()) {
+        popup->view->Hide();
     }
 }
 
 void UIManager::HideSessionPopups()
 {
-    for (auto& [type, popup] : _uiPopups) {
+    for (auto& popup : _uiPopups) {
         // The screen-size warning follows the screen, not the player.
-        if (type == ViewType::Of<ScreenResolutionPopup>()) continue;
-        popup->Hide();
+        if (popup.type == ViewType::Of<ScreenResolutionPopup>() || !popup.base->IsBuilt()) continue;
+        popup.view->Hide();
     }
 }
 

@@ -25,7 +25,8 @@ inline constexpr float MIN_SCREEN_ASPECT = 1.249f;
 
 // The lobby's user interface service: the three canvases, the pages and the popups, found by
 // type, shown and hidden on request, updated every frame, and the canvases fitted to the
-// screen. Views reach each other only through it.
+// screen. Views reach each other only through it. Each view is built the first time it is
+// shown or handed out (see ViewBase); hiding a view never built leaves it unbuilt.
 class UIManager final : public IService, public IUIManager {
 public:
     struct Options {
@@ -60,7 +61,8 @@ public:
     // Re-applies the canvas fitting for the current screen.
     void CheckForScreenSize();
 
-    // The page or popup of that type (nullptr when it is not one of the manager's).
+    // The page or popup of that type, built (nullptr when it is not one of the manager's or
+    // cannot be built).
     template <class T>
     T* Page() const
     {
@@ -77,18 +79,28 @@ public:
     Engine::SecureKeyStore& SecureKeys() const;
 
 private:
+    template <class Interface>
+    struct Slot {
+        ViewType type;
+        std::unique_ptr<Interface> view;
+        ViewBase* base;
+    };
     template <class T>
-    void AddPage();
+    void AddPage(Engine::SceneObject& canvas);
     template <class T>
-    void AddPopup();
+    void AddPopup(Engine::SceneObject& canvas);
+    // The page or popup of that type, whether built or not (nullptr when it is not one of
+    // the manager's or is left out).
+    const Slot<IUIElement>* FindPageSlot(ViewType type) const;
+    const Slot<IUIPopup>* FindPopupSlot(ViewType type) const;
     IUIElement* FindPage(ViewType type) const;
     IUIPopup* FindPopup(ViewType type) const;
     void OnScreenSizeChanged(int width, int height);
 
     LobbyContext _context;
     Options _options;
-    std::vector<std::pair<ViewType, std::unique_ptr<IUIElement>>> _uiPages;
-    std::vector<std::pair<ViewType, std::unique_ptr<IUIPopup>>> _uiPopups;
+    std::vector<Slot<IUIElement>> _uiPages;
+    std::vector<Slot<IUIPopup>> _uiPopups;
     Engine::SceneObject* _canvas = nullptr;
     Engine::SceneObject* _canvasPopupsBack = nullptr;
     Engine::SceneObject* _canvasPopupsFront = nullptr;

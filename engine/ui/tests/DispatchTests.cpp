@@ -36,6 +36,14 @@ public:
     std::string log;
 };
 
+// Records the pointer entering ("+") and leaving ("-") its object.
+class HoverProbe : public ComponentBase<HoverProbe>, public IPointerEnterHandler, public IPointerExitHandler {
+public:
+    void OnPointerEnter(PointerEventData&) override { log += "+"; }
+    void OnPointerExit(PointerEventData&) override { log += "-"; }
+    std::string log;
+};
+
 void Press(UiFixture& f, Vector2 at)
 {
     f.engine.GetInput().InjectPointerPosition(at);
@@ -292,6 +300,29 @@ TEST(UiDispatch, PointerOverUiIsReported)
     EXPECT_TRUE(f.engine.Ui().IsPointerOverGameObject());
     MoveTo(f, UiFixture::Screen(200, 0));
     EXPECT_FALSE(f.engine.Ui().IsPointerOverGameObject());
+}
+
+TEST(UiDispatch, OnlyAPointerOnTheScreenHoversAndAStillOneFollowsTheWidgetsUnderIt)
+{
+    UiFixture f;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    // Over the screen's origin, where a pointer that was never placed would be.
+    SceneObject& panel = UiFixture::Picture(canvas, "Panel", {-400.0f, -300.0f});
+    HoverProbe& probe = panel.AddComponent<HoverProbe>();
+    f.engine.StepFrames(3);
+    EXPECT_EQ(probe.log, "") << "no pointer on the screen: nothing is hovered";
+
+    MoveTo(f, UiFixture::Screen(200, 0));
+    EXPECT_EQ(probe.log, "");
+    // The pointer stays where it is while the panel moves under it and away again.
+    panel.GetTransform().SetLocalPosition({200.0f, 0.0f, 0.0f});
+    f.engine.Step(0.016f);
+    EXPECT_EQ(probe.log, "+");
+    f.engine.Step(0.016f);
+    EXPECT_EQ(probe.log, "+") << "entered once";
+    panel.GetTransform().SetLocalPosition({-200.0f, 0.0f, 0.0f});
+    f.engine.Step(0.016f);
+    EXPECT_EQ(probe.log, "+-");
 }
 
 TEST(UiClick, PressesTheWidgetAtAScenePath)

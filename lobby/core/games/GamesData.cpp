@@ -241,9 +241,9 @@ std::vector<Game> ReadGamesOnDevice(const std::string& gamesDirectory)
     for (const fs::path& folder : folders) {
         const fs::path infoFile = folder / "bundleinfo.txt";
         if (!fs::is_regular_file(infoFile, ec)) continue;
-        std::ifstream in(infoFile, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto info = Engine::Json::Read<GameBundleInfo>(text);
+        const auto text = Engine::Files::ReadAllText(infoFile);
+        auto info =
+            text ? Engine::Json::Read<GameBundleInfo>(text.Value()) : Engine::Result<GameBundleInfo>(text.GetError());
         if (!info) {
             Engine::Log::Error("Bundle info {} cannot be read: {}", infoFile.string(), info.ErrorMessage());
             continue;

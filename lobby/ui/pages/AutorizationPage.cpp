@@ -84,7 +84,7 @@ std::string Digits(std::string_view text)
 
 } // namespace AccessCode
 
-void AutorizationPage::Init()
+void AutorizationPage::Build()
 {
     _player = &GameClient::Get<IPlayerManager>();
     CreateView("Prefabs/UI/LoginPage", _manager.Canvas());

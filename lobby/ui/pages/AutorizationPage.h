@@ -35,7 +35,7 @@ public:
     static constexpr const char* REMEMBERED_CODE_KEY = "authorization-login";
 
     using ViewBase::ViewBase;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Hide() override;
     void Update() override;
@@ -53,7 +53,7 @@ private:
     void ForgetCode() const;
     void DrawBanner(const char* text);
 
-    // Resolved in Init; the registry outlives its pages.
+    // Resolved when the page is built; the registry outlives its pages.
     IPlayerManager* _player = nullptr;
     bool _isFirstOpen = true;
     // The first show's "CONNECTED TO SERVER" waits for the server's first answer.

@@ -23,6 +23,11 @@ void PrivacyPolicyPage::Init()
 {
     _appState = &GameClient::Get<IAppStateManager>();
     _player = &GameClient::Get<IPlayerManager>();
+    _player->PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
+}
+
+void PrivacyPolicyPage::Build()
+{
     CreateView("Prefabs/UI/PrivacyPolicyPage", _manager.Canvas());
     Engine::Button& accept = ChildButton("Panel_Bottom/Button_Ok");
     accept.onClick.Add([this] { Hide(); });
@@ -30,7 +35,6 @@ void PrivacyPolicyPage::Init()
     Engine::Button& decline = ChildButton("Panel_Bottom/Button_Back");
     decline.onClick.Add([this] { Hide(); });
     decline.onClick.Add([this] { OnDecline(); });
-    _player->PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
     Hide();
 }
 

@@ -12,6 +12,7 @@ class PrivacyPolicyPage final : public ViewBase, public IUIElement {
 public:
     using ViewBase::ViewBase;
     void Init() override;
+    void Build() override;
     void Show() override;
     void Hide() override;
     void Update() override {}

@@ -271,6 +271,22 @@ void SceneLobbyPage::Init()
     _player = &GameClient::Get<IPlayerManager>();
     _balance = &GameClient::Get<IBalanceManager>();
     _sound = &GameClient::Get<ISoundManager>();
+    _games->OnGameListUpdateEvent().Add(WhenBuilt([this] { BuildTiles(); }));
+    _player->PersonalDataReceivedEvent().Add(WhenBuilt([this] { ApplyPersonalData(); }));
+    // The player service asks again; meanwhile the page keeps the balances last read.
+    _player->PersonalDataReceiveFailedEvent().Add(WhenBuilt([this](const std::string&) {
+        ApplyPersonalData();
+        _manager.DrawPopup<InfoPopup>(std::any(InformationPopupData{BALANCE_NOT_READ_MESSAGE, "OK", nullptr}));
+    }));
+    _player->JackpotsDataReceivedEvent().Add(WhenBuilt([this] { ApplyJackpots(); }));
+    _player->NotificationsUpdatedEvent().Add(WhenBuilt([this](int count) { SetInboxBadge(count); }));
+    _player->PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
+    _player->WheelDataReceivedEvent().Add(WhenBuilt([this] { ApplyWheelData(); }));
+    _balance->OnWheelStateUpdatedEvent().Add(WhenBuilt([this] { ApplyWheelState(); }));
+}
+
+void SceneLobbyPage::Build()
+{
     CreateView("Prefabs/UI/SceneLobbyPage", _manager.Canvas());
     _panelMenu = &Child("Panel_Top/Button_Menu/Panel_Menu");
     _leftArrow = &ChildButton("Panel_Bottom/Button_LeftArrow");
@@ -320,19 +336,6 @@ void SceneLobbyPage::Init()
         PlayKeySound(SoundType::CLICK);
         _manager.DrawPopup<FortuneWhellPopup>();
     });
-
-    _games->OnGameListUpdateEvent().Add([this] { BuildTiles(); });
-    _player->PersonalDataReceivedEvent().Add([this] { ApplyPersonalData(); });
-    // The player service asks again; meanwhile the page keeps the balances last read.
-    _player->PersonalDataReceiveFailedEvent().Add([this](const std::string&) {
-        ApplyPersonalData();
-        _manager.DrawPopup<InfoPopup>(std::any(InformationPopupData{BALANCE_NOT_READ_MESSAGE, "OK", nullptr}));
-    });
-    _player->JackpotsDataReceivedEvent().Add([this] { ApplyJackpots(); });
-    _player->NotificationsUpdatedEvent().Add([this](int count) { SetInboxBadge(count); });
-    _player->PlayerLogoutedEvent().Add([this] { ReturnToSignIn(_manager); });
-    _player->WheelDataReceivedEvent().Add([this] { ApplyWheelData(); });
-    _balance->OnWheelStateUpdatedEvent().Add([this] { ApplyWheelState(); });
 
     _screenNumber = 1;
     _screensCount = 1;

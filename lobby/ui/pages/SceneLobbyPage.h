@@ -145,6 +145,7 @@ public:
     using ViewBase::ViewBase;
     ~SceneLobbyPage() override;
     void Init() override;
+    void Build() override;
     void Show() override;
     void Hide() override;
     void Update() override;

@@ -104,12 +104,16 @@ void CashierPopupBase::ShowFailure()
 
 void BuyMoneyPopup::Init()
 {
+    IBalanceManager& balance = GameClient::Get<IBalanceManager>();
+    balance.OnPurchaseSuccessfulEvent().Add(WhenBuilt([this] { UpdateWinToBalancePurchasesState(); }));
+    balance.OnPurchaseFailedEvent().Add(WhenBuilt([this] { ShowFailure(); }));
+}
+
+void BuyMoneyPopup::Build()
+{
     CreateView("Prefabs/UI/Popups/BuyMoneyPopup", _manager.CanvasPopupsFront());
     CreateItems(ItemPaths("Image_Panel", "Image_Panel/Button_BuyAll"));
     ChildButton("Image_Panel/Button_Close").onClick.Add([this] { Hide(); });
-    IBalanceManager& balance = GameClient::Get<IBalanceManager>();
-    balance.OnPurchaseSuccessfulEvent().Add([this] { UpdateWinToBalancePurchasesState(); });
-    balance.OnPurchaseFailedEvent().Add([this] { ShowFailure(); });
     Hide();
 }
 
@@ -128,16 +132,21 @@ void BuyMoneyPopup::ClosePopup()
 
 void PurchasesPopup::Init()
 {
+    IBalanceManager& balance = GameClient::Get<IBalanceManager>();
+    balance.OnPurchaseSuccessfulEvent().Add(WhenBuilt([this] { ClosePopup(); }));
+    balance.OnPurchaseFailedEvent().Add(WhenBuilt([this] { ShowFailure(); }));
+    GameClient::Get<IPlayerManager>().PersonalDataReceivedEvent().Add(
+        WhenBuilt([this] { UpdateWinToBalancePurchasesState(); }));
+}
+
+void PurchasesPopup::Build()
+{
     CreateView("Prefabs/UI/Popups/PurchasesPopup", _manager.CanvasPopupsFront());
     CreateItems(ItemPaths("Container/Grid", "Container/Button_BuyAll"));
     ChildButton("Container/Button_Close").onClick.Add([this] {
         PlayKeySound(SoundType::CLICK);
         ClosePopup();
     });
-    IBalanceManager& balance = GameClient::Get<IBalanceManager>();
-    balance.OnPurchaseSuccessfulEvent().Add([this] { ClosePopup(); });
-    balance.OnPurchaseFailedEvent().Add([this] { ShowFailure(); });
-    GameClient::Get<IPlayerManager>().PersonalDataReceivedEvent().Add([this] { UpdateWinToBalancePurchasesState(); });
     Hide();
 }
 
@@ -155,7 +164,7 @@ void PurchasesPopup::ClosePopup()
 
 // ---- PurchaseTimePopup ----
 
-void PurchaseTimePopup::Init()
+void PurchaseTimePopup::Build()
 {
     CreateView("Prefabs/UI/Popups/PurchaseTimePopup", _manager.CanvasPopupsFront());
     ChildButton("Button_Yes").onClick.Add([this] {

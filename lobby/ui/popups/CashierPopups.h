@@ -63,6 +63,7 @@ class BuyMoneyPopup final : public CashierPopupBase {
 public:
     using CashierPopupBase::CashierPopupBase;
     void Init() override;
+    void Build() override;
     void Show() override;
 
 private:
@@ -75,6 +76,7 @@ class PurchasesPopup final : public CashierPopupBase {
 public:
     using CashierPopupBase::CashierPopupBase;
     void Init() override;
+    void Build() override;
     void Show() override;
 
 private:
@@ -85,7 +87,7 @@ private:
 class PurchaseTimePopup final : public SimplePopup {
 public:
     using SimplePopup::SimplePopup;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
 };

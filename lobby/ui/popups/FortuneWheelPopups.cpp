@@ -206,6 +206,14 @@ const std::string& WheelElement::Amount() const
 
 void FortuneWhellPopup::Init()
 {
+    IBalanceManager& balance = GameClient::Get<IBalanceManager>();
+    balance.OnWheelResultReceivedEvent().Add(WhenBuilt([this](int position) { OnWheelResultReceived(position); }));
+    balance.OnWheelResultReceivedFailedEvent().Add(WhenBuilt([this] { OnWheelResultReceivedFailed(); }));
+    GameClient::Get<IPlayerManager>().PersonalDataReceivedEvent().Add(WhenBuilt([this] { OnPersonalDataReceived(); }));
+}
+
+void FortuneWhellPopup::Build()
+{
     _wheelElements.clear();
     CreateView("Prefabs/UI/Popups/FortuneWhellPopup", _manager.CanvasPopupsFront());
     _outherWheel = &Child("Image_Outher");
@@ -228,11 +236,6 @@ void FortuneWhellPopup::Init()
     _buttonBack->onClick.Add([this] { Back(); });
     _buttonTake->onClick.Add([this] { Take(); });
     _winnersValuesByWheelRotation.clear();
-
-    IBalanceManager& balance = GameClient::Get<IBalanceManager>();
-    balance.OnWheelResultReceivedEvent().Add([this](int position) { OnWheelResultReceived(position); });
-    balance.OnWheelResultReceivedFailedEvent().Add([this] { OnWheelResultReceivedFailed(); });
-    GameClient::Get<IPlayerManager>().PersonalDataReceivedEvent().Add([this] { OnPersonalDataReceived(); });
 
     BuildLabels();
     Hide();
@@ -515,7 +518,7 @@ void FortuneWhellPopup::SetMainPriority()
 
 // ---- FortunaWheelWinPopup ----
 
-void FortunaWheelWinPopup::Init()
+void FortunaWheelWinPopup::Build()
 {
     CreateView("Prefabs/UI/Popups/FortunaWheelWinPopup", _manager.CanvasPopupsFront());
     _amountText = &ChildComponent<Engine::Text>("Container/Text_Value");

@@ -114,6 +114,7 @@ public:
 
     using ViewBase::ViewBase;
     void Init() override;
+    void Build() override;
     void Show() override;
     // The data is not used.
     void Show(const std::any& data) override;
@@ -192,7 +193,7 @@ private:
 class FortunaWheelWinPopup final : public ViewBase, public IUIPopup {
 public:
     using ViewBase::ViewBase;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
     void Hide() override;

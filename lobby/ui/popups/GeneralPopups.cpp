@@ -29,7 +29,7 @@ double RoundToCents(double value)
 
 // ---- LoadingPopup ----
 
-void LoadingPopup::Init()
+void LoadingPopup::Build()
 {
     CreateView("Prefabs/UI/Popups/LoadingPopup", _manager.CanvasPopupsFront());
     _text = &ChildComponent<Engine::Text>("Text_Content");
@@ -103,7 +103,7 @@ void LoadingPopup::OnCancel()
 
 // ---- InfoPopup ----
 
-void InfoPopup::Init()
+void InfoPopup::Build()
 {
     CreateView("Prefabs/UI/Popups/InfoPopup", _manager.CanvasPopupsFront());
     _infoText = &ChildComponent<Engine::Text>("Text_Info");
@@ -140,7 +140,7 @@ void InfoPopup::OnConfirm()
 
 // ---- GameInfoPopup ----
 
-void GameInfoPopup::Init()
+void GameInfoPopup::Build()
 {
     CreateView("Prefabs/UI/Popups/GameInfoPopup", _manager.CanvasPopupsFront());
     std::string version;
@@ -188,7 +188,7 @@ void GameInfoPopup::SetMainPriority()
 
 // ---- BlockerPopup ----
 
-void BlockerPopup::Init()
+void BlockerPopup::Build()
 {
     CreateView("Prefabs/UI/Popups/BlockerPopup", _manager.CanvasPopupsFront());
     Hide();
@@ -206,7 +206,7 @@ void BlockerPopup::Show(const std::any&)
 
 // ---- ScreenResolutionPopup ----
 
-void ScreenResolutionPopup::Init()
+void ScreenResolutionPopup::Build()
 {
     CreateView("Prefabs/UI/Popups/ScreenResolutionPopup", _manager.CanvasPopupsFront());
     Hide();

@@ -35,7 +35,7 @@ public:
 class LoadingPopup final : public SimplePopup {
 public:
     using SimplePopup::SimplePopup;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
     void Hide() override;
@@ -59,7 +59,7 @@ private:
 class InfoPopup final : public SimplePopup {
 public:
     using SimplePopup::SimplePopup;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
 
@@ -76,7 +76,7 @@ private:
 class GameInfoPopup final : public SimplePopup {
 public:
     using SimplePopup::SimplePopup;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
     void SetMainPriority() override;
@@ -89,7 +89,7 @@ private:
 class BlockerPopup final : public SimplePopup {
 public:
     using SimplePopup::SimplePopup;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
 };
@@ -98,7 +98,7 @@ public:
 class ScreenResolutionPopup final : public SimplePopup {
 public:
     using SimplePopup::SimplePopup;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
     void Hide() override;

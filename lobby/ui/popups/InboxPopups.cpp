@@ -71,7 +71,7 @@ void InboxPopup::MessageElement::Dispose()
 
 // ---- InboxPopup ----
 
-void InboxPopup::Init()
+void InboxPopup::Build()
 {
     CreateView("Prefabs/UI/Popups/InboxPopup", _manager.CanvasPopupsFront());
     _noMessagesObject = &Child("Container/Text_Response");
@@ -140,7 +140,7 @@ void InboxPopup::OnMessageSelected(MessageElement& element)
 
 // ---- MessagesLinePopup ----
 
-void MessagesLinePopup::Init()
+void MessagesLinePopup::Build()
 {
     CreateView("Prefabs/UI/Popups/MessagesLinePopup", _manager.CanvasPopupsFront());
     _messageRectTransform = &ChildComponent<Engine::RectTransform>("Panel_MessageMask/Panel_Message");

@@ -43,7 +43,7 @@ public:
     };
 
     using SimplePopup::SimplePopup;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
 
@@ -70,7 +70,7 @@ public:
     static constexpr float START_DELAY = 5.0f;
 
     using SimplePopup::SimplePopup;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
     void Hide() override;

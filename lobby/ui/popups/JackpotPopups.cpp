@@ -50,6 +50,16 @@ std::string JackpotValueText(double value)
 
 void JackpotPopup::Init()
 {
+    GameClient::Get<IGamesManager>().OnGameEndedEvent().Add([this] { _manager.HidePopup<JackpotPopup>(); });
+    IPlayerManager& player = GameClient::Get<IPlayerManager>();
+    player.JackpotsDataReceivedEvent().Add(WhenBuilt([this] { JackpotsDataReceivedEventHandler(); }));
+    player.PlayerLogoutedEvent().Add(WhenBuilt([this] { PlayerLogoutedEventHandler(); }));
+    player.GameSpinStatusUpdated().Add(
+        WhenBuilt([this](bool spinning) { GameSpinStatusUpdatedEventHandler(spinning); }));
+}
+
+void JackpotPopup::Build()
+{
     Engine::SceneObject& view = CreateView("Prefabs/UI/Popups/JackpotPopup", _manager.CanvasPopupsBack());
     _leftTopMask = &Child("Container/Image_LeftMask/Image_Top");
     _leftBottomMask = &Child("Container/Image_LeftMask/Image_Bottom");
@@ -65,11 +75,6 @@ void JackpotPopup::Init()
     _activateInfoButton = &ChildButton("Container/Button_ActivateInfo");
     _globalFeeText = &ChildComponent<Engine::Text>("Container/Button_ActivateInfo/Text_Value");
 
-    GameClient::Get<IGamesManager>().OnGameEndedEvent().Add([this] { _manager.HidePopup<JackpotPopup>(); });
-    IPlayerManager& player = GameClient::Get<IPlayerManager>();
-    player.JackpotsDataReceivedEvent().Add([this] { JackpotsDataReceivedEventHandler(); });
-    player.PlayerLogoutedEvent().Add([this] { PlayerLogoutedEventHandler(); });
-    player.GameSpinStatusUpdated().Add([this](bool spinning) { GameSpinStatusUpdatedEventHandler(spinning); });
     if (auto* relay = view.GetComponent<OnBehaviourHandler>()) {
         relay->OnAnimationStringEvent.Add([this](const std::string& name) {
             if (name == "Hide") _manager.HidePopup<JackpotPopup>();
@@ -237,7 +242,7 @@ std::string JackpotResultPopup::TitleText(int level)
     return std::string("You won\n") + name + "\njackpot";
 }
 
-void JackpotResultPopup::Init()
+void JackpotResultPopup::Build()
 {
     CreateView("Prefabs/UI/Popups/JackpotResultPopup", _manager.CanvasPopupsFront());
     _titleText = &ChildComponent<Engine::Text>("Container/Text_Title");

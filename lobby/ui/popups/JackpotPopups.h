@@ -29,6 +29,7 @@ public:
 
     using ViewBase::ViewBase;
     void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
     // Zeroes the countdown and its text; the anchor stays.
@@ -80,7 +81,7 @@ public:
     static std::string TitleText(int level);
 
     using ViewBase::ViewBase;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
     // Also silences the jackpot sound.

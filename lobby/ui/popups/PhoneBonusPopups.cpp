@@ -109,6 +109,12 @@ std::vector<PhoneBonusPopup::CountryCodeModel> PhoneBonusPopup::ParseCountryCode
 
 void PhoneBonusPopup::Init()
 {
+    GameClient::Get<IPlayerManager>().PhoneRegisterEvent().Add(
+        WhenBuilt([this](bool ok, const std::string&) { OnPhoneRegistered(ok); }));
+}
+
+void PhoneBonusPopup::Build()
+{
     CreateView("Prefabs/UI/Popups/PhoneBonusPopup", _manager.CanvasPopupsFront());
     _setPhonePanelObject = &Child("Container/Panel_SetPhone");
     _countryCodeDropdown = &ChildComponent<Engine::Dropdown>("Container/Panel_SetPhone/Dropdown_CountryCode");
@@ -125,8 +131,6 @@ void PhoneBonusPopup::Init()
     _closeButton->onClick.Add([this] { OnClose(); });
     _sendPhoneButton->onClick.Add([this] { OnSend(); });
     _confirmButton->onClick.Add([this] { OnConfirm(); });
-    GameClient::Get<IPlayerManager>().PhoneRegisterEvent().Add(
-        [this](bool ok, const std::string&) { OnPhoneRegistered(ok); });
     _phoneInputField->onValueChanged.Add([this](const std::string&) { OnPhoneChanged(); });
     _verificationCodeInputField->onValueChanged.Add([this](const std::string& code) {
         _confirmButton->SetInteractable(CharacterCount(code) == VERIFICATION_CODE_LENGTH);
@@ -242,7 +246,7 @@ void PhoneBonusPopup::OnClose()
 
 // ---- RegistrationPopup ----
 
-void RegistrationPopup::Init()
+void RegistrationPopup::Build()
 {
     CreateView("Prefabs/UI/Popups/RegistrationPopup", _manager.CanvasPopupsFront());
     _contentObject = &Child("Container/Grid");

@@ -45,6 +45,7 @@ public:
 
     using SimplePopup::SimplePopup;
     void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
 
@@ -80,7 +81,7 @@ private:
 class RegistrationPopup final : public SimplePopup {
 public:
     using SimplePopup::SimplePopup;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
     void SetMainPriority() override;

@@ -18,7 +18,7 @@ std::string VolumeText(float volume)
     return fmt::format("{:.7g}%", static_cast<double>(percent));
 }
 
-void ChangeSoundLevelPopup::Init()
+void ChangeSoundLevelPopup::Build()
 {
     CreateView("Prefabs/UI/Popups/ChangeSoundLevelPopup", _manager.CanvasPopupsFront());
     _soundOnImage = &ChildComponent<Engine::Image>("Panel_SoundInfo/Image_SoundIconOn");

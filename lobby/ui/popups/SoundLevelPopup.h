@@ -20,7 +20,7 @@ public:
     static constexpr float SHOW_SECONDS = 2.0f;
 
     using SimplePopup::SimplePopup;
-    void Init() override;
+    void Build() override;
     void Show() override;
     void Show(const std::any& data) override;
     void Update() override;

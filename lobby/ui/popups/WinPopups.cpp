@@ -26,7 +26,7 @@ BigWinPopupBase::BigWinPopupBase(UIManager& manager, std::string templatePath)
 {
 }
 
-void BigWinPopupBase::Init()
+void BigWinPopupBase::Build()
 {
     Engine::SceneObject& view = CreateView(_templatePath, _manager.CanvasPopupsBack());
     _selfAnimator = view.GetComponent<Engine::Animator>();

@@ -21,7 +21,7 @@ public:
 
     BigWinPopupBase(UIManager& manager, std::string templatePath);
 
-    void Init() override;
+    void Build() override;
     void Show() override;
     // The data is the amount (a 32-bit int), shown in plain decimal digits.
     void Show(const std::any& data) override;

@@ -178,6 +178,7 @@ TEST_F(JackpotPanelTest, AZeroJackpotEndsTheCountUpAfterFourFrames)
 
 TEST_F(JackpotPanelTest, AShortOrEmptyJackpotListCountsWhatItHas)
 {
+    ASSERT_NE(uiManager->Popup<JackpotPopup>(), nullptr); // built, as its first draw would build it
     Find(PANEL + "Text_CommPrize").GetComponent<Engine::Text>()->text = "kept";
     player->jackpots.jackpots = {{1, 100.0}, {2, 200.0}};
     uiManager->DrawPopup<JackpotPopup>(std::any(true));

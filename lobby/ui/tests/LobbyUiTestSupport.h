@@ -101,7 +101,32 @@ protected:
         if (!object) throw std::runtime_error("no object " + path);
         return *object;
     }
-    bool Shown(const std::string& path) { return Find(path).ActiveInHierarchy(); }
+    // A view is built the first time it is needed: one that is not there yet is not shown, as
+    // long as its name is one of the built-in view templates.
+    bool Shown(const std::string& path)
+    {
+        if (Engine::SceneObject* object = engine.Scenes().FindObjectIncludingInactive(path)) {
+            return object->ActiveInHierarchy();
+        }
+        if (!IsUnbuiltView(path)) throw std::runtime_error("no object " + path);
+        return false;
+    }
+    // "<canvas>/<View>(Clone)/..." whose view object is not there and whose template exists.
+    bool IsUnbuiltView(const std::string& path)
+    {
+        const std::size_t canvasEnd = path.find('/');
+        if (canvasEnd == std::string::npos) return false;
+        const std::size_t viewEnd = path.find('/', canvasEnd + 1);
+        const std::string view = path.substr(0, viewEnd);
+        constexpr std::string_view CLONE = "(Clone)";
+        if (view.size() < CLONE.size() || view.compare(view.size() - CLONE.size(), CLONE.size(), CLONE) != 0 ||
+            engine.Scenes().FindObjectIncludingInactive(view)) {
+            return false;
+        }
+        const std::string name = view.substr(canvasEnd + 1, view.size() - canvasEnd - 1 - CLONE.size());
+        return std::filesystem::exists("resources/Prefabs/UI/" + name + ".json") ||
+               std::filesystem::exists("resources/Prefabs/UI/Popups/" + name + ".json");
+    }
     std::string TextOf(const std::string& path) { return Find(path).GetComponent<Engine::Text>()->text; }
 
     std::filesystem::path dataDir;

@@ -3,7 +3,9 @@
 #include "lobby/core/services/IAppStateManager.h"
 #include "lobby/ui/pages/AutorizationPage.h"
 #include "lobby/ui/pages/PrivacyPolicyPage.h"
+#include "lobby/ui/pages/SceneLobbyPage.h"
 #include "lobby/ui/popups/GeneralPopups.h"
+#include "lobby/ui/popups/InboxPopups.h"
 
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
@@ -96,6 +98,55 @@ TEST_F(UIManagerTest, PagesAreFoundByTypeAndTheCurrentOneIsReplaced)
     uiManager->SetPage<AutorizationPage>();
     EXPECT_TRUE(Shown(LOGIN));
     EXPECT_EQ(TextOf(std::string(FRONT) + "GameInfoPopup(Clone)/Panel_GameInfo/Text_CurrentAction"), "LOGGED OFF");
+}
+
+TEST_F(UIManagerTest, AViewIsBuiltWhenFirstNeededAndStacksWhereItWasRegistered)
+{
+    auto built = [this](const std::string& path) {
+        return engine.Scenes().FindObjectIncludingInactive(path) != nullptr;
+    };
+    EXPECT_TRUE(built("Canvas/LoginPage(Clone)"));
+    EXPECT_FALSE(built("Canvas/SceneLobbyPage(Clone)")) << "the lobby page waits until it is needed";
+    EXPECT_FALSE(built(std::string(FRONT) + "InboxPopup(Clone)"));
+    uiManager->HidePopup<InboxPopup>();
+    EXPECT_FALSE(built(std::string(FRONT) + "InboxPopup(Clone)")) << "hiding a view never built builds nothing";
+
+    // Built after a popup registered later than itself, a popup still stacks below that one.
+    uiManager->DrawPopup<BlockerPopup>();
+    uiManager->DrawPopup<InfoPopup>(std::any(InformationPopupData{"x", "OK", nullptr}));
+    ASSERT_TRUE(Shown(std::string(FRONT) + "InfoPopup(Clone)"));
+    ASSERT_TRUE(Shown(std::string(FRONT) + "BlockerPopup(Clone)"));
+    EXPECT_LT(Find(std::string(FRONT) + "InfoPopup(Clone)").GetTransform().GetSiblingIndex(),
+              Find(std::string(FRONT) + "BlockerPopup(Clone)").GetTransform().GetSiblingIndex());
+
+    // Handed out by type, a view is built.
+    ASSERT_NE(uiManager->Popup<InboxPopup>(), nullptr);
+    EXPECT_TRUE(built(std::string(FRONT) + "InboxPopup(Clone)"));
+    EXPECT_FALSE(Shown(std::string(FRONT) + "InboxPopup(Clone)"));
+}
+
+TEST_F(UIManagerTest, AServerEventReachesAPageThatWasNeverShown)
+{
+    MiniGameInfo game;
+    game.gameID = "82";
+    game.gameName = "Game 82";
+    game.Enabled = true;
+    games->games = {game};
+    games->supported = {82};
+    games->listUpdated.Raise();
+    engine.StepFrames(3);
+    uiManager->SetPage<SceneLobbyPage>(false);
+    ASSERT_TRUE(Shown("Canvas/SceneLobbyPage(Clone)"));
+    ASSERT_EQ(uiManager->Page<SceneLobbyPage>()->Tiles().size(), 1u);
+    EXPECT_EQ(uiManager->Page<SceneLobbyPage>()->Tiles()[0]->Info().gameID, "82");
+}
+
+TEST_F(UIManagerTest, AnEventAfterTheManagerIsDisposedBuildsNothing)
+{
+    uiManager->Dispose();
+    games->listUpdated.Raise();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(engine.Scenes().FindObjectIncludingInactive("Canvas/SceneLobbyPage(Clone)"), nullptr);
 }
 
 TEST_F(UIManagerTest, AViewThatIsNotRegisteredIsAnErrorInTheLogAndNothingElse)
