@@ -71,7 +71,7 @@ protected:
                 for (int c = 0; c < 3; ++c) diff.rgba[i + c] = static_cast<std::uint8_t>(diff.rgba[i + c] / 3);
             }
         }
-        const double share = static_cast<double>(changed) / (frame.rgba.size() / 4);
+        const double share = static_cast<double>(changed) / static_cast<double>(frame.rgba.size() / 4);
         if (share > PIXEL_SHARE_TOLERANCE) {
             const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "screens";
             std::filesystem::create_directories(out);
