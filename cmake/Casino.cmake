@@ -5,10 +5,10 @@ target_compile_options(casino_options INTERFACE -Wall -Wextra)
 if(CASINO_WERROR)
   target_compile_options(casino_options INTERFACE -Werror)
 endif()
-# The warnings the code is kept clean of besides -Wall -Wextra. Not yet: -Wshadow and
-# -Wconversion, which the code does not pass today.
+# The warnings the code is kept clean of besides -Wall -Wextra.
 if(CASINO_STRICT_WARNINGS)
-  target_compile_options(casino_options INTERFACE -Wold-style-cast -Wnon-virtual-dtor)
+  target_compile_options(casino_options INTERFACE
+    -Wold-style-cast -Wnon-virtual-dtor -Wshadow -Wconversion)
 endif()
 if(CASINO_SANITIZE)
   target_compile_options(casino_options INTERFACE
