@@ -10,6 +10,12 @@ if(CASINO_STRICT_WARNINGS)
   target_compile_options(casino_options INTERFACE
     -Wold-style-cast -Wnon-virtual-dtor -Wshadow -Wconversion)
 endif()
+# GCC 12, when it optimises, reports -Wrestrict inside its own std::string concatenation
+# (GCC bug 105651): nothing in this code to mend, so the optimised builds leave that one out.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13 AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  target_compile_options(casino_options INTERFACE -Wno-restrict)
+endif()
 if(CASINO_SANITIZE)
   target_compile_options(casino_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
