@@ -5,10 +5,16 @@ target_compile_options(casino_options INTERFACE -Wall -Wextra)
 if(CASINO_WERROR)
   target_compile_options(casino_options INTERFACE -Werror)
 endif()
-# The warnings the code is kept clean of besides -Wall -Wextra. Not yet: -Wshadow and
-# -Wconversion, which the code does not pass today.
+# The warnings the code is kept clean of besides -Wall -Wextra.
 if(CASINO_STRICT_WARNINGS)
-  target_compile_options(casino_options INTERFACE -Wold-style-cast -Wnon-virtual-dtor)
+  target_compile_options(casino_options INTERFACE
+    -Wold-style-cast -Wnon-virtual-dtor -Wshadow -Wconversion)
+endif()
+# GCC 12, when it optimises, reports -Wrestrict inside its own std::string concatenation
+# (GCC bug 105651): nothing in this code to mend, so the optimised builds leave that one out.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13 AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  target_compile_options(casino_options INTERFACE -Wno-restrict)
 endif()
 if(CASINO_SANITIZE)
   target_compile_options(casino_options INTERFACE

@@ -50,9 +50,9 @@ TEST_F(CashierSessionTest, TheContactFormReachesTheConfiguredWebForm)
                    "tap " + FORM + "Button_Send\n"
                    "wait-text \"Thank you\" within 5\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    standin.server->State().With([](Standin::StateData& data) {
-        ASSERT_EQ(data.registrations.size(), 1u);
-        EXPECT_EQ(data.registrations[0].name, "Ann <Lee>");
-        EXPECT_EQ(data.registrations[0].mailFrom, "ann@example.com");
+    standin.server->State().With([](Standin::StateData& state) {
+        ASSERT_EQ(state.registrations.size(), 1u);
+        EXPECT_EQ(state.registrations[0].name, "Ann <Lee>");
+        EXPECT_EQ(state.registrations[0].mailFrom, "ann@example.com");
     });
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
@@ -31,6 +32,27 @@ std::string EnterLobbySteps(const std::string& accessCode)
            "wait-page SceneLobbyPage\n"
            // The player's data is answered by the next poll of the requests.
            "wait 1\n";
+}
+
+std::int64_t WholeEntries(double entries)
+{
+    // 2^53: every whole count below it is a double of its own.
+    constexpr double EXACT = 9007199254740992.0;
+    if (!(std::fabs(entries) < EXACT) || std::trunc(entries) != entries) {
+        ADD_FAILURE() << "not a whole count of entries: " << entries;
+        return 0;
+    }
+    return static_cast<std::int64_t>(entries);
+}
+
+std::string MoneyText(std::int64_t entries)
+{
+    // In unsigned arithmetic, so that the most negative count has a magnitude too.
+    const std::uint64_t magnitude =
+        entries < 0 ? 0 - static_cast<std::uint64_t>(entries) : static_cast<std::uint64_t>(entries);
+    const std::uint64_t cents = magnitude % 100;
+    return (entries < 0 ? "-" : "") + std::to_string(magnitude / 100) + (cents < 10 ? ".0" : ".") +
+           std::to_string(cents);
 }
 
 TempDirectory::TempDirectory(const std::string& prefix)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -38,6 +39,12 @@ inline constexpr const char* CANCEL_THE_HIDDEN_GAME = "wait 5\n"
 std::string SignInSteps(const std::string& accessCode);
 // Sign-in, the privacy page accepted, the lobby with the player's balances.
 std::string EnterLobbySteps(const std::string& accessCode);
+
+// A bet or balance the games hold in double entries, as the whole count the stand-in books:
+// the test fails on a value with a fraction or beyond 2^53, which no count holds exactly.
+std::int64_t WholeEntries(double entries);
+// Entries as the lobby shows the win balance: the count in hundredths with two decimals ("12.50").
+std::string MoneyText(std::int64_t entries);
 
 // A fresh data directory, removed again at the end.
 class TempDirectory {

@@ -532,8 +532,9 @@ TEST_F(FishGameTest, TheLockOnPopupGivesTheEnergyWeaponThePickedKindsInPickOrder
         auto received = fishServer->Control("GET", "received");
         if (!received) return false;
         for (const auto& entry : nlohmann::json::parse(received.Value())) {
-            const auto& data = entry.value("data", nlohmann::json::object());
-            if (entry.value("type", "") == "WeaponShoot" && data.value("weaponType", "") == "Energy") named = data;
+            const auto& payload = entry.value("data", nlohmann::json::object());
+            if (entry.value("type", "") == "WeaponShoot" && payload.value("weaponType", "") == "Energy")
+                named = payload;
         }
         return !named.is_null();
     })) << TraceText();
@@ -806,8 +807,8 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
         auto received = fishServer->Control("GET", "received");
         if (!received) return false;
         for (const auto& entry : nlohmann::json::parse(received.Value())) {
-            const auto& data = entry.value("data", nlohmann::json::object());
-            if (entry.value("type", "") == "WeaponShoot" && data.value("weaponType", "") == "Laser") shot = data;
+            const auto& payload = entry.value("data", nlohmann::json::object());
+            if (entry.value("type", "") == "WeaponShoot" && payload.value("weaponType", "") == "Laser") shot = payload;
         }
         return !shot.is_null();
     })) << TraceText();
@@ -1056,7 +1057,7 @@ TEST_F(FishGameTest, EachSeatControlPressedOnTheFieldSendsItsMessageAndShowsTheA
     };
     // The latest message of `type` the stand-in received once there are `count` of them.
     const auto received = [&](const char* type, int count) {
-        nlohmann::json data;
+        nlohmann::json latest;
         EXPECT_TRUE(NetFramesUntil([&] {
             auto all = fishServer->Control("GET", "received");
             if (!all) return false;
@@ -1064,13 +1065,13 @@ TEST_F(FishGameTest, EachSeatControlPressedOnTheFieldSendsItsMessageAndShowsTheA
             for (const auto& entry : nlohmann::json::parse(all.Value())) {
                 if (entry.value("type", "") != type) continue;
                 ++seen;
-                data = entry["data"];
+                latest = entry["data"];
             }
             return seen >= count;
         })) << type
             << " " << count << "\n"
             << TraceText();
-        return data;
+        return latest;
     };
     const auto shown = [&](const char* path) {
         Engine::Transform* found = seat.Object()->GetTransform().Find(path);

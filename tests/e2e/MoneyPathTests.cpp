@@ -168,7 +168,7 @@ TEST_F(PaylineMoney, AResultWithAnAmountBeyondSixtyFourBitEntriesIsRefusedAsUnre
         ScriptAmount(amount);
         ASSERT_TRUE(Spin()) << TraceText();
         // The local losing spin: the balances of the bet outcome, no win, the win balance as it was.
-        balance -= machine->TotalBet();
+        balance -= WholeEntries(machine->TotalBet());
         ExpectShown(std::to_string(balance), "0", "1000000000000000.00");
     }
     EXPECT_EQ(StoredBalances(ADA).first, balance);
@@ -190,7 +190,7 @@ TEST_F(PaylineMoney, ABetWhoseAnswerIsLostIsFollowedByTheBalancesTheServerHolds)
     EXPECT_EQ(Label(BALANCE), "5000");
     LoseTheNextAnswer(Faults(), route, "bet");
     ASSERT_TRUE(Spin()) << TraceText();
-    const std::int64_t booked = 5000 - machine->TotalBet();
+    const std::int64_t booked = 5000 - WholeEntries(machine->TotalBet());
     EXPECT_TRUE(FramesUntil([&] { return Label(BALANCE) == std::to_string(booked); }, 3600)) << Label(BALANCE) << "\n"
                                                                                              << TraceText();
     EXPECT_EQ(StoredBalances(ADA).first, booked) << "the stand-in booked the stake";
@@ -199,7 +199,7 @@ TEST_F(PaylineMoney, ABetWhoseAnswerIsLostIsFollowedByTheBalancesTheServerHolds)
     EXPECT_DOUBLE_EQ(game->GetPlayerMoney().Money(), static_cast<double>(booked));
     ASSERT_TRUE(Spin()) << TraceText();
     ASSERT_TRUE(FramesUntil([&] { return !machine->IsSpinning && machine->endedSpining; }, 3600)) << TraceText();
-    EXPECT_EQ(StoredBalances(ADA).first, booked - machine->TotalBet());
+    EXPECT_EQ(StoredBalances(ADA).first, booked - WholeEntries(machine->TotalBet()));
     EXPECT_EQ(Label(BALANCE), std::to_string(StoredBalances(ADA).first));
 }
 

@@ -78,4 +78,4 @@ TEST_P(PickACoinGame, PicksACoinAfterAFlaggedSpinAndPlaysItsRoundToTheTotal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, PickACoinGame, testing::ValuesIn(MEMBERS),
-                         [](const testing::TestParamInfo<Member>& info) { return std::string(info.param.folder); });
+                         [](const testing::TestParamInfo<Member>& member) { return std::string(member.param.folder); });

@@ -127,18 +127,18 @@ void PrizeWheelGames::PaidSpin(const WheelGame& g)
 void PrizeWheelGames::BigWin(const WheelGame& g)
 {
     ASSERT_NO_FATAL_FAILURE(Open(g));
-    const Standin::PaylineGameData data = Standin::RespinBackendData(g.code);
+    const Standin::PaylineGameData backend = Standin::RespinBackendData(g.code);
     // The first reel's stop-0 symbol on the stop line of every reel: five of a kind.
     std::vector<int> stops{0};
-    for (std::size_t r = 1; r < data.strips.size(); ++r) {
-        const auto& strip = data.strips[r];
-        const auto at = std::find(strip.begin(), strip.end(), data.strips[0][0]);
+    for (std::size_t r = 1; r < backend.strips.size(); ++r) {
+        const auto& strip = backend.strips[r];
+        const auto at = std::find(strip.begin(), strip.end(), backend.strips[0][0]);
         ASSERT_NE(at, strip.end()) << "reel " << r;
         stops.push_back(static_cast<int>(at - strip.begin()));
     }
     std::vector<Slots::WinLineSummary> lines;
     double reward = 0;
-    for (const auto& line : Standin::ComputeWinLines(data, stops, 0, 1)) {
+    for (const auto& line : Standin::ComputeWinLines(backend, stops, 0, 1)) {
         lines.push_back({static_cast<int>(line.icons.size()), line.winValue});
         reward += line.winValue;
     }

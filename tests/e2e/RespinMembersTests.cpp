@@ -97,8 +97,8 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
         EXPECT_EQ(earned, std::vector<double>{expected});
         ASSERT_TRUE(machine.LastSpinResult());
         EXPECT_EQ(machine.LastSpinResult()->resultMatrix, stops);
-        balance -= machine.TotalBet();
-        win += static_cast<std::int64_t>(expected);
+        balance -= WholeEntries(machine.TotalBet());
+        win += WholeEntries(expected);
         EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win)) << "the bet was taken under " << g.code;
         if (g.frameByFrame) {
             // The panel's first blink step: its frames lit, their symbols animating, the still
@@ -127,7 +127,7 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
         ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && !Game(g.mainApp); }))
             << TraceText();
         ran = Run(std::string("wait-page SceneLobbyPage within 5\nwait 2\nexpect-text-at ") + ENTRIES + " " +
-                  std::to_string(balance) + "\nexpect-text-at " + WIN + " " + fmt::format("{:.2f}", win / 100.0) + "\n");
+                  std::to_string(balance) + "\nexpect-text-at " + WIN + " " + MoneyText(win) + "\n");
         EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         // The lobby offers its phone bonus again on the way back; the player closes it.
         if (Run("expect-popup PhoneBonusPopup\n").Ok()) {

@@ -65,4 +65,4 @@ TEST_P(ServerTriggerMember, PlaysAFlaggedRoundFromItsTileAndGoesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, ServerTriggerMember, testing::ValuesIn(MEMBERS),
-                         [](const testing::TestParamInfo<Member>& info) { return std::string(info.param.folder); });
+                         [](const testing::TestParamInfo<Member>& member) { return std::string(member.param.folder); });

@@ -49,12 +49,12 @@ TEST_F(SessionTest, APlayerSignsInSeesTheLobbyAndSignsOut)
                    "wait-text \"LOGGED OFF\"\n"
                    "expect-no-page SceneLobbyPage\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    const std::string trace = TraceText();
+    const std::string traced = TraceText();
     for (const char* line : {"page LoginPage", "popup GameInfoPopup: CONNECTED TO SERVER", "signed in",
                              "page PrivacyPolicyPage", "state MAIN_MENU", "page SceneLobbyPage",
                              "balance 5000 entries, win 12.50", "jackpots 1: 125.50, 2: 480.25, 3: 2050.00, 4: 10000.00",
                              "games list: ", "signed out", "state LOG_IN"}) {
-        EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
+        EXPECT_NE(traced.find(line), std::string::npos) << line << "\n" << traced;
     }
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
 }
@@ -168,9 +168,9 @@ TEST_F(SessionTest, TheDemoSessionRunsAsScripted)
     const auto [balance, winBalance] = StoredBalances(ADA);
     EXPECT_GT(balance, ADA_STORED.first);
     EXPECT_GE(winBalance, ADA_STORED.second);
-    const std::string trace = TraceText();
+    const std::string traced = TraceText();
     for (const char* line : {"scene IrrikOzor", "game spins", "game spin ends", "game reports LoadLobby", "signed out"}) {
-        EXPECT_NE(trace.find(line), std::string::npos) << line;
+        EXPECT_NE(traced.find(line), std::string::npos) << line;
     }
     // The script's own screenshots, and one for each page and popup change, in the session's folder.
     EXPECT_TRUE(std::filesystem::exists(screens / "lobby.png"));
@@ -213,11 +213,11 @@ TEST_F(SessionTest, AGameOpensFromItsTileOverTheLobby)
                    "expect-no-page SceneLobbyPage\n"
                    "expect-no-popup LoadingPopup\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    const std::string trace = TraceText();
-    const std::size_t loaded = trace.find("game reports GameLoaded");
-    EXPECT_NE(trace.find("scene IrrikOzor"), std::string::npos) << trace;
-    ASSERT_NE(loaded, std::string::npos) << trace;
-    EXPECT_NE(trace.find("state GAME", loaded), std::string::npos) << trace;
+    const std::string traced = TraceText();
+    const std::size_t loaded = traced.find("game reports GameLoaded");
+    EXPECT_NE(traced.find("scene IrrikOzor"), std::string::npos) << traced;
+    ASSERT_NE(loaded, std::string::npos) << traced;
+    EXPECT_NE(traced.find("state GAME", loaded), std::string::npos) << traced;
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
 }
 
@@ -258,9 +258,9 @@ TEST_F(SessionTest, AGameThatCannotStartStaysBehindTheLoadingPopupUntilThePlayer
     Faults().Add(missing);
     auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR + CANCEL_THE_HIDDEN_GAME);
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    const std::string trace = TraceText();
-    EXPECT_EQ(trace.find("GameLoaded"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("lobby tells the game ForceDispose"), std::string::npos) << trace;
+    const std::string traced = TraceText();
+    EXPECT_EQ(traced.find("GameLoaded"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("lobby tells the game ForceDispose"), std::string::npos) << traced;
     EXPECT_EQ(StoredBalances(ADA), ADA_STORED);
 
     // The lobby is usable again: the same game can be asked for once more.

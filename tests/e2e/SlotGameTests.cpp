@@ -47,7 +47,7 @@ TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); }));
     EXPECT_EQ(earned, std::vector<double>{250});
-    const std::int64_t balance = 5000 - machine.TotalBet();
+    const std::int64_t balance = 5000 - WholeEntries(machine.TotalBet());
     EXPECT_GE(machine.TotalBet(), 10);
     EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), static_cast<double>(balance));
     EXPECT_DOUBLE_EQ(game.GetPlayerMoney().TotalWinMoney(), 1500);
@@ -85,10 +85,10 @@ TEST_F(SlotGameTest, AGameTemplateThatCannotBeReadLeavesTheGameHiddenBehindTheLo
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR + CANCEL_THE_HIDDEN_GAME);
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    const std::string trace = TraceText();
-    EXPECT_NE(trace.find("slots.json: malformed JSON"), std::string::npos) << trace;
-    EXPECT_EQ(trace.find("GameLoaded"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("lobby tells the game ForceDispose"), std::string::npos) << trace;
+    const std::string traced = TraceText();
+    EXPECT_NE(traced.find("slots.json: malformed JSON"), std::string::npos) << traced;
+    EXPECT_EQ(traced.find("GameLoaded"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("lobby tells the game ForceDispose"), std::string::npos) << traced;
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
 }
 
@@ -122,7 +122,7 @@ TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTo
     machine.OnFreeSpinsUpdated.Add([&](int left) { freeSpinsShown.push_back(left); });
     ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    const std::int64_t stake = machine.TotalBet();
+    const std::int64_t stake = WholeEntries(machine.TotalBet());
 
     // Announced, played at multiplier 2 without stake, and closed by the total popup.
     Engine::Transform* popup = nullptr;

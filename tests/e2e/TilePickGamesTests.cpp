@@ -193,6 +193,6 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, TilePickGame, testing::ValuesIn(GAMES),
-                         [](const testing::TestParamInfo<TileGame>& info) {
-                             return std::string(info.param.listed.folder);
+                         [](const testing::TestParamInfo<TileGame>& game) {
+                             return std::string(game.param.listed.folder);
                          });

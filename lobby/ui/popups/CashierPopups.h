@@ -62,6 +62,7 @@ private:
 class BuyMoneyPopup final : public CashierPopupBase {
 public:
     using CashierPopupBase::CashierPopupBase;
+    using CashierPopupBase::Show;
     void Init() override;
     void Build() override;
     void Show() override;
@@ -75,6 +76,7 @@ private:
 class PurchasesPopup final : public CashierPopupBase {
 public:
     using CashierPopupBase::CashierPopupBase;
+    using CashierPopupBase::Show;
     void Init() override;
     void Build() override;
     void Show() override;

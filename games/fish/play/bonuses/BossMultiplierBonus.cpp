@@ -58,7 +58,7 @@ void BossMultiplierBonus::GameEventReceivedEventHandler(Engine::Socket*, const G
     // One result per bonus.
     if (!data || data->id != Id || _resulted || !_vfxController) return;
     _resulted = true;
-    _bet = static_cast<int>(Helpers::Math::ToEntries(data->bet, true));
+    _bet = Helpers::Math::ToEntries(data->bet, true);
     _multiplier = data->multiplier;
     _wonAmount = data->wonAmount;
     _seat = PlayerById(data->playerId);

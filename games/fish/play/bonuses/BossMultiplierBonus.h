@@ -3,6 +3,8 @@
 #include "engine/core/Math.h"
 #include "games/fish/play/bonuses/Bonus.h"
 
+#include <cstdint>
+
 namespace Quastrodel::Tuzmerel::Gameplay {
 
 // The boss multiplier on a boss: the server's result starts the boss's death show (where it has
@@ -19,7 +21,7 @@ public:
 
 private:
     Engine::Vector3 _ownerPosition{};
-    int _bet = 0;
+    std::int64_t _bet = 0;
     int _multiplier = 0;
     double _wonAmount = 0.0;
     Player* _seat = nullptr;

@@ -7,6 +7,7 @@
 #include "games/fish/play/effects/RopeBonusVFX.h"
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/objects/IObjectBase.h"
+#include "games/fish/play/objects/Math.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "games/fish/play/seats/Player.h"
@@ -93,8 +94,8 @@ bool RopeBonus::TakeCatch(const GameEvent& gameEvent, Networking::ServerGameplay
     if (!data || data->id != Id || _isRunning) return false;
     _hitCountNormal = data->hitCountNormal;
     _hitCountMadness = data->hitCountMadness;
-    _winPerHit = static_cast<float>(data->winPerHit * 100.0);
-    _totalWin = static_cast<float>(data->totalWin * 100.0);
+    _winPerHit = data->winPerHit * 100.0;
+    _totalWin = data->totalWin * 100.0;
     Action(PlayerById(data->playerId));
     return true;
 }
@@ -244,6 +245,6 @@ void RopeBonus::StopSound(const char* sound) const
     if (_vfxController) _vfxController->StopSound(sound);
 }
 
-int RopeBonus::RoundedWin(float value) { return static_cast<int>(std::nearbyint(value)); }
+std::int64_t RopeBonus::RoundedWin(double value) { return Helpers::Math::TruncatedEntries(std::nearbyint(value)); }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -3,6 +3,7 @@
 #include "engine/tween/Tween.h"
 #include "games/fish/play/bonuses/Bonus.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -101,12 +102,13 @@ protected:
     void PlaySound(const char* sound) const;
     void StopSound(const char* sound) const;
     // The banner's win: rounded to the nearest integer, halves to even.
-    static int RoundedWin(float value);
+    static std::int64_t RoundedWin(double value);
 
     int _hitCountNormal = 0;
     int _hitCountMadness = 0;
-    float _winPerHit = 0.0f;
-    float _totalWin = 0.0f;
+    // In entries, kept in double: a float holds whole entries only up to 2^24.
+    double _winPerHit = 0.0;
+    double _totalWin = 0.0;
     const Data::BossInfo* _bossInfo = nullptr;
     Engine::Vector3 _centerPosition{};
     bool _isRunning = false;

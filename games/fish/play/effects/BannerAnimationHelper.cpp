@@ -9,6 +9,7 @@
 #include "games/fish/play/data/GameplayData.h"
 #include "games/fish/play/effects/VFXBase.h"
 #include "games/fish/play/effects/VFXController.h"
+#include "games/fish/play/objects/Math.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
@@ -219,7 +220,7 @@ ActiveScorePanel::ActiveScorePanel(VFXController& vfx, Tuzmerel::Helpers::Sprite
 {
     if (!text) return;
     _textObject = &text->GetSceneObject();
-    text->SetText(static_cast<int>(startValue), false);
+    text->SetText(Helpers::Math::TruncatedEntries(startValue), false);
 }
 
 Tuzmerel::Helpers::SpriteRendererBasedText* ActiveScorePanel::Text() const
@@ -231,7 +232,8 @@ Tuzmerel::Helpers::SpriteRendererBasedText* ActiveScorePanel::Text() const
 void ActiveScorePanel::UpdateActiveScore(double totalWin, double startFrom, float duration, bool isCounterAnimatio)
 {
     if (Tuzmerel::Helpers::SpriteRendererBasedText* text = Text())
-        text->SetText(static_cast<int>(totalWin), isCounterAnimatio, {}, duration, static_cast<int>(startFrom));
+        text->SetText(Helpers::Math::TruncatedEntries(totalWin), isCounterAnimatio, {}, duration,
+                      Helpers::Math::TruncatedEntries(startFrom));
 }
 
 void ActiveScorePanel::UpdateBonusWinValue(double totalWin, double startFrom, float duration, bool isCounterAnimatio)

@@ -14,6 +14,8 @@
 #include "games/fish/shell/helpers/SpriteTexts.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -47,14 +49,25 @@ const char* BossSound(Networking::BossType type)
 
 } // namespace
 
-std::vector<int> BossMultiplierBonusVFX::InitSteps(int bet, int multiplier)
+namespace {
+// factor × bet, held to the signed 64-bit range.
+std::int64_t TimesBet(std::int64_t factor, std::int64_t bet)
 {
-    std::vector<int> steps{100 * bet};
+    std::int64_t product = 0;
+    if (!__builtin_mul_overflow(factor, bet, &product)) return product;
+    return (factor < 0) == (bet < 0) ? std::numeric_limits<std::int64_t>::max()
+                                     : std::numeric_limits<std::int64_t>::min();
+}
+} // namespace
+
+std::vector<std::int64_t> BossMultiplierBonusVFX::InitSteps(std::int64_t bet, int multiplier)
+{
+    std::vector<std::int64_t> steps{TimesBet(100, bet)};
     if (multiplier > 100) {
         const int d = (multiplier - 100) / 5;
-        for (int i = 1; i <= 4; ++i) steps.push_back((100 + i * d) * bet);
+        for (int i = 1; i <= 4; ++i) steps.push_back(TimesBet(100 + i * d, bet));
     }
-    steps.push_back(multiplier * bet);
+    steps.push_back(TimesBet(multiplier, bet));
     return steps;
 }
 
@@ -140,7 +153,7 @@ void BossMultiplierBonusVFX::OnAnimationsEventHandler(const std::string& name)
 void BossMultiplierBonusVFX::PlayCurrentTextStep(bool isCount)
 {
     if (_currentStep >= static_cast<int>(_steps.size())) return;
-    const int value = _steps[static_cast<std::size_t>(_currentStep)];
+    const std::int64_t value = _steps[static_cast<std::size_t>(_currentStep)];
     auto* text = _counter ? _counter->GetComponent<Tuzmerel::Helpers::SpriteRendererBasedText>() : nullptr;
     if (text)
         text->SetText(

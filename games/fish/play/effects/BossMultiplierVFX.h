@@ -7,6 +7,7 @@
 #include "games/fish/shell/net/Enums.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 // boss of that kind that was won where it stood.
 struct BossMultiplierData {
     Player* player = nullptr;
-    int bet = 0;
+    std::int64_t bet = 0;
     int multiplier = 0;
     Networking::BossType bossType{};
     Engine::Vector3 bossPosition{};
@@ -39,9 +40,9 @@ public:
     ~BossMultiplierBonusVFX() override;
     void Action() override;
     void Dispose(bool force) override;
-    const std::vector<int>& Steps() const { return _steps; }
+    const std::vector<std::int64_t>& Steps() const { return _steps; }
     // A multiplier above 100: six steps, else two; the first is 100 times the bet.
-    static std::vector<int> InitSteps(int bet, int multiplier);
+    static std::vector<std::int64_t> InitSteps(std::int64_t bet, int multiplier);
 
 private:
     void OnAnimationsEventHandler(const std::string& name);
@@ -50,9 +51,9 @@ private:
     void SetTrigger(const char* trigger) const;
 
     Player* _ownerPlaer;
-    std::vector<int> _steps;
+    std::vector<std::int64_t> _steps;
     int _currentStep = 0;
-    int _oldStepValue = 0;
+    std::int64_t _oldStepValue = 0;
     Engine::Ref<Engine::SceneObject> _counter;
     Engine::Ref<OnBehaviourHandler> _onBehaviourHandler;
     Engine::EventHandle _eventsHandle;

@@ -536,7 +536,7 @@ void FortuneWheelBonusVFX::ShowWin()
     const auto entries = Helpers::Math::ToEntries(_totalWin, true);
     Engine::Transform& self = _selfObject->GetTransform();
     Engine::SceneObject* number =
-        _vfxController->Show3DNumber(static_cast<int>(entries), "BigFishWinNumbers", self.Position(), 100.0f, true,
+        _vfxController->Show3DNumber(entries, "BigFishWinNumbers", self.Position(), 100.0f, true,
                                      Tuzmerel::Helpers::ObjectSorting::SortingLayer::Layer7, 10);
     if (number) {
         number->GetTransform().SetParent(&self, true);

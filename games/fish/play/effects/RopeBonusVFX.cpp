@@ -212,7 +212,7 @@ void RopeBonusVFX::SetBanner(Engine::Vector3 position, bool isOnTop, bool state,
     if (SpriteRendererBasedText* bet = TextAt(banner, "Image_BetBackground/Text_Number")) bet->SetText(betValue, false);
 }
 
-void RopeBonusVFX::RefreshBannerWonValue(int value, bool isGold)
+void RopeBonusVFX::RefreshBannerWonValue(std::int64_t value, bool isGold)
 {
     Engine::SceneObject* banner = Child("Banner");
     SpriteRendererBasedText* plain = TextAt(banner, "Image_Plate/Text_Number");

@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "games/fish/play/effects/VFXBase.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,7 +85,7 @@ public:
     // The banner at the seat, turned for a seat on top, with the seat's bet.
     void SetBanner(Engine::Vector3 position, bool isOnTop, bool state, int betValue);
     // A plain value adds to the running win, counted up over 1.5 s; a gold value shows at once.
-    void RefreshBannerWonValue(int value, bool isGold);
+    void RefreshBannerWonValue(std::int64_t value, bool isGold);
     virtual void RefreshSmashCounter(int value);
     void SetSmashCounter(bool shown);
     // Fades the smash counter out in ten steps.
@@ -103,7 +104,7 @@ public:
     void FadeBanner(float duration, std::function<void()> callback, bool stopParticles = false);
 
     Rope& GetRope() { return *_rope; }
-    int ShownWin() const { return _valueTextBaner; }
+    std::int64_t ShownWin() const { return _valueTextBaner; }
 
 protected:
     static Tuzmerel::Helpers::SpriteRendererBasedText* TextAt(Engine::SceneObject* root, const char* path);
@@ -118,7 +119,7 @@ private:
     std::function<void()> _madnessEndCallback;
     std::vector<Engine::ScopedConnection> _connections;
     Engine::Tween _bannerMove;
-    int _valueTextBaner = 0;
+    std::int64_t _valueTextBaner = 0;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

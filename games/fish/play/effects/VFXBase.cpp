@@ -245,7 +245,7 @@ void ShakeTransformsVFX::Stop()
 
 // ---- big-fish number
 
-BigFishWinNumberVFX::BigFishWinNumberVFX(VFXController& controller, Engine::Transform* parent, int number,
+BigFishWinNumberVFX::BigFishWinNumberVFX(VFXController& controller, Engine::Transform* parent, std::int64_t number,
                                          Engine::Vector3 worldPosition)
     : VFXBase(controller, nullptr, nullptr)
 {

@@ -8,6 +8,7 @@
 #include "engine/skeleton/Fwd.h"
 #include "engine/tween/Tween.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -159,7 +160,7 @@ class BigFishWinNumberVFX : public VFXBase {
 public:
     static constexpr const char* TEMPLATE = "Prefabs/Gameplay/VFX/AtlasBasedImage_BigFishWin";
     BigFishWinNumberVFX() = default;
-    BigFishWinNumberVFX(VFXController& controller, Engine::Transform* parent, int number,
+    BigFishWinNumberVFX(VFXController& controller, Engine::Transform* parent, std::int64_t number,
                         Engine::Vector3 worldPosition);
     virtual void UpdatePosition(Engine::Vector3 position);
     void Dispose(bool force) override;

@@ -233,8 +233,8 @@ void VFXController::DestroyAtLoopPoint(Engine::SceneObject& object)
 
 // ---- numbers
 
-Engine::SceneObject* VFXController::Show3DNumber(int number, std::string_view fontType, Engine::Vector3 worldPosition,
-                                                 float duration, bool countAnimation,
+Engine::SceneObject* VFXController::Show3DNumber(std::int64_t number, std::string_view fontType,
+                                                 Engine::Vector3 worldPosition, float duration, bool countAnimation,
                                                  ObjectSorting::SortingLayer sortingLayer, unsigned layer)
 {
     const Data::DynamicTextPrefabs* font = _context.data ? _context.data->GetFontInfoByType(fontType) : nullptr;
@@ -273,8 +273,8 @@ Engine::SceneObject* VFXController::Show3DNumber(int number, std::string_view fo
     return object;
 }
 
-BigFishWinNumberVFX* VFXController::ShowFishWinNumber(int number, Engine::Vector3 worldPosition, Player* player,
-                                                      int fishId, int, const std::string& scoreType)
+BigFishWinNumberVFX* VFXController::ShowFishWinNumber(std::int64_t number, Engine::Vector3 worldPosition,
+                                                      Player* player, int fishId, int, const std::string& scoreType)
 {
     const Data::FishSettings* settings = _context.data ? _context.data->GetFishSettingsByTypeId(fishId) : nullptr;
     if (!settings || settings->typeId == NO_NUMBER_FISH) return nullptr;
@@ -460,8 +460,9 @@ Engine::SceneObject* VFXController::PlayBonusBannerEffectAnimation(Networking::B
     if (Engine::Transform* parent = GeneralParent()) banner->GetTransform().SetParent(parent, true);
     if (!isMultiplierBonus && owner) {
         const Engine::Vector3 at = textPivot ? textPivot->Position() : banner->GetTransform().Position();
-        Engine::SceneObject* bet = Show3DNumber(static_cast<int>(owner->GetBetValue()), "SilverNumbersForBanners", at,
-                                                -1.0f, false, ObjectSorting::SortingLayer::Layer2, 7);
+        Engine::SceneObject* bet =
+            Show3DNumber(Helpers::Math::TruncatedEntries(owner->GetBetValue()), "SilverNumbersForBanners", at, -1.0f,
+                         false, ObjectSorting::SortingLayer::Layer2, 7);
         if (bet) {
             if (SpriteRendererBasedText* text = TextOf(bet)) text->isCentering = true;
             if (textPivot) bet->GetTransform().SetParent(textPivot, true);
@@ -586,8 +587,8 @@ void VFXController::SpawnTotalWinObject(Player* owner, double totalWin, std::opt
     const double first = totalWin / (multiplier ? *multiplier : 1.0);
     Engine::Transform* pivot = transform.Find("Container/Text_Pivot");
     Engine::SceneObject* number =
-        Show3DNumber(static_cast<int>(first), "ScoreWinNumbers", pivot ? pivot->Position() : at, -1.0f, true,
-                     ObjectSorting::SortingLayer::Layer5, 10);
+        Show3DNumber(Helpers::Math::TruncatedEntries(first), "ScoreWinNumbers", pivot ? pivot->Position() : at, -1.0f,
+                     true, ObjectSorting::SortingLayer::Layer5, 10);
     if (number && pivot) number->GetTransform().SetParent(pivot, true);
     if (Engine::Transform* model = transform.Find("Container/Model")) {
         const Engine::Vector3 m = model->Position();
@@ -599,7 +600,8 @@ void VFXController::SpawnTotalWinObject(Player* owner, double totalWin, std::opt
             tweens,
             [ref = Engine::Ref<Engine::SceneObject>(number), first, totalWin] {
                 if (SpriteRendererBasedText* text = TextOf(ref.Get()))
-                    text->SetText(static_cast<int>(totalWin), true, {}, 1.5f, static_cast<int>(first));
+                    text->SetText(Helpers::Math::TruncatedEntries(totalWin), true, {}, 1.5f,
+                                  Helpers::Math::TruncatedEntries(first));
             },
             3.5f);
     }
@@ -638,9 +640,9 @@ void VFXController::SpawnRocketTotalWinObject(Player* owner, double totalWin)
     if (!plaque || !_context.engine) return;
     Engine::Transform& transform = plaque->GetTransform();
     Engine::Transform* pivot = transform.Find("Container/Text_Pivot");
-    Engine::SceneObject* number =
-        Show3DNumber(static_cast<int>(totalWin), "ScoreWinNumbers", pivot ? pivot->Position() : transform.Position(),
-                     -1.0f, false, ObjectSorting::SortingLayer::Layer5, 12);
+    Engine::SceneObject* number = Show3DNumber(Helpers::Math::TruncatedEntries(totalWin), "ScoreWinNumbers",
+                                               pivot ? pivot->Position() : transform.Position(), -1.0f, false,
+                                               ObjectSorting::SortingLayer::Layer5, 12);
     if (number) {
         if (pivot) number->GetTransform().SetParent(pivot, true);
         if (SpriteRendererBasedText* text = TextOf(number)) text->isCentering = true;
@@ -726,8 +728,8 @@ void VFXController::UpdateBonusWinValue(int playerId, double totalWin, double, f
     FirestormBanner& banner = _firestormBanners[playerId];
     banner.currentFirestormWin += totalWin;
     if (SpriteRendererBasedText* text = TextOf(banner.activeBonusScoreBasedText.Get())) {
-        text->SetText(static_cast<int>(banner.currentFirestormWin), isCounterAnimatio, {}, duration,
-                      static_cast<int>(banner.tempFirestormWin));
+        text->SetText(Helpers::Math::TruncatedEntries(banner.currentFirestormWin), isCounterAnimatio, {}, duration,
+                      Helpers::Math::TruncatedEntries(banner.tempFirestormWin));
     }
     banner.tempFirestormWin = banner.currentFirestormWin;
 }

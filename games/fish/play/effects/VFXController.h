@@ -13,6 +13,7 @@
 
 #include <any>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -98,11 +99,11 @@ public:
 
     // A number in a sprite font at a world position; destroyed `duration` seconds later (after
     // its count when counting) unless the duration is 0 or less. Null without the font.
-    Engine::SceneObject* Show3DNumber(int number, std::string_view fontType, Engine::Vector3 worldPosition,
+    Engine::SceneObject* Show3DNumber(std::int64_t number, std::string_view fontType, Engine::Vector3 worldPosition,
                                       float duration, bool countAnimation,
                                       Tuzmerel::Helpers::ObjectSorting::SortingLayer sortingLayer, unsigned layer);
     // A caught fish's win in entries at a world position; the big-fish number effect, or null.
-    virtual BigFishWinNumberVFX* ShowFishWinNumber(int number, Engine::Vector3 worldPosition, Player* player,
+    virtual BigFishWinNumberVFX* ShowFishWinNumber(std::int64_t number, Engine::Vector3 worldPosition, Player* player,
                                                    int fishId, int coinCount, const std::string& scoreType);
 
     // Registered effects.

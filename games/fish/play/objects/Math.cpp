@@ -1,6 +1,7 @@
 #include "games/fish/play/objects/Math.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Quastrodel::Tuzmerel::Gameplay::Helpers {
 
@@ -45,6 +46,16 @@ std::int64_t Math::ToEntries(double value, bool roundDigits)
 double Math::GetWonAmount(double value, bool forceEntries)
 {
     return forceEntries ? static_cast<double>(ToEntries(value, true)) : RoundToCents(value);
+}
+
+std::int64_t Math::TruncatedEntries(double entries)
+{
+    // 2^63: the first whole count above the signed 64-bit range.
+    constexpr double LIMIT = 9223372036854775808.0;
+    if (std::isnan(entries)) return 0;
+    if (entries >= LIMIT) return std::numeric_limits<std::int64_t>::max();
+    if (entries < -LIMIT) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(entries);
 }
 
 } // namespace Quastrodel::Tuzmerel::Gameplay::Helpers

@@ -28,6 +28,9 @@ public:
     static std::int64_t ToEntries(double value, bool roundDigits);
     // With `forceEntries` the entries of ToEntries; without, the amount rounded to 2 decimals.
     static double GetWonAmount(double value, bool forceEntries);
+    // An amount in entries as the whole number a win or bet text shows: truncated toward zero,
+    // held to the signed 64-bit range, 0 for a value that is not a number.
+    static std::int64_t TruncatedEntries(double entries);
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay::Helpers

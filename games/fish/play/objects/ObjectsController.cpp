@@ -97,8 +97,8 @@ ObjectsEffects EffectsOf(VFXController& vfx, const PlayerSeats& seats)
     effects.showFishWinNumber = [&vfx, &seats](std::int64_t number, Engine::Vector3 at, int playerId, int typeId,
                                                int coins,
                                                std::string_view scoreType) -> std::shared_ptr<IWinNumberEffect> {
-        BigFishWinNumberVFX* effect = vfx.ShowFishWinNumber(static_cast<int>(number), at, seats.Get(playerId), typeId,
-                                                            coins, std::string(scoreType));
+        BigFishWinNumberVFX* effect =
+            vfx.ShowFishWinNumber(number, at, seats.Get(playerId), typeId, coins, std::string(scoreType));
         return effect ? std::make_shared<WinNumber>(*effect) : nullptr;
     };
     effects.updateBonusWinValue = [&vfx](int playerId, double value, double from, float duration) {

@@ -14,7 +14,6 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
 
 using Networking::WeaponType;
-constexpr float FRAME = Testing::SeatRig::FRAME;
 using Testing::SeatRig;
 
 // A weapon's animation records: each name with its number of frames, all at `frameRate`.

@@ -12,8 +12,10 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace Quastrodel::Tuzmerel::Helpers {
@@ -47,12 +49,29 @@ void ReadFont(const Engine::FieldReader& fields, std::vector<SpriteRendererBased
     }
 }
 
-std::optional<int> ReadInt(const std::string& text)
+std::optional<std::int64_t> ReadInt(const std::string& text)
 {
-    int value = 0;
+    std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
     return value;
+}
+
+// The number a count from `start` to `end` shows at `progress` (0 to 1): whole steps of the
+// distance between them, reckoned without overflow for any two 64-bit counts; `end` exactly at 1.
+std::int64_t CountedValue(std::int64_t start, std::int64_t end, float progress)
+{
+    if (progress >= 1.0f) return end;
+    if (!(progress > 0.0f)) return start;
+    const bool up = end >= start;
+    const std::uint64_t span = up ? static_cast<std::uint64_t>(end) - static_cast<std::uint64_t>(start)
+                                  : static_cast<std::uint64_t>(start) - static_cast<std::uint64_t>(end);
+    // Below 1 the product stays below 2^64, so the conversion back is defined.
+    const double step = std::floor(static_cast<double>(span) * static_cast<double>(progress) + 0.5);
+    const std::uint64_t offset = std::min(span, static_cast<std::uint64_t>(step));
+    const std::uint64_t value =
+        up ? static_cast<std::uint64_t>(start) + offset : static_cast<std::uint64_t>(start) - offset;
+    return static_cast<std::int64_t>(value);
 }
 
 Engine::Color ReadColor(const Engine::FieldReader& fields, std::string_view name, Engine::Color fallback)
@@ -210,14 +229,15 @@ void SpriteRendererBasedText::SetText(const std::string& value, bool fade)
     }
 }
 
-void SpriteRendererBasedText::SetText(int number, bool countAnimation, std::function<void()> countAnimationCallback,
-                                      float animationDuration, int startFrom, bool fade, bool increase)
+void SpriteRendererBasedText::SetText(std::int64_t number, bool countAnimation,
+                                      std::function<void()> countAnimationCallback, float animationDuration,
+                                      std::int64_t startFrom, bool fade, bool increase)
 {
     if (!countAnimation) {
         SetText(std::to_string(number), fade);
         return;
     }
-    int start = startFrom;
+    std::int64_t start = startFrom;
     if (increase) {
         start = ReadInt(text).value_or(0);
         fade = false;
@@ -226,14 +246,15 @@ void SpriteRendererBasedText::SetText(int number, bool countAnimation, std::func
     if (_countingTween.IsActive()) _countingTween.Kill();
     Engine::TweenFactory* tweens = Tweens();
     if (!tweens) return;
-    auto shown = std::make_shared<int>(start);
-    _countingTween = tweens->DOValue(static_cast<float>(start), static_cast<float>(number), animationDuration,
-                                     [this, shown](float v) {
-                                         const int value = static_cast<int>(std::lround(v));
-                                         if (value == *shown) return;
-                                         *shown = value;
-                                         SetText(std::to_string(value), false);
-                                     });
+    // The tween drives the count's progress, not the number itself: a float holds whole
+    // numbers exactly only up to 2^24.
+    auto shown = std::make_shared<std::int64_t>(start);
+    _countingTween = tweens->DOValue(0.0f, 1.0f, animationDuration, [this, shown, start, number](float progress) {
+        const std::int64_t value = CountedValue(start, number, progress);
+        if (value == *shown) return;
+        *shown = value;
+        SetText(std::to_string(value), false);
+    });
     _countingTween.OnComplete([this, callback = std::move(countAnimationCallback)] {
         _countingTween = {};
         if (callback) callback();

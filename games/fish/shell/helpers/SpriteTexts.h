@@ -10,6 +10,7 @@
 #include "engine/ui/Fwd.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,8 +47,8 @@ public:
     void SetText(const std::string& value, bool fade = false);
     // Shows `number`, or counts to it over `animationDuration` from `startFrom` (from the shown
     // number when `increase`), then calls `countAnimationCallback`.
-    void SetText(int number, bool countAnimation, std::function<void()> countAnimationCallback = {},
-                 float animationDuration = 1.0f, int startFrom = 0, bool fade = false, bool increase = false);
+    void SetText(std::int64_t number, bool countAnimation, std::function<void()> countAnimationCallback = {},
+                 float animationDuration = 1.0f, std::int64_t startFrom = 0, bool fade = false, bool increase = false);
     // Removes every glyph; with `all` also stops a count (without its callback).
     void Clean(bool all);
     // The font entry of `glyph`: a comma is looked up as a full stop and either stands in for

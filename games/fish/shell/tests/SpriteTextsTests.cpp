@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Quastrodel::Tuzmerel::Helpers {
 namespace {
@@ -104,6 +106,44 @@ TEST(SpriteRendererBasedText, ACountShowsEachNewNumberAndCallsBackOnceAtTheEnd)
     g.engine.StepFrames(30, 1.0f / 30.0f);
     EXPECT_EQ(g.text->text, "5");
     EXPECT_EQ(done, 1);
+}
+
+TEST(SpriteRendererBasedText, ACountOfAnyTwo64BitNumbersMovesOneWayAndEndsOnItsTarget)
+{
+    struct Case {
+        std::int64_t from, to;
+        const char *shownFrom, *shownTo;
+    };
+    const Case cases[] = {
+        {0, 2147483648, "0", "2147483648"},
+        {2147483648, 2147483649, "2147483648", "2147483649"},
+        {0, 9007199254740993, "0", "9007199254740993"},
+        {-5, 9223372036854775807, "-5", "9223372036854775807"},
+        {9223372036854775807, -9223372036854775807 - 1, "9223372036854775807", "-9223372036854775808"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownTo);
+        TextField f;
+        f.text->SetText(c.to, true, {}, 1.0f, c.from);
+        EXPECT_EQ(f.text->text, c.shownFrom);
+        // Each shown number lies between the two and never turns back.
+        std::int64_t last = c.from;
+        for (int i = 0; i < 40; ++i) {
+            f.engine.Step(1.0f / 30.0f);
+            const std::int64_t shown = std::stoll(f.text->text);
+            if (c.to >= c.from) {
+                EXPECT_GE(shown, last);
+                EXPECT_LE(shown, c.to);
+            } else {
+                EXPECT_LE(shown, last);
+                EXPECT_GE(shown, c.to);
+            }
+            last = shown;
+        }
+        EXPECT_EQ(f.text->text, c.shownTo);
+        f.text->SetText(c.to, false);
+        EXPECT_EQ(f.text->text, c.shownTo) << "shown at once";
+    }
 }
 
 TEST(SpriteRendererBasedText, CleanWithAllStopsTheCountWithoutItsCallback)

@@ -17,9 +17,6 @@ using namespace SlotsMachineTesting;
 
 namespace {
 
-constexpr int FREE = static_cast<int>(TilePrizeKind::FREE_SPINS);
-constexpr int MULTIPLIER = static_cast<int>(TilePrizeKind::MULTIPLIER);
-
 // Reels 0 to 2 show the bonus symbol 12 on the stop line at stop 7.
 std::vector<std::vector<int>> Strips()
 {

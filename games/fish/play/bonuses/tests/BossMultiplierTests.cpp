@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
@@ -146,14 +147,18 @@ TEST(BossDeathShow, OtherObjectsRunTheCallbackAtOnce)
 TEST(BossMultiplier, StepsClimbFromAHundredBetsToTheMultiplier)
 {
     struct Case {
-        int bet, multiplier;
-        std::vector<int> steps;
+        std::int64_t bet;
+        int multiplier;
+        std::vector<std::int64_t> steps;
     };
     const Case cases[] = {
         {50, 150, {5000, 5500, 6000, 6500, 7000, 7500}},
         {50, 100, {5000, 5000}},
         {10, 80, {1000, 800}},
         {10, 103, {1000, 1000, 1000, 1000, 1000, 1030}},
+        // Bets whose steps lie beyond 32 bits, and one whose last step is beyond 64 bits.
+        {21474837, 150, {2147483700, 2362232070, 2576980440, 2791728810, 3006477180, 3221225550}},
+        {92233720368547758, 150, {9223372036854775800, INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BossMultiplierBonusVFX::InitSteps(c.bet, c.multiplier), c.steps) << c.multiplier;

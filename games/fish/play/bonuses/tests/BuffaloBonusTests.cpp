@@ -151,6 +151,30 @@ TEST(BuffaloBonus, MadnessLoopsOnceTwiceThenTheBuffaloIsCaughtAtTheSeat)
     EXPECT_FALSE(bonus->IsRunning());
 }
 
+TEST(BuffaloBonus, TheGoldTotalShowsEveryWholeEntryOfTheServersTotal)
+{
+    // The server's total in its money and the entries (times 100) of the banner's gold text.
+    struct Case {
+        double totalWin;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {167772.17, "16777217"},
+        {21474836.48, "2147483648"},
+        {92233720368547744.0, "9223372036854774784"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        BuffaloRig rig;
+        rig.Catch("BuffaloBonus", 1, 0, 3, 1.0, c.totalWin);
+        BuffaloBonus* bonus = rig.Bonus();
+        ASSERT_TRUE(rig.RunUntil([&] { return bonus->IsInMadness(); }));
+        ASSERT_TRUE(rig.RunUntil([&] { return bonus->HitCountMadness() == 0; }));
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.animations.back() == "Catch"; }, 2.0f));
+        EXPECT_EQ(rig.Text("Banner/Image_Plate/Text_NumberGold"), c.shown);
+    }
+}
+
 TEST(BuffaloBonus, TapsPullAfterTheRopeIsTiedOncePerSecond)
 {
     struct Case {

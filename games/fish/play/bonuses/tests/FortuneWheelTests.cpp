@@ -157,6 +157,37 @@ TEST(FortuneWheelBonus, TheLocalSeatStopsEachDrumWithATapAndIsCreditedOnce)
     EXPECT_DOUBLE_EQ(rig.Seat(1).WinBalance(), before + 600.0);
 }
 
+TEST(FortuneWheelBonus, TheWinShowsEveryWholeEntryOfTheServersTotal)
+{
+    // The server's total in its money, and the entries (times 100) the wheel's number ends on.
+    struct Case {
+        double totalWin;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {6.0, "600"},
+        {21474836.47, "2147483647"},
+        {21474836.48, "2147483648"},
+        {92233720368547.0, "9223372036854700"},
+        {92233720368547744.0, "9223372036854774784"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        WheelRig rig;
+        rig.Open(1, 60, c.totalWin);
+        for (int drum = 0; drum < 2; ++drum) {
+            rig.Tap();
+            rig.Run(6.1f);
+        }
+        rig.Run(1.6f);
+        // The number sits on the wheel.
+        ASSERT_NE(rig.Wheel().SelfObject(), nullptr);
+        Engine::Transform* number = rig.Wheel().SelfObject()->GetTransform().Find("BigFishWinNumbers(Clone)");
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(Testing::EffectsRig::TextOf(number->GetSceneObject()), c.shown);
+    }
+}
+
 TEST(FortuneWheelBonus, AnotherSeatsWheelFollowsOnlyItsOwnSeatsPressesOrStopsByItself)
 {
     WheelRig rig;

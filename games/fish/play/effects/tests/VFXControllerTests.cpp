@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
@@ -249,6 +252,56 @@ TEST(VFXController, ARocketPlaqueSpreadsItsSidesByTheTotalsLength)
     rig.Run(3.0f);
     rig.Run(1.5f);
     EXPECT_TRUE(rig.Spawned("AtlasBasedImage_WonAfterRockets").empty());
+}
+
+TEST(VFXController, WinsBeyondThirtyTwoBitsAreShownToTheWholeEntry)
+{
+    // Totals in entries, as the server's amounts times 100 reach the plaques and panels; the
+    // last is the largest whole count below 2^63 that a double holds.
+    struct Case {
+        double total;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1234.5, "1234"},
+        {2147483647.0, "2147483647"},
+        {2147483648.75, "2147483648"},
+        {900719925474099.0, "900719925474099"},
+        {9223372036854774784.0, "9223372036854774784"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EffectsRig rig;
+        rig.vfx.SpawnRocketTotalWinObject(rig.other->player.get(), c.total);
+        rig.vfx.SpawnTotalWinObject(rig.local->player.get(), c.total, std::nullopt);
+        Engine::SceneObject& firestorm = rig.engine.Scenes().Instantiate(*rig.templates["Firestorm_Banner"]);
+        Engine::Transform& score = *firestorm.GetTransform().Find("Score_Container");
+        rig.vfx.SetFirestormBanner(1, &score.GetSceneObject());
+        rig.vfx.UpdateBonusWinValue(1, c.total, 0.0, 0.5f, true);
+        rig.Run(1.6f);
+        const auto rocket = rig.Spawned("AtlasBasedImage_WonAfterRockets");
+        const auto plaque = rig.Spawned("AtlasBasedImage_WonAfterBonus");
+        ASSERT_EQ(rocket.size(), 1u);
+        ASSERT_EQ(plaque.size(), 1u);
+        EXPECT_EQ(EffectsRig::TextOf(*rocket[0]), c.shown);
+        EXPECT_EQ(EffectsRig::TextOf(*plaque[0]), c.shown);
+        EXPECT_EQ(EffectsRig::TextOf(score.Find("Text_Pivot")->GetSceneObject()), c.shown);
+    }
+    // A caught fish's win comes as whole entries and is shown as it comes.
+    for (const std::int64_t number : {std::int64_t{2147483649}, std::int64_t{9223372036854775807}}) {
+        EffectsRig rig;
+        EXPECT_EQ(rig.vfx.ShowFishWinNumber(number, {500, 500, 0}, rig.local->player.get(), EffectsRig::SMALL, 20, ""),
+                  nullptr);
+        const auto small = rig.Spawned("FishWinNumbers");
+        ASSERT_EQ(small.size(), 1u);
+        EXPECT_EQ(EffectsRig::TextOf(*small[0]), std::to_string(number));
+        BigFishWinNumberVFX* big =
+            rig.vfx.ShowFishWinNumber(number, {500, 500, 0}, rig.local->player.get(), EffectsRig::BIG, 20, "");
+        ASSERT_NE(big, nullptr);
+        rig.Run(1.6f);
+        ASSERT_NE(big->Number(), nullptr);
+        EXPECT_EQ(big->Number()->text, std::to_string(number));
+    }
 }
 
 TEST(VFXController, EachSeatsFirestormPanelKeepsItsOwnCountdownAndTotal)
