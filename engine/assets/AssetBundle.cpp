@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/templates/TemplateLoader.h"
 
@@ -162,6 +163,12 @@ AssetBundle::AssetBundle(std::unique_ptr<Detail::ZipArchive> archive, BundleInde
         _byLowerName.emplace(ToLowerAscii(name), i);
         _byLowerStem.emplace(ToLowerAscii(WithoutExtension(name)), i);
         _byLowerShortName.emplace(ToLowerAscii(AssetShortName(name)), i);
+        if (_index.assets[i].type == AssetType::Sprite) {
+            _spriteByKey.emplace(name, i);
+            for (std::string_view key : {std::string_view(name), WithoutExtension(name), AssetShortName(name)}) {
+                _spriteByKey.emplace(ToLowerAscii(key), i);
+            }
+        }
     }
 }
 
@@ -264,6 +271,18 @@ const BundleIndexEntry* AssetBundle::Resolve(std::string_view name) const
         }
     }
     return nullptr;
+}
+
+const BundleIndexEntry* AssetBundle::ResolveSprite(std::string_view name) const
+{
+    if (!IsLoaded() || name.empty()) {
+        return nullptr;
+    }
+    auto it = _spriteByKey.find(name);
+    if (it == _spriteByKey.end()) {
+        it = _spriteByKey.find(ToLowerAscii(name));
+    }
+    return it == _spriteByKey.end() ? nullptr : &_index.assets[it->second];
 }
 
 bool AssetBundle::Contains(std::string_view name) const { return Resolve(name) != nullptr; }
@@ -383,8 +402,28 @@ void AssetBundle::RegisterScenes(SceneManager& scenes)
     }
 }
 
+void AssetBundle::RegisterSprites(RenderSystem& render)
+{
+    if (!IsLoaded()) {
+        return;
+    }
+    if (_render) {
+        _render->RemoveSpriteSource(_spriteSource);
+    }
+    _render = &render;
+    _spriteSource = render.AddSpriteSource([this](std::string_view name) -> SpritePtr {
+        const BundleIndexEntry* entry = ResolveSprite(name);
+        const auto* sprite = entry ? LoadAsset<SpriteAsset>(entry->name) : nullptr;
+        return sprite ? sprite->GetSprite() : nullptr;
+    });
+}
+
 void AssetBundle::Unload(bool unloadAllLoadedObjects)
 {
+    if (_render) {
+        _render->RemoveSpriteSource(_spriteSource);
+        _render = nullptr;
+    }
     if (_sceneManager) {
         for (const auto& s : _index.scenes) {
             _sceneManager->UnregisterScene(s.path);

@@ -3,6 +3,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/BundleIndex.h"
 #include "engine/core/Result.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Fwd.h"
 #include "engine/templates/Fwd.h"
 
@@ -62,6 +63,11 @@ public:
     // bundle's end) unregisters them.
     void RegisterScenes(SceneManager& scenes);
 
+    // Makes the bundle's sprite assets findable by name through `render` (by the names
+    // LoadAsset takes, looking at sprites only), over those of bundles registered earlier.
+    // Unload (or the bundle's end) takes them away again; `render` must outlive that.
+    void RegisterSprites(RenderSystem& render);
+
     // Called once, the first time the archive's data of an asset or scene cannot be read, or
     // read but not parsed as its kind (a damaged file); a cached copy is dropped through it,
     // so that it is fetched again.
@@ -77,6 +83,7 @@ private:
     static Result<std::unique_ptr<AssetBundle>> Open(std::unique_ptr<Detail::ZipArchive> archive,
                                                      const TemplateLoader& templates);
     const BundleIndexEntry* Resolve(std::string_view name) const;
+    const BundleIndexEntry* ResolveSprite(std::string_view name) const;
     Result<std::vector<std::uint8_t>> ReadFile(const std::string& file);
     void ReportDamage(const std::string& error);
 
@@ -87,9 +94,13 @@ private:
     std::map<std::string, std::size_t, std::less<>> _byLowerName;
     std::map<std::string, std::size_t, std::less<>> _byLowerStem;
     std::map<std::string, std::size_t, std::less<>> _byLowerShortName;
+    // The same keys (and the exact name) of the sprite assets only.
+    std::map<std::string, std::size_t, std::less<>> _spriteByKey;
     const TemplateLoader* _templates;
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> _loaded;
     SceneManager* _sceneManager = nullptr;
+    RenderSystem* _render = nullptr;
+    int _spriteSource = 0;
     std::function<void(const std::string&)> _onDamaged;
 };
 

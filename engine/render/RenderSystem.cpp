@@ -24,6 +24,20 @@ void RenderSystem::AddAtlas(std::shared_ptr<SpriteAtlas> atlas)
     }
 }
 
+int RenderSystem::AddSpriteSource(SpriteSource source)
+{
+    const int id = _nextSourceId++;
+    if (source) {
+        _sources.emplace_back(id, std::move(source));
+    }
+    return id;
+}
+
+void RenderSystem::RemoveSpriteSource(int id)
+{
+    std::erase_if(_sources, [id](const auto& entry) { return entry.first == id; });
+}
+
 SpriteAtlas* RenderSystem::FindAtlas(std::string_view name) const
 {
     for (const auto& atlas : _atlases) {
@@ -40,11 +54,18 @@ SpritePtr RenderSystem::FindSprite(std::string_view name) const
         return it->second;
     }
     if (auto slash = name.find('/'); slash != std::string_view::npos) {
-        SpriteAtlas* atlas = FindAtlas(name.substr(0, slash));
-        return atlas ? atlas->GetSprite(name.substr(slash + 1)) : nullptr;
+        if (SpriteAtlas* atlas = FindAtlas(name.substr(0, slash))) {
+            return atlas->GetSprite(name.substr(slash + 1));
+        }
+    } else {
+        for (const auto& atlas : _atlases) {
+            if (SpritePtr sprite = atlas->GetSprite(name)) {
+                return sprite;
+            }
+        }
     }
-    for (const auto& atlas : _atlases) {
-        if (SpritePtr sprite = atlas->GetSprite(name)) {
+    for (auto it = _sources.rbegin(); it != _sources.rend(); ++it) {
+        if (SpritePtr sprite = it->second(name)) {
             return sprite;
         }
     }

@@ -17,6 +17,7 @@
 #include "engine/core/Math.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenManager.h"
@@ -216,6 +217,7 @@ bool LobbyGameHost::LoadGameFromBundle(std::unique_ptr<Engine::AssetBundle> bund
     _loadedGameAssetBundle = std::move(bundle);
     _loadedGameSceneName = scenePaths.front();
     _loadedGameAssetBundle->RegisterScenes(sceneManager);
+    _loadedGameAssetBundle->RegisterSprites(_s.engine->Render());
 
     auto operation = sceneManager.LoadSceneAsync(_loadedGameSceneName, Engine::LoadSceneMode::Additive);
     _pendingLoad = operation;

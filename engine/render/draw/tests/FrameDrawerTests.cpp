@@ -544,6 +544,70 @@ TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
     EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
 }
 
+TEST_F(Frames, ATemplatesSpriteNameDrawsItsBundlesPictureWhileTheBundleIsLoaded)
+{
+    // A panel showing "quarters" by name, and a bundle of it with that picture.
+    constexpr std::string_view PANEL = R"({ "name": "Panel", "components": [
+        { "type": "RectTransform", "fields": { "size": [100, 100] } },
+        { "type": "Image", "fields": { "sprite": "quarters" } } ] })";
+    AssetBundleWriter first;
+    first.AddAsset("images/quarters.png", AssetType::Sprite, QuartersPng(40, 40));
+    first.AddAsset("prefabs/panel.json", AssetType::Template, PANEL);
+    // A later bundle with its own "quarters": all green.
+    PixelImage green{4, 4, std::vector<std::uint8_t>(64)};
+    for (std::size_t i = 0; i < green.rgba.size(); i += 4) green.rgba[i + 1] = 255, green.rgba[i + 3] = 255;
+    auto greenPng = EncodePng(green);
+    ASSERT_TRUE(greenPng.Ok());
+    AssetBundleWriter second;
+    second.AddAsset("art/Quarters.png", AssetType::Sprite, greenPng.Value());
+    std::vector<std::unique_ptr<AssetBundle>> bundles;
+    for (AssetBundleWriter* writer : {&first, &second}) {
+        auto bytes = writer->Build();
+        ASSERT_TRUE(bytes.Ok());
+        auto loaded = AssetBundle::LoadFromMemory(bytes.Value(), engine.Templates());
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        bundles.push_back(std::move(loaded).Value());
+    }
+    const SceneObject* panel = bundles[0]->LoadTemplate("panel");
+    ASSERT_NE(panel, nullptr);
+    SceneObject& canvas = Canvas("Canvas", 0);
+    auto show = [&](float x) {
+        SceneObject& copy = engine.Scenes().Instantiate(*panel, &canvas);
+        copy.GetTransform().SetLocalPosition({x, 0.0f, 0.0f});
+    };
+
+    // Not registered, the name has no picture: a tile (later panels draw over it).
+    show(-50.0f);
+    PixelImage frame = Draw();
+    EXPECT_NE(At(frame, 5, 95), (Rgb{255, 0, 0}));
+
+    bundles[0]->RegisterSprites(engine.Render());
+    show(-50.0f);
+    frame = Draw();
+    EXPECT_EQ(At(frame, 5, 95), (Rgb{255, 0, 0})); // the picture's top left quarter
+    EXPECT_EQ(At(frame, 95, 5), (Rgb{255, 255, 255}));
+    const SpritePtr firstQuarters = bundles[0]->LoadAsset<SpriteAsset>("quarters")->GetSprite();
+    EXPECT_EQ(engine.Render().FindSprite("quarters"), firstQuarters);
+
+    // The later bundle's sprite of that name wins while it is registered.
+    bundles[1]->RegisterSprites(engine.Render());
+    show(50.0f);
+    frame = Draw();
+    EXPECT_EQ(At(frame, 5, 95), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(frame, 105, 95), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(frame, 195, 5), (Rgb{0, 255, 0}));
+    bundles[1]->Unload(true);
+    EXPECT_EQ(engine.Render().FindSprite("quarters"), firstQuarters);
+
+    // Unloaded, the name is unknown again and nothing shows the picture.
+    bundles[0]->Unload(true);
+    EXPECT_EQ(engine.Render().FindSprite("quarters"), nullptr);
+    EXPECT_EQ(engine.Render().SpriteByName("quarters")->Picture(), nullptr);
+    frame = Draw();
+    EXPECT_NE(At(frame, 5, 95), (Rgb{255, 0, 0}));
+    EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
+}
+
 TEST(PixelImages, NamedPicturesAreTheNamesColourWithABorderAndTheName)
 {
     auto picture = DrawNamedPicture("Symbol_7", 120, 60);
