@@ -62,6 +62,15 @@ protected:
         scene = &engine.Scenes().CreateScene("Frame");
     }
 
+    // The scene's main camera, orthographic size 1: the 100 px high screen is 2 units, 50 px a unit.
+    Camera& MainCamera()
+    {
+        Camera& camera = scene->CreateRoot("Camera").AddComponent<Camera>();
+        camera.isMain = true;
+        camera.orthographicSize = 1.0f;
+        return camera;
+    }
+
     SceneObject& Canvas(const std::string& name, int order)
     {
         SceneObject& o = scene->CreateRoot(name);
@@ -178,10 +187,7 @@ TEST_F(Frames, AFilledImageShowsItsShare)
 
 TEST_F(Frames, SpritesDrawThroughTheCameraByLayerAndOrder)
 {
-    SceneObject& eye = scene->CreateRoot("Camera");
-    Camera& camera = eye.AddComponent<Camera>();
-    camera.isMain = true;
-    camera.orthographicSize = 1.0f; // 100 px high: 50 px a unit
+    Camera& camera = MainCamera();
     camera.backgroundColor = {0, 0, 0, 1};
     auto add = [&](const std::string& name, float x, int order, const std::string& layer) {
         SceneObject& o = scene->CreateRoot(name);
@@ -423,10 +429,7 @@ TEST_F(Frames, ImagesShowTheirSpritesPicturesAsTheirTypeLaysThemOut)
 
 TEST_F(Frames, SpriteRenderersTurnAndFlipTheirPicturesAboutTheirPivot)
 {
-    SceneObject& eye = scene->CreateRoot("Camera");
-    Camera& camera = eye.AddComponent<Camera>();
-    camera.isMain = true;
-    camera.orthographicSize = 1.0f; // 50 px a unit
+    MainCamera();
     std::shared_ptr<const SpriteImage> owner;
     SpritePtr art = SpriteOf(owner, QuartersPng(40, 40), {80, 80}); // 0.8 units: 40 px
     SceneObject& o = scene->CreateRoot("Quarters");
@@ -461,10 +464,7 @@ TEST_F(Frames, SpriteRenderersTurnAndFlipTheirPicturesAboutTheirPivot)
 
 TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
 {
-    SceneObject& eye = scene->CreateRoot("Camera");
-    Camera& camera = eye.AddComponent<Camera>();
-    camera.isMain = true;
-    camera.orthographicSize = 1.0f; // 50 px a unit
+    MainCamera();
     std::shared_ptr<const SpriteImage> owner;
     PixelImage green{4, 4, std::vector<std::uint8_t>(64, 0)};
     for (std::size_t i = 0; i < green.rgba.size(); i += 4) green.rgba[i + 1] = 255, green.rgba[i + 3] = 255;
