@@ -89,6 +89,8 @@ struct Preferences::Database {
     // Opens `name` and sets it up; false (with the reason logged) when it is not usable.
     bool Open(const std::string& name, bool onDisk)
     {
+        std::error_code missing;
+        const bool fresh = onDisk && !fs::exists(name, missing) && !missing;
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(name.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
             Log::Error("preferences: cannot open {}: {}", name, LastError());
@@ -103,6 +105,10 @@ struct Preferences::Database {
         // since the last checkpoint. A commit thus costs no wait for the disk, which a first
         // start, creating the store, would otherwise spend a good part of its time on.
         if (!Exec("PRAGMA synchronous=NORMAL")) return false;
+        // A store made here holds nothing yet: its first page (which turns the log on) is
+        // written without a journal file. A program stopped before that write leaves an empty
+        // file, which the next start takes for a store that lost what it held and moves aside.
+        if (fresh && !Exec("PRAGMA journal_mode=MEMORY")) return false;
         if (onDisk && !Exec("PRAGMA journal_mode=WAL")) return false;
         if (!Exec(SCHEMA)) return false;
         persistent = onDisk;
