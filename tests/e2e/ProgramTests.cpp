@@ -258,23 +258,34 @@ TEST_F(ProgramTest, ARunToTheSignInPageOpensNoDrawingLibraryAndAScreenshotOpensT
 
 TEST_F(ProgramTest, WithoutItsMediaModuleTheProgramSaysSoAndGoesOnWithoutDrawingOrSound)
 {
-    const std::string missing = "CASINO_MEDIA_MODULE='" + (files.Path() / "gone" / "casino_media.so").string() + "'";
+    const std::filesystem::path notAModule = files.Path() / "not-a-module.so";
+    std::ofstream(notAModule) << "not a shared library";
+    struct Case {
+        const char* name;
+        std::filesystem::path module;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"no file", files.Path() / "gone" / "casino_media.so", "the media module casino_media.so is not there"},
+        {"not a module", notAModule, "cannot open the media module " + notAModule.string() + ": "},
+    };
     const std::string common = "--settings '" + settingsFile + "' --data-dir '" + data.Path().string() + "' ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string environment = "CASINO_MEDIA_MODULE='" + c.module.string() + "'";
+        const Outcome silent = RunProgram(common + "--frames 30 --sound", environment);
+        EXPECT_EQ(silent.status, 0) << silent.output;
+        EXPECT_NE(silent.output.find("Playing without sound: cannot open the sound device: " + c.says),
+                  std::string::npos)
+            << silent.output;
 
-    const Outcome silent = RunProgram(common + "--frames 30 --sound", missing);
-    EXPECT_EQ(silent.status, 0) << silent.output;
-    EXPECT_NE(silent.output.find("Playing without sound: cannot open the sound device: the media module "
-                                 "casino_media.so is not there"),
-              std::string::npos)
-        << silent.output;
-
-    const std::filesystem::path script = files.Path() / "shot.script";
-    const std::filesystem::path shot = files.Path() / "shot.png";
-    std::ofstream(script) << "wait-page LoginPage within 5\nscreenshot " << shot.string() << "\nsay unreached\n";
-    const Outcome failed = RunProgram(common + "--script '" + script.string() + "'", missing);
-    EXPECT_EQ(failed.status, 1) << failed.output;
-    EXPECT_NE(failed.output.find("cannot draw: the media module casino_media.so is not there"), std::string::npos)
-        << failed.output;
-    EXPECT_EQ(failed.output.find("unreached"), std::string::npos) << failed.output;
-    EXPECT_FALSE(std::filesystem::exists(shot));
+        const std::filesystem::path script = files.Path() / "shot.script";
+        const std::filesystem::path shot = files.Path() / "shot.png";
+        std::ofstream(script) << "wait-page LoginPage within 5\nscreenshot " << shot.string() << "\nsay unreached\n";
+        const Outcome failed = RunProgram(common + "--script '" + script.string() + "'", environment);
+        EXPECT_EQ(failed.status, 1) << failed.output;
+        EXPECT_NE(failed.output.find("cannot draw: " + c.says), std::string::npos) << failed.output;
+        EXPECT_EQ(failed.output.find("unreached"), std::string::npos) << failed.output;
+        EXPECT_FALSE(std::filesystem::exists(shot));
+    }
 }
