@@ -235,6 +235,9 @@ struct FrameDrawer::Impl {
     };
     std::unordered_map<std::string, Label> labels;
     std::string key; // scratch for the keys above
+    // False while a frame is drawn that is not followed by others: the pictures of each item's
+    // texts go as soon as it is drawn.
+    bool keepTexts = true;
     // Decoded sprite images by the image they came from: each decoded the first time a
     // sprite of it is drawn, and freed once the asset that owned the image is gone. An
     // image that does not decode keeps an entry without a texture (logged once) and its
@@ -1374,6 +1377,7 @@ struct FrameDrawer::Impl {
             case ItemKind::Text: DrawUiText(static_cast<const Text&>(*item.component)); break;
             case ItemKind::Box: break;
             }
+            if (!keepTexts) ForgetTexts();
         }
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_RenderFlush(renderer);
@@ -1502,6 +1506,15 @@ Result<void> FrameDrawer::Screenshot(const std::string& path)
     if (inOrder) SDL_FreeSurface(inOrder);
     swapRedAndBlue();
     return saved;
+}
+
+Result<void> FrameDrawer::ScreenshotAndRelease(const std::string& path)
+{
+    _impl->keepTexts = false;
+    Result<void> shot = Screenshot(path);
+    _impl->keepTexts = true;
+    Release();
+    return shot;
 }
 
 void FrameDrawer::Release()

@@ -329,6 +329,43 @@ TEST_F(Frames, AScreenshotIsTheFrameAndAReleasedDrawerDrawsItAgain)
     EXPECT_TRUE(bytes(shot) == bytes(written));
 }
 
+// A screenshot that keeps nothing (each text's pictures go as soon as it is drawn, everything
+// else once it is written) is the same file as one taken by a drawer that keeps its pictures,
+// the same word in several texts and a labelled tile included; and so is the next one.
+TEST_F(Frames, AScreenshotThatKeepsNothingIsTheSameFileAgainAndAgain)
+{
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Box(canvas, "Ground", {0, 0}, {200, 100}, BLUE);
+    Box(canvas, "Tile", {60, -25}, {70, 40}, {1, 1, 1, 1});
+    const auto label = [&](const char* name, Vector2 at, const char* words, int size) {
+        SceneObject& o = canvas.CreateChild(name);
+        o.AddComponent<RectTransform>().sizeDelta = {120, 40};
+        o.GetTransform().SetLocalPosition({at.x, at.y, 0.0f});
+        Text& text = o.AddComponent<Text>();
+        text.text = words;
+        text.fontSize = size;
+    };
+    label("Top", {-30, 25}, "<b>WIN</b> 12.50", 20);
+    label("Bottom", {-30, -25}, "WIN <color=#ff0000>WIN</color>", 24);
+    engine.Ui().UpdateCanvases();
+    const std::string kept = ::testing::TempDir() + "kept-screenshot.png";
+    const std::string once = ::testing::TempDir() + "once-screenshot.png";
+    FrameDrawer keeping(engine.Scenes(), engine.Render());
+    ASSERT_TRUE(keeping.Screenshot(kept));
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_FALSE(bytes(kept).empty());
+    for (int shot = 0; shot < 2; ++shot) {
+        SCOPED_TRACE(shot);
+        ASSERT_TRUE(drawer.ScreenshotAndRelease(once));
+        EXPECT_TRUE(bytes(once) == bytes(kept));
+        EXPECT_EQ(drawer.Pixels().width, 0);
+        EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
+    }
+}
+
 // What each kind of image shows of a picture of four quarters, over a black ground: points
 // of the 200 x 100 screen (origin bottom left) and the colour each must have.
 TEST_F(Frames, ImagesShowTheirSpritesPicturesAsTheirTypeLaysThemOut)
