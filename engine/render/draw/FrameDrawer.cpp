@@ -266,6 +266,7 @@ struct FrameDrawer::Impl {
     // clock, running counters) do not pile up.
     std::uint64_t frame = 0;
     static constexpr std::uint64_t SWEEP_FRAMES = 120;
+    bool picturesWent = false; // in the frame being drawn
     int width = 0;
     int height = 0;
 
@@ -354,6 +355,7 @@ struct FrameDrawer::Impl {
     {
         for (auto it = pictures.begin(); it != pictures.end();) {
             if (it->second.image.expired()) {
+                picturesWent = true;
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                 it = pictures.erase(it);
             } else {
@@ -470,10 +472,14 @@ struct FrameDrawer::Impl {
     }
 
     // Drops the layouts, labels and word pictures that no frame has used for a while.
+    // When a bundle's pictures went in this frame (a game closed), so do the texts that this
+    // frame did not show, instead of staying while the next game plays.
     void Sweep()
     {
-        if (++frame % SWEEP_FRAMES != 0) return;
-        const auto stale = [&](std::uint64_t used) { return used + SWEEP_FRAMES < frame; };
+        const std::uint64_t drawn = frame++;
+        const bool closed = std::exchange(picturesWent, false);
+        if (!closed && frame % SWEEP_FRAMES != 0) return;
+        const auto stale = [&](std::uint64_t used) { return closed ? used != drawn : used + SWEEP_FRAMES < frame; };
         std::erase_if(layouts, [&](const auto& entry) { return stale(entry.second.used); });
         std::erase_if(labels, [&](const auto& entry) { return stale(entry.second.used); });
         for (auto it = texts.begin(); it != texts.end();) {
@@ -1530,6 +1536,8 @@ void FrameDrawer::Release()
 }
 
 std::size_t FrameDrawer::DecodedPictureCount() const { return _impl->pictures.size(); }
+
+std::size_t FrameDrawer::TextPictureCount() const { return _impl->texts.size(); }
 
 Result<std::vector<std::uint8_t>> EncodePng(const PixelImage& image)
 {

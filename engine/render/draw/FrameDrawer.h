@@ -71,6 +71,8 @@ public:
     Result<void> ScreenshotAndRelease(const std::string& path);
     // Sprite images decoded and kept (those that did not decode included).
     std::size_t DecodedPictureCount() const;
+    // Pictures of words kept for the next frames.
+    std::size_t TextPictureCount() const;
 
     // Sorting layers back to front; a layer not listed draws with "Default".
     std::vector<std::string> sortingLayers{"Background", "Default", "Foreground"};

@@ -720,6 +720,49 @@ TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
     EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
 }
 
+// When a bundle's pictures go (a game closed), the pictures of the texts that the next frame
+// does not show go with them, while what it shows is drawn as a fresh drawer draws it.
+TEST_F(Frames, TextsNoLongerShownGoWithAClosedBundlesPictures)
+{
+    AssetBundleWriter writer;
+    writer.AddAsset("images/quarters.png", AssetType::Sprite, QuartersPng(40, 40));
+    auto bytes = writer.Build();
+    ASSERT_TRUE(bytes.Ok());
+    auto loaded = AssetBundle::LoadFromMemory(bytes.Value(), engine.Templates());
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    std::unique_ptr<AssetBundle> bundle = std::move(loaded).Value();
+    SceneObject& canvas = Canvas("Canvas", 0);
+    const auto label = [&](const char* name, Vector2 at, const char* words) -> SceneObject& {
+        SceneObject& o = canvas.CreateChild(name);
+        o.AddComponent<RectTransform>().sizeDelta = {90, 30};
+        o.GetTransform().SetLocalPosition({at.x, at.y, 0.0f});
+        Text& text = o.AddComponent<Text>();
+        text.text = words;
+        text.fontSize = 20;
+        return o;
+    };
+    SceneObject& game = canvas.CreateChild("Game");
+    Image& machine = Box(game, "Machine", {-50, 0}, {100, 100}, {1, 1, 1, 1});
+    machine.SetSprite(bundle->LoadAsset<SpriteAsset>("quarters")->GetSprite());
+    label("Balance", {50, 25}, "5000");
+    SceneObject& win = label("Win", {50, -25}, "BIG");
+    Draw();
+    EXPECT_EQ(drawer.DecodedPictureCount(), 1u);
+    EXPECT_EQ(drawer.TextPictureCount(), 2u);
+
+    // The game closes: its objects and its bundle go.
+    game.SetActive(false);
+    win.SetActive(false);
+    bundle.reset();
+    const PixelImage frame = Draw();
+    EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
+    EXPECT_EQ(drawer.TextPictureCount(), 1u); // the balance, still shown
+    FrameDrawer fresh(engine.Scenes(), engine.Render());
+    ASSERT_TRUE(fresh.Draw());
+    EXPECT_TRUE(frame.rgba == fresh.Pixels().rgba);
+    EXPECT_TRUE(Draw().rgba == frame.rgba);
+}
+
 TEST_F(Frames, ATemplatesSpriteNameDrawsItsBundlesPictureWhileTheBundleIsLoaded)
 {
     // A panel showing "quarters" by name, and a bundle of it with that picture.
