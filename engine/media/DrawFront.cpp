@@ -58,9 +58,21 @@ void FrameDrawer::Release()
     if (_impl->drawer) _impl->api->release(*_impl->drawer);
 }
 
+Result<void> FrameDrawer::ScreenshotAndRelease(const std::string& path)
+{
+    auto drawer = _impl->Drawer(sortingLayers);
+    if (!drawer) return drawer.GetError();
+    return _impl->api->screenshotAndRelease(*drawer.Value(), path);
+}
+
 std::size_t FrameDrawer::DecodedPictureCount() const
 {
     return _impl->drawer ? _impl->api->decodedPictureCount(*_impl->drawer) : 0;
+}
+
+std::size_t FrameDrawer::TextPictureCount() const
+{
+    return _impl->drawer ? _impl->api->textPictureCount(*_impl->drawer) : 0;
 }
 
 struct GameWindow::Impl {

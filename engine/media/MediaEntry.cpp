@@ -17,6 +17,10 @@ extern "C" __attribute__((visibility("default"))) const Engine::MediaModuleApi* 
         table.screenshot = [](FrameDrawer& drawer, const std::string& path) { return drawer.Screenshot(path); };
         table.release = [](FrameDrawer& drawer) { drawer.Release(); };
         table.decodedPictureCount = [](const FrameDrawer& drawer) { return drawer.DecodedPictureCount(); };
+        table.screenshotAndRelease = [](FrameDrawer& drawer, const std::string& path) {
+            return drawer.ScreenshotAndRelease(path);
+        };
+        table.textPictureCount = [](const FrameDrawer& drawer) { return drawer.TextPictureCount(); };
         table.newWindow = [](FrameDrawer& drawer, Input& input) { return new GameWindow(drawer, input); };
         table.deleteWindow = [](GameWindow* window) { delete window; };
         table.openWindow = [](GameWindow& window, const std::string& title, int width, int height) {
