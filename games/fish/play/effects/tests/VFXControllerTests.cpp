@@ -4,13 +4,16 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "games/fish/play/effects/testing/EffectsRig.h"
 #include "games/fish/play/seats/Weapon.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
@@ -113,6 +116,31 @@ TEST(VFXController, HitFlashesFollowTheLocalSeatsWeapon)
         EXPECT_EQ(rig.Spawned("FirestormHitEffect").size(), c.firestorm) << static_cast<int>(c.weapon);
         for (Engine::SceneObject* flash : rig.Spawned("HitEffect"))
             EXPECT_FLOAT_EQ(flash->GetTransform().LocalScale().x, 204.0f);
+    }
+}
+
+// The stand-in bundle's hit flashes are drawn at the scales the field gives them (204 for a
+// hit, 256 for a rocket): a flash round the fish, not a picture over the whole field.
+TEST(VFXController, TheStandInsHitFlashesStayRoundTheirFishAtTheirScales)
+{
+    EffectsRig rig;
+    Helpers::RegisterRenderHelpers(rig.engine.Components());
+    for (const char* file : {"hiteffect.json", "firestormhiteffect.json"}) {
+        const std::string path = std::string("tools/standin/bundles/vastrel_urbazz/data/prefabs/gameplay/vfx/") + file;
+        std::ifstream in(path);
+        ASSERT_TRUE(in) << path;
+        std::stringstream text;
+        text << in.rdbuf();
+        auto loaded = rig.engine.Templates().LoadObject(text.str(), path);
+        ASSERT_TRUE(loaded.Ok()) << path << ": " << loaded.ErrorMessage();
+        const auto renderers = loaded.Value()->GetComponentsInChildren<Engine::SpriteRenderer>(true);
+        ASSERT_FALSE(renderers.empty()) << path;
+        for (const Engine::SpriteRenderer* flash : renderers) {
+            const Engine::Vector2 size = flash->DrawSize();
+            EXPECT_GT(size.x * 204.0f, 50.0f) << path;
+            EXPECT_LT(size.x * 256.0f, 600.0f) << path;
+            EXPECT_LT(size.y * 256.0f, 600.0f) << path;
+        }
     }
 }
 
