@@ -345,11 +345,8 @@ void Transform::SetPosition(Vector3 world)
     }
 }
 
-float Transform::WorldDepth() const
+float Transform::KeepWorldDepth() const
 {
-    if (_depthKept) {
-        return _worldDepth;
-    }
     const Transform* parent = Parent();
     if (parent) {
         // Keeps the parent's first, so that a kept depth always sits under kept depths.

@@ -44,7 +44,7 @@ public:
     Vector3 Position() const;
     void SetPosition(Vector3 world);
     // Position().z, to the bit; kept until a z, a z scale or a parent above it changes.
-    float WorldDepth() const;
+    float WorldDepth() const { return _depthKept ? _worldDepth : KeepWorldDepth(); }
     Vector3 LossyScale() const;
     // Position() and LossyScale() together, in one walk up the chain.
     void PositionAndLossyScale(Vector3& position, Vector3& scale) const;
@@ -84,6 +84,8 @@ private:
     // whose depth is stale has every descendant's stale too (a depth is kept only once its
     // parent's is), so the walk stops there.
     void DepthChanged();
+    // Works out the world depth, keeping the parent's first, and keeps it.
+    float KeepWorldDepth() const;
 
     SceneObject* _owner;
     Vector3 _localPosition;
