@@ -48,12 +48,18 @@ void AddFishOnTemplates(ObjectsRig& rig, std::int64_t count)
     }
 }
 
-// One frame of the fish table at 120 Hz with the argument's count of sprite fish on their paths.
+// One frame of the fish table at 120 Hz with the argument's count of sprite fish on their paths
+// (the table's cap raised to hold them all).
 void FrameWithFishOnTemplates(benchmark::State& state)
 {
     ObjectsRig rig;
+    rig.controller.SetMaxObjects(static_cast<std::size_t>(state.range(0)));
     AddFishOnTemplates(rig, state.range(0));
     rig.Run(2.0f, FRAME_120HZ); // past the fade-ins
+    if (rig.controller.IObjects().size() != static_cast<std::size_t>(state.range(0))) {
+        state.SkipWithError("the table does not hold every fish");
+        return;
+    }
     Bench::FrameAllocations frameAllocations;
     for (auto _ : state) {
         frameAllocations.Frame([&] { rig.Frame(FRAME_120HZ); });

@@ -28,6 +28,7 @@ SceneObject& Scene::AddRoot(std::unique_ptr<SceneObject> root)
 {
     SceneObject& ref = *root;
     root->_parent = nullptr;
+    root->_transform.DepthChanged();
     _roots.push_back(std::move(root));
     ref.SetSceneRecursive(this);
     if (ref.IsLive()) {

@@ -161,6 +161,7 @@ SceneObject& SceneObject::AdoptChild(std::unique_ptr<SceneObject> child)
 {
     SceneObject& ref = *child;
     child->_parent = this;
+    child->_transform.DepthChanged();
     _children.push_back(std::move(child));
     ref.SetSceneRecursive(_scene);
     if (ref.IsLive()) {
@@ -274,6 +275,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromOwner()
     std::unique_ptr<SceneObject> self = std::move(*it);
     list.erase(it);
     _parent = nullptr;
+    _transform.DepthChanged();
     return self;
 }
 
@@ -337,9 +339,38 @@ Vector3 Transform::Position() const
 void Transform::SetPosition(Vector3 world)
 {
     if (const Transform* parent = Parent()) {
-        _localPosition = parent->InverseTransformPoint(world);
+        SetLocalPosition(parent->InverseTransformPoint(world));
     } else {
-        _localPosition = world;
+        SetLocalPosition(world);
+    }
+}
+
+float Transform::KeepWorldDepth() const
+{
+    const Transform* parent = Parent();
+    if (parent) {
+        // Keeps the parent's first, so that a kept depth always sits under kept depths.
+        parent->WorldDepth();
+    }
+    // The z of Position(): turns about z leave it as it is, so only the scaling and moving of
+    // z along the chain, in the same order.
+    float z = _localPosition.z;
+    for (const Transform* t = parent; t; t = t->Parent()) {
+        z = z * t->_localScale.z + t->_localPosition.z;
+    }
+    _worldDepth = z;
+    _depthKept = true;
+    return z;
+}
+
+void Transform::DepthChanged()
+{
+    if (!_depthKept) {
+        return;
+    }
+    _depthKept = false;
+    for (const auto& child : _owner->_children) {
+        child->_transform.DepthChanged();
     }
 }
 
@@ -448,8 +479,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         SetPosition(worldPos);
         SetEulerAngles(worldEuler);
         const Vector3 parentScale = parent ? parent->LossyScale() : Vector3::One();
-        _localScale = {SafeDivide(worldScale.x, parentScale.x), SafeDivide(worldScale.y, parentScale.y),
-                       SafeDivide(worldScale.z, parentScale.z)};
+        SetLocalScale({SafeDivide(worldScale.x, parentScale.x), SafeDivide(worldScale.y, parentScale.y),
+                       SafeDivide(worldScale.z, parentScale.z)});
     }
     self.RefreshActivation();
 }

@@ -126,7 +126,7 @@ RopeBonusVFX* RopeBonus::ShowRopeView()
     if (vfx) {
         Engine::Transform* point = player->AdditionalUITransform();
         vfx->SetBanner(point ? point->Position() : Engine::Vector3{}, player->IsOnTop(), true,
-                       static_cast<int>(player->GetBetValue()));
+                       Helpers::Math::TruncatedEntries(player->GetBetValue()));
     }
     return vfx;
 }

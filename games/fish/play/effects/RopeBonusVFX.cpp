@@ -197,7 +197,7 @@ void RopeBonusVFX::Update()
 
 void RopeBonusVFX::SetTapHint(bool shown) { ShowObject(Child("Tap_Preview"), shown); }
 
-void RopeBonusVFX::SetBanner(Engine::Vector3 position, bool isOnTop, bool state, int betValue)
+void RopeBonusVFX::SetBanner(Engine::Vector3 position, bool isOnTop, bool state, std::int64_t betValue)
 {
     Engine::SceneObject* banner = Child("Banner");
     if (!banner) return;

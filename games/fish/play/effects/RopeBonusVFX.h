@@ -82,8 +82,8 @@ public:
 
     void Update() override;
     void SetTapHint(bool shown);
-    // The banner at the seat, turned for a seat on top, with the seat's bet.
-    void SetBanner(Engine::Vector3 position, bool isOnTop, bool state, int betValue);
+    // The banner at the seat, turned for a seat on top, with the seat's bet in whole entries.
+    void SetBanner(Engine::Vector3 position, bool isOnTop, bool state, std::int64_t betValue);
     // A plain value adds to the running win, counted up over 1.5 s; a gold value shows at once.
     void RefreshBannerWonValue(std::int64_t value, bool isGold);
     virtual void RefreshSmashCounter(int value);

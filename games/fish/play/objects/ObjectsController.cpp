@@ -221,7 +221,7 @@ ObjectsController::Key ObjectsController::KeyOf(const IObjectBase& object)
 
 bool ObjectsController::HasRoom(std::int64_t objectId, std::int64_t layerId) const
 {
-    if (_owned.size() < MAX_OBJECTS) return true;
+    if (_owned.size() < _maxObjects) return true;
     TestHelper::Log(fmt::format("IObjectBase li:{0} oi:{1} not made: the table already holds {2} objects", layerId,
                                 objectId, _owned.size()),
                     LoggingLevelType::Error);

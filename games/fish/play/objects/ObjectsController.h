@@ -20,8 +20,9 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 // Every fish and boss on the table: made from the server's creation messages, kept in a
 // registry in creation order, hit and won on the server's word, the local seat credited after
 // the catch is shown, and caught fish handed to the death sequence. A fish is found by its
-// object and layer ids, a boss by its object id alone. The table holds at most MAX_OBJECTS:
-// a creation past them is refused, so that a flood of messages cannot stall play.
+// object and layer ids, a boss by its object id alone. The table holds at most MaxObjects()
+// (MAX_OBJECTS unless set): a creation past them is refused, so that a flood of messages
+// cannot stall play.
 class ObjectsController final : public IController {
 public:
     static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Gameplay.ObjectsController";
@@ -31,7 +32,7 @@ public:
     static constexpr float TURTLE_CREDIT_DELAY = 3.0f;
     // Seconds from a rocket's catch to the fish's number.
     static constexpr float ROCKET_NUMBER_DELAY = 1.8f;
-    // Fish and bosses on the table at once; a full room shows some tens.
+    // Fish and bosses on the table at once by default; a full room shows some tens.
     static constexpr std::size_t MAX_OBJECTS = 1000;
 
     ObjectsController();
@@ -52,6 +53,10 @@ public:
     IObjectBase* FindIObjectBoss(std::int64_t objectId) const;
     int GetIObjectsAmountInLayer(std::int64_t layer) const;
     const std::vector<IObjectBase*>& IObjects() const { return _iObjects; }
+    // The most fish and bosses the table holds at once. Lowering it below the objects already
+    // there removes none: creations are refused until enough have left.
+    std::size_t MaxObjects() const { return _maxObjects; }
+    void SetMaxObjects(std::size_t maxObjects) { _maxObjects = maxObjects; }
     IObjectsDeathHelper& DeathHelper() { return *_deathHelper; }
     ObjectsContext& Context() { return _context; }
 
@@ -82,6 +87,7 @@ private:
     std::function<Engine::Transform*()> _layers;
     Engine::Transform* _parentOfIObjects = nullptr;
     std::unique_ptr<IObjectsSeats> _ownSeats;
+    std::size_t _maxObjects = MAX_OBJECTS;
     std::vector<IObjectBase*> _iObjects;
     // The registry as the current update pass began (kept to spare an allocation a frame).
     std::vector<IObjectBase*> _pass;

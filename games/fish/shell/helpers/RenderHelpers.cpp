@@ -23,21 +23,6 @@ namespace Quastrodel::Tuzmerel::Helpers {
 
 // ---- ObjectSorting ----
 
-namespace {
-
-// Transform::Position().z to the bit, without the rest: turns about z leave the depth as it is,
-// so the walk up the chain does the scaling and moving of z alone, in the same order.
-float WorldDepth(const Engine::Transform& transform)
-{
-    float z = transform.LocalPosition().z;
-    for (const Engine::Transform* t = transform.Parent(); t; t = t->Parent()) {
-        z = z * t->LocalScale().z + t->LocalPosition().z;
-    }
-    return z;
-}
-
-} // namespace
-
 float ObjectSorting::Depth()
 {
     const unsigned layer = static_cast<unsigned>(sortingLayer);
@@ -50,8 +35,9 @@ void ObjectSorting::LateUpdate()
 {
     Engine::Transform& transform = GetSceneObject().GetTransform();
     const float depth = Depth();
-    // Most frames find the object at its depth already: only its depth is worked out then.
-    if (WorldDepth(transform) == depth) return;
+    // Most frames find the object at its depth already; the transform keeps its world depth
+    // between changes, so nothing is walked then.
+    if (transform.WorldDepth() == depth) return;
     Engine::Vector3 position = transform.Position();
     position.z = depth;
     transform.SetPosition(position);

@@ -175,6 +175,30 @@ TEST(BuffaloBonus, TheGoldTotalShowsEveryWholeEntryOfTheServersTotal)
     }
 }
 
+TEST(BuffaloBonus, TheBannerShowsTheSeatsWholeBetBeyondThe32BitRange)
+{
+    // The seat's bet in the server's money and the whole entries (times 100) the banner shows.
+    struct Case {
+        double bet;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0.125, "12"},
+        {30000000.0, "3000000000"},
+        {10000000000000.0, "1000000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        BuffaloRig rig;
+        Testing::SeatRig& seat = *rig.rig.effects.local;
+        seat.config.gameServerTypes.front().bets = {c.bet};
+        seat.player->RefreshConfigData();
+        rig.Catch("BuffaloBonus", 1, 3, 0, 1.5, 4.5);
+        ASSERT_NE(rig.View("Buffalo"), nullptr);
+        EXPECT_EQ(rig.Text("Banner/Image_BetBackground/Text_Number"), c.shown);
+    }
+}
+
 TEST(BuffaloBonus, TapsPullAfterTheRopeIsTiedOncePerSecond)
 {
     struct Case {

@@ -197,6 +197,39 @@ TEST(ObjectsController, CreationsPastTheCapAreRefused)
     EXPECT_EQ(rig.Create(cap + 1, SMALL), nullptr);
 }
 
+// The cap is the table's own: raised, the table holds more than the default; lowered below what
+// is there, nothing is removed and creations wait until enough objects have left.
+TEST(ObjectsController, TheCapIsASettingOfTheTable)
+{
+    {
+        ObjectsRig rig;
+        EXPECT_EQ(rig.controller.MaxObjects(), ObjectsController::MAX_OBJECTS);
+        const std::int64_t cap = static_cast<std::int64_t>(ObjectsController::MAX_OBJECTS) + 200;
+        rig.controller.SetMaxObjects(static_cast<std::size_t>(cap));
+        for (std::int64_t id = 1; id <= cap; ++id) ASSERT_NE(rig.Create(id, SMALL, id % 2), nullptr) << id;
+        Engine::LogCapture log;
+        EXPECT_EQ(rig.CreateBoss(1, BossType::Phoenix), nullptr);
+        EXPECT_TRUE(log.Contains("the table already holds 1200 objects", Engine::LogLevel::Error)) << log.Text();
+        EXPECT_EQ(rig.controller.IObjects().size(), static_cast<std::size_t>(cap));
+    }
+    ObjectsRig rig;
+    for (std::int64_t id = 1; id <= 3; ++id) ASSERT_NE(rig.Create(id, SMALL), nullptr);
+    rig.controller.SetMaxObjects(2);
+    EXPECT_EQ(rig.controller.IObjects().size(), 3u);
+    {
+        Engine::LogCapture log;
+        EXPECT_EQ(rig.Create(4, SMALL), nullptr);
+        EXPECT_TRUE(log.Contains("the table already holds 3 objects", Engine::LogLevel::Error)) << log.Text();
+    }
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
+    rig.Run(3.0f);
+    EXPECT_EQ(rig.Create(4, SMALL), nullptr) << "still at the lowered cap";
+    rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 2, "layerId": 0}})");
+    rig.Run(3.0f);
+    EXPECT_NE(rig.Create(4, SMALL), nullptr);
+    EXPECT_EQ(rig.Create(5, SMALL), nullptr);
+}
+
 TEST(ObjectsController, OnlyTheLocalSeatsCannonAndFirestormHitsShow)
 {
     struct Case {
