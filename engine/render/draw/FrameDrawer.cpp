@@ -189,6 +189,64 @@ Result<void> SaveSurface(SDL_Surface& s, const std::string& path)
 // alpha the fourth byte as in r, g, b, a).
 constexpr Uint32 FRAME_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
+// Pixels of the frame's format (a, r, g, b from the high byte down) over others, as the
+// renderer blends a scaled copy: each channel of the source weighted by its alpha, plus the
+// rest of what is below.
+inline std::uint32_t Over(std::uint32_t sa, std::uint32_t sr, std::uint32_t sg, std::uint32_t sb, std::uint32_t below)
+{
+    if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+    const std::uint32_t rest = 255 - sa;
+    const std::uint32_t da = sa + rest * (below >> 24) / 255;
+    const std::uint32_t dr = sr + rest * ((below >> 16) & 0xff) / 255;
+    const std::uint32_t dg = sg + rest * ((below >> 8) & 0xff) / 255;
+    const std::uint32_t db = sb + rest * (below & 0xff) / 255;
+    return (da << 24) | (dr << 16) | (dg << 8) | db;
+}
+
+void BlendRow(std::uint32_t* onto, const std::uint32_t* from, int count)
+{
+    const auto blend = [&](int x) {
+        const std::uint32_t s = from[x];
+        const std::uint32_t sa = s >> 24;
+        if (sa == 255) {
+            onto[x] = s;
+        } else if (sa != 0) {
+            onto[x] = Over(sa, (s >> 16) & 0xff, (s >> 8) & 0xff, s & 0xff, onto[x]);
+        }
+    };
+    // Eight at a time, copied where all eight are opaque.
+    constexpr int RUN = 8;
+    int x = 0;
+    for (; x + RUN <= count; x += RUN) {
+        std::uint32_t all = from[x];
+        for (int i = 1; i < RUN; ++i) all &= from[x + i];
+        if ((all >> 24) == 255) {
+            std::memcpy(onto + x, from + x, RUN * 4);
+        } else {
+            for (int i = x; i < x + RUN; ++i) blend(i);
+        }
+    }
+    for (; x < count; ++x) blend(x);
+}
+
+// The row tinted by (r, g, b, a) first, each channel scaled by its tint.
+void TintRow(std::uint32_t* onto, const std::uint32_t* from, int count, std::uint32_t r, std::uint32_t g,
+             std::uint32_t b, std::uint32_t a, bool blends)
+{
+    for (int x = 0; x < count; ++x) {
+        const std::uint32_t s = from[x];
+        const std::uint32_t sa = (s >> 24) * a / 255;
+        const std::uint32_t sr = ((s >> 16) & 0xff) * r / 255;
+        const std::uint32_t sg = ((s >> 8) & 0xff) * g / 255;
+        const std::uint32_t sb = (s & 0xff) * b / 255;
+        if (!blends || sa == 255) {
+            onto[x] = (sa << 24) | (sr << 16) | (sg << 8) | sb;
+        } else if (sa != 0) {
+            onto[x] = Over(sa, sr, sg, sb, onto[x]);
+        }
+    }
+}
+
 enum class ItemKind { Sprite, WorldText, Line, Particles, Image, Text, Box };
 
 struct Item {
@@ -259,6 +317,43 @@ struct FrameDrawer::Impl {
         }
     };
     std::unordered_map<const SpriteImage*, Picture> pictures;
+    // Parts of pictures drawn scaled and blended (or tinted) again and again at one size, as
+    // the reels' symbols are, kept at that size: the software renderer blends a scaled copy
+    // through its slowest path, pixel by pixel, and a copy at its own size through a fast one.
+    // A copy is kept the second time it is drawn; one drawn in a single frame only (a sprite
+    // that grows) is forgotten after that frame.
+    struct ScaledKey {
+        const SDL_Texture* texture;
+        SDL_Rect from;
+        int width;
+        int height;
+        bool operator==(const ScaledKey& other) const
+        {
+            return texture == other.texture && from.x == other.from.x && from.y == other.from.y &&
+                   from.w == other.from.w && from.h == other.from.h && width == other.width && height == other.height;
+        }
+    };
+    struct ScaledKeyHash {
+        std::size_t operator()(const ScaledKey& k) const
+        {
+            std::size_t h = std::hash<const void*>{}(k.texture);
+            for (int v : {k.from.x, k.from.y, k.from.w, k.from.h, k.width, k.height})
+                h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(v))) * 1099511628211u;
+            return h;
+        }
+    };
+    struct ScaledCopy {
+        std::vector<std::uint32_t> pixels{}; // rows of `width` pixels in the frame's format
+        // Per row, the first and last column with see-through pixels (first > last: none).
+        std::vector<std::pair<int, int>> seeThrough{};
+        int width = 0;
+        std::uint64_t used = 0;
+        bool kept = false;
+    };
+    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
+    // No copy larger than this is kept (pixels).
+    static constexpr std::int64_t MAX_SCALED_PIXELS = 2048 * 2048;
+    std::vector<int> scaledColumns; // scratch
     // Frames drawn; what no frame has used for SWEEP_FRAMES goes, so that changing texts (a
     // clock, running counters) do not pile up.
     std::uint64_t frame = 0;
@@ -344,6 +439,16 @@ struct FrameDrawer::Impl {
             if (picture.texture) SDL_DestroyTexture(picture.texture);
         }
         pictures.clear();
+        scaled.clear();
+    }
+
+    // Frees a picture's texture and the scaled copies made of it.
+    void DropPicture(Picture& picture)
+    {
+        if (!picture.texture) return;
+        std::erase_if(scaled, [&](const auto& entry) { return entry.first.texture == picture.texture; });
+        SDL_DestroyTexture(picture.texture);
+        picture.texture = nullptr;
     }
 
     // Frees the textures of images whose assets are gone (their bundle was unloaded).
@@ -351,7 +456,7 @@ struct FrameDrawer::Impl {
     {
         for (auto it = pictures.begin(); it != pictures.end();) {
             if (it->second.image.expired()) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                DropPicture(it->second);
                 it = pictures.erase(it);
             } else {
                 ++it;
@@ -368,7 +473,7 @@ struct FrameDrawer::Impl {
         auto it = pictures.find(image.get());
         if (it != pictures.end() && it->second.image.expired()) {
             // A new image where a freed one was.
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            DropPicture(it->second);
             pictures.erase(it);
             it = pictures.end();
         }
@@ -407,8 +512,9 @@ struct FrameDrawer::Impl {
                 }
             }
         }
-        // In the frame's own format, so that copies take the software renderer's fast paths.
-        picture.texture = SDL_CreateTexture(renderer, FRAME_FORMAT, SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
+        // In the frame's own format, so that copies take the software renderer's fast paths;
+        // streaming, so that its pixels can be read back to make scaled copies.
+        picture.texture = SDL_CreateTexture(renderer, FRAME_FORMAT, SDL_TEXTUREACCESS_STREAMING, rgba->w, rgba->h);
         if (picture.texture) SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeNearest);
         if (picture.texture && SDL_UpdateTexture(picture.texture, nullptr, rgba->pixels, rgba->pitch) != 0) {
             SDL_DestroyTexture(picture.texture);
@@ -433,11 +539,14 @@ struct FrameDrawer::Impl {
         return inside;
     }
 
-    // Drops the layouts, labels and word pictures that no frame has used for a while.
+    // Drops the layouts, labels, word pictures and scaled copies that no frame has used for a
+    // while, and the scaled copies seen in one frame only.
     void Sweep()
     {
+        std::erase_if(scaled, [&](const auto& entry) { return !entry.second.kept && entry.second.used != frame; });
         if (++frame % SWEEP_FRAMES != 0) return;
         const auto stale = [&](std::uint64_t used) { return used + SWEEP_FRAMES < frame; };
+        std::erase_if(scaled, [&](const auto& entry) { return stale(entry.second.used); });
         std::erase_if(layouts, [&](const auto& entry) { return stale(entry.second.used); });
         std::erase_if(labels, [&](const auto& entry) { return stale(entry.second.used); });
         for (auto it = texts.begin(); it != texts.end();) {
@@ -774,6 +883,15 @@ struct FrameDrawer::Impl {
         const float x1 = std::min(to.x + to.w, static_cast<float>(area.x + area.w));
         const float y1 = std::min(to.y + to.h, static_cast<float>(area.y + area.h));
         if (x1 <= x0 || y1 <= y0) return;
+        if (const ScaledCopy* kept = ScaledCopyOf(texture, from, to)) {
+            // Placed on the whole pixels the renderer would have scaled it onto (left of the
+            // screen's edge, where it would have cut it first, on the pixels further out), and
+            // cut at the clip exactly.
+            const SDL_Rect at{static_cast<int>(std::floor(to.x)), static_cast<int>(std::floor(to.y)),
+                              static_cast<int>(to.w), static_cast<int>(to.h)};
+            DrawKept(*kept, at, texture);
+            return;
+        }
         if (x0 == to.x && y0 == to.y && x1 == to.x + to.w && y1 == to.y + to.h) {
             SDL_RenderCopyF(renderer, texture, &from, &to);
             return;
@@ -788,6 +906,128 @@ struct FrameDrawer::Impl {
         const SDL_FRect onto{to.x + static_cast<float>(fx0 - from.x) / sx, to.y + static_cast<float>(fy0 - from.y) / sy,
                              static_cast<float>(part.w) / sx, static_cast<float>(part.h) / sy};
         SDL_RenderCopyF(renderer, texture, &part, &onto);
+    }
+
+    // The kept copy of `from` at the size of `to`; nullptr where the copy is drawn from the
+    // picture itself (at its own size, plain, or not yet drawn twice).
+    const ScaledCopy* ScaledCopyOf(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
+    {
+        // The renderer scales onto the whole pixels the rectangle starts and spans.
+        const int w = static_cast<int>(to.w), h = static_cast<int>(to.h);
+        if (w <= 0 || h <= 0 || (w == from.w && h == from.h)) return nullptr;
+        if (static_cast<std::int64_t>(w) * h > MAX_SCALED_PIXELS) return nullptr;
+        // A plain scaled copy takes a fast path of the renderer's own; other blend modes are
+        // left to it.
+        const Blending blending = BlendingOf(texture);
+        if (blending.mode != SDL_BLENDMODE_NONE && blending.mode != SDL_BLENDMODE_BLEND) return nullptr;
+        if (blending.mode == SDL_BLENDMODE_NONE && !blending.Tinted()) return nullptr;
+        const ScaledKey copyKey{texture, from, w, h};
+        auto it = scaled.find(copyKey);
+        if (it == scaled.end()) {
+            scaled.emplace(copyKey, ScaledCopy{{}, {}, w, frame, false});
+            return nullptr;
+        }
+        ScaledCopy& copy = it->second;
+        copy.used = frame;
+        if (!copy.kept) {
+            copy.kept = true;
+            if (!MakeScaledCopy(copy, texture, from, w, h)) copy.pixels.clear();
+        }
+        return copy.pixels.empty() ? nullptr : &copy;
+    }
+
+    // How copies of a texture are tinted and blended.
+    struct Blending {
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        bool Tinted() const { return r != 255 || g != 255 || b != 255 || a != 255; }
+    };
+    static Blending BlendingOf(SDL_Texture* texture)
+    {
+        Blending blending;
+        SDL_GetTextureBlendMode(texture, &blending.mode);
+        SDL_GetTextureColorMod(texture, &blending.r, &blending.g, &blending.b);
+        SDL_GetTextureAlphaMod(texture, &blending.a);
+        return blending;
+    }
+
+    // Fills `copy` with `from` of the picture scaled to w x h, each pixel the picture's pixel
+    // nearest its centre, as the renderer picks them.
+    bool MakeScaledCopy(ScaledCopy& copy, SDL_Texture* texture, const SDL_Rect& from, int w, int h)
+    {
+        void* locked = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, &from, &locked, &pitch) != 0) {
+            Log::Error("cannot read a picture to scale it: {}", SDL_GetError());
+            return false;
+        }
+        const std::uint32_t stepX = (static_cast<std::uint32_t>(from.w) << 16) / static_cast<std::uint32_t>(w);
+        const std::uint32_t stepY = (static_cast<std::uint32_t>(from.h) << 16) / static_cast<std::uint32_t>(h);
+        scaledColumns.resize(static_cast<std::size_t>(w));
+        for (int x = 0; x < w; ++x)
+            scaledColumns[static_cast<std::size_t>(x)] =
+                static_cast<int>((stepX / 2 + static_cast<std::uint32_t>(x) * stepX) >> 16);
+        copy.width = w;
+        copy.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        copy.seeThrough.assign(static_cast<std::size_t>(h), {w, -1});
+        for (int y = 0; y < h; ++y) {
+            const auto sourceRow =
+                static_cast<std::ptrdiff_t>((stepY / 2 + static_cast<std::uint32_t>(y) * stepY) >> 16);
+            const auto* source =
+                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked) + sourceRow * pitch);
+            std::uint32_t* row = copy.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+            auto& [first, last] = copy.seeThrough[static_cast<std::size_t>(y)];
+            for (int x = 0; x < w; ++x) {
+                row[x] = source[scaledColumns[static_cast<std::size_t>(x)]];
+                if ((row[x] >> 24) != 255) {
+                    first = std::min(first, x);
+                    last = x;
+                }
+            }
+        }
+        SDL_UnlockTexture(texture);
+        return true;
+    }
+
+    // A kept copy at `at`, inside the clip, tinted and blended as `texture` is now: with the
+    // renderer's own arithmetic, so that it shows what the scaled copy would have.
+    void DrawKept(const ScaledCopy& copy, const SDL_Rect& at, SDL_Texture* texture)
+    {
+        SDL_Rect area{0, 0, width, height};
+        if (SDL_RenderIsClipEnabled(renderer)) {
+            SDL_Rect clip{};
+            SDL_RenderGetClipRect(renderer, &clip);
+            if (!SDL_IntersectRect(&area, &clip, &area)) return;
+        }
+        SDL_Rect part{};
+        if (!SDL_IntersectRect(&at, &area, &part)) return;
+        const Blending blending = BlendingOf(texture);
+        const bool blends = blending.mode != SDL_BLENDMODE_NONE;
+        SDL_RenderFlush(renderer);
+        for (int y = part.y; y < part.y + part.h; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y - at.y);
+            const std::uint32_t* from =
+                copy.pixels.data() + row * static_cast<std::size_t>(copy.width) + (part.x - at.x);
+            auto* onto = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch) +
+                         part.x;
+            if (blending.Tinted()) {
+                TintRow(onto, from, part.w, blending.r, blending.g, blending.b, blending.a, blends);
+                continue;
+            }
+            // Opaque runs are copied; what lies between the row's first and last see-through
+            // pixels is blended.
+            const auto [first, last] = copy.seeThrough[row];
+            const int x0 = std::clamp(first - (part.x - at.x), 0, part.w);
+            const int x1 = std::clamp(last + 1 - (part.x - at.x), x0, part.w);
+            if (!blends || x0 >= x1) {
+                std::memcpy(onto, from, static_cast<std::size_t>(part.w) * 4);
+                continue;
+            }
+            std::memcpy(onto, from, static_cast<std::size_t>(x0) * 4);
+            BlendRow(onto + x0, from + x0, x1 - x0);
+            std::memcpy(onto + x1, from + x1, static_cast<std::size_t>(part.w - x1) * 4);
+        }
     }
 
     void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to)
@@ -1467,6 +1707,12 @@ void FrameDrawer::Release()
 }
 
 std::size_t FrameDrawer::DecodedPictureCount() const { return _impl->pictures.size(); }
+
+std::size_t FrameDrawer::KeptScaledCopyCount() const
+{
+    return static_cast<std::size_t>(std::count_if(_impl->scaled.begin(), _impl->scaled.end(),
+                                                  [](const auto& entry) { return !entry.second.pixels.empty(); }));
+}
 
 Result<std::vector<std::uint8_t>> EncodePng(const PixelImage& image)
 {
