@@ -268,10 +268,12 @@ struct FrameDrawer::Impl {
     SDL_Renderer* renderer = nullptr;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
     bool ttf = false;
-    // Pictures of words by (text, size, bold, italic): white, tinted when drawn.
+    // Pictures of words by (text, size, bold, italic): white, tinted when drawn. Only their
+    // inked part is copied: the rest of a line's height and of the glyphs' advance is clear.
     struct WordPicture {
         SDL_Texture* texture = nullptr;
         std::uint64_t used = 0;
+        SDL_Rect inked{};
     };
     std::map<std::tuple<std::string, int, bool, bool>, WordPicture> texts;
     // Texts laid out in their boxes, by what decides the layout (the text, its colour, size,
@@ -567,17 +569,37 @@ struct FrameDrawer::Impl {
             return &it->second;
         }
         SDL_Texture* texture = nullptr;
+        SDL_Rect inked{};
         if (TTF_Font* font = Font(size, bold)) {
             TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
                 texture = SDL_CreateTextureFromSurface(renderer, s);
+                inked = Inked(*s);
                 SDL_FreeSurface(s);
                 if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
             }
         }
         WordPicture& picture = texts[wordKey];
-        picture = {texture, frame};
+        picture = {texture, frame, inked};
         return &picture;
+    }
+
+    // The smallest rectangle holding every pixel of a 32-bit surface that is not clear.
+    static SDL_Rect Inked(const SDL_Surface& s)
+    {
+        const std::uint32_t mask = s.format->Amask;
+        int x0 = s.w, y0 = s.h, x1 = -1, y1 = -1;
+        for (int y = 0; y < s.h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s.pixels) +
+                                                                     static_cast<std::ptrdiff_t>(y) * s.pitch);
+            for (int x = 0; x < s.w; ++x) {
+                if ((row[x] & mask) == 0) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = y;
+            }
+        }
+        if (x1 < 0) return {};
+        return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     }
 
     int TextWidth(const std::string& text, int size, bool bold, bool italic)
@@ -609,8 +631,37 @@ struct FrameDrawer::Impl {
             FillOpaque(r, c);
             return;
         }
-        SetColor(c);
-        SDL_RenderFillRect(renderer, &r);
+        FillBlended(r, c);
+    }
+
+    // A see-through fill over what is below, inside the clip, blended as the renderer blends.
+    void FillBlended(const SDL_Rect& r, Color c)
+    {
+        SDL_Rect area{0, 0, width, height};
+        if (SDL_RenderIsClipEnabled(renderer)) {
+            SDL_Rect clip{};
+            SDL_RenderGetClipRect(renderer, &clip);
+            if (!SDL_IntersectRect(&area, &clip, &area)) return;
+        }
+        SDL_Rect fill{};
+        if (!SDL_IntersectRect(&r, &area, &fill)) return;
+        SDL_RenderFlush(renderer);
+        // Each channel of the colour weighted by its alpha, plus the rest of what is below.
+        const std::uint32_t sa = Byte(c.a), rest = 255 - sa;
+        const std::uint32_t top[4] = {Byte(c.b) * sa / 255, Byte(c.g) * sa / 255, Byte(c.r) * sa / 255, sa};
+        for (int y = fill.y; y < fill.y + fill.h; ++y) {
+            std::uint8_t* row = static_cast<std::uint8_t*>(surface->pixels) +
+                                static_cast<std::ptrdiff_t>(y) * surface->pitch +
+                                static_cast<std::ptrdiff_t>(fill.x) * 4;
+            for (int x = 0; x < fill.w; ++x) {
+                std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 4;
+                for (int channel = 0; channel < 4; ++channel) {
+                    // x / 255 for x up to 255 * 255, without dividing.
+                    const std::uint32_t below = rest * p[channel];
+                    p[channel] = static_cast<std::uint8_t>(top[channel] + ((below + 1 + (below >> 8)) >> 8));
+                }
+            }
+        }
     }
 
     // An opaque fill covers what is below: its pixels are written straight into the surface
@@ -699,10 +750,9 @@ struct FrameDrawer::Impl {
         if (!picture) return;
         int tw = 0, th = 0;
         SDL_QueryTexture(picture, nullptr, nullptr, &tw, &th);
-        const SDL_Rect at{r.x + (r.w - tw) / 2, r.y + (r.h - th) / 2, tw, th};
         SDL_SetTextureColorMod(picture, 255, 255, 255);
         SDL_SetTextureAlphaMod(picture, Byte(tint.a));
-        SDL_RenderCopy(renderer, picture, nullptr, &at);
+        CopyInked(*cached.word, r.x + (r.w - tw) / 2, r.y + (r.h - th) / 2);
     }
 
     template <class T>
@@ -741,11 +791,18 @@ struct FrameDrawer::Impl {
             placed.word->used = frame;
             SDL_Texture* picture = placed.word->texture;
             if (!picture) continue;
-            const SDL_Rect at{box.x + placed.at.x, box.y + placed.at.y, placed.at.w, placed.at.h};
             SDL_SetTextureColorMod(picture, Byte(placed.color.r), Byte(placed.color.g), Byte(placed.color.b));
             SDL_SetTextureAlphaMod(picture, Byte(placed.color.a * alpha));
-            SDL_RenderCopy(renderer, picture, nullptr, &at);
+            CopyInked(*placed.word, box.x + placed.at.x, box.y + placed.at.y);
         }
+    }
+
+    // The inked part of a word's picture, the picture's top left at (x, y).
+    void CopyInked(const WordPicture& word, int x, int y)
+    {
+        if (word.inked.w <= 0 || word.inked.h <= 0) return;
+        const SDL_Rect at{x + word.inked.x, y + word.inked.y, word.inked.w, word.inked.h};
+        SDL_RenderCopy(renderer, word.texture, &word.inked, &at);
     }
 
     // Lays a text out in a box of `box`'s size: words wrap at its width, lines stack from the
