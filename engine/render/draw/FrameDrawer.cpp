@@ -634,15 +634,24 @@ struct FrameDrawer::Impl {
         FillBlended(r, c);
     }
 
-    // A see-through fill over what is below, inside the clip, blended as the renderer blends.
-    void FillBlended(const SDL_Rect& r, Color c)
+    // The pixels a drawing may change now: the surface's, inside the clip (empty when they meet
+    // nowhere).
+    SDL_Rect DrawableArea() const
     {
         SDL_Rect area{0, 0, width, height};
         if (SDL_RenderIsClipEnabled(renderer)) {
             SDL_Rect clip{};
             SDL_RenderGetClipRect(renderer, &clip);
-            if (!SDL_IntersectRect(&area, &clip, &area)) return;
+            if (!SDL_IntersectRect(&area, &clip, &area)) return {};
         }
+        return area;
+    }
+
+    // A see-through fill over what is below, inside the clip, blended as the renderer blends.
+    void FillBlended(const SDL_Rect& r, Color c)
+    {
+        const SDL_Rect area = DrawableArea();
+        if (area.w <= 0 || area.h <= 0) return;
         SDL_Rect fill{};
         if (!SDL_IntersectRect(&r, &area, &fill)) return;
         SDL_RenderFlush(renderer);
@@ -930,12 +939,8 @@ struct FrameDrawer::Impl {
     void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
     {
         if (to.w <= 0.0f || to.h <= 0.0f || from.w <= 0 || from.h <= 0) return;
-        SDL_Rect area{0, 0, width, height};
-        if (SDL_RenderIsClipEnabled(renderer)) {
-            SDL_Rect clip{};
-            SDL_RenderGetClipRect(renderer, &clip);
-            if (!SDL_IntersectRect(&area, &clip, &area)) return;
-        }
+        const SDL_Rect area = DrawableArea();
+        if (area.w <= 0 || area.h <= 0) return;
         const float x0 = std::max(to.x, static_cast<float>(area.x)), y0 = std::max(to.y, static_cast<float>(area.y));
         const float x1 = std::min(to.x + to.w, static_cast<float>(area.x + area.w));
         const float y1 = std::min(to.y + to.h, static_cast<float>(area.y + area.h));
@@ -1050,12 +1055,8 @@ struct FrameDrawer::Impl {
     // renderer's own arithmetic, so that it shows what the scaled copy would have.
     void DrawKept(const ScaledCopy& copy, const SDL_Rect& at, SDL_Texture* texture)
     {
-        SDL_Rect area{0, 0, width, height};
-        if (SDL_RenderIsClipEnabled(renderer)) {
-            SDL_Rect clip{};
-            SDL_RenderGetClipRect(renderer, &clip);
-            if (!SDL_IntersectRect(&area, &clip, &area)) return;
-        }
+        const SDL_Rect area = DrawableArea();
+        if (area.w <= 0 || area.h <= 0) return;
         SDL_Rect part{};
         if (!SDL_IntersectRect(&at, &area, &part)) return;
         const Blending blending = BlendingOf(texture);
