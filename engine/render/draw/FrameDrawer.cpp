@@ -189,18 +189,28 @@ Result<void> SaveSurface(SDL_Surface& s, const std::string& path)
 // alpha the fourth byte as in r, g, b, a).
 constexpr Uint32 FRAME_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
+// Two channels at once, in the low bytes of a pixel's two halves, each (up to 255 x 255)
+// divided by 255, rounded down: x / 255 is (x + 1 + x / 256) / 256 in that range.
+inline std::uint32_t Div255Pairs(std::uint32_t pairs)
+{
+    return ((pairs + 0x00010001u + ((pairs >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
+// The rest of what is below a source of alpha `sa`: each of its channels weighted by 255 - sa.
+inline std::uint32_t Below(std::uint32_t below, std::uint32_t sa)
+{
+    const std::uint32_t rest = 255 - sa;
+    return Div255Pairs((below & 0x00ff00ffu) * rest) | (Div255Pairs(((below >> 8) & 0x00ff00ffu) * rest) << 8);
+}
+
 // Pixels of the frame's format (a, r, g, b from the high byte down) over others, as the
-// renderer blends a scaled copy: each channel of the source weighted by its alpha, plus the
+// renderer blends a scaled copy: each colour of the source weighted by its alpha, plus the
 // rest of what is below.
 inline std::uint32_t Over(std::uint32_t sa, std::uint32_t sr, std::uint32_t sg, std::uint32_t sb, std::uint32_t below)
 {
-    if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
-    const std::uint32_t rest = 255 - sa;
-    const std::uint32_t da = sa + rest * (below >> 24) / 255;
-    const std::uint32_t dr = sr + rest * ((below >> 16) & 0xff) / 255;
-    const std::uint32_t dg = sg + rest * ((below >> 8) & 0xff) / 255;
-    const std::uint32_t db = sb + rest * (below & 0xff) / 255;
-    return (da << 24) | (dr << 16) | (dg << 8) | db;
+    const std::uint32_t rb = Div255Pairs(((sr << 16) | sb) * sa);
+    const std::uint32_t ag = Div255Pairs(sg * sa) | (sa << 16);
+    return (rb | (ag << 8)) + Below(below, sa);
 }
 
 void BlendRow(std::uint32_t* onto, const std::uint32_t* from, int count)
@@ -655,21 +665,14 @@ struct FrameDrawer::Impl {
         SDL_Rect fill{};
         if (!SDL_IntersectRect(&r, &area, &fill)) return;
         SDL_RenderFlush(renderer);
-        // Each channel of the colour weighted by its alpha, plus the rest of what is below.
-        const std::uint32_t sa = Byte(c.a), rest = 255 - sa;
-        const std::uint32_t top[4] = {Byte(c.b) * sa / 255, Byte(c.g) * sa / 255, Byte(c.r) * sa / 255, sa};
+        // Each colour weighted by its alpha, plus the rest of what is below.
+        const std::uint32_t sa = Byte(c.a);
+        const std::uint32_t top = Over(sa, Byte(c.r), Byte(c.g), Byte(c.b), 0);
         for (int y = fill.y; y < fill.y + fill.h; ++y) {
-            std::uint8_t* row = static_cast<std::uint8_t*>(surface->pixels) +
-                                static_cast<std::ptrdiff_t>(y) * surface->pitch +
-                                static_cast<std::ptrdiff_t>(fill.x) * 4;
-            for (int x = 0; x < fill.w; ++x) {
-                std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 4;
-                for (int channel = 0; channel < 4; ++channel) {
-                    // x / 255 for x up to 255 * 255, without dividing.
-                    const std::uint32_t below = rest * p[channel];
-                    p[channel] = static_cast<std::uint8_t>(top[channel] + ((below + 1 + (below >> 8)) >> 8));
-                }
-            }
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                         static_cast<std::ptrdiff_t>(y) * surface->pitch) +
+                        fill.x;
+            for (int x = 0; x < fill.w; ++x) row[x] = top + Below(row[x], sa);
         }
     }
 
