@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <thread>
 
@@ -104,6 +105,9 @@ Engine::Result<void> CheckStartConditions(const SessionOptions& options, const s
     return {};
 }
 
+// See Session::Session.
+constexpr int LARGE_BLOCK = 256 * 1024;
+
 } // namespace
 
 struct Session::Lobby {
@@ -114,6 +118,12 @@ struct Session::Lobby {
 
 Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std::move(options))
 {
+    // Blocks of LARGE_BLOCK and more (decoded pictures, the frame, text pictures, bundle
+    // entries) get pages of their own, which go back to the system when freed. Left to itself
+    // the allocator raises that bound to the largest such block freed (the frame), after which
+    // a game's pictures are carved out of the heap, and the holes they leave when the game
+    // closes do not fit the next game's.
+    mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK);
     // The engine reads its resources folder when it is made.
     if (!_options.resources.empty()) {
         ::setenv("CASINO_RESOURCES", _options.resources.c_str(), 1);
@@ -272,11 +282,9 @@ Engine::FrameDrawer& Session::Drawer()
 Engine::Result<void> Session::Screenshot(const std::string& path)
 {
     _engine->Ui().UpdateCanvases();
-    Engine::Result<void> shot = Drawer().Screenshot(path);
     // A headless session draws only for its screenshots: the frame and its pictures are not
     // kept from one to the next (a window's next frame makes them again).
-    Drawer().Release();
-    return shot;
+    return Drawer().ScreenshotAndRelease(path);
 }
 
 void Session::WatchScreenshots()

@@ -389,9 +389,10 @@ void SpinningSlotFrameDrawn(benchmark::State& state)
     state.counters["pictures"] = static_cast<double>(drawer.DecodedPictureCount());
 }
 
-// The process's peak resident size after a session opens, draws and closes the argument's
-// count of games in turn. Run each count in a process of its own (--benchmark_filter) to
-// compare them: the pictures of a game go with its bundle, so more games cost no more.
+// The process's peak resident size after a session shows the lobby, then opens, draws and
+// closes the argument's count of games in turn. Run each count in a process of its own
+// (--benchmark_filter) to compare them: the pictures of a game go with its bundle, so more
+// games cost no more.
 void PeakMemoryOfGamesOpenedAndClosed(benchmark::State& state)
 {
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
@@ -401,6 +402,11 @@ void PeakMemoryOfGamesOpenedAndClosed(benchmark::State& state)
         return;
     }
     Engine::FrameDrawer& drawer = lobby.session->Drawer();
+    // The player sees the lobby before opening the first game, as before each later one.
+    if (!drawer.Draw()) {
+        state.SkipWithError("the lobby was not drawn");
+        return;
+    }
     for (auto _ : state) {
         for (std::int64_t i = 0; i < state.range(0); ++i) {
             const auto& [listId, mainApp] = GAMES[i % std::size(GAMES)];

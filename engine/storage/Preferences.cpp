@@ -89,6 +89,8 @@ struct Preferences::Database {
     // Opens `name` and sets it up; false (with the reason logged) when it is not usable.
     bool Open(const std::string& name, bool onDisk)
     {
+        std::error_code missing;
+        const bool fresh = onDisk && !fs::exists(name, missing) && !missing;
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(name.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
             Log::Error("preferences: cannot open {}: {}", name, LastError());
@@ -96,9 +98,19 @@ struct Preferences::Database {
         }
         sqlite3_extended_result_codes(handle, 1);
         sqlite3_busy_timeout(handle, 2000);
-        // WAL with synchronous FULL: a commit is on disk when the statement returns.
+        // A write-ahead log synchronised at checkpoints (Save, and when the log is moved into
+        // the file): a commit is in the log, through the system, when its statement returns,
+        // so a program that crashes or is killed right after loses nothing; the store is never
+        // damaged, and only a power loss or a crash of the system can take back the commits
+        // since the last checkpoint. A commit thus costs no wait for the disk, which a first
+        // start, creating the store, would otherwise spend a good part of its time on.
+        if (!Exec("PRAGMA synchronous=NORMAL")) return false;
+        // A store made here holds nothing yet: its first page (which turns the log on) is
+        // written without a journal file. A program stopped before that write leaves an empty
+        // file, which the next start takes for a store that lost what it held and moves aside.
+        if (fresh && !Exec("PRAGMA journal_mode=MEMORY")) return false;
         if (onDisk && !Exec("PRAGMA journal_mode=WAL")) return false;
-        if (!Exec("PRAGMA synchronous=FULL") || !Exec(SCHEMA)) return false;
+        if (!Exec(SCHEMA)) return false;
         persistent = onDisk;
         return Prepare(upsert, "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
                                "ON CONFLICT (key) DO UPDATE SET value = excluded.value") &&

@@ -8,8 +8,10 @@
 namespace Engine {
 
 // The key-value preferences store: string, int and float values under string keys, kept in an
-// SQLite file. Every write is committed (write-ahead log, synchronous) before the call returns,
-// so it survives the process being killed right after it; Save is there for callers that ask.
+// SQLite file. Every write is committed to the write-ahead log before the call returns, so it
+// survives the program crashing or being killed right after it, and the file is never damaged;
+// Save moves the log into the file and waits until all of it is on the disk, which a power loss
+// or a crash of the system then cannot take back either.
 // A key holds one value; reading it as another type gives the default. A storage failure is
 // written to the error log and the call goes on as a no-op. Main thread only.
 class Preferences {
@@ -33,7 +35,7 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Moves the write-ahead log into the main file. Writes are durable without it.
+    // Moves the write-ahead log into the main file, on the disk when it returns.
     void Save();
 
     // False when the store could not be kept on disk and lives in memory.

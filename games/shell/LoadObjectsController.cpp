@@ -14,8 +14,8 @@ using Ondrith::Common::GameHolderTool;
 using Ondrith::Common::Payload;
 
 LoadObjectsController::LoadObjectsController(std::string bundlePath, Engine::NetManager& net,
-                                             Engine::AssetBundleLoader& bundles)
-    : _net(&net), _bundles(&bundles), _bundleUrl(std::move(bundlePath))
+                                             Engine::AssetBundleLoader& bundles, Engine::RenderSystem* render)
+    : _net(&net), _bundles(&bundles), _render(render), _bundleUrl(std::move(bundlePath))
 {
 }
 
@@ -96,6 +96,7 @@ void LoadObjectsController::UpdateBundle()
         return;
     }
     _mainBundle = request->TakeBundle();
+    if (_render) _mainBundle->RegisterSprites(*_render);
     _allAssetNames = _mainBundle->GetAllAssetNames();
     _phase = Phase::Loaded;
     BundlesDataLoadedEvent.Raise();

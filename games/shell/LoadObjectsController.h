@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/net/Fwd.h"
 #include "engine/net/WebRequest.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Fwd.h"
 
 #include <cstdint>
@@ -19,15 +20,19 @@ namespace Tarvolim::Shell {
 
 // Fetches the game's data bundle from the server the lobby is signed in to (its manifest
 // first, for the version hash that keys the bundle cache), reports the download to the
-// lobby as GameLoadingProgress and serves the game's asset lookups by path. Driven once per
-// frame by Update.
+// lobby as GameLoadingProgress and serves the game's asset lookups by path. While the bundle
+// is loaded its sprites are found by name through the render system given (so that a
+// template naming one draws its picture); Dispose takes them away. Driven once per frame by
+// Update.
 // `name` is `path`, or `path` followed by one file extension (a dot and no further '/' or '.').
 bool IsAssetNamed(std::string_view name, std::string_view path);
 
 class LoadObjectsController {
 public:
-    // `bundlePath` is the bundle's path under the server root (GameIdentity::DataBundlePath).
-    LoadObjectsController(std::string bundlePath, Engine::NetManager& net, Engine::AssetBundleLoader& bundles);
+    // `bundlePath` is the bundle's path under the server root (GameIdentity::DataBundlePath);
+    // `render`, when given, must outlive the loaded bundle.
+    LoadObjectsController(std::string bundlePath, Engine::NetManager& net, Engine::AssetBundleLoader& bundles,
+                          Engine::RenderSystem* render);
     ~LoadObjectsController();
     LoadObjectsController(const LoadObjectsController&) = delete;
     LoadObjectsController& operator=(const LoadObjectsController&) = delete;
@@ -95,6 +100,7 @@ private:
 
     Engine::NetManager* _net;
     Engine::AssetBundleLoader* _bundles;
+    Engine::RenderSystem* _render;
     std::string _rootUrl;
     std::string _bundleUrl;
     std::string _baseURL;

@@ -65,7 +65,8 @@ void MainApp::Awake()
     _networkController = std::make_unique<NetworkController>(*environment, *net, *_playerController,
                                                              _gameController->GetPlayerMoney(), _game->makeApiController);
     _dataController = std::make_unique<DataController>();
-    _loadObjectsController = std::make_unique<LoadObjectsController>(identity.DataBundlePath(), *net, *bundles);
+    _loadObjectsController = std::make_unique<LoadObjectsController>(identity.DataBundlePath(), *net, *bundles,
+                                                                     GetModule<Engine::RenderSystem>());
 }
 
 void MainApp::Start()

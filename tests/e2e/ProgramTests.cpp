@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 
 using namespace Casino::Testing;
@@ -208,4 +209,83 @@ TEST_F(ProgramTest, WithSoundTheFramesGoToTheAudioDeviceAndWithoutOneTheProgramG
     const Outcome headless = RunProgram(common, "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + unused.string() + "'");
     EXPECT_EQ(headless.status, 0) << headless.output;
     EXPECT_FALSE(std::filesystem::exists(unused));
+}
+
+namespace {
+
+// Everything the dynamic loader wrote to the LD_DEBUG_OUTPUT files under `folder`.
+std::string LoaderLog(const std::filesystem::path& folder)
+{
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path());
+        log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return log;
+}
+
+} // namespace
+
+TEST_F(ProgramTest, ARunToTheSignInPageOpensNoDrawingLibraryAndAScreenshotOpensThem)
+{
+    const std::filesystem::path shot = files.Path() / "sign-in.png";
+    struct Case {
+        const char* name;
+        std::string script;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"to the sign-in page", "wait-page LoginPage within 5\n", false},
+        {"and a screenshot there", "wait-page LoginPage within 5\nscreenshot " + shot.string() + "\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path log = files.Path() / (c.draws ? "loader-draws" : "loader-headless");
+        std::filesystem::create_directories(log);
+        const std::filesystem::path script = files.Path() / "sign-in.script";
+        std::ofstream(script) << c.script;
+        const Outcome run = RunProgram("--settings '" + settingsFile + "' --data-dir '" + data.Path().string() +
+                                           "' --script '" + script.string() + "'",
+                                       "LD_DEBUG=files LD_DEBUG_OUTPUT='" + (log / "ld").string() + "'");
+        EXPECT_EQ(run.status, 0) << run.output;
+        const std::string opened = LoaderLog(log);
+        ASSERT_NE(opened.find("libc.so"), std::string::npos) << "no loader log";
+        EXPECT_EQ(opened.find("casino_media.so") != std::string::npos, c.draws) << opened;
+        EXPECT_EQ(opened.find("libSDL2") != std::string::npos, c.draws) << opened;
+    }
+    EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST_F(ProgramTest, WithoutItsMediaModuleTheProgramSaysSoAndGoesOnWithoutDrawingOrSound)
+{
+    const std::filesystem::path notAModule = files.Path() / "not-a-module.so";
+    std::ofstream(notAModule) << "not a shared library";
+    struct Case {
+        const char* name;
+        std::filesystem::path module;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"no file", files.Path() / "gone" / "casino_media.so", "the media module casino_media.so is not there"},
+        {"not a module", notAModule, "cannot open the media module " + notAModule.string() + ": "},
+    };
+    const std::string common = "--settings '" + settingsFile + "' --data-dir '" + data.Path().string() + "' ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string environment = "CASINO_MEDIA_MODULE='" + c.module.string() + "'";
+        const Outcome silent = RunProgram(common + "--frames 30 --sound", environment);
+        EXPECT_EQ(silent.status, 0) << silent.output;
+        EXPECT_NE(silent.output.find("Playing without sound: cannot open the sound device: " + c.says),
+                  std::string::npos)
+            << silent.output;
+
+        const std::filesystem::path script = files.Path() / "shot.script";
+        const std::filesystem::path shot = files.Path() / "shot.png";
+        std::ofstream(script) << "wait-page LoginPage within 5\nscreenshot " << shot.string() << "\nsay unreached\n";
+        const Outcome failed = RunProgram(common + "--script '" + script.string() + "'", environment);
+        EXPECT_EQ(failed.status, 1) << failed.output;
+        EXPECT_NE(failed.output.find("cannot draw: " + c.says), std::string::npos) << failed.output;
+        EXPECT_EQ(failed.output.find("unreached"), std::string::npos) << failed.output;
+        EXPECT_FALSE(std::filesystem::exists(shot));
+    }
 }

@@ -122,7 +122,7 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
     const std::size_t stream = heard.back().first + heard.back().count;
     const int rate = 44100;
 
-    // The game's own clips (the lobby's built-in ones are silent files).
+    // The game's own clips (the lobby plays none of its own while the game runs).
     const auto generated = [](const Voice& v) {
         for (const char* name : {"click", "spin", "stopspin", "win", "bonus1", "bonus2", "bonus3"}) {
             if (v.clip == name) return true;

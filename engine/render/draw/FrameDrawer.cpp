@@ -305,6 +305,9 @@ struct FrameDrawer::Impl {
     };
     std::unordered_map<std::string, Label> labels;
     std::string key; // scratch for the keys above
+    // False while a frame is drawn that is not followed by others: the pictures of each item's
+    // texts go as soon as it is drawn.
+    bool keepTexts = true;
     // Decoded sprite images by the image they came from: each decoded the first time a
     // sprite of it is drawn, and freed once the asset that owned the image is gone. An
     // image that does not decode keeps an entry without a texture (logged once) and its
@@ -370,6 +373,7 @@ struct FrameDrawer::Impl {
     // clock, running counters) do not pile up.
     std::uint64_t frame = 0;
     static constexpr std::uint64_t SWEEP_FRAMES = 120;
+    bool picturesWent = false; // in the frame being drawn
     int width = 0;
     int height = 0;
 
@@ -468,6 +472,7 @@ struct FrameDrawer::Impl {
     {
         for (auto it = pictures.begin(); it != pictures.end();) {
             if (it->second.image.expired()) {
+                picturesWent = true;
                 DropPicture(it->second);
                 it = pictures.erase(it);
             } else {
@@ -506,37 +511,70 @@ struct FrameDrawer::Impl {
             Log::Error("cannot decode the picture of '{}': {}", image->name, IMG_GetError());
             return picture;
         }
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, FRAME_FORMAT, 0);
-        SDL_FreeSurface(loaded);
-        if (!rgba) {
-            Log::Error("cannot convert the picture of '{}': {}", image->name, SDL_GetError());
-            return picture;
-        }
-        picture.seeThrough.assign(static_cast<std::size_t>(rgba->h), {rgba->w, -1});
-        for (int y = 0; y < rgba->h; ++y) {
-            const auto* row =
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-            auto& [first, last] = picture.seeThrough[static_cast<std::size_t>(y)];
-            for (int x = 0; x < rgba->w; ++x) {
-                if (row[x * 4 + 3] != 255) {
-                    first = std::min(first, x);
-                    last = x;
-                }
-            }
-        }
+        picture.width = loaded->w;
+        picture.height = loaded->h;
+        picture.seeThrough.assign(static_cast<std::size_t>(loaded->h), {loaded->w, -1});
         // In the frame's own format, so that copies take the software renderer's fast paths;
         // streaming, so that its pixels can be read back to make scaled copies.
-        picture.texture = SDL_CreateTexture(renderer, FRAME_FORMAT, SDL_TEXTUREACCESS_STREAMING, rgba->w, rgba->h);
+        picture.texture = SDL_CreateTexture(renderer, FRAME_FORMAT, SDL_TEXTUREACCESS_STREAMING, loaded->w, loaded->h);
         if (picture.texture) SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeNearest);
-        if (picture.texture && SDL_UpdateTexture(picture.texture, nullptr, rgba->pixels, rgba->pitch) != 0) {
+        const bool filled = picture.texture && Fill(*picture.texture, picture, *loaded);
+        SDL_FreeSurface(loaded);
+        if (picture.texture && !filled) {
             SDL_DestroyTexture(picture.texture);
             picture.texture = nullptr;
         }
-        picture.width = rgba->w;
-        picture.height = rgba->h;
-        SDL_FreeSurface(rgba);
         if (!picture.texture) Log::Error("cannot keep the picture of '{}': {}", image->name, SDL_GetError());
         return picture;
+    }
+
+    // Rows of the frame's format at a time that a picture is converted in.
+    static constexpr int FILL_ROWS = 32;
+
+    // Puts the decoded image into the texture in the frame's format, noting its see-through
+    // pixels. A picture of colours by index or with a colour key is converted whole; any other
+    // a few rows at a time, so that no second copy as large as the picture is made.
+    bool Fill(SDL_Texture& texture, Picture& picture, SDL_Surface& loaded)
+    {
+        const auto note = [&picture](const std::uint8_t* pixels, int pitch, int top, int rows, int w) {
+            for (int y = 0; y < rows; ++y) {
+                const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+                auto& [first, last] = picture.seeThrough[static_cast<std::size_t>(top + y)];
+                for (int x = 0; x < w; ++x) {
+                    if (row[x * 4 + 3] != 255) {
+                        first = std::min(first, x);
+                        last = x;
+                    }
+                }
+            }
+        };
+        if (SDL_ISPIXELFORMAT_INDEXED(loaded.format->format) || SDL_HasColorKey(&loaded) ||
+            SDL_HasSurfaceRLE(&loaded)) {
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(&loaded, FRAME_FORMAT, 0);
+            if (!rgba) return false;
+            note(static_cast<const std::uint8_t*>(rgba->pixels), rgba->pitch, 0, rgba->h, rgba->w);
+            const bool updated = SDL_UpdateTexture(&texture, nullptr, rgba->pixels, rgba->pitch) == 0;
+            SDL_FreeSurface(rgba);
+            return updated;
+        }
+        const int pitch = loaded.w * 4;
+        std::vector<std::uint8_t> band(static_cast<std::size_t>(pitch) *
+                                       static_cast<std::size_t>(std::min(FILL_ROWS, loaded.h)));
+        if (SDL_MUSTLOCK(&loaded) && SDL_LockSurface(&loaded) != 0) return false;
+        bool ok = true;
+        for (int top = 0; ok && top < loaded.h; top += FILL_ROWS) {
+            const int rows = std::min(FILL_ROWS, loaded.h - top);
+            const auto* from =
+                static_cast<const std::uint8_t*>(loaded.pixels) + static_cast<std::ptrdiff_t>(top) * loaded.pitch;
+            ok = SDL_ConvertPixels(loaded.w, rows, loaded.format->format, from, loaded.pitch, FRAME_FORMAT, band.data(),
+                                   pitch) == 0;
+            if (!ok) break;
+            note(band.data(), pitch, top, rows, loaded.w);
+            const SDL_Rect part{0, top, loaded.w, rows};
+            ok = SDL_UpdateTexture(&texture, &part, band.data(), pitch) == 0;
+        }
+        if (SDL_MUSTLOCK(&loaded)) SDL_UnlockSurface(&loaded);
+        return ok;
     }
 
     // The sprite's rectangle of its picture (the whole picture without one), inside it.
@@ -552,12 +590,16 @@ struct FrameDrawer::Impl {
     }
 
     // Drops the layouts, labels, word pictures and scaled copies that no frame has used for a
-    // while, and the scaled copies seen in one frame only.
+    // while, and the scaled copies seen in one frame only. When a bundle's pictures went in
+    // this frame (a game closed), so do the texts that this frame did not show, instead of
+    // staying while the next game plays.
     void Sweep()
     {
         std::erase_if(scaled, [&](const auto& entry) { return !entry.second.kept && entry.second.used != frame; });
-        if (++frame % SWEEP_FRAMES != 0) return;
-        const auto stale = [&](std::uint64_t used) { return used + SWEEP_FRAMES < frame; };
+        const std::uint64_t drawn = frame++;
+        const bool closed = std::exchange(picturesWent, false);
+        if (!closed && frame % SWEEP_FRAMES != 0) return;
+        const auto stale = [&](std::uint64_t used) { return closed ? used != drawn : used + SWEEP_FRAMES < frame; };
         std::erase_if(scaled, [&](const auto& entry) { return stale(entry.second.used); });
         std::erase_if(layouts, [&](const auto& entry) { return stale(entry.second.used); });
         std::erase_if(labels, [&](const auto& entry) { return stale(entry.second.used); });
@@ -1642,6 +1684,7 @@ struct FrameDrawer::Impl {
             case ItemKind::Text: DrawUiText(static_cast<const Text&>(*item.component)); break;
             case ItemKind::Box: break;
             }
+            if (!keepTexts) ForgetTexts();
         }
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_RenderFlush(renderer);
@@ -1744,15 +1787,41 @@ PixelImage FrameDrawer::Pixels() const
 Result<void> FrameDrawer::Screenshot(const std::string& path)
 {
     if (auto drawn = Draw(); !drawn) return drawn;
-    // Written from the surface itself, made opaque in place (no later drawing reads its alpha),
-    // instead of from a copy of the frame as large as the surface.
+    // Written from the surface itself instead of from a copy as large as the frame: its pixels
+    // are made opaque and put in r, g, b, a order in place (the order the PNG writer takes
+    // without converting), and back in the frame's order once written (no later drawing reads
+    // their alpha).
     SDL_Surface& s = *_impl->surface;
+    const auto swapRedAndBlue = [&s] {
+        for (int y = 0; y < s.h; ++y) {
+            std::uint8_t* row =
+                static_cast<std::uint8_t*>(s.pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.pitch);
+            for (int x = 0; x < s.w; ++x)
+                std::swap(row[static_cast<std::size_t>(x) * 4], row[static_cast<std::size_t>(x) * 4 + 2]);
+        }
+    };
     for (int y = 0; y < s.h; ++y) {
         std::uint8_t* row =
             static_cast<std::uint8_t*>(s.pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.pitch);
         for (int x = 0; x < s.w; ++x) row[static_cast<std::size_t>(x) * 4 + 3] = 255;
     }
-    return SaveSurface(s, path);
+    swapRedAndBlue();
+    SDL_Surface* inOrder =
+        SDL_CreateRGBSurfaceWithFormatFrom(s.pixels, s.w, s.h, 32, s.pitch, SDL_PIXELFORMAT_ABGR8888);
+    Result<void> saved =
+        inOrder ? SaveSurface(*inOrder, path) : MakeError(std::string("cannot wrap the frame: ") + SDL_GetError());
+    if (inOrder) SDL_FreeSurface(inOrder);
+    swapRedAndBlue();
+    return saved;
+}
+
+Result<void> FrameDrawer::ScreenshotAndRelease(const std::string& path)
+{
+    _impl->keepTexts = false;
+    Result<void> shot = Screenshot(path);
+    _impl->keepTexts = true;
+    Release();
+    return shot;
 }
 
 void FrameDrawer::Release()
@@ -1774,6 +1843,8 @@ std::size_t FrameDrawer::KeptScaledCopyCount() const
     return static_cast<std::size_t>(std::count_if(_impl->scaled.begin(), _impl->scaled.end(),
                                                   [](const auto& entry) { return !entry.second.pixels.empty(); }));
 }
+
+std::size_t FrameDrawer::TextPictureCount() const { return _impl->texts.size(); }
 
 Result<std::vector<std::uint8_t>> EncodePng(const PixelImage& image)
 {

@@ -68,11 +68,16 @@ public:
     // Lets go of the frame, the pictures of texts and the fonts until the next Draw makes
     // them again: for a drawer that draws now and then (screenshots) rather than every frame.
     void Release();
+    // Screenshot, then Release, keeping nothing of the frame: the pictures of each text also
+    // go as soon as it is drawn, so that the texts of a frame are never all held at once.
+    Result<void> ScreenshotAndRelease(const std::string& path);
     // Sprite images decoded and kept (those that did not decode included).
     std::size_t DecodedPictureCount() const;
     // Parts of pictures kept at the size they are drawn scaled at, blended or tinted, frame
     // after frame (until no frame has drawn them for a while).
     std::size_t KeptScaledCopyCount() const;
+    // Pictures of words kept for the next frames.
+    std::size_t TextPictureCount() const;
 
     // Sorting layers back to front; a layer not listed draws with "Default".
     std::vector<std::string> sortingLayers{"Background", "Default", "Foreground"};

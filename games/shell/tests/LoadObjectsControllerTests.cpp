@@ -5,11 +5,20 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/TestServer.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/draw/FrameDrawer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/tests/BundleHost.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 
@@ -20,9 +29,24 @@ namespace {
 
 constexpr const char* BUNDLE_PATH = "/krelvanti/bundles/android/testslot/databundle";
 
+// A 4 x 4 picture, all red.
+std::vector<std::uint8_t> RedPng()
+{
+    Engine::PixelImage red{4, 4, std::vector<std::uint8_t>(64)};
+    for (std::size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i] = 255, red.rgba[i + 3] = 255;
+    auto png = Engine::EncodePng(red);
+    return png.Ok() ? png.Value() : std::vector<std::uint8_t>{};
+}
+
 std::string MakeBundle()
 {
     Engine::AssetBundleWriter writer;
+    // A panel that names its picture, as the game's views do.
+    writer.AddAsset("images/seal.png", Engine::AssetType::Sprite, RedPng());
+    writer.AddAsset("prefabs/gameplay/sealpanel.json", Engine::AssetType::Template,
+                    std::string_view(R"({ "name": "SealPanel", "components": [
+                        { "type": "RectTransform", "fields": { "size": [100, 100] } },
+                        { "type": "Image", "fields": { "sprite": "seal" } } ] })"));
     writer.AddAsset("data/layersdata", Engine::AssetType::Text, std::string_view(R"({"data":[]})"));
     writer.AddAsset("data/minigamesdata", Engine::AssetType::Text, std::string_view("[]"));
     writer.AddAsset("sounds/win", Engine::AssetType::Text, std::string_view("w"));
@@ -44,7 +68,7 @@ struct Fixture {
                                   {manifestStatus, manifestMarker, bundleStatus, nullptr, std::move(editManifest)});
         server.Start();
         host.answers[DataType::ServerData] = Payload{server.Url(""), "ZORLITH_QUOLT"};
-        loader = std::make_unique<LoadObjectsController>(BUNDLE_PATH, engine.Net(), bundles);
+        loader = std::make_unique<LoadObjectsController>(BUNDLE_PATH, engine.Net(), bundles, &engine.Render());
         loader->BundlesDataLoadedEvent.Add([this] { ++loaded; });
         loader->BundlesDataLoadedFailedEvent.Add([this] { ++failed; });
     }
@@ -134,6 +158,38 @@ TEST(LoadObjectsController, ExactLookupsTakeTheWholeNameWithOrWithoutAnExtension
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->Name(), "Player");
     EXPECT_EQ(f.loader->GetTemplateByExactPath("prefabs/gameplay/player_top")->Name(), "Player_Top");
+}
+
+TEST(LoadObjectsController, ATemplateNamingTheBundlesSpriteDrawsItsPictureUntilTheBundleIsDisposed)
+{
+    Fixture f;
+    f.engine.GetPlatform().GetScreen().SetSize(100, 100);
+    Engine::SceneObject& canvas = f.engine.Scenes().CreateScene("Field").CreateRoot("Canvas");
+    canvas.AddComponent<Engine::Canvas>();
+    Engine::FrameDrawer drawer(f.engine.Scenes(), f.engine.Render());
+    auto centre = [&] {
+        f.engine.Ui().UpdateCanvases();
+        EXPECT_TRUE(drawer.Draw());
+        const Engine::PixelImage frame = drawer.Pixels();
+        const std::uint8_t* p = frame.rgba.data() + (50u * 100u + 50u) * 4u;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const std::array<int, 3> red{255, 0, 0};
+
+    f.loader->Init();
+    f.RunFrames();
+    ASSERT_EQ(f.loaded, 1);
+    const Engine::SceneObject* panel = f.loader->GetTemplateByExactPath("prefabs/gameplay/sealpanel");
+    ASSERT_NE(panel, nullptr);
+    f.engine.Scenes().Instantiate(*panel, &canvas);
+    EXPECT_EQ(centre(), red);
+    EXPECT_EQ(drawer.DecodedPictureCount(), 1u);
+
+    // Disposed: the name has no picture any more, what named it shows none, the texture is gone.
+    f.loader->Dispose();
+    EXPECT_EQ(f.engine.Render().FindSprite("seal"), nullptr);
+    EXPECT_NE(centre(), red);
+    EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
 }
 
 TEST(LoadObjectsController, AnUnreachableManifestStillLoadsTheBundle)

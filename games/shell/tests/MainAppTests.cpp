@@ -4,6 +4,7 @@
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/TestServer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -88,6 +89,7 @@ std::string Bundle()
 {
     Engine::AssetBundleWriter writer;
     writer.AddAsset("data/anything", Engine::AssetType::Text, std::string_view("{}"));
+    writer.AddAsset("images/seal.png", Engine::AssetType::Sprite, std::string_view("picture"));
     auto bytes = writer.Build();
     return std::string(bytes.Value().begin(), bytes.Value().end());
 }
@@ -234,6 +236,24 @@ TEST(ShellMainApp, AFieldThatCannotBeBuiltStaysHiddenAndIsNeverStepped)
     ASSERT_NE(f.Game().ViewRoot(), nullptr);
     EXPECT_FALSE(f.Game().ViewRoot()->ActiveSelf());
     EXPECT_EQ(f.Game().frames, 0);
+}
+
+TEST(ShellMainApp, TheDataBundlesSpritesAreFoundByNameWhileTheGameIsLoaded)
+{
+    Fixture f;
+    f.manifestGate.Open();
+    f.bundleGate.Open();
+    EXPECT_EQ(f.engine.Render().FindSprite("seal"), nullptr);
+    ASSERT_TRUE(f.RunUntil([&] { return f.App()->GetLoadObjectsController()->IsLoaded(); }));
+    const Engine::SpritePtr seal = f.engine.Render().FindSprite("seal");
+    ASSERT_NE(seal, nullptr);
+    EXPECT_NE(seal->Picture(), nullptr);
+
+    auto unload = f.engine.Scenes().UnloadSceneAsync("TestGame");
+    f.engine.StepFrames(3);
+    EXPECT_TRUE(unload->Succeeded());
+    EXPECT_EQ(f.engine.Render().FindSprite("seal"), nullptr);
+    EXPECT_EQ(seal->Picture(), nullptr);
 }
 
 TEST(ShellMainApp, ForceDisposeBeforeTheBundleStopsItAllAndTheUnloadFindsNothingLeft)

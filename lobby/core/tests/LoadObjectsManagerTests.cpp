@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace Tarvolim::Ondrith;
@@ -47,6 +49,27 @@ TEST(LoadObjectsManager, EverySoundKindHasItsClipsInTheirFolder)
     }
     EXPECT_TRUE(loader.LoadAudioClips("Sounds/NOTHING/").empty());
     EXPECT_TRUE(loader.LoadAudioClips("../outside/").empty());
+}
+
+TEST(LoadObjectsManager, EveryBuiltInClipIsHeardAndLastsASecondOrLess)
+{
+    Engine::Runtime engine;
+    Engine::Resources resources = BuiltIn(engine);
+    LoadObjectsManager loader(&resources, true);
+    for (int i = 0; i < Common::Enumerators::SOUND_TYPE_COUNT; ++i) {
+        const char* kind = Common::ToString(static_cast<SoundType>(i));
+        for (const auto& clip : loader.LoadAudioClips(std::string("Sounds/") + kind + "/")) {
+            SCOPED_TRACE(std::string(kind) + "/" + clip->Name());
+            const Engine::AudioSamples* samples = clip->Samples();
+            ASSERT_NE(samples, nullptr);
+            ASSERT_GT(samples->Frames(), 0u);
+            float peak = 0.0f;
+            for (const float x : samples->samples) peak = std::max(peak, std::abs(x));
+            EXPECT_GT(peak, 0.25f) << "a clip that can be heard";
+            EXPECT_LE(clip->Length(), 1.0f + 1e-3f);
+            EXPECT_NEAR(static_cast<double>(samples->Frames()) / samples->sampleRate, clip->Length(), 1e-3);
+        }
+    }
 }
 
 TEST(LoadObjectsManager, WithoutResourcesNothingIsFound)

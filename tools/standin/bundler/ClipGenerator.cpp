@@ -38,15 +38,9 @@ ClipVoice StandInClipVoice(std::string_view clipPath)
     return {start, chirp ? start * 1.5 : start};
 }
 
-std::string StandInClip(std::string_view clipPath, std::string bytes, const Engine::AssetMeta& meta)
+std::vector<std::uint8_t> GeneratedClip(std::string_view clipPath, float seconds)
 {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    if (Engine::DecodeAudio(std::span<const std::uint8_t>(data, bytes.size())).Ok()) {
-        return bytes;
-    }
-    const float seconds =
-        meta.length > 0.0f ? std::min(meta.length, STAND_IN_CLIP_MAX_SECONDS) : STAND_IN_CLIP_DEFAULT_SECONDS;
-    const auto frames = static_cast<std::size_t>(std::lround(seconds * STAND_IN_CLIP_RATE));
+    const auto frames = static_cast<std::size_t>(std::lround(std::max(seconds, 0.0f) * STAND_IN_CLIP_RATE));
     const ClipVoice voice = StandInClipVoice(clipPath);
     Engine::AudioSamples samples{STAND_IN_CLIP_RATE, 1, std::vector<float>(frames)};
     const double duration = static_cast<double>(frames) / STAND_IN_CLIP_RATE;
@@ -58,7 +52,18 @@ std::string StandInClip(std::string_view clipPath, std::string bytes, const Engi
         const double edge = std::min({1.0, t / EDGE_SECONDS, (duration - t) / EDGE_SECONDS});
         samples.samples[i] = static_cast<float>(STAND_IN_CLIP_LEVEL * edge * std::sin(phase));
     }
-    const std::vector<std::uint8_t> wav = Engine::EncodeWav(samples);
+    return Engine::EncodeWav(samples);
+}
+
+std::string StandInClip(std::string_view clipPath, std::string bytes, const Engine::AssetMeta& meta)
+{
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (Engine::DecodeAudio(std::span<const std::uint8_t>(data, bytes.size())).Ok()) {
+        return bytes;
+    }
+    const float seconds =
+        meta.length > 0.0f ? std::min(meta.length, STAND_IN_CLIP_MAX_SECONDS) : STAND_IN_CLIP_DEFAULT_SECONDS;
+    const std::vector<std::uint8_t> wav = GeneratedClip(clipPath, seconds);
     return {wav.begin(), wav.end()};
 }
 

@@ -2,8 +2,10 @@
 
 #include "engine/assets/Asset.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Standin {
 
@@ -19,6 +21,10 @@ constexpr int STAND_IN_CLIP_RATE = 8000;
 constexpr float STAND_IN_CLIP_MAX_SECONDS = 0.5f;
 constexpr float STAND_IN_CLIP_DEFAULT_SECONDS = 0.4f;
 constexpr float STAND_IN_CLIP_LEVEL = 0.5f;
+
+// The voice of `clipPath`, `seconds` long, as a 16-bit mono WAV at STAND_IN_CLIP_RATE, rising
+// in and falling out over 10 ms.
+std::vector<std::uint8_t> GeneratedClip(std::string_view clipPath, float seconds);
 
 // The bytes a bundle holds for the clip file `clipPath`: the file as it is when it decodes;
 // a placeholder (an empty or unreadable file, the sources' usual) becomes its generated voice,

@@ -349,6 +349,43 @@ TEST_F(Frames, AScreenshotIsTheFrameAndAReleasedDrawerDrawsItAgain)
     EXPECT_TRUE(bytes(shot) == bytes(written));
 }
 
+// A screenshot that keeps nothing (each text's pictures go as soon as it is drawn, everything
+// else once it is written) is the same file as one taken by a drawer that keeps its pictures,
+// the same word in several texts and a labelled tile included; and so is the next one.
+TEST_F(Frames, AScreenshotThatKeepsNothingIsTheSameFileAgainAndAgain)
+{
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Box(canvas, "Ground", {0, 0}, {200, 100}, BLUE);
+    Box(canvas, "Tile", {60, -25}, {70, 40}, {1, 1, 1, 1});
+    const auto label = [&](const char* name, Vector2 at, const char* words, int size) {
+        SceneObject& o = canvas.CreateChild(name);
+        o.AddComponent<RectTransform>().sizeDelta = {120, 40};
+        o.GetTransform().SetLocalPosition({at.x, at.y, 0.0f});
+        Text& text = o.AddComponent<Text>();
+        text.text = words;
+        text.fontSize = size;
+    };
+    label("Top", {-30, 25}, "<b>WIN</b> 12.50", 20);
+    label("Bottom", {-30, -25}, "WIN <color=#ff0000>WIN</color>", 24);
+    engine.Ui().UpdateCanvases();
+    const std::string kept = ::testing::TempDir() + "kept-screenshot.png";
+    const std::string once = ::testing::TempDir() + "once-screenshot.png";
+    FrameDrawer keeping(engine.Scenes(), engine.Render());
+    ASSERT_TRUE(keeping.Screenshot(kept));
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_FALSE(bytes(kept).empty());
+    for (int shot = 0; shot < 2; ++shot) {
+        SCOPED_TRACE(shot);
+        ASSERT_TRUE(drawer.ScreenshotAndRelease(once));
+        EXPECT_TRUE(bytes(once) == bytes(kept));
+        EXPECT_EQ(drawer.Pixels().width, 0);
+        EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
+    }
+}
+
 // What each kind of image shows of a picture of four quarters, over a black ground: points
 // of the 200 x 100 screen (origin bottom left) and the colour each must have.
 TEST_F(Frames, ImagesShowTheirSpritesPicturesAsTheirTypeLaysThemOut)
@@ -526,6 +563,145 @@ TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
     EXPECT_EQ(At(frame, 150, 50), (Rgb{0, 0, 0}));
 }
 
+// A PNG file of `rows` (each row's bytes as the colour type lays them out), written by hand so
+// that pictures of every colour type can be made: colour type 2 (r, g, b), 3 (an index into
+// `palette`, see-through as `transparency` says) or 6 (r, g, b, a); the image data uncompressed.
+std::vector<std::uint8_t> HandMadePng(int width, int height, int colorType, const std::vector<std::uint8_t>& rows,
+                                      const std::vector<std::uint8_t>& palette = {},
+                                      const std::vector<std::uint8_t>& transparency = {})
+{
+    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto u32 = [](std::vector<std::uint8_t>& to, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        u32(out, static_cast<std::uint32_t>(data.size()));
+        std::vector<std::uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (const std::uint8_t byte : body) {
+            crc ^= byte;
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        out.insert(out.end(), body.begin(), body.end());
+        u32(out, crc ^ 0xFFFFFFFFu);
+    };
+    std::vector<std::uint8_t> header;
+    u32(header, static_cast<std::uint32_t>(width));
+    u32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, static_cast<std::uint8_t>(colorType), 0, 0, 0});
+    chunk("IHDR", header);
+    if (!palette.empty()) chunk("PLTE", palette);
+    if (!transparency.empty()) chunk("tRNS", transparency);
+    // Each row after a filter byte of 0, in stored deflate blocks of a row each.
+    const std::size_t rowBytes = rows.size() / static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> data{0x78, 0x01};
+    std::uint32_t a = 1, b = 0;
+    for (int y = 0; y < height; ++y) {
+        std::vector<std::uint8_t> row{0};
+        row.insert(row.end(), rows.begin() + static_cast<std::ptrdiff_t>(y * rowBytes),
+                   rows.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes));
+        const auto length = static_cast<std::uint16_t>(row.size());
+        data.insert(data.end(), {static_cast<std::uint8_t>(y + 1 == height), static_cast<std::uint8_t>(length),
+                                 static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(~length),
+                                 static_cast<std::uint8_t>(~length >> 8)});
+        data.insert(data.end(), row.begin(), row.end());
+        for (const std::uint8_t byte : row) {
+            a = (a + byte) % 65521u;
+            b = (b + a) % 65521u;
+        }
+    }
+    u32(data, (b << 16) | a);
+    chunk("IDAT", data);
+    chunk("IEND", {});
+    return out;
+}
+
+// Pictures of each colour type, taller than the rows a picture is converted in at a time, show
+// every pixel as it is, drawn one to one: opaque ones cover what is below, and a see-through
+// pixel in their last rows lets it show.
+TEST_F(Frames, APictureOfEachColourTypeShowsEveryPixelAsItIs)
+{
+    constexpr int W = 20, H = 76;
+    constexpr int HOLE_X = 3, HOLE_Y = 70; // from the picture's top left
+    const auto colour = [](int x, int y) { return Rgb{(x * 12 + 1) % 256, (y * 3 + 2) % 256, (x * 7 + y * 5) % 256}; };
+    const auto paletteIndex = [](int x, int y) { return 1 + (x + y * W) % 255; };
+    const auto paletteColour = [](int i) { return Rgb{i * 3 % 256, 255 - i, i * 7 % 256}; };
+    struct Case {
+        const char* what;
+        std::function<std::vector<std::uint8_t>()> png;
+        bool hole;
+        std::function<Rgb(int, int)> expected;
+    };
+    const std::vector<Case> cases{
+        {"r, g, b",
+         [&] {
+             std::vector<std::uint8_t> rows;
+             for (int y = 0; y < H; ++y)
+                 for (int x = 0; x < W; ++x) {
+                     const Rgb c = colour(x, y);
+                     rows.insert(rows.end(), {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                                              static_cast<std::uint8_t>(c.b)});
+                 }
+             return HandMadePng(W, H, 2, rows);
+         },
+         false, colour},
+        {"r, g, b, a",
+         [&] {
+             std::vector<std::uint8_t> rows;
+             for (int y = 0; y < H; ++y)
+                 for (int x = 0; x < W; ++x) {
+                     const Rgb c = colour(x, y);
+                     const std::uint8_t alpha = x == HOLE_X && y == HOLE_Y ? 0 : 255;
+                     rows.insert(rows.end(), {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                                              static_cast<std::uint8_t>(c.b), alpha});
+                 }
+             return HandMadePng(W, H, 6, rows);
+         },
+         true, colour},
+        {"palette with a see-through entry",
+         [&] {
+             std::vector<std::uint8_t> rows, palette;
+             for (int i = 0; i < 256; ++i) {
+                 const Rgb c = paletteColour(i);
+                 palette.insert(palette.end(), {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                                                static_cast<std::uint8_t>(c.b)});
+             }
+             for (int y = 0; y < H; ++y)
+                 for (int x = 0; x < W; ++x)
+                     rows.push_back(static_cast<std::uint8_t>(x == HOLE_X && y == HOLE_Y ? 0 : paletteIndex(x, y)));
+             return HandMadePng(W, H, 3, rows, palette, {0});
+         },
+         true, [&](int x, int y) { return paletteColour(paletteIndex(x, y)); }},
+    };
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Box(canvas, "Below", {0, 0}, {200, 100}, RED);
+    Image& shown = Box(canvas, "Picture", {0, 0}, {W, H}, {1, 1, 1, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<const SpriteImage> owner;
+        shown.SetSprite(SpriteOf(owner, c.png(), {W, H}));
+        const PixelImage frame = Draw();
+        EXPECT_EQ(drawer.DecodedPictureCount(), 1u);
+        // The picture's top left pixel is the screen's (90, 87), origin bottom left.
+        int wrong = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const Rgb got = At(frame, 90 + x, 87 - y);
+                if (c.hole && x == HOLE_X && y == HOLE_Y) {
+                    EXPECT_EQ(Hue(got), 'r') << got; // what is below shows through
+                    continue;
+                }
+                const Rgb want = c.expected(x, y);
+                if (got != want && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << got << " not " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        shown.SetSprite(nullptr);
+    }
+}
+
 TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
 {
 
@@ -562,6 +738,49 @@ TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
     bundle.reset();
     frame = Draw();
     EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
+}
+
+// When a bundle's pictures go (a game closed), the pictures of the texts that the next frame
+// does not show go with them, while what it shows is drawn as a fresh drawer draws it.
+TEST_F(Frames, TextsNoLongerShownGoWithAClosedBundlesPictures)
+{
+    AssetBundleWriter writer;
+    writer.AddAsset("images/quarters.png", AssetType::Sprite, QuartersPng(40, 40));
+    auto bytes = writer.Build();
+    ASSERT_TRUE(bytes.Ok());
+    auto loaded = AssetBundle::LoadFromMemory(bytes.Value(), engine.Templates());
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    std::unique_ptr<AssetBundle> bundle = std::move(loaded).Value();
+    SceneObject& canvas = Canvas("Canvas", 0);
+    const auto label = [&](const char* name, Vector2 at, const char* words) -> SceneObject& {
+        SceneObject& o = canvas.CreateChild(name);
+        o.AddComponent<RectTransform>().sizeDelta = {90, 30};
+        o.GetTransform().SetLocalPosition({at.x, at.y, 0.0f});
+        Text& text = o.AddComponent<Text>();
+        text.text = words;
+        text.fontSize = 20;
+        return o;
+    };
+    SceneObject& game = canvas.CreateChild("Game");
+    Image& machine = Box(game, "Machine", {-50, 0}, {100, 100}, {1, 1, 1, 1});
+    machine.SetSprite(bundle->LoadAsset<SpriteAsset>("quarters")->GetSprite());
+    label("Balance", {50, 25}, "5000");
+    SceneObject& win = label("Win", {50, -25}, "BIG");
+    Draw();
+    EXPECT_EQ(drawer.DecodedPictureCount(), 1u);
+    EXPECT_EQ(drawer.TextPictureCount(), 2u);
+
+    // The game closes: its objects and its bundle go.
+    game.SetActive(false);
+    win.SetActive(false);
+    bundle.reset();
+    const PixelImage frame = Draw();
+    EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
+    EXPECT_EQ(drawer.TextPictureCount(), 1u); // the balance, still shown
+    FrameDrawer fresh(engine.Scenes(), engine.Render());
+    ASSERT_TRUE(fresh.Draw());
+    EXPECT_TRUE(frame.rgba == fresh.Pixels().rgba);
+    EXPECT_TRUE(Draw().rgba == frame.rgba);
 }
 
 TEST_F(Frames, ATemplatesSpriteNameDrawsItsBundlesPictureWhileTheBundleIsLoaded)

@@ -10,13 +10,17 @@
 #include "games/fish/play/field/LevelController.h"
 #include "engine/render/Renderers.h"
 #include "games/fish/shell/helpers/AnimationSequence.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
@@ -288,6 +292,99 @@ TEST(LevelController, TheLevelTurnsWithAMirroredField)
     rig.mirrored = true;
     rig.controller.SetLevel(2, 0.0f);
     EXPECT_FLOAT_EQ(rig.controller.CurrentLevel()->SelfObject()->GetTransform().LocalEulerAngles().z, 180.0f);
+}
+
+// The stand-in bundle's level and banner templates, as the bundle names them.
+const std::string STANDIN_DATA = "tools/standin/bundles/vastrel_urbazz/data/";
+
+std::string ReadStandInFile(const std::string& path)
+{
+    std::ifstream in(STANDIN_DATA + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(LevelBackgrounds, TheStandInsLevelsAndBannersCarryThePartsTheirKindsMoveAndTheirPictures)
+{
+    LevelRig rig;
+    Helpers::RegisterRenderHelpers(rig.engine.Components());
+    auto data = Data::GameplayData::Read(ReadStandInFile("data/gameplaydata.json"));
+    ASSERT_TRUE(data);
+    rig.levels = data->levels;
+    auto load = [&](const std::string& path, const std::string& file) {
+        auto loaded = rig.engine.Templates().LoadObject(ReadStandInFile(file), file);
+        ASSERT_TRUE(loaded.Ok()) << file << ": " << loaded.ErrorMessage();
+        rig.templates[path] = std::move(loaded).Value();
+    };
+    for (const Data::LevelInfo& info : rig.levels) {
+        const std::string id = std::to_string(info.id);
+        load("Prefabs/Gameplay/Levels/Level_" + id, "prefabs/gameplay/levels/level_" + id + ".json");
+    }
+    for (const char* banner : {"BossBannerCrab", "BossBannerBiffalo", "BossBannerShamrock"}) {
+        std::string file = banner;
+        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+        load(std::string("Prefabs/Gameplay/BossBanner/") + banner, "prefabs/gameplay/bossbanner/" + file + ".json");
+    }
+    // Every sprite the templates name has its picture in the bundle.
+    for (const auto& [path, root] : rig.templates) {
+        for (Engine::SpriteRenderer* renderer : root->GetComponentsInChildren<Engine::SpriteRenderer>(true)) {
+            const std::string sprite = renderer->SpriteName();
+            if (sprite.empty()) continue;
+            EXPECT_TRUE(std::filesystem::exists(STANDIN_DATA + "images/levels/" + sprite + ".png") ||
+                        std::filesystem::exists(STANDIN_DATA + "images/bossbanner/" + sprite + ".png"))
+                << path << " names " << sprite;
+        }
+    }
+
+    std::vector<Networking::BossType> bosses;
+    for (const Data::LevelInfo& info : rig.levels) {
+        SCOPED_TRACE(info.id);
+        bosses.push_back(info.boss);
+        rig.controller.SetLevel(info.id, 0.0f);
+        rig.Seconds(1.0f); // faded in, its background started
+        Level& level = *rig.controller.CurrentLevel();
+        Engine::Transform& node = level.SelfObject()->GetTransform();
+        if (info.boss == Networking::BossType::Shamrock) {
+            level.AnimationBackground().PlayEvent();
+            rig.Seconds(2.5f);
+            Engine::Transform* light = node.Find("Light/Light_0");
+            Engine::Transform* door = node.Find("Portal/Door_Left");
+            ASSERT_TRUE(light && door);
+            EXPECT_TRUE(light->GetSceneObject().ActiveSelf());
+            EXPECT_FLOAT_EQ(light->GetSceneObject().GetComponent<Engine::SpriteRenderer>()->color.a, 1.0f);
+            EXPECT_FLOAT_EQ(door->LocalScale().x, 1.0f) << "the portal opened";
+        } else if (info.boss == Networking::BossType::Buffalo) {
+            Engine::Transform* strip = node.Find("Backgrounds");
+            ASSERT_NE(strip, nullptr);
+            const float x = strip->Position().x;
+            rig.Seconds(1.0f);
+            EXPECT_LT(strip->Position().x, x) << "the strip slides";
+        } else {
+            Engine::Transform* platform = node.Find("StonePlatform/SpriteRenderer_StonePlatform");
+            ASSERT_NE(platform, nullptr);
+            const float scale = platform->LocalScale().x;
+            rig.Seconds(1.25f);
+            EXPECT_GT(platform->LocalScale().x, scale) << "the platform pulses";
+        }
+        // The banner plays when the server announces the change.
+        Engine::SceneObject* banner = level.BossBanner();
+        ASSERT_NE(banner, nullptr);
+        if (info.boss == Networking::BossType::Shamrock) {
+            for (const char* part : {"Lucky", "Grubvane", "Rainbow", "Pot"}) {
+                EXPECT_NE(banner->GetTransform().Find(part), nullptr) << part;
+            }
+        }
+        EXPECT_FALSE(banner->ActiveSelf());
+        rig.Server("LevelWillChange", {{"index", info.id}});
+        EXPECT_TRUE(banner->ActiveSelf());
+        rig.Seconds(7.0f);
+        EXPECT_FALSE(banner->ActiveSelf()) << "played to its end";
+    }
+    // The bundle's levels bring every kind of background.
+    for (auto boss : {Networking::BossType::Shamrock, Networking::BossType::Buffalo, Networking::BossType::Mermaid}) {
+        EXPECT_NE(std::find(bosses.begin(), bosses.end(), boss), bosses.end()) << Networking::EnumName(boss);
+    }
 }
 
 } // namespace

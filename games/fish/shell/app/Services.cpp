@@ -176,7 +176,7 @@ void AppStateManager::ChangeAppState(Common::Enumerators::AppState stateTo)
 
 LoadObjectsManager::LoadObjectsManager(const ServiceContext& context)
     : _loader(std::make_unique<Tarvolim::Shell::LoadObjectsController>(
-          context.game->DataBundlePath(), context.engine->Net(), context.engine->Bundles()))
+          context.game->DataBundlePath(), context.engine->Net(), context.engine->Bundles(), &context.engine->Render()))
 {}
 
 LoadObjectsManager::~LoadObjectsManager() = default;

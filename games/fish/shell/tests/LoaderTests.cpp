@@ -5,6 +5,7 @@
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/TestServer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/storage/Storage.h"
 #include "games/fish/shell/app/FishGame.h"
 #include "games/fish/shell/app/Services.h"
@@ -25,6 +26,7 @@ std::string MakeBundle()
     writer.AddAsset("assets/data/gameplaydata.json", Engine::AssetType::Text, std::string_view("{}"));
     writer.AddAsset("assets/sprites/fish/fish_01.txt", Engine::AssetType::Text, std::string_view("one"));
     writer.AddAsset("assets/sprites/fish/fish_02.txt", Engine::AssetType::Text, std::string_view("two"));
+    writer.AddAsset("assets/sprites/coin.png", Engine::AssetType::Sprite, std::string_view("picture"));
     auto bytes = writer.Build();
     return std::string(bytes.Value().begin(), bytes.Value().end());
 }
@@ -63,7 +65,10 @@ TEST(LoadObjectsManager, GetObjectsByPathIsNothingBeforeTheLoadThenEveryMatchInB
     const auto templates = loader.GetObjectsByPath<Engine::TemplateAsset>("sprites/fish");
     ASSERT_EQ(templates->size(), 2u);
     EXPECT_EQ((*templates)[0], nullptr) << "an asset of another kind is an empty entry";
+    // Its sprites are found by name, as the views' templates name them, until it is disposed.
+    EXPECT_NE(engine.Render().FindSprite("coin"), nullptr);
     loader.Dispose();
+    EXPECT_EQ(engine.Render().FindSprite("coin"), nullptr);
     std::filesystem::remove_all(dir);
 }
 

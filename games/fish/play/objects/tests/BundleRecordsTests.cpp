@@ -44,8 +44,8 @@ TEST(BundleRecords, TheStandInsFishAndBossesHaveTheirRecords)
         ASSERT_NE(boss, nullptr);
         EXPECT_EQ(boss->bossType, type);
     }
-    // The stand-in's three levels, each with its boss.
-    for (int id = 0; id < 3; ++id) EXPECT_NE(data->GetLevelInfoById(id), nullptr) << id;
+    // The stand-in's five levels, each with its boss.
+    for (int id = 0; id < 5; ++id) EXPECT_NE(data->GetLevelInfoById(id), nullptr) << id;
 }
 
 TEST(BundleRecords, FishAndBossesAreMadeFromTheBundlesTemplates)
