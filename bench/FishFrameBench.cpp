@@ -1,6 +1,7 @@
 #include "bench/AllocationCounter.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/draw/FrameDrawer.h"
 #include "games/fish/play/objects/testing/ObjectsRig.h"
 #include "games/fish/play/seats/Player.h"
@@ -9,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -68,11 +71,57 @@ void FrameWithFishOnTemplates(benchmark::State& state)
     state.counters["fish"] = static_cast<double>(rig.controller.IObjects().size());
 }
 
-// The same table with four seats' 100 cannon bullets in flight, each eased onto its last
-// reported position and flying on along its direction.
-struct TableWithBullets {
-    TableWithBullets()
+// Pictures for every sprite the table names, as a game's atlas would give them: each the
+// name's coloured picture inside an oval, clear around it with a soft edge, `size` world units
+// across (a pixel a unit).
+class OvalPictures {
+public:
+    explicit OvalPictures(Engine::Vector2 pictureSize) : _size(pictureSize) {}
+
+    Engine::SpritePtr operator()(std::string_view name)
     {
+        auto it = _sprites.find(name);
+        if (it != _sprites.end()) return it->second;
+        const int w = static_cast<int>(_size.x), h = static_cast<int>(_size.y);
+        Engine::SpritePtr sprite;
+        if (auto picture = Engine::DrawNamedPicture(std::string(name), w, h)) {
+            Engine::PixelImage& image = picture.Value();
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const double dx = (x + 0.5) / w * 2.0 - 1.0, dy = (y + 0.5) / h * 2.0 - 1.0;
+                    const double inside = (1.0 - std::sqrt(dx * dx + dy * dy)) * std::min(w, h) / 2.0;
+                    image.rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] =
+                        static_cast<std::uint8_t>(std::clamp(inside * 128.0, 0.0, 255.0));
+                }
+            }
+            auto png = Engine::EncodePng(image);
+            if (png) {
+                auto owner = std::make_shared<const Engine::SpriteImage>(
+                    Engine::SpriteImage{std::string(name), std::move(png.Value())});
+                _images.push_back(owner);
+                sprite = std::make_shared<const Engine::Sprite>(
+                    std::string(name), _size, 1.0f, Engine::Vector2{0.5f, 0.5f}, Engine::SpriteArt{owner, {}, {}});
+            }
+        }
+        _sprites.emplace(std::string(name), sprite);
+        return sprite;
+    }
+
+private:
+    Engine::Vector2 _size;
+    std::map<std::string, Engine::SpritePtr, std::less<>> _sprites;
+    std::vector<std::shared_ptr<const Engine::SpriteImage>> _images;
+};
+
+// The same table with four seats' 100 cannon bullets in flight, each eased onto its last
+// reported position and flying on along its direction; with pictures, every sprite it names
+// shows one (fish and bullets alike, 96 x 64 units).
+struct TableWithBullets {
+    explicit TableWithBullets(bool withPictures = false)
+    {
+        // Sprites named by the table's animations are found by name; the templates' own
+        // renderers have none, and get their object's.
+        if (withPictures) rig.engine.Render().AddSpriteSource([this](std::string_view name) { return pictures(name); });
         AddFishOnTemplates(rig, 300);
         for (int id = 0; id < 4; ++id) {
             auto seat = std::make_unique<SeatRig>(id, id >= 2, false, &rig.engine);
@@ -90,12 +139,20 @@ struct TableWithBullets {
             seats.push_back(std::move(seat));
         }
         rig.Run(2.0f, FRAME_120HZ);
+        if (withPictures) {
+            for (Engine::SpriteRenderer* sprite : rig.engine.Scenes().FindObjectsOfType<Engine::SpriteRenderer>()) {
+                if (!sprite->GetSprite() || !sprite->GetSprite()->Picture())
+                    sprite->SetSprite(
+                        pictures(sprite->GetSprite() ? sprite->GetSprite()->Name() : sprite->GetSceneObject().Name()));
+            }
+        }
     }
     void Frame()
     {
         rig.Frame(FRAME_120HZ);
         for (auto& seat : seats) seat->player->Update();
     }
+    OvalPictures pictures{Engine::Vector2{96.0f, 64.0f}};
     ObjectsRig rig;
     std::vector<std::unique_ptr<SeatRig>> seats;
 };
@@ -112,15 +169,17 @@ void FrameWith300FishAnd100Bullets(benchmark::State& state)
 }
 
 // That table drawn at 1920 x 1080 through a camera over every fish and bullet (the table's
-// own frame runs between draws, outside the timing).
+// own frame runs between draws, outside the timing); the argument 1 gives its sprites
+// pictures, 0 leaves them the stand-ins' names (of no size: nothing is drawn of them).
 void FrameWith300FishAnd100BulletsDrawn(benchmark::State& state)
 {
-    TableWithBullets table;
+    TableWithBullets table(state.range(0) != 0);
     Engine::Runtime& engine = table.rig.engine;
     engine.GetPlatform().GetScreen().SetSize(1920, 1080);
     Engine::Vector2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
-    int sprites = 0;
+    int sprites = 0, pictured = 0;
     for (const Engine::SpriteRenderer* sprite : engine.Scenes().FindObjectsOfType<Engine::SpriteRenderer>()) {
+        pictured += sprite->GetSprite() && sprite->GetSprite()->Picture() ? 1 : 0;
         const Engine::Vector3 p = sprite->GetTransform().Position();
         low = {std::min(low.x, p.x), std::min(low.y, p.y)};
         high = {std::max(high.x, p.x), std::max(high.y, p.y)};
@@ -142,11 +201,13 @@ void FrameWith300FishAnd100BulletsDrawn(benchmark::State& state)
         }
     }
     state.counters["sprites"] = sprites;
+    state.counters["with_pictures"] = pictured;
+    state.counters["pictures"] = static_cast<double>(drawer.DecodedPictureCount());
 }
 
 BENCHMARK(FrameWithFishOnTemplates)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWith300FishAnd100Bullets)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameWith300FishAnd100BulletsDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWith300FishAnd100BulletsDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

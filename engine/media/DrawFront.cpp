@@ -75,6 +75,11 @@ std::size_t FrameDrawer::TextPictureCount() const
     return _impl->drawer ? _impl->api->textPictureCount(*_impl->drawer) : 0;
 }
 
+std::size_t FrameDrawer::KeptScaledCopyCount() const
+{
+    return _impl->drawer ? _impl->api->keptScaledCopyCount(*_impl->drawer) : 0;
+}
+
 struct GameWindow::Impl {
     FrameDrawer& drawer;
     Input& input;

@@ -21,6 +21,7 @@ extern "C" __attribute__((visibility("default"))) const Engine::MediaModuleApi* 
             return drawer.ScreenshotAndRelease(path);
         };
         table.textPictureCount = [](const FrameDrawer& drawer) { return drawer.TextPictureCount(); };
+        table.keptScaledCopyCount = [](const FrameDrawer& drawer) { return drawer.KeptScaledCopyCount(); };
         table.newWindow = [](FrameDrawer& drawer, Input& input) { return new GameWindow(drawer, input); };
         table.deleteWindow = [](GameWindow* window) { delete window; };
         table.openWindow = [](GameWindow& window, const std::string& title, int width, int height) {

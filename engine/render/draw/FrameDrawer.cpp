@@ -189,6 +189,74 @@ Result<void> SaveSurface(SDL_Surface& s, const std::string& path)
 // alpha the fourth byte as in r, g, b, a).
 constexpr Uint32 FRAME_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
+// Two channels at once, in the low bytes of a pixel's two halves, each (up to 255 x 255)
+// divided by 255, rounded down: x / 255 is (x + 1 + x / 256) / 256 in that range.
+inline std::uint32_t Div255Pairs(std::uint32_t pairs)
+{
+    return ((pairs + 0x00010001u + ((pairs >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
+// The rest of what is below a source of alpha `sa`: each of its channels weighted by 255 - sa.
+inline std::uint32_t Below(std::uint32_t below, std::uint32_t sa)
+{
+    const std::uint32_t rest = 255 - sa;
+    return Div255Pairs((below & 0x00ff00ffu) * rest) | (Div255Pairs(((below >> 8) & 0x00ff00ffu) * rest) << 8);
+}
+
+// Pixels of the frame's format (a, r, g, b from the high byte down) over others, as the
+// renderer blends a scaled copy: each colour of the source weighted by its alpha, plus the
+// rest of what is below.
+inline std::uint32_t Over(std::uint32_t sa, std::uint32_t sr, std::uint32_t sg, std::uint32_t sb, std::uint32_t below)
+{
+    const std::uint32_t rb = Div255Pairs(((sr << 16) | sb) * sa);
+    const std::uint32_t ag = Div255Pairs(sg * sa) | (sa << 16);
+    return (rb | (ag << 8)) + Below(below, sa);
+}
+
+void BlendRow(std::uint32_t* onto, const std::uint32_t* from, int count)
+{
+    const auto blend = [&](int x) {
+        const std::uint32_t s = from[x];
+        const std::uint32_t sa = s >> 24;
+        if (sa == 255) {
+            onto[x] = s;
+        } else if (sa != 0) {
+            onto[x] = Over(sa, (s >> 16) & 0xff, (s >> 8) & 0xff, s & 0xff, onto[x]);
+        }
+    };
+    // Eight at a time, copied where all eight are opaque.
+    constexpr int RUN = 8;
+    int x = 0;
+    for (; x + RUN <= count; x += RUN) {
+        std::uint32_t all = from[x];
+        for (int i = 1; i < RUN; ++i) all &= from[x + i];
+        if ((all >> 24) == 255) {
+            std::memcpy(onto + x, from + x, RUN * 4);
+        } else {
+            for (int i = x; i < x + RUN; ++i) blend(i);
+        }
+    }
+    for (; x < count; ++x) blend(x);
+}
+
+// The row tinted by (r, g, b, a) first, each channel scaled by its tint.
+void TintRow(std::uint32_t* onto, const std::uint32_t* from, int count, std::uint32_t r, std::uint32_t g,
+             std::uint32_t b, std::uint32_t a, bool blends)
+{
+    for (int x = 0; x < count; ++x) {
+        const std::uint32_t s = from[x];
+        const std::uint32_t sa = (s >> 24) * a / 255;
+        const std::uint32_t sr = ((s >> 16) & 0xff) * r / 255;
+        const std::uint32_t sg = ((s >> 8) & 0xff) * g / 255;
+        const std::uint32_t sb = (s & 0xff) * b / 255;
+        if (!blends || sa == 255) {
+            onto[x] = (sa << 24) | (sr << 16) | (sg << 8) | sb;
+        } else if (sa != 0) {
+            onto[x] = Over(sa, sr, sg, sb, onto[x]);
+        }
+    }
+}
+
 enum class ItemKind { Sprite, WorldText, Line, Particles, Image, Text, Box };
 
 struct Item {
@@ -210,10 +278,12 @@ struct FrameDrawer::Impl {
     SDL_Renderer* renderer = nullptr;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
     bool ttf = false;
-    // Pictures of words by (text, size, bold, italic): white, tinted when drawn.
+    // Pictures of words by (text, size, bold, italic): white, tinted when drawn. Only their
+    // inked part is copied: the rest of a line's height and of the glyphs' advance is clear.
     struct WordPicture {
         SDL_Texture* texture = nullptr;
         std::uint64_t used = 0;
+        SDL_Rect inked{};
     };
     std::map<std::tuple<std::string, int, bool, bool>, WordPicture> texts;
     // Texts laid out in their boxes, by what decides the layout (the text, its colour, size,
@@ -262,6 +332,43 @@ struct FrameDrawer::Impl {
         }
     };
     std::unordered_map<const SpriteImage*, Picture> pictures;
+    // Parts of pictures drawn scaled and blended (or tinted) again and again at one size, as
+    // the reels' symbols are, kept at that size: the software renderer blends a scaled copy
+    // through its slowest path, pixel by pixel, and a copy at its own size through a fast one.
+    // A copy is kept the second time it is drawn; one drawn in a single frame only (a sprite
+    // that grows) is forgotten after that frame.
+    struct ScaledKey {
+        const SDL_Texture* texture;
+        SDL_Rect from;
+        int width;
+        int height;
+        bool operator==(const ScaledKey& other) const
+        {
+            return texture == other.texture && from.x == other.from.x && from.y == other.from.y &&
+                   from.w == other.from.w && from.h == other.from.h && width == other.width && height == other.height;
+        }
+    };
+    struct ScaledKeyHash {
+        std::size_t operator()(const ScaledKey& k) const
+        {
+            std::size_t h = std::hash<const void*>{}(k.texture);
+            for (int v : {k.from.x, k.from.y, k.from.w, k.from.h, k.width, k.height})
+                h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(v))) * 1099511628211u;
+            return h;
+        }
+    };
+    struct ScaledCopy {
+        std::vector<std::uint32_t> pixels{}; // rows of `width` pixels in the frame's format
+        // Per row, the first and last column with see-through pixels (first > last: none).
+        std::vector<std::pair<int, int>> seeThrough{};
+        int width = 0;
+        std::uint64_t used = 0;
+        bool kept = false;
+    };
+    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
+    // No copy larger than this is kept (pixels).
+    static constexpr std::int64_t MAX_SCALED_PIXELS = 2048 * 2048;
+    std::vector<int> scaledColumns; // scratch
     // Frames drawn; what no frame has used for SWEEP_FRAMES goes, so that changing texts (a
     // clock, running counters) do not pile up.
     std::uint64_t frame = 0;
@@ -348,6 +455,16 @@ struct FrameDrawer::Impl {
             if (picture.texture) SDL_DestroyTexture(picture.texture);
         }
         pictures.clear();
+        scaled.clear();
+    }
+
+    // Frees a picture's texture and the scaled copies made of it.
+    void DropPicture(Picture& picture)
+    {
+        if (!picture.texture) return;
+        std::erase_if(scaled, [&](const auto& entry) { return entry.first.texture == picture.texture; });
+        SDL_DestroyTexture(picture.texture);
+        picture.texture = nullptr;
     }
 
     // Frees the textures of images whose assets are gone (their bundle was unloaded).
@@ -356,7 +473,7 @@ struct FrameDrawer::Impl {
         for (auto it = pictures.begin(); it != pictures.end();) {
             if (it->second.image.expired()) {
                 picturesWent = true;
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                DropPicture(it->second);
                 it = pictures.erase(it);
             } else {
                 ++it;
@@ -373,7 +490,7 @@ struct FrameDrawer::Impl {
         auto it = pictures.find(image.get());
         if (it != pictures.end() && it->second.image.expired()) {
             // A new image where a freed one was.
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            DropPicture(it->second);
             pictures.erase(it);
             it = pictures.end();
         }
@@ -397,8 +514,9 @@ struct FrameDrawer::Impl {
         picture.width = loaded->w;
         picture.height = loaded->h;
         picture.seeThrough.assign(static_cast<std::size_t>(loaded->h), {loaded->w, -1});
-        // In the frame's own format, so that copies take the software renderer's fast paths.
-        picture.texture = SDL_CreateTexture(renderer, FRAME_FORMAT, SDL_TEXTUREACCESS_STATIC, loaded->w, loaded->h);
+        // In the frame's own format, so that copies take the software renderer's fast paths;
+        // streaming, so that its pixels can be read back to make scaled copies.
+        picture.texture = SDL_CreateTexture(renderer, FRAME_FORMAT, SDL_TEXTUREACCESS_STREAMING, loaded->w, loaded->h);
         if (picture.texture) SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeNearest);
         const bool filled = picture.texture && Fill(*picture.texture, picture, *loaded);
         SDL_FreeSurface(loaded);
@@ -471,15 +589,18 @@ struct FrameDrawer::Impl {
         return inside;
     }
 
-    // Drops the layouts, labels and word pictures that no frame has used for a while.
-    // When a bundle's pictures went in this frame (a game closed), so do the texts that this
-    // frame did not show, instead of staying while the next game plays.
+    // Drops the layouts, labels, word pictures and scaled copies that no frame has used for a
+    // while, and the scaled copies seen in one frame only. When a bundle's pictures went in
+    // this frame (a game closed), so do the texts that this frame did not show, instead of
+    // staying while the next game plays.
     void Sweep()
     {
+        std::erase_if(scaled, [&](const auto& entry) { return !entry.second.kept && entry.second.used != frame; });
         const std::uint64_t drawn = frame++;
         const bool closed = std::exchange(picturesWent, false);
         if (!closed && frame % SWEEP_FRAMES != 0) return;
         const auto stale = [&](std::uint64_t used) { return closed ? used != drawn : used + SWEEP_FRAMES < frame; };
+        std::erase_if(scaled, [&](const auto& entry) { return stale(entry.second.used); });
         std::erase_if(layouts, [&](const auto& entry) { return stale(entry.second.used); });
         std::erase_if(labels, [&](const auto& entry) { return stale(entry.second.used); });
         for (auto it = texts.begin(); it != texts.end();) {
@@ -500,17 +621,37 @@ struct FrameDrawer::Impl {
             return &it->second;
         }
         SDL_Texture* texture = nullptr;
+        SDL_Rect inked{};
         if (TTF_Font* font = Font(size, bold)) {
             TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
                 texture = SDL_CreateTextureFromSurface(renderer, s);
+                inked = Inked(*s);
                 SDL_FreeSurface(s);
                 if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
             }
         }
         WordPicture& picture = texts[wordKey];
-        picture = {texture, frame};
+        picture = {texture, frame, inked};
         return &picture;
+    }
+
+    // The smallest rectangle holding every pixel of a 32-bit surface that is not clear.
+    static SDL_Rect Inked(const SDL_Surface& s)
+    {
+        const std::uint32_t mask = s.format->Amask;
+        int x0 = s.w, y0 = s.h, x1 = -1, y1 = -1;
+        for (int y = 0; y < s.h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s.pixels) +
+                                                                     static_cast<std::ptrdiff_t>(y) * s.pitch);
+            for (int x = 0; x < s.w; ++x) {
+                if ((row[x] & mask) == 0) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = y;
+            }
+        }
+        if (x1 < 0) return {};
+        return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     }
 
     int TextWidth(const std::string& text, int size, bool bold, bool italic)
@@ -542,8 +683,39 @@ struct FrameDrawer::Impl {
             FillOpaque(r, c);
             return;
         }
-        SetColor(c);
-        SDL_RenderFillRect(renderer, &r);
+        FillBlended(r, c);
+    }
+
+    // The pixels a drawing may change now: the surface's, inside the clip (empty when they meet
+    // nowhere).
+    SDL_Rect DrawableArea() const
+    {
+        SDL_Rect area{0, 0, width, height};
+        if (SDL_RenderIsClipEnabled(renderer)) {
+            SDL_Rect clip{};
+            SDL_RenderGetClipRect(renderer, &clip);
+            if (!SDL_IntersectRect(&area, &clip, &area)) return {};
+        }
+        return area;
+    }
+
+    // A see-through fill over what is below, inside the clip, blended as the renderer blends.
+    void FillBlended(const SDL_Rect& r, Color c)
+    {
+        const SDL_Rect area = DrawableArea();
+        if (area.w <= 0 || area.h <= 0) return;
+        SDL_Rect fill{};
+        if (!SDL_IntersectRect(&r, &area, &fill)) return;
+        SDL_RenderFlush(renderer);
+        // Each colour weighted by its alpha, plus the rest of what is below.
+        const std::uint32_t sa = Byte(c.a);
+        const std::uint32_t top = Over(sa, Byte(c.r), Byte(c.g), Byte(c.b), 0);
+        for (int y = fill.y; y < fill.y + fill.h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                         static_cast<std::ptrdiff_t>(y) * surface->pitch) +
+                        fill.x;
+            for (int x = 0; x < fill.w; ++x) row[x] = top + Below(row[x], sa);
+        }
     }
 
     // An opaque fill covers what is below: its pixels are written straight into the surface
@@ -632,10 +804,9 @@ struct FrameDrawer::Impl {
         if (!picture) return;
         int tw = 0, th = 0;
         SDL_QueryTexture(picture, nullptr, nullptr, &tw, &th);
-        const SDL_Rect at{r.x + (r.w - tw) / 2, r.y + (r.h - th) / 2, tw, th};
         SDL_SetTextureColorMod(picture, 255, 255, 255);
         SDL_SetTextureAlphaMod(picture, Byte(tint.a));
-        SDL_RenderCopy(renderer, picture, nullptr, &at);
+        CopyInked(*cached.word, r.x + (r.w - tw) / 2, r.y + (r.h - th) / 2);
     }
 
     template <class T>
@@ -674,11 +845,18 @@ struct FrameDrawer::Impl {
             placed.word->used = frame;
             SDL_Texture* picture = placed.word->texture;
             if (!picture) continue;
-            const SDL_Rect at{box.x + placed.at.x, box.y + placed.at.y, placed.at.w, placed.at.h};
             SDL_SetTextureColorMod(picture, Byte(placed.color.r), Byte(placed.color.g), Byte(placed.color.b));
             SDL_SetTextureAlphaMod(picture, Byte(placed.color.a * alpha));
-            SDL_RenderCopy(renderer, picture, nullptr, &at);
+            CopyInked(*placed.word, box.x + placed.at.x, box.y + placed.at.y);
         }
+    }
+
+    // The inked part of a word's picture, the picture's top left at (x, y).
+    void CopyInked(const WordPicture& word, int x, int y)
+    {
+        if (word.inked.w <= 0 || word.inked.h <= 0) return;
+        const SDL_Rect at{x + word.inked.x, y + word.inked.y, word.inked.w, word.inked.h};
+        SDL_RenderCopy(renderer, word.texture, &word.inked, &at);
     }
 
     // Lays a text out in a box of `box`'s size: words wrap at its width, lines stack from the
@@ -806,16 +984,21 @@ struct FrameDrawer::Impl {
     void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
     {
         if (to.w <= 0.0f || to.h <= 0.0f || from.w <= 0 || from.h <= 0) return;
-        SDL_Rect area{0, 0, width, height};
-        if (SDL_RenderIsClipEnabled(renderer)) {
-            SDL_Rect clip{};
-            SDL_RenderGetClipRect(renderer, &clip);
-            if (!SDL_IntersectRect(&area, &clip, &area)) return;
-        }
+        const SDL_Rect area = DrawableArea();
+        if (area.w <= 0 || area.h <= 0) return;
         const float x0 = std::max(to.x, static_cast<float>(area.x)), y0 = std::max(to.y, static_cast<float>(area.y));
         const float x1 = std::min(to.x + to.w, static_cast<float>(area.x + area.w));
         const float y1 = std::min(to.y + to.h, static_cast<float>(area.y + area.h));
         if (x1 <= x0 || y1 <= y0) return;
+        if (const ScaledCopy* kept = ScaledCopyOf(texture, from, to)) {
+            // Placed on the whole pixels the renderer would have scaled it onto (left of the
+            // screen's edge, where it would have cut it first, on the pixels further out), and
+            // cut at the clip exactly.
+            const SDL_Rect at{static_cast<int>(std::floor(to.x)), static_cast<int>(std::floor(to.y)),
+                              static_cast<int>(to.w), static_cast<int>(to.h)};
+            DrawKept(*kept, at, texture);
+            return;
+        }
         if (x0 == to.x && y0 == to.y && x1 == to.x + to.w && y1 == to.y + to.h) {
             SDL_RenderCopyF(renderer, texture, &from, &to);
             return;
@@ -830,6 +1013,124 @@ struct FrameDrawer::Impl {
         const SDL_FRect onto{to.x + static_cast<float>(fx0 - from.x) / sx, to.y + static_cast<float>(fy0 - from.y) / sy,
                              static_cast<float>(part.w) / sx, static_cast<float>(part.h) / sy};
         SDL_RenderCopyF(renderer, texture, &part, &onto);
+    }
+
+    // The kept copy of `from` at the size of `to`; nullptr where the copy is drawn from the
+    // picture itself (at its own size, plain, or not yet drawn twice).
+    const ScaledCopy* ScaledCopyOf(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
+    {
+        // The renderer scales onto the whole pixels the rectangle starts and spans.
+        const int w = static_cast<int>(to.w), h = static_cast<int>(to.h);
+        if (w <= 0 || h <= 0 || (w == from.w && h == from.h)) return nullptr;
+        if (static_cast<std::int64_t>(w) * h > MAX_SCALED_PIXELS) return nullptr;
+        // A plain scaled copy takes a fast path of the renderer's own; other blend modes are
+        // left to it.
+        const Blending blending = BlendingOf(texture);
+        if (blending.mode != SDL_BLENDMODE_NONE && blending.mode != SDL_BLENDMODE_BLEND) return nullptr;
+        if (blending.mode == SDL_BLENDMODE_NONE && !blending.Tinted()) return nullptr;
+        const ScaledKey copyKey{texture, from, w, h};
+        auto it = scaled.find(copyKey);
+        if (it == scaled.end()) {
+            scaled.emplace(copyKey, ScaledCopy{{}, {}, w, frame, false});
+            return nullptr;
+        }
+        ScaledCopy& copy = it->second;
+        copy.used = frame;
+        if (!copy.kept) {
+            copy.kept = true;
+            if (!MakeScaledCopy(copy, texture, from, w, h)) copy.pixels.clear();
+        }
+        return copy.pixels.empty() ? nullptr : &copy;
+    }
+
+    // How copies of a texture are tinted and blended.
+    struct Blending {
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        bool Tinted() const { return r != 255 || g != 255 || b != 255 || a != 255; }
+    };
+    static Blending BlendingOf(SDL_Texture* texture)
+    {
+        Blending blending;
+        SDL_GetTextureBlendMode(texture, &blending.mode);
+        SDL_GetTextureColorMod(texture, &blending.r, &blending.g, &blending.b);
+        SDL_GetTextureAlphaMod(texture, &blending.a);
+        return blending;
+    }
+
+    // Fills `copy` with `from` of the picture scaled to w x h, each pixel the picture's pixel
+    // nearest its centre, as the renderer picks them.
+    bool MakeScaledCopy(ScaledCopy& copy, SDL_Texture* texture, const SDL_Rect& from, int w, int h)
+    {
+        void* locked = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, &from, &locked, &pitch) != 0) {
+            Log::Error("cannot read a picture to scale it: {}", SDL_GetError());
+            return false;
+        }
+        const std::uint32_t stepX = (static_cast<std::uint32_t>(from.w) << 16) / static_cast<std::uint32_t>(w);
+        const std::uint32_t stepY = (static_cast<std::uint32_t>(from.h) << 16) / static_cast<std::uint32_t>(h);
+        scaledColumns.resize(static_cast<std::size_t>(w));
+        for (int x = 0; x < w; ++x)
+            scaledColumns[static_cast<std::size_t>(x)] =
+                static_cast<int>((stepX / 2 + static_cast<std::uint32_t>(x) * stepX) >> 16);
+        copy.width = w;
+        copy.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        copy.seeThrough.assign(static_cast<std::size_t>(h), {w, -1});
+        for (int y = 0; y < h; ++y) {
+            const auto sourceRow =
+                static_cast<std::ptrdiff_t>((stepY / 2 + static_cast<std::uint32_t>(y) * stepY) >> 16);
+            const auto* source =
+                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked) + sourceRow * pitch);
+            std::uint32_t* row = copy.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+            auto& [first, last] = copy.seeThrough[static_cast<std::size_t>(y)];
+            for (int x = 0; x < w; ++x) {
+                row[x] = source[scaledColumns[static_cast<std::size_t>(x)]];
+                if ((row[x] >> 24) != 255) {
+                    first = std::min(first, x);
+                    last = x;
+                }
+            }
+        }
+        SDL_UnlockTexture(texture);
+        return true;
+    }
+
+    // A kept copy at `at`, inside the clip, tinted and blended as `texture` is now: with the
+    // renderer's own arithmetic, so that it shows what the scaled copy would have.
+    void DrawKept(const ScaledCopy& copy, const SDL_Rect& at, SDL_Texture* texture)
+    {
+        const SDL_Rect area = DrawableArea();
+        if (area.w <= 0 || area.h <= 0) return;
+        SDL_Rect part{};
+        if (!SDL_IntersectRect(&at, &area, &part)) return;
+        const Blending blending = BlendingOf(texture);
+        const bool blends = blending.mode != SDL_BLENDMODE_NONE;
+        SDL_RenderFlush(renderer);
+        for (int y = part.y; y < part.y + part.h; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y - at.y);
+            const std::uint32_t* from =
+                copy.pixels.data() + row * static_cast<std::size_t>(copy.width) + (part.x - at.x);
+            auto* onto = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch) +
+                         part.x;
+            if (blending.Tinted()) {
+                TintRow(onto, from, part.w, blending.r, blending.g, blending.b, blending.a, blends);
+                continue;
+            }
+            // Opaque runs are copied; what lies between the row's first and last see-through
+            // pixels is blended.
+            const auto [first, last] = copy.seeThrough[row];
+            const int x0 = std::clamp(first - (part.x - at.x), 0, part.w);
+            const int x1 = std::clamp(last + 1 - (part.x - at.x), x0, part.w);
+            if (!blends || x0 >= x1) {
+                std::memcpy(onto, from, static_cast<std::size_t>(part.w) * 4);
+                continue;
+            }
+            std::memcpy(onto, from, static_cast<std::size_t>(x0) * 4);
+            BlendRow(onto + x0, from + x0, x1 - x0);
+            std::memcpy(onto + x1, from + x1, static_cast<std::size_t>(part.w - x1) * 4);
+        }
     }
 
     void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to)
@@ -1536,6 +1837,12 @@ void FrameDrawer::Release()
 }
 
 std::size_t FrameDrawer::DecodedPictureCount() const { return _impl->pictures.size(); }
+
+std::size_t FrameDrawer::KeptScaledCopyCount() const
+{
+    return static_cast<std::size_t>(std::count_if(_impl->scaled.begin(), _impl->scaled.end(),
+                                                  [](const auto& entry) { return !entry.second.pixels.empty(); }));
+}
 
 std::size_t FrameDrawer::TextPictureCount() const { return _impl->texts.size(); }
 

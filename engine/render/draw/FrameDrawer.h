@@ -45,7 +45,9 @@ inline constexpr const char* DEFAULT_BOLD_FONT_FILE = "/usr/share/fonts/truetype
 // as a texture until the asset that owns the image is gone: images by their type (simple,
 // optionally keeping the sprite's aspect; sliced by the sprite's border; tiled; filled by
 // method, origin, amount and direction), sprite renderers at their position, rotation,
-// scale and flips; each tinted by its colour, images faded by their canvas groups. A
+// scale and flips; each tinted by its colour, images faded by their canvas groups. A part
+// of a picture drawn scaled and blended (or tinted) at one size frame after frame, as the
+// reels' symbols are, is kept at that size too, and drawn from there with the same pixels. A
 // sprite without an image (or one that does not decode, logged once), and an image without
 // a sprite, draws as a tile coloured from the sprite's name (an image without a sprite:
 // its object's name), tinted by its colour and labelled with that name where it shows no
@@ -71,6 +73,9 @@ public:
     Result<void> ScreenshotAndRelease(const std::string& path);
     // Sprite images decoded and kept (those that did not decode included).
     std::size_t DecodedPictureCount() const;
+    // Parts of pictures kept at the size they are drawn scaled at, blended or tinted, frame
+    // after frame (until no frame has drawn them for a while).
+    std::size_t KeptScaledCopyCount() const;
     // Pictures of words kept for the next frames.
     std::size_t TextPictureCount() const;
 

@@ -138,6 +138,26 @@ std::vector<std::uint8_t> QuartersPng(int width, int height)
     return png.Ok() ? png.Value() : std::vector<std::uint8_t>{};
 }
 
+// A picture whose every column has a colour of its own, and whose pixels are in turn opaque,
+// seen through by `alpha` and clear (all opaque where `alpha` is 255): a pixel taken from a
+// neighbouring column, or blended otherwise, shows.
+std::vector<std::uint8_t> StripesPng(int width, int height, std::uint8_t alpha)
+{
+    PixelImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height) * 4)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = image.rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            p[0] = static_cast<std::uint8_t>(40 + 5 * x), p[1] = static_cast<std::uint8_t>(255 - 3 * x);
+            p[2] = static_cast<std::uint8_t>(x * 37);
+            const int turn = (x + y) % 3;
+            p[3] = alpha == 255 || turn == 0 ? 255 : turn == 1 ? alpha : 0;
+        }
+    }
+    auto png = EncodePng(image);
+    EXPECT_TRUE(png.Ok());
+    return png.Ok() ? png.Value() : std::vector<std::uint8_t>{};
+}
+
 } // namespace
 
 TEST_F(Frames, CanvasesDrawByTheirOrderAndLaterSiblingsOnTop)
@@ -858,4 +878,111 @@ TEST(PixelImages, RoundTripThroughPng)
     EXPECT_EQ(loaded.Value().width, 2);
     EXPECT_EQ(loaded.Value().rgba, image.rgba);
     EXPECT_FALSE(LoadPng(path + ".missing"));
+}
+
+// Pictures drawn scaled and blended at the same size frame after frame are kept at that size;
+// what is drawn from there is what a fresh drawer draws from the picture itself.
+TEST_F(Frames, PicturesDrawnScaledAgainAndAgainLookAsTheyDidTheFirstTime)
+{
+    MainCamera().backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
+    struct Case {
+        const char* what;
+        std::uint8_t alpha;
+        std::function<SceneObject&(SpritePtr art)> build;
+    };
+    const auto image = [&](Vector2 at, Vector2 size, Color color, ImageType type) {
+        return [=, this](SpritePtr art) -> SceneObject& {
+            SceneObject& root = Canvas("Canvas", 0);
+            Image& picture = Box(root, "Picture", at, size, color);
+            picture.GetSceneObject().AddComponent<Text>(); // no label
+            picture.SetSprite(art);
+            picture.type = type;
+            return root;
+        };
+    };
+    const Case cases[] = {
+        {"an image stretched over a larger rectangle", 128, image({-13, 4}, {57, 43}, {1, 1, 1, 1}, ImageType::Simple)},
+        {"an image tinted and faded, shrunk", 90,
+         image({20, -10}, {29, 17}, {1, 0.5f, 0.25f, 0.6f}, ImageType::Simple)},
+        {"an opaque picture tinted", 255, image({0, 0}, {83, 61}, {0.5f, 1, 0.75f, 1}, ImageType::Simple)},
+        {"a sliced image: its edges and centre stretch", 200,
+         image({5, 5}, {150, 70}, {1, 1, 1, 1}, ImageType::Sliced)},
+        {"a sprite renderer scaled between pixels, part of it past the screen's edge", 160,
+         [&](SpritePtr art) -> SceneObject& {
+             SceneObject& o = scene->CreateRoot("Sprite");
+             o.GetTransform().SetLocalPosition({-1.7f, 0.13f, 0});
+             o.GetTransform().SetLocalScale({1.37f, 1.61f, 1});
+             o.AddComponent<SpriteRenderer>().SetSprite(art);
+             return o;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<const SpriteImage> owner;
+        SceneObject& root = c.build(SpriteOf(owner, StripesPng(40, 30, c.alpha), {40, 30}, {}, {7, 5, 9, 6}));
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        engine.Ui().UpdateCanvases();
+        ASSERT_TRUE(fresh.Draw());
+        const PixelImage first = fresh.Pixels();
+        for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(Draw().rgba == first.rgba) << "frame " << frame;
+        EXPECT_GE(drawer.KeptScaledCopyCount(), 1u);
+        root.SetActive(false);
+    }
+}
+
+// A kept copy cut by a mask shows the very pixels it shows uncut: it does not shift by a
+// pixel as it slides under the mask's edge.
+TEST_F(Frames, AScaledPictureSlidingUnderAMasksEdgeKeepsItsPixels)
+{
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Box(canvas, "Ground", {0, 0}, {200, 100}, BLUE).GetSceneObject().AddComponent<Text>(); // no label
+    Image& window = Box(canvas, "Window", {0, 0}, {120, 80}, BLUE);
+    window.GetSceneObject().AddComponent<Mask>().showMaskGraphic = false;
+    // The window spans x 40..160 of the screen; the picture x 60..117.
+    Image& picture = Box(window.GetSceneObject(), "Picture", {-11.5f, 0}, {57, 43}, {1, 1, 1, 1});
+    picture.GetSceneObject().AddComponent<Text>(); // no label
+    std::shared_ptr<const SpriteImage> owner;
+    picture.SetSprite(SpriteOf(owner, StripesPng(40, 30, 128), {40, 30}));
+    Draw();
+    const PixelImage whole = Draw();
+    for (int shift : {1, 7, 20, 33, 50}) {
+        SCOPED_TRACE(shift);
+        picture.GetSceneObject().GetTransform().SetLocalPosition({-11.5f - static_cast<float>(shift), 0, 0});
+        const PixelImage cut = Draw();
+        int differing = 0;
+        for (int y = 30; y < 70; ++y) {
+            for (int x = 40; x < 117 - shift; ++x) differing += At(cut, x, y) != At(whole, x + shift, y);
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(At(cut, 39, 50), At(whole, 5, 5)); // nothing past the edge
+    }
+}
+
+TEST_F(Frames, AScaledCopyIsKeptOnlyWhileFramesDrawItAtOneSize)
+{
+    MainCamera();
+    std::shared_ptr<const SpriteImage> owner;
+    SceneObject& o = scene->CreateRoot("Sprite");
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(SpriteOf(owner, StripesPng(40, 30, 128), {40, 30}));
+
+    // Growing frame by frame: nothing is kept.
+    for (int frame = 0; frame < 10; ++frame) {
+        o.GetTransform().SetLocalScale({1.0f + 0.1f * static_cast<float>(frame), 1.5f, 1});
+        Draw();
+    }
+    EXPECT_EQ(drawer.KeptScaledCopyCount(), 0u);
+    // At one size: kept from its second frame on.
+    Draw();
+    EXPECT_EQ(drawer.KeptScaledCopyCount(), 1u);
+    // Not drawn for long enough: let go.
+    o.SetActive(false);
+    for (int frame = 0; frame < 300; ++frame) Draw();
+    EXPECT_EQ(drawer.KeptScaledCopyCount(), 0u);
+    o.SetActive(true);
+    Draw();
+    Draw();
+    EXPECT_EQ(drawer.KeptScaledCopyCount(), 1u);
+    drawer.Release();
+    EXPECT_EQ(drawer.KeptScaledCopyCount(), 0u);
 }
