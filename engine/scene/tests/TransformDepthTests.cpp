@@ -69,15 +69,34 @@ TEST(TransformDepth, AChangeAboveReachesEveryKeptDepthBelow)
         std::function<void(DepthScene&)> change;
     };
     const Case cases[] = {
-        {"the root moved in z", [](DepthScene& s) { s.root->GetTransform().SetLocalPosition({5, 5, 2.9f}); }},
+        {"the root moved in z",
+         [](DepthScene& s) {
+             s.root->GetTransform().SetLocalPosition({5, 5, 2.9f});
+         }},
         {"a parent moved in x and y only",
-         [](DepthScene& s) { s.middle->GetTransform().SetLocalPosition({-4, 8, 0.1f}); }},
+         [](DepthScene& s) {
+             s.middle->GetTransform().SetLocalPosition({-4, 8, 0.1f});
+         }},
         {"a parent moved to a world position",
-         [](DepthScene& s) { s.middle->GetTransform().SetPosition({1, 1, -12.34f}); }},
-        {"a parent rotated", [](DepthScene& s) { s.middle->GetTransform().SetLocalEulerAngles({10, 20, 135}); }},
-        {"a parent scaled in z", [](DepthScene& s) { s.child->GetTransform().SetLocalScale({2, 2, 3.1f}); }},
-        {"a parent scaled in x and y only", [](DepthScene& s) { s.child->GetTransform().SetLocalScale({5, 6, 0.7f}); }},
-        {"the root scaled in z", [](DepthScene& s) { s.root->GetTransform().SetLocalScale({1, 1, -0.9f}); }},
+         [](DepthScene& s) {
+             s.middle->GetTransform().SetPosition({1, 1, -12.34f});
+         }},
+        {"a parent rotated",
+         [](DepthScene& s) {
+             s.middle->GetTransform().SetLocalEulerAngles({10, 20, 135});
+         }},
+        {"a parent scaled in z",
+         [](DepthScene& s) {
+             s.child->GetTransform().SetLocalScale({2, 2, 3.1f});
+         }},
+        {"a parent scaled in x and y only",
+         [](DepthScene& s) {
+             s.child->GetTransform().SetLocalScale({5, 6, 0.7f});
+         }},
+        {"the root scaled in z",
+         [](DepthScene& s) {
+             s.root->GetTransform().SetLocalScale({1, 1, -0.9f});
+         }},
         {"a subtree moved under another parent, world position kept",
          [](DepthScene& s) { s.child->GetTransform().SetParent(&s.otherChild->GetTransform(), true); }},
         {"a subtree moved under another parent, local values kept",
@@ -122,8 +141,8 @@ TEST(TransformDepth, AnObjectThatJoinsAParentOrASceneLeavesItsAloneDepth)
 
     std::unique_ptr<SceneObject> copy = CloneObject(*s.middle);
     SceneObject* copyLeaf = &copy->GetTransform().Find("Child/Leaf")->GetSceneObject();
-    EXPECT_FLOAT_EQ(copyLeaf->GetTransform().WorldDepth(),
-                    (1000.01f * 0.7f + 7.7f) + 0.1f) << "the copy stands alone, its root's z its own";
+    EXPECT_FLOAT_EQ(copyLeaf->GetTransform().WorldDepth(), (1000.01f * 0.7f + 7.7f) + 0.1f)
+        << "the copy stands alone, its root's z its own";
     SceneObject& placed = s.scenes.Place(std::move(copy), s.other);
     ExpectDepthsCurrent({&placed, copyLeaf});
 }
