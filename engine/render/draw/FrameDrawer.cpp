@@ -1016,18 +1016,16 @@ struct FrameDrawer::Impl {
     }
 
     // The kept copy of `from` at the size of `to`; nullptr where the copy is drawn from the
-    // picture itself (at its own size, plain, or not yet drawn twice).
+    // picture itself (at its own size or not yet drawn twice).
     const ScaledCopy* ScaledCopyOf(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
     {
         // The renderer scales onto the whole pixels the rectangle starts and spans.
         const int w = static_cast<int>(to.w), h = static_cast<int>(to.h);
         if (w <= 0 || h <= 0 || (w == from.w && h == from.h)) return nullptr;
         if (static_cast<std::int64_t>(w) * h > MAX_SCALED_PIXELS) return nullptr;
-        // A plain scaled copy takes a fast path of the renderer's own; other blend modes are
-        // left to it.
+        // Other blend modes are left to the renderer.
         const Blending blending = BlendingOf(texture);
         if (blending.mode != SDL_BLENDMODE_NONE && blending.mode != SDL_BLENDMODE_BLEND) return nullptr;
-        if (blending.mode == SDL_BLENDMODE_NONE && !blending.Tinted()) return nullptr;
         const ScaledKey copyKey{texture, from, w, h};
         auto it = scaled.find(copyKey);
         if (it == scaled.end()) {
@@ -1923,7 +1921,12 @@ Result<PixelImage> DrawNamedPicture(const std::string& name, int width, int heig
                 TTF_CloseFont(font);
             }
         }
-        out = CopyPixels(*surface);
+        PixelImage image = CopyPixels(*surface);
+        // Every pixel is the fill's or the letters' over it: opaque. Blending the letters on
+        // rounds the alpha below down (to 254 at their edges), which would make the picture
+        // count as see-through.
+        for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+        out = std::move(image);
         SDL_FreeSurface(surface);
     }
     TTF_Quit();

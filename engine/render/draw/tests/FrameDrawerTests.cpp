@@ -23,6 +23,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 
 using namespace Engine;
 
@@ -868,6 +869,18 @@ TEST(PixelImages, NamedPicturesAreTheNamesColourWithABorderAndTheName)
     EXPECT_FALSE(DrawNamedPicture("x", 0, 10).Ok());
 }
 
+TEST(PixelImages, NamedPicturesAreOpaqueEverywhereTheLettersIncluded)
+{
+    for (const auto& [name, w, h] : {std::tuple{"Symbol_7", 120, 60}, std::tuple{"Wild", 64, 64},
+                                     std::tuple{"Fish_Shark", 300, 90}, std::tuple{"no letters", 10, 10}}) {
+        auto picture = DrawNamedPicture(name, w, h);
+        ASSERT_TRUE(picture.Ok()) << picture.ErrorMessage();
+        int seeThrough = 0;
+        for (std::size_t i = 3; i < picture.Value().rgba.size(); i += 4) seeThrough += picture.Value().rgba[i] != 255;
+        EXPECT_EQ(seeThrough, 0) << name;
+    }
+}
+
 TEST(PixelImages, RoundTripThroughPng)
 {
     PixelImage image{2, 1, {10, 20, 30, 255, 200, 100, 0, 255}};
@@ -880,8 +893,8 @@ TEST(PixelImages, RoundTripThroughPng)
     EXPECT_FALSE(LoadPng(path + ".missing"));
 }
 
-// Pictures drawn scaled and blended at the same size frame after frame are kept at that size;
-// what is drawn from there is what a fresh drawer draws from the picture itself.
+// Pictures drawn scaled (blended, tinted or opaque) at the same size frame after frame are kept
+// at that size; what is drawn from there is what a fresh drawer draws from the picture itself.
 TEST_F(Frames, PicturesDrawnScaledAgainAndAgainLookAsTheyDidTheFirstTime)
 {
     MainCamera().backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
@@ -905,6 +918,8 @@ TEST_F(Frames, PicturesDrawnScaledAgainAndAgainLookAsTheyDidTheFirstTime)
         {"an image tinted and faded, shrunk", 90,
          image({20, -10}, {29, 17}, {1, 0.5f, 0.25f, 0.6f}, ImageType::Simple)},
         {"an opaque picture tinted", 255, image({0, 0}, {83, 61}, {0.5f, 1, 0.75f, 1}, ImageType::Simple)},
+        {"an opaque picture stretched", 255, image({-20, 5}, {70, 50}, {1, 1, 1, 1}, ImageType::Simple)},
+        {"an opaque picture shrunk", 255, image({10, 0}, {31, 23}, {1, 1, 1, 1}, ImageType::Simple)},
         {"a sliced image: its edges and centre stretch", 200,
          image({5, 5}, {150, 70}, {1, 1, 1, 1}, ImageType::Sliced)},
         {"a sprite renderer scaled between pixels, part of it past the screen's edge", 160,
@@ -941,20 +956,23 @@ TEST_F(Frames, AScaledPictureSlidingUnderAMasksEdgeKeepsItsPixels)
     // The window spans x 40..160 of the screen; the picture x 60..117.
     Image& picture = Box(window.GetSceneObject(), "Picture", {-11.5f, 0}, {57, 43}, {1, 1, 1, 1});
     picture.GetSceneObject().AddComponent<Text>(); // no label
-    std::shared_ptr<const SpriteImage> owner;
-    picture.SetSprite(SpriteOf(owner, StripesPng(40, 30, 128), {40, 30}));
-    Draw();
-    const PixelImage whole = Draw();
-    for (int shift : {1, 7, 20, 33, 50}) {
-        SCOPED_TRACE(shift);
-        picture.GetSceneObject().GetTransform().SetLocalPosition({-11.5f - static_cast<float>(shift), 0, 0});
-        const PixelImage cut = Draw();
-        int differing = 0;
-        for (int y = 30; y < 70; ++y) {
-            for (int x = 40; x < 117 - shift; ++x) differing += At(cut, x, y) != At(whole, x + shift, y);
+    for (const std::uint8_t alpha : {std::uint8_t{128}, std::uint8_t{255}}) {
+        std::shared_ptr<const SpriteImage> owner;
+        picture.GetSceneObject().GetTransform().SetLocalPosition({-11.5f, 0, 0});
+        picture.SetSprite(SpriteOf(owner, StripesPng(40, 30, alpha), {40, 30}));
+        Draw();
+        const PixelImage whole = Draw();
+        for (int shift : {1, 7, 20, 33, 50}) {
+            SCOPED_TRACE(testing::Message() << "alpha " << int{alpha} << ", shift " << shift);
+            picture.GetSceneObject().GetTransform().SetLocalPosition({-11.5f - static_cast<float>(shift), 0, 0});
+            const PixelImage cut = Draw();
+            int differing = 0;
+            for (int y = 30; y < 70; ++y) {
+                for (int x = 40; x < 117 - shift; ++x) differing += At(cut, x, y) != At(whole, x + shift, y);
+            }
+            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(At(cut, 39, 50), At(whole, 5, 5)); // nothing past the edge
         }
-        EXPECT_EQ(differing, 0);
-        EXPECT_EQ(At(cut, 39, 50), At(whole, 5, 5)); // nothing past the edge
     }
 }
 
