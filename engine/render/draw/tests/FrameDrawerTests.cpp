@@ -520,6 +520,109 @@ TEST_F(Frames, SpriteRenderersTurnAndFlipTheirPicturesAboutTheirPivot)
     }
 }
 
+// A picture of 4 x 2 pixels, each a colour of its own (none black), turned and mirrored: every
+// pixel of the frame shows the picture's pixel its centre comes from, or the background.
+TEST_F(Frames, ATurnedPictureShowsEachOfItsPixelsWhereItsTurnTakesIt)
+{
+    MainCamera();
+    PixelImage cells{4, 2, {}};
+    for (int i = 0; i < 8; ++i) {
+        cells.rgba.insert(cells.rgba.end(),
+                          {static_cast<std::uint8_t>(30 + 30 * i), static_cast<std::uint8_t>(i % 2 ? 200 : 60),
+                           static_cast<std::uint8_t>(i < 4 ? 250 : 10), 255});
+    }
+    auto png = EncodePng(cells);
+    ASSERT_TRUE(png.Ok());
+    std::shared_ptr<const SpriteImage> owner;
+    SceneObject& o = scene->CreateRoot("Cells");
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(SpriteOf(owner, png.Value(), {4, 2}));
+    o.GetTransform().SetLocalScale({20, 20, 1}); // 4 x 2 pixels of 0.01 units: 40 x 20 px
+    auto cell = [&](int col, int row) {
+        const std::uint8_t* p = cells.rgba.data() + (static_cast<std::size_t>(row) * 4 + col) * 4;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    // What the frame's pixel (x, y from the top left) shows when the picture, centred on the
+    // screen's centre, turns counter-clockwise by `degrees`; nullopt near a cell's edge.
+    auto expected = [&](int x, int y, double degrees, bool flipX, bool flipY, bool nearEdges) -> std::optional<Rgb> {
+        const double a = degrees * 3.14159265358979323846 / 180.0;
+        const double dx = x + 0.5 - 100.0, dy = 50.0 - (y + 0.5); // up is positive
+        double u = dx * std::cos(a) + dy * std::sin(a), v = -dx * std::sin(a) + dy * std::cos(a);
+        if (flipX) u = -u;
+        if (flipY) v = -v;
+        const double col = (u + 20.0) / 10.0, row = (10.0 - v) / 10.0;
+        const double edge = nearEdges ? 0.0 : 0.1;
+        const auto near = [&](double t) { return std::fabs(t - std::round(t)) < edge; };
+        if (near(col) || near(row)) return std::nullopt;
+        if (col < 0 || col >= 4 || row < 0 || row >= 2) return Rgb{0, 0, 0};
+        return cell(static_cast<int>(col), static_cast<int>(row));
+    };
+    struct Case {
+        float degrees;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {{0, false, true},    {90, false, false}, {-90, true, false}, {180, false, false},
+                          {180, true, true},   {270, false, true}, {45, false, false}, {45, true, false},
+                          {-30, false, false}, {135, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees" << (c.flipX ? ", flipped across" : "")
+                                        << (c.flipY ? ", flipped up and down" : ""));
+        o.GetTransform().SetLocalEulerAngles({0, 0, c.degrees});
+        sprite.flipX = c.flipX;
+        sprite.flipY = c.flipY;
+        const PixelImage frame = Draw();
+        // Quarter turns land on whole pixels: every pixel is exact. Other turns: every pixel
+        // whose centre is not within a tenth of a pixel of a cell's edge.
+        const bool quarter = std::fmod(c.degrees, 90.0f) == 0.0f;
+        int wrong = 0, shown = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const auto want = expected(x, y, c.degrees, c.flipX, c.flipY, quarter);
+                if (!want) continue;
+                const Rgb got = At(frame, x, 99 - y);
+                wrong += got != *want;
+                shown += *want != Rgb{0, 0, 0};
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(shown, 400);
+    }
+}
+
+// A turned picture reaching past the screen's edges and cut by a sprite mask shows only the part
+// inside both.
+TEST_F(Frames, ATurnedPictureIsCutAtTheScreenAndItsMask)
+{
+    MainCamera();
+    std::shared_ptr<const SpriteImage> owner;
+    SceneObject& o = scene->CreateRoot("Quarters");
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(SpriteOf(owner, QuartersPng(40, 40), {80, 80}));
+    o.GetTransform().SetLocalScale({6, 6, 1}); // 240 px across, turned past every edge
+    o.GetTransform().SetLocalEulerAngles({0, 0, 45});
+    const PixelImage whole = Draw();
+    // Turned by 45 degrees counter-clockwise: the top right (green) quarter points up, the top
+    // left (red) one left.
+    EXPECT_EQ(At(whole, 100, 99), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(whole, 100, 0), (Rgb{0, 0, 255}));
+    EXPECT_EQ(At(whole, 0, 50), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(whole, 199, 50), (Rgb{255, 255, 255}));
+    // A mask a unit across, its centre 30 px right of the screen's: x 105..155, y 25..75.
+    SceneObject& m = scene->CreateRoot("Mask");
+    m.AddComponent<SpriteMask>();
+    m.GetTransform().SetLocalPosition({0.6f, 0, 0});
+    sprite.maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    const PixelImage cut = Draw();
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const bool inside = x >= 105 && x < 155 && y >= 25 && y < 75;
+            wrong += At(cut, x, y) != (inside ? At(whole, x, y) : Rgb{0, 0, 0});
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
 {
     MainCamera();
