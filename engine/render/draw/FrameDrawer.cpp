@@ -1481,6 +1481,9 @@ struct FrameDrawer::Impl {
         const auto stepY = static_cast<std::int64_t>(std::llround(-s * scaleY * ONE));
         // Each row is worked out from the turned rectangle's own left edge, so that the clip
         // changes which of its pixels are drawn and never what they show.
+        const auto* const pictureRows = static_cast<const std::uint8_t*>(locked);
+        const std::ptrdiff_t rowBytes = pitch;
+        const int lastColumn = from.w - 1, lastRow = from.h - 1;
         const int left = static_cast<int>(std::floor(minX));
         const double span = std::ceil(maxX) - left;
         for (int y = y0; y < y1; ++y) {
@@ -1504,12 +1507,12 @@ struct FrameDrawer::Impl {
             // and tinted as a kept copy's row is.
             std::uint32_t* into = blending.Tinted() ? turnedRow.data() : onto;
             for (int i = 0; i < count; ++i, fu += stepX, fv += stepY) {
-                int sx = std::clamp(static_cast<int>(fu >> 16), 0, from.w - 1);
-                int sy = std::clamp(static_cast<int>(fv >> 16), 0, from.h - 1);
-                if (flipX) sx = from.w - 1 - sx;
-                if (flipY) sy = from.h - 1 - sy;
+                int sx = std::clamp(static_cast<int>(fu >> 16), 0, lastColumn);
+                int sy = std::clamp(static_cast<int>(fv >> 16), 0, lastRow);
+                if (flipX) sx = lastColumn - sx;
+                if (flipY) sy = lastRow - sy;
                 const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(
-                    static_cast<const std::uint8_t*>(locked) + static_cast<std::ptrdiff_t>(sy) * pitch)[sx];
+                    pictureRows + static_cast<std::ptrdiff_t>(sy) * rowBytes)[sx];
                 const std::uint32_t sa = pixel >> 24;
                 if (into != onto || !blends || sa == 255) {
                     into[i] = pixel;
