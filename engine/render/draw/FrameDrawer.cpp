@@ -368,7 +368,8 @@ struct FrameDrawer::Impl {
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
     // No copy larger than this is kept (pixels).
     static constexpr std::int64_t MAX_SCALED_PIXELS = 2048 * 2048;
-    std::vector<int> scaledColumns; // scratch
+    std::vector<int> scaledColumns;       // scratch
+    std::vector<std::uint32_t> turnedRow; // scratch
     // Frames drawn; what no frame has used for SWEEP_FRAMES goes, so that changing texts (a
     // clock, running counters) do not pile up.
     std::uint64_t frame = 0;
@@ -1016,18 +1017,16 @@ struct FrameDrawer::Impl {
     }
 
     // The kept copy of `from` at the size of `to`; nullptr where the copy is drawn from the
-    // picture itself (at its own size, plain, or not yet drawn twice).
+    // picture itself (at its own size or not yet drawn twice).
     const ScaledCopy* ScaledCopyOf(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
     {
         // The renderer scales onto the whole pixels the rectangle starts and spans.
         const int w = static_cast<int>(to.w), h = static_cast<int>(to.h);
         if (w <= 0 || h <= 0 || (w == from.w && h == from.h)) return nullptr;
         if (static_cast<std::int64_t>(w) * h > MAX_SCALED_PIXELS) return nullptr;
-        // A plain scaled copy takes a fast path of the renderer's own; other blend modes are
-        // left to it.
+        // Other blend modes are left to the renderer.
         const Blending blending = BlendingOf(texture);
         if (blending.mode != SDL_BLENDMODE_NONE && blending.mode != SDL_BLENDMODE_BLEND) return nullptr;
-        if (blending.mode == SDL_BLENDMODE_NONE && !blending.Tinted()) return nullptr;
         const ScaledKey copyKey{texture, from, w, h};
         auto it = scaled.find(copyKey);
         if (it == scaled.end()) {
@@ -1417,9 +1416,114 @@ struct FrameDrawer::Impl {
         Tint(picture->texture, sprite.color, picture->OpaqueIn(from) && std::fmod(angle, 90.0) == 0.0);
         if (angle == 0.0 && flip == SDL_FLIP_NONE) {
             Copy(picture->texture, from, to); // the faster way when nothing turns
-        } else {
+        } else if (!CopyTurned(picture->texture, from, to, angle, centre, flipX, flipY)) {
             SDL_RenderCopyExF(renderer, picture->texture, &from, &to, angle, &centre, flip);
         }
+    }
+
+    // Copies `from` of the texture onto `to` turned clockwise by `degrees` about `centre` (from
+    // the rectangle's top left) and mirrored, straight into the surface: each pixel of the
+    // turned rectangle inside the clip shows the picture's pixel nearest the point it comes
+    // from, tinted and blended as the texture is now. False where it is left to the renderer.
+    bool CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, double degrees,
+                    const SDL_FPoint& centre, bool flipX, bool flipY)
+    {
+        if (to.w <= 0.0f || to.h <= 0.0f || from.w <= 0 || from.h <= 0) return true;
+        const Blending blending = BlendingOf(texture);
+        if (blending.mode != SDL_BLENDMODE_NONE && blending.mode != SDL_BLENDMODE_BLEND) return false;
+        const SDL_Rect area = DrawableArea();
+        if (area.w <= 0 || area.h <= 0) return true;
+        // Quarter turns are exact: no rounding of the sine leaves a pixel on a wrong side.
+        const double radians = degrees * (3.14159265358979323846 / 180.0);
+        const double turns = degrees / 90.0;
+        double c = std::cos(radians), s = std::sin(radians);
+        if (turns == std::floor(turns)) {
+            const int quarter = static_cast<int>(((static_cast<long long>(turns) % 4) + 4) % 4);
+            c = quarter == 0 ? 1.0 : quarter == 2 ? -1.0 : 0.0;
+            s = quarter == 1 ? 1.0 : quarter == 3 ? -1.0 : 0.0;
+        }
+        const double px = static_cast<double>(to.x) + centre.x, py = static_cast<double>(to.y) + centre.y;
+        const double w = to.w, h = to.h;
+        // The turned rectangle's bounds, cut to the drawable area.
+        double minX = px, maxX = px, minY = py, maxY = py;
+        for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, std::pair{w, 0.0}, std::pair{0.0, h}, std::pair{w, h}}) {
+            const double dx = cx - centre.x, dy = cy - centre.y;
+            const double x = px + dx * c - dy * s, y = py + dx * s + dy * c;
+            minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+        const int x0 = std::max(area.x, static_cast<int>(std::floor(minX)));
+        const int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(maxX)));
+        const int y0 = std::max(area.y, static_cast<int>(std::floor(minY)));
+        const int y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(maxY)));
+        if (x0 >= x1 || y0 >= y1) return true;
+        void* locked = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, &from, &locked, &pitch) != 0) return false;
+        SDL_RenderFlush(renderer);
+        // A pixel's centre, from the pivot, turned back: (dx c + dy s, -dx s + dy c), and from
+        // there to the picture's pixels.
+        const double scaleX = from.w / w, scaleY = from.h / h;
+        const bool blends = blending.mode != SDL_BLENDMODE_NONE;
+        turnedRow.resize(static_cast<std::size_t>(x1 - x0));
+        // Along a row the point moves by (c, -s) a pixel; the pixels whose points fall inside the
+        // rectangle are one run, found from where each coordinate enters and leaves it.
+        const auto run = [](double at, double step, double size, double& lo, double& hi) {
+            if (std::fabs(step) < 1e-12) {
+                if (at < 0.0 || at >= size) hi = -1.0;
+                return;
+            }
+            const double a = -at / step, b = (size - at) / step;
+            lo = std::max(lo, std::min(a, b));
+            hi = std::min(hi, std::max(a, b));
+        };
+        constexpr double ONE = 65536.0; // picture pixels in 16.16 fixed point
+        const auto stepX = static_cast<std::int64_t>(std::llround(c * scaleX * ONE));
+        const auto stepY = static_cast<std::int64_t>(std::llround(-s * scaleY * ONE));
+        // Each row is worked out from the turned rectangle's own left edge, so that the clip
+        // changes which of its pixels are drawn and never what they show.
+        const auto* const pictureRows = static_cast<const std::uint8_t*>(locked);
+        const std::ptrdiff_t rowBytes = pitch;
+        const int lastColumn = from.w - 1, lastRow = from.h - 1;
+        const int left = static_cast<int>(std::floor(minX));
+        const double span = std::ceil(maxX) - left;
+        for (int y = y0; y < y1; ++y) {
+            const double dy = y + 0.5 - py;
+            const double dx0 = left + 0.5 - px;
+            const double u0 = dx0 * c + dy * s + centre.x, v0 = -dx0 * s + dy * c + centre.y;
+            double lo = 0.0, hi = span;
+            run(u0, c, w, lo, hi);
+            run(v0, -s, h, lo, hi);
+            const int t0 = std::max(x0 - left, static_cast<int>(std::ceil(std::clamp(lo, 0.0, span))));
+            const int t1 = std::min(x1 - left, static_cast<int>(std::ceil(std::clamp(hi, 0.0, span))));
+            if (t0 >= t1) continue;
+            const int first = left + t0, last = left + t1 - 1;
+            auto fu = static_cast<std::int64_t>(std::floor(u0 * scaleX * ONE)) + stepX * t0;
+            auto fv = static_cast<std::int64_t>(std::floor(v0 * scaleY * ONE)) + stepY * t0;
+            auto* onto = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch) +
+                         first;
+            const int count = last - first + 1;
+            // Untinted, each pixel goes straight onto the surface; tinted, the row is gathered
+            // and tinted as a kept copy's row is.
+            std::uint32_t* into = blending.Tinted() ? turnedRow.data() : onto;
+            for (int i = 0; i < count; ++i, fu += stepX, fv += stepY) {
+                int sx = std::clamp(static_cast<int>(fu >> 16), 0, lastColumn);
+                int sy = std::clamp(static_cast<int>(fv >> 16), 0, lastRow);
+                if (flipX) sx = lastColumn - sx;
+                if (flipY) sy = lastRow - sy;
+                const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(
+                    pictureRows + static_cast<std::ptrdiff_t>(sy) * rowBytes)[sx];
+                const std::uint32_t sa = pixel >> 24;
+                if (into != onto || !blends || sa == 255) {
+                    into[i] = pixel;
+                } else if (sa != 0) {
+                    onto[i] = Over(sa, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff, onto[i]);
+                }
+            }
+            if (into != onto) TintRow(onto, into, count, blending.r, blending.g, blending.b, blending.a, blends);
+        }
+        SDL_UnlockTexture(texture);
+        return true;
     }
 
     // Each live particle as its system's sprite, centred on it, as wide as its size.
@@ -1923,7 +2027,12 @@ Result<PixelImage> DrawNamedPicture(const std::string& name, int width, int heig
                 TTF_CloseFont(font);
             }
         }
-        out = CopyPixels(*surface);
+        PixelImage image = CopyPixels(*surface);
+        // Every pixel is the fill's or the letters' over it: opaque. Blending the letters on
+        // rounds the alpha below down (to 254 at their edges), which would make the picture
+        // count as see-through.
+        for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+        out = std::move(image);
         SDL_FreeSurface(surface);
     }
     TTF_Quit();

@@ -23,6 +23,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 
 using namespace Engine;
 
@@ -519,6 +520,109 @@ TEST_F(Frames, SpriteRenderersTurnAndFlipTheirPicturesAboutTheirPivot)
     }
 }
 
+// A picture of 4 x 2 pixels, each a colour of its own (none black), turned and mirrored: every
+// pixel of the frame shows the picture's pixel its centre comes from, or the background.
+TEST_F(Frames, ATurnedPictureShowsEachOfItsPixelsWhereItsTurnTakesIt)
+{
+    MainCamera();
+    PixelImage cells{4, 2, {}};
+    for (int i = 0; i < 8; ++i) {
+        cells.rgba.insert(cells.rgba.end(),
+                          {static_cast<std::uint8_t>(30 + 30 * i), static_cast<std::uint8_t>(i % 2 ? 200 : 60),
+                           static_cast<std::uint8_t>(i < 4 ? 250 : 10), 255});
+    }
+    auto png = EncodePng(cells);
+    ASSERT_TRUE(png.Ok());
+    std::shared_ptr<const SpriteImage> owner;
+    SceneObject& o = scene->CreateRoot("Cells");
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(SpriteOf(owner, png.Value(), {4, 2}));
+    o.GetTransform().SetLocalScale({20, 20, 1}); // 4 x 2 pixels of 0.01 units: 40 x 20 px
+    auto cell = [&](int col, int row) {
+        const std::uint8_t* p = cells.rgba.data() + (static_cast<std::size_t>(row) * 4 + col) * 4;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    // What the frame's pixel (x, y from the top left) shows when the picture, centred on the
+    // screen's centre, turns counter-clockwise by `degrees`; nullopt near a cell's edge.
+    auto expected = [&](int x, int y, double degrees, bool flipX, bool flipY, bool nearEdges) -> std::optional<Rgb> {
+        const double a = degrees * 3.14159265358979323846 / 180.0;
+        const double dx = x + 0.5 - 100.0, dy = 50.0 - (y + 0.5); // up is positive
+        double u = dx * std::cos(a) + dy * std::sin(a), v = -dx * std::sin(a) + dy * std::cos(a);
+        if (flipX) u = -u;
+        if (flipY) v = -v;
+        const double col = (u + 20.0) / 10.0, row = (10.0 - v) / 10.0;
+        const double edge = nearEdges ? 0.0 : 0.1;
+        const auto near = [&](double t) { return std::fabs(t - std::round(t)) < edge; };
+        if (near(col) || near(row)) return std::nullopt;
+        if (col < 0 || col >= 4 || row < 0 || row >= 2) return Rgb{0, 0, 0};
+        return cell(static_cast<int>(col), static_cast<int>(row));
+    };
+    struct Case {
+        float degrees;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {{0, false, true},    {90, false, false}, {-90, true, false}, {180, false, false},
+                          {180, true, true},   {270, false, true}, {45, false, false}, {45, true, false},
+                          {-30, false, false}, {135, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees" << (c.flipX ? ", flipped across" : "")
+                                        << (c.flipY ? ", flipped up and down" : ""));
+        o.GetTransform().SetLocalEulerAngles({0, 0, c.degrees});
+        sprite.flipX = c.flipX;
+        sprite.flipY = c.flipY;
+        const PixelImage frame = Draw();
+        // Quarter turns land on whole pixels: every pixel is exact. Other turns: every pixel
+        // whose centre is not within a tenth of a pixel of a cell's edge.
+        const bool quarter = std::fmod(c.degrees, 90.0f) == 0.0f;
+        int wrong = 0, shown = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const auto want = expected(x, y, c.degrees, c.flipX, c.flipY, quarter);
+                if (!want) continue;
+                const Rgb got = At(frame, x, 99 - y);
+                wrong += got != *want;
+                shown += *want != Rgb{0, 0, 0};
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(shown, 400);
+    }
+}
+
+// A turned picture reaching past the screen's edges and cut by a sprite mask shows only the part
+// inside both.
+TEST_F(Frames, ATurnedPictureIsCutAtTheScreenAndItsMask)
+{
+    MainCamera();
+    std::shared_ptr<const SpriteImage> owner;
+    SceneObject& o = scene->CreateRoot("Quarters");
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(SpriteOf(owner, QuartersPng(40, 40), {80, 80}));
+    o.GetTransform().SetLocalScale({6, 6, 1}); // 240 px across, turned past every edge
+    o.GetTransform().SetLocalEulerAngles({0, 0, 45});
+    const PixelImage whole = Draw();
+    // Turned by 45 degrees counter-clockwise: the top right (green) quarter points up, the top
+    // left (red) one left.
+    EXPECT_EQ(At(whole, 100, 99), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(whole, 100, 0), (Rgb{0, 0, 255}));
+    EXPECT_EQ(At(whole, 0, 50), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(whole, 199, 50), (Rgb{255, 255, 255}));
+    // A mask a unit across, its centre 30 px right of the screen's: x 105..155, y 25..75.
+    SceneObject& m = scene->CreateRoot("Mask");
+    m.AddComponent<SpriteMask>();
+    m.GetTransform().SetLocalPosition({0.6f, 0, 0});
+    sprite.maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    const PixelImage cut = Draw();
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const bool inside = x >= 105 && x < 155 && y >= 25 && y < 75;
+            wrong += At(cut, x, y) != (inside ? At(whole, x, y) : Rgb{0, 0, 0});
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
 {
     MainCamera();
@@ -868,6 +972,18 @@ TEST(PixelImages, NamedPicturesAreTheNamesColourWithABorderAndTheName)
     EXPECT_FALSE(DrawNamedPicture("x", 0, 10).Ok());
 }
 
+TEST(PixelImages, NamedPicturesAreOpaqueEverywhereTheLettersIncluded)
+{
+    for (const auto& [name, w, h] : {std::tuple{"Symbol_7", 120, 60}, std::tuple{"Wild", 64, 64},
+                                     std::tuple{"Fish_Shark", 300, 90}, std::tuple{"no letters", 10, 10}}) {
+        auto picture = DrawNamedPicture(name, w, h);
+        ASSERT_TRUE(picture.Ok()) << picture.ErrorMessage();
+        int seeThrough = 0;
+        for (std::size_t i = 3; i < picture.Value().rgba.size(); i += 4) seeThrough += picture.Value().rgba[i] != 255;
+        EXPECT_EQ(seeThrough, 0) << name;
+    }
+}
+
 TEST(PixelImages, RoundTripThroughPng)
 {
     PixelImage image{2, 1, {10, 20, 30, 255, 200, 100, 0, 255}};
@@ -880,8 +996,8 @@ TEST(PixelImages, RoundTripThroughPng)
     EXPECT_FALSE(LoadPng(path + ".missing"));
 }
 
-// Pictures drawn scaled and blended at the same size frame after frame are kept at that size;
-// what is drawn from there is what a fresh drawer draws from the picture itself.
+// Pictures drawn scaled (blended, tinted or opaque) at the same size frame after frame are kept
+// at that size; what is drawn from there is what a fresh drawer draws from the picture itself.
 TEST_F(Frames, PicturesDrawnScaledAgainAndAgainLookAsTheyDidTheFirstTime)
 {
     MainCamera().backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
@@ -905,6 +1021,8 @@ TEST_F(Frames, PicturesDrawnScaledAgainAndAgainLookAsTheyDidTheFirstTime)
         {"an image tinted and faded, shrunk", 90,
          image({20, -10}, {29, 17}, {1, 0.5f, 0.25f, 0.6f}, ImageType::Simple)},
         {"an opaque picture tinted", 255, image({0, 0}, {83, 61}, {0.5f, 1, 0.75f, 1}, ImageType::Simple)},
+        {"an opaque picture stretched", 255, image({-20, 5}, {70, 50}, {1, 1, 1, 1}, ImageType::Simple)},
+        {"an opaque picture shrunk", 255, image({10, 0}, {31, 23}, {1, 1, 1, 1}, ImageType::Simple)},
         {"a sliced image: its edges and centre stretch", 200,
          image({5, 5}, {150, 70}, {1, 1, 1, 1}, ImageType::Sliced)},
         {"a sprite renderer scaled between pixels, part of it past the screen's edge", 160,
@@ -941,20 +1059,23 @@ TEST_F(Frames, AScaledPictureSlidingUnderAMasksEdgeKeepsItsPixels)
     // The window spans x 40..160 of the screen; the picture x 60..117.
     Image& picture = Box(window.GetSceneObject(), "Picture", {-11.5f, 0}, {57, 43}, {1, 1, 1, 1});
     picture.GetSceneObject().AddComponent<Text>(); // no label
-    std::shared_ptr<const SpriteImage> owner;
-    picture.SetSprite(SpriteOf(owner, StripesPng(40, 30, 128), {40, 30}));
-    Draw();
-    const PixelImage whole = Draw();
-    for (int shift : {1, 7, 20, 33, 50}) {
-        SCOPED_TRACE(shift);
-        picture.GetSceneObject().GetTransform().SetLocalPosition({-11.5f - static_cast<float>(shift), 0, 0});
-        const PixelImage cut = Draw();
-        int differing = 0;
-        for (int y = 30; y < 70; ++y) {
-            for (int x = 40; x < 117 - shift; ++x) differing += At(cut, x, y) != At(whole, x + shift, y);
+    for (const std::uint8_t alpha : {std::uint8_t{128}, std::uint8_t{255}}) {
+        std::shared_ptr<const SpriteImage> owner;
+        picture.GetSceneObject().GetTransform().SetLocalPosition({-11.5f, 0, 0});
+        picture.SetSprite(SpriteOf(owner, StripesPng(40, 30, alpha), {40, 30}));
+        Draw();
+        const PixelImage whole = Draw();
+        for (int shift : {1, 7, 20, 33, 50}) {
+            SCOPED_TRACE(testing::Message() << "alpha " << int{alpha} << ", shift " << shift);
+            picture.GetSceneObject().GetTransform().SetLocalPosition({-11.5f - static_cast<float>(shift), 0, 0});
+            const PixelImage cut = Draw();
+            int differing = 0;
+            for (int y = 30; y < 70; ++y) {
+                for (int x = 40; x < 117 - shift; ++x) differing += At(cut, x, y) != At(whole, x + shift, y);
+            }
+            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(At(cut, 39, 50), At(whole, 5, 5)); // nothing past the edge
         }
-        EXPECT_EQ(differing, 0);
-        EXPECT_EQ(At(cut, 39, 50), At(whole, 5, 5)); // nothing past the edge
     }
 }
 
