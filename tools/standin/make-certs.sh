@@ -7,6 +7,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 dir="${1:-$here/.cache/certs}"
 mkdir -p "$dir"
+dir="$(cd "$dir" && pwd)"
 cd "$dir"
 # Test programs started in parallel may all find the folder empty: one makes the set.
 exec 9>"$dir/.lock"

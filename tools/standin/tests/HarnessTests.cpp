@@ -4,6 +4,11 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
 namespace {
 
 // A client configured with the harness's settings reaches the stand-in on both hosts and
@@ -34,6 +39,22 @@ TEST(Harness, ClientSettingsPointAtTheRunningStandIn)
     auto probe = plain.Get("/");
     ASSERT_TRUE(probe);
     EXPECT_EQ(probe->status, 200);
+}
+
+// The certificate script, given a folder relative to where it runs, makes the set there.
+TEST(Harness, TheCertificateScriptTakesARelativeFolder)
+{
+    const char* env = std::getenv("CASINO_SOURCE_DIR");
+    const std::filesystem::path source = std::filesystem::absolute(env && *env ? env : ".");
+    std::string pattern = (std::filesystem::temp_directory_path() / "certs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path scratch = pattern;
+    const std::string command = "cd '" + scratch.string() + "' && '" +
+                                (source / "tools/standin/make-certs.sh").string() + "' made/certs >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    for (const char* file : {"ca.pem", "server.pem", "server.key"})
+        EXPECT_TRUE(std::filesystem::exists(scratch / "made/certs" / file)) << file;
+    std::filesystem::remove_all(scratch);
 }
 
 TEST(Harness, RefusesAMissingSettingsFile)
