@@ -213,17 +213,20 @@ inline std::uint32_t Over(std::uint32_t sa, std::uint32_t sr, std::uint32_t sg, 
     return (rb | (ag << 8)) + Below(below, sa);
 }
 
+// One pixel of the frame's format over another.
+inline void BlendPixel(std::uint32_t& onto, std::uint32_t s)
+{
+    const std::uint32_t sa = s >> 24;
+    if (sa == 255) {
+        onto = s;
+    } else if (sa != 0) {
+        onto = Over(sa, (s >> 16) & 0xff, (s >> 8) & 0xff, s & 0xff, onto);
+    }
+}
+
 void BlendRow(std::uint32_t* onto, const std::uint32_t* from, int count)
 {
-    const auto blend = [&](int x) {
-        const std::uint32_t s = from[x];
-        const std::uint32_t sa = s >> 24;
-        if (sa == 255) {
-            onto[x] = s;
-        } else if (sa != 0) {
-            onto[x] = Over(sa, (s >> 16) & 0xff, (s >> 8) & 0xff, s & 0xff, onto[x]);
-        }
-    };
+    const auto blend = [&](int x) { BlendPixel(onto[x], from[x]); };
     // Eight at a time, copied where all eight are opaque.
     constexpr int RUN = 8;
     int x = 0;
@@ -253,6 +256,17 @@ void TintRow(std::uint32_t* onto, const std::uint32_t* from, int count, std::uin
             onto[x] = (sa << 24) | (sr << 16) | (sg << 8) | sb;
         } else if (sa != 0) {
             onto[x] = Over(sa, sr, sg, sb, onto[x]);
+        }
+    }
+}
+
+// Widens `span` (first and last column) to the see-through pixels of a row of the frame's format.
+inline void NoteSeeThrough(const std::uint32_t* row, int count, std::pair<int, int>& span)
+{
+    for (int x = 0; x < count; ++x) {
+        if ((row[x] >> 24) != 255) {
+            span.first = std::min(span.first, x);
+            span.second = x;
         }
     }
 }
@@ -539,14 +553,9 @@ struct FrameDrawer::Impl {
     {
         const auto note = [&picture](const std::uint8_t* pixels, int pitch, int top, int rows, int w) {
             for (int y = 0; y < rows; ++y) {
-                const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-                auto& [first, last] = picture.seeThrough[static_cast<std::size_t>(top + y)];
-                for (int x = 0; x < w; ++x) {
-                    if (row[x * 4 + 3] != 255) {
-                        first = std::min(first, x);
-                        last = x;
-                    }
-                }
+                const auto* row =
+                    reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
+                NoteSeeThrough(row, w, picture.seeThrough[static_cast<std::size_t>(top + y)]);
             }
         };
         if (SDL_ISPIXELFORMAT_INDEXED(loaded.format->format) || SDL_HasColorKey(&loaded) ||
@@ -687,6 +696,13 @@ struct FrameDrawer::Impl {
         FillBlended(r, c);
     }
 
+    // Row `y` of the frame's surface.
+    std::uint32_t* SurfaceRow(int y) const
+    {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    }
+
     // The pixels a drawing may change now: the surface's, inside the clip (empty when they meet
     // nowhere).
     SDL_Rect DrawableArea() const
@@ -712,9 +728,7 @@ struct FrameDrawer::Impl {
         const std::uint32_t sa = Byte(c.a);
         const std::uint32_t top = Over(sa, Byte(c.r), Byte(c.g), Byte(c.b), 0);
         for (int y = fill.y; y < fill.y + fill.h; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                         static_cast<std::ptrdiff_t>(y) * surface->pitch) +
-                        fill.x;
+            std::uint32_t* row = SurfaceRow(y) + fill.x;
             for (int x = 0; x < fill.w; ++x) row[x] = top + Below(row[x], sa);
         }
     }
@@ -724,25 +738,18 @@ struct FrameDrawer::Impl {
     // later item will cover them again.
     void FillOpaque(const SDL_Rect& r, Color c)
     {
-        SDL_Rect area{0, 0, width, height};
-        if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &area);
+        const SDL_Rect area = DrawableArea();
         SDL_Rect fill{};
-        if (!SDL_IntersectRect(&r, &area, &fill)) return;
-        const SDL_Rect bounds{0, 0, width, height};
-        if (!SDL_IntersectRect(&fill, &bounds, &fill)) return;
+        if (area.w <= 0 || area.h <= 0 || !SDL_IntersectRect(&r, &area, &fill)) return;
         SDL_RenderFlush(renderer);
         const std::uint32_t pixel = SDL_MapRGBA(surface->format, Byte(c.r), Byte(c.g), Byte(c.b), 255);
-        auto row = [&](int y) {
-            return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                    static_cast<std::ptrdiff_t>(y) * surface->pitch);
-        };
         covering.clear();
         for (const auto& [index, cover] : opaqueFills) {
             SDL_Rect part{};
             if (index > drawingItem && SDL_IntersectRect(&cover, &fill, &part)) covering.push_back(part);
         }
         if (covering.empty()) {
-            for (int y = fill.y; y < fill.y + fill.h; ++y) std::fill_n(row(y) + fill.x, fill.w, pixel);
+            for (int y = fill.y; y < fill.y + fill.h; ++y) std::fill_n(SurfaceRow(y) + fill.x, fill.w, pixel);
             return;
         }
         // Bands of rows between the covering fills' edges; in each, the gaps between them.
@@ -760,7 +767,7 @@ struct FrameDrawer::Impl {
             int x = fill.x;
             auto gap = [&](int to) {
                 if (to > x) {
-                    for (int y = y0; y < y1; ++y) std::fill_n(row(y) + x, to - x, pixel);
+                    for (int y = y0; y < y1; ++y) std::fill_n(SurfaceRow(y) + x, to - x, pixel);
                 }
             };
             for (const auto& [from, to] : spans) {
@@ -1082,14 +1089,8 @@ struct FrameDrawer::Impl {
             const auto* source =
                 reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked) + sourceRow * pitch);
             std::uint32_t* row = copy.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-            auto& [first, last] = copy.seeThrough[static_cast<std::size_t>(y)];
-            for (int x = 0; x < w; ++x) {
-                row[x] = source[scaledColumns[static_cast<std::size_t>(x)]];
-                if ((row[x] >> 24) != 255) {
-                    first = std::min(first, x);
-                    last = x;
-                }
-            }
+            for (int x = 0; x < w; ++x) row[x] = source[scaledColumns[static_cast<std::size_t>(x)]];
+            NoteSeeThrough(row, w, copy.seeThrough[static_cast<std::size_t>(y)]);
         }
         SDL_UnlockTexture(texture);
         return true;
@@ -1110,9 +1111,7 @@ struct FrameDrawer::Impl {
             const std::size_t row = static_cast<std::size_t>(y - at.y);
             const std::uint32_t* from =
                 copy.pixels.data() + row * static_cast<std::size_t>(copy.width) + (part.x - at.x);
-            auto* onto = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch) +
-                         part.x;
+            std::uint32_t* onto = SurfaceRow(y) + part.x;
             if (blending.Tinted()) {
                 TintRow(onto, from, part.w, blending.r, blending.g, blending.b, blending.a, blends);
                 continue;
@@ -1499,9 +1498,7 @@ struct FrameDrawer::Impl {
             const int first = left + t0, last = left + t1 - 1;
             auto fu = static_cast<std::int64_t>(std::floor(u0 * scaleX * ONE)) + stepX * t0;
             auto fv = static_cast<std::int64_t>(std::floor(v0 * scaleY * ONE)) + stepY * t0;
-            auto* onto = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch) +
-                         first;
+            std::uint32_t* onto = SurfaceRow(y) + first;
             const int count = last - first + 1;
             // Untinted, each pixel goes straight onto the surface; tinted, the row is gathered
             // and tinted as a kept copy's row is.
@@ -1513,11 +1510,10 @@ struct FrameDrawer::Impl {
                 if (flipY) sy = lastRow - sy;
                 const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(
                     pictureRows + static_cast<std::ptrdiff_t>(sy) * rowBytes)[sx];
-                const std::uint32_t sa = pixel >> 24;
-                if (into != onto || !blends || sa == 255) {
+                if (into != onto || !blends) {
                     into[i] = pixel;
-                } else if (sa != 0) {
-                    onto[i] = Over(sa, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff, onto[i]);
+                } else {
+                    BlendPixel(onto[i], pixel);
                 }
             }
             if (into != onto) TintRow(onto, into, count, blending.r, blending.g, blending.b, blending.a, blends);
