@@ -11,6 +11,8 @@
 #include <net/if.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -185,6 +187,13 @@ struct Transfer {
     HttpHeaders headers;
     std::string statusLine;
     long statusSeen = 0; // the status of the latest status line
+    // A request the server may act on twice (POST, PUT, a verb of the caller's own) goes out
+    // once: libcurl's own second send, after a kept connection died before any answer, is
+    // refused (transfer thread only).
+    bool sendOnce = false;
+    bool sentOnce = false;
+    std::uint64_t wireBytesAtSend = 0;
+    bool repeatRefused = false;
 
     // Counted by the transfer thread as bytes come.
     std::atomic<std::uint64_t> liveBodyBytes{0};
@@ -311,6 +320,22 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     return n;
 }
 
+// Called before each send of the request: the first, one after a redirect, and the one
+// libcurl makes by itself on a new connection when a kept connection died before any byte of
+// the answer came (the server may have acted on the first).
+int OnBeforeSend(void* user, char*, char*, int, int)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const std::uint64_t wire = t->liveWireBytes.load(std::memory_order_relaxed);
+    if (t->sendOnce && t->sentOnce && wire == t->wireBytesAtSend) {
+        t->repeatRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    t->sentOnce = true;
+    t->wireBytesAtSend = wire;
+    return CURL_PREREQFUNC_OK;
+}
+
 int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
 {
     auto* t = static_cast<Transfer*>(user);
@@ -391,6 +416,9 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &OnBeforeSend);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
+    t.sendOnce = hasBody || !r.customMethod.empty();
     if (r.timeoutSeconds > 0.0f) {
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(r.timeoutSeconds * 1000.0f)));
     }
@@ -428,10 +456,6 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
             t.headerList = curl_slist_append(t.headerList, "Content-Type:");
         }
         t.headerList = curl_slist_append(t.headerList, "Expect:");
-        // libcurl sends a request again, unasked, when a reused connection dies before any
-        // answer; the server may have acted on the first copy (a second stake for one bet).
-        // A request that is not safe to repeat therefore never goes over a reused connection.
-        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
         break;
     }
     if (!r.customMethod.empty()) {
@@ -479,6 +503,11 @@ void Finish(Transfer& t, CURLcode code)
     if (t.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
         t.networkError = true;
         t.error = t.LimitError();
+    } else if (t.repeatRefused) {
+        t.networkError = true;
+        t.error = std::string("The connection closed before any answer; a ") +
+                  (t.request.customMethod.empty() ? MethodName(t.request.method) : t.request.customMethod.c_str()) +
+                  " is not sent twice";
     } else if (t.writeFailed) {
         t.networkError = true;
         t.error = "Cannot write '" + t.request.bodyFile.string() + "'";
@@ -518,6 +547,11 @@ public:
 
     explicit TransferThread(std::shared_ptr<TlsTrust> trust) : _multi(curl_multi_init())
     {
+        // The multi handle keeps the connections of ended transfers open (up to this many), and
+        // the next request to the same server with the same settings goes over one of them: no
+        // new TCP connection, TLS handshake or TLS context for request after request. One the
+        // server has closed meanwhile is found dead and made again.
+        curl_multi_setopt(_multi, CURLMOPT_MAXCONNECTS, KEPT_CONNECTIONS);
         _thread = std::thread([this, firstTrust = std::move(trust)] {
             // Read before the first handshake needs them, off the frame thread.
             firstTrust->Load();
@@ -583,6 +617,17 @@ public:
                        [this] { return _toStart.empty() && _activeCount == 0; });
     }
 
+    // The CPU time the thread has used so far.
+    double CpuSeconds()
+    {
+        clockid_t clock{};
+        timespec used{};
+        if (pthread_getcpuclockid(_thread.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0) {
+            return 0.0;
+        }
+        return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+    }
+
 private:
     void Run()
     {
@@ -644,6 +689,7 @@ private:
     }
 
     static constexpr int IDLE_POLL_MILLISECONDS = 1000;
+    static constexpr long KEPT_CONNECTIONS = 16;
 
     CURLM* _multi;
     std::mutex _lock;
@@ -971,6 +1017,8 @@ void NetManager::WaitUntilSettled(int milliseconds)
     }
     _core->thread->WaitUntilSettled(milliseconds);
 }
+
+double NetManager::TransferThreadCpuSeconds() const { return _core->thread ? _core->thread->CpuSeconds() : 0.0; }
 
 HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSeconds)
 {

@@ -42,7 +42,10 @@ struct NetSettings {
 
 // The HTTP transport. Transfers run in libcurl on a transfer thread of the manager's own
 // (connecting, TLS handshakes, reading answers), never on the frame thread; the certificates
-// are read once, and a new connection to a server met before resumes its TLS session. Pump,
+// are read once, requests to one server go over a kept connection, and a new connection to a
+// server met before resumes its TLS session. A request that is not safe to repeat (POST, PUT,
+// a verb of the caller's own) is sent once: when the kept connection it went over closes
+// before any answer, it ends as a transport error instead of going out again. Pump,
 // called once per frame in the Transport stage, takes the transfers that ended and completes
 // them, so every Completed event, like every other call here, belongs to the frame thread.
 class NetManager {
@@ -87,6 +90,10 @@ public:
     // transfer thread, so that the next Pump completes them all (for tests that play a network
     // answering at once, frame by frame).
     void WaitUntilSettled(int milliseconds);
+
+    // The CPU time the transfer thread has used so far (0 before the first request went out),
+    // for benchmarks.
+    double TransferThreadCpuSeconds() const;
 
     // The one blocking call: a HEAD that waits for its answer, at most `timeLimitSeconds`
     // (on the calling thread).
