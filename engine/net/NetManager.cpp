@@ -213,6 +213,9 @@ struct Transfer {
     std::uint64_t wireBytes = 0;
     std::uint64_t stallMark = 0;
     double lastActivity = 0.0;
+    // The count at the start of the low-speed window, and when (on the frame clock) it started.
+    std::uint64_t speedMark = 0;
+    double speedMarkTime = 0.0;
     Event<> completed;
 
     ~Transfer()
@@ -780,23 +783,38 @@ struct NetCore {
         }
     }
 
-    // Ends, into `stalledEnds`, every transfer that has gone its stall limit without a byte.
+    // Ends, into `stalledEnds`, every transfer that has gone its stall limit without a byte or
+    // its low-speed window with fewer bytes than its limit asks.
     void EndStalled(std::vector<std::shared_ptr<Transfer>>& stalledEnds)
     {
         const double now = Now();
-        std::vector<std::uint64_t> stalled;
+        std::vector<std::pair<std::uint64_t, std::string>> stalled;
         for (auto& [id, t] : running) {
-            if (t->request.stallSeconds <= 0.0f) continue;
-            if (t->wireBytes != t->stallMark) {
-                t->stallMark = t->wireBytes;
-                t->lastActivity = now;
-            } else if (now - t->lastActivity >= static_cast<double>(t->request.stallSeconds)) {
-                stalled.push_back(id);
+            const HttpRequest& r = t->request;
+            if (r.stallSeconds > 0.0f) {
+                if (t->wireBytes != t->stallMark) {
+                    t->stallMark = t->wireBytes;
+                    t->lastActivity = now;
+                } else if (now - t->lastActivity >= static_cast<double>(r.stallSeconds)) {
+                    stalled.emplace_back(id, fmt::format("Transfer stalled: no data for {:g} seconds", r.stallSeconds));
+                    continue;
+                }
+            }
+            if (r.lowSpeedBytesPerSecond > 0 && r.lowSpeedSeconds > 0.0f) {
+                const double window = static_cast<double>(r.lowSpeedSeconds);
+                if (static_cast<double>(t->wireBytes - t->speedMark) >=
+                    static_cast<double>(r.lowSpeedBytesPerSecond) * window) {
+                    t->speedMark = t->wireBytes;
+                    t->speedMarkTime = now;
+                } else if (now - t->speedMarkTime >= window) {
+                    stalled.emplace_back(id,
+                                         fmt::format("Transfer too slow: less than {} bytes a second over {:g} seconds",
+                                                     r.lowSpeedBytesPerSecond, r.lowSpeedSeconds));
+                }
             }
         }
-        for (std::uint64_t id : stalled) {
-            const float seconds = running.at(id)->request.stallSeconds;
-            stalledEnds.push_back(End(id, fmt::format("Transfer stalled: no data for {:g} seconds", seconds)));
+        for (auto& [id, error] : stalled) {
+            stalledEnds.push_back(End(id, std::move(error)));
         }
     }
 };
@@ -920,8 +938,18 @@ std::optional<std::string> HeadResponse::GetHeader(std::string_view name) const 
 
 NetManager::NetManager(NetSettings settings)
     : _core(std::make_shared<Detail::NetCore>(std::move(settings.caFile))), _downloadLimit(settings.maxDownloadBytes),
-      _downloadStallSeconds(settings.downloadStallSeconds)
+      _downloadStallSeconds(settings.downloadStallSeconds),
+      _downloadLowSpeedBytesPerSecond(settings.downloadLowSpeedBytesPerSecond),
+      _downloadLowSpeedSeconds(settings.downloadLowSpeedSeconds)
 {}
+
+void NetManager::LimitAsDownload(HttpRequest& request) const
+{
+    request.maxResponseBytes = _downloadLimit;
+    request.stallSeconds = _downloadStallSeconds;
+    request.lowSpeedBytesPerSecond = _downloadLowSpeedBytesPerSecond;
+    request.lowSpeedSeconds = _downloadLowSpeedSeconds;
+}
 
 NetManager::~NetManager() = default;
 
@@ -966,7 +994,7 @@ WebRequest NetManager::Send(HttpRequest request)
         _core->failedAtStart.push_back(t);
         return WebRequest(std::move(t), _core);
     }
-    t->lastActivity = _core->Now();
+    t->lastActivity = t->speedMarkTime = _core->Now();
     _core->running.emplace(t->id, t);
     if (!_core->thread) {
         _core->thread = std::make_unique<Detail::TransferThread>(_core->trust);
