@@ -1,6 +1,7 @@
 #include "games/slots/payline/GameInterfacePage.h"
 
 #include "bridge/GameHolderTool.h"
+#include "bridge/Money.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -43,7 +44,7 @@ std::string WinText(double value)
     return value < 0.0 ? "0" : fmt::format("{}", WholeForDisplay(value, true));
 }
 
-std::string TotalWinText(double value) { return fmt::format("{:.2f}", std::isfinite(value) ? value : 0.0); }
+std::string TotalWinText(double value) { return Ondrith::Common::TwoDecimalMoneyText(value); }
 
 std::optional<double> ParseNumber(std::string_view text)
 {
