@@ -7,6 +7,7 @@
 #include "engine/templates/ComponentRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Engine {
@@ -14,6 +15,13 @@ namespace Engine {
 namespace {
 
 bool Finite(float v) { return std::isfinite(v); }
+
+// Every play of a clip has its own number, by which the mixer follows it from frame to frame.
+std::uint64_t NewVoice()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 } // namespace
 
@@ -78,6 +86,7 @@ void AudioSource::SetTime(float seconds)
     }
     const float length = _clip ? _clip->Length() : 0.0f;
     _time = Mathf::Clamp(seconds, 0.0f, length);
+    _voice = NewVoice();
 }
 
 void AudioSource::Play()
@@ -100,6 +109,7 @@ void AudioSource::Play()
     }
     _playing = true;
     _paused = false;
+    _voice = NewVoice();
 }
 
 void AudioSource::Stop()
@@ -131,7 +141,7 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale)
     if (!clip || clip->Length() <= 0.0f || !IsActiveAndEnabled()) {
         return;
     }
-    _oneShots.push_back({std::move(clip), Finite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f, 0.0f});
+    _oneShots.push_back({std::move(clip), Finite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f, 0.0f, NewVoice()});
 }
 
 float AudioSource::EffectiveVolume() const

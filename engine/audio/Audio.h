@@ -100,6 +100,7 @@ private:
         AudioClipPtr clip;
         float volumeScale;
         float time;
+        std::uint64_t voice;
     };
     void Advance(float seconds);
     void Detach();
@@ -114,6 +115,9 @@ private:
     bool _playOnAwake = true;
     float _spatialBlend = 0.0f;
     float _time = 0.0f;
+    // Names this play of the main clip to the mixer: a new one whenever the position jumps
+    // (Play, SetTime), so that what sounded before fades out instead of jumping.
+    std::uint64_t _voice = 0;
     bool _playing = false;
     bool _paused = false;
     std::vector<OneShot> _oneShots;
