@@ -9,9 +9,11 @@
 #include "engine/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numbers>
 #include <memory>
@@ -472,4 +474,201 @@ TEST(AudioMix, EveryStartStopAndCutIsRampedAndKeepsItsTime)
             EXPECT_NE(out[8820 * 2 + 100], 0.0f) << "it fell at once";
         }
     }
+}
+
+namespace {
+
+// A 16-bit mono WAV at 8000 Hz of `frames` frames, its header then changed by `change`.
+std::vector<std::uint8_t> Wav(std::size_t frames, const std::function<void(std::vector<std::uint8_t>&)>& change = {})
+{
+    std::vector<std::uint8_t> file = EncodeWav(AudioSamples{8000, 1, std::vector<float>(frames, 0.25f)});
+    if (change) change(file);
+    return file;
+}
+
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A mono Ogg Vorbis stream at 8000 Hz of `seconds` of quiet noise (noise, so that it spans
+// many pages).
+std::vector<std::uint8_t> Ogg(float seconds)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    EXPECT_EQ(vorbis_encode_init_vbr(&info, 1, 8000, 0.1f), 0);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    std::vector<std::uint8_t> out;
+    ogg_page page;
+    const auto write = [&] {
+        out.insert(out.end(), page.header, page.header + page.header_len);
+        out.insert(out.end(), page.body, page.body + page.body_len);
+    };
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
+    while (ogg_stream_flush(&stream, &page) != 0) write();
+    std::uint32_t noise = 1;
+    const auto total = static_cast<int>(seconds * 8000);
+    for (int done = 0; done <= total;) {
+        const int count = std::min(1024, total - done);
+        if (count > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, count);
+            for (int i = 0; i < count; ++i) {
+                noise = noise * 1664525u + 1013904223u;
+                buffer[0][i] = static_cast<float>(noise >> 8) / 16777216.0f * 0.2f - 0.1f;
+            }
+        }
+        vorbis_analysis_wrote(&dsp, count); // 0: the end of the stream
+        done += count > 0 ? count : 1;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) write();
+            }
+        }
+    }
+    while (ogg_stream_flush(&stream, &page) != 0) write();
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+} // namespace
+
+TEST(AudioDecode, AWavsLengthIsWhatItsFileHoldsWhateverItsHeaderSays)
+{
+    // The header: format at 20, channels at 22, rate at 24, byte rate at 28, bits at 34, data
+    // size at 40; 100 frames of 2 bytes follow.
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> change;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"as written", {}, 100.0f / 8000.0f},
+        {"a data size past the end of the file", [](auto& b) { Put32(b, 40, 0xFFFFFFF0u); }, 100.0f / 8000.0f},
+        {"a byte rate of 1", [](auto& b) { Put32(b, 28, 1); }, 100.0f / 8000.0f},
+        {"a byte rate of 0", [](auto& b) { Put32(b, 28, 0); }, 100.0f / 8000.0f},
+        {"half a frame at the end", [](auto& b) { b.push_back(0); }, 100.0f / 8000.0f},
+        {"a data size of 20 bytes", [](auto& b) { Put32(b, 40, 20); }, 10.0f / 8000.0f},
+        {"no channels", [](auto& b) { b[22] = 0; }, 0.0f},
+        {"a format that does not decode", [](auto& b) { b[20] = 2; }, 0.0f},
+        {"a rate of 0", [](auto& b) { Put32(b, 24, 0); }, 0.0f},
+        {"the data cut off after its header", [](auto& b) { b.resize(44); }, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> file = Wav(100, c.change);
+        EXPECT_FLOAT_EQ(EncodedAudioLength(file), c.seconds);
+        // What decodes is as long.
+        auto decoded = DecodeAudio(file);
+        const float heard = decoded.Ok() ? static_cast<float>(decoded->Frames()) / 8000.0f : 0.0f;
+        EXPECT_FLOAT_EQ(heard, c.seconds);
+    }
+
+    // A one-shot of a clip whose header claimed a long time leaves when its sound is over.
+    Runtime engine;
+    const std::vector<std::uint8_t> claimsMore = Wav(100, [](auto& b) {
+        Put32(b, 40, 0xFFFFFFF0u);
+        Put32(b, 28, 1);
+    });
+    AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+    source.PlayOneShot(std::make_shared<AudioClip>("claims", EncodedAudioLength(claimsMore), claimsMore));
+    EXPECT_EQ(source.OneShotCount(), 1u);
+    engine.StepFrames(2, 0.01f);
+    EXPECT_EQ(source.OneShotCount(), 0u);
+}
+
+TEST(AudioDecode, DecodingStopsAtItsLimitInWholeFramesAndSaysItCut)
+{
+    const std::vector<std::uint8_t> stereo = EncodeWav(AudioSamples{8000, 2, std::vector<float>(200, 0.5f)});
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        std::size_t samples;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"room for all", 1000, 200, false},
+        {"room for exactly all", 200, 200, false},
+        {"room for half", 100, 100, true},
+        {"half a frame is no frame", 3, 2, true},
+        {"no room", 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool cut = !c.cut;
+        auto decoded = DecodeAudio(stereo, c.limit, &cut);
+        ASSERT_TRUE(decoded.Ok()) << decoded.ErrorMessage();
+        EXPECT_EQ(decoded->samples.size(), c.samples);
+        EXPECT_EQ(cut, c.cut);
+    }
+
+    // An Ogg Vorbis stream of 10 s with a page missing in its second half: decoding one second
+    // of it stops before it reaches the gap.
+    std::vector<std::uint8_t> ogg = Ogg(10.0f);
+    EXPECT_NEAR(EncodedAudioLength(ogg), 10.0f, 0.01f);
+    std::vector<std::size_t> pages; // where each page begins
+    for (std::size_t at = 0; at + 27 <= ogg.size();) {
+        ASSERT_EQ(std::memcmp(&ogg[at], "OggS", 4), 0);
+        pages.push_back(at);
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < ogg[at + 26]; ++i) body += ogg[at + 27 + i];
+        at += 27 + ogg[at + 26] + body;
+    }
+    ASSERT_GT(pages.size(), 8u);
+    const std::size_t gone = pages[pages.size() * 2 / 3];
+    const std::size_t next = pages[pages.size() * 2 / 3 + 1];
+    ogg.erase(ogg.begin() + static_cast<std::ptrdiff_t>(gone), ogg.begin() + static_cast<std::ptrdiff_t>(next));
+    bool cut = false;
+    auto second = DecodeAudio(ogg, 8000, &cut);
+    ASSERT_TRUE(second.Ok()) << second.ErrorMessage();
+    EXPECT_EQ(second->samples.size(), 8000u);
+    EXPECT_TRUE(cut);
+    auto whole = DecodeAudio(ogg);
+    EXPECT_FALSE(whole.Ok()) << "the damage does not show when the whole stream is read";
+}
+
+TEST(AudioClip, TheClipsOfABundleHoldNoMoreDecodedSoundThanItsBudget)
+{
+    const auto budget = std::make_shared<SoundBudget>(150);
+    const std::vector<std::uint8_t> file = Wav(100);
+    LogCapture log;
+    auto first = std::make_shared<AudioClip>("first", 1.0f, file, budget);
+    auto second = std::make_shared<AudioClip>("second", 1.0f, file, budget);
+    auto third = std::make_shared<AudioClip>("third", 1.0f, file, budget);
+    ASSERT_NE(first->Samples(), nullptr);
+    EXPECT_EQ(first->Samples()->samples.size(), 100u);
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << log.Text();
+    ASSERT_NE(second->Samples(), nullptr);
+    EXPECT_EQ(second->Samples()->samples.size(), 50u) << "cut at what is left";
+    EXPECT_TRUE(log.Contains("second", LogLevel::Warning)) << log.Text();
+    EXPECT_EQ(third->Samples(), nullptr) << "nothing left";
+    EXPECT_TRUE(log.Contains("third", LogLevel::Error)) << log.Text();
+    EXPECT_EQ(budget->Held(), 150u);
+    // A clip that goes gives its share back.
+    first.reset();
+    EXPECT_EQ(budget->Held(), 50u);
+    auto fourth = std::make_shared<AudioClip>("fourth", 1.0f, file, budget);
+    ASSERT_NE(fourth->Samples(), nullptr);
+    EXPECT_EQ(fourth->Samples()->samples.size(), 100u);
+    // Without a budget only a clip's own limit counts.
+    EXPECT_EQ(AudioClip("free", 1.0f, file).Samples()->samples.size(), 100u);
 }
