@@ -271,8 +271,14 @@ void GameInterfacePage::DataManagerOnDataLoadedUpdate()
     if (!_isInited) return;
     UpdateBalanceText(_c.money->Money());
     SlotsMachineControllerOnBetChange(static_cast<int>(_c.machine->TotalBet()));
+    ShowTotalWin();
+}
+
+void GameInterfacePage::ShowTotalWin()
+{
+    if (!_isInited) return;
     _prevTotalWin = TotalWinMoney();
-    SetText(_totalWinText, TotalWinText(_c.money->TotalWinMoney()));
+    SetText(_totalWinText, TotalWinText(TotalWinMoney()));
 }
 
 // ---- Buttons ----

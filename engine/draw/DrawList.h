@@ -1,0 +1,43 @@
+#pragma once
+
+// The walk: what the loaded scenes show, as a list of items in drawing order, each with the
+// rectangle it is clipped to.
+
+#include "engine/draw/Geometry.h"
+#include "engine/scene/Fwd.h"
+
+#include <SDL_rect.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine::Drawing {
+
+enum class ItemKind { Sprite, WorldText, Line, Particles, Image, Text, Box };
+
+struct Item {
+    ItemKind kind;
+    const Component* component;
+    int layer = 0;     // the world's: the sorting layer's place, back to front
+    int order = 0;     // the sorting order (of the item, or of its canvas)
+    int canvasSeq = 0; // the canvas's place among the canvases walked (0: the world's)
+    std::size_t seq = 0;
+    std::optional<SDL_Rect> clip; // none: the whole screen
+};
+
+// Whether the item is drawn through the camera (rather than on a canvas).
+bool InWorld(const Item& item);
+
+// The place of sorting layer `name` among `layers`; a layer not listed draws with "Default".
+int LayerIndex(const std::vector<std::string>& layers, const std::string& name);
+
+// The items the loaded scenes show, in drawing order: the world's sprite renderers, world
+// texts, lines and particle systems through the camera (by sorting layer, then sorting order),
+// then the canvases' images and texts by their canvas's sorting order, each in hierarchy order,
+// clipped by their masks; sprites that ask for it clipped to the sprite masks. Without a
+// camera, the world's items are clipped away.
+std::vector<Item> CollectItems(SceneManager& scenes, const std::vector<std::string>& layers, const View& view);
+
+} // namespace Engine::Drawing

@@ -1,0 +1,31 @@
+#pragma once
+
+// Where things fall on the frame: the screen's rectangles (origin bottom left, as the engine
+// counts) in the surface's pixels (origin top left), and the world through the main camera.
+
+#include "engine/core/Math.h"
+#include "engine/render/Fwd.h"
+
+#include <SDL_rect.h>
+
+namespace Engine::Drawing {
+
+struct View {
+    const Camera* camera = nullptr; // the main camera; none: nothing of the world shows
+    Vector2 screen;                 // the frame's size
+    float pixelsPerUnit = 1.0f;     // of the world, on the screen
+    int width = 0;
+    int height = 0;
+
+    // A screen rectangle in surface pixels.
+    SDL_Rect ToPixels(const Rect& r) const;
+    // The box of a world thing of `size` (units) whose pivot is at `center`, in surface pixels.
+    SDL_Rect WorldBox(Vector3 center, Vector2 size, Vector2 pivot) const;
+    // A sprite renderer's box as drawn upright.
+    SDL_Rect SpriteBox(const SpriteRenderer& sprite) const;
+};
+
+// The view of a frame of `width` x `height` through `camera` (none: the screen alone).
+View ViewOf(const Camera* camera, int width, int height);
+
+} // namespace Engine::Drawing
