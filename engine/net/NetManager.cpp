@@ -387,6 +387,9 @@ const char* MethodName(HttpMethod method)
 // written to the file at a time (as large as the curl tool's; libcurl's default is 16 KiB).
 constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;
 
+// The longest a kept connection may stand idle and still carry a request.
+constexpr long KEPT_CONNECTION_IDLE_SECONDS = 4;
+
 // Prepares an easy handle for `t`; false (with t->error set) when curl refuses the request.
 bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
 {
@@ -419,6 +422,10 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    // A kept connection idle for longer is closed rather than reused: many servers close an
+    // idle connection after 5 seconds, and one that does so just as a request goes over it
+    // loses that request (a POST then fails, see OnBeforeSend).
+    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, KEPT_CONNECTION_IDLE_SECONDS);
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &OnBeforeSend);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
     t.sendOnce = hasBody || !r.customMethod.empty();
