@@ -189,14 +189,20 @@ TEST_F(FishGameTest, TheRoomChoiceFadesOutAsTheRoomOpens)
     auto* backdrop = page->GetComponent<Engine::Image>();
     ASSERT_NE(backdrop, nullptr);
     EXPECT_FLOAT_EQ(backdrop->color.a, 1.0f);
-    auto ran = Run(std::string("tap ") + ROOM_LOW + "\n");
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    // Pressed here, so that the frames of the fade are counted from the press.
+    auto pressed = session->GetEngine().Ui().Click(ROOM_LOW);
+    ASSERT_TRUE(pressed.Ok()) << pressed.ErrorMessage();
     float faintest = 1.0f;
+    int frames = 0;
     ASSERT_TRUE(NetFramesUntil([&] {
-        if (page->ActiveSelf()) faintest = std::min(faintest, backdrop->color.a);
-        return !page->ActiveSelf();
+        if (!page->ActiveSelf()) return true;
+        faintest = std::min(faintest, backdrop->color.a);
+        ++frames;
+        return false;
     })) << TraceText();
     EXPECT_LT(faintest, 0.5f) << "faded while it was still shown";
+    // Ten steps 0.1 s apart, the first at once: the page goes 0.9 s after the press.
+    EXPECT_NEAR(static_cast<float>(frames) * Session::FRAME_SECONDS, 0.9f, 2.0f * Session::FRAME_SECONDS + 1e-4f);
 }
 
 TEST_F(FishGameTest, TheHomeButtonOfTheRoomChoiceReturnsToTheLobby)
@@ -789,6 +795,17 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     })) << TraceText();
     Play::Bonus* laser = bonuses.Bonuses().front();
     EXPECT_TRUE(laser->IsActive);
+    // The laser's aiming line and its target mark show from the bundle's seat until the shot.
+    const auto aimLine = [&]() -> Engine::SceneObject* {
+        Engine::Transform* found = seat.Object()->GetTransform().Find("Container/[Weapons]/Laser/Weapon_Pivot/Laser");
+        return found ? &found->GetSceneObject() : nullptr;
+    };
+    ASSERT_NE(aimLine(), nullptr);
+    EXPECT_TRUE(aimLine()->ActiveInHierarchy());
+    Engine::Transform* target = aimLine()->GetTransform().Find("aim/Target");
+    ASSERT_NE(target, nullptr);
+    EXPECT_NE(target->GetSceneObject().GetComponent<Engine::SpriteRenderer>(), nullptr);
+    EXPECT_NE(aimLine()->GetComponent<Engine::SpriteRenderer>(), nullptr);
     const auto rocketGunShown = [&] {
         return seat.Object()->GetTransform().Find("Container/[Weapons]/RocketGun")->GetSceneObject().ActiveSelf();
     };
@@ -812,6 +829,7 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
         }
         return !shot.is_null();
     })) << TraceText();
+    EXPECT_FALSE(aimLine()->ActiveInHierarchy()) << "the line goes with the shot";
     // The fish on the laser's line is won; its own catch credits nothing (the total does).
     ASSERT_TRUE(NetFramesUntil([&] {
         const Play::IObjectBase* fish = objects.FindIObject(victim, 2);
@@ -1118,6 +1136,23 @@ TEST_F(FishGameTest, EachSeatControlPressedOnTheFieldSendsItsMessageAndShowsTheA
     press({320.0f, 40.0f}); // Button_SwitchWeapon
     EXPECT_EQ(received("SetWeaponType", 2)["weaponType"], "Cannon");
     EXPECT_TRUE(NetFramesUntil([&] { return seat.ActiveWeapon()->Type() == Play::Player::WeaponType::Cannon; }));
+
+    // Presses on the seat itself, off its controls, shoot nothing; one on the field shoots once.
+    const int shots = ReceivedOf(*fishServer, "WeaponShoot");
+    for (const Engine::Vector2 at : {Engine::Vector2{500.0f, 40.0f}, Engine::Vector2{120.0f, 40.0f},
+                                     Engine::Vector2{500.0f, 100.0f}, Engine::Vector2{260.0f, 40.0f}}) {
+        press(at);
+        for (int i = 0; i < 15; ++i) session->Frame();
+    }
+    // Moved from the seat and pressed in one frame, as a touch lands: judged where it lands.
+    input.InjectPointerPosition({960.0f, 600.0f});
+    input.InjectMouseButton(0, true);
+    session->Frame();
+    input.InjectMouseButton(0, false);
+    session->Frame();
+    EXPECT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "WeaponShoot") > shots; })) << TraceText();
+    for (int i = 0; i < 30; ++i) session->Frame();
+    EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), shots + 1) << "only the press on the field";
 
     // Add entries asks the lobby for its cashier.
     press({220.0f, 55.0f}); // Button_AddEntries

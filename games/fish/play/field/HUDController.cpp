@@ -70,14 +70,19 @@ Pointer::Pointer(GameplayController& gameplay) : _gameplayController(&gameplay)
     }
 }
 
-void Pointer::Update()
+Engine::Vector2 Pointer::CurrentPosition() const
 {
     Engine::Runtime& engine = GetEngine();
     const Engine::Vector2 screen =
         engine.GetInput().TouchCount() > 0 ? engine.GetInput().GetTouch(0).position : engine.GetInput().MousePosition();
     Engine::Vector3 world(screen);
     if (Engine::Camera* camera = _gameplayController->GameplayCamera()) world = camera->ScreenToWorldPoint(world);
-    _pointerPosition = {RoundToCents(world.x), RoundToCents(world.y)};
+    return {RoundToCents(world.x), RoundToCents(world.y)};
+}
+
+void Pointer::Update()
+{
+    _pointerPosition = CurrentPosition();
     if (Engine::SceneObject* cross = _crossRenderer.Get())
         cross->GetTransform().SetPosition({_pointerPosition.x, _pointerPosition.y, 0.0f});
 }
@@ -110,7 +115,8 @@ bool HUDController::IsPointerOverUI() const
 {
     if (GetEngine().Ui().IsPointerOverGameObject()) return true;
     Engine::SceneObject* field = _gameplayController->GameplayObject();
-    return field && _pointer && OverSortedCollider(field->GetTransform(), _pointer->PointerPosition());
+    // Where the pointer is now: a press that comes with a move is judged where it lands.
+    return field && _pointer && OverSortedCollider(field->GetTransform(), _pointer->CurrentPosition());
 }
 
 void HUDController::OnGameplayStarted()

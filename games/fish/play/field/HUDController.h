@@ -24,8 +24,10 @@ public:
     void Update();
     // Shows the crosshair exactly when `draw` (never on a mobile platform).
     void SetViewStatus(bool draw);
-    // The pointer in play-field coordinates, x and y to 2 decimals.
+    // The pointer in play-field coordinates, x and y to 2 decimals, as of the last Update.
     Engine::Vector2 PointerPosition() const { return _pointerPosition; }
+    // The same of the input's pointer at this moment.
+    Engine::Vector2 CurrentPosition() const;
     bool IsShown() const { return _drawStatus; }
 
 private:

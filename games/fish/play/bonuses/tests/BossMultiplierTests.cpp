@@ -1,17 +1,22 @@
 // The boss death shows and the boss multiplier: the server's result, the death show where the
 // boss has one, the counter's steps on its animation's events, and the seat's credit.
 
+#include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "games/fish/play/bonuses/testing/BonusesRig.h"
 #include "games/fish/play/effects/BossDeathVFX.h"
 #include "games/fish/play/effects/BossMultiplierVFX.h"
 #include "games/fish/play/objects/ObjectKinds.h"
 #include "games/fish/play/seats/Player.h"
+#include "games/fish/shell/helpers/RenderHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 namespace {
@@ -231,6 +236,76 @@ TEST(BossMultiplier, ACounterWithoutItsArtEndsAtOnceAndTheSeatIsStillCredited)
     rig.Result(40, 1, 0.5, 150, 74.0);
     rig.Run(1.2f);
     EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before + 7400.0);
+}
+
+// The stand-in bundle's records and counter art: every boss shows the counter under the bonus
+// type its kind chooses, the counter's own animation plays its steps to the multiplier, and the
+// seat is credited.
+TEST(BossMultiplier, EveryBossOfTheStandInBundleShowsItsCounterToTheEnd)
+{
+    const std::string bundle = "tools/standin/bundles/vastrel_urbazz/data/";
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const auto standIn = Data::GameplayData::Read(read(bundle + "data/gameplaydata.json"));
+    ASSERT_TRUE(standIn);
+    struct Case {
+        BossType boss;
+        BonusType shownAs;
+    };
+    const Case cases[] = {
+        {BossType::Mermaid, BonusType::MermaidBonus},          {BossType::Phoenix, BonusType::PhoenixBonus},
+        {BossType::EmperorCrab, BonusType::EmperorCrabsBonus}, {BossType::ThunderDragon, BonusType::ThunderDragonBonus},
+        {BossType::Buffalo, BonusType::BossFortuneWheel},      {BossType::Shamrock, BonusType::BossFortuneWheel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Networking::EnumName(c.boss));
+        const Data::BonusInfo* info = standIn->GetBonusInfoByType(c.shownAs);
+        ASSERT_NE(info, nullptr);
+        const auto view = std::find_if(info->effects.begin(), info->effects.end(), [](const Data::VFXInfo& e) {
+            return e.type == Data::VFXInfo::VFXType::BossMultiplier;
+        });
+        ASSERT_NE(view, info->effects.end()) << "no counter view";
+        // The bundle names its assets in lower case, templates without their "Prefabs/".
+        std::string file = view->prefab.substr(std::string("Prefabs/").size());
+        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        file = bundle + "prefabs/" + file + ".json";
+
+        BossRig rig;
+        Helpers::RegisterRenderHelpers(rig.effects.engine.Components());
+        auto loaded = rig.effects.engine.Templates().LoadObject(read(file), file);
+        ASSERT_TRUE(loaded.Ok()) << file << ": " << loaded.ErrorMessage();
+        const std::string name = loaded.Value()->Name();
+        rig.effects.templates[view->prefab] = std::move(loaded).Value();
+        // The rig's banner art, the stand-in's effects.
+        auto mine = std::find_if(rig.effects.data.bonuses.begin(), rig.effects.data.bonuses.end(),
+                                 [&](const Data::BonusInfo& b) { return b.bonusType == c.shownAs; });
+        if (mine == rig.effects.data.bonuses.end()) {
+            rig.effects.data.bonuses.push_back(BonusesRig::BannerInfo(c.shownAs));
+            mine = rig.effects.data.bonuses.end() - 1;
+        }
+        mine->effects = info->effects;
+
+        Engine::LogCapture log;
+        rig.objects.CreateBoss(40, c.boss);
+        rig.Create("m", BonusType::BossFortuneWheel, 40, true);
+        const double before = rig.Seat().WinBalance();
+        rig.Result(40, 1, 0.5, 150, 74.0);
+        rig.Run(2.0f);
+        ASSERT_EQ(rig.effects.Spawned(name).size(), 1u) << log.Text();
+        bool counted = false;
+        for (int frame = 0; frame < 60 * 30 && rig.Seat().WinBalance() == before; ++frame) {
+            const auto hearts = rig.effects.Spawned(name);
+            if (!hearts.empty() && Testing::EffectsRig::TextOf(*hearts[0]) == "7500") counted = true;
+            rig.Frame();
+        }
+        EXPECT_TRUE(counted) << "the counter climbs to 150 bets";
+        EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before + 7400.0);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Text();
+    }
 }
 
 } // namespace
