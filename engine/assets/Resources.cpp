@@ -115,13 +115,14 @@ Result<const Asset*> Resources::Load(std::string_view path, AssetType type)
         }
         meta = read.Value();
     }
-    const std::string relative = std::filesystem::relative(file.Value(), _root, ec).string();
+    // Find made the file's path under the root: its name there needs no look at the disk.
+    const std::string relative = file.Value().lexically_relative(_root).string();
     const SpriteImageSource images = [this](std::string_view image) -> std::shared_ptr<const SpriteImage> {
         const auto* sprite = Load<SpriteAsset>(image);
         return sprite ? sprite->Image() : nullptr;
     };
     auto asset = MakeAsset(std::string(path), type, std::move(bytes).Value(), meta, _templates,
-                           ec ? file.Value().string() : relative, images, _sounds);
+                           relative.empty() ? file.Value().string() : relative, images, _sounds);
     if (!asset.Ok()) {
         Log::Error("Loading resource '{}' failed: {}", path, asset.ErrorMessage());
         return asset.GetError();
