@@ -1,6 +1,9 @@
 #include "app/ProgramOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <utility>
 
 namespace Casino {
 
@@ -56,6 +59,15 @@ Engine::Result<ProgramOptions> ParseProgramOptions(const std::vector<std::string
             options.screenshots = value;
         } else if (arg == "--frames") {
             if (!ParseInt(value, 0, 100'000'000, options.frames)) return bad();
+        } else if (arg == "--log-level") {
+            const std::pair<const char*, Engine::LogLevel> levels[] = {{"error", Engine::LogLevel::Error},
+                                                                       {"warning", Engine::LogLevel::Warning},
+                                                                       {"info", Engine::LogLevel::Info},
+                                                                       {"debug", Engine::LogLevel::Debug}};
+            const auto* level = std::find_if(std::begin(levels), std::end(levels),
+                                             [&](const auto& named) { return value == named.first; });
+            if (level == std::end(levels)) return bad();
+            options.logLevel = level->second;
         } else if (arg == "--network-wait") {
             if (!ParseInt(value, 0, 600'000, options.networkWaitMilliseconds)) return bad();
         } else if (arg == "--screen") {
@@ -109,6 +121,9 @@ options:
   --sound             play the sound through the audio device (SDL's, so SDL_AUDIODRIVER
                       chooses it); headless with a script too, where each frame's sound is the
                       frame's stretch of time; without a device the program goes on silent
+  --log-level LEVEL   the least a line of the log on standard error is: error, warning, info
+                      or debug (default: error headless, info otherwise); warning adds
+                      the reasons why a server cannot be reached, each once
   -h, --help          this text
 
 script steps, one a line ("#" starts a comment; quote words with blanks, \n is a line break):

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/core/Log.h"
 #include "engine/core/Result.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ struct ProgramOptions {
     std::string screenshots;    // --screenshots DIR: one at every page or popup change
     bool window = false;        // --window: a window on the display, in real time (a script too)
     bool sound = false;         // --sound: play sound through the audio device (a window always does)
+    // --log-level error|warning|info|debug: the least a console log line is; unset: error
+    // headless, info otherwise.
+    std::optional<Engine::LogLevel> logLevel;
     bool help = false;
 };
 

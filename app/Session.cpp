@@ -163,6 +163,8 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
             Engine::Log::Error("casino: the bundle cache was not cleared: {}", cleared.ErrorMessage());
         }
     };
+    // A data bundle's download that an earlier run left unfinished is never resumed.
+    engine.Bundles().Cache().RemoveUnfinishedDownloads();
     Ondrith::UseLobbyUi(environment);
     engine.Modules().Set<Ondrith::LobbyEnvironment>(&environment);
 

@@ -63,8 +63,11 @@ int main(int argc, char** argv)
     }
 
     const bool headless = !options.script.empty() || options.frames >= 0;
-    if (headless) {
-        // The trace shows the errors; the console log keeps to them too.
+    if (options.logLevel) {
+        Engine::Log::SetMinimumLevel(*options.logLevel);
+    } else if (headless) {
+        // The trace shows the errors; the console log keeps to them too (--log-level warning
+        // adds the reasons of failed transfers, a refused certificate or handshake, each once).
         Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
     }
     Casino::SessionOptions sessionOptions;

@@ -23,6 +23,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/fuzz/FuzzInput.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 
 #include <cstdint>
@@ -80,11 +81,14 @@ public:
             return;
         }
         Engine::SceneManager& scenes = _engine.Scenes();
-        Engine::SceneObject& placed = scenes.Place(std::move(object).Value());
-        Engine::SceneObject& copy = scenes.Instantiate(placed);
+        // Held by handle: a template may destroy itself (an AutoDestroy of time 0) in any frame.
+        const Engine::Ref<Engine::SceneObject> placed = scenes.Place(std::move(object).Value());
+        const Engine::Ref<Engine::SceneObject> copy =
+            placed ? scenes.Instantiate(*placed) : Engine::Ref<Engine::SceneObject>();
         _engine.StepFrames(3, 1.0f / 30.0f);
-        scenes.Destroy(placed);
-        scenes.Destroy(copy);
+        for (const Engine::Ref<Engine::SceneObject>& held : {placed, copy}) {
+            if (held) scenes.Destroy(*held);
+        }
         _engine.Step(1.0f / 30.0f);
     }
 

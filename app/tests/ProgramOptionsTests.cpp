@@ -37,6 +37,16 @@ TEST(ProgramOptions, FlagsSetTheirValues)
     EXPECT_TRUE(sound->sound);
     EXPECT_FALSE(sound->realTime);
     EXPECT_NE(HelpText().find("--sound"), std::string::npos);
+
+    EXPECT_EQ(options->logLevel, std::nullopt);
+    for (const auto& [name, level] :
+         {std::pair{"error", Engine::LogLevel::Error}, std::pair{"warning", Engine::LogLevel::Warning},
+          std::pair{"info", Engine::LogLevel::Info}, std::pair{"debug", Engine::LogLevel::Debug}}) {
+        auto logged = ParseProgramOptions({"--log-level", name, "--frames", "3"});
+        ASSERT_TRUE(logged.Ok()) << logged.ErrorMessage();
+        EXPECT_EQ(logged->logLevel, level) << name;
+    }
+    EXPECT_NE(HelpText().find("--log-level LEVEL"), std::string::npos);
 }
 
 TEST(ProgramOptions, BadCommandLinesAreRefused)
@@ -57,6 +67,7 @@ TEST(ProgramOptions, BadCommandLinesAreRefused)
         {{"--real-time", "--frames", "3"}, "--real-time goes with --script"},
         {{"--window", "--frames", "3"}, "--window does not go with --frames"},
         {{"--screenshots"}, "--screenshots needs a value"},
+        {{"--log-level", "loud"}, "bad value 'loud' for --log-level"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

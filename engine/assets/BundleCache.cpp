@@ -161,6 +161,27 @@ void BundleCache::Remove(std::string_view url, const Hash128& hash)
     std::filesystem::remove(PathFor(url, hash), ec);
 }
 
+std::size_t BundleCache::RemoveUnfinishedDownloads()
+{
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (const auto& folder : std::filesystem::directory_iterator(Directory(), ec)) {
+        // Only in the cache's own URL folders, and only its own download files.
+        std::error_code entryError;
+        if (!folder.is_directory(entryError) || !Hash128::Parse(folder.path().filename().string()).IsValid()) {
+            continue;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path(), entryError)) {
+            std::error_code fileError;
+            if (entry.path().extension() == PART_EXTENSION && entry.is_regular_file(fileError) &&
+                std::filesystem::remove(entry.path(), fileError)) {
+                ++removed;
+            }
+        }
+    }
+    return removed;
+}
+
 Result<void> BundleCache::Clear()
 {
     std::error_code ec;

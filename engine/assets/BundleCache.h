@@ -39,6 +39,9 @@ public:
     void Remove(std::string_view url, const Hash128& hash);
     // Deletes every cached bundle (and nothing else in the directory).
     Result<void> Clear();
+    // Deletes the downloads an earlier run left unfinished (no download may be running); the
+    // number deleted.
+    std::size_t RemoveUnfinishedDownloads();
 
 private:
     std::filesystem::path FolderFor(std::string_view url) const;

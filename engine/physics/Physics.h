@@ -152,6 +152,7 @@ private:
     Rigidbody2D* _attachedTo = nullptr;
     Vector3 _builtScale;
     bool _dirty = true;
+    bool _shapeFaultLogged = false; // a refused or unusable shape is logged once per collider
     bool _isTrigger = false;
     Vector2 _offset;
     float _friction = 0.4f;

@@ -322,10 +322,8 @@ void PhysicsWorld::Add(Rigidbody2D& rb)
     rb._syncedPosition = p;
     rb._syncedAngle = angle;
     _impl->bodies.push_back(&rb);
-    // Colliders below it may belong to it now.
-    for (Collider2D* c : _impl->colliders) {
-        c->_dirty = true;
-    }
+    // Colliders below it may belong to it now: the sync finds their new owner and rebuilds
+    // only those.
     SyncTransforms();
     rb.RefreshBody();
 }
@@ -343,8 +341,8 @@ void PhysicsWorld::Remove(Rigidbody2D& rb)
             // Its shapes go with the body; it is rebuilt on another body at the next sync.
             c->_fixture = nullptr;
             c->_attachedTo = nullptr;
+            c->_dirty = true;
         }
-        c->_dirty = true;
     }
     _impl->world.DestroyBody(AsBody(rb._body));
     rb._body = nullptr;
@@ -558,16 +556,17 @@ void PhysicsWorld::SyncTransforms()
                 made.push_back(body->CreateFixture(&fd));
             }
         }
-        if (refused) {
+        const bool firstFault = !c->_shapeFaultLogged && (refused || made.empty());
+        if (refused && firstFault) {
             Log::Error("{} on '{}' is refused: {}", "Collider2D", c->GetSceneObject().Path(), refused);
         }
         c->_attachedTo = owner;
         if (made.empty()) {
-            if (refused) {
-                continue;
+            if (!refused && firstFault) {
+                Log::Warning("{} on '{}' has no usable shape (too small or too few points)", "Collider2D",
+                             c->GetSceneObject().Path());
             }
-            Log::Warning("{} on '{}' has no usable shape (too small or too few points)", "Collider2D",
-                         c->GetSceneObject().Path());
+            c->_shapeFaultLogged = true;
             continue;
         }
         c->_fixture = made.front();

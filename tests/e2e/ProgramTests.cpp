@@ -334,3 +334,52 @@ TEST_F(ProgramTest, AStartThroughPathFromAFolderHoldingAForeignModuleNeverLoadsI
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     }
 }
+
+TEST_F(ProgramTest, ADataBundleDownloadAnEarlierRunLeftUnfinishedIsSweptAtStart)
+{
+    const std::string arguments =
+        "--settings '" + settingsFile + "' --data-dir '" + data.Path().string() + "' --frames 2";
+    // The first run of a version starts from empty stored data; the next keeps it.
+    const Outcome first = RunProgram(arguments);
+    ASSERT_EQ(first.status, 0) << first.output;
+    // <data>/bundlecache/<hash of the URL>/<version>.part, of a version never asked for again.
+    const std::filesystem::path folder = data.Path() / "bundlecache" / "0123456789abcdef0123456789abcdef";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "fedcba9876543210fedcba9876543210.part") << "half a bundle";
+    std::ofstream(folder / "notes.txt") << "not a download";
+    const Outcome run = RunProgram(arguments);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(folder / "fedcba9876543210fedcba9876543210.part"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "notes.txt"));
+}
+
+TEST_F(ProgramTest, AHeadlessRunSaysWhyTheServerCannotBeReachedOnceAndItsLevelCanBeChosen)
+{
+    // TLS spoken to the plain port: every handshake fails, for the same reason each time.
+    nlohmann::json settings = nlohmann::json::parse(std::ifstream(settingsFile));
+    settings["cashier"]["sslPort"] = settings["cashier"]["basicPort"];
+    const std::string plainSettings = (files.Path() / "plain.json").string();
+    std::ofstream(plainSettings) << settings.dump(1);
+    const std::string common =
+        "--settings '" + plainSettings + "' --data-dir '" + data.Path().string() + "' --frames 600";
+    auto count = [](const std::string& text, const std::string& word) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::string level;
+        std::size_t reasons;
+    };
+    const Case cases[] = {
+        {"headless, errors only", "", 0},
+        {"with the warnings", " --log-level warning", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = RunProgram(common + c.level);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(count(run.output, "connectivity probe"), c.reasons) << run.output;
+    }
+}

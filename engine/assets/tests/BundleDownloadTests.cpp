@@ -432,6 +432,30 @@ TEST_F(BundleDownloadTest, AbortAndDestroyStopTheDownload)
     EXPECT_EQ(net.RunningCount(), 0u);
 }
 
+TEST(BundleCache, ADownloadAnEarlierRunLeftUnfinishedIsSweptAndNothingElse)
+{
+    Testing::TempDir dir;
+    BundleCache cache(dir.Path());
+    AssetBundleWriter w;
+    w.AddAsset("x.txt", AssetType::Text, std::string_view("x"));
+    auto bytes = w.Build();
+    ASSERT_TRUE(bytes.Ok());
+    const Hash128 kept = ContentHash(bytes.Value());
+    ASSERT_TRUE(cache.Store("http://h/b", kept, bytes.Value()).Ok());
+    auto part = cache.DownloadPathFor("http://h/b", ContentHash("a version never asked for again"));
+    ASSERT_TRUE(part.Ok());
+    dir.Write(std::filesystem::relative(part.Value(), dir.Path()).string(), "half a bundle");
+    dir.Write("notes/answer.part", "not the cache's");
+    dir.Write(ContentHash("http://h/b").ToString() + "/readme.txt", "not a download");
+
+    EXPECT_EQ(cache.RemoveUnfinishedDownloads(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(part.Value()));
+    EXPECT_TRUE(cache.IsCached("http://h/b", kept));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "notes/answer.part"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / ContentHash("http://h/b").ToString() / "readme.txt"));
+    EXPECT_EQ(BundleCache(dir.Path() / "none").RemoveUnfinishedDownloads(), 0u);
+}
+
 TEST(BundleCache, FollowsADirectoryThatChanges)
 {
     Testing::TempDir dir;

@@ -298,6 +298,42 @@ TEST_F(PhysicsFixture, CollidersOutsideTheSolversRangeAreRefusedAndTheViewStays)
     }
 }
 
+TEST_F(PhysicsFixture, ARefusedColliderIsLoggedOnceHoweverManyBodiesComeAfterIt)
+{
+    SceneObject& far = Box("Far", {0, -2e5f, 0}, {1, 1});
+    SceneObject& flat = Box("Flat", {3, 0, 0}, {0, 1});
+    LogCapture log;
+    engine.StepFrames(1, 0.02f);
+    for (int i = 0; i < 40; ++i) {
+        SceneObject& ball = scene.CreateRoot("Ball" + std::to_string(i));
+        ball.GetTransform().SetPosition({static_cast<float>(i) * 2.0f, 10, 0});
+        ball.AddComponent<CircleCollider2D>().SetRadius(0.5f);
+        ball.AddComponent<Rigidbody2D>();
+        engine.StepFrames(1, 0.02f);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
+    EXPECT_FALSE(far.GetComponent<BoxCollider2D>()->IsSimulated());
+    EXPECT_FALSE(flat.GetComponent<BoxCollider2D>()->IsSimulated());
+}
+
+TEST_F(PhysicsFixture, ABodyAddedOrRemovedElsewhereLeavesAResidentInATriggerUndisturbed)
+{
+    SceneObject& zone = Box("Zone", {0, 0, 0}, {4, 4});
+    zone.GetComponent<BoxCollider2D>()->SetTrigger(true);
+    TriggerLog& seen = zone.AddComponent<TriggerLog>();
+    SceneObject& resident = Box("Resident", {0, 0, 0}, {1, 1});
+    resident.AddComponent<Rigidbody2D>().SetGravityScale(0.0f);
+    engine.StepFrames(2, 0.02f);
+    ASSERT_EQ(seen.log, std::vector<std::string>{"enter Resident"});
+    SceneObject& other = Box("Other", {50, 0, 0}, {1, 1});
+    other.AddComponent<Rigidbody2D>();
+    engine.StepFrames(2, 0.02f);
+    engine.Scenes().DestroyImmediate(other);
+    engine.StepFrames(2, 0.02f);
+    EXPECT_EQ(seen.log, std::vector<std::string>{"enter Resident"});
+}
+
 namespace {
 
 class DestroyOnEnter : public ComponentBase<DestroyOnEnter>, public ITriggerReceiver2D {

@@ -227,6 +227,14 @@ void PlayerManager::OnLoginAnswer(IRequest& request, bool failed, int status)
     }
     // Failed, empty, unreadable or unexpected: the server's message when it sent one.
     auto result = Engine::Json::Read<Wire::ResultRequestResponseData>(request.WWW().Text());
+    if (failed && status >= 500) {
+        // A server error says nothing of the code: else the failed-request text.
+        Engine::Log::Error("/login: server error, status {}", status);
+        const bool said = result && !result->message.empty();
+        _userLoginFailed.Raise(said ? result->message : std::string(Constants::DISCONNECTED_MESSAGE));
+        return;
+    }
+    if (failed) Engine::Log::Error("/login refused: status {}", status);
     _userLoginFailed.Raise(result ? result->message : std::string(Constants::INVALID_ACCESS_MESSAGE));
 }
 

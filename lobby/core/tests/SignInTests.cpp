@@ -168,6 +168,39 @@ TEST_F(SignInTest, AnUnreadableLoginAnswerShowsInvalidAccessCode)
     EXPECT_EQ(Shown(), "Invalid Access Code");
 }
 
+TEST_F(SignInTest, ALoginAnsweredWithAnErrorStatusLogsItAndOnlyARefusalShowsAWrongCode)
+{
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a server error page", 503, "<html><body>Service Unavailable</body></html>",
+         "Client has disconnected from server"},
+        {"a server error with a blank body", 500, " ", "Client has disconnected from server"},
+        {"a server error with its own words", 503, R"({"status":false,"message":"Down for maintenance"})",
+         "Down for maintenance"},
+        {"a refusal page", 401, "<html><body>Unauthorized</body></html>", "Invalid Access Code"},
+        {"a refusal with its own words", 401, R"({"status":false,"message":"Unauthenticated"})", "Unauthenticated"},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Standin::Fault fault = MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/login", c.status);
+        fault.body = c.body;
+        standin->Faults().Add(fault);
+        ui->lastPopupData.reset();
+        Engine::LogCapture log;
+        Player().LoginUser(ADA);
+        Settle();
+        EXPECT_FALSE(Player().IsPlayerLoggined());
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_TRUE(log.Contains("status " + std::to_string(c.status), Engine::LogLevel::Error)) << log.Text();
+    }
+}
+
 TEST_F(SignInTest, ALoginAnswerThatNeverCameWholeShowsTheConnectionErrorNotAWrongCode)
 {
     Standin::Fault redirect = MakeFault(Standin::FaultKind::HttpStatus, "/mobile/v1/login", 302);

@@ -135,7 +135,7 @@ ObjectsEffects EffectsOf(VFXController& vfx, const PlayerSeats& seats)
 } // namespace
 
 ObjectsController::ObjectsController() = default;
-ObjectsController::~ObjectsController() = default;
+ObjectsController::~ObjectsController() { ReportRefusals(); }
 
 void ObjectsController::Init()
 {
@@ -194,6 +194,7 @@ void ObjectsController::GameplayStartedEventHandler() { _parentOfIObjects = _lay
 
 void ObjectsController::Update()
 {
+    ReportRefusals();
     _destroyed.clear();
     if (_context.isGameplayStarted && !_context.isGameplayStarted()) return;
     // An object may be destroyed (and leave the registry) during the pass.
@@ -203,6 +204,7 @@ void ObjectsController::Update()
 
 void ObjectsController::ResetAll()
 {
+    ReportRefusals();
     const std::vector<IObjectBase*> registered = _iObjects;
     for (IObjectBase* object : registered) object->Dispose();
     _iObjects.clear();
@@ -219,13 +221,20 @@ ObjectsController::Key ObjectsController::KeyOf(const IObjectBase& object)
     return object.IsBoss() ? Key{true, 0, object.ObjectId()} : Key{false, object.LayerId(), object.ObjectId()};
 }
 
-bool ObjectsController::HasRoom(std::int64_t objectId, std::int64_t layerId) const
+bool ObjectsController::HasRoom(std::int64_t objectId, std::int64_t layerId)
 {
     if (_owned.size() < _maxObjects) return true;
-    TestHelper::Log(fmt::format("IObjectBase li:{0} oi:{1} not made: the table already holds {2} objects", layerId,
-                                objectId, _owned.size()),
-                    LoggingLevelType::Error);
+    if (_refused++ == 0) _firstRefused = fmt::format("IObjectBase li:{0} oi:{1}", layerId, objectId);
     return false;
+}
+
+void ObjectsController::ReportRefusals()
+{
+    if (_refused == 0) return;
+    TestHelper::Log(fmt::format("{0} not made ({1} in all this frame): the table already holds {2} objects",
+                                _firstRefused, _refused, _owned.size()),
+                    LoggingLevelType::Error);
+    _refused = 0;
 }
 
 IObjectBase* ObjectsController::Register(std::unique_ptr<IObjectBase> object)

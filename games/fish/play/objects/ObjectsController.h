@@ -73,8 +73,10 @@ private:
     };
     static Key KeyOf(const IObjectBase& object);
 
-    // False, with the error logged, when the table is full.
-    bool HasRoom(std::int64_t objectId, std::int64_t layerId) const;
+    // False when the table is full; the refusal is counted into the burst's one error line.
+    bool HasRoom(std::int64_t objectId, std::int64_t layerId);
+    // Logs the creations refused since the last report, in one line with their count.
+    void ReportRefusals();
     IObjectBase* Register(std::unique_ptr<IObjectBase> object);
     void IObjectDestroyedEventHandler(IObjectBase& iObject);
     void OnHit(IObjectBase* object, int playerId, const std::string& hitSource);
@@ -97,6 +99,9 @@ private:
     // Destroyed objects, freed at the next update: one may be destroying itself.
     std::vector<std::unique_ptr<IObjectBase>> _destroyed;
     std::unique_ptr<IObjectsDeathHelper> _deathHelper;
+    // The creations refused in this frame's burst, and the first of them.
+    std::size_t _refused = 0;
+    std::string _firstRefused;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

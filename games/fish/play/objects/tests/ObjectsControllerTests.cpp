@@ -183,8 +183,12 @@ TEST(ObjectsController, CreationsPastTheCapAreRefused)
         Engine::LogCapture log;
         EXPECT_EQ(rig.Create(cap, SMALL), nullptr);
         EXPECT_EQ(rig.CreateBoss(2, BossType::Mermaid), nullptr);
-        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2) << log.Text();
-        EXPECT_TRUE(log.Contains("the table already holds 1000 objects", Engine::LogLevel::Error)) << log.Text();
+        rig.Frame();
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1) << log.Text();
+        EXPECT_TRUE(log.Contains("IObjectBase li:0 oi:1000 not made (2 in all this frame): the table already holds "
+                                 "1000 objects",
+                                 Engine::LogLevel::Error))
+            << log.Text();
     }
     EXPECT_EQ(rig.controller.IObjects().size(), ObjectsController::MAX_OBJECTS);
     EXPECT_EQ(rig.controller.FindIObject(cap - 1, (cap - 1) % 7)->ObjectId(), cap - 1);
@@ -195,6 +199,35 @@ TEST(ObjectsController, CreationsPastTheCapAreRefused)
     EXPECT_EQ(rig.controller.FindIObject(7, 0), nullptr);
     EXPECT_NE(rig.Create(cap, SMALL), nullptr) << "the freed place is taken";
     EXPECT_EQ(rig.Create(cap + 1, SMALL), nullptr);
+}
+
+// A flood past the cap is one error line a frame with its count, whatever its size.
+TEST(ObjectsController, AFloodPastTheCapIsOneLineAFrameWithItsCount)
+{
+    ObjectsRig rig;
+    rig.controller.SetMaxObjects(10);
+    for (std::int64_t id = 1; id <= 10; ++id) ASSERT_NE(rig.Create(id, SMALL), nullptr);
+    struct Burst {
+        std::int64_t creations;
+        const char* line;
+    };
+    const Burst bursts[] = {
+        {1, "IObjectBase li:0 oi:11 not made (1 in all this frame)"},
+        {5000, "IObjectBase li:0 oi:11 not made (5000 in all this frame)"},
+        {0, nullptr},
+    };
+    for (const Burst& burst : bursts) {
+        SCOPED_TRACE(burst.creations);
+        Engine::LogCapture log;
+        for (std::int64_t i = 0; i < burst.creations; ++i) EXPECT_EQ(rig.Create(11 + i, SMALL), nullptr);
+        rig.Frame();
+        rig.Frame();
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), burst.line ? 1 : 0) << log.Text();
+        if (burst.line) {
+            EXPECT_TRUE(log.Contains(burst.line, Engine::LogLevel::Error)) << log.Text();
+        }
+    }
+    EXPECT_EQ(rig.controller.IObjects().size(), 10u);
 }
 
 // The cap is the table's own: raised, the table holds more than the default; lowered below what
@@ -209,6 +242,7 @@ TEST(ObjectsController, TheCapIsASettingOfTheTable)
         for (std::int64_t id = 1; id <= cap; ++id) ASSERT_NE(rig.Create(id, SMALL, id % 2), nullptr) << id;
         Engine::LogCapture log;
         EXPECT_EQ(rig.CreateBoss(1, BossType::Phoenix), nullptr);
+        rig.Frame();
         EXPECT_TRUE(log.Contains("the table already holds 1200 objects", Engine::LogLevel::Error)) << log.Text();
         EXPECT_EQ(rig.controller.IObjects().size(), static_cast<std::size_t>(cap));
     }
@@ -219,6 +253,7 @@ TEST(ObjectsController, TheCapIsASettingOfTheTable)
     {
         Engine::LogCapture log;
         EXPECT_EQ(rig.Create(4, SMALL), nullptr);
+        rig.Frame();
         EXPECT_TRUE(log.Contains("the table already holds 3 objects", Engine::LogLevel::Error)) << log.Text();
     }
     rig.Send(R"({"type": "IObjectDestroyed", "data": {"objectId": 1, "layerId": 0}})");
