@@ -44,6 +44,7 @@ struct FrameDrawer::Impl {
     Drawing::View view;
     Drawing::Plan plan;
     std::ptrdiff_t drawingItem = -1;
+    bool worldUnits = false;                         // the rectangles of the item being drawn are in world units
     std::vector<ParticleSystem::Particle> particles; // scratch
 
     Impl(SceneManager& s, RenderSystem& r) : scenes(s), render(r) {}

@@ -66,6 +66,7 @@ Result<void> FrameDrawer::Impl::Draw(const std::vector<std::string>& layers)
         } else {
             surface.SetClip(nullptr);
         }
+        worldUnits = item.worldUnits;
         DrawItem(item);
         if (!keepTexts) texts.Forget();
     }

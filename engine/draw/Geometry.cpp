@@ -17,6 +17,14 @@ SDL_Rect View::ToPixels(const Rect& r) const
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+SDL_Rect View::CanvasPixels(const Rect& r, bool worldUnits) const
+{
+    if (!worldUnits || !camera) return ToPixels(r);
+    const Vector3 from = camera->WorldToScreenPoint({r.x, r.y, 0.0f}, screen);
+    const Vector3 to = camera->WorldToScreenPoint({r.x + r.width, r.y + r.height, 0.0f}, screen);
+    return ToPixels({from.x, from.y, to.x - from.x, to.y - from.y});
+}
+
 SDL_Rect View::WorldBox(Vector3 center, Vector2 size, Vector2 pivot) const
 {
     const Vector3 p = camera->WorldToScreenPoint(center, screen);

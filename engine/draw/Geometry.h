@@ -19,6 +19,9 @@ struct View {
 
     // A screen rectangle in surface pixels.
     SDL_Rect ToPixels(const Rect& r) const;
+    // A canvas's rectangle in surface pixels: on the screen already, or (`worldUnits`) in the
+    // world and seen through the camera.
+    SDL_Rect CanvasPixels(const Rect& r, bool worldUnits) const;
     // The box of a world thing of `size` (units) whose pivot is at `center`, in surface pixels.
     SDL_Rect WorldBox(Vector3 center, Vector2 size, Vector2 pivot) const;
     // A sprite renderer's box as drawn upright.

@@ -39,7 +39,7 @@ void FrameDrawer::Impl::DrawImage(const Image& image)
 {
     const RectTransform* rt = image.GetRectTransform();
     if (!rt) return;
-    SDL_Rect r = view.ToPixels(rt->WorldRect());
+    SDL_Rect r = view.CanvasPixels(rt->WorldRect(), worldUnits);
     Color color = image.color;
     color.a = image.EffectiveAlpha();
     const SpritePtr sprite = image.ActiveSprite();
@@ -255,8 +255,9 @@ void FrameDrawer::Impl::DrawUiText(const Text& text)
 {
     const RectTransform* rt = text.GetRectTransform();
     if (!rt) return;
-    const SDL_Rect box = view.ToPixels(rt->WorldRect());
-    const float scale = std::fabs(text.GetTransform().LossyScale().y);
+    const SDL_Rect box = view.CanvasPixels(rt->WorldRect(), worldUnits);
+    // Screen pixels per unit of the text's own: in the world, through the camera.
+    const float scale = std::fabs(text.GetTransform().LossyScale().y) * (worldUnits ? view.pixelsPerUnit : 1.0f);
     const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.DrawnFontSize()) * scale)));
     Color color = text.color;
     color.a = 1.0f;

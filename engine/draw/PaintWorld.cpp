@@ -5,7 +5,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -74,15 +76,19 @@ void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
 
 void FrameDrawer::Impl::DrawWorldText(const TextMesh& mesh)
 {
+    // A line is fontSize x characterSize / 10 units high; the anchor's point of the text on the
+    // object's position, in a box wide enough that a line never wraps.
     const Transform& t = mesh.GetTransform();
-    const int size = std::max(1, static_cast<int>(std::lround(
-                                     static_cast<float>(mesh.fontSize > 0 ? mesh.fontSize : 14) * mesh.characterSize *
-                                     std::fabs(t.LossyScale().y) * view.pixelsPerUnit / 10.0f)));
+    const int size =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(mesh.DrawnFontSize()) * mesh.characterSize *
+                                                 std::fabs(t.LossyScale().y) * view.pixelsPerUnit / 10.0f)));
     const Vector3 p = view.camera->WorldToScreenPoint(t.Position(), view.screen);
-    const SDL_Rect box =
-        view.ToPixels({p.x - 400.0f, p.y - static_cast<float>(size), 800.0f, 2.0f * static_cast<float>(size)});
-    DrawText(box, mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size, 1.0f, "MiddleCenter",
-             mesh.color.a);
+    const std::string& anchor = mesh.anchor;
+    const float w = 4000.0f, h = 2.0f * static_cast<float>(size);
+    const float x = anchor.ends_with("Left") ? p.x : anchor.ends_with("Right") ? p.x - w : p.x - w * 0.5f;
+    const float y = anchor.starts_with("Upper") ? p.y - h : anchor.starts_with("Lower") ? p.y : p.y - h * 0.5f;
+    DrawText(view.ToPixels({x, y, w, h}), mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size,
+             1.0f, anchor, mesh.color.a);
 }
 
 void FrameDrawer::Impl::DrawLine(const LineRenderer& line)
