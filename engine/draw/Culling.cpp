@@ -28,8 +28,12 @@ std::optional<SDL_Rect> Bounds(const Item& item, const View& view)
     if (InWorld(item) && !view.camera) return SDL_Rect{0, 0, 0, 0}; // nothing of the world shows
     std::optional<SDL_Rect> box;
     if (item.kind == ItemKind::Image) {
-        if (const RectTransform* rt = static_cast<const Image&>(*item.component).GetRectTransform())
+        const auto& image = static_cast<const Image&>(*item.component);
+        if (const RectTransform* rt = image.GetRectTransform()) {
             box = view.CanvasPixels(rt->WorldRect(), item.worldUnits);
+            if (const std::optional<Turn> turn = TurnOf(image.GetTransform(), view, item.worldUnits))
+                box = BoundsOf(TurnedQuad(*box, *turn));
+        }
     } else if (item.kind == ItemKind::Sprite) {
         const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
         box = UprightSpriteBox(view, sprite);
@@ -73,6 +77,7 @@ std::optional<SDL_Rect> OpaqueFill(const Item& item, const View& view, Pictures&
     const auto& image = static_cast<const Image&>(*item.component);
     const RectTransform* rt = image.GetRectTransform();
     if (!rt || Byte(image.EffectiveAlpha()) != 255) return std::nullopt;
+    if (!item.shapes.empty() || TurnOf(image.GetTransform(), view, item.worldUnits)) return std::nullopt;
     if (image.type == ImageType::Filled && image.FillAmount() < 1.0f) return std::nullopt;
     // A picture covers its rectangle where it has no see-through pixels and is stretched
     // over all of it.

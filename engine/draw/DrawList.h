@@ -30,6 +30,9 @@ struct Item {
     bool world = false;
     // A canvas's item whose rectangles are in world units (its canvas is in the world).
     bool worldUnits = false;
+    // The turned masks it is clipped by besides its clip (their bounds): only what lies inside
+    // every one of them shows.
+    std::vector<Quad> shapes;
 };
 
 // Whether the item is sorted with the world (rather than drawn over the screen).

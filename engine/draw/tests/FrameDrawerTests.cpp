@@ -1270,3 +1270,82 @@ TEST_F(Frames, ATextMeshTakesItsSizeAndAnchorAsAuthored)
         R"({"name":"T","components":[{"type":"TextMesh","fields":{"anchor":"Centre"}}]})", "t.json");
     EXPECT_FALSE(bad.Ok());
 }
+
+// Images, texts and masks of a canvas turn with their transforms, about their pivots, and a
+// turned item is culled by where it turns to. A quarter turn (90 degrees, counterclockwise)
+// of the quarters picture puts its red top left at the bottom left.
+TEST_F(Frames, CanvasItemsAreDrawnTurnedAsTheirTransformsSay)
+{
+    std::shared_ptr<const SpriteImage> owner;
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Box(canvas, "Ground", {0, 0}, {200, 100}, {0, 0, 0, 1}).GetSceneObject().AddComponent<Text>(); // no label
+    const auto turn = [](Image& image, float degrees) { image.GetTransform().SetLocalEulerAngles({0, 0, degrees}); };
+    const auto lone = [&](Image& shown) {
+        for (std::size_t i = 1; i < canvas.ChildCount(); ++i) canvas.Child(i)->SetActive(false);
+        shown.GetSceneObject().SetActive(true);
+    };
+
+    // The picture, 40 x 40 at the centre (100, 50).
+    Image& picture = Box(canvas, "Picture", {0, 0}, {40, 40}, {1, 1, 1, 1});
+    picture.SetSprite(SpriteOf(owner, QuartersPng(40, 40), {40, 40}));
+    turn(picture, 90);
+    lone(picture);
+    PixelImage frame = Draw();
+    EXPECT_EQ(At(frame, 90, 60), (Rgb{0, 255, 0}));      // top left: what was top right
+    EXPECT_EQ(At(frame, 90, 40), (Rgb{255, 0, 0}));      // bottom left: what was top left
+    EXPECT_EQ(At(frame, 110, 40), (Rgb{0, 0, 255}));     // bottom right: what was bottom left
+    EXPECT_EQ(At(frame, 110, 60), (Rgb{255, 255, 255})); // top right: what was bottom right
+
+    // A tile 60 wide and 10 high stands 10 wide and 60 high.
+    Image& bar = Box(canvas, "Bar", {0, 0}, {60, 10}, RED);
+    bar.GetSceneObject().AddComponent<Text>(); // no label
+    turn(bar, 90);
+    lone(bar);
+    frame = Draw();
+    EXPECT_EQ(Hue(At(frame, 100, 75)), 'r');
+    EXPECT_EQ(At(frame, 125, 50), (Rgb{0, 0, 0}));
+
+    // A text of a line stands on end.
+    SceneObject& label = canvas.CreateChild("Label");
+    label.AddComponent<RectTransform>().sizeDelta = {100, 30};
+    Text& text = label.AddComponent<Text>();
+    text.text = "WWWW";
+    text.fontSize = 20;
+    text.alignment = "MiddleCenter";
+    label.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    for (std::size_t i = 1; i < canvas.ChildCount(); ++i) canvas.Child(i)->SetActive(false);
+    label.SetActive(true);
+    {
+        const auto [left, bottom, right, top] = Ink(Draw());
+        EXPECT_GT(top - bottom, 2 * (right - left)) << left << ", " << bottom << " to " << right << ", " << top;
+    }
+    label.SetActive(false);
+
+    // A square mask turned by 45 degrees clips to its diamond: 42 px from the centre along the
+    // axes, not to the square's corners.
+    Image& window = Box(canvas, "Window", {0, 0}, {60, 60}, BLUE);
+    window.GetSceneObject().AddComponent<Mask>().showMaskGraphic = false;
+    Image& inside = Box(window.GetSceneObject(), "Inside", {0, 0}, {200, 100}, RED);
+    inside.GetSceneObject().AddComponent<Text>();
+    turn(window, 45);
+    lone(window);
+    frame = Draw();
+    EXPECT_EQ(Hue(At(frame, 100, 50)), 'r');
+    EXPECT_EQ(Hue(At(frame, 138, 50)), 'r');       // past the square's side, inside the diamond
+    EXPECT_EQ(At(frame, 127, 77), (Rgb{0, 0, 0})); // the square's corner, outside the diamond
+    window.GetSceneObject().SetActive(false);
+
+    // Under an opaque cover 40 x 20 drawn after it, a bar 36 x 8 hides while upright, and turned
+    // on end shows above and below the cover.
+    Image& under = Box(canvas, "Under", {0, 0}, {36, 8}, RED);
+    under.GetSceneObject().AddComponent<Text>();
+    Image& cover = Box(canvas, "Cover", {0, 0}, {40, 20}, BLUE);
+    cover.GetSceneObject().AddComponent<Text>();
+    turn(under, 90);
+    lone(under);
+    cover.GetSceneObject().SetActive(true);
+    frame = Draw();
+    EXPECT_EQ(Hue(At(frame, 100, 50)), 'b');
+    EXPECT_EQ(Hue(At(frame, 100, 65)), 'r');
+    EXPECT_EQ(Hue(At(frame, 100, 35)), 'r');
+}
