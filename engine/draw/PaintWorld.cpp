@@ -101,8 +101,42 @@ void FrameDrawer::Impl::DrawLine(const LineRenderer& line)
         points.push_back({s.x, static_cast<float>(view.height) - s.y});
     }
     if (line.loop) points.push_back(points.front());
-    surface.SetColor(line.startColor);
-    SDL_RenderDrawLinesF(surface.Renderer(), points.data(), static_cast<int>(points.size()));
+    // Each segment a band as wide as the line there (its width in units, from the start's to
+    // the end's along its length, at least a pixel), coloured from the start's colour to the
+    // end's.
+    std::vector<float> along{0.0f};
+    for (std::size_t i = 1; i < points.size(); ++i)
+        along.push_back(along.back() + std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y));
+    const float length = along.back();
+    const auto share = [&](std::size_t i) { return length > 0.0f ? along[i] / length : 0.0f; };
+    const auto halfWidth = [&](float t) {
+        const float units = line.startWidth + (line.endWidth - line.startWidth) * t;
+        return std::max(0.5f, units * view.pixelsPerUnit * 0.5f);
+    };
+    const auto colour = [&](float t) {
+        const Color c = Color::Lerp(line.startColor, line.endColor, t);
+        return SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    };
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const SDL_FPoint a = points[i], b = points[i + 1];
+        const float span = along[i + 1] - along[i];
+        if (span <= 0.0f) continue;
+        const SDL_FPoint normal{-(b.y - a.y) / span, (b.x - a.x) / span};
+        const float ta = share(i), tb = share(i + 1);
+        const float ha = halfWidth(ta), hb = halfWidth(tb);
+        const SDL_Color ca = colour(ta), cb = colour(tb);
+        const int first = static_cast<int>(vertices.size());
+        vertices.push_back({{a.x + normal.x * ha, a.y + normal.y * ha}, ca, {0, 0}});
+        vertices.push_back({{a.x - normal.x * ha, a.y - normal.y * ha}, ca, {0, 0}});
+        vertices.push_back({{b.x - normal.x * hb, b.y - normal.y * hb}, cb, {0, 0}});
+        vertices.push_back({{b.x + normal.x * hb, b.y + normal.y * hb}, cb, {0, 0}});
+        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    if (indices.empty()) return;
+    SDL_RenderGeometry(surface.Renderer(), nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
 }
 
 } // namespace Engine

@@ -1349,3 +1349,37 @@ TEST_F(Frames, CanvasItemsAreDrawnTurnedAsTheirTransformsSay)
     EXPECT_EQ(Hue(At(frame, 100, 65)), 'r');
     EXPECT_EQ(Hue(At(frame, 100, 35)), 'r');
 }
+
+// A line is a band as wide as its width (units, from its start's to its end's), coloured from
+// its start's colour to its end's, drawn in its sorting order among the sprites; at 50 px a
+// unit, a line along the screen's middle from x = -1.5 to 1.5 units (25 to 175 px).
+TEST_F(Frames, ALineIsDrawnAtItsWidthInItsColoursAndOrder)
+{
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    auto& line = scene->CreateRoot("Line").AddComponent<LineRenderer>();
+    line.positions = {{-1.5f, 0, 0}, {1.5f, 0, 0}};
+    line.startWidth = line.endWidth = 0.4f; // 20 px
+    line.startColor = line.endColor = RED;
+    PixelImage frame = Draw();
+    EXPECT_EQ(Hue(At(frame, 100, 57)), 'r');
+    EXPECT_EQ(At(frame, 100, 63), (Rgb{0, 0, 0}));
+
+    line.endWidth = 0.1f; // 5 px at the end
+    line.endColor = BLUE;
+    frame = Draw();
+    const Rgb start = At(frame, 30, 56), end = At(frame, 170, 50);
+    EXPECT_TRUE(start.r > 200 && start.b < 40) << start;
+    EXPECT_TRUE(end.b > 200 && end.r < 40) << end;
+    EXPECT_EQ(At(frame, 170, 56), (Rgb{0, 0, 0}));
+
+    // A sprite of order 1 (75 to 125 across) over the line of order 0, under one of order 2.
+    line.endWidth = 0.4f;
+    line.endColor = RED;
+    auto& sprite = scene->CreateRoot("Box").AddComponent<SpriteRenderer>();
+    sprite.SetSprite(std::make_shared<Sprite>("Box", Vector2{100.0f, 100.0f}));
+    sprite.color = BLUE;
+    sprite.sortingOrder = 1;
+    EXPECT_EQ(Hue(At(Draw(), 78, 52)), 'b');
+    line.sortingOrder = 2;
+    EXPECT_EQ(Hue(At(Draw(), 78, 52)), 'r');
+}
