@@ -245,8 +245,16 @@ std::shared_ptr<const AnimatorControllerData> ParseAnimatorController(std::strin
 // ---- Animator ----
 
 Animator::Animator(const Animator& other)
-    : ComponentBase(other), _controller(other._controller), _speed(other._speed), _unscaledTime(other._unscaledTime)
+    : ComponentBase(other), _controller(other._controller), _values(other._values), _speed(other._speed),
+      _unscaledTime(other._unscaledTime)
 {
+    // A copy knows its controller's parameters before it is first turned on (a game sets them
+    // on copies of its templates that are not on yet): at the original's values.
+    if (_controller && _values.size() != _controller->parameters.size()) {
+        _values.clear();
+        for (const AnimatorParameter& p : _controller->parameters)
+            _values.push_back({p.type == AnimatorParameterType::Trigger ? 0.0f : p.defaultValue});
+    }
 }
 
 Animator::Animator(std::shared_ptr<const AnimatorControllerData> controller) { SetController(std::move(controller)); }
@@ -283,12 +291,15 @@ void Animator::Enter(std::size_t state, float startTime)
 int Animator::ParameterFor(std::string_view name, AnimatorParameterType type) const
 {
     const int index = _controller ? _controller->FindParameter(name) : -1;
+    // Each fault is told once per animator and name, however often it is asked again.
+    const auto first = [&] { return _warned.emplace(name).second; };
     if (index < 0 || static_cast<std::size_t>(index) >= _values.size()) {
-        Log::Warning("Animator on '{}': parameter '{}' does not exist", GetSceneObject().Name(), name);
+        if (first()) Log::Warning("Animator on '{}': parameter '{}' does not exist", GetSceneObject().Name(), name);
         return -1;
     }
     if (_controller->parameters[static_cast<std::size_t>(index)].type != type) {
-        Log::Warning("Animator on '{}': parameter '{}' is not a {}", GetSceneObject().Name(), name, TypeName(type));
+        if (first())
+            Log::Warning("Animator on '{}': parameter '{}' is not a {}", GetSceneObject().Name(), name, TypeName(type));
         return -1;
     }
     return index;

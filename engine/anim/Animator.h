@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +83,8 @@ public:
     void SetController(std::shared_ptr<const AnimatorControllerData> controller);
     const AnimatorControllerData* Controller() const { return _controller.get(); }
 
-    // Setting a parameter the controller does not declare logs a warning and does nothing.
+    // Setting a parameter the controller does not declare (or of another type) does nothing and
+    // logs a warning, once per animator and name.
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
     void SetInteger(std::string_view name, int value);
@@ -135,6 +137,8 @@ private:
 
     std::shared_ptr<const AnimatorControllerData> _controller;
     std::vector<Value> _values;
+    // Parameter names already warned of (missing, or of another type).
+    mutable std::set<std::string, std::less<>> _warned;
     std::size_t _state = 0;
     bool _hasState = false;
     ClipPlayback _playback;

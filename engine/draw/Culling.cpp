@@ -25,10 +25,15 @@ std::optional<SDL_Rect> UprightSpriteBox(const View& view, const SpriteRenderer&
 
 std::optional<SDL_Rect> Bounds(const Item& item, const View& view)
 {
+    if (InWorld(item) && !view.camera) return SDL_Rect{0, 0, 0, 0}; // nothing of the world shows
     std::optional<SDL_Rect> box;
     if (item.kind == ItemKind::Image) {
-        if (const RectTransform* rt = static_cast<const Image&>(*item.component).GetRectTransform())
-            box = view.ToPixels(rt->WorldRect());
+        const auto& image = static_cast<const Image&>(*item.component);
+        if (const RectTransform* rt = image.GetRectTransform()) {
+            box = view.CanvasPixels(rt->WorldRect(), item.worldUnits);
+            if (const std::optional<Turn> turn = TurnOf(image.GetTransform(), view, item.worldUnits))
+                box = BoundsOf(TurnedQuad(*box, *turn));
+        }
     } else if (item.kind == ItemKind::Sprite) {
         const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
         box = UprightSpriteBox(view, sprite);
@@ -54,6 +59,7 @@ std::optional<SDL_Rect> Bounds(const Item& item, const View& view)
 std::optional<SDL_Rect> OpaqueFill(const Item& item, const View& view, Pictures& pictures)
 {
     const SDL_Rect screen{0, 0, view.width, view.height};
+    if (InWorld(item) && !view.camera) return std::nullopt;
     if (item.kind == ItemKind::Sprite) {
         const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
         if (Byte(sprite.color.a) != 255) return std::nullopt;
@@ -71,6 +77,7 @@ std::optional<SDL_Rect> OpaqueFill(const Item& item, const View& view, Pictures&
     const auto& image = static_cast<const Image&>(*item.component);
     const RectTransform* rt = image.GetRectTransform();
     if (!rt || Byte(image.EffectiveAlpha()) != 255) return std::nullopt;
+    if (!item.shapes.empty() || TurnOf(image.GetTransform(), view, item.worldUnits)) return std::nullopt;
     if (image.type == ImageType::Filled && image.FillAmount() < 1.0f) return std::nullopt;
     // A picture covers its rectangle where it has no see-through pixels and is stretched
     // over all of it.
@@ -78,7 +85,7 @@ std::optional<SDL_Rect> OpaqueFill(const Item& item, const View& view, Pictures&
     if (const Picture* picture = sprite ? pictures.Of(*sprite) : nullptr) {
         if (!picture->OpaqueIn(SourceRect(*sprite, *picture)) || image.preserveAspect) return std::nullopt;
     }
-    SDL_Rect fill = view.ToPixels(rt->WorldRect());
+    SDL_Rect fill = view.CanvasPixels(rt->WorldRect(), item.worldUnits);
     if (item.clip && !SDL_IntersectRect(&fill, &*item.clip, &fill)) return std::nullopt;
     if (!SDL_IntersectRect(&fill, &screen, &fill)) return std::nullopt;
     return fill;

@@ -25,9 +25,13 @@ struct Walk {
 
 struct WalkState {
     bool inCanvas = false;
+    int layer = 0;
     int order = 0;
     int canvasSeq = 0;
     std::optional<SDL_Rect> clip;
+    std::vector<Quad> shapes; // turned masks
+    bool world = false;       // the canvas is sorted with the world
+    bool worldUnits = false;  // the canvas is in the world
 };
 
 std::optional<SDL_Rect> Intersect(const std::optional<SDL_Rect>& a, const SDL_Rect& b)
@@ -43,7 +47,13 @@ void Visit(const SceneObject& o, WalkState state, Walk& walk)
     if (!o.ActiveSelf()) return;
     if (const Canvas* canvas = o.GetComponent<Canvas>()) {
         if (!canvas->Enabled()) return;
+        if (!state.inCanvas && walk.view.camera) {
+            // Without a camera, every canvas is drawn over the screen.
+            state.world = canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay;
+            state.worldUnits = canvas->renderMode == CanvasRenderMode::WorldSpace;
+        }
         if (!state.inCanvas || canvas->overrideSorting) {
+            state.layer = LayerIndex(walk.layers, canvas->sortingLayerName);
             state.order = canvas->sortingOrder;
             state.canvasSeq = ++walk.canvasSeq;
         }
@@ -51,11 +61,20 @@ void Visit(const SceneObject& o, WalkState state, Walk& walk)
     }
     bool hideOwnGraphic = false;
     std::optional<SDL_Rect> childClip = state.clip;
+    std::vector<Quad> childShapes = state.shapes;
     if (state.inCanvas) {
         for (const Mask* mask : o.GetComponents<Mask>()) {
             const RectTransform* rect = o.GetComponent<RectTransform>();
             if (!rect || !mask->Enabled()) continue;
-            childClip = Intersect(childClip, walk.view.ToPixels(rect->WorldRect()));
+            const SDL_Rect upright = walk.view.CanvasPixels(rect->WorldRect(), state.worldUnits);
+            if (const std::optional<Turn> turn = TurnOf(o.GetTransform(), walk.view, state.worldUnits)) {
+                // Clipped to its bounds, and within them to its turned shape.
+                const Quad shape = TurnedQuad(upright, *turn);
+                childClip = Intersect(childClip, BoundsOf(shape));
+                childShapes.push_back(shape);
+            } else {
+                childClip = Intersect(childClip, upright);
+            }
             hideOwnGraphic = hideOwnGraphic || !mask->showMaskGraphic;
         }
     }
@@ -63,7 +82,7 @@ void Visit(const SceneObject& o, WalkState state, Walk& walk)
     for (const auto& component : o.Components()) {
         const Component* c = component.get();
         if (!c->Enabled()) continue;
-        Item item{ItemKind::Box, c, 0, state.order, state.canvasSeq, walk.seq++, state.clip};
+        Item item{ItemKind::Box, c, 0, state.order, state.canvasSeq, walk.seq++, state.clip, true, false, {}};
         if (state.inCanvas) {
             if (dynamic_cast<const Image*>(c)) {
                 if (hideOwnGraphic) continue;
@@ -74,6 +93,10 @@ void Visit(const SceneObject& o, WalkState state, Walk& walk)
                 continue;
             }
             item.clip = state.clip;
+            item.shapes = state.shapes;
+            item.world = state.world;
+            item.worldUnits = state.worldUnits;
+            item.layer = state.world ? state.layer : 0;
         } else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(c)) {
             item.kind = ItemKind::Sprite;
             item.layer = LayerIndex(layers, sprite->sortingLayerName);
@@ -101,6 +124,7 @@ void Visit(const SceneObject& o, WalkState state, Walk& walk)
         walk.items.push_back(item);
     }
     state.clip = childClip;
+    state.shapes = std::move(childShapes);
     for (std::size_t i = 0; i < o.ChildCount(); ++i) Visit(*o.Child(i), state, walk);
 }
 
@@ -130,12 +154,6 @@ std::optional<SDL_Rect> SpriteMaskClip(SceneManager& scenes, const View& view, c
 }
 
 } // namespace
-
-bool InWorld(const Item& i)
-{
-    return i.kind == ItemKind::Sprite || i.kind == ItemKind::WorldText || i.kind == ItemKind::Line ||
-           i.kind == ItemKind::Particles;
-}
 
 int LayerIndex(const std::vector<std::string>& layers, const std::string& name)
 {

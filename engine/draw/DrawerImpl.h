@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ struct FrameDrawer::Impl {
     Drawing::View view;
     Drawing::Plan plan;
     std::ptrdiff_t drawingItem = -1;
+    bool worldUnits = false; // the rectangles of the item being drawn are in world units
+    // How the canvas item being drawn turns on the screen, if it does: its copies and fills are
+    // turned about its pivot.
+    std::optional<Drawing::Turn> turn;
+    std::vector<std::uint32_t> keptPixels;           // scratch: what an item under turned masks drew over
     std::vector<ParticleSystem::Particle> particles; // scratch
 
     Impl(SceneManager& s, RenderSystem& r) : scenes(s), render(r) {}
@@ -54,6 +60,8 @@ struct FrameDrawer::Impl {
     void DropSurface();
     Result<void> Draw(const std::vector<std::string>& layers);
     void DrawItem(const Drawing::Item& item);
+    // Draws an item under turned masks: what it draws outside their shapes is put back.
+    void DrawInsideShapes(const Drawing::Item& item);
     // Drops the layouts, labels, word pictures and scaled copies that no frame has used for a
     // while, and the scaled copies seen in one frame only. When a bundle's pictures went in
     // this frame (a game closed), so do the texts that this frame did not show, instead of
@@ -79,6 +87,11 @@ struct FrameDrawer::Impl {
     void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to);
     // Copies `part` onto `onto` (far larger than the area) cut to `inside`.
     void CopyMagnified(SDL_Texture* texture, const SDL_Rect& part, const SDL_FRect& onto, const SDL_FRect& inside);
+    // Turned as the item turns: a copy (by the renderer where the drawer cannot), a fill.
+    void CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to);
+    void FillTurned(const SDL_Rect& r, Color c);
+    // A point of the upright item where its turn puts it.
+    SDL_FPoint Turned(SDL_FPoint p) const { return turn ? (*turn)(p) : p; }
 
     // PaintUi.cpp: the canvases' images and texts.
     void DrawImage(const Image& image);

@@ -66,7 +66,12 @@ Result<void> FrameDrawer::Impl::Draw(const std::vector<std::string>& layers)
         } else {
             surface.SetClip(nullptr);
         }
-        DrawItem(item);
+        worldUnits = item.worldUnits;
+        if (item.shapes.empty()) {
+            DrawItem(item);
+        } else {
+            DrawInsideShapes(item);
+        }
         if (!keepTexts) texts.Forget();
     }
     surface.SetClip(nullptr);
@@ -75,8 +80,34 @@ Result<void> FrameDrawer::Impl::Draw(const std::vector<std::string>& layers)
     return {};
 }
 
+void FrameDrawer::Impl::DrawInsideShapes(const Item& item)
+{
+    const SDL_Rect area = surface.DrawableArea();
+    if (area.w <= 0 || area.h <= 0) return;
+    surface.Flush();
+    keptPixels.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+    for (int y = 0; y < area.h; ++y)
+        std::copy_n(surface.Row(area.y + y) + area.x, area.w, keptPixels.data() + static_cast<std::size_t>(y) * area.w);
+    DrawItem(item);
+    surface.Flush();
+    for (int y = 0; y < area.h; ++y) {
+        std::uint32_t* row = surface.Row(area.y + y) + area.x;
+        const std::uint32_t* kept = keptPixels.data() + static_cast<std::size_t>(y) * area.w;
+        const float cy = static_cast<float>(area.y + y) + 0.5f;
+        for (int x = 0; x < area.w; ++x) {
+            const float cx = static_cast<float>(area.x + x) + 0.5f;
+            const bool shown = std::all_of(item.shapes.begin(), item.shapes.end(),
+                                           [&](const Quad& shape) { return Inside(shape, cx, cy); });
+            if (!shown) row[x] = kept[x];
+        }
+    }
+}
+
 void FrameDrawer::Impl::DrawItem(const Item& item)
 {
+    turn.reset();
+    if (item.kind == ItemKind::Image || item.kind == ItemKind::Text)
+        turn = TurnOf(item.component->GetTransform(), view, item.worldUnits);
     switch (item.kind) {
     case ItemKind::Sprite: DrawSprite(static_cast<const SpriteRenderer&>(*item.component)); break;
     case ItemKind::WorldText: DrawWorldText(static_cast<const TextMesh&>(*item.component)); break;

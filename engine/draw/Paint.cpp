@@ -12,6 +12,10 @@ using namespace Drawing;
 void FrameDrawer::Impl::FillRect(const SDL_Rect& r, Color c)
 {
     if (c.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
+    if (turn) {
+        FillTurned(r, c);
+        return;
+    }
     if (Byte(c.a) == 255) {
         surface.FillOpaque(r, c, plan.fills, drawingItem);
         return;
@@ -24,7 +28,7 @@ void FrameDrawer::Impl::Tile(const SDL_Rect& r, const std::string& name, Color t
     if (tint.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
     const Color base = Multiply(NameColor(name), tint);
     FillRect(r, base);
-    if (r.w >= 6 && r.h >= 6) {
+    if (r.w >= 6 && r.h >= 6 && !turn) {
         surface.SetColor({base.r * 0.5f, base.g * 0.5f, base.b * 0.5f, base.a});
         SDL_RenderDrawRect(surface.Renderer(), &r);
     }
@@ -56,7 +60,30 @@ void FrameDrawer::Impl::CopyInked(const WordPicture& word, int x, int y)
 {
     if (word.inked.w <= 0 || word.inked.h <= 0) return;
     const SDL_Rect at{x + word.inked.x, y + word.inked.y, word.inked.w, word.inked.h};
+    if (turn) {
+        CopyTurned(
+            word.texture, word.inked,
+            {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w), static_cast<float>(at.h)});
+        return;
+    }
     SDL_RenderCopy(surface.Renderer(), word.texture, &word.inked, &at);
+}
+
+void FrameDrawer::Impl::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
+{
+    const SDL_FPoint centre{turn->pivot.x - to.x, turn->pivot.y - to.y};
+    if (!surface.CopyTurned(texture, from, to, turn->degrees, centre, false, false))
+        SDL_RenderCopyExF(surface.Renderer(), texture, &from, &to, turn->degrees, &centre, SDL_FLIP_NONE);
+}
+
+void FrameDrawer::Impl::FillTurned(const SDL_Rect& r, Color c)
+{
+    const Quad quad = TurnedQuad(r, *turn);
+    const SDL_Color colour{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    SDL_Vertex vertices[4];
+    for (std::size_t i = 0; i < quad.size(); ++i) vertices[i] = {quad[i], colour, {0, 0}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(surface.Renderer(), nullptr, vertices, 4, indices, 6);
 }
 
 void FrameDrawer::Impl::Tint(SDL_Texture* texture, Color tint, bool opaque)
@@ -69,6 +96,10 @@ void FrameDrawer::Impl::Tint(SDL_Texture* texture, Color tint, bool opaque)
 void FrameDrawer::Impl::Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
 {
     if (to.w <= 0.0f || to.h <= 0.0f || from.w <= 0 || from.h <= 0) return;
+    if (turn) {
+        CopyTurned(texture, from, to);
+        return;
+    }
     const SDL_Rect area = surface.DrawableArea();
     if (area.w <= 0 || area.h <= 0) return;
     const float x0 = std::max(to.x, static_cast<float>(area.x)), y0 = std::max(to.y, static_cast<float>(area.y));

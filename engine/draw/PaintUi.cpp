@@ -40,7 +40,7 @@ void FrameDrawer::Impl::DrawImage(const Image& image)
 {
     const RectTransform* rt = image.GetRectTransform();
     if (!rt) return;
-    SDL_Rect r = view.ToPixels(rt->WorldRect());
+    SDL_Rect r = view.CanvasPixels(rt->WorldRect(), worldUnits);
     Color color = image.color;
     color.a = image.EffectiveAlpha();
     const SpritePtr sprite = image.ActiveSprite();
@@ -218,7 +218,7 @@ void FrameDrawer::Impl::DrawFilled(const Image& image, const Picture& picture, c
     auto vertex = [&](SDL_FPoint p) {
         const float u = (static_cast<float>(src.x) + (p.x - fx) / fw * static_cast<float>(src.w)) / tw;
         const float v = (static_cast<float>(src.y) + (p.y - fy) / fh * static_cast<float>(src.h)) / th;
-        return SDL_Vertex{p, col, {u, v}};
+        return SDL_Vertex{Turned(p), col, {u, v}};
     };
     auto edgePoint = [&](float degrees) {
         const float a = degrees * Mathf::PI / 180.0f;
@@ -249,14 +249,15 @@ void FrameDrawer::Impl::RadialFill(const SDL_Rect& r, Color c, float amount, boo
     const float cx = static_cast<float>(r.x) + static_cast<float>(r.w) * 0.5f;
     const float cy = static_cast<float>(r.y) + static_cast<float>(r.h) * 0.5f;
     std::vector<SDL_Vertex> v;
-    v.push_back({{cx, cy}, col, {0, 0}});
+    v.push_back({Turned({cx, cy}), col, {0, 0}});
     const int steps = std::max(1, static_cast<int>(std::ceil(STEPS * amount)));
     for (int i = 0; i <= steps; ++i) {
         const float a = 2.0f * Mathf::PI * amount * static_cast<float>(i) / static_cast<float>(steps);
         const float s = clockwise ? std::sin(a) : -std::sin(a);
-        v.push_back({{cx + s * static_cast<float>(r.w) * 0.5f, cy - std::cos(a) * static_cast<float>(r.h) * 0.5f},
-                     col,
-                     {0, 0}});
+        v.push_back(
+            {Turned({cx + s * static_cast<float>(r.w) * 0.5f, cy - std::cos(a) * static_cast<float>(r.h) * 0.5f}),
+             col,
+             {0, 0}});
     }
     std::vector<int> idx;
     for (int i = 1; i <= steps; ++i) idx.insert(idx.end(), {0, i, i + 1});
@@ -268,8 +269,9 @@ void FrameDrawer::Impl::DrawUiText(const Text& text)
 {
     const RectTransform* rt = text.GetRectTransform();
     if (!rt) return;
-    const SDL_Rect box = view.ToPixels(rt->WorldRect());
-    const float scale = std::fabs(text.GetTransform().LossyScale().y);
+    const SDL_Rect box = view.CanvasPixels(rt->WorldRect(), worldUnits);
+    // Screen pixels per unit of the text's own: in the world, through the camera.
+    const float scale = std::fabs(text.GetTransform().LossyScale().y) * (worldUnits ? view.pixelsPerUnit : 1.0f);
     const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.DrawnFontSize()) * scale)));
     Color color = text.color;
     color.a = 1.0f;

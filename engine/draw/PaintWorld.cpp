@@ -5,7 +5,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -74,15 +76,19 @@ void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
 
 void FrameDrawer::Impl::DrawWorldText(const TextMesh& mesh)
 {
+    // A line is fontSize x characterSize / 10 units high; the anchor's point of the text on the
+    // object's position, in a box wide enough that a line never wraps.
     const Transform& t = mesh.GetTransform();
-    const int size = std::max(1, static_cast<int>(std::lround(
-                                     static_cast<float>(mesh.fontSize > 0 ? mesh.fontSize : 14) * mesh.characterSize *
-                                     std::fabs(t.LossyScale().y) * view.pixelsPerUnit / 10.0f)));
+    const int size =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(mesh.DrawnFontSize()) * mesh.characterSize *
+                                                 std::fabs(t.LossyScale().y) * view.pixelsPerUnit / 10.0f)));
     const Vector3 p = view.camera->WorldToScreenPoint(t.Position(), view.screen);
-    const SDL_Rect box =
-        view.ToPixels({p.x - 400.0f, p.y - static_cast<float>(size), 800.0f, 2.0f * static_cast<float>(size)});
-    DrawText(box, mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size, 1.0f, "MiddleCenter",
-             mesh.color.a);
+    const std::string& anchor = mesh.anchor;
+    const float w = 4000.0f, h = 2.0f * static_cast<float>(size);
+    const float x = anchor.ends_with("Left") ? p.x : anchor.ends_with("Right") ? p.x - w : p.x - w * 0.5f;
+    const float y = anchor.starts_with("Upper") ? p.y - h : anchor.starts_with("Lower") ? p.y : p.y - h * 0.5f;
+    DrawText(view.ToPixels({x, y, w, h}), mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size,
+             1.0f, anchor, mesh.color.a);
 }
 
 void FrameDrawer::Impl::DrawLine(const LineRenderer& line)
@@ -95,8 +101,42 @@ void FrameDrawer::Impl::DrawLine(const LineRenderer& line)
         points.push_back({s.x, static_cast<float>(view.height) - s.y});
     }
     if (line.loop) points.push_back(points.front());
-    surface.SetColor(line.startColor);
-    SDL_RenderDrawLinesF(surface.Renderer(), points.data(), static_cast<int>(points.size()));
+    // Each segment a band as wide as the line there (its width in units, from the start's to
+    // the end's along its length, at least a pixel), coloured from the start's colour to the
+    // end's.
+    std::vector<float> along{0.0f};
+    for (std::size_t i = 1; i < points.size(); ++i)
+        along.push_back(along.back() + std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y));
+    const float length = along.back();
+    const auto share = [&](std::size_t i) { return length > 0.0f ? along[i] / length : 0.0f; };
+    const auto halfWidth = [&](float t) {
+        const float units = line.startWidth + (line.endWidth - line.startWidth) * t;
+        return std::max(0.5f, units * view.pixelsPerUnit * 0.5f);
+    };
+    const auto colour = [&](float t) {
+        const Color c = Color::Lerp(line.startColor, line.endColor, t);
+        return SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    };
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const SDL_FPoint a = points[i], b = points[i + 1];
+        const float span = along[i + 1] - along[i];
+        if (span <= 0.0f) continue;
+        const SDL_FPoint normal{-(b.y - a.y) / span, (b.x - a.x) / span};
+        const float ta = share(i), tb = share(i + 1);
+        const float ha = halfWidth(ta), hb = halfWidth(tb);
+        const SDL_Color ca = colour(ta), cb = colour(tb);
+        const int first = static_cast<int>(vertices.size());
+        vertices.push_back({{a.x + normal.x * ha, a.y + normal.y * ha}, ca, {0, 0}});
+        vertices.push_back({{a.x - normal.x * ha, a.y - normal.y * ha}, ca, {0, 0}});
+        vertices.push_back({{b.x - normal.x * hb, b.y - normal.y * hb}, cb, {0, 0}});
+        vertices.push_back({{b.x + normal.x * hb, b.y + normal.y * hb}, cb, {0, 0}});
+        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    if (indices.empty()) return;
+    SDL_RenderGeometry(surface.Renderer(), nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
 }
 
 } // namespace Engine

@@ -140,6 +140,36 @@ TEST_F(AnimFixture, PlayParametersAndDirectEvents)
     EXPECT_EQ(heard, std::vector<std::string>{"OnAnimationEvent"});
 }
 
+// A game sets the parameters of copies of its templates before they are first turned on (the
+// frames around the winning symbols): a copy knows every parameter its template declares, and
+// one really missing (or of another type) is warned of once per animator and name, not at
+// every frame that sets it.
+TEST_F(AnimFixture, ACopyKnowsItsParametersAndAMissingOneIsWarnedOfOnce)
+{
+    SceneObject& hidden = engine.Scenes().CreateScene("Frames").CreateRoot("Hidden");
+    hidden.SetActive(false);
+    Animator* copy = engine.Scenes().Instantiate(*popup, &hidden).GetComponent<Animator>();
+    ASSERT_NE(copy, nullptr);
+    LogCapture log;
+    copy->SetBool("Active", true);
+    copy->SetTrigger("Hide");
+    EXPECT_TRUE(copy->GetBool("Active"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
+
+    for (int frame = 0; frame < 5; ++frame) {
+        copy->SetFloat("LayerIndex", 1.0f);
+        animator->SetFloat("LayerIndex", 1.0f);
+        copy->SetInteger("Active", 1);
+    }
+    int missing = 0, mistyped = 0;
+    for (const LogEntry& e : log.Entries()) {
+        missing += e.message.find("parameter 'LayerIndex' does not exist") != std::string::npos;
+        mistyped += e.message.find("parameter 'Active' is not a") != std::string::npos;
+    }
+    EXPECT_EQ(missing, 2) << log.Text(); // once for each animator
+    EXPECT_EQ(mistyped, 1) << log.Text();
+}
+
 TEST_F(AnimFixture, TimeScaleZeroHoldsTheAnimatorUnlessItRunsOnRealTime)
 {
     engine.GetTime().SetTimeScale(0.0f);
