@@ -20,10 +20,11 @@ Blending BlendingOf(SDL_Texture* texture)
 
 Surface::~Surface() { Drop(); }
 
-Result<void> Surface::Make(int width, int height)
+Result<void> Surface::Make(int width, int height, void* pixels, int pitch)
 {
     // The software renderer's fast blitters draw onto this format.
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, FRAME_FORMAT);
+    _surface = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, FRAME_FORMAT)
+                      : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, FRAME_FORMAT);
     if (!_surface) return MakeError(std::string("cannot make a drawing surface: ") + SDL_GetError());
     _renderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_renderer) return MakeError(std::string("cannot draw on the surface: ") + SDL_GetError());
