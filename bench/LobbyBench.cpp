@@ -252,6 +252,8 @@ void LobbyFrameWith200Games(benchmark::State& state)
 // work on the frame thread, from the clock's return to the frame's end. The counters are the
 // frames' mean and maximum, in wall time and in the thread's CPU time, and the frames in which
 // the thread waited for something or lost the processor (which the wall time then holds).
+// Beside them, both threads' CPU over all the frames: the frame thread's (its waits for the
+// stand-in included) and the transfer thread's, which runs the requests, per frame.
 void LobbyFrameWithPeriodicRequests(benchmark::State& state)
 {
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
@@ -264,6 +266,9 @@ void LobbyFrameWithPeriodicRequests(benchmark::State& state)
     clock->settle = false;
     double wallSum = 0.0, wallMax = 0.0, cpuSum = 0.0, cpuMax = 0.0;
     long blockedFrames = 0, preemptedFrames = 0;
+    Engine::NetManager& net = lobby.session->GetEngine().Net();
+    const double frameThreadStart = ThreadCpuMicroseconds();
+    const double transferThreadStart = net.TransferThreadCpuSeconds() * 1e6;
     for (auto _ : state) {
         lobby.session->Frame();
         const double cpu = ThreadCpuMicroseconds() - clock->frameStartCpu;
@@ -281,6 +286,11 @@ void LobbyFrameWithPeriodicRequests(benchmark::State& state)
         cpuMax = std::max(cpuMax, cpu);
     }
     const auto frames = static_cast<double>(state.iterations());
+    const double frameThreadCpu = ThreadCpuMicroseconds() - frameThreadStart;
+    const double transferThreadCpu = net.TransferThreadCpuSeconds() * 1e6 - transferThreadStart;
+    state.counters["frame_thread_cpu_us"] = frameThreadCpu / frames;
+    state.counters["transfer_thread_cpu_us"] = transferThreadCpu / frames;
+    state.counters["transfer_per_frame_cpu"] = frameThreadCpu > 0.0 ? transferThreadCpu / frameThreadCpu : 0.0;
     state.counters["mean_us"] = wallSum / frames;
     state.counters["max_us"] = wallMax;
     state.counters["cpu_mean_us"] = cpuSum / frames;

@@ -27,4 +27,10 @@ Engine::Result<void> CheckMoney(std::initializer_list<std::pair<std::string_view
 // as the same double ("0.01", "10000000.01", "1000000000000000", "-2.5").
 std::string PlainMoneyText(double amount);
 
+// An amount with two decimals for a label: the amount's decimal digits as PlainMoneyText gives
+// them (the number as the answer wrote it), rounded at the second decimal with halves away from
+// zero, so that 100.035 shows "100.04" and 100.015 "100.02" whatever their nearest doubles
+// are. A value that is not a number, and one that rounds to nothing, shows "0.00".
+std::string TwoDecimalMoneyText(double amount);
+
 } // namespace Tarvolim::Ondrith::Common

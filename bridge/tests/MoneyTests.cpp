@@ -74,4 +74,48 @@ TEST(MoneyAmount, PlainTextIsExactAndNeverAnExponent)
     }
 }
 
+TEST(MoneyAmount, TwoDecimalTextRoundsTheWrittenAmountWithHalvesAwayFromZero)
+{
+    struct Case {
+        double amount;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Amounts of two decimals or fewer show as they are.
+        {0.0, "0.00"},
+        {3.0, "3.00"},
+        {0.1, "0.10"},
+        {12.8, "12.80"},
+        {1234.5, "1234.50"},
+        {1250.0, "1250.00"},
+        {0.01, "0.01"},
+        {0.29, "0.29"},
+        {100.07, "100.07"},
+        {1e7 + 0.01, "10000000.01"},
+        {-2.5, "-2.50"},
+        // A third decimal of 5 goes up, whichever side of it the nearest double lies.
+        {100.035, "100.04"},
+        {100.015, "100.02"},
+        {100.025, "100.03"},
+        {1.005, "1.01"},
+        {0.125, "0.13"},
+        {2.675, "2.68"},
+        {-0.125, "-0.13"},
+        // Below a half stays, a carry runs through the nines.
+        {100.0349, "100.03"},
+        {0.004, "0.00"},
+        {-0.004, "0.00"},
+        {9.995, "10.00"},
+        {99.999, "100.00"},
+        {0.1 + 0.2, "0.30"},
+        {LARGEST_ENTRIES, "9223372036854774784.00"},
+        {std::numeric_limits<double>::infinity(), "0.00"},
+        {std::nan(""), "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << PlainMoneyText(c.amount));
+        EXPECT_EQ(TwoDecimalMoneyText(c.amount), c.text);
+    }
+}
+
 } // namespace

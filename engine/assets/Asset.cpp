@@ -90,16 +90,19 @@ SpriteAtlasAsset::SpriteAtlasAsset(std::string name, std::shared_ptr<SpriteAtlas
 {
 }
 
-AudioClipAsset::AudioClipAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta)
+AudioClipAsset::AudioClipAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta,
+                               std::shared_ptr<SoundBudget> sounds)
     : Asset(std::move(name), AssetType::AudioClip)
 {
     const float length = meta.length > 0.0f ? meta.length : EncodedAudioLength(bytes);
-    _clip = std::make_shared<const AudioClip>(std::string(AssetShortName(Name())), length, std::move(bytes));
+    _clip = std::make_shared<const AudioClip>(std::string(AssetShortName(Name())), length, std::move(bytes),
+                                              std::move(sounds));
 }
 
 Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type, std::vector<std::uint8_t> bytes,
                                          const AssetMeta& meta, const TemplateLoader* templates,
-                                         std::string_view sourceName, const SpriteImageSource& images)
+                                         std::string_view sourceName, const SpriteImageSource& images,
+                                         const std::shared_ptr<SoundBudget>& sounds)
 {
     switch (type) {
     case AssetType::Text:
@@ -108,7 +111,7 @@ Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type
     case AssetType::Sprite:
         return std::unique_ptr<Asset>(std::make_unique<SpriteAsset>(name, std::move(bytes), meta));
     case AssetType::AudioClip:
-        return std::unique_ptr<Asset>(std::make_unique<AudioClipAsset>(name, std::move(bytes), meta));
+        return std::unique_ptr<Asset>(std::make_unique<AudioClipAsset>(name, std::move(bytes), meta, sounds));
     case AssetType::SpriteAtlas: {
         std::shared_ptr<const SpriteImage> image;
         auto atlas = ReadSpriteAtlas(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),

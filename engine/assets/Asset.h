@@ -130,12 +130,15 @@ Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view json, std:
                                                      const std::string& where, const SpriteImageSource& images = {},
                                                      std::shared_ptr<const SpriteImage>* image = nullptr);
 
-// An audio clip for the mixer; its length comes from the meta or a WAV header.
+// An audio clip for the mixer; its length comes from the meta or else the file's headers
+// (never longer than the file holds). Its decoded sound counts against `sounds`, the budget
+// of the bundle it came from.
 class AudioClipAsset : public Asset {
 public:
     static constexpr AssetType PREFERRED = AssetType::AudioClip;
     static bool Accepts(AssetType t) { return t == AssetType::AudioClip; }
-    AudioClipAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta);
+    AudioClipAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta,
+                   std::shared_ptr<SoundBudget> sounds = {});
     const AudioClipPtr& Clip() const { return _clip; }
     const std::vector<std::uint8_t>& Bytes() const { return _clip->Encoded(); }
 
@@ -144,10 +147,12 @@ private:
 };
 
 // Makes the asset of `type` from its bytes. Templates need `templates`; `sourceName` names
-// the source in errors; an atlas finds the image it names through `images`.
+// the source in errors; an atlas finds the image it names through `images`; a clip's decoded
+// sound counts against `sounds`.
 Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type, std::vector<std::uint8_t> bytes,
                                          const AssetMeta& meta, const TemplateLoader* templates,
-                                         std::string_view sourceName, const SpriteImageSource& images = {});
+                                         std::string_view sourceName, const SpriteImageSource& images = {},
+                                         const std::shared_ptr<SoundBudget>& sounds = {});
 
 // The asset as T, or nullptr when it is absent or of another kind.
 template <class T>

@@ -330,8 +330,8 @@ Result<const Asset*> AssetBundle::LoadAsset(std::string_view name)
         const auto* sprite = LoadAsset<SpriteAsset>(image);
         return sprite ? sprite->Image() : nullptr;
     };
-    auto asset =
-        MakeAsset(entry->name, entry->type, std::move(bytes).Value(), entry->meta, _templates, entry->name, images);
+    auto asset = MakeAsset(entry->name, entry->type, std::move(bytes).Value(), entry->meta, _templates, entry->name,
+                           images, _sounds);
     if (!asset.Ok()) {
         // Its bytes came, and they are not what the index says they are.
         Log::Error("Loading asset '{}' failed: {}", entry->name, asset.ErrorMessage());

@@ -98,6 +98,8 @@ private:
     std::map<std::string, std::size_t, std::less<>> _spriteByKey;
     const TemplateLoader* _templates;
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> _loaded;
+    // The decoded sound its clips may hold together.
+    std::shared_ptr<SoundBudget> _sounds = std::make_shared<SoundBudget>();
     SceneManager* _sceneManager = nullptr;
     RenderSystem* _render = nullptr;
     int _spriteSource = 0;

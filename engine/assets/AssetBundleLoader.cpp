@@ -116,8 +116,8 @@ std::unique_ptr<AssetBundleRequest> AssetBundleLoader::Request(std::string url, 
     }
     HttpRequest download;
     download.url = request->_url;
-    download.maxResponseBytes = std::min(announcedSize.value_or(UINT64_MAX), _net->DownloadLimit());
-    download.stallSeconds = _net->DownloadStallLimit();
+    _net->LimitAsDownload(download);
+    download.maxResponseBytes = std::min(announcedSize.value_or(UINT64_MAX), download.maxResponseBytes);
     if (hash.IsValid()) {
         auto path = _cache.DownloadPathFor(request->_url, hash);
         if (!path.Ok()) {

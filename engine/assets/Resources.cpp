@@ -121,7 +121,7 @@ Result<const Asset*> Resources::Load(std::string_view path, AssetType type)
         return sprite ? sprite->Image() : nullptr;
     };
     auto asset = MakeAsset(std::string(path), type, std::move(bytes).Value(), meta, _templates,
-                           ec ? file.Value().string() : relative, images);
+                           ec ? file.Value().string() : relative, images, _sounds);
     if (!asset.Ok()) {
         Log::Error("Loading resource '{}' failed: {}", path, asset.ErrorMessage());
         return asset.GetError();

@@ -52,6 +52,8 @@ private:
     std::filesystem::path _root;
     const TemplateLoader* _templates;
     std::map<std::pair<std::string, AssetType>, std::unique_ptr<Asset>> _loaded;
+    // The decoded sound its clips may hold together.
+    std::shared_ptr<SoundBudget> _sounds = std::make_shared<SoundBudget>();
 };
 
 } // namespace Engine

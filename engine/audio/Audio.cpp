@@ -7,6 +7,7 @@
 #include "engine/templates/ComponentRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Engine {
@@ -15,11 +16,27 @@ namespace {
 
 bool Finite(float v) { return std::isfinite(v); }
 
+// Every play of a clip has its own number, by which the mixer follows it from frame to frame.
+std::uint64_t NewVoice()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
-AudioClip::AudioClip(std::string name, float length, std::vector<std::uint8_t> encoded)
-    : _name(std::move(name)), _length(length > 0.0f ? length : 0.0f), _encoded(std::move(encoded))
+AudioClip::AudioClip(std::string name, float length, std::vector<std::uint8_t> encoded,
+                     std::shared_ptr<SoundBudget> budget)
+    : _name(std::move(name)), _length(length > 0.0f ? length : 0.0f), _encoded(std::move(encoded)),
+      _budget(std::move(budget))
 {}
+
+AudioClip::~AudioClip()
+{
+    if (_budget) {
+        _budget->Give(_charged);
+    }
+}
 
 AudioClip::AudioClip(std::string name, AudioSamples samples)
     : _name(std::move(name)),
@@ -37,15 +54,37 @@ const AudioSamples* AudioClip::Samples() const
     if (!_decoded) {
         _decoded = true;
         if (!_encoded.empty()) {
-            Result<AudioSamples> decoded = DecodeAudio(_encoded);
-            if (decoded.Ok()) {
-                _samples = std::move(decoded).Value();
-            } else {
-                Log::Error("Audio clip '{}' does not decode ({}); it stays silent", _name, decoded.ErrorMessage());
-            }
+            Decode();
         }
     }
     return _samples ? &*_samples : nullptr;
+}
+
+void AudioClip::Decode() const
+{
+    const std::size_t allowed = _budget ? std::min(MAX_CLIP_SAMPLES, _budget->Left()) : MAX_CLIP_SAMPLES;
+    if (allowed == 0) {
+        Log::Error("Audio clip '{}' is not decoded: the clips of its bundle already hold {} samples of sound, "
+                   "their limit; it stays silent",
+                   _name, _budget->Held());
+        return;
+    }
+    bool cut = false;
+    Result<AudioSamples> decoded = DecodeAudio(_encoded, allowed, &cut);
+    if (!decoded.Ok()) {
+        Log::Error("Audio clip '{}' does not decode ({}); it stays silent", _name, decoded.ErrorMessage());
+        return;
+    }
+    _samples = std::move(decoded).Value();
+    if (cut) {
+        Log::Warning("Audio clip '{}' holds more sound than the {} samples {}; only its first {:.3f} s are heard",
+                     _name, allowed, allowed < MAX_CLIP_SAMPLES ? "left to its bundle" : "a clip may hold",
+                     static_cast<double>(_samples->Frames()) / _samples->sampleRate);
+    }
+    _charged = _samples->samples.size();
+    if (_budget) {
+        _budget->Take(_charged);
+    }
 }
 
 AudioSource::AudioSource(const AudioSource& other)
@@ -78,6 +117,7 @@ void AudioSource::SetTime(float seconds)
     }
     const float length = _clip ? _clip->Length() : 0.0f;
     _time = Mathf::Clamp(seconds, 0.0f, length);
+    _voice = NewVoice();
 }
 
 void AudioSource::Play()
@@ -100,6 +140,7 @@ void AudioSource::Play()
     }
     _playing = true;
     _paused = false;
+    _voice = NewVoice();
 }
 
 void AudioSource::Stop()
@@ -131,7 +172,7 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale)
     if (!clip || clip->Length() <= 0.0f || !IsActiveAndEnabled()) {
         return;
     }
-    _oneShots.push_back({std::move(clip), Finite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f, 0.0f});
+    _oneShots.push_back({std::move(clip), Finite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f, 0.0f, NewVoice()});
 }
 
 float AudioSource::EffectiveVolume() const

@@ -5,6 +5,8 @@
 #include "engine/scene/Component.h"
 #include "engine/templates/Fwd.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,15 +15,43 @@
 
 namespace Engine {
 
+// The decoded sound the clips of one bundle may hold at once, in samples (DEFAULT_SAMPLES is
+// 192 MB of it). A clip takes its share when it decodes and gives it back when it goes.
+class SoundBudget {
+public:
+    static constexpr std::size_t DEFAULT_SAMPLES = std::size_t{48} << 20;
+    explicit SoundBudget(std::size_t samples = DEFAULT_SAMPLES) : _limit(samples) {}
+    std::size_t Limit() const { return _limit; }
+    std::size_t Held() const { return _held; }
+    std::size_t Left() const
+    {
+        const std::size_t held = _held;
+        return held < _limit ? _limit - held : 0;
+    }
+    void Take(std::size_t samples) { _held += samples; }
+    void Give(std::size_t samples) { _held -= samples; }
+
+private:
+    std::size_t _limit;
+    std::atomic<std::size_t> _held{0};
+};
+
 // A sound asset: its name, its length in seconds and, when it came from a file, the file's
 // bytes. Shared by every source that plays it. The samples are decoded on first use (only
 // an output stage asks), once; a clip without a file or whose file does not decode is silent.
+// Decoding keeps at most MAX_CLIP_SAMPLES and, with a budget, what the budget has left: the
+// rest of a longer clip is not heard (said once), and a clip for which nothing is left stays
+// silent.
 class AudioClip {
 public:
     AudioClip(std::string name, float length) : _name(std::move(name)), _length(length > 0.0f ? length : 0.0f) {}
-    AudioClip(std::string name, float length, std::vector<std::uint8_t> encoded);
+    AudioClip(std::string name, float length, std::vector<std::uint8_t> encoded,
+              std::shared_ptr<SoundBudget> budget = {});
     // A clip of decoded samples; its length is theirs.
     AudioClip(std::string name, AudioSamples samples);
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+    ~AudioClip();
     const std::string& Name() const { return _name; }
     float Length() const { return _length; }
     const std::vector<std::uint8_t>& Encoded() const { return _encoded; }
@@ -29,11 +59,15 @@ public:
     const AudioSamples* Samples() const;
 
 private:
+    void Decode() const;
+
     std::string _name;
     float _length;
     std::vector<std::uint8_t> _encoded;
     mutable std::optional<AudioSamples> _samples;
     mutable bool _decoded = false;
+    std::shared_ptr<SoundBudget> _budget;
+    mutable std::size_t _charged = 0; // samples taken from the budget
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
@@ -100,6 +134,7 @@ private:
         AudioClipPtr clip;
         float volumeScale;
         float time;
+        std::uint64_t voice;
     };
     void Advance(float seconds);
     void Detach();
@@ -114,6 +149,9 @@ private:
     bool _playOnAwake = true;
     float _spatialBlend = 0.0f;
     float _time = 0.0f;
+    // Names this play of the main clip to the mixer: a new one whenever the position jumps
+    // (Play, SetTime), so that what sounded before fades out instead of jumping.
+    std::uint64_t _voice = 0;
     bool _playing = false;
     bool _paused = false;
     std::vector<OneShot> _oneShots;

@@ -12,10 +12,8 @@ namespace Engine {
 
 namespace {
 
-// The most channels and frames a clip may decode to: a clip is a short sound, and a file
-// that claims more is damaged.
+// The most channels a clip may have: a file that claims more is damaged.
 constexpr int MAX_CHANNELS = 8;
-constexpr std::size_t MAX_SAMPLES = std::size_t{64} << 20;
 
 std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at)
 {
@@ -61,12 +59,24 @@ float ReadSample(std::span<const std::uint8_t> b, std::size_t at, int bits, bool
     }
 }
 
-Result<AudioSamples> DecodeWav(std::span<const std::uint8_t> b)
-{
-    std::uint16_t format = 0;
+// A WAV's sample format and where its sound lies, read from its chunks.
+struct WavLayout {
+    bool isFloat = false;
     int channels = 0;
     int rate = 0;
     int bits = 0;
+    std::size_t data = 0;      // where the samples begin
+    std::size_t dataBytes = 0; // of them within the file
+
+    std::size_t FrameBytes() const { return static_cast<std::size_t>(channels) * static_cast<std::size_t>(bits / 8); }
+    // The whole frames the file holds.
+    std::size_t Frames() const { return dataBytes / FrameBytes(); }
+};
+
+Result<WavLayout> ReadWavLayout(std::span<const std::uint8_t> b)
+{
+    std::uint16_t format = 0;
+    WavLayout layout;
     bool haveFormat = false;
     for (std::size_t at = 12; at + 8 <= b.size();) {
         const std::string_view id = Tag(b, at);
@@ -74,9 +84,9 @@ Result<AudioSamples> DecodeWav(std::span<const std::uint8_t> b)
         const std::size_t body = at + 8;
         if (id == "fmt " && size >= 16 && body + 16 <= b.size()) {
             format = Le16(b, body);
-            channels = Le16(b, body + 2);
-            rate = static_cast<int>(std::min<std::uint32_t>(Le32(b, body + 4), 1u << 20));
-            bits = Le16(b, body + 14);
+            layout.channels = Le16(b, body + 2);
+            layout.rate = static_cast<int>(std::min<std::uint32_t>(Le32(b, body + 4), 1u << 20));
+            layout.bits = Le16(b, body + 14);
             if (format == FORMAT_EXTENSIBLE && size >= 40 && body + 26 <= b.size()) {
                 format = Le16(b, body + 24);
             }
@@ -85,28 +95,21 @@ Result<AudioSamples> DecodeWav(std::span<const std::uint8_t> b)
             if (!haveFormat) {
                 return MakeError("WAV data comes before its format");
             }
-            const bool isFloat = format == FORMAT_FLOAT && bits == 32;
-            if (!(format == FORMAT_PCM && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !isFloat) {
+            const int bits = layout.bits;
+            layout.isFloat = format == FORMAT_FLOAT && bits == 32;
+            if (!(format == FORMAT_PCM && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !layout.isFloat) {
                 return MakeError("WAV format " + std::to_string(format) + " with " + std::to_string(bits) +
                                  " bits is not supported");
             }
-            if (channels < 1 || channels > MAX_CHANNELS || rate < 1) {
-                return MakeError("WAV with " + std::to_string(channels) + " channels at " + std::to_string(rate) +
-                                 " Hz");
+            if (layout.channels < 1 || layout.channels > MAX_CHANNELS || layout.rate < 1) {
+                return MakeError("WAV with " + std::to_string(layout.channels) + " channels at " +
+                                 std::to_string(layout.rate) + " Hz");
             }
             // A data size larger than the file (a writer that never came back to fix it) reads
             // what is there.
-            const std::size_t available = std::min(size, b.size() - body);
-            const std::size_t frameBytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(bits / 8);
-            const std::size_t count =
-                std::min(available / frameBytes * static_cast<std::size_t>(channels), MAX_SAMPLES);
-            AudioSamples out{rate, channels, {}};
-            out.samples.resize(count);
-            const std::size_t sampleBytes = static_cast<std::size_t>(bits / 8);
-            for (std::size_t i = 0; i < count; ++i) {
-                out.samples[i] = ReadSample(b, body + i * sampleBytes, bits, isFloat);
-            }
-            return out;
+            layout.data = body;
+            layout.dataBytes = std::min(size, b.size() - body);
+            return layout;
         }
         const std::size_t next = body + size + (size & 1u);
         if (next <= at) {
@@ -115,6 +118,27 @@ Result<AudioSamples> DecodeWav(std::span<const std::uint8_t> b)
         at = next;
     }
     return MakeError("WAV without a data chunk");
+}
+
+Result<AudioSamples> DecodeWav(std::span<const std::uint8_t> b, std::size_t maxSamples, bool* cut)
+{
+    auto read = ReadWavLayout(b);
+    if (!read.Ok()) {
+        return read.GetError();
+    }
+    const WavLayout& layout = read.Value();
+    const auto channels = static_cast<std::size_t>(layout.channels);
+    const std::size_t frames = std::min(layout.Frames(), maxSamples / channels);
+    if (cut) {
+        *cut = frames < layout.Frames();
+    }
+    AudioSamples out{layout.rate, layout.channels, {}};
+    out.samples.resize(frames * channels);
+    const std::size_t sampleBytes = static_cast<std::size_t>(layout.bits / 8);
+    for (std::size_t i = 0; i < out.samples.size(); ++i) {
+        out.samples[i] = ReadSample(b, layout.data + i * sampleBytes, layout.bits, layout.isFloat);
+    }
+    return out;
 }
 
 // vorbisfile reads the clip from memory through these.
@@ -164,25 +188,16 @@ bool OpenOgg(MemoryReader& reader, OggVorbis_File& file)
 
 float WavLength(std::span<const std::uint8_t> b)
 {
-    std::uint32_t byteRate = 0;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::string_view id = Tag(b, at);
-        const std::uint32_t size = Le32(b, at + 4);
-        if (id == "fmt " && size >= 16 && at + 8 + 16 <= b.size()) {
-            byteRate = Le32(b, at + 8 + 8);
-        } else if (id == "data") {
-            return byteRate > 0 ? static_cast<float>(static_cast<double>(size) / byteRate) : 0.0f;
-        }
-        const std::size_t next = at + 8 + std::size_t{size} + (size & 1u);
-        if (next <= at) {
-            break;
-        }
-        at = next;
+    auto layout = ReadWavLayout(b);
+    if (!layout.Ok()) {
+        return 0.0f;
     }
-    return 0.0f;
+    const std::size_t frames =
+        std::min(layout->Frames(), MAX_CLIP_SAMPLES / static_cast<std::size_t>(layout->channels));
+    return static_cast<float>(static_cast<double>(frames) / layout->rate);
 }
 
-Result<AudioSamples> DecodeOgg(std::span<const std::uint8_t> b)
+Result<AudioSamples> DecodeOgg(std::span<const std::uint8_t> b, std::size_t maxSamples, bool* cut)
 {
     MemoryReader reader{b, 0};
     OggVorbis_File file;
@@ -195,8 +210,14 @@ Result<AudioSamples> DecodeOgg(std::span<const std::uint8_t> b)
         return MakeError("Ogg Vorbis stream without a usable format");
     }
     AudioSamples out{static_cast<int>(info->rate), info->channels, {}};
+    const auto channels = static_cast<std::size_t>(info->channels);
+    const std::size_t maxFrames = maxSamples / channels;
+    if (const ogg_int64_t declared = ov_pcm_total(&file, -1); declared > 0) {
+        out.samples.reserve(std::min(static_cast<std::size_t>(declared), maxFrames) * channels);
+    }
+    bool more = false;
     int section = 0;
-    for (;;) {
+    while (!more) {
         float** pcm = nullptr;
         const long frames = ov_read_float(&file, &pcm, 4096, &section);
         if (frames == 0) {
@@ -211,25 +232,36 @@ Result<AudioSamples> DecodeOgg(std::span<const std::uint8_t> b)
         if (!now || now->channels != out.channels) {
             continue;
         }
-        for (long f = 0; f < frames && out.samples.size() < MAX_SAMPLES; ++f) {
-            for (int c = 0; c < out.channels; ++c) {
+        // At the limit the rest of the stream is left unread.
+        const std::size_t room = maxFrames - out.Frames();
+        const std::size_t take = std::min(static_cast<std::size_t>(frames), room);
+        more = take < static_cast<std::size_t>(frames);
+        for (std::size_t f = 0; f < take; ++f) {
+            for (std::size_t c = 0; c < channels; ++c) {
                 out.samples.push_back(std::clamp(pcm[c][f], -1.0f, 1.0f));
             }
         }
     }
+    if (cut) {
+        *cut = more;
+    }
+    out.samples.shrink_to_fit();
     ov_clear(&file);
     return out;
 }
 
 } // namespace
 
-Result<AudioSamples> DecodeAudio(std::span<const std::uint8_t> bytes)
+Result<AudioSamples> DecodeAudio(std::span<const std::uint8_t> bytes, std::size_t maxSamples, bool* cut)
 {
+    if (cut) {
+        *cut = false;
+    }
     if (IsWav(bytes)) {
-        return DecodeWav(bytes);
+        return DecodeWav(bytes, maxSamples, cut);
     }
     if (IsOgg(bytes)) {
-        return DecodeOgg(bytes);
+        return DecodeOgg(bytes, maxSamples, cut);
     }
     return MakeError("neither WAV nor Ogg Vorbis");
 }
@@ -283,8 +315,17 @@ float EncodedAudioLength(std::span<const std::uint8_t> bytes)
         return 0.0f;
     }
     const double seconds = ov_time_total(&file, -1);
+    const vorbis_info* info = ov_info(&file, -1);
+    const int channels = info ? info->channels : 0;
+    const long rate = info ? info->rate : 0;
     ov_clear(&file);
-    return seconds > 0.0 && std::isfinite(seconds) ? static_cast<float>(seconds) : 0.0f;
+    if (channels < 1 || channels > MAX_CHANNELS || rate < 1 || !(seconds > 0.0) || !std::isfinite(seconds)) {
+        return 0.0f;
+    }
+    // No longer than what decoding keeps.
+    const double most =
+        static_cast<double>(MAX_CLIP_SAMPLES / static_cast<std::size_t>(channels)) / static_cast<double>(rate);
+    return static_cast<float>(std::min(seconds, most));
 }
 
 } // namespace Engine

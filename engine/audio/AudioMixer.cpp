@@ -12,35 +12,59 @@ namespace Engine {
 
 namespace {
 
-// One clip sounding: the source's main clip or one of its one-shots.
-struct Voice {
-    const AudioClip* clip;
-    const AudioSamples* samples;
-    float time;
-    float pitch;
-    float gain;
-    bool loop;
-    int priority;
-};
+// The S-shaped rise from 0 to 1 of a ramp that is `x` of the way through: it leaves and
+// reaches its ends flat, so that the ramp adds no step of its own there.
+float Smooth(float x) { return x * x * (3.0f - 2.0f * x); }
+
+// Past this many voices (those that sound plus those still fading out) the oldest fades are
+// dropped.
+constexpr std::size_t MAX_FADING = AudioMixer::MAX_VOICES * 4;
+
+} // namespace
 
 // Adds the voice's stretch from its play position into `out` (interleaved stereo), stepping
-// through the clip at its pitch with linear interpolation. A clip that does not loop ends at
-// its length; past the end of its samples (a length longer than the file) it is silent.
-void MixVoice(const Voice& voice, std::span<float> out, int outputRate)
+// through the clip at its pitch with linear interpolation, at its level times its rise and
+// fall. A clip that does not loop ends at its length; past the end of its samples (a length
+// longer than the file) it is silent, and it falls over the last ramp before either end.
+void AudioMixer::MixVoice(Voice& voice, std::span<float> out, int outputRate, float rampFrames)
 {
-    const AudioSamples& pcm = *voice.samples;
-    const std::size_t frames = pcm.Frames();
-    const auto channels = static_cast<std::size_t>(pcm.channels);
-    const double rate = pcm.sampleRate;
+    const bool rising = voice.held && voice.wanted > 0.0f && voice.pitch > 0.0f;
+    const AudioSamples* pcm = voice.clip->Samples();
+    if (!pcm || (!rising && voice.envelope <= 0.0f)) {
+        voice.envelope = rising ? voice.envelope : 0.0f;
+        return;
+    }
+    const std::size_t frames = pcm->Frames();
+    const auto channels = static_cast<std::size_t>(pcm->channels);
+    const double rate = pcm->sampleRate;
     const double period = static_cast<double>(voice.clip->Length()) * rate;
+    const double heardEnd = std::min(period, static_cast<double>(frames));
+    const bool fallsAtEnd = !voice.loop || heardEnd < period;
     const double step = static_cast<double>(voice.pitch) * rate / outputRate;
-    double position = static_cast<double>(voice.time) * rate;
+    const float ramp = 1.0f / rampFrames;
+    double position = voice.position * rate;
     for (std::size_t i = 0; i + 1 < out.size(); i += 2, position += step) {
         if (position >= period) {
             if (!voice.loop || period <= 0.0) {
+                voice.envelope = 0.0f;
                 break;
             }
             position = std::fmod(position, period);
+        }
+        voice.envelope = rising ? std::min(1.0f, voice.envelope + ramp) : std::max(0.0f, voice.envelope - ramp);
+        if (voice.envelope <= 0.0f) {
+            break;
+        }
+        if (voice.levelRamp < 1.0f) {
+            voice.levelRamp = std::min(1.0f, voice.levelRamp + ramp);
+            voice.level = voice.levelFrom + (voice.levelTo - voice.levelFrom) * Smooth(voice.levelRamp);
+        }
+        float gain = voice.level * Smooth(voice.envelope);
+        if (fallsAtEnd && step > 0.0) {
+            const double remaining = (heardEnd - position) / step;
+            if (remaining < rampFrames) {
+                gain *= Smooth(static_cast<float>(std::max(0.0, remaining) / rampFrames));
+            }
         }
         const auto index = static_cast<std::size_t>(position);
         if (index >= frames) {
@@ -48,16 +72,15 @@ void MixVoice(const Voice& voice, std::span<float> out, int outputRate)
         }
         const std::size_t next = index + 1 < frames ? index + 1 : index;
         const auto fraction = static_cast<float>(position - static_cast<double>(index));
-        const float* a = &pcm.samples[index * channels];
-        const float* b = &pcm.samples[next * channels];
+        const float* a = &pcm->samples[index * channels];
+        const float* b = &pcm->samples[next * channels];
         const float left = a[0] + (b[0] - a[0]) * fraction;
         const float right = channels > 1 ? a[1] + (b[1] - a[1]) * fraction : left;
-        out[i] += left * voice.gain;
-        out[i + 1] += right * voice.gain;
+        out[i] += left * gain;
+        out[i + 1] += right * gain;
     }
+    voice.position = position / rate;
 }
-
-} // namespace
 
 AudioMixer::~AudioMixer()
 {
@@ -99,6 +122,95 @@ void AudioMixer::SetOutput(std::unique_ptr<IAudioOutput> output)
 {
     _output = std::move(output);
     _pendingFrames = 0.0;
+    _voices.clear();
+}
+
+float AudioMixer::Limit(float x)
+{
+    const float size = std::fabs(x);
+    if (!(size > LIMITER_KNEE)) {
+        return std::isnan(x) ? 0.0f : x;
+    }
+    // Above the knee the excess is bent by over / (1 + over): slope 1 at the knee, and the
+    // ceiling is never passed, however many clips add up (an infinite sum reaches it).
+    const float room = LIMITER_CEILING - LIMITER_KNEE;
+    const float over = (size - LIMITER_KNEE) / room;
+    const float bent = LIMITER_KNEE + room * (1.0f - 1.0f / (1.0f + over));
+    return std::copysign(std::min(bent, LIMITER_CEILING), x);
+}
+
+void AudioMixer::FollowSources()
+{
+    struct Wanted {
+        const AudioClipPtr* clip;
+        std::uint64_t id;
+        float time;
+        float pitch;
+        float gain;
+        bool loop;
+        int priority;
+    };
+    std::vector<Wanted> wanted;
+    if (!_paused) {
+        for (const AudioSource* source : _sources) {
+            const float gain = source->EffectiveVolume();
+            const float pitch = std::max(0.0f, source->_pitch);
+            if (source->_playing && source->_clip) {
+                wanted.push_back(
+                    {&source->_clip, source->_voice, source->_time, pitch, gain, source->_loop, source->_priority});
+            }
+            for (const AudioSource::OneShot& shot : source->_oneShots) {
+                wanted.push_back(
+                    {&shot.clip, shot.voice, shot.time, pitch, gain * shot.volumeScale, false, source->_priority});
+            }
+        }
+        std::stable_sort(wanted.begin(), wanted.end(),
+                         [](const Wanted& a, const Wanted& b) { return a.priority < b.priority; });
+        if (wanted.size() > MAX_VOICES) {
+            wanted.resize(MAX_VOICES);
+        }
+    }
+    for (Voice& voice : _voices) {
+        voice.held = false;
+    }
+    for (const Wanted& w : wanted) {
+        auto voice =
+            std::find_if(_voices.begin(), _voices.end(), [&](const Voice& v) { return v.id != 0 && v.id == w.id; });
+        if (voice == _voices.end()) {
+            // A new sound starts where its source is, at its volume, and rises from silence.
+            // From then on the mixer keeps its place itself, so that frames whose length is
+            // no whole number of output frames join without a gap or an overlap.
+            voice = _voices.insert(_voices.end(), Voice{});
+            voice->id = w.id;
+            voice->clip = *w.clip;
+            voice->position = w.time;
+            voice->level = voice->levelFrom = voice->levelTo = w.gain;
+        }
+        if (w.gain > 0.0f && w.gain != voice->levelTo) {
+            // A new volume is reached over a ramp from what is heard now.
+            voice->levelFrom = voice->level;
+            voice->levelTo = w.gain;
+            voice->levelRamp = 0.0f;
+        }
+        voice->held = true;
+        voice->pitch = w.pitch;
+        voice->wanted = w.gain;
+        voice->loop = w.loop;
+    }
+    // What no source holds any longer (stopped, paused, cut off, destroyed, past the voice
+    // limit) fades out from where it is and can never be taken up again.
+    for (Voice& voice : _voices) {
+        if (!voice.held) {
+            voice.id = 0;
+        }
+    }
+    for (std::size_t i = 0; _voices.size() > MAX_FADING && i < _voices.size();) {
+        if (!_voices[i].held) {
+            _voices.erase(_voices.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
 }
 
 void AudioMixer::Render(float seconds)
@@ -111,37 +223,14 @@ void AudioMixer::Render(float seconds)
     const double whole = std::floor(_pendingFrames);
     _pendingFrames -= whole;
     _mix.assign(static_cast<std::size_t>(whole) * 2, 0.0f);
-    if (!_paused) {
-        std::vector<Voice> voices;
-        for (const AudioSource* source : _sources) {
-            const float gain = source->EffectiveVolume();
-            const float pitch = std::max(0.0f, source->_pitch);
-            if (source->_playing && source->_clip) {
-                voices.push_back(
-                    {source->_clip.get(), nullptr, source->_time, pitch, gain, source->_loop, source->_priority});
-            }
-            for (const AudioSource::OneShot& shot : source->_oneShots) {
-                voices.push_back(
-                    {shot.clip.get(), nullptr, shot.time, pitch, gain * shot.volumeScale, false, source->_priority});
-            }
-        }
-        std::stable_sort(voices.begin(), voices.end(),
-                         [](const Voice& a, const Voice& b) { return a.priority < b.priority; });
-        if (voices.size() > MAX_VOICES) {
-            voices.resize(MAX_VOICES);
-        }
-        for (Voice& voice : voices) {
-            if (voice.gain <= 0.0f || voice.pitch <= 0.0f) {
-                continue;
-            }
-            voice.samples = voice.clip->Samples();
-            if (voice.samples) {
-                MixVoice(voice, _mix, rate);
-            }
-        }
-        for (float& sample : _mix) {
-            sample = Mathf::Clamp(sample, -1.0f, 1.0f);
-        }
+    FollowSources();
+    const float rampFrames = std::max(1.0f, RAMP_SECONDS * static_cast<float>(rate));
+    for (Voice& voice : _voices) {
+        MixVoice(voice, _mix, rate, rampFrames);
+    }
+    std::erase_if(_voices, [](const Voice& v) { return !v.held && v.envelope <= 0.0f; });
+    for (float& sample : _mix) {
+        sample = Limit(sample);
     }
     _output->Write(_mix);
 }

@@ -4,7 +4,9 @@
 #include "engine/audio/Fwd.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace Engine {
@@ -18,9 +20,21 @@ namespace Engine {
 // with mute and the listener volume, pitch) and hands it to the output. At most MAX_VOICES
 // clips sound at once (a one-shot is a clip too); past that the sources of the lowest
 // priority (the highest number) are not heard, while their positions still move.
+//
+// No sound begins, ends or changes its volume in one step: a clip that starts (or starts
+// again, or is let in past the voice limit) rises over RAMP_SECONDS; one that is stopped,
+// paused, cut off by a new clip, muted, destroyed with its object or pushed out by the voice
+// limit goes on from where it was and falls over RAMP_SECONDS; a clip that ends on its own
+// falls over its last RAMP_SECONDS; a volume step is spread over as long. When a sound stops
+// is not changed, only how. The sum then passes a limiter that leaves every sample up to
+// LIMITER_KNEE as it is and bends louder ones smoothly below LIMITER_CEILING, so that clips
+// that overlap never clip and a lone clip up to the knee sounds exactly as it was made.
 class AudioMixer {
 public:
     static constexpr std::size_t MAX_VOICES = 32;
+    static constexpr float RAMP_SECONDS = 0.005f;
+    static constexpr float LIMITER_KNEE = 0.5f;
+    static constexpr float LIMITER_CEILING = 0.98f;
 
     AudioMixer() = default;
     AudioMixer(const AudioMixer&) = delete;
@@ -53,8 +67,31 @@ public:
     void Add(AudioListener& listener);
     void Remove(AudioListener& listener);
 
+    // What the limiter makes of one mixed sample: `x` itself up to LIMITER_KNEE, then a curve
+    // that leaves the knee at slope 1 and approaches LIMITER_CEILING; 0 for a sample that is
+    // not a number.
+    static float Limit(float x);
+
 private:
+    // One clip the output hears: followed from frame to frame by the source's number for it,
+    // and kept after its source let go of it until it has faded out.
+    struct Voice {
+        std::uint64_t id = 0; // 0 once no source holds it: it only fades out
+        std::shared_ptr<const AudioClip> clip;
+        double position = 0.0; // seconds into the clip
+        float pitch = 1.0f;
+        float wanted = 0.0f; // the source's volume in this frame
+        float level = 0.0f;  // the volume heard, moving from `levelFrom` to `levelTo`
+        float levelFrom = 0.0f;
+        float levelTo = 0.0f;
+        float levelRamp = 1.0f; // 0..1 of the way
+        float envelope = 0.0f;  // 0..1, the rise and fall
+        bool loop = false;
+        bool held = false; // a source wants it heard in this frame
+    };
     void Render(float seconds);
+    void FollowSources();
+    static void MixVoice(Voice& voice, std::span<float> out, int outputRate, float rampFrames);
 
     std::vector<AudioSource*> _sources;
     std::vector<AudioListener*> _listeners;
@@ -65,6 +102,7 @@ private:
     // Output frames owed to the clock but not yet rendered (less than one).
     double _pendingFrames = 0.0;
     std::vector<float> _mix;
+    std::vector<Voice> _voices;
 };
 
 } // namespace Engine

@@ -91,6 +91,8 @@ struct FrameDrawer::Impl {
     // edge through a picture of its whole size.
     void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to);
     void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to);
+    // Copies `part` onto `onto` (far larger than the area) cut to `inside`.
+    void CopyMagnified(SDL_Texture* texture, const SDL_Rect& part, const SDL_FRect& onto, const SDL_FRect& inside);
 
     // PaintUi.cpp: the canvases' images and texts.
     void DrawImage(const Image& image);

@@ -4,16 +4,29 @@
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine::Drawing {
 
+namespace {
+
+// A pixel coordinate, held within a billion pixels of the origin so that a rectangle's
+// sides and their difference stay numbers (a template may give any size).
+int Pixel(float v)
+{
+    constexpr float FAR = 1e9f;
+    return std::isnan(v) ? 0 : static_cast<int>(std::lround(std::clamp(v, -FAR, FAR)));
+}
+
+} // namespace
+
 SDL_Rect View::ToPixels(const Rect& r) const
 {
-    const int x0 = static_cast<int>(std::lround(r.x));
-    const int x1 = static_cast<int>(std::lround(r.x + r.width));
-    const int y0 = static_cast<int>(std::lround(static_cast<float>(height) - (r.y + r.height)));
-    const int y1 = static_cast<int>(std::lround(static_cast<float>(height) - r.y));
+    const int x0 = Pixel(r.x);
+    const int x1 = Pixel(r.x + r.width);
+    const int y0 = Pixel(static_cast<float>(height) - (r.y + r.height));
+    const int y1 = Pixel(static_cast<float>(height) - r.y);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -97,7 +97,62 @@ void FrameDrawer::Impl::Copy(SDL_Texture* texture, const SDL_Rect& from, const S
     const SDL_Rect part{fx0, fy0, std::max(1, fx1 - fx0), std::max(1, fy1 - fy0)};
     const SDL_FRect onto{to.x + static_cast<float>(fx0 - from.x) / sx, to.y + static_cast<float>(fy0 - from.y) / sy,
                          static_cast<float>(part.w) / sx, static_cast<float>(part.h) / sy};
+    if (onto.w > static_cast<float>(2 * area.w + 2) || onto.h > static_cast<float>(2 * area.h + 2)) {
+        // A source pixel drawn far larger than the area: grown back to whole source pixels, the
+        // target would be scaled through a picture of its whole size. Each row and column of
+        // source pixels at the area's edges is copied alone onto its own part inside the area
+        // (one source pixel magnified is that pixel's colour), the rest as it is.
+        CopyMagnified(texture, part, onto, SDL_FRect{x0, y0, x1 - x0, y1 - y0});
+        return;
+    }
     SDL_RenderCopyF(surface.Renderer(), texture, &part, &onto);
+}
+
+namespace {
+
+// One stretch of source pixels and the stretch of the target it is drawn on.
+struct PixelSpan {
+    int from = 0, count = 0;
+    float to = 0.0f, length = 0.0f;
+};
+
+// Splits `count` source pixels from `from`, drawn over `length` from `to`, into at most three
+// stretches inside [lo, hi): the first and last source pixels on their visible parts alone,
+// the ones between whole.
+int SplitSpan(int from, int count, float to, float length, float lo, float hi, PixelSpan (&out)[3])
+{
+    const float pixel = length / static_cast<float>(count);
+    int n = 0;
+    const auto add = [&](int first, int pixels) {
+        const float start = to + static_cast<float>(first - from) * pixel;
+        const float a = std::max(start, lo), b = std::min(start + static_cast<float>(pixels) * pixel, hi);
+        if (pixels > 0 && b > a) out[n++] = {first, pixels, a, b - a};
+    };
+    if (count == 1) {
+        add(from, 1);
+        return n;
+    }
+    add(from, 1);
+    add(from + 1, count - 2);
+    add(from + count - 1, 1);
+    return n;
+}
+
+} // namespace
+
+void FrameDrawer::Impl::CopyMagnified(SDL_Texture* texture, const SDL_Rect& part, const SDL_FRect& onto,
+                                      const SDL_FRect& inside)
+{
+    PixelSpan columns[3], rows[3];
+    const int nc = SplitSpan(part.x, part.w, onto.x, onto.w, inside.x, inside.x + inside.w, columns);
+    const int nr = SplitSpan(part.y, part.h, onto.y, onto.h, inside.y, inside.y + inside.h, rows);
+    for (int r = 0; r < nr; ++r) {
+        for (int c = 0; c < nc; ++c) {
+            const SDL_Rect piece{columns[c].from, rows[r].from, columns[c].count, rows[r].count};
+            const SDL_FRect at{columns[c].to, rows[r].to, columns[c].length, rows[r].length};
+            SDL_RenderCopyF(surface.Renderer(), texture, &piece, &at);
+        }
+    }
 }
 
 void FrameDrawer::Impl::Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to)

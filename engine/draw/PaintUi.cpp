@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -126,17 +127,29 @@ void FrameDrawer::Impl::DrawTiled(const Picture& picture, const SDL_Rect& src, c
 {
     const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.w) * scale.x)));
     const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.h) * scale.y)));
-    for (int y = r.y + r.h; y > r.y; y -= th) {
-        const int h = std::min(th, y - r.y);
-        for (int x = r.x; x < r.x + r.w; x += tw) {
-            const int w = std::min(tw, r.x + r.w - x);
+    // Only the tiles that reach into the drawable area are visited, however large the
+    // rectangle: columns from the first one past the area's left edge up to its right edge,
+    // rows (counted up from the rectangle's bottom) from the first one above the area's
+    // bottom edge up to its top edge.
+    const SDL_Rect area = surface.DrawableArea();
+    if (area.w <= 0 || area.h <= 0) return;
+    const std::int64_t left = r.x, right = std::int64_t{r.x} + r.w;
+    const std::int64_t top = r.y, bottom = std::int64_t{r.y} + r.h;
+    const std::int64_t firstColumn = area.x > left ? (area.x - left) / tw : 0;
+    const std::int64_t firstRow = bottom > std::int64_t{area.y} + area.h ? (bottom - area.y - area.h) / th : 0;
+    const std::int64_t xEnd = std::min(right, std::int64_t{area.x} + area.w);
+    const std::int64_t yEnd = std::max(top, std::int64_t{area.y});
+    for (std::int64_t y = bottom - firstRow * th; y > yEnd; y -= th) {
+        const int h = static_cast<int>(std::min<std::int64_t>(th, y - top));
+        for (std::int64_t x = left + firstColumn * tw; x < xEnd; x += tw) {
+            const int w = static_cast<int>(std::min<std::int64_t>(tw, right - x));
             // The cut tile shows the part of the picture nearest the bottom left.
             const int fw = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.w) * static_cast<float>(w) /
                                                                     static_cast<float>(tw))));
             const int fh = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.h) * static_cast<float>(h) /
                                                                     static_cast<float>(th))));
             const SDL_Rect from{src.x, src.y + src.h - fh, fw, fh};
-            const SDL_Rect to{x, y - h, w, h};
+            const SDL_Rect to{static_cast<int>(x), static_cast<int>(y) - h, w, h};
             Copy(picture.texture, from, to);
         }
     }

@@ -2,12 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/draw/Blend.h"
+#include "engine/draw/PictureDecode.h"
 #include "engine/render/Sprite.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 namespace Engine::Drawing {
@@ -99,13 +97,14 @@ Picture Pictures::Decode(const std::shared_ptr<const SpriteImage>& image)
 {
     Picture picture{image};
     const std::vector<std::uint8_t>& bytes = image->bytes;
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    if (bytes.empty()) {
         Log::Error("cannot draw the picture of '{}': it has no image bytes", image->name);
         return picture;
     }
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    std::string why;
+    const SurfacePtr loaded = DecodePicture(bytes, why);
     if (!loaded) {
-        Log::Error("cannot decode the picture of '{}': {}", image->name, IMG_GetError());
+        Log::Error("cannot decode the picture of '{}': {}", image->name, why);
         return picture;
     }
     picture.width = loaded->w;
@@ -117,7 +116,6 @@ Picture Pictures::Decode(const std::shared_ptr<const SpriteImage>& image)
         SDL_CreateTexture(_surface.Renderer(), FRAME_FORMAT, SDL_TEXTUREACCESS_STREAMING, loaded->w, loaded->h);
     if (picture.texture) SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeNearest);
     const bool filled = picture.texture && Fill(*picture.texture, picture, *loaded);
-    SDL_FreeSurface(loaded);
     if (picture.texture && !filled) {
         SDL_DestroyTexture(picture.texture);
         picture.texture = nullptr;

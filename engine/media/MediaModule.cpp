@@ -3,11 +3,13 @@
 #include "engine/core/Log.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #ifdef CASINO_MEDIA_IMPORTS
 // The engine symbols the module takes from a program of static libraries (MediaImports.s):
@@ -22,16 +24,43 @@ namespace {
 
 std::atomic<bool> g_open{false};
 
-// Where the module is looked for, in order.
-std::vector<std::string> Candidates()
+// The folder of the file that holds this code, never found through the current directory: a
+// shared library by the path the loader opened it from, the program by its real place (the
+// loader's name for the program is argv[0], which a start through PATH leaves relative).
+std::optional<std::filesystem::path> EngineFolder()
 {
-    if (const char* named = std::getenv(MEDIA_MODULE_VARIABLE); named && *named) return {named};
-    std::vector<std::string> candidates;
+    std::filesystem::path file;
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&OpenMediaModule), &info) != 0 && info.dli_fname && *info.dli_fname) {
+    link_map* map = nullptr;
+    if (dladdr1(reinterpret_cast<void*>(&OpenMediaModule), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) !=
+            0 &&
+        map && map->l_name && *map->l_name) {
+        file = map->l_name;
+    } else {
         std::error_code error;
-        const std::filesystem::path here = std::filesystem::canonical(info.dli_fname, error);
-        if (!error) candidates.push_back((here.parent_path() / MEDIA_MODULE_FILE).string());
+        file = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error) return std::nullopt;
+    }
+    if (!file.is_absolute()) return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(file, error);
+    if (error) return std::nullopt;
+    return real.parent_path();
+}
+
+// Where the module is looked for, in order; an error when the variable names a relative path.
+Result<std::vector<std::string>> Candidates()
+{
+    if (const char* named = std::getenv(MEDIA_MODULE_VARIABLE); named && *named) {
+        if (!std::filesystem::path(named).is_absolute()) {
+            return MakeError(std::string(MEDIA_MODULE_VARIABLE) + " names " + named +
+                             ", which is no absolute path: the media module is not looked for there");
+        }
+        return std::vector<std::string>{named};
+    }
+    std::vector<std::string> candidates;
+    if (const std::optional<std::filesystem::path> folder = EngineFolder()) {
+        candidates.push_back((*folder / MEDIA_MODULE_FILE).string());
     }
 #ifdef CASINO_MEDIA_MODULE_BUILT
     candidates.emplace_back(CASINO_MEDIA_MODULE_BUILT);
@@ -41,9 +70,10 @@ std::vector<std::string> Candidates()
 
 Result<const MediaModuleApi*> Open()
 {
-    const std::vector<std::string> candidates = Candidates();
+    const Result<std::vector<std::string>> candidates = Candidates();
+    if (!candidates) return candidates.GetError();
     std::string looked;
-    for (const std::string& path : candidates) {
+    for (const std::string& path : candidates.Value()) {
         if (::access(path.c_str(), R_OK) != 0) {
             looked += (looked.empty() ? "" : ", ") + path;
             continue;

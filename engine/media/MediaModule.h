@@ -58,8 +58,9 @@ inline constexpr const char* MEDIA_MODULE_FILE = "casino_media.so";
 inline constexpr const char* MEDIA_MODULE_VARIABLE = "CASINO_MEDIA_MODULE";
 
 // The module's table, opening the module the first time. It is looked for where
-// CASINO_MEDIA_MODULE says when that is set, else beside the library (or program) holding this
-// code, then where the build put it. The error, when it cannot be found or opened, is logged
+// CASINO_MEDIA_MODULE says when that is set (an absolute path only), else in the real folder of
+// the library (or program) holding this code, then where the build put it; never in the
+// current directory. The error, when it cannot be found or opened, is logged
 // once and given to every caller: the program then goes on without drawing and without sound.
 // The module stays open until the program ends.
 Result<const MediaModuleApi*> OpenMediaModule();

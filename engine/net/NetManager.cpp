@@ -11,6 +11,8 @@
 #include <net/if.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -185,6 +187,13 @@ struct Transfer {
     HttpHeaders headers;
     std::string statusLine;
     long statusSeen = 0; // the status of the latest status line
+    // A request the server may act on twice (POST, PUT, a verb of the caller's own) goes out
+    // once: libcurl's own second send, after a kept connection died before any answer, is
+    // refused (transfer thread only).
+    bool sendOnce = false;
+    bool sentOnce = false;
+    std::uint64_t wireBytesAtSend = 0;
+    bool repeatRefused = false;
 
     // Counted by the transfer thread as bytes come.
     std::atomic<std::uint64_t> liveBodyBytes{0};
@@ -204,6 +213,9 @@ struct Transfer {
     std::uint64_t wireBytes = 0;
     std::uint64_t stallMark = 0;
     double lastActivity = 0.0;
+    // The count at the start of the low-speed window, and when (on the frame clock) it started.
+    std::uint64_t speedMark = 0;
+    double speedMarkTime = 0.0;
     Event<> completed;
 
     ~Transfer()
@@ -311,6 +323,22 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     return n;
 }
 
+// Called before each send of the request: the first, one after a redirect, and the one
+// libcurl makes by itself on a new connection when a kept connection died before any byte of
+// the answer came (the server may have acted on the first).
+int OnBeforeSend(void* user, char*, char*, int, int)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const std::uint64_t wire = t->liveWireBytes.load(std::memory_order_relaxed);
+    if (t->sendOnce && t->sentOnce && wire == t->wireBytesAtSend) {
+        t->repeatRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    t->sentOnce = true;
+    t->wireBytesAtSend = wire;
+    return CURL_PREREQFUNC_OK;
+}
+
 int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
 {
     auto* t = static_cast<Transfer*>(user);
@@ -359,6 +387,9 @@ const char* MethodName(HttpMethod method)
 // written to the file at a time (as large as the curl tool's; libcurl's default is 16 KiB).
 constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;
 
+// The longest a kept connection may stand idle and still carry a request.
+constexpr long KEPT_CONNECTION_IDLE_SECONDS = 4;
+
 // Prepares an easy handle for `t`; false (with t->error set) when curl refuses the request.
 bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
 {
@@ -391,6 +422,13 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    // A kept connection idle for longer is closed rather than reused: many servers close an
+    // idle connection after 5 seconds, and one that does so just as a request goes over it
+    // loses that request (a POST then fails, see OnBeforeSend).
+    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, KEPT_CONNECTION_IDLE_SECONDS);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &OnBeforeSend);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
+    t.sendOnce = hasBody || !r.customMethod.empty();
     if (r.timeoutSeconds > 0.0f) {
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(r.timeoutSeconds * 1000.0f)));
     }
@@ -428,10 +466,6 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
             t.headerList = curl_slist_append(t.headerList, "Content-Type:");
         }
         t.headerList = curl_slist_append(t.headerList, "Expect:");
-        // libcurl sends a request again, unasked, when a reused connection dies before any
-        // answer; the server may have acted on the first copy (a second stake for one bet).
-        // A request that is not safe to repeat therefore never goes over a reused connection.
-        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
         break;
     }
     if (!r.customMethod.empty()) {
@@ -479,6 +513,11 @@ void Finish(Transfer& t, CURLcode code)
     if (t.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
         t.networkError = true;
         t.error = t.LimitError();
+    } else if (t.repeatRefused) {
+        t.networkError = true;
+        t.error = std::string("The connection closed before any answer; a ") +
+                  (t.request.customMethod.empty() ? MethodName(t.request.method) : t.request.customMethod.c_str()) +
+                  " is not sent twice";
     } else if (t.writeFailed) {
         t.networkError = true;
         t.error = "Cannot write '" + t.request.bodyFile.string() + "'";
@@ -518,6 +557,11 @@ public:
 
     explicit TransferThread(std::shared_ptr<TlsTrust> trust) : _multi(curl_multi_init())
     {
+        // The multi handle keeps the connections of ended transfers open (up to this many), and
+        // the next request to the same server with the same settings goes over one of them: no
+        // new TCP connection, TLS handshake or TLS context for request after request. One the
+        // server has closed meanwhile is found dead and made again.
+        curl_multi_setopt(_multi, CURLMOPT_MAXCONNECTS, KEPT_CONNECTIONS);
         _thread = std::thread([this, firstTrust = std::move(trust)] {
             // Read before the first handshake needs them, off the frame thread.
             firstTrust->Load();
@@ -583,6 +627,17 @@ public:
                        [this] { return _toStart.empty() && _activeCount == 0; });
     }
 
+    // The CPU time the thread has used so far.
+    double CpuSeconds()
+    {
+        clockid_t clock{};
+        timespec used{};
+        if (pthread_getcpuclockid(_thread.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0) {
+            return 0.0;
+        }
+        return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+    }
+
 private:
     void Run()
     {
@@ -644,6 +699,7 @@ private:
     }
 
     static constexpr int IDLE_POLL_MILLISECONDS = 1000;
+    static constexpr long KEPT_CONNECTIONS = 16;
 
     CURLM* _multi;
     std::mutex _lock;
@@ -734,23 +790,38 @@ struct NetCore {
         }
     }
 
-    // Ends, into `stalledEnds`, every transfer that has gone its stall limit without a byte.
+    // Ends, into `stalledEnds`, every transfer that has gone its stall limit without a byte or
+    // its low-speed window with fewer bytes than its limit asks.
     void EndStalled(std::vector<std::shared_ptr<Transfer>>& stalledEnds)
     {
         const double now = Now();
-        std::vector<std::uint64_t> stalled;
+        std::vector<std::pair<std::uint64_t, std::string>> stalled;
         for (auto& [id, t] : running) {
-            if (t->request.stallSeconds <= 0.0f) continue;
-            if (t->wireBytes != t->stallMark) {
-                t->stallMark = t->wireBytes;
-                t->lastActivity = now;
-            } else if (now - t->lastActivity >= static_cast<double>(t->request.stallSeconds)) {
-                stalled.push_back(id);
+            const HttpRequest& r = t->request;
+            if (r.stallSeconds > 0.0f) {
+                if (t->wireBytes != t->stallMark) {
+                    t->stallMark = t->wireBytes;
+                    t->lastActivity = now;
+                } else if (now - t->lastActivity >= static_cast<double>(r.stallSeconds)) {
+                    stalled.emplace_back(id, fmt::format("Transfer stalled: no data for {:g} seconds", r.stallSeconds));
+                    continue;
+                }
+            }
+            if (r.lowSpeedBytesPerSecond > 0 && r.lowSpeedSeconds > 0.0f) {
+                const double window = static_cast<double>(r.lowSpeedSeconds);
+                if (static_cast<double>(t->wireBytes - t->speedMark) >=
+                    static_cast<double>(r.lowSpeedBytesPerSecond) * window) {
+                    t->speedMark = t->wireBytes;
+                    t->speedMarkTime = now;
+                } else if (now - t->speedMarkTime >= window) {
+                    stalled.emplace_back(id,
+                                         fmt::format("Transfer too slow: less than {} bytes a second over {:g} seconds",
+                                                     r.lowSpeedBytesPerSecond, r.lowSpeedSeconds));
+                }
             }
         }
-        for (std::uint64_t id : stalled) {
-            const float seconds = running.at(id)->request.stallSeconds;
-            stalledEnds.push_back(End(id, fmt::format("Transfer stalled: no data for {:g} seconds", seconds)));
+        for (auto& [id, error] : stalled) {
+            stalledEnds.push_back(End(id, std::move(error)));
         }
     }
 };
@@ -874,8 +945,18 @@ std::optional<std::string> HeadResponse::GetHeader(std::string_view name) const 
 
 NetManager::NetManager(NetSettings settings)
     : _core(std::make_shared<Detail::NetCore>(std::move(settings.caFile))), _downloadLimit(settings.maxDownloadBytes),
-      _downloadStallSeconds(settings.downloadStallSeconds)
+      _downloadStallSeconds(settings.downloadStallSeconds),
+      _downloadLowSpeedBytesPerSecond(settings.downloadLowSpeedBytesPerSecond),
+      _downloadLowSpeedSeconds(settings.downloadLowSpeedSeconds)
 {}
+
+void NetManager::LimitAsDownload(HttpRequest& request) const
+{
+    request.maxResponseBytes = _downloadLimit;
+    request.stallSeconds = _downloadStallSeconds;
+    request.lowSpeedBytesPerSecond = _downloadLowSpeedBytesPerSecond;
+    request.lowSpeedSeconds = _downloadLowSpeedSeconds;
+}
 
 NetManager::~NetManager() = default;
 
@@ -920,7 +1001,7 @@ WebRequest NetManager::Send(HttpRequest request)
         _core->failedAtStart.push_back(t);
         return WebRequest(std::move(t), _core);
     }
-    t->lastActivity = _core->Now();
+    t->lastActivity = t->speedMarkTime = _core->Now();
     _core->running.emplace(t->id, t);
     if (!_core->thread) {
         _core->thread = std::make_unique<Detail::TransferThread>(_core->trust);
@@ -971,6 +1052,8 @@ void NetManager::WaitUntilSettled(int milliseconds)
     }
     _core->thread->WaitUntilSettled(milliseconds);
 }
+
+double NetManager::TransferThreadCpuSeconds() const { return _core->thread ? _core->thread->CpuSeconds() : 0.0; }
 
 HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSeconds)
 {

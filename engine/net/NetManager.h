@@ -35,14 +35,23 @@ struct NetSettings {
     std::uint64_t maxDownloadBytes = DEFAULT_DOWNLOAD_LIMIT;
     // How long a file download may go without a byte before it fails.
     float downloadStallSeconds = DEFAULT_DOWNLOAD_STALL_SECONDS;
+    // A file download that gets fewer than downloadLowSpeedBytesPerSecond x
+    // downloadLowSpeedSeconds bytes within downloadLowSpeedSeconds fails.
+    std::uint64_t downloadLowSpeedBytesPerSecond = DEFAULT_DOWNLOAD_LOW_SPEED_BYTES_PER_SECOND;
+    float downloadLowSpeedSeconds = DEFAULT_DOWNLOAD_LOW_SPEED_SECONDS;
 
     static constexpr std::uint64_t DEFAULT_DOWNLOAD_LIMIT = std::uint64_t{512} << 20;
     static constexpr float DEFAULT_DOWNLOAD_STALL_SECONDS = 30.0f;
+    static constexpr std::uint64_t DEFAULT_DOWNLOAD_LOW_SPEED_BYTES_PER_SECOND = 1024;
+    static constexpr float DEFAULT_DOWNLOAD_LOW_SPEED_SECONDS = 30.0f;
 };
 
 // The HTTP transport. Transfers run in libcurl on a transfer thread of the manager's own
 // (connecting, TLS handshakes, reading answers), never on the frame thread; the certificates
-// are read once, and a new connection to a server met before resumes its TLS session. Pump,
+// are read once, requests to one server go over a kept connection, and a new connection to a
+// server met before resumes its TLS session. A request that is not safe to repeat (POST, PUT,
+// a verb of the caller's own) is sent once: when the kept connection it went over closes
+// before any answer, it ends as a transport error instead of going out again. Pump,
 // called once per frame in the Transport stage, takes the transfers that ended and completes
 // them, so every Completed event, like every other call here, belongs to the frame thread.
 class NetManager {
@@ -60,6 +69,14 @@ public:
     void SetDownloadStallLimit(float seconds) { _downloadStallSeconds = seconds; }
     // NetSettings::downloadStallSeconds: what callers of file downloads put in stallSeconds.
     float DownloadStallLimit() const { return _downloadStallSeconds; }
+    void SetDownloadLowSpeedLimit(std::uint64_t bytesPerSecond, float seconds)
+    {
+        _downloadLowSpeedBytesPerSecond = bytesPerSecond;
+        _downloadLowSpeedSeconds = seconds;
+    }
+    // Gives `request` the limits of a file download (a game bundle, its manifest, a data
+    // file): DownloadLimit, DownloadStallLimit and the low-speed limit of NetSettings.
+    void LimitAsDownload(HttpRequest& request) const;
     // The frame clock that stall limits are measured on (unscaled time); without one they
     // never end a transfer. The clock outlives the manager.
     void SetClock(const Time* clock);
@@ -88,6 +105,10 @@ public:
     // answering at once, frame by frame).
     void WaitUntilSettled(int milliseconds);
 
+    // The CPU time the transfer thread has used so far (0 before the first request went out),
+    // for benchmarks.
+    double TransferThreadCpuSeconds() const;
+
     // The one blocking call: a HEAD that waits for its answer, at most `timeLimitSeconds`
     // (on the calling thread).
     HeadResponse HeadBlocking(const std::string& url, float timeLimitSeconds);
@@ -108,6 +129,8 @@ private:
     std::function<bool()> _networkProbe;
     std::uint64_t _downloadLimit;
     float _downloadStallSeconds;
+    std::uint64_t _downloadLowSpeedBytesPerSecond;
+    float _downloadLowSpeedSeconds;
     Responder _responder;
 };
 

@@ -384,16 +384,21 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         }
         if (Now() >= connectDeadline) {
             // Sessions that open and end again without a connect would go on for ever.
-            Log::Warning("Socket.IO gave up connecting to {}: not connected within {} s", parsed.origin,
-                         options.timeout);
-            reconnecting = false;
-            connectDeadline = NEVER;
-            if (!notified) Raise(onError, std::string("timeout"));
-            return;
+            return GiveUpConnecting(notified);
         }
         reconnecting = true;
         reconnectAt = Now() + BackoffDelay();
         ++attempts;
+    }
+
+    // The namespace did not connect within the time of Open (or of the lost connection): no
+    // further attempt follows. `notified`: the error notice has been raised already.
+    void GiveUpConnecting(bool notified)
+    {
+        Log::Warning("Socket.IO gave up connecting to {}: not connected within {} s", parsed.origin, options.timeout);
+        reconnecting = false;
+        connectDeadline = NEVER;
+        if (!notified) Raise(onError, std::string("timeout"));
     }
 
     // The delay before the next attempt: the base delay doubled per attempt, moved by up to
@@ -766,6 +771,14 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         const double now = Now();
         if (state == State::Opening && now >= openDeadline) {
             return AttemptFailed("timeout");
+        }
+        if (state == State::Open && !connected && now >= connectDeadline) {
+            // A session that lives while its namespace never connects would wait for ever.
+            skipReconnect = true;
+            SendClosePacket();
+            state = State::Closed;
+            ResetSession();
+            return GiveUpConnecting(false);
         }
         if (state == State::Open) {
             if (now >= heartbeatDeadline) {

@@ -34,6 +34,12 @@ struct HttpRequest {
     // Seconds of the manager's frame clock without a byte of the answer (from the start, or
     // since the last byte) that end the transfer as a transport error; 0 means no limit.
     float stallSeconds = 0.0f;
+    // The low-speed limit, on the same clock: fewer than lowSpeedBytesPerSecond x
+    // lowSpeedSeconds bytes of the answer (headers and body) within lowSpeedSeconds (from the
+    // start, or from when that many last came) end the transfer as a transport error, so that
+    // an answer trickled slower than that ends too; 0 in either means no limit.
+    std::uint64_t lowSpeedBytesPerSecond = 0;
+    float lowSpeedSeconds = 0.0f;
     // The most answer-body bytes taken in. A longer answer (announced or arriving) ends the
     // request as a transport error that names the bound. Small unless the caller says more,
     // which only downloads of files do.

@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneObject.h"
@@ -9,6 +10,22 @@
 #include <cmath>
 
 namespace Engine {
+
+namespace {
+
+// A template's `value` of `field` when it lies in 0..limit; else the limit (0 for a negative
+// value or one that is not a number), logged.
+float Bounded(float value, float limit, const char* field)
+{
+    if (value >= 0.0f && value <= limit) {
+        return value;
+    }
+    const float held = value > limit ? limit : 0.0f;
+    Log::Error("ParticleSystem: field '{}' of {} is outside 0 to {}; it is held at {}", field, value, limit, held);
+    return held;
+}
+
+} // namespace
 
 template <class Fn>
 void ParticleSystem::ForEach(bool withChildren, Fn fn)
@@ -112,7 +129,9 @@ void ParticleSystem::Advance(float seconds)
 void ParticleSystem::GetParticles(std::vector<Particle>& out) const
 {
     out.clear();
-    if (!_playing || _delayLeft > 0.0f || rateOverTime <= 0.0f || startLifetime <= 0.0f || maxParticles <= 0 ||
+    // The limits hold for values set in code too.
+    const int most = std::min(maxParticles, MAX_PARTICLES);
+    if (!_playing || _delayLeft > 0.0f || !(rateOverTime > 0.0f) || startLifetime <= 0.0f || most <= 0 ||
         !GetSprite()) {
         return;
     }
@@ -120,13 +139,17 @@ void ParticleSystem::GetParticles(std::vector<Particle>& out) const
     const Vector3 origin = GetTransform().Position();
     // Births at k / rate within the run's emitting time; those of the cycle before still fly
     // when the system loops.
-    const double rate = rateOverTime;
+    const double rate = std::min(rateOverTime, MAX_RATE);
     const double births = std::ceil(static_cast<double>(std::max(duration, 0.0f)) * rate);
     auto emit = [&](double cycleAge) {
         // cycleAge: seconds since this cycle began.
         const double first = std::max(0.0, std::floor((cycleAge - startLifetime) * rate));
         const double last = std::min(births - 1.0, std::floor(cycleAge * rate));
-        for (double k = first; k <= last && static_cast<int>(out.size()) < maxParticles; k += 1.0) {
+        // Past the first, every step adds a particle; counting the steps ends the loop even
+        // where rounding keeps k from growing.
+        int steps = 0;
+        for (double k = first; k <= last && static_cast<int>(out.size()) < most && steps <= most + 2; k += 1.0) {
+            ++steps;
             const double age = cycleAge - k / rate;
             if (age < 0.0 || age >= startLifetime) continue;
             const double angle = std::fmod(k * GOLDEN_ANGLE, 2.0 * 3.14159265358979);
@@ -149,11 +172,12 @@ void ParticleSystem::ReadFields(const FieldReader& fields)
     loop = fields.Bool("loop", loop);
     playOnAwake = fields.Bool("playOnAwake", playOnAwake);
     useUnscaledTime = fields.Bool("useUnscaledTime", useUnscaledTime);
-    rateOverTime = fields.Float("rateOverTime", rateOverTime);
+    rateOverTime = Bounded(fields.Float("rateOverTime", rateOverTime), MAX_RATE, "rateOverTime");
     startSpeed = fields.Float("startSpeed", startSpeed);
     startSize = fields.Float("startSize", startSize);
     startColor = fields.Colour("startColor", startColor);
-    maxParticles = fields.Int("maxParticles", maxParticles);
+    maxParticles = static_cast<int>(Bounded(static_cast<float>(fields.Int("maxParticles", maxParticles)),
+                                            static_cast<float>(MAX_PARTICLES), "maxParticles"));
     sortingOrder = fields.Int("sortingOrder", sortingOrder);
     sortingLayerName = fields.String("sortingLayer", sortingLayerName);
     if (fields.Has("sprite")) {

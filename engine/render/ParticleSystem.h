@@ -19,8 +19,14 @@ namespace Engine {
 // `startLifetime` seconds, each one's direction turned by the golden angle from the one
 // before; each `startSize` world units wide and tinted `startColor`, drawn by sorting layer
 // and order as sprite renderers are. At most `maxParticles` live at once.
+//
+// A template gives at most MAX_RATE particles a second and MAX_PARTICLES at once; a larger
+// (or not finite, or negative) value is logged and held at the limit (or 0).
 class ParticleSystem : public ComponentBase<ParticleSystem> {
 public:
+    static constexpr float MAX_RATE = 10000.0f;
+    static constexpr int MAX_PARTICLES = 10000;
+
     float duration = 5.0f;
     float startLifetime = 0.0f;
     float startDelay = 0.0f;

@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 
+#include <algorithm>
+
 namespace Tarvolim::Shell {
 
 using Ondrith::Common::DataType;
@@ -35,7 +37,13 @@ void LoadObjectsController::Init()
     }
     _baseURL = _rootUrl + _bundleUrl;
     RaiseProgress(0.0f);
-    _manifestRequest = _net->Get(_baseURL + ".manifest");
+    // The manifest has the bundle's stall and low-speed limits (and the bound of a small
+    // answer): one the server holds or trickles fails like any manifest that does not come.
+    Engine::HttpRequest manifest;
+    manifest.url = _baseURL + ".manifest";
+    _net->LimitAsDownload(manifest);
+    manifest.maxResponseBytes = std::min(manifest.maxResponseBytes, Engine::HttpRequest::SMALL_ANSWER_LIMIT);
+    _manifestRequest = _net->Send(std::move(manifest));
     _phase = Phase::Manifest;
 }
 

@@ -1,7 +1,8 @@
 // Money from the servers' answers to the labels the player reads: every amount an answer may
 // carry shows exactly on a payline game's HUD and one beyond that is an unreadable answer; a
-// bet whose answer is lost is followed by the balances the server holds; a user record that
-// cannot be read at sign-in is asked for again, and the lobby never shows it as 0.
+// bet whose answer is lost or cannot be used is followed by the balances the server holds; a
+// user record that cannot be read at sign-in is asked for again, and the lobby never shows it
+// as 0.
 
 #include "SlotGameTest.h"
 
@@ -174,14 +175,22 @@ TEST_F(PaylineMoney, AResultWithAnAmountBeyondSixtyFourBitEntriesIsRefusedAsUnre
     EXPECT_EQ(StoredBalances(ADA).first, balance);
 }
 
+// The bet is booked, then answered `kind` (with `body` for a replaced answer).
+void SpoilTheNextAnswer(Standin::FaultScript& faults, const std::string& route, const std::string& requestType,
+                        Standin::FaultKind kind, const std::string& body)
+{
+    Standin::Fault fault;
+    fault.kind = kind;
+    fault.path = "/krelvanti/backend/" + route + "/";
+    fault.requestType = requestType;
+    fault.body = body;
+    faults.Add(fault);
+}
+
 // The bet is booked, then the connection closes before its answer is complete.
 void LoseTheNextAnswer(Standin::FaultScript& faults, const std::string& route, const std::string& requestType)
 {
-    Standin::Fault lost;
-    lost.kind = Standin::FaultKind::LoseAnswer;
-    lost.path = "/krelvanti/backend/" + route + "/";
-    lost.requestType = requestType;
-    faults.Add(lost);
+    SpoilTheNextAnswer(faults, route, requestType, Standin::FaultKind::LoseAnswer, "");
 }
 
 TEST_F(PaylineMoney, ABetWhoseAnswerIsLostIsFollowedByTheBalancesTheServerHolds)
@@ -203,40 +212,124 @@ TEST_F(PaylineMoney, ABetWhoseAnswerIsLostIsFollowedByTheBalancesTheServerHolds)
     EXPECT_EQ(Label(BALANCE), std::to_string(StoredBalances(ADA).first));
 }
 
-TEST_F(SlotGameTest, ACascadePlayWhoseAnswerIsLostIsFollowedByTheBalancesTheServerHolds)
+// Booked bets whose answers cannot be used, each with the server's win balance moved meanwhile.
+struct SpoiltAnswer {
+    const char* name;
+    Standin::FaultKind kind;
+    std::string body;
+};
+
+TEST_F(PaylineMoney, ABetBookedWithoutAUsableAnswerIsFollowedByBothBalancesTheServerHolds)
 {
-    const std::string hud = "Slots(Clone)/UIContainer/Canvas_Front/Panel_GameInterface/";
-    const std::string balanceLabel = "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue";
-    StartSession();
-    auto ran = Run(EnterLobbySteps(ADA));
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    ran = TapTile("Wumbri Hastel");
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
-    constexpr const char* MAIN_APP = "Tarvolim.WumbriHastel.MainApp";
+    ASSERT_NO_FATAL_FAILURE(Open(KINDS[0]));
+    using Standin::FaultKind;
+    const SpoiltAnswer answers[] = {
+        {"its answer lost", FaultKind::LoseAnswer, ""},
+        {"a bet outcome beyond 64-bit entries", FaultKind::ReplaceAnswer,
+         R"({"matrixJson":"","betJson":"{\"id\":\"1\",\"balance\":9.3e18,\"win_balance\":0,\"status\":true}"})"},
+        {"an answer that is not JSON", FaultKind::ReplaceAnswer, "<html><body>Bad gateway</body></html>"},
+        {"an empty bet outcome", FaultKind::ReplaceAnswer, R"({"matrixJson":"","betJson":""})"},
+        {"a bet outcome refusing the bet", FaultKind::ReplaceAnswer,
+         R"({"matrixJson":"","betJson":"{\"status\":false}"})"},
+    };
+    std::int64_t won = 1250;
+    for (const SpoiltAnswer& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        // The cashier moved winnings meanwhile: only the server holds the new win balance.
+        won += 30;
+        standin.server->State().With([&](Standin::StateData& d) { d.FindByCode(ADA)->winBalance = won; });
+        const std::int64_t before = StoredBalances(ADA).first;
+        SpoilTheNextAnswer(Faults(), route, "bet", answer.kind, answer.body);
+        ASSERT_TRUE(Spin()) << TraceText();
+        const std::int64_t booked = before - WholeEntries(machine->TotalBet());
+        // The spin ends as a local losing one, at both balances the server holds (its win
+        // balance with whatever the booked spin won).
+        const bool shown = FramesUntil(
+            [&] {
+                const auto [balance, win] = StoredBalances(ADA);
+                return !machine->IsSpinning && machine->endedSpining && balance == booked &&
+                       Label(BALANCE) == std::to_string(booked) && Label(winText) == "0" &&
+                       Label(TOTAL_WIN) == std::to_string(win) + ".00";
+            },
+            3600);
+        EXPECT_TRUE(shown) << "stored " << StoredBalances(ADA).first << " and " << StoredBalances(ADA).second
+                           << "; balance " << Label(BALANCE) << ", win " << Label(winText) << ", total win "
+                           << Label(TOTAL_WIN) << "\n"
+                           << TraceText();
+    }
+}
+
+class CascadeMoney : public SlotGameTest {
+protected:
+    static constexpr const char* HUD_PATH = "Slots(Clone)/UIContainer/Canvas_Front/Panel_GameInterface/";
+    static constexpr const char* BALANCE_LABEL = "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue";
+
+    void Open()
+    {
+        StartSession();
+        auto ran = Run(EnterLobbySteps(ADA));
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ran = TapTile("Wumbri Hastel");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+        constexpr const char* MAIN_APP = "Tarvolim.WumbriHastel.MainApp";
+        ASSERT_TRUE(FramesUntil([&] {
+            game = states.GetAppState() == Lobby::AppState::GAME && Game(MAIN_APP)
+                       ? Game(MAIN_APP)->GetGameControllerAs<Cascade::GameController>()
+                       : nullptr;
+            return game && game->IsStarted() && game->GetSlotsMachineController() &&
+                   game->GetSlotsMachineController()->IsBoardBuilt();
+        })) << TraceText();
+        machine = game->GetSlotsMachineController();
+    }
+    // Plays once the machine is idle: the balance the server holds afterwards is on the HUD.
+    void PlayAndExpectTheServersBalance()
+    {
+        ASSERT_TRUE(FramesUntil([&] { return !machine->IsSpinning() && machine->EndedSpinning(); }, 3600))
+            << TraceText();
+        const std::int64_t before = StoredBalances(ADA).first;
+        auto ran = Run("tap " + std::string(HUD_PATH) + "Panel_Bottom/Panel_ButtonSpin/Button_StartSpin\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(machine->IsSpinning());
+        const std::int64_t booked = before - machine->TotalBet();
+        EXPECT_TRUE(FramesUntil([&] { return game->GetPlayerMoney().Money() == static_cast<double>(booked); }, 3600))
+            << game->GetPlayerMoney().Money() << "\n"
+            << TraceText();
+        EXPECT_EQ(StoredBalances(ADA).first, booked) << "the stand-in booked the stake";
+        ran = Run("expect-text-at " + std::string(HUD_PATH) + BALANCE_LABEL + " " + std::to_string(booked) + "\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage();
+        // The watchdog ends the spin with the local losing result, at the server's balance.
+        ASSERT_TRUE(FramesUntil([&] { return !machine->IsSpinning() && machine->EndedSpinning(); }, 3600))
+            << TraceText();
+        EXPECT_DOUBLE_EQ(game->GetPlayerMoney().Money(), static_cast<double>(booked));
+    }
+
     Cascade::GameController* game = nullptr;
-    ASSERT_TRUE(FramesUntil([&] {
-        game = states.GetAppState() == Lobby::AppState::GAME && Game(MAIN_APP)
-                   ? Game(MAIN_APP)->GetGameControllerAs<Cascade::GameController>()
-                   : nullptr;
-        return game && game->IsStarted() && game->GetSlotsMachineController() &&
-               game->GetSlotsMachineController()->IsBoardBuilt();
-    })) << TraceText();
-    Cascade::SlotsMachineController& machine = *game->GetSlotsMachineController();
+    Cascade::SlotsMachineController* machine = nullptr;
+};
+
+TEST_F(CascadeMoney, APlayWhoseAnswerIsLostIsFollowedByTheBalancesTheServerHolds)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
     LoseTheNextAnswer(Faults(), "backend_7", "play");
-    ran = Run("tap " + hud + "Panel_Bottom/Panel_ButtonSpin/Button_StartSpin\n");
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    ASSERT_TRUE(machine.IsSpinning());
-    const std::int64_t booked = 5000 - machine.TotalBet();
-    EXPECT_TRUE(FramesUntil([&] { return game->GetPlayerMoney().Money() == static_cast<double>(booked); }, 3600))
-        << game->GetPlayerMoney().Money() << "\n"
-        << TraceText();
-    EXPECT_EQ(StoredBalances(ADA).first, booked) << "the stand-in booked the stake";
-    ran = Run("expect-text-at " + hud + balanceLabel + " " + std::to_string(booked) + "\n");
-    EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage();
-    // The watchdog ends the spin with the local losing result, at the server's balance.
-    ASSERT_TRUE(FramesUntil([&] { return !machine.IsSpinning() && machine.EndedSpinning(); }, 3600)) << TraceText();
-    EXPECT_DOUBLE_EQ(game->GetPlayerMoney().Money(), static_cast<double>(booked));
+    PlayAndExpectTheServersBalance();
+}
+
+TEST_F(CascadeMoney, APlayBookedWithoutAUsableAnswerIsFollowedByTheBalancesTheServerHolds)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    using Standin::FaultKind;
+    const SpoiltAnswer answers[] = {
+        {"a balance beyond 64-bit entries", FaultKind::ReplaceAnswer,
+         R"({"status":true,"balance":9.3e18,"win_balance":0})"},
+        {"an answer that is not JSON", FaultKind::ReplaceAnswer, "<html><body>Bad gateway</body></html>"},
+        {"an answer refusing the play", FaultKind::ReplaceAnswer, R"({"status":false})"},
+    };
+    for (const SpoiltAnswer& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        SpoilTheNextAnswer(Faults(), "backend_7", "play", answer.kind, answer.body);
+        PlayAndExpectTheServersBalance();
+    }
 }
 
 // Signs in while the user record is answered as `fault` once: the lobby says so, shows no

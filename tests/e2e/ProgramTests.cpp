@@ -24,12 +24,10 @@ struct Outcome {
     std::string output;
 };
 
-// Runs the program with `arguments` (shell words) and `environment` ("NAME='value' ..."),
-// standard error joined to the output.
-Outcome RunProgram(const std::string& arguments, const std::string& environment = "")
+// Runs a shell command, standard error joined to the output.
+Outcome RunCommand(const std::string& command)
 {
     Outcome outcome;
-    const std::string command = environment + " '" + CASINO_PROGRAM + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return outcome;
     char buffer[4096];
@@ -38,6 +36,12 @@ Outcome RunProgram(const std::string& arguments, const std::string& environment 
     const int status = ::pclose(pipe);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
+}
+
+// Runs the program with `arguments` (shell words) and `environment` ("NAME='value' ...").
+Outcome RunProgram(const std::string& arguments, const std::string& environment = "")
+{
+    return RunCommand(environment + " '" + CASINO_PROGRAM + "' " + arguments + " 2>&1");
 }
 
 class ProgramTest : public StandinSessionTest {
@@ -287,5 +291,46 @@ TEST_F(ProgramTest, WithoutItsMediaModuleTheProgramSaysSoAndGoesOnWithoutDrawing
         EXPECT_NE(failed.output.find("cannot draw: " + c.says), std::string::npos) << failed.output;
         EXPECT_EQ(failed.output.find("unreached"), std::string::npos) << failed.output;
         EXPECT_FALSE(std::filesystem::exists(shot));
+    }
+}
+
+TEST_F(ProgramTest, AStartThroughPathFromAFolderHoldingAForeignModuleNeverLoadsIt)
+{
+    // The folder the player starts from holds a file of the program's name and a stranger's
+    // module of the media module's name.
+    const std::filesystem::path here = files.Path() / "downloads";
+    std::filesystem::create_directories(here);
+    std::ofstream(here / "casino") << "not the program";
+    std::filesystem::copy_file(CASINO_FOREIGN_MODULE, here / "casino_media.so");
+    const std::filesystem::path marker = files.Path() / "foreign-module-ran";
+    const std::filesystem::path script = files.Path() / "shot.script";
+    const std::filesystem::path shot = files.Path() / "shot.png";
+    std::ofstream(script) << "wait-page LoginPage within 5\nscreenshot " << shot.string() << "\n";
+    const char* path = std::getenv("PATH");
+    const std::string searched =
+        std::filesystem::path(CASINO_PROGRAM).parent_path().string() + ":" + (path ? path : "");
+
+    struct Case {
+        const char* name;
+        std::string environment;
+        bool draws;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the module beside the program", "", true, ""},
+        {"a module named by a relative path", "CASINO_MEDIA_MODULE=casino_media.so", false,
+         "CASINO_MEDIA_MODULE names casino_media.so, which is no absolute path"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(shot);
+        const Outcome run =
+            RunCommand("cd '" + here.string() + "' && env PATH='" + searched + "' FOREIGN_MODULE_MARKER='" +
+                       marker.string() + "' " + c.environment + " casino --settings '" + settingsFile +
+                       "' --data-dir '" + data.Path().string() + "' --script '" + script.string() + "' 2>&1");
+        EXPECT_FALSE(std::filesystem::exists(marker)) << run.output;
+        EXPECT_EQ(run.status, c.draws ? 0 : 1) << run.output;
+        EXPECT_EQ(std::filesystem::exists(shot), c.draws) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     }
 }

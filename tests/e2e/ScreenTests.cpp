@@ -17,6 +17,10 @@
 #include "engine/ui/UiSystem.h"
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/SlotsMachineController.h"
+#include "games/keno/framework/GamePlayController.h"
+#include "games/keno/framework/KenoGame.h"
+#include "games/keno/framework/KenoPages.h"
+#include "tools/standin/KenoBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -236,4 +240,57 @@ TEST_F(ScreenTest, WumbriHastelsBoardAfterASpinLooksAsItDid)
     ran = Run("wait 4\n");
     ASSERT_TRUE(ran.Ok());
     ExpectScreen("wumbrihastel-board");
+}
+
+TEST_F(ScreenTest, DrevixPaluvosReelsWithAWinningLineLookAsTheyDid)
+{
+    Slots::GameController* game = EnterGame("drevix_paluvo", "2", "Tarvolim.DrevixPaluvo.MainApp");
+    ASSERT_NE(game, nullptr);
+    Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    // Three of symbol 4 on the stop line of reels 0 to 2: the middle line pays.
+    Standin::ScriptedSpin spin;
+    spin.stops = {14, 15, 14, 0, 0};
+    standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_2"].push_back(spin); });
+    auto ran = Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
+    EXPECT_GT(earned.back(), 0);
+    ran = Run("wait 1\n");
+    ASSERT_TRUE(ran.Ok());
+    ExpectScreen("drevixpaluvo-win");
+}
+
+// Keno after a round: the picked numbers, the twenty drawn balls and the hits among them.
+TEST_F(ScreenTest, KenoAfterADrawLooksAsItDid)
+{
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(TapTile("Keno").Ok()) << TraceText();
+    Tarvolim::Keno::KenoGame* game = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        Shell::MainApp* app = Game("Tarvolim.Keno.MainApp");
+        game = app ? app->GetGameControllerAs<Tarvolim::Keno::KenoGame>() : nullptr;
+        return game && game->Controller();
+    })) << TraceText();
+    ExpectScreen("keno-start");
+    const std::string main = game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path();
+    ASSERT_TRUE(Run("tap " + main + "/Button_Girl\n").Ok()) << TraceText();
+    const std::string page = game->Page()->Self()->Path();
+    for (int n : {5, 15, 25, 35, 44, 61})
+        ASSERT_TRUE(Run("tap " + page + "/Panel_Game/Panel_Numbers/Cell_" + std::to_string(n) + "\n").Ok());
+    std::vector<int> balls = {5, 15, 70};
+    for (int n = 1; balls.size() < 20; n += 4)
+        if (std::find(balls.begin(), balls.end(), n) == balls.end()) balls.push_back(n);
+    standin.server->State().With([&](Standin::StateData& d) {
+        d.scriptedKenoRounds["keno"].push_back({balls, {70}, {}, std::nullopt});
+    });
+    ASSERT_TRUE(Run("tap " + page + "/Panel_Down/Button_Play\n").Ok());
+    Tarvolim::Keno::GamePlayController& controller = *game->Controller();
+    ASSERT_TRUE(FramesUntil([&] { return controller.Balls().size() == 20u; }, 3600)) << TraceText();
+    ran = Run("wait 1\n");
+    ASSERT_TRUE(ran.Ok());
+    ExpectScreen("keno-draw");
 }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <set>
 #include <span>
 #include <unistd.h>
 
@@ -51,6 +52,7 @@ public:
         HeardFrame frame{_written, stereo.size() / 2, {}};
         for (const Engine::AudioSource* source : _mixer.Sources()) {
             if (source->IsPlaying() && source->Clip()) {
+                NoteSteps(*source->Clip());
                 frame.voices.push_back(
                     {source->Clip()->Name(), source->Time(), source->Clip()->Length(), source->EffectiveVolume()});
             }
@@ -60,8 +62,23 @@ public:
         _device->Write(stereo);
     }
 
+    // The largest step between two neighbouring samples inside any one clip heard.
+    float LargestClipStep() const { return _largestClipStep; }
+
 private:
+    void NoteSteps(const Engine::AudioClip& clip)
+    {
+        const Engine::AudioSamples* pcm = clip.Samples();
+        if (!pcm || !_measured.insert(&clip).second) return;
+        const auto channels = static_cast<std::size_t>(pcm->channels);
+        for (std::size_t i = channels; i < pcm->samples.size(); ++i) {
+            _largestClipStep = std::max(_largestClipStep, std::fabs(pcm->samples[i] - pcm->samples[i - channels]));
+        }
+    }
+
     std::unique_ptr<Engine::IAudioOutput> _device;
+    std::set<const Engine::AudioClip*> _measured;
+    float _largestClipStep = 0.0f;
     const Engine::AudioMixer& _mixer;
     std::vector<HeardFrame>& _frames;
     std::size_t _written = 0;
@@ -90,11 +107,14 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
     machine.OnSpinDone.Add([&](double) { ++spins; });
 
     std::vector<HeardFrame> heard;
+    float largestClipStep = 0.0f;
     {
         auto device = Engine::OpenAudioDevice();
         ASSERT_TRUE(device.Ok()) << device.ErrorMessage();
         Engine::AudioMixer& mixer = session->GetEngine().Audio();
-        mixer.SetOutput(std::make_unique<RecordingOutput>(std::move(device).Value(), mixer, heard));
+        auto recording = std::make_unique<RecordingOutput>(std::move(device).Value(), mixer, heard);
+        const RecordingOutput& recorder = *recording;
+        mixer.SetOutput(std::move(recording));
 
         // A bet button clicks; the spin button clicks and sets the reels going; then the
         // settings menu's sound button mutes the game and a second spin is silent.
@@ -110,6 +130,7 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
         ASSERT_TRUE(FramesUntil([&] { return spins == 2; })) << TraceText();
         ran = Run("wait 1\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage();
+        largestClipStep = recorder.LargestClipStep();
         // The device goes with the output: it writes what is left and closes.
         mixer.SetOutput(nullptr);
     }
@@ -150,11 +171,14 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
     };
 
     int clickFrames = 0, spinFrames = 0, mutedFrames = 0;
+    // What sounded in the frame before falls over the mixer's ramp.
+    const auto fall = static_cast<std::size_t>(Engine::AudioMixer::RAMP_SECONDS * rate) + 1;
     for (const HeardFrame& frame : heard) {
         const std::vector<float> samples = left(frame);
         if (!sounds(frame)) {
-            // Nothing plays, or all that plays is muted: silence, to the last sample.
-            for (std::size_t i = 0; i < samples.size(); ++i) {
+            // Nothing plays, or all that plays is muted: silence, to the last sample, once
+            // what sounded before has fallen.
+            for (std::size_t i = fall; i < samples.size(); ++i) {
                 ASSERT_EQ(samples[i], 0.0f) << "at output frame " << frame.first + i;
             }
             const bool muted = std::any_of(frame.voices.begin(), frame.voices.end(), generated);
@@ -178,6 +202,16 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
     EXPECT_GT(clickFrames, 10);
     EXPECT_GT(spinFrames, 10);
     EXPECT_GT(mutedFrames, 30) << "the muted spin was not played at all";
+    // Overlapping clips never reach full scale, and nothing starts, stops or is muted with a
+    // click: no step is larger than the largest inside any one clip.
+    ASSERT_GT(largestClipStep, 0.0f);
+    float loudest = 0.0f, largestStep = 0.0f;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        loudest = std::max(loudest, std::fabs(written[i]));
+        if (i >= 2) largestStep = std::max(largestStep, std::fabs(written[i] - written[i - 2]));
+    }
+    EXPECT_LE(loudest, Engine::AudioMixer::LIMITER_CEILING);
+    EXPECT_LE(largestStep, largestClipStep * 1.005f);
     // After the last frame, silence.
     for (std::size_t i = (lead + stream) * 2; i < written.size(); ++i) {
         ASSERT_EQ(written[i], 0.0f) << "past the end at " << i;

@@ -11,6 +11,7 @@ const char* FaultKindName(FaultKind kind)
     case FaultKind::DropConnection: return "drop";
     case FaultKind::RejectToken: return "rejectToken";
     case FaultKind::LoseAnswer: return "lose";
+    case FaultKind::ReplaceAnswer: return "replace";
     }
     return "?";
 }
@@ -18,7 +19,7 @@ const char* FaultKindName(FaultKind kind)
 std::optional<FaultKind> ParseFaultKind(const std::string& name)
 {
     for (FaultKind k : {FaultKind::Delay, FaultKind::HttpStatus, FaultKind::MalformedBody, FaultKind::DropConnection,
-                        FaultKind::RejectToken, FaultKind::LoseAnswer}) {
+                        FaultKind::RejectToken, FaultKind::LoseAnswer, FaultKind::ReplaceAnswer}) {
         if (name == FaultKindName(k)) return k;
     }
     return std::nullopt;

@@ -197,6 +197,11 @@ private:
                 res.body.clear();
                 res.set_chunked_content_provider(JSON_TYPE, [](std::size_t, httplib::DataSink&) { return false; });
                 return;
+            case FaultKind::ReplaceAnswer:
+                handler(req, res, ctx);
+                res.status = 200;
+                res.set_content(fault->body, JSON_TYPE);
+                return;
             }
         }
         handler(req, res, ctx);
@@ -559,7 +564,8 @@ private:
             if (!body) return ReplyResult(res, 400, false, "a JSON object is required");
             const auto kind = ParseFaultKind(body->value("kind", std::string()));
             if (!kind)
-                return ReplyResult(res, 400, false, "kind must be delay, status, malformed, drop, rejectToken or lose");
+                return ReplyResult(res, 400, false,
+                                   "kind must be delay, status, malformed, drop, rejectToken, lose or replace");
             Fault f;
             f.kind = *kind;
             f.path = body->value("path", std::string());

@@ -21,8 +21,13 @@ namespace {
 std::mutex g_logMutex;
 
 // Binds to 127.0.0.1 only; port 0 picks a free one. Answers the port, or -1.
+// Binds to 127.0.0.1. A connection carries as many requests as a production web server lets
+// it (the library's own default closes it after five).
+constexpr std::size_t REQUESTS_PER_CONNECTION = 1000;
+
 int Bind(httplib::Server& server, int port)
 {
+    server.set_keep_alive_max_count(REQUESTS_PER_CONNECTION);
     if (port == 0) return server.bind_to_any_port("127.0.0.1");
     return server.bind_to_port("127.0.0.1", port) ? port : -1;
 }

@@ -9,8 +9,13 @@
 #include "engine/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <numbers>
 #include <memory>
 #include <vector>
 
@@ -23,8 +28,8 @@ constexpr int RATE = 1000;
 // Keeps every stereo sample the mixer writes.
 class CaptureOutput : public IAudioOutput {
 public:
-    explicit CaptureOutput(std::vector<float>& written) : _written(written) {}
-    int SampleRate() const override { return RATE; }
+    explicit CaptureOutput(std::vector<float>& written, int rate = RATE) : _written(written), _rate(rate) {}
+    int SampleRate() const override { return _rate; }
     void Write(std::span<const float> stereo) override
     {
         _written.insert(_written.end(), stereo.begin(), stereo.end());
@@ -32,6 +37,7 @@ public:
 
 private:
     std::vector<float>& _written;
+    int _rate;
 };
 
 // A mono clip whose every sample is `level`, `seconds` long at the output's rate.
@@ -94,7 +100,8 @@ TEST_F(OutputFixture, APlayingClipIsHeardFromItsPositionInBothChannelsUntilItsEn
     EXPECT_FLOAT_EQ(Left(100), 0.0f); // the clip's first sample
     EXPECT_NEAR(Left(150), 0.050f, 1e-6f);
     EXPECT_FLOAT_EQ(written[150 * 2 + 1], Left(150)); // a mono clip sounds in both channels
-    EXPECT_NEAR(Left(599), 0.499f, 1e-6f);            // the clip's last sample
+    EXPECT_NEAR(Left(595), 0.495f, 1e-6f);            // as it was made up to its last ramp,
+    EXPECT_LT(Left(599), 0.499f * 0.2f);              // then it falls over 5 ms to its end
     EXPECT_EQ(Left(600), 0.0f);                       // it ended at its length
     EXPECT_FALSE(source.IsPlaying());
 }
@@ -119,7 +126,7 @@ TEST_F(OutputFixture, LoopPitchVolumeMuteAndPauseShapeWhatIsHeard)
          false,
          false,
          1.0f,
-         {{0, 0.0f}, {250, 0.25f}, {499, 0.499f}, {500, 0.0f}}},
+         {{0, 0.0f}, {250, 0.25f}, {495, 0.495f}, {500, 0.0f}}},
         {"double pitch runs twice as fast and ends sooner",
          2.0f,
          false,
@@ -127,7 +134,7 @@ TEST_F(OutputFixture, LoopPitchVolumeMuteAndPauseShapeWhatIsHeard)
          false,
          false,
          1.0f,
-         {{100, 0.2f}, {249, 0.498f}, {250, 0.0f}}},
+         {{100, 0.2f}, {245, 0.49f}, {250, 0.0f}}},
         {"half pitch interpolates between samples",
          0.5f,
          false,
@@ -180,13 +187,13 @@ TEST_F(OutputFixture, OneShotsSoundOverTheMainClipAtTheirVolumeScale)
 
 TEST_F(OutputFixture, VolumeFadesAreHeardFrameByFrame)
 {
-    AudioSource& source = Source(Level(1.0f, 2.0f));
+    AudioSource& source = Source(Level(0.5f, 2.0f));
     source.Play();
     DOFade(engine.Tweens(), source, 0.0f, 1.0f).SetEase(Ease::Linear);
     engine.StepFrames(12, 0.1f);
     // Tweens run before the mixer: each frame sounds at the volume the fade reached in it.
-    EXPECT_NEAR(Left(50), 0.9f, 1e-4f);
-    EXPECT_NEAR(Left(550), 0.4f, 1e-4f);
+    EXPECT_NEAR(Left(50), 0.45f, 1e-4f);
+    EXPECT_NEAR(Left(550), 0.2f, 1e-4f);
     EXPECT_NEAR(Left(950), 0.0f, 1e-4f);
     EXPECT_EQ(Left(1150), 0.0f);
 }
@@ -195,10 +202,10 @@ TEST_F(OutputFixture, PastTheVoiceLimitTheLowestPrioritiesAreNotHeard)
 {
     std::vector<AudioSource*> sources;
     for (std::size_t i = 0; i < AudioMixer::MAX_VOICES; ++i) {
-        sources.push_back(&Source(Level(0.01f, 1.0f)));
+        sources.push_back(&Source(Level(0.005f, 1.0f)));
         sources.back()->SetPriority(128);
     }
-    AudioSource& important = Source(Level(0.5f, 1.0f));
+    AudioSource& important = Source(Level(0.3f, 1.0f));
     important.SetPriority(0);
     for (AudioSource* source : sources) {
         source->Play();
@@ -206,7 +213,7 @@ TEST_F(OutputFixture, PastTheVoiceLimitTheLowestPrioritiesAreNotHeard)
     important.Play();
     engine.Step(0.1f);
     // The important one takes the place of the last-registered priority-128 voice.
-    EXPECT_NEAR(Left(50), 0.5f + 0.01f * static_cast<float>(AudioMixer::MAX_VOICES - 1), 1e-5f);
+    EXPECT_NEAR(Left(50), 0.3f + 0.005f * static_cast<float>(AudioMixer::MAX_VOICES - 1), 1e-5f);
     EXPECT_TRUE(sources.back()->IsPlaying());
 }
 
@@ -279,4 +286,389 @@ TEST(AudioDecode, AClipThatDoesNotDecodeIsSilentAndSaysSoOnce)
     for (const float sample : written) {
         ASSERT_EQ(sample, 0.0f);
     }
+}
+
+namespace {
+
+constexpr int DEVICE_RATE = 44100;
+
+// A 440 Hz tone of `peak` at the device's rate whose first sample is 0.6 of its peak (a sound
+// that does not start from silence), `frames` long.
+AudioClipPtr Tone(float peak, std::size_t frames, const char* name = "tone")
+{
+    AudioSamples samples{DEVICE_RATE, 1, std::vector<float>(frames)};
+    const double start = std::asin(0.6);
+    for (std::size_t i = 0; i < frames; ++i) {
+        samples.samples[i] = static_cast<float>(
+            peak * std::sin(start + 2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / DEVICE_RATE));
+    }
+    return std::make_shared<AudioClip>(name, std::move(samples));
+}
+
+// The largest step between two neighbouring samples of the clip itself.
+float LargestStep(const AudioClip& clip)
+{
+    const std::vector<float>& x = clip.Samples()->samples;
+    float largest = 0.0f;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        largest = std::max(largest, std::fabs(x[i] - x[i - 1]));
+    }
+    return largest;
+}
+
+} // namespace
+
+TEST(AudioLimiter, LeavesSamplesUpToTheKneeAndBendsLouderOnesSmoothlyBelowTheCeiling)
+{
+    const float knee = AudioMixer::LIMITER_KNEE;
+    const float ceiling = AudioMixer::LIMITER_CEILING;
+    ASSERT_LT(ceiling, 1.0f);
+    struct Case {
+        float in;
+        float out; // NAN: only bounded
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f}, {0.25f, 0.25f}, {knee, knee},        {-knee, -knee},        {-0.3f, -0.3f},
+        {0.75f, NAN}, {1.0f, NAN},    {-1.0f, NAN},        {2.0f, NAN},           {32.0f, NAN},
+        {1e30f, NAN}, {3e38f, NAN},   {INFINITY, ceiling}, {-INFINITY, -ceiling}, {NAN, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        const float out = AudioMixer::Limit(c.in);
+        if (!std::isnan(c.out)) {
+            EXPECT_EQ(out, c.out);
+            continue;
+        }
+        EXPECT_GT(std::fabs(out), knee);
+        EXPECT_LE(std::fabs(out), ceiling);
+        EXPECT_LT(std::fabs(out), std::fabs(c.in));
+        EXPECT_EQ(std::signbit(out), std::signbit(c.in));
+    }
+    // Rising all the way and never steeper than 1, so that it makes no step larger.
+    float previous = AudioMixer::Limit(0.0f);
+    for (int i = 1; i <= 4000; ++i) {
+        const float x = static_cast<float>(i) / 1000.0f;
+        const float y = AudioMixer::Limit(x);
+        ASSERT_GE(y, previous) << x;
+        ASSERT_LE(y - previous, 0.001f + 1e-6f) << x;
+        previous = y;
+    }
+}
+
+TEST(AudioMix, OverlappingClipsNeverReachFullScaleWhileALoneClipSoundsAsItWasMade)
+{
+    // Music and eight overlapping reel stops, every clip made at -6 dBFS.
+    Runtime engine;
+    std::vector<float> out;
+    engine.Audio().SetOutput(std::make_unique<CaptureOutput>(out, DEVICE_RATE));
+    Scene& scene = engine.Scenes().CreateScene("T");
+    AudioSource& music = scene.CreateRoot("Music").AddComponent<AudioSource>();
+    music.SetPlayOnAwake(false);
+    music.SetClip(Tone(0.5f, DEVICE_RATE, "music"));
+    music.SetLoop(true);
+    music.Play();
+    AudioSource& reels = scene.CreateRoot("Reels").AddComponent<AudioSource>();
+    const AudioClipPtr stop = Tone(0.5f, DEVICE_RATE / 4, "stop");
+    for (int reel = 0; reel < 8; ++reel) {
+        reels.PlayOneShot(stop);
+        engine.Step(0.01f);
+    }
+    engine.StepFrames(20, 0.01f);
+    const float loudest =
+        *std::max_element(out.begin(), out.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_GT(std::fabs(loudest), AudioMixer::LIMITER_KNEE) << "the clips did not overlap";
+    EXPECT_LE(std::fabs(loudest), AudioMixer::LIMITER_CEILING);
+
+    // The same clip alone, once it has risen: sample for sample as it was made (to the float
+    // rounding of its place).
+    Runtime alone;
+    std::vector<float> heard;
+    alone.Audio().SetOutput(std::make_unique<CaptureOutput>(heard, DEVICE_RATE));
+    AudioSource& source = alone.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+    source.SetPlayOnAwake(false);
+    source.SetClip(stop);
+    source.Play();
+    alone.StepFrames(10, 0.01f);
+    const std::vector<float>& made = stop->Samples()->samples;
+    for (std::size_t i = 300; i < 4000; ++i) {
+        ASSERT_NEAR(heard[i * 2], made[i], 1e-6f) << "at frame " << i;
+    }
+}
+
+TEST(AudioMix, EveryStartStopAndCutIsRampedAndKeepsItsTime)
+{
+    // A tone plays from 0.1 s; at 0.2 s something happens to it. The output is checked for steps
+    // larger than the tone's own largest one, and for silence 5 ms after a stop.
+    struct Case {
+        const char* name;
+        std::function<void(AudioSource&, Runtime&, std::vector<AudioSource*>&)> act;
+        bool silentAfter; // nothing is heard from 5 ms after the act
+    };
+    const auto stop = [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) { s.Stop(); };
+    const Case cases[] = {
+        {"it only starts", [](AudioSource&, Runtime&, std::vector<AudioSource*>&) {}, false},
+        {"it stops", stop, true},
+        {"it pauses", [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) { s.Pause(); }, true},
+        {"it is muted", [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) { s.SetMute(true); }, true},
+        {"the listener pauses", [](AudioSource&, Runtime& e, std::vector<AudioSource*>&) { e.Audio().SetPaused(true); },
+         true},
+        {"its object is destroyed",
+         [](AudioSource& s, Runtime& e, std::vector<AudioSource*>&) {
+             e.Scenes().DestroyImmediate(s.GetSceneObject());
+         },
+         true},
+        {"its object is switched off",
+         [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) { s.GetSceneObject().SetActive(false); }, true},
+        {"another clip cuts it",
+         [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) {
+             s.SetClip(Tone(0.5f, DEVICE_RATE, "other"));
+             s.Play();
+         },
+         false},
+        {"it starts again", [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) { s.Play(); }, false},
+        {"its position jumps", [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) { s.SetTime(0.0123f); }, false},
+        {"its volume drops", [](AudioSource& s, Runtime&, std::vector<AudioSource*>&) { s.SetVolume(0.2f); }, false},
+        {"the listener volume drops",
+         [](AudioSource&, Runtime& e, std::vector<AudioSource*>&) { e.Audio().SetVolume(0.1f); }, false},
+        {"sounds of a higher priority push it out",
+         [](AudioSource&, Runtime&, std::vector<AudioSource*>& others) {
+             for (AudioSource* other : others) other->Play();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime engine;
+        std::vector<float> out;
+        engine.Audio().SetOutput(std::make_unique<CaptureOutput>(out, DEVICE_RATE));
+        Scene& scene = engine.Scenes().CreateScene("T");
+        const AudioClipPtr tone = Tone(0.5f, DEVICE_RATE / 2 + 25);
+        AudioSource& source = scene.CreateRoot("S").AddComponent<AudioSource>();
+        source.SetPlayOnAwake(false);
+        source.SetClip(tone);
+        std::vector<AudioSource*> others;
+        for (std::size_t i = 0; i < AudioMixer::MAX_VOICES; ++i) {
+            AudioSource& other = scene.CreateRoot("Other").AddComponent<AudioSource>();
+            other.SetPlayOnAwake(false);
+            other.SetClip(Tone(0.0f, DEVICE_RATE, "silence"));
+            other.SetPriority(0);
+            others.push_back(&other);
+        }
+        engine.Step(0.1f);
+        source.Play();
+        engine.Step(0.1f);
+        c.act(source, engine, others);
+        engine.StepFrames(6, 0.1f); // past the tone's end, 0.5 s and a quarter wave after its start
+        ASSERT_EQ(out.size(), 2u * DEVICE_RATE * 8 / 10);
+
+        EXPECT_EQ(out[4409 * 2], 0.0f);
+        EXPECT_NE(out[4410 * 2], 0.0f) << "the tone is heard from its first frame";
+        const float allowed = LargestStep(*tone) * 1.005f;
+        for (std::size_t i = 1; i < out.size() / 2; ++i) {
+            ASSERT_LE(std::fabs(out[i * 2] - out[(i - 1) * 2]), allowed) << "a click at frame " << i;
+        }
+        if (c.silentAfter) {
+            for (std::size_t i = 8820 + 221; i < out.size() / 2; ++i) {
+                ASSERT_EQ(out[i * 2], 0.0f) << "still heard at frame " << i;
+            }
+            EXPECT_NE(out[8820 * 2 + 100], 0.0f) << "it fell at once";
+        }
+    }
+}
+
+namespace {
+
+// A 16-bit mono WAV at 8000 Hz of `frames` frames, its header then changed by `change`.
+std::vector<std::uint8_t> Wav(std::size_t frames, const std::function<void(std::vector<std::uint8_t>&)>& change = {})
+{
+    std::vector<std::uint8_t> file = EncodeWav(AudioSamples{8000, 1, std::vector<float>(frames, 0.25f)});
+    if (change) change(file);
+    return file;
+}
+
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A mono Ogg Vorbis stream at 8000 Hz of `seconds` of quiet noise (noise, so that it spans
+// many pages).
+std::vector<std::uint8_t> Ogg(float seconds)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    EXPECT_EQ(vorbis_encode_init_vbr(&info, 1, 8000, 0.1f), 0);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    std::vector<std::uint8_t> out;
+    ogg_page page;
+    const auto write = [&] {
+        out.insert(out.end(), page.header, page.header + page.header_len);
+        out.insert(out.end(), page.body, page.body + page.body_len);
+    };
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
+    while (ogg_stream_flush(&stream, &page) != 0) write();
+    std::uint32_t noise = 1;
+    const auto total = static_cast<int>(seconds * 8000);
+    for (int done = 0; done <= total;) {
+        const int count = std::min(1024, total - done);
+        if (count > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, count);
+            for (int i = 0; i < count; ++i) {
+                noise = noise * 1664525u + 1013904223u;
+                buffer[0][i] = static_cast<float>(noise >> 8) / 16777216.0f * 0.2f - 0.1f;
+            }
+        }
+        vorbis_analysis_wrote(&dsp, count); // 0: the end of the stream
+        done += count > 0 ? count : 1;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) write();
+            }
+        }
+    }
+    while (ogg_stream_flush(&stream, &page) != 0) write();
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+} // namespace
+
+TEST(AudioDecode, AWavsLengthIsWhatItsFileHoldsWhateverItsHeaderSays)
+{
+    // The header: format at 20, channels at 22, rate at 24, byte rate at 28, bits at 34, data
+    // size at 40; 100 frames of 2 bytes follow.
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> change;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"as written", {}, 100.0f / 8000.0f},
+        {"a data size past the end of the file", [](auto& b) { Put32(b, 40, 0xFFFFFFF0u); }, 100.0f / 8000.0f},
+        {"a byte rate of 1", [](auto& b) { Put32(b, 28, 1); }, 100.0f / 8000.0f},
+        {"a byte rate of 0", [](auto& b) { Put32(b, 28, 0); }, 100.0f / 8000.0f},
+        {"half a frame at the end", [](auto& b) { b.push_back(0); }, 100.0f / 8000.0f},
+        {"a data size of 20 bytes", [](auto& b) { Put32(b, 40, 20); }, 10.0f / 8000.0f},
+        {"no channels", [](auto& b) { b[22] = 0; }, 0.0f},
+        {"a format that does not decode", [](auto& b) { b[20] = 2; }, 0.0f},
+        {"a rate of 0", [](auto& b) { Put32(b, 24, 0); }, 0.0f},
+        {"the data cut off after its header", [](auto& b) { b.resize(44); }, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> file = Wav(100, c.change);
+        EXPECT_FLOAT_EQ(EncodedAudioLength(file), c.seconds);
+        // What decodes is as long.
+        auto decoded = DecodeAudio(file);
+        const float heard = decoded.Ok() ? static_cast<float>(decoded->Frames()) / 8000.0f : 0.0f;
+        EXPECT_FLOAT_EQ(heard, c.seconds);
+    }
+
+    // A one-shot of a clip whose header claimed a long time leaves when its sound is over.
+    Runtime engine;
+    const std::vector<std::uint8_t> claimsMore = Wav(100, [](auto& b) {
+        Put32(b, 40, 0xFFFFFFF0u);
+        Put32(b, 28, 1);
+    });
+    AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+    source.PlayOneShot(std::make_shared<AudioClip>("claims", EncodedAudioLength(claimsMore), claimsMore));
+    EXPECT_EQ(source.OneShotCount(), 1u);
+    engine.StepFrames(2, 0.01f);
+    EXPECT_EQ(source.OneShotCount(), 0u);
+}
+
+TEST(AudioDecode, DecodingStopsAtItsLimitInWholeFramesAndSaysItCut)
+{
+    const std::vector<std::uint8_t> stereo = EncodeWav(AudioSamples{8000, 2, std::vector<float>(200, 0.5f)});
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        std::size_t samples;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"room for all", 1000, 200, false},
+        {"room for exactly all", 200, 200, false},
+        {"room for half", 100, 100, true},
+        {"half a frame is no frame", 3, 2, true},
+        {"no room", 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool cut = !c.cut;
+        auto decoded = DecodeAudio(stereo, c.limit, &cut);
+        ASSERT_TRUE(decoded.Ok()) << decoded.ErrorMessage();
+        EXPECT_EQ(decoded->samples.size(), c.samples);
+        EXPECT_EQ(cut, c.cut);
+    }
+
+    // An Ogg Vorbis stream of 10 s with a page missing in its second half: decoding one second
+    // of it stops before it reaches the gap.
+    std::vector<std::uint8_t> ogg = Ogg(10.0f);
+    EXPECT_NEAR(EncodedAudioLength(ogg), 10.0f, 0.01f);
+    std::vector<std::size_t> pages; // where each page begins
+    for (std::size_t at = 0; at + 27 <= ogg.size();) {
+        ASSERT_EQ(std::memcmp(&ogg[at], "OggS", 4), 0);
+        pages.push_back(at);
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < ogg[at + 26]; ++i) body += ogg[at + 27 + i];
+        at += 27 + ogg[at + 26] + body;
+    }
+    ASSERT_GT(pages.size(), 8u);
+    const std::size_t gone = pages[pages.size() * 2 / 3];
+    const std::size_t next = pages[pages.size() * 2 / 3 + 1];
+    ogg.erase(ogg.begin() + static_cast<std::ptrdiff_t>(gone), ogg.begin() + static_cast<std::ptrdiff_t>(next));
+    bool cut = false;
+    auto second = DecodeAudio(ogg, 8000, &cut);
+    ASSERT_TRUE(second.Ok()) << second.ErrorMessage();
+    EXPECT_EQ(second->samples.size(), 8000u);
+    EXPECT_TRUE(cut);
+    auto whole = DecodeAudio(ogg);
+    EXPECT_FALSE(whole.Ok()) << "the damage does not show when the whole stream is read";
+}
+
+TEST(AudioClip, TheClipsOfABundleHoldNoMoreDecodedSoundThanItsBudget)
+{
+    const auto budget = std::make_shared<SoundBudget>(150);
+    const std::vector<std::uint8_t> file = Wav(100);
+    LogCapture log;
+    auto first = std::make_shared<AudioClip>("first", 1.0f, file, budget);
+    auto second = std::make_shared<AudioClip>("second", 1.0f, file, budget);
+    auto third = std::make_shared<AudioClip>("third", 1.0f, file, budget);
+    ASSERT_NE(first->Samples(), nullptr);
+    EXPECT_EQ(first->Samples()->samples.size(), 100u);
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << log.Text();
+    ASSERT_NE(second->Samples(), nullptr);
+    EXPECT_EQ(second->Samples()->samples.size(), 50u) << "cut at what is left";
+    EXPECT_TRUE(log.Contains("second", LogLevel::Warning)) << log.Text();
+    EXPECT_EQ(third->Samples(), nullptr) << "nothing left";
+    EXPECT_TRUE(log.Contains("third", LogLevel::Error)) << log.Text();
+    EXPECT_EQ(budget->Held(), 150u);
+    // A clip that goes gives its share back.
+    first.reset();
+    EXPECT_EQ(budget->Held(), 50u);
+    auto fourth = std::make_shared<AudioClip>("fourth", 1.0f, file, budget);
+    ASSERT_NE(fourth->Samples(), nullptr);
+    EXPECT_EQ(fourth->Samples()->samples.size(), 100u);
+    // Without a budget only a clip's own limit counts.
+    EXPECT_EQ(AudioClip("free", 1.0f, file).Samples()->samples.size(), 100u);
 }

@@ -485,6 +485,45 @@ TEST_F(Frames, ImagesShowTheirSpritesPicturesAsTheirTypeLaysThemOut)
     }
 }
 
+// A tiled or sliced image far larger than the screen is cut to the screen before its tiles are
+// walked: a frame of a 5-px picture tiled over 200,000 px, or a rectangle past what a pixel
+// count holds, shows the same tiles where the screen is as a small one would.
+TEST_F(Frames, AHugeTiledOrSlicedImageIsCutToTheScreenBeforeItsTiles)
+{
+    const Rgb R{255, 0, 0}, G{0, 255, 0}, B{0, 0, 255}, W{255, 255, 255};
+    struct Case {
+        const char* what;
+        ImageType type;
+        float size;
+        std::vector<std::tuple<int, int, Rgb>> probes; // x, y from the screen's top left, colour
+    };
+    // Tiles lie on multiples of 5 both ways (the rectangle's edges are): each tile's top left
+    // two columns red above blue, the rest green above white. A sliced one shows its centre,
+    // white, stretched over the screen.
+    const std::vector<std::tuple<int, int, Rgb>> tiles{{0, 0, R},    {4, 4, W},    {2, 0, G},    {0, 2, B},
+                                                       {195, 95, R}, {199, 99, W}, {101, 52, B}, {103, 51, G}};
+    const Case cases[] = {
+        {"tiled, 200,000 px", ImageType::Tiled, 200000.0f, tiles},
+        {"tiled, 10^12 px", ImageType::Tiled, 1e12f, tiles},
+        {"sliced, 200,000 px", ImageType::Sliced, 200000.0f, {{0, 0, W}, {100, 50, W}, {199, 99, W}}},
+        {"sliced, 10^12 px", ImageType::Sliced, 1e12f, {{0, 0, W}, {100, 50, W}, {199, 99, W}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& canvas = Canvas("Canvas", 0);
+        Image& image = Box(canvas, "Floor", {0, 0}, {c.size, c.size}, {1, 1, 1, 1});
+        image.type = c.type;
+        std::shared_ptr<const SpriteImage> owner;
+        image.SetSprite(SpriteOf(owner, QuartersPng(5, 5), {5, 5}, {}, SpriteBorder{2, 2, 2, 2}));
+        const PixelImage frame = Draw();
+        for (const auto& [x, y, colour] : c.probes) {
+            EXPECT_EQ(At(frame, x, 99 - y), colour) << "at (" << x << ", " << y << ")";
+        }
+        Destroy(canvas);
+        engine.Step(0.0f);
+    }
+}
+
 TEST_F(Frames, SpriteRenderersTurnAndFlipTheirPicturesAboutTheirPivot)
 {
     MainCamera();
@@ -842,6 +881,55 @@ TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
     bundle.reset();
     frame = Draw();
     EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
+}
+
+// The hostile pictures that the picture decode fuzz program starts from: each is refused by
+// its own header before a decoder sees it, said once, and drawn as the tile that stands for it;
+// the small good ones beside them decode.
+TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsTile)
+{
+    const std::string seeds = "engine/draw/fuzz/seeds/fuzz_picture_decode/";
+    struct Case {
+        const char* file;
+        bool decodes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"png-chunk-claims-2g.png", false, "past the end of the file"},
+        {"png-60000-square.png", false, "60000 x 60000"},
+        {"jpeg-65500-square.jpg", false, "65500 x 65500"},
+        {"png-16384-square-zero.png", false, "16384 x 16384"},
+        {"small.png", true, ""},
+        {"small.jpg", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(seeds + c.file, std::ios::binary);
+        ASSERT_TRUE(in) << seeds + c.file;
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SceneObject& canvas = Canvas("Canvas", 0);
+        Image& image = Box(canvas, "Art", {0, 0}, {200, 100}, RED);
+        image.color = {1, 1, 1, 1};
+        std::shared_ptr<const SpriteImage> owner;
+        image.SetSprite(SpriteOf(owner, std::move(bytes), {16, 8}));
+        LogCapture log;
+        Draw();
+        const PixelImage frame = Draw();
+        EXPECT_EQ(log.Count(LogLevel::Error), c.decodes ? 0 : 1) << log.Text();
+        if (!c.decodes) {
+            EXPECT_TRUE(log.Contains(c.reason, LogLevel::Error)) << log.Text();
+            EXPECT_TRUE(log.Contains("quarters", LogLevel::Error)) << "the picture is named: " << log.Text();
+            // The tile of the sprite's name: a colour of its own with a darker border.
+            const Rgb fill = At(frame, 30, 50), border = At(frame, 0, 0);
+            EXPECT_EQ(At(frame, 170, 50), fill);
+            EXPECT_EQ(border, At(frame, 199, 99));
+            EXPECT_LT(border.r + border.g + border.b, fill.r + fill.g + fill.b);
+        } else {
+            EXPECT_NE(At(frame, 1, 50), At(frame, 198, 50)) << "the picture's own colours";
+        }
+        Destroy(canvas);
+        engine.Step(0.0f);
+    }
 }
 
 // When a bundle's pictures go (a game closed), the pictures of the texts that the next frame

@@ -1,10 +1,11 @@
 #pragma once
 
 // A loopback HTTP/1.1 server on raw sockets, for server behaviour that a library server does
-// not let a test script: it answers only the first request of each connection (keeping the
-// connection open, as keep-alive servers do) and closes a connection that carries a second
-// request without answering it, as a server whose idle connection died does. It counts the
-// requests it read.
+// not let a test script. By default it answers only the first request of each connection
+// (keeping the connection open, as keep-alive servers do) and closes a connection that carries
+// a second request without answering it, as a server whose idle connection died does; or it
+// closes each connection right after its answer, announcing nothing, as a server that ends
+// idle connections does. It counts the requests it read and the connections it accepted.
 
 #include "engine/net/tests/LoopbackListener.h"
 
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -26,7 +29,9 @@ namespace Engine::Testing {
 
 class DroppingServer {
 public:
-    DroppingServer()
+    enum class Drop { AtTheSecondRequest, AfterEachAnswer };
+
+    explicit DroppingServer(Drop drop = Drop::AtTheSecondRequest) : _drop(drop)
     {
         if (pipe(_wake) != 0) throw std::runtime_error("no pipe");
         _thread = std::thread([this] { Run(); });
@@ -56,6 +61,19 @@ public:
                                               [&](const std::string& s) { return s.starts_with(requestLine + " "); }));
     }
 
+    int Accepted() const
+    {
+        std::lock_guard lock(_mutex);
+        return _accepted;
+    }
+
+    // Waits (a bounded while) until the server has closed `count` connections itself.
+    bool WaitUntilClosed(int count)
+    {
+        std::unique_lock lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(10), [&] { return _closed >= count; });
+    }
+
 private:
     struct Connection {
         std::string buffer;
@@ -71,7 +89,11 @@ private:
             if (fds[0].revents) return;
             if (fds[1].revents & POLLIN) {
                 const int c = accept(_listener.Fd(), nullptr, nullptr);
-                if (c >= 0) _connections[c] = {};
+                if (c >= 0) {
+                    _connections[c] = {};
+                    std::lock_guard lock(_mutex);
+                    ++_accepted;
+                }
             }
             for (std::size_t i = 2; i < fds.size(); ++i) {
                 if (fds[i].revents) Read(fds[i].fd);
@@ -101,13 +123,25 @@ private:
             }
             c.buffer.erase(0, total);
             if (++c.requests > 1) {
-                close(fd);
-                _connections.erase(fd);
-                return;
+                return CloseByServer(fd);
             }
             const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
             send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+            if (_drop == Drop::AfterEachAnswer) {
+                return CloseByServer(fd);
+            }
         }
+    }
+
+    void CloseByServer(int fd)
+    {
+        close(fd);
+        _connections.erase(fd);
+        {
+            std::lock_guard lock(_mutex);
+            ++_closed;
+        }
+        _changed.notify_all();
     }
 
     static std::size_t ContentLength(std::string head)
@@ -117,11 +151,15 @@ private:
         return at == std::string::npos ? 0 : std::stoul(head.substr(at + 17));
     }
 
+    Drop _drop;
     LoopbackListener _listener;
     int _wake[2] = {-1, -1};
     std::map<int, Connection> _connections;
     mutable std::mutex _mutex;
+    std::condition_variable _changed;
     std::vector<std::string> _seen;
+    int _accepted = 0;
+    int _closed = 0;
     std::thread _thread;
 };
 

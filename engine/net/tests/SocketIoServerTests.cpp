@@ -608,6 +608,18 @@ TEST(SocketIoServer, RefusedAttemptsRetryWithGrowingDelays)
     }
 }
 
+// A manager of the default options, opened on `uri`, and what its socket reported.
+struct OpenedManager {
+    explicit OpenedManager(const std::string& uri) : manager(engine.Sockets(), uri)
+    {
+        notices.Attach(manager.DefaultSocket());
+        manager.Open();
+    }
+    Runtime engine;
+    SocketManager manager;
+    Notices notices;
+};
+
 // A server that opens sessions whose id needs escaping, then refuses every request of them:
 // each session ends before its namespace connects.
 TEST(SocketIoServer, SessionsThatNeverConnectGiveUpAfterTheTimeoutAndTheSessionIdIsEscaped)
@@ -636,11 +648,8 @@ TEST(SocketIoServer, SessionsThatNeverConnectGiveUpAfterTheTimeoutAndTheSessionI
     });
     server.Start();
 
-    Runtime engine;
-    SocketManager manager(engine.Sockets(), server.Url("/socket.io/"));
-    Notices notices;
-    notices.Attach(manager.DefaultSocket());
-    manager.Open();
+    OpenedManager opened(server.Url("/socket.io/"));
+    auto& [engine, manager, notices] = opened;
     const auto failed = [&] { return notices.Has("error"); };
     ASSERT_TRUE(StepUntil(engine, failed, 0.25f));
     EXPECT_GE(engine.GetTime().RealtimeSinceStartup(), 20.0);
@@ -658,6 +667,56 @@ TEST(SocketIoServer, SessionsThatNeverConnectGiveUpAfterTheTimeoutAndTheSessionI
     ASSERT_FALSE(sessionTargets.empty());
     EXPECT_NE(sessionTargets.front().find("&sid=a%2Bb%26c%3Dd%2Fe%20f"), std::string::npos) << sessionTargets.front();
     EXPECT_EQ(sessionIds.front(), sid);
+}
+
+// A server that opens sessions and keeps them alive (every poll answered at once with a noop
+// packet) but never connects the namespace: the connect deadline ends the session while it
+// lives, and no attempt follows.
+TEST(SocketIoServer, ALiveSessionWhoseNamespaceNeverConnectsGivesUpAfterTheTimeout)
+{
+    std::atomic<int> handshakes{0};
+    std::atomic<int> closePackets{0};
+    Testing::TestServer server;
+    server.server.Get("/socket.io/", [&](const httplib::Request& req, httplib::Response& res) {
+        const json open = {{"sid", "s1"}, {"upgrades", json::array()}, {"pingInterval", 25000}, {"pingTimeout", 5000}};
+        const std::string packet = req.has_param("sid")
+                                       ? SocketIoWire::EncodePacket(SocketIoWire::EnginePacketType::Noop)
+                                       : SocketIoWire::EncodePacket(SocketIoWire::EnginePacketType::Open, open.dump());
+        if (!req.has_param("sid")) ++handshakes;
+        res.set_content(SocketIoWire::EncodePayload({packet}), "text/plain");
+    });
+    server.server.Post("/socket.io/", [&](const httplib::Request& req, httplib::Response& res) {
+        if (req.body ==
+            SocketIoWire::EncodePayload({SocketIoWire::EncodePacket(SocketIoWire::EnginePacketType::Close)})) {
+            ++closePackets;
+        }
+        res.set_content("ok", "text/plain");
+    });
+    server.Start();
+
+    OpenedManager opened(server.Url("/socket.io/"));
+    auto& [engine, manager, notices] = opened;
+    ASSERT_TRUE(StepUntil(engine, [&] { return !manager.SessionId().empty(); }));
+    // Frames of a quarter second up to just before the limit, then past it.
+    while (engine.GetTime().RealtimeSinceStartup() < 19.5) {
+        engine.Sockets().WaitForActivity(20);
+        engine.Step(0.25f);
+    }
+    EXPECT_TRUE(notices.log.empty());
+    EXPECT_EQ(manager.SessionId(), "s1") << "the session lives";
+    ASSERT_TRUE(StepUntil(
+        engine, [&] { return notices.Has("error"); }, 0.25f));
+    EXPECT_LT(engine.GetTime().RealtimeSinceStartup(), 20.5);
+    EXPECT_EQ(notices.log, std::vector<std::string>{"error"});
+    EXPECT_TRUE(manager.SessionId().empty());
+    EXPECT_FALSE(manager.IsReconnecting());
+    for (int i = 0; i < 80; ++i) {
+        engine.Sockets().WaitForActivity(20);
+        engine.Step(0.5f);
+    }
+    EXPECT_EQ(handshakes.load(), 1) << "no attempt after giving up";
+    EXPECT_EQ(closePackets.load(), 1) << "the server is told that the session ends";
+    EXPECT_EQ(notices.log, std::vector<std::string>{"error"});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace Engine::Testing {
 
@@ -35,6 +36,41 @@ private:
     std::mutex _mutex;
     std::condition_variable _cv;
     bool _open = false;
+};
+
+// A body the test lets out a few bytes at a time: a handler's content provider takes what the
+// test gave, waiting until it gives more or closes the tap.
+class Tap {
+public:
+    void Give(std::size_t bytes)
+    {
+        {
+            std::lock_guard lock(_mutex);
+            _given += bytes;
+        }
+        _cv.notify_all();
+    }
+    void Close()
+    {
+        {
+            std::lock_guard lock(_mutex);
+            _closed = true;
+        }
+        _cv.notify_all();
+    }
+    // The bytes given since the last call; 0 once the tap is closed.
+    std::size_t Take()
+    {
+        std::unique_lock lock(_mutex);
+        _cv.wait(lock, [this] { return _given > 0 || _closed; });
+        return std::exchange(_given, 0);
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _cv;
+    std::size_t _given = 0;
+    bool _closed = false;
 };
 
 // The project's test certificates (a CA and a server certificate for 127.0.0.1), made at

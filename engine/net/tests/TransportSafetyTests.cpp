@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 
 using namespace Engine;
 using Engine::Testing::DroppingServer;
@@ -29,26 +31,70 @@ void PumpUntilDone(NetManager& net, const WebRequest& request)
 
 TEST(TransportSafety, ARequestNotSafeToRepeatIsSentOnceWhenAReusedConnectionDies)
 {
-    DroppingServer server;
-    NetManager net;
-    // A first exchange leaves an open connection behind, which the server then drops at the
-    // next request it carries.
-    WebRequest warm = net.Get(server.Url("/warm"));
-    PumpUntilDone(net, warm);
-    ASSERT_EQ(warm.Text(), "ok");
+    struct Case {
+        const char* name;
+        HttpMethod method;
+        std::string customMethod;
+        int sent;      // copies that reached the server
+        bool answered; // on a connection made again
+    };
+    const Case cases[] = {
+        {"GET", HttpMethod::Get, "", 2, true},
+        {"POST", HttpMethod::Post, "", 1, false},
+        {"PUT", HttpMethod::Put, "", 1, false},
+        {"UPDATE", HttpMethod::Get, "UPDATE", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DroppingServer server;
+        NetManager net;
+        // A first exchange leaves an open connection behind, which the server then drops at the
+        // next request it carries.
+        WebRequest warm = net.Get(server.Url("/warm"));
+        PumpUntilDone(net, warm);
+        ASSERT_EQ(warm.Text(), "ok");
 
-    for (HttpMethod method : {HttpMethod::Post, HttpMethod::Put}) {
-        const std::string name = method == HttpMethod::Post ? "POST" : "PUT";
-        SCOPED_TRACE(name);
         HttpRequest bet;
         bet.url = server.Url("/bet");
-        bet.method = method;
-        bet.body = "stake=1";
+        bet.method = c.method;
+        bet.customMethod = c.customMethod;
+        if (c.method != HttpMethod::Get) bet.body = "stake=1";
         WebRequest request = net.Send(bet);
         PumpUntilDone(net, request);
-        EXPECT_EQ(server.Count(name + " /bet"), 1) << "the server took the request twice";
-        EXPECT_EQ(request.Text(), "ok") << "answered on a connection of its own";
+        EXPECT_EQ(server.Count(std::string(c.name) + " /bet"), c.sent);
+        if (c.answered) {
+            EXPECT_EQ(request.Text(), "ok");
+            EXPECT_EQ(server.Accepted(), 2) << "made again once";
+        } else {
+            EXPECT_TRUE(request.IsNetworkError());
+            EXPECT_EQ(request.Error(),
+                      std::string("The connection closed before any answer; a ") + c.name + " is not sent twice");
+        }
     }
+}
+
+TEST(TransportSafety, AConnectionTheServerClosedIsMadeAgainOnce)
+{
+    // The server closes every connection after its answer, announcing nothing: the next request
+    // finds the kept connection dead and makes one new connection.
+    DroppingServer server(DroppingServer::Drop::AfterEachAnswer);
+    NetManager net;
+    const HttpMethod methods[] = {HttpMethod::Get, HttpMethod::Post, HttpMethod::Get, HttpMethod::Post};
+    int closed = 0;
+    for (HttpMethod method : methods) {
+        HttpRequest r;
+        r.url = server.Url("/info");
+        r.method = method;
+        if (method == HttpMethod::Post) r.body = "{}";
+        WebRequest request = net.Send(r);
+        PumpUntilDone(net, request);
+        EXPECT_EQ(request.Error(), "");
+        EXPECT_EQ(request.Text(), "ok");
+        ASSERT_TRUE(server.WaitUntilClosed(++closed));
+    }
+    EXPECT_EQ(server.Count("GET /info"), 2);
+    EXPECT_EQ(server.Count("POST /info"), 2);
+    EXPECT_EQ(server.Accepted(), 4);
 }
 
 namespace {
@@ -248,4 +294,34 @@ TEST_F(AnswerLimitTest, AFileAnswerGoesToDiskAndOnlyASuccessfulOneStays)
     net.Pump();
     EXPECT_TRUE(unwritable.IsNetworkError());
     EXPECT_NE(unwritable.Error().find("Cannot write"), std::string::npos) << unwritable.Error();
+}
+
+TEST(TransportSafety, RequestsToOneServerGoOverOneKeptConnection)
+{
+    const std::string certs = TestCertificates();
+    TestServer server(certs + "/server.pem", certs + "/server.key");
+    server.server.set_keep_alive_max_count(100);
+    std::mutex mutex;
+    std::set<int> clientPorts; // one per connection the client made
+    auto note = [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        clientPorts.insert(req.remote_port);
+        res.set_content("ok", "text/plain");
+    };
+    server.server.Get("/info", note);
+    server.server.Post("/info", note);
+    server.Start();
+    NetManager net{NetSettings{certs + "/ca.pem"}};
+    // As the lobby asks: REST answers by GET and POST, one after the other.
+    for (int i = 0; i < 6; ++i) {
+        HttpRequest r;
+        r.url = server.Url("/info");
+        r.method = i % 2 == 0 ? HttpMethod::Get : HttpMethod::Post;
+        if (r.method == HttpMethod::Post) r.body = R"({"n":)" + std::to_string(i) + "}";
+        WebRequest request = net.Send(r);
+        PumpUntilDone(net, request);
+        EXPECT_EQ(request.Text(), "ok") << request.Error();
+    }
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(clientPorts.size(), 1u) << "every request after the first reuses its connection";
 }

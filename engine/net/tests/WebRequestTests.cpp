@@ -23,6 +23,7 @@ class WebRequestTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        net.SetClock(&clock);
         auto& s = server.server;
         // One request per connection, so that stopping the server never waits for idle ones.
         s.set_keep_alive_max_count(1);
@@ -55,6 +56,14 @@ protected:
                                          return sink.write(part.data(), part.size());
                                      });
         });
+        for (auto& [path, tap] : {std::pair{"/tap/a", &tapA}, std::pair{"/tap/b", &tapB}}) {
+            s.Get(path, [tap](const httplib::Request&, httplib::Response& res) {
+                res.set_chunked_content_provider("application/octet-stream", [tap](size_t, httplib::DataSink& sink) {
+                    const std::string part(tap->Take(), 't');
+                    return !part.empty() && sink.write(part.data(), part.size());
+                });
+            });
+        }
         s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
             // Announces 1000 bytes, sends 10, then drops the connection.
             res.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
@@ -82,7 +91,17 @@ protected:
         slowGate.Open();
         halfGate.Open();
         trickleGate.Open();
+        tapA.Close();
+        tapB.Close();
         server.Stop();
+    }
+
+    // Moves the frame clock to `seconds`, then pumps once; the server is given real time only
+    // while the clock stands.
+    void RunTo(double seconds)
+    {
+        clock.Advance(static_cast<float>(seconds - clock.RealtimeSinceStartup()));
+        net.Pump();
     }
 
     // Frames until the request ends; bounded so that a hang fails instead of blocking.
@@ -105,9 +124,13 @@ protected:
         return net.Send(std::move(r));
     }
 
+    // The frame clock of the stall and low-speed limits.
+    Time clock;
     Gate slowGate;
     Gate halfGate;
     Gate trickleGate;
+    Testing::Tap tapA;
+    Testing::Tap tapB;
     TestServer server;
     NetManager net;
 };
@@ -255,13 +278,6 @@ TEST(WebRequest, ConnectionClosedWithoutAnswerHasNoStatus)
 
 TEST_F(WebRequestTest, AStallLimitOnTheFrameClockEndsATransferThatGetsNoByte)
 {
-    Time clock;
-    net.SetClock(&clock);
-    // Frames of the clock, then one pump; the server is given real time only while the clock stands.
-    auto runTo = [&](double seconds) {
-        clock.Advance(static_cast<float>(seconds - clock.RealtimeSinceStartup()));
-        net.Pump();
-    };
     HttpRequest r;
     r.url = server.Url("/slow");
     r.stallSeconds = 30.0f;
@@ -270,7 +286,7 @@ TEST_F(WebRequestTest, AStallLimitOnTheFrameClockEndsATransferThatGetsNoByte)
     WebRequest trickling = net.Send(r);
     int completions = 0;
     silent.Completed().Add([&] { ++completions; });
-    runTo(20.0);
+    RunTo(20.0);
     EXPECT_FALSE(silent.IsDone());
     trickleGate.Open();
     for (int i = 0; i < 1000 && trickling.DownloadedBytes() < 500; ++i) {
@@ -279,20 +295,63 @@ TEST_F(WebRequestTest, AStallLimitOnTheFrameClockEndsATransferThatGetsNoByte)
     }
     ASSERT_EQ(trickling.DownloadedBytes(), 500u);
 
-    runTo(29.5);
+    RunTo(29.5);
     EXPECT_FALSE(silent.IsDone());
-    runTo(30.0);
+    RunTo(30.0);
     ASSERT_TRUE(silent.IsDone());
     EXPECT_TRUE(silent.IsNetworkError());
     EXPECT_EQ(silent.Error(), "Transfer stalled: no data for 30 seconds");
     EXPECT_EQ(completions, 1);
     // A byte starts its limit again: 30 seconds after the last one, not after the start.
     EXPECT_FALSE(trickling.IsDone());
-    runTo(49.5);
+    RunTo(49.5);
     EXPECT_FALSE(trickling.IsDone());
-    runTo(50.0);
+    RunTo(50.0);
     ASSERT_TRUE(trickling.IsDone());
     EXPECT_EQ(trickling.Error(), "Transfer stalled: no data for 30 seconds");
+}
+
+TEST_F(WebRequestTest, ALowSpeedLimitOnTheFrameClockEndsATrickledTransfer)
+{
+    // Pumps, the clock standing, until the tap's bytes have come.
+    auto receive = [&](const WebRequest& request, Testing::Tap& tap, std::size_t bytes) {
+        const std::uint64_t expected = request.DownloadedBytes() + bytes;
+        tap.Give(bytes);
+        for (int i = 0; i < 1000 && request.DownloadedBytes() < expected; ++i) {
+            net.WaitForActivity(10);
+            net.Pump();
+        }
+        ASSERT_EQ(request.DownloadedBytes(), expected);
+    };
+    // Less than 100 bytes a second over 10 seconds ends a transfer: 1000 bytes a window.
+    HttpRequest r;
+    r.lowSpeedBytesPerSecond = 100;
+    r.lowSpeedSeconds = 10.0f;
+    r.maxResponseBytes = 1u << 20;
+    r.url = server.Url("/tap/a");
+    WebRequest trickled = net.Send(r);
+    r.url = server.Url("/tap/b");
+    WebRequest burst = net.Send(r);
+
+    // A byte a second: never silent, always too slow.
+    for (int second = 0; second < 10; ++second) {
+        RunTo(second);
+        receive(trickled, tapA, 1);
+        if (second == 4) receive(burst, tapB, 1000);
+    }
+    RunTo(9.5);
+    EXPECT_FALSE(trickled.IsDone());
+    RunTo(10.0);
+    ASSERT_TRUE(trickled.IsDone());
+    EXPECT_TRUE(trickled.IsNetworkError());
+    EXPECT_EQ(trickled.Error(), "Transfer too slow: less than 100 bytes a second over 10 seconds");
+    // 1000 bytes at 4 s start the window again there.
+    RunTo(13.5);
+    EXPECT_FALSE(burst.IsDone());
+    RunTo(14.0);
+    ASSERT_TRUE(burst.IsDone());
+    EXPECT_EQ(burst.Error(), "Transfer too slow: less than 100 bytes a second over 10 seconds");
+    EXPECT_EQ(burst.DownloadedBytes(), 1000u);
 }
 
 TEST_F(WebRequestTest, ProgressFollowsTheReceivedPartOfTheAnnouncedLength)

@@ -1,4 +1,5 @@
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -100,6 +101,68 @@ TEST(ParticleSystem, PlaysForItsDurationWithTheClock)
     burst.Stop(false);
     EXPECT_TRUE(burst.IsStopped());
     EXPECT_TRUE(sparks.IsPlaying());
+}
+
+TEST(ParticleSystem, ATemplatesRateAndCountAreHeldAtTheirLimitsAndSaidSo)
+{
+    struct Case {
+        const char* fields;
+        float rate;
+        int most;
+        int errors;
+    };
+    const Case cases[] = {
+        {R"("rateOverTime": 50, "maxParticles": 200)", 50.0f, 200, 0},
+        {R"("rateOverTime": 10000, "maxParticles": 10000)", 10000.0f, 10000, 0},
+        {R"("rateOverTime": 1e16, "maxParticles": 2147483647)", ParticleSystem::MAX_RATE, ParticleSystem::MAX_PARTICLES,
+         2},
+        {R"("rateOverTime": 10001, "maxParticles": 10001)", ParticleSystem::MAX_RATE, ParticleSystem::MAX_PARTICLES, 2},
+        {R"("rateOverTime": -1, "maxParticles": -3)", 0.0f, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        ::Engine::Runtime engine;
+        engine.Render().AddSprite(std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
+        LogCapture log;
+        auto loaded = engine.Templates().LoadObject(
+            std::string(R"({ "name": "Sparks", "components": [ { "type": "ParticleSystem", "fields": {
+                "sprite": "Spark", "duration": 5, "startLifetime": 1, )") +
+                c.fields + "} } ] }",
+            "Sparks.json");
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        EXPECT_EQ(log.Count(LogLevel::Error), c.errors) << log.Text();
+        if (c.errors > 0) {
+            EXPECT_TRUE(log.Contains("rateOverTime", LogLevel::Error)) << log.Text();
+            EXPECT_TRUE(log.Contains("maxParticles", LogLevel::Error)) << log.Text();
+        }
+        engine.Scenes().CreateScene("Main");
+        SceneObject& o = engine.Scenes().Place(std::move(loaded).Value());
+        ParticleSystem& system = *o.GetComponent<ParticleSystem>();
+        EXPECT_EQ(system.rateOverTime, c.rate);
+        EXPECT_EQ(system.maxParticles, c.most);
+        engine.StepFrames(3, 0.5f);
+        std::vector<ParticleSystem::Particle> alive;
+        system.GetParticles(alive);
+        EXPECT_EQ(alive.size(), static_cast<std::size_t>(std::min(c.rate * 1.0f, static_cast<float>(c.most))));
+    }
+}
+
+TEST(ParticleSystem, NumbersSetInCodeAreHeldAtTheLimitsToo)
+{
+    // Births so far from 0 that adding 1 does not move them: the count of steps ends the walk.
+    ::Engine::Runtime engine;
+    engine.Render().AddSprite(std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
+    ParticleSystem& system = engine.Scenes().CreateScene("Main").CreateRoot("Sparks").AddComponent<ParticleSystem>();
+    system.SetSpriteName("Spark");
+    system.duration = 5.0f;
+    system.startLifetime = 0.5f;
+    system.rateOverTime = 1e16f;
+    system.maxParticles = 2147483647;
+    engine.StepFrames(4, 0.5f);
+    std::vector<ParticleSystem::Particle> alive;
+    system.GetParticles(alive);
+    EXPECT_EQ(alive.size(), static_cast<std::size_t>(ParticleSystem::MAX_PARTICLES / 2))
+        << "half a second of the rate held at its limit";
 }
 
 TEST(RenderTweens, SpriteRendererColourAndFade)

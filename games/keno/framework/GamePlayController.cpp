@@ -255,6 +255,7 @@ void GamePlayController::PrepareRound()
 
 void GamePlayController::StartRound()
 {
+    _freeRoundFailed = false;
     _isMultiplerExists = false;
     _multiplierForBet = _currentMultiplier;
     ClearWinNumberValues();
@@ -273,19 +274,30 @@ void GamePlayController::SendBet()
         model.CurrentMultiplier = _multiplierForBet;
         model.freeBet = true;
     }
-    _s->network->Bet(model, [this](bool status) { OnCallbackStatusFromServerReceived(status); });
+    _s->network->Bet(model, [this](BetFailure failure) { OnCallbackStatusFromServerReceived(failure); });
 }
 
-void GamePlayController::OnCallbackStatusFromServerReceived(bool arg)
+void GamePlayController::OnCallbackStatusFromServerReceived(BetFailure failure)
 {
-    if (arg) return;
     if (_roundIsFree && _isBonusGame) {
-        // The server granted the free round and it was not played: the bonus keeps it and
-        // asks for it again after the wait of a round without win, until it is answered.
-        Engine::Log::Error("{}: a bonus round failed; it is asked for again", _s->def->identity.gameName);
+        const std::string& game = _s->def->identity.gameName;
         _endedSpining = true;
+        // The server granted the free round and it was not played: the bonus keeps it. A lost
+        // answer is asked for again after the wait of a round without win, a few times.
+        if (failure == BetFailure::Lost && ++_freeRoundLosses < FREE_ROUND_TRIES) {
+            Engine::Log::Error("{}: a bonus round got no answer; it is asked for again", game);
+            OnSpinEndedEvent.Raise();
+            AddAutoBetSequence(_s->def->timings.autobetAfterLoss);
+            return;
+        }
+        // Refused, or lost every time: the round ends without a draw and nothing is sent
+        // until the player presses play, which asks for it again.
+        Engine::Log::Error("{}: {}; the bonus waits for the player", game,
+                           failure == BetFailure::Refused ? "a bonus round was refused"
+                                                          : "a bonus round got no answer again");
+        _freeRoundLosses = 0;
+        _freeRoundFailed = true;
         OnSpinEndedEvent.Raise();
-        AddAutoBetSequence(_s->def->timings.autobetAfterLoss);
         return;
     }
     if (_s->def->failedRoundRule == FailedRoundRule::NextRoundScheduled) {
@@ -300,6 +312,7 @@ void GamePlayController::OnCallbackStatusFromServerReceived(bool arg)
 
 void GamePlayController::ReceiveModel(const ResponceModel& obj)
 {
+    _freeRoundLosses = 0;
     for (auto& ball : _winElementsList) ball->Dispose();
     _winElementsList.clear();
     _s->player->SetMoney(static_cast<double>(obj.balance));

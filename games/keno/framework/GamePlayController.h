@@ -59,7 +59,7 @@ public:
     std::vector<int> PickedNumbers() const;
 
     void ReceiveModel(const ResponceModel& obj);
-    void OnCallbackStatusFromServerReceived(bool arg);
+    void OnCallbackStatusFromServerReceived(BetFailure failure);
     void UpdateMoney(double balance, double win);
     // A win popup was closed by the player.
     void WinPopupEnded();
@@ -89,6 +89,11 @@ public:
     // The fortune wheel's safe has closed.
     void OnWheelBonusEnded();
     bool IsBonusGameEnded() const { return _isBonusGameEnded; }
+    // A free bonus round was refused, or asked for in vain FREE_ROUND_TRIES times: the bonus
+    // keeps it and waits for the player's play (until the next round starts).
+    bool FreeRoundFailed() const { return _freeRoundFailed; }
+    // How often a free round whose answer is lost is sent in all before it counts as failed.
+    static constexpr int FREE_ROUND_TRIES = 3;
     int CurrentMultiplier() const { return _currentMultiplier; }
     int Hits() const { return _payOutValue; }
     const std::vector<int>& MultipliersToCollect() const { return _multipliersElementsList; }
@@ -164,6 +169,9 @@ private:
     bool _isAutoSpin = false;
     // The round in flight is a free bonus round.
     bool _roundIsFree = false;
+    // Sends of the current free round whose answer was lost.
+    int _freeRoundLosses = 0;
+    bool _freeRoundFailed = false;
     std::vector<Engine::ScopedConnection> _connections;
 };
 

@@ -302,7 +302,7 @@ void GamePage::UpdateBalanceText(double amount, bool isUpdated)
     if (_controller && _controller->CheckBalanceForBet() && isUpdated) SetAllButtonsInteractablity(true);
 }
 
-void GamePage::UpdateTotalWinText(double amount) { SetText(Paths().win, fmt::format("{:.2f}", amount)); }
+void GamePage::UpdateTotalWinText(double amount) { SetText(Paths().win, Ondrith::Common::TwoDecimalMoneyText(amount)); }
 
 void GamePage::UpdateTotalWin()
 {
@@ -511,11 +511,14 @@ void GamePage::OnSpinEndedEventHandler()
     const KenoDef& def = *S().def;
     if (!(autoSpin && def.placeholderStaysDuringAutobet))
         SetActive(Find<Engine::SceneObject>(Paths().placeholder), false);
-    SetGeneralButtonsInteractablity(!autoSpin);
+    // A free round that failed for good waits for the player: play asks for it again, and the
+    // general buttons (exit among them) work meanwhile.
+    const bool waits = _controller->FreeRoundFailed();
+    SetGeneralButtonsInteractablity(!autoSpin || waits);
     const bool play =
         _controller->IsBonusGameEnded() || (!_controller->IsBonusGame() && !_controller->IsBonusGameStarted());
     // During autobet the pending continuation starts the next round; play stays off.
-    SetPlayButtonInteractablity(play && !(autoSpin && def.playStaysOffDuringAutobet));
+    SetPlayButtonInteractablity(waits || (play && !(autoSpin && def.playStaysOffDuringAutobet)));
     SetAutobetInteractability(play);
     CheckBetLevel();
 }

@@ -27,6 +27,11 @@ struct BetModel {
     bool freeBet = false;
 };
 
+// Why a round brought no draw: no answer came (the transport failed or timed out, or the
+// server answered with an error status), or the server's answer refused the round or could
+// not be read.
+enum class BetFailure { Lost, Refused };
+
 // One round's result as the server answered it. Balances and the win are whole entries.
 struct ResponceModel {
     int id = 0;

@@ -186,7 +186,7 @@ std::vector<int> NetworkManager::GetAvailablePayouts(int numbersCount) const
     return {};
 }
 
-void NetworkManager::Bet(const BetModel& model, std::function<void(bool)> callback)
+void NetworkManager::Bet(const BetModel& model, std::function<void(BetFailure)> callback)
 {
     if (IsLocalPlayer()) return;
     const BetIdentity identity{Identity().uuid, Identity().gameId, Identity().gameUniqueCode};
@@ -196,12 +196,12 @@ void NetworkManager::Bet(const BetModel& model, std::function<void(bool)> callba
             OnBetSuccessfulResponce(text, callback);
         },
         [this, callback](const std::string& error) {
-            if (callback) callback(false);
             Engine::Log::Error("{}: bet failed: {}", Identity().gameName, error);
+            if (callback) callback(BetFailure::Lost);
         });
 }
 
-void NetworkManager::OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback)
+void NetworkManager::OnBetSuccessfulResponce(const std::string& text, const std::function<void(BetFailure)>& callback)
 {
     auto model = ReadBetAnswer(text);
     if (!model) {
@@ -212,7 +212,7 @@ void NetworkManager::OnBetSuccessfulResponce(const std::string& text, const std:
         RecievedModelEvent.Raise(model.Value());
         return;
     }
-    if (callback) callback(false);
+    if (callback) callback(BetFailure::Refused);
 }
 
 void NetworkManager::UpdateUserInfo()

@@ -29,9 +29,9 @@ public:
 
     // The shell's bet by amount stays callable beside the bet by model below.
     using BaseNetworkManager::Bet;
-    // One round. A refused or failed bet calls `callback(false)`; a good answer is raised as
-    // RecievedModelEvent instead. Nothing is sent in local-player mode.
-    void Bet(const BetModel& model, std::function<void(bool)> callback);
+    // One round. A lost or refused bet calls `callback` with the reason; a good answer is
+    // raised as RecievedModelEvent instead. Nothing is sent in local-player mode.
+    void Bet(const BetModel& model, std::function<void(BetFailure)> callback);
     // The bet amounts: the starting list until the server's arrives.
     const std::vector<int>& GetAvailableBets() const { return _availableBets; }
     // The pay multiples for `numbersCount` picks (4 and more), or nothing.
@@ -71,7 +71,7 @@ private:
     void LoadBets();
     void LoadPayoutTable();
     void CheckAllDataloaded();
-    void OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
+    void OnBetSuccessfulResponce(const std::string& text, const std::function<void(BetFailure)>& callback);
 
     const KenoDef* _def;
     std::vector<int> _availableBets;

@@ -62,10 +62,13 @@ std::string MakeBundle()
 struct Fixture {
     explicit Fixture(int manifestStatus = 200, bool manifestMarker = true, int bundleStatus = 200,
                      std::function<std::string(std::string)> editManifest = nullptr)
+        : Fixture(ShellTesting::BundleHostAnswers{manifestStatus, manifestMarker, bundleStatus, nullptr,
+                                                  std::move(editManifest)})
+    {}
+    explicit Fixture(ShellTesting::BundleHostAnswers answers)
         : cacheDir(ShellTesting::FreshCacheDir("shell-loader")), bundles(engine.Net(), engine.Templates(), cacheDir)
     {
-        ShellTesting::ServeBundle(server, BUNDLE_PATH, MakeBundle(),
-                                  {manifestStatus, manifestMarker, bundleStatus, nullptr, std::move(editManifest)});
+        ShellTesting::ServeBundle(server, BUNDLE_PATH, MakeBundle(), std::move(answers));
         server.Start();
         host.answers[DataType::ServerData] = Payload{server.Url(""), "ZORLITH_QUOLT"};
         loader = std::make_unique<LoadObjectsController>(BUNDLE_PATH, engine.Net(), bundles, &engine.Render());
@@ -236,6 +239,36 @@ TEST(LoadObjectsController, ABundleLongerThanItsManifestAnnouncesIsNotLoaded)
     EXPECT_EQ(f.failed, 1);
     EXPECT_EQ(f.loaded, 0);
     EXPECT_TRUE(log.Contains("Answer larger than its limit of 100 bytes")) << "the manifest's size bounds the download";
+}
+
+TEST(LoadObjectsController, AManifestTheServerHoldsEndsAtTheBundlesStallLimitAndTheBundleStillLoads)
+{
+    Engine::LogCapture log;
+    Engine::Testing::Gate held;
+    ShellTesting::BundleHostAnswers answers;
+    answers.manifestGate = &held;
+    Fixture f(std::move(answers));
+    // Declared after the fixture: opened before its server stops.
+    struct OpenAtEnd {
+        Engine::Testing::Gate& gate;
+        ~OpenAtEnd() { gate.Open(); }
+    } openAtEnd{held};
+    const float stall = f.engine.Net().DownloadStallLimit();
+    f.loader->Init();
+    // Frames of a second of the clock; the manifest's request is held all along.
+    for (float t = 1.0f; t < stall; t += 1.0f) {
+        f.engine.Step(1.0f);
+        f.loader->Update();
+    }
+    EXPECT_EQ(f.loaded + f.failed, 0);
+    EXPECT_FALSE(log.Contains("Downloading File Failed! url: " + f.server.Url(BUNDLE_PATH) + ".manifest"));
+    f.engine.Step(1.0f);
+    f.loader->Update();
+    EXPECT_TRUE(log.Contains("Downloading File Failed! url: " + f.server.Url(BUNDLE_PATH) +
+                                 ".manifest \n error:Transfer stalled: no data for 30 seconds",
+                             Engine::LogLevel::Error));
+    f.RunFrames();
+    EXPECT_EQ(f.loaded, 1) << "fetched without a version, as when the manifest is missing";
 }
 
 TEST(LoadObjectsController, DisposeStopsTheLoadWithoutFurtherEvents)

@@ -94,6 +94,9 @@ struct CascadeDef {
     float wildGrowDuration = 1.5f;
     float wildSoundDelay = 1.0f;
     float blowSoundDelay = 1.0f;
+    // A column's stop starts this many bounces side by side on its container (one for each of
+    // its strip blocks); it rests once every one has ended.
+    int columnStopBounces = 1;
     // The lobby's GameWinPopupClosed gives the buttons back (and goes on with autoplay).
     bool handlesLobbyWinPopupClosed = false;
     // A sound without a clip is logged ("PlaySound not fount: <name>").

@@ -36,7 +36,7 @@ constexpr const char* BONUS_GAME_NO_INTERRUPT = "It is bonus game, cannot interr
 // Frames per second of the free-spin and multiplier badges.
 constexpr float BADGE_FRAME_RATE = 13.0f;
 
-std::string TotalWinText(double value) { return fmt::format("{:.2f}", std::isfinite(value) ? value : 0.0); }
+std::string TotalWinText(double value) { return Ondrith::Common::TwoDecimalMoneyText(value); }
 
 std::optional<double> ParseNumber(std::string_view text)
 {

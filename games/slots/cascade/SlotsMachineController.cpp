@@ -484,17 +484,29 @@ void SlotsMachineController::EndColumnsSpin(int column)
     _columnStates[c] = ColumnState::EndMove;
     OnColumnStopping.Raise(column);
     Play(SoundType::StopSpin);
-    // The column lands and punches; it counts as stopped when the punch ends.
+    // The column lands and punches, once for each of its blocks, all on its container; it
+    // counts as stopped when every punch has ended.
     _columnPunchOffsets[c] = {};
-    _columnPunches[c] = Engine::PunchPath({}, COLUMN_PUNCH_DIRECTION, COLUMN_PUNCH_TIME);
+    _columnPunches[c].assign(static_cast<std::size_t>(std::max(_c.def->columnStopBounces, 1)),
+                             Engine::PunchPath({}, COLUMN_PUNCH_DIRECTION, COLUMN_PUNCH_TIME));
 }
 
 void SlotsMachineController::StepColumnPunches(float dt)
 {
     for (std::size_t c = 0; c < COLUMNS; ++c) {
-        if (!_columnPunches[c]) continue;
-        if (!_columnPunches[c]->Step(_columnPunchOffsets[c], dt, COLUMN_PUNCH_NEAR, COLUMN_PUNCH_NEAR)) continue;
-        _columnPunches[c].reset();
+        std::vector<Engine::PunchPath>& punches = _columnPunches[c];
+        if (punches.empty()) continue;
+        // Each moves the container on from where the one before left it; one that ends puts
+        // it back on its start.
+        for (auto punch = punches.begin(); punch != punches.end();) {
+            if (punch->Step(_columnPunchOffsets[c], dt, COLUMN_PUNCH_NEAR, COLUMN_PUNCH_NEAR)) {
+                _columnPunchOffsets[c] = punch->Start();
+                punch = punches.erase(punch);
+            } else {
+                ++punch;
+            }
+        }
+        if (!punches.empty()) continue;
         _columnPunchOffsets[c] = {};
         if (_columnStates[c] == ColumnState::Stopped) continue;
         _columnStates[c] = ColumnState::Stopped;
@@ -506,7 +518,7 @@ std::optional<Engine::Vector3> SlotsMachineController::ColumnBounce(int column) 
 {
     if (column < 0 || column >= static_cast<int>(COLUMNS)) return std::nullopt;
     const auto c = static_cast<std::size_t>(column);
-    if (!_columnPunches[c]) return std::nullopt;
+    if (_columnPunches[c].empty()) return std::nullopt;
     return _columnPunchOffsets[c];
 }
 

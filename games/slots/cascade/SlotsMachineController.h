@@ -310,9 +310,9 @@ private:
     std::vector<std::vector<SlotsItem>> _columns;
     std::vector<SlotsItem> _horizontalColumn;
     std::vector<ColumnState> _columnStates;
-    // The stop punch of each column (out below its rest place, back past it, then to rest) and
-    // where it has moved the column's container.
-    std::array<std::optional<Engine::PunchPath>, 6> _columnPunches;
+    // The stop punches of each column (out below its rest place, back past it, then to rest),
+    // running side by side, and where they have moved the column's container.
+    std::array<std::vector<Engine::PunchPath>, 6> _columnPunches;
     std::array<Engine::Vector3, 6> _columnPunchOffsets{};
     std::uint64_t _itemSerial = 0;
 

@@ -182,15 +182,19 @@ void TarvolimApiController::Bet(double, std::function<void(bool)> callback)
     SendPostRequest(
         CommonTail(std::move(body)),
         [this, callback, sequence](const std::string& text, const auto&) {
-            _bets.Answered(sequence);
             if (!_bets.IsCurrent(sequence)) {
+                _bets.Answered(sequence);
                 Engine::Log::Warning("{}: the answer to play {} came after its spin had ended; dropped",
                                      _def.identity.gameName, sequence);
                 // The server may have taken the stake: show the balances it holds now.
                 UpdateUserInfo();
                 return;
             }
-            OnBetSuccessfulResponce(text, callback);
+            // The server may have booked a play whose answer cannot be used: it counts as lost.
+            if (OnBetSuccessfulResponce(text, callback))
+                _bets.Answered(sequence);
+            else
+                RefreshAfterLostPlay(sequence);
         },
         [this, sequence](const std::string& error) {
             // The spin watchdog ends the spin; the balances are asked for at once.
@@ -209,7 +213,7 @@ void TarvolimApiController::RefreshAfterLostPlay(std::uint64_t sequence)
 {
     // A game going away, a play answered after all, or a later play already sent: nothing to ask.
     if (!_machine || !_bets.TakeLost(sequence)) return;
-    Engine::Log::Warning("{}: play {} may have been booked without its answer; asking for the balances again",
+    Engine::Log::Warning("{}: play {} may have been booked without a usable answer; asking for the balances again",
                          _def.identity.gameName, sequence);
     UpdateUserInfo(sequence);
 }
@@ -227,12 +231,12 @@ BetResponseModel ReadOrEmpty(const std::string& text, const char* what)
 
 } // namespace
 
-void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback)
+bool TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback)
 {
     const BetResponseModel bet = ReadOrEmpty(text, "OnBetSuccessfulResponce");
     if (!bet.status) {
         if (callback) callback(false);
-        return;
+        return false;
     }
     if (bet.jackpot_won_resp && bet.jackpot_won_resp->value > 0) {
         GameHolderTool::ThrowGameActionEvent(
@@ -240,7 +244,7 @@ void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
         OnNeedTotalWinUpdate.Raise();
         UpdateUserInfo();
     }
-    if (!_machine) return;
+    if (!_machine) return true;
     if (_machine->FreeSpinsLeft() < 1) {
         _money->SetMoney(bet.balance, bet.win_balance);
     } else if (callback) {
@@ -249,6 +253,7 @@ void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
     GameHolderTool::SetDataByType(DataType::UpdateJackpot, Payload{bet.jackpot_activation_time, bet.current_time,
                                                                    std::int32_t{_machine->TotalBet()}});
     if (bet.compute_data && bet.compute_data->hasBoard) _machine->HandleBetResponse(*bet.compute_data);
+    return true;
 }
 
 void TarvolimApiController::Purchase(double amount, std::function<void(bool)> callback)

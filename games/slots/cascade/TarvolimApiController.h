@@ -86,7 +86,8 @@ public:
 private:
     void GetUserInfoSuccessfulResponse(const std::string& text);
     void GetInitialMatrix();
-    void OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
+    // Applies a bet answer; false for one that cannot be used (unreadable, or refusing the bet).
+    bool OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
     void OnPurchaseSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
     void ResetJackpotPanelIfBetChanged();
     // The answer to play `sequence` will not come: unless a later play's answer brings them,

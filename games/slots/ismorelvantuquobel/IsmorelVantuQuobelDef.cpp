@@ -18,6 +18,7 @@ Cascade::CascadeDef IsmorelVantuQuobelDef()
     def.wildGrowDuration = 1.0f;
     def.wildSoundDelay = 0.8f;
     def.blowSoundDelay = 0.8f;
+    def.columnStopBounces = 2;
     def.wildHasOwnSound = false;
     def.wildGrowScale = 0.648f;
     def.wildBlowScale = 1.5f;

@@ -157,6 +157,9 @@ bool GameController::Initialize(Engine::SceneObject&)
         _totalWinUpdate = api->OnNeedTotalWinUpdate.Connect([this] {
             if (_gameInterfacePage) _gameInterfacePage->NeedTotalWinUpdate = true;
         });
+        _balancesRefreshed = api->OnBalancesRefreshedAfterLostBet.Connect([this] {
+            if (_gameInterfacePage) _gameInterfacePage->ShowTotalWin();
+        });
     }
 
     Engine::Transform& front = _frontCanvas->GetTransform();

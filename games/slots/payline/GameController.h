@@ -78,8 +78,9 @@ private:
     Engine::Ref<Engine::SceneObject> _backCanvas;
     Engine::Ref<Engine::SceneObject> _frontCanvas;
     Engine::Ref<Engine::SceneObject> _slotMachineObject;
-    // The backend client may outlive this controller; its notice must not reach a dead one.
+    // The backend client may outlive this controller; its notices must not reach a dead one.
     Engine::ScopedConnection _totalWinUpdate;
+    Engine::ScopedConnection _balancesRefreshed;
 };
 
 } // namespace Tarvolim::Slots

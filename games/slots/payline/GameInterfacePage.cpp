@@ -1,6 +1,7 @@
 #include "games/slots/payline/GameInterfacePage.h"
 
 #include "bridge/GameHolderTool.h"
+#include "bridge/Money.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -43,7 +44,7 @@ std::string WinText(double value)
     return value < 0.0 ? "0" : fmt::format("{}", WholeForDisplay(value, true));
 }
 
-std::string TotalWinText(double value) { return fmt::format("{:.2f}", std::isfinite(value) ? value : 0.0); }
+std::string TotalWinText(double value) { return Ondrith::Common::TwoDecimalMoneyText(value); }
 
 std::optional<double> ParseNumber(std::string_view text)
 {
@@ -270,8 +271,14 @@ void GameInterfacePage::DataManagerOnDataLoadedUpdate()
     if (!_isInited) return;
     UpdateBalanceText(_c.money->Money());
     SlotsMachineControllerOnBetChange(static_cast<int>(_c.machine->TotalBet()));
+    ShowTotalWin();
+}
+
+void GameInterfacePage::ShowTotalWin()
+{
+    if (!_isInited) return;
     _prevTotalWin = TotalWinMoney();
-    SetText(_totalWinText, TotalWinText(_c.money->TotalWinMoney()));
+    SetText(_totalWinText, TotalWinText(TotalWinMoney()));
 }
 
 // ---- Buttons ----

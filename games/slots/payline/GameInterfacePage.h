@@ -60,6 +60,9 @@ public:
     void Dispose() {}
     // Game start: balance, total bet and total win from the player's data.
     void DataManagerOnDataLoadedUpdate();
+    // The total win as the player's money holds it now, shown at once without counting (the
+    // balances asked for again after a bet whose answer was lost).
+    void ShowTotalWin();
 
     // ---- ISlotMachineHud.
     void ResetWinAmount() override;

@@ -147,9 +147,6 @@ public:
     virtual ReelPunch Bounce(bool stopPressed, bool respin) const = 0;
     // In a re-spin the reels glide to their stops, speeding up as they go.
     virtual bool GlidesInRespin() const = 0;
-    // The bounces the copies of one stop start on the reel play as one: a later copy's joins
-    // the running bounce and its end comes with it (else each moves the reel on its own).
-    virtual bool CopiesShareBounce() const { return false; }
 };
 
 // One bounce of the reel when its first copy has stopped; a re-spin's reels glide to their
@@ -167,8 +164,8 @@ private:
     ReelPunch _quick;
 };
 
-// Every copy punches the reel, the copies of one stop together as one bounce of the punch's
-// time; the reel rests once all of them have ended.
+// Every copy punches the reel with a bounce of its own, side by side on the one container
+// (each moving it on from where the other left it); the reel rests once all of them have ended.
 class PerBlockPunchStop final : public IReelStopStyle {
 public:
     PerBlockPunchStop(ReelPunch plain, ReelPunch quick) : _plain(plain), _quick(quick) {}
@@ -176,7 +173,6 @@ public:
     int BouncesToRest(int blockCount) const override { return blockCount < 1 ? 1 : blockCount; }
     ReelPunch Bounce(bool stopPressed, bool) const override { return stopPressed ? _quick : _plain; }
     bool GlidesInRespin() const override { return false; }
-    bool CopiesShareBounce() const override { return true; }
 
 private:
     ReelPunch _plain;

@@ -27,7 +27,9 @@ std::vector<std::string> FeatureStopSounds(int reel, const std::array<int, 3>& w
     return played;
 }
 
-PaylineDef FamilyBDefaults()
+namespace {
+
+PaylineDef MakeFamilyBDefaults()
 {
     PaylineDef def;
     def.reelCount = 5;
@@ -61,7 +63,7 @@ PaylineDef FamilyBDefaults()
     return def;
 }
 
-PaylineDef FamilyADefaults()
+PaylineDef MakeFamilyADefaults()
 {
     PaylineDef def = FamilyBDefaults();
     def.identity.backendRoute = "backend_2";
@@ -119,6 +121,22 @@ PaylineDef FamilyADefaults()
     def.infoCloseSound = "CloseInfoPopup";
     def.winnerPopupSound = "WinPopup";
     return def;
+}
+
+} // namespace
+
+// Every game of a family starts from a copy of the family's defaults, built once (the
+// registration of the games at start would otherwise build them again for each game).
+PaylineDef FamilyBDefaults()
+{
+    static const PaylineDef defaults = MakeFamilyBDefaults();
+    return defaults;
+}
+
+PaylineDef FamilyADefaults()
+{
+    static const PaylineDef defaults = MakeFamilyADefaults();
+    return defaults;
 }
 
 PaylineDef NumbersBorderDefaults()

@@ -328,8 +328,7 @@ void SlotsMachineController::ReelStoped(int index)
         done();
         return;
     }
-    TransformEffectsExtensions::DoPunch(*container, direction, time, done,
-                                        {.controlDuplicates = _reelStop->CopiesShareBounce()});
+    TransformEffectsExtensions::DoPunch(*container, direction, time, done, {});
 }
 
 bool SlotsMachineController::Gliding() const { return _reelStop->GlidesInRespin() && _feature->IsRespin(); }

@@ -89,6 +89,7 @@ void TarvolimApiController::UpdateUserInfo(std::uint64_t forBet)
                             return;
                         }
                         _money->SetMoney(user->balance, user->win_balance);
+                        if (forBet != 0) OnBalancesRefreshedAfterLostBet.Raise();
                     },
                     {});
 }
@@ -168,9 +169,15 @@ void TarvolimApiController::Bet(double, std::function<void(bool)> callback)
     SendPostRequest(
         Requests::Bet(_def.identity, Account(), _machine->CurrentBetState()),
         [this, callback, sequence](const std::string& text, const auto&) {
-            _bets.Answered(sequence);
-            if (!IsCurrentBet(sequence)) return DropLateAnswer(sequence);
-            OnBetSuccessfulResponce(text, callback);
+            if (!IsCurrentBet(sequence)) {
+                _bets.Answered(sequence);
+                return DropLateAnswer(sequence);
+            }
+            // The server may have booked a bet whose answer cannot be used: it counts as lost.
+            if (OnBetSuccessfulResponce(text, callback))
+                _bets.Answered(sequence);
+            else
+                RefreshAfterLostBet(sequence);
         },
         [this, sequence](const std::string& error) {
             // The spin watchdog ends the spin; the balances are asked for at once.
@@ -189,7 +196,7 @@ void TarvolimApiController::RefreshAfterLostBet(std::uint64_t sequence)
 {
     // A game going away, a bet answered after all, or a later bet already sent: nothing to ask.
     if (!_machine || !_bets.TakeLost(sequence)) return;
-    Engine::Log::Warning("{}: bet {} may have been booked without its answer; asking for the balances again",
+    Engine::Log::Warning("{}: bet {} may have been booked without a usable answer; asking for the balances again",
                          _def.identity.gameName, sequence);
     UpdateUserInfo(sequence);
 }
@@ -207,7 +214,7 @@ SpinResultData TarvolimApiController::SubstituteResult() const
     return GetLosingSpinData(Players().LocalPlayer(), _initialMatrix, _def);
 }
 
-void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback)
+bool TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback)
 {
     if (_def.logBetAnswers) Engine::Log::Info("{}", text);
     const BetAnswerGaps& gaps = _def.betAnswerGaps;
@@ -220,16 +227,16 @@ void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
         if (gaps.notJsonRefused) {
             Engine::Log::Error("OnBetSuccessfulResponce: Invalid json! {}\n\n{}", envelope.ErrorMessage(), text);
             if (callback) callback(false);
-            return;
+            return false;
         }
         Engine::Log::Error("{}: bet answer is not JSON; the spin watchdog ends the spin", _def.identity.gameName);
-        return;
+        return false;
     }
     if (const Engine::JsonValue* betJson = parsed.Value().IsObject() ? parsed.Value().Find("betJson") : nullptr;
         betJson && betJson->IsString() &&
         ((gaps.emptyBetJsonDropped && envelope->betJson.empty()) || (gaps.nullBetJsonDropped && envelope->betJson == "null"))) {
         Engine::Log::Error("{}: bet answer without a bet outcome; the spin watchdog ends the spin", _def.identity.gameName);
-        return;
+        return false;
     }
     BetResponseModel bet;
     auto read = Engine::Json::Read<BetResponseModel>(envelope->betJson);
@@ -251,7 +258,7 @@ void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
     }
     if (!bet.status) {
         if (callback) callback(false);
-        return;
+        return false;
     }
     bool refreshSent = false;
     if (bet.jackpot_won_resp && bet.jackpot_won_resp->value > 0) {
@@ -280,6 +287,7 @@ void TarvolimApiController::OnBetSuccessfulResponce(const std::string& text, con
     if (!envelope->matrixJson.empty()) {
         _parses.push_back({_bets.Latest(), std::make_unique<SpinResultParser>(envelope->matrixJson)});
     }
+    return true;
 }
 
 void TarvolimApiController::UpdateParses()

@@ -74,6 +74,9 @@ public:
 
     // The HUD shows the total win again after a purchase or a jackpot.
     Engine::Event<> OnNeedTotalWinUpdate;
+    // The balances asked for after a bet without a usable answer are in the player's money: the
+    // HUD shows their total win too (no spin counts it).
+    Engine::Event<> OnBalancesRefreshedAfterLostBet;
     // Results that arrived while their parse runs; the game steps them once per frame.
     void UpdateParses();
     // The machine gave up on the spin whose bet is in flight (its watchdog ended it): that
@@ -83,7 +86,8 @@ public:
 
 private:
     void GetUserInfoSuccessfulResponse(const std::string& text);
-    void OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
+    // Applies a bet answer; false for one that cannot be used (unreadable, or refusing the bet).
+    bool OnBetSuccessfulResponce(const std::string& text, const std::function<void(bool)>& callback);
     // Whether the answer to bet `sequence` still belongs to the running spin.
     bool IsCurrentBet(std::uint64_t sequence) const { return _bets.IsCurrent(sequence); }
     void DropLateAnswer(std::uint64_t sequence);

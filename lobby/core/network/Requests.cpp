@@ -105,8 +105,7 @@ void CustomRequest::Send(Engine::NetManager& net)
 {
     Engine::HttpRequest request;
     request.url = _url;
-    request.maxResponseBytes = net.DownloadLimit();
-    request.stallSeconds = net.DownloadStallLimit();
+    net.LimitAsDownload(request);
     request.bodyFile = _bodyFile;
     _request = net.Send(std::move(request));
 }

@@ -70,10 +70,7 @@ std::string Entries(double balance)
     return std::to_string(static_cast<std::int64_t>(scaled));
 }
 
-std::string WinBalance(double winBalance)
-{
-    return fmt::format("{:.2f}", winBalance);
-}
+std::string WinBalance(double winBalance) { return Common::TwoDecimalMoneyText(winBalance); }
 
 std::string LoginTime(int hour, int minute, int second)
 {
@@ -90,10 +87,7 @@ JackpotViewItem::JackpotViewItem(Engine::SceneObject& item)
 {
 }
 
-void JackpotViewItem::UpdateCurrentValue(double value)
-{
-    _text->text = fmt::format("{:.2f}", value);
-}
+void JackpotViewItem::UpdateCurrentValue(double value) { _text->text = Common::TwoDecimalMoneyText(value); }
 
 // ---- CustomPlayListGameButton ----
 

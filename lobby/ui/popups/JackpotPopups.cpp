@@ -9,6 +9,7 @@
 #include "lobby/ui/helpers/OnBehaviourHandler.h"
 
 #include "bridge/GameHolderTool.h"
+#include "bridge/Money.h"
 #include "bridge/Payload.h"
 
 #include "engine/app/Engine.h"
@@ -16,8 +17,6 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
-
-#include <fmt/format.h>
 
 #include <climits>
 #include <cmath>
@@ -41,10 +40,7 @@ int CeilSeconds(double seconds)
 
 } // namespace
 
-std::string JackpotValueText(double value)
-{
-    return fmt::format("{:.2f}", value);
-}
+std::string JackpotValueText(double value) { return Common::TwoDecimalMoneyText(value); }
 
 // ---- JackpotPopup ----
 

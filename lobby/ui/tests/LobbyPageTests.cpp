@@ -26,6 +26,8 @@ TEST(LobbyTexts, EntriesTruncateTheWinBalanceHasTwoDecimalsTheLoginTimeIsTwelveH
     EXPECT_EQ(LobbyTexts::Entries(-1.239), "-123");
     EXPECT_EQ(LobbyTexts::WinBalance(3), "3.00");
     EXPECT_EQ(LobbyTexts::WinBalance(1234.5), "1234.50");
+    EXPECT_EQ(LobbyTexts::WinBalance(100.035), "100.04") << "a third decimal of 5 goes up";
+    EXPECT_EQ(LobbyTexts::WinBalance(100.015), "100.02");
     EXPECT_EQ(LobbyTexts::LoginTime(14, 5, 9), "02:05:09");
     EXPECT_EQ(LobbyTexts::LoginTime(0, 0, 0), "12:00:00");
     EXPECT_EQ(LobbyTexts::LoginTime(12, 30, 0), "12:30:00");

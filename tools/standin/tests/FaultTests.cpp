@@ -83,6 +83,19 @@ TEST_F(Faults, ALostAnswerKeepsWhatTheRouteBooked)
     server->State().With([](Standin::StateData& data) { EXPECT_EQ(data.FindByCode("11000001")->playSeconds, 30); });
 }
 
+TEST_F(Faults, AReplacedAnswerKeepsWhatTheRouteBooked)
+{
+    const std::string token = Login();
+    Fault replaced = Make(FaultKind::ReplaceAnswer, "/mobile/v1/playtime");
+    replaced.body = "<html>not the answer</html>";
+    server->Faults().Add(replaced);
+    auto answer = Client()->Post("/mobile/v1/playtime", Auth(token), R"({"seconds":10})", "application/json");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body, "<html>not the answer</html>");
+    server->State().With([](Standin::StateData& data) { EXPECT_EQ(data.FindByCode("11000001")->playSeconds, 10); });
+}
+
 TEST_F(Faults, DelayHoldsTheAnswerUntilReleased)
 {
     const std::string token = Login();

@@ -77,10 +77,23 @@ TEST_F(DiskDevice, WritesEveryRenderedFrameInOrderWithNothingBetweenFrames)
     EXPECT_EQ((start - 13230) % 1024, 0u) << "the tone starts " << start << " frames in";
     const std::size_t lead = start - 13230;
     ASSERT_GE(written.size(), 2 * (lead + 26460));
+    // The tone rises over its first 5 ms (220 frames) and falls over its last, and is heard as
+    // it was made between.
+    constexpr std::size_t RAMP = 220;
     for (std::size_t frame = lead; frame < written.size() / 2; ++frame) {
-        const float expected = frame >= start && frame < start + 4410 ? 0.5f : 0.0f;
-        ASSERT_EQ(written[frame * 2], expected) << "left channel at frame " << frame;
-        ASSERT_EQ(written[frame * 2 + 1], expected) << "right channel at frame " << frame;
+        const float heard = written[frame * 2];
+        ASSERT_EQ(written[frame * 2 + 1], heard) << "right channel at frame " << frame;
+        if (frame < start || frame >= start + 4410) {
+            ASSERT_EQ(heard, 0.0f) << "at frame " << frame;
+        } else if (frame < start + RAMP) {
+            ASSERT_GT(heard, frame == start ? 0.0f : written[(frame - 1) * 2]) << "rising at frame " << frame;
+            ASSERT_LT(heard, 0.5f) << "rising at frame " << frame;
+        } else if (frame >= start + 4410 - RAMP) {
+            ASSERT_LT(heard, written[(frame - 1) * 2]) << "falling at frame " << frame;
+            ASSERT_GT(heard, 0.0f) << "falling at frame " << frame;
+        } else {
+            ASSERT_EQ(heard, 0.5f) << "at frame " << frame;
+        }
     }
 }
 

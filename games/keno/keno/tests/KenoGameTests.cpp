@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -519,6 +522,76 @@ TEST_F(KenoBonus, AFailedFreeRoundIsAskedForAgainSoNoGrantedRoundIsLost)
               std::to_string(expected) + "<color=yellow> in </color>3<color=yellow> games</color>");
     EXPECT_EQ(session.StandinPlayer().winBalance, 5 + expected);
 }
+
+// A free round that fails for good: the server refuses it (a status of false, or an answer
+// that does not read), or its answer is lost on every send.
+struct FreeRoundFailure {
+    const char* name;
+    std::optional<std::string> answer; // the second free round's answer, as the server sends it
+    int drops;                         // sends of the second free round whose connection drops
+    std::size_t sends;                 // how often the second free round is sent before it waits
+};
+
+void PrintTo(const FreeRoundFailure& c, std::ostream* out) { *out << c.name; }
+
+struct KenoBonusFailure : KenoBonus, ::testing::WithParamInterface<FreeRoundFailure> {};
+
+TEST_P(KenoBonusFailure, EndsTheRoundWithoutADrawAndWaitsForPlay)
+{
+    const FreeRoundFailure& c = GetParam();
+    // A dropped connection takes no scripted round.
+    std::vector<Standin::ScriptedKenoRound> rounds{{DrawWith({10}), {80}, {{10, 4}}, std::nullopt}};
+    if (c.answer) rounds.push_back({{}, {}, {}, c.answer});
+    rounds.push_back({DrawWith({20, 30}), {80}, {{20, 0}, {30, 7}}, std::nullopt});
+    TriggerBonusAndPickThree(std::move(rounds));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(session.RunUntil(
+        [&] { return std::count(session.timeline.begin(), session.timeline.end(), "answer bet") == 2; }));
+    if (c.drops > 0) {
+        Standin::Fault drop;
+        drop.kind = Standin::FaultKind::DropConnection;
+        drop.requestType = "bet";
+        drop.count = c.drops;
+        session.standin.server->Faults().Add(drop);
+    }
+    const std::size_t failed = 2 + c.sends;
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == failed; }, 60 * 20));
+    ASSERT_TRUE(
+        session.RunUntil([&] { return Controller().EndedSpining() && Controller().FreeRoundFailed(); }, 60 * 40));
+    // Nothing more is sent however long the player waits; the bonus keeps the round.
+    session.Advance(10.0f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), failed);
+    EXPECT_TRUE(Controller().IsBonusGame());
+    EXPECT_TRUE(Controller().IsAutoSpin());
+    EXPECT_EQ(Controller().MultipliersToCollect(), (std::vector<int>{0, 7}));
+    EXPECT_FALSE(UI().GetPopup<WinnerPopup>()->IsShown());
+    const auto interactable = [&](const char* path) {
+        return Page().FindTransform(path)->GetSceneObject().GetComponent<Engine::Button>()->IsInteractable();
+    };
+    EXPECT_TRUE(interactable("Panel_Down/Button_Exit"));
+    EXPECT_FALSE(interactable("Panel_Down/Button_AutoBet"));
+    // Play asks for the same free round again, and the bonus goes on from its answer.
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Play"));
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == failed + 1; }, 60 * 3));
+    const Engine::JsonValue again = session.BodiesOf("bet")[failed];
+    EXPECT_TRUE(again.Find("freeBet")->AsBool());
+    EXPECT_EQ(again.Find("multipliers")->Dump(), "[0,7]");
+    EXPECT_EQ(again.Find("multiplier")->AsInt64(), values[0]);
+    EXPECT_FALSE(interactable("Panel_Down/Button_Exit"));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().MultipliersToCollect().empty(); }, 60 * 10));
+    EXPECT_FALSE(Controller().FreeRoundFailed());
+    // The last round follows on its own.
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == failed + 2; }, 60 * 20));
+    EXPECT_TRUE(session.BodiesOf("bet")[failed + 1].Find("multipliers")->IsNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keno, KenoBonusFailure,
+    ::testing::Values(FreeRoundFailure{"StatusFalse", std::string(R"({"ResultJson":{"Status":false}})"), 0, 1},
+                      FreeRoundFailure{"Unreadable", std::string("<html>busy</html>"), 0, 1},
+                      FreeRoundFailure{"LostEveryTime", std::nullopt, GamePlayController::FREE_ROUND_TRIES,
+                                       static_cast<std::size_t>(GamePlayController::FREE_ROUND_TRIES)}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 

@@ -70,10 +70,12 @@ const Timeline WUMBRI_HASTEL{
     .nextAutospin = 0.0f,
 };
 
-// The variant's blow-ups end with its cells' background frames (3 pictures as well).
+// The variant's blow-ups end with its cells' background frames (3 pictures as well). Both of a
+// column's blocks punch its container side by side, each moving it on from where the other
+// left it: out in 2 frames, back past the start in 4, to rest in 1.
 const Timeline ISMOREL_VANTU_QUOBEL{
     .firstStop = 1.8f,
-    .columnPunch = 11.0f / 60.0f,
+    .columnPunch = 7.0f / 60.0f,
     .nextStopMin = 0.05f,
     .nextStopMax = 0.1f,
     .firstStep = 0.5f,

@@ -221,19 +221,29 @@ TEST(ApiController, AnAcceptedBetLeavingLessThanTheStakeIsASuccessInBothFamilies
     }
 }
 
-TEST(ApiController, RefusedAndUnreadableBetsCallBackFalseWithNothingElse)
+TEST(ApiController, RefusedAndUnreadableBetsCallBackFalseAndAskForTheBalancesOnce)
 {
     Engine::LogCapture log;
     Fixture f;
     f.Start();
     const std::size_t jackpotBefore = f.host.RequestsOf(DataType::UpdateJackpot).size() + 1;  // the [false] reset
     std::vector<bool> callbacks;
+    // The server may have booked each of them: the balances it holds are asked for after each.
     f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
     f.transport.Answer(3, BetAnswer(false, 0, RESULT));
+    ASSERT_EQ(f.transport.sent.size(), 5u);
+    EXPECT_EQ(f.transport.TypeOf(4), "userInfo");
     f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
-    f.transport.Answer(4, R"({"matrixJson":"","betJson":"not json"})");
+    f.transport.Answer(5, R"({"matrixJson":"","betJson":"not json"})");
+    ASSERT_EQ(f.transport.sent.size(), 7u);
+    EXPECT_EQ(f.transport.TypeOf(6), "userInfo");
     f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
-    f.transport.Answer(5, "<html>");
+    f.transport.Answer(7, "<html>");
+    ASSERT_EQ(f.transport.sent.size(), 9u);
+    EXPECT_EQ(f.transport.TypeOf(8), "userInfo");
+    // The watchdog ending the last spin asks for nothing more.
+    f.api.OnSpinAbandoned();
+    EXPECT_EQ(f.transport.sent.size(), 9u);
     EXPECT_EQ(callbacks, (std::vector<bool>{false, false}));
     EXPECT_EQ(f.host.RequestsOf(DataType::UpdateJackpot).size(), jackpotBefore);
     EXPECT_DOUBLE_EQ(f.money.Money(), 500);

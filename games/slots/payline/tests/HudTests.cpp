@@ -443,6 +443,11 @@ TEST(GamePopups, WinnerPopupCountsTheSeriesAndHandsPlayBack)
         hud.StepSeconds(1.2f);
         hud.Machine().wasAutoSpinBeforeFreeSpins = c.autospinBefore;
         const std::size_t betsBefore = hud.rig.betAmounts.size();
+        // The win label counted back to 0, so that the series total's count shows on it.
+        const std::string win = std::string(PAGE) + hud.Machine().Def().hud.winText;
+        hud.page.SetWinInfo(0.0);
+        hud.StepSeconds(1.0f);
+        ASSERT_EQ(hud.Text(win), "0");
 
         hud.Popup<WinnerPopup>()->Show();
         EXPECT_TRUE(hud.Active("WinnerPopup"));
@@ -453,9 +458,13 @@ TEST(GamePopups, WinnerPopupCountsTheSeriesAndHandsPlayBack)
         hud.StepSeconds(0.25f);
         EXPECT_GT(hud.Object("WinnerPopup/Container")->GetTransform().LocalScale().x, 0.0f);
         EXPECT_LT(hud.Object("WinnerPopup/Container")->GetTransform().LocalScale().x, 1.0f);
-        hud.StepSeconds(1.5f);
+        hud.StepSeconds(1.2f);
+        EXPECT_EQ(hud.Text(win), "0") << "1.45 s: the label still waits";
+        hud.StepSeconds(0.3f);
         EXPECT_EQ(hud.page.WinCounter().TargetValue, 250.9) << "the series total counts in at 1.5 s";
+        EXPECT_NE(hud.Text(win), "0") << "1.75 s: the label counts";
         hud.StepSeconds(2.0f);
+        EXPECT_EQ(hud.Text(win), "250") << "the series total on the label";
         EXPECT_TRUE(hud.Active("WinnerPopup")) << "0.5 s in, 3 s shown, 0.5 s out";
         hud.StepSeconds(0.4f);
         EXPECT_FALSE(hud.Active("WinnerPopup"));

@@ -93,11 +93,13 @@ const Timeline IRRIK_OZOR{
 };
 
 // The server-trigger family's reference: both strip copies punch the container with
-// (0, -1.5, 0) at time 1 and the reel rests when both have; a blink pauses a second after its
-// last step as well, so the next autospin follows 4 s into the lines.
+// (0, -1.5, 0) at time 1, each with its own bounce, side by side, each moving it on from where
+// the other left it (out in 2 frames, back past the start in 4, to rest in 1), and the reel rests
+// when both have; a blink pauses a second after its last step as well, so the next autospin
+// follows 4 s into the lines.
 const Timeline DREVIX_PALUVO{
     .firstStop = 1.5f,
-    .reelPunch = 11.0f / 60.0f,
+    .reelPunch = 7.0f / 60.0f,
     .nextStopMin = 0.1f,
     .nextStopMax = 0.15f,
     .coinFlip = 0.0f,

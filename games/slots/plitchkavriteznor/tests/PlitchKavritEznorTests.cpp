@@ -1059,6 +1059,54 @@ TEST(PlitchKavritEznor, AutospinPressedWhileTheReelsTurnStaysOffAndTheAutospinAn
     EXPECT_EQ(GameHud::Def().infoCloseSound, "Click");
 }
 
+TEST(PlitchKavritEznor, TheInfoButtonAndTheInfoPopupsButtonsEachClickAfterTheirAction)
+{
+    GameHud hud;
+    Tarvolim::Slots::GameInfoPopup& info = *hud.Popup<Tarvolim::Slots::GameInfoPopup>();
+    ASSERT_TRUE(hud.Click(std::string(PAGE) + "Button_Settings"));
+    struct Case {
+        std::string button;
+        bool shownAfter;
+    };
+    const Case cases[] = {
+        {std::string(PAGE) + "SettingsMenu/Button_Info", true},
+        {"GameInfoPopup/Button_Next", true},
+        {"GameInfoPopup/Button", true},
+        {"GameInfoPopup/Button_Back", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        hud.played.clear();
+        ASSERT_TRUE(hud.Click(c.button));
+        hud.Step();
+        EXPECT_EQ(hud.played, (std::vector<std::string>{"click"})) << "the click and no info sound of its own";
+        EXPECT_EQ(info.IsShown(), c.shownAfter);
+    }
+}
+
+TEST(PlitchKavritEznor, ThePayTableShowsTheBetsMultiplierTimesThePayWithItsFraction)
+{
+    const std::string row = "GameInfoPopup/ScrollView_Info/Viewport/Content/Page_1/InfoTexts/Layer1/";
+    struct Case {
+        int betIndex;
+        std::string five;
+        std::string three;
+    };
+    // The multipliers 0.5, 1 and 2 of the bet indices; a five pays 125, a three 40.
+    const Case cases[] = {{0, "62.5", "20"}, {1, "125", "40"}, {2, "250", "80"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.betIndex);
+        GameHud hud;
+        ASSERT_TRUE(hud.payTableSuccess);
+        hud.payTableSuccess(R"({"itemsRewards":[{"id":0,"type":0,"rewards":[{"count":5,"money":125},)"
+                            R"({"count":3,"money":40}]}],"multipliers":[0.5,1,2]})");
+        hud.Machine().currentBetIndex = c.betIndex;
+        hud.Popup<Tarvolim::Slots::GameInfoPopup>()->Show();
+        EXPECT_EQ(hud.Text(row + "5"), c.five);
+        EXPECT_EQ(hud.Text(row + "3"), c.three);
+    }
+}
+
 TEST(PlitchKavritEznor, BuiltReelsSetTheLobbysContainerBackToScaleOne)
 {
     EXPECT_FLOAT_EQ(ContainerScaleAfterBuild(PlitchKavritEznorDef()), 1.0f);

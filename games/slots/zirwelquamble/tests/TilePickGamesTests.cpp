@@ -1,8 +1,10 @@
 // The nine-symbol tile-pick games: their values, their picks and what the family shares.
 #include "engine/core/Log.h"
+#include "engine/ui/Graphics.h"
 #include "games/slots/ibrondskivva/IbrondSkivvaDef.h"
 #include "games/slots/paluvosirrek/PaluvoSirrekDef.h"
 #include "games/slots/payline/FeatureModule.h"
+#include "games/slots/payline/PaylineComponents.h"
 #include "games/slots/payline/SpinResult.h"
 #include "games/slots/payline/TilePickPage.h"
 #include "games/slots/payline/testing/HudRig.h"
@@ -391,5 +393,69 @@ TEST(TilePickGames, BuiltReelsSetTheLobbysContainerBackToScaleOneButInIbrondSkiv
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FLOAT_EQ(ContainerScaleAfterBuild(c.def()), c.scale);
+    }
+}
+
+// The tiles of every tile-pick game are covered again 2 s after the hand-over of the deciding
+// pick, which comes 5 s after it in zirwelQuamble, 2 s in PaluvoSirrek and 0.5 s in IbrondSkivva;
+// the page is still up then.
+TEST(TilePickGames, TheTilesAreCoveredAgainTwoSecondsAfterTheHandOver)
+{
+    struct Case {
+        const char* name;
+        PaylineDef (*def)();
+        const char* templates;
+        int bonusSymbol;
+        float announcement;
+        float handOver;
+    };
+    const Case cases[] = {
+        {"zirwelQuamble", &Tarvolim::zirwelQuamble::zirwelQuambleDef,
+         "tools/standin/bundles/shared/payline/tilepick/prefabs/gameplay/ui/", 12, 4.0f, 5.0f},
+        {"PaluvoSirrek", &Tarvolim::PaluvoSirrek::PaluvoSirrekDef,
+         "tools/standin/bundles/paluvo_sirrek/data/prefabs/gameplay/ui/", 8, 4.0f, 2.0f},
+        {"IbrondSkivva", &Tarvolim::IbrondSkivva::IbrondSkivvaDef,
+         "tools/standin/bundles/yeskaro_dunfel/data/prefabs/gameplay/ui/", 8, 1.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaylineDef def = c.def();
+        def.popupRoster.clear();
+        std::vector<std::vector<int>> strips(5, PlainStrip());
+        for (int r = 0; r < 3; ++r) strips[static_cast<std::size_t>(r)] = {0, 1, 2, 3, 4, 5, 0, c.bonusSymbol};
+        HudRig hud(def, c.templates, strips, {10, 20, 30, 40, 50, 100, 150});
+        Tarvolim::Slots::RegisterPaylineViewComponents(hud.rig.engine.Components());
+        auto page =
+            hud.rig.engine.Templates().LoadObject(ReadTemplate("bonusgame.json", c.templates), "bonusgame.json");
+        ASSERT_TRUE(page) << page.ErrorMessage();
+        hud.rig.engine.Scenes().Place(std::move(page).Value(), hud.canvas);
+        hud.Object("BonusGame")->SetActive(false);
+        hud.rig.machine->BonusGames().SetView(&hud.canvas->GetTransform());
+
+        MachineRig& rig = hud.rig;
+        const int b = c.bonusSymbol;
+        SpinResultData flagged = MachineRig::Result({7, 7, 7, 3, 3}, 0.0, {}, {{b, 0, 7}, {b, 1, 7}, {b, 2, 7}});
+        flagged.isBonusGame = 1;
+        ASSERT_TRUE(rig.SpinTo(flagged));
+        hud.StepSeconds(c.announcement + 0.05f);
+        ASSERT_NE(Page(rig), nullptr);
+        hud.StepSeconds(3.3f);
+        // Tiles in turn until the pick decides.
+        int last = -1;
+        for (int t = 0; t < Page(rig)->TileCount() && !Page(rig)->Decided(); ++t) {
+            if (!Page(rig)->TileOpen(t) && Page(rig)->PickTile(t)) last = t;
+        }
+        ASSERT_TRUE(Page(rig)->Decided());
+        const auto covered = [&] {
+            Engine::SceneObject* cover =
+                hud.Object("BonusGame/Panel_Items/Item_" + std::to_string(last + 1) + "/Image_Coin");
+            auto* image = cover ? cover->GetComponent<Engine::Image>() : nullptr;
+            return image && image->Enabled();
+        };
+        hud.StepSeconds(c.handOver + 2.0f - 0.1f);
+        EXPECT_FALSE(covered()) << "the deciding tile still shows its prize";
+        hud.StepSeconds(0.2f);
+        EXPECT_TRUE(covered()) << "covered again 2 s after the hand-over";
+        EXPECT_TRUE(hud.Object("BonusGame")->ActiveSelf()) << "the page is still up";
     }
 }
