@@ -257,7 +257,7 @@ void Session::Frame()
     float seconds = FRAME_SECONDS;
     if (_options.realTime) {
         IFrameClock& clock = *_options.frameClock;
-        clock.WaitUntil(_lastFrame + FRAME_SECONDS, _engine->Net());
+        clock.WaitUntil(_lastFrame + 1.0 / _framesPerSecond, _engine->Net());
         const double now = clock.Now();
         const double passed = now - _lastFrame;
         _lastFrame = now;
@@ -323,10 +323,12 @@ int Session::RunRealtime(const std::function<bool()>& keepRunning)
 {
     // Screenshots as in a headless run: each frame looks for page and popup changes, and the
     // last change's picture is taken when the program ends before its delay is out.
-    const int status = _engine->RunRealtime([&] {
-        WatchScreenshots();
-        return keepRunning();
-    });
+    const int status = _engine->RunRealtime(
+        [&] {
+            WatchScreenshots();
+            return keepRunning();
+        },
+        _framesPerSecond);
     FlushScreenshots();
     return status;
 }

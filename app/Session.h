@@ -45,7 +45,7 @@ struct SessionOptions {
     bool headless = false;
     int networkWaitMilliseconds = 2000;
     // Headless sessions whose frames follow `frameClock` (empty: the system's steady clock)
-    // rather than the transfers: at most 60 frames a second, each stepping the time that
+    // rather than the transfers: at most 60 frames a second (SetFramesPerSecond), each stepping the time that
     // passed since the one before (at most Engine::MAX_FRAME_SECONDS), and nothing waits for a
     // transfer. Time-outs then come when a player's would.
     bool realTime = false;
@@ -79,6 +79,9 @@ public:
     double Seconds() const { return _seconds; }
     // Runs in real time while `keepRunning` answers true; answers the exit code.
     int RunRealtime(const std::function<bool()>& keepRunning);
+    // The most frames a second in real time (RunRealtime, and Frame with `realTime`): a
+    // window's display rate; 60 until set.
+    void SetFramesPerSecond(int framesPerSecond) { _framesPerSecond = framesPerSecond > 0 ? framesPerSecond : 60; }
 
     // Draws the screen as it stands and writes it as a PNG file.
     Engine::Result<void> Screenshot(const std::string& path);
@@ -107,6 +110,7 @@ private:
     std::size_t _stuckTransfers = 0;
     double _seconds = 0.0;
     double _lastFrame = 0.0;  // real time: the frame clock's reading at the latest frame
+    int _framesPerSecond = 60;
     std::unique_ptr<Engine::FrameDrawer> _drawer;
     int _screenshotCount = 0;
     int _screenshotDue = -1; // frames until the pending screenshot; -1: none pending

@@ -108,6 +108,7 @@ int main(int argc, char** argv)
                 std::cerr << "casino: " << opened.ErrorMessage() << "\n";
                 return 1;
             }
+            session.SetFramesPerSecond(window->FramesPerSecond());
             session.SetAfterFrame([&window] {
                 window->PumpEvents();
                 if (auto shown = window->Present(); !shown) std::cerr << "casino: " << shown.ErrorMessage() << "\n";
@@ -130,12 +131,13 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, OnSignal);
     if (options.window) {
         // Each frame shows what the one before left, and feeds the window's mouse and keys to
-        // the next.
+        // the next; no more frames a second than the display shows.
         Engine::GameWindow window(session.Drawer(), session.GetEngine().GetInput());
         if (auto opened = window.Open("Casino", options.screenWidth, options.screenHeight); !opened) {
             std::cerr << "casino: " << opened.ErrorMessage() << "\n";
             return 1;
         }
+        session.SetFramesPerSecond(window.FramesPerSecond());
         return session.RunRealtime([&] {
             if (!window.PumpEvents()) return false;
             if (auto shown = window.Present(); !shown) {

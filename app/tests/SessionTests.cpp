@@ -76,18 +76,22 @@ TEST(RealTimeSession, AScriptsWaitsLastAsLongOnTheWallClockHoweverLongTheFramesT
         double frameCost;
         int frames;
         double clockSeconds;  // -1: the clock is not read
+        int framesPerSecond;  // the display's, as a window says it
     };
     const Case cases[] = {
-        {"frames as fast as wanted", true, 0.0, 60, 1.0},
-        {"slow frames step more time each", true, 0.1, 10, 1.0},
+        {"frames as fast as wanted", true, 0.0, 60, 1.0, 60},
+        {"a display of 30 frames a second gets no more", true, 0.0, 30, 1.0, 30},
+        {"nor one of 144 more than it shows", true, 0.0, 144, 1.0, 144},
+        {"slow frames step more time each", true, 0.1, 10, 1.0, 144},
         // A frame longer than the engine's loop steps counts as that long, as a player's does.
-        {"a stall counts at most a quarter second", true, 1.0, 4, 4.0},
-        {"without real time every frame is a sixtieth", false, 0.1, 60, -1},
+        {"a stall counts at most a quarter second", true, 1.0, 4, 4.0, 60},
+        {"without real time every frame is a sixtieth", false, 0.1, 60, -1, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto clock = std::make_shared<SteppedClock>(c.frameCost);
         BootSession boot(c.realTime, clock);
+        boot.session->SetFramesPerSecond(c.framesPerSecond);
         ASSERT_TRUE(boot.session->Start().Ok()) << boot.trace.str();
         const int framesBefore = boot.frames;
         const double clockBefore = clock->now;

@@ -139,20 +139,16 @@ void Runtime::Quit(int exitCode)
 int Runtime::RunRealtime(const std::function<bool()>& keepRunning, int framesPerSecond)
 {
     using Clock = std::chrono::steady_clock;
-    const auto frame = std::chrono::microseconds(1'000'000 / (framesPerSecond > 0 ? framesPerSecond : 60));
-    auto last = Clock::now();
+    const auto start = Clock::now();
+    const auto since = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    FramePacer pacer(1.0 / (framesPerSecond > 0 ? framesPerSecond : 60), 0.0);
+    double last = 0.0;
     while (!_quit && keepRunning()) {
-        const auto now = Clock::now();
-        float seconds = std::chrono::duration<float>(now - last).count();
+        const double now = since();
+        Step(static_cast<float>(std::min(now - last, static_cast<double>(MAX_FRAME_SECONDS))));
         last = now;
-        if (seconds > MAX_FRAME_SECONDS) {
-            seconds = MAX_FRAME_SECONDS;
-        }
-        Step(seconds);
-        const auto next = now + frame;
-        if (Clock::now() < next) {
-            std::this_thread::sleep_until(next);
-        }
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pacer.Next(since()))));
     }
     return _exitCode;
 }

@@ -17,6 +17,7 @@
 #include "engine/tween/Fwd.h"
 #include "engine/ui/Fwd.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -38,6 +39,25 @@ enum class FrameStage {
     Destroy,          // objects destroyed during the frame go
     Transport,        // network work is pumped without blocking
     Count
+};
+
+// When the frames of a real-time loop begin (seconds on a monotonic clock): one period after
+// another from the start, so that all of a frame's work, its drawing and showing too, falls in
+// its period. A frame that ends after the next one was due lets that one begin at once, and the
+// ones after keep the period from there: a late frame is not made up for by a burst.
+class FramePacer {
+public:
+    FramePacer(double periodSeconds, double start) : _period(periodSeconds), _next(start) {}
+    // When the next frame begins, the one before having ended at `now`.
+    double Next(double now)
+    {
+        _next = std::max(_next + _period, now);
+        return _next;
+    }
+
+private:
+    double _period;
+    double _next;
 };
 
 // Owns the engine's modules and runs frames. Tests call Step; the program runs RunRealtime.
@@ -99,7 +119,8 @@ public:
     static constexpr float MAX_FRAME_SECONDS = 0.25f;
 
     // Runs frames against the system clock until `keepRunning` returns false or Quit is
-    // called, aiming at `framesPerSecond`. Returns the exit code given to Quit (0 otherwise).
+    // called, at most `framesPerSecond` (a FramePacer's periods, `keepRunning` inside them:
+    // a window shows the frame there), sleeping out the rest of each period. Returns the exit code given to Quit (0 otherwise).
     int RunRealtime(const std::function<bool()>& keepRunning, int framesPerSecond = 60);
     void Quit(int exitCode = 0);
     bool QuitRequested() const { return _quit; }

@@ -52,7 +52,21 @@ struct FrameDrawer::Impl {
     std::vector<std::uint32_t> keptPixels;           // scratch: what an item under turned masks drew over
     std::vector<ParticleSystem::Particle> particles; // scratch
 
+    // Pixels the frames are drawn on where they are not the surface's own (a window's), while
+    // they are of the screen's size.
+    struct Target {
+        void* pixels = nullptr;
+        int width = 0, height = 0, pitch = 0;
+        bool operator==(const Target&) const = default;
+    };
+    Target target;
+    Target drawingOn; // what the surface was made on
+
     Impl(SceneManager& s, RenderSystem& r) : scenes(s), render(r) {}
+
+    // GameWindow.cpp: frames are drawn on `pixels` from the next Draw on (nullptr: on the
+    // surface's own again); the surface made on the ones before goes at once.
+    void DrawOn(const Target& pixels);
 
     // FrameDrawer.cpp: the frame.
     Result<void> Prepare();

@@ -25,9 +25,11 @@ Result<void> FrameDrawer::Impl::Prepare()
     const Vector2 screen = render.ScreenSize();
     const int w = std::max(1, static_cast<int>(std::lround(screen.x)));
     const int h = std::max(1, static_cast<int>(std::lround(screen.y)));
-    if (surface.Made() && w == surface.Width() && h == surface.Height()) return {};
+    const Target on = target.pixels && target.width == w && target.height == h ? target : Target{};
+    if (surface.Made() && w == surface.Width() && h == surface.Height() && on == drawingOn) return {};
     DropSurface();
-    return surface.Make(w, h);
+    drawingOn = on;
+    return surface.Make(w, h, on.pixels, on.pitch);
 }
 
 void FrameDrawer::Impl::DropSurface()

@@ -102,6 +102,11 @@ public:
     bool PumpEvents();
     // Draws the frame and shows it.
     Result<void> Present();
+    // How many frames a second the display shows (once open; DEFAULT_FRAMES_PER_SECOND where
+    // it cannot say): the most a real-time loop presents.
+    int FramesPerSecond() const;
+
+    static constexpr int DEFAULT_FRAMES_PER_SECOND = 60;
 
 private:
     struct Impl;

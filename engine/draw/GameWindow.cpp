@@ -1,10 +1,11 @@
+#include "engine/draw/DrawerImpl.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
-#include "engine/draw/FrameDrawer.h"
 
 #include <SDL.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 
 namespace Engine {
 
@@ -35,6 +36,42 @@ int KeyFromSdl(SDL_Keycode key)
     return 0;
 }
 
+// The display's frames a second where the window shows, or 60 where it cannot say.
+int DisplayRate(SDL_Window* window)
+{
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return GameWindow::DEFAULT_FRAMES_PER_SECOND;
+}
+
+// The frame onto the window's own pixels. A window of the frame's layout (four bytes with the
+// alpha, or nothing, in the high one) takes its rows as they are, made opaque; any other goes
+// through SDL's converting copy.
+void ShowFrame(SDL_Surface& frame, SDL_Surface& window)
+{
+    const Uint32 format = window.format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) {
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetSurfaceBlendMode(&frame, &mode);
+        SDL_SetSurfaceBlendMode(&frame, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(&frame, nullptr, &window, nullptr);
+        SDL_SetSurfaceBlendMode(&frame, mode);
+        return;
+    }
+    if (SDL_MUSTLOCK(&window) && SDL_LockSurface(&window) != 0) return;
+    const int width = std::min(frame.w, window.w), height = std::min(frame.h, window.h);
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(frame.pixels) +
+                                                                  static_cast<std::ptrdiff_t>(y) * frame.pitch);
+        auto* onto = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(window.pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * window.pitch);
+        for (int x = 0; x < width; ++x) onto[x] = from[x] | 0xff000000u;
+    }
+    if (SDL_MUSTLOCK(&window)) SDL_UnlockSurface(&window);
+}
+
 } // namespace
 
 struct GameWindow::Impl {
@@ -43,10 +80,13 @@ struct GameWindow::Impl {
     SDL_Window* window = nullptr;
     bool video = false;
     int height = 0;
+    int framesPerSecond = DEFAULT_FRAMES_PER_SECOND;
 
     Impl(FrameDrawer& d, Input& i) : drawer(d), input(i) {}
     ~Impl()
     {
+        // The window's pixels go with it.
+        drawer._impl->DrawOn({});
         if (window) SDL_DestroyWindow(window);
         if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -68,6 +108,7 @@ Result<void> GameWindow::Open(const std::string& title, int width, int height)
     _impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     if (!_impl->window) return MakeError(std::string("cannot open a window: ") + SDL_GetError());
     _impl->height = height;
+    _impl->framesPerSecond = DisplayRate(_impl->window);
     SDL_StartTextInput();
     return {};
 }
@@ -97,27 +138,45 @@ bool GameWindow::PumpEvents()
             }
             break;
         case SDL_TEXTINPUT: _impl->input.InjectText(event.text.text); break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                _impl->framesPerSecond = DisplayRate(_impl->window);
+            break;
         default: break;
         }
     }
     return open;
 }
 
+int GameWindow::FramesPerSecond() const { return _impl->framesPerSecond; }
+
 Result<void> GameWindow::Present()
 {
     if (!_impl->window) return MakeError("the window is not open");
-    if (auto drawn = _impl->drawer.Draw(); !drawn) return drawn;
+    // The window's pixels are kept by SDL from frame to frame, made again (the old ones freed)
+    // only here, when the window's size has changed. Where they are of the frame's layout
+    // (four bytes x, r, g, b: the alpha unseen) the frame is drawn straight on them; else on the
+    // drawer's own surface, and copied.
+    FrameDrawer::Impl& drawer = *_impl->drawer._impl;
     SDL_Surface* target = SDL_GetWindowSurface(_impl->window);
+    const bool direct = target && target->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(target);
+    drawer.DrawOn(direct ? FrameDrawer::Impl::Target{target->pixels, target->w, target->h, target->pitch}
+                         : FrameDrawer::Impl::Target{});
     if (!target) return MakeError(std::string("cannot draw in the window: ") + SDL_GetError());
-    const PixelImage frame = _impl->drawer.Pixels();
-    SDL_Surface* source =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frame.rgba.data()), frame.width, frame.height, 32,
-                                           frame.width * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!source) return MakeError(std::string("cannot wrap the frame: ") + SDL_GetError());
-    SDL_BlitSurface(source, nullptr, target, nullptr);
-    SDL_FreeSurface(source);
-    SDL_UpdateWindowSurface(_impl->window);
+    if (auto drawn = _impl->drawer.Draw(); !drawn) return drawn;
+    if (drawer.drawingOn.pixels != target->pixels) ShowFrame(*drawer.surface.Sdl(), *target);
+    if (SDL_UpdateWindowSurface(_impl->window) != 0)
+        return MakeError(std::string("cannot show the frame: ") + SDL_GetError());
     return {};
+}
+
+void FrameDrawer::Impl::DrawOn(const Target& pixels)
+{
+    if (pixels == target) return;
+    target = pixels;
+    // Never drawn on again: the next Draw makes the surface anew.
+    if (drawingOn.pixels) DropSurface();
+    drawingOn = {};
 }
 
 } // namespace Engine

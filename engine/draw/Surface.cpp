@@ -1,10 +1,13 @@
 #include "engine/draw/Surface.h"
 
 #include "engine/draw/Blend.h"
+#include "engine/draw/TurnedRow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace Engine::Drawing {
@@ -20,10 +23,11 @@ Blending BlendingOf(SDL_Texture* texture)
 
 Surface::~Surface() { Drop(); }
 
-Result<void> Surface::Make(int width, int height)
+Result<void> Surface::Make(int width, int height, void* pixels, int pitch)
 {
     // The software renderer's fast blitters draw onto this format.
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, FRAME_FORMAT);
+    _surface = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, FRAME_FORMAT)
+                      : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, FRAME_FORMAT);
     if (!_surface) return MakeError(std::string("cannot make a drawing surface: ") + SDL_GetError());
     _renderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_renderer) return MakeError(std::string("cannot draw on the surface: ") + SDL_GetError());
@@ -146,6 +150,40 @@ void Surface::DrawRows(const PixelRows& copy, const SDL_Rect& at, SDL_Texture* t
     }
 }
 
+namespace {
+
+// The whole number at or above `x`, for |x| below 2^31, as std::ceil (which is a call on
+// processors without SSE4.1).
+inline int CeilToInt(double x)
+{
+    const int truncated = static_cast<int>(x);
+    return truncated + (static_cast<double>(truncated) < x ? 1 : 0);
+}
+
+// The whole number at or below `x`, for |x| below 2^63, as std::floor.
+inline std::int64_t FloorToInt64(double x)
+{
+    const auto truncated = static_cast<std::int64_t>(x);
+    return truncated - (static_cast<double>(truncated) > x ? 1 : 0);
+}
+
+// ceil(x / y) as the division rounds it, cut to [-1, most + 1], by a multiplication by
+// `inverse` (1 / y, rounded): the product is within four units in the last place of the
+// quotient, so where no whole number lies that near, both have the same ceiling; where one
+// does, the division decides.
+inline int CeilOfQuotient(double x, double y, double inverse, int most)
+{
+    const double product = x * inverse;
+    if (product < -1.5) return -1;
+    if (product > most + 1.5) return most + 1;
+    const double slack = std::fabs(product) * 1e-15 + 1e-300;
+    const int below = CeilToInt(product - slack);
+    if (below == CeilToInt(product + slack)) return below;
+    return std::clamp(CeilToInt(x / y), -1, most + 1);
+}
+
+} // namespace
+
 bool Surface::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, double degrees,
                          const SDL_FPoint& centre, bool flipX, bool flipY)
 {
@@ -187,13 +225,22 @@ bool Surface::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_F
     const bool blends = blending.mode != SDL_BLENDMODE_NONE;
     _turnedRow.resize(static_cast<std::size_t>(x1 - x0));
     // Along a row the point moves by (c, -s) a pixel; the pixels whose points fall inside the
-    // rectangle are one run, found from where each coordinate enters and leaves it.
-    const auto run = [](double at, double step, double size, double& lo, double& hi) {
-        if (std::fabs(step) < 1e-12) {
-            if (at < 0.0 || at >= size) hi = -1.0;
+    // rectangle are one run, from where each coordinate enters it to where it leaves it: the
+    // pixels from the whole number above one quotient to the one above the other, cut to
+    // [0, span]. A row that one coordinate does not move along is inside or not as a whole.
+    const int span = static_cast<int>(std::ceil(maxX) - std::floor(minX));
+    struct Crossing {
+        double step, size, inverse;
+        bool moves;
+    };
+    const Crossing acrossU{c, w, 1.0 / c, std::fabs(c) >= 1e-12}, acrossV{-s, h, -1.0 / s, std::fabs(s) >= 1e-12};
+    const auto run = [span](double at, const Crossing& along, int& lo, int& hi) {
+        if (!along.moves) {
+            if (at < 0.0 || at >= along.size) hi = -1;
             return;
         }
-        const double a = -at / step, b = (size - at) / step;
+        const int a = CeilOfQuotient(-at, along.step, along.inverse, span);
+        const int b = CeilOfQuotient(along.size - at, along.step, along.inverse, span);
         lo = std::max(lo, std::min(a, b));
         hi = std::min(hi, std::max(a, b));
     };
@@ -206,39 +253,72 @@ bool Surface::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_F
     const std::ptrdiff_t rowBytes = pitch;
     const int lastColumn = from.w - 1, lastRow = from.h - 1;
     const int left = static_cast<int>(std::floor(minX));
-    const double span = std::ceil(maxX) - left;
+    // The points inside the picture go through TurnedRow, which takes them in 32 bits.
+    constexpr std::int64_t MOST = std::numeric_limits<std::int32_t>::max();
+    const bool fits = from.w <= 32767 && from.h <= 32767 && std::llabs(stepX) <= MOST && std::llabs(stepY) <= MOST &&
+                      static_cast<std::int64_t>(from.h) * (rowBytes / 4) <= MOST;
+    // A mirrored picture is read from its other edge: column c of 16.16 point u is the last
+    // column less c at point (lastColumn + 1) * ONE - 1 - u.
+    const std::int64_t mirrorX = (static_cast<std::int64_t>(lastColumn) << 16) + 0xffff;
+    const std::int64_t mirrorY = (static_cast<std::int64_t>(lastRow) << 16) + 0xffff;
+    const auto inside = [&](std::int64_t u, std::int64_t v) {
+        return u >= 0 && (u >> 16) <= lastColumn && v >= 0 && (v >> 16) <= lastRow;
+    };
     for (int y = y0; y < y1; ++y) {
         const double dy = y + 0.5 - py;
         const double dx0 = left + 0.5 - px;
         const double u0 = dx0 * c + dy * s + centre.x, v0 = -dx0 * s + dy * c + centre.y;
-        double lo = 0.0, hi = span;
-        run(u0, c, w, lo, hi);
-        run(v0, -s, h, lo, hi);
-        const int t0 = std::max(x0 - left, static_cast<int>(std::ceil(std::clamp(lo, 0.0, span))));
-        const int t1 = std::min(x1 - left, static_cast<int>(std::ceil(std::clamp(hi, 0.0, span))));
+        int lo = 0, hi = span;
+        run(u0, acrossU, lo, hi);
+        run(v0, acrossV, lo, hi);
+        const int t0 = std::max(x0 - left, std::clamp(lo, 0, span));
+        const int t1 = std::min(x1 - left, std::clamp(hi, 0, span));
         if (t0 >= t1) continue;
         const int first = left + t0, last = left + t1 - 1;
-        auto fu = static_cast<std::int64_t>(std::floor(u0 * scaleX * ONE)) + stepX * t0;
-        auto fv = static_cast<std::int64_t>(std::floor(v0 * scaleY * ONE)) + stepY * t0;
+        const auto fu = FloorToInt64(u0 * scaleX * ONE) + stepX * t0;
+        const auto fv = FloorToInt64(v0 * scaleY * ONE) + stepY * t0;
         std::uint32_t* onto = Row(y) + first;
         const int count = last - first + 1;
         // Untinted, each pixel goes straight onto the surface; tinted, the row is gathered
         // and tinted as a kept copy's row is.
-        std::uint32_t* into = blending.Tinted() ? _turnedRow.data() : onto;
-        for (int i = 0; i < count; ++i, fu += stepX, fv += stepY) {
-            int sx = std::clamp(static_cast<int>(fu >> 16), 0, lastColumn);
-            int sy = std::clamp(static_cast<int>(fv >> 16), 0, lastRow);
+        const bool tinted = blending.Tinted();
+        std::uint32_t* into = tinted ? _turnedRow.data() : onto;
+        const bool blendsInto = blends && !tinted;
+        // The row's points move along a line: those inside the picture are one run, and the
+        // few the rounding of its ends leaves outside take the nearest edge's pixels.
+        int inner = 0, end = count;
+        if (fits) {
+            while (inner < end && !inside(fu + stepX * inner, fv + stepY * inner)) ++inner;
+            while (end > inner && !inside(fu + stepX * (end - 1), fv + stepY * (end - 1))) --end;
+        } else {
+            inner = end = count;
+        }
+        const auto atEdge = [&](int i) {
+            int sx = std::clamp(static_cast<int>((fu + stepX * i) >> 16), 0, lastColumn);
+            int sy = std::clamp(static_cast<int>((fv + stepY * i) >> 16), 0, lastRow);
             if (flipX) sx = lastColumn - sx;
             if (flipY) sy = lastRow - sy;
             const std::uint32_t pixel =
                 reinterpret_cast<const std::uint32_t*>(pictureRows + static_cast<std::ptrdiff_t>(sy) * rowBytes)[sx];
-            if (into != onto || !blends) {
-                into[i] = pixel;
+            if (blendsInto) {
+                BlendPixel(into[i], pixel);
             } else {
-                BlendPixel(onto[i], pixel);
+                into[i] = pixel;
             }
+        };
+        for (int i = 0; i < inner; ++i) atEdge(i);
+        for (int i = end; i < count; ++i) atEdge(i);
+        if (inner < end) {
+            const std::int64_t u = fu + stepX * inner, v = fv + stepY * inner;
+            TurnedRun along{pictureRows,
+                            rowBytes,
+                            static_cast<std::int32_t>(flipX ? mirrorX - u : u),
+                            static_cast<std::int32_t>(flipY ? mirrorY - v : v),
+                            static_cast<std::int32_t>(flipX ? -stepX : stepX),
+                            static_cast<std::int32_t>(flipY ? -stepY : stepY)};
+            TurnedRow(along, into + inner, end - inner, blendsInto);
         }
-        if (into != onto) TintRow(onto, into, count, blending.r, blending.g, blending.b, blending.a, blends);
+        if (tinted) TintRow(onto, into, count, blending.r, blending.g, blending.b, blending.a, blends);
     }
     SDL_UnlockTexture(texture);
     return true;

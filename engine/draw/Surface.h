@@ -47,8 +47,10 @@ public:
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    // A surface of `width` x `height` and its renderer, blending by default.
-    Result<void> Make(int width, int height);
+    // A surface of `width` x `height` and its renderer, blending by default: on pixels of its
+    // own, or on `pixels` (rows `pitch` bytes apart, in the frame's format, kept by the caller
+    // until Drop) where given.
+    Result<void> Make(int width, int height, void* pixels = nullptr, int pitch = 0);
     void Drop();
     bool Made() const { return _surface != nullptr; }
 

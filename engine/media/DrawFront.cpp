@@ -119,6 +119,11 @@ Result<void> GameWindow::Present()
     return _impl->api->present(*_impl->window);
 }
 
+int GameWindow::FramesPerSecond() const
+{
+    return _impl->window ? _impl->api->framesPerSecond(*_impl->window) : DEFAULT_FRAMES_PER_SECOND;
+}
+
 Result<void> SavePng(const PixelImage& image, const std::string& path)
 {
     auto module = OpenMediaModule();

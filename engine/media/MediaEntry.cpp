@@ -29,6 +29,7 @@ extern "C" __attribute__((visibility("default"))) const Engine::MediaModuleApi* 
         };
         table.pumpEvents = [](GameWindow& window) { return window.PumpEvents(); };
         table.present = [](GameWindow& window) { return window.Present(); };
+        table.framesPerSecond = [](const GameWindow& window) { return window.FramesPerSecond(); };
         table.savePng = [](const PixelImage& image, const std::string& path) { return SavePng(image, path); };
         table.loadPng = [](const std::string& path) { return LoadPng(path); };
         table.encodePng = [](const PixelImage& image) { return EncodePng(image); };

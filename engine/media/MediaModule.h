@@ -37,6 +37,7 @@ struct MediaModuleApi {
     Result<void> (*openWindow)(GameWindow& window, const std::string& title, int width, int height) = nullptr;
     bool (*pumpEvents)(GameWindow& window) = nullptr;
     Result<void> (*present)(GameWindow& window) = nullptr;
+    int (*framesPerSecond)(const GameWindow& window) = nullptr;
 
     Result<void> (*savePng)(const PixelImage& image, const std::string& path) = nullptr;
     Result<PixelImage> (*loadPng)(const std::string& path) = nullptr;
@@ -48,7 +49,7 @@ struct MediaModuleApi {
 
 // Raised whenever the table changes, so that a module left over from another build is refused
 // rather than called through the wrong entries.
-inline constexpr int MEDIA_MODULE_REVISION = 3;
+inline constexpr int MEDIA_MODULE_REVISION = 4;
 // The module's one exported function: `extern "C" const MediaModuleApi* CasinoMediaModule()`.
 inline constexpr const char* MEDIA_MODULE_ENTRY = "CasinoMediaModule";
 // The module's file name.

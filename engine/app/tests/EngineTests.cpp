@@ -56,3 +56,23 @@ TEST(Engine, RegistersItsStorageAsAModule)
     ::Engine::Runtime engine;
     EXPECT_EQ(engine.Modules().Find<::Engine::Storage>(), &engine.GetStorage());
 }
+
+TEST(FramePacer, FramesBeginAPeriodApartAndALateOneIsNotMadeUpFor)
+{
+    // A period of 10 ms from 0: when each frame ends, and when the next one begins.
+    const struct {
+        double ends;
+        double next;
+    } frames[] = {
+        {0.004, 0.010}, // quicker than its period: the rest is waited out
+        {0.012, 0.020}, // its work began at 0.010: a period from there, not from its end
+        {0.035, 0.035}, // past when the next was due: that one begins at once
+        {0.036, 0.045}, // and the period runs on from it, with no burst to catch up
+        {0.045, 0.055},
+    };
+    FramePacer pacer(0.010, 0.0);
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.ends);
+        EXPECT_NEAR(pacer.Next(frame.ends), frame.next, 1e-12);
+    }
+}
