@@ -1,6 +1,7 @@
-// Screens as the player sees them, compared with pictures checked in beside the tests. Run
-// with CASINO_UPDATE_SCREENS=1 to write the pictures anew after an intended change.
+// Screens as the player sees them, compared with pictures checked in beside the tests
+// (ScreenPicture.h).
 
+#include "ScreenPicture.h"
 #include "SlotGameTest.h"
 
 #include "app/Session.h"
@@ -32,68 +33,9 @@ using namespace Casino::Testing;
 
 namespace {
 
-// Channels may differ this much (anti-aliasing across library builds), on this share of pixels.
-constexpr int CHANNEL_TOLERANCE = 8;
-constexpr double PIXEL_SHARE_TOLERANCE = 0.002;
-
-std::filesystem::path Fixtures()
-{
-    const char* source = std::getenv("CASINO_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "tests/e2e/fixtures/screens";
-}
-
-// Compares a frame with the fixture `name`.png; on a mismatch writes the frame and a diff
-// (changed pixels red) beside the test's output.
-void ExpectPicture(const Engine::PixelImage& frame, const std::string& name)
-{
-    const std::filesystem::path expectedPath = Fixtures() / (name + ".png");
-    if (std::getenv("CASINO_UPDATE_SCREENS")) {
-        ASSERT_TRUE(Engine::SavePng(frame, expectedPath.string()));
-        return;
-    }
-    auto expected = Engine::LoadPng(expectedPath.string());
-    ASSERT_TRUE(expected.Ok()) << expected.ErrorMessage();
-    const Engine::PixelImage& want = expected.Value();
-    ASSERT_EQ(frame.width, want.width);
-    ASSERT_EQ(frame.height, want.height);
-    Engine::PixelImage diff = frame;
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
-        bool differs = false;
-        for (int c = 0; c < 3; ++c)
-            differs = differs || std::abs(frame.rgba[i + c] - want.rgba[i + c]) > CHANNEL_TOLERANCE;
-        if (differs) {
-            ++changed;
-            diff.rgba[i] = 255, diff.rgba[i + 1] = 0, diff.rgba[i + 2] = 0;
-        } else {
-            for (int c = 0; c < 3; ++c) diff.rgba[i + c] = static_cast<std::uint8_t>(diff.rgba[i + c] / 3);
-        }
-    }
-    const double share = static_cast<double>(changed) / static_cast<double>(frame.rgba.size() / 4);
-    if (share > PIXEL_SHARE_TOLERANCE) {
-        const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "screens";
-        std::filesystem::create_directories(out);
-        ASSERT_TRUE(Engine::SavePng(frame, (out / (name + ".png")).string()));
-        ASSERT_TRUE(Engine::SavePng(diff, (out / (name + ".diff.png")).string()));
-        ADD_FAILURE() << name << ": " << changed << " pixels differ; the frame and its diff are in " << out.string();
-    }
-}
-
 class ScreenTest : public SlotGameTest {
 protected:
-    // Draws the screen and compares it with the fixture `name`.png.
-    void ExpectScreen(const std::string& name)
-    {
-        // The lobby's clock shows the wall clock; pin it so the picture does not follow the day.
-        for (Engine::Text* text : session->GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
-            static const std::regex clock("[0-9]{2}:[0-9]{2}:[0-9]{2}");
-            if (std::regex_match(text->text, clock)) text->text = "12:00:00";
-        }
-        Engine::FrameDrawer& drawer = session->Drawer();
-        session->GetEngine().Ui().UpdateCanvases();
-        ASSERT_TRUE(drawer.Draw());
-        ExpectPicture(drawer.Pixels(), name);
-    }
+    void ExpectScreen(const std::string& name) { Casino::Testing::ExpectScreen(*session, name); }
 };
 
 } // namespace
