@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"

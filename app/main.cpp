@@ -9,7 +9,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/device/AudioDevice.h"
 #include "engine/core/Log.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 
 #include <csignal>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 #include "games/fish/play/objects/testing/ObjectsRig.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/play/testing/SeatRig.h"

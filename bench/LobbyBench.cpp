@@ -11,7 +11,7 @@
 #include "app/Session.h"
 #include "bench/AllocationCounter.h"
 #include "bridge/GameHolderTool.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"

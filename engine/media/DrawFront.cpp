@@ -1,7 +1,7 @@
 // The drawing backend's front: each call goes to a drawer (or window) of the media module,
 // made the first time something is drawn.
 #include "engine/media/MediaModule.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 
 namespace Engine {
 

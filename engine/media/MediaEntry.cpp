@@ -2,7 +2,7 @@
 // the sound device built into this module.
 #include "engine/audio/device/AudioDevice.h"
 #include "engine/media/MediaModule.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 
 extern "C" __attribute__((visibility("default"))) const Engine::MediaModuleApi* CasinoMediaModule()
 {

@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Result.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 
 #include <cstddef>
 #include <cstdint>

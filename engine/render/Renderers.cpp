@@ -2,7 +2,9 @@
 
 #include "engine/scene/Fields.h"
 
+#include <algorithm>
 #include <cassert>
+#include <iterator>
 
 namespace Engine {
 
@@ -80,6 +82,19 @@ void TextMesh::ReadFields(const FieldReader& fields)
     color = fields.Colour("color", color);
     fontSize = fields.Int("fontSize", fontSize);
     characterSize = fields.Float("characterSize", characterSize);
+    if (fields.Has("anchor")) {
+        static constexpr const char* ANCHORS[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                  "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                  "LowerLeft",  "LowerCenter",  "LowerRight"};
+        const std::string given = fields.String("anchor");
+        if (std::find(std::begin(ANCHORS), std::end(ANCHORS), given) == std::end(ANCHORS)) {
+            fields.Fail("anchor must be one of UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, "
+                        "MiddleRight, LowerLeft, LowerCenter, LowerRight, not '" +
+                        given + "'");
+        } else {
+            anchor = given;
+        }
+    }
     richText = fields.Bool("richText", richText);
     sortingOrder = fields.Int("sortingOrder", sortingOrder);
 }

@@ -66,14 +66,25 @@ public:
 // Text drawn in the world (not on a canvas).
 class TextMesh : public ComponentBase<TextMesh> {
 public:
+    // The size of the font's own (used where the font size is 0).
+    static constexpr int FONT_OWN_SIZE = 16;
+
     std::string text;
     Color color = Color::White();
+    // Points; 0: the font's own size. A line is fontSize x characterSize / 10 units high.
     int fontSize = 0;
     float characterSize = 1.0f;
+    // Which point of the text sits on the object's position ("UpperLeft" .. "LowerRight"); its
+    // lines line up on that side.
+    std::string anchor = "UpperLeft";
     bool richText = true;
     int sortingOrder = 0;
 
-    // Fields: text, color, fontSize, characterSize, richText, sortingOrder.
+    int DrawnFontSize() const { return fontSize > 0 ? fontSize : FONT_OWN_SIZE; }
+
+    // Fields: text, color, fontSize, characterSize, anchor ("UpperLeft", "UpperCenter",
+    // "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter",
+    // "LowerRight"), richText, sortingOrder.
     void ReadFields(const FieldReader& fields) override;
 };
 

@@ -111,6 +111,14 @@ void Canvas::ReadFields(const FieldReader& fields)
 {
     sortingOrder = fields.Int("sortingOrder", sortingOrder);
     overrideSorting = fields.Bool("overrideSorting", overrideSorting);
+    static constexpr std::pair<const char*, CanvasRenderMode> MODES[] = {
+        {"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
+        {"ScreenSpaceCamera", CanvasRenderMode::ScreenSpaceCamera},
+        {"WorldSpace", CanvasRenderMode::WorldSpace},
+    };
+    ReadEnumField(fields, "renderMode", MODES, renderMode);
+    planeDistance = fields.Float("planeDistance", planeDistance);
+    sortingLayerName = fields.String("sortingLayer", sortingLayerName);
 }
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const

@@ -4,6 +4,8 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Fwd.h"
 
+#include <string>
+
 namespace Engine {
 
 // The rectangle of a UI object. Its anchored position is the object's local position
@@ -33,6 +35,13 @@ public:
     void ReadFields(const FieldReader& fields) override;
 };
 
+// Where a root canvas is drawn: over the screen, after everything of the world; in front of
+// the main camera at its plane distance, covering the screen as one over it does but sorted
+// with the world's sprites by its sorting layer and order (so that it may lie behind them);
+// or in the world, its rectangle where its transform puts it (in world units), sorted as one
+// in front of the camera is.
+enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
 // A surface UI elements draw on. A root canvas covers the screen; a nested canvas draws in
 // its parent canvas's order unless it overrides sorting, when its own sorting order counts.
 // Higher orders draw (and take the pointer) above lower ones.
@@ -40,6 +49,10 @@ class Canvas : public ComponentBase<Canvas> {
 public:
     int sortingOrder = 0;
     bool overrideSorting = false;
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    // In front of a camera: how far (world units); the sorting layer among the world's.
+    float planeDistance = 100.0f;
+    std::string sortingLayerName = "Default";
 
     // No enabled canvas above it.
     bool IsRootCanvas() const;
@@ -50,7 +63,9 @@ public:
     // The root canvas's scale (screen pixels per canvas unit).
     float ScaleFactor() const;
 
-    // Fields: sortingOrder, overrideSorting.
+    // Fields: sortingOrder, overrideSorting, renderMode ("ScreenSpaceOverlay",
+    // "ScreenSpaceCamera", "WorldSpace"; over the screen where none is given), planeDistance,
+    // sortingLayer.
     void ReadFields(const FieldReader& fields) override;
 
 private:

@@ -158,7 +158,8 @@ void UiSystem::UpdateCanvases()
     // By index: a canvas without a RectTransform gets one.
     for (std::size_t i = 0; i < canvases.size(); ++i) {
         Canvas* canvas = canvases[i]->As<Canvas>();
-        if (!canvas->IsRootCanvas()) {
+        // A canvas in the world keeps the place, scale and size its transform gives it.
+        if (!canvas->IsRootCanvas() || canvas->renderMode == CanvasRenderMode::WorldSpace) {
             continue;
         }
         const CanvasScaler* scaler = canvas->GetComponent<CanvasScaler>();

@@ -4,7 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

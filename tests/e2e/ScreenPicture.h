@@ -6,7 +6,7 @@
 #include "app/Session.h"
 #include "engine/app/Engine.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiSystem.h"

@@ -6,7 +6,7 @@
 #include "FishSessionTest.h"
 
 #include "engine/app/Engine.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"

@@ -7,7 +7,7 @@
 #include "engine/net/tests/TestServer.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"

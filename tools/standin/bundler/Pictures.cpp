@@ -1,6 +1,6 @@
 #include "tools/standin/bundler/Pictures.h"
 
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 
 #include <nlohmann/json.hpp>
 

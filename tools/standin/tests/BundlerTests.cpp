@@ -6,7 +6,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Manifest.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/templates/TemplateLoader.h"
 

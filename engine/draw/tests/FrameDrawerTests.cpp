@@ -7,7 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -1106,4 +1106,246 @@ TEST_F(Frames, AScaledCopyIsKeptOnlyWhileFramesDrawItAtOneSize)
     EXPECT_EQ(drawer.KeptScaledCopyCount(), 1u);
     drawer.Release();
     EXPECT_EQ(drawer.KeptScaledCopyCount(), 0u);
+}
+
+// A game's background on a canvas in front of the camera lies behind its reels (sprites of a
+// later sorting layer), while a canvas over the screen covers them; the bundle's template
+// says which canvas is which.
+TEST_F(Frames, ABackCanvasInFrontOfTheCameraIsDrawnBehindTheReels)
+{
+    const char* slots = R"({"name":"Slots","children":[
+        {"name":"Camera","components":[{"type":"Camera",
+            "fields":{"main":true,"orthographicSize":1,"backgroundColor":[0,0,0,1]}}]},
+        {"name":"Canvas_Back","components":[{"type":"Canvas",
+            "fields":{"renderMode":"ScreenSpaceCamera","planeDistance":10,"sortingLayer":"Background"}}],
+         "children":[{"name":"Image_Background","components":[{"type":"RectTransform","fields":{"size":[200,100]}},
+            {"type":"Image","fields":{"color":[1,0,0,1]}}]}]},
+        {"name":"Reel","components":[{"type":"SpriteRenderer","fields":{"color":[0,0,1,1]}}]},
+        {"name":"Canvas_Front","components":[{"type":"Canvas"}],
+         "children":[{"name":"Spin","position":[60,0,0],"components":[
+            {"type":"RectTransform","fields":{"size":[40,40]}},{"type":"Image","fields":{"color":[0,1,0,1]}}]}]}]})";
+    AssetBundleWriter writer;
+    writer.AddAsset("prefabs/gameplay/slots.json", AssetType::Template, std::string_view(slots));
+    auto bytes = writer.Build();
+    ASSERT_TRUE(bytes.Ok());
+    auto loaded = AssetBundle::LoadFromMemory(bytes.Value(), engine.Templates());
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    const SceneObject* prototype = loaded.Value()->LoadTemplate("slots");
+    ASSERT_NE(prototype, nullptr);
+    SceneObject& game = engine.Scenes().Instantiate(*prototype);
+
+    const auto* back = game.GetTransform().Find("Canvas_Back")->GetSceneObject().GetComponent<::Engine::Canvas>();
+    EXPECT_EQ(back->renderMode, CanvasRenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(back->planeDistance, 10.0f);
+    EXPECT_EQ(back->sortingLayerName, "Background");
+    const auto* front = game.GetTransform().Find("Canvas_Front")->GetSceneObject().GetComponent<::Engine::Canvas>();
+    EXPECT_EQ(front->renderMode, CanvasRenderMode::ScreenSpaceOverlay); // where the template names none
+
+    auto* reel = game.GetTransform().Find("Reel")->GetSceneObject().GetComponent<SpriteRenderer>();
+    reel->SetSprite(std::make_shared<Sprite>("Reel", Vector2{100.0f, 100.0f})); // a unit: 50 px
+    const PixelImage frame = Draw();
+    // Away from the tiles' labels: the reel (75 to 125 across) over the background, the
+    // background beside it, the front canvas's button (140 to 180) over both.
+    EXPECT_EQ(Hue(At(frame, 80, 68)), 'b') << At(frame, 80, 68);
+    EXPECT_EQ(Hue(At(frame, 10, 85)), 'r') << At(frame, 10, 85);
+    EXPECT_EQ(Hue(At(frame, 143, 67)), 'g') << At(frame, 143, 67);
+
+    const auto bad = engine.Templates().LoadObject(
+        R"({"name":"C","components":[{"type":"Canvas","fields":{"renderMode":"Sideways"}}]})", "c.json");
+    ASSERT_FALSE(bad.Ok());
+    EXPECT_NE(bad.ErrorMessage().find("renderMode must be one of ScreenSpaceOverlay"), std::string::npos)
+        << bad.ErrorMessage();
+}
+
+// Where each render mode puts a full-screen red canvas against a blue sprite in the default
+// layer at order 0: its sorting layer and order count in front of the camera and in the world,
+// never over the screen; without a camera every canvas is over the screen.
+TEST_F(Frames, ACanvasIsSortedWithTheSpritesUnlessItIsOverTheScreen)
+{
+    struct Case {
+        const char* what;
+        CanvasRenderMode mode;
+        const char* layer;
+        int order;
+        char both; // the hue where both are
+    };
+    const Case cases[] = {
+        {"over the screen, in a layer behind", CanvasRenderMode::ScreenSpaceOverlay, "Background", -5, 'r'},
+        {"in front of the camera, a layer behind", CanvasRenderMode::ScreenSpaceCamera, "Background", 5, 'b'},
+        {"in front of the camera, a layer in front", CanvasRenderMode::ScreenSpaceCamera, "Foreground", -5, 'r'},
+        {"in front of the camera, a lower order", CanvasRenderMode::ScreenSpaceCamera, "Default", -1, 'b'},
+        {"in front of the camera, a higher order", CanvasRenderMode::ScreenSpaceCamera, "Default", 1, 'r'},
+        {"in the world, a layer behind", CanvasRenderMode::WorldSpace, "Background", 0, 'b'},
+        {"in the world, a layer in front", CanvasRenderMode::WorldSpace, "Foreground", 0, 'r'},
+    };
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    SceneObject& canvasObject = Canvas("Canvas", 0);
+    canvasObject.AddComponent<RectTransform>();
+    auto& canvas = *canvasObject.GetComponent<::Engine::Canvas>();
+    // 200 x 100: the whole screen over it, and more than the camera's 4 x 2 units in the world.
+    Box(canvasObject, "Wide", {0, 0}, {200, 100}, RED);
+    SceneObject& reel = scene->CreateRoot("Reel");
+    auto& sprite = reel.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(std::make_shared<Sprite>("Reel", Vector2{100.0f, 100.0f}));
+    sprite.color = BLUE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas.renderMode = c.mode;
+        canvas.sortingLayerName = c.layer;
+        canvas.sortingOrder = c.order;
+        canvasObject.GetTransform().SetPosition({0, 0, 0});
+        canvasObject.GetTransform().SetLocalScale({1, 1, 1});
+        const PixelImage frame = Draw();
+        // Away from the tiles' labels: where both are (the sprite is 75 to 125 across), and
+        // beside the sprite.
+        EXPECT_EQ(Hue(At(frame, 80, 68)), c.both) << At(frame, 80, 68);
+        EXPECT_EQ(Hue(At(frame, 10, 85)), 'r') << At(frame, 10, 85);
+    }
+    // Without a camera, nothing of the world shows and the canvas is over the screen.
+    scene->FindRoot("Camera")->SetActive(false);
+    canvas.renderMode = CanvasRenderMode::ScreenSpaceCamera;
+    canvas.sortingLayerName = "Background";
+    EXPECT_EQ(Hue(At(Draw(), 80, 68)), 'r');
+}
+
+// The inked pixels of a frame (any channel above 128), in screen coordinates (origin bottom
+// left): left, bottom, right, top; left > right where nothing is inked.
+std::tuple<int, int, int, int> Ink(const PixelImage& frame)
+{
+    int left = frame.width, bottom = frame.height, right = -1, top = -1;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const Rgb c = At(frame, x, y);
+            if (std::max({c.r, c.g, c.b}) <= 128) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            bottom = std::min(bottom, y), top = std::max(top, y);
+        }
+    }
+    return {left, bottom, right, top};
+}
+
+// A text mesh's line is its font size (0: the font's own) x its character size / 10 units
+// high, and its anchor's point of the text sits on its position: here the screen's centre,
+// (100, 50), at 50 px a unit.
+TEST_F(Frames, ATextMeshTakesItsSizeAndAnchorAsAuthored)
+{
+    struct Case {
+        const char* what;
+        int fontSize;
+        float characterSize;
+        const char* anchor;
+        int linePixels; // fontSize x characterSize / 10 x 50
+        char across;    // where the ink lies across the point: 'r' right of it, 'l' left, 'c' on it
+        char up;        // 'b' below it, 'a' above, 'c' on it
+    };
+    const Case cases[] = {
+        {"the font's own size, from the upper left", 0, 0.5f, "UpperLeft", 40, 'r', 'b'},
+        {"an authored size, from the upper left", 40, 0.1f, "UpperLeft", 20, 'r', 'b'},
+        {"from the lower right", 40, 0.2f, "LowerRight", 40, 'l', 'a'},
+        {"from the middle", 40, 0.2f, "MiddleCenter", 40, 'c', 'c'},
+    };
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    auto& mesh = scene->CreateRoot("Number").AddComponent<TextMesh>();
+    mesh.text = "H";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mesh.fontSize = c.fontSize;
+        mesh.characterSize = c.characterSize;
+        mesh.anchor = c.anchor;
+        const auto [left, bottom, right, top] = Ink(Draw());
+        ASSERT_LE(left, right);
+        // A capital of the font is 0.73 of its size high.
+        EXPECT_NEAR(top - bottom + 1, 0.73 * c.linePixels, 2.0);
+        const int middleX = (left + right) / 2, middleY = (bottom + top) / 2;
+        const int quarter = c.linePixels / 4, half = c.linePixels / 2;
+        const bool across = c.across == 'r'   ? left >= 100 && left <= 100 + quarter
+                            : c.across == 'l' ? right < 100 && right >= 100 - quarter
+                                              : std::abs(middleX - 100) <= 2;
+        const bool up = c.up == 'b'   ? top < 50 && top >= 50 - half
+                        : c.up == 'a' ? bottom >= 50 && bottom <= 50 + half
+                                      : std::abs(middleY - 50) <= c.linePixels / 5;
+        EXPECT_TRUE(across && up) << "ink " << left << ", " << bottom << " to " << right << ", " << top;
+    }
+    const auto bad = engine.Templates().LoadObject(
+        R"({"name":"T","components":[{"type":"TextMesh","fields":{"anchor":"Centre"}}]})", "t.json");
+    EXPECT_FALSE(bad.Ok());
+}
+
+// Images, texts and masks of a canvas turn with their transforms, about their pivots, and a
+// turned item is culled by where it turns to. A quarter turn (90 degrees, counterclockwise)
+// of the quarters picture puts its red top left at the bottom left.
+TEST_F(Frames, CanvasItemsAreDrawnTurnedAsTheirTransformsSay)
+{
+    std::shared_ptr<const SpriteImage> owner;
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Box(canvas, "Ground", {0, 0}, {200, 100}, {0, 0, 0, 1}).GetSceneObject().AddComponent<Text>(); // no label
+    const auto turn = [](Image& image, float degrees) { image.GetTransform().SetLocalEulerAngles({0, 0, degrees}); };
+    const auto lone = [&](Image& shown) {
+        for (std::size_t i = 1; i < canvas.ChildCount(); ++i) canvas.Child(i)->SetActive(false);
+        shown.GetSceneObject().SetActive(true);
+    };
+
+    // The picture, 40 x 40 at the centre (100, 50).
+    Image& picture = Box(canvas, "Picture", {0, 0}, {40, 40}, {1, 1, 1, 1});
+    picture.SetSprite(SpriteOf(owner, QuartersPng(40, 40), {40, 40}));
+    turn(picture, 90);
+    lone(picture);
+    PixelImage frame = Draw();
+    EXPECT_EQ(At(frame, 90, 60), (Rgb{0, 255, 0}));      // top left: what was top right
+    EXPECT_EQ(At(frame, 90, 40), (Rgb{255, 0, 0}));      // bottom left: what was top left
+    EXPECT_EQ(At(frame, 110, 40), (Rgb{0, 0, 255}));     // bottom right: what was bottom left
+    EXPECT_EQ(At(frame, 110, 60), (Rgb{255, 255, 255})); // top right: what was bottom right
+
+    // A tile 60 wide and 10 high stands 10 wide and 60 high.
+    Image& bar = Box(canvas, "Bar", {0, 0}, {60, 10}, RED);
+    bar.GetSceneObject().AddComponent<Text>(); // no label
+    turn(bar, 90);
+    lone(bar);
+    frame = Draw();
+    EXPECT_EQ(Hue(At(frame, 100, 75)), 'r');
+    EXPECT_EQ(At(frame, 125, 50), (Rgb{0, 0, 0}));
+
+    // A text of a line stands on end.
+    SceneObject& label = canvas.CreateChild("Label");
+    label.AddComponent<RectTransform>().sizeDelta = {100, 30};
+    Text& text = label.AddComponent<Text>();
+    text.text = "WWWW";
+    text.fontSize = 20;
+    text.alignment = "MiddleCenter";
+    label.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    for (std::size_t i = 1; i < canvas.ChildCount(); ++i) canvas.Child(i)->SetActive(false);
+    label.SetActive(true);
+    {
+        const auto [left, bottom, right, top] = Ink(Draw());
+        EXPECT_GT(top - bottom, 2 * (right - left)) << left << ", " << bottom << " to " << right << ", " << top;
+    }
+    label.SetActive(false);
+
+    // A square mask turned by 45 degrees clips to its diamond: 42 px from the centre along the
+    // axes, not to the square's corners.
+    Image& window = Box(canvas, "Window", {0, 0}, {60, 60}, BLUE);
+    window.GetSceneObject().AddComponent<Mask>().showMaskGraphic = false;
+    Image& inside = Box(window.GetSceneObject(), "Inside", {0, 0}, {200, 100}, RED);
+    inside.GetSceneObject().AddComponent<Text>();
+    turn(window, 45);
+    lone(window);
+    frame = Draw();
+    EXPECT_EQ(Hue(At(frame, 100, 50)), 'r');
+    EXPECT_EQ(Hue(At(frame, 138, 50)), 'r');       // past the square's side, inside the diamond
+    EXPECT_EQ(At(frame, 127, 77), (Rgb{0, 0, 0})); // the square's corner, outside the diamond
+    window.GetSceneObject().SetActive(false);
+
+    // Under an opaque cover 40 x 20 drawn after it, a bar 36 x 8 hides while upright, and turned
+    // on end shows above and below the cover.
+    Image& under = Box(canvas, "Under", {0, 0}, {36, 8}, RED);
+    under.GetSceneObject().AddComponent<Text>();
+    Image& cover = Box(canvas, "Cover", {0, 0}, {40, 20}, BLUE);
+    cover.GetSceneObject().AddComponent<Text>();
+    turn(under, 90);
+    lone(under);
+    cover.GetSceneObject().SetActive(true);
+    frame = Draw();
+    EXPECT_EQ(Hue(At(frame, 100, 50)), 'b');
+    EXPECT_EQ(Hue(At(frame, 100, 65)), 'r');
+    EXPECT_EQ(Hue(At(frame, 100, 35)), 'r');
 }

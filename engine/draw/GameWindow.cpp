@@ -1,6 +1,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
-#include "engine/render/draw/FrameDrawer.h"
+#include "engine/draw/FrameDrawer.h"
 
 #include <SDL.h>
 

@@ -1,0 +1,120 @@
+#pragma once
+
+// The drawer's parts, and the painting of each kind of item (Paint*.cpp): the walk's list
+// (DrawList) is culled (Culling) and each item painted from its pictures (Pictures) and texts
+// (TextLayout) through the raster operations on the frame's surface (Surface).
+
+#include "engine/draw/Culling.h"
+#include "engine/draw/DrawList.h"
+#include "engine/draw/FrameDrawer.h"
+#include "engine/draw/Geometry.h"
+#include "engine/draw/Pictures.h"
+#include "engine/draw/Surface.h"
+#include "engine/draw/TextLayout.h"
+#include "engine/render/ParticleSystem.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Image;
+class Text;
+struct SpriteBorder;
+
+struct FrameDrawer::Impl {
+    SceneManager& scenes;
+    RenderSystem& render;
+    // Frames drawn; what no frame has used for SWEEP_FRAMES goes, so that changing texts (a
+    // clock, running counters) do not pile up.
+    std::uint64_t frame = 0;
+    static constexpr std::uint64_t SWEEP_FRAMES = 120;
+    Drawing::Surface surface;
+    Drawing::Pictures pictures{surface, frame};
+    Drawing::Texts texts{surface, frame};
+    // False while a frame is drawn that is not followed by others: the pictures of each item's
+    // texts go as soon as it is drawn.
+    bool keepTexts = true;
+    bool picturesWent = false; // in the frame being drawn
+    // The frame being drawn: where things fall, which items are drawn, the one being drawn.
+    Drawing::View view;
+    Drawing::Plan plan;
+    std::ptrdiff_t drawingItem = -1;
+    bool worldUnits = false; // the rectangles of the item being drawn are in world units
+    // How the canvas item being drawn turns on the screen, if it does: its copies and fills are
+    // turned about its pivot.
+    std::optional<Drawing::Turn> turn;
+    std::vector<std::uint32_t> keptPixels;           // scratch: what an item under turned masks drew over
+    std::vector<ParticleSystem::Particle> particles; // scratch
+
+    Impl(SceneManager& s, RenderSystem& r) : scenes(s), render(r) {}
+
+    // FrameDrawer.cpp: the frame.
+    Result<void> Prepare();
+    // The surface and its renderer go, and with them the pictures and textures made for it.
+    void DropSurface();
+    Result<void> Draw(const std::vector<std::string>& layers);
+    void DrawItem(const Drawing::Item& item);
+    // Draws an item under turned masks: what it draws outside their shapes is put back.
+    void DrawInsideShapes(const Drawing::Item& item);
+    // Drops the layouts, labels, word pictures and scaled copies that no frame has used for a
+    // while, and the scaled copies seen in one frame only. When a bundle's pictures went in
+    // this frame (a game closed), so do the texts that this frame did not show, instead of
+    // staying while the next game plays.
+    void Sweep();
+
+    // Paint.cpp: what every kind of item paints with.
+    void FillRect(const SDL_Rect& r, Color c);
+    // A placeholder tile: the name's colour tinted by `tint`, a darker edge and the name.
+    void Tile(const SDL_Rect& r, const std::string& name, Color tint, bool label);
+    // A text drawn in `box` (pixels), laid out once for as long as frames show it the same.
+    void DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
+                  const std::string& alignment, float alpha);
+    // The inked part of a word's picture, the picture's top left at (x, y).
+    void CopyInked(const Drawing::WordPicture& word, int x, int y);
+    // Sets how the next copies of `texture` are tinted and blended: an opaque picture drawn
+    // opaque replaces what is below.
+    static void Tint(SDL_Texture* texture, Color tint, bool opaque);
+    // Copies `from` of the texture onto `to`, cut to the part inside the clip and the
+    // surface first: the software renderer scales a copy that reaches past the surface's
+    // edge through a picture of its whole size.
+    void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to);
+    void Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to);
+    // Turned as the item turns: a copy (by the renderer where the drawer cannot), a fill.
+    void CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to);
+    void FillTurned(const SDL_Rect& r, Color c);
+    // A point of the upright item where its turn puts it.
+    SDL_FPoint Turned(SDL_FPoint p) const { return turn ? (*turn)(p) : p; }
+
+    // PaintUi.cpp: the canvases' images and texts.
+    void DrawImage(const Image& image);
+    // The sprite's picture in `r` as the image's type lays it out.
+    void DrawPicture(const Image& image, const Sprite& sprite, const Drawing::Picture& picture, SDL_Rect r, Color tint);
+    // Nine parts: the corners keep their size, the edges stretch along themselves and the
+    // centre both ways; borders wider than the rectangle shrink to share it.
+    void DrawSliced(const Drawing::Picture& picture, const SDL_Rect& src, const SpriteBorder& border, const SDL_Rect& r,
+                    Vector2 scale);
+    // The picture repeated at its own size from the rectangle's bottom left, cut at its edges.
+    void DrawTiled(const Drawing::Picture& picture, const SDL_Rect& src, const SDL_Rect& r, Vector2 scale);
+    // The image's share by its fill method: a strip from its origin's edge, or a sector
+    // swept from its origin.
+    void DrawFilled(const Image& image, const Drawing::Picture& picture, const SDL_Rect& src, const SDL_Rect& r,
+                    Color tint);
+    // A pie from the top, as radial fills of round timers show.
+    void RadialFill(const SDL_Rect& r, Color c, float amount, bool clockwise);
+    void DrawUiText(const Text& text);
+
+    // PaintWorld.cpp: the world through the camera.
+    void DrawSprite(const SpriteRenderer& sprite);
+    // Each live particle as its system's sprite, centred on it, as wide as its size.
+    void DrawParticles(const ParticleSystem& system);
+    void DrawWorldText(const TextMesh& mesh);
+    void DrawLine(const LineRenderer& line);
+};
+
+} // namespace Engine

@@ -1,0 +1,141 @@
+#include "engine/draw/Blend.h"
+#include "engine/draw/DrawerImpl.h"
+#include "engine/draw/NameColor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+using namespace Drawing;
+
+void FrameDrawer::Impl::FillRect(const SDL_Rect& r, Color c)
+{
+    if (c.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
+    if (turn) {
+        FillTurned(r, c);
+        return;
+    }
+    if (Byte(c.a) == 255) {
+        surface.FillOpaque(r, c, plan.fills, drawingItem);
+        return;
+    }
+    surface.FillBlended(r, c);
+}
+
+void FrameDrawer::Impl::Tile(const SDL_Rect& r, const std::string& name, Color tint, bool label)
+{
+    if (tint.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
+    const Color base = Multiply(NameColor(name), tint);
+    FillRect(r, base);
+    if (r.w >= 6 && r.h >= 6 && !turn) {
+        surface.SetColor({base.r * 0.5f, base.g * 0.5f, base.b * 0.5f, base.a});
+        SDL_RenderDrawRect(surface.Renderer(), &r);
+    }
+    if (!label || r.w < 24 || r.h < 12) return;
+    const WordPicture& word = texts.Label(name, r.w, r.h);
+    SDL_Texture* picture = word.texture;
+    if (!picture) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(picture, nullptr, nullptr, &tw, &th);
+    SDL_SetTextureColorMod(picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture, Byte(tint.a));
+    CopyInked(word, r.x + (r.w - tw) / 2, r.y + (r.h - th) / 2);
+}
+
+void FrameDrawer::Impl::DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size,
+                                 float scale, const std::string& alignment, float alpha)
+{
+    const TextLayout& layout = texts.LaidOut(box, text, rich, color, size, scale, alignment);
+    for (const PlacedWord& placed : layout.words) {
+        SDL_Texture* picture = placed.word->texture;
+        if (!picture) continue;
+        SDL_SetTextureColorMod(picture, Byte(placed.color.r), Byte(placed.color.g), Byte(placed.color.b));
+        SDL_SetTextureAlphaMod(picture, Byte(placed.color.a * alpha));
+        CopyInked(*placed.word, box.x + placed.at.x, box.y + placed.at.y);
+    }
+}
+
+void FrameDrawer::Impl::CopyInked(const WordPicture& word, int x, int y)
+{
+    if (word.inked.w <= 0 || word.inked.h <= 0) return;
+    const SDL_Rect at{x + word.inked.x, y + word.inked.y, word.inked.w, word.inked.h};
+    if (turn) {
+        CopyTurned(
+            word.texture, word.inked,
+            {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w), static_cast<float>(at.h)});
+        return;
+    }
+    SDL_RenderCopy(surface.Renderer(), word.texture, &word.inked, &at);
+}
+
+void FrameDrawer::Impl::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
+{
+    const SDL_FPoint centre{turn->pivot.x - to.x, turn->pivot.y - to.y};
+    if (!surface.CopyTurned(texture, from, to, turn->degrees, centre, false, false))
+        SDL_RenderCopyExF(surface.Renderer(), texture, &from, &to, turn->degrees, &centre, SDL_FLIP_NONE);
+}
+
+void FrameDrawer::Impl::FillTurned(const SDL_Rect& r, Color c)
+{
+    const Quad quad = TurnedQuad(r, *turn);
+    const SDL_Color colour{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    SDL_Vertex vertices[4];
+    for (std::size_t i = 0; i < quad.size(); ++i) vertices[i] = {quad[i], colour, {0, 0}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(surface.Renderer(), nullptr, vertices, 4, indices, 6);
+}
+
+void FrameDrawer::Impl::Tint(SDL_Texture* texture, Color tint, bool opaque)
+{
+    SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+    SDL_SetTextureBlendMode(texture, opaque && Byte(tint.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+void FrameDrawer::Impl::Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
+{
+    if (to.w <= 0.0f || to.h <= 0.0f || from.w <= 0 || from.h <= 0) return;
+    if (turn) {
+        CopyTurned(texture, from, to);
+        return;
+    }
+    const SDL_Rect area = surface.DrawableArea();
+    if (area.w <= 0 || area.h <= 0) return;
+    const float x0 = std::max(to.x, static_cast<float>(area.x)), y0 = std::max(to.y, static_cast<float>(area.y));
+    const float x1 = std::min(to.x + to.w, static_cast<float>(area.x + area.w));
+    const float y1 = std::min(to.y + to.h, static_cast<float>(area.y + area.h));
+    if (x1 <= x0 || y1 <= y0) return;
+    if (const PixelRows* kept = pictures.ScaledCopyOf(texture, from, to)) {
+        // Placed on the whole pixels the renderer would have scaled it onto (left of the
+        // screen's edge, where it would have cut it first, on the pixels further out), and
+        // cut at the clip exactly.
+        const SDL_Rect at{static_cast<int>(std::floor(to.x)), static_cast<int>(std::floor(to.y)),
+                          static_cast<int>(to.w), static_cast<int>(to.h)};
+        surface.DrawRows(*kept, at, texture);
+        return;
+    }
+    if (x0 == to.x && y0 == to.y && x1 == to.x + to.w && y1 == to.y + to.h) {
+        SDL_RenderCopyF(surface.Renderer(), texture, &from, &to);
+        return;
+    }
+    const float sx = static_cast<float>(from.w) / to.w, sy = static_cast<float>(from.h) / to.h;
+    const int fx0 = from.x + static_cast<int>(std::floor((x0 - to.x) * sx));
+    const int fy0 = from.y + static_cast<int>(std::floor((y0 - to.y) * sy));
+    const int fx1 = from.x + static_cast<int>(std::ceil((x1 - to.x) * sx));
+    const int fy1 = from.y + static_cast<int>(std::ceil((y1 - to.y) * sy));
+    // The source cut on whole pixels; the target grows to match it so the scale holds.
+    const SDL_Rect part{fx0, fy0, std::max(1, fx1 - fx0), std::max(1, fy1 - fy0)};
+    const SDL_FRect onto{to.x + static_cast<float>(fx0 - from.x) / sx, to.y + static_cast<float>(fy0 - from.y) / sy,
+                         static_cast<float>(part.w) / sx, static_cast<float>(part.h) / sy};
+    SDL_RenderCopyF(surface.Renderer(), texture, &part, &onto);
+}
+
+void FrameDrawer::Impl::Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& to)
+{
+    Copy(texture, from,
+         SDL_FRect{static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
+                   static_cast<float>(to.h)});
+}
+
+} // namespace Engine

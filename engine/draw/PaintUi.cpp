@@ -1,0 +1,268 @@
+#include "engine/draw/Blend.h"
+#include "engine/draw/DrawerImpl.h"
+#include "engine/draw/NameColor.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace Engine {
+
+using namespace Drawing;
+
+namespace {
+
+// The largest rectangle of the source's aspect centred in `r`.
+SDL_Rect FitAspect(const SDL_Rect& r, const SDL_Rect& src)
+{
+    if (src.w <= 0 || src.h <= 0) return r;
+    const double aspect = static_cast<double>(src.w) / src.h;
+    SDL_Rect out = r;
+    if (static_cast<double>(r.w) / r.h > aspect) {
+        out.w = static_cast<int>(std::lround(r.h * aspect));
+        out.x = r.x + (r.w - out.w) / 2;
+    } else {
+        out.h = static_cast<int>(std::lround(r.w / aspect));
+        out.y = r.y + (r.h - out.h) / 2;
+    }
+    return out;
+}
+
+} // namespace
+
+void FrameDrawer::Impl::DrawImage(const Image& image)
+{
+    const RectTransform* rt = image.GetRectTransform();
+    if (!rt) return;
+    SDL_Rect r = view.CanvasPixels(rt->WorldRect(), worldUnits);
+    Color color = image.color;
+    color.a = image.EffectiveAlpha();
+    const SpritePtr sprite = image.ActiveSprite();
+    if (const Picture* picture = sprite ? pictures.Of(*sprite) : nullptr) {
+        DrawPicture(image, *sprite, *picture, r, color);
+        return;
+    }
+    if (image.type == ImageType::Filled && image.FillAmount() < 1.0f) {
+        const float amount = image.FillAmount();
+        if (image.fillMethod == FillMethod::Vertical) {
+            const int h = static_cast<int>(std::lround(static_cast<float>(r.h) * amount));
+            if (image.fillOrigin == 0) r.y += r.h - h; // from the bottom
+            r.h = h;
+        } else if (image.fillMethod == FillMethod::Horizontal) {
+            const int w = static_cast<int>(std::lround(static_cast<float>(r.w) * amount));
+            if (image.fillOrigin == 1) r.x += r.w - w; // from the right
+            r.w = w;
+        } else {
+            RadialFill(r, Multiply(NameColor(sprite ? sprite->Name() : image.GetSceneObject().Name()), color), amount,
+                       image.fillClockwise);
+            return;
+        }
+    }
+    // A label only where the object shows no text of its own.
+    const bool label = image.GetSceneObject().GetComponentInChildren<Text>() == nullptr;
+    Tile(r, sprite ? sprite->Name() : image.GetSceneObject().Name(), color, label);
+}
+
+void FrameDrawer::Impl::DrawPicture(const Image& image, const Sprite& sprite, const Picture& picture, SDL_Rect r,
+                                    Color tint)
+{
+    if (tint.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
+    const SDL_Rect src = SourceRect(sprite, picture);
+    Tint(picture.texture, tint, picture.OpaqueIn(src));
+    const bool filled = image.type == ImageType::Filled && image.FillAmount() < 1.0f;
+    if ((image.type == ImageType::Simple || image.type == ImageType::Filled) && image.preserveAspect) {
+        r = FitAspect(r, src);
+    }
+    const Vector3 scale = image.GetTransform().LossyScale();
+    const float unitScale = 100.0f / sprite.PixelsPerUnit();
+    if (image.type == ImageType::Sliced && !sprite.Border().IsZero()) {
+        DrawSliced(picture, src, sprite.Border(), r, {std::fabs(scale.x) * unitScale, std::fabs(scale.y) * unitScale});
+    } else if (image.type == ImageType::Tiled) {
+        DrawTiled(picture, src, r, {std::fabs(scale.x) * unitScale, std::fabs(scale.y) * unitScale});
+    } else if (filled) {
+        DrawFilled(image, picture, src, r, tint);
+    } else {
+        Copy(picture.texture, src, r);
+    }
+}
+
+void FrameDrawer::Impl::DrawSliced(const Picture& picture, const SDL_Rect& src, const SpriteBorder& border,
+                                   const SDL_Rect& r, Vector2 scale)
+{
+    const auto clampSrc = [](float v, int limit) { return std::clamp(static_cast<int>(std::lround(v)), 0, limit); };
+    const int sl = clampSrc(border.left, src.w), sr = clampSrc(border.right, src.w - sl);
+    const int sb = clampSrc(border.bottom, src.h), st = clampSrc(border.top, src.h - sb);
+    float dl = static_cast<float>(sl) * scale.x, dr = static_cast<float>(sr) * scale.x;
+    float dt = static_cast<float>(st) * scale.y, db = static_cast<float>(sb) * scale.y;
+    if (dl + dr > static_cast<float>(r.w) && dl + dr > 0.0f) {
+        const float k = static_cast<float>(r.w) / (dl + dr);
+        dl *= k, dr *= k;
+    }
+    if (dt + db > static_cast<float>(r.h) && dt + db > 0.0f) {
+        const float k = static_cast<float>(r.h) / (dt + db);
+        dt *= k, db *= k;
+    }
+    const int xs[4] = {src.x, src.x + sl, src.x + src.w - sr, src.x + src.w};
+    const int ys[4] = {src.y, src.y + st, src.y + src.h - sb, src.y + src.h};
+    const int xd[4] = {r.x, r.x + static_cast<int>(std::lround(dl)), r.x + r.w - static_cast<int>(std::lround(dr)),
+                       r.x + r.w};
+    const int yd[4] = {r.y, r.y + static_cast<int>(std::lround(dt)), r.y + r.h - static_cast<int>(std::lround(db)),
+                       r.y + r.h};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const SDL_Rect from{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+            const SDL_Rect to{xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]};
+            if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) Copy(picture.texture, from, to);
+        }
+    }
+}
+
+void FrameDrawer::Impl::DrawTiled(const Picture& picture, const SDL_Rect& src, const SDL_Rect& r, Vector2 scale)
+{
+    const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.w) * scale.x)));
+    const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.h) * scale.y)));
+    for (int y = r.y + r.h; y > r.y; y -= th) {
+        const int h = std::min(th, y - r.y);
+        for (int x = r.x; x < r.x + r.w; x += tw) {
+            const int w = std::min(tw, r.x + r.w - x);
+            // The cut tile shows the part of the picture nearest the bottom left.
+            const int fw = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.w) * static_cast<float>(w) /
+                                                                    static_cast<float>(tw))));
+            const int fh = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.h) * static_cast<float>(h) /
+                                                                    static_cast<float>(th))));
+            const SDL_Rect from{src.x, src.y + src.h - fh, fw, fh};
+            const SDL_Rect to{x, y - h, w, h};
+            Copy(picture.texture, from, to);
+        }
+    }
+}
+
+void FrameDrawer::Impl::DrawFilled(const Image& image, const Picture& picture, const SDL_Rect& src, const SDL_Rect& r,
+                                   Color tint)
+{
+    const float amount = image.FillAmount();
+    if (amount <= 0.0f) return;
+    if (image.fillMethod == FillMethod::Horizontal || image.fillMethod == FillMethod::Vertical) {
+        SDL_Rect from = src, to = r;
+        if (image.fillMethod == FillMethod::Horizontal) {
+            to.w = static_cast<int>(std::lround(static_cast<float>(r.w) * amount));
+            from.w = static_cast<int>(std::lround(static_cast<float>(src.w) * amount));
+            if (image.fillOrigin == 1) to.x += r.w - to.w, from.x += src.w - from.w; // from the right
+        } else {
+            to.h = static_cast<int>(std::lround(static_cast<float>(r.h) * amount));
+            from.h = static_cast<int>(std::lround(static_cast<float>(src.h) * amount));
+            if (image.fillOrigin == 0) to.y += r.h - to.h, from.y += src.h - from.h; // from the bottom
+        }
+        if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) Copy(picture.texture, from, to);
+        return;
+    }
+    // Directions in degrees on the screen, clockwise from up. The sector's centre and the
+    // direction it starts from, by method and origin.
+    const float fx = static_cast<float>(r.x), fy = static_cast<float>(r.y);
+    const float fw = static_cast<float>(r.w), fh = static_cast<float>(r.h);
+    const int origin = std::clamp(image.fillOrigin, 0, 3);
+    SDL_FPoint centre{fx + fw * 0.5f, fy + fh * 0.5f};
+    float start = 0.0f, sweep = 0.0f;
+    if (image.fillMethod == FillMethod::Radial360) {
+        static constexpr float STARTS[4] = {180.0f, 90.0f, 0.0f, 270.0f}; // bottom, right, top, left
+        start = STARTS[origin];
+        sweep = 360.0f * amount;
+    } else if (image.fillMethod == FillMethod::Radial180) {
+        static constexpr SDL_FPoint EDGES[4] = {{0.5f, 1.0f}, {0.0f, 0.5f}, {0.5f, 0.0f}, {1.0f, 0.5f}};
+        centre = {fx + fw * EDGES[origin].x, fy + fh * EDGES[origin].y};
+        start = 270.0f + 90.0f * static_cast<float>(origin);
+        sweep = 180.0f * amount;
+        if (!image.fillClockwise) start += 180.0f;
+    } else {
+        static constexpr SDL_FPoint CORNERS[4] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+        centre = {fx + fw * CORNERS[origin].x, fy + fh * CORNERS[origin].y};
+        start = 90.0f * static_cast<float>(origin);
+        sweep = 90.0f * amount;
+        if (!image.fillClockwise) start += 90.0f;
+    }
+    if (!image.fillClockwise) sweep = -sweep;
+    // The sector's outline: where rays from the centre leave the rectangle, at both ends
+    // and at every corner between them.
+    std::vector<float> angles{start, start + sweep};
+    for (const SDL_FPoint corner :
+         {SDL_FPoint{fx, fy}, SDL_FPoint{fx + fw, fy}, SDL_FPoint{fx + fw, fy + fh}, SDL_FPoint{fx, fy + fh}}) {
+        const float dx = corner.x - centre.x, dy = corner.y - centre.y;
+        if (std::fabs(dx) < 1e-3f && std::fabs(dy) < 1e-3f) continue;
+        float a = std::atan2(dx, -dy) * 180.0f / Mathf::PI;
+        const float lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
+        while (a < lo) a += 360.0f;
+        while (a > lo + 360.0f) a -= 360.0f;
+        if (a > lo && a < hi) angles.push_back(a);
+    }
+    std::sort(angles.begin(), angles.end());
+    const SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    const float tw = static_cast<float>(picture.width), th = static_cast<float>(picture.height);
+    auto vertex = [&](SDL_FPoint p) {
+        const float u = (static_cast<float>(src.x) + (p.x - fx) / fw * static_cast<float>(src.w)) / tw;
+        const float v = (static_cast<float>(src.y) + (p.y - fy) / fh * static_cast<float>(src.h)) / th;
+        return SDL_Vertex{Turned(p), col, {u, v}};
+    };
+    auto edgePoint = [&](float degrees) {
+        const float a = degrees * Mathf::PI / 180.0f;
+        const float dx = std::sin(a), dy = -std::cos(a);
+        float t = std::numeric_limits<float>::max();
+        if (dx > 1e-6f) t = std::min(t, (fx + fw - centre.x) / dx);
+        if (dx < -1e-6f) t = std::min(t, (fx - centre.x) / dx);
+        if (dy > 1e-6f) t = std::min(t, (fy + fh - centre.y) / dy);
+        if (dy < -1e-6f) t = std::min(t, (fy - centre.y) / dy);
+        return SDL_FPoint{centre.x + dx * t, centre.y + dy * t};
+    };
+    std::vector<SDL_Vertex> vertices{vertex(centre)};
+    for (float a : angles) vertices.push_back(vertex(edgePoint(a)));
+    std::vector<int> indices;
+    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture.texture, 255);
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(surface.Renderer(), picture.texture, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
+void FrameDrawer::Impl::RadialFill(const SDL_Rect& r, Color c, float amount, bool clockwise)
+{
+    if (amount <= 0.0f || c.a <= 0.0f) return;
+    constexpr int STEPS = 48;
+    const SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    const float cx = static_cast<float>(r.x) + static_cast<float>(r.w) * 0.5f;
+    const float cy = static_cast<float>(r.y) + static_cast<float>(r.h) * 0.5f;
+    std::vector<SDL_Vertex> v;
+    v.push_back({Turned({cx, cy}), col, {0, 0}});
+    const int steps = std::max(1, static_cast<int>(std::ceil(STEPS * amount)));
+    for (int i = 0; i <= steps; ++i) {
+        const float a = 2.0f * Mathf::PI * amount * static_cast<float>(i) / static_cast<float>(steps);
+        const float s = clockwise ? std::sin(a) : -std::sin(a);
+        v.push_back(
+            {Turned({cx + s * static_cast<float>(r.w) * 0.5f, cy - std::cos(a) * static_cast<float>(r.h) * 0.5f}),
+             col,
+             {0, 0}});
+    }
+    std::vector<int> idx;
+    for (int i = 1; i <= steps; ++i) idx.insert(idx.end(), {0, i, i + 1});
+    SDL_RenderGeometry(surface.Renderer(), nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+void FrameDrawer::Impl::DrawUiText(const Text& text)
+{
+    const RectTransform* rt = text.GetRectTransform();
+    if (!rt) return;
+    const SDL_Rect box = view.CanvasPixels(rt->WorldRect(), worldUnits);
+    // Screen pixels per unit of the text's own: in the world, through the camera.
+    const float scale = std::fabs(text.GetTransform().LossyScale().y) * (worldUnits ? view.pixelsPerUnit : 1.0f);
+    const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.DrawnFontSize()) * scale)));
+    Color color = text.color;
+    color.a = 1.0f;
+    DrawText(box, text.text, text.richText, color, size, scale, text.alignment, text.EffectiveAlpha());
+}
+
+} // namespace Engine

@@ -1,0 +1,108 @@
+#include "engine/draw/Blend.h"
+#include "engine/draw/DrawerImpl.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+using namespace Drawing;
+
+void FrameDrawer::Impl::DrawSprite(const SpriteRenderer& sprite)
+{
+    const SpritePtr art = sprite.GetSprite();
+    if (!art) return;
+    const Picture* picture = pictures.Of(*art);
+    if (!picture) {
+        Tile(view.SpriteBox(sprite), art->Name().empty() ? sprite.GetSceneObject().Name() : art->Name(), sprite.color,
+             true);
+        return;
+    }
+    if (sprite.color.a <= 0.0f) return;
+    // The picture at the sprite's size and scale with its pivot on the object's position,
+    // turned about the pivot and mirrored by its flips and negative scales.
+    const Transform& t = sprite.GetTransform();
+    Vector3 position, scale;
+    t.PositionAndLossyScale(position, scale);
+    const Vector2 size = sprite.DrawSize();
+    const float w = std::fabs(size.x * scale.x) * view.pixelsPerUnit;
+    const float h = std::fabs(size.y * scale.y) * view.pixelsPerUnit;
+    if (w <= 0.0f || h <= 0.0f) return;
+    const Vector2 pivot = art->Pivot();
+    const Vector3 p = view.camera->WorldToScreenPoint(position, view.screen);
+    const SDL_FRect to{p.x - pivot.x * w, static_cast<float>(view.height) - p.y - (1.0f - pivot.y) * h, w, h};
+    const SDL_FPoint centre{pivot.x * w, (1.0f - pivot.y) * h};
+    const bool flipX = sprite.flipX != (scale.x < 0.0f);
+    const bool flipY = sprite.flipY != (scale.y < 0.0f);
+    const auto flip =
+        static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
+    const SDL_Rect from = SourceRect(*art, *picture);
+    const double angle = -static_cast<double>(t.EulerAngles().z); // the screen turns clockwise
+    Tint(picture->texture, sprite.color, picture->OpaqueIn(from) && std::fmod(angle, 90.0) == 0.0);
+    if (angle == 0.0 && flip == SDL_FLIP_NONE) {
+        Copy(picture->texture, from, to); // the faster way when nothing turns
+    } else if (!surface.CopyTurned(picture->texture, from, to, angle, centre, flipX, flipY)) {
+        SDL_RenderCopyExF(surface.Renderer(), picture->texture, &from, &to, angle, &centre, flip);
+    }
+}
+
+void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
+{
+    system.GetParticles(particles);
+    const SpritePtr art = system.GetSprite();
+    if (particles.empty() || !art) return;
+    const Picture* picture = pictures.Of(*art);
+    const Vector2 pixels = art->PixelSize();
+    const float aspect = pixels.x > 0.0f && pixels.y > 0.0f ? pixels.y / pixels.x : 1.0f;
+    for (const ParticleSystem::Particle& particle : particles) {
+        const float w = particle.size * view.pixelsPerUnit, h = w * aspect;
+        const Vector3 at = view.camera->WorldToScreenPoint(particle.position, view.screen);
+        if (!picture) {
+            Tile(view.ToPixels({at.x - w * 0.5f, at.y - h * 0.5f, w, h}), art->Name(), particle.color, false);
+            continue;
+        }
+        const SDL_Rect from = SourceRect(*art, *picture);
+        const SDL_FRect to{at.x - w * 0.5f, static_cast<float>(view.height) - at.y - h * 0.5f, w, h};
+        Tint(picture->texture, particle.color, picture->OpaqueIn(from));
+        Copy(picture->texture, from, to);
+    }
+}
+
+void FrameDrawer::Impl::DrawWorldText(const TextMesh& mesh)
+{
+    // A line is fontSize x characterSize / 10 units high; the anchor's point of the text on the
+    // object's position, in a box wide enough that a line never wraps.
+    const Transform& t = mesh.GetTransform();
+    const int size =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(mesh.DrawnFontSize()) * mesh.characterSize *
+                                                 std::fabs(t.LossyScale().y) * view.pixelsPerUnit / 10.0f)));
+    const Vector3 p = view.camera->WorldToScreenPoint(t.Position(), view.screen);
+    const std::string& anchor = mesh.anchor;
+    const float w = 4000.0f, h = 2.0f * static_cast<float>(size);
+    const float x = anchor.ends_with("Left") ? p.x : anchor.ends_with("Right") ? p.x - w : p.x - w * 0.5f;
+    const float y = anchor.starts_with("Upper") ? p.y - h : anchor.starts_with("Lower") ? p.y : p.y - h * 0.5f;
+    DrawText(view.ToPixels({x, y, w, h}), mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size,
+             1.0f, anchor, mesh.color.a);
+}
+
+void FrameDrawer::Impl::DrawLine(const LineRenderer& line)
+{
+    if (line.positions.size() < 2) return;
+    std::vector<SDL_FPoint> points;
+    for (const Vector3& p : line.positions) {
+        const Vector3 world = line.useWorldSpace ? p : line.GetTransform().TransformPoint(p);
+        const Vector3 s = view.camera->WorldToScreenPoint(world, view.screen);
+        points.push_back({s.x, static_cast<float>(view.height) - s.y});
+    }
+    if (line.loop) points.push_back(points.front());
+    surface.SetColor(line.startColor);
+    SDL_RenderDrawLinesF(surface.Renderer(), points.data(), static_cast<int>(points.size()));
+}
+
+} // namespace Engine

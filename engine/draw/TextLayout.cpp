@@ -1,0 +1,250 @@
+#include "engine/draw/TextLayout.h"
+
+#include "engine/core/Log.h"
+#include "engine/draw/Blend.h"
+#include "engine/draw/FrameDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine::Drawing {
+
+namespace {
+
+// The smallest rectangle holding every pixel of a 32-bit surface that is not clear.
+SDL_Rect Inked(const SDL_Surface& s)
+{
+    const std::uint32_t mask = s.format->Amask;
+    int x0 = s.w, y0 = s.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s.pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * s.pitch);
+        for (int x = 0; x < s.w; ++x) {
+            if ((row[x] & mask) == 0) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = y;
+        }
+    }
+    if (x1 < 0) return {};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+} // namespace
+
+Texts::~Texts()
+{
+    Forget();
+    CloseFonts();
+    if (_started) TTF_Quit();
+}
+
+Result<void> Texts::Start()
+{
+    if (!_started) {
+        if (TTF_Init() != 0) return MakeError(std::string("cannot start the font library: ") + TTF_GetError());
+        _started = true;
+    }
+    return {};
+}
+
+void Texts::Forget()
+{
+    _layouts.clear();
+    _labels.clear();
+    for (auto& [word, picture] : _words) {
+        if (picture.texture) SDL_DestroyTexture(picture.texture);
+    }
+    _words.clear();
+}
+
+void Texts::CloseFonts()
+{
+    for (auto& [size, font] : _fonts) {
+        if (font) TTF_CloseFont(font);
+    }
+    _fonts.clear();
+}
+
+void Texts::ForgetStale(const std::function<bool(std::uint64_t used)>& stale)
+{
+    std::erase_if(_layouts, [&](const auto& entry) { return stale(entry.second.used); });
+    std::erase_if(_labels, [&](const auto& entry) { return stale(entry.second.used); });
+    for (auto it = _words.begin(); it != _words.end();) {
+        if (stale(it->second.used)) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = _words.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+TTF_Font* Texts::Font(int size, bool bold)
+{
+    size = std::clamp(size, 1, 400);
+    auto fontKey = std::make_pair(size, bold);
+    if (auto it = _fonts.find(fontKey); it != _fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(bold ? DEFAULT_BOLD_FONT_FILE : DEFAULT_FONT_FILE, size);
+    if (!font) {
+        Log::Error("cannot open the font: {}", TTF_GetError());
+    } else {
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    _fonts[fontKey] = font;
+    return font;
+}
+
+WordPicture* Texts::WordOf(const std::string& text, int size, bool bold, bool italic)
+{
+    auto wordKey = std::make_tuple(text, size, bold, italic);
+    if (auto it = _words.find(wordKey); it != _words.end()) {
+        it->second.used = _frame;
+        return &it->second;
+    }
+    SDL_Texture* texture = nullptr;
+    SDL_Rect inked{};
+    if (TTF_Font* font = Font(size, bold)) {
+        TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            texture = SDL_CreateTextureFromSurface(_surface.Renderer(), s);
+            inked = Inked(*s);
+            SDL_FreeSurface(s);
+            if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    WordPicture& picture = _words[wordKey];
+    picture = {texture, _frame, inked};
+    return &picture;
+}
+
+int Texts::Width(const std::string& text, int size, bool bold, bool italic)
+{
+    TTF_Font* font = Font(size, bold);
+    if (!font) return 0;
+    TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    return w;
+}
+
+const WordPicture& Texts::Label(const std::string& name, int w, int h)
+{
+    _key.assign(name);
+    AppendKey(w);
+    AppendKey(h);
+    TileLabel& cached = _labels[_key];
+    if (!cached.word) {
+        int size = std::clamp(h / 4, 9, 22);
+        while (size > 8 && Width(name, size, false, false) > w - 4) --size;
+        cached.word = WordOf(name, size, false, false);
+    }
+    cached.used = _frame;
+    cached.word->used = _frame;
+    return *cached.word;
+}
+
+const TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size,
+                                 float scale, const std::string& alignment)
+{
+    _key.assign(text);
+    _key.push_back('\0');
+    _key.append(alignment);
+    AppendKey(rich);
+    for (float channel : {color.r, color.g, color.b}) AppendKey(Byte(channel));
+    AppendKey(size);
+    AppendKey(scale);
+    AppendKey(box.w);
+    AppendKey(box.h);
+    auto it = _layouts.find(_key);
+    if (it == _layouts.end()) {
+        std::vector<Span> parsed = ParseRichText(text, rich, color, size);
+        if (scale != 1.0f) {
+            for (Span& s : parsed) {
+                if (s.size != size)
+                    s.size = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.size) * scale)));
+            }
+        }
+        it = _layouts.emplace(_key, LayOut(box, parsed, alignment)).first;
+    }
+    TextLayout& layout = it->second;
+    layout.used = _frame;
+    for (const PlacedWord& placed : layout.words) placed.word->used = _frame;
+    return layout;
+}
+
+TextLayout Texts::LayOut(const SDL_Rect& box, const std::vector<Span>& styled, const std::string& alignment)
+{
+    TextLayout layout;
+    struct Word {
+        std::string text;
+        const Span* span;
+        int width;
+    };
+    struct Line {
+        std::vector<Word> words;
+        int width = 0;
+        int height = 0;
+    };
+    std::vector<Line> lines(1);
+    for (const Span& span : styled) {
+        TTF_Font* font = Font(span.size, span.bold);
+        const int lineHeight = font ? TTF_FontLineSkip(font) : span.size;
+        if (span.text == "\n") {
+            lines.back().height = std::max(lines.back().height, lineHeight);
+            lines.emplace_back();
+            continue;
+        }
+        // Words keep their trailing blank so that runs join as written.
+        std::size_t start = 0;
+        while (start < span.text.size()) {
+            std::size_t end = span.text.find(' ', start);
+            end = end == std::string::npos ? span.text.size() : end + 1;
+            Word word{span.text.substr(start, end - start), &span, 0};
+            word.width = Width(word.text, span.size, span.bold, span.italic);
+            Line& line = lines.back();
+            std::string trimmed = word.text;
+            while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+            const int fit = Width(trimmed, span.size, span.bold, span.italic);
+            if (!line.words.empty() && line.width + fit > box.w) {
+                lines.emplace_back();
+            }
+            lines.back().words.push_back(word);
+            lines.back().width += word.width;
+            lines.back().height = std::max(lines.back().height, lineHeight);
+            start = end;
+        }
+    }
+    int total = 0;
+    for (const Line& line : lines) total += line.height;
+    const bool upper = alignment.rfind("Upper", 0) == 0;
+    const bool lower = alignment.rfind("Lower", 0) == 0;
+    const bool left = alignment.find("Left") != std::string::npos;
+    const bool right = alignment.find("Right") != std::string::npos;
+    int y = upper ? 0 : lower ? box.h - total : (box.h - total) / 2;
+    for (const Line& line : lines) {
+        int lineWidth = line.width;
+        if (!line.words.empty()) {
+            const Word& last = line.words.back();
+            std::string trimmed = last.text;
+            while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+            lineWidth -= last.width - Width(trimmed, last.span->size, last.span->bold, last.span->italic);
+        }
+        int x = left ? 0 : right ? box.w - lineWidth : (box.w - lineWidth) / 2;
+        for (const Word& word : line.words) {
+            const Span& s = *word.span;
+            WordPicture* picture = WordOf(word.text, s.size, s.bold, s.italic);
+            if (picture->texture) {
+                int tw = 0, th = 0;
+                SDL_QueryTexture(picture->texture, nullptr, nullptr, &tw, &th);
+                TTF_Font* font = Font(s.size, s.bold);
+                const int ascentGap = font ? line.height - TTF_FontLineSkip(font) : 0;
+                layout.words.push_back({picture, SDL_Rect{x, y + ascentGap, tw, th}, s.color});
+            }
+            x += word.width;
+        }
+        y += line.height;
+    }
+    return layout;
+}
+
+} // namespace Engine::Drawing

@@ -1,0 +1,104 @@
+#pragma once
+
+// Text layout: the fonts, the pictures of words (white, tinted when drawn), texts laid out in
+// their boxes, and the labels of placeholder tiles, each kept while frames show them.
+
+#include "engine/core/Math.h"
+#include "engine/core/Result.h"
+#include "engine/draw/RichText.h"
+#include "engine/draw/Surface.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Engine::Drawing {
+
+// The picture of a word. Only its inked part is copied: the rest of a line's height and of
+// the glyphs' advance is clear.
+struct WordPicture {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t used = 0;
+    SDL_Rect inked{};
+};
+
+// A word of a laid-out text: its picture, where (from the box's top left) and in which colour.
+struct PlacedWord {
+    WordPicture* word;
+    SDL_Rect at;
+    Color color;
+};
+
+struct TextLayout {
+    std::vector<PlacedWord> words;
+    std::uint64_t used = 0;
+};
+
+class Texts {
+public:
+    // Pictures are made for `surface`'s renderer; `frame` counts the frames drawn.
+    Texts(const Surface& surface, const std::uint64_t& frame) : _surface(surface), _frame(frame) {}
+    ~Texts();
+    Texts(const Texts&) = delete;
+    Texts& operator=(const Texts&) = delete;
+
+    // Starts the font library (once).
+    Result<void> Start();
+    // The layouts, labels and pictures of words go.
+    void Forget();
+    // The fonts close (they open again when next used).
+    void CloseFonts();
+
+    // A text laid out in a box of `box`'s size, once for as long as frames show it the same:
+    // words wrap at its width, lines stack from the alignment's edge. Its words count as used
+    // in this frame.
+    const TextLayout& LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size,
+                              float scale, const std::string& alignment);
+    // The label of a placeholder tile of w x h named `name`: the largest size that fits.
+    const WordPicture& Label(const std::string& name, int w, int h);
+
+    // What was last used in a frame that `stale` says goes.
+    void ForgetStale(const std::function<bool(std::uint64_t used)>& stale);
+    // Pictures of words kept.
+    std::size_t Count() const { return _words.size(); }
+
+private:
+    struct TileLabel {
+        WordPicture* word = nullptr;
+        std::uint64_t used = 0;
+    };
+
+    TTF_Font* Font(int size, bool bold);
+    WordPicture* WordOf(const std::string& text, int size, bool bold, bool italic);
+    int Width(const std::string& text, int size, bool bold, bool italic);
+    TextLayout LayOut(const SDL_Rect& box, const std::vector<Span>& styled, const std::string& alignment);
+    template <class T>
+    void AppendKey(const T& value)
+    {
+        _key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+
+    const Surface& _surface;
+    const std::uint64_t& _frame;
+    bool _started = false;
+    std::map<std::pair<int, bool>, TTF_Font*> _fonts;
+    // Pictures of words by (text, size, bold, italic).
+    std::map<std::tuple<std::string, int, bool, bool>, WordPicture> _words;
+    // Texts laid out in their boxes, by what decides the layout (the text, its colour, size,
+    // scale, alignment and box).
+    std::unordered_map<std::string, TextLayout> _layouts;
+    // Placeholder labels by (name, tile width, tile height).
+    std::unordered_map<std::string, TileLabel> _labels;
+    std::string _key; // scratch for the keys above
+};
+
+} // namespace Engine::Drawing
