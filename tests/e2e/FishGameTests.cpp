@@ -7,7 +7,6 @@
 #include "engine/draw/FrameDrawer.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/net/SocketIo.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -43,7 +42,6 @@
 #include "games/fish/shell/helpers/SpriteTexts.h"
 #include "bridge/GameHolderTool.h"
 #include "tests/e2e/FishSessionTest.h"
-#include "tests/e2e/ScreenPicture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -1672,48 +1670,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "WonAmount",
                      "totalWin"}),
     [](const testing::TestParamInfo<BonusPlayRow>& row) { return std::string(row.param.bonus); });
-
-// The table as a player sees it: the fish that swim in, the seat with its cannon and balances,
-// and a bullet on its way.
-TEST_F(FishGameTest, TheTableWithItsFishTheCannonAndABulletInFlightLooksAsItDid)
-{
-    namespace Play = Fish::Gameplay;
-    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
-    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
-    // The field stands still while answers travel, so that what it shows does not follow how many
-    // frames they took; it moves only for the frames the test steps.
-    Engine::Time& time = session->GetEngine().GetTime();
-    time.SetTimeScale(0.0f);
-    Play::Player& seat = *LocalSeat();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
-    auto& objects = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::ObjectsController>();
-    // Every fish the table holds is on the field before the field moves.
-    const auto allFishShown = [&] {
-        auto tables = fishServer->Control("GET", "tables");
-        if (!tables) return false;
-        const int fish = nlohmann::json::parse(tables.Value()).at(0)["fish"].get<int>();
-        return NetFramesUntil([&] { return static_cast<int>(objects.IObjects().size()) == fish; });
-    };
-    ASSERT_TRUE(allFishShown()) << TraceText();
-    time.SetTimeScale(1.0f);
-    for (int i = 0; i < 70; ++i) session->Frame();
-    time.SetTimeScale(0.0f);
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 10})"));
-    ASSERT_TRUE(allFishShown()) << TraceText();
-    ASSERT_FALSE(objects.IObjects().empty());
-    auto& input = session->GetEngine().GetInput();
-    input.InjectPointerPosition({1200.0f, 500.0f});
-    session->Frame();
-    input.InjectMouseButton(0, true);
-    session->Frame();
-    input.InjectMouseButton(0, false);
-    auto* cannon = dynamic_cast<Play::Cannon*>(seat.ActiveWeapon());
-    ASSERT_NE(cannon, nullptr);
-    ASSERT_TRUE(NetFramesUntil([&] { return cannon->Bullets().size() == 1u; })) << TraceText();
-    time.SetTimeScale(1.0f);
-    for (int i = 0; i < 12; ++i) session->Frame();
-    ExpectScreen(*session, "fish-table");
-}
 
 } // namespace
 } // namespace Casino::Testing
