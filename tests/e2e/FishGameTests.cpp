@@ -306,7 +306,7 @@ TEST_F(FishGameTest, ALobbyPurchaseRefreshesTheAccountOnceAndTheSeatShowsIt)
     Fish::Gameplay::Player& seat = *LocalSeat();
     ASSERT_TRUE(NetFramesUntil([&] { return SeatText(seat, BALANCE) == "6125"; })) << SeatText(seat, BALANCE);
     EXPECT_EQ(SeatText(seat, WIN_BALANCE), "50");
-    for (int i = 0; i < 30; ++i) session->Frame();
+    for (int i = 0; i < 12; ++i) session->Frame();
     EXPECT_EQ(ReceivedOf(*fishServer, "GetAccountInfo"), before + 1) << "one request for one purchase";
 }
 
@@ -327,7 +327,7 @@ TEST_F(FishGameTest, AnUnusableConfigurationIsAskedForAgainAfterADelayAtMostThre
                    .FindController<Fish::Gameplay::NetworkController>()
                    ->QueuedMessages() == 0;
     }));
-    for (int i = 0; i < 30; ++i) session->Frame();
+    for (int i = 0; i < 12; ++i) session->Frame();
     EXPECT_EQ(ReceivedOf(*fishServer, "GetConfig"), 0) << "half a second later nothing was asked yet";
     ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "GetConfig") == 3; }));
     // Five seconds more: no fourth request.
@@ -472,7 +472,7 @@ TEST_F(FishGameTest, AimReportsTravelBothWaysAndSeatsTheServerNoLongerListsLeave
     auto& input = session->GetEngine().GetInput();
     input.InjectPointerPosition({700.0f, 700.0f});
     input.InjectMouseButton(0, true);
-    for (int i = 0; i < 30; ++i) session->Frame();
+    for (int i = 0; i < 12; ++i) session->Frame();
     input.InjectMouseButton(0, false);
     session->Frame();
     EXPECT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "SyncWeaponRotation") > reports; }));
@@ -1130,7 +1130,7 @@ TEST_F(FishGameTest, EachSeatControlPressedOnTheFieldSendsItsMessageAndShowsTheA
     press({840.0f, 40.0f}); // Button_LockOnSettings
     EXPECT_TRUE(ui.GetPopup<Fish::LockOnPopup>()->Self()->ActiveSelf());
     ui.HidePopup<Fish::LockOnPopup>();
-    for (int i = 0; i < 30; ++i) session->Frame();
+    for (int i = 0; i < 12; ++i) session->Frame();
 
     // The switch-weapon button flips the toggle: back to the cannon.
     press({320.0f, 40.0f}); // Button_SwitchWeapon

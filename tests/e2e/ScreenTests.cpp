@@ -1,6 +1,7 @@
-// Screens as the player sees them, compared with pictures checked in beside the tests. Run
-// with CASINO_UPDATE_SCREENS=1 to write the pictures anew after an intended change.
+// Screens as the player sees them, compared with pictures checked in beside the tests
+// (ScreenPicture.h).
 
+#include "ScreenPicture.h"
 #include "SlotGameTest.h"
 
 #include "app/Session.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/SlotsMachineController.h"
@@ -25,74 +27,70 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 using namespace Casino::Testing;
 
 namespace {
 
-// Channels may differ this much (anti-aliasing across library builds), on this share of pixels.
-constexpr int CHANNEL_TOLERANCE = 8;
-constexpr double PIXEL_SHARE_TOLERANCE = 0.002;
-
-std::filesystem::path Fixtures()
-{
-    const char* source = std::getenv("CASINO_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "tests/e2e/fixtures/screens";
-}
-
-// Compares a frame with the fixture `name`.png; on a mismatch writes the frame and a diff
-// (changed pixels red) beside the test's output.
-void ExpectPicture(const Engine::PixelImage& frame, const std::string& name)
-{
-    const std::filesystem::path expectedPath = Fixtures() / (name + ".png");
-    if (std::getenv("CASINO_UPDATE_SCREENS")) {
-        ASSERT_TRUE(Engine::SavePng(frame, expectedPath.string()));
-        return;
-    }
-    auto expected = Engine::LoadPng(expectedPath.string());
-    ASSERT_TRUE(expected.Ok()) << expected.ErrorMessage();
-    const Engine::PixelImage& want = expected.Value();
-    ASSERT_EQ(frame.width, want.width);
-    ASSERT_EQ(frame.height, want.height);
-    Engine::PixelImage diff = frame;
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
-        bool differs = false;
-        for (int c = 0; c < 3; ++c)
-            differs = differs || std::abs(frame.rgba[i + c] - want.rgba[i + c]) > CHANNEL_TOLERANCE;
-        if (differs) {
-            ++changed;
-            diff.rgba[i] = 255, diff.rgba[i + 1] = 0, diff.rgba[i + 2] = 0;
-        } else {
-            for (int c = 0; c < 3; ++c) diff.rgba[i + c] = static_cast<std::uint8_t>(diff.rgba[i + c] / 3);
-        }
-    }
-    const double share = static_cast<double>(changed) / static_cast<double>(frame.rgba.size() / 4);
-    if (share > PIXEL_SHARE_TOLERANCE) {
-        const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "screens";
-        std::filesystem::create_directories(out);
-        ASSERT_TRUE(Engine::SavePng(frame, (out / (name + ".png")).string()));
-        ASSERT_TRUE(Engine::SavePng(diff, (out / (name + ".diff.png")).string()));
-        ADD_FAILURE() << name << ": " << changed << " pixels differ; the frame and its diff are in " << out.string();
-    }
-}
-
 class ScreenTest : public SlotGameTest {
 protected:
-    // Draws the screen and compares it with the fixture `name`.png.
-    void ExpectScreen(const std::string& name)
+    void ExpectScreen(const std::string& name) { Casino::Testing::ExpectScreen(*session, name); }
+
+    // Opens the payline game from its list entry, plays one spin of `route` stopping at `stops`,
+    // and returns what it earned (nothing when a step fails, reported).
+    std::optional<double> SpinOnce(const char* folder, const char* listId, const char* mainApp, const char* route,
+                                   std::vector<int> stops)
     {
-        // The lobby's clock shows the wall clock; pin it so the picture does not follow the day.
-        for (Engine::Text* text : session->GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
-            static const std::regex clock("[0-9]{2}:[0-9]{2}:[0-9]{2}");
-            if (std::regex_match(text->text, clock)) text->text = "12:00:00";
-        }
-        Engine::FrameDrawer& drawer = session->Drawer();
-        session->GetEngine().Ui().UpdateCanvases();
-        ASSERT_TRUE(drawer.Draw());
-        ExpectPicture(drawer.Pixels(), name);
+        Slots::GameController* game = EnterGame(folder, listId, mainApp);
+        if (!game) return std::nullopt;
+        std::vector<double> earned;
+        game->GetSlotsMachineController()->OnSpinDone.Add([&](double e) { earned.push_back(e); });
+        Standin::ScriptedSpin spin;
+        spin.stops = std::move(stops);
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins[route].push_back(spin); });
+        auto ran = Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        EXPECT_TRUE(ran.Ok() && FramesUntil([&] { return !earned.empty(); })) << TraceText();
+        if (earned.empty() || !Run("wait 1\n").Ok()) return std::nullopt;
+        return earned.back();
+    }
+
+    // Opens the keno game from its tile once its page shows.
+    Tarvolim::Keno::KenoGame* OpenKeno(const char* tile, const char* mainApp)
+    {
+        StartSession();
+        auto ran = Run(EnterLobbySteps(ADA));
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        if (!ran.Ok() || !TapTile(tile).Ok()) return nullptr;
+        Tarvolim::Keno::KenoGame* game = nullptr;
+        const bool open = FramesUntil(
+            [&] {
+                Shell::MainApp* app = Game(mainApp);
+                game = app ? app->GetGameControllerAs<Tarvolim::Keno::KenoGame>() : nullptr;
+                return game && game->Controller() && game->Page();
+            },
+            60 * 30);
+        EXPECT_TRUE(open) << TraceText();
+        return open ? game : nullptr;
+    }
+
+    // Picks `numbers` on the game page of `cells`, plays the round the stand-in's `route` draws as
+    // `balls` with the bonus balls `bonus`, and waits until the last ball is out.
+    void DrawRound(Tarvolim::Keno::KenoGame& game, const std::string& cells, const std::vector<int>& numbers,
+                   const char* route, std::vector<int> balls, std::vector<int> bonus)
+    {
+        const std::string page = game.Page()->Self()->Path();
+        for (int n : numbers) ASSERT_TRUE(Run("tap " + page + cells + "Cell_" + std::to_string(n) + "\n").Ok());
+        standin.server->State().With([&](Standin::StateData& d) {
+            d.scriptedKenoRounds[route].push_back({balls, bonus, {}, std::nullopt});
+        });
+        ASSERT_TRUE(Run("tap " + page + "/Panel_Down/Button_Play\n").Ok());
+        ASSERT_TRUE(FramesUntil([&] { return game.Controller()->Balls().size() == 20u; }, 3600)) << TraceText();
+        ASSERT_TRUE(Run("wait 1\n").Ok());
     }
 };
 
@@ -244,53 +242,87 @@ TEST_F(ScreenTest, WumbriHastelsBoardAfterASpinLooksAsItDid)
 
 TEST_F(ScreenTest, DrevixPaluvosReelsWithAWinningLineLookAsTheyDid)
 {
-    Slots::GameController* game = EnterGame("drevix_paluvo", "2", "Tarvolim.DrevixPaluvo.MainApp");
-    ASSERT_NE(game, nullptr);
-    Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
-    std::vector<double> earned;
-    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
     // Three of symbol 4 on the stop line of reels 0 to 2: the middle line pays.
-    Standin::ScriptedSpin spin;
-    spin.stops = {14, 15, 14, 0, 0};
-    standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_2"].push_back(spin); });
-    auto ran = Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n");
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
-    EXPECT_GT(earned.back(), 0);
-    ran = Run("wait 1\n");
-    ASSERT_TRUE(ran.Ok());
+    const std::optional<double> earned =
+        SpinOnce("drevix_paluvo", "2", "Tarvolim.DrevixPaluvo.MainApp", "backend_2", {14, 15, 14, 0, 0});
+    ASSERT_TRUE(earned);
+    EXPECT_GT(*earned, 0);
     ExpectScreen("drevixpaluvo-win");
 }
 
 // Keno after a round: the picked numbers, the twenty drawn balls and the hits among them.
 TEST_F(ScreenTest, KenoAfterADrawLooksAsItDid)
 {
-    StartSession();
-    auto ran = Run(EnterLobbySteps(ADA));
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    ASSERT_TRUE(TapTile("Keno").Ok()) << TraceText();
-    Tarvolim::Keno::KenoGame* game = nullptr;
-    ASSERT_TRUE(FramesUntil([&] {
-        Shell::MainApp* app = Game("Tarvolim.Keno.MainApp");
-        game = app ? app->GetGameControllerAs<Tarvolim::Keno::KenoGame>() : nullptr;
-        return game && game->Controller();
-    })) << TraceText();
+    Tarvolim::Keno::KenoGame* game = OpenKeno("Keno", "Tarvolim.Keno.MainApp");
+    ASSERT_NE(game, nullptr);
     ExpectScreen("keno-start");
     const std::string main = game->UI().GetPage<Tarvolim::Keno::MainPage>()->Self()->Path();
     ASSERT_TRUE(Run("tap " + main + "/Button_Girl\n").Ok()) << TraceText();
-    const std::string page = game->Page()->Self()->Path();
-    for (int n : {5, 15, 25, 35, 44, 61})
-        ASSERT_TRUE(Run("tap " + page + "/Panel_Game/Panel_Numbers/Cell_" + std::to_string(n) + "\n").Ok());
+    // Two of six picks among the balls.
     std::vector<int> balls = {5, 15, 70};
     for (int n = 1; balls.size() < 20; n += 4)
         if (std::find(balls.begin(), balls.end(), n) == balls.end()) balls.push_back(n);
-    standin.server->State().With([&](Standin::StateData& d) {
-        d.scriptedKenoRounds["keno"].push_back({balls, {70}, {}, std::nullopt});
-    });
-    ASSERT_TRUE(Run("tap " + page + "/Panel_Down/Button_Play\n").Ok());
-    Tarvolim::Keno::GamePlayController& controller = *game->Controller();
-    ASSERT_TRUE(FramesUntil([&] { return controller.Balls().size() == 20u; }, 3600)) << TraceText();
-    ran = Run("wait 1\n");
-    ASSERT_TRUE(ran.Ok());
+    ASSERT_NO_FATAL_FAILURE(
+        DrawRound(*game, "/Panel_Game/Panel_Numbers/", {5, 15, 25, 35, 44, 61}, "keno", balls, {70}));
     ExpectScreen("keno-draw");
+}
+
+TEST_F(ScreenTest, PlitchKavritEznorsReelsAfterASpinLookAsTheyDid)
+{
+    ASSERT_TRUE(
+        SpinOnce("kavrit_plitch_eznor", "4", "Tarvolim.PlitchKavritEznor.MainApp", "backend_8", {0, 0, 0, 0, 0}));
+    ExpectScreen("plitchkavriteznor-reels");
+}
+
+// zirwelQuamble's match-three page after the spin that opens it and the first tile picked.
+TEST_F(ScreenTest, ATilePickPageAfterAPickLooksAsItDid)
+{
+    Slots::GameController* game = EnterGame("zirwel_quamble", "36", "Tarvolim.zirwelQuamble.MainApp");
+    ASSERT_NE(game, nullptr);
+    Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
+    Engine::Transform* page = game->FrontCanvas() ? game->FrontCanvas()->GetTransform().Find("BonusGame") : nullptr;
+    ASSERT_NE(page, nullptr);
+    // The bonus symbol on reels 0 and 1: the server flags the round.
+    Standin::ScriptedSpin flagged;
+    flagged.stops = {5, 6, 0, 0, 0};
+    standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_2"].push_back(flagged); });
+    auto ran = Run(std::string("tap ") + HUD + machine.Def().hud.spinButtonsPanel + "/Button_StartSpin\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 30)) << TraceText();
+    Engine::Transform* first = page->Find("Panel_Items/Item_1");
+    ASSERT_NE(first, nullptr);
+    auto* button = first->GetSceneObject().GetComponent<Engine::Button>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return button->Interactable(); }, 60 * 5)) << TraceText();
+    ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/BonusGame/Panel_Items/Item_1\nwait 2\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("tilepick-after-a-pick");
+}
+
+// KenoVamriThessik's board after a round of ten picks and three hits.
+TEST_F(ScreenTest, KenoVamriThessikAfterADrawLooksAsItDid)
+{
+    Tarvolim::Keno::KenoGame* game = OpenKeno("Keno Vamri Thessik", "Tarvolim.KenoVamriThessik.MainApp");
+    ASSERT_NE(game, nullptr);
+    // The intro drives to the bank, then the game page comes.
+    ASSERT_TRUE(FramesUntil([&] { return game->Page()->IsShown(); }, 60 * 20)) << TraceText();
+    std::vector<int> balls = {1, 2, 3};
+    for (int n = 80; balls.size() < 20; --n) balls.push_back(n);
+    ASSERT_NO_FATAL_FAILURE(
+        DrawRound(*game, "/Panel_Down/Panel_Numbers/", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "keno-2", balls, {}));
+    ExpectScreen("kenovamrithessik-draw");
+}
+
+// The lobby's daily wheel turning towards the sector the server gives.
+TEST_F(ScreenTest, TheFortuneWheelMidTurnLooksAsItDid)
+{
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + "wait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    standin.server->State().With([](Standin::StateData& d) { d.nextWheelPositions.push_back(5); });
+    ran = Run(std::string("tap ") + LOBBY +
+              "Panel_Top/Button_SpinWheel\nwait-popup FortuneWhellPopup within 5\nwait 2\n"
+              "tap CanvasPopupsFront/FortuneWhellPopup(Clone)/Button_Center\nwait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("fortune-wheel-mid-turn");
 }

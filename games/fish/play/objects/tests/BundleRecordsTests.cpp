@@ -4,8 +4,11 @@
 #include "games/fish/play/objects/testing/ObjectsRig.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <sstream>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
@@ -54,13 +57,17 @@ TEST(BundleRecords, FishAndBossesAreMadeFromTheBundlesTemplates)
     ASSERT_TRUE(data);
     ObjectsRig rig(std::move(*data));
     Tuzmerel::Helpers::RegisterRenderHelpers(rig.engine.Components());
-    for (const char* name : {"atlasbasedimage", "spineboss"}) {
-        auto loaded =
-            rig.engine.Templates().LoadObject(ReadFile(BUNDLE + "prefabs/gameplay/targets/" + name + ".json"), name);
+    // The sprite template and the Mermaid's skeleton template, at the path its record names (the
+    // bundle's files are the paths in lower case).
+    const Data::BossInfo* mermaidInfo = rig.data.GetBossInfoByType(Networking::BossType::Mermaid);
+    ASSERT_NE(mermaidInfo, nullptr);
+    for (const std::string& path :
+         {std::string(SpriteAnimatedTransform::ATLAS_TEMPLATE), mermaidInfo->spineBasedPrefab}) {
+        std::string file = path;
+        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+        auto loaded = rig.engine.Templates().LoadObject(ReadFile(BUNDLE + file + ".json"), path);
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-        rig.templates[name == std::string("spineboss") ? "Prefabs/Gameplay/Targets/SpineBoss"
-                                                       : SpriteAnimatedTransform::ATLAS_TEMPLATE] =
-            std::move(loaded).Value();
+        rig.templates[path] = std::move(loaded).Value();
     }
     IObjectBase* fish = rig.Create(1, 6);
     ASSERT_NE(fish, nullptr);
