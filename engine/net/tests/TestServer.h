@@ -2,6 +2,8 @@
 
 // A local HTTP server on 127.0.0.1 and a free port for transport tests.
 
+#include "engine/net/NetSettle.h"
+
 #include <httplib.h>
 
 #include <condition_variable>
@@ -11,12 +13,19 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Engine::Testing {
 
 // A latch the test opens; handlers wait on it so that "slow" answers end when the test says.
 class Gate {
 public:
+    // Handlers waiting on the gate now.
+    std::size_t Waiting() const
+    {
+        std::lock_guard lock(_mutex);
+        return _waiting;
+    }
     void Open()
     {
         {
@@ -28,14 +37,27 @@ public:
     void Wait()
     {
         std::unique_lock lock(_mutex);
+        ++_waiting;
         _cv.wait(lock, [this] { return _open; });
+        --_waiting;
     }
 
 private:
-    std::mutex _mutex;
+    mutable std::mutex _mutex;
     std::condition_variable _cv;
     bool _open = false;
+    std::size_t _waiting = 0;
 };
+
+// For NetSettle: the answers waiting on these gates are held open on purpose.
+inline NetSettle::Source HeldBy(std::vector<const Gate*> gates)
+{
+    return [gates = std::move(gates)] {
+        InFlightReport report;
+        for (const Gate* gate : gates) report.heldOpen += gate->Waiting();
+        return report;
+    };
+}
 
 // The project's test certificates (a CA and a server certificate for 127.0.0.1), made at
 // set-up; made here when a test runs before set-up did. Answers their folder.
