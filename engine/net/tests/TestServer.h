@@ -20,11 +20,12 @@ namespace Engine::Testing {
 // A latch the test opens; handlers wait on it so that "slow" answers end when the test says.
 class Gate {
 public:
-    // Handlers waiting on the gate now.
+    // Handlers waiting on the gate while it is shut (once it opens they wait no longer, though
+    // their threads may not have woken yet).
     std::size_t Waiting() const
     {
         std::lock_guard lock(_mutex);
-        return _waiting;
+        return _open ? 0 : _waiting;
     }
     void Open()
     {
