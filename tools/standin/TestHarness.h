@@ -35,7 +35,7 @@ Engine::Result<RunningStandin> StartStandin(const StandinSetup& setup = {});
 // Nothing while no stand-in runs.
 inline Engine::NetSettle::Source HeldAnswers(const RunningStandin& standin)
 {
-    return [&standin] { return Engine::InFlightReport{standin.server ? standin.server->Faults().Held() : 0, {}}; };
+    return [&standin] { return Engine::InFlightReport{standin.server ? standin.server->Faults().StillHeld() : 0, {}}; };
 }
 
 } // namespace Standin

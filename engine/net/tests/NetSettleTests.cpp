@@ -20,7 +20,8 @@ struct Server {
     {
         // One request per connection, so that stopping the server never waits for idle ones.
         server.server.set_keep_alive_max_count(1);
-        server.server.Get("/now", [](const httplib::Request&, httplib::Response& res) { res.set_content("now", "text/plain"); });
+        server.server.Get(
+            "/now", [](const httplib::Request&, httplib::Response& res) { res.set_content("now", "text/plain"); });
         server.server.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
             gate.Wait();
             res.set_content("late", "text/plain");
@@ -38,7 +39,7 @@ TEST(SettledFrames, AnAnswerComesInTheFirstFrameHoweverLongTheServerTakes)
     struct Case {
         const char* name;
         const char* path;
-        bool letGoFromAnotherThread;  // the answer waits until the frame is already waiting
+        bool letGoFromAnotherThread; // the answer waits until the frame is already waiting
     };
     const Case cases[] = {
         {"answered at once", "/now", false},

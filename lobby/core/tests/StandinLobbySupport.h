@@ -176,7 +176,9 @@ struct StandinHolder {
     void UseStandin(LobbyEnvironment& environment, Engine::Runtime& engine,
                     Engine::Testing::SettledFrames& settled) const
     {
-        settled.AddSource([server = standin.get()] { return Engine::InFlightReport{server->Faults().Held(), {}}; });
+        settled.AddSource([server = standin.get()] {
+            return Engine::InFlightReport{server->Faults().StillHeld(), {}};
+        });
         const std::string port = std::to_string(standin->TlsPort());
         environment.server.server11Domain = "http://127.0.0.1:" + port;
         environment.server.server22Domain = "http://localhost:" + port;
