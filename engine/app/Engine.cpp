@@ -103,6 +103,9 @@ void Runtime::AddHook(FrameStage stage, std::function<void()> hook)
 
 void Runtime::Step(float seconds)
 {
+    if (_frameGate) {
+        _frameGate();
+    }
     _time.Advance(seconds);
     for (auto& stage : _hooks) {
         for (std::size_t i = 0; i < stage.size(); ++i) {

@@ -102,6 +102,10 @@ public:
     // Adds work to a stage of every frame.
     void AddHook(FrameStage stage, std::function<void()> hook);
 
+    // Runs at the start of every Step, before the frame's time moves (a test waits there for
+    // what is in flight on the network); none by default.
+    void SetFrameGate(std::function<void()> gate) { _frameGate = std::move(gate); }
+
     // One frame that took `seconds` of real time.
     void Step(float seconds);
     // Steps `frames` frames of `seconds` each.
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<IWallClock> _wallClock;
     std::unique_ptr<IRandom> _random;
     std::array<std::vector<std::function<void()>>, static_cast<std::size_t>(FrameStage::Count)> _hooks;
+    std::function<void()> _frameGate;
     bool _hasFocus = true;
     bool _paused = false;
     bool _quit = false;

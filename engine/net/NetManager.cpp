@@ -638,6 +638,19 @@ public:
         return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
     }
 
+    std::size_t Unfinished()
+    {
+        std::lock_guard guard(_lock);
+        return _toStart.size() + _activeCount;
+    }
+
+    bool WaitUntilUnfinishedAtMost(std::size_t count, int milliseconds)
+    {
+        std::unique_lock guard(_lock);
+        return _news.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                              [this, count] { return _toStart.size() + _activeCount <= count; });
+    }
+
 private:
     void Run()
     {
@@ -1054,6 +1067,30 @@ void NetManager::WaitUntilSettled(int milliseconds)
 }
 
 double NetManager::TransferThreadCpuSeconds() const { return _core->thread ? _core->thread->CpuSeconds() : 0.0; }
+
+std::size_t NetManager::UnfinishedCount() const
+{
+    return _core->thread && !_core->running.empty() ? _core->thread->Unfinished() : 0;
+}
+
+bool NetManager::WaitUntilUnfinishedAtMost(std::size_t count, int milliseconds)
+{
+    if (UnfinishedCount() <= count) {
+        return true;
+    }
+    return _core->thread->WaitUntilUnfinishedAtMost(count, std::max(milliseconds, 0));
+}
+
+std::vector<std::string> NetManager::RunningRequests() const
+{
+    std::vector<std::string> out;
+    for (const auto& [id, t] : _core->running) {
+        // Without the query, which may carry a session's id.
+        const std::string& url = t->request.url;
+        out.push_back(std::string(Detail::MethodName(t->request.method)) + " " + url.substr(0, url.find('?')));
+    }
+    return out;
+}
 
 HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSeconds)
 {

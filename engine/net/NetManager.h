@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -104,6 +105,15 @@ public:
     // transfer thread, so that the next Pump completes them all (for tests that play a network
     // answering at once, frame by frame).
     void WaitUntilSettled(int milliseconds);
+    // Transfers the transfer thread has still to start or to end: the ones whose answers
+    // have not all come.
+    std::size_t UnfinishedCount() const;
+    // Waits up to `milliseconds` of real time until at most `count` transfers are unfinished;
+    // true when it came to that.
+    bool WaitUntilUnfinishedAtMost(std::size_t count, int milliseconds);
+    // The running requests as "METHOD url" without the query (what a test names when its
+    // wait runs out).
+    std::vector<std::string> RunningRequests() const;
 
     // The CPU time the transfer thread has used so far (0 before the first request went out),
     // for benchmarks.

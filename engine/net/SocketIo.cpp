@@ -183,6 +183,9 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
     WebRequest poll;
     WebRequest post;
     std::vector<std::string> writeBuffer;  // encoded packets not yet handed to a transport
+    // Packets of the session handed to a transport (a post or a WebSocket frame), but not the
+    // probe and the upgrade: what the server counts as received once they have come.
+    std::uint64_t packetsSent = 0;
     std::vector<PollingResult> finished;
     WsState wsState = WsState::None;
     std::shared_ptr<WebSocketConnection> ws;
@@ -295,6 +298,7 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         wsInbox.reset();
         wsState = WsState::None;
         writeBuffer.clear();
+        packetsSent = 0;
         finished.clear();
         sid.clear();
         transport = SocketTransport::None;
@@ -307,6 +311,7 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
     void SendClosePacket()
     {
         const std::string packet = Wire::EncodePacket(Wire::EnginePacketType::Close);
+        ++packetsSent;
         if (transport == SocketTransport::WebSocket && ws) {
             ws->Send(packet);
         } else if (transport == SocketTransport::Polling && parsed.valid) {
@@ -552,6 +557,7 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
             for (std::string& packet : writeBuffer) {
                 ws->Send(std::move(packet));
             }
+            packetsSent += writeBuffer.size();
             writeBuffer.clear();
             return;
         }
@@ -563,6 +569,7 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
         request.method = HttpMethod::Post;
         request.headers = {{"Content-Type", "text/plain;charset=UTF-8"}};
         request.body = Wire::EncodePayload(writeBuffer);
+        packetsSent += writeBuffer.size();
         writeBuffer.clear();
         post = SendRequest(PollingResult::Kind::Post, std::move(request));
     }
@@ -573,6 +580,7 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
             return;
         }
         if (transport == SocketTransport::WebSocket && writeBuffer.empty()) {
+            ++packetsSent;
             ws->Send(std::move(packet));
             return;
         }
@@ -869,6 +877,40 @@ void SocketIo::WaitForActivity(int milliseconds)
     while (!waiting() && Clock::now() < deadline) {
         _hub->loop->WaitUntil(deadline);
     }
+}
+
+std::vector<SocketFlow> SocketIo::Flows() const
+{
+    std::vector<SocketFlow> flows;
+    for (const auto& weak : _hub->managers) {
+        auto core = weak.lock();
+        if (!core || core->destroyed || core->state == Detail::SocketCore::State::Closed) {
+            continue;
+        }
+        SocketFlow flow;
+        flow.uri = core->parsed.valid ? core->parsed.origin + core->parsed.path : core->uri;
+        flow.sessionId = core->sid;
+        flow.transport = core->transport;
+        flow.packetsSent = core->packetsSent;
+        flow.pollRunning = core->poll.Valid();
+        flow.opening = core->state == Detail::SocketCore::State::Opening;
+        using WsState = Detail::SocketCore::WsState;
+        const bool answered = core->wsInbox && core->wsInbox->HasEvents();
+        flow.upgrading = (core->wsState == WsState::Connecting || core->wsState == WsState::Probing) && !answered;
+        flow.pausing = core->wsState == WsState::Pausing;
+        flow.unread = core->HasWaitingInput();
+        flows.push_back(std::move(flow));
+    }
+    return flows;
+}
+
+bool SocketIo::RunWire(int milliseconds)
+{
+    if (!_hub->loop) {
+        return false;
+    }
+    _hub->loop->WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0)));
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "engine/net/Fwd.h"
 #include "engine/net/SocketIoWire.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,22 @@ struct SocketOptions {
 
 enum class SocketTransport { None, Polling, WebSocket };
 
+// What one manager that is not closed has in flight, for tests that wait for a server's
+// answers between frames (SocketIo::Flows).
+struct SocketFlow {
+    std::string uri;       // origin and path, without the query
+    std::string sessionId; // the Engine.IO session; empty while the handshake runs
+    SocketTransport transport = SocketTransport::None;
+    // Packets handed to a transport in this session (not the probe and the upgrade).
+    std::uint64_t packetsSent = 0;
+    bool pollRunning = false; // a long-polling request is out
+    bool opening = false;     // the handshake has not been answered
+    // A WebSocket is being opened or probed and the server has not answered yet.
+    bool upgrading = false;
+    bool pausing = false; // the polling pauses for the WebSocket: the running poll is to end
+    bool unread = false;  // something came that the next Pump delivers
+};
+
 namespace Detail {
 struct SocketHub;
 struct SocketCore;
@@ -60,6 +77,12 @@ public:
     // Waits up to `milliseconds` of real time for network activity of a manager (for tests
     // and loops with nothing else to do); returns at once when some is waiting.
     void WaitForActivity(int milliseconds);
+    // The managers that are not closed, with what each has in flight.
+    std::vector<SocketFlow> Flows() const;
+    // Runs the WebSocket I/O for up to `milliseconds` of real time (what was sent leaves, what
+    // comes waits in the connection) without delivering anything; false, at once, when no
+    // WebSocket was ever opened.
+    bool RunWire(int milliseconds);
 
 private:
     friend class SocketManager;

@@ -86,6 +86,7 @@ StandinSessionTest::StandinSessionTest()
 StandinSessionTest::~StandinSessionTest()
 {
     if (standin.server) standin.server->Faults().Shutdown();
+    settled.reset();
     session.reset();
 }
 
@@ -101,9 +102,13 @@ void StandinSessionTest::StartSession()
     options.screenshotDirectory = screenshotDirectory;
     options.screenWidth = screenWidth;
     options.screenHeight = screenHeight;
-    // The default wait for answers (a held answer costs it once, the frame clock then goes on
-    // without it): long enough that a loaded machine's slow answer is still waited for.
+    // The session's own wait for answers is left to the frame gate below, which knows which
+    // answers the stand-in holds.
+    options.networkWaitMilliseconds = 0;
     session = std::make_unique<Session>(std::move(options), trace);
+    settled = std::make_unique<Engine::Testing::SettledFrames>(session->GetEngine());
+    settled->AddSource(Standin::HeldAnswers(standin));
+    AddSettleSources(*settled);
     auto started = session->Start();
     ASSERT_TRUE(started.Ok()) << started.ErrorMessage();
 }

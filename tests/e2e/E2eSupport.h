@@ -4,6 +4,7 @@
 // sign a player in.
 
 #include "app/Session.h"
+#include "engine/app/testing/SettledFrames.h"
 #include "engine/core/Result.h"
 #include "tools/standin/TestHarness.h"
 
@@ -64,8 +65,11 @@ protected:
     StandinSessionTest();
     ~StandinSessionTest() override;
 
-    // A headless session against the stand-in, started (the sign-in page is up).
+    // A headless session against the stand-in, started (the sign-in page is up). Its frames
+    // wait for what is in flight to the stand-ins (SettledFrames).
     void StartSession();
+    // The sources of what is in flight beyond the stand-in's held answers (another server's).
+    virtual void AddSettleSources(Engine::Testing::SettledFrames&) {}
     // Runs script text on the session; the error names the failed step.
     Engine::Result<void> Run(const std::string& script);
     // The player's balance and win balance as the stand-in keeps them, in entries.
@@ -80,6 +84,7 @@ protected:
     TempDirectory data{"casino-e2e"};
     std::ostringstream trace;
     std::unique_ptr<Session> session;
+    std::unique_ptr<Engine::Testing::SettledFrames> settled; // goes before the session
     // Where the session's screenshots go (set before StartSession); empty: none are taken.
     std::string screenshotDirectory;
     // The session's screen in pixels (set before StartSession).

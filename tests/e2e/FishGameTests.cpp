@@ -1,6 +1,6 @@
 // The fish game from the lobby: its bundles served by the stand-in, its game server the fish
 // stand-in (the real socket.io package) on a free loopback port. Frames are stepped by hand;
-// between frames the test waits for network activity, never for time.
+// before each the session waits for what is in flight, never for time.
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
@@ -66,22 +66,17 @@ constexpr const char* DISCONNECTION_OK =
     "VastrelUrbazz/Canvas/DisconectionPopup(Clone)/Container/Image_Plate/Button_OK";
 constexpr const char* BALANCE = "Container/[UI]/Panel_TwoWalletsBalance/Panel_Entries/Text_BalanceValue";
 constexpr const char* WIN_BALANCE = "Container/[UI]/Panel_TwoWalletsBalance/Panel_TotalWin/Text_TotalWinValue";
-constexpr int WAIT_LIMIT_MS = 20000;
+// A minute of frames: a bound that only a fault comes near.
+constexpr int FRAME_LIMIT = 60 * 60;
 
 class FishGameTest : public FishSessionTest {
 protected:
-    // Frames until `done`, waiting for network activity between them (a real-time limit only
-    // catches a fault).
+    // Frames until `done`, at most FRAME_LIMIT (each waits for what is in flight first).
     template <class F>
     bool NetFramesUntil(F done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            session->GetEngine().Sockets().WaitForActivity(10);
-            session->Frame();
-        }
-        return true;
+        for (int i = 0; i < FRAME_LIMIT && !done(); ++i) session->Frame();
+        return done();
     }
 
     // The game's live application object in the session's scenes, or nullptr.
@@ -332,7 +327,6 @@ TEST_F(FishGameTest, AnUnusableConfigurationIsAskedForAgainAfterADelayAtMostThre
     ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "GetConfig") == 3; }));
     // Five seconds more: no fourth request.
     for (int i = 0; i < 300; ++i) {
-        session->GetEngine().Sockets().WaitForActivity(2);
         session->Frame();
     }
     EXPECT_EQ(ReceivedOf(*fishServer, "GetConfig"), 3);
@@ -879,7 +873,6 @@ public:
         const auto shown = [&](auto* popup) { return popup->Self()->ActiveSelf(); };
         const int framesPerSecond = static_cast<int>(std::lround(1.0 / Session::FRAME_SECONDS));
         for (int i = 0; i < framesPerSecond * 198 / 10; ++i) {
-            session->GetEngine().Sockets().WaitForActivity(1);
             session->Frame();
         }
         EXPECT_TRUE(shown(ui.GetPopup<Fish::ConnectingPopup>())) << "19.8 s: still connecting";
@@ -1516,7 +1509,6 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
         for (int i = 0; i < frames && !done(); ++i) {
             if (i % 30 == 0) (void)fishServer->Control("POST", "clock", R"({"advance": 0.5})");
             if (catchBy == "rope" && i % 60 == 0) tap();
-            session->GetEngine().Sockets().WaitForActivity(1);
             session->Frame();
             look();
         }

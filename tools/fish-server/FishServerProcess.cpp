@@ -1,6 +1,9 @@
 #include "tools/fish-server/FishServerProcess.h"
 
+#include "engine/net/SocketIo.h"
+
 #include <curl/curl.h>
+#include <nlohmann/json.hpp>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -48,7 +52,54 @@ bool ReadPortLine(int fd, int& port)
     return false;
 }
 
+// One request to a control route on `curl` (a POST when `method` says so, with `body` or "{}").
+Engine::Result<std::string> ControlRequest(CURL* curl, const std::string& url, const std::string& caFile,
+                                           std::string_view method = "GET", std::string_view body = {})
+{
+    const std::string payload(body);
+    std::string answer;
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    if (method == "POST") {
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.empty() ? "{}" : payload.c_str());
+    }
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(headers);
+    if (code != CURLE_OK) {
+        return Engine::MakeError(std::string("control request failed: ") + curl_easy_strerror(code));
+    }
+    if (status != 200) {
+        return Engine::MakeError("control " + url + " answered " + std::to_string(status) + ": " + answer);
+    }
+    return answer;
+}
+
 } // namespace
+
+// What InFlightSource keeps between its looks.
+struct FishServerProcess::Looks {
+    ~Looks()
+    {
+        if (curl) curl_easy_cleanup(curl);
+    }
+    CURL* curl = nullptr;
+    std::uint64_t controls = 0;     // control requests made
+    std::uint64_t controlsSeen = 0; // ... when the server last had nothing pending
+    // Each session's packets sent when the server last had nothing pending.
+    std::map<std::string, std::uint64_t> sentSeen;
+    bool pendingAtLastLook = false;
+};
+
+FishServerProcess::FishServerProcess() : _looks(std::make_shared<Looks>()) {}
 
 std::string SourceDir()
 {
@@ -143,36 +194,91 @@ std::string FishServerProcess::Uri() const { return "https://127.0.0.1:" + std::
 
 Engine::Result<std::string> FishServerProcess::Control(std::string_view method, std::string_view route, std::string_view body)
 {
+    ++_looks->controls;
     CURL* curl = curl_easy_init();
     if (!curl) {
         return Engine::MakeError("cannot make a request");
     }
     const std::string url = "https://127.0.0.1:" + std::to_string(_port) + "/standin/control/" + std::string(route);
-    const std::string payload(body);
-    std::string answer;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAINFO, _caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    if (method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.empty() ? "{}" : payload.c_str());
-    }
-    const CURLcode code = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
+    auto answer = ControlRequest(curl, url, _caFile, method, body);
     curl_easy_cleanup(curl);
-    if (code != CURLE_OK) {
-        return Engine::MakeError(std::string("control request failed: ") + curl_easy_strerror(code));
-    }
-    if (status != 200) {
-        return Engine::MakeError("control " + url + " answered " + std::to_string(status) + ": " + answer);
-    }
     return answer;
+}
+
+Engine::NetSettle::Source FishServerProcess::InFlightSource(Engine::SocketIo& sockets)
+{
+    const std::string prefix = "https://127.0.0.1:" + std::to_string(_port) + "/";
+    const std::string url = prefix + "standin/control/backlog";
+    const std::string caFile = _caFile;
+    std::weak_ptr<Looks> weak = _looks;
+    return [weak, &sockets, prefix, url, caFile] {
+        Engine::InFlightReport report;
+        const auto looks = weak.lock();
+        if (!looks) return report;
+        std::vector<Engine::SocketFlow> flows;
+        bool mayCome = looks->pendingAtLastLook || looks->controls != looks->controlsSeen;
+        for (Engine::SocketFlow& flow : sockets.Flows()) {
+            if (flow.uri.rfind(prefix, 0) != 0) continue;
+            const auto seen = looks->sentSeen.find(flow.sessionId);
+            mayCome = mayCome || flow.transport != Engine::SocketTransport::WebSocket || flow.upgrading ||
+                      flow.pausing || seen == looks->sentSeen.end() || seen->second != flow.packetsSent;
+            flows.push_back(std::move(flow));
+        }
+        if (!mayCome) return report;
+        if (!looks->curl) looks->curl = curl_easy_init();
+        const std::uint64_t controls = looks->controls;
+        auto answer = looks->curl ? ControlRequest(looks->curl, url, caFile)
+                                  : Engine::Result<std::string>(Engine::MakeError("cannot make a request"));
+        nlohmann::json backlog = answer ? nlohmann::json::parse(answer.Value(), nullptr, false) : nlohmann::json();
+        if (!backlog.is_object() || !backlog["connections"].is_array()) {
+            looks->pendingAtLastLook = true;
+            report.pending =
+                "the fish server's backlog: " + (answer ? "an answer that is no backlog" : answer.ErrorMessage());
+            return report;
+        }
+        std::string pending;
+        auto add = [&pending](const std::string& line) { pending += (pending.empty() ? "" : "\n") + line; };
+        if (const int delayed = backlog.value("delayed", 0); delayed > 0) {
+            add("the fish server: " + std::to_string(delayed) + " slow messages on their timers");
+        }
+        std::map<std::string, const nlohmann::json*> bySid;
+        for (const nlohmann::json& c : backlog["connections"]) {
+            const std::string sid = c.value("sid", "");
+            bySid[sid] = &c;
+            const bool webSocket = c.value("transport", "") == "websocket";
+            const bool writable = c.value("writable", false);
+            if (webSocket && (!writable || c.value("unsent", 0) > 0 || c.value("buffered", 0) > 0)) {
+                add("the fish server: session " + sid + " has messages to write");
+            }
+        }
+        for (const Engine::SocketFlow& flow : flows) {
+            const auto found = bySid.find(flow.sessionId);
+            // A session the server has ended: its end is on its way, or has come.
+            if (flow.sessionId.empty() || found == bySid.end()) continue;
+            const nlohmann::json& c = *found->second;
+            // The client has sent the upgrade packet; the server has not yet taken it.
+            if (flow.transport == Engine::SocketTransport::WebSocket && c.value("upgrading", false)) {
+                add("the fish server has not yet taken the upgrade of session " + flow.sessionId);
+            }
+            const auto taken = c.value("packetsReceived", std::uint64_t{0});
+            if (taken < flow.packetsSent) {
+                add("the fish server has taken in " + std::to_string(taken) + " of the " +
+                    std::to_string(flow.packetsSent) + " packets of session " + flow.sessionId);
+            }
+            if (flow.transport == Engine::SocketTransport::Polling && flow.pollRunning && !flow.pausing &&
+                c.value("transport", "") == "polling" && c.value("writable", false)) {
+                ++report.heldOpen;
+            }
+        }
+        looks->pendingAtLastLook = !pending.empty();
+        if (pending.empty()) {
+            looks->controlsSeen = controls;
+            looks->sentSeen.clear();
+            for (const Engine::SocketFlow& flow : flows) looks->sentSeen[flow.sessionId] = flow.packetsSent;
+        }
+        report.pending = std::move(pending);
+        return report;
+    };
 }
 
 } // namespace FishServer

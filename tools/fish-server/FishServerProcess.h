@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Result.h"
+#include "engine/net/NetSettle.h"
 
 #include <memory>
 #include <string>
@@ -39,12 +40,22 @@ public:
     // an error for a transport failure or a status other than 200.
     Engine::Result<std::string> Control(std::string_view method, std::string_view route, std::string_view body = {});
 
+    // For NetSettle, so that a test's frames wait for this server: what it has still to take in
+    // from the managers of `sockets` connected to it (their packets sent and not yet taken in),
+    // what it has still to write to them (a message waiting for the previous write, a slow
+    // message's timer, an upgrade under way), and the long-polls it holds with nothing to send.
+    // It asks the server only when something may be on its way: a packet sent, a control
+    // request made, a long-poll or an upgrade, or something pending at the last look.
+    Engine::NetSettle::Source InFlightSource(Engine::SocketIo& sockets);
+
 private:
-    FishServerProcess() = default;
+    struct Looks;
+    FishServerProcess();
 
     pid_t _pid = -1;
     int _port = 0;
     std::string _caFile;
+    std::shared_ptr<Looks> _looks;
 };
 
 // The source tree (CASINO_SOURCE_DIR, else the folder this was built from).

@@ -63,8 +63,10 @@ void FaultScript::Hold(std::chrono::milliseconds limit)
     if (_shutdown) return;
     const std::uint64_t releasesAtStart = _releases;
     ++_held;
+    ++_stillHeld;
     _changed.notify_all();
     _changed.wait_for(lock, limit, [&] { return _shutdown || _releases != releasesAtStart; });
+    if (!_shutdown && _releases == releasesAtStart) --_stillHeld; // its limit passed
     --_held;
     _changed.notify_all();
 }
@@ -73,6 +75,12 @@ std::size_t FaultScript::Held() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
     return _held;
+}
+
+std::size_t FaultScript::StillHeld() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _stillHeld;
 }
 
 bool FaultScript::WaitForHeld(std::size_t count, std::chrono::milliseconds limit) const
@@ -85,6 +93,7 @@ void FaultScript::ReleaseDelays()
 {
     std::lock_guard<std::mutex> lock(_mutex);
     ++_releases;
+    _stillHeld = 0;
     _changed.notify_all();
 }
 
@@ -92,6 +101,7 @@ void FaultScript::Shutdown()
 {
     std::lock_guard<std::mutex> lock(_mutex);
     _shutdown = true;
+    _stillHeld = 0;
     _changed.notify_all();
 }
 

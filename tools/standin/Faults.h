@@ -54,6 +54,9 @@ public:
     void Hold(std::chrono::milliseconds limit = std::chrono::minutes(2));
     // Requests being held right now.
     std::size_t Held() const;
+    // Requests held and not yet let go (ReleaseDelays lets them go at once, before their
+    // threads wake): what a client waits for on purpose.
+    std::size_t StillHeld() const;
     // Waits (without polling) until at least `count` requests are held; false after `limit`.
     bool WaitForHeld(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     // Lets every held request go on.
@@ -66,6 +69,7 @@ private:
     mutable std::condition_variable _changed;
     std::vector<Fault> _faults;
     std::size_t _held = 0;
+    std::size_t _stillHeld = 0;
     std::uint64_t _releases = 0;
     bool _shutdown = false;
 };

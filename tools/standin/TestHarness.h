@@ -2,6 +2,7 @@
 
 #include "config/Settings.h"
 #include "engine/core/Result.h"
+#include "engine/net/NetSettle.h"
 #include "tools/standin/StandinServer.h"
 
 #include <memory>
@@ -29,5 +30,12 @@ struct RunningStandin {
 // Starts a stand-in on free loopback ports for tests and tools, with the source tree's test
 // certificates (made when a fresh checkout has none).
 Engine::Result<RunningStandin> StartStandin(const StandinSetup& setup = {});
+
+// For NetSettle: the requests the stand-in holds (delay faults) are held open on purpose.
+// Nothing while no stand-in runs.
+inline Engine::NetSettle::Source HeldAnswers(const RunningStandin& standin)
+{
+    return [&standin] { return Engine::InFlightReport{standin.server ? standin.server->Faults().StillHeld() : 0, {}}; };
+}
 
 } // namespace Standin

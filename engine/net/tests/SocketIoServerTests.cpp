@@ -3,6 +3,7 @@
 // only when a test says so; between frames a test waits for network activity, never for time.
 
 #include "engine/app/Engine.h"
+#include "engine/app/testing/SettledFrames.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
@@ -106,30 +107,42 @@ std::vector<int> BetsAnswered(const Notices& notices)
 
 std::string Envelope(std::string_view type, const json& data) { return json{{"type", type}, {"data", data}}.dump(); }
 
+// A client of the fish server whose frames wait until the server has taken in what was sent
+// and written what it answers (SettledFrames), so that no frame count depends on the machine.
 struct Client {
     explicit Client(FishServerProcess& server, SocketOptions options = {})
         : manager(engine.Sockets(), server.Uri(), options)
     {
+        settled.AddSource(server.InFlightSource(engine.Sockets()));
         engine.Net().SetCaFile(server.CaFile());
         notices.Attach(manager.DefaultSocket());
     }
     Socket& socket() { return manager.DefaultSocket(); }
+    // Frames of `seconds` until `done` holds, at most FRAME_LIMIT.
+    bool FramesUntil(const std::function<bool()>& done, float seconds = 0.0f)
+    {
+        return Testing::RunUntil(engine, done, FRAME_LIMIT, seconds);
+    }
     bool Connect()
     {
         manager.Open();
-        return StepUntil(engine, [this] { return socket().IsConnected(); });
+        return FramesUntil([this] { return socket().IsConnected(); });
     }
     bool Upgrade()
     {
-        return StepUntil(engine, [this] { return manager.Transport() == SocketTransport::WebSocket; });
+        return FramesUntil([this] { return manager.Transport() == SocketTransport::WebSocket; });
     }
     bool Join(const std::string& userId = "1001")
     {
         socket().Emit("findAndJoinRoom", json{{"gameServerType", "Small"}, {"userId", userId}}.dump());
-        return StepUntil(engine, [this] { return notices.Has("gameplayEvent:RefreshState"); });
+        return FramesUntil([this] { return notices.Has("gameplayEvent:RefreshState"); });
     }
 
+    // A bound that only a fault comes near.
+    static constexpr int FRAME_LIMIT = 2000;
+
     Runtime engine;
+    Testing::SettledFrames settled{engine};
     SocketManager manager;
     Notices notices;
 };
@@ -159,7 +172,7 @@ TEST(SocketIoServer, HandshakeOverPollingThenUpgradeToWebSocket)
 
     // The server takes the upgrade packet on its own time after the client has sent it.
     json sessions;
-    EXPECT_TRUE(StepUntil(client.engine, [&] {
+    EXPECT_TRUE(client.FramesUntil([&] {
         sessions = ControlJson(*server, "GET", "sessions");
         return sessions.size() == 1 && sessions[0]["transport"] == "websocket";
     }));
@@ -191,7 +204,7 @@ TEST(SocketIoServer, MessagesSentAcrossTheUpgradeArriveInOrder)
             client.socket().Emit("gameplayEvent", Envelope("SetPlayerBet", {{"index", i % 5}}));
         }
         std::vector<int> bets;
-        ASSERT_TRUE(StepUntil(client.engine, [&] {
+        ASSERT_TRUE(client.FramesUntil([&] {
             bets = BetsAnswered(client.notices);
             // The answers may all come back over polling before the probe ends: wait for the
             // upgrade as well, so that the check below is of the outcome, not of a race.
@@ -228,7 +241,7 @@ TEST(SocketIoServer, ABurstOfMessagesLeavesTheWebSocketTogether)
         client.socket().Emit("gameplayEvent", Envelope("SetPlayerBet", {{"index", i % 5}}));
     }
     std::vector<int> bets;
-    ASSERT_TRUE(StepUntil(client.engine, [&] {
+    ASSERT_TRUE(client.FramesUntil([&] {
         bets = BetsAnswered(client.notices);
         return bets.size() == BURST;
     }));
@@ -262,7 +275,7 @@ TEST(SocketIoServer, PingsOnTheEngineClockKeepTheSession)
 
     for (int second = 1; second <= 12; ++second) {
         client.engine.Step(1.0f);
-        ASSERT_TRUE(StepUntil(client.engine, [&] { return pongs == second; })) << "no pong for ping " << second;
+        ASSERT_TRUE(client.FramesUntil([&] { return pongs == second; })) << "no pong for ping " << second;
     }
     EXPECT_TRUE(client.socket().IsConnected());
     EXPECT_EQ(client.manager.SessionId(), sid);
@@ -282,7 +295,7 @@ TEST(SocketIoServer, UnansweredPingEndsTheSessionAfterPingTimeout)
     ControlJson(*server, "POST", "pong", R"({"mute":true})");
 
     client.engine.Step(1.0f);  // the ping goes out
-    ASSERT_TRUE(StepUntil(client.engine, [&] {
+    ASSERT_TRUE(client.FramesUntil([&] {
         const json s = ControlJson(*server, "GET", "sessions");
         return s.size() == 1 && s[0]["pings"] == 1;
     }));
@@ -308,7 +321,7 @@ TEST(SocketIoServer, ServerSideDropRaisesDisconnectAndReconnects)
         }
         const std::string firstSid = client.manager.SessionId();
         ControlJson(*server, "POST", "drop");
-        ASSERT_TRUE(StepUntil(client.engine, [&] { return !client.socket().IsConnected(); }));
+        ASSERT_TRUE(client.FramesUntil([&] { return !client.socket().IsConnected(); }));
         EXPECT_EQ(client.notices.log.back(), "disconnect:transport close");
         EXPECT_TRUE(client.manager.IsReconnecting());
 
@@ -317,7 +330,7 @@ TEST(SocketIoServer, ServerSideDropRaisesDisconnectAndReconnects)
         client.engine.Step(0.0f);
         EXPECT_EQ(client.manager.SessionId(), "");
         client.engine.Step(0.2f);
-        ASSERT_TRUE(StepUntil(client.engine, [&] { return client.socket().IsConnected(); }));
+        ASSERT_TRUE(client.FramesUntil([&] { return client.socket().IsConnected(); }));
         EXPECT_NE(client.manager.SessionId(), firstSid);
         EXPECT_EQ(client.notices.Count("connect"), 2);
         EXPECT_EQ(client.notices.Count("disconnect:transport close"), 1);
@@ -337,7 +350,7 @@ TEST(SocketIoServer, CloseInsideTheDisconnectHandlerStopsReconnection)
     ASSERT_TRUE(client.Connect());
     ASSERT_TRUE(client.Upgrade());
     ControlJson(*server, "POST", "drop");
-    ASSERT_TRUE(StepUntil(client.engine, [&] { return disconnects > 0; }));
+    ASSERT_TRUE(client.FramesUntil([&] { return disconnects > 0; }));
     EXPECT_FALSE(client.manager.IsReconnecting());
     for (int i = 0; i < 20; ++i) {
         client.engine.Step(1.0f);
@@ -368,11 +381,8 @@ TEST(SocketIoServer, CloseRaisesDisconnectInsideTheCall)
     // Nothing more follows: no second disconnect, no reconnection; the server sees the end
     // (the closing handshake goes on in the frames that follow).
     client.manager.Close();
-    ASSERT_TRUE(StepUntil(client.engine, [&] { return ControlJson(*server, "GET", "sessions").empty(); }));
-    for (int i = 0; i < 10; ++i) {
-        client.engine.Sockets().WaitForActivity(10);
-        client.engine.Step(1.0f);
-    }
+    ASSERT_TRUE(client.FramesUntil([&] { return ControlJson(*server, "GET", "sessions").empty(); }));
+    client.engine.StepFrames(10, 1.0f);
     EXPECT_EQ(raisedInside.size(), 1u);
     EXPECT_EQ(client.notices.Count("connect"), 1);
 }
@@ -405,11 +415,9 @@ TEST(SocketIoServer, NoticesArriveOnlyInTheTransportStageOfTheMainThread)
     // Messages that arrive while nobody steps a frame wait for the next frame.
     ControlJson(*server, "POST", "send", json{{"messages", {{{"type", "LevelChanged"}, {"data", {{"levelId", 1}}}}}}}.dump());
     const std::size_t before = stages.size();
-    for (int i = 0; i < 20; ++i) {
-        client.engine.Sockets().WaitForActivity(10);
-    }
+    client.settled.Settle();
     EXPECT_EQ(stages.size(), before);
-    ASSERT_TRUE(StepUntil(client.engine, [&] { return client.notices.Has("gameplayEvent:LevelChanged"); }));
+    ASSERT_TRUE(client.FramesUntil([&] { return client.notices.Has("gameplayEvent:LevelChanged"); }));
 
     EXPECT_FALSE(otherThread);
     ASSERT_FALSE(stages.empty());
@@ -426,7 +434,7 @@ TEST(SocketIoServer, ServerNamespaceDisconnectIsNotReconnected)
     ASSERT_TRUE(client.Connect());
     ASSERT_TRUE(client.Upgrade());
     ControlJson(*server, "POST", "disconnect");
-    ASSERT_TRUE(StepUntil(client.engine, [&] { return !client.socket().IsConnected(); }));
+    ASSERT_TRUE(client.FramesUntil([&] { return !client.socket().IsConnected(); }));
     EXPECT_EQ(client.notices.log.back(), "disconnect:io server disconnect");
     EXPECT_FALSE(client.manager.IsReconnecting());
     client.engine.StepFrames(10, 1.0f);
@@ -450,7 +458,7 @@ TEST(SocketIoServer, ArgumentsReachHandlersAsTheyCame)
         {{"text", "\xF0\x9F\x90\x9F \xC3\xA9"}},
     };
     ControlJson(*server, "POST", "send", json{{"messages", messages}}.dump());
-    ASSERT_TRUE(StepUntil(client.engine, [&] { return client.notices.gameplay.size() == 3; }));
+    ASSERT_TRUE(client.FramesUntil([&] { return client.notices.gameplay.size() == 3; }));
     EXPECT_EQ(client.notices.gameplay[0][0], (SocketArgument{false, R"({"data":{"levelId":2},"type":"LevelChanged"})"}));
     EXPECT_EQ(client.notices.gameplay[1][0], (SocketArgument{true, "{\"type\":\"Level"}));
     EXPECT_EQ(client.notices.gameplay[2][0], (SocketArgument{true, "\xF0\x9F\x90\x9F \xC3\xA9"}));
@@ -465,7 +473,7 @@ TEST(SocketIoServer, EmitsWhileNotConnectedAreDropped)
     ASSERT_TRUE(client.Connect());
     client.socket().Emit("gameplayEvent", Envelope("GetAccountInfo", {{"refresh", true}}));
     // Frames move the request on.
-    ASSERT_TRUE(StepUntil(client.engine, [&] { return !ControlJson(*server, "GET", "received").empty(); }));
+    ASSERT_TRUE(client.FramesUntil([&] { return !ControlJson(*server, "GET", "received").empty(); }));
     const json received = ControlJson(*server, "GET", "received");
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0]["type"], "GetAccountInfo");
@@ -481,7 +489,7 @@ TEST(SocketIoServer, RefusedNamespaceRaisesTheErrorNotice)
     std::vector<std::string> errors;
     client.socket().OnError() += [&](const std::string& text) { errors.push_back(text); };
     client.manager.Open();
-    ASSERT_TRUE(StepUntil(client.engine, [&] { return !errors.empty(); }));
+    ASSERT_TRUE(client.FramesUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, std::vector<std::string>{R"("connection refused by the stand-in")"});
     EXPECT_FALSE(client.socket().IsConnected());
     EXPECT_FALSE(client.notices.Has("connect"));

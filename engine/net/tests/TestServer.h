@@ -2,6 +2,8 @@
 
 // A local HTTP server on 127.0.0.1 and a free port for transport tests.
 
+#include "engine/net/NetSettle.h"
+
 #include <httplib.h>
 
 #include <condition_variable>
@@ -12,12 +14,20 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace Engine::Testing {
 
 // A latch the test opens; handlers wait on it so that "slow" answers end when the test says.
 class Gate {
 public:
+    // Handlers waiting on the gate while it is shut (once it opens they wait no longer, though
+    // their threads may not have woken yet).
+    std::size_t Waiting() const
+    {
+        std::lock_guard lock(_mutex);
+        return _open ? 0 : _waiting;
+    }
     void Open()
     {
         {
@@ -29,13 +39,16 @@ public:
     void Wait()
     {
         std::unique_lock lock(_mutex);
+        ++_waiting;
         _cv.wait(lock, [this] { return _open; });
+        --_waiting;
     }
 
 private:
-    std::mutex _mutex;
+    mutable std::mutex _mutex;
     std::condition_variable _cv;
     bool _open = false;
+    std::size_t _waiting = 0;
 };
 
 // A body the test lets out a few bytes at a time: a handler's content provider takes what the
@@ -72,6 +85,16 @@ private:
     std::size_t _given = 0;
     bool _closed = false;
 };
+
+// For NetSettle: the answers waiting on these gates are held open on purpose.
+inline NetSettle::Source HeldBy(std::vector<const Gate*> gates)
+{
+    return [gates = std::move(gates)] {
+        InFlightReport report;
+        for (const Gate* gate : gates) report.heldOpen += gate->Waiting();
+        return report;
+    };
+}
 
 // The project's test certificates (a CA and a server certificate for 127.0.0.1), made at
 // set-up; made here when a test runs before set-up did. Answers their folder.

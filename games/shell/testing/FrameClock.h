@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/app/Engine.h"
-#include "engine/net/NetManager.h"
 
 namespace Tarvolim::Shell::Testing {
 
@@ -10,8 +9,8 @@ namespace Tarvolim::Shell::Testing {
 inline constexpr float TIMELINE_FRAME = 1.0f / 60.0f;
 inline constexpr float TIMELINE_NEAR = 2.0f * TIMELINE_FRAME + 1e-4f;
 
-// A game's frames on a clock of its own: each step is one frame of TIMELINE_FRAME, and the
-// requests in flight are waited for (bounded, in real time) so that a stand-in's answer comes
+// A game's frames on a clock of its own: each step is one frame of TIMELINE_FRAME. The rig's
+// SettledFrames has each frame wait for what is in flight, so that a stand-in's answer comes
 // in the next frame however loaded the machine is.
 class FrameClock {
 public:
@@ -21,15 +20,12 @@ public:
     {
         _now += TIMELINE_FRAME;
         _engine->Step(TIMELINE_FRAME);
-        _engine->Net().WaitUntilSettled(SETTLE_MILLISECONDS);
     }
     // Seconds since the clock was made, counting the frame being stepped: a handler raised
     // during a step that holds this reference reads that step's time.
     const float& Now() const { return _now; }
 
 private:
-    static constexpr int SETTLE_MILLISECONDS = 10'000;
-
     Engine::Runtime* _engine;
     float _now = 0.0f;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/app/Engine.h"
+#include "engine/app/testing/SettledFrames.h"
 #include "engine/assets/AssetBundle.h"
-#include "engine/net/NetManager.h"
 #include "engine/scene/SceneManager.h"
 
 #include <filesystem>
@@ -42,16 +42,12 @@ struct GameScene {
     }
 };
 
-// Frames until `done` holds, waiting on the network between them (bounded).
+// Frames until `done` holds, at most `frames` (a rig's SettledFrames waits for the network
+// before each).
 template <class F>
 bool RunUntil(Engine::Runtime& engine, F done, int frames = 600)
 {
-    for (int i = 0; i < frames; ++i) {
-        if (done()) return true;
-        engine.Step(1.0f / 60.0f);
-        engine.Net().WaitForActivity(5);
-    }
-    return done();
+    return Engine::Testing::RunUntil(engine, done, frames);
 }
 
 } // namespace Tarvolim::Shell::Testing

@@ -2,6 +2,7 @@
 
 #include "bridge/testing/FakeGameHost.h"
 #include "engine/app/Engine.h"
+#include "engine/app/testing/SettledFrames.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/json/JsonValue.h"
 #include "engine/net/NetManager.h"
@@ -50,6 +51,7 @@ struct SessionRig {
             return false;
         }
         standin = std::move(started).Value();
+        settled.AddSource(Standin::HeldAnswers(standin));
         standin.server->State().With(
             [&](Standin::StateData& d) { d.FindByCode(PLAYER_CODE)->tokens.push_back(token); });
 
@@ -94,6 +96,8 @@ struct SessionRig {
     Standin::RunningStandin standin;
     Ondrith::Common::FakeGameHost host;
     Engine::Runtime engine;
+    // Every frame waits for what is in flight to the stand-in.
+    Engine::Testing::SettledFrames settled{engine};
     Engine::AssetBundleLoader bundles{engine.Net(), engine.Templates(), work / "cache"};
     GameEnvironment environment;
     // What the transport saw: "sent <type>" and "answer <type>" in order, and every body.

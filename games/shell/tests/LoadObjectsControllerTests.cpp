@@ -4,6 +4,7 @@
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
+#include "engine/app/testing/SettledFrames.h"
 #include "engine/net/tests/TestServer.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
@@ -80,13 +81,13 @@ struct Fixture {
         loader.reset();
         std::filesystem::remove_all(cacheDir);
     }
-    // Frames until the loader is loaded or stops, with a bound on real waiting.
+    // Frames until the loader is loaded or stops, at most `frames` (each waits for the
+    // server's answers first).
     void RunFrames(int frames = 400)
     {
         for (int i = 0; i < frames && loaded == 0 && failed == 0; ++i) {
             engine.Step(1.0f / 60.0f);
             loader->Update();
-            engine.Net().WaitForActivity(10);
         }
     }
     std::vector<float> Progress() const
@@ -99,6 +100,7 @@ struct Fixture {
     Engine::Testing::TestServer server;
     FakeGameHost host;
     Engine::Runtime engine;
+    Engine::Testing::SettledFrames settled{engine};
     std::filesystem::path cacheDir;
     Engine::AssetBundleLoader bundles;
     std::unique_ptr<LoadObjectsController> loader;

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/net/NetManager.h"
+#include "engine/app/testing/SettledFrames.h"
 #include "engine/net/tests/TestServer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
@@ -104,6 +105,7 @@ struct Fixture {
         answers.bundleGate = &bundleGate;
         ShellTesting::ServeBundle(server, BUNDLE_PATH, Bundle(), answers);
         server.Start();
+        settled.AddSource(Engine::Testing::HeldBy({&manifestGate, &bundleGate}));
         host.answers[DataType::ServerData] = Payload{server.Url(""), "ZORLITH_QUOLT"};
         host.answers[DataType::AccountData] = Payload{"tok", "42", std::int32_t{96}, 10.0, 1.0};
 
@@ -141,12 +143,7 @@ struct Fixture {
     template <class F>
     bool RunUntil(F done, int frames = 600)
     {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            engine.Step(FRAME);
-            engine.Net().WaitForActivity(5);
-        }
-        return done();
+        return Engine::Testing::RunUntil(engine, done, frames, FRAME);
     }
     int Count(const std::string& entry) const { return static_cast<int>(std::count(journal.begin(), journal.end(), entry)); }
 
@@ -160,6 +157,8 @@ struct Fixture {
     GameIdentity registeredIdentity;
     Engine::SceneObject field;
     Engine::Runtime engine;
+    // Every frame waits for the server's answers, but for those held at a gate.
+    Engine::Testing::SettledFrames settled{engine};
     std::filesystem::path cacheDir;
     Engine::AssetBundleLoader bundles;
     GameEnvironment environment;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/app/testing/SettledFrames.h"
 #include "lobby/core/LobbyContext.h"
 #include "lobby/core/MainApp.h"
 #include "lobby/core/network/NetworkManager.h"
@@ -321,6 +322,8 @@ protected:
     FakePlayerManager* player = nullptr;
     // Declared last so that it goes first: the entry object's teardown still sees the fakes.
     Engine::Runtime engine;
+    // Every frame waits for what is in flight (the fixtures with a server add what it holds).
+    Engine::Testing::SettledFrames settled{engine};
     Engine::Scene* menu = nullptr;
 };
 

@@ -34,6 +34,7 @@ class Network : public LobbyFixture {
 protected:
     Network()
     {
+        settled.AddSource(Engine::Testing::HeldBy({&slowGate, &probeGate}));
         auto& s = server.server;
         // One request per connection, so that stopping the server never waits on a kept-alive one.
         s.set_keep_alive_max_count(1);
@@ -272,7 +273,6 @@ TEST_F(Network, ADownloadReportsProgressAndEndsWithItsBytesOrAnError)
     network.SendGetRequestAsync(server.Url("/missing"), nullptr, record);
     EXPECT_EQ(network.RunningDownloadCount(), 2u);
     for (int i = 0; i < 400 && results.size() < 2; ++i) {
-        engine.Net().WaitForActivity(25);
         engine.Step(0.01f);
     }
     ASSERT_EQ(results.size(), 2u);
@@ -301,7 +301,6 @@ TEST_F(Network, ADownloadMayBeAsLongAsTheDownloadLimitAndNoLonger)
             result = r == RequestResult::SUCCESS ? "SUCCESS" : "ERROR";
         });
         for (int i = 0; i < 400 && result.empty(); ++i) {
-            engine.Net().WaitForActivity(25);
             engine.Step(0.01f);
         }
         EXPECT_EQ(result, c.result);
@@ -347,7 +346,6 @@ TEST_F(Network, ADownloadToAFileLeavesTheWholeAnswerThereOrNoFile)
         Engine::LogCapture log;
         network.DownloadFileAsync(server.Url(c.path), file, nullptr, [&](RequestResult r) { result = r; });
         for (int i = 0; i < 400 && !result; ++i) {
-            engine.Net().WaitForActivity(25);
             engine.Step(0.01f);
         }
         ASSERT_TRUE(result);
@@ -398,7 +396,6 @@ TEST_F(Network, AMainBundleStreamsToItsFileAndAFailedDownloadKeepsTheStoredOne)
             stored = g;
         });
         for (int i = 0; i < 400 && !result; ++i) {
-            engine.Net().WaitForActivity(25);
             engine.Step(0.01f);
         }
         EXPECT_TRUE(result);
@@ -449,7 +446,6 @@ TEST_F(Network, AProbeRefusedByTlsSaysWhyOnce)
     Engine::LogCapture log;
     NetworkManager& network = StartNetwork();
     for (int i = 0; i < 400 && !log.Contains("connectivity probe"); ++i) {
-        engine.Net().WaitForActivity(25);
         engine.Step(0.01f);
     }
     EXPECT_FALSE(network.IsConnected());
@@ -458,7 +454,6 @@ TEST_F(Network, AProbeRefusedByTlsSaysWhyOnce)
         << log.Text();
     // The probes that follow fail the same way and say nothing more.
     for (int i = 0; i < 40; ++i) {
-        engine.Net().WaitForActivity(25);
         engine.Step(0.01f);
     }
     const auto said = std::count_if(log.Entries().begin(), log.Entries().end(), [](const Engine::LogEntry& e) {

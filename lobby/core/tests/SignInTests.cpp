@@ -232,7 +232,6 @@ TEST_F(SignInTest, ALoginAnswerThatNeverCameWholeShowsTheConnectionErrorNotAWron
     ui->lastPopupData.reset();
     Player().LoginUser(ADA);
     for (int i = 0; i < 400 && standin->Faults().Held() == 0; ++i) {
-        engine.Net().WaitForActivity(25);
         engine.Step(POLL_FRAME);
     }
     ASSERT_EQ(standin->Faults().Held(), 1u);

@@ -40,7 +40,7 @@ class StandinLobbyTest : public StandinHolder, public LobbyFixture {
 protected:
     StandinLobbyTest()
     {
-        UseStandin(environment, engine);
+        UseStandin(environment, engine, settled);
         environment.loginPassword = options.settings.loginPassword;
         environment.pushApplicationId = options.settings.pushApplicationId;
         environment.gameLoadingFailed = [this](bool sendGameAction) {

@@ -7,6 +7,7 @@
 #include "lobby/core/network/Requests.h"
 
 #include "engine/app/Engine.h"
+#include "engine/app/testing/SettledFrames.h"
 #include "engine/net/NetManager.h"
 #include "tools/standin/tests/StandinTestSupport.h"
 
@@ -170,9 +171,14 @@ struct StandinHolder {
     ~StandinHolder() { standin->Faults().Shutdown(); }
 
     // The stand-in's TLS listener is both cashier hosts (by address and by name) and the
-    // server root; the client trusts the test authority.
-    void UseStandin(LobbyEnvironment& environment, Engine::Runtime& engine) const
+    // server root; the client trusts the test authority, and its frames wait for the answers
+    // but those the stand-in holds.
+    void UseStandin(LobbyEnvironment& environment, Engine::Runtime& engine,
+                    Engine::Testing::SettledFrames& settled) const
     {
+        settled.AddSource([server = standin.get()] {
+            return Engine::InFlightReport{server->Faults().StillHeld(), {}};
+        });
         const std::string port = std::to_string(standin->TlsPort());
         environment.server.server11Domain = "http://127.0.0.1:" + port;
         environment.server.server22Domain = "http://localhost:" + port;

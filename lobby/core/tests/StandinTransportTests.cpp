@@ -24,7 +24,7 @@ const std::string LOGIN_BODY =
 
 class StandinTransport : public StandinHolder, public LobbyFixture {
 protected:
-    StandinTransport() { UseStandin(environment, engine); }
+    StandinTransport() { UseStandin(environment, engine, settled); }
     ~StandinTransport() override
     {
         standin->Faults().ReleaseDelays();
@@ -99,14 +99,12 @@ TEST_F(StandinTransport, TheProbeReachesTheServerRootAndALossStartsTheCountdown)
     NetworkManager& network = StartNetwork();
     EXPECT_EQ(network.Checker().VerificationURL(), "https://127.0.0.1:" + std::to_string(standin->TlsPort()));
     for (int i = 0; i < 400 && !network.IsConnected(); ++i) {
-        engine.Net().WaitForActivity(25);
         engine.Step(0.01f);
     }
     ASSERT_TRUE(network.IsConnected());
 
     standin->Faults().Add(MakeFault(Standin::FaultKind::HttpStatus, "/", 503));
     for (int i = 0; i < 800 && network.IsConnected(); ++i) {
-        engine.Net().WaitForActivity(25);
         engine.Step(0.05f);
     }
     EXPECT_FALSE(network.IsConnected());
@@ -130,7 +128,6 @@ TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError
             EXPECT_TRUE(std::equal(body.begin(), body.end(), bytes.begin()));
         });
     for (int i = 0; i < 400 && results.empty(); ++i) {
-        engine.Net().WaitForActivity(25);
         engine.Step(0.01f);
     }
     EXPECT_EQ(results, std::vector<std::string>{"SUCCESS"});
@@ -144,7 +141,6 @@ TEST_F(StandinTransport, ABundleDownloadsWithProgressAndAMissingOneEndsInAnError
                                     received = body.size();
                                 });
     for (int i = 0; i < 400 && results.size() < 2; ++i) {
-        engine.Net().WaitForActivity(25);
         engine.Step(0.01f);
     }
     EXPECT_EQ(results, (std::vector<std::string>{"SUCCESS", "ERROR"}));

@@ -21,7 +21,7 @@ class StandinUiFixture : public StandinHolder, public LobbyUiFixture {
 protected:
     StandinUiFixture()
     {
-        UseStandin(environment, engine);
+        UseStandin(environment, engine, settled);
         environment.loginPassword = options.settings.loginPassword;
         environment.pushApplicationId = options.settings.pushApplicationId;
         environment.registrationUrl =

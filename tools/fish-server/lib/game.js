@@ -79,6 +79,7 @@ function accountFrom(player) {
 class Game {
   constructor({ seed = 1, fixture = null, log = () => {} } = {}) {
     this.log = log;
+    this.delayed = 0; // slow messages waiting for their timers (not reset: the timers run on)
     this.fixture = fixture;
     this.clock = new TableClock();
     this.random = new SeededRandom(seed);

@@ -124,6 +124,31 @@ function controlRoutes(game, sessions) {
   };
 }
 
+// What the server still has to send or to take in, for a test that waits for it between
+// frames: each connection's packets taken in, what it has not yet written (a WebSocket's
+// buffer, a write that has not ended, an upgrade under way) and whether it holds a long-poll
+// with nothing to send; and the slow messages whose timers still run. Handlers of what came
+// have run by the time this answers (they run before the next read of any socket).
+function backlog(listeners, game) {
+  const connections = [];
+  for (const { io } of listeners) {
+    for (const conn of Object.values(io.engine.clients)) {
+      const transport = conn.transport;
+      const ws = transport.name === 'websocket' ? transport.socket : null;
+      connections.push({
+        sid: conn.id,
+        transport: transport.name,
+        packetsReceived: conn.packetsReceived || 0,
+        unsent: conn.writeBuffer.length,
+        writable: Boolean(transport.writable),
+        upgrading: Boolean(conn.upgrading),
+        buffered: ws ? ws.bufferedAmount : 0,
+      });
+    }
+  }
+  return { connections, delayed: game.delayed };
+}
+
 // Starts the server on each of `options.ports` (0 for a free one; default one free port), all
 // playing one game; resolves to { ports, port (the first), game, close() }.
 async function startFishServer(options) {
@@ -177,6 +202,11 @@ async function startFishServer(options) {
       }
       return next();
     });
+    // Every packet a connection takes in, for the backlog below.
+    io.engine.on('connection', (conn) => {
+      conn.packetsReceived = 0;
+      conn.on('packet', () => { conn.packetsReceived += 1; });
+    });
     io.on('connection', (socket) => {
       const session = new Session(game, socket);
       sessions.add(session);
@@ -188,6 +218,8 @@ async function startFishServer(options) {
     });
     listeners.push({ server, io });
   }
+
+  routes['GET backlog'] = () => backlog(listeners, game);
 
   const timer = setInterval(() => {
     if (!game.clock.manual) game.tick();

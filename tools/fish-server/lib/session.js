@@ -183,7 +183,11 @@ class Session {
         return this.emitEnvelope('NoSuchServerMessage', data);
       case 'slow':
         if (fault.delayMs > 0) {
-          setTimeout(() => this.emitEnvelope(type, data), fault.delayMs);
+          this.game.delayed += 1;
+          setTimeout(() => {
+            this.game.delayed -= 1;
+            this.emitEnvelope(type, data);
+          }, fault.delayMs);
         } else {
           this.game.held.push(() => this.emitEnvelope(type, data));
         }

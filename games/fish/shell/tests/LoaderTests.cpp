@@ -4,6 +4,7 @@
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/net/NetManager.h"
+#include "engine/app/testing/SettledFrames.h"
 #include "engine/net/tests/TestServer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/Storage.h"
@@ -40,6 +41,7 @@ TEST(LoadObjectsManager, GetObjectsByPathIsNothingBeforeTheLoadThenEveryMatchInB
     Common::FakeGameHost host;
     host.answers[Common::DataType::ServerData] = Common::Payload{server.Url(""), std::string("ZORLITH_QUOLT")};
     Engine::Runtime engine;
+    Engine::Testing::SettledFrames settled(engine);
     const std::filesystem::path dir = ShellTesting::FreshCacheDir("fish-loader");
     engine.GetStorage().SetDataDirectory(dir);
     LoadObjectsManager loader(ServiceContext{&engine, nullptr, &game});
@@ -50,7 +52,6 @@ TEST(LoadObjectsManager, GetObjectsByPathIsNothingBeforeTheLoadThenEveryMatchInB
     for (int i = 0; i < 400 && loaded == 0; ++i) {
         engine.Step(1.0f / 30.0f);
         loader.Update();
-        engine.Net().WaitForActivity(10);
     }
     ASSERT_EQ(loaded, 1);
 
@@ -115,13 +116,12 @@ struct Cashier {
         engine.Modules().Set<FishEnvironment>(&environment);
         network.Init();
     }
-    // Frames until every request has answered, with a bound on real waiting.
+    // Frames until every request has answered, at most 400 (each waits for the answers first).
     void RunUntil(const std::size_t answers)
     {
         for (int i = 0; i < 400 && results.size() < answers; ++i) {
             engine.Step(1.0f / 30.0f);
             network.Update();
-            engine.Net().WaitForActivity(10);
         }
     }
     NetworkManager::RequestCallback Record()
@@ -132,6 +132,7 @@ struct Cashier {
     Engine::Testing::TestServer server;
     Common::FakeGameHost host;
     Engine::Runtime engine;
+    Engine::Testing::SettledFrames settled{engine};
     FishEnvironment environment;
     NetworkManager network{ServiceContext{&engine, nullptr, nullptr}};
     std::vector<std::string> seen;

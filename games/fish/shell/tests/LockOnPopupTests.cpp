@@ -6,6 +6,7 @@
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
+#include "engine/app/testing/SettledFrames.h"
 #include "engine/net/tests/TestServer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -135,7 +136,6 @@ struct Game {
     {
         engine.Step(1.0f / 30.0f);
         GameClient::Instance().Update();
-        engine.Net().WaitForActivity(10);
     }
     LockOnPopup& Popup() { return *GameClient::Get<UIManager>().GetPopup<LockOnPopup>(); }
     void Open()
@@ -178,6 +178,7 @@ struct Game {
     Engine::Testing::TestServer server;
     Common::FakeGameHost host;
     Engine::Runtime engine;
+    Engine::Testing::SettledFrames settled{engine};
     std::filesystem::path dir = ShellTesting::FreshCacheDir("fish-lockon");
     StandInPlay* play = nullptr;
 };

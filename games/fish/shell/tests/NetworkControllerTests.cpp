@@ -10,6 +10,7 @@
 #include "games/fish/shell/net/NetworkController.h"
 #include "games/fish/shell/net/ServerMessages.h"
 #include "tools/fish-server/FishServerProcess.h"
+#include "engine/app/testing/SettledFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,8 @@ namespace {
 using FishServer::FishServerProcess;
 using Networking::ServerGameplayEventType;
 
-constexpr int WAIT_LIMIT_MS = 15000;
+// Half a minute of frames of 1/30 s: a bound that only a fault comes near.
+constexpr int FRAME_LIMIT = 30 * 30;
 
 TEST(ServerDomain, TheSecondEditionTakesTheSecondPort)
 {
@@ -72,6 +74,7 @@ struct Table {
             return;
         }
         server = std::move(started).Value();
+        settled.AddSource(server->InFlightSource(engine.Sockets()));
         engine.Net().SetCaFile(server->CaFile());
         const FishServerAddress address{"https://127.0.0.1", server->Port(), 1};
         network = std::make_unique<NetworkController>(engine.Sockets(), address, [] { return "ZORLITH_QUOLT"; });
@@ -85,22 +88,18 @@ struct Table {
         network->GameEventReceivedEvent.Add([this](Engine::Socket*, const GameEvent& e) { types.push_back(e.type); });
     }
 
-    // One frame: the engine (which delivers the socket's notices), then the controller.
+    // One frame: the engine (which delivers the socket's notices, once the server has answered
+    // what was sent), then the controller.
     void Frame()
     {
-        engine.Sockets().WaitForActivity(20);
         engine.Step(1.0f / 30.0f);
         network->Update();
     }
 
     bool FrameUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Frame();
-        }
-        return true;
+        for (int i = 0; i < FRAME_LIMIT && !done(); ++i) Frame();
+        return done();
     }
 
     bool Has(std::string_view type) const { return std::find(types.begin(), types.end(), type) != types.end(); }
@@ -137,6 +136,7 @@ struct Table {
 
     std::unique_ptr<FishServerProcess> server;
     Engine::Runtime engine;
+    Engine::Testing::SettledFrames settled{engine};
     std::unique_ptr<NetworkController> network;
     std::vector<std::string> types;
     int connects = 0;
@@ -158,11 +158,8 @@ TEST(NetworkController, JoinsARoomAndHearsTheTableOnlyInsideUpdate)
     table.Control("send", R"({"messages": [{"type": "LevelChanged", "data": {"levelId": 1}},
         {"type": "LevelWillChange", "data": {"index": 2}}, {"type": "WonAmount", "data": {"playerId": 0}}]})");
     table.types.clear();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
-    while (table.network->QueuedMessages() < 3 && std::chrono::steady_clock::now() < deadline) {
-        table.engine.Sockets().WaitForActivity(20);
-        table.engine.Step(1.0f / 30.0f);
-    }
+    ASSERT_TRUE(Engine::Testing::RunUntil(
+        table.engine, [&] { return table.network->QueuedMessages() >= 3; }, FRAME_LIMIT, 1.0f / 30.0f));
     ASSERT_EQ(table.network->QueuedMessages(), 3u);
     EXPECT_TRUE(table.types.empty()) << "nothing reaches a subscriber outside Update";
     table.network->Update();
@@ -272,11 +269,8 @@ TEST(NetworkController, WithoutSubscribersMessagesAreConsumedUnread)
     table.network->Connect();
     ASSERT_TRUE(table.FrameUntil([&] { return table.network->IsConnected(); }));
     table.Control("send", R"({"messages": [{"text": "no envelope"}]})");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
-    while (table.network->QueuedMessages() == 0 && std::chrono::steady_clock::now() < deadline) {
-        table.engine.Sockets().WaitForActivity(20);
-        table.engine.Step(1.0f / 30.0f);
-    }
+    ASSERT_TRUE(Engine::Testing::RunUntil(
+        table.engine, [&] { return table.network->QueuedMessages() > 0; }, FRAME_LIMIT, 1.0f / 30.0f));
     ASSERT_EQ(table.network->QueuedMessages(), 1u);
     table.network->Update();
     EXPECT_EQ(table.network->QueuedMessages(), 0u);

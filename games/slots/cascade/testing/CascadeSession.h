@@ -156,16 +156,11 @@ struct CascadeSession : Tarvolim::Shell::Testing::SessionRig {
             [&](Standin::StateData& d) { d.scriptedSpins[def.identity.backendRoute].push_back(spin); });
     }
 
-    // Frames until `done` holds, waiting on the network between them (bounded).
+    // Frames until `done` holds, at most `frames` (each waits for the network first).
     template <class F>
     bool RunUntil(F done, int frames = 6000)
     {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            engine.Step(FRAME);
-            engine.Net().WaitForActivity(2);
-        }
-        return done();
+        return Engine::Testing::RunUntil(engine, done, frames, FRAME);
     }
     // Spins once and runs until the spin has ended.
     bool SpinToEnd()

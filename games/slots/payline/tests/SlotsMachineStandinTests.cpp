@@ -1,3 +1,4 @@
+#include "engine/app/testing/SettledFrames.h"
 #include "engine/net/NetManager.h"
 #include "games/slots/irrikozor/IrrikOzorDef.h"
 #include "games/shell/BackendTransport.h"
@@ -23,6 +24,7 @@ struct StandinMachine {
         auto started = Standin::StartStandin();
         EXPECT_TRUE(started.Ok()) << started.ErrorMessage();
         standin = std::move(started).Value();
+        settled.AddSource(Standin::HeldAnswers(standin));
         standin.server->State().With([](Standin::StateData& d) { d.FindByCode("11000001")->tokens.push_back(TOKEN); });
         rig.engine.Net().SetCaFile(standin.clientSettings.caFile);
         rig.host.answers[DataType::AccountData] = Payload{TOKEN, "1001", std::int32_t{95}, 50.0, 12.5};
@@ -51,7 +53,6 @@ struct StandinMachine {
         for (int i = 0; i < frames; ++i) {
             if (done()) return true;
             rig.Step();
-            rig.engine.Net().WaitForActivity(5);
         }
         return done();
     }
@@ -83,6 +84,8 @@ struct StandinMachine {
     // The engine goes before the stand-in, so no kept-alive connection holds its stop.
     Standin::RunningStandin standin;
     MachineRig rig;
+    // Every frame waits for what is in flight to the stand-in.
+    Engine::Testing::SettledFrames settled{rig.engine};
     PaylineDef def = Tarvolim::IrrikOzor::IrrikOzorDef();
     std::unique_ptr<Tarvolim::Shell::NetBackendTransport> transport;
     std::unique_ptr<TarvolimApiController> api;

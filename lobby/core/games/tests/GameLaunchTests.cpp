@@ -141,7 +141,6 @@ protected:
         ASSERT_NE(game, list.end());
         Games().PlayGame(*game);
         for (int i = 0; i < 400 && LaunchTestGame::started == 0; ++i) {
-            engine.Net().WaitForActivity(25);
             engine.Step(0.02f);
         }
         ASSERT_EQ(LaunchTestGame::started, 1);
@@ -235,7 +234,6 @@ TEST_F(GameLaunch, ARejectedTokenDuringTheMainBundleDownloadCancelsTheLaunch)
     ASSERT_NE(game, list.end());
     Games().PlayGame(*game);
     for (int i = 0; i < 400 && standin->Faults().Held() == 0; ++i) {
-        engine.Net().WaitForActivity(25);
         engine.Step(0.02f);
     }
     ASSERT_EQ(standin->Faults().Held(), 1u);
@@ -243,7 +241,6 @@ TEST_F(GameLaunch, ARejectedTokenDuringTheMainBundleDownloadCancelsTheLaunch)
     standin->Faults().Add(RejectedTokens("/mobile/v1/access", 1));
     wall->AdvanceSeconds(Constants::TOKEN_VALIDATION_TIME + 0.5);
     for (int i = 0; i < 400 && Player().IsPlayerLoggined(); ++i) {
-        engine.Net().WaitForActivity(25);
         engine.Step(POLL_FRAME);
     }
     ASSERT_FALSE(Player().IsPlayerLoggined());
@@ -252,7 +249,6 @@ TEST_F(GameLaunch, ARejectedTokenDuringTheMainBundleDownloadCancelsTheLaunch)
     // The bundle arrives after the sign-out: it is kept, the game does not start.
     standin->Faults().ReleaseDelays();
     for (int i = 0; i < 400 && Network().RunningDownloadCount() > 0; ++i) {
-        engine.Net().WaitForActivity(25);
         engine.Step(0.02f);
     }
     ASSERT_EQ(Network().RunningDownloadCount(), 0u);

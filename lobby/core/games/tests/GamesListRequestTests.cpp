@@ -20,7 +20,7 @@ namespace {
 
 class GamesListRequest : public StandinHolder, public LobbyFixture {
 protected:
-    GamesListRequest() { UseStandin(environment, engine); }
+    GamesListRequest() { UseStandin(environment, engine, settled); }
     ~GamesListRequest() override { standin->Faults().ReleaseDelays(); }
 
     std::string Token()
@@ -47,7 +47,6 @@ protected:
                                    if (count) *count = list.size();
                                });
         for (int i = 0; i < 800 && results.empty(); ++i) {
-            engine.Net().WaitForActivity(25);
             engine.Step(0.05f);
         }
         return results;

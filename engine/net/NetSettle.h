@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/net/Fwd.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+// What one server side reports to NetSettle.
+struct InFlightReport {
+    // Transfers it keeps waiting on purpose (an answer held until a test lets it go, a
+    // long-poll with nothing to send yet): they are not in flight.
+    std::size_t heldOpen = 0;
+    // What it still has to send or to take in; empty when nothing.
+    std::string pending;
+};
+
+// Waits between frames until what is in flight on the network has ended, so that the next
+// frame brings every answer a server gives at once however loaded the machine is (tests that
+// step frames against stand-ins). In flight: every transfer the transfer thread has not ended,
+// beyond those the sources hold open on purpose; every Socket.IO manager's handshake and
+// WebSocket upgrade; and what each source reports pending.
+class NetSettle {
+public:
+    using Source = std::function<InFlightReport()>;
+
+    // `sockets` may be null: then only the transfers count.
+    NetSettle(NetManager& net, SocketIo* sockets);
+
+    void AddSource(Source source) { _sources.push_back(std::move(source)); }
+    // What is in flight now, one item a line; empty when nothing is.
+    std::string InFlight();
+    // Waits up to `milliseconds` of real time until nothing is in flight: empty then, else
+    // what was still in flight when the time ran out.
+    std::string Wait(int milliseconds);
+
+private:
+    // What is in flight, and how many transfers may stay unfinished.
+    std::string Look(std::size_t& heldOpen);
+
+    NetManager& _net;
+    SocketIo* _sockets;
+    std::vector<Source> _sources;
+};
+
+} // namespace Engine

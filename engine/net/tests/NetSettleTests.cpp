@@ -1,0 +1,103 @@
+// Frames that wait for what is in flight (SettledFrames on NetSettle): the answer to a request
+// sent before a frame comes in that frame however long the server takes, an answer held on
+// purpose lets the frames go on, and a wait that runs out names what was in flight.
+
+#include "engine/app/Engine.h"
+#include "engine/app/testing/SettledFrames.h"
+#include "engine/net/NetManager.h"
+#include "engine/net/NetSettle.h"
+#include "engine/net/tests/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace Engine {
+namespace {
+
+struct Server {
+    Server()
+    {
+        // One request per connection, so that stopping the server never waits for idle ones.
+        server.server.set_keep_alive_max_count(1);
+        server.server.Get(
+            "/now", [](const httplib::Request&, httplib::Response& res) { res.set_content("now", "text/plain"); });
+        server.server.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+            gate.Wait();
+            res.set_content("late", "text/plain");
+        });
+        server.Start();
+    }
+    ~Server() { gate.Open(); }
+
+    Testing::Gate gate;
+    Testing::TestServer server;
+};
+
+TEST(SettledFrames, AnAnswerComesInTheFirstFrameHoweverLongTheServerTakes)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        bool letGoFromAnotherThread; // the answer waits until the frame is already waiting
+    };
+    const Case cases[] = {
+        {"answered at once", "/now", false},
+        {"answered while the frame waits", "/held", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server s;
+        Runtime engine;
+        Testing::SettledFrames settled(engine);
+        WebRequest request = engine.Net().Get(s.server.Url(c.path));
+        int completed = 0;
+        request.Completed() += [&] { ++completed; };
+        std::thread letGo;
+        if (c.letGoFromAnotherThread) {
+            letGo = std::thread([&s] {
+                while (s.gate.Waiting() == 0) std::this_thread::yield();
+                s.gate.Open();
+            });
+        }
+        engine.Step(1.0f / 60.0f);
+        if (letGo.joinable()) letGo.join();
+        EXPECT_EQ(completed, 1);
+        EXPECT_EQ(request.ResponseCode(), 200);
+    }
+}
+
+TEST(SettledFrames, AnAnswerHeldOnPurposeLetsTheFramesGoOnAndComesInTheFrameAfterItsRelease)
+{
+    Server s;
+    Runtime engine;
+    Testing::SettledFrames settled(engine);
+    settled.AddSource(Testing::HeldBy({&s.gate}));
+    WebRequest held = engine.Net().Get(s.server.Url("/held"));
+    engine.StepFrames(3);
+    WebRequest now = engine.Net().Get(s.server.Url("/now"));
+    engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(now.IsDone());
+    EXPECT_FALSE(held.IsDone());
+    s.gate.Open();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(held.IsDone());
+    EXPECT_EQ(held.Text(), "late");
+}
+
+TEST(NetSettle, AWaitThatRunsOutNamesTheRequestsInFlightWithoutTheirQuery)
+{
+    Server s;
+    Runtime engine;
+    NetSettle settle(engine.Net(), &engine.Sockets());
+    EXPECT_EQ(settle.InFlight(), "");
+    WebRequest held = engine.Net().Get(s.server.Url("/held?token=secret"));
+    const std::string what = settle.Wait(20);
+    EXPECT_NE(what.find("GET " + s.server.Url("/held")), std::string::npos) << what;
+    EXPECT_EQ(what.find("secret"), std::string::npos) << what;
+    s.gate.Open();
+    EXPECT_EQ(settle.Wait(Testing::SettledFrames::SETTLE_MILLISECONDS), "");
+}
+
+} // namespace
+} // namespace Engine
