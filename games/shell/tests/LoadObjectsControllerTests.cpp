@@ -255,6 +255,7 @@ TEST(LoadObjectsController, AManifestTheServerHoldsEndsAtTheBundlesStallLimitAnd
         Engine::Testing::Gate& gate;
         ~OpenAtEnd() { gate.Open(); }
     } openAtEnd{held};
+    f.settled.AddSource(Engine::Testing::HeldBy({&held}));
     const float stall = f.engine.Net().DownloadStallLimit();
     f.loader->Init();
     // Frames of a second of the clock; the manifest's request is held all along.
