@@ -657,7 +657,9 @@ TEST(SocketIoServer, SessionsThatNeverConnectGiveUpAfterTheTimeoutAndTheSessionI
     server.Start();
 
     OpenedManager opened(server.Url("/socket.io/"));
-    auto& [engine, manager, notices] = opened;
+    Runtime& engine = opened.engine;
+    SocketManager& manager = opened.manager;
+    Notices& notices = opened.notices;
     const auto failed = [&] { return notices.Has("error"); };
     ASSERT_TRUE(StepUntil(engine, failed, 0.25f));
     EXPECT_GE(engine.GetTime().RealtimeSinceStartup(), 20.0);
@@ -703,7 +705,9 @@ TEST(SocketIoServer, ALiveSessionWhoseNamespaceNeverConnectsGivesUpAfterTheTimeo
     server.Start();
 
     OpenedManager opened(server.Url("/socket.io/"));
-    auto& [engine, manager, notices] = opened;
+    Runtime& engine = opened.engine;
+    SocketManager& manager = opened.manager;
+    Notices& notices = opened.notices;
     ASSERT_TRUE(StepUntil(engine, [&] { return !manager.SessionId().empty(); }));
     // Frames of a quarter second up to just before the limit, then past it.
     while (engine.GetTime().RealtimeSinceStartup() < 19.5) {

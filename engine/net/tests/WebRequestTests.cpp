@@ -56,8 +56,9 @@ protected:
                                          return sink.write(part.data(), part.size());
                                      });
         });
-        for (auto& [path, tap] : {std::pair{"/tap/a", &tapA}, std::pair{"/tap/b", &tapB}}) {
-            s.Get(path, [tap](const httplib::Request&, httplib::Response& res) {
+        for (const auto& route : {std::pair{"/tap/a", &tapA}, std::pair{"/tap/b", &tapB}}) {
+            Testing::Tap* tap = route.second;
+            s.Get(route.first, [tap](const httplib::Request&, httplib::Response& res) {
                 res.set_chunked_content_provider("application/octet-stream", [tap](size_t, httplib::DataSink& sink) {
                     const std::string part(tap->Take(), 't');
                     return !part.empty() && sink.write(part.data(), part.size());
