@@ -46,7 +46,12 @@ public:
         if (eventType != Bridge::EventType::GameLoadingProgress) {
             _trace.Write(fmt::format("game reports {}{}", Bridge::ToString(eventType), Arguments(payload)));
         }
-        if (InnerAlive()) inner->OnGameActionEvent(eventType, payload);
+        if (InnerAlive()) {
+            inner->OnGameActionEvent(eventType, payload);
+            // A report changes the lobby's state at once (GameLoaded enters GAME): written in
+            // its order, not at the frame's end, which a script's last step may not reach.
+            _trace.ObserveState();
+        }
     }
     Bridge::OptionalPayload GetDataByType(Bridge::DataType dataType) override
     {

@@ -53,6 +53,9 @@ public:
     std::vector<std::string> TakeViewChanges() { return std::exchange(_viewChanges, {}); }
 
 private:
+    // Writes the lobby's state as soon as a game's report has changed it.
+    friend class TracingGameHost;
+
     struct ViewState {
         bool shown = false;
         std::string texts;    // as last written
