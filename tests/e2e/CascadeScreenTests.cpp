@@ -7,6 +7,7 @@
 #include "SlotGameTest.h"
 
 #include "games/slots/cascade/CascadeGame.h"
+#include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ protected:
         const char* menu;
         const char* info;
         const char* popup;
+        const char* tabs;
         // The pictures of the first page and (when not null) of the second.
         const char* first;
         const char* second;
@@ -58,10 +60,14 @@ protected:
         auto ran = Run("tap " + front + g.menu + "\nwait 2 frames\ntap " + front + g.info + "\nwait 1\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         Casino::Testing::ExpectScreen(*session, g.first);
-        if (!g.second) return;
         ran = Run("tap " + front + g.popup + "/ScrollView_Info/Button_Next\nwait 2 frames\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        Casino::Testing::ExpectScreen(*session, g.second);
+        if (g.second) Casino::Testing::ExpectScreen(*session, g.second);
+        // The tab keys take their taps and the close key hides the popup.
+        ran = Run("tap " + front + g.popup + "/" + g.tabs + "/Button_Help\nwait 2 frames\ntap " + front + g.popup +
+                  "/" + g.tabs + "/Button_Close\nwait 2 frames\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        EXPECT_FALSE(game->GetGameInfoPopup()->IsShown());
     }
 };
 
@@ -106,7 +112,7 @@ TEST_F(CascadeScreenTest, WumbriHastelsPayTableLooksAsItDid)
     ExpectPayTable({"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp",
                     "Panel_GameInterface/Panel_Bottom/Panel_Setting/Button_Setting",
                     "Panel_GameInterface/Panel_Bottom/Panel_Setting/Panel_SettingMenu/Button_Info", "Popup_GameInfo",
-                    "wumbrihastel-pay-table", "wumbrihastel-pay-table-2"});
+                    "Panel_Tab", "wumbrihastel-pay-table", "wumbrihastel-pay-table-2"});
 }
 
 TEST_F(CascadeScreenTest, IsmorelVantuQuobelsPayTableLooksAsItDid)
@@ -114,5 +120,5 @@ TEST_F(CascadeScreenTest, IsmorelVantuQuobelsPayTableLooksAsItDid)
     ExpectPayTable({"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp",
                     "GameInterfacePage/Panel_Bottom/LinesBlock/Button_Setting",
                     "GameInterfacePage/Panel_Bottom/LinesBlock/SettingMenu/Button_Info", "GameInfoPopup",
-                    "ismorelvantuquobel-pay-table", nullptr});
+                    "Panel_Buttons", "ismorelvantuquobel-pay-table", nullptr});
 }
