@@ -95,7 +95,8 @@ protected:
         standin.server->State().With([&](Standin::StateData& d) {
             d.scriptedKenoRounds[route].push_back({std::move(balls), std::move(bonus), {}, std::nullopt});
         });
-        ASSERT_TRUE(Run("tap " + game.Page()->Self()->Path() + "/Panel_Down/Button_Play\n").Ok()) << TraceText();
+        const std::string play = game.Page()->Self()->Path() + "/" + game.Services().def->paths.play;
+        ASSERT_TRUE(Run("tap " + play + "\n").Ok()) << TraceText();
     }
 
     // Picks `numbers` on the game page of `cells`, plays the round the stand-in's `route` draws as
@@ -340,6 +341,20 @@ TEST_F(ScreenTest, KenoVamriThessikAfterADrawLooksAsItDid)
     ASSERT_NO_FATAL_FAILURE(Play(*game, "keno-2", balls, {}));
     ASSERT_NO_FATAL_FAILURE(WaitForWinPopup<Tarvolim::Keno::BigWinPopup>(*game));
     ExpectScreen("kenovamrithessik-win-popup");
+}
+
+// KenoUrbazzQuelm's board after a round of four picks and three hits, the balls on their
+// cells, and the win popup for five times the bet.
+TEST_F(ScreenTest, KenoUrbazzQuelmAfterADrawLooksAsItDid)
+{
+    Tarvolim::Keno::KenoGame* game = OpenKeno("Keno Urbazz Quelm", "Tarvolim.KenoUrbazzQuelm.MainApp");
+    ASSERT_NE(game, nullptr);
+    std::vector<int> balls = {5, 15, 25};
+    for (int n = 80; balls.size() < 20; --n) balls.push_back(n);
+    ASSERT_NO_FATAL_FAILURE(DrawRound(*game, "/Panel_Game/Panel_Numbers/", {5, 15, 25, 35}, "keno", balls, {}));
+    ExpectScreen("kenourbazzquelm-draw");
+    ASSERT_NO_FATAL_FAILURE(WaitForWinPopup<Tarvolim::Keno::YouHaveWonPopup>(*game));
+    ExpectScreen("kenourbazzquelm-win-popup");
 }
 
 // The lobby's daily wheel turning towards the sector the server gives.
