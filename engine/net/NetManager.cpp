@@ -387,8 +387,13 @@ const char* MethodName(HttpMethod method)
 // written to the file at a time (as large as the curl tool's; libcurl's default is 16 KiB).
 constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;
 
-// The longest a kept connection may stand idle and still carry a request.
+// The longest a kept connection may stand idle and still carry a request, and a request not
+// safe to send twice: many servers close an idle connection after 5 seconds, and one that does
+// so just as a request goes over it loses that request. A GET lost so is made again on a new
+// connection; a POST fails (see OnBeforeSend), so it only takes a connection that was busy a
+// moment ago, which leaves a stalled thread seconds, not a fraction of one, to lose it.
 constexpr long KEPT_CONNECTION_IDLE_SECONDS = 4;
+constexpr long KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE = 1;
 
 // Prepares an easy handle for `t`; false (with t->error set) when curl refuses the request.
 bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
@@ -422,13 +427,12 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-    // A kept connection idle for longer is closed rather than reused: many servers close an
-    // idle connection after 5 seconds, and one that does so just as a request goes over it
-    // loses that request (a POST then fails, see OnBeforeSend).
-    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, KEPT_CONNECTION_IDLE_SECONDS);
+    // A kept connection idle for longer is closed rather than reused.
+    t.sendOnce = hasBody || !r.customMethod.empty();
+    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN,
+                     t.sendOnce ? KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE : KEPT_CONNECTION_IDLE_SECONDS);
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &OnBeforeSend);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
-    t.sendOnce = hasBody || !r.customMethod.empty();
     if (r.timeoutSeconds > 0.0f) {
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(r.timeoutSeconds * 1000.0f)));
     }
