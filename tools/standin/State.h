@@ -135,8 +135,8 @@ struct StateData {
     std::mt19937_64 random{1};
     std::map<std::string, std::deque<ScriptedKenoRound>> scriptedKenoRounds; // by backend route, next first
     std::map<std::string, std::deque<int>> scriptedKenoWheel;                // wheel segment indexes, next first
-    std::map<std::string, WalletChange> walletChanges;  // by change id
-    std::deque<std::string> walletChangeOrder;          // their ids, oldest first (the oldest go)
+    std::map<std::string, WalletChange> walletChanges;                       // by change id
+    std::deque<std::string> walletChangeOrder;                               // their ids, oldest first (the oldest go)
 
     Player* FindByCode(const std::string& accessCode);
     Player* FindByToken(const std::string& token);

@@ -76,7 +76,12 @@ TEST_F(Wallet, RefusesAnotherPlayersIdAnUnknownTokenAndABadChange)
 {
     const std::string token = Login();
     const std::string other = Login("11000002");
-    struct Case { const char* name; std::string token; json body; int status; };
+    struct Case {
+        const char* name;
+        std::string token;
+        json body;
+        int status;
+    };
     const Case cases[] = {
         {"unknown token", "not-a-token", {{"id", "a"}, {"user_id", "1001"}, {"balance", 1}}, 401},
         {"another player's token", other, {{"id", "b"}, {"user_id", "1001"}, {"balance", 1}}, 403},
