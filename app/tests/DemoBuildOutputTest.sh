@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/demo with its build, stand-in and program replaced by stand-ins of their own: the
+# scripts/demo with its build, stand-ins and program replaced by stand-ins of their own: the
 # build's output is shown only when the build fails, and a failed build runs no session.
 set -euo pipefail
 source_dir="$1"
@@ -24,10 +24,15 @@ echo "tls-port 1"
 echo "http-port 2"
 exec sleep 60
 STUB
+cat >"$tree/scripts/fish-server" <<'STUB'
+#!/bin/sh
+echo "port 3"
+exec sleep 60
+STUB
 printf '#!/bin/sh\necho "[0.00] page LoginPage"\n' >"$tree/build/dev/app/casino"
 # The stand-in's reset answers.
 printf '#!/bin/sh\nexit 0\n' >"$tree/bin/curl"
-chmod +x "$tree/scripts/demo" "$tree/scripts/setup" "$tree/bin/cmake" "$tree/bin/curl" \
+chmod +x "$tree/scripts/demo" "$tree/scripts/setup" "$tree/scripts/fish-server" "$tree/bin/cmake" "$tree/bin/curl" \
          "$tree/build/dev/tools/standin/standin" "$tree/build/dev/app/casino"
 
 fail() { echo "DemoBuildOutputTest: $1"; echo "--- output:"; echo "$2"; exit 1; }

@@ -167,10 +167,7 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
             << TraceText();
         ran = Run("wait-page SceneLobbyPage within 5\nwait 2\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        if (Run("expect-popup PhoneBonusPopup\n").Ok()) {
-            ran = Run("tap CanvasPopupsFront/PhoneBonusPopup(Clone)/Container/Button_Close\n"
-                      "wait-no-popup PhoneBonusPopup within 5\n");
-            ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        }
+        ran = ClosePhoneBonusOffer();
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     }
 }

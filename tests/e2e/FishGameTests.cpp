@@ -42,6 +42,7 @@
 #include "games/fish/shell/helpers/SpriteTexts.h"
 #include "bridge/GameHolderTool.h"
 #include "tests/e2e/FishSessionTest.h"
+#include "tools/standin/Faults.h"
 
 #include <nlohmann/json.hpp>
 
@@ -104,6 +105,62 @@ protected:
         auto account = fishServer->Control("GET", "account?userId=1001");
         if (!account) return std::nullopt;
         return nlohmann::json::parse(account.Value())["data"]["win_balance"].get<double>();
+    }
+
+    // The balance and win balance in entries that the fish stand-in holds for Ada (with the
+    // lobby's wallet: what the lobby last answered, and the wins on their way to it).
+    std::optional<std::pair<std::int64_t, std::int64_t>> FishServerHolds() const
+    {
+        auto account = fishServer->Control("GET", "account?userId=1001");
+        if (!account) return std::nullopt;
+        const nlohmann::json record = nlohmann::json::parse(account.Value())["data"];
+        return std::make_pair(std::int64_t{std::llround(record["balance"].get<double>() * 100.0)},
+                              std::int64_t{std::llround(record["win_balance"].get<double>() * 100.0)});
+    }
+
+    // The fish stand-in's warnings and errors, as one text.
+    std::string FishServerWarnings() const
+    {
+        auto warnings = fishServer->Control("GET", "warnings");
+        return warnings ? warnings.Value() : warnings.ErrorMessage();
+    }
+
+    // A tap at this point of the screen: pressed for a frame, released the next.
+    void TapAt(float x, float y)
+    {
+        auto& input = session->GetEngine().GetInput();
+        input.InjectPointerPosition({x, y});
+        input.InjectMouseButton(0, true);
+        session->Frame();
+        input.InjectMouseButton(0, false);
+        session->Frame();
+    }
+
+    // A tap on the field once the local seat's cannon is ready again: it fires there.
+    void Shoot()
+    {
+        ASSERT_TRUE(NetFramesUntil([this] { return !LocalSeat()->ActiveWeapon()->IsCooldown(); }));
+        TapAt(960.0f, 700.0f);
+    }
+
+    // Once the room choice has faded out (1 s): fish swim in.
+    void LetFishSwimIn()
+    {
+        auto& objects =
+            Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::ObjectsController>();
+        for (int i = 0; i < 70; ++i) session->Frame();
+        ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 3})"));
+        ASSERT_TRUE(NetFramesUntil([&] { return !objects.IObjects().empty(); })) << TraceText();
+    }
+
+    // Away from the table for 2 s: back to the lobby.
+    bool AwayToTheLobby()
+    {
+        const int framesPerSecond = static_cast<int>(std::lround(1.0 / Session::FRAME_SECONDS));
+        session->GetEngine().SetPause(true);
+        for (int i = 0; i < framesPerSecond * 21 / 10; ++i) session->Frame();
+        session->GetEngine().SetPause(false);
+        return BackInTheLobby();
     }
 
     static std::string SeatText(const Fish::Gameplay::Player& seat, const char* path)
@@ -296,7 +353,11 @@ TEST_F(FishGameTest, ALobbyPurchaseRefreshesTheAccountOnceAndTheSeatShowsIt)
     ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
     ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "SetPlayerInfo") == 1; }));
     const int before = ReceivedOf(*fishServer, "GetAccountInfo");
-    ASSERT_TRUE(fishServer->Control("POST", "account", R"({"userId": "1001", "balance": 61.25, "win_balance": 0.5})"));
+    // The purchase changed the lobby's wallet, which is the fish table's.
+    standin.server->State().With([](Standin::StateData& d) {
+        d.FindByCode(ADA)->balance = 6125;
+        d.FindByCode(ADA)->winBalance = 50;
+    });
     Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(Tarvolim::Ondrith::Common::EventType::PurchaseSuccess);
     Fish::Gameplay::Player& seat = *LocalSeat();
     ASSERT_TRUE(NetFramesUntil([&] { return SeatText(seat, BALANCE) == "6125"; })) << SeatText(seat, BALANCE);
@@ -364,17 +425,10 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
     const double balance = seat.Balance();
     const double bet = seat.GetBetValue();
 
-    // The room choice fades out (1 s), then fish swim in; the next shot hits the newest and wins it.
-    for (int i = 0; i < 70; ++i) session->Frame();
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 3})"));
-    ASSERT_TRUE(NetFramesUntil([&] { return !objects.IObjects().empty(); })) << TraceText();
+    // The room choice fades out, then fish swim in; the next shot hits the newest and wins it.
+    ASSERT_NO_FATAL_FAILURE(LetFishSwimIn());
     ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1})"));
-    auto& input = session->GetEngine().GetInput();
-    input.InjectPointerPosition({960.0f, 700.0f});
-    input.InjectMouseButton(0, true);
-    session->Frame();
-    input.InjectMouseButton(0, false);
-    session->Frame();
+    ASSERT_NO_FATAL_FAILURE(Shoot());
     ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == balance - bet; }))
         << "the shot is charged on its CannonShoot: " << seat.Balance();
     const double winBefore = seat.WinBalance();
@@ -400,12 +454,7 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
     ASSERT_TRUE(fishServer->Control("POST", "level", "{}"));
     ASSERT_TRUE(NetFramesUntil([&] { return levels.CurrentLevel()->LevelInfo().id == 1; })) << TraceText();
 
-    // Away for 2 s: back to the lobby.
-    const int framesPerSecond = static_cast<int>(std::lround(1.0 / Session::FRAME_SECONDS));
-    session->GetEngine().SetPause(true);
-    for (int i = 0; i < framesPerSecond * 21 / 10; ++i) session->Frame();
-    session->GetEngine().SetPause(false);
-    ASSERT_TRUE(BackInTheLobby()) << TraceText();
+    ASSERT_TRUE(AwayToTheLobby()) << TraceText();
 
     // Back at the table, which played on: its state rebuilds the level and every fish that swims.
     ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 3})"));
@@ -414,11 +463,8 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
     const auto table = nlohmann::json::parse(tables.Value()).at(0);
     ASSERT_GT(table["fish"].get<int>(), 0);
     // The lobby greets a returning player with its phone-bonus offer.
-    if (Run("expect-popup PhoneBonusPopup\n").Ok()) {
-        auto closed = Run("tap CanvasPopupsFront/PhoneBonusPopup(Clone)/Container/Button_Close\n"
-                          "wait-no-popup PhoneBonusPopup within 5\n");
-        ASSERT_TRUE(closed.Ok()) << closed.ErrorMessage() << "\n" << TraceText();
-    }
+    auto closed = ClosePhoneBonusOffer();
+    ASSERT_TRUE(closed.Ok()) << closed.ErrorMessage() << "\n" << TraceText();
     auto ran = TapTile("Vastrel Urbazz");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ASSERT_TRUE(NetFramesUntil([this] { return OnPage("MainPage"); })) << TraceText();
@@ -433,6 +479,121 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
         << " fish of " << table["fish"] << "\n"
         << TraceText();
     EXPECT_EQ(LocalSeat()->Id(), 2);
+}
+
+// The player's money is the lobby's wallet: what a slot spin spends is what the fish seat
+// shows, and the table's bet and win are what the lobby holds and shows afterwards.
+TEST_F(FishGameTest, MoneySpentInASlotGameReachesTheFishTableAndItsBetAndWinReachTheLobby)
+{
+    namespace Play = Fish::Gameplay;
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    constexpr const char* IRRIK_OZOR = "Tarvolim.IrrikOzor.MainApp";
+    Slots::GameController* slot = OpenGame("1", IRRIK_OZOR);
+    ASSERT_NE(slot, nullptr) << TraceText();
+    Slots::SlotsMachineController* machine = slot->GetSlotsMachineController();
+    const std::string spin = std::string(HUD) + "Panel_Right/Button_StartSpin";
+    ASSERT_TRUE(FramesUntil([&] {
+        if (machine->IsSpinning) return true;
+        // A click that a popup still covers does nothing; the next frame tries again.
+        static_cast<void>(session->GetEngine().Ui().Click(spin));
+        return false;
+    })) << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return !machine->IsSpinning && machine->endedSpining; })) << TraceText();
+    ASSERT_TRUE(LeaveGame(IRRIK_OZOR)) << TraceText();
+    ran = Run("wait-page SceneLobbyPage within 5\nwait 2\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ran = ClosePhoneBonusOffer();
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    const auto [balance, win] = StoredBalances(ADA);
+    ASSERT_LT(balance, 5000) << "the spin's stake left the lobby's balance";
+
+    ran = TapTile("Vastrel Urbazz");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(NetFramesUntil([this] { return OnPage("MainPage"); })) << TraceText();
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(
+        NetFramesUntil([&] { return ReceivedOf(*fishServer, "SetPlayerInfo") == 1 && seat.GetBetValue() > 0.0; }));
+    EXPECT_EQ(FishServerHolds(), std::make_pair(balance, win)) << "the fish table reads the lobby's wallet";
+    EXPECT_EQ(SeatText(seat, BALANCE), std::to_string(balance));
+    EXPECT_EQ(SeatText(seat, WIN_BALANCE), std::to_string(win));
+
+    // A shot that wins a fish: its bet leaves the lobby's balance, its win reaches the lobby's
+    // win balance.
+    ASSERT_NO_FATAL_FAILURE(LetFishSwimIn());
+    const auto bet = static_cast<std::int64_t>(seat.GetBetValue());
+    ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1})"));
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == static_cast<double>(balance - bet); })) << TraceText();
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - bet, win));
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.2})"));
+    auto& objects = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::ObjectsController>();
+    ASSERT_TRUE(NetFramesUntil([&] {
+        return std::any_of(objects.IObjects().begin(), objects.IObjects().end(),
+                           [](const Play::IObjectBase* o) { return o->HasBeenWon(); });
+    })) << TraceText();
+    const auto [left, won] = StoredBalances(ADA);
+    EXPECT_EQ(left, balance - bet);
+    EXPECT_GT(won, win);
+    EXPECT_EQ(FishServerHolds(), std::make_pair(left, won));
+
+    // Back in the lobby, which shows what it holds.
+    ASSERT_TRUE(AwayToTheLobby()) << TraceText();
+    ran = Run(std::string("expect-text-at ") + ENTRIES + " " + std::to_string(left) + "\nexpect-text-at " + WIN + " " +
+              MoneyText(won) + "\n");
+    EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_EQ(FishServerWarnings(), "[]");
+}
+
+// The lobby's wallet failing under the table: a shot whose bet it cannot take is not played and
+// costs nothing; a win it cannot take is kept and reaches it, once, ahead of the next shot.
+TEST_F(FishGameTest, AShotTheLobbyCannotChargeIsRefusedAndAWinItCannotTakeReachesItOnceLater)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(
+        NetFramesUntil([&] { return ReceivedOf(*fishServer, "SetPlayerInfo") == 1 && seat.GetBetValue() > 0.0; }));
+    ASSERT_NO_FATAL_FAILURE(LetFishSwimIn());
+    const auto bet = static_cast<std::int64_t>(seat.GetBetValue());
+    const auto [balance, win] = StoredBalances(ADA);
+    Standin::Fault failure;
+    failure.kind = Standin::FaultKind::HttpStatus;
+    failure.path = "/standin/control/wallet";
+    failure.status = 503;
+
+    Faults().Add(failure);
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    ASSERT_TRUE(NetFramesUntil([&] { return FishServerWarnings().find("the shot is refused") != std::string::npos; }))
+        << FishServerWarnings();
+    for (int i = 0; i < 30; ++i) session->Frame();
+    EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), 1);
+    EXPECT_EQ(seat.Balance(), static_cast<double>(balance)) << "no shot came back to be charged";
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance, win));
+
+    // The next shot hits and wins; the lobby fails to take the win.
+    ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1})"));
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == static_cast<double>(balance - bet); })) << TraceText();
+    Faults().Add(failure);
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.2})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return FishServerWarnings().find("kept") != std::string::npos; }))
+        << FishServerWarnings();
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - bet, win));
+    const auto held = FishServerHolds();
+    ASSERT_TRUE(held);
+    const std::int64_t won = held->second - win;
+    EXPECT_GT(won, 0) << "the table counts the win on its way";
+
+    // The next shot: the win first, then its bet.
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == static_cast<double>(balance - 2 * bet); }))
+        << TraceText();
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - 2 * bet, win + won));
+    EXPECT_EQ(FishServerHolds(), StoredBalances(ADA));
 }
 
 // Beside two stand-in players: another seat's aim report turns its cannon, the local seat's aim
@@ -715,12 +876,7 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
     };
     ASSERT_TRUE(NetFramesUntil([&] { return running() != nullptr; })) << TraceText();
     ASSERT_TRUE(playFor(6.0f, [&] { return !running()->IsDrumSlows(); })) << "the first drum spins";
-    auto& input = session->GetEngine().GetInput();
-    input.InjectPointerPosition({960.0f, 540.0f});
-    input.InjectMouseButton(0, true);
-    session->Frame();
-    input.InjectMouseButton(0, false);
-    session->Frame();
+    TapAt(960.0f, 540.0f);
     EXPECT_TRUE(running()->IsDrumSlows());
     ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "FortuneWheelPressed") == 1; })) << TraceText();
     ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 4})"));

@@ -16,8 +16,10 @@ class FishSessionTest : public SlotGameTest {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(standin.server);
         FishServer::FishServerSetup setup;
         setup.manualClock = true;
+        setup.lobbyUrl = standin.server->TlsBaseUrl();
         auto started = FishServer::FishServerProcess::Start(setup);
         ASSERT_TRUE(started) << started.ErrorMessage();
         fishServer = std::move(started).Value();

@@ -130,10 +130,7 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
                   std::to_string(balance) + "\nexpect-text-at " + WIN + " " + MoneyText(win) + "\n");
         EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         // The lobby offers its phone bonus again on the way back; the player closes it.
-        if (Run("expect-popup PhoneBonusPopup\n").Ok()) {
-            ran = Run("tap CanvasPopupsFront/PhoneBonusPopup(Clone)/Container/Button_Close\n"
-                      "wait-no-popup PhoneBonusPopup within 5\n");
-            ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        }
+        ran = ClosePhoneBonusOffer();
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     }
 }

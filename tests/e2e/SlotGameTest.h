@@ -122,6 +122,15 @@ protected:
             [&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && Game(mainApp) == nullptr; });
     }
 
+    // Closes the phone-bonus offer that the lobby makes on the way back from a game, when it
+    // makes one.
+    Engine::Result<void> ClosePhoneBonusOffer()
+    {
+        if (!Run("expect-popup PhoneBonusPopup\n").Ok()) return {};
+        return Run("tap CanvasPopupsFront/PhoneBonusPopup(Clone)/Container/Button_Close\n"
+                   "wait-no-popup PhoneBonusPopup within 5\n");
+    }
+
     // The next outcomes of `route`: a paid spin with the bonus symbol on reels 0 and 1 (stops 5
     // and 6 of the server-trigger strips), then `plainSpins` that show none.
     void ScriptFlaggedSpin(const std::string& route, int plainSpins)

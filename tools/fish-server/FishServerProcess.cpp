@@ -132,6 +132,9 @@ Engine::Result<std::unique_ptr<FishServerProcess>> FishServerProcess::Start(cons
     if (setup.manualClock) {
         args.push_back("--manual-clock");
     }
+    if (!setup.lobbyUrl.empty()) {
+        args.insert(args.end(), {"--lobby", setup.lobbyUrl, "--lobby-ca", certs + "/ca.pem"});
+    }
     // Everything the child needs is made before the fork: it only calls exec's helpers.
     std::vector<char*> argv;
     for (std::string& a : args) {
@@ -240,6 +243,9 @@ Engine::NetSettle::Source FishServerProcess::InFlightSource(Engine::SocketIo& so
         auto add = [&pending](const std::string& line) { pending += (pending.empty() ? "" : "\n") + line; };
         if (const int delayed = backlog.value("delayed", 0); delayed > 0) {
             add("the fish server: " + std::to_string(delayed) + " slow messages on their timers");
+        }
+        if (const int wallet = backlog.value("wallet", 0); wallet > 0) {
+            add("the fish server: " + std::to_string(wallet) + " calls to the lobby's wallet under way");
         }
         std::map<std::string, const nlohmann::json*> bySid;
         for (const nlohmann::json& c : backlog["connections"]) {

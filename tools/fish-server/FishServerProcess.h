@@ -17,6 +17,9 @@ struct FishServerSetup {
     // The table clock moves only through Control("POST", "clock", {"advance": s}).
     bool manualClock = false;
     unsigned seed = 1;
+    // The lobby stand-in ("https://127.0.0.1:<port>") whose wallet the players' money is, read
+    // and changed through its wallet route; empty: each player plays with the fixture's copy.
+    std::string lobbyUrl{};
 };
 
 // The Node stand-in (tools/fish-server/server.js) as a child process on a free loopback port,

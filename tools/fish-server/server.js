@@ -5,6 +5,7 @@
 // for each once it listens; SIGTERM or SIGINT stop it.
 //   node server.js [--port N]... [--cert FILE] [--key FILE] [--seed N] [--fixture FILE]
 //                  [--ping-interval MS] [--ping-timeout MS] [--manual-clock] [--quiet]
+//                  [--lobby URL [--lobby-ca FILE]]
 
 const path = require('path');
 const { startFishServer } = require('./lib/server');
@@ -16,6 +17,7 @@ const options = {
   key: path.join(root, '.cache', 'certs', 'server.key'),
   fixture: path.join(root, 'tools', 'standin', 'fixtures', 'default.json'),
   seed: 1,
+  lobbyCa: path.join(root, '.cache', 'certs', 'ca.pem'),
 };
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; ++i) {
@@ -34,6 +36,8 @@ for (let i = 0; i < args.length; ++i) {
     case '--ping-timeout': options.pingTimeout = Number(value()); break;
     case '--manual-clock': options.manualClock = true; break;
     case '--quiet': options.quiet = true; break;
+    case '--lobby': options.lobby = value(); break;
+    case '--lobby-ca': options.lobbyCa = value(); break;
     default: throw new Error(`unknown option ${args[i]}`);
   }
 }

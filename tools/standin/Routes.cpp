@@ -22,6 +22,8 @@ using nlohmann::ordered_json;
 
 constexpr std::int64_t WHEEL_COOLDOWN_SECONDS = 24 * 3600;
 constexpr const char* JSON_TYPE = "application/json";
+// How many wallet changes the stand-in remembers by id (the oldest are forgotten first).
+constexpr std::size_t KEPT_CHANGES = 100000;
 
 // What the fault script decided for one request, and its decoded backend body.
 struct Ctx {
@@ -639,6 +641,7 @@ private:
             _c.state->With([&](StateData& data) { data.nextWheelPositions.push_back(position); });
             ReplyResult(res, 200, true, "");
         });
+        InstallWallet(control + "/wallet");
         _server.Get(control + "/texts", [this](const auto&, auto& res) {
             ordered_json list = ordered_json::array();
             _c.state->With([&](StateData& data) {
@@ -658,6 +661,82 @@ private:
                 j["play_seconds"] = p->playSeconds;
                 j["logged_in"] = !p->tokens.empty();
                 Reply(res, 200, j);
+            });
+        });
+    }
+
+    // The player's wallet for the fish stand-in, which plays with the money the lobby holds: the
+    // game server reads it when a player sits down and changes it for each bet and win, on the
+    // player's behalf (the token the client gave it). Amounts in entries. A change carries an
+    // id; the same id again is answered as the first time, never applied twice. Faults apply,
+    // so that a test can have the game server meet a failure.
+    void InstallWallet(const std::string& path)
+    {
+        // The player of the token, who must be `user_id`; answers the refusal itself.
+        auto owner = [](const Player& p, const std::string& userId, httplib::Response& res) {
+            if (userId == std::to_string(p.userId)) return true;
+            ReplyResult(res, 403, false, "The token is not this player's");
+            return false;
+        };
+        auto balances = [](const Player& p) {
+            ordered_json j;
+            j["status"] = true;
+            j["message"] = "";
+            j["user_id"] = p.userId;
+            j["balance"] = p.balance;
+            j["win_balance"] = p.winBalance;
+            return j;
+        };
+        Get(path, [this, owner, balances](const auto& req, auto& res, const Ctx& ctx) {
+            WithPlayer(req, res, ctx, [&](StateData&, Player& p, std::int64_t) {
+                if (owner(p, req.get_param_value("user_id"), res)) Reply(res, 200, balances(p));
+            });
+        });
+        // {id, user_id, balance, win_balance}: adds the two amounts (either may be negative), or
+        // refuses with 409 when a balance would fall below zero.
+        Post(path, [this, owner, balances](const auto& req, auto& res, const Ctx& ctx) {
+            auto body = ParseObject(req.body);
+            auto integer = [&](const char* key) -> std::optional<Entries> {
+                auto it = body->find(key);
+                if (it == body->end()) return Entries{0};
+                if (!it->is_number_integer()) return std::nullopt;
+                return it->template get<Entries>();
+            };
+            if (!body || !body->contains("id") || !(*body)["id"].is_string() || (*body)["id"].empty() ||
+                !body->contains("user_id") || !integer("balance") || !integer("win_balance")) {
+                return ReplyResult(res, 400, false, "id, user_id and whole-entry balance and win_balance are required");
+            }
+            const std::string id = (*body)["id"].template get<std::string>();
+            const json& user = (*body)["user_id"];
+            const std::string userId = user.is_string() ? user.template get<std::string>() : user.dump();
+            const Entries balance = *integer("balance");
+            const Entries win = *integer("win_balance");
+            WithPlayer(req, res, ctx, [&](StateData& data, Player& p, std::int64_t) {
+                if (!owner(p, userId, res)) return;
+                if (auto done = data.walletChanges.find(id); done != data.walletChanges.end()) {
+                    res.status = done->second.status;
+                    res.set_content(done->second.answer, JSON_TYPE);
+                    return;
+                }
+                WalletChange change;
+                if (p.balance + balance < 0 || p.winBalance + win < 0) {
+                    ordered_json j = balances(p);
+                    j["status"] = false;
+                    j["message"] = "Insufficient balance";
+                    change = {409, j.dump()};
+                } else {
+                    p.balance += balance;
+                    p.winBalance += win;
+                    change = {200, balances(p).dump()};
+                }
+                data.walletChangeOrder.push_back(id);
+                if (data.walletChangeOrder.size() > KEPT_CHANGES) {
+                    data.walletChanges.erase(data.walletChangeOrder.front());
+                    data.walletChangeOrder.pop_front();
+                }
+                res.status = change.status;
+                res.set_content(change.answer, JSON_TYPE);
+                data.walletChanges.emplace(id, std::move(change));
             });
         });
     }

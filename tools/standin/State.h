@@ -111,6 +111,13 @@ struct ScriptedKenoRound {
     std::optional<std::string> answerJson;
 };
 
+// A wallet change the fish stand-in has made, kept by its id so that one sent again (after
+// an answer that was lost) is answered as before and not applied twice.
+struct WalletChange {
+    int status = 200;
+    std::string answer;
+};
+
 // Everything the stand-in keeps; guarded by StandinState's lock.
 struct StateData {
     std::vector<Player> players;
@@ -128,6 +135,8 @@ struct StateData {
     std::mt19937_64 random{1};
     std::map<std::string, std::deque<ScriptedKenoRound>> scriptedKenoRounds; // by backend route, next first
     std::map<std::string, std::deque<int>> scriptedKenoWheel;                // wheel segment indexes, next first
+    std::map<std::string, WalletChange> walletChanges;                       // by change id
+    std::deque<std::string> walletChangeOrder;                               // their ids, oldest first (the oldest go)
 
     Player* FindByCode(const std::string& accessCode);
     Player* FindByToken(const std::string& token);

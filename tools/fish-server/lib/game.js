@@ -8,6 +8,7 @@ const { SeededRandom } = require('./random');
 const { ROOM_TYPES, buildGameConfig } = require('./config');
 const { Table } = require('./table');
 const { ScriptedSessions } = require('./scripted');
+const { LobbyWallet } = require('./wallet');
 
 // How many received messages and warnings a long-running server keeps at least for the control
 // routes (older ones go in chunks).
@@ -77,8 +78,11 @@ function accountFrom(player) {
 }
 
 class Game {
-  constructor({ seed = 1, fixture = null, log = () => {} } = {}) {
+  // `lobby` {url, caFile}: the players' money is the lobby stand-in's (lib/wallet.js); without
+  // it each player plays with the fixture's copy of their wallet.
+  constructor({ seed = 1, fixture = null, log = () => {}, lobby = null } = {}) {
     this.log = log;
+    this.wallet = lobby ? new LobbyWallet(this, lobby) : null;
     this.delayed = 0; // slow messages waiting for their timers (not reset: the timers run on)
     this.fixture = fixture;
     this.clock = new TableClock();
@@ -114,6 +118,14 @@ class Game {
       this.log(`fixture ${this.fixture} cannot be read: ${e.message}`);
       return [];
     }
+  }
+
+  // A failure the server cannot put right by itself: logged even when quiet, and kept with the
+  // warnings.
+  error(text) {
+    this.warnings.push(text);
+    if (this.warnings.length > 2 * KEPT) this.warnings.splice(0, KEPT);
+    process.stderr.write(`fish-server: error: ${text}\n`);
   }
 
   warn(text) {

@@ -99,6 +99,7 @@ function controlRoutes(game, sessions) {
       return { now: game.clock.now(), manual: game.clock.manual };
     },
     'POST account': (b) => {
+      if (game.wallet) throw new Error(`the lobby stand-in (${game.wallet.url.origin}) holds the players' money: change it there`);
       const a = game.account(String(b.userId));
       if (b.balance !== undefined) a.balanceCents = Math.round(Number(b.balance) * 100);
       if (b.win_balance !== undefined) a.winCents = Math.round(Number(b.win_balance) * 100);
@@ -127,7 +128,8 @@ function controlRoutes(game, sessions) {
 // What the server still has to send or to take in, for a test that waits for it between
 // frames: each connection's packets taken in, what it has not yet written (a WebSocket's
 // buffer, a write that has not ended, an upgrade under way) and whether it holds a long-poll
-// with nothing to send; and the slow messages whose timers still run. Handlers of what came
+// with nothing to send; the slow messages whose timers still run; and the calls to the lobby's
+// wallet under way. Handlers of what came
 // have run by the time this answers (they run before the next read of any socket).
 function backlog(listeners, game) {
   const connections = [];
@@ -146,7 +148,7 @@ function backlog(listeners, game) {
       });
     }
   }
-  return { connections, delayed: game.delayed };
+  return { connections, delayed: game.delayed, wallet: game.wallet ? game.wallet.inFlight : 0 };
 }
 
 // Starts the server on each of `options.ports` (0 for a free one; default one free port), all
@@ -155,7 +157,8 @@ async function startFishServer(options) {
   const host = options.host || '127.0.0.1';
   if (!LOOPBACK.has(host)) throw new Error(`the stand-in listens on loopback only, not ${host}`);
   const log = options.quiet ? () => {} : (text) => process.stderr.write(`fish-server: ${text}\n`);
-  const game = new Game({ seed: options.seed ?? 1, fixture: options.fixture, log });
+  const lobby = options.lobby ? { url: options.lobby, caFile: options.lobbyCa } : null;
+  const game = new Game({ seed: options.seed ?? 1, fixture: options.fixture, log, lobby });
   const sessions = new Set();
   const routes = {
     ...controlRoutes(game, sessions), ...scriptedRoutes(game), ...ropeRoutes(game), ...bossBonusRoutes(game),

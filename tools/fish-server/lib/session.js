@@ -138,9 +138,9 @@ class Session {
       case 'SetPlayerInfo':
         if (data.userId !== this.userId) this.game.warn('SetPlayerInfo for another user');
         seat.tokenGiven = typeof data.accessToken === 'string' && data.accessToken.length > 0;
-        return this.send('GetAccountInfo', this.game.accountInfo(this.userId));
+        return this.answerAccount(data.accessToken);
       case 'GetAccountInfo':
-        return this.send('GetAccountInfo', this.game.accountInfo(this.userId));
+        return this.answerAccount();
       case 'SetPlayerBet':
         return table.setBet(seat, data.index);
       case 'SetWeaponType':
@@ -159,6 +159,16 @@ class Session {
         // Bonus presses: no bonus runs at this table.
         return undefined;
     }
+  }
+
+  // GetAccountInfo with the player's record; with the lobby's wallet, once its balances have
+  // been read (with `token` when the client gives one now), or status false when they cannot be.
+  answerAccount(token) {
+    const wallet = this.game.wallet;
+    if (!wallet) return this.send('GetAccountInfo', this.game.accountInfo(this.userId));
+    const account = this.game.account(this.userId);
+    const read = wallet.read(account, token === undefined ? wallet.state(account).token : token);
+    return read.then((ok) => this.send('GetAccountInfo', ok ? this.game.accountInfo(this.userId) : { status: false, data: null }));
   }
 
   leave() {

@@ -86,7 +86,10 @@ class Table {
   join(session, userId) {
     let playerId = 0;
     while (this.seats.has(playerId)) ++playerId;
-    const seat = { playerId, userId, session, betIndex: 0, weaponType: 'Cannon', rotation: 0, bullets: new Map(), energyTarget: null };
+    const seat = {
+      playerId, userId, session, betIndex: 0, weaponType: 'Cannon', rotation: 0, bullets: new Map(), energyTarget: null,
+      charging: 0, // shots whose bets the lobby's wallet is taking
+    };
     this.seats.set(playerId, seat);
     session.send('GetConfig', this.game.gameConfig);
     session.send('PlayerRegister', { playerId, userId });
@@ -130,18 +133,49 @@ class Table {
     this.broadcast('SyncWeaponRotation', { weapons: [{ playerId: seat.playerId, rotation: { x: seat.rotation, y: 0 } }] }, seat);
   }
 
-  // Takes the bet from the seat's account; false when the balance does not cover it.
-  charge(seat) {
+  // Takes the bet from the seat's account, then runs fire(bet): at once from the server's own
+  // accounts, or once the lobby's wallet has taken it. Nothing is fired when the balance does
+  // not cover the bet or the lobby cannot take it.
+  charge(seat, fire) {
     const account = this.game.accounts.get(seat.userId);
-    const cents = Math.round(this.bet(seat) * 100);
-    if (!account || account.balanceCents < cents) return false;
-    account.balanceCents -= cents;
-    return true;
+    const bet = this.bet(seat);
+    const cents = Math.round(bet * 100);
+    if (!account) return;
+    if (!this.game.wallet) {
+      if (account.balanceCents < cents) return;
+      account.balanceCents -= cents;
+      fire(bet);
+      return;
+    }
+    seat.charging += 1;
+    this.game.wallet.debit(account, cents).then((taken) => {
+      seat.charging -= 1;
+      if (!taken) return;
+      if (this.seats.get(seat.playerId) !== seat) {
+        // The seat left while the lobby took the bet: it goes back.
+        this.game.wallet.refund(account, cents);
+        return;
+      }
+      this.game.tick();
+      fire(bet);
+    });
+  }
+
+  // A bet taken that is not played after all goes back to the balance.
+  refund(seat, bet) {
+    const account = this.game.accounts.get(seat.userId);
+    const cents = Math.round(bet * 100);
+    if (!account) return;
+    if (this.game.wallet) this.game.wallet.refund(account, cents);
+    else account.balanceCents += cents;
   }
 
   pay(seat, amount) {
     const account = this.game.accounts.get(seat.userId);
-    if (account) account.winCents += Math.round(amount * 100);
+    const cents = Math.round(amount * 100);
+    if (!account) return;
+    if (this.game.wallet) this.game.wallet.credit(account, cents);
+    else account.winCents += cents;
   }
 
   // ---- objects ---------------------------------------------------------------------------
@@ -328,7 +362,11 @@ class Table {
       this.game.warn('WeaponShoot: positions missing');
       return;
     }
-    if (seat.bullets.size >= MAX_BULLETS || !this.charge(seat)) return;
+    if (seat.bullets.size + seat.charging >= MAX_BULLETS) return;
+    this.charge(seat, (bet) => this.fireCannon(seat, from, to, bet));
+  }
+
+  fireCannon(seat, from, to, bet) {
     let dx = to.x - from.x;
     let dy = to.y - from.y;
     const len = Math.hypot(dx, dy);
@@ -340,7 +378,7 @@ class Table {
       dx /= len;
       dy /= len;
     }
-    const bullet = { id: `${seat.playerId}-${this.nextBullet++}`, from, direction: { x: dx, y: dy }, shotAt: this.time, bet: this.bet(seat) };
+    const bullet = { id: `${seat.playerId}-${this.nextBullet++}`, from, direction: { x: dx, y: dy }, shotAt: this.time, bet };
     seat.bullets.set(bullet.id, bullet);
     this.broadcast('CannonShoot', { playerId: seat.playerId, type: 'Cannon', bulletId: bullet.id });
 
@@ -444,15 +482,21 @@ class Table {
       this.broadcast('EnergyShootEmpty', { playerId: seat.playerId, type: 'Energy' });
       return;
     }
-    if (!this.charge(seat)) return;
-    const changed = seat.energyTarget !== target;
-    seat.energyTarget = target;
-    const o = target.object;
-    this.broadcast(changed ? 'EnergyShoot' : 'EnergyWeaponSyncTarget', {
-      playerId: seat.playerId, type: 'Energy', layerId: target.boss ? 0 : o.layerId, objectId: o.objectId,
-      isBoss: target.boss, lockOnLastTarget: true,
+    this.charge(seat, (bet) => {
+      // The fish may have gone while the lobby took the bet: the bet goes back.
+      if (!this.stillThere(target)) {
+        this.refund(seat, bet);
+        return;
+      }
+      const changed = seat.energyTarget !== target;
+      seat.energyTarget = target;
+      const o = target.object;
+      this.broadcast(changed ? 'EnergyShoot' : 'EnergyWeaponSyncTarget', {
+        playerId: seat.playerId, type: 'Energy', layerId: target.boss ? 0 : o.layerId, objectId: o.objectId,
+        isBoss: target.boss, lockOnLastTarget: true,
+      });
+      if (this.hitObject(seat, target, 'Energy', bet)) seat.energyTarget = null;
     });
-    if (this.hitObject(seat, target, 'Energy', this.bet(seat))) seat.energyTarget = null;
   }
 
   endEnergy(seat) {

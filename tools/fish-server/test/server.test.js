@@ -6,6 +6,8 @@
 const { test, before, after, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
+const https = require('https');
+const net = require('net');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { io } = require('socket.io-client');
@@ -42,9 +44,10 @@ beforeEach(() => {
   server.game.clock.setManual(true);
 });
 
-// A connected client that keeps every gameplay message it gets, in order.
-async function connect() {
-  const socket = io(`https://127.0.0.1:${server.port}`, { ca, transports: ['websocket'], reconnection: false });
+// A connected client (of `to`, the shared server by default) that keeps every gameplay message
+// it gets, in order.
+async function connect(to = server) {
+  const socket = io(`https://127.0.0.1:${to.port}`, { ca, transports: ['websocket'], reconnection: false });
   clients.push(socket);
   const messages = [];
   socket.on('gameplayEvent', (arg) => {
@@ -608,4 +611,73 @@ test('a chain bonus: links from the holder to the fish near it, the last one mar
   advance(1);
   await c.next('BonusDisposed');
   assert.equal(after() - before, paidForTheFish + Math.round(total.data.totalWin * 100));
+});
+
+// A loopback port that nothing listens on (taken and given back).
+function closedPort() {
+  return new Promise((resolve) => {
+    const probe = net.createServer();
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// A control route of `to`: {status, body}.
+function control(to, method, route, body) {
+  return new Promise((resolve, reject) => {
+    const text = JSON.stringify(body || {});
+    const req = https.request({
+      host: '127.0.0.1', port: to.port, path: `/standin/control/${route}`, method, ca,
+      headers: { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) },
+    }, (res) => {
+      let answer = '';
+      res.on('data', (chunk) => { answer += chunk; });
+      res.on('end', () => resolve({ status: res.statusCode, body: JSON.parse(answer) }));
+    });
+    req.on('error', reject);
+    req.end(text);
+  });
+}
+
+// With the lobby stand-in's wallet (--lobby) out of reach. The way through a lobby stand-in
+// that answers is played by the program's tests (tests/e2e/FishGameTests.cpp).
+test('with the lobby stand-in unreachable the account is not given out and shots are refused', async () => {
+  const linked = await startFishServer({
+    ports: [0], quiet: true, seed: 7,
+    cert: path.join(certs, 'server.pem'), key: path.join(certs, 'server.key'),
+    fixture: path.join(root, 'tools', 'standin', 'fixtures', 'default.json'),
+    lobby: `https://127.0.0.1:${await closedPort()}`, lobbyCa: path.join(certs, 'ca.pem'),
+  });
+  try {
+    const game = linked.game;
+    game.clock.setManual(true);
+    const c = await connect(linked);
+    c.socket.emit('findAndJoinRoom', JSON.stringify({ gameServerType: 'Small', userId: '1001' }));
+    await c.next('RefreshState');
+    c.send('SetPlayerInfo', { userId: '1001', accessToken: 'a.lobby.token', position: { x: 0, y: 0 } });
+    const info = await c.next('GetAccountInfo');
+    assert.deepEqual(info.data, { status: false, data: null }, 'no balances the lobby has not given');
+
+    game.clock.manualNow += 20;
+    game.tick();
+    const balance = game.account('1001').balanceCents;
+    c.send('WeaponShoot', { startPosition: { x: 500, y: 1080 }, targetPosition: { x: 900, y: 100 }, weaponType: 'Cannon', targets: null });
+    const refused = await waitFor(() => game.warnings.find((w) => w.includes('the shot is refused')));
+    assert.match(refused, /bet of 0\.01 for user 1001 failed at the lobby stand-in .*ECONNREFUSED/);
+    // Answered in order: the configuration asked for after the shot comes, the shot never does.
+    c.send('GetConfig', {});
+    await c.next('GetConfig', 2);
+    assert.ok(!c.types().includes('CannonShoot'), 'no shot played');
+    assert.equal(game.account('1001').balanceCents, balance, 'nothing taken');
+    assert.equal(game.wallet.inFlight, 0);
+
+    // Nor is the money changed behind the lobby's back.
+    const set = await control(linked, 'POST', 'account', { userId: '1001', balance: 1 });
+    assert.equal(set.status, 400);
+    assert.match(set.body.error, /the lobby stand-in .* holds the players' money/);
+  } finally {
+    await linked.close();
+  }
 });
