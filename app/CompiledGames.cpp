@@ -1,5 +1,7 @@
 #include "app/CompiledGames.h"
 
+#include "engine/templates/ComponentRegistry.h"
+
 #include "games/slots/adrulenybok/AdrulenYbokDef.h"
 #include "games/slots/anthrokwivvel/AnthrokWivvelDef.h"
 #include "games/slots/brisukavrittembold/BrisuKavritTemboldDef.h"
@@ -96,7 +98,11 @@ std::span<const CompiledGame> CompiledGames() { return GAMES; }
 
 void RegisterCompiledGames(Engine::ComponentRegistry& registry)
 {
-    for (const CompiledGame& game : CompiledGames()) game.registerGame(registry);
+    // Each game's description is built when a scene first names a component not registered
+    // otherwise (a game's scene, as a rule), not at every start before the sign-in page.
+    registry.RegisterLater([](Engine::ComponentRegistry& games) {
+        for (const CompiledGame& game : CompiledGames()) game.registerGame(games);
+    });
 }
 
 } // namespace Casino

@@ -18,7 +18,7 @@ struct CompiledGame {
 // Every game the program carries; a new game is one more row.
 std::span<const CompiledGame> CompiledGames();
 
-// Registers every compiled-in game.
+// Registers every compiled-in game, at the first look-up of a name not registered otherwise.
 void RegisterCompiledGames(Engine::ComponentRegistry& registry);
 
 } // namespace Casino

@@ -96,12 +96,8 @@ Engine::Result<void> CheckStartConditions(const SessionOptions& options, const s
     if (auto created = Engine::Files::CreateDirectories(dataDirectory); !created) {
         return Engine::MakeError("the data directory cannot be made: " + created.ErrorMessage());
     }
-    const std::filesystem::path probe = dataDirectory / ".write-check";
-    if (auto written = Engine::Files::WriteAllText(probe, "ok"); !written) {
+    if (auto written = Engine::Files::CheckWritable(dataDirectory, ".write-check"); !written) {
         return Engine::MakeError("the data directory cannot be written: " + written.ErrorMessage());
-    }
-    if (auto deleted = Engine::Files::DeleteFile(probe); !deleted) {
-        return Engine::MakeError("the data directory cannot be written: " + deleted.ErrorMessage());
     }
     return {};
 }

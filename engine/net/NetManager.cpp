@@ -101,9 +101,6 @@ public:
         }
     }
 
-    // Reads the certificates now (the transfer thread does, before its first handshake).
-    void Load() { static_cast<void>(Store()); }
-
 private:
     static constexpr const char* SYSTEM_CA_DIRECTORY = "/etc/ssl/certs";
 
@@ -559,18 +556,16 @@ public:
         CURLcode code = CURLE_OK;
     };
 
-    explicit TransferThread(std::shared_ptr<TlsTrust> trust) : _multi(curl_multi_init())
+    TransferThread() : _multi(curl_multi_init())
     {
         // The multi handle keeps the connections of ended transfers open (up to this many), and
         // the next request to the same server with the same settings goes over one of them: no
         // new TCP connection, TLS handshake or TLS context for request after request. One the
         // server has closed meanwhile is found dead and made again.
         curl_multi_setopt(_multi, CURLMOPT_MAXCONNECTS, KEPT_CONNECTIONS);
-        _thread = std::thread([this, firstTrust = std::move(trust)] {
-            // Read before the first handshake needs them, off the frame thread.
-            firstTrust->Load();
-            Run();
-        });
+        // The certificates are read at the first TLS handshake, on this thread: a run that
+        // never makes a TLS connection (no server up, or only plain HTTP) never reads them.
+        _thread = std::thread([this] { Run(); });
     }
 
     ~TransferThread()
@@ -1021,7 +1016,7 @@ WebRequest NetManager::Send(HttpRequest request)
     t->lastActivity = t->speedMarkTime = _core->Now();
     _core->running.emplace(t->id, t);
     if (!_core->thread) {
-        _core->thread = std::make_unique<Detail::TransferThread>(_core->trust);
+        _core->thread = std::make_unique<Detail::TransferThread>();
     }
     _core->thread->Start(t);
     return WebRequest(std::move(t), _core);

@@ -196,6 +196,23 @@ Result<void> MoveIntoPlace(const fs::path& written, const fs::path& path)
     return RenameOver(written, path);
 }
 
+Result<void> CheckWritable(const fs::path& directory, std::string_view probe)
+{
+    const fs::path path = directory / probe;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) return SystemError("cannot create", path, errno);
+    static constexpr std::uint8_t OK[] = {'o', 'k'};
+    const bool written = WriteFully(fd, OK, sizeof OK);
+    const int error = errno;
+    const bool closed = ::close(fd) == 0;
+    const int closeError = errno;
+    if (!written || !closed) {
+        ::unlink(path.c_str());
+        return SystemError("cannot write", path, written ? closeError : error);
+    }
+    return DeleteFile(path);
+}
+
 bool Exists(const fs::path& path)
 {
     std::error_code error;

@@ -28,6 +28,10 @@ Result<void> WriteAllBytes(const std::filesystem::path& path, std::span<const st
 // `written` is deleted and `path` stays as it was.
 Result<void> MoveIntoPlace(const std::filesystem::path& written, const std::filesystem::path& path);
 
+// Whether files can be made and written in `directory`: a file `probe` there is made, written
+// and deleted again. Nothing of it is kept, so nothing is flushed to disk.
+Result<void> CheckWritable(const std::filesystem::path& directory, std::string_view probe);
+
 bool Exists(const std::filesystem::path& path);
 bool IsDirectory(const std::filesystem::path& path);
 Result<void> CreateDirectories(const std::filesystem::path& path);

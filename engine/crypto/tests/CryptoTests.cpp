@@ -55,6 +55,8 @@ TEST(Pbkdf2HmacSha1, MatchesPublishedVectors)
         {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 25,
          "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
         {"pass\0word"s, "sa\0lt"s, 4096, 16, "56fa6aa75548099dcc37d7f03425e0c3"},
+        // A password longer than a SHA-1 block is hashed first; the key spans two blocks.
+        {std::string(100, 'p'), "salt", 2, 32, "01ea597c3f4afed0588e6820dca16da80ae34760bbb87ca97056b32d1a08c193"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password + " / " + std::to_string(c.iterations));

@@ -87,6 +87,18 @@ TEST(Files, FailuresNameThePath)
     EXPECT_TRUE(Files::DeleteFile(temp / "never-was").Ok());
 }
 
+TEST(Files, AWritableDirectoryIsCheckedWithoutLeavingAFile)
+{
+    TempDirectory temp;
+    ASSERT_TRUE(Files::CheckWritable(temp.Path(), ".probe").Ok());
+    EXPECT_TRUE(Names(temp.Path()).empty());
+
+    auto missing = Files::CheckWritable(temp / "nowhere", ".probe");
+    ASSERT_FALSE(missing.Ok());
+    EXPECT_NE(missing.ErrorMessage().find("nowhere"), std::string::npos) << missing.ErrorMessage();
+    EXPECT_FALSE(fs::exists(temp / "nowhere"));
+}
+
 TEST(Files, AFileMovedAsideNeverReplacesOneMovedAsideEarlier)
 {
     TempDirectory temp;

@@ -148,3 +148,45 @@ TEST(TemplateLoader, SceneFileBecomesALoadableScene)
     ASSERT_FALSE(bad.Ok());
     EXPECT_NE(bad.ErrorMessage().find("Menu.json"), std::string::npos);
 }
+
+TEST(ComponentRegistry, APostponedRegistrationRunsAtTheFirstNameNotRegisteredAndKeepsTheOrderOfRegistering)
+{
+    // "Label" is registered before the postponed registration (which replaces it), "Curve"
+    // after it (which keeps its own); "Late" is only the postponed registration's.
+    struct Case {
+        const char* name;
+        bool expectCurve; // the factory made a Curve
+    };
+    const Case cases[] = {{"Label", true}, {"Curve", true}, {"Late", false}};
+    ComponentRegistry registry;
+    registry.Register<Label>("Label");
+    int runs = 0;
+    registry.RegisterLater([&runs](ComponentRegistry& later) {
+        ++runs;
+        later.Register<Curve>("Label");
+        later.Register<Label>("Curve");
+        later.Register<Label>("Late");
+    });
+    registry.Register<Curve>("Curve");
+
+    EXPECT_TRUE(registry.Has("Curve"));
+    EXPECT_EQ(runs, 0) << "a registered name runs nothing";
+    EXPECT_FALSE(registry.Has("Nothing"));
+    EXPECT_EQ(runs, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto component = registry.Create(c.name);
+        ASSERT_NE(component, nullptr);
+        EXPECT_EQ(dynamic_cast<Curve*>(component.get()) != nullptr, c.expectCurve);
+    }
+    EXPECT_FALSE(registry.Has("Other"));
+    EXPECT_EQ(runs, 1) << "it runs once";
+}
+
+TEST(ComponentRegistry, ListingTheNamesRunsThePostponedRegistrations)
+{
+    ComponentRegistry registry;
+    registry.Register<Label>("Label");
+    registry.RegisterLater([](ComponentRegistry& later) { later.Register<Curve>("Curve"); });
+    EXPECT_EQ(registry.TypeNames(), (std::vector<std::string>{"Curve", "Label"}));
+}

@@ -91,13 +91,20 @@ void SoundManager::Init()
     _soundContainers.clear();
     _gameSounds.clear();
     for (int i = 0; i < Common::Enumerators::SOUND_TYPE_COUNT; ++i) {
-        const auto type = static_cast<SoundType>(i);
-        SoundTypeList list{type, {}};
-        if (_loadClips) {
-            list.audioTypeClips = _loadClips(std::string("Sounds/") + Common::ToString(type) + "/");
-        }
-        _gameSounds.push_back(std::move(list));
+        _gameSounds.push_back(SoundTypeList{static_cast<SoundType>(i), {}});
     }
+}
+
+const std::vector<Engine::AudioClipPtr>& SoundManager::ClipsOf(std::size_t kind)
+{
+    SoundTypeList& list = _gameSounds[kind];
+    if (!list.loaded) {
+        list.loaded = true;
+        if (_loadClips) {
+            list.audioTypeClips = _loadClips(std::string("Sounds/") + Common::ToString(list.soundType) + "/");
+        }
+    }
+    return list.audioTypeClips;
 }
 
 int SoundManager::PlaySound(SoundType soundType, int /*priority*/, float /*volume*/, Engine::Transform* parent,
@@ -112,7 +119,7 @@ int SoundManager::PlaySound(SoundType soundType, int /*priority*/, float /*volum
         }
     }
     const auto kind = static_cast<std::size_t>(soundType);
-    if (!_soundsRoot || kind >= _gameSounds.size() || _gameSounds[kind].audioTypeClips.empty()) {
+    if (!_soundsRoot || kind >= _gameSounds.size() || ClipsOf(kind).empty()) {
         Engine::Log::Warning("SoundManager: no clip for {}", Common::ToString(soundType));
         return 0;
     }

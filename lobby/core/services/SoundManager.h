@@ -17,6 +17,8 @@ namespace Tarvolim::Ondrith {
 struct SoundTypeList {
     SoundType soundType = SoundType::OTHER;
     std::vector<Engine::AudioClipPtr> audioTypeClips;
+    // The kind's clips are read at its first play, not at start.
+    bool loaded = false;
 };
 
 // The settings of one playing sound.
@@ -57,7 +59,7 @@ private:
     int _id = 0;
 };
 
-// The lobby's sounds: the only audio listener, the clips of every kind loaded at start, one
+// The lobby's sounds: the only audio listener, the clips of each kind (loaded at its first play), one
 // scene object per playing sound (removed the frame after it ends) and the global volume.
 class SoundManager final : public IService, public ISoundManager {
 public:
@@ -81,6 +83,9 @@ public:
     const std::vector<std::unique_ptr<SoundContainer>>& Containers() const { return _soundContainers; }
 
 private:
+    // The kind's clips, read from its folder the first time they are asked for.
+    const std::vector<Engine::AudioClipPtr>& ClipsOf(std::size_t kind);
+
     Engine::SceneObject* _host;
     AudioClipLoader _loadClips;
     std::vector<SoundTypeList> _gameSounds;

@@ -51,7 +51,12 @@ protected:
     std::map<std::string, std::vector<Engine::AudioClipPtr>> clips;
     Engine::Runtime engine;
     Engine::SceneObject& host = engine.Scenes().CreateScene("Menu").CreateRoot("MainApp");
-    SoundManager sounds{&host, [this](const std::string& folder) { return clips[folder]; }};
+    // The folders the manager read its clips from, in order.
+    std::vector<std::string> read;
+    SoundManager sounds{&host, [this](const std::string& folder) {
+                            read.push_back(folder);
+                            return clips[folder];
+                        }};
 };
 
 } // namespace
@@ -150,4 +155,15 @@ TEST_F(Sounds, AKindWithoutClipsIsReportedAndStartsNothing)
     EXPECT_TRUE(Kinds().empty());
     EXPECT_TRUE(log.Contains("TAP", Engine::LogLevel::Warning));
     sounds.StopPlaying(SoundType::TAP, 0);
+}
+
+TEST_F(Sounds, AKindsClipsAreReadAtItsFirstPlayAndOnlyOnce)
+{
+    EXPECT_TRUE(read.empty()) << "nothing is read at start";
+    Play(SoundType::CLICK);
+    Play(SoundType::CLICK);
+    Play(SoundType::TAP);
+    Play(SoundType::TAP);
+    EXPECT_EQ(read, (std::vector<std::string>{"Sounds/CLICK/", "Sounds/TAP/"}));
+    EXPECT_EQ(Kinds(), (std::vector<SoundType>{SoundType::CLICK, SoundType::CLICK}));
 }
