@@ -1,25 +1,21 @@
 #include "engine/crypto/Crypto.h"
 
-// AES and SHA-1 are used through OpenSSL's block functions, not its EVP interface: EVP's first
-// use of a cipher or digest builds the provider's table of every algorithm of that kind, about
-// a millisecond of a program's start, where these need no set-up at all. OpenSSL 3 marks the
-// block functions deprecated; they are the same code underneath.
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/aes.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
-#include <openssl/sha.h>
 
-#include <algorithm>
-#include <array>
 #include <climits>
-#include <cstring>
+#include <memory>
 
 namespace Engine::Crypto {
 
 namespace {
+
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
 Result<void> CheckKeyAndIv(ByteView key, ByteView iv)
 {
@@ -32,7 +28,7 @@ Result<void> CheckKeyAndIv(ByteView key, ByteView iv)
     return {};
 }
 
-// One CBC pass over `input`, padded (encrypting) or unpadded (decrypting) by PKCS7.
+// One EVP pass over `input`; padding is PKCS7 in both directions (OpenSSL's default).
 Result<Bytes> RunCipher(ByteView key, ByteView iv, ByteView input, bool encrypt)
 {
     if (auto checked = CheckKeyAndIv(key, iv); !checked) {
@@ -41,86 +37,25 @@ Result<Bytes> RunCipher(ByteView key, ByteView iv, ByteView input, bool encrypt)
     if (input.size() > static_cast<std::size_t>(INT_MAX) - AES_BLOCK_SIZE) {
         return MakeError("AES input too large");
     }
-    AES_KEY schedule;
-    const int keyBits = static_cast<int>(AES128_KEY_SIZE * 8);
-    if ((encrypt ? AES_set_encrypt_key(key.data(), keyBits, &schedule)
-                 : AES_set_decrypt_key(key.data(), keyBits, &schedule)) != 0) {
+    CipherContext context(EVP_CIPHER_CTX_new());
+    if (!context) {
+        return MakeError("AES: out of memory");
+    }
+    if (EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1) {
         return MakeError("AES: cipher set-up failed");
     }
-    std::array<unsigned char, AES_BLOCK_SIZE> chain{};
-    std::copy(iv.begin(), iv.end(), chain.begin());
-    Bytes output;
-    if (encrypt) {
-        const std::size_t pad = AES_BLOCK_SIZE - input.size() % AES_BLOCK_SIZE;
-        output.assign(input.begin(), input.end());
-        output.resize(input.size() + pad, static_cast<std::uint8_t>(pad));
-        AES_cbc_encrypt(output.data(), output.data(), output.size(), &schedule, chain.data(), AES_ENCRYPT);
-    } else {
-        output.resize(input.size());
-        AES_cbc_encrypt(input.data(), output.data(), input.size(), &schedule, chain.data(), AES_DECRYPT);
-        const std::size_t pad = output.empty() ? 0 : output.back();
-        const bool padded = pad >= 1 && pad <= AES_BLOCK_SIZE && pad <= output.size() &&
-                            std::all_of(output.end() - static_cast<std::ptrdiff_t>(pad), output.end(),
-                                        [pad](std::uint8_t b) { return b == pad; });
-        OPENSSL_cleanse(&schedule, sizeof schedule);
-        if (!padded) {
-            OPENSSL_cleanse(output.data(), output.size());
-            return MakeError("AES: decryption failed (wrong key or corrupt data)");
-        }
-        output.resize(output.size() - pad);
-        return output;
+    Bytes output(input.size() + AES_BLOCK_SIZE);
+    int written = 0;
+    if (EVP_CipherUpdate(context.get(), output.data(), &written, input.data(), static_cast<int>(input.size())) != 1) {
+        return MakeError("AES: cipher update failed");
     }
-    OPENSSL_cleanse(&schedule, sizeof schedule);
+    int finalWritten = 0;
+    if (EVP_CipherFinal_ex(context.get(), output.data() + written, &finalWritten) != 1) {
+        return MakeError(encrypt ? "AES: encryption failed" : "AES: decryption failed (wrong key or corrupt data)");
+    }
+    output.resize(static_cast<std::size_t>(written + finalWritten));
     return output;
 }
-
-// HMAC-SHA1 with the key's inner and outer blocks hashed once: each PBKDF2 round then costs
-// two SHA-1 blocks.
-class HmacSha1 {
-public:
-    explicit HmacSha1(ByteView key)
-    {
-        std::array<unsigned char, SHA_CBLOCK> block{};
-        if (key.size() > block.size()) {
-            SHA1(key.data(), key.size(), block.data());
-        } else {
-            std::copy(key.begin(), key.end(), block.begin());
-        }
-        std::array<unsigned char, SHA_CBLOCK> pad{};
-        for (std::size_t i = 0; i < block.size(); ++i) pad[i] = block[i] ^ 0x36;
-        SHA1_Init(&_inner);
-        SHA1_Update(&_inner, pad.data(), pad.size());
-        for (std::size_t i = 0; i < block.size(); ++i) pad[i] = block[i] ^ 0x5c;
-        SHA1_Init(&_outer);
-        SHA1_Update(&_outer, pad.data(), pad.size());
-        OPENSSL_cleanse(block.data(), block.size());
-        OPENSSL_cleanse(pad.data(), pad.size());
-    }
-    ~HmacSha1()
-    {
-        OPENSSL_cleanse(&_inner, sizeof _inner);
-        OPENSSL_cleanse(&_outer, sizeof _outer);
-    }
-    HmacSha1(const HmacSha1&) = delete;
-    HmacSha1& operator=(const HmacSha1&) = delete;
-
-    // The MAC of `first` followed by `second`, into `mac`.
-    void Mac(ByteView first, ByteView second, unsigned char (&mac)[SHA_DIGEST_LENGTH]) const
-    {
-        SHA_CTX context = _inner;
-        SHA1_Update(&context, first.data(), first.size());
-        SHA1_Update(&context, second.data(), second.size());
-        SHA1_Final(mac, &context);
-        context = _outer;
-        SHA1_Update(&context, mac, SHA_DIGEST_LENGTH);
-        SHA1_Final(mac, &context);
-        OPENSSL_cleanse(&context, sizeof context);
-    }
-
-private:
-    SHA_CTX _inner{};
-    SHA_CTX _outer{};
-};
 
 int Base64Value(char c)
 {
@@ -177,23 +112,15 @@ Result<Bytes> Pbkdf2HmacSha1(ByteView password, ByteView salt, int iterations, s
         return MakeError("PBKDF2: password or salt too large");
     }
     Bytes key(keyLength);
-    const HmacSha1 mac(password);
-    unsigned char round[SHA_DIGEST_LENGTH];
-    unsigned char sum[SHA_DIGEST_LENGTH];
-    for (std::size_t offset = 0, block = 1; offset < keyLength; offset += SHA_DIGEST_LENGTH, ++block) {
-        const std::array<std::uint8_t, 4> index{
-            static_cast<std::uint8_t>(block >> 24), static_cast<std::uint8_t>(block >> 16),
-            static_cast<std::uint8_t>(block >> 8), static_cast<std::uint8_t>(block)};
-        mac.Mac(salt, index, round);
-        std::memcpy(sum, round, sizeof sum);
-        for (int i = 1; i < iterations; ++i) {
-            mac.Mac(ByteView(round, sizeof round), {}, round);
-            for (std::size_t b = 0; b < sizeof sum; ++b) sum[b] ^= round[b];
-        }
-        std::memcpy(key.data() + offset, sum, std::min<std::size_t>(sizeof sum, keyLength - offset));
+    // OpenSSL wants a non-null pointer even for an empty password or salt.
+    static const unsigned char EMPTY = 0;
+    const char* passwordData = password.empty() ? reinterpret_cast<const char*>(&EMPTY)
+                                                : reinterpret_cast<const char*>(password.data());
+    const unsigned char* saltData = salt.empty() ? &EMPTY : salt.data();
+    if (PKCS5_PBKDF2_HMAC(passwordData, static_cast<int>(password.size()), saltData, static_cast<int>(salt.size()),
+                          iterations, EVP_sha1(), static_cast<int>(keyLength), key.data()) != 1) {
+        return MakeError("PBKDF2: derivation failed");
     }
-    OPENSSL_cleanse(round, sizeof round);
-    OPENSSL_cleanse(sum, sizeof sum);
     return key;
 }
 
