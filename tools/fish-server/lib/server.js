@@ -155,7 +155,7 @@ async function startFishServer(options) {
   const host = options.host || '127.0.0.1';
   if (!LOOPBACK.has(host)) throw new Error(`the stand-in listens on loopback only, not ${host}`);
   const log = options.quiet ? () => {} : (text) => process.stderr.write(`fish-server: ${text}\n`);
-  const game = new Game({ seed: options.seed ?? 1, fixture: options.fixture, log });
+  const game = new Game({ seed: options.seed ?? 1, fixture: options.fixture, log, manualClock: options.manualClock });
   const sessions = new Set();
   const routes = {
     ...controlRoutes(game, sessions), ...scriptedRoutes(game), ...ropeRoutes(game), ...bossBonusRoutes(game),
