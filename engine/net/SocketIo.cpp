@@ -137,6 +137,8 @@ struct SocketHub {
     // Close packets still on their way after their manager closed.
     std::vector<WebRequest> lingering;
     std::unique_ptr<WebSocketLoop> loop;
+    // Set by the first MarkArrivals: Pump delivers WebSocket messages only up to the marks.
+    bool markedDelivery = false;
 };
 
 // A finished polling request, kept until the next Pump reads it.
@@ -190,6 +192,10 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
     WsState wsState = WsState::None;
     std::shared_ptr<WebSocketConnection> ws;
     std::shared_ptr<WebSocketInbox> wsInbox;
+    // What SocketIo::MarkArrivals found in the inbox and Pump has not yet delivered; an inbox
+    // made after the mark has nothing marked.
+    std::weak_ptr<WebSocketInbox> markedInbox;
+    std::size_t marked = 0;
 
     // The default namespace.
     bool connected = false;
@@ -641,7 +647,13 @@ struct SocketCore : std::enable_shared_from_this<SocketCore> {
             return;
         }
         std::vector<WebSocketEvent> received;
-        wsInbox->TakeAll(received);
+        if (hub->markedDelivery) {
+            const std::size_t count = markedInbox.lock() == wsInbox ? marked : 0;
+            wsInbox->Take(count, received);
+            marked -= std::min(count, received.size());
+        } else {
+            wsInbox->TakeAll(received);
+        }
         const std::uint64_t current = session;
         for (WebSocketEvent& e : received) {
             if (session != current || destroyed || !wsInbox) {
@@ -902,6 +914,20 @@ std::vector<SocketFlow> SocketIo::Flows() const
         flows.push_back(std::move(flow));
     }
     return flows;
+}
+
+void SocketIo::MarkArrivals()
+{
+    _hub->markedDelivery = true;
+    if (_hub->loop) {
+        _hub->loop->Poll();
+    }
+    for (const auto& weak : _hub->managers) {
+        if (auto core = weak.lock()) {
+            core->markedInbox = core->wsInbox;
+            core->marked = core->wsInbox ? core->wsInbox->Count() : 0;
+        }
+    }
 }
 
 bool SocketIo::RunWire(int milliseconds)

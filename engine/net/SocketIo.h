@@ -83,6 +83,12 @@ public:
     // comes waits in the connection) without delivering anything; false, at once, when no
     // WebSocket was ever opened.
     bool RunWire(int milliseconds);
+    // For frames that begin once nothing is in flight (tests): takes in what the WebSockets
+    // have received and, from this first call on, every Pump delivers WebSocket messages only
+    // up to the last mark. An answer to what a frame sends then waits for the next frame even
+    // when it comes before that frame's Pump, so that no frame count follows how fast the
+    // server answers.
+    void MarkArrivals();
 
 private:
     friend class SocketManager;

@@ -36,6 +36,15 @@ void WebSocketInbox::TakeAll(std::vector<WebSocketEvent>& out)
     _events.clear();
 }
 
+void WebSocketInbox::Take(std::size_t count, std::vector<WebSocketEvent>& out)
+{
+    count = std::min(count, _events.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        out.push_back(std::move(_events[i]));
+    }
+    _events.erase(_events.begin(), _events.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
 // ---------------------------------------------------------------------------------------
 // One connection, driven by the loop's polls on the thread that owns it.
 

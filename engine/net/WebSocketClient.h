@@ -5,6 +5,7 @@
 // an inbox for it to read. Internal to engine/net; Beast and OpenSSL stay in WebSocketClient.cpp.
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ public:
     void Push(WebSocketEvent event) { _events.push_back(std::move(event)); }
     // Moves every waiting event to the end of `out`.
     void TakeAll(std::vector<WebSocketEvent>& out);
+    // Moves the first `count` waiting events (all when fewer wait) to the end of `out`.
+    void Take(std::size_t count, std::vector<WebSocketEvent>& out);
     bool HasEvents() const { return !_events.empty(); }
+    std::size_t Count() const { return _events.size(); }
 
 private:
     std::vector<WebSocketEvent> _events;

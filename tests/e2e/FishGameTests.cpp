@@ -43,6 +43,7 @@
 #include "bridge/GameHolderTool.h"
 #include "tests/e2e/FishSessionTest.h"
 #include "tools/standin/Faults.h"
+#include "tests/e2e/ScreenPicture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -1853,6 +1854,46 @@ INSTANTIATE_TEST_SUITE_P(
                      "WonAmount",
                      "totalWin"}),
     [](const testing::TestParamInfo<BonusPlayRow>& row) { return std::string(row.param.bonus); });
+
+// The table as a player sees it: the fish that swim in, the seat with its cannon and balances,
+// and a bullet on its way. Every step is a count of frames: the stand-in's table clock moves
+// only when the test moves it, and each frame takes in the messages that had come when it began.
+TEST_F(FishGameTest, TheTableWithItsFishTheCannonAndABulletInFlightLooksAsItDid)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Play::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    auto& objects = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::ObjectsController>();
+    // The room choice fades out (1 s) while the table plays its first 10 s, then its fish swim in.
+    for (int i = 0; i < 70; ++i) session->Frame();
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 10})"));
+    auto tables = fishServer->Control("GET", "tables");
+    ASSERT_TRUE(tables);
+    const int fish = nlohmann::json::parse(tables.Value()).at(0)["fish"].get<int>();
+    ASSERT_GT(fish, 0);
+    ASSERT_TRUE(NetFramesUntil([&] { return static_cast<int>(objects.IObjects().size()) == fish; })) << TraceText();
+    // Two seconds in, the fish that came in at the field's edges are well inside it.
+    for (int i = 0; i < 120; ++i) session->Frame();
+    auto& input = session->GetEngine().GetInput();
+    input.InjectPointerPosition({1200.0f, 500.0f});
+    session->Frame();
+    input.InjectMouseButton(0, true);
+    session->Frame();
+    input.InjectMouseButton(0, false);
+    auto* cannon = dynamic_cast<Play::Cannon*>(seat.ActiveWeapon());
+    ASSERT_NE(cannon, nullptr);
+    ASSERT_TRUE(NetFramesUntil([&] { return cannon->Bullets().size() == 1u; })) << TraceText();
+    // The bullet flies from the server's first report of it on.
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.2})"));
+    auto* bullet = dynamic_cast<Play::CannonBullet*>(cannon->Bullets().front().get());
+    ASSERT_NE(bullet, nullptr);
+    ASSERT_TRUE(NetFramesUntil([&] { return bullet->IsStarted(); })) << TraceText();
+    // A third of a second on, on its way to where the player aimed.
+    for (int i = 0; i < 20; ++i) session->Frame();
+    ExpectScreen(*session, "fish-table");
+}
 
 } // namespace
 } // namespace Casino::Testing

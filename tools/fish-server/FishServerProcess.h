@@ -14,7 +14,7 @@ struct FishServerSetup {
     // Engine.IO heartbeat of the server, in milliseconds.
     int pingIntervalMs = 25000;
     int pingTimeoutMs = 20000;
-    // The table clock moves only through Control("POST", "clock", {"advance": s}).
+    // The table clock reads 0 and moves only through Control("POST", "clock", {"advance": s}).
     bool manualClock = false;
     unsigned seed = 1;
     // The lobby stand-in ("https://127.0.0.1:<port>") whose wallet the players' money is, read

@@ -43,7 +43,6 @@ for (let i = 0; i < args.length; ++i) {
 }
 
 startFishServer(options).then((server) => {
-  if (options.manualClock) server.game.clock.setManual(true);
   for (const port of server.ports) process.stdout.write(`port ${port}\n`);
   const stop = () => server.close().then(() => process.exit(0));
   process.on('SIGTERM', stop);

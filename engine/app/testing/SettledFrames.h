@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/net/NetSettle.h"
+#include "engine/net/SocketIo.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@ namespace Engine::Testing {
 
 // Every frame of an engine waits, before it begins, until what is in flight on the network has
 // ended (NetSettle): what was sent before a frame is answered in that frame, however loaded the
-// machine is, so that no frame count depends on the scheduler. A wait that runs out fails the
-// test, naming what was in flight; the frames after it no longer wait.
+// machine is, so that no frame count depends on the scheduler. The Socket.IO messages a frame
+// takes in are those that had come when it began (SocketIo::MarkArrivals): an answer to what
+// the frame itself sends comes in the next one, however quickly the server gives it. A wait
+// that runs out fails the test, naming what was in flight; the frames after it no longer wait.
 class SettledFrames {
 public:
     // Bounds one wait; only a fault comes near it.
@@ -32,11 +35,13 @@ public:
     // Waits now (as every frame does before it begins).
     void Settle()
     {
-        if (_failed) return;
-        if (const std::string what = _settle.Wait(SETTLE_MILLISECONDS); !what.empty()) {
-            _failed = true;
-            ADD_FAILURE() << "still in flight after " << SETTLE_MILLISECONDS << " ms:\n" << what;
+        if (!_failed) {
+            if (const std::string what = _settle.Wait(SETTLE_MILLISECONDS); !what.empty()) {
+                _failed = true;
+                ADD_FAILURE() << "still in flight after " << SETTLE_MILLISECONDS << " ms:\n" << what;
+            }
         }
+        _engine.Sockets().MarkArrivals();
     }
 
 private:

@@ -22,6 +22,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -40,6 +41,14 @@ std::unique_ptr<FishServerProcess> StartServer(const FishServerSetup& setup = {}
         return nullptr;
     }
     return std::move(server).Value();
+}
+
+// A server whose table clock stands until a test moves it.
+FishServerSetup HeldClock()
+{
+    FishServerSetup setup;
+    setup.manualClock = true;
+    return setup;
 }
 
 // Runs frames of `seconds` until `done` holds, waiting for network activity between them; false
@@ -426,6 +435,37 @@ TEST(SocketIoServer, NoticesArriveOnlyInTheTransportStageOfTheMainThread)
     }
 }
 
+TEST(SocketIoServer, AnAnswerThatComesDuringTheFrameThatAskedWaitsForTheNextFrame)
+{
+    auto server = StartServer(HeldClock());
+    ASSERT_TRUE(server);
+    Client client(*server);
+    ASSERT_TRUE(client.Connect());
+    ASSERT_TRUE(client.Upgrade());
+    ASSERT_TRUE(client.Join());
+    // The quickest server there is: the frame asks in its Update stage and has the answer on
+    // the wire before its Transport stage.
+    bool ask = false;
+    bool answerWaiting = false;
+    client.engine.AddHook(FrameStage::Update, [&] {
+        if (ask) client.socket().Emit("gameplayEvent", Envelope("GetAccountInfo", json::object()));
+    });
+    client.engine.AddHook(FrameStage::LateUpdate, [&] {
+        if (!std::exchange(ask, false)) return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_LIMIT_MS);
+        while (!answerWaiting && std::chrono::steady_clock::now() < deadline) {
+            client.engine.Sockets().RunWire(1);
+            for (const SocketFlow& flow : client.engine.Sockets().Flows()) answerWaiting = answerWaiting || flow.unread;
+        }
+    });
+    ask = true;
+    client.engine.Step(0.0f);
+    ASSERT_TRUE(answerWaiting);
+    EXPECT_FALSE(client.notices.Has("gameplayEvent:GetAccountInfo"));
+    client.engine.Step(0.0f);
+    EXPECT_EQ(client.notices.Count("gameplayEvent:GetAccountInfo"), 1);
+}
+
 TEST(SocketIoServer, ServerNamespaceDisconnectIsNotReconnected)
 {
     auto server = StartServer();
@@ -443,10 +483,8 @@ TEST(SocketIoServer, ServerNamespaceDisconnectIsNotReconnected)
 
 TEST(SocketIoServer, ArgumentsReachHandlersAsTheyCame)
 {
-    // The table clock stands: no fish come between the messages sent here.
-    FishServerSetup setup;
-    setup.manualClock = true;
-    auto server = StartServer(setup);
+    // No fish come between the messages sent here.
+    auto server = StartServer(HeldClock());
     ASSERT_TRUE(server);
     Client client(*server);
     ASSERT_TRUE(client.Connect());

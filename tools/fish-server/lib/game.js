@@ -14,10 +14,12 @@ const { LobbyWallet } = require('./wallet');
 // routes (older ones go in chunks).
 const KEPT = 10000;
 
-// The table clock in seconds: real time by default; a test may take it over and step it.
+// The table clock in seconds: real time by default; a test may take it over and step it. A
+// clock that is manual from the start reads 0 until it is stepped, so that no time the server
+// took to start shifts a table's timeline (the rounding of its sums included).
 class TableClock {
-  constructor() {
-    this.manual = false;
+  constructor({ manual = false } = {}) {
+    this.manual = manual;
     this.manualNow = 0;
     this.origin = process.hrtime.bigint();
   }
@@ -26,6 +28,7 @@ class TableClock {
     return this.manual ? this.manualNow : Number(process.hrtime.bigint() - this.origin) / 1e9;
   }
 
+  // Taken over, the clock stands where it was; given back, it runs on from there.
   setManual(manual) {
     if (manual === this.manual) return;
     this.manualNow = this.now();
@@ -80,12 +83,12 @@ function accountFrom(player) {
 class Game {
   // `lobby` {url, caFile}: the players' money is the lobby stand-in's (lib/wallet.js); without
   // it each player plays with the fixture's copy of their wallet.
-  constructor({ seed = 1, fixture = null, log = () => {}, lobby = null } = {}) {
+  constructor({ seed = 1, fixture = null, log = () => {}, lobby = null, manualClock = false } = {}) {
     this.log = log;
     this.wallet = lobby ? new LobbyWallet(this, lobby) : null;
     this.delayed = 0; // slow messages waiting for their timers (not reset: the timers run on)
     this.fixture = fixture;
-    this.clock = new TableClock();
+    this.clock = new TableClock({ manual: manualClock });
     this.random = new SeededRandom(seed);
     this.seed = seed;
     this.gameConfig = buildGameConfig();
@@ -94,6 +97,8 @@ class Game {
 
   reset() {
     this.random.seed(this.seed);
+    // A clock the tests hold starts again from 0 with the game.
+    if (this.clock.manual) this.clock.manualNow = 0;
     this.accounts = new Map();
     for (const player of this.loadPlayers()) this.accounts.set(String(player.user_id), accountFrom(player));
     this.tables = [];

@@ -158,7 +158,7 @@ async function startFishServer(options) {
   if (!LOOPBACK.has(host)) throw new Error(`the stand-in listens on loopback only, not ${host}`);
   const log = options.quiet ? () => {} : (text) => process.stderr.write(`fish-server: ${text}\n`);
   const lobby = options.lobby ? { url: options.lobby, caFile: options.lobbyCa } : null;
-  const game = new Game({ seed: options.seed ?? 1, fixture: options.fixture, log, lobby });
+  const game = new Game({ seed: options.seed ?? 1, fixture: options.fixture, log, lobby, manualClock: options.manualClock });
   const sessions = new Set();
   const routes = {
     ...controlRoutes(game, sessions), ...scriptedRoutes(game), ...ropeRoutes(game), ...bossBonusRoutes(game),

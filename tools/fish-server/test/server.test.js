@@ -26,7 +26,7 @@ before(async () => {
   }
   ca = fs.readFileSync(path.join(certs, 'ca.pem'));
   server = await startFishServer({
-    ports: [0], quiet: true, seed: 7,
+    ports: [0], quiet: true, seed: 7, manualClock: true,
     cert: path.join(certs, 'server.pem'), key: path.join(certs, 'server.key'),
     fixture: path.join(root, 'tools', 'standin', 'fixtures', 'default.json'),
   });
@@ -103,6 +103,21 @@ function advance(seconds) {
   server.game.clock.manualNow += seconds;
   server.game.tick();
 }
+
+test('a reset takes a held table clock back to 0, so that a table after it plays as the first one did', async () => {
+  const play = async () => {
+    server.game.reset();
+    assert.equal(server.game.clock.now(), 0);
+    await joined('1001');
+    advance(10);
+    const other = await joined('1002');
+    return (await other.next('RefreshState')).data.layers;
+  };
+  const first = await play();
+  assert.ok(first.some((layer) => layer.objects.length > 0));
+  advance(0.37);
+  assert.deepEqual(await play(), first);
+});
 
 test('the room join accepts a JSON string or an object and answers config, seat, joins and state', async () => {
   for (const form of ['string', 'object']) {
