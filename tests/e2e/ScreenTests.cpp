@@ -105,6 +105,11 @@ TEST_F(ScreenTest, TheSignInPageAndTheLobbyLookAsTheyDid)
     ran = Run(EnterLobbySteps(ADA) + "wait 2\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ExpectScreen("lobby");
+    // 5 s after the page shows, the marquee message starts across its bar from the right, on one
+    // line as wide as its text.
+    ran = Run("wait 17\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("lobby-message-line");
 }
 
 TEST_F(ScreenTest, IrrikOzorsReelsAfterASpinAndItsBigWinPopupLookAsTheyDid)
