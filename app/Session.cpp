@@ -8,6 +8,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/draw/FrameDrawer.h"
 #include "engine/ui/UiSystem.h"
@@ -137,6 +138,8 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
         engine.GetStorage().SetDataDirectory(_options.dataDirectory);
     }
     engine.GetPlatform().GetScreen().SetSize(_options.screenWidth, _options.screenHeight);
+    // Every screen of the program is laid out in pixels: the keno balls and the fish table's shapes.
+    engine.Physics().Configure(Engine::PixelPhysicsSettings());
     if (!_options.settings.caFile.empty()) {
         engine.Net().SetCaFile(_options.settings.caFile);
     }

@@ -47,7 +47,7 @@ void FrameDrawer::Impl::DrawSprite(const SpriteRenderer& sprite)
     Tint(picture->texture, sprite.color, picture->OpaqueIn(from) && std::fmod(angle, 90.0) == 0.0);
     if (angle == 0.0 && flip == SDL_FLIP_NONE) {
         Copy(picture->texture, from, to); // the faster way when nothing turns
-    } else if (!surface.CopyTurned(picture->texture, from, to, angle, centre, flipX, flipY)) {
+    } else if (!surface.CopyTurned(picture->texture, from, to, angle, centre, flipX, flipY, true)) {
         SDL_RenderCopyExF(surface.Renderer(), picture->texture, &from, &to, angle, &centre, flip);
     }
 }

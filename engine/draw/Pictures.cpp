@@ -47,6 +47,7 @@ std::size_t Pictures::ScaledKeyHash::operator()(const ScaledKey& k) const
 
 void Pictures::Forget()
 {
+    if (_surface.Made()) _surface.Flush();
     for (auto& [image, picture] : _pictures) {
         if (picture.texture) SDL_DestroyTexture(picture.texture);
     }
@@ -58,6 +59,7 @@ void Pictures::Forget()
 void Pictures::Drop(Picture& picture)
 {
     if (!picture.texture) return;
+    if (_surface.Made()) _surface.Flush();
     std::erase_if(_scaled, [&](const auto& entry) { return entry.first.texture == picture.texture; });
     SDL_DestroyTexture(picture.texture);
     picture.texture = nullptr;
@@ -113,7 +115,7 @@ Picture Pictures::Decode(const std::shared_ptr<const SpriteImage>& image)
     // In the frame's own format, so that copies take the software renderer's fast paths;
     // streaming, so that its pixels can be read back to make scaled copies.
     picture.texture =
-        SDL_CreateTexture(_surface.Renderer(), FRAME_FORMAT, SDL_TEXTUREACCESS_STREAMING, loaded->w, loaded->h);
+        SDL_CreateTexture(_surface.TextureMaker(), FRAME_FORMAT, SDL_TEXTUREACCESS_STREAMING, loaded->w, loaded->h);
     if (picture.texture) SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeNearest);
     const bool filled = picture.texture && Fill(*picture.texture, picture, *loaded);
     if (picture.texture && !filled) {

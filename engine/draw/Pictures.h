@@ -41,7 +41,7 @@ SDL_Rect SourceRect(const Sprite& sprite, const Picture& picture);
 class Pictures {
 public:
     // Textures are made for `surface`'s renderer; `frame` counts the frames drawn.
-    Pictures(const Surface& surface, const std::uint64_t& frame) : _surface(surface), _frame(frame) {}
+    Pictures(Surface& surface, const std::uint64_t& frame) : _surface(surface), _frame(frame) {}
     ~Pictures() { Forget(); }
     Pictures(const Pictures&) = delete;
     Pictures& operator=(const Pictures&) = delete;
@@ -98,7 +98,7 @@ private:
     void Drop(Picture& picture);
     bool MakeScaledCopy(PixelRows& copy, SDL_Texture* texture, const SDL_Rect& from, int w, int h);
 
-    const Surface& _surface;
+    Surface& _surface; // flushed before a texture it may still draw from goes
     const std::uint64_t& _frame;
     std::unordered_map<const SpriteImage*, Picture> _pictures;
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> _scaled;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace Engine::Drawing {
@@ -21,6 +22,26 @@ Blending BlendingOf(SDL_Texture* texture)
     return blending;
 }
 
+// A turned copy worked out (what each of its rows needs to draw its pixels), or an opaque fill
+// of a rectangle.
+struct Surface::QueuedDraw {
+    SDL_Texture* texture = nullptr;      // locked until the copy is drawn; none for a fill
+    std::optional<std::uint32_t> fill{}; // the fill's pixel
+    const std::uint8_t* pictureRows = nullptr;
+    std::ptrdiff_t rowBytes = 0;
+    Blending blending{};
+    bool blends = false, flipX = false, flipY = false, fits = false;
+    // The pivot on the surface, the turn's cosine and sine, the pivot in the rectangle, the
+    // rectangle's size and the picture's pixels a rectangle's pixel.
+    double px = 0, py = 0, c = 0, s = 0, centreX = 0, centreY = 0, w = 0, h = 0, scaleX = 0, scaleY = 0;
+    // The turned rectangle's left edge, its width in whole pixels, and the part inside the
+    // drawable area (the fill's rectangle).
+    int left = 0, span = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    int lastColumn = 0, lastRow = 0;
+    std::int64_t stepX = 0, stepY = 0, mirrorX = 0, mirrorY = 0;
+};
+
+Surface::Surface() = default;
 Surface::~Surface() { Drop(); }
 
 Result<void> Surface::Make(int width, int height, void* pixels, int pitch)
@@ -39,6 +60,7 @@ Result<void> Surface::Make(int width, int height, void* pixels, int pitch)
 
 void Surface::Drop()
 {
+    if (_renderer) DrawQueued();
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
     _renderer = nullptr;
@@ -81,7 +103,6 @@ void Surface::FillOpaque(const SDL_Rect& r, Color c, const OpaqueFills& fills, s
     const SDL_Rect area = DrawableArea();
     SDL_Rect fill{};
     if (area.w <= 0 || area.h <= 0 || !SDL_IntersectRect(&r, &area, &fill)) return;
-    Flush();
     const std::uint32_t pixel = SDL_MapRGBA(_surface->format, Byte(c.r), Byte(c.g), Byte(c.b), 255);
     _covering.clear();
     for (const auto& [index, cover] : fills) {
@@ -89,9 +110,15 @@ void Surface::FillOpaque(const SDL_Rect& r, Color c, const OpaqueFills& fills, s
         if (index > drawing && SDL_IntersectRect(&cover, &fill, &part)) _covering.push_back(part);
     }
     if (_covering.empty()) {
-        for (int y = fill.y; y < fill.y + fill.h; ++y) std::fill_n(Row(y) + fill.x, fill.w, pixel);
+        // Queued with the turned copies that follow it (a background under sprites), so that
+        // each band of it is filled while the band is drawn on.
+        SDL_RenderFlush(_renderer);
+        QueuedDraw& queued = _queued.emplace_back();
+        queued.fill = pixel;
+        queued.x0 = fill.x, queued.x1 = fill.x + fill.w, queued.y0 = fill.y, queued.y1 = fill.y + fill.h;
         return;
     }
+    Flush();
     // Bands of rows between the covering fills' edges; in each, the gaps between them.
     _edges.assign({fill.y, fill.y + fill.h});
     for (const SDL_Rect& cover : _covering) _edges.insert(_edges.end(), {cover.y, cover.y + cover.h});
@@ -185,11 +212,12 @@ inline int CeilOfQuotient(double x, double y, double inverse, int most)
 } // namespace
 
 bool Surface::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, double degrees,
-                         const SDL_FPoint& centre, bool flipX, bool flipY)
+                         const SDL_FPoint& centre, bool flipX, bool flipY, bool stays)
 {
     if (to.w <= 0.0f || to.h <= 0.0f || from.w <= 0 || from.h <= 0) return true;
-    const Blending blending = BlendingOf(texture);
-    if (blending.mode != SDL_BLENDMODE_NONE && blending.mode != SDL_BLENDMODE_BLEND) return false;
+    QueuedDraw copy;
+    copy.blending = BlendingOf(texture);
+    if (copy.blending.mode != SDL_BLENDMODE_NONE && copy.blending.mode != SDL_BLENDMODE_BLEND) return false;
     const SDL_Rect area = DrawableArea();
     if (area.w <= 0 || area.h <= 0) return true;
     // Quarter turns are exact: no rounding of the sine leaves a pixel on a wrong side.
@@ -210,30 +238,88 @@ bool Surface::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_F
         const double x = px + dx * c - dy * s, y = py + dx * s + dy * c;
         minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
-    const int x0 = std::max(area.x, static_cast<int>(std::floor(minX)));
-    const int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(maxX)));
-    const int y0 = std::max(area.y, static_cast<int>(std::floor(minY)));
-    const int y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(maxY)));
-    if (x0 >= x1 || y0 >= y1) return true;
+    copy.x0 = std::max(area.x, static_cast<int>(std::floor(minX)));
+    copy.x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(maxX)));
+    copy.y0 = std::max(area.y, static_cast<int>(std::floor(minY)));
+    copy.y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(maxY)));
+    if (copy.x0 >= copy.x1 || copy.y0 >= copy.y1) return true;
     void* locked = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture, &from, &locked, &pitch) != 0) return false;
-    Flush();
+    copy.texture = texture;
+    copy.pictureRows = static_cast<const std::uint8_t*>(locked);
+    copy.rowBytes = pitch;
+    copy.blends = copy.blending.mode != SDL_BLENDMODE_NONE;
+    copy.flipX = flipX, copy.flipY = flipY;
+    copy.px = px, copy.py = py, copy.c = c, copy.s = s, copy.centreX = centre.x, copy.centreY = centre.y;
+    copy.w = w, copy.h = h, copy.scaleX = from.w / w, copy.scaleY = from.h / h;
+    copy.left = static_cast<int>(std::floor(minX));
+    copy.span = static_cast<int>(std::ceil(maxX) - std::floor(minX));
+    copy.lastColumn = from.w - 1, copy.lastRow = from.h - 1;
+    constexpr double ONE = 65536.0; // picture pixels in 16.16 fixed point
+    copy.stepX = static_cast<std::int64_t>(std::llround(c * copy.scaleX * ONE));
+    copy.stepY = static_cast<std::int64_t>(std::llround(-s * copy.scaleY * ONE));
+    // The points inside the picture go through TurnedRow, which takes them in 32 bits.
+    constexpr std::int64_t MOST = std::numeric_limits<std::int32_t>::max();
+    copy.fits = from.w <= 32767 && from.h <= 32767 && std::llabs(copy.stepX) <= MOST &&
+                std::llabs(copy.stepY) <= MOST && static_cast<std::int64_t>(from.h) * (copy.rowBytes / 4) <= MOST;
+    // A mirrored picture is read from its other edge: column c of 16.16 point u is the last
+    // column less c at point (lastColumn + 1) * ONE - 1 - u.
+    copy.mirrorX = (static_cast<std::int64_t>(copy.lastColumn) << 16) + 0xffff;
+    copy.mirrorY = (static_cast<std::int64_t>(copy.lastRow) << 16) + 0xffff;
+    if (!stays) {
+        // Drawn now (a text's picture may go as soon as its item is drawn).
+        Flush();
+        DrawQueuedRows(copy, copy.y0, copy.y1);
+        SDL_UnlockTexture(texture);
+        return true;
+    }
+    // After what the renderer has queued, before anything drawn after it.
+    SDL_RenderFlush(_renderer);
+    _queued.push_back(std::move(copy));
+    return true;
+}
+
+void Surface::DrawQueued()
+{
+    if (_queued.empty()) return;
+    // Band by band, each copy's rows in the band in their order: every pixel is drawn over by
+    // the same copies in the same order as copy by copy, and a band of the frame stays in the
+    // processor's cache while the copies over it are drawn.
+    int top = _height, bottom = 0;
+    for (const QueuedDraw& copy : _queued) top = std::min(top, copy.y0), bottom = std::max(bottom, copy.y1);
+    for (int band = top; band < bottom; band += BAND_ROWS) {
+        for (const QueuedDraw& copy : _queued) {
+            const int from = std::max(copy.y0, band), to = std::min(copy.y1, band + BAND_ROWS);
+            if (from < to) DrawQueuedRows(copy, from, to);
+        }
+    }
+    for (const QueuedDraw& copy : _queued) {
+        if (copy.texture) SDL_UnlockTexture(copy.texture);
+    }
+    _queued.clear();
+}
+
+void Surface::DrawQueuedRows(const QueuedDraw& copy, int from, int to)
+{
+    if (copy.fill) {
+        for (int y = from; y < to; ++y) std::fill_n(Row(y) + copy.x0, copy.x1 - copy.x0, *copy.fill);
+        return;
+    }
+    const double c = copy.c, s = copy.s;
+    const int span = copy.span;
     // A pixel's centre, from the pivot, turned back: (dx c + dy s, -dx s + dy c), and from
-    // there to the picture's pixels.
-    const double scaleX = from.w / w, scaleY = from.h / h;
-    const bool blends = blending.mode != SDL_BLENDMODE_NONE;
-    _turnedRow.resize(static_cast<std::size_t>(x1 - x0));
-    // Along a row the point moves by (c, -s) a pixel; the pixels whose points fall inside the
-    // rectangle are one run, from where each coordinate enters it to where it leaves it: the
-    // pixels from the whole number above one quotient to the one above the other, cut to
-    // [0, span]. A row that one coordinate does not move along is inside or not as a whole.
-    const int span = static_cast<int>(std::ceil(maxX) - std::floor(minX));
+    // there to the picture's pixels. Along a row the point moves by (c, -s) a pixel; the pixels
+    // whose points fall inside the rectangle are one run, from where each coordinate enters it
+    // to where it leaves it: the pixels from the whole number above one quotient to the one
+    // above the other, cut to [0, span]. A row that one coordinate does not move along is
+    // inside or not as a whole.
     struct Crossing {
         double step, size, inverse;
         bool moves;
     };
-    const Crossing acrossU{c, w, 1.0 / c, std::fabs(c) >= 1e-12}, acrossV{-s, h, -1.0 / s, std::fabs(s) >= 1e-12};
+    const Crossing acrossU{c, copy.w, 1.0 / c, std::fabs(c) >= 1e-12};
+    const Crossing acrossV{-s, copy.h, -1.0 / s, std::fabs(s) >= 1e-12};
     const auto run = [span](double at, const Crossing& along, int& lo, int& hi) {
         if (!along.moves) {
             if (at < 0.0 || at >= along.size) hi = -1;
@@ -244,50 +330,41 @@ bool Surface::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_F
         lo = std::max(lo, std::min(a, b));
         hi = std::min(hi, std::max(a, b));
     };
-    constexpr double ONE = 65536.0; // picture pixels in 16.16 fixed point
-    const auto stepX = static_cast<std::int64_t>(std::llround(c * scaleX * ONE));
-    const auto stepY = static_cast<std::int64_t>(std::llround(-s * scaleY * ONE));
-    // Each row is worked out from the turned rectangle's own left edge, so that the clip
-    // changes which of its pixels are drawn and never what they show.
-    const auto* const pictureRows = static_cast<const std::uint8_t*>(locked);
-    const std::ptrdiff_t rowBytes = pitch;
-    const int lastColumn = from.w - 1, lastRow = from.h - 1;
-    const int left = static_cast<int>(std::floor(minX));
-    // The points inside the picture go through TurnedRow, which takes them in 32 bits.
-    constexpr std::int64_t MOST = std::numeric_limits<std::int32_t>::max();
-    const bool fits = from.w <= 32767 && from.h <= 32767 && std::llabs(stepX) <= MOST && std::llabs(stepY) <= MOST &&
-                      static_cast<std::int64_t>(from.h) * (rowBytes / 4) <= MOST;
-    // A mirrored picture is read from its other edge: column c of 16.16 point u is the last
-    // column less c at point (lastColumn + 1) * ONE - 1 - u.
-    const std::int64_t mirrorX = (static_cast<std::int64_t>(lastColumn) << 16) + 0xffff;
-    const std::int64_t mirrorY = (static_cast<std::int64_t>(lastRow) << 16) + 0xffff;
+    constexpr double ONE = 65536.0;
+    const std::int64_t stepX = copy.stepX, stepY = copy.stepY;
+    const int lastColumn = copy.lastColumn, lastRow = copy.lastRow;
     const auto inside = [&](std::int64_t u, std::int64_t v) {
         return u >= 0 && (u >> 16) <= lastColumn && v >= 0 && (v >> 16) <= lastRow;
     };
-    for (int y = y0; y < y1; ++y) {
-        const double dy = y + 0.5 - py;
-        const double dx0 = left + 0.5 - px;
-        const double u0 = dx0 * c + dy * s + centre.x, v0 = -dx0 * s + dy * c + centre.y;
+    // Untinted, each pixel goes straight onto the surface; tinted, the row is gathered and
+    // tinted as a kept copy's row is.
+    const Blending& blending = copy.blending;
+    const bool tinted = blending.Tinted();
+    const bool blendsInto = copy.blends && !tinted;
+    if (tinted) _turnedRow.resize(static_cast<std::size_t>(copy.x1 - copy.x0));
+    // Each row is worked out from the turned rectangle's own left edge, so that the clip (or
+    // the band) changes which of its pixels are drawn and never what they show.
+    const int left = copy.left;
+    for (int y = from; y < to; ++y) {
+        const double dy = y + 0.5 - copy.py;
+        const double dx0 = left + 0.5 - copy.px;
+        const double u0 = dx0 * c + dy * s + copy.centreX, v0 = -dx0 * s + dy * c + copy.centreY;
         int lo = 0, hi = span;
         run(u0, acrossU, lo, hi);
         run(v0, acrossV, lo, hi);
-        const int t0 = std::max(x0 - left, std::clamp(lo, 0, span));
-        const int t1 = std::min(x1 - left, std::clamp(hi, 0, span));
+        const int t0 = std::max(copy.x0 - left, std::clamp(lo, 0, span));
+        const int t1 = std::min(copy.x1 - left, std::clamp(hi, 0, span));
         if (t0 >= t1) continue;
         const int first = left + t0, last = left + t1 - 1;
-        const auto fu = FloorToInt64(u0 * scaleX * ONE) + stepX * t0;
-        const auto fv = FloorToInt64(v0 * scaleY * ONE) + stepY * t0;
+        const auto fu = FloorToInt64(u0 * copy.scaleX * ONE) + stepX * t0;
+        const auto fv = FloorToInt64(v0 * copy.scaleY * ONE) + stepY * t0;
         std::uint32_t* onto = Row(y) + first;
         const int count = last - first + 1;
-        // Untinted, each pixel goes straight onto the surface; tinted, the row is gathered
-        // and tinted as a kept copy's row is.
-        const bool tinted = blending.Tinted();
         std::uint32_t* into = tinted ? _turnedRow.data() : onto;
-        const bool blendsInto = blends && !tinted;
         // The row's points move along a line: those inside the picture are one run, and the
         // few the rounding of its ends leaves outside take the nearest edge's pixels.
         int inner = 0, end = count;
-        if (fits) {
+        if (copy.fits) {
             while (inner < end && !inside(fu + stepX * inner, fv + stepY * inner)) ++inner;
             while (end > inner && !inside(fu + stepX * (end - 1), fv + stepY * (end - 1))) --end;
         } else {
@@ -296,10 +373,10 @@ bool Surface::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_F
         const auto atEdge = [&](int i) {
             int sx = std::clamp(static_cast<int>((fu + stepX * i) >> 16), 0, lastColumn);
             int sy = std::clamp(static_cast<int>((fv + stepY * i) >> 16), 0, lastRow);
-            if (flipX) sx = lastColumn - sx;
-            if (flipY) sy = lastRow - sy;
-            const std::uint32_t pixel =
-                reinterpret_cast<const std::uint32_t*>(pictureRows + static_cast<std::ptrdiff_t>(sy) * rowBytes)[sx];
+            if (copy.flipX) sx = lastColumn - sx;
+            if (copy.flipY) sy = lastRow - sy;
+            const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(
+                copy.pictureRows + static_cast<std::ptrdiff_t>(sy) * copy.rowBytes)[sx];
             if (blendsInto) {
                 BlendPixel(into[i], pixel);
             } else {
@@ -310,18 +387,16 @@ bool Surface::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_F
         for (int i = end; i < count; ++i) atEdge(i);
         if (inner < end) {
             const std::int64_t u = fu + stepX * inner, v = fv + stepY * inner;
-            TurnedRun along{pictureRows,
-                            rowBytes,
-                            static_cast<std::int32_t>(flipX ? mirrorX - u : u),
-                            static_cast<std::int32_t>(flipY ? mirrorY - v : v),
-                            static_cast<std::int32_t>(flipX ? -stepX : stepX),
-                            static_cast<std::int32_t>(flipY ? -stepY : stepY)};
+            TurnedRun along{copy.pictureRows,
+                            copy.rowBytes,
+                            static_cast<std::int32_t>(copy.flipX ? copy.mirrorX - u : u),
+                            static_cast<std::int32_t>(copy.flipY ? copy.mirrorY - v : v),
+                            static_cast<std::int32_t>(copy.flipX ? -stepX : stepX),
+                            static_cast<std::int32_t>(copy.flipY ? -stepY : stepY)};
             TurnedRow(along, into + inner, end - inner, blendsInto);
         }
-        if (tinted) TintRow(onto, into, count, blending.r, blending.g, blending.b, blending.a, blends);
+        if (tinted) TintRow(onto, into, count, blending.r, blending.g, blending.b, blending.a, copy.blends);
     }
-    SDL_UnlockTexture(texture);
-    return true;
 }
 
 } // namespace Engine::Drawing

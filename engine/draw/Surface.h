@@ -42,7 +42,7 @@ using OpaqueFills = std::vector<std::pair<std::ptrdiff_t, SDL_Rect>>;
 
 class Surface {
 public:
-    Surface() = default;
+    Surface();
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -56,10 +56,22 @@ public:
 
     int Width() const { return _width; }
     int Height() const { return _height; }
-    SDL_Surface* Sdl() const { return _surface; }
-    SDL_Renderer* Renderer() const { return _renderer; }
+    // The surface with everything drawn on it so far.
+    SDL_Surface* Sdl()
+    {
+        DrawQueued();
+        return _surface;
+    }
+    // The renderer, to draw with after what is drawn so far.
+    SDL_Renderer* Renderer()
+    {
+        DrawQueued();
+        return _renderer;
+    }
+    // The renderer, to make textures for.
+    SDL_Renderer* TextureMaker() const { return _renderer; }
 
-    // Row `y` of the surface.
+    // Row `y` of the surface (as drawn when last flushed).
     std::uint32_t* Row(int y) const
     {
         return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(_surface->pixels) +
@@ -69,7 +81,12 @@ public:
     // nowhere).
     SDL_Rect DrawableArea() const;
     void SetClip(const SDL_Rect* clip) { SDL_RenderSetClipRect(_renderer, clip); }
-    void Flush() { SDL_RenderFlush(_renderer); }
+    // Everything queued is drawn onto the surface's pixels.
+    void Flush()
+    {
+        DrawQueued();
+        SDL_RenderFlush(_renderer);
+    }
     // The colour the renderer's lines and outlines are drawn in.
     void SetColor(Color c);
 
@@ -77,7 +94,8 @@ public:
     void FillBlended(const SDL_Rect& r, Color c);
     // An opaque fill covers what is below: its pixels are written straight into the surface
     // (after what is queued before it), inside the clip, and only where no opaque fill of an
-    // item after `drawing` will cover them again.
+    // item after `drawing` will cover them again. One that nothing later covers is queued with
+    // the turned copies.
     void FillOpaque(const SDL_Rect& r, Color c, const OpaqueFills& fills, std::ptrdiff_t drawing);
     // A kept copy at `at`, inside the clip, tinted and blended as `texture` is now.
     void DrawRows(const PixelRows& copy, const SDL_Rect& at, SDL_Texture* texture);
@@ -85,8 +103,10 @@ public:
     // the rectangle's top left) and mirrored, straight into the surface: each pixel of the
     // turned rectangle inside the clip shows the picture's pixel nearest the point it comes
     // from, tinted and blended as the texture is now. False where it is left to the renderer.
+    // Where the texture `stays` until the next Flush (or use of the renderer or surface), the
+    // copy is queued until then, and the copies queued together drawn band by band.
     bool CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, double degrees,
-                    const SDL_FPoint& centre, bool flipX, bool flipY);
+                    const SDL_FPoint& centre, bool flipX, bool flipY, bool stays = false);
 
 private:
     SDL_Surface* _surface = nullptr;
@@ -98,6 +118,13 @@ private:
     std::vector<int> _edges;
     std::vector<std::pair<int, int>> _spans;
     std::vector<std::uint32_t> _turnedRow;
+    // The turned copies of pictures and the opaque fills not yet drawn, in their order; drawn
+    // in bands of this many rows (a band of a wide frame's rows stays in the processor's cache).
+    struct QueuedDraw;
+    std::vector<QueuedDraw> _queued;
+    static constexpr int BAND_ROWS = 32;
+    void DrawQueued();
+    void DrawQueuedRows(const QueuedDraw& copy, int from, int to);
 };
 
 } // namespace Engine::Drawing

@@ -107,7 +107,7 @@ WordPicture* Texts::WordOf(const std::string& text, int size, bool bold, bool it
     if (TTF_Font* font = Font(size, bold)) {
         TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-            texture = SDL_CreateTextureFromSurface(_surface.Renderer(), s);
+            texture = SDL_CreateTextureFromSurface(_surface.TextureMaker(), s);
             inked = Inked(*s);
             SDL_FreeSurface(s);
             if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -68,6 +68,13 @@ struct ContactEvent {
 
 PhysicsSettings DefaultPhysicsSettings() { return PhysicsSettings{}; }
 
+PhysicsSettings PixelPhysicsSettings()
+{
+    PhysicsSettings settings;
+    settings.unitsPerMeter = 100.0f;
+    return settings;
+}
+
 struct PhysicsWorld::Impl final : b2ContactListener {
     explicit Impl(const PhysicsSettings& s) : settings(&s), world(b2Vec2(0.0f, 0.0f)) { world.SetContactListener(this); }
     ~Impl() override { world.SetContactListener(nullptr); }

@@ -21,6 +21,10 @@ struct PhysicsSettings {
 };
 
 PhysicsSettings DefaultPhysicsSettings();
+// The defaults for a world laid out in pixels (canvases of 1920 x 1080): 100 scene units to
+// the metre, so that a body may move a screen's width in well under a second (the solver moves
+// a body at most 2 metres a step) and pixel-sized shapes are the sizes the solver is tuned for.
+PhysicsSettings PixelPhysicsSettings();
 
 struct RaycastHit2D {
     Collider2D* collider = nullptr;

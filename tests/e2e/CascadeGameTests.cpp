@@ -3,6 +3,7 @@
 // its loss limit, and a bought bonus through the wheel to its free spins, each started from the
 // HUD's and the popups' buttons.
 
+#include "CascadeStops.h"
 #include "SlotGameTest.h"
 
 #include "games/shell/PlayerMoney.h"
@@ -17,23 +18,6 @@ using namespace Casino::Testing;
 namespace {
 
 namespace Cascade = Tarvolim::Cascade;
-
-const std::vector<int> SIZES{4, 3, 2, 2, 3, 4};
-
-// The first stops of a fixed walk over the strips whose spin satisfies `wanted`.
-template <class F>
-std::vector<int> FindStops(const Standin::CascadeGameData& game, int bet, F wanted)
-{
-    for (int i = 0; i < 200000; ++i) {
-        std::vector<int> stops;
-        for (std::size_t s = 0; s < game.strips.size(); ++s) {
-            stops.push_back((i * (5 + 2 * static_cast<int>(s)) + i / (3 + static_cast<int>(s))) %
-                            static_cast<int>(game.strips[s].size()));
-        }
-        if (wanted(Standin::ComputeCascadeSpin(game, stops, SIZES, bet, 1))) return stops;
-    }
-    return {};
-}
 
 } // namespace
 
@@ -100,10 +84,10 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         const std::vector<int> stops = FindStops(
             g.backend, bet, [](const Standin::CascadeSpin& s) { return s.boards.size() >= 3 && !s.scatterBonus; });
         ASSERT_FALSE(stops.empty());
-        const Standin::CascadeSpin expected = Standin::ComputeCascadeSpin(g.backend, stops, SIZES, bet, 1);
+        const Standin::CascadeSpin expected = Standin::ComputeCascadeSpin(g.backend, stops, CASCADE_SIZES, bet, 1);
         Standin::ScriptedSpin spin;
         spin.stops = stops;
-        spin.sizes = SIZES;
+        spin.sizes = CASCADE_SIZES;
         standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].push_back(spin); });
         std::vector<double> earned;
         auto done = machine.OnSpinDone.Connect([&](double e, float) { earned.push_back(e); });

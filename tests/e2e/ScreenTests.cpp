@@ -22,6 +22,7 @@
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
+#include "games/keno/framework/KenoPopups.h"
 #include "tools/standin/KenoBackend.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,26 @@ protected:
         return open ? game : nullptr;
     }
 
+    // Waits until the round's win popup `Popup` has faded in.
+    template <class Popup>
+    void WaitForWinPopup(Tarvolim::Keno::KenoGame& game)
+    {
+        auto* popup = game.UI().GetPopup<Popup>();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(FramesUntil([&] { return popup->IsShown(); }, 60 * 10)) << TraceText();
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+    }
+
+    // Presses play for the round the stand-in's `route` draws as `balls` with the bonus balls `bonus`.
+    void Play(Tarvolim::Keno::KenoGame& game, const char* route, std::vector<int> balls, std::vector<int> bonus)
+    {
+        standin.server->State().With([&](Standin::StateData& d) {
+            d.scriptedKenoRounds[route].push_back({std::move(balls), std::move(bonus), {}, std::nullopt});
+        });
+        const std::string play = game.Page()->Self()->Path() + "/" + game.Services().def->paths.play;
+        ASSERT_TRUE(Run("tap " + play + "\n").Ok()) << TraceText();
+    }
+
     // Picks `numbers` on the game page of `cells`, plays the round the stand-in's `route` draws as
     // `balls` with the bonus balls `bonus`, and waits until the last ball is out.
     void DrawRound(Tarvolim::Keno::KenoGame& game, const std::string& cells, const std::vector<int>& numbers,
@@ -85,10 +106,7 @@ protected:
     {
         const std::string page = game.Page()->Self()->Path();
         for (int n : numbers) ASSERT_TRUE(Run("tap " + page + cells + "Cell_" + std::to_string(n) + "\n").Ok());
-        standin.server->State().With([&](Standin::StateData& d) {
-            d.scriptedKenoRounds[route].push_back({balls, bonus, {}, std::nullopt});
-        });
-        ASSERT_TRUE(Run("tap " + page + "/Panel_Down/Button_Play\n").Ok());
+        ASSERT_NO_FATAL_FAILURE(Play(game, route, std::move(balls), std::move(bonus)));
         ASSERT_TRUE(FramesUntil([&] { return game.Controller()->Balls().size() == 20u; }, 3600)) << TraceText();
         ASSERT_TRUE(Run("wait 1\n").Ok());
     }
@@ -255,7 +273,8 @@ TEST_F(ScreenTest, DrevixPaluvosReelsWithAWinningLineLookAsTheyDid)
     ExpectScreen("drevixpaluvo-win");
 }
 
-// Keno after a round: the picked numbers, the twenty drawn balls and the hits among them.
+// Keno after a round: the picked numbers, the twenty drawn balls in their tray with the hits
+// among them, and the round's win popup.
 TEST_F(ScreenTest, KenoAfterADrawLooksAsItDid)
 {
     Tarvolim::Keno::KenoGame* game = OpenKeno("Keno", "Tarvolim.Keno.MainApp");
@@ -270,6 +289,9 @@ TEST_F(ScreenTest, KenoAfterADrawLooksAsItDid)
     ASSERT_NO_FATAL_FAILURE(
         DrawRound(*game, "/Panel_Game/Panel_Numbers/", {5, 15, 25, 35, 44, 61}, "keno", balls, {70}));
     ExpectScreen("keno-draw");
+    // Four hits of six pay: the win popup fades in over the tray.
+    ASSERT_NO_FATAL_FAILURE(WaitForWinPopup<Tarvolim::Keno::MaximumWinPopup>(*game));
+    ExpectScreen("keno-win-popup");
 }
 
 TEST_F(ScreenTest, PlitchKavritEznorsReelsAfterASpinLookAsTheyDid)
@@ -330,7 +352,8 @@ TEST_F(ScreenTest, ATilePickPageAfterAPickLooksAsItDid)
     ExpectScreen("tilepick-after-a-pick");
 }
 
-// KenoVamriThessik's board after a round of ten picks and three hits.
+// KenoVamriThessik's board after a round of ten picks and three hits, and the big-win popup of
+// the next round's five.
 TEST_F(ScreenTest, KenoVamriThessikAfterADrawLooksAsItDid)
 {
     Tarvolim::Keno::KenoGame* game = OpenKeno("Keno Vamri Thessik", "Tarvolim.KenoVamriThessik.MainApp");
@@ -342,6 +365,27 @@ TEST_F(ScreenTest, KenoVamriThessikAfterADrawLooksAsItDid)
     ASSERT_NO_FATAL_FAILURE(
         DrawRound(*game, "/Panel_Down/Panel_Numbers/", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "keno-2", balls, {}));
     ExpectScreen("kenovamrithessik-draw");
+    // The next round hits five of the ten picks: the big-win popup.
+    ASSERT_TRUE(Run("wait 3\n").Ok());
+    balls = {1, 2, 3, 4, 5};
+    for (int n = 80; balls.size() < 20; --n) balls.push_back(n);
+    ASSERT_NO_FATAL_FAILURE(Play(*game, "keno-2", balls, {}));
+    ASSERT_NO_FATAL_FAILURE(WaitForWinPopup<Tarvolim::Keno::BigWinPopup>(*game));
+    ExpectScreen("kenovamrithessik-win-popup");
+}
+
+// KenoUrbazzQuelm's board after a round of four picks and three hits, the balls on their
+// cells, and the win popup for five times the bet.
+TEST_F(ScreenTest, KenoUrbazzQuelmAfterADrawLooksAsItDid)
+{
+    Tarvolim::Keno::KenoGame* game = OpenKeno("Keno Urbazz Quelm", "Tarvolim.KenoUrbazzQuelm.MainApp");
+    ASSERT_NE(game, nullptr);
+    std::vector<int> balls = {5, 15, 25};
+    for (int n = 80; balls.size() < 20; --n) balls.push_back(n);
+    ASSERT_NO_FATAL_FAILURE(DrawRound(*game, "/Panel_Game/Panel_Numbers/", {5, 15, 25, 35}, "keno", balls, {}));
+    ExpectScreen("kenourbazzquelm-draw");
+    ASSERT_NO_FATAL_FAILURE(WaitForWinPopup<Tarvolim::Keno::YouHaveWonPopup>(*game));
+    ExpectScreen("kenourbazzquelm-win-popup");
 }
 
 // The lobby's daily wheel turning towards the sector the server gives.

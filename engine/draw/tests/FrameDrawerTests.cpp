@@ -662,6 +662,68 @@ TEST_F(Frames, ATurnedPictureIsCutAtTheScreenAndItsMask)
     EXPECT_EQ(wrong, 0);
 }
 
+// Turned pictures over a background, overlapping one another across the frame (over more than
+// one band of rows), see-through, tinted, mirrored, and one drawn by the renderer between them:
+// the frame is the one drawn a picture at a time (each inside a mask over the whole screen,
+// drawn and flushed on its own).
+TEST_F(Frames, TurnedPicturesDrawnTogetherShowWhatEachDrawnAloneShows)
+{
+    MainCamera().backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
+    PixelImage cells{8, 6, {}};
+    for (int i = 0; i < 48; ++i) {
+        const int x = i % 8, y = i / 8;
+        const bool corner = (x == 0 || x == 7) && (y == 0 || y == 5);
+        const auto alpha = static_cast<std::uint8_t>(corner ? 0 : y == 0 || x == 7 ? 100 : 255);
+        cells.rgba.insert(cells.rgba.end(), {static_cast<std::uint8_t>(30 * x), static_cast<std::uint8_t>(40 * y),
+                                             static_cast<std::uint8_t>(200 - 20 * x), alpha});
+    }
+    auto png = EncodePng(cells);
+    ASSERT_TRUE(png.Ok());
+    std::shared_ptr<const SpriteImage> owner;
+    const SpritePtr art = SpriteOf(owner, png.Value(), {8, 6});
+    struct Case {
+        float x, y, degrees, scale;
+        bool flipX, flipY;
+        float alpha;
+    };
+    const Case cases[] = {{0.0f, 0.0f, 10, 30, false, false, 1},   {-1.4f, 0.5f, 30, 8, false, false, 1},
+                          {-1.0f, 0.1f, 75, 9, true, false, 1},    {-0.6f, -0.4f, -20, 7, false, true, 1},
+                          {-0.2f, 0.3f, 0, 10, false, false, 1},   {0.1f, -0.1f, 200, 12, true, true, 1},
+                          {0.5f, 0.6f, 45, 6, false, false, 0.5f}, {0.8f, -0.5f, 135, 9, false, false, 1},
+                          {1.2f, 0.0f, -60, 11, true, false, 1}};
+    std::vector<SpriteRenderer*> sprites;
+    int order = 0;
+    for (const Case& c : cases) {
+        SceneObject& o = scene->CreateRoot("Cells" + std::to_string(order));
+        o.GetTransform().SetLocalPosition({c.x, c.y, 0});
+        o.GetTransform().SetLocalEulerAngles({0, 0, c.degrees});
+        o.GetTransform().SetLocalScale({c.scale, c.scale, 1});
+        auto& sprite = o.AddComponent<SpriteRenderer>();
+        sprite.SetSprite(art);
+        sprite.sortingOrder = order++;
+        sprite.flipX = c.flipX;
+        sprite.flipY = c.flipY;
+        sprite.color.a = c.alpha;
+        sprites.push_back(&sprite);
+    }
+    const PixelImage together = Draw();
+    SceneObject& m = scene->CreateRoot("Mask");
+    m.AddComponent<SpriteMask>();
+    m.GetTransform().SetLocalScale({10, 10, 1});
+    for (SpriteRenderer* sprite : sprites) sprite->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    const PixelImage alone = Draw();
+    ASSERT_EQ(together.rgba.size(), alone.rgba.size());
+    int wrong = 0, background = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            wrong += At(together, x, y) != At(alone, x, y);
+            background += At(together, x, y) == At(together, 0, 0);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(background, 200 * 100 / 2) << "the pictures cover most of the frame";
+}
+
 TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
 {
     MainCamera();

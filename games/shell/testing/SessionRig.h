@@ -6,6 +6,7 @@
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/json/JsonValue.h"
 #include "engine/net/NetManager.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "games/shell/GameEnvironment.h"
 #include "games/shell/testing/RecordingTransport.h"
 #include "tools/standin/TestHarness.h"
@@ -56,6 +57,8 @@ struct SessionRig {
             [&](Standin::StateData& d) { d.FindByCode(PLAYER_CODE)->tokens.push_back(token); });
 
         engine.Net().SetCaFile(standin.clientSettings.caFile);
+        // As the program has it: its screens are laid out in pixels.
+        engine.Physics().Configure(Engine::PixelPhysicsSettings());
         engine.Modules().Set<Engine::AssetBundleLoader>(&bundles);
         environment.swap = {standin.clientSettings.bodySwapHead, standin.clientSettings.bodySwapTail};
         environment.makeTransport = [this](Engine::NetManager& net) {

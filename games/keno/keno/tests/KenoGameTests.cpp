@@ -2,6 +2,7 @@
 #include "games/keno/keno/KenoRegistration.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 
@@ -622,6 +623,39 @@ TEST_F(KenoGame, TheBoardHasTenColumnsAndEightRowsOfItsOwnSize)
     const Engine::Vector3 eleventh = Controller().Cell(11)->Object()->GetTransform().LocalPosition();
     EXPECT_FLOAT_EQ(eleventh.x, first.x);
     EXPECT_FLOAT_EQ(first.y - eleventh.y, cell.y);
+}
+
+// The balls are thrown from the spawn point at the tray's left end and roll to its right wall:
+// once the draw is out they lie in one row on the tray's floor, the first drawn at the wall.
+TEST_F(KenoGame, TheDrawnBallsComeToRestInOneRowOnTheTrayInDrawOrder)
+{
+    EnterGame();
+    Pick({5, 15, 25, 35});
+    session.Script({DrawWith({5, 15, 70}), {}, {}, std::nullopt});
+    ASSERT_TRUE(PlayAndAwaitDraw());
+    session.Advance(3.8f + 1.0f);
+    ASSERT_EQ(Controller().Balls().size(), 20u);
+    const auto edge = [&](const char* border, float side) {
+        Engine::Transform* t = Page().FindTransform(std::string("Interactive_Elements/") + border);
+        const Engine::Vector2 size = t->GetSceneObject().GetComponent<Engine::BoxCollider2D>()->Size();
+        return side > 0 ? t->Position().x - size.x / 2 : t->Position().y + size.y / 2;
+    };
+    const float wall = edge("Border2", 1.0f);
+    const float left = edge("Border1", 1.0f);
+    const float floor = edge("Border3", -1.0f);
+    float previous = wall;
+    for (const auto& ball : Controller().Balls()) {
+        SCOPED_TRACE(ball->NumberValue());
+        Engine::SceneObject& object = *ball->Object();
+        const float r = object.GetComponent<Engine::CircleCollider2D>()->Radius();
+        const Engine::Vector3 at = object.GetTransform().Position();
+        EXPECT_LT(object.GetComponent<Engine::Rigidbody2D>()->Velocity().Magnitude(), 1.0f);
+        // On the floor, left of the one drawn before it (or of the wall), touching it.
+        EXPECT_NEAR(at.y - r, floor, 2.0f);
+        EXPECT_NEAR(previous - at.x, previous == wall ? r : 2.0f * r, 2.0f);
+        EXPECT_GT(at.x - r, left);
+        previous = at.x;
+    }
 }
 
 TEST_F(KenoGame, ARoundUnderAutobetKeepsItsTimeline)

@@ -1,0 +1,124 @@
+// The cascade games' screens as the player sees them, compared with pictures checked in beside
+// the tests (ScreenPicture.h): a board in the middle of a cascade step and the information
+// popup's pay table as the server sends it.
+
+#include "CascadeStops.h"
+#include "ScreenPicture.h"
+#include "SlotGameTest.h"
+
+#include "games/slots/cascade/CascadeGame.h"
+#include "games/slots/cascade/CascadePopups.h"
+#include "games/slots/cascade/SlotsMachineController.h"
+
+#include <gtest/gtest.h>
+
+using namespace Casino::Testing;
+
+namespace {
+
+namespace Cascade = Tarvolim::Cascade;
+
+class CascadeScreenTest : public SlotGameTest {
+protected:
+    // Opens the cascade game of `tile` from the lobby once its board is built.
+    Cascade::GameController* OpenCascade(const char* tile, const char* mainApp)
+    {
+        StartSession();
+        auto ran = Run(EnterLobbySteps(ADA));
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        if (!ran.Ok() || !TapTile(tile).Ok()) return nullptr;
+        Cascade::GameController* game = nullptr;
+        const bool open = FramesUntil([&] {
+            Shell::MainApp* app = Game(mainApp);
+            game = app ? app->GetGameControllerAs<Cascade::GameController>() : nullptr;
+            return game && game->IsStarted() && game->GetSlotsMachineController() &&
+                   game->GetSlotsMachineController()->IsBoardBuilt();
+        });
+        EXPECT_TRUE(open) << TraceText();
+        return open ? game : nullptr;
+    }
+
+    struct PayTable {
+        const char* tile;
+        const char* mainApp;
+        // The HUD's menu key and its INFO entry, and the popup, below the front canvas.
+        const char* menu;
+        const char* info;
+        const char* popup;
+        const char* tabs;
+        // The pictures of the first page and (when not null) of the second.
+        const char* first;
+        const char* second;
+    };
+
+    // Opens the information popup from the HUD's menu and compares its pays pages.
+    void ExpectPayTable(const PayTable& g)
+    {
+        Cascade::GameController* game = OpenCascade(g.tile, g.mainApp);
+        ASSERT_NE(game, nullptr);
+        const std::string front = "Slots(Clone)/UIContainer/Canvas_Front/";
+        auto ran = Run("tap " + front + g.menu + "\nwait 2 frames\ntap " + front + g.info + "\nwait 1\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        Casino::Testing::ExpectScreen(*session, g.first);
+        ran = Run("tap " + front + g.popup + "/ScrollView_Info/Button_Next\nwait 2 frames\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        if (g.second) Casino::Testing::ExpectScreen(*session, g.second);
+        // The tab keys take their taps and the close key hides the popup.
+        ran = Run("tap " + front + g.popup + "/" + g.tabs + "/Button_Help\nwait 2 frames\ntap " + front + g.popup +
+                  "/" + g.tabs + "/Button_Close\nwait 2 frames\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        EXPECT_FALSE(game->GetGameInfoPopup()->IsShown());
+    }
+};
+
+} // namespace
+
+// A winning spin's first cascade step: the winning cells blown away, the survivors falling
+// into their places and the step's new symbols dropping in from above. The picture is taken a
+// fixed number of frames after the step's slide begins, so the frame clock alone places every
+// cell.
+TEST_F(CascadeScreenTest, WumbriHastelInTheMiddleOfACascadeLooksAsItDid)
+{
+    Cascade::GameController* game = OpenCascade("Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp");
+    ASSERT_NE(game, nullptr);
+    Cascade::SlotsMachineController& machine = *game->GetSlotsMachineController();
+    const Standin::CascadeGameData backend = Standin::WumbriHastelBackendData();
+    const std::vector<int> stops = FindStops(backend, machine.Bets()[0], [](const Standin::CascadeSpin& s) {
+        return s.boards.size() >= 3 && !s.scatterBonus && s.boards[0].wins.size() >= 2;
+    });
+    ASSERT_FALSE(stops.empty());
+    Standin::ScriptedSpin spin;
+    spin.stops = stops;
+    spin.sizes = CASCADE_SIZES;
+    standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_7"].push_back(spin); });
+    int slides = 0;
+    auto slid = machine.OnStepSlide.Connect([&] { ++slides; });
+    auto ran = Run(std::string("tap Slots(Clone)/UIContainer/Canvas_Front/Panel_GameInterface/") +
+                   "Panel_Bottom/Panel_ButtonSpin/Button_StartSpin\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return slides > 0; }, 3600)) << TraceText();
+    // A quarter of a second into the half-second slide.
+    ran = Run("wait 15 frames\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage();
+    EXPECT_EQ(slides, 1);
+    Casino::Testing::ExpectScreen(*session, "wumbrihastel-mid-cascade");
+}
+
+// MENU, then INFO: the pays tab's pages with each symbol's picture and its pays per count
+// from the server's pay table, the page keys, the tab bar and the close key over the popup's
+// panel, and nothing of the lobby drawn over it.
+TEST_F(CascadeScreenTest, WumbriHastelsPayTableLooksAsItDid)
+{
+    ExpectPayTable({"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp",
+                    "Panel_GameInterface/Panel_Bottom/Panel_Setting/Button_Setting",
+                    "Panel_GameInterface/Panel_Bottom/Panel_Setting/Panel_SettingMenu/Button_Info", "Popup_GameInfo",
+                    "Panel_Tab", "wumbrihastel-pay-table", "wumbrihastel-pay-table-2"});
+}
+
+TEST_F(CascadeScreenTest, IsmorelVantuQuobelsPayTableLooksAsItDid)
+{
+    ExpectPayTable({"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp",
+                    "GameInterfacePage/Panel_Bottom/LinesBlock/Button_Setting",
+                    "GameInterfacePage/Panel_Bottom/LinesBlock/SettingMenu/Button_Info", "GameInfoPopup",
+                    "Panel_Buttons", "ismorelvantuquobel-pay-table", nullptr});
+}
