@@ -59,6 +59,10 @@ Runtime::Runtime()
     });
     _input->SetScreenToWorld([this](Vector2 screen) { return _render->ScreenToWorld(screen); });
     Modules().Set<Resources>(_resources.get());
+    // A sprite name that nothing else knows may be a picture of the built-in resources, by its path
+    // ("Images/FortuneWheel/wheel_disc"): the lobby's templates name theirs so. Added first, this
+    // source is asked after every bundle's.
+    _render->AddSpriteSource([this](std::string_view name) { return _resources->FindSprite(name); });
     Modules().Set<AssetBundleLoader>(_bundles.get());
     _platform->SetHost({[this](int code) { Quit(code); }, [this](bool focus) { SetFocus(focus); },
                         [this](bool paused) { SetPause(paused); }});

@@ -138,4 +138,15 @@ const SceneObject* Resources::LoadTemplate(std::string_view path)
     return t ? &t->Root() : nullptr;
 }
 
+SpritePtr Resources::FindSprite(std::string_view path)
+{
+    if (path.empty() || _missingSprites.contains(path)) return nullptr;
+    const auto* sprite = Load<SpriteAsset>(path);
+    if (!sprite) {
+        _missingSprites.emplace(path);
+        return nullptr;
+    }
+    return sprite->GetSprite();
+}
+
 } // namespace Engine

@@ -2,11 +2,13 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/core/Result.h"
+#include "engine/render/Fwd.h"
 #include "engine/scene/Fwd.h"
 #include "engine/templates/Fwd.h"
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +47,9 @@ public:
     const TextAsset* LoadText(std::string_view path) { return Load<TextAsset>(path); }
     // A template's prototype, or nullptr.
     const SceneObject* LoadTemplate(std::string_view path);
+    // The sprite of the picture at `path` ("Images/FortuneWheel/wheel_disc"), or nullptr when
+    // there is none (asked again, a missing path is not looked for twice).
+    SpritePtr FindSprite(std::string_view path);
 
 private:
     Result<std::filesystem::path> Find(std::string_view path, AssetType type) const;
@@ -52,6 +57,7 @@ private:
     std::filesystem::path _root;
     const TemplateLoader* _templates;
     std::map<std::pair<std::string, AssetType>, std::unique_ptr<Asset>> _loaded;
+    std::set<std::string, std::less<>> _missingSprites;
     // The decoded sound its clips may hold together.
     std::shared_ptr<SoundBudget> _sounds = std::make_shared<SoundBudget>();
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/draw/Blend.h"
 #include "engine/draw/FrameDrawer.h"
+#include "engine/render/GlyphWidths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,16 +175,24 @@ const TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, b
 
 TextLayout Texts::LayOut(const SDL_Rect& box, const std::vector<Span>& styled, const std::string& alignment)
 {
+    // Words are measured with the widths the canvas layout measures texts with, so that a text
+    // given its preferred width keeps to its lines. The box is in whole pixels and the size was
+    // rounded to one: a line may pass the box by what the rounding took.
     TextLayout layout;
     struct Word {
         std::string text;
         const Span* span;
-        int width;
+        float width;
     };
     struct Line {
         std::vector<Word> words;
-        int width = 0;
+        float width = 0.0f;
         int height = 0;
+    };
+    const auto trimmedWidth = [](const Word& word) {
+        std::string_view trimmed = word.text;
+        while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+        return TextWidth(trimmed, static_cast<float>(word.span->size), word.span->bold);
     };
     std::vector<Line> lines(1);
     for (const Span& span : styled) {
@@ -194,18 +203,16 @@ TextLayout Texts::LayOut(const SDL_Rect& box, const std::vector<Span>& styled, c
             lines.emplace_back();
             continue;
         }
+        const float room = static_cast<float>(box.w) * (1.0f + 0.5f / static_cast<float>(span.size)) + 1.0f;
         // Words keep their trailing blank so that runs join as written.
         std::size_t start = 0;
         while (start < span.text.size()) {
             std::size_t end = span.text.find(' ', start);
             end = end == std::string::npos ? span.text.size() : end + 1;
-            Word word{span.text.substr(start, end - start), &span, 0};
-            word.width = Width(word.text, span.size, span.bold, span.italic);
+            Word word{span.text.substr(start, end - start), &span, 0.0f};
+            word.width = TextWidth(word.text, static_cast<float>(span.size), span.bold);
             Line& line = lines.back();
-            std::string trimmed = word.text;
-            while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-            const int fit = Width(trimmed, span.size, span.bold, span.italic);
-            if (!line.words.empty() && line.width + fit > box.w) {
+            if (!line.words.empty() && line.width + trimmedWidth(word) > room) {
                 lines.emplace_back();
             }
             lines.back().words.push_back(word);
@@ -222,14 +229,10 @@ TextLayout Texts::LayOut(const SDL_Rect& box, const std::vector<Span>& styled, c
     const bool right = alignment.find("Right") != std::string::npos;
     int y = upper ? 0 : lower ? box.h - total : (box.h - total) / 2;
     for (const Line& line : lines) {
-        int lineWidth = line.width;
-        if (!line.words.empty()) {
-            const Word& last = line.words.back();
-            std::string trimmed = last.text;
-            while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-            lineWidth -= last.width - Width(trimmed, last.span->size, last.span->bold, last.span->italic);
-        }
-        int x = left ? 0 : right ? box.w - lineWidth : (box.w - lineWidth) / 2;
+        float lineWidth = line.width;
+        if (!line.words.empty()) lineWidth -= line.words.back().width - trimmedWidth(line.words.back());
+        const float w = static_cast<float>(box.w);
+        float x = left ? 0.0f : right ? w - lineWidth : (w - lineWidth) / 2.0f;
         for (const Word& word : line.words) {
             const Span& s = *word.span;
             WordPicture* picture = WordOf(word.text, s.size, s.bold, s.italic);
@@ -238,7 +241,8 @@ TextLayout Texts::LayOut(const SDL_Rect& box, const std::vector<Span>& styled, c
                 SDL_QueryTexture(picture->texture, nullptr, nullptr, &tw, &th);
                 TTF_Font* font = Font(s.size, s.bold);
                 const int ascentGap = font ? line.height - TTF_FontLineSkip(font) : 0;
-                layout.words.push_back({picture, SDL_Rect{x, y + ascentGap, tw, th}, s.color});
+                layout.words.push_back(
+                    {picture, SDL_Rect{static_cast<int>(std::lround(x)), y + ascentGap, tw, th}, s.color});
             }
             x += word.width;
         }

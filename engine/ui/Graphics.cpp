@@ -1,11 +1,15 @@
 #include "engine/ui/Graphics.h"
 
+#include "engine/render/GlyphWidths.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace Engine {
 
@@ -85,43 +89,94 @@ void Text::AppendVisibleText(std::string& out) const
 }
 
 namespace {
-// Characters of the longest line and the number of lines of the text as shown, read in place
-// (markup skipped as StripRichText drops it; layouts ask every frame).
-std::pair<std::size_t, std::size_t> Measure(std::string_view text, bool richText)
-{
-    std::size_t longest = 0;
+struct Measured {
+    float longest = 0.0f; // the widest line's width
     std::size_t lines = 1;
-    std::size_t line = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (richText && c == '<') {
+};
+
+// The widest line of the text as shown at `size` and the number of lines, read in place (layouts
+// ask every frame): the characters' widths in the face they are drawn in, bold within <b> and at
+// the size of a <size=N>; other markup skipped as StripRichText drops it. Lines wrap as drawn:
+// before a word that would pass `wrapAt`, unless it is the line's first.
+Measured Measure(std::string_view text, bool richText, int size, float wrapAt = std::numeric_limits<float>::infinity())
+{
+    Measured m;
+    float line = 0.0f;   // the words placed on the line, with their blanks
+    float inked = 0.0f;  // the same without the last word's blanks
+    float word = 0.0f;   // the word being read
+    float blanks = 0.0f; // the blanks after it
+    bool placed = false; // the line holds a word
+    const auto place = [&] {
+        if (placed && line + word > wrapAt) {
+            m.longest = std::max(m.longest, inked);
+            ++m.lines;
+            line = 0.0f;
+        }
+        inked = line + word;
+        line = inked + blanks;
+        placed = true;
+        word = blanks = 0.0f;
+    };
+    const auto breakLine = [&] {
+        place();
+        m.longest = std::max(m.longest, inked);
+        ++m.lines;
+        line = inked = 0.0f;
+        placed = false;
+    };
+    int bold = 0;
+    // <size> tags nest; deeper ones than kept here measure at the deepest kept.
+    std::array<int, 8> sizes{size};
+    std::size_t depth = 0, opened = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (richText && text[i] == '<') {
             if (const std::size_t close = text.find('>', i + 1); close != std::string_view::npos) {
-                i = close;
+                const std::string_view tag = text.substr(i + 1, close - i - 1);
+                if (tag == "b") {
+                    ++bold;
+                } else if (tag == "/b") {
+                    bold = std::max(0, bold - 1);
+                } else if (tag.starts_with("size=")) {
+                    int value = 0;
+                    std::from_chars(tag.data() + 5, tag.data() + tag.size(), value);
+                    if (++opened < sizes.size()) sizes[depth = opened] = std::clamp(value, 1, 400);
+                } else if (tag == "/size" && opened > 0) {
+                    depth = std::min(--opened, sizes.size() - 1);
+                }
+                i = close + 1;
                 continue;
             }
         }
-        if (c == '\n') {
-            longest = std::max(longest, line);
-            line = 0;
-            ++lines;
-        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++line; // a character starts here (not a UTF-8 continuation byte)
+        if (text[i] == '\n') {
+            breakLine();
+            ++i;
+            continue;
         }
+        const char32_t c = NextCharacter(text, i);
+        const float advance = GlyphAdvance(c, bold > 0) * static_cast<float>(sizes[depth]);
+        if (c == U' ') {
+            blanks += advance;
+            continue;
+        }
+        if (blanks > 0.0f) place();
+        word += advance;
     }
-    return {std::max(longest, line), lines};
+    place();
+    m.longest = std::max(m.longest, inked);
+    return m;
 }
 } // namespace
 
 float Text::PreferredWidth(int atFontSize) const
 {
     const int size = atFontSize > 0 ? atFontSize : fontSize;
-    return static_cast<float>(Measure(text, richText).first) * static_cast<float>(size) * 0.5f;
+    return std::ceil(Measure(text, richText, size).longest);
 }
 
 float Text::PreferredHeight(int atFontSize) const
 {
     const int size = atFontSize > 0 ? atFontSize : fontSize;
-    return static_cast<float>(Measure(text, richText).second * static_cast<std::size_t>(size) * 6) / 5.0f;
+    return static_cast<float>(Measure(text, richText, size).lines * static_cast<std::size_t>(size) * 6) / 5.0f;
 }
 
 int Text::DrawnFontSize() const
@@ -133,8 +188,11 @@ int Text::DrawnFontSize() const
     if (!rect) {
         return resizeTextMaxSize;
     }
+    // The largest size at which the text, wrapped at the rectangle's width as it is drawn, fits.
     for (int size = resizeTextMaxSize; size > resizeTextMinSize; --size) {
-        if (PreferredWidth(size) <= rect->Width() && PreferredHeight(size) <= rect->Height()) {
+        const Measured wrapped = Measure(text, richText, size, rect->Width());
+        if (wrapped.longest <= rect->Width() &&
+            static_cast<float>(wrapped.lines * static_cast<std::size_t>(size) * 6) / 5.0f <= rect->Height()) {
             return size;
         }
     }

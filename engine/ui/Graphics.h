@@ -71,9 +71,10 @@ private:
 };
 
 // A label on a canvas. With rich text, markup tags ("<color=#ff0000>", "<b>") style the
-// text and are not shown. With best fit the font size shrinks (down to the minimum) until
-// the text fits its rectangle. Headless there are no font metrics: a character is taken as
-// half the font size wide and a line as 1.2 font sizes high.
+// text and are not shown. With best fit the font size shrinks (down to the minimum) until the
+// text, wrapped at its width as it is drawn, fits its rectangle. A text is measured with the
+// widths of the characters of the face it is drawn in (engine/render/GlyphWidths.h), with or
+// without a drawing; a line is taken as 1.2 font sizes high.
 class Text : public Extends<Text, Graphic> {
 public:
     std::string text;

@@ -123,6 +123,11 @@ TEST_F(ScreenTest, TheSignInPageAndTheLobbyLookAsTheyDid)
     ran = Run(EnterLobbySteps(ADA) + "wait 2\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ExpectScreen("lobby");
+    // 5 s after the page shows, the marquee message starts across its bar from the right, on one
+    // line as wide as its text.
+    ran = Run("wait 17\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("lobby-message-line");
 }
 
 TEST_F(ScreenTest, IrrikOzorsReelsAfterASpinAndItsBigWinPopupLookAsTheyDid)
@@ -293,6 +298,32 @@ TEST_F(ScreenTest, PlitchKavritEznorsReelsAfterASpinLookAsTheyDid)
 {
     ASSERT_TRUE(
         SpinOnce("kavrit_plitch_eznor", "4", "Tarvolim.PlitchKavritEznor.MainApp", "backend_8", {0, 0, 0, 0, 0}));
+    // Each of the 30 line numbers sits beside the reels, within the window's three rows (1.5 apart),
+    // in the row where its line meets that side: the odd ones left of the first reel, the even
+    // ones right of the last. The lines, the dots and the reels are placed in the machine's units.
+    Engine::SceneObject* machine = session->GetEngine().Scenes().FindObjectIncludingInactive("SlotMachine_Screen_NEW");
+    ASSERT_NE(machine, nullptr);
+    const Engine::Transform& at = machine->GetTransform();
+    const Engine::Transform* lines = at.Find("Lines");
+    const Engine::Transform* first = at.Find("SlotsColumn_0");
+    const Engine::Transform* last = at.Find("SlotsColumn_4");
+    ASSERT_TRUE(lines && first && last);
+    const float row = 1.5f;
+    for (int n = 1; n <= 30; ++n) {
+        SCOPED_TRACE("line number " + std::to_string(n));
+        const Engine::Transform* dot = lines->Find("Dots/dot_" + std::to_string(n));
+        const Engine::Transform* line = lines->Find("Lines_" + std::to_string(n - 1));
+        ASSERT_TRUE(dot && line);
+        const auto* renderer = line->GetSceneObject().GetComponent<Engine::LineRenderer>();
+        ASSERT_TRUE(renderer && !renderer->positions.empty() && !renderer->useWorldSpace);
+        const bool left = n % 2 == 1;
+        const float end = (left ? renderer->positions.front() : renderer->positions.back()).y;
+        const Engine::Vector3 place = dot->LocalPosition();
+        EXPECT_TRUE(left ? place.x < first->LocalPosition().x - 0.8f : place.x > last->LocalPosition().x + 0.8f)
+            << place.x;
+        EXPECT_LE(std::abs(place.y), 1.5f * row) << "inside the window";
+        EXPECT_EQ(std::lround(place.y / row), std::lround(end / row)) << "its line's row";
+    }
     ExpectScreen("plitchkavriteznor-reels");
 }
 

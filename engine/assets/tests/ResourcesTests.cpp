@@ -74,6 +74,22 @@ TEST_F(ResourcesTest, MissingWrongKindOrOutsidePathsGiveNothing)
     EXPECT_TRUE(log.Contains("Broken", LogLevel::Error)) << log.Text();
 }
 
+// Templates of the built-in resources name their pictures by path; the render system asks the
+// resources for a sprite no bundle holds.
+TEST_F(ResourcesTest, APicturesPathNamesItsSpriteAndAnythingElseNone)
+{
+    LogCapture log;
+    const auto* icon = resources.Load<SpriteAsset>("Images/GamesIcons/keno");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(resources.FindSprite("Images/GamesIcons/keno"), icon->GetSprite());
+    for (const char* path : {"Images/GamesIcons/none", "supportedGames", "../outside", "Image_Wheel", ""}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(resources.FindSprite(path), nullptr);
+        EXPECT_EQ(resources.FindSprite(path), nullptr) << "asked again";
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+}
+
 TEST(Resources, ProgramResourcesHoldTheBootScene)
 {
     const char* source = std::getenv("CASINO_SOURCE_DIR");

@@ -1421,6 +1421,55 @@ TEST_F(Frames, ATextMeshTakesItsSizeAndAnchorAsAuthored)
     EXPECT_FALSE(bad.Ok());
 }
 
+// A text given the width the layout measures it at is drawn in that width on one line, and a
+// text that best fit sizes to a box wraps there as the drawing does: its lines stay inside it.
+TEST_F(Frames, ATextAtItsPreferredWidthIsDrawnOnOneLineThatFillsIt)
+{
+    struct Case {
+        const char* text;
+        int fontSize;
+    };
+    const Case cases[] = {
+        {"Welcome! New games every week.", 32},
+        {"<b>Bonus weekend</b>: double entries on every wheel!", 24},
+        {"Jackpot 10000.00 <size=40>WON</size> today", 20},
+        {"Wide words: WWW MMM mmm", 28},
+    };
+    engine.GetPlatform().GetScreen().SetSize(1200, 100);
+    SceneObject& canvas = Canvas("Canvas", 0);
+    SceneObject& label = canvas.CreateChild("Line");
+    auto& rect = label.AddComponent<RectTransform>();
+    rect.pivot = {0.0f, 0.5f};
+    label.GetTransform().SetLocalPosition({-600.0f, 0.0f, 0.0f});
+    Text& text = label.AddComponent<Text>();
+    text.alignment = "MiddleLeft";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        text.text = c.text;
+        text.fontSize = c.fontSize;
+        const float width = text.PreferredWidth();
+        rect.sizeDelta = {width, 100.0f};
+        const auto [left, top, right, bottom] = Ink(Draw());
+        ASSERT_LE(left, right);
+        EXPECT_LT(bottom - top + 1, 60) << "one line, not two";
+        EXPECT_LE(right, static_cast<int>(width) + 1);
+        EXPECT_GE(right, static_cast<int>(width) - c.fontSize / 2) << "the line fills its measured width";
+    }
+    // Best fit in a box that holds two lines at the largest size: both lines inside the box.
+    text.text = "CLEAR CARDS";
+    text.fontSize = 40;
+    text.resizeTextForBestFit = true;
+    text.resizeTextMinSize = 10;
+    text.resizeTextMaxSize = 40;
+    rect.sizeDelta = {140.0f, 80.0f};
+    const auto [left, top, right, bottom] = Ink(Draw());
+    EXPECT_GT(text.DrawnFontSize(), 20) << "wrapped rather than shrunk to one line";
+    EXPECT_LE(right, 141);
+    EXPECT_GE(top, 10);
+    EXPECT_LE(bottom, 90);
+    EXPECT_GT(bottom - top, text.DrawnFontSize()) << "two lines";
+}
+
 // Images, texts and masks of a canvas turn with their transforms, about their pivots, and a
 // turned item is culled by where it turns to. A quarter turn (90 degrees, counterclockwise)
 // of the quarters picture puts its red top left at the bottom left.
