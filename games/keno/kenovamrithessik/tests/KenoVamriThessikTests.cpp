@@ -3,6 +3,7 @@
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 
@@ -176,6 +177,69 @@ TEST_F(VamriThessik, BallsLandAfterTwoLegsAndAMissShowsX)
     EXPECT_TRUE(popup->IsShown());
     EXPECT_TRUE(session.SoundPlaying("MaxWin"));
     EXPECT_EQ(session.TextIn(*popup, session.def.paths.winPopupAmount), "50");
+}
+
+TEST_F(VamriThessik, EachBallReportsItsLandingOnceWhenItStandsOnItsCell)
+{
+    using Tarvolim::Shell::Testing::TIMELINE_FRAME;
+    using Tarvolim::Shell::Testing::TIMELINE_NEAR;
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    // One round per screen: the canvas scales the page, and with it every world position.
+    struct Screen {
+        int width;
+        int height;
+    };
+    for (const Screen screen : {Screen{1920, 1080}, Screen{1366, 768}, Screen{2560, 1080}, Screen{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        session.engine.GetPlatform().GetScreen().SetSize(screen.width, screen.height);
+        session.Advance(0.1f);
+        // One hit, which pays nothing: no popup holds the next round back.
+        session.Script({KenoSession::DrawWith({80, 2}), {}, {}, std::nullopt});
+        ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+        // Per ball, in draw order: when it reported its landing (seconds after the answer)
+        // and how far it then stood from its cell.
+        struct Landing {
+            float at;
+            float distance;
+        };
+        std::vector<std::vector<Landing>> landings;
+        std::vector<Engine::ScopedConnection> listening;
+        float t = 0.0f;
+        auto listen = [&] {
+            const auto& balls = Controller().Balls();
+            while (listening.size() < balls.size()) {
+                const std::size_t k = listening.size();
+                NumberElement* ball = balls[k].get();
+                ASSERT_TRUE(ball->WatchesLanding());
+                landings.emplace_back();
+                listening.push_back(ball->OnBallInEndPositionEvent.Connect([&, k, ball] {
+                    const Engine::Vector3 cell =
+                        Controller().Cell(ball->NumberValue())->Object()->GetTransform().Position();
+                    landings[k].push_back(
+                        {t, Engine::Vector3::Distance(ball->Object()->GetTransform().Position(), cell)});
+                }));
+            }
+        };
+        // The last of 20 balls goes at 3.8 s and lands 1.5 s later; watch well past that.
+        for (int frame = 0; t <= 3.8f + 1.5f + 1.0f; ++frame) {
+            listen();
+            ASSERT_FALSE(HasFatalFailure());
+            session.engine.Step(TIMELINE_FRAME);
+            t = static_cast<float>(frame + 1) * TIMELINE_FRAME;
+        }
+        ASSERT_EQ(landings.size(), 20u);
+        for (std::size_t k = 0; k < landings.size(); ++k) {
+            SCOPED_TRACE("ball " + std::to_string(k));
+            ASSERT_EQ(landings[k].size(), 1u);
+            // Launched 0.2 s after the one before, it lands 0.5 s + 1 s later, on its cell.
+            EXPECT_NEAR(landings[k][0].at, 0.2f * static_cast<float>(k) + 1.5f, TIMELINE_NEAR);
+            EXPECT_LT(landings[k][0].distance, 1e-3f);
+        }
+        // The round ends 2 s + 1 s after the last ball's launch.
+        session.Advance(1.0f);
+        ASSERT_TRUE(Controller().EndedSpining());
+    }
 }
 
 TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetGoesOn)
