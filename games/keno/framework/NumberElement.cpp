@@ -59,7 +59,7 @@ NumberElement::NumberElement(int value, Engine::SceneObject& object, const KenoC
             _landingConnection =
                 landing->OnBallInEndPositionEvent.Connect([this] { OnBallInEndPositionEvent.Raise(); });
         } else {
-            Engine::Log::Error("keno: the drawn ball {} has no BallAnimationContorller; it will not land", value);
+            Engine::Log::Error("keno: the drawn ball {} has no BallAnimationContorller to watch its landing", value);
         }
     }
     SetDefaultValue();

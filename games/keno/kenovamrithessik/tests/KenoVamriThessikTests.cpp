@@ -3,6 +3,7 @@
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
@@ -13,6 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -240,6 +248,44 @@ TEST_F(VamriThessik, EachBallReportsItsLandingOnceWhenItStandsOnItsCell)
         session.Advance(1.0f);
         ASSERT_TRUE(Controller().EndedSpining());
     }
+}
+
+// A bundle whose ball template lacks the landing component: each ball says so in the log and
+// lands when its flight ends.
+TEST(VamriThessikBundle, ABallWithoutItsLandingComponentIsLoggedAndLandsWhenItsFlightEnds)
+{
+    namespace fs = std::filesystem;
+    const char* dir = std::getenv("CASINO_SOURCE_DIR");
+    const fs::path sources = fs::path(dir ? dir : ".") / "tools/standin/bundles/keno_vamri_thessik";
+    const fs::path copy = fs::temp_directory_path() / ("vamri-without-landing-" + std::to_string(::getpid()));
+    fs::remove_all(copy);
+    fs::copy(sources, copy, fs::copy_options::recursive);
+    const fs::path ball = copy / "data/prefabs/ui/winball.json";
+    std::ifstream in(ball);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string landing = "Tarvolim.KenoVamriThessik.BallAnimationContorller";
+    const std::size_t at = text.find(landing);
+    ASSERT_NE(at, std::string::npos);
+    std::ofstream(ball) << text.replace(at, landing.size(), "CanvasGroup");
+    Engine::LogCapture log;
+    {
+        KenoSession session("vamri-without-landing", KenoVamriThessikDef(), copy.string(), &RegisterKenoVamriThessik);
+        ASSERT_EQ(session.error, "");
+        ASSERT_TRUE(session.StartGame());
+        ASSERT_TRUE(session.RunUntil([&] { return session.Page().IsShown(); }, 60 * 20));
+        ASSERT_TRUE(session.Pick({4, 17, 33, 60}));
+        session.Script({KenoSession::DrawWith({80, 4}), {}, {}, std::nullopt});
+        ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+        NumberElement& first = *session.Controller().Balls().front();
+        EXPECT_FALSE(first.WatchesLanding());
+        EXPECT_TRUE(log.Contains("the drawn ball 80 has no BallAnimationContorller", Engine::LogLevel::Error));
+        session.Advance(1.4f);
+        EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "80");
+        session.Advance(0.15f);
+        EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "X");
+    }
+    fs::remove_all(copy);
 }
 
 TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetGoesOn)
