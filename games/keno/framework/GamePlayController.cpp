@@ -342,11 +342,13 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
     const KenoDef& def = *_s->def;
     Engine::SceneObject* object = _s->Instantiate("Prefabs/UI/WinBall", _gamePage->PanelWinNumbers());
     if (!object) return;
-    auto ball = std::make_unique<NumberElement>(number, *object, def.colors);
+    NumberElement* cell = Cell(number);
+    Engine::Vector3 endPosition{};
+    if (def.ballLandingComponent && cell && cell->Object()) endPosition = cell->Object()->GetTransform().Position();
+    auto ball = std::make_unique<NumberElement>(number, *object, def.colors, endPosition);
     ball->SetDefaultValue();
     PlaySound(def.sounds.ballLaunch);
     PlaySound(def.sounds.ballLaunchSecond);
-    NumberElement* cell = Cell(number);
     const bool hit = cell && cell->GetChosenValue();
     const bool marksOnLanding = def.bonusBallMarksOnLanding;
     if (hit && model.bonusGameNumbers) {
@@ -427,7 +429,13 @@ void GamePlayController::CreateBalls(const ResponceModel& model)
         } else {
             _s->DoActionDelayed(resolve, def.timings.markDelay);
         }
-        _s->DoActionDelayed(land, def.timings.markDelay);
+        if (def.ballLandingComponent && placed->WatchesLanding()) {
+            placed->OnBallInEndPositionEvent.Add(land);
+        } else if (def.ballLandingComponent) {
+            _s->DoActionDelayed(land, def.firstLeg + def.secondLeg);
+        } else {
+            _s->DoActionDelayed(land, def.timings.markDelay);
+        }
     }
     _winElementsList.push_back(std::move(ball));
     CheckMultipliers(model.multiplierValue, number, *placed);

@@ -263,6 +263,11 @@ struct KenoDef {
     // shows its own win image or miss text when it lands; otherwise both come `markDelay`
     // after the launch.
     bool hitsResolvedAtLaunch = false;
+    // A drawn ball carries the landing component (BallAnimationContorller), which tells when
+    // the ball stands on its cell; otherwise the ball lands `markDelay` after its launch. A
+    // ball whose landing cannot be watched (no cell for its number, no component in the
+    // template) lands when its flight ends.
+    bool ballLandingComponent = false;
     // The paytable's colour for the line of the hits so far.
     std::string payoutHighlightColor = "yellow";
     // The board's bonus stars and multiplier items sway while shown.

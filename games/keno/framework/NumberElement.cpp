@@ -1,5 +1,8 @@
 #include "games/keno/framework/NumberElement.h"
 
+#include "games/keno/framework/BallAnimationContorller.h"
+
+#include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
@@ -32,7 +35,8 @@ float MultiplierOffset(const std::string& sprite)
 
 } // namespace
 
-NumberElement::NumberElement(int value, Engine::SceneObject& object, const KenoCellColors& colors)
+NumberElement::NumberElement(int value, Engine::SceneObject& object, const KenoCellColors& colors,
+                             Engine::Vector3 endPosition)
     : _object(&object), _colors(colors), _color(colors.free)
 {
     _isChosen = Engine::Ref<Engine::Toggle>(object.GetComponent<Engine::Toggle>());
@@ -48,6 +52,15 @@ NumberElement::NumberElement(int value, Engine::SceneObject& object, const KenoC
     _imageMultiplier = Engine::Ref<Engine::Image>(ChildComponent<Engine::Image>(object, "Image_Multiplier"));
     for (const char* child : {"Image_BonusElement", "Image_BarClosed", "Image_Hit", "Image_Multiplier"}) {
         ShowChild(child, false);
+    }
+    if (endPosition != Engine::Vector3{}) {
+        if (auto* landing = object.GetComponent<BallAnimationContorller>()) {
+            landing->_endPosition = endPosition;
+            _landingConnection =
+                landing->OnBallInEndPositionEvent.Connect([this] { OnBallInEndPositionEvent.Raise(); });
+        } else {
+            Engine::Log::Error("keno: the drawn ball {} has no BallAnimationContorller to watch its landing", value);
+        }
     }
     SetDefaultValue();
 }
@@ -231,6 +244,7 @@ bool NumberElement::IsMarkShown(const char* child) const
 void NumberElement::Dispose()
 {
     KillSway();
+    _landingConnection = {};
     _toggleConnection = {};
     if (Engine::SceneObject* object = _object.Get()) Engine::Destroy(*object);
 }

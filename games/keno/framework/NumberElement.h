@@ -19,7 +19,11 @@ namespace Tarvolim::Keno {
 // It holds no rules.
 class NumberElement {
 public:
-    NumberElement(int value, Engine::SceneObject& object, const KenoCellColors& colors);
+    // A drawn ball built with a non-zero `endPosition` (its cell's world position) takes its
+    // object's BallAnimationContorller, which raises OnBallInEndPositionEvent when it gets
+    // there; a board cell is built with the zero position.
+    NumberElement(int value, Engine::SceneObject& object, const KenoCellColors& colors,
+                  Engine::Vector3 endPosition = {});
     NumberElement(const NumberElement&) = delete;
     NumberElement& operator=(const NumberElement&) = delete;
 
@@ -55,6 +59,10 @@ public:
 
     // The cell and whether the pick sound may play; on every change of the picked state.
     Engine::Event<NumberElement&, bool> IsChosenEvent;
+    // A drawn ball has reached its end position (once).
+    Engine::Event<> OnBallInEndPositionEvent;
+    // The ball's landing component was found and listens for its end position.
+    bool WatchesLanding() const { return _landingConnection.Connected(); }
 
 private:
     void OnToggleValueChanged(bool on);
@@ -81,6 +89,7 @@ private:
     Engine::Tween _starShineSequence;
     Engine::Tween _multiplierImageSequence;
     Engine::ScopedConnection _toggleConnection;
+    Engine::ScopedConnection _landingConnection;
 };
 
 } // namespace Tarvolim::Keno

@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
+#include "games/keno/framework/BallAnimationContorller.h"
 #include "games/keno/framework/KenoFortuneWheel.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
@@ -228,7 +229,6 @@ Keno::KenoDef KenoVamriThessikDef()
     def.pickChangeClearsBalls = true;
     def.timings.winPopupDrawDelay = 2.0f;
     def.timings.winPopupShowDelay = 1.0f;
-    def.timings.markDelay = 1.5f;
     def.ballStyle = Keno::BallStyle::Flown;
     def.ballFirstLegTarget = "Panel_Down/Interactive_Elements/Start_Point";
     def.firstLeg = 0.5f;
@@ -266,6 +266,8 @@ Keno::KenoDef KenoVamriThessikDef()
     def.playStaysOffDuringAutobet = true;
     def.placeholderStaysDuringAutobet = true;
     def.hitsResolvedAtLaunch = true;
+    // A drawn ball shows its win image or "X" when its landing component finds it on its cell.
+    def.ballLandingComponent = true;
     def.boardCells.fixedSize = Engine::Vector2{106.0f, 93.0f};
     def.payoutHighlightColor = "black";
     // The numbers are coloured, not the cells: yellow picked, white free, violet a drawn miss.
@@ -277,6 +279,7 @@ Keno::KenoDef KenoVamriThessikDef()
 void RegisterKenoVamriThessik(Engine::ComponentRegistry& registry)
 {
     Keno::RegisterKenoGame(registry, {KenoVamriThessikDef(), &AddViews});
+    Keno::RegisterBallAnimationContorller(registry, "KenoVamriThessik");
 }
 
 } // namespace Tarvolim::KenoVamriThessik

@@ -3,6 +3,8 @@
 #include "games/keno/kenovamrithessik/KenoVamriThessikDef.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 
@@ -12,6 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -176,6 +185,107 @@ TEST_F(VamriThessik, BallsLandAfterTwoLegsAndAMissShowsX)
     EXPECT_TRUE(popup->IsShown());
     EXPECT_TRUE(session.SoundPlaying("MaxWin"));
     EXPECT_EQ(session.TextIn(*popup, session.def.paths.winPopupAmount), "50");
+}
+
+TEST_F(VamriThessik, EachBallReportsItsLandingOnceWhenItStandsOnItsCell)
+{
+    using Tarvolim::Shell::Testing::TIMELINE_FRAME;
+    using Tarvolim::Shell::Testing::TIMELINE_NEAR;
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    // One round per screen: the canvas scales the page, and with it every world position.
+    struct Screen {
+        int width;
+        int height;
+    };
+    for (const Screen screen : {Screen{1920, 1080}, Screen{1366, 768}, Screen{2560, 1080}, Screen{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        session.engine.GetPlatform().GetScreen().SetSize(screen.width, screen.height);
+        session.Advance(0.1f);
+        // One hit, which pays nothing: no popup holds the next round back.
+        session.Script({KenoSession::DrawWith({80, 2}), {}, {}, std::nullopt});
+        ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+        // Per ball, in draw order: when it reported its landing (seconds after the answer)
+        // and how far it then stood from its cell.
+        struct Landing {
+            float at;
+            float distance;
+        };
+        std::vector<std::vector<Landing>> landings;
+        std::vector<Engine::ScopedConnection> listening;
+        float t = 0.0f;
+        auto listen = [&] {
+            const auto& balls = Controller().Balls();
+            while (listening.size() < balls.size()) {
+                const std::size_t k = listening.size();
+                NumberElement* ball = balls[k].get();
+                ASSERT_TRUE(ball->WatchesLanding());
+                landings.emplace_back();
+                listening.push_back(ball->OnBallInEndPositionEvent.Connect([&, k, ball] {
+                    const Engine::Vector3 cell =
+                        Controller().Cell(ball->NumberValue())->Object()->GetTransform().Position();
+                    landings[k].push_back(
+                        {t, Engine::Vector3::Distance(ball->Object()->GetTransform().Position(), cell)});
+                }));
+            }
+        };
+        // The last of 20 balls goes at 3.8 s and lands 1.5 s later; watch well past that.
+        for (int frame = 0; t <= 3.8f + 1.5f + 1.0f; ++frame) {
+            listen();
+            ASSERT_FALSE(HasFatalFailure());
+            session.engine.Step(TIMELINE_FRAME);
+            t = static_cast<float>(frame + 1) * TIMELINE_FRAME;
+        }
+        ASSERT_EQ(landings.size(), 20u);
+        for (std::size_t k = 0; k < landings.size(); ++k) {
+            SCOPED_TRACE("ball " + std::to_string(k));
+            ASSERT_EQ(landings[k].size(), 1u);
+            // Launched 0.2 s after the one before, it lands 0.5 s + 1 s later, on its cell.
+            EXPECT_NEAR(landings[k][0].at, 0.2f * static_cast<float>(k) + 1.5f, TIMELINE_NEAR);
+            EXPECT_LT(landings[k][0].distance, 1e-3f);
+        }
+        // The round ends 2 s + 1 s after the last ball's launch.
+        session.Advance(1.0f);
+        ASSERT_TRUE(Controller().EndedSpining());
+    }
+}
+
+// A bundle whose ball template lacks the landing component: each ball says so in the log and
+// lands when its flight ends.
+TEST(VamriThessikBundle, ABallWithoutItsLandingComponentIsLoggedAndLandsWhenItsFlightEnds)
+{
+    namespace fs = std::filesystem;
+    const char* dir = std::getenv("CASINO_SOURCE_DIR");
+    const fs::path sources = fs::path(dir ? dir : ".") / "tools/standin/bundles/keno_vamri_thessik";
+    const fs::path copy = fs::temp_directory_path() / ("vamri-without-landing-" + std::to_string(::getpid()));
+    fs::remove_all(copy);
+    fs::copy(sources, copy, fs::copy_options::recursive);
+    const fs::path ball = copy / "data/prefabs/ui/winball.json";
+    std::ifstream in(ball);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string landing = "Tarvolim.KenoVamriThessik.BallAnimationContorller";
+    const std::size_t at = text.find(landing);
+    ASSERT_NE(at, std::string::npos);
+    std::ofstream(ball) << text.replace(at, landing.size(), "CanvasGroup");
+    Engine::LogCapture log;
+    {
+        KenoSession session("vamri-without-landing", KenoVamriThessikDef(), copy.string(), &RegisterKenoVamriThessik);
+        ASSERT_EQ(session.error, "");
+        ASSERT_TRUE(session.StartGame());
+        ASSERT_TRUE(session.RunUntil([&] { return session.Page().IsShown(); }, 60 * 20));
+        ASSERT_TRUE(session.Pick({4, 17, 33, 60}));
+        session.Script({KenoSession::DrawWith({80, 4}), {}, {}, std::nullopt});
+        ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+        NumberElement& first = *session.Controller().Balls().front();
+        EXPECT_FALSE(first.WatchesLanding());
+        EXPECT_TRUE(log.Contains("the drawn ball 80 has no BallAnimationContorller", Engine::LogLevel::Error));
+        session.Advance(1.4f);
+        EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "80");
+        session.Advance(0.15f);
+        EXPECT_EQ(session.engine.Ui().ReadText(first.Object()->Path()).Value(), "X");
+    }
+    fs::remove_all(copy);
 }
 
 TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetGoesOn)
