@@ -90,6 +90,20 @@ protected:
         return image;
     }
 
+    // A text of `words` centred in a box of `size` at `at`.
+    Text& Label(SceneObject& parent, const std::string& name, Vector2 at, Vector2 size, const std::string& words,
+                int fontSize)
+    {
+        SceneObject& o = parent.CreateChild(name);
+        o.AddComponent<RectTransform>().sizeDelta = size;
+        o.GetTransform().SetLocalPosition({at.x, at.y, 0.0f});
+        Text& text = o.AddComponent<Text>();
+        text.text = words;
+        text.fontSize = fontSize;
+        text.alignment = "MiddleCenter";
+        return text;
+    }
+
     PixelImage Draw()
     {
         engine.Ui().UpdateCanvases();
@@ -233,12 +247,7 @@ TEST_F(Frames, SpritesDrawThroughTheCameraByLayerAndOrder)
 TEST_F(Frames, RichTextColoursItsRunsAndHidesItsTags)
 {
     SceneObject& canvas = Canvas("Canvas", 0);
-    SceneObject& label = canvas.CreateChild("Label");
-    label.AddComponent<RectTransform>().sizeDelta = {200, 100};
-    Text& text = label.AddComponent<Text>();
-    text.text = "<color=#FF0000>WWWW</color>";
-    text.fontSize = 40;
-    text.alignment = "MiddleCenter";
+    Label(canvas, "Label", {0, 0}, {200, 100}, "<color=#FF0000>WWWW</color>", 40);
     const PixelImage frame = Draw();
     int red = 0, other = 0;
     for (int y = 0; y < frame.height; ++y) {
@@ -263,13 +272,8 @@ TEST_F(Frames, AfterEachChangeAFrameIsWhatAFreshDrawerDraws)
     Image& tile = Box(canvas, "Tile", {-50, 0}, {80, 60}, {0, 1, 0, 1});
     Image& cover = Box(canvas, "Cover", {-30, 10}, {60, 40}, RED);
     Box(canvas, "Shade", {0, -30}, {200, 20}, {0, 0, 0, 0.5f});
-    SceneObject& label = canvas.CreateChild("Label");
-    label.AddComponent<RectTransform>().sizeDelta = {120, 60};
-    label.GetTransform().SetLocalPosition({40, 0, 0});
-    Text& text = label.AddComponent<Text>();
-    text.text = "<b>12</b>:00";
-    text.fontSize = 20;
-    text.alignment = "MiddleCenter";
+    Text& text = Label(canvas, "Label", {40, 0}, {120, 60}, "<b>12</b>:00", 20);
+    SceneObject& label = text.GetSceneObject();
 
     struct Change {
         const char* what;
@@ -1505,12 +1509,7 @@ TEST_F(Frames, CanvasItemsAreDrawnTurnedAsTheirTransformsSay)
     EXPECT_EQ(At(frame, 125, 50), (Rgb{0, 0, 0}));
 
     // A text of a line stands on end.
-    SceneObject& label = canvas.CreateChild("Label");
-    label.AddComponent<RectTransform>().sizeDelta = {100, 30};
-    Text& text = label.AddComponent<Text>();
-    text.text = "WWWW";
-    text.fontSize = 20;
-    text.alignment = "MiddleCenter";
+    SceneObject& label = Label(canvas, "Label", {0, 0}, {100, 30}, "WWWW", 20).GetSceneObject();
     label.GetTransform().SetLocalEulerAngles({0, 0, 90});
     for (std::size_t i = 1; i < canvas.ChildCount(); ++i) canvas.Child(i)->SetActive(false);
     label.SetActive(true);
