@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/app/Engine.h"
+#include "engine/net/NetManager.h"
 #include "engine/net/NetSettle.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@ namespace Engine::Testing {
 
 // Every frame of an engine waits, before it begins, until what is in flight on the network has
 // ended (NetSettle): what was sent before a frame is answered in that frame, however loaded the
-// machine is, so that no frame count depends on the scheduler. A wait that runs out fails the
+// machine is, and an answer that ends during a frame comes in the next one however quickly it
+// came (NetManager::MarkArrivals), so that no frame count depends on the scheduler. A wait that runs out fails the
 // test, naming what was in flight; the frames after it no longer wait.
 class SettledFrames {
 public:
@@ -22,7 +24,11 @@ public:
     {
         engine.SetFrameGate([this] { Settle(); });
     }
-    ~SettledFrames() { _engine.SetFrameGate({}); }
+    ~SettledFrames()
+    {
+        _engine.SetFrameGate({});
+        _engine.Net().StopMarkingArrivals();
+    }
     SettledFrames(const SettledFrames&) = delete;
     SettledFrames& operator=(const SettledFrames&) = delete;
 
@@ -36,7 +42,10 @@ public:
         if (const std::string what = _settle.Wait(SETTLE_MILLISECONDS); !what.empty()) {
             _failed = true;
             ADD_FAILURE() << "still in flight after " << SETTLE_MILLISECONDS << " ms:\n" << what;
+            _engine.Net().StopMarkingArrivals();
+            return;
         }
+        _engine.Net().MarkArrivals();
     }
 
 private:
