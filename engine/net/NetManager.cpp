@@ -737,8 +737,12 @@ struct NetCore {
     std::vector<std::shared_ptr<Transfer>> failedAtStart;
     // Made at the first request that goes out (a manager that only answers in process has none).
     std::unique_ptr<TransferThread> thread;
+    // Taken from the transfer thread and not yet completed (all of them at the next Pump).
     std::vector<TransferThread::Ended> ended;
+    std::vector<TransferThread::Ended> taken;
     std::vector<std::shared_ptr<Transfer>> released;
+    // Set by MarkArrivals: Pump completes only what `ended` holds.
+    bool marked = false;
 
     explicit NetCore(std::string caFile) : trust(std::make_shared<TlsTrust>(std::move(caFile))) { GlobalInit(); }
     ~NetCore()
@@ -782,12 +786,20 @@ struct NetCore {
 
     void Abort(std::uint64_t id) { End(id, ABORTED_ERROR); }
 
-    // Takes what the transfer thread finished into `finished`, and every running transfer's
-    // progress.
+    // Moves what the transfer thread finished, in its order, to the end of `ended`.
+    void TakeEnded()
+    {
+        thread->Take(taken, released);
+        released.clear();
+        std::move(taken.begin(), taken.end(), std::back_inserter(ended));
+        taken.clear();
+    }
+
+    // Takes what the transfer thread finished (unless arrivals are marked: then what it had
+    // finished at the mark) into `finished`, and every running transfer's progress.
     void TakeFinished(std::vector<std::shared_ptr<Transfer>>& finished)
     {
-        thread->Take(ended, released);
-        released.clear();
+        if (!marked) TakeEnded();
         for (TransferThread::Ended& e : ended) {
             auto it = running.find(e.transfer->id);
             // One the frame thread ended meanwhile has had its end.
@@ -1049,12 +1061,21 @@ void NetManager::Pump()
     }
 }
 
+void NetManager::MarkArrivals()
+{
+    if (_core->thread) _core->TakeEnded();
+    _core->marked = true;
+}
+
+void NetManager::StopMarkingArrivals() { _core->marked = false; }
+
 void NetManager::WaitForActivity(int milliseconds)
 {
     if (_core->running.empty() || !_core->thread || milliseconds <= 0) {
         return;
     }
     _core->thread->WaitForActivity(milliseconds);
+    if (_core->marked) MarkArrivals();
 }
 
 void NetManager::WaitUntilSettled(int milliseconds)
@@ -1063,6 +1084,7 @@ void NetManager::WaitUntilSettled(int milliseconds)
         return;
     }
     _core->thread->WaitUntilSettled(milliseconds);
+    if (_core->marked) MarkArrivals();
 }
 
 double NetManager::TransferThreadCpuSeconds() const { return _core->thread ? _core->thread->CpuSeconds() : 0.0; }

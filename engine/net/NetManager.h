@@ -105,6 +105,14 @@ public:
     // transfer thread, so that the next Pump completes them all (for tests that play a network
     // answering at once, frame by frame).
     void WaitUntilSettled(int milliseconds);
+    // For tests that count frames, after each frame's wait until nothing is in flight: from
+    // now on Pump completes only the transfers that had ended on the transfer thread at the
+    // latest mark, so a frame brings exactly the answers to what was sent before it, however
+    // quickly the transfer thread answers what is sent during it. WaitForActivity and
+    // WaitUntilSettled mark when their wait ends (a loop that waits for the network itself
+    // wants what came). StopMarkingArrivals goes back to completing whatever has ended.
+    void MarkArrivals();
+    void StopMarkingArrivals();
     // Transfers the transfer thread has still to start or to end: the ones whose answers
     // have not all come.
     std::size_t UnfinishedCount() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/app/Engine.h"
+#include "engine/net/NetManager.h"
 #include "engine/net/NetSettle.h"
 #include "engine/net/SocketIo.h"
 
@@ -12,10 +13,11 @@ namespace Engine::Testing {
 
 // Every frame of an engine waits, before it begins, until what is in flight on the network has
 // ended (NetSettle): what was sent before a frame is answered in that frame, however loaded the
-// machine is, so that no frame count depends on the scheduler. The Socket.IO messages a frame
-// takes in are those that had come when it began (SocketIo::MarkArrivals): an answer to what
-// the frame itself sends comes in the next one, however quickly the server gives it. A wait
-// that runs out fails the test, naming what was in flight; the frames after it no longer wait.
+// machine is, so that no frame count depends on the scheduler. What a frame takes in is what
+// had come when it began (NetManager::MarkArrivals for answers, SocketIo::MarkArrivals for
+// Socket.IO messages): an answer to what the frame itself sends comes in the next one, however
+// quickly the server gives it. A wait that runs out fails the test, naming what was in flight;
+// the frames after it no longer wait.
 class SettledFrames {
 public:
     // Bounds one wait; only a fault comes near it.
@@ -25,7 +27,11 @@ public:
     {
         engine.SetFrameGate([this] { Settle(); });
     }
-    ~SettledFrames() { _engine.SetFrameGate({}); }
+    ~SettledFrames()
+    {
+        _engine.SetFrameGate({});
+        _engine.Net().StopMarkingArrivals();
+    }
     SettledFrames(const SettledFrames&) = delete;
     SettledFrames& operator=(const SettledFrames&) = delete;
 
@@ -39,6 +45,9 @@ public:
             if (const std::string what = _settle.Wait(SETTLE_MILLISECONDS); !what.empty()) {
                 _failed = true;
                 ADD_FAILURE() << "still in flight after " << SETTLE_MILLISECONDS << " ms:\n" << what;
+                _engine.Net().StopMarkingArrivals();
+            } else {
+                _engine.Net().MarkArrivals();
             }
         }
         _engine.Sockets().MarkArrivals();

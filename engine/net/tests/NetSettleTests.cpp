@@ -1,6 +1,7 @@
 // Frames that wait for what is in flight (SettledFrames on NetSettle): the answer to a request
 // sent before a frame comes in that frame however long the server takes, an answer held on
-// purpose lets the frames go on, and a wait that runs out names what was in flight.
+// purpose lets the frames go on, one that ends during a frame comes in the next, and a wait
+// that runs out names what was in flight.
 
 #include "engine/app/Engine.h"
 #include "engine/app/testing/SettledFrames.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace Engine {
 namespace {
@@ -83,6 +86,56 @@ TEST(SettledFrames, AnAnswerHeldOnPurposeLetsTheFramesGoOnAndComesInTheFrameAfte
     engine.Step(1.0f / 60.0f);
     EXPECT_TRUE(held.IsDone());
     EXPECT_EQ(held.Text(), "late");
+}
+
+TEST(SettledFrames, AnAnswerThatEndsDuringAFrameComesInTheNextOneHoweverQuicklyItCame)
+{
+    struct Case {
+        const char* name;
+        bool settled;
+        bool heldFromBefore; // sent frames before and let go during the frame, else sent in it
+        int framesToAnswer;
+    };
+    const Case cases[] = {
+        {"sent during the frame and answered before its pump", true, false, 2},
+        {"held from before and let go during the frame", true, true, 2},
+        // What the marks keep out: the pump takes whatever the transfer thread has ended.
+        {"without settled frames, sent during the frame", false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server s;
+        Runtime engine;
+        std::optional<Testing::SettledFrames> settled;
+        if (c.settled) {
+            settled.emplace(engine);
+            settled->AddSource(Testing::HeldBy({&s.gate}));
+        }
+        WebRequest request;
+        if (c.heldFromBefore) {
+            request = engine.Net().Get(s.server.Url("/held"));
+            engine.StepFrames(2);
+            ASSERT_FALSE(request.IsDone());
+        }
+        bool inFrame = true;
+        // Before the frame's pump, the answer has ended on the transfer thread.
+        engine.AddHook(FrameStage::Update, [&] {
+            if (!std::exchange(inFrame, false)) return;
+            if (c.heldFromBefore) {
+                s.gate.Open();
+            } else {
+                request = engine.Net().Get(s.server.Url("/now"));
+            }
+            ASSERT_TRUE(engine.Net().WaitUntilUnfinishedAtMost(0, Testing::SettledFrames::SETTLE_MILLISECONDS));
+        });
+        int frames = 0;
+        while (frames < 3 && (frames == 0 || !request.IsDone())) {
+            engine.Step(1.0f / 60.0f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToAnswer);
+        EXPECT_EQ(request.ResponseCode(), 200);
+    }
 }
 
 TEST(NetSettle, AWaitThatRunsOutNamesTheRequestsInFlightWithoutTheirQuery)
