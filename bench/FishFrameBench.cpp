@@ -191,15 +191,17 @@ void FrameWith300FishAnd100BulletsDrawn(benchmark::State& state)
     camera.isMain = true;
     camera.orthographicSize = std::max({(high.y - low.y) / 2.0f, (high.x - low.x) * 1080.0f / 1920.0f / 2.0f, 1.0f});
     Engine::FrameDrawer drawer(engine.Scenes(), engine.Render());
+    Bench::ProcessCpu cpu;
     for (auto _ : state) {
         state.PauseTiming();
         table.Frame();
         state.ResumeTiming();
-        if (!drawer.Draw()) {
+        if (!cpu.Measure([&] { return drawer.Draw().Ok(); })) {
             state.SkipWithError("the frame was not drawn");
             return;
         }
     }
+    cpu.Report(state);
     state.counters["sprites"] = sprites;
     state.counters["with_pictures"] = pictured;
     state.counters["pictures"] = static_cast<double>(drawer.DecodedPictureCount());

@@ -310,12 +310,14 @@ void LobbyFrameDrawnOffScreen(benchmark::State& state)
         return;
     }
     Engine::FrameDrawer& drawer = lobby.session->Drawer();
+    Bench::ProcessCpu cpu;
     for (auto _ : state) {
-        if (!drawer.Draw()) {
+        if (!cpu.Measure([&] { return drawer.Draw().Ok(); })) {
             state.SkipWithError("the frame was not drawn");
             return;
         }
     }
+    cpu.Report(state);
     state.counters["pictures"] = static_cast<double>(drawer.DecodedPictureCount());
 }
 
@@ -386,16 +388,18 @@ void SpinningSlotFrameDrawn(benchmark::State& state)
     }
     Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
     Engine::FrameDrawer& drawer = lobby.session->Drawer();
+    Bench::ProcessCpu cpu;
     for (auto _ : state) {
         state.PauseTiming();
         if (!machine.IsSpinning) machine.Run(true);
         lobby.session->Frame();
         state.ResumeTiming();
-        if (!drawer.Draw()) {
+        if (!cpu.Measure([&] { return drawer.Draw().Ok(); })) {
             state.SkipWithError("the frame was not drawn");
             return;
         }
     }
+    cpu.Report(state);
     state.counters["pictures"] = static_cast<double>(drawer.DecodedPictureCount());
 }
 

@@ -175,4 +175,6 @@ std::size_t FrameDrawer::KeptScaledCopyCount() const { return _impl->pictures.Ke
 
 std::size_t FrameDrawer::TextPictureCount() const { return _impl->texts.Count(); }
 
+void FrameDrawer::SetDrawThreads(int count) { _impl->surface.SetDrawThreads(count); }
+
 } // namespace Engine

@@ -79,6 +79,11 @@ public:
     // Pictures of words kept for the next frames.
     std::size_t TextPictureCount() const;
 
+    // How many threads draw a frame's bands of rows (0: as many as the processor has, at most
+    // a few, or CASINO_DRAW_THREADS where set; 1: the drawing thread alone). The frame is the
+    // same on any number.
+    void SetDrawThreads(int count);
+
     // Sorting layers back to front; a layer not listed draws with "Default".
     std::vector<std::string> sortingLayers{"Background", "Default", "Foreground"};
 

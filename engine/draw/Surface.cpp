@@ -41,7 +41,7 @@ struct Surface::QueuedDraw {
     std::int64_t stepX = 0, stepY = 0, mirrorX = 0, mirrorY = 0;
 };
 
-Surface::Surface() = default;
+Surface::Surface() { _turnedRows.resize(static_cast<std::size_t>(_workers.Threads())); }
 Surface::~Surface() { Drop(); }
 
 Result<void> Surface::Make(int width, int height, void* pixels, int pitch)
@@ -270,7 +270,7 @@ bool Surface::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_F
     if (!stays) {
         // Drawn now (a text's picture may go as soon as its item is drawn).
         Flush();
-        DrawQueuedRows(copy, copy.y0, copy.y1);
+        DrawQueuedRows(copy, copy.y0, copy.y1, _turnedRows[0]);
         SDL_UnlockTexture(texture);
         return true;
     }
@@ -280,19 +280,38 @@ bool Surface::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_F
     return true;
 }
 
+void Surface::SetDrawThreads(int count)
+{
+    DrawQueued();
+    _workers.SetThreads(count);
+    _turnedRows.resize(static_cast<std::size_t>(_workers.Threads()));
+}
+
 void Surface::DrawQueued()
 {
     if (_queued.empty()) return;
     // Band by band, each copy's rows in the band in their order: every pixel is drawn over by
     // the same copies in the same order as copy by copy, and a band of the frame stays in the
-    // processor's cache while the copies over it are drawn.
+    // processor's cache while the copies over it are drawn. A band is drawn by one thread, on
+    // rows of its own; the queue and what it reads stay as they are until every band is drawn.
     int top = _height, bottom = 0;
-    for (const QueuedDraw& copy : _queued) top = std::min(top, copy.y0), bottom = std::max(bottom, copy.y1);
-    for (int band = top; band < bottom; band += BAND_ROWS) {
+    std::int64_t pixels = 0;
+    for (const QueuedDraw& copy : _queued) {
+        top = std::min(top, copy.y0), bottom = std::max(bottom, copy.y1);
+        pixels += static_cast<std::int64_t>(copy.x1 - copy.x0) * (copy.y1 - copy.y0);
+    }
+    const int bands = top < bottom ? (bottom - top + BAND_ROWS - 1) / BAND_ROWS : 0;
+    const auto drawBand = [&](int band, int thread) {
+        const int y0 = top + band * BAND_ROWS, y1 = std::min(bottom, y0 + BAND_ROWS);
         for (const QueuedDraw& copy : _queued) {
-            const int from = std::max(copy.y0, band), to = std::min(copy.y1, band + BAND_ROWS);
-            if (from < to) DrawQueuedRows(copy, from, to);
+            const int from = std::max(copy.y0, y0), to = std::min(copy.y1, y1);
+            if (from < to) DrawQueuedRows(copy, from, to, _turnedRows[static_cast<std::size_t>(thread)]);
         }
+    };
+    if (pixels >= PIXELS_FOR_THREADS) {
+        _workers.Run(bands, drawBand);
+    } else {
+        for (int band = 0; band < bands; ++band) drawBand(band, 0);
     }
     for (const QueuedDraw& copy : _queued) {
         if (copy.texture) SDL_UnlockTexture(copy.texture);
@@ -300,7 +319,7 @@ void Surface::DrawQueued()
     _queued.clear();
 }
 
-void Surface::DrawQueuedRows(const QueuedDraw& copy, int from, int to)
+void Surface::DrawQueuedRows(const QueuedDraw& copy, int from, int to, std::vector<std::uint32_t>& turnedRow) const
 {
     if (copy.fill) {
         for (int y = from; y < to; ++y) std::fill_n(Row(y) + copy.x0, copy.x1 - copy.x0, *copy.fill);
@@ -341,7 +360,7 @@ void Surface::DrawQueuedRows(const QueuedDraw& copy, int from, int to)
     const Blending& blending = copy.blending;
     const bool tinted = blending.Tinted();
     const bool blendsInto = copy.blends && !tinted;
-    if (tinted) _turnedRow.resize(static_cast<std::size_t>(copy.x1 - copy.x0));
+    if (tinted) turnedRow.resize(static_cast<std::size_t>(copy.x1 - copy.x0));
     // Each row is worked out from the turned rectangle's own left edge, so that the clip (or
     // the band) changes which of its pixels are drawn and never what they show.
     const int left = copy.left;
@@ -360,7 +379,7 @@ void Surface::DrawQueuedRows(const QueuedDraw& copy, int from, int to)
         const auto fv = FloorToInt64(v0 * copy.scaleY * ONE) + stepY * t0;
         std::uint32_t* onto = Row(y) + first;
         const int count = last - first + 1;
-        std::uint32_t* into = tinted ? _turnedRow.data() : onto;
+        std::uint32_t* into = tinted ? turnedRow.data() : onto;
         // The row's points move along a line: those inside the picture are one run, and the
         // few the rounding of its ends leaves outside take the nearest edge's pixels.
         int inner = 0, end = count;

@@ -5,6 +5,7 @@
 // with the renderer's own arithmetic so that they show what it would have.
 
 #include "engine/core/Math.h"
+#include "engine/draw/BandWorkers.h"
 #include "engine/core/Result.h"
 
 #include <SDL.h>
@@ -108,6 +109,11 @@ public:
     bool CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, double degrees,
                     const SDL_FPoint& centre, bool flipX, bool flipY, bool stays = false);
 
+    // The threads the queued bands are drawn on (see BandWorkers::SetThreads; 0: the default).
+    // Each band is drawn by one thread, every queued item in its order, so that the frame is
+    // the same on any number of threads.
+    void SetDrawThreads(int count);
+
 private:
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;
@@ -117,14 +123,18 @@ private:
     std::vector<SDL_Rect> _covering;
     std::vector<int> _edges;
     std::vector<std::pair<int, int>> _spans;
-    std::vector<std::uint32_t> _turnedRow;
+    std::vector<std::vector<std::uint32_t>> _turnedRows; // a tinted turned row, per thread
     // The turned copies of pictures and the opaque fills not yet drawn, in their order; drawn
-    // in bands of this many rows (a band of a wide frame's rows stays in the processor's cache).
+    // in bands of this many rows (a band of a wide frame's rows stays in the processor's cache),
+    // the bands on the workers where the queue covers at least PIXELS_FOR_THREADS pixels (what
+    // is less is drawn sooner than the workers wake).
     struct QueuedDraw;
     std::vector<QueuedDraw> _queued;
     static constexpr int BAND_ROWS = 32;
+    static constexpr std::int64_t PIXELS_FOR_THREADS = 64 * 1024;
+    BandWorkers _workers;
     void DrawQueued();
-    void DrawQueuedRows(const QueuedDraw& copy, int from, int to);
+    void DrawQueuedRows(const QueuedDraw& copy, int from, int to, std::vector<std::uint32_t>& turnedRow) const;
 };
 
 } // namespace Engine::Drawing

@@ -10,6 +10,7 @@ struct FrameDrawer::Impl {
     RenderSystem& render;
     const MediaModuleApi* api = nullptr;
     FrameDrawer* drawer = nullptr; // the module's
+    int drawThreads = 0;           // given to the module's drawer once it is made
 
     Impl(SceneManager& s, RenderSystem& r) : scenes(s), render(r) {}
     ~Impl()
@@ -27,6 +28,7 @@ struct FrameDrawer::Impl {
             if (!module) return MakeError("cannot draw: " + module.ErrorMessage());
             api = module.Value();
             drawer = api->newDrawer(scenes, render);
+            if (drawThreads != 0) api->setDrawThreads(*drawer, drawThreads);
         }
         if (drawer->sortingLayers != layers) drawer->sortingLayers = layers;
         return drawer;
@@ -78,6 +80,12 @@ std::size_t FrameDrawer::TextPictureCount() const
 std::size_t FrameDrawer::KeptScaledCopyCount() const
 {
     return _impl->drawer ? _impl->api->keptScaledCopyCount(*_impl->drawer) : 0;
+}
+
+void FrameDrawer::SetDrawThreads(int count)
+{
+    _impl->drawThreads = count;
+    if (_impl->drawer) _impl->api->setDrawThreads(*_impl->drawer, count);
 }
 
 struct GameWindow::Impl {

@@ -22,6 +22,7 @@ extern "C" __attribute__((visibility("default"))) const Engine::MediaModuleApi* 
         };
         table.textPictureCount = [](const FrameDrawer& drawer) { return drawer.TextPictureCount(); };
         table.keptScaledCopyCount = [](const FrameDrawer& drawer) { return drawer.KeptScaledCopyCount(); };
+        table.setDrawThreads = [](FrameDrawer& drawer, int count) { drawer.SetDrawThreads(count); };
         table.newWindow = [](FrameDrawer& drawer, Input& input) { return new GameWindow(drawer, input); };
         table.deleteWindow = [](GameWindow* window) { delete window; };
         table.openWindow = [](GameWindow& window, const std::string& title, int width, int height) {

@@ -23,6 +23,8 @@ namespace Casino::Testing {
 // Channels may differ this much (anti-aliasing across library builds), on this share of pixels.
 inline constexpr int CHANNEL_TOLERANCE = 8;
 inline constexpr double PIXEL_SHARE_TOLERANCE = 0.002;
+// Screens are drawn on this many threads and on one.
+inline constexpr int SEVERAL_DRAW_THREADS = 4;
 
 inline std::filesystem::path ScreenFixtures()
 {
@@ -79,6 +81,20 @@ inline void ExpectScreen(Session& session, const std::string& name)
     session.GetEngine().Ui().UpdateCanvases();
     ASSERT_TRUE(drawer.Draw());
     ExpectPicture(drawer.Pixels(), name);
+    // Drawn on several threads, the screen is the one drawn on one, pixel for pixel (each the
+    // first frame of a drawer of its own: a drawer's later frames draw its kept copies).
+    Engine::PixelImage frames[2];
+    for (const int threads : {1, SEVERAL_DRAW_THREADS}) {
+        Engine::FrameDrawer fresh(session.GetEngine().Scenes(), session.GetEngine().Render());
+        fresh.sortingLayers = drawer.sortingLayers;
+        fresh.SetDrawThreads(threads);
+        ASSERT_TRUE(fresh.Draw());
+        frames[threads == 1 ? 0 : 1] = fresh.Pixels();
+    }
+    ASSERT_EQ(frames[0].width, frames[1].width);
+    ASSERT_EQ(frames[0].height, frames[1].height);
+    EXPECT_TRUE(frames[0].rgba == frames[1].rgba)
+        << name << ": the frame drawn on " << SEVERAL_DRAW_THREADS << " threads is not the one drawn on one";
 }
 
 } // namespace Casino::Testing

@@ -173,6 +173,23 @@ std::vector<std::uint8_t> StripesPng(int width, int height, std::uint8_t alpha)
     return png.Ok() ? png.Value() : std::vector<std::uint8_t>{};
 }
 
+// An 8 x 6 picture whose every pixel has a colour of its own, opaque inside, seen through at
+// its top and right edges and clear at its corners.
+std::vector<std::uint8_t> CellsPng()
+{
+    PixelImage cells{8, 6, {}};
+    for (int i = 0; i < 48; ++i) {
+        const int x = i % 8, y = i / 8;
+        const bool corner = (x == 0 || x == 7) && (y == 0 || y == 5);
+        const auto alpha = static_cast<std::uint8_t>(corner ? 0 : y == 0 || x == 7 ? 100 : 255);
+        cells.rgba.insert(cells.rgba.end(), {static_cast<std::uint8_t>(30 * x), static_cast<std::uint8_t>(40 * y),
+                                             static_cast<std::uint8_t>(200 - 20 * x), alpha});
+    }
+    auto png = EncodePng(cells);
+    EXPECT_TRUE(png.Ok());
+    return png.Ok() ? png.Value() : std::vector<std::uint8_t>{};
+}
+
 } // namespace
 
 TEST_F(Frames, CanvasesDrawByTheirOrderAndLaterSiblingsOnTop)
@@ -673,18 +690,8 @@ TEST_F(Frames, ATurnedPictureIsCutAtTheScreenAndItsMask)
 TEST_F(Frames, TurnedPicturesDrawnTogetherShowWhatEachDrawnAloneShows)
 {
     MainCamera().backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
-    PixelImage cells{8, 6, {}};
-    for (int i = 0; i < 48; ++i) {
-        const int x = i % 8, y = i / 8;
-        const bool corner = (x == 0 || x == 7) && (y == 0 || y == 5);
-        const auto alpha = static_cast<std::uint8_t>(corner ? 0 : y == 0 || x == 7 ? 100 : 255);
-        cells.rgba.insert(cells.rgba.end(), {static_cast<std::uint8_t>(30 * x), static_cast<std::uint8_t>(40 * y),
-                                             static_cast<std::uint8_t>(200 - 20 * x), alpha});
-    }
-    auto png = EncodePng(cells);
-    ASSERT_TRUE(png.Ok());
     std::shared_ptr<const SpriteImage> owner;
-    const SpritePtr art = SpriteOf(owner, png.Value(), {8, 6});
+    const SpritePtr art = SpriteOf(owner, CellsPng(), {8, 6});
     struct Case {
         float x, y, degrees, scale;
         bool flipX, flipY;
@@ -726,6 +733,55 @@ TEST_F(Frames, TurnedPicturesDrawnTogetherShowWhatEachDrawnAloneShows)
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_LT(background, 200 * 100 / 2) << "the pictures cover most of the frame";
+}
+
+// A frame of many turned pictures, overlapping across every band of rows, see-through,
+// tinted, faded and mirrored, with the renderer's own copies between them: drawn on several
+// threads it is, pixel for pixel, the frame drawn on one.
+TEST_F(Frames, AFrameDrawnOnSeveralThreadsIsTheFrameDrawnOnOne)
+{
+    // Tall, for many bands: 480 px a unit.
+    engine.GetPlatform().GetScreen().SetSize(320, 960);
+    Camera& camera = MainCamera();
+    std::shared_ptr<const SpriteImage> owner;
+    const SpritePtr art = SpriteOf(owner, CellsPng(), {8, 6});
+    for (int i = 0; i < 120; ++i) {
+        SceneObject& o = scene->CreateRoot("Cells" + std::to_string(i));
+        const float x = -0.33f + 0.0055f * static_cast<float>(i), y = std::sin(0.7f * static_cast<float>(i)) * 0.9f;
+        o.GetTransform().SetLocalPosition({x, y, 0});
+        // Every 10th a quarter turn (the renderer's copy), the others at angles of their own.
+        o.GetTransform().SetLocalEulerAngles({0, 0, i % 10 == 0 ? 90.0f : 37.0f * static_cast<float>(i)});
+        const float scale = 1.0f + static_cast<float>(i % 7) * 0.7f;
+        o.GetTransform().SetLocalScale({scale, scale, 1});
+        auto& sprite = o.AddComponent<SpriteRenderer>();
+        sprite.SetSprite(art);
+        sprite.sortingOrder = i;
+        sprite.flipX = i % 3 == 1;
+        sprite.flipY = i % 4 == 2;
+        sprite.color = i % 5 == 0 ? Color{1, 0.5f, 0.25f, 1} : Color{1, 1, 1, i % 6 == 0 ? 0.5f : 1.0f};
+    }
+    // Each drawer draws a frame on another background first: a row left undrawn would show it.
+    const auto drawOn = [&](int threads) {
+        FrameDrawer fresh{engine.Scenes(), engine.Render()};
+        fresh.SetDrawThreads(threads);
+        camera.backgroundColor = {0.9f, 0.1f, 0.3f, 1.0f};
+        EXPECT_TRUE(fresh.Draw());
+        camera.backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
+        EXPECT_TRUE(fresh.Draw());
+        return fresh.Pixels();
+    };
+    const PixelImage one = drawOn(1);
+    for (const int threads : {2, 3, 4}) {
+        const PixelImage several = drawOn(threads);
+        ASSERT_EQ(several.width, one.width);
+        ASSERT_EQ(several.height, one.height);
+        EXPECT_TRUE(several.rgba == one.rgba) << threads << " threads";
+    }
+    int background = 0;
+    for (int y = 0; y < 960; ++y) {
+        for (int x = 0; x < 320; ++x) background += At(one, x, y) == At(one, 0, 0);
+    }
+    EXPECT_LT(background, 320 * 960 * 3 / 4) << "the pictures cover much of the frame";
 }
 
 TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
