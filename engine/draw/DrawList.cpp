@@ -128,11 +128,13 @@ void Visit(const SceneObject& o, WalkState state, Walk& walk)
     for (std::size_t i = 0; i < o.ChildCount(); ++i) Visit(*o.Child(i), state, walk);
 }
 
-// The rectangle sprites that ask for a mask are kept to: the enabled sprite masks' boxes.
-std::optional<SDL_Rect> SpriteMaskClip(SceneManager& scenes, const View& view, const SpriteRenderer& sprite)
+// The rectangle sprites that ask for a mask are kept to: the boxes of the enabled ones of
+// `masks` (the scene's sprite masks) whose range holds the sprite.
+template <class Masks>
+std::optional<SDL_Rect> SpriteMaskClip(const Masks& masks, const View& view, const SpriteRenderer& sprite)
 {
     std::optional<SDL_Rect> out;
-    for (const SpriteMask* mask : scenes.FindObjectsOfType<SpriteMask>()) {
+    for (const SpriteMask* mask : masks) {
         if (!mask->Enabled()) continue;
         if (mask->isCustomRangeActive &&
             (sprite.sortingOrder < mask->backSortingOrder || sprite.sortingOrder > mask->frontSortingOrder)) {
@@ -176,13 +178,17 @@ std::vector<Item> CollectItems(SceneManager& scenes, const std::vector<std::stri
         if (InWorld(a)) return std::tie(a.layer, a.order) < std::tie(b.layer, b.order);
         return std::tie(a.order, a.canvasSeq) < std::tie(b.order, b.canvasSeq);
     });
+    // The scene's sprite masks, found once a frame at the first sprite that asks for one.
+    std::optional<decltype(scenes.FindObjectsOfType<SpriteMask>())> masks;
     for (Item& item : items) {
         if (InWorld(item) && !view.camera) {
             item.clip = SDL_Rect{0, 0, 0, 0}; // nothing of the world shows without a camera
         } else if (item.kind == ItemKind::Sprite) {
             const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
-            if (sprite.maskInteraction == SpriteMaskInteraction::VisibleInsideMask)
-                item.clip = SpriteMaskClip(scenes, view, sprite).value_or(SDL_Rect{0, 0, 0, 0});
+            if (sprite.maskInteraction == SpriteMaskInteraction::VisibleInsideMask) {
+                if (!masks) masks = scenes.FindObjectsOfType<SpriteMask>();
+                item.clip = SpriteMaskClip(*masks, view, sprite).value_or(SDL_Rect{0, 0, 0, 0});
+            }
         }
     }
     return items;
