@@ -507,7 +507,8 @@ TEST_F(FishGameTest, MoneySpentInASlotGameReachesTheFishTableAndItsBetAndWinReac
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ran = ClosePhoneBonusOffer();
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    const auto [balance, win] = StoredBalances(ADA);
+    const auto stored = StoredBalances(ADA);
+    const std::int64_t balance = stored.first, win = stored.second;
     ASSERT_LT(balance, 5000) << "the spin's stake left the lobby's balance";
 
     ran = TapTile("Vastrel Urbazz");
@@ -560,7 +561,8 @@ TEST_F(FishGameTest, AShotTheLobbyCannotChargeIsRefusedAndAWinItCannotTakeReache
         NetFramesUntil([&] { return ReceivedOf(*fishServer, "SetPlayerInfo") == 1 && seat.GetBetValue() > 0.0; }));
     ASSERT_NO_FATAL_FAILURE(LetFishSwimIn());
     const auto bet = static_cast<std::int64_t>(seat.GetBetValue());
-    const auto [balance, win] = StoredBalances(ADA);
+    const auto stored = StoredBalances(ADA);
+    const std::int64_t balance = stored.first, win = stored.second;
     Standin::Fault failure;
     failure.kind = Standin::FaultKind::HttpStatus;
     failure.path = "/standin/control/wallet";
