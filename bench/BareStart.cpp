@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 #include <curl/curl.h>
 #include <fmt/format.h>
+#include <nettle/version.h>
 #include <openssl/ssl.h>
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
@@ -30,7 +31,8 @@ int main()
     ov_clear(&none);
     volatile double eight = 8.0;
     const std::string versions =
-        fmt::format("{} {} {} {}", zlibVersion(), zip_libzip_version(), OpenSSL_version(OPENSSL_VERSION), std::cbrt(eight));
+        fmt::format("{} {} {} {} {}", zlibVersion(), zip_libzip_version(), OpenSSL_version(OPENSSL_VERSION),
+                    nettle_version_major(), std::cbrt(eight));
     sqlite3_shutdown();
     curl_global_cleanup();
     return versions.empty() ? 1 : 0;

@@ -21,6 +21,13 @@ if(CASINO_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(casino_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Relative relocations packed (DT_RELR): the loader reads a few kilobytes for them, not one
+# 24-byte entry for each of the program's pointers.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" CASINO_LINKER_PACKS_RELOCATIONS)
+if(CASINO_LINKER_PACKS_RELOCATIONS)
+  target_link_options(casino_options INTERFACE -Wl,-z,pack-relative-relocs)
+endif()
 # Debug objects, libraries and programs carry their debug sections compressed: every test
 # program links most of the engine, and uncompressed they fill a build tree several times over.
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")

@@ -1,21 +1,21 @@
 #include "engine/crypto/Crypto.h"
 
+// The cipher, the key derivation and the MAC are Nettle's: they need no set-up, where
+// OpenSSL's first use of each builds its tables of algorithms (about 2 ms of a first start).
+#include <nettle/aes.h>
+#include <nettle/cbc.h>
+#include <nettle/hmac.h>
+#include <nettle/pbkdf2.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <climits>
-#include <memory>
 
 namespace Engine::Crypto {
 
 namespace {
-
-struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
 Result<void> CheckKeyAndIv(ByteView key, ByteView iv)
 {
@@ -28,33 +28,11 @@ Result<void> CheckKeyAndIv(ByteView key, ByteView iv)
     return {};
 }
 
-// One EVP pass over `input`; padding is PKCS7 in both directions (OpenSSL's default).
-Result<Bytes> RunCipher(ByteView key, ByteView iv, ByteView input, bool encrypt)
+// Nettle reads and writes through non-null pointers even for no bytes.
+const std::uint8_t* DataOf(ByteView bytes)
 {
-    if (auto checked = CheckKeyAndIv(key, iv); !checked) {
-        return checked.GetError();
-    }
-    if (input.size() > static_cast<std::size_t>(INT_MAX) - AES_BLOCK_SIZE) {
-        return MakeError("AES input too large");
-    }
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context) {
-        return MakeError("AES: out of memory");
-    }
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1) {
-        return MakeError("AES: cipher set-up failed");
-    }
-    Bytes output(input.size() + AES_BLOCK_SIZE);
-    int written = 0;
-    if (EVP_CipherUpdate(context.get(), output.data(), &written, input.data(), static_cast<int>(input.size())) != 1) {
-        return MakeError("AES: cipher update failed");
-    }
-    int finalWritten = 0;
-    if (EVP_CipherFinal_ex(context.get(), output.data() + written, &finalWritten) != 1) {
-        return MakeError(encrypt ? "AES: encryption failed" : "AES: decryption failed (wrong key or corrupt data)");
-    }
-    output.resize(static_cast<std::size_t>(written + finalWritten));
-    return output;
+    static const std::uint8_t EMPTY = 0;
+    return bytes.empty() ? &EMPTY : bytes.data();
 }
 
 int Base64Value(char c)
@@ -86,18 +64,51 @@ std::string ToString(ByteView bytes)
 
 Result<Bytes> AesCbcEncrypt(ByteView key, ByteView iv, ByteView plaintext)
 {
-    return RunCipher(key, iv, plaintext, true);
+    if (auto checked = CheckKeyAndIv(key, iv); !checked) {
+        return checked.GetError();
+    }
+    if (plaintext.size() > static_cast<std::size_t>(INT_MAX) - AES_BLOCK_SIZE) {
+        return MakeError("AES input too large");
+    }
+    // PKCS7: 1 to 16 bytes, each the count of them, fill the last block.
+    const std::size_t padding = AES_BLOCK_SIZE - plaintext.size() % AES_BLOCK_SIZE;
+    Bytes output(plaintext.begin(), plaintext.end());
+    output.insert(output.end(), padding, static_cast<std::uint8_t>(padding));
+    aes128_ctx cipher{};
+    aes128_set_encrypt_key(&cipher, key.data());
+    std::uint8_t chain[AES_BLOCK_SIZE];
+    std::copy(iv.begin(), iv.end(), chain);
+    cbc_encrypt(&cipher, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt), AES_BLOCK_SIZE, chain, output.size(),
+                output.data(), output.data());
+    return output;
 }
 
 Result<Bytes> AesCbcDecrypt(ByteView key, ByteView iv, ByteView ciphertext)
 {
+    if (auto checked = CheckKeyAndIv(key, iv); !checked) {
+        return checked.GetError();
+    }
     if (ciphertext.empty() || ciphertext.size() % AES_BLOCK_SIZE != 0) {
-        if (auto checked = CheckKeyAndIv(key, iv); !checked) {
-            return checked.GetError();
-        }
         return MakeError("AES: ciphertext of " + std::to_string(ciphertext.size()) + " bytes is not a whole number of blocks");
     }
-    return RunCipher(key, iv, ciphertext, false);
+    if (ciphertext.size() > static_cast<std::size_t>(INT_MAX)) {
+        return MakeError("AES input too large");
+    }
+    Bytes output(ciphertext.size());
+    aes128_ctx cipher{};
+    aes128_set_decrypt_key(&cipher, key.data());
+    std::uint8_t chain[AES_BLOCK_SIZE];
+    std::copy(iv.begin(), iv.end(), chain);
+    cbc_decrypt(&cipher, reinterpret_cast<nettle_cipher_func*>(aes128_decrypt), AES_BLOCK_SIZE, chain,
+                ciphertext.size(), output.data(), ciphertext.data());
+    const std::size_t padding = output.back();
+    if (padding < 1 || padding > AES_BLOCK_SIZE ||
+        !std::all_of(output.end() - static_cast<std::ptrdiff_t>(padding), output.end(),
+                     [padding](std::uint8_t b) { return b == padding; })) {
+        return MakeError("AES: decryption failed (wrong key or corrupt data)");
+    }
+    output.resize(output.size() - padding);
+    return output;
 }
 
 Result<Bytes> Pbkdf2HmacSha1(ByteView password, ByteView salt, int iterations, std::size_t keyLength)
@@ -112,26 +123,18 @@ Result<Bytes> Pbkdf2HmacSha1(ByteView password, ByteView salt, int iterations, s
         return MakeError("PBKDF2: password or salt too large");
     }
     Bytes key(keyLength);
-    // OpenSSL wants a non-null pointer even for an empty password or salt.
-    static const unsigned char EMPTY = 0;
-    const char* passwordData = password.empty() ? reinterpret_cast<const char*>(&EMPTY)
-                                                : reinterpret_cast<const char*>(password.data());
-    const unsigned char* saltData = salt.empty() ? &EMPTY : salt.data();
-    if (PKCS5_PBKDF2_HMAC(passwordData, static_cast<int>(password.size()), saltData, static_cast<int>(salt.size()),
-                          iterations, EVP_sha1(), static_cast<int>(keyLength), key.data()) != 1) {
-        return MakeError("PBKDF2: derivation failed");
-    }
+    pbkdf2_hmac_sha1(password.size(), DataOf(password), static_cast<unsigned>(iterations), salt.size(), DataOf(salt),
+                     key.size(), key.data());
     return key;
 }
 
 Bytes HmacSha256(ByteView key, ByteView data)
 {
     Bytes mac(SHA256_SIZE);
-    unsigned int length = 0;
-    static const unsigned char EMPTY = 0;
-    HMAC(EVP_sha256(), key.empty() ? &EMPTY : key.data(), static_cast<int>(key.size()),
-         data.empty() ? &EMPTY : data.data(), data.size(), mac.data(), &length);
-    mac.resize(length);
+    hmac_sha256_ctx context{};
+    hmac_sha256_set_key(&context, key.size(), DataOf(key));
+    hmac_sha256_update(&context, data.size(), DataOf(data));
+    hmac_sha256_digest(&context, mac.size(), mac.data());
     return mac;
 }
 
