@@ -180,6 +180,8 @@ const PixelRows* Pictures::ScaledCopyOf(SDL_Texture* texture, const SDL_Rect& fr
         _scaled.emplace(copyKey, ScaledCopy{{{}, {}, w}, _frame, false});
         return nullptr;
     }
+    // A copy is made once, the first time it is handed out, and never changed after: the
+    // surface reads it when it draws its queue.
     ScaledCopy& copy = it->second;
     copy.used = _frame;
     if (!copy.kept) {
@@ -222,11 +224,13 @@ bool Pictures::MakeScaledCopy(PixelRows& copy, SDL_Texture* texture, const SDL_R
 
 void Pictures::ForgetOneFrameCopies()
 {
+    if (_surface.Made()) _surface.Flush();
     std::erase_if(_scaled, [&](const auto& entry) { return !entry.second.kept && entry.second.used != _frame; });
 }
 
 void Pictures::ForgetCopies(const std::function<bool(std::uint64_t used)>& stale)
 {
+    if (_surface.Made()) _surface.Flush();
     std::erase_if(_scaled, [&](const auto& entry) { return stale(entry.second.used); });
 }
 

@@ -98,7 +98,7 @@ private:
     void Drop(Picture& picture);
     bool MakeScaledCopy(PixelRows& copy, SDL_Texture* texture, const SDL_Rect& from, int w, int h);
 
-    Surface& _surface; // flushed before a texture it may still draw from goes
+    Surface& _surface; // flushed before a texture or kept copy it may still draw from goes
     const std::uint64_t& _frame;
     std::unordered_map<const SpriteImage*, Picture> _pictures;
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> _scaled;

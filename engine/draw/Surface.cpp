@@ -22,11 +22,15 @@ Blending BlendingOf(SDL_Texture* texture)
     return blending;
 }
 
-// A turned copy worked out (what each of its rows needs to draw its pixels), or an opaque fill
-// of a rectangle.
+// A turned copy worked out (what each of its rows needs to draw its pixels), a kept copy at its
+// place, or an opaque fill of a rectangle.
 struct Surface::QueuedDraw {
     SDL_Texture* texture = nullptr;      // locked until the copy is drawn; none for a fill
     std::optional<std::uint32_t> fill{}; // the fill's pixel
+    // The kept copy and where its top left lies (x0 to x1, y0 to y1: its part inside the
+    // drawable area).
+    const PixelRows* kept = nullptr;
+    SDL_Point keptAt{};
     const std::uint8_t* pictureRows = nullptr;
     std::ptrdiff_t rowBytes = 0;
     Blending blending{};
@@ -151,29 +155,42 @@ void Surface::DrawRows(const PixelRows& copy, const SDL_Rect& at, SDL_Texture* t
     if (area.w <= 0 || area.h <= 0) return;
     SDL_Rect part{};
     if (!SDL_IntersectRect(&at, &area, &part)) return;
-    const Blending blending = BlendingOf(texture);
-    const bool blends = blending.mode != SDL_BLENDMODE_NONE;
-    Flush();
-    for (int y = part.y; y < part.y + part.h; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y - at.y);
-        const std::uint32_t* from = copy.pixels.data() + row * static_cast<std::size_t>(copy.width) + (part.x - at.x);
-        std::uint32_t* onto = Row(y) + part.x;
+    // Queued with the turned copies and fills, after what the renderer has queued; the copy is
+    // read when its bands are drawn (Pictures draws the queue before it lets a copy go).
+    SDL_RenderFlush(_renderer);
+    QueuedDraw& queued = _queued.emplace_back();
+    queued.kept = &copy;
+    queued.keptAt = {at.x, at.y};
+    queued.blending = BlendingOf(texture);
+    queued.blends = queued.blending.mode != SDL_BLENDMODE_NONE;
+    queued.x0 = part.x, queued.x1 = part.x + part.w, queued.y0 = part.y, queued.y1 = part.y + part.h;
+}
+
+void Surface::DrawKeptRows(const QueuedDraw& queued, int from, int to) const
+{
+    const PixelRows& copy = *queued.kept;
+    const Blending& blending = queued.blending;
+    const int x = queued.x0 - queued.keptAt.x, w = queued.x1 - queued.x0;
+    for (int y = from; y < to; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y - queued.keptAt.y);
+        const std::uint32_t* pixels = copy.pixels.data() + row * static_cast<std::size_t>(copy.width) + x;
+        std::uint32_t* onto = Row(y) + queued.x0;
         if (blending.Tinted()) {
-            TintRow(onto, from, part.w, blending.r, blending.g, blending.b, blending.a, blends);
+            TintRow(onto, pixels, w, blending.r, blending.g, blending.b, blending.a, queued.blends);
             continue;
         }
         // Opaque runs are copied; what lies between the row's first and last see-through
         // pixels is blended.
         const auto [first, last] = copy.seeThrough[row];
-        const int x0 = std::clamp(first - (part.x - at.x), 0, part.w);
-        const int x1 = std::clamp(last + 1 - (part.x - at.x), x0, part.w);
-        if (!blends || x0 >= x1) {
-            std::memcpy(onto, from, static_cast<std::size_t>(part.w) * 4);
+        const int x0 = std::clamp(first - x, 0, w);
+        const int x1 = std::clamp(last + 1 - x, x0, w);
+        if (!queued.blends || x0 >= x1) {
+            std::memcpy(onto, pixels, static_cast<std::size_t>(w) * 4);
             continue;
         }
-        std::memcpy(onto, from, static_cast<std::size_t>(x0) * 4);
-        BlendRow(onto + x0, from + x0, x1 - x0);
-        std::memcpy(onto + x1, from + x1, static_cast<std::size_t>(part.w - x1) * 4);
+        std::memcpy(onto, pixels, static_cast<std::size_t>(x0) * 4);
+        BlendRow(onto + x0, pixels + x0, x1 - x0);
+        std::memcpy(onto + x1, pixels + x1, static_cast<std::size_t>(w - x1) * 4);
     }
 }
 
@@ -323,6 +340,10 @@ void Surface::DrawQueuedRows(const QueuedDraw& copy, int from, int to, std::vect
 {
     if (copy.fill) {
         for (int y = from; y < to; ++y) std::fill_n(Row(y) + copy.x0, copy.x1 - copy.x0, *copy.fill);
+        return;
+    }
+    if (copy.kept) {
+        DrawKeptRows(copy, from, to);
         return;
     }
     const double c = copy.c, s = copy.s;

@@ -98,7 +98,9 @@ public:
     // item after `drawing` will cover them again. One that nothing later covers is queued with
     // the turned copies.
     void FillOpaque(const SDL_Rect& r, Color c, const OpaqueFills& fills, std::ptrdiff_t drawing);
-    // A kept copy at `at`, inside the clip, tinted and blended as `texture` is now.
+    // A kept copy at `at`, inside the clip, tinted and blended as `texture` is now: queued with
+    // the turned copies, so `copy` stays as it is until the next Flush (or use of the renderer
+    // or surface).
     void DrawRows(const PixelRows& copy, const SDL_Rect& at, SDL_Texture* texture);
     // Copies `from` of the texture onto `to` turned clockwise by `degrees` about `centre` (from
     // the rectangle's top left) and mirrored, straight into the surface: each pixel of the
@@ -124,7 +126,7 @@ private:
     std::vector<int> _edges;
     std::vector<std::pair<int, int>> _spans;
     std::vector<std::vector<std::uint32_t>> _turnedRows; // a tinted turned row, per thread
-    // The turned copies of pictures and the opaque fills not yet drawn, in their order; drawn
+    // The turned and kept copies of pictures and the opaque fills not yet drawn, in their order; drawn
     // in bands of this many rows (a band of a wide frame's rows stays in the processor's cache),
     // the bands on the workers where the queue covers at least PIXELS_FOR_THREADS pixels (what
     // is less is drawn sooner than the workers wake).
@@ -135,6 +137,7 @@ private:
     BandWorkers _workers;
     void DrawQueued();
     void DrawQueuedRows(const QueuedDraw& copy, int from, int to, std::vector<std::uint32_t>& turnedRow) const;
+    void DrawKeptRows(const QueuedDraw& queued, int from, int to) const;
 };
 
 } // namespace Engine::Drawing

@@ -736,8 +736,9 @@ TEST_F(Frames, TurnedPicturesDrawnTogetherShowWhatEachDrawnAloneShows)
 }
 
 // A frame of many turned pictures, overlapping across every band of rows, see-through,
-// tinted, faded and mirrored, with the renderer's own copies between them: drawn on several
-// threads it is, pixel for pixel, the frame drawn on one.
+// tinted, faded and mirrored, with the renderer's own copies and kept copies of upright ones
+// between them, some cut by a mask: drawn on several threads it is, pixel for pixel, the
+// frame drawn on one.
 TEST_F(Frames, AFrameDrawnOnSeveralThreadsIsTheFrameDrawnOnOne)
 {
     // Tall, for many bands: 480 px a unit.
@@ -745,20 +746,29 @@ TEST_F(Frames, AFrameDrawnOnSeveralThreadsIsTheFrameDrawnOnOne)
     Camera& camera = MainCamera();
     std::shared_ptr<const SpriteImage> owner;
     const SpritePtr art = SpriteOf(owner, CellsPng(), {8, 6});
+    // A mask of 0.4 units by 1.2 (192 x 576 px), left of the screen's centre.
+    SceneObject& mask = scene->CreateRoot("Mask");
+    mask.AddComponent<SpriteMask>();
+    mask.GetTransform().SetLocalPosition({-0.1f, 0.1f, 0});
+    mask.GetTransform().SetLocalScale({0.4f, 1.2f, 1});
     for (int i = 0; i < 120; ++i) {
         SceneObject& o = scene->CreateRoot("Cells" + std::to_string(i));
         const float x = -0.33f + 0.0055f * static_cast<float>(i), y = std::sin(0.7f * static_cast<float>(i)) * 0.9f;
         o.GetTransform().SetLocalPosition({x, y, 0});
-        // Every 10th a quarter turn (the renderer's copy), the others at angles of their own.
-        o.GetTransform().SetLocalEulerAngles({0, 0, i % 10 == 0 ? 90.0f : 37.0f * static_cast<float>(i)});
+        // Every 10th a quarter turn (the renderer's copy), every 10th from the 5th upright and
+        // unflipped (a kept copy from the second frame on), the others at angles of their own.
+        const bool upright = i % 10 == 5;
+        const float degrees = upright ? 0.0f : i % 10 == 0 ? 90.0f : 37.0f * static_cast<float>(i);
+        o.GetTransform().SetLocalEulerAngles({0, 0, degrees});
         const float scale = 1.0f + static_cast<float>(i % 7) * 0.7f;
         o.GetTransform().SetLocalScale({scale, scale, 1});
         auto& sprite = o.AddComponent<SpriteRenderer>();
         sprite.SetSprite(art);
         sprite.sortingOrder = i;
-        sprite.flipX = i % 3 == 1;
-        sprite.flipY = i % 4 == 2;
+        sprite.flipX = !upright && i % 3 == 1;
+        sprite.flipY = !upright && i % 4 == 2;
         sprite.color = i % 5 == 0 ? Color{1, 0.5f, 0.25f, 1} : Color{1, 1, 1, i % 6 == 0 ? 0.5f : 1.0f};
+        if (i % 8 == 3) sprite.maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
     }
     // Each drawer draws a frame on another background first: a row left undrawn would show it.
     const auto drawOn = [&](int threads) {
@@ -768,6 +778,7 @@ TEST_F(Frames, AFrameDrawnOnSeveralThreadsIsTheFrameDrawnOnOne)
         EXPECT_TRUE(fresh.Draw());
         camera.backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
         EXPECT_TRUE(fresh.Draw());
+        EXPECT_GE(fresh.KeptScaledCopyCount(), 5u);
         return fresh.Pixels();
     };
     const PixelImage one = drawOn(1);
