@@ -685,8 +685,9 @@ TEST_F(Frames, ATurnedPictureIsCutAtTheScreenAndItsMask)
 
 // Turned pictures over a background, overlapping one another across the frame (over more than
 // one band of rows), see-through, tinted, mirrored, and one drawn by the renderer between them:
-// the frame is the one drawn a picture at a time (each inside a mask over the whole screen,
-// drawn and flushed on its own).
+// the frame is the one drawn with each picture cut to a mask over the whole screen (a clip of
+// its own for every picture). That the queue shows what each copy drawn at once shows is
+// SurfaceQueue's test, which flushes after every item.
 TEST_F(Frames, TurnedPicturesDrawnTogetherShowWhatEachDrawnAloneShows)
 {
     MainCamera().backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
