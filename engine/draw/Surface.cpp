@@ -226,6 +226,74 @@ inline int CeilOfQuotient(double x, double y, double inverse, int most)
     return std::clamp(CeilToInt(x / y), -1, most + 1);
 }
 
+#ifdef CASINO_TURNED_ROW_AVX2
+
+// What working out the rows of a turned copy needs (see DrawQueuedRows), for four rows at once.
+struct RowMath {
+    double py, dx0c, ndx0s, c, s, centreX, centreY, w, h, inverseU, inverseV, scaleX, scaleY;
+    int span, firstAllowed, endAllowed; // the clip's columns from the rectangle's left edge
+};
+struct RowStarts {
+    int t0[4], t1[4];                  // the first pixel drawn and the one past the last
+    std::int64_t floorU[4], floorV[4]; // the row's left edge's point, 16.16, rounded down
+};
+
+// CeilOfQuotient's product and its answer for four rows, each exactly the same operations on
+// the same numbers; false where a lane needs the division (or reads no number).
+__attribute__((target("avx2"))) inline bool CeilOfProducts(__m256d product, double most, __m256d& answer)
+{
+    const __m256d low = _mm256_cmp_pd(product, _mm256_set1_pd(-1.5), _CMP_LT_OQ);
+    const __m256d high = _mm256_cmp_pd(product, _mm256_set1_pd(most + 1.5), _CMP_GT_OQ);
+    const __m256d absolute = _mm256_andnot_pd(_mm256_set1_pd(-0.0), product);
+    const __m256d slack = _mm256_add_pd(_mm256_mul_pd(absolute, _mm256_set1_pd(1e-15)), _mm256_set1_pd(1e-300));
+    constexpr int CEIL = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
+    const __m256d below = _mm256_round_pd(_mm256_sub_pd(product, slack), CEIL);
+    const __m256d above = _mm256_round_pd(_mm256_add_pd(product, slack), CEIL);
+    const __m256d decided = _mm256_or_pd(low, high);
+    if (_mm256_movemask_pd(_mm256_andnot_pd(decided, _mm256_cmp_pd(below, above, _CMP_NEQ_UQ))) != 0) return false;
+    answer = _mm256_blendv_pd(_mm256_blendv_pd(below, _mm256_set1_pd(most + 1), high), _mm256_set1_pd(-1.0), low);
+    return true;
+}
+
+// Rows y to y + 3 of a copy whose points move along both coordinates, as the scalar steps in
+// DrawQueuedRows work them out; false where one of them needs the division.
+__attribute__((target("avx2"))) inline bool RowStartsAvx2(const RowMath& m, int y, RowStarts& out)
+{
+    const __m256d rows = _mm256_cvtepi32_pd(_mm_setr_epi32(y, y + 1, y + 2, y + 3));
+    const __m256d dy = _mm256_sub_pd(_mm256_add_pd(rows, _mm256_set1_pd(0.5)), _mm256_set1_pd(m.py));
+    const __m256d u0 = _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(m.dx0c), _mm256_mul_pd(dy, _mm256_set1_pd(m.s))),
+                                     _mm256_set1_pd(m.centreX));
+    const __m256d v0 = _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(m.ndx0s), _mm256_mul_pd(dy, _mm256_set1_pd(m.c))),
+                                     _mm256_set1_pd(m.centreY));
+    const double most = m.span;
+    const __m256d negative = _mm256_set1_pd(-0.0);
+    __m256d uA, uB, vA, vB;
+    if (!CeilOfProducts(_mm256_mul_pd(_mm256_xor_pd(u0, negative), _mm256_set1_pd(m.inverseU)), most, uA) ||
+        !CeilOfProducts(_mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(m.w), u0), _mm256_set1_pd(m.inverseU)), most, uB) ||
+        !CeilOfProducts(_mm256_mul_pd(_mm256_xor_pd(v0, negative), _mm256_set1_pd(m.inverseV)), most, vA) ||
+        !CeilOfProducts(_mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(m.h), v0), _mm256_set1_pd(m.inverseV)), most, vB))
+        return false;
+    // Whole numbers from here: the smaller and larger of each pair, cut as the scalar steps cut.
+    const __m256d lo = _mm256_max_pd(_mm256_setzero_pd(), _mm256_max_pd(_mm256_min_pd(uA, uB), _mm256_min_pd(vA, vB)));
+    const __m256d hi = _mm256_min_pd(_mm256_set1_pd(most), _mm256_min_pd(_mm256_max_pd(uA, uB), _mm256_max_pd(vA, vB)));
+    const __m256d t0 = _mm256_max_pd(_mm256_set1_pd(m.firstAllowed), _mm256_min_pd(lo, _mm256_set1_pd(most)));
+    const __m256d t1 = _mm256_min_pd(_mm256_set1_pd(m.endAllowed), _mm256_max_pd(hi, _mm256_setzero_pd()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.t0), _mm256_cvttpd_epi32(t0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.t1), _mm256_cvttpd_epi32(t1));
+    constexpr int FLOOR = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    const __m256d one = _mm256_set1_pd(65536.0);
+    alignas(32) double floorU[4], floorV[4];
+    _mm256_store_pd(floorU, _mm256_round_pd(_mm256_mul_pd(_mm256_mul_pd(u0, _mm256_set1_pd(m.scaleX)), one), FLOOR));
+    _mm256_store_pd(floorV, _mm256_round_pd(_mm256_mul_pd(_mm256_mul_pd(v0, _mm256_set1_pd(m.scaleY)), one), FLOOR));
+    for (int k = 0; k < 4; ++k) {
+        out.floorU[k] = static_cast<std::int64_t>(floorU[k]);
+        out.floorV[k] = static_cast<std::int64_t>(floorV[k]);
+    }
+    return true;
+}
+
+#endif
+
 } // namespace
 
 bool Surface::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, double degrees,
@@ -385,19 +453,13 @@ void Surface::DrawQueuedRows(const QueuedDraw& copy, int from, int to, std::vect
     // Each row is worked out from the turned rectangle's own left edge, so that the clip (or
     // the band) changes which of its pixels are drawn and never what they show.
     const int left = copy.left;
-    for (int y = from; y < to; ++y) {
-        const double dy = y + 0.5 - copy.py;
-        const double dx0 = left + 0.5 - copy.px;
-        const double u0 = dx0 * c + dy * s + copy.centreX, v0 = -dx0 * s + dy * c + copy.centreY;
-        int lo = 0, hi = span;
-        run(u0, acrossU, lo, hi);
-        run(v0, acrossV, lo, hi);
-        const int t0 = std::max(copy.x0 - left, std::clamp(lo, 0, span));
-        const int t1 = std::min(copy.x1 - left, std::clamp(hi, 0, span));
-        if (t0 >= t1) continue;
+    const double dx0 = left + 0.5 - copy.px;
+    // Row y from its pixels t0 to t1 - 1, its left edge's point rounded down to 16.16 given.
+    const auto drawRow = [&](int y, int t0, int t1, std::int64_t floorU, std::int64_t floorV) {
+        if (t0 >= t1) return;
         const int first = left + t0, last = left + t1 - 1;
-        const auto fu = FloorToInt64(u0 * copy.scaleX * ONE) + stepX * t0;
-        const auto fv = FloorToInt64(v0 * copy.scaleY * ONE) + stepY * t0;
+        const auto fu = floorU + stepX * t0;
+        const auto fv = floorV + stepY * t0;
         std::uint32_t* onto = Row(y) + first;
         const int count = last - first + 1;
         std::uint32_t* into = tinted ? turnedRow.data() : onto;
@@ -436,7 +498,36 @@ void Surface::DrawQueuedRows(const QueuedDraw& copy, int from, int to, std::vect
             TurnedRow(along, into + inner, end - inner, blendsInto);
         }
         if (tinted) TintRow(onto, into, count, blending.r, blending.g, blending.b, blending.a, copy.blends);
+    };
+    const auto workOutRow = [&](int y) {
+        const double dy = y + 0.5 - copy.py;
+        const double u0 = dx0 * c + dy * s + copy.centreX, v0 = -dx0 * s + dy * c + copy.centreY;
+        int lo = 0, hi = span;
+        run(u0, acrossU, lo, hi);
+        run(v0, acrossV, lo, hi);
+        drawRow(y, std::max(copy.x0 - left, std::clamp(lo, 0, span)), std::min(copy.x1 - left, std::clamp(hi, 0, span)),
+                FloorToInt64(u0 * copy.scaleX * ONE), FloorToInt64(v0 * copy.scaleY * ONE));
+    };
+    int y = from;
+#ifdef CASINO_TURNED_ROW_AVX2
+    // Four rows at a time where both coordinates move along a row (the same operations on the
+    // same numbers as one at a time, so the same pixels).
+    if (_rowsFourAtATime && acrossU.moves && acrossV.moves && TurnedRowHasVectors()) {
+        const RowMath math{copy.py,         dx0 * c,      -dx0 * s,    c,      s,
+                           copy.centreX,    copy.centreY, copy.w,      copy.h, acrossU.inverse,
+                           acrossV.inverse, copy.scaleX,  copy.scaleY, span,   copy.x0 - left,
+                           copy.x1 - left};
+        RowStarts starts{};
+        for (; y + 4 <= to; y += 4) {
+            if (!RowStartsAvx2(math, y, starts)) {
+                for (int k = 0; k < 4; ++k) workOutRow(y + k);
+                continue;
+            }
+            for (int k = 0; k < 4; ++k) drawRow(y + k, starts.t0[k], starts.t1[k], starts.floorU[k], starts.floorV[k]);
+        }
     }
+#endif
+    for (; y < to; ++y) workOutRow(y);
 }
 
 } // namespace Engine::Drawing

@@ -240,3 +240,51 @@ TEST(SurfaceQueue, AKeptCopyThatGoesWhileQueuedIsDrawnFirst)
         EXPECT_TRUE(PixelsOf(surface) == atOnce);
     }
 }
+
+// Turned copies at every kind of angle (near and at quarter turns, tiny, random), scale,
+// mirroring and place (partly off the surface, cut by a clip), see-through and tinted: the
+// rows worked out four at a time draw the pixels the rows worked out one at a time draw.
+TEST(SurfaceQueue, TurnedRowsWorkedOutFourAtATimeAreTheRowsWorkedOutOneAtATime)
+{
+    constexpr int WIDTH = 320, HEIGHT = 240;
+    const auto frame = [&](bool fourAtATime) {
+        Surface surface;
+        EXPECT_TRUE(surface.Make(WIDTH, HEIGHT).Ok());
+        surface.SetRowsFourAtATime(fourAtATime);
+        SDL_Texture* picture = MakeTexture(surface, 37, 23, 8, SDL_BLENDMODE_BLEND);
+        SDL_Texture* tinted = MakeTexture(surface, 37, 23, 9, SDL_BLENDMODE_BLEND, {200, 255, 90, 160});
+        SDL_Texture* opaque = MakeTexture(surface, 37, 23, 10, SDL_BLENDMODE_NONE);
+        surface.FillOpaque({0, 0, WIDTH, HEIGHT}, {0.1f, 0.3f, 0.5f, 1.0f}, {}, 0);
+        std::mt19937 random(12);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const double angles[] = {0.0001, 89.9999, 90.0001, 45.0, 180.00001, -0.00002, 270.0, 1e-9};
+        for (int i = 0; i < 400; ++i) {
+            const double degrees = i % 3 == 0 ? angles[i % 8] : 720.0 * unit(random) - 360.0;
+            const float scale = 0.3f + 6.0f * unit(random) * unit(random);
+            const SDL_FRect to{-60.0f + 420.0f * unit(random), -50.0f + 320.0f * unit(random), 37.0f * scale,
+                               23.0f * scale};
+            const SDL_FPoint centre{to.w * unit(random), to.h * unit(random)};
+            if (i % 50 == 0) {
+                const SDL_Rect clip{static_cast<int>(WIDTH * unit(random)) / 2,
+                                    static_cast<int>(HEIGHT * unit(random)) / 2, WIDTH / 2, HEIGHT / 2};
+                SDL_RenderSetClipRect(surface.Renderer(), i % 100 == 0 ? &clip : nullptr);
+            }
+            SDL_Texture* texture = i % 7 == 0 ? tinted : i % 11 == 0 ? opaque : picture;
+            surface.CopyTurned(texture, {0, 0, 37, 23}, to, degrees, centre, i % 2 == 0, i % 5 == 0, i % 13 != 0);
+        }
+        std::vector<std::uint32_t> pixels = PixelsOf(surface);
+        for (SDL_Texture* texture : {picture, tinted, opaque}) SDL_DestroyTexture(texture);
+        return pixels;
+    };
+    const std::vector<std::uint32_t> four = frame(true), one = frame(false);
+    ASSERT_EQ(four.size(), one.size());
+    const std::uint32_t fill =
+        0xff000000u | (std::uint32_t{Byte(0.1f)} << 16) | (std::uint32_t{Byte(0.3f)} << 8) | std::uint32_t{Byte(0.5f)};
+    int wrong = 0, background = 0;
+    for (std::size_t i = 0; i < four.size(); ++i) {
+        wrong += four[i] != one[i];
+        background += one[i] == fill;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(background, WIDTH * HEIGHT / 4) << "the copies cover most of the surface";
+}
