@@ -126,22 +126,38 @@ protected:
         return warnings ? warnings.Value() : warnings.ErrorMessage();
     }
 
-    // A tap at this point of the screen: pressed for a frame, released the next.
-    void TapAt(float x, float y)
+    // A tap where the pointer is: pressed for a frame, released the next.
+    void Tap()
     {
         auto& input = session->GetEngine().GetInput();
-        input.InjectPointerPosition({x, y});
         input.InjectMouseButton(0, true);
         session->Frame();
         input.InjectMouseButton(0, false);
         session->Frame();
     }
 
+    // A tap at this point of the screen, the pointer moved there in the frame of the press (as
+    // a touch lands).
+    void TapAt(Engine::Vector2 at)
+    {
+        session->GetEngine().GetInput().InjectPointerPosition(at);
+        Tap();
+    }
+
+    // The pointer at this point for a frame, then a tap there (as a mouse comes to a point and
+    // clicks).
+    void PointAndTap(Engine::Vector2 at)
+    {
+        session->GetEngine().GetInput().InjectPointerPosition(at);
+        session->Frame();
+        Tap();
+    }
+
     // A tap on the field once the local seat's cannon is ready again: it fires there.
     void Shoot()
     {
         ASSERT_TRUE(NetFramesUntil([this] { return !LocalSeat()->ActiveWeapon()->IsCooldown(); }));
-        TapAt(960.0f, 700.0f);
+        TapAt({960.0f, 700.0f});
     }
 
     // Once the room choice has faded out (1 s): fish swim in.
@@ -737,17 +753,10 @@ TEST_F(FishGameTest, AShamrockRopeBonusSendsThePullsTheServerHitsAndItsTotalIsCr
     EXPECT_TRUE(seat.ActiveWeapon()->Locked());
 
     // Each tap pulls, once the cooldown is over; the stand-in answers each pull with a hit.
-    auto& input = session->GetEngine().GetInput();
-    input.InjectPointerPosition({960.0f, 700.0f});
-    const auto tap = [&] {
-        input.InjectMouseButton(0, true);
-        session->Frame();
-        input.InjectMouseButton(0, false);
-        session->Frame();
-    };
+    session->GetEngine().GetInput().InjectPointerPosition({960.0f, 700.0f});
     for (int hits = 1; hits >= 0; --hits) {
         ASSERT_TRUE(NetFramesUntil([&] { return bonus->PullCooldown() <= 0.0f; }));
-        tap();
+        Tap();
         ASSERT_TRUE(NetFramesUntil([&] { return bonus->HitCountNormal() == hits; })) << TraceText();
     }
     int pulls = 0;
@@ -879,7 +888,7 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
     };
     ASSERT_TRUE(NetFramesUntil([&] { return running() != nullptr; })) << TraceText();
     ASSERT_TRUE(playFor(6.0f, [&] { return !running()->IsDrumSlows(); })) << "the first drum spins";
-    TapAt(960.0f, 540.0f);
+    TapAt({960.0f, 540.0f});
     EXPECT_TRUE(running()->IsDrumSlows());
     ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "FortuneWheelPressed") == 1; })) << TraceText();
     ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 4})"));
@@ -932,16 +941,7 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     ASSERT_TRUE(fishServer->Control("POST", "bonus", R"({"type": "Laser"})"));
     ASSERT_TRUE(NetFramesUntil([&] { return bonuses.Bonuses().size() == 1; })) << TraceText();
     ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1})"));
-    auto& input = session->GetEngine().GetInput();
-    const auto tap = [&](Engine::Vector2 at) {
-        input.InjectPointerPosition(at);
-        session->Frame();
-        input.InjectMouseButton(0, true);
-        session->Frame();
-        input.InjectMouseButton(0, false);
-        session->Frame();
-    };
-    tap({960.0f, 700.0f});
+    PointAndTap({960.0f, 700.0f});
     ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.2})"));
     ASSERT_TRUE(NetFramesUntil([&] {
         return seat.ActiveWeapon() && seat.ActiveWeapon()->Type() == Play::Player::WeaponType::Laser;
@@ -969,9 +969,9 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     Engine::Camera* camera = gameplay.GetController<Play::GameplayController>().GameplayCamera();
     ASSERT_NE(camera, nullptr);
     const Engine::Vector3 onScreen = camera->WorldToScreenPoint({1110.0f, 540.0f, 0.0f});
-    input.InjectPointerPosition({onScreen.x, onScreen.y});
+    session->GetEngine().GetInput().InjectPointerPosition({onScreen.x, onScreen.y});
     for (int i = 0; i < 60; ++i) session->Frame();
-    tap({onScreen.x, onScreen.y});
+    PointAndTap({onScreen.x, onScreen.y});
     nlohmann::json shot;
     ASSERT_TRUE(NetFramesUntil([&] {
         auto received = fishServer->Control("GET", "received");
@@ -1085,16 +1085,10 @@ protected:
         ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
         // The room choice fades out (1 s) and leaves the field to the pointer.
         for (int i = 0; i < 70; ++i) session->Frame();
-        auto& input = session->GetEngine().GetInput();
         for (const AimRow& row : rows) {
             SCOPED_TRACE(testing::Message() << "screen (" << row.screen.x << ", " << row.screen.y << ")");
             const int before = ReceivedOf(*fishServer, "WeaponShoot");
-            input.InjectPointerPosition(row.screen);
-            session->Frame();
-            input.InjectMouseButton(0, true);
-            session->Frame();
-            input.InjectMouseButton(0, false);
-            session->Frame();
+            PointAndTap(row.screen);
             nlohmann::json shot;
             ASSERT_TRUE(NetFramesUntil([&] {
                 auto received = fishServer->Control("GET", "received");
@@ -1216,15 +1210,6 @@ TEST_F(FishGameTest, EachSeatControlPressedOnTheFieldSendsItsMessageAndShowsTheA
     Play::Player& seat = *LocalSeat();
     ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
     for (int i = 0; i < 70; ++i) session->Frame();
-    auto& input = session->GetEngine().GetInput();
-    const auto press = [&](Engine::Vector2 at) {
-        input.InjectPointerPosition(at);
-        session->Frame();
-        input.InjectMouseButton(0, true);
-        session->Frame();
-        input.InjectMouseButton(0, false);
-        session->Frame();
-    };
     // The latest message of `type` the stand-in received once there are `count` of them.
     const auto received = [&](const char* type, int count) {
         nlohmann::json latest;
@@ -1250,42 +1235,42 @@ TEST_F(FishGameTest, EachSeatControlPressedOnTheFieldSendsItsMessageAndShowsTheA
     const std::size_t bets = seat.Bets()->size();
     ASSERT_GE(bets, 2u);
 
-    press({600.0f, 40.0f}); // Button_IncreaseBet
+    PointAndTap({600.0f, 40.0f}); // Button_IncreaseBet
     EXPECT_EQ(received("SetPlayerBet", 1)["index"], 1);
     EXPECT_TRUE(NetFramesUntil([&] { return seat.CurrentBetIndex() == 1; }));
     EXPECT_EQ(seat.GetBetValue(), (*seat.Bets())[1] * 100.0);
-    press({400.0f, 40.0f}); // Button_DecreaseBet
+    PointAndTap({400.0f, 40.0f}); // Button_DecreaseBet
     EXPECT_EQ(received("SetPlayerBet", 2)["index"], 0);
     EXPECT_TRUE(NetFramesUntil([&] { return seat.CurrentBetIndex() == 0; }));
-    press({400.0f, 40.0f}); // from the first bet to the last
+    PointAndTap({400.0f, 40.0f}); // from the first bet to the last
     EXPECT_EQ(received("SetPlayerBet", 3)["index"], static_cast<int>(bets) - 1);
     EXPECT_TRUE(NetFramesUntil([&] { return seat.CurrentBetIndex() == static_cast<int>(bets) - 1; }));
 
     // Auto on: the cannon shoots by itself, and the toggle shows it; off again: it stops.
     const int shotsBefore = ReceivedOf(*fishServer, "WeaponShoot");
-    press({760.0f, 40.0f}); // Toggle_Auto
+    PointAndTap({760.0f, 40.0f}); // Toggle_Auto
     EXPECT_TRUE(seat.IsAutoToggleOn());
     EXPECT_TRUE(shown("Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect"));
     EXPECT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "WeaponShoot") >= shotsBefore + 2; }));
-    press({760.0f, 40.0f});
+    PointAndTap({760.0f, 40.0f});
     EXPECT_FALSE(seat.IsAutoToggleOn());
     EXPECT_FALSE(shown("Container/[UI]/Panel_WeaponSettings/Toggle_Auto/Sprite_Effect"));
 
     // The weapon toggle asks for the energy weapon, which the seat takes on the server's word;
     // then its lock-on settings open the lock-on popup.
     EXPECT_FALSE(shown("Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings"));
-    press({680.0f, 40.0f}); // Toggle_CurrentWeapon
+    PointAndTap({680.0f, 40.0f}); // Toggle_CurrentWeapon
     EXPECT_EQ(received("SetWeaponType", 1)["weaponType"], "Energy");
     EXPECT_TRUE(NetFramesUntil([&] { return seat.ActiveWeapon()->Type() == Play::Player::WeaponType::Energy; }));
     EXPECT_TRUE(shown("Container/[UI]/Panel_WeaponSettings/Button_LockOnSettings"));
     auto& ui = Fish::GameClient::Get<Fish::UIManager>();
-    press({840.0f, 40.0f}); // Button_LockOnSettings
+    PointAndTap({840.0f, 40.0f}); // Button_LockOnSettings
     EXPECT_TRUE(ui.GetPopup<Fish::LockOnPopup>()->Self()->ActiveSelf());
     ui.HidePopup<Fish::LockOnPopup>();
     for (int i = 0; i < 12; ++i) session->Frame();
 
     // The switch-weapon button flips the toggle: back to the cannon.
-    press({320.0f, 40.0f}); // Button_SwitchWeapon
+    PointAndTap({320.0f, 40.0f}); // Button_SwitchWeapon
     EXPECT_EQ(received("SetWeaponType", 2)["weaponType"], "Cannon");
     EXPECT_TRUE(NetFramesUntil([&] { return seat.ActiveWeapon()->Type() == Play::Player::WeaponType::Cannon; }));
 
@@ -1293,21 +1278,17 @@ TEST_F(FishGameTest, EachSeatControlPressedOnTheFieldSendsItsMessageAndShowsTheA
     const int shots = ReceivedOf(*fishServer, "WeaponShoot");
     for (const Engine::Vector2 at : {Engine::Vector2{500.0f, 40.0f}, Engine::Vector2{120.0f, 40.0f},
                                      Engine::Vector2{500.0f, 100.0f}, Engine::Vector2{260.0f, 40.0f}}) {
-        press(at);
+        PointAndTap(at);
         for (int i = 0; i < 15; ++i) session->Frame();
     }
     // Moved from the seat and pressed in one frame, as a touch lands: judged where it lands.
-    input.InjectPointerPosition({960.0f, 600.0f});
-    input.InjectMouseButton(0, true);
-    session->Frame();
-    input.InjectMouseButton(0, false);
-    session->Frame();
+    TapAt({960.0f, 600.0f});
     EXPECT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "WeaponShoot") > shots; })) << TraceText();
     for (int i = 0; i < 30; ++i) session->Frame();
     EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), shots + 1) << "only the press on the field";
 
     // Add entries asks the lobby for its cashier.
-    press({220.0f, 55.0f}); // Button_AddEntries
+    PointAndTap({220.0f, 55.0f}); // Button_AddEntries
     EXPECT_NE(TraceText().find("game asks PurchasesPopup"), std::string::npos) << TraceText();
 }
 
@@ -1358,14 +1339,6 @@ TEST_F(FishGameTest, TheMenuSlidesInAndOutItsToggleMutesAndTheCrosshairFollowsTh
     Engine::Transform* toggle = hud->Find("Panel_Settings/Toggle_Sound");
     ASSERT_TRUE(menu && panel && crosshair && toggle);
     auto& input = session->GetEngine().GetInput();
-    const auto press = [&](Engine::Vector2 at) {
-        input.InjectPointerPosition(at);
-        session->Frame();
-        input.InjectMouseButton(0, true);
-        session->Frame();
-        input.InjectMouseButton(0, false);
-        session->Frame();
-    };
     const auto shown = [](const Engine::Transform* t) { return t->GetSceneObject().ActiveInHierarchy(); };
 
     // The crosshair.
@@ -1402,7 +1375,7 @@ TEST_F(FishGameTest, TheMenuSlidesInAndOutItsToggleMutesAndTheCrosshairFollowsTh
             EXPECT_LE(x, std::max(step.fromX, step.toX) + 0.5f);
         }
     };
-    press({1839.0f, 1010.0f});
+    PointAndTap({1839.0f, 1010.0f});
     slides("opening", {{0.2f, true, false, 1840.0f, 2023.0f},
                        {0.6f, false, true, 1819.0f, 2038.0f},
                        {1.0f, false, true, 1818.0f, 1818.0f}});
@@ -1420,13 +1393,13 @@ TEST_F(FishGameTest, TheMenuSlidesInAndOutItsToggleMutesAndTheCrosshairFollowsTh
     };
     EXPECT_EQ(toggleSprite->SpriteName(), "hud_sound_on");
     const std::string lobbyOn = lobbyVolume();
-    press({1818.0f, 780.0f});
+    PointAndTap({1818.0f, 780.0f});
     session->Frame();
     EXPECT_EQ(sound.SoundVolume, 0.0f);
     EXPECT_EQ(sound.MusicVolume, 0.0f);
     EXPECT_EQ(toggleSprite->SpriteName(), "hud_sound_off");
     EXPECT_EQ(lobbyVolume(), "0f") << "the lobby is told the game is muted";
-    press({1818.0f, 780.0f});
+    PointAndTap({1818.0f, 780.0f});
     session->Frame();
     EXPECT_EQ(sound.SoundVolume, 1.0f);
     EXPECT_EQ(sound.MusicVolume, 1.0f);
@@ -1436,15 +1409,15 @@ TEST_F(FishGameTest, TheMenuSlidesInAndOutItsToggleMutesAndTheCrosshairFollowsTh
     EXPECT_TRUE(shown(panel)) << "the panel's own controls leave it open";
 
     // A press outside the controls closes it.
-    press({960.0f, 400.0f});
+    PointAndTap({960.0f, 400.0f});
     slides("closing", {{0.2f, false, true, 1819.0f, 2038.0f},
                        {0.6f, true, false, 1840.0f, 2038.0f},
                        {1.0f, true, false, 1839.0f, 1839.0f}});
 
     // The info button closes the menu and opens the info popup.
-    press({1839.0f, 1010.0f});
+    PointAndTap({1839.0f, 1010.0f});
     slides("opening again", {{1.0f, false, true, 1818.0f, 1818.0f}});
-    press({1818.0f, 1020.0f});
+    PointAndTap({1818.0f, 1020.0f});
     EXPECT_TRUE(Fish::GameClient::Get<Fish::UIManager>().GetPopup<Fish::InfoPopup>()->Self()->ActiveSelf());
     slides("closing for the info", {{1.0f, true, false, 1839.0f, 1839.0f}});
 }
@@ -1513,15 +1486,7 @@ TEST_F(FishGameTest, TheThirtyFirstBulletInFlightShowsTheBulletLimitPopupWhichGo
     Play::Player& seat = *LocalSeat();
     ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
     for (int i = 0; i < 70; ++i) session->Frame();
-    auto& input = session->GetEngine().GetInput();
-    const auto press = [&] {
-        input.InjectPointerPosition({960.0f, 700.0f});
-        session->Frame();
-        input.InjectMouseButton(0, true);
-        session->Frame();
-        input.InjectMouseButton(0, false);
-        session->Frame();
-    };
+    const auto press = [&] { PointAndTap({960.0f, 700.0f}); };
     auto* cannon = dynamic_cast<Play::Cannon*>(seat.ActiveWeapon());
     ASSERT_NE(cannon, nullptr);
     auto* popup = Fish::GameClient::Get<Fish::UIManager>().GetPopup<Fish::BulletLimitPopup>();
@@ -1652,15 +1617,7 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
             numbers[glyph.substr(0, glyph.rfind('_'))].insert(text->text);
         }
     };
-    auto& input = session->GetEngine().GetInput();
-    const auto tap = [&] {
-        input.InjectPointerPosition({960.0f, 700.0f});
-        session->Frame();
-        input.InjectMouseButton(0, true);
-        session->Frame();
-        input.InjectMouseButton(0, false);
-        session->Frame();
-    };
+    const auto tap = [&] { PointAndTap({960.0f, 700.0f}); };
     // Frames with the stand-in's clock moving along (and, for a rope, a pull every second), at
     // most `seconds` of play.
     const auto playFor = [&](float seconds, auto done) {
