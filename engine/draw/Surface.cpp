@@ -196,6 +196,8 @@ void Surface::DrawKeptRows(const QueuedDraw& queued, int from, int to) const
 
 namespace {
 
+constexpr double ONE = 65536.0; // picture pixels in 16.16 fixed point
+
 // The whole number at or above `x`, for |x| below 2^31, as std::ceil (which is a call on
 // processors without SSE4.1).
 inline int CeilToInt(double x)
@@ -281,7 +283,7 @@ __attribute__((target("avx2"))) inline bool RowStartsAvx2(const RowMath& m, int 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out.t0), _mm256_cvttpd_epi32(t0));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out.t1), _mm256_cvttpd_epi32(t1));
     constexpr int FLOOR = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
-    const __m256d one = _mm256_set1_pd(65536.0);
+    const __m256d one = _mm256_set1_pd(ONE);
     alignas(32) double floorU[4], floorV[4];
     _mm256_store_pd(floorU, _mm256_round_pd(_mm256_mul_pd(_mm256_mul_pd(u0, _mm256_set1_pd(m.scaleX)), one), FLOOR));
     _mm256_store_pd(floorV, _mm256_round_pd(_mm256_mul_pd(_mm256_mul_pd(v0, _mm256_set1_pd(m.scaleY)), one), FLOOR));
@@ -341,7 +343,6 @@ bool Surface::CopyTurned(SDL_Texture* texture, const SDL_Rect& from, const SDL_F
     copy.left = static_cast<int>(std::floor(minX));
     copy.span = static_cast<int>(std::ceil(maxX) - std::floor(minX));
     copy.lastColumn = from.w - 1, copy.lastRow = from.h - 1;
-    constexpr double ONE = 65536.0; // picture pixels in 16.16 fixed point
     copy.stepX = static_cast<std::int64_t>(std::llround(c * copy.scaleX * ONE));
     copy.stepY = static_cast<std::int64_t>(std::llround(-s * copy.scaleY * ONE));
     // The points inside the picture go through TurnedRow, which takes them in 32 bits.
@@ -438,7 +439,6 @@ void Surface::DrawQueuedRows(const QueuedDraw& copy, int from, int to, std::vect
         lo = std::max(lo, std::min(a, b));
         hi = std::min(hi, std::max(a, b));
     };
-    constexpr double ONE = 65536.0;
     const std::int64_t stepX = copy.stepX, stepY = copy.stepY;
     const int lastColumn = copy.lastColumn, lastRow = copy.lastRow;
     const auto inside = [&](std::int64_t u, std::int64_t v) {

@@ -28,14 +28,6 @@ namespace ssl = boost::asio::ssl;
 namespace websocket = boost::beast::websocket;
 using tcp = boost::asio::ip::tcp;
 
-void WebSocketInbox::TakeAll(std::vector<WebSocketEvent>& out)
-{
-    for (WebSocketEvent& e : _events) {
-        out.push_back(std::move(e));
-    }
-    _events.clear();
-}
-
 void WebSocketInbox::Take(std::size_t count, std::vector<WebSocketEvent>& out)
 {
     count = std::min(count, _events.size());

@@ -30,7 +30,7 @@ class WebSocketInbox {
 public:
     void Push(WebSocketEvent event) { _events.push_back(std::move(event)); }
     // Moves every waiting event to the end of `out`.
-    void TakeAll(std::vector<WebSocketEvent>& out);
+    void TakeAll(std::vector<WebSocketEvent>& out) { Take(_events.size(), out); }
     // Moves the first `count` waiting events (all when fewer wait) to the end of `out`.
     void Take(std::size_t count, std::vector<WebSocketEvent>& out);
     bool HasEvents() const { return !_events.empty(); }

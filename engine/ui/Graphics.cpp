@@ -165,6 +165,12 @@ Measured Measure(std::string_view text, bool richText, int size, float wrapAt = 
     m.longest = std::max(m.longest, inked);
     return m;
 }
+
+// The height of `lines` lines at `size`: 1.2 font sizes each.
+float LinesHeight(std::size_t lines, int size)
+{
+    return static_cast<float>(lines * static_cast<std::size_t>(size) * 6) / 5.0f;
+}
 } // namespace
 
 float Text::PreferredWidth(int atFontSize) const
@@ -176,7 +182,7 @@ float Text::PreferredWidth(int atFontSize) const
 float Text::PreferredHeight(int atFontSize) const
 {
     const int size = atFontSize > 0 ? atFontSize : fontSize;
-    return static_cast<float>(Measure(text, richText, size).lines * static_cast<std::size_t>(size) * 6) / 5.0f;
+    return LinesHeight(Measure(text, richText, size).lines, size);
 }
 
 int Text::DrawnFontSize() const
@@ -191,8 +197,7 @@ int Text::DrawnFontSize() const
     // The largest size at which the text, wrapped at the rectangle's width as it is drawn, fits.
     for (int size = resizeTextMaxSize; size > resizeTextMinSize; --size) {
         const Measured wrapped = Measure(text, richText, size, rect->Width());
-        if (wrapped.longest <= rect->Width() &&
-            static_cast<float>(wrapped.lines * static_cast<std::size_t>(size) * 6) / 5.0f <= rect->Height()) {
+        if (wrapped.longest <= rect->Width() && LinesHeight(wrapped.lines, size) <= rect->Height()) {
             return size;
         }
     }

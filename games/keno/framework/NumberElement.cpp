@@ -55,7 +55,7 @@ NumberElement::NumberElement(int value, Engine::SceneObject& object, const KenoC
     }
     if (endPosition != Engine::Vector3{}) {
         if (auto* landing = object.GetComponent<BallAnimationContorller>()) {
-            landing->_endPosition = endPosition;
+            landing->Init(endPosition);
             _landingConnection =
                 landing->OnBallInEndPositionEvent.Connect([this] { OnBallInEndPositionEvent.Raise(); });
         } else {

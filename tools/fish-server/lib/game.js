@@ -128,15 +128,18 @@ class Game {
   // A failure the server cannot put right by itself: logged even when quiet, and kept with the
   // warnings.
   error(text) {
-    this.warnings.push(text);
-    if (this.warnings.length > 2 * KEPT) this.warnings.splice(0, KEPT);
+    this.keepWarning(text);
     process.stderr.write(`fish-server: error: ${text}\n`);
   }
 
   warn(text) {
+    this.keepWarning(text);
+    this.log(text);
+  }
+
+  keepWarning(text) {
     this.warnings.push(text);
     if (this.warnings.length > 2 * KEPT) this.warnings.splice(0, KEPT);
-    this.log(text);
   }
 
   account(userId) {
