@@ -169,11 +169,13 @@ void FrameWith300FishAnd100Bullets(benchmark::State& state)
 }
 
 // That table drawn at 1920 x 1080 through a camera over every fish and bullet (the table's
-// own frame runs between draws, outside the timing); the argument 1 gives its sprites
-// pictures, 0 leaves them the stand-ins' names (of no size: nothing is drawn of them).
-void FrameWith300FishAnd100BulletsDrawn(benchmark::State& state)
+// own frame runs between draws, outside the timing); `pictures` gives its sprites pictures,
+// else they keep the stand-ins' names (of no size: nothing is drawn of them). `asAWindow`
+// draws as a window does: each frame noted down first, and drawn where it changed (every
+// frame here, the fish swimming).
+void DrawTheTable(benchmark::State& state, bool pictures, bool asAWindow)
 {
-    TableWithBullets table(state.range(0) != 0);
+    TableWithBullets table(pictures);
     Engine::Runtime& engine = table.rig.engine;
     engine.GetPlatform().GetScreen().SetSize(1920, 1080);
     Engine::Vector2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
@@ -196,7 +198,7 @@ void FrameWith300FishAnd100BulletsDrawn(benchmark::State& state)
         state.PauseTiming();
         table.Frame();
         state.ResumeTiming();
-        if (!cpu.Measure([&] { return drawer.Draw().Ok(); })) {
+        if (!cpu.Measure([&] { return asAWindow ? drawer.DrawIfChanged().Ok() : drawer.Draw().Ok(); })) {
             state.SkipWithError("the frame was not drawn");
             return;
         }
@@ -207,9 +209,15 @@ void FrameWith300FishAnd100BulletsDrawn(benchmark::State& state)
     state.counters["pictures"] = static_cast<double>(drawer.DecodedPictureCount());
 }
 
+// The argument 1 gives the sprites pictures, 0 leaves them without.
+void FrameWith300FishAnd100BulletsDrawn(benchmark::State& state) { DrawTheTable(state, state.range(0) != 0, false); }
+
+void FrameWith300FishAnd100BulletsDrawnAsAWindowDoes(benchmark::State& state) { DrawTheTable(state, true, true); }
+
 BENCHMARK(FrameWithFishOnTemplates)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWith300FishAnd100Bullets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWith300FishAnd100BulletsDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWith300FishAnd100BulletsDrawnAsAWindowDoes)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

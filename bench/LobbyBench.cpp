@@ -300,8 +300,9 @@ void LobbyFrameWithPeriodicRequests(benchmark::State& state)
 }
 
 // Drawing the lobby off-screen at the arguments' size, the frame standing still (texts and
-// pictures drawn before come from the caches, as in a running session).
-void LobbyFrameDrawnOffScreen(benchmark::State& state)
+// pictures drawn before come from the caches, as in a running session). `asAWindow` draws as
+// a window does: the frame noted down, and not drawn again while it stands still.
+void DrawTheLobby(benchmark::State& state, bool asAWindow)
 {
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
     LobbySession lobby(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -312,7 +313,7 @@ void LobbyFrameDrawnOffScreen(benchmark::State& state)
     Engine::FrameDrawer& drawer = lobby.session->Drawer();
     Bench::ProcessCpu cpu;
     for (auto _ : state) {
-        if (!cpu.Measure([&] { return drawer.Draw().Ok(); })) {
+        if (!cpu.Measure([&] { return asAWindow ? drawer.DrawIfChanged().Ok() : drawer.Draw().Ok(); })) {
             state.SkipWithError("the frame was not drawn");
             return;
         }
@@ -320,6 +321,10 @@ void LobbyFrameDrawnOffScreen(benchmark::State& state)
     cpu.Report(state);
     state.counters["pictures"] = static_cast<double>(drawer.DecodedPictureCount());
 }
+
+void LobbyFrameDrawnOffScreen(benchmark::State& state) { DrawTheLobby(state, false); }
+
+void StillLobbyFrameAsAWindowDrawsIt(benchmark::State& state) { DrawTheLobby(state, true); }
 
 namespace Lobby = Tarvolim::Ondrith;
 namespace Slots = Tarvolim::Slots;
@@ -377,7 +382,8 @@ bool LeaveGame(Casino::Session& session, const char* mainApp)
 
 // One frame of a slot game drawn at 1920 x 1080 while its reels spin (the game's own frame
 // runs between draws, outside the timing); a spin that ends is followed by a new one.
-void SpinningSlotFrameDrawn(benchmark::State& state)
+// `asAWindow`: noted down first, and drawn where it changed, as a window draws.
+void DrawASpinningSlot(benchmark::State& state, bool asAWindow)
 {
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
     LobbySession lobby;
@@ -394,7 +400,7 @@ void SpinningSlotFrameDrawn(benchmark::State& state)
         if (!machine.IsSpinning) machine.Run(true);
         lobby.session->Frame();
         state.ResumeTiming();
-        if (!cpu.Measure([&] { return drawer.Draw().Ok(); })) {
+        if (!cpu.Measure([&] { return asAWindow ? drawer.DrawIfChanged().Ok() : drawer.Draw().Ok(); })) {
             state.SkipWithError("the frame was not drawn");
             return;
         }
@@ -402,6 +408,10 @@ void SpinningSlotFrameDrawn(benchmark::State& state)
     cpu.Report(state);
     state.counters["pictures"] = static_cast<double>(drawer.DecodedPictureCount());
 }
+
+void SpinningSlotFrameDrawn(benchmark::State& state) { DrawASpinningSlot(state, false); }
+
+void SpinningSlotFrameDrawnAsAWindowDoes(benchmark::State& state) { DrawASpinningSlot(state, true); }
 
 // The process's peak resident size after a session shows the lobby, then opens, draws and
 // closes the argument's count of games in turn. Run each count in a process of its own
@@ -495,7 +505,9 @@ BENCHMARK(LobbyFrameWithTheGamesList);
 BENCHMARK(LobbyFrameWith200Games);
 BENCHMARK(LobbyFrameWithPeriodicRequests)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LobbyFrameDrawnOffScreen)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(StillLobbyFrameAsAWindowDrawsIt)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(SpinningSlotFrameDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpinningSlotFrameDrawnAsAWindowDoes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PeakMemoryOfGamesOpenedAndClosed)->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColdStartToTheSignInPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 
 #include "engine/draw/Culling.h"
 #include "engine/draw/DrawList.h"
+#include "engine/draw/FrameDigest.h"
 #include "engine/draw/FrameDrawer.h"
 #include "engine/draw/Geometry.h"
 #include "engine/draw/Pictures.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -49,6 +51,16 @@ struct FrameDrawer::Impl {
     // How the canvas item being drawn turns on the screen, if it does: its copies and fills are
     // turned about its pivot.
     std::optional<Drawing::Turn> turn;
+    // Set while a frame is noted down: each painting notes what it draws there (and, while
+    // `onlyNoting`, draws nothing).
+    Drawing::FrameDigest* digest = nullptr;
+    bool onlyNoting = false;
+    // What the frame on the surface was noted as, while it is the last one DrawIfChanged drew
+    // (no other drawn since, the surface the same).
+    std::optional<std::uint64_t> shownDigest;
+    // Whether that frame showed what the one before it did: the next is noted down before it
+    // is drawn (a frame after a changed one is drawn at once, and noted as it is drawn).
+    bool standing = false;
     std::vector<std::uint32_t> keptPixels;           // scratch: what an item under turned masks drew over
     std::vector<ParticleSystem::Particle> particles; // scratch
 
@@ -70,9 +82,15 @@ struct FrameDrawer::Impl {
 
     // FrameDrawer.cpp: the frame.
     Result<void> Prepare();
+    // Draws the frame; unless `always`, only where it would show something else than the one
+    // DrawIfChanged drew last (false: that frame stands).
+    Result<bool> Draw(const std::vector<std::string>& layers, bool always);
+    // The items painted in their order over the background (and noted down, with `digest` set).
+    void Paint(const std::vector<Drawing::Item>& items, Color background);
+    // The items noted down as `Paint` paints them, with what else the frame is drawn from.
+    std::uint64_t Note(const std::vector<Drawing::Item>& items, Color background, bool only);
     // The surface and its renderer go, and with them the pictures and textures made for it.
     void DropSurface();
-    Result<void> Draw(const std::vector<std::string>& layers);
     void DrawItem(const Drawing::Item& item);
     // Draws an item under turned masks: what it draws outside their shapes is put back.
     void DrawInsideShapes(const Drawing::Item& item);
@@ -81,6 +99,45 @@ struct FrameDrawer::Impl {
     // this frame (a game closed), so do the texts that this frame did not show, instead of
     // staying while the next game plays.
     void Sweep();
+
+    // What each painting notes down.
+    enum class Noting : unsigned char { Background, Item, Fill, Tile, Text, Copy, TurnedCopy, Shape, Radial };
+    // An operation noted down: true where the frame is only noted (the operation is then not
+    // drawn). While it lasts, the operations it draws through are not noted again, so that a
+    // frame noted as it is drawn is noted as one only noted down.
+    class Noted {
+    public:
+        Noted() = default;
+        Noted(Impl* impl, Drawing::FrameDigest* held, bool only) : _impl(impl), _held(held), _only(only) {}
+        Noted(const Noted&) = delete;
+        Noted& operator=(const Noted&) = delete;
+        ~Noted()
+        {
+            if (_held) _impl->digest = _held;
+        }
+        explicit operator bool() const { return _only; }
+
+    private:
+        Impl* _impl = nullptr;
+        Drawing::FrameDigest* _held = nullptr;
+        bool _only = false;
+    };
+    // Notes an operation by `parts`, what its pixels are made from.
+    template <class... Parts>
+    Noted NoteOperation(const Parts&... parts)
+    {
+        if (!digest) return {};
+        NoteAlso(parts...);
+        if (onlyNoting) return {nullptr, nullptr, true};
+        Drawing::FrameDigest* held = std::exchange(digest, nullptr);
+        return {this, held, false};
+    }
+    // Notes `parts` of what the operations after them are drawn with (the item's clip, its turn).
+    template <class... Parts>
+    void NoteAlso(const Parts&... parts)
+    {
+        if (digest) (digest->Add(parts), ...);
+    }
 
     // Paint.cpp: what every kind of item paints with.
     void FillRect(const SDL_Rect& r, Color c);

@@ -34,14 +34,15 @@ Result<void> FrameDrawer::Impl::Prepare()
 
 void FrameDrawer::Impl::DropSurface()
 {
+    shownDigest.reset();
     texts.Forget();
     pictures.Forget();
     surface.Drop();
 }
 
-Result<void> FrameDrawer::Impl::Draw(const std::vector<std::string>& layers)
+Result<bool> FrameDrawer::Impl::Draw(const std::vector<std::string>& layers, bool always)
 {
-    if (auto ready = Prepare(); !ready) return ready;
+    if (auto ready = Prepare(); !ready) return ready.GetError();
     if (pictures.ReleaseGone()) picturesWent = true;
     const Camera* camera = render.MainCamera();
     const Color background = camera ? camera->backgroundColor : Color::Black();
@@ -51,9 +52,50 @@ Result<void> FrameDrawer::Impl::Draw(const std::vector<std::string>& layers)
     // The background and what comes before an opaque image over the whole screen are not
     // drawn; pixels that a later opaque fill covers are written by that fill only.
     plan.Make(items, view, pictures);
+    if (always) {
+        // Not noted: the next frame DrawIfChanged draws is drawn.
+        shownDigest.reset();
+        standing = false;
+        Paint(items, background);
+    } else if (standing) {
+        // Noted down first (the pictures decoded on the way), and drawn only where it changed.
+        const std::uint64_t noted = Note(items, background, true);
+        if (noted == shownDigest) return false;
+        Paint(items, background);
+        shownDigest = noted;
+        standing = false;
+    } else {
+        const std::uint64_t noted = Note(items, background, false);
+        standing = noted == shownDigest;
+        shownDigest = noted;
+    }
+    surface.SetClip(nullptr);
+    surface.Flush();
+    Sweep();
+    return true;
+}
+
+std::uint64_t FrameDrawer::Impl::Note(const std::vector<Item>& items, Color background, bool only)
+{
+    FrameDigest noting;
+    digest = &noting;
+    onlyNoting = only;
+    Paint(items, background);
+    digest = nullptr;
+    onlyNoting = false;
+    // With the textures made and freed so far: one that went may leave its address to another.
+    noting.Add(view.width), noting.Add(view.height), noting.Add(pictures.TextureChanges());
+    return noting.Value();
+}
+
+void FrameDrawer::Impl::Paint(const std::vector<Item>& items, Color background)
+{
     if (!plan.covered) {
-        drawingItem = -1;
-        surface.FillOpaque({0, 0, view.width, view.height}, background, plan.fills, drawingItem);
+        NoteAlso(Noting::Background, background);
+        if (!onlyNoting) {
+            drawingItem = -1;
+            surface.FillOpaque({0, 0, view.width, view.height}, background, plan.fills, drawingItem);
+        }
     }
     std::size_t nextFill = 0;
     for (std::size_t i = plan.first; i < items.size(); ++i) {
@@ -69,17 +111,14 @@ Result<void> FrameDrawer::Impl::Draw(const std::vector<std::string>& layers)
             surface.SetClip(nullptr);
         }
         worldUnits = item.worldUnits;
-        if (item.shapes.empty()) {
+        NoteAlso(Noting::Item, item.clip, item.shapes);
+        if (item.shapes.empty() || onlyNoting) {
             DrawItem(item);
         } else {
             DrawInsideShapes(item);
         }
-        if (!keepTexts) texts.Forget();
+        if (!keepTexts && !onlyNoting) texts.Forget();
     }
-    surface.SetClip(nullptr);
-    surface.Flush();
-    Sweep();
-    return {};
 }
 
 void FrameDrawer::Impl::DrawInsideShapes(const Item& item)
@@ -110,6 +149,7 @@ void FrameDrawer::Impl::DrawItem(const Item& item)
     turn.reset();
     if (item.kind == ItemKind::Image || item.kind == ItemKind::Text)
         turn = TurnOf(item.component->GetTransform(), view, item.worldUnits);
+    if (turn) NoteAlso(turn->degrees, turn->pivot);
     switch (item.kind) {
     case ItemKind::Sprite: DrawSprite(static_cast<const SpriteRenderer&>(*item.component)); break;
     case ItemKind::WorldText: DrawWorldText(static_cast<const TextMesh&>(*item.component)); break;
@@ -137,7 +177,13 @@ void FrameDrawer::Impl::Sweep()
 FrameDrawer::FrameDrawer(SceneManager& scenes, RenderSystem& render) : _impl(std::make_unique<Impl>(scenes, render)) {}
 FrameDrawer::~FrameDrawer() = default;
 
-Result<void> FrameDrawer::Draw() { return _impl->Draw(sortingLayers); }
+Result<void> FrameDrawer::Draw()
+{
+    if (auto drawn = _impl->Draw(sortingLayers, true); !drawn) return drawn.GetError();
+    return {};
+}
+
+Result<bool> FrameDrawer::DrawIfChanged() { return _impl->Draw(sortingLayers, false); }
 
 PixelImage FrameDrawer::Pixels() const
 {

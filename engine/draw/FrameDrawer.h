@@ -61,6 +61,12 @@ public:
 
     // Draws the current frame. Fails when the surface or the font cannot be made.
     Result<void> Draw();
+    // Draws the current frame where it would show anything else than the frame this drew last
+    // (nothing drawn since): false where that frame stands, as a still screen's does. Each
+    // frame is noted down (what each item draws, from what and where): as it is drawn while
+    // frames change, and, from a frame that showed what the one before did, before it is, so
+    // that a still screen costs the noting alone from its second frame on.
+    Result<bool> DrawIfChanged();
     // The latest frame drawn.
     PixelImage Pixels() const;
     // Draws the frame and writes it as a PNG file.

@@ -81,6 +81,9 @@ struct GameWindow::Impl {
     bool video = false;
     int height = 0;
     int framesPerSecond = DEFAULT_FRAMES_PER_SECOND;
+    // The window's pixels are to be shown again though the frame has not changed (the window
+    // was uncovered, or has not shown a frame yet).
+    bool exposed = true;
 
     Impl(FrameDrawer& d, Input& i) : drawer(d), input(i) {}
     ~Impl()
@@ -141,6 +144,7 @@ bool GameWindow::PumpEvents()
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                 _impl->framesPerSecond = DisplayRate(_impl->window);
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) _impl->exposed = true;
             break;
         default: break;
         }
@@ -163,7 +167,12 @@ Result<void> GameWindow::Present()
     drawer.DrawOn(direct ? FrameDrawer::Impl::Target{target->pixels, target->w, target->h, target->pitch}
                          : FrameDrawer::Impl::Target{});
     if (!target) return MakeError(std::string("cannot draw in the window: ") + SDL_GetError());
-    if (auto drawn = _impl->drawer.Draw(); !drawn) return drawn;
+    // A frame that shows what the last one did is neither drawn nor shown again: a still
+    // screen costs the noting down of its items alone.
+    const Result<bool> drawn = _impl->drawer.DrawIfChanged();
+    if (!drawn) return drawn.GetError();
+    if (!drawn.Value() && !_impl->exposed) return {};
+    _impl->exposed = false;
     if (drawer.drawingOn.pixels != target->pixels) ShowFrame(*drawer.surface.Sdl(), *target);
     if (SDL_UpdateWindowSurface(_impl->window) != 0)
         return MakeError(std::string("cannot show the frame: ") + SDL_GetError());

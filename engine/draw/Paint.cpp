@@ -12,6 +12,8 @@ using namespace Drawing;
 void FrameDrawer::Impl::FillRect(const SDL_Rect& r, Color c)
 {
     if (c.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
+    const Noted noted = NoteOperation(Noting::Fill, r, c);
+    if (noted) return;
     if (turn) {
         FillTurned(r, c);
         return;
@@ -26,6 +28,8 @@ void FrameDrawer::Impl::FillRect(const SDL_Rect& r, Color c)
 void FrameDrawer::Impl::Tile(const SDL_Rect& r, const std::string& name, Color tint, bool label)
 {
     if (tint.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
+    const Noted noted = NoteOperation(Noting::Tile, r, name, tint, label);
+    if (noted) return;
     const Color base = Multiply(NameColor(name), tint);
     FillRect(r, base);
     if (r.w >= 6 && r.h >= 6 && !turn) {
@@ -46,6 +50,8 @@ void FrameDrawer::Impl::Tile(const SDL_Rect& r, const std::string& name, Color t
 void FrameDrawer::Impl::DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size,
                                  float scale, const std::string& alignment, float alpha)
 {
+    const Noted noted = NoteOperation(Noting::Text, box, text, rich, color, size, scale, alignment, alpha);
+    if (noted) return;
     const TextLayout& layout = texts.LaidOut(box, text, rich, color, size, scale, alignment);
     for (const PlacedWord& placed : layout.words) {
         SDL_Texture* picture = placed.word->texture;
@@ -96,6 +102,8 @@ void FrameDrawer::Impl::Tint(SDL_Texture* texture, Color tint, bool opaque)
 void FrameDrawer::Impl::Copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to)
 {
     if (to.w <= 0.0f || to.h <= 0.0f || from.w <= 0 || from.h <= 0) return;
+    const Noted noted = NoteOperation(Noting::Copy, texture, BlendingOf(texture), from, to);
+    if (noted) return;
     if (turn) {
         CopyTurned(texture, from, to);
         return;

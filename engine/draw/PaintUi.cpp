@@ -234,6 +234,8 @@ void FrameDrawer::Impl::DrawFilled(const Image& image, const Picture& picture, c
     for (float a : angles) vertices.push_back(vertex(edgePoint(a)));
     std::vector<int> indices;
     for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    const Noted noted = NoteOperation(Noting::Shape, picture.texture, vertices, indices);
+    if (noted) return;
     SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(picture.texture, 255);
     SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
@@ -244,6 +246,8 @@ void FrameDrawer::Impl::DrawFilled(const Image& image, const Picture& picture, c
 void FrameDrawer::Impl::RadialFill(const SDL_Rect& r, Color c, float amount, bool clockwise)
 {
     if (amount <= 0.0f || c.a <= 0.0f) return;
+    const Noted noted = NoteOperation(Noting::Radial, r, c, amount, clockwise);
+    if (noted) return;
     constexpr int STEPS = 48;
     const SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
     const float cx = static_cast<float>(r.x) + static_cast<float>(r.w) * 0.5f;

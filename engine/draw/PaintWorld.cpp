@@ -47,9 +47,13 @@ void FrameDrawer::Impl::DrawSprite(const SpriteRenderer& sprite)
     Tint(picture->texture, sprite.color, picture->OpaqueIn(from) && std::fmod(angle, 90.0) == 0.0);
     if (angle == 0.0 && flip == SDL_FLIP_NONE) {
         Copy(picture->texture, from, to); // the faster way when nothing turns
-    } else if (!surface.CopyTurned(picture->texture, from, to, angle, centre, flipX, flipY, true)) {
-        SDL_RenderCopyExF(surface.Renderer(), picture->texture, &from, &to, angle, &centre, flip);
+        return;
     }
+    const Noted noted = NoteOperation(Noting::TurnedCopy, picture->texture, BlendingOf(picture->texture), from, to,
+                                      angle, centre, flipX, flipY);
+    if (noted) return;
+    if (!surface.CopyTurned(picture->texture, from, to, angle, centre, flipX, flipY, true))
+        SDL_RenderCopyExF(surface.Renderer(), picture->texture, &from, &to, angle, &centre, flip);
 }
 
 void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
@@ -135,6 +139,8 @@ void FrameDrawer::Impl::DrawLine(const LineRenderer& line)
         indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
     if (indices.empty()) return;
+    const Noted noted = NoteOperation(Noting::Shape, vertices, indices);
+    if (noted) return;
     SDL_RenderGeometry(surface.Renderer(), nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }

@@ -51,6 +51,7 @@ void Pictures::Forget()
     for (auto& [image, picture] : _pictures) {
         if (picture.texture) SDL_DestroyTexture(picture.texture);
     }
+    if (!_pictures.empty()) ++_textureChanges;
     _pictures.clear();
     _scaled.clear();
 }
@@ -63,6 +64,7 @@ void Pictures::Drop(Picture& picture)
     std::erase_if(_scaled, [&](const auto& entry) { return entry.first.texture == picture.texture; });
     SDL_DestroyTexture(picture.texture);
     picture.texture = nullptr;
+    ++_textureChanges;
 }
 
 bool Pictures::ReleaseGone()
@@ -91,7 +93,10 @@ const Picture* Pictures::Of(const Sprite& sprite)
         _pictures.erase(it);
         it = _pictures.end();
     }
-    if (it == _pictures.end()) it = _pictures.emplace(image.get(), Decode(image)).first;
+    if (it == _pictures.end()) {
+        it = _pictures.emplace(image.get(), Decode(image)).first;
+        ++_textureChanges;
+    }
     return it->second.texture ? &it->second : nullptr;
 }
 

@@ -66,6 +66,8 @@ public:
     // Sprite images decoded and kept (those that did not decode included).
     std::size_t Count() const { return _pictures.size(); }
     std::size_t KeptCopyCount() const;
+    // Counts the textures made and freed: the same texture at the same address while it stays.
+    std::uint64_t TextureChanges() const { return _textureChanges; }
 
 private:
     // Parts of pictures drawn scaled and blended (or tinted) again and again at one size, as
@@ -103,6 +105,7 @@ private:
     std::unordered_map<const SpriteImage*, Picture> _pictures;
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> _scaled;
     std::vector<int> _scaledColumns; // scratch
+    std::uint64_t _textureChanges = 0;
 };
 
 } // namespace Engine::Drawing

@@ -46,6 +46,13 @@ Result<void> FrameDrawer::Draw()
     return _impl->api->draw(*drawer.Value());
 }
 
+Result<bool> FrameDrawer::DrawIfChanged()
+{
+    auto drawer = _impl->Drawer(sortingLayers);
+    if (!drawer) return drawer.GetError();
+    return _impl->api->drawIfChanged(*drawer.Value());
+}
+
 PixelImage FrameDrawer::Pixels() const { return _impl->drawer ? _impl->api->pixels(*_impl->drawer) : PixelImage{}; }
 
 Result<void> FrameDrawer::Screenshot(const std::string& path)

@@ -13,6 +13,7 @@ extern "C" __attribute__((visibility("default"))) const Engine::MediaModuleApi* 
         table.newDrawer = [](SceneManager& scenes, RenderSystem& render) { return new FrameDrawer(scenes, render); };
         table.deleteDrawer = [](FrameDrawer* drawer) { delete drawer; };
         table.draw = [](FrameDrawer& drawer) { return drawer.Draw(); };
+        table.drawIfChanged = [](FrameDrawer& drawer) { return drawer.DrawIfChanged(); };
         table.pixels = [](const FrameDrawer& drawer) { return drawer.Pixels(); };
         table.screenshot = [](FrameDrawer& drawer, const std::string& path) { return drawer.Screenshot(path); };
         table.release = [](FrameDrawer& drawer) { drawer.Release(); };

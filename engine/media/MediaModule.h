@@ -24,6 +24,7 @@ struct MediaModuleApi {
     FrameDrawer* (*newDrawer)(SceneManager& scenes, RenderSystem& render) = nullptr;
     void (*deleteDrawer)(FrameDrawer* drawer) = nullptr;
     Result<void> (*draw)(FrameDrawer& drawer) = nullptr;
+    Result<bool> (*drawIfChanged)(FrameDrawer& drawer) = nullptr;
     PixelImage (*pixels)(const FrameDrawer& drawer) = nullptr;
     Result<void> (*screenshot)(FrameDrawer& drawer, const std::string& path) = nullptr;
     void (*release)(FrameDrawer& drawer) = nullptr;
@@ -50,7 +51,7 @@ struct MediaModuleApi {
 
 // Raised whenever the table changes, so that a module left over from another build is refused
 // rather than called through the wrong entries.
-inline constexpr int MEDIA_MODULE_REVISION = 5;
+inline constexpr int MEDIA_MODULE_REVISION = 6;
 // The module's one exported function: `extern "C" const MediaModuleApi* CasinoMediaModule()`.
 inline constexpr const char* MEDIA_MODULE_ENTRY = "CasinoMediaModule";
 // The module's file name.

@@ -338,6 +338,122 @@ TEST_F(Frames, AfterEachChangeAFrameIsWhatAFreshDrawerDraws)
     }
 }
 
+// A window's frame is drawn only where it would show something else than the frame it shows:
+// after each change it is what a fresh drawer draws, and a frame with nothing changed (or
+// changed and changed back) is not drawn again; once it stands, it is drawn at most once more.
+TEST_F(Frames, AFrameIsDrawnAgainOnlyWhereItWouldShowSomethingElse)
+{
+    Camera& camera = MainCamera();
+    camera.backgroundColor = {0.1f, 0.2f, 0.3f, 1};
+    std::shared_ptr<const SpriteImage> owner, other;
+    auto& fish = scene->CreateRoot("Fish").AddComponent<SpriteRenderer>();
+    fish.SetSprite(SpriteOf(owner, CellsPng(), {8, 6}));
+    fish.GetTransform().SetLocalScale({4, 4, 1});
+    fish.GetTransform().SetLocalEulerAngles({0, 0, 30});
+    auto& line = scene->CreateRoot("Line").AddComponent<LineRenderer>();
+    line.positions = {{-1.5f, -0.8f, 0}, {1.5f, -0.6f, 0}};
+    line.startWidth = line.endWidth = 0.1f;
+    line.startColor = line.endColor = RED;
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Image& window = Box(canvas, "Window", {60, 20}, {50, 40}, BLUE);
+    window.GetSceneObject().AddComponent<Mask>().showMaskGraphic = false;
+    Image& inside = Box(window.GetSceneObject(), "Inside", {0, 0}, {80, 80}, {0, 1, 0, 0.5f});
+    Image& timer = Box(canvas, "Timer", {-70, 25}, {30, 30}, RED);
+    timer.type = ImageType::Filled;
+    timer.fillMethod = FillMethod::Radial360;
+    timer.SetFillAmount(0.3f);
+    Text& text = Label(canvas, "Label", {-40, -30}, {100, 30}, "12:00", 16);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool drawn;
+    };
+    const Change changes[] = {
+        {"the first frame", [] {}, true},
+        {"nothing", [] {}, false},
+        {"the world stepped with nothing moving", [&] { engine.Step(0.02f); }, false},
+        {"the fish moved by a pixel",
+         [&] {
+             fish.GetTransform().SetLocalPosition({0.02f, 0, 0});
+         },
+         true},
+        {"the fish turned",
+         [&] {
+             fish.GetTransform().SetLocalEulerAngles({0, 0, 31});
+         },
+         true},
+        {"the fish tinted",
+         [&] {
+             fish.color = {1, 1, 1, 0.5f};
+         },
+         true},
+        {"the fish mirrored", [&] { fish.flipX = true; }, true},
+        {"the text's words", [&] { text.text = "12:01"; }, true},
+        {"the text changed and back before the frame",
+         [&] {
+             text.text = "12:02";
+             text.text = "12:01";
+         },
+         false},
+        {"the image seen through the mask",
+         [&] {
+             inside.color = {0, 1, 0, 0.75f};
+         },
+         true},
+        {"the mask moved",
+         [&] {
+             window.GetTransform().SetLocalPosition({62, 20, 0});
+         },
+         true},
+        {"the timer's share", [&] { timer.SetFillAmount(0.35f); }, true},
+        {"the line's end", [&] { line.positions[1].y = -0.5f; }, true},
+        {"the camera's background",
+         [&] {
+             camera.backgroundColor = {0.3f, 0.2f, 0.1f, 1};
+         },
+         true},
+        {"the fish swimming, frame after frame",
+         [&] {
+             for (int i = 1; i <= 3; ++i) {
+                 fish.GetTransform().SetLocalPosition({0.02f + 0.03f * static_cast<float>(i), 0, 0});
+                 const Result<bool> drawn = drawer.DrawIfChanged();
+                 ASSERT_TRUE(drawn);
+                 EXPECT_TRUE(drawn.Value());
+                 FrameDrawer fresh(engine.Scenes(), engine.Render());
+                 ASSERT_TRUE(fresh.Draw());
+                 EXPECT_TRUE(drawer.Pixels().rgba == fresh.Pixels().rgba) << "frame " << i;
+             }
+             fish.GetTransform().SetLocalPosition({0.2f, 0, 0});
+         },
+         true},
+        {"the fish's picture gone, another where it was",
+         [&] {
+             fish.SetSprite(SpriteOf(other, StripesPng(8, 6, 255), {8, 6}));
+             owner.reset();
+         },
+         true},
+        {"nothing, after a new picture", [] {}, false},
+        {"a frame drawn the other way between", [&] { ASSERT_TRUE(drawer.Draw()); }, true},
+        {"the screen's size", [&] { engine.GetPlatform().GetScreen().SetSize(240, 100); }, true},
+        {"nothing at the new size", [] {}, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        engine.Ui().UpdateCanvases();
+        const Result<bool> drawn = drawer.DrawIfChanged();
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn.Value(), change.drawn);
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        ASSERT_TRUE(fresh.Draw());
+        EXPECT_TRUE(drawer.Pixels().rgba == fresh.Pixels().rgba);
+        int again = 0;
+        while (drawer.DrawIfChanged().Value()) ASSERT_LE(++again, 1) << "the frame stands and is drawn again";
+        EXPECT_TRUE(drawer.Pixels().rgba == fresh.Pixels().rgba);
+    }
+}
+
 // A screenshot is written from the drawing surface itself; its file must be byte for byte what
 // writing the frame's pixels gives, and after the drawer lets go of everything the next frame
 // must be drawn as before.
