@@ -111,6 +111,14 @@ protected:
         return drawer.Pixels();
     }
 
+    // The frame a drawer that has drawn nothing before draws of the scene as it is now.
+    PixelImage FreshFrame()
+    {
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        EXPECT_TRUE(fresh.Draw());
+        return fresh.Pixels();
+    }
+
     ::Engine::Runtime engine;
     Scene* scene = nullptr;
     FrameDrawer drawer{engine.Scenes(), engine.Render()};
@@ -332,9 +340,7 @@ TEST_F(Frames, AfterEachChangeAFrameIsWhatAFreshDrawerDraws)
         SCOPED_TRACE(change.what);
         change.apply();
         const PixelImage drawn = Draw();
-        FrameDrawer fresh(engine.Scenes(), engine.Render());
-        ASSERT_TRUE(fresh.Draw());
-        EXPECT_TRUE(drawn.rgba == fresh.Pixels().rgba);
+        EXPECT_TRUE(drawn.rgba == FreshFrame().rgba);
     }
 }
 
@@ -420,9 +426,7 @@ TEST_F(Frames, AFrameIsDrawnAgainOnlyWhereItWouldShowSomethingElse)
                  const Result<bool> drawn = drawer.DrawIfChanged();
                  ASSERT_TRUE(drawn);
                  EXPECT_TRUE(drawn.Value());
-                 FrameDrawer fresh(engine.Scenes(), engine.Render());
-                 ASSERT_TRUE(fresh.Draw());
-                 EXPECT_TRUE(drawer.Pixels().rgba == fresh.Pixels().rgba) << "frame " << i;
+                 EXPECT_TRUE(drawer.Pixels().rgba == FreshFrame().rgba) << "frame " << i;
              }
              fish.GetTransform().SetLocalPosition({0.2f, 0, 0});
          },
@@ -445,12 +449,11 @@ TEST_F(Frames, AFrameIsDrawnAgainOnlyWhereItWouldShowSomethingElse)
         const Result<bool> drawn = drawer.DrawIfChanged();
         ASSERT_TRUE(drawn);
         EXPECT_EQ(drawn.Value(), change.drawn);
-        FrameDrawer fresh(engine.Scenes(), engine.Render());
-        ASSERT_TRUE(fresh.Draw());
-        EXPECT_TRUE(drawer.Pixels().rgba == fresh.Pixels().rgba);
+        const PixelImage fresh = FreshFrame();
+        EXPECT_TRUE(drawer.Pixels().rgba == fresh.rgba);
         int again = 0;
         while (drawer.DrawIfChanged().Value()) ASSERT_LE(++again, 1) << "the frame stands and is drawn again";
-        EXPECT_TRUE(drawer.Pixels().rgba == fresh.Pixels().rgba);
+        EXPECT_TRUE(drawer.Pixels().rgba == fresh.rgba);
     }
 }
 
@@ -1219,9 +1222,7 @@ TEST_F(Frames, TextsNoLongerShownGoWithAClosedBundlesPictures)
     const PixelImage frame = Draw();
     EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
     EXPECT_EQ(drawer.TextPictureCount(), 1u); // the balance, still shown
-    FrameDrawer fresh(engine.Scenes(), engine.Render());
-    ASSERT_TRUE(fresh.Draw());
-    EXPECT_TRUE(frame.rgba == fresh.Pixels().rgba);
+    EXPECT_TRUE(frame.rgba == FreshFrame().rgba);
     EXPECT_TRUE(Draw().rgba == frame.rgba);
 }
 
