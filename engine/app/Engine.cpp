@@ -91,6 +91,8 @@ Runtime::Runtime()
     AddHook(FrameStage::Transport, [this] { _net->Pump(); });
     // After the transfers, so that polling answers of this frame are read in it.
     AddHook(FrameStage::Transport, [this] { _sockets->Pump(); });
+    // Last: what was shown or resized during the frame is drawn fitted to the screen.
+    AddHook(FrameStage::Transport, [this] { _ui->UpdateCanvases(); });
 }
 
 Runtime::~Runtime()

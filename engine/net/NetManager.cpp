@@ -9,6 +9,9 @@
 #include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <poll.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <pthread.h>
@@ -19,13 +22,16 @@
 #include <atomic>
 #include <cassert>
 #include <cctype>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -192,6 +198,18 @@ struct Transfer {
     std::uint64_t wireBytesAtSend = 0;
     bool repeatRefused = false;
 
+    // Set by the transfer thread once libcurl has ended the transfer.
+    std::atomic<bool> endedOnThread{false};
+    // The connection the transfer went over as it ended, while libcurl keeps it: its socket
+    // and local port (set by the transfer thread before it hands the transfer back).
+    curl_socket_t keptSocket = CURL_SOCKET_BAD;
+    long keptLocalPort = 0;
+    // "scheme://host:port" of the URL (see OriginOf).
+    std::string origin;
+    // The local port of the connection the request last went out on (set by the transfer
+    // thread as it sends); 0 before it went out.
+    std::atomic<int> localPortInUse{0};
+
     // Counted by the transfer thread as bytes come.
     std::atomic<std::uint64_t> liveBodyBytes{0};
     std::atomic<std::uint64_t> liveWireBytes{0};
@@ -323,9 +341,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 // Called before each send of the request: the first, one after a redirect, and the one
 // libcurl makes by itself on a new connection when a kept connection died before any byte of
 // the answer came (the server may have acted on the first).
-int OnBeforeSend(void* user, char*, char*, int, int)
+int OnBeforeSend(void* user, char*, char*, int, int localPort)
 {
     auto* t = static_cast<Transfer*>(user);
+    t->localPortInUse.store(localPort, std::memory_order_relaxed);
     const std::uint64_t wire = t->liveWireBytes.load(std::memory_order_relaxed);
     if (t->sendOnce && t->sentOnce && wire == t->wireBytesAtSend) {
         t->repeatRefused = true;
@@ -384,13 +403,157 @@ const char* MethodName(HttpMethod method)
 // written to the file at a time (as large as the curl tool's; libcurl's default is 16 KiB).
 constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;
 
-// The longest a kept connection may stand idle and still carry a request, and a request not
-// safe to send twice: many servers close an idle connection after 5 seconds, and one that does
-// so just as a request goes over it loses that request. A GET lost so is made again on a new
-// connection; a POST fails (see OnBeforeSend), so it only takes a connection that was busy a
-// moment ago, which leaves a stalled thread seconds, not a fraction of one, to lose it.
-constexpr long KEPT_CONNECTION_IDLE_SECONDS = 4;
-constexpr long KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE = 1;
+// The kept-connection rule, on the manager's clock (see KeptConnections): a request safe to
+// repeat (GET, HEAD) goes over a kept connection for as long as the server keeps it open, by
+// its "Keep-Alive: timeout=N" where it gave one, else up to a long limit: when the server closes
+// it just as the request goes, libcurl makes the request again on a new connection. A request
+// not safe to send twice goes over a kept connection only when it was busy a moment ago
+// (idle less than a second): many servers close an idle connection after a few seconds, and one
+// that does so just as such a request goes over it loses that request (see OnBeforeSend), so
+// only a thread stalled for seconds, not a fraction of one, can lose it.
+constexpr double KEPT_CONNECTION_IDLE_SECONDS = 118.0;
+constexpr double KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE = 1.0;
+
+// libcurl's own idle limit, in whole seconds, closing above it (idle of n.9 seconds counts as
+// n): a connection idle `seconds` or longer is closed rather than reused.
+long CurlIdleLimit(double seconds) { return std::max(0L, static_cast<long>(std::ceil(seconds)) - 1); }
+
+// "timeout=N" of a Keep-Alive header ("timeout=5, max=100"): how long the server keeps an
+// idle connection open; nothing when it does not say.
+std::optional<double> KeepAliveTimeout(std::string_view header)
+{
+    for (std::size_t at = 0; at < header.size();) {
+        const std::size_t end = std::min(header.find(',', at), header.size());
+        const std::string_view item = TrimWhitespace(header.substr(at, end - at));
+        at = end + 1;
+        const std::size_t equals = item.find('=');
+        if (equals == std::string_view::npos || !EqualsIgnoreCase(TrimWhitespace(item.substr(0, equals)), "timeout")) {
+            continue;
+        }
+        const std::string_view value = TrimWhitespace(item.substr(equals + 1));
+        long seconds = 0;
+        const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        if (error == std::errc() && rest == value.data() + value.size() && seconds >= 0) {
+            return static_cast<double>(seconds);
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The origin of `url` as libcurl keeps connections apart ("https://host:port", lower case);
+// empty when it does not parse.
+std::string OriginOf(const std::string& url)
+{
+    std::string origin;
+    CURLU* parsed = curl_url();
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (parsed &&
+        curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        origin = std::string(scheme) + "://" + host + ":" + port;
+        std::transform(origin.begin(), origin.end(), origin.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
+// Whether an idle connection's socket has something to read: the server closed it (or sent
+// what no request asked for), so libcurl finds it dead and takes no request over it.
+bool ClosedByServer(curl_socket_t socket)
+{
+    pollfd look{socket, POLLIN, 0};
+    return ::poll(&look, 1, 0) != 0;
+}
+
+// The local port of `socket` when it is an open TCP socket; 0 otherwise.
+long LocalPortOf(curl_socket_t socket)
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return 0;
+}
+
+// The connections libcurl keeps, as the frame thread saw them end their transfers: by socket,
+// their origin, their local port (a socket number taken again by another connection has another
+// one) and since when (on the manager's clock) they stand idle. Which of an origin's idle
+// connections libcurl takes for a request is its own choice, so a request that one of them is
+// too old for either gets a new connection (CURLOPT_FRESH_CONNECT) or, when the connection is
+// too old for any request, has it shut down first, which libcurl then finds dead and drops.
+class KeptConnections {
+public:
+    // After a transfer over `socket` ended at `now`; the server's Keep-Alive timeout when it
+    // gave one.
+    void Ended(const std::string& origin, curl_socket_t socket, long localPort, double now,
+               std::optional<double> keepAlive)
+    {
+        if (origin.empty()) return;
+        if (keepAlive) _keepAlive[origin] = *keepAlive;
+        if (socket == CURL_SOCKET_BAD || localPort == 0) return;
+        _connections[socket] = {origin, localPort, now};
+    }
+
+    // Before a request to `origin` goes out at `now`: true when it is to get a new connection.
+    // `busyPorts`: the local ports of the connections running transfers went out on (busy, so
+    // libcurl takes none of them); `unplaced`: a running transfer to `origin` has not gone out
+    // yet and may still take any idle one, so none is shut down.
+    bool NeedsNewConnection(const std::string& origin, bool sendOnce, double now, const std::set<long>& busyPorts,
+                            bool unplaced)
+    {
+        const double longest = LongestIdle(origin);
+        const double limit = sendOnce ? std::min(KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE, longest) : longest;
+        bool fresh = false;
+        for (auto it = _connections.begin(); it != _connections.end();) {
+            // One libcurl has closed meanwhile.
+            if (LocalPortOf(it->first) != it->second.localPort) {
+                it = _connections.erase(it);
+                continue;
+            }
+            const double idle = now - it->second.idleSince;
+            if (it->second.origin != origin || idle < limit || busyPorts.contains(it->second.localPort)) {
+                ++it;
+            } else if (ClosedByServer(it->first)) {
+                // libcurl drops it itself.
+                it = _connections.erase(it);
+            } else if (idle >= longest && !unplaced) {
+                ::shutdown(it->first, SHUT_RDWR);
+                it = _connections.erase(it);
+            } else {
+                fresh = true;
+                ++it;
+            }
+        }
+        return fresh;
+    }
+
+private:
+    // How long a connection to `origin` may stand idle and still carry a request safe to repeat.
+    double LongestIdle(const std::string& origin) const
+    {
+        const auto it = _keepAlive.find(origin);
+        return it == _keepAlive.end() ? KEPT_CONNECTION_IDLE_SECONDS
+                                      : std::min(it->second, KEPT_CONNECTION_IDLE_SECONDS);
+    }
+
+    struct Connection {
+        std::string origin;
+        long localPort = 0;
+        double idleSince = 0.0;
+    };
+    std::map<curl_socket_t, Connection> _connections;
+    std::map<std::string, double> _keepAlive;
+};
 
 // Prepares an easy handle for `t`; false (with t->error set) when curl refuses the request.
 bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
@@ -424,10 +587,10 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-    // A kept connection idle for longer is closed rather than reused.
+    // The kept-connection rule runs on the manager's clock (see Send); libcurl's own limit only
+    // bounds how long it keeps a connection at all.
     t.sendOnce = hasBody || !r.customMethod.empty();
-    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN,
-                     t.sendOnce ? KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE : KEPT_CONNECTION_IDLE_SECONDS);
+    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, CurlIdleLimit(KEPT_CONNECTION_IDLE_SECONDS));
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &OnBeforeSend);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
     if (r.timeoutSeconds > 0.0f) {
@@ -685,8 +848,19 @@ private:
                 if (msg->msg != CURLMSG_DONE) continue;
                 CURL* easy = msg->easy_handle;
                 const CURLcode code = msg->data.result;
+                if (auto it = active.find(easy); it != active.end()) {
+                    // Asked before the handle leaves the multi handle, whose cache keeps the
+                    // connection.
+                    curl_socket_t socket = CURL_SOCKET_BAD;
+                    if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+                        socket != CURL_SOCKET_BAD) {
+                        it->second->keptSocket = socket;
+                        curl_easy_getinfo(easy, CURLINFO_LOCAL_PORT, &it->second->keptLocalPort);
+                    }
+                }
                 curl_multi_remove_handle(_multi, easy);
                 if (auto it = active.find(easy); it != active.end()) {
+                    it->second->endedOnThread.store(true, std::memory_order_relaxed);
                     ended.push_back({std::move(it->second), code});
                     active.erase(it);
                 }
@@ -743,6 +917,7 @@ struct NetCore {
     std::vector<std::shared_ptr<Transfer>> released;
     // Set by MarkArrivals: Pump completes only what `ended` holds.
     bool marked = false;
+    KeptConnections kept;
 
     explicit NetCore(std::string caFile) : trust(std::make_shared<TlsTrust>(std::move(caFile))) { GlobalInit(); }
     ~NetCore()
@@ -806,6 +981,9 @@ struct NetCore {
             if (it == running.end() || it->second != e.transfer) continue;
             running.erase(it);
             Finish(*e.transfer, e.code);
+            const std::optional<std::string> keepAlive = FindHeader(e.transfer->headers, "Keep-Alive");
+            kept.Ended(e.transfer->origin, e.transfer->keptSocket, e.transfer->keptLocalPort, Now(),
+                       keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
             finished.push_back(std::move(e.transfer));
         }
         ended.clear();
@@ -1026,6 +1204,23 @@ WebRequest NetManager::Send(HttpRequest request)
         return WebRequest(std::move(t), _core);
     }
     t->lastActivity = t->speedMarkTime = _core->Now();
+    t->origin = Detail::OriginOf(t->request.url);
+    if (_core->clock) {
+        std::set<long> busyPorts;
+        bool unplaced = false;
+        for (const auto& [id, other] : _core->running) {
+            const int port = other->localPortInUse.load(std::memory_order_relaxed);
+            if (port != 0) busyPorts.insert(port);
+            unplaced = unplaced || (port == 0 && other->origin == t->origin);
+        }
+        if (_core->kept.NeedsNewConnection(t->origin, t->sendOnce, _core->Now(), busyPorts, unplaced)) {
+            curl_easy_setopt(t->easy, CURLOPT_FRESH_CONNECT, 1L);
+        }
+    } else if (t->sendOnce) {
+        // Without a clock idle time is libcurl's to measure.
+        curl_easy_setopt(t->easy, CURLOPT_MAXAGE_CONN,
+                         Detail::CurlIdleLimit(Detail::KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE));
+    }
     _core->running.emplace(t->id, t);
     if (!_core->thread) {
         _core->thread = std::make_unique<Detail::TransferThread>();
@@ -1102,10 +1297,11 @@ bool NetManager::WaitUntilUnfinishedAtMost(std::size_t count, int milliseconds)
     return _core->thread->WaitUntilUnfinishedAtMost(count, std::max(milliseconds, 0));
 }
 
-std::vector<std::string> NetManager::RunningRequests() const
+std::vector<std::string> NetManager::RunningRequests(bool unfinishedOnly) const
 {
     std::vector<std::string> out;
     for (const auto& [id, t] : _core->running) {
+        if (unfinishedOnly && t->endedOnThread.load(std::memory_order_relaxed)) continue;
         // Without the query, which may carry a session's id.
         const std::string& url = t->request.url;
         out.push_back(std::string(Detail::MethodName(t->request.method)) + " " + url.substr(0, url.find('?')));

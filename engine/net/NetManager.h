@@ -50,7 +50,10 @@ struct NetSettings {
 // The HTTP transport. Transfers run in libcurl on a transfer thread of the manager's own
 // (connecting, TLS handshakes, reading answers), never on the frame thread; the certificates
 // are read once, requests to one server go over a kept connection, and a new connection to a
-// server met before resumes its TLS session. A request that is not safe to repeat (POST, PUT,
+// server met before resumes its TLS session. How long a kept connection may stand idle and
+// still carry a request is measured on the manager's clock (SetClock): a request safe to repeat
+// (GET, HEAD) takes one as long as the server keeps it open (its "Keep-Alive: timeout=N", else
+// 118 s), any other one only idle less than a second. A request that is not safe to repeat (POST, PUT,
 // a verb of the caller's own) is sent once: when the kept connection it went over closes
 // before any answer, it ends as a transport error instead of going out again. Pump,
 // called once per frame in the Transport stage, takes the transfers that ended and completes
@@ -120,8 +123,8 @@ public:
     // true when it came to that.
     bool WaitUntilUnfinishedAtMost(std::size_t count, int milliseconds);
     // The running requests as "METHOD url" without the query (what a test names when its
-    // wait runs out).
-    std::vector<std::string> RunningRequests() const;
+    // wait runs out); with `unfinishedOnly`, only those the transfer thread has not ended.
+    std::vector<std::string> RunningRequests(bool unfinishedOnly = false) const;
 
     // The CPU time the transfer thread has used so far (0 before the first request went out),
     // for benchmarks.

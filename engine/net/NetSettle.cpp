@@ -4,9 +4,37 @@
 #include "engine/net/SocketIo.h"
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace Engine {
+
+namespace {
+
+// "METHOD /path" of a running request ("METHOD scheme://authority/path").
+std::string MethodAndPath(const std::string& running)
+{
+    const std::size_t space = running.find(' ');
+    const std::size_t scheme = running.find("://", space);
+    if (space == std::string::npos || scheme == std::string::npos) return running;
+    const std::size_t path = running.find('/', scheme + 3);
+    return running.substr(0, space + 1) + (path == std::string::npos ? "/" : running.substr(path));
+}
+
+// How many of the unfinished requests are among the held ones (each held one matches one).
+std::size_t CountHeld(const std::vector<std::string>& running, std::multiset<std::string> held)
+{
+    std::size_t count = 0;
+    for (const std::string& request : running) {
+        if (auto it = held.find(MethodAndPath(request)); it != held.end()) {
+            held.erase(it);
+            ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
 
 NetSettle::NetSettle(NetManager& net, SocketIo* sockets) : _net(net), _sockets(sockets) {}
 
@@ -17,11 +45,14 @@ std::string NetSettle::Look(std::size_t& heldOpen)
         if (!line.empty()) what += (what.empty() ? "" : "\n") + line;
     };
     heldOpen = 0;
+    std::multiset<std::string> held;
     for (const Source& source : _sources) {
         InFlightReport report = source();
         heldOpen += report.heldOpen;
+        held.insert(report.held.begin(), report.held.end());
         add(report.pending);
     }
+    if (!held.empty()) heldOpen += CountHeld(_net.RunningRequests(true), std::move(held));
     if (_sockets) {
         for (const SocketFlow& flow : _sockets->Flows()) {
             if (flow.upgrading) add("Socket.IO " + flow.uri + ": the WebSocket probe");

@@ -11,9 +11,15 @@ namespace Engine {
 
 // What one server side reports to NetSettle.
 struct InFlightReport {
-    // Transfers it keeps waiting on purpose (an answer held until a test lets it go, a
-    // long-poll with nothing to send yet): they are not in flight.
+    // Transfers of the client's it keeps waiting on purpose, counted by a source that matched
+    // them with the client's own (a long-poll with nothing to send yet, of a poll the client
+    // still runs): they are not in flight.
     std::size_t heldOpen = 0;
+    // Requests it holds on purpose (an answer held until a test lets it go), each as
+    // "METHOD /path" without the query. Only a running transfer of the client's that matches
+    // one is held: one the client gave up (at its stall limit or time-out) while the server
+    // still holds it matches nothing, so what the client sends next is waited for.
+    std::vector<std::string> held;
     // What it still has to send or to take in; empty when nothing.
     std::string pending;
 };
@@ -21,7 +27,7 @@ struct InFlightReport {
 // Waits between frames until what is in flight on the network has ended, so that the next
 // frame brings every answer a server gives at once however loaded the machine is (tests that
 // step frames against stand-ins). In flight: every transfer the transfer thread has not ended,
-// beyond those the sources hold open on purpose; every Socket.IO manager's handshake and
+// beyond the running ones the sources hold open on purpose; every Socket.IO manager's handshake and
 // WebSocket upgrade; and what each source reports pending.
 class NetSettle {
 public:

@@ -57,16 +57,16 @@ std::optional<Fault> FaultScript::Take(const std::string& path, const std::strin
     return std::nullopt;
 }
 
-void FaultScript::Hold(std::chrono::milliseconds limit)
+void FaultScript::Hold(const std::string& request, std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> lock(_mutex);
     if (_shutdown) return;
     const std::uint64_t releasesAtStart = _releases;
     ++_held;
-    ++_stillHeld;
+    const auto held = _stillHeld.insert(request);
     _changed.notify_all();
     _changed.wait_for(lock, limit, [&] { return _shutdown || _releases != releasesAtStart; });
-    if (!_shutdown && _releases == releasesAtStart) --_stillHeld; // its limit passed
+    if (!_shutdown && _releases == releasesAtStart) _stillHeld.erase(held); // its limit passed
     --_held;
     _changed.notify_all();
 }
@@ -77,10 +77,10 @@ std::size_t FaultScript::Held() const
     return _held;
 }
 
-std::size_t FaultScript::StillHeld() const
+std::vector<std::string> FaultScript::StillHeld() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _stillHeld;
+    return {_stillHeld.begin(), _stillHeld.end()};
 }
 
 bool FaultScript::WaitForHeld(std::size_t count, std::chrono::milliseconds limit) const
@@ -93,7 +93,7 @@ void FaultScript::ReleaseDelays()
 {
     std::lock_guard<std::mutex> lock(_mutex);
     ++_releases;
-    _stillHeld = 0;
+    _stillHeld.clear();
     _changed.notify_all();
 }
 
@@ -101,7 +101,7 @@ void FaultScript::Shutdown()
 {
     std::lock_guard<std::mutex> lock(_mutex);
     _shutdown = true;
-    _stillHeld = 0;
+    _stillHeld.clear();
     _changed.notify_all();
 }
 

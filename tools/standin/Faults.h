@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,13 +51,15 @@ public:
     // Consumes one use of the first fault that matches; nothing when none does.
     std::optional<Fault> Take(const std::string& path, const std::string& requestType);
 
-    // Blocks the calling server thread until ReleaseDelays, Shutdown or `limit` passes.
-    void Hold(std::chrono::milliseconds limit = std::chrono::minutes(2));
+    // Blocks the calling server thread, serving `request` ("METHOD /path"), until
+    // ReleaseDelays, Shutdown or `limit` passes.
+    void Hold(const std::string& request, std::chrono::milliseconds limit = std::chrono::minutes(2));
     // Requests being held right now.
     std::size_t Held() const;
     // Requests held and not yet let go (ReleaseDelays lets them go at once, before their
-    // threads wake): what a client waits for on purpose.
-    std::size_t StillHeld() const;
+    // threads wake), as "METHOD /path": what a client waits for on purpose while it still
+    // waits for them.
+    std::vector<std::string> StillHeld() const;
     // Waits (without polling) until at least `count` requests are held; false after `limit`.
     bool WaitForHeld(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     // Lets every held request go on.
@@ -69,7 +72,7 @@ private:
     mutable std::condition_variable _changed;
     std::vector<Fault> _faults;
     std::size_t _held = 0;
-    std::size_t _stillHeld = 0;
+    std::multiset<std::string> _stillHeld;
     std::uint64_t _releases = 0;
     bool _shutdown = false;
 };

@@ -174,9 +174,7 @@ private:
         if (auto fault = _c.faults->Take(req.path, ctx.requestType)) {
             StandinLog(std::string("scripted ") + FaultKindName(fault->kind) + " for " + req.method + " " + req.path);
             switch (fault->kind) {
-            case FaultKind::Delay:
-                _c.faults->Hold();
-                break;
+            case FaultKind::Delay: _c.faults->Hold(req.method + " " + req.path); break;
             case FaultKind::HttpStatus:
                 res.status = fault->status;
                 if (!fault->location.empty()) res.set_header("Location", fault->location);

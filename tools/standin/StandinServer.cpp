@@ -25,9 +25,10 @@ std::mutex g_logMutex;
 // it (the library's own default closes it after five).
 constexpr std::size_t REQUESTS_PER_CONNECTION = 1000;
 
-int Bind(httplib::Server& server, int port)
+int Bind(httplib::Server& server, int port, int keepAliveSeconds)
 {
     server.set_keep_alive_max_count(REQUESTS_PER_CONNECTION);
+    server.set_keep_alive_timeout(keepAliveSeconds);
     if (port == 0) return server.bind_to_any_port("127.0.0.1");
     return server.bind_to_port("127.0.0.1", port) ? port : -1;
 }
@@ -112,7 +113,7 @@ Engine::Result<void> StandinServer::Start()
         impl.tls.reset();
         return Engine::MakeError("stand-in: cannot use the certificate " + impl.options.certFile + " and its key");
     }
-    const int tlsPort = Bind(*impl.tls, impl.options.tlsPort);
+    const int tlsPort = Bind(*impl.tls, impl.options.tlsPort, impl.options.keepAliveSeconds);
     if (tlsPort <= 0) {
         impl.tls.reset();
         return Engine::MakeError("stand-in: cannot listen on 127.0.0.1:" + std::to_string(impl.options.tlsPort));
@@ -121,7 +122,7 @@ Engine::Result<void> StandinServer::Start()
 
     if (impl.options.plainPort >= 0) {
         impl.plain = std::make_unique<httplib::Server>();
-        const int plainPort = Bind(*impl.plain, impl.options.plainPort);
+        const int plainPort = Bind(*impl.plain, impl.options.plainPort, impl.options.keepAliveSeconds);
         if (plainPort <= 0) {
             impl.plain.reset();
             impl.tls.reset();

@@ -25,6 +25,9 @@ struct ServerOptions {
     // Folder with <folder>/databundle, <folder>/databundle.manifest and <folder>/mainbundle.
     std::string bundleDir;
     std::uint64_t seed = 1;
+    // How long an idle connection stays open (and what "Keep-Alive: timeout=N" says); the
+    // library's own 5 s by default.
+    int keepAliveSeconds = 5;
 };
 
 // A request to a per-game backend script, its body already unscrambled.

@@ -31,11 +31,21 @@ struct RunningStandin {
 // certificates (made when a fresh checkout has none).
 Engine::Result<RunningStandin> StartStandin(const StandinSetup& setup = {});
 
-// For NetSettle: the requests the stand-in holds (delay faults) are held open on purpose.
-// Nothing while no stand-in runs.
+// For NetSettle: the requests `server` holds (delay faults) are held open on purpose while the
+// client still waits on them.
+inline Engine::NetSettle::Source HeldAnswersOf(StandinServer& server)
+{
+    return [&server] {
+        Engine::InFlightReport report;
+        report.held = server.Faults().StillHeld();
+        return report;
+    };
+}
+
+// As HeldAnswersOf, for the stand-in running now; nothing while none runs.
 inline Engine::NetSettle::Source HeldAnswers(const RunningStandin& standin)
 {
-    return [&standin] { return Engine::InFlightReport{standin.server ? standin.server->Faults().StillHeld() : 0, {}}; };
+    return [&standin] { return standin.server ? HeldAnswersOf(*standin.server)() : Engine::InFlightReport{}; };
 }
 
 } // namespace Standin

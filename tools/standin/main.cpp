@@ -19,12 +19,13 @@ struct Options {
     int port = 0;
     int httpPort = -1;
     std::uint64_t seed = 1;
+    int keepAlive = 5;
 };
 
 void PrintHelp()
 {
     std::cout << "usage: standin [--port N] [--http-port N] [--settings FILE] [--fixture FILE]\n"
-                 "               [--certs DIR] [--bundles DIR] [--seed N]\n"
+                 "               [--certs DIR] [--bundles DIR] [--seed N] [--keep-alive S]\n"
                  "  --port N       TLS port on 127.0.0.1 (default 0: a free port)\n"
                  "  --http-port N  also serve plain HTTP on this port (0: a free port; default: none)\n"
                  "  --settings F   settings file (default: $CASINO_SETTINGS, else config/settings.json)\n"
@@ -33,6 +34,7 @@ void PrintHelp()
                  "  --bundles DIR  folder of <bundle folder>/databundle, .manifest and mainbundle\n"
                  "                 (default: the bundles the build made from tools/standin/bundles)\n"
                  "  --seed N       seed of the random outcomes (default 1)\n"
+                 "  --keep-alive S how long an idle connection stays open, in seconds (default 5)\n"
                  "Prints \"tls-port N\" (and \"http-port N\") once listening; stops on SIGINT or SIGTERM.\n";
 }
 
@@ -66,6 +68,8 @@ bool Parse(int argc, char** argv, Options& o)
         else if (arg == "--port" && ParseInt(value, 0, 65535, n)) o.port = static_cast<int>(n);
         else if (arg == "--http-port" && ParseInt(value, 0, 65535, n)) o.httpPort = static_cast<int>(n);
         else if (arg == "--seed" && ParseInt(value, 0, LLONG_MAX, n)) o.seed = static_cast<std::uint64_t>(n);
+        else if (arg == "--keep-alive" && ParseInt(value, 1, 3600, n))
+            o.keepAlive = static_cast<int>(n);
         else {
             std::cerr << "standin: bad argument " << arg << " " << value << "\n";
             return false;
@@ -105,6 +109,7 @@ int main(int argc, char** argv)
     options.plainPort = o.httpPort;
     options.bundleDir = o.bundles.empty() ? std::string(STANDIN_DEFAULT_BUNDLES) : o.bundles;
     options.seed = o.seed;
+    options.keepAliveSeconds = o.keepAlive;
 
     Standin::StandinServer server(options);
     auto loaded = server.State().LoadFixtureFile(o.fixture.empty() ? "tools/standin/fixtures/default.json" : o.fixture);

@@ -25,15 +25,25 @@ struct Server {
         server.server.set_keep_alive_max_count(1);
         server.server.Get(
             "/now", [](const httplib::Request&, httplib::Response& res) { res.set_content("now", "text/plain"); });
-        server.server.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
-            gate.Wait();
+        server.server.Get("/held", [this](const httplib::Request& req, httplib::Response& res) {
+            gate.Hold(req);
             res.set_content("late", "text/plain");
+        });
+        // Slow, not held on purpose: the client's frames wait for it.
+        server.server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            slowGate.Wait();
+            res.set_content("slow", "text/plain");
         });
         server.Start();
     }
-    ~Server() { gate.Open(); }
+    ~Server()
+    {
+        gate.Open();
+        slowGate.Open();
+    }
 
     Testing::Gate gate;
+    Testing::Gate slowGate;
     Testing::TestServer server;
 };
 
@@ -136,6 +146,42 @@ TEST(SettledFrames, AnAnswerThatEndsDuringAFrameComesInTheNextOneHoweverQuicklyI
         EXPECT_EQ(frames, c.framesToAnswer);
         EXPECT_EQ(request.ResponseCode(), 200);
     }
+}
+
+TEST(SettledFrames, AHeldRequestTheClientGaveUpNoLongerCountsAsHeldWhileTheServerStillHoldsIt)
+{
+    Server s;
+    Runtime engine;
+    Testing::SettledFrames settled(engine);
+    settled.AddSource(Testing::HeldBy({&s.gate}));
+    NetSettle settle(engine.Net(), &engine.Sockets());
+    settle.AddSource(Testing::HeldBy({&s.gate}));
+    WebRequest held = engine.Net().Get(s.server.Url("/held"));
+    engine.StepFrames(2);
+    ASSERT_EQ(s.gate.Holding(), std::vector<std::string>{"GET /held"});
+    EXPECT_EQ(settle.InFlight(), "") << "held on purpose";
+    // The client gives up (as at a stall limit); the server's thread still waits on the gate.
+    held.Abort();
+    ASSERT_TRUE(engine.Net().WaitUntilUnfinishedAtMost(0, Testing::SettledFrames::SETTLE_MILLISECONDS));
+    ASSERT_EQ(s.gate.Holding(), std::vector<std::string>{"GET /held"});
+
+    // What the client sends next is in flight, though the server holds as many as before.
+    WebRequest slow = engine.Net().Get(s.server.Url("/slow"));
+    while (s.slowGate.Waiting() == 0) std::this_thread::yield();
+    const std::string what = settle.InFlight();
+    EXPECT_NE(what.find("GET " + s.server.Url("/slow")), std::string::npos) << what;
+    s.slowGate.Open();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(slow.IsDone()) << "the frame waited for it";
+
+    // Sent again, the held request is held on purpose once more.
+    WebRequest again = engine.Net().Get(s.server.Url("/held"));
+    while (s.gate.Waiting() < 2) std::this_thread::yield();
+    EXPECT_EQ(settle.InFlight(), "");
+    WebRequest now = engine.Net().Get(s.server.Url("/now"));
+    engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(now.IsDone());
+    EXPECT_FALSE(again.IsDone());
 }
 
 TEST(NetSettle, AWaitThatRunsOutNamesTheRequestsInFlightWithoutTheirQuery)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -28,6 +29,12 @@ public:
         std::lock_guard lock(_mutex);
         return _open ? 0 : _waiting;
     }
+    // The requests waiting through Hold while the gate is shut, as "METHOD /path".
+    std::vector<std::string> Holding() const
+    {
+        std::lock_guard lock(_mutex);
+        return _open ? std::vector<std::string>{} : std::vector<std::string>(_holding.begin(), _holding.end());
+    }
     void Open()
     {
         {
@@ -39,16 +46,30 @@ public:
     void Wait()
     {
         std::unique_lock lock(_mutex);
+        WaitLocked(lock);
+    }
+    // Waits as Wait does, known as `request` meanwhile: what HeldBy reports held on purpose.
+    void Hold(const httplib::Request& request)
+    {
+        std::unique_lock lock(_mutex);
+        const auto it = _holding.insert(request.method + " " + request.path);
+        WaitLocked(lock);
+        _holding.erase(it);
+    }
+
+private:
+    void WaitLocked(std::unique_lock<std::mutex>& lock)
+    {
         ++_waiting;
         _cv.wait(lock, [this] { return _open; });
         --_waiting;
     }
 
-private:
     mutable std::mutex _mutex;
     std::condition_variable _cv;
     bool _open = false;
     std::size_t _waiting = 0;
+    std::multiset<std::string> _holding;
 };
 
 // A body the test lets out a few bytes at a time: a handler's content provider takes what the
@@ -86,12 +107,16 @@ private:
     bool _closed = false;
 };
 
-// For NetSettle: the answers waiting on these gates are held open on purpose.
+// For NetSettle: the requests held on these gates (Gate::Hold) are held open on purpose, as
+// long as the client still waits on them.
 inline NetSettle::Source HeldBy(std::vector<const Gate*> gates)
 {
     return [gates = std::move(gates)] {
         InFlightReport report;
-        for (const Gate* gate : gates) report.heldOpen += gate->Waiting();
+        for (const Gate* gate : gates) {
+            std::vector<std::string> held = gate->Holding();
+            report.held.insert(report.held.end(), held.begin(), held.end());
+        }
         return report;
     };
 }

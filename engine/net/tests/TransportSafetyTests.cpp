@@ -1,6 +1,7 @@
 // What the transport never does whatever the server does: send a request twice, leave
 // https on a redirect, re-send a POST elsewhere, or hold an answer past its bound.
 
+#include "engine/core/Time.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/RawServer.h"
 #include "engine/net/tests/TestServer.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
 
 using namespace Engine;
 using Engine::Testing::DroppingServer;
@@ -312,6 +314,9 @@ TEST(TransportSafety, RequestsToOneServerGoOverOneKeptConnection)
     server.server.Post("/info", note);
     server.Start();
     NetManager net{NetSettings{certs + "/ca.pem"}};
+    // A clock that stands still: no request finds its connection idle.
+    Time clock;
+    net.SetClock(&clock);
     // As the lobby asks: REST answers by GET and POST, one after the other.
     for (int i = 0; i < 6; ++i) {
         HttpRequest r;
@@ -324,4 +329,139 @@ TEST(TransportSafety, RequestsToOneServerGoOverOneKeptConnection)
     }
     std::lock_guard lock(mutex);
     EXPECT_EQ(clientPorts.size(), 1u) << "every request after the first reuses its connection";
+}
+
+namespace {
+
+// A TLS server that keeps an idle connection open `keepAliveSeconds` (and says so in its
+// "Keep-Alive: timeout=N, max=1000") and notes the client port of every request (one port per
+// connection the client made).
+struct KeepingServer {
+    explicit KeepingServer(int keepAliveSeconds)
+    {
+        server.server.set_keep_alive_max_count(1000);
+        server.server.set_keep_alive_timeout(keepAliveSeconds);
+        auto note = [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(mutex);
+                clientPorts.push_back(req.remote_port);
+            }
+            res.set_content("ok", "text/plain");
+        };
+        server.server.Get("/info", note);
+        server.server.Post("/info", note);
+        server.server.Get("/held", [this, note](const httplib::Request& req, httplib::Response& res) {
+            gate.Wait();
+            note(req, res);
+        });
+        server.Start();
+    }
+    ~KeepingServer() { gate.Open(); }
+    std::size_t Connections()
+    {
+        std::lock_guard lock(mutex);
+        return std::set<int>(clientPorts.begin(), clientPorts.end()).size();
+    }
+
+    const std::string certs = Testing::TestCertificates();
+    Testing::Gate gate;
+    Testing::TestServer server{certs + "/server.pem", certs + "/server.key"};
+    std::mutex mutex;
+    std::vector<int> clientPorts;
+};
+
+WebRequest SendAndWait(NetManager& net, const std::string& url, HttpMethod method)
+{
+    HttpRequest r;
+    r.url = url;
+    r.method = method;
+    if (method == HttpMethod::Post) r.body = R"({"seconds":10})";
+    WebRequest request = net.Send(r);
+    PumpUntilDone(net, request);
+    return request;
+}
+
+} // namespace
+
+TEST(KeptConnections, ARequestTakesAKeptConnectionOnlyWhileItHasStoodIdleLessThanItsLimit)
+{
+    struct Case {
+        const char* name;
+        int keepAlive; // the seconds the server keeps an idle connection open, and says so
+        HttpMethod then;
+        float idleSeconds;
+        bool reused;
+    };
+    // The server never closes a connection while the test runs: the idle time is the clock's.
+    const Case cases[] = {
+        {"a POST, idle just under a second", 3600, HttpMethod::Post, 0.999f, true},
+        {"a POST, idle a second", 3600, HttpMethod::Post, 1.0f, false},
+        {"a POST, idle a second, the server keeping it 30 s", 30, HttpMethod::Post, 1.0f, false},
+        {"a GET, idle 4.99 s", 3600, HttpMethod::Get, 4.99f, true},
+        {"a GET, idle 117.9 s, the server keeping it an hour", 3600, HttpMethod::Get, 117.9f, true},
+        {"a GET, idle 118 s, the server keeping it an hour", 3600, HttpMethod::Get, 118.0f, false},
+        {"a GET, idle 29.9 s, the server keeping it 30 s", 30, HttpMethod::Get, 29.9f, true},
+        {"a GET, idle 30 s, the server keeping it 30 s", 30, HttpMethod::Get, 30.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepingServer server(c.keepAlive);
+        NetManager net{NetSettings{server.certs + "/ca.pem"}};
+        Time clock;
+        net.SetClock(&clock);
+        EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Get).Text(), "ok");
+        clock.Advance(c.idleSeconds);
+        WebRequest then = SendAndWait(net, server.server.Url("/info"), c.then);
+        EXPECT_EQ(then.Text(), "ok") << then.Error();
+        EXPECT_EQ(server.Connections(), c.reused ? 1u : 2u);
+    }
+}
+
+TEST(KeptConnections, AConnectionCarryingAnAnswerIsNeverTakenForAnIdleOne)
+{
+    KeepingServer server(3600);
+    NetManager net{NetSettings{server.certs + "/ca.pem"}};
+    Time clock;
+    net.SetClock(&clock);
+    EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Get).Text(), "ok");
+    // The slow answer goes over the kept connection, and is still coming long after.
+    WebRequest slow = net.Get(server.server.Url("/held"));
+    while (server.gate.Waiting() == 0) std::this_thread::yield();
+    clock.Advance(200.0f);
+    EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Get).Text(), "ok");
+    EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Post).Text(), "ok");
+    server.gate.Open();
+    PumpUntilDone(net, slow);
+    EXPECT_EQ(slow.Text(), "ok") << slow.Error();
+    EXPECT_EQ(server.Connections(), 2u) << "the slow answer's and one more";
+}
+
+TEST(KeptConnections, TheLobbysPeriodicGetsKeepTheirConnectionsAndEachPostAfterAnIdleSecondTakesANewOne)
+{
+    // Four GETs every 25 s and a POST every 10 s for five minutes, on a server that keeps
+    // connections 60 s.
+    KeepingServer server(60);
+    NetManager net{NetSettings{server.certs + "/ca.pem"}};
+    Time clock;
+    net.SetClock(&clock);
+    const std::string url = server.server.Url("/info");
+    std::size_t getsOnNewConnections = 0;
+    std::size_t postsOnNewConnections = 0;
+    for (int second = 0; second < 300; ++second) {
+        if (second % 25 == 0) {
+            for (int i = 0; i < 4; ++i) {
+                const std::size_t before = server.Connections();
+                EXPECT_EQ(SendAndWait(net, url, HttpMethod::Get).Text(), "ok");
+                getsOnNewConnections += server.Connections() - before;
+            }
+        }
+        if (second % 10 == 0) {
+            const std::size_t before = server.Connections();
+            EXPECT_EQ(SendAndWait(net, url, HttpMethod::Post).Text(), "ok");
+            postsOnNewConnections += server.Connections() - before;
+        }
+        clock.Advance(1.0f);
+    }
+    EXPECT_EQ(getsOnNewConnections, 1u) << "only the first";
+    EXPECT_EQ(postsOnNewConnections, 29u) << "all but the first, which followed the first GETs at once";
 }

@@ -32,13 +32,13 @@ inline void ServeBundle(Engine::Testing::TestServer& server, const std::string& 
 {
     std::string manifest = Engine::WriteManifest(Engine::DescribeBundle("databundle", bundle, 4));
     if (answers.editManifest) manifest = answers.editManifest(manifest);
-    server.server.Get(path + ".manifest", [=](const httplib::Request&, httplib::Response& res) {
-        if (answers.manifestGate) answers.manifestGate->Wait();
+    server.server.Get(path + ".manifest", [=](const httplib::Request& req, httplib::Response& res) {
+        if (answers.manifestGate) answers.manifestGate->Hold(req);
         res.status = answers.manifestStatus;
         res.set_content(answers.manifestMarker ? manifest : std::string("Hash: 0\n"), "text/plain");
     });
-    server.server.Get(path, [=](const httplib::Request&, httplib::Response& res) {
-        if (answers.bundleGate) answers.bundleGate->Wait();
+    server.server.Get(path, [=](const httplib::Request& req, httplib::Response& res) {
+        if (answers.bundleGate) answers.bundleGate->Hold(req);
         res.status = answers.bundleStatus;
         res.set_content(bundle, "application/octet-stream");
     });

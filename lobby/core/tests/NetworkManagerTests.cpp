@@ -52,13 +52,13 @@ protected:
         };
         s.Get("/echo", echo);
         s.Post("/echo", echo);
-        s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            slowGate.Wait();
+        s.Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
+            slowGate.Hold(req);
             res.set_content("late", "text/plain");
         });
-        s.Get("/probe", [this](const httplib::Request&, httplib::Response& res) {
+        s.Get("/probe", [this](const httplib::Request& req, httplib::Response& res) {
             ++probes;
-            if (probeHangs) probeGate.Wait();
+            if (probeHangs) probeGate.Hold(req);
             res.status = probeStatus;
         });
         s.Get("/file", [](const httplib::Request&, httplib::Response& res) {
@@ -117,9 +117,10 @@ protected:
         });
     }
 
-    Engine::Testing::TestServer server;
+    // Declared before the server: they outlive its threads, which may still be waking from them.
     Engine::Testing::Gate slowGate;
     Engine::Testing::Gate probeGate;
+    Engine::Testing::TestServer server;
     std::atomic<int> probes{0};
     std::atomic<int> probeStatus{200};
     std::atomic<bool> probeHangs{false};

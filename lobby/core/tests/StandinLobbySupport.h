@@ -9,6 +9,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/testing/SettledFrames.h"
 #include "engine/net/NetManager.h"
+#include "tools/standin/TestHarness.h"
 #include "tools/standin/tests/StandinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -176,9 +177,7 @@ struct StandinHolder {
     void UseStandin(LobbyEnvironment& environment, Engine::Runtime& engine,
                     Engine::Testing::SettledFrames& settled) const
     {
-        settled.AddSource([server = standin.get()] {
-            return Engine::InFlightReport{server->Faults().StillHeld(), {}};
-        });
+        settled.AddSource(Standin::HeldAnswersOf(*standin));
         const std::string port = std::to_string(standin->TlsPort());
         environment.server.server11Domain = "http://127.0.0.1:" + port;
         environment.server.server22Domain = "http://localhost:" + port;

@@ -102,12 +102,12 @@ TEST_F(Faults, DelayHoldsTheAnswerUntilReleased)
     server->Faults().Add(Make(FaultKind::Delay, "/mobile/v1/access"));
     auto pending = std::async(std::launch::async, [&] { return Client()->Get("/mobile/v1/access", Auth(token)); });
     ASSERT_TRUE(server->Faults().WaitForHeld(1));
-    EXPECT_EQ(server->Faults().StillHeld(), 1u);
+    EXPECT_EQ(server->Faults().StillHeld(), std::vector<std::string>{"GET /mobile/v1/access"});
     EXPECT_EQ(pending.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "no answer while held";
     EXPECT_EQ(Status("/mobile/v1/users/wheel", token), 200) << "other requests are served meanwhile";
 
     server->Faults().ReleaseDelays();
-    EXPECT_EQ(server->Faults().StillHeld(), 0u) << "let go at once, before its thread wakes";
+    EXPECT_TRUE(server->Faults().StillHeld().empty()) << "let go at once, before its thread wakes";
     auto res = pending.get();
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
