@@ -1,5 +1,6 @@
 #include "engine/assets/Asset.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TemplateLoader.h"
@@ -18,6 +19,10 @@ constexpr std::array<std::pair<AssetType, std::string_view>, 6> TYPE_NAMES{{
     {AssetType::SpriteAtlas, "spriteatlas"},
     {AssetType::AudioClip, "audioclip"},
 }};
+
+// How much longer than its file a clip's meta may say it is without a word: the rounding of a
+// length written in seconds.
+constexpr float MAX_META_EXCESS_SECONDS = 0.01f;
 
 std::uint32_t ReadBigEndian32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
@@ -69,11 +74,12 @@ TemplateAsset::TemplateAsset(std::string name, std::unique_ptr<SceneObject> root
 
 TemplateAsset::~TemplateAsset() = default;
 
-SpriteAsset::SpriteAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta)
+SpriteAsset::SpriteAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta,
+                         std::shared_ptr<PictureBudget> pictures)
     : Asset(std::move(name), AssetType::Sprite), _width(meta.width), _height(meta.height)
 {
     const std::string shortName(AssetShortName(Name()));
-    _image = std::make_shared<const SpriteImage>(SpriteImage{shortName, std::move(bytes)});
+    _image = std::make_shared<const SpriteImage>(SpriteImage{shortName, std::move(bytes), std::move(pictures)});
     if (_width <= 0 || _height <= 0) {
         std::tie(_width, _height) = PngSize(_image->bytes);
     }
@@ -94,22 +100,34 @@ AudioClipAsset::AudioClipAsset(std::string name, std::vector<std::uint8_t> bytes
                                std::shared_ptr<SoundBudget> sounds)
     : Asset(std::move(name), AssetType::AudioClip)
 {
-    const float length = meta.length > 0.0f ? meta.length : EncodedAudioLength(bytes);
-    _clip = std::make_shared<const AudioClip>(std::string(AssetShortName(Name())), length, std::move(bytes),
-                                              std::move(sounds));
+    std::string shortName(AssetShortName(Name()));
+    const float held = EncodedAudioLength(bytes);
+    float length = meta.length > 0.0f ? meta.length : held;
+    // A meta may say more than the file holds, but the clip is no longer than its sound: past
+    // it a source would play silence for as long as the meta says. A file whose length cannot
+    // be read keeps the meta's.
+    if (held > 0.0f && length > held) {
+        if (length - held > MAX_META_EXCESS_SECONDS) {
+            Log::Warning("Audio clip '{}': its meta gives {} s, its file holds {:.3f} s; it is {:.3f} s long",
+                         shortName, meta.length, held, held);
+        }
+        length = held;
+    }
+    _clip = std::make_shared<const AudioClip>(std::move(shortName), length, std::move(bytes), std::move(sounds));
 }
 
 Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type, std::vector<std::uint8_t> bytes,
                                          const AssetMeta& meta, const TemplateLoader* templates,
                                          std::string_view sourceName, const SpriteImageSource& images,
-                                         const std::shared_ptr<SoundBudget>& sounds)
+                                         const std::shared_ptr<SoundBudget>& sounds,
+                                         const std::shared_ptr<PictureBudget>& pictures)
 {
     switch (type) {
     case AssetType::Text:
     case AssetType::Binary:
         return std::unique_ptr<Asset>(std::make_unique<TextAsset>(name, type, std::move(bytes)));
     case AssetType::Sprite:
-        return std::unique_ptr<Asset>(std::make_unique<SpriteAsset>(name, std::move(bytes), meta));
+        return std::unique_ptr<Asset>(std::make_unique<SpriteAsset>(name, std::move(bytes), meta, pictures));
     case AssetType::AudioClip:
         return std::unique_ptr<Asset>(std::make_unique<AudioClipAsset>(name, std::move(bytes), meta, sounds));
     case AssetType::SpriteAtlas: {

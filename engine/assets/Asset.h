@@ -80,12 +80,14 @@ private:
 
 // A sprite named by its short name, with its image bytes. Its pixel size comes from the
 // meta, else from a PNG header. The asset owns the image: its sprite is drawn from it while
-// the asset lives.
+// the asset lives. Its decoded picture counts against `pictures`, the budget of the bundle it
+// came from.
 class SpriteAsset : public Asset {
 public:
     static constexpr AssetType PREFERRED = AssetType::Sprite;
     static bool Accepts(AssetType t) { return t == AssetType::Sprite; }
-    SpriteAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta);
+    SpriteAsset(std::string name, std::vector<std::uint8_t> bytes, const AssetMeta& meta,
+                std::shared_ptr<PictureBudget> pictures = {});
     const SpritePtr& GetSprite() const { return _sprite; }
     int Width() const { return _width; }
     int Height() const { return _height; }
@@ -130,8 +132,8 @@ Result<std::shared_ptr<SpriteAtlas>> ReadSpriteAtlas(std::string_view json, std:
                                                      const std::string& where, const SpriteImageSource& images = {},
                                                      std::shared_ptr<const SpriteImage>* image = nullptr);
 
-// An audio clip for the mixer; its length comes from the meta or else the file's headers
-// (never longer than the file holds). Its decoded sound counts against `sounds`, the budget
+// An audio clip for the mixer; its length comes from the meta or else the file's headers,
+// and is never longer than the file holds (a longer meta is said once). Its decoded sound counts against `sounds`, the budget
 // of the bundle it came from.
 class AudioClipAsset : public Asset {
 public:
@@ -148,11 +150,12 @@ private:
 
 // Makes the asset of `type` from its bytes. Templates need `templates`; `sourceName` names
 // the source in errors; an atlas finds the image it names through `images`; a clip's decoded
-// sound counts against `sounds`.
+// sound counts against `sounds`, a sprite's decoded picture against `pictures`.
 Result<std::unique_ptr<Asset>> MakeAsset(const std::string& name, AssetType type, std::vector<std::uint8_t> bytes,
                                          const AssetMeta& meta, const TemplateLoader* templates,
                                          std::string_view sourceName, const SpriteImageSource& images = {},
-                                         const std::shared_ptr<SoundBudget>& sounds = {});
+                                         const std::shared_ptr<SoundBudget>& sounds = {},
+                                         const std::shared_ptr<PictureBudget>& pictures = {});
 
 // The asset as T, or nullptr when it is absent or of another kind.
 template <class T>

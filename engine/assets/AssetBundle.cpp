@@ -331,7 +331,7 @@ Result<const Asset*> AssetBundle::LoadAsset(std::string_view name)
         return sprite ? sprite->Image() : nullptr;
     };
     auto asset = MakeAsset(entry->name, entry->type, std::move(bytes).Value(), entry->meta, _templates, entry->name,
-                           images, _sounds);
+                           images, _sounds, _pictures);
     if (!asset.Ok()) {
         // Its bytes came, and they are not what the index says they are.
         Log::Error("Loading asset '{}' failed: {}", entry->name, asset.ErrorMessage());

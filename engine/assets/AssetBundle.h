@@ -100,6 +100,8 @@ private:
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> _loaded;
     // The decoded sound its clips may hold together.
     std::shared_ptr<SoundBudget> _sounds = std::make_shared<SoundBudget>();
+    // The decoded pictures its sprites may hold together.
+    std::shared_ptr<PictureBudget> _pictures = std::make_shared<PictureBudget>();
     SceneManager* _sceneManager = nullptr;
     RenderSystem* _render = nullptr;
     int _spriteSource = 0;

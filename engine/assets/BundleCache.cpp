@@ -1,6 +1,7 @@
 #include "engine/assets/BundleCache.h"
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/storage/Files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -96,8 +97,8 @@ Result<std::filesystem::path> BundleCache::Store(std::string_view url, const Has
         return folder.GetError();
     }
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path temp =
-        PathFor(url, hash).string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    const std::filesystem::path temp = Files::TemporaryPathFor(
+        PathFor(url, hash), static_cast<std::uint64_t>(::getpid()) << 32 | counter.fetch_add(1));
     if (auto written = WriteDurably(temp, bytes); !written.Ok()) {
         std::error_code ec;
         std::filesystem::remove(temp, ec);
@@ -178,6 +179,9 @@ std::size_t BundleCache::RemoveUnfinishedDownloads()
                 ++removed;
             }
         }
+        // A store cut short (the process killed between writing and renaming) leaves its
+        // temporary file.
+        removed += Files::RemoveInterruptedWrites(folder.path(), false);
     }
     return removed;
 }

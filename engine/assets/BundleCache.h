@@ -39,8 +39,8 @@ public:
     void Remove(std::string_view url, const Hash128& hash);
     // Deletes every cached bundle (and nothing else in the directory).
     Result<void> Clear();
-    // Deletes the downloads an earlier run left unfinished (no download may be running); the
-    // number deleted.
+    // Deletes the downloads and the stores an earlier run left unfinished (no download or
+    // store may be running); the number deleted.
     std::size_t RemoveUnfinishedDownloads();
 
 private:

@@ -122,7 +122,7 @@ Result<const Asset*> Resources::Load(std::string_view path, AssetType type)
         return sprite ? sprite->Image() : nullptr;
     };
     auto asset = MakeAsset(std::string(path), type, std::move(bytes).Value(), meta, _templates,
-                           relative.empty() ? file.Value().string() : relative, images, _sounds);
+                           relative.empty() ? file.Value().string() : relative, images, _sounds, _pictures);
     if (!asset.Ok()) {
         Log::Error("Loading resource '{}' failed: {}", path, asset.ErrorMessage());
         return asset.GetError();

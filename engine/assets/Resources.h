@@ -60,6 +60,8 @@ private:
     std::set<std::string, std::less<>> _missingSprites;
     // The decoded sound its clips may hold together.
     std::shared_ptr<SoundBudget> _sounds = std::make_shared<SoundBudget>();
+    // The decoded pictures its sprites may hold together.
+    std::shared_ptr<PictureBudget> _pictures = std::make_shared<PictureBudget>();
 };
 
 } // namespace Engine

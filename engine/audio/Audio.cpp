@@ -23,6 +23,11 @@ std::uint64_t NewVoice()
     return ++last;
 }
 
+void WarnNotFinite(const std::string& clip, std::size_t count)
+{
+    Log::Warning("Audio clip '{}' holds {} samples that are no finite number; they are heard as silence", clip, count);
+}
+
 } // namespace
 
 AudioClip::AudioClip(std::string name, float length, std::vector<std::uint8_t> encoded,
@@ -46,10 +51,33 @@ AudioClip::AudioClip(std::string name, AudioSamples samples)
 {
     if (_samples->sampleRate <= 0 || _samples->channels <= 0) {
         _samples.reset();
+        return;
+    }
+    std::size_t notFinite = 0;
+    for (float& sample : _samples->samples) {
+        if (!std::isfinite(sample)) {
+            sample = 0.0f;
+            ++notFinite;
+        }
+    }
+    if (notFinite > 0) {
+        WarnNotFinite(_name, notFinite);
     }
 }
 
 const AudioSamples* AudioClip::Samples() const
+{
+    Prepare();
+    return _samples ? &*_samples : nullptr;
+}
+
+bool AudioClip::Streamed() const
+{
+    Prepare();
+    return _streamed;
+}
+
+void AudioClip::Prepare() const
 {
     if (!_decoded) {
         _decoded = true;
@@ -57,33 +85,71 @@ const AudioSamples* AudioClip::Samples() const
             Decode();
         }
     }
-    return _samples ? &*_samples : nullptr;
 }
 
 void AudioClip::Decode() const
 {
-    const std::size_t allowed = _budget ? std::min(MAX_CLIP_SAMPLES, _budget->Left()) : MAX_CLIP_SAMPLES;
-    if (allowed == 0) {
-        Log::Error("Audio clip '{}' is not decoded: the clips of its bundle already hold {} samples of sound, "
-                   "their limit; it stays silent",
-                   _name, _budget->Held());
+    auto format = ReadAudioFormat(_encoded);
+    if (!format.Ok()) {
+        Log::Error("Audio clip '{}' does not decode ({}); it stays silent", _name, format.ErrorMessage());
         return;
     }
-    bool cut = false;
-    Result<AudioSamples> decoded = DecodeAudio(_encoded, allowed, &cut);
+    if (format->formatChanges) {
+        Log::Warning("Audio clip '{}' goes on in another format after {:.3f} s; that part is not heard", _name,
+                     format->Seconds());
+    }
+    const std::size_t samples = format->frames * static_cast<std::size_t>(format->channels);
+    const std::size_t room = _budget ? std::min(MAX_CLIP_SAMPLES, _budget->Left()) : MAX_CLIP_SAMPLES;
+    if (samples > room) {
+        // Too long to hold decoded, or no room left in its bundle's budget: played from its file.
+        _streamed = true;
+        Log::Debug("Audio clip '{}' ({:.1f} s) plays from its file as it plays", _name, format->Seconds());
+        return;
+    }
+    DecodeNotes notes;
+    Result<AudioSamples> decoded = DecodeAudio(_encoded, room, &notes);
     if (!decoded.Ok()) {
         Log::Error("Audio clip '{}' does not decode ({}); it stays silent", _name, decoded.ErrorMessage());
         return;
     }
     _samples = std::move(decoded).Value();
-    if (cut) {
-        Log::Warning("Audio clip '{}' holds more sound than the {} samples {}; only its first {:.3f} s are heard",
-                     _name, allowed, allowed < MAX_CLIP_SAMPLES ? "left to its bundle" : "a clip may hold",
+    if (notes.cut) {
+        Log::Warning("Audio clip '{}' holds more sound than its headers say; only its first {:.3f} s are heard", _name,
                      static_cast<double>(_samples->Frames()) / _samples->sampleRate);
+    }
+    if (notes.notFinite > 0) {
+        WarnNotFinite(_name, notes.notFinite);
     }
     _charged = _samples->samples.size();
     if (_budget) {
         _budget->Take(_charged);
+    }
+}
+
+std::unique_ptr<AudioStream> AudioClip::OpenStream() const
+{
+    if (!Streamed()) {
+        return nullptr;
+    }
+    auto stream = AudioStream::Open(_encoded);
+    if (!stream.Ok()) {
+        if (!_warnedStream.exchange(true)) {
+            Log::Error("Audio clip '{}' does not play from its file ({}); it stays silent", _name,
+                       stream.ErrorMessage());
+        }
+        return nullptr;
+    }
+    return std::move(stream).Value();
+}
+
+void AudioClip::NoteStream(const AudioStream& stream) const
+{
+    if ((stream.Damaged() || stream.NotFinite() > 0) && !_warnedStream.exchange(true)) {
+        if (stream.Damaged()) {
+            Log::Error("Audio clip '{}' is damaged in its file; what follows the damage is silent", _name);
+        } else {
+            WarnNotFinite(_name, stream.NotFinite());
+        }
     }
 }
 

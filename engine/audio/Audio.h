@@ -37,17 +37,19 @@ private:
 };
 
 // A sound asset: its name, its length in seconds and, when it came from a file, the file's
-// bytes. Shared by every source that plays it. The samples are decoded on first use (only
-// an output stage asks), once; a clip without a file or whose file does not decode is silent.
-// Decoding keeps at most MAX_CLIP_SAMPLES and, with a budget, what the budget has left: the
-// rest of a longer clip is not heard (said once), and a clip for which nothing is left stays
-// silent.
+// bytes. Shared by every source that plays it. On first use (only an output stage asks) a
+// clip of at most MAX_CLIP_SAMPLES for which its budget has room is decoded, once, and held
+// decoded; a longer one, or one that finds no room, is played from its file as it plays, each
+// voice with a stream of its own (OpenStream). Nothing of a clip is cut. A clip without a file
+// or whose file does not decode is silent. What the file holds beyond the sound (another
+// format further on, samples that are no number) is said once.
 class AudioClip {
 public:
     AudioClip(std::string name, float length) : _name(std::move(name)), _length(length > 0.0f ? length : 0.0f) {}
     AudioClip(std::string name, float length, std::vector<std::uint8_t> encoded,
               std::shared_ptr<SoundBudget> budget = {});
-    // A clip of decoded samples; its length is theirs.
+    // A clip of decoded samples; its length is theirs. A sample that is no finite number is
+    // 0 (said once).
     AudioClip(std::string name, AudioSamples samples);
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -55,17 +57,27 @@ public:
     const std::string& Name() const { return _name; }
     float Length() const { return _length; }
     const std::vector<std::uint8_t>& Encoded() const { return _encoded; }
-    // The decoded samples, or nullptr (the first failure is logged with the clip's name).
+    // The decoded samples, or nullptr: the clip is streamed, or silent (the first failure is
+    // logged with the clip's name).
     const AudioSamples* Samples() const;
+    // The clip is played from its file as it plays.
+    bool Streamed() const;
+    // A stream of a streamed clip for one voice, or nullptr.
+    std::unique_ptr<AudioStream> OpenStream() const;
+    // Said by a voice's stream when it goes: what it found wrong, said once for the clip.
+    void NoteStream(const AudioStream& stream) const;
 
 private:
     void Decode() const;
+    void Prepare() const;
 
     std::string _name;
     float _length;
     std::vector<std::uint8_t> _encoded;
     mutable std::optional<AudioSamples> _samples;
     mutable bool _decoded = false;
+    mutable bool _streamed = false;
+    mutable std::atomic<bool> _warnedStream{false};
     std::shared_ptr<SoundBudget> _budget;
     mutable std::size_t _charged = 0; // samples taken from the budget
 };

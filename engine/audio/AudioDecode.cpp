@@ -35,16 +35,27 @@ bool IsWav(std::span<const std::uint8_t> b) { return b.size() >= 12 && Tag(b, 0)
 
 bool IsOgg(std::span<const std::uint8_t> b) { return b.size() >= 4 && Tag(b, 0) == "OggS"; }
 
+// A decoded sample as the mixer takes it: within -1..1, and 0 for one that is no number or
+// infinite (std::clamp would let a NaN through), counted in `notFinite`.
+float Finite(float v, std::size_t& notFinite)
+{
+    if (!std::isfinite(v)) {
+        ++notFinite;
+        return 0.0f;
+    }
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
 constexpr std::uint16_t FORMAT_PCM = 1;
 constexpr std::uint16_t FORMAT_FLOAT = 3;
 constexpr std::uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
 
-float ReadSample(std::span<const std::uint8_t> b, std::size_t at, int bits, bool isFloat)
+float ReadSample(std::span<const std::uint8_t> b, std::size_t at, int bits, bool isFloat, std::size_t& notFinite)
 {
     if (isFloat) {
         float v = 0.0f;
         std::memcpy(&v, b.data() + at, sizeof v);
-        return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+        return Finite(v, notFinite);
     }
     switch (bits) {
     case 8: return static_cast<float>(static_cast<int>(b[at]) - 128) / 128.0f;
@@ -120,7 +131,7 @@ Result<WavLayout> ReadWavLayout(std::span<const std::uint8_t> b)
     return MakeError("WAV without a data chunk");
 }
 
-Result<AudioSamples> DecodeWav(std::span<const std::uint8_t> b, std::size_t maxSamples, bool* cut)
+Result<AudioSamples> DecodeWav(std::span<const std::uint8_t> b, std::size_t maxSamples, DecodeNotes& notes)
 {
     auto read = ReadWavLayout(b);
     if (!read.Ok()) {
@@ -129,14 +140,12 @@ Result<AudioSamples> DecodeWav(std::span<const std::uint8_t> b, std::size_t maxS
     const WavLayout& layout = read.Value();
     const auto channels = static_cast<std::size_t>(layout.channels);
     const std::size_t frames = std::min(layout.Frames(), maxSamples / channels);
-    if (cut) {
-        *cut = frames < layout.Frames();
-    }
+    notes.cut = frames < layout.Frames();
     AudioSamples out{layout.rate, layout.channels, {}};
     out.samples.resize(frames * channels);
     const std::size_t sampleBytes = static_cast<std::size_t>(layout.bits / 8);
     for (std::size_t i = 0; i < out.samples.size(); ++i) {
-        out.samples[i] = ReadSample(b, layout.data + i * sampleBytes, layout.bits, layout.isFloat);
+        out.samples[i] = ReadSample(b, layout.data + i * sampleBytes, layout.bits, layout.isFloat, notes.notFinite);
     }
     return out;
 }
@@ -179,11 +188,51 @@ int SeekMemory(void* source, ogg_int64_t offset, int whence)
 
 long TellMemory(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->at); }
 
-// Opens the stream for reading; false when it is no Ogg Vorbis stream.
+// Opens the stream for reading from its start; false when it is no Ogg Vorbis stream.
 bool OpenOgg(MemoryReader& reader, OggVorbis_File& file)
 {
     const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
-    return ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) == 0;
+    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) {
+        return false;
+    }
+    // vorbisfile leaves a chained stream at the start of its second link: back to the first.
+    if (ov_streams(&file) > 1 && ov_pcm_seek(&file, 0) != 0) {
+        ov_clear(&file);
+        return false;
+    }
+    return true;
+}
+
+// The sound of an open Ogg Vorbis stream: its links while they keep the first one's format. A
+// chained stream may go on in another channel count or rate; the clip ends before that.
+Result<AudioFormat> OggFormat(OggVorbis_File& file)
+{
+    const vorbis_info* first = ov_info(&file, 0);
+    if (!first || first->channels < 1 || first->channels > MAX_CHANNELS || first->rate < 1 || first->rate > (1 << 20)) {
+        return MakeError("Ogg Vorbis stream without a usable format");
+    }
+    AudioFormat format{static_cast<int>(first->rate), first->channels, 0, false};
+    const long links = ov_streams(&file);
+    for (long link = 0; link < links; ++link) {
+        const vorbis_info* info = ov_info(&file, static_cast<int>(link));
+        if (!info || info->channels != first->channels || info->rate != first->rate) {
+            format.formatChanges = true;
+            break;
+        }
+        const ogg_int64_t frames = ov_pcm_total(&file, static_cast<int>(link));
+        if (frames < 0) {
+            return MakeError("Ogg Vorbis stream of unknown length");
+        }
+        format.frames += static_cast<std::size_t>(frames);
+    }
+    return format;
+}
+
+// Whether the block vorbisfile just gave, of link `section`, is still in the clip's format.
+bool SameFormat(OggVorbis_File& file, int section, const AudioFormat& format)
+{
+    const vorbis_info* now = ov_info(&file, section);
+    return now && now->channels == format.channels && now->rate == format.sampleRate;
 }
 
 float WavLength(std::span<const std::uint8_t> b)
@@ -192,58 +241,47 @@ float WavLength(std::span<const std::uint8_t> b)
     if (!layout.Ok()) {
         return 0.0f;
     }
-    const std::size_t frames =
-        std::min(layout->Frames(), MAX_CLIP_SAMPLES / static_cast<std::size_t>(layout->channels));
-    return static_cast<float>(static_cast<double>(frames) / layout->rate);
+    return static_cast<float>(static_cast<double>(layout->Frames()) / layout->rate);
 }
 
-Result<AudioSamples> DecodeOgg(std::span<const std::uint8_t> b, std::size_t maxSamples, bool* cut)
+Result<AudioSamples> DecodeOgg(std::span<const std::uint8_t> b, std::size_t maxSamples, DecodeNotes& notes)
 {
     MemoryReader reader{b, 0};
     OggVorbis_File file;
     if (!OpenOgg(reader, file)) {
         return MakeError("not an Ogg Vorbis stream");
     }
-    const vorbis_info* info = ov_info(&file, -1);
-    if (!info || info->channels < 1 || info->channels > MAX_CHANNELS || info->rate < 1) {
+    auto read = OggFormat(file);
+    if (!read.Ok()) {
         ov_clear(&file);
-        return MakeError("Ogg Vorbis stream without a usable format");
+        return read.GetError();
     }
-    AudioSamples out{static_cast<int>(info->rate), info->channels, {}};
-    const auto channels = static_cast<std::size_t>(info->channels);
+    const AudioFormat& format = read.Value();
+    notes.formatChanges = format.formatChanges;
+    AudioSamples out{format.sampleRate, format.channels, {}};
+    const auto channels = static_cast<std::size_t>(format.channels);
     const std::size_t maxFrames = maxSamples / channels;
-    if (const ogg_int64_t declared = ov_pcm_total(&file, -1); declared > 0) {
-        out.samples.reserve(std::min(static_cast<std::size_t>(declared), maxFrames) * channels);
-    }
-    bool more = false;
+    // What the clip holds is known: decoding stops there, and reads nothing of what follows.
+    const std::size_t wanted = std::min(format.frames, maxFrames);
+    notes.cut = format.frames > maxFrames;
+    out.samples.reserve(wanted * channels);
     int section = 0;
-    while (!more) {
+    while (out.Frames() < wanted) {
         float** pcm = nullptr;
         const long frames = ov_read_float(&file, &pcm, 4096, &section);
-        if (frames == 0) {
+        if (frames == 0 || (frames > 0 && !SameFormat(file, section, format))) {
             break;
         }
         if (frames < 0) {
             ov_clear(&file);
             return MakeError("damaged Ogg Vorbis stream");
         }
-        // A chained stream may change its format; the clip keeps the first section's.
-        const vorbis_info* now = ov_info(&file, section);
-        if (!now || now->channels != out.channels) {
-            continue;
-        }
-        // At the limit the rest of the stream is left unread.
-        const std::size_t room = maxFrames - out.Frames();
-        const std::size_t take = std::min(static_cast<std::size_t>(frames), room);
-        more = take < static_cast<std::size_t>(frames);
+        const std::size_t take = std::min(static_cast<std::size_t>(frames), wanted - out.Frames());
         for (std::size_t f = 0; f < take; ++f) {
             for (std::size_t c = 0; c < channels; ++c) {
-                out.samples.push_back(std::clamp(pcm[c][f], -1.0f, 1.0f));
+                out.samples.push_back(Finite(pcm[c][f], notes.notFinite));
             }
         }
-    }
-    if (cut) {
-        *cut = more;
     }
     out.samples.shrink_to_fit();
     ov_clear(&file);
@@ -252,18 +290,40 @@ Result<AudioSamples> DecodeOgg(std::span<const std::uint8_t> b, std::size_t maxS
 
 } // namespace
 
-Result<AudioSamples> DecodeAudio(std::span<const std::uint8_t> bytes, std::size_t maxSamples, bool* cut)
+Result<AudioSamples> DecodeAudio(std::span<const std::uint8_t> bytes, std::size_t maxSamples, DecodeNotes* notes)
 {
-    if (cut) {
-        *cut = false;
-    }
+    DecodeNotes ignored;
+    DecodeNotes& found = notes ? *notes : ignored;
+    found = {};
     if (IsWav(bytes)) {
-        return DecodeWav(bytes, maxSamples, cut);
+        return DecodeWav(bytes, maxSamples, found);
     }
     if (IsOgg(bytes)) {
-        return DecodeOgg(bytes, maxSamples, cut);
+        return DecodeOgg(bytes, maxSamples, found);
     }
     return MakeError("neither WAV nor Ogg Vorbis");
+}
+
+Result<AudioFormat> ReadAudioFormat(std::span<const std::uint8_t> bytes)
+{
+    if (IsWav(bytes)) {
+        auto layout = ReadWavLayout(bytes);
+        if (!layout.Ok()) {
+            return layout.GetError();
+        }
+        return AudioFormat{layout->rate, layout->channels, layout->Frames(), false};
+    }
+    if (!IsOgg(bytes)) {
+        return MakeError("neither WAV nor Ogg Vorbis");
+    }
+    MemoryReader reader{bytes, 0};
+    OggVorbis_File file;
+    if (!OpenOgg(reader, file)) {
+        return MakeError("not an Ogg Vorbis stream");
+    }
+    auto format = OggFormat(file);
+    ov_clear(&file);
+    return format;
 }
 
 std::vector<std::uint8_t> EncodeWav(const AudioSamples& samples)
@@ -306,26 +366,129 @@ float EncodedAudioLength(std::span<const std::uint8_t> bytes)
     if (IsWav(bytes)) {
         return WavLength(bytes);
     }
-    if (!IsOgg(bytes)) {
-        return 0.0f;
+    auto format = ReadAudioFormat(bytes);
+    return format.Ok() ? static_cast<float>(format->Seconds()) : 0.0f;
+}
+
+// The decoder of a stream and the reader it reads its bytes through.
+struct AudioStream::Ogg {
+    MemoryReader reader;
+    OggVorbis_File file{};
+    bool open = false;
+    std::size_t next = 0; // the frame the decoder gives next
+
+    ~Ogg()
+    {
+        if (open) {
+            ov_clear(&file);
+        }
     }
-    MemoryReader reader{bytes, 0};
-    OggVorbis_File file;
-    if (!OpenOgg(reader, file)) {
-        return 0.0f;
+};
+
+namespace {
+
+// How far ahead of the decoder a frame is still reached by decoding what lies between rather
+// than by seeking: a second at 44100 Hz.
+constexpr std::size_t DECODE_THROUGH_FRAMES = 44100;
+constexpr int BLOCK_FRAMES = 4096;
+
+} // namespace
+
+AudioStream::~AudioStream() = default;
+
+Result<std::unique_ptr<AudioStream>> AudioStream::Open(std::span<const std::uint8_t> bytes)
+{
+    auto format = ReadAudioFormat(bytes);
+    if (!format.Ok()) {
+        return format.GetError();
     }
-    const double seconds = ov_time_total(&file, -1);
-    const vorbis_info* info = ov_info(&file, -1);
-    const int channels = info ? info->channels : 0;
-    const long rate = info ? info->rate : 0;
-    ov_clear(&file);
-    if (channels < 1 || channels > MAX_CHANNELS || rate < 1 || !(seconds > 0.0) || !std::isfinite(seconds)) {
-        return 0.0f;
+    std::unique_ptr<AudioStream> stream(new AudioStream());
+    stream->_bytes = bytes;
+    stream->_format = format.Value();
+    stream->_end = stream->_format.frames;
+    if (IsWav(bytes)) {
+        const WavLayout layout = ReadWavLayout(bytes).Value();
+        stream->_wavData = layout.data;
+        stream->_wavBits = layout.bits;
+        stream->_wavFloat = layout.isFloat;
+        stream->_block.resize(static_cast<std::size_t>(layout.channels));
+        return stream;
     }
-    // No longer than what decoding keeps.
-    const double most =
-        static_cast<double>(MAX_CLIP_SAMPLES / static_cast<std::size_t>(channels)) / static_cast<double>(rate);
-    return static_cast<float>(std::min(seconds, most));
+    stream->_ogg = std::make_unique<Ogg>();
+    stream->_ogg->reader = MemoryReader{bytes, 0};
+    if (!OpenOgg(stream->_ogg->reader, stream->_ogg->file)) {
+        return MakeError("not an Ogg Vorbis stream");
+    }
+    stream->_ogg->open = true;
+    return stream;
+}
+
+const float* AudioStream::Frame(std::size_t index)
+{
+    if (index >= _end) {
+        return nullptr;
+    }
+    const auto channels = static_cast<std::size_t>(_format.channels);
+    if (_ogg) {
+        return OggFrame(index);
+    }
+    const std::size_t sampleBytes = static_cast<std::size_t>(_wavBits / 8);
+    const std::size_t at = _wavData + index * channels * sampleBytes;
+    for (std::size_t c = 0; c < channels; ++c) {
+        _block[c] = ReadSample(_bytes, at + c * sampleBytes, _wavBits, _wavFloat, _notFinite);
+    }
+    return _block.data();
+}
+
+const float* AudioStream::OggFrame(std::size_t index)
+{
+    const auto channels = static_cast<std::size_t>(_format.channels);
+    if (index >= _blockStart && index < _blockStart + _blockFrames) {
+        return &_block[(index - _blockStart) * channels];
+    }
+    Ogg& ogg = *_ogg;
+    if (index < ogg.next || index > ogg.next + DECODE_THROUGH_FRAMES) {
+        if (ov_pcm_seek(&ogg.file, static_cast<ogg_int64_t>(index)) != 0) {
+            _damaged = true;
+            _end = 0;
+            return nullptr;
+        }
+        ogg.next = index;
+        _blockFrames = 0;
+    }
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        const long frames = ov_read_float(&ogg.file, &pcm, BLOCK_FRAMES, &section);
+        if (frames <= 0 || !SameFormat(ogg.file, section, _format)) {
+            // The stream ends before its headers said, or is damaged here: silent from here on.
+            _damaged = frames < 0 || ogg.next < _format.frames;
+            _end = std::min(_end, ogg.next);
+            _blockFrames = 0;
+            return nullptr;
+        }
+        const auto count = static_cast<std::size_t>(frames);
+        if (index >= ogg.next + count) {
+            ogg.next += count;
+            continue;
+        }
+        // The last frame of the block before stays in front: the mixer reads each frame with
+        // the one after it, and may come back to it.
+        const std::size_t kept = _blockFrames > 0 && _blockStart + _blockFrames == ogg.next ? 1 : 0;
+        if (kept > 0) {
+            std::copy_n(_block.end() - static_cast<std::ptrdiff_t>(channels), channels, _block.begin());
+        }
+        _block.resize((kept + count) * channels);
+        for (std::size_t f = 0; f < count; ++f) {
+            for (std::size_t c = 0; c < channels; ++c) {
+                _block[(kept + f) * channels + c] = Finite(pcm[c][f], _notFinite);
+            }
+        }
+        _blockStart = ogg.next - kept;
+        _blockFrames = kept + count;
+        ogg.next += count;
+        return &_block[(index - _blockStart) * channels];
+    }
 }
 
 } // namespace Engine

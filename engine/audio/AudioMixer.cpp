@@ -24,19 +24,27 @@ constexpr std::size_t MAX_FADING = AudioMixer::MAX_VOICES * 4;
 
 // Adds the voice's stretch from its play position into `out` (interleaved stereo), stepping
 // through the clip at its pitch with linear interpolation, at its level times its rise and
-// fall. A clip that does not loop ends at its length; past the end of its samples (a length
-// longer than the file) it is silent, and it falls over the last ramp before either end.
+// fall. The clip's frames come from its decoded samples or from the voice's stream. A clip
+// that does not loop ends at its length; past the end of its samples (a length longer than
+// the file) it is silent, and it falls over the last ramp before either end.
 void AudioMixer::MixVoice(Voice& voice, std::span<float> out, int outputRate, float rampFrames)
 {
     const bool rising = voice.held && voice.wanted > 0.0f && voice.pitch > 0.0f;
     const AudioSamples* pcm = voice.clip->Samples();
-    if (!pcm || (!rising && voice.envelope <= 0.0f)) {
+    AudioStream* stream = voice.stream.get();
+    if ((!pcm && !stream) || (!rising && voice.envelope <= 0.0f)) {
         voice.envelope = rising ? voice.envelope : 0.0f;
         return;
     }
-    const std::size_t frames = pcm->Frames();
-    const auto channels = static_cast<std::size_t>(pcm->channels);
-    const double rate = pcm->sampleRate;
+    const std::size_t frames = pcm ? pcm->Frames() : stream->Format().frames;
+    const auto channels = static_cast<std::size_t>(pcm ? pcm->channels : stream->Format().channels);
+    const double rate = pcm ? pcm->sampleRate : stream->Format().sampleRate;
+    // One frame of the clip, left and right; silence where a stream has nothing.
+    const auto frameAt = [&](std::size_t index, float& left, float& right) {
+        const float* f = pcm ? &pcm->samples[index * channels] : stream->Frame(index);
+        left = f ? f[0] : 0.0f;
+        right = f && channels > 1 ? f[1] : left;
+    };
     const double period = static_cast<double>(voice.clip->Length()) * rate;
     const double heardEnd = std::min(period, static_cast<double>(frames));
     const bool fallsAtEnd = !voice.loop || heardEnd < period;
@@ -72,18 +80,18 @@ void AudioMixer::MixVoice(Voice& voice, std::span<float> out, int outputRate, fl
         }
         const std::size_t next = index + 1 < frames ? index + 1 : index;
         const auto fraction = static_cast<float>(position - static_cast<double>(index));
-        const float* a = &pcm->samples[index * channels];
-        const float* b = &pcm->samples[next * channels];
-        const float left = a[0] + (b[0] - a[0]) * fraction;
-        const float right = channels > 1 ? a[1] + (b[1] - a[1]) * fraction : left;
-        out[i] += left * gain;
-        out[i + 1] += right * gain;
+        float aLeft = 0.0f, aRight = 0.0f, bLeft = 0.0f, bRight = 0.0f;
+        frameAt(index, aLeft, aRight);
+        frameAt(next, bLeft, bRight);
+        out[i] += (aLeft + (bLeft - aLeft) * fraction) * gain;
+        out[i + 1] += (aRight + (bRight - aRight) * fraction) * gain;
     }
     voice.position = position / rate;
 }
 
 AudioMixer::~AudioMixer()
 {
+    FadeOut();
     // Components that outlive the mixer must not call back into it.
     for (AudioSource* source : _sources) {
         source->_mixer = nullptr;
@@ -120,23 +128,27 @@ void AudioMixer::SetVolume(float volume)
 
 void AudioMixer::SetOutput(std::unique_ptr<IAudioOutput> output)
 {
+    FadeOut();
     _output = std::move(output);
     _pendingFrames = 0.0;
     _voices.clear();
+    _limiter = AudioLimiter{};
 }
 
-float AudioMixer::Limit(float x)
+void AudioMixer::FadeOut()
 {
-    const float size = std::fabs(x);
-    if (!(size > LIMITER_KNEE)) {
-        return std::isnan(x) ? 0.0f : x;
+    const bool sounding = std::any_of(_voices.begin(), _voices.end(), [](const Voice& v) { return v.envelope > 0.0f; });
+    if (!_output || !sounding || _output->SampleRate() <= 0) {
+        _voices.clear();
+        return;
     }
-    // Above the knee the excess is bent by over / (1 + over): slope 1 at the knee, and the
-    // ceiling is never passed, however many clips add up (an infinite sum reaches it).
-    const float room = LIMITER_CEILING - LIMITER_KNEE;
-    const float over = (size - LIMITER_KNEE) / room;
-    const float bent = LIMITER_KNEE + room * (1.0f - 1.0f / (1.0f + over));
-    return std::copysign(std::min(bent, LIMITER_CEILING), x);
+    for (Voice& voice : _voices) {
+        voice.held = false;
+        voice.id = 0;
+    }
+    const int rate = _output->SampleRate();
+    MixAndWrite(static_cast<std::size_t>(std::ceil(RAMP_SECONDS * static_cast<float>(rate))) + 1, rate);
+    _voices.clear();
 }
 
 void AudioMixer::FollowSources()
@@ -183,6 +195,7 @@ void AudioMixer::FollowSources()
             voice = _voices.insert(_voices.end(), Voice{});
             voice->id = w.id;
             voice->clip = *w.clip;
+            voice->stream = voice->clip->OpenStream();
             voice->position = w.time;
             voice->level = voice->levelFrom = voice->levelTo = w.gain;
         }
@@ -222,16 +235,22 @@ void AudioMixer::Render(float seconds)
     _pendingFrames += static_cast<double>(seconds) * rate;
     const double whole = std::floor(_pendingFrames);
     _pendingFrames -= whole;
-    _mix.assign(static_cast<std::size_t>(whole) * 2, 0.0f);
     FollowSources();
+    MixAndWrite(static_cast<std::size_t>(whole), rate);
+}
+
+void AudioMixer::MixAndWrite(std::size_t frames, int rate)
+{
+    _mix.assign(frames * 2, 0.0f);
     const float rampFrames = std::max(1.0f, RAMP_SECONDS * static_cast<float>(rate));
     for (Voice& voice : _voices) {
         MixVoice(voice, _mix, rate, rampFrames);
+        if (voice.stream) {
+            voice.clip->NoteStream(*voice.stream);
+        }
     }
     std::erase_if(_voices, [](const Voice& v) { return !v.held && v.envelope <= 0.0f; });
-    for (float& sample : _mix) {
-        sample = Limit(sample);
-    }
+    _limiter.Process(_mix, rate);
     _output->Write(_mix);
 }
 

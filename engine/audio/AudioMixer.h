@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/audio/AudioDecode.h"
+#include "engine/audio/AudioLimiter.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/Fwd.h"
 
@@ -26,15 +28,14 @@ namespace Engine {
 // paused, cut off by a new clip, muted, destroyed with its object or pushed out by the voice
 // limit goes on from where it was and falls over RAMP_SECONDS; a clip that ends on its own
 // falls over its last RAMP_SECONDS; a volume step is spread over as long. When a sound stops
-// is not changed, only how. The sum then passes a limiter that leaves every sample up to
-// LIMITER_KNEE as it is and bends louder ones smoothly below LIMITER_CEILING, so that clips
-// that overlap never clip and a lone clip up to the knee sounds exactly as it was made.
+// is not changed, only how. The sum then passes the limiter (AudioLimiter): a sum within full
+// scale is heard exactly as it is, and clips that overlap past it never clip. When the output
+// goes (another takes its place, or the mixer itself goes), what sounds falls over RAMP_SECONDS
+// into it first, so that closing the device makes no click either.
 class AudioMixer {
 public:
     static constexpr std::size_t MAX_VOICES = 32;
     static constexpr float RAMP_SECONDS = 0.005f;
-    static constexpr float LIMITER_KNEE = 0.5f;
-    static constexpr float LIMITER_CEILING = 0.98f;
 
     AudioMixer() = default;
     AudioMixer(const AudioMixer&) = delete;
@@ -58,7 +59,8 @@ public:
     // The enabled sources that are sounding now, in registration order.
     std::vector<AudioSource*> PlayingSources() const;
 
-    // Takes the output that plays what the mixer renders; nullptr: silent, as headless.
+    // Takes the output that plays what the mixer renders; nullptr: silent, as headless. The
+    // output it had hears what sounded fall to silence before it goes.
     void SetOutput(std::unique_ptr<IAudioOutput> output);
     IAudioOutput* Output() const { return _output.get(); }
 
@@ -67,17 +69,13 @@ public:
     void Add(AudioListener& listener);
     void Remove(AudioListener& listener);
 
-    // What the limiter makes of one mixed sample: `x` itself up to LIMITER_KNEE, then a curve
-    // that leaves the knee at slope 1 and approaches LIMITER_CEILING; 0 for a sample that is
-    // not a number.
-    static float Limit(float x);
-
 private:
     // One clip the output hears: followed from frame to frame by the source's number for it,
     // and kept after its source let go of it until it has faded out.
     struct Voice {
         std::uint64_t id = 0; // 0 once no source holds it: it only fades out
         std::shared_ptr<const AudioClip> clip;
+        std::unique_ptr<AudioStream> stream; // a streamed clip's, read as this voice plays
         double position = 0.0; // seconds into the clip
         float pitch = 1.0f;
         float wanted = 0.0f; // the source's volume in this frame
@@ -90,6 +88,10 @@ private:
         bool held = false; // a source wants it heard in this frame
     };
     void Render(float seconds);
+    // Mixes `frames` output frames of the voices as they stand, limits and writes them.
+    void MixAndWrite(std::size_t frames, int rate);
+    // Lets every voice fall over RAMP_SECONDS into the output, which then hears nothing more.
+    void FadeOut();
     void FollowSources();
     static void MixVoice(Voice& voice, std::span<float> out, int outputRate, float rampFrames);
 
@@ -103,6 +105,7 @@ private:
     double _pendingFrames = 0.0;
     std::vector<float> _mix;
     std::vector<Voice> _voices;
+    AudioLimiter _limiter;
 };
 
 } // namespace Engine

@@ -1,4 +1,6 @@
+#include "engine/app/Engine.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/audio/Audio.h"
 #include "engine/assets/AssetBundleWriter.h"
 #include "engine/assets/tests/TempDir.h"
 #include "engine/core/Log.h"
@@ -380,4 +382,42 @@ TEST_F(AssetBundleTest, AtlasSpritesAreCutFromTheImageTheAtlasNamesAndSpritesKee
     // Gone with the bundle's assets: the sprites stay, without pixels.
     bundle.Unload(true);
     EXPECT_EQ(cut->Picture(), nullptr);
+}
+
+TEST(AudioClipAsset, AMetaLengthIsNoLongerThanTheFileHolds)
+{
+    // 0.05 s of sound at 8000 Hz.
+    const std::vector<std::uint8_t> wav = EncodeWav(AudioSamples{8000, 1, std::vector<float>(400, 0.25f)});
+    const std::vector<std::uint8_t> notAudio{'n', 'o', 't'};
+    struct Case {
+        const char* name;
+        const std::vector<std::uint8_t>* bytes;
+        float meta;
+        float length;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a meta of ten million seconds", &wav, 1e7f, 0.05f, true},
+        {"a meta a second too long", &wav, 1.05f, 0.05f, true},
+        {"a meta a little too long, as rounding makes it", &wav, 0.051f, 0.05f, false},
+        {"a shorter meta", &wav, 0.03f, 0.03f, false},
+        {"no meta", &wav, 0.0f, 0.05f, false},
+        {"a file whose length cannot be read", &notAudio, 1.5f, 1.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const AudioClipAsset asset("sounds/click.wav", *c.bytes, AssetMeta{.length = c.meta});
+        EXPECT_FLOAT_EQ(asset.Clip()->Length(), c.length);
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.warned ? 1 : 0) << log.Text();
+        EXPECT_EQ(log.Contains("click", LogLevel::Warning), c.warned);
+    }
+
+    // A one-shot of the clip whose meta said ten million seconds leaves when its sound is over.
+    Runtime engine;
+    const AudioClipAsset asset("sounds/click.wav", wav, AssetMeta{.length = 1e7f});
+    AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+    source.PlayOneShot(asset.Clip());
+    engine.StepFrames(6, 0.01f);
+    EXPECT_EQ(source.OneShotCount(), 0u);
 }

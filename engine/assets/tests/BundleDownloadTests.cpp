@@ -7,6 +7,7 @@
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/TestServer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
 #include "engine/templates/TemplateLoader.h"
 
@@ -447,9 +448,15 @@ TEST(BundleCache, ADownloadAnEarlierRunLeftUnfinishedIsSweptAndNothingElse)
     dir.Write(std::filesystem::relative(part.Value(), dir.Path()).string(), "half a bundle");
     dir.Write("notes/answer.part", "not the cache's");
     dir.Write(ContentHash("http://h/b").ToString() + "/readme.txt", "not a download");
+    // A store killed between writing and renaming.
+    const std::filesystem::path store = Files::TemporaryPathFor(cache.PathFor("http://h/b", kept), 9001);
+    dir.Write(std::filesystem::relative(store, dir.Path()).string(), "a whole bundle never renamed");
+    dir.Write("notes/x.bundle.tmp-5", "not the cache's");
 
-    EXPECT_EQ(cache.RemoveUnfinishedDownloads(), 1u);
+    EXPECT_EQ(cache.RemoveUnfinishedDownloads(), 2u);
     EXPECT_FALSE(std::filesystem::exists(part.Value()));
+    EXPECT_FALSE(std::filesystem::exists(store));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "notes/x.bundle.tmp-5"));
     EXPECT_TRUE(cache.IsCached("http://h/b", kept));
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "notes/answer.part"));
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / ContentHash("http://h/b").ToString() / "readme.txt"));

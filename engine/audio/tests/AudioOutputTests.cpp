@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioDecode.h"
+#include "engine/audio/AudioLimiter.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioTweens.h"
@@ -25,7 +26,8 @@ namespace {
 
 constexpr int RATE = 1000;
 
-// Keeps every stereo sample the mixer writes.
+// Keeps every stereo sample the mixer writes; `written` outlives the engine, whose mixer writes
+// the fall of what still sounds as it goes.
 class CaptureOutput : public IAudioOutput {
 public:
     explicit CaptureOutput(std::vector<float>& written, int rate = RATE) : _written(written), _rate(rate) {}
@@ -58,8 +60,8 @@ AudioClipPtr Ramp(float seconds)
 }
 
 struct OutputFixture : ::testing::Test {
-    Runtime engine;
     std::vector<float> written;
+    Runtime engine;
     Scene& scene = engine.Scenes().CreateScene("Test");
 
     OutputFixture() { engine.Audio().SetOutput(std::make_unique<CaptureOutput>(written)); }
@@ -151,8 +153,8 @@ TEST_F(OutputFixture, LoopPitchVolumeMuteAndPauseShapeWhatIsHeard)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Runtime e;
         std::vector<float> out;
+        Runtime e;
         e.Audio().SetOutput(std::make_unique<CaptureOutput>(out));
         e.Audio().SetVolume(c.listenerVolume);
         e.Audio().SetPaused(c.pauseMixer);
@@ -271,8 +273,8 @@ TEST(AudioDecode, AClipThatDoesNotDecodeIsSilentAndSaysSoOnce)
         EXPECT_EQ(EncodedAudioLength(*bytes), 0.0f);
     }
 
-    Runtime engine;
     std::vector<float> written;
+    Runtime engine;
     engine.Audio().SetOutput(std::make_unique<CaptureOutput>(written));
     LogCapture log;
     AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
@@ -318,80 +320,125 @@ float LargestStep(const AudioClip& clip)
 
 } // namespace
 
-TEST(AudioLimiter, LeavesSamplesUpToTheKneeAndBendsLouderOnesSmoothlyBelowTheCeiling)
+namespace {
+
+// The largest size of the left channel's samples from frame `from` on.
+float Loudest(const std::vector<float>& stereo, std::size_t from = 0)
 {
-    const float knee = AudioMixer::LIMITER_KNEE;
-    const float ceiling = AudioMixer::LIMITER_CEILING;
-    ASSERT_LT(ceiling, 1.0f);
+    float loudest = 0.0f;
+    for (std::size_t i = from * 2; i < stereo.size(); i += 2) loudest = std::max(loudest, std::fabs(stereo[i]));
+    return loudest;
+}
+
+// What a clip alone sounds like at `volume`, `frames` of it at the device's rate.
+std::vector<float> Alone(const AudioClipPtr& clip, float volume, std::size_t frames)
+{
+    std::vector<float> heard;
+    Runtime engine;
+    engine.Audio().SetOutput(std::make_unique<CaptureOutput>(heard, DEVICE_RATE));
+    AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+    source.SetPlayOnAwake(false);
+    source.SetClip(clip);
+    source.SetVolume(volume);
+    source.Play();
+    while (heard.size() < frames * 2) engine.Step(0.01f);
+    heard.resize(frames * 2);
+    return heard;
+}
+
+} // namespace
+
+TEST(AudioLimiter, ASumWithinFullScalePassesExactlyAndALouderOneIsBroughtDownToIt)
+{
+    // Blocks of 100 frames at 1000 Hz: each case is what one block holds.
     struct Case {
-        float in;
-        float out; // NAN: only bounded
+        const char* name;
+        float level; // every sample of the block, both channels
+        float heard; // what the last sample of the block is
     };
     const Case cases[] = {
-        {0.0f, 0.0f}, {0.25f, 0.25f}, {knee, knee},        {-knee, -knee},        {-0.3f, -0.3f},
-        {0.75f, NAN}, {1.0f, NAN},    {-1.0f, NAN},        {2.0f, NAN},           {32.0f, NAN},
-        {1e30f, NAN}, {3e38f, NAN},   {INFINITY, ceiling}, {-INFINITY, -ceiling}, {NAN, 0.0f},
+        {"silence", 0.0f, 0.0f},          {"quiet", 0.25f, 0.25f},
+        {"full scale", 1.0f, 1.0f},       {"full scale below", -1.0f, -1.0f},
+        {"twice full scale", 2.0f, 1.0f}, {"far past it", -3e38f, -1.0f},
+        {"infinite", INFINITY, 0.0f},     {"not a number", NAN, 0.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.in);
-        const float out = AudioMixer::Limit(c.in);
-        if (!std::isnan(c.out)) {
-            EXPECT_EQ(out, c.out);
-            continue;
+        SCOPED_TRACE(c.name);
+        AudioLimiter limiter;
+        std::vector<float> block(200, c.level);
+        limiter.Process(block, 1000);
+        for (const float sample : block) {
+            ASSERT_LE(std::fabs(sample), AudioLimiter::CEILING);
+            ASSERT_FALSE(std::isnan(sample));
         }
-        EXPECT_GT(std::fabs(out), knee);
-        EXPECT_LE(std::fabs(out), ceiling);
-        EXPECT_LT(std::fabs(out), std::fabs(c.in));
-        EXPECT_EQ(std::signbit(out), std::signbit(c.in));
-    }
-    // Rising all the way and never steeper than 1, so that it makes no step larger.
-    float previous = AudioMixer::Limit(0.0f);
-    for (int i = 1; i <= 4000; ++i) {
-        const float x = static_cast<float>(i) / 1000.0f;
-        const float y = AudioMixer::Limit(x);
-        ASSERT_GE(y, previous) << x;
-        ASSERT_LE(y - previous, 0.001f + 1e-6f) << x;
-        previous = y;
+        EXPECT_FLOAT_EQ(block.back(), c.heard);
+        EXPECT_EQ(limiter.Gain() == 1.0f, std::fabs(c.heard) == std::fabs(c.level) || !std::isfinite(c.level));
     }
 }
 
-TEST(AudioMix, OverlappingClipsNeverReachFullScaleWhileALoneClipSoundsAsItWasMade)
+TEST(AudioMix, ALoneClipAtFullScaleSoundsAsItWasMadeAndVolumesScaleIt)
 {
-    // Music and eight overlapping reel stops, every clip made at -6 dBFS.
-    Runtime engine;
+    const AudioClipPtr tone = Tone(1.0f, DEVICE_RATE / 4, "full");
+    const std::vector<float> full = Alone(tone, 1.0f, 8000);
+    const std::vector<float> lower = Alone(tone, 0.8f, 8000);
+    const std::vector<float>& made = tone->Samples()->samples;
+    EXPECT_NEAR(Loudest(full), 1.0f, 1e-4f) << "the tone's own peak";
+    // Once it has risen: sample for sample as it was made, and at 0.8 exactly 0.8 of it.
+    for (std::size_t i = 300; i < 8000; ++i) {
+        ASSERT_NEAR(full[i * 2], made[i], 1e-6f) << "at frame " << i;
+        ASSERT_NEAR(lower[i * 2], 0.8f * made[i], 1e-6f) << "at frame " << i;
+    }
+    EXPECT_NEAR(Loudest(lower, 300) / Loudest(full, 300), 0.8f, 1e-6f);
+}
+
+TEST(AudioMix, OverlappingClipsNeverPassFullScaleAndTheGainComesBackAfterThem)
+{
+    // Music and eight overlapping reel stops, every clip a tone made at full scale and all in
+    // step (a stop every 11 waves of the tone), so that nine of them add up. The stops are over
+    // 0.43 s in; the music alone is then brought back to as it was made, by 0.5 s.
     std::vector<float> out;
+    Runtime engine;
     engine.Audio().SetOutput(std::make_unique<CaptureOutput>(out, DEVICE_RATE));
     Scene& scene = engine.Scenes().CreateScene("T");
+    const AudioClipPtr musicClip = Tone(1.0f, DEVICE_RATE, "music");
     AudioSource& music = scene.CreateRoot("Music").AddComponent<AudioSource>();
     music.SetPlayOnAwake(false);
-    music.SetClip(Tone(0.5f, DEVICE_RATE, "music"));
+    music.SetClip(musicClip);
     music.SetLoop(true);
     music.Play();
     AudioSource& reels = scene.CreateRoot("Reels").AddComponent<AudioSource>();
-    const AudioClipPtr stop = Tone(0.5f, DEVICE_RATE / 4, "stop");
+    const AudioClipPtr stop = Tone(1.0f, DEVICE_RATE / 4, "stop");
     for (int reel = 0; reel < 8; ++reel) {
         reels.PlayOneShot(stop);
-        engine.Step(0.01f);
+        engine.Step(0.025f);
     }
-    engine.StepFrames(20, 0.01f);
-    const float loudest =
-        *std::max_element(out.begin(), out.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
-    EXPECT_GT(std::fabs(loudest), AudioMixer::LIMITER_KNEE) << "the clips did not overlap";
-    EXPECT_LE(std::fabs(loudest), AudioMixer::LIMITER_CEILING);
-
-    // The same clip alone, once it has risen: sample for sample as it was made (to the float
-    // rounding of its place).
-    Runtime alone;
-    std::vector<float> heard;
-    alone.Audio().SetOutput(std::make_unique<CaptureOutput>(heard, DEVICE_RATE));
-    AudioSource& source = alone.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
-    source.SetPlayOnAwake(false);
-    source.SetClip(stop);
-    source.Play();
-    alone.StepFrames(10, 0.01f);
-    const std::vector<float>& made = stop->Samples()->samples;
-    for (std::size_t i = 300; i < 4000; ++i) {
-        ASSERT_NEAR(heard[i * 2], made[i], 1e-6f) << "at frame " << i;
+    engine.StepFrames(70, 0.01f);
+    ASSERT_GE(out.size() / 2, DEVICE_RATE * 89 / 100);
+    EXPECT_LE(Loudest(out), AudioLimiter::CEILING);
+    EXPECT_GT(Loudest(out), 0.95f) << "brought down by no more than it needs";
+    const std::vector<float>& made = musicClip->Samples()->samples;
+    const auto ratio = [&](std::size_t from, std::size_t to) {
+        float heard = 0.0f, own = 0.0f;
+        for (std::size_t i = from; i < to; ++i) {
+            heard = std::max(heard, std::fabs(out[i * 2]));
+            own = std::max(own, std::fabs(made[i % made.size()]));
+        }
+        return heard / own;
+    };
+    // While all nine sound their sum is brought down to full scale, each of them to about a
+    // ninth; the gain holds after the last stop ends and rises back over tens of milliseconds,
+    // without a step larger than the tone's own twice over (a click would be a step of the
+    // whole sound).
+    EXPECT_NEAR(ratio(DEVICE_RATE * 20 / 100, DEVICE_RATE * 21 / 100), 1.0f, 0.05f);
+    const float held = ratio(DEVICE_RATE * 43 / 100, DEVICE_RATE * 44 / 100);
+    EXPECT_LT(held, 0.7f);
+    EXPECT_GT(ratio(DEVICE_RATE * 45 / 100, DEVICE_RATE * 46 / 100), held + 0.1f);
+    const float allowed = LargestStep(*musicClip) * 2.0f;
+    for (std::size_t i = 1; i < out.size() / 2; ++i) {
+        ASSERT_LE(std::fabs(out[i * 2] - out[(i - 1) * 2]), allowed) << "a click at frame " << i;
+    }
+    for (std::size_t i = DEVICE_RATE / 2; i < out.size() / 2; ++i) {
+        ASSERT_NEAR(out[i * 2], made[i], 1e-6f) << "at frame " << i;
     }
 }
 
@@ -438,8 +485,8 @@ TEST(AudioMix, EveryStartStopAndCutIsRampedAndKeepsItsTime)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Runtime engine;
         std::vector<float> out;
+        Runtime engine;
         engine.Audio().SetOutput(std::make_unique<CaptureOutput>(out, DEVICE_RATE));
         Scene& scene = engine.Scenes().CreateScene("T");
         const AudioClipPtr tone = Tone(0.5f, DEVICE_RATE / 2 + 25);
@@ -476,6 +523,55 @@ TEST(AudioMix, EveryStartStopAndCutIsRampedAndKeepsItsTime)
     }
 }
 
+TEST(AudioMix, WhenTheOutputGoesWhatSoundsFallsToSilenceIntoItFirst)
+{
+    // A tone loops at full scale; 0.1 s in the output goes: with the engine, for no output, or
+    // for another one.
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<Runtime>&, std::vector<float>&)> close;
+    };
+    const Case cases[] = {
+        {"the engine goes", [](std::unique_ptr<Runtime>& e, std::vector<float>&) { e.reset(); }},
+        {"no output", [](std::unique_ptr<Runtime>& e, std::vector<float>&) { e->Audio().SetOutput(nullptr); }},
+        {"another output",
+         [](std::unique_ptr<Runtime>& e, std::vector<float>& next) {
+             e->Audio().SetOutput(std::make_unique<CaptureOutput>(next, DEVICE_RATE));
+             e->Step(0.1f);
+         }},
+    };
+    const AudioClipPtr tone = Tone(1.0f, DEVICE_RATE, "music");
+    const float allowed = LargestStep(*tone) * 1.005f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> out;
+        std::vector<float> next;
+        auto engine = std::make_unique<Runtime>();
+        engine->Audio().SetOutput(std::make_unique<CaptureOutput>(out, DEVICE_RATE));
+        AudioSource& source = engine->Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+        source.SetPlayOnAwake(false);
+        source.SetClip(tone);
+        source.SetLoop(true);
+        source.Play();
+        engine->Step(0.1f);
+        const std::size_t played = out.size() / 2;
+        c.close(engine, next);
+        // About 5 ms more, falling without a click to silence.
+        ASSERT_GE(out.size() / 2, played + 220);
+        ASSERT_LE(out.size() / 2, played + 224);
+        EXPECT_NE(out[(played + 100) * 2], 0.0f) << "it fell at once";
+        EXPECT_EQ(out[out.size() - 2], 0.0f);
+        for (std::size_t i = 1; i < out.size() / 2; ++i) {
+            ASSERT_LE(std::fabs(out[i * 2] - out[(i - 1) * 2]), allowed) << "a click at frame " << i;
+        }
+        // A new output hears what still plays rise again from silence.
+        if (!next.empty()) {
+            EXPECT_LT(std::fabs(next[0]), 1e-3f);
+            EXPECT_GT(Loudest(next, 300), 0.99f);
+        }
+    }
+}
+
 namespace {
 
 // A 16-bit mono WAV at 8000 Hz of `frames` frames, its header then changed by `change`.
@@ -491,13 +587,13 @@ void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// A mono Ogg Vorbis stream at 8000 Hz of `seconds` of quiet noise (noise, so that it spans
-// many pages).
-std::vector<std::uint8_t> Ogg(float seconds)
+// An Ogg Vorbis stream at 8000 Hz of `seconds` of quiet noise (noise, so that it spans many
+// pages), or of silence; `serial` tells the links of a chained stream apart.
+std::vector<std::uint8_t> Ogg(float seconds, int channels = 1, bool silent = false, int serial = 1)
 {
     vorbis_info info;
     vorbis_info_init(&info);
-    EXPECT_EQ(vorbis_encode_init_vbr(&info, 1, 8000, 0.1f), 0);
+    EXPECT_EQ(vorbis_encode_init_vbr(&info, channels, 8000, 0.1f), 0);
     vorbis_comment comment;
     vorbis_comment_init(&comment);
     vorbis_dsp_state dsp;
@@ -505,7 +601,7 @@ std::vector<std::uint8_t> Ogg(float seconds)
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, serial);
     std::vector<std::uint8_t> out;
     ogg_page page;
     const auto write = [&] {
@@ -526,7 +622,9 @@ std::vector<std::uint8_t> Ogg(float seconds)
             float** buffer = vorbis_analysis_buffer(&dsp, count);
             for (int i = 0; i < count; ++i) {
                 noise = noise * 1664525u + 1013904223u;
-                buffer[0][i] = static_cast<float>(noise >> 8) / 16777216.0f * 0.2f - 0.1f;
+                for (int c = 0; c < channels; ++c) {
+                    buffer[c][i] = silent ? 0.0f : static_cast<float>(noise >> 8) / 16777216.0f * 0.2f - 0.1f;
+                }
             }
         }
         vorbis_analysis_wrote(&dsp, count); // 0: the end of the stream
@@ -548,6 +646,32 @@ std::vector<std::uint8_t> Ogg(float seconds)
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return out;
+}
+
+// Where each page of an Ogg stream begins.
+std::vector<std::size_t> OggPages(const std::vector<std::uint8_t>& ogg)
+{
+    std::vector<std::size_t> pages;
+    for (std::size_t at = 0; at + 27 <= ogg.size();) {
+        EXPECT_EQ(std::memcmp(&ogg[at], "OggS", 4), 0);
+        pages.push_back(at);
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < ogg[at + 26]; ++i) body += ogg[at + 27 + i];
+        at += 27 + ogg[at + 26] + body;
+    }
+    return pages;
+}
+
+// The stream without the page `fraction` of the way through it: decoding that reaches the gap
+// fails.
+std::vector<std::uint8_t> WithoutAPage(std::vector<std::uint8_t> ogg, double fraction)
+{
+    const std::vector<std::size_t> pages = OggPages(ogg);
+    EXPECT_GT(pages.size(), 8u);
+    const auto page = static_cast<std::size_t>(static_cast<double>(pages.size()) * fraction);
+    ogg.erase(ogg.begin() + static_cast<std::ptrdiff_t>(pages[page]),
+              ogg.begin() + static_cast<std::ptrdiff_t>(pages[page + 1]));
+    return ogg;
 }
 
 } // namespace
@@ -614,61 +738,192 @@ TEST(AudioDecode, DecodingStopsAtItsLimitInWholeFramesAndSaysItCut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        bool cut = !c.cut;
-        auto decoded = DecodeAudio(stereo, c.limit, &cut);
+        DecodeNotes notes;
+        notes.cut = !c.cut;
+        auto decoded = DecodeAudio(stereo, c.limit, &notes);
         ASSERT_TRUE(decoded.Ok()) << decoded.ErrorMessage();
         EXPECT_EQ(decoded->samples.size(), c.samples);
-        EXPECT_EQ(cut, c.cut);
+        EXPECT_EQ(notes.cut, c.cut);
     }
 
     // An Ogg Vorbis stream of 10 s with a page missing in its second half: decoding one second
     // of it stops before it reaches the gap.
     std::vector<std::uint8_t> ogg = Ogg(10.0f);
     EXPECT_NEAR(EncodedAudioLength(ogg), 10.0f, 0.01f);
-    std::vector<std::size_t> pages; // where each page begins
-    for (std::size_t at = 0; at + 27 <= ogg.size();) {
-        ASSERT_EQ(std::memcmp(&ogg[at], "OggS", 4), 0);
-        pages.push_back(at);
-        std::size_t body = 0;
-        for (std::size_t i = 0; i < ogg[at + 26]; ++i) body += ogg[at + 27 + i];
-        at += 27 + ogg[at + 26] + body;
-    }
-    ASSERT_GT(pages.size(), 8u);
-    const std::size_t gone = pages[pages.size() * 2 / 3];
-    const std::size_t next = pages[pages.size() * 2 / 3 + 1];
-    ogg.erase(ogg.begin() + static_cast<std::ptrdiff_t>(gone), ogg.begin() + static_cast<std::ptrdiff_t>(next));
-    bool cut = false;
-    auto second = DecodeAudio(ogg, 8000, &cut);
+    ogg = WithoutAPage(std::move(ogg), 2.0 / 3.0);
+    DecodeNotes notes;
+    auto second = DecodeAudio(ogg, 8000, &notes);
     ASSERT_TRUE(second.Ok()) << second.ErrorMessage();
     EXPECT_EQ(second->samples.size(), 8000u);
-    EXPECT_TRUE(cut);
+    EXPECT_TRUE(notes.cut);
     auto whole = DecodeAudio(ogg);
     EXPECT_FALSE(whole.Ok()) << "the damage does not show when the whole stream is read";
 }
 
-TEST(AudioClip, TheClipsOfABundleHoldNoMoreDecodedSoundThanItsBudget)
+TEST(AudioClip, TheClipsOfABundleHoldNoMoreDecodedSoundThanItsBudgetAndTheRestPlayFromTheirFiles)
 {
     const auto budget = std::make_shared<SoundBudget>(150);
     const std::vector<std::uint8_t> file = Wav(100);
     LogCapture log;
     auto first = std::make_shared<AudioClip>("first", 1.0f, file, budget);
     auto second = std::make_shared<AudioClip>("second", 1.0f, file, budget);
-    auto third = std::make_shared<AudioClip>("third", 1.0f, file, budget);
     ASSERT_NE(first->Samples(), nullptr);
     EXPECT_EQ(first->Samples()->samples.size(), 100u);
+    EXPECT_FALSE(first->Streamed());
+    // No room for all of it: nothing is decoded, it is played from its file, whole.
+    EXPECT_EQ(second->Samples(), nullptr);
+    EXPECT_TRUE(second->Streamed());
+    EXPECT_EQ(budget->Held(), 100u);
+    auto stream = second->OpenStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Format().frames, 100u);
+    ASSERT_NE(stream->Frame(99), nullptr);
+    EXPECT_NEAR(stream->Frame(99)[0], 0.25f, 1e-4f);
+    EXPECT_EQ(stream->Frame(100), nullptr);
+    EXPECT_EQ(first->OpenStream(), nullptr) << "a decoded clip has no stream";
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << log.Text();
-    ASSERT_NE(second->Samples(), nullptr);
-    EXPECT_EQ(second->Samples()->samples.size(), 50u) << "cut at what is left";
-    EXPECT_TRUE(log.Contains("second", LogLevel::Warning)) << log.Text();
-    EXPECT_EQ(third->Samples(), nullptr) << "nothing left";
-    EXPECT_TRUE(log.Contains("third", LogLevel::Error)) << log.Text();
-    EXPECT_EQ(budget->Held(), 150u);
     // A clip that goes gives its share back.
     first.reset();
-    EXPECT_EQ(budget->Held(), 50u);
-    auto fourth = std::make_shared<AudioClip>("fourth", 1.0f, file, budget);
-    ASSERT_NE(fourth->Samples(), nullptr);
-    EXPECT_EQ(fourth->Samples()->samples.size(), 100u);
+    EXPECT_EQ(budget->Held(), 0u);
+    auto third = std::make_shared<AudioClip>("third", 1.0f, file, budget);
+    ASSERT_NE(third->Samples(), nullptr);
+    EXPECT_EQ(third->Samples()->samples.size(), 100u);
     // Without a budget only a clip's own limit counts.
     EXPECT_EQ(AudioClip("free", 1.0f, file).Samples()->samples.size(), 100u);
+}
+
+TEST(AudioDecode, AChainedStreamEndsWhereItsFormatChangesAndNothingOfTheRestIsRead)
+{
+    // A second of mono noise, then a minute of stereo silence as a second link, with a page
+    // missing in the middle of it: decoding that went on into it would fail there.
+    std::vector<std::uint8_t> chained = Ogg(1.0f);
+    const std::vector<std::uint8_t> rest = WithoutAPage(Ogg(60.0f, 2, true, 2), 0.5);
+    chained.insert(chained.end(), rest.begin(), rest.end());
+
+    auto format = ReadAudioFormat(chained);
+    ASSERT_TRUE(format.Ok()) << format.ErrorMessage();
+    EXPECT_EQ(format->channels, 1);
+    EXPECT_EQ(format->frames, 8000u);
+    EXPECT_TRUE(format->formatChanges);
+    EXPECT_FLOAT_EQ(EncodedAudioLength(chained), 1.0f);
+    DecodeNotes notes;
+    auto decoded = DecodeAudio(chained, MAX_CLIP_SAMPLES, &notes);
+    ASSERT_TRUE(decoded.Ok()) << decoded.ErrorMessage();
+    EXPECT_EQ(decoded->samples.size(), 8000u);
+    EXPECT_TRUE(notes.formatChanges);
+    EXPECT_FALSE(notes.cut);
+
+    // As a clip: its first second, said once, and played from its file it ends there too.
+    for (const std::size_t budget : {SoundBudget::DEFAULT_SAMPLES, std::size_t{0}}) {
+        SCOPED_TRACE(budget);
+        LogCapture log;
+        const AudioClip clip("chained", EncodedAudioLength(chained), chained, std::make_shared<SoundBudget>(budget));
+        const std::size_t heard = clip.Streamed() ? clip.OpenStream()->Format().frames : clip.Samples()->Frames();
+        EXPECT_EQ(heard, 8000u);
+        EXPECT_EQ(clip.Streamed(), budget == 0);
+        clip.Samples();
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
+        EXPECT_TRUE(log.Contains("chained", LogLevel::Warning)) << log.Text();
+    }
+}
+
+TEST(AudioMix, AClipOfSamplesThatAreNoNumberIsSilentBesideATone)
+{
+    std::vector<float> written;
+    Runtime engine;
+    engine.Audio().SetOutput(std::make_unique<CaptureOutput>(written));
+    LogCapture log;
+    std::vector<float> broken(1000, NAN);
+    broken[10] = INFINITY;
+    const AudioClipPtr nan = std::make_shared<AudioClip>("nan", AudioSamples{RATE, 1, std::move(broken)});
+    Scene& scene = engine.Scenes().CreateScene("T");
+    for (const AudioClipPtr& clip : {Level(0.25f, 1.0f, "tone"), nan}) {
+        AudioSource& source = scene.CreateRoot("S").AddComponent<AudioSource>();
+        source.SetPlayOnAwake(false);
+        source.SetClip(clip);
+        source.Play();
+    }
+    engine.StepFrames(5, 0.1f);
+    ASSERT_EQ(written.size(), 2u * 500);
+    for (std::size_t frame = 10; frame < 500; ++frame) {
+        ASSERT_FLOAT_EQ(written[frame * 2], 0.25f) << "at frame " << frame;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("nan", LogLevel::Warning)) << log.Text();
+}
+
+TEST(AudioMix, AStreamedClipSoundsSampleForSampleAsTheDecodedOne)
+{
+    // Three seconds of Ogg Vorbis noise and of a WAV ramp, each played once held decoded and
+    // once from its file (a budget with no room): looping at a pitch that reads each frame more
+    // than once, jumping ahead, and wrapping round its end.
+    std::vector<float> ramp(24000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i % 2000) / 2000.0f - 0.5f;
+    const std::vector<std::uint8_t> files[] = {Ogg(3.0f), EncodeWav(AudioSamples{8000, 1, ramp})};
+    for (const std::vector<std::uint8_t>& file : files) {
+        SCOPED_TRACE(file.size());
+        std::vector<float> heard[2];
+        for (const std::size_t budget : {SoundBudget::DEFAULT_SAMPLES, std::size_t{0}}) {
+            std::vector<float>& out = heard[budget == 0 ? 1 : 0];
+            Runtime engine;
+            engine.Audio().SetOutput(std::make_unique<CaptureOutput>(out, DEVICE_RATE));
+            const auto clip = std::make_shared<AudioClip>("noise", EncodedAudioLength(file), file,
+                                                          std::make_shared<SoundBudget>(budget));
+            ASSERT_EQ(clip->Streamed(), budget == 0);
+            AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+            source.SetPlayOnAwake(false);
+            source.SetClip(clip);
+            source.SetLoop(true);
+            source.SetPitch(0.75f);
+            source.Play();
+            engine.StepFrames(30, 1.0f / 60.0f);
+            source.SetTime(2.5f);
+            engine.StepFrames(60, 1.0f / 60.0f);
+        }
+        ASSERT_EQ(heard[0].size(), heard[1].size());
+        EXPECT_GT(Loudest(heard[0]), 0.05f);
+        for (std::size_t i = 0; i < heard[0].size(); ++i) {
+            ASSERT_EQ(heard[1][i], heard[0][i]) << "at sample " << i;
+        }
+    }
+}
+
+TEST(AudioClip, AClipTooLongToHoldDecodedIsPlayedWholeFromItsFile)
+{
+    // 200 s of 44100 Hz stereo, 17.6 M samples, as a 16-bit WAV: each second holds its number
+    // times 100 on the left and the negative on the right.
+    constexpr std::size_t SECONDS = 200;
+    std::vector<std::uint8_t> wav = EncodeWav(AudioSamples{DEVICE_RATE, 2, {}});
+    const std::size_t frames = SECONDS * DEVICE_RATE;
+    wav.resize(44 + frames * 4);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        const auto left = static_cast<std::int16_t>(frame / DEVICE_RATE * 100);
+        const auto right = static_cast<std::int16_t>(-left);
+        std::memcpy(&wav[44 + frame * 4], &left, 2);
+        std::memcpy(&wav[44 + frame * 4 + 2], &right, 2);
+    }
+    Put32(wav, 40, static_cast<std::uint32_t>(frames * 4));
+    Put32(wav, 4, static_cast<std::uint32_t>(wav.size() - 8));
+    EXPECT_FLOAT_EQ(EncodedAudioLength(wav), 200.0f);
+
+    std::vector<float> out;
+    Runtime engine;
+    engine.Audio().SetOutput(std::make_unique<CaptureOutput>(out, DEVICE_RATE));
+    LogCapture log;
+    const auto clip = std::make_shared<AudioClip>("music", EncodedAudioLength(wav), wav);
+    EXPECT_TRUE(clip->Streamed());
+    EXPECT_EQ(clip->Samples(), nullptr);
+    AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+    source.SetPlayOnAwake(false);
+    source.SetClip(clip);
+    source.SetTime(199.0f);
+    source.Play();
+    engine.StepFrames(12, 0.1f);
+    ASSERT_EQ(out.size(), 2u * DEVICE_RATE * 12 / 10);
+    EXPECT_FALSE(source.IsPlaying()) << "it ended at its end";
+    // Its last second as it was made, then its end.
+    EXPECT_FLOAT_EQ(out[DEVICE_RATE / 2 * 2], 19900.0f / 32768.0f);
+    EXPECT_FLOAT_EQ(out[DEVICE_RATE / 2 * 2 + 1], -19900.0f / 32768.0f);
+    EXPECT_EQ(out[DEVICE_RATE * 11 / 10 * 2], 0.0f);
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << log.Text();
 }

@@ -38,9 +38,10 @@ ClipVoice StandInClipVoice(std::string_view clipPath)
     return {start, chirp ? start * 1.5 : start};
 }
 
-std::vector<std::uint8_t> GeneratedClip(std::string_view clipPath, float seconds)
+std::vector<std::uint8_t> GeneratedClip(std::string_view clipPath, float seconds, float fileSeconds)
 {
     const auto frames = static_cast<std::size_t>(std::lround(std::max(seconds, 0.0f) * STAND_IN_CLIP_RATE));
+    const auto fileFrames = static_cast<std::size_t>(std::lround(std::max(fileSeconds, 0.0f) * STAND_IN_CLIP_RATE));
     const ClipVoice voice = StandInClipVoice(clipPath);
     Engine::AudioSamples samples{STAND_IN_CLIP_RATE, 1, std::vector<float>(frames)};
     const double duration = static_cast<double>(frames) / STAND_IN_CLIP_RATE;
@@ -52,6 +53,7 @@ std::vector<std::uint8_t> GeneratedClip(std::string_view clipPath, float seconds
         const double edge = std::min({1.0, t / EDGE_SECONDS, (duration - t) / EDGE_SECONDS});
         samples.samples[i] = static_cast<float>(STAND_IN_CLIP_LEVEL * edge * std::sin(phase));
     }
+    samples.samples.resize(std::max(frames, fileFrames), 0.0f);
     return Engine::EncodeWav(samples);
 }
 
@@ -63,7 +65,7 @@ std::string StandInClip(std::string_view clipPath, std::string bytes, const Engi
     }
     const float seconds =
         meta.length > 0.0f ? std::min(meta.length, STAND_IN_CLIP_MAX_SECONDS) : STAND_IN_CLIP_DEFAULT_SECONDS;
-    const std::vector<std::uint8_t> wav = GeneratedClip(clipPath, seconds);
+    const std::vector<std::uint8_t> wav = GeneratedClip(clipPath, seconds, meta.length);
     return {wav.begin(), wav.end()};
 }
 

@@ -423,11 +423,18 @@ TEST_F(Bundler, PlaceholderClipsBecomeATuneOfTheirNameAndRealClipsStayAsTheyAre)
         const auto* clip = loaded.Value()->LoadAsset<Engine::AudioClipAsset>(c.name);
         ASSERT_NE(clip, nullptr);
         EXPECT_FLOAT_EQ(clip->Clip()->Length(), c.length);
-        EXPECT_LT(clip->Bytes().size(), 10'000u) << "a few kB a clip";
+        EXPECT_LE(clip->Bytes().size(), 44u + static_cast<std::size_t>(c.length * 8000.0f) * 2u + 2u)
+            << "16 kB a second";
         const Engine::AudioSamples* samples = clip->Clip()->Samples();
         ASSERT_NE(samples, nullptr);
         EXPECT_EQ(samples->channels, 1);
-        EXPECT_NEAR(static_cast<double>(samples->Frames()) / samples->sampleRate, c.soundSeconds, 1e-3);
+        EXPECT_NEAR(static_cast<double>(samples->Frames()) / samples->sampleRate, c.length, 1e-3);
+        // The voice sounds for its seconds, then the file is silent to its end.
+        const auto voiced = static_cast<std::size_t>(c.soundSeconds * static_cast<float>(samples->sampleRate));
+        EXPECT_NE(samples->samples[voiced / 2], 0.0f);
+        for (std::size_t i = voiced; i < samples->samples.size(); ++i) {
+            ASSERT_EQ(samples->samples[i], 0.0f) << "at frame " << i;
+        }
         // Its own voice, heard at its start; another name's is not.
         const Standin::ClipVoice voice = Standin::StandInClipVoice(c.name);
         // 10 to 40 ms in: past the rise, before a chirp has gone far.

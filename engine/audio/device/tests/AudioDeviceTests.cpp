@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -95,6 +98,40 @@ TEST_F(DiskDevice, WritesEveryRenderedFrameInOrderWithNothingBetweenFrames)
             ASSERT_EQ(heard, 0.5f) << "at frame " << frame;
         }
     }
+}
+
+TEST_F(DiskDevice, MusicThatPlaysWhenTheProgramClosesFallsToSilenceWithoutAClick)
+{
+    // A 441 Hz tone at full scale loops; the engine goes 0.25 s in, at the top of a wave.
+    AudioSamples tone{44100, 1, std::vector<float>(44100)};
+    for (std::size_t i = 0; i < tone.samples.size(); ++i) {
+        tone.samples[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * 441.0 * static_cast<double>(i) / 44100));
+    }
+    float ownStep = 0.0f;
+    for (std::size_t i = 1; i < tone.samples.size(); ++i) {
+        ownStep = std::max(ownStep, std::fabs(tone.samples[i] - tone.samples[i - 1]));
+    }
+    {
+        Runtime engine;
+        auto device = OpenAudioDevice();
+        ASSERT_TRUE(device.Ok()) << device.ErrorMessage();
+        engine.Audio().SetOutput(std::move(device).Value());
+        AudioSource& source = engine.Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
+        source.SetClip(std::make_shared<AudioClip>("music", std::move(tone)));
+        source.SetLoop(true);
+        source.Play();
+        engine.StepFrames(25, 0.01f);
+    }
+    const std::vector<float> written = Written();
+    std::size_t last = written.size() / 2;
+    while (last > 0 && written[(last - 1) * 2] == 0.0f) --last;
+    ASSERT_GE(last, 11000u) << "the music was not heard";
+    float largest = 0.0f;
+    for (std::size_t frame = 1; frame < written.size() / 2; ++frame) {
+        largest = std::max(largest, std::fabs(written[frame * 2] - written[(frame - 1) * 2]));
+    }
+    EXPECT_LE(largest, ownStep * 1.005f) << "a click";
+    EXPECT_LT(std::fabs(written[(last - 1) * 2]), 0.01f) << "the sound ends where it still was loud";
 }
 
 TEST(AudioDevice, NoSoundSystemIsAnErrorAndTheMixerStaysSilent)
