@@ -162,8 +162,11 @@ Session::Session(SessionOptions options, std::ostream& traceOut) : _options(std:
             Engine::Log::Error("casino: the bundle cache was not cleared: {}", cleared.ErrorMessage());
         }
     };
-    // A data bundle's download that an earlier run left unfinished is never resumed.
-    engine.Bundles().Cache().RemoveUnfinishedDownloads();
+    // A data bundle's download or a write that an earlier run left unfinished is never resumed.
+    if (const std::size_t removed =
+            engine.Bundles().Cache().RemoveUnfinishedDownloads() + engine.GetStorage().RemoveInterruptedWrites()) {
+        Engine::Log::Warning("casino: deleted {} unfinished files an earlier run left", removed);
+    }
     Ondrith::UseLobbyUi(environment);
     engine.Modules().Set<Ondrith::LobbyEnvironment>(&environment);
 
@@ -285,7 +288,9 @@ Engine::Result<void> Session::Screenshot(const std::string& path)
     _engine->Ui().UpdateCanvases();
     // A headless session draws only for its screenshots: the frame and its pictures are not
     // kept from one to the next (a window's next frame makes them again).
-    return Drawer().ScreenshotAndRelease(path);
+    auto shot = Drawer().ScreenshotAndRelease(path);
+    if (shot && _afterScreenshot) _afterScreenshot(path);
+    return shot;
 }
 
 void Session::WatchScreenshots()

@@ -2,6 +2,7 @@
 
 #include "config/Settings.h"
 #include "engine/core/Result.h"
+#include "engine/draw/Fwd.h"
 
 #include <functional>
 #include <memory>
@@ -10,7 +11,6 @@
 
 namespace Engine {
 class Runtime;
-class FrameDrawer;
 class NetManager;
 }
 
@@ -85,6 +85,9 @@ public:
 
     // Draws the screen as it stands and writes it as a PNG file.
     Engine::Result<void> Screenshot(const std::string& path);
+    // Runs after each screenshot is written, with its file; Drawer() still tells what it drew
+    // (its texts). None by default.
+    void SetAfterScreenshot(std::function<void(const std::string& path)> after) { _afterScreenshot = std::move(after); }
     // Takes the screenshot of a change still waiting for its delay.
     void FlushScreenshots();
     // The drawer of the session's frames, made on first use.
@@ -116,6 +119,7 @@ private:
     int _screenshotDue = -1; // frames until the pending screenshot; -1: none pending
     std::string _screenshotName;
     std::function<void()> _afterFrame;
+    std::function<void(const std::string&)> _afterScreenshot;
 };
 
 } // namespace Casino

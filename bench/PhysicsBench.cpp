@@ -51,8 +51,36 @@ void StepFallingBodies(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The first two steps of `count` dynamic bodies on one spot, half of them triggers: every pair
+// begins touching in the first, and the trigger pairs stay in the second.
+void StepPileOfTouchingBodies(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Engine::Runtime engine;
+            Engine::Scene& scene = engine.Scenes().CreateScene("Bench");
+            for (int i = 0; i < count; ++i) {
+                Engine::SceneObject& body = scene.CreateRoot("Body");
+                body.AddComponent<Engine::CircleCollider2D>().SetRadius(0.5f);
+                body.GetComponent<Engine::CircleCollider2D>()->SetTrigger(i % 2 == 1);
+                body.AddComponent<Engine::Rigidbody2D>().SetGravityScale(0.0f);
+            }
+            engine.Physics().SyncTransforms();
+            state.ResumeTiming();
+            engine.Physics().Step();
+            engine.Physics().Step();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 } // namespace
 
 BENCHMARK(PickAmongColliders)->Arg(500);
 BENCHMARK(StepFallingBodies)->Arg(200);
+BENCHMARK(StepPileOfTouchingBodies)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "engine/draw/Culling.h"
 
 #include "engine/draw/Blend.h"
+#include "engine/draw/Pictures.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneObject.h"

@@ -5,7 +5,7 @@
 
 #include "engine/draw/DrawList.h"
 #include "engine/draw/Geometry.h"
-#include "engine/draw/Pictures.h"
+#include "engine/draw/Fwd.h"
 #include "engine/draw/Surface.h"
 
 #include <cstddef>

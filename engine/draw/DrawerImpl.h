@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,8 +62,10 @@ struct FrameDrawer::Impl {
     // Whether that frame showed what the one before it did: the next is noted down before it
     // is drawn (a frame after a changed one is drawn at once, and noted as it is drawn).
     bool standing = false;
+    std::vector<DrawnText> drawnTexts;               // the frame's, as Paint went through it
     std::vector<std::uint32_t> keptPixels;           // scratch: what an item under turned masks drew over
     std::vector<ParticleSystem::Particle> particles; // scratch
+    std::uint64_t copies = 0;                        // of pictures, by the frame drawn last
 
     // Pixels the frames are drawn on where they are not the surface's own (a window's), while
     // they are of the screen's size.
@@ -174,6 +177,19 @@ struct FrameDrawer::Impl {
                     Vector2 scale);
     // The picture repeated at its own size from the rectangle's bottom left, cut at its edges.
     void DrawTiled(const Drawing::Picture& picture, const SDL_Rect& src, const SDL_Rect& r, Vector2 scale);
+    // `src` of the texture as tiles of tw x th over `r`, those reaching into `area` (at most `most`).
+    void CopyTiles(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& r, int tw, int th, const SDL_Rect& area,
+                   std::int64_t most = std::numeric_limits<std::int64_t>::max());
+    // A texture of bw x bh holding whole tiles of `src` at tw x th, tinted and blended as
+    // `texture` is; nullptr where it cannot be made (logged).
+    SDL_Texture* TileBlock(SDL_Texture* texture, const SDL_Rect& src, int tw, int th, int bw, int bh);
+    // The most copies a tiled image draws of its picture; past that it draws from a block of
+    // tiles at least TILE_BLOCK pixels each way (of at most MAX_TILE_BLOCK_PIXELS), or, where
+    // the block would be larger, only its first MAX_TILE_COPIES tiles (logged once).
+    static constexpr std::int64_t MAX_TILE_COPIES = 4096;
+    static constexpr int TILE_BLOCK = 64;
+    static constexpr std::int64_t MAX_TILE_BLOCK_PIXELS = 1024 * 1024;
+    bool tilesCutLogged = false;
     // The image's share by its fill method: a strip from its origin's edge, or a sector
     // swept from its origin.
     void DrawFilled(const Image& image, const Drawing::Picture& picture, const SDL_Rect& src, const SDL_Rect& r,
@@ -184,8 +200,12 @@ struct FrameDrawer::Impl {
 
     // PaintWorld.cpp: the world through the camera.
     void DrawSprite(const SpriteRenderer& sprite);
-    // Each live particle as its system's sprite, centred on it, as wide as its size.
+    // Each live particle as its system's sprite, centred on it, as wide as its size. A system
+    // draws at most PARTICLE_SCREENS times the drawable area's pixels (particles as large as
+    // the screen, thousands of them): the particles past that are not drawn (logged once).
     void DrawParticles(const ParticleSystem& system);
+    static constexpr std::int64_t PARTICLE_SCREENS = 8;
+    bool particlesCutLogged = false;
     void DrawWorldText(const TextMesh& mesh);
     void DrawLine(const LineRenderer& line);
 };

@@ -43,6 +43,7 @@ void FrameDrawer::Impl::DropSurface()
 Result<bool> FrameDrawer::Impl::Draw(const std::vector<std::string>& layers, bool always)
 {
     if (auto ready = Prepare(); !ready) return ready.GetError();
+    copies = 0;
     if (pictures.ReleaseGone()) picturesWent = true;
     const Camera* camera = render.MainCamera();
     const Color background = camera ? camera->backgroundColor : Color::Black();
@@ -90,6 +91,7 @@ std::uint64_t FrameDrawer::Impl::Note(const std::vector<Item>& items, Color back
 
 void FrameDrawer::Impl::Paint(const std::vector<Item>& items, Color background)
 {
+    drawnTexts.clear();
     if (!plan.covered) {
         NoteAlso(Noting::Background, background);
         if (!onlyNoting) {
@@ -217,9 +219,15 @@ void FrameDrawer::Release()
 
 std::size_t FrameDrawer::DecodedPictureCount() const { return _impl->pictures.Count(); }
 
+std::size_t FrameDrawer::DecodedPictureBytes() const { return _impl->pictures.Bytes(); }
+
 std::size_t FrameDrawer::KeptScaledCopyCount() const { return _impl->pictures.KeptCopyCount(); }
 
 std::size_t FrameDrawer::TextPictureCount() const { return _impl->texts.Count(); }
+
+std::uint64_t FrameDrawer::PictureCopiesDrawn() const { return _impl->copies; }
+std::size_t FrameDrawer::TextPictureBytes() const { return _impl->texts.Bytes(); }
+std::vector<DrawnText> FrameDrawer::DrawnTexts() const { return _impl->drawnTexts; }
 
 void FrameDrawer::SetDrawThreads(int count) { _impl->surface.SetDrawThreads(count); }
 

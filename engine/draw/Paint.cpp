@@ -28,6 +28,7 @@ void FrameDrawer::Impl::FillRect(const SDL_Rect& r, Color c)
 void FrameDrawer::Impl::Tile(const SDL_Rect& r, const std::string& name, Color tint, bool label)
 {
     if (tint.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
+    if (label && r.w >= 24 && r.h >= 12) drawnTexts.push_back({name, true});
     const Noted noted = NoteOperation(Noting::Tile, r, name, tint, label);
     if (noted) return;
     const Color base = Multiply(NameColor(name), tint);
@@ -50,15 +51,24 @@ void FrameDrawer::Impl::Tile(const SDL_Rect& r, const std::string& name, Color t
 void FrameDrawer::Impl::DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size,
                                  float scale, const std::string& alignment, float alpha)
 {
+    if (alpha > 0.0f && !text.empty()) drawnTexts.push_back({text, false});
     const Noted noted = NoteOperation(Noting::Text, box, text, rich, color, size, scale, alignment, alpha);
     if (noted) return;
-    const TextLayout& layout = texts.LaidOut(box, text, rich, color, size, scale, alignment);
-    for (const PlacedWord& placed : layout.words) {
-        SDL_Texture* picture = placed.word->texture;
-        if (!picture) continue;
-        SDL_SetTextureColorMod(picture, Byte(placed.color.r), Byte(placed.color.g), Byte(placed.color.b));
-        SDL_SetTextureAlphaMod(picture, Byte(placed.color.a * alpha));
-        CopyInked(*placed.word, box.x + placed.at.x, box.y + placed.at.y);
+    TextLayout& layout = texts.LaidOut(box, text, rich, color, size, scale, alignment);
+    const SDL_Rect area = surface.DrawableArea();
+    for (PlacedWord& placed : layout.words) {
+        // Only the words that may show get pictures: a glyph may reach past its advance and its
+        // line by a little of its size.
+        const int reach = placed.size;
+        const SDL_Rect room{box.x + placed.at.x - reach, box.y + placed.at.y - reach, placed.at.w + 2 * reach,
+                            placed.at.h + 2 * reach};
+        const SDL_Rect bounds = turn ? BoundsOf(TurnedQuad(room, *turn)) : room;
+        if (!SDL_HasIntersection(&bounds, &area)) continue;
+        const WordPicture* word = texts.PictureOf(placed);
+        if (!word) continue;
+        SDL_SetTextureColorMod(word->texture, Byte(placed.color.r), Byte(placed.color.g), Byte(placed.color.b));
+        SDL_SetTextureAlphaMod(word->texture, Byte(placed.color.a * alpha));
+        CopyInked(*word, box.x + placed.at.x, box.y + placed.at.y);
     }
 }
 
@@ -104,6 +114,7 @@ void FrameDrawer::Impl::Copy(SDL_Texture* texture, const SDL_Rect& from, const S
     if (to.w <= 0.0f || to.h <= 0.0f || from.w <= 0 || from.h <= 0) return;
     const Noted noted = NoteOperation(Noting::Copy, texture, BlendingOf(texture), from, to);
     if (noted) return;
+    ++copies;
     if (turn) {
         CopyTurned(texture, from, to);
         return;

@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/draw/Blend.h"
 #include "engine/draw/DrawerImpl.h"
 #include "engine/draw/NameColor.h"
@@ -123,26 +124,78 @@ void FrameDrawer::Impl::DrawSliced(const Picture& picture, const SDL_Rect& src, 
     }
 }
 
+namespace {
+
+// The tiles of w x h from the rectangle's bottom left that reach into `area`: columns from the
+// first one past the area's left edge up to its right edge, rows (counted up from the
+// rectangle's bottom) from the first one above the area's bottom edge up to its top edge.
+struct TileWalk {
+    std::int64_t left, right, top, bottom; // the rectangle's edges
+    std::int64_t x0, xEnd;                 // the first column's left edge; the area's right edge, or the rectangle's
+    std::int64_t y0, yEnd;                 // the first row's bottom edge; the area's top edge, or the rectangle's
+    int w, h;                              // a tile's size
+
+    TileWalk(const SDL_Rect& r, const SDL_Rect& area, int tileWidth, int tileHeight)
+        : left(r.x), right(std::int64_t{r.x} + r.w), top(r.y), bottom(std::int64_t{r.y} + r.h), w(tileWidth),
+          h(tileHeight)
+    {
+        x0 = left + (area.x > left ? (area.x - left) / w * w : 0);
+        y0 = bottom - (bottom > std::int64_t{area.y} + area.h ? (bottom - area.y - area.h) / h * h : 0);
+        xEnd = std::min(right, std::int64_t{area.x} + area.w);
+        yEnd = std::max(top, std::int64_t{area.y});
+    }
+    std::int64_t Count() const
+    {
+        const std::int64_t columns = xEnd > x0 ? (xEnd - x0 + w - 1) / w : 0;
+        const std::int64_t rows = y0 > yEnd ? (y0 - yEnd + h - 1) / h : 0;
+        return columns * rows;
+    }
+};
+
+} // namespace
+
 void FrameDrawer::Impl::DrawTiled(const Picture& picture, const SDL_Rect& src, const SDL_Rect& r, Vector2 scale)
 {
     const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.w) * scale.x)));
     const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.h) * scale.y)));
-    // Only the tiles that reach into the drawable area are visited, however large the
-    // rectangle: columns from the first one past the area's left edge up to its right edge,
-    // rows (counted up from the rectangle's bottom) from the first one above the area's
-    // bottom edge up to its top edge.
+    // Only the tiles that reach into the drawable area are visited, however large the rectangle.
     const SDL_Rect area = surface.DrawableArea();
     if (area.w <= 0 || area.h <= 0) return;
-    const std::int64_t left = r.x, right = std::int64_t{r.x} + r.w;
-    const std::int64_t top = r.y, bottom = std::int64_t{r.y} + r.h;
-    const std::int64_t firstColumn = area.x > left ? (area.x - left) / tw : 0;
-    const std::int64_t firstRow = bottom > std::int64_t{area.y} + area.h ? (bottom - area.y - area.h) / th : 0;
-    const std::int64_t xEnd = std::min(right, std::int64_t{area.x} + area.w);
-    const std::int64_t yEnd = std::max(top, std::int64_t{area.y});
-    for (std::int64_t y = bottom - firstRow * th; y > yEnd; y -= th) {
-        const int h = static_cast<int>(std::min<std::int64_t>(th, y - top));
-        for (std::int64_t x = left + firstColumn * tw; x < xEnd; x += tw) {
-            const int w = static_cast<int>(std::min<std::int64_t>(tw, right - x));
+    if (TileWalk(r, area, tw, th).Count() <= MAX_TILE_COPIES) {
+        CopyTiles(picture.texture, src, r, tw, th, area);
+        return;
+    }
+    // Tiles so small that the screen holds more than MAX_TILE_COPIES of them (a 1-pixel
+    // picture's): drawn from a block of them, at least TILE_BLOCK pixels each way, made for the
+    // frame. Noted once, as what it is made from, so that still frames stay still.
+    const Noted noted = NoteOperation(Noting::Tile, picture.texture, BlendingOf(picture.texture), src, r, tw, th);
+    if (noted) return;
+    const int bw = tw < TILE_BLOCK ? tw * ((TILE_BLOCK + tw - 1) / tw) : tw;
+    const int bh = th < TILE_BLOCK ? th * ((TILE_BLOCK + th - 1) / th) : th;
+    SDL_Texture* block =
+        std::int64_t{bw} * bh <= MAX_TILE_BLOCK_PIXELS ? TileBlock(picture.texture, src, tw, th, bw, bh) : nullptr;
+    if (!block) {
+        if (!tilesCutLogged) {
+            Log::Error("a tiled image of {} x {} px tiles needs more than {} copies; it shows the first of them", tw,
+                       th, MAX_TILE_COPIES);
+            tilesCutLogged = true;
+        }
+        CopyTiles(picture.texture, src, r, tw, th, area, MAX_TILE_COPIES);
+        return;
+    }
+    CopyTiles(block, {0, 0, bw, bh}, r, bw, bh, area);
+    SDL_DestroyTexture(block);
+}
+
+void FrameDrawer::Impl::CopyTiles(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& r, int tw, int th,
+                                  const SDL_Rect& area, std::int64_t most)
+{
+    const TileWalk walk(r, area, tw, th);
+    for (std::int64_t y = walk.y0; y > walk.yEnd; y -= th) {
+        const int h = static_cast<int>(std::min<std::int64_t>(th, y - walk.top));
+        for (std::int64_t x = walk.x0; x < walk.xEnd; x += tw) {
+            if (most-- <= 0) return;
+            const int w = static_cast<int>(std::min<std::int64_t>(tw, walk.right - x));
             // The cut tile shows the part of the picture nearest the bottom left.
             const int fw = std::max(1, static_cast<int>(std::lround(static_cast<float>(src.w) * static_cast<float>(w) /
                                                                     static_cast<float>(tw))));
@@ -150,9 +203,50 @@ void FrameDrawer::Impl::DrawTiled(const Picture& picture, const SDL_Rect& src, c
                                                                     static_cast<float>(th))));
             const SDL_Rect from{src.x, src.y + src.h - fh, fw, fh};
             const SDL_Rect to{static_cast<int>(x), static_cast<int>(y) - h, w, h};
-            Copy(picture.texture, from, to);
+            Copy(texture, from, to);
         }
     }
+}
+
+SDL_Texture* FrameDrawer::Impl::TileBlock(SDL_Texture* texture, const SDL_Rect& src, int tw, int th, int bw, int bh)
+{
+    // The renderer copies the tiles as it would onto the frame: a row of them, then rows of
+    // that row, untinted and unblended, so that the block is tinted and blended as the
+    // picture's tiles would have been.
+    SDL_Renderer* renderer = surface.Renderer();
+    SDL_Texture* row = SDL_CreateTexture(renderer, FRAME_FORMAT, SDL_TEXTUREACCESS_TARGET, bw, th);
+    SDL_Texture* block = SDL_CreateTexture(renderer, FRAME_FORMAT, SDL_TEXTUREACCESS_TARGET, bw, bh);
+    const Blending tint = BlendingOf(texture);
+    bool made = row && block;
+    if (made) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureBlendMode(row, SDL_BLENDMODE_NONE);
+        made = SDL_SetRenderTarget(renderer, row) == 0;
+        for (int x = 0; made && x < bw; x += tw) {
+            const SDL_Rect to{x, 0, tw, th};
+            made = SDL_RenderCopy(renderer, texture, &src, &to) == 0;
+        }
+        made = made && SDL_SetRenderTarget(renderer, block) == 0;
+        for (int y = 0; made && y < bh; y += th) {
+            const SDL_Rect to{0, y, bw, th};
+            made = SDL_RenderCopy(renderer, row, nullptr, &to) == 0;
+        }
+        SDL_SetRenderTarget(renderer, nullptr);
+        for (SDL_Texture* tinted : {texture, block}) {
+            SDL_SetTextureColorMod(tinted, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(tinted, tint.a);
+            SDL_SetTextureBlendMode(tinted, tint.mode);
+        }
+    }
+    if (row) SDL_DestroyTexture(row);
+    if (!made && block) {
+        SDL_DestroyTexture(block);
+        block = nullptr;
+    }
+    if (!made) Log::Warning("a block of tiles was not made: {}", SDL_GetError());
+    return block;
 }
 
 void FrameDrawer::Impl::DrawFilled(const Image& image, const Picture& picture, const SDL_Rect& src, const SDL_Rect& r,

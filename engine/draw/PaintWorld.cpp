@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/draw/Blend.h"
 #include "engine/draw/DrawerImpl.h"
 #include "engine/render/Camera.h"
@@ -64,9 +65,26 @@ void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
     const Picture* picture = pictures.Of(*art);
     const Vector2 pixels = art->PixelSize();
     const float aspect = pixels.x > 0.0f && pixels.y > 0.0f ? pixels.y / pixels.x : 1.0f;
+    const SDL_Rect area = surface.DrawableArea();
+    const double budget = static_cast<double>(PARTICLE_SCREENS) * area.w * area.h;
+    double drawn = 0.0; // pixels
     for (const ParticleSystem::Particle& particle : particles) {
         const float w = particle.size * view.pixelsPerUnit, h = w * aspect;
         const Vector3 at = view.camera->WorldToScreenPoint(particle.position, view.screen);
+        // Its pixels inside the area (y from the top).
+        const double top = static_cast<double>(view.height) - at.y - h * 0.5;
+        const double seenW =
+            std::min<double>(at.x + w * 0.5, area.x + area.w) - std::max<double>(at.x - w * 0.5, area.x);
+        const double seenH = std::min<double>(top + h, area.y + area.h) - std::max<double>(top, area.y);
+        if (seenW > 0.0 && seenH > 0.0) drawn += seenW * seenH;
+        if (drawn > budget) {
+            if (!particlesCutLogged) {
+                Log::Error("particles of '{}' cover more than {} screens; the rest of them are not drawn",
+                           system.GetSceneObject().Name(), PARTICLE_SCREENS);
+                particlesCutLogged = true;
+            }
+            return;
+        }
         if (!picture) {
             Tile(view.ToPixels({at.x - w * 0.5f, at.y - h * 0.5f, w, h}), art->Name(), particle.color, false);
             continue;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/draw/Blend.h"
 #include "engine/draw/PictureDecode.h"
+#include "engine/render/PictureHeader.h"
 #include "engine/render/Sprite.h"
 
 #include <algorithm>
@@ -67,8 +68,17 @@ void Pictures::Drop(Picture& picture)
     ++_textureChanges;
 }
 
+bool Pictures::FirstRefusal(const std::shared_ptr<const SpriteImage>& image)
+{
+    auto [it, added] = _refused.try_emplace(image.get(), image);
+    if (added || !it->second.expired()) return added;
+    it->second = image; // another image where a refused one was
+    return true;
+}
+
 bool Pictures::ReleaseGone()
 {
+    std::erase_if(_refused, [](const auto& entry) { return entry.second.expired(); });
     bool went = false;
     for (auto it = _pictures.begin(); it != _pictures.end();) {
         if (it->second.image.expired()) {
@@ -105,13 +115,29 @@ Picture Pictures::Decode(const std::shared_ptr<const SpriteImage>& image)
     Picture picture{image};
     const std::vector<std::uint8_t>& bytes = image->bytes;
     if (bytes.empty()) {
-        Log::Error("cannot draw the picture of '{}': it has no image bytes", image->name);
+        if (FirstRefusal(image)) Log::Error("cannot draw the picture of '{}': it has no image bytes", image->name);
         return picture;
+    }
+    if (image->budget) {
+        // Its share is taken before it is decoded: a picture that finds no room is never decoded.
+        if (const auto header = ReadPictureHeader(bytes); header.Ok()) {
+            const std::size_t share = static_cast<std::size_t>(header->width) * header->height * 4;
+            if (!image->budget->Take(share)) {
+                if (FirstRefusal(image))
+                    Log::Error("cannot decode the picture of '{}': its {} x {} pixels would take {} MB, and the "
+                               "pictures of its bundle already hold {} of the {} MB they may; it shows as its tile",
+                               image->name, header->width, header->height, share >> 20, image->budget->Held() >> 20,
+                               image->budget->Limit() >> 20);
+                return picture;
+            }
+            picture.share = PictureShare(image->budget, share);
+        }
     }
     std::string why;
     const SurfacePtr loaded = DecodePicture(bytes, why);
     if (!loaded) {
-        Log::Error("cannot decode the picture of '{}': {}", image->name, why);
+        if (FirstRefusal(image)) Log::Error("cannot decode the picture of '{}': {}", image->name, why);
+        picture.share = {};
         return picture;
     }
     picture.width = loaded->w;
@@ -127,7 +153,10 @@ Picture Pictures::Decode(const std::shared_ptr<const SpriteImage>& image)
         SDL_DestroyTexture(picture.texture);
         picture.texture = nullptr;
     }
-    if (!picture.texture) Log::Error("cannot keep the picture of '{}': {}", image->name, SDL_GetError());
+    if (!picture.texture) {
+        if (FirstRefusal(image)) Log::Error("cannot keep the picture of '{}': {}", image->name, SDL_GetError());
+        picture.share = {};
+    }
     return picture;
 }
 
@@ -237,6 +266,15 @@ void Pictures::ForgetCopies(const std::function<bool(std::uint64_t used)>& stale
 {
     if (_surface.Made()) _surface.Flush();
     std::erase_if(_scaled, [&](const auto& entry) { return stale(entry.second.used); });
+}
+
+std::size_t Pictures::Bytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& [image, picture] : _pictures) {
+        if (picture.texture) bytes += static_cast<std::size_t>(picture.width) * picture.height * 4;
+    }
+    return bytes;
 }
 
 std::size_t Pictures::KeptCopyCount() const

@@ -5,6 +5,7 @@
 
 #include "engine/draw/Surface.h"
 #include "engine/render/Fwd.h"
+#include "engine/render/Sprite.h"
 
 #include <SDL.h>
 
@@ -16,11 +17,39 @@
 #include <utility>
 #include <vector>
 
-namespace Engine {
-struct SpriteImage;
-}
-
 namespace Engine::Drawing {
+
+// A share of a bundle's picture budget, given back when it goes.
+class PictureShare {
+public:
+    PictureShare() = default;
+    PictureShare(std::shared_ptr<PictureBudget> budget, std::size_t bytes) : _budget(std::move(budget)), _bytes(bytes)
+    {}
+    PictureShare(PictureShare&& other) noexcept
+        : _budget(std::move(other._budget)), _bytes(std::exchange(other._bytes, 0))
+    {}
+    PictureShare& operator=(PictureShare&& other) noexcept
+    {
+        if (this != &other) {
+            GiveBack();
+            _budget = std::move(other._budget);
+            _bytes = std::exchange(other._bytes, 0);
+        }
+        return *this;
+    }
+    ~PictureShare() { GiveBack(); }
+
+private:
+    void GiveBack()
+    {
+        if (_budget) _budget->Give(_bytes);
+        _budget.reset();
+        _bytes = 0;
+    }
+
+    std::shared_ptr<PictureBudget> _budget;
+    std::size_t _bytes = 0;
+};
 
 // A decoded sprite image. One that does not decode has no texture.
 struct Picture {
@@ -30,6 +59,8 @@ struct Picture {
     int height = 0;
     // Per row, the first and last column with see-through pixels (first > last: none).
     std::vector<std::pair<int, int>> seeThrough{};
+    // What its pixels take of its bundle's budget while it is kept.
+    PictureShare share{};
 
     // True when no pixel of `r` (inside the picture) lets what is below show.
     bool OpaqueIn(const SDL_Rect& r) const;
@@ -47,7 +78,8 @@ public:
     Pictures& operator=(const Pictures&) = delete;
 
     // The decoded picture a sprite is drawn from, decoded the first time; nullptr when it has
-    // no image or its image does not decode (logged once).
+    // no image, its image does not decode, or its pixels find no room in what its bundle's
+    // budget has left (each logged once).
     const Picture* Of(const Sprite& sprite);
     // Frees the textures of images whose assets are gone (their bundle was unloaded); true
     // when any went.
@@ -65,6 +97,8 @@ public:
 
     // Sprite images decoded and kept (those that did not decode included).
     std::size_t Count() const { return _pictures.size(); }
+    // The bytes of their pixels (of those that decoded).
+    std::size_t Bytes() const;
     std::size_t KeptCopyCount() const;
     // Counts the textures made and freed: the same texture at the same address while it stays.
     std::uint64_t TextureChanges() const { return _textureChanges; }
@@ -96,6 +130,9 @@ private:
     static constexpr int FILL_ROWS = 32;
 
     Picture Decode(const std::shared_ptr<const SpriteImage>& image);
+    // True the first time `image` is refused: a picture that does not decode is said once, not
+    // again each time the textures are made anew (a drawer released after each screenshot).
+    bool FirstRefusal(const std::shared_ptr<const SpriteImage>& image);
     bool Fill(SDL_Texture& texture, Picture& picture, SDL_Surface& loaded);
     void Drop(Picture& picture);
     bool MakeScaledCopy(PixelRows& copy, SDL_Texture* texture, const SDL_Rect& from, int w, int h);
@@ -103,6 +140,7 @@ private:
     Surface& _surface; // flushed before a texture or kept copy it may still draw from goes
     const std::uint64_t& _frame;
     std::unordered_map<const SpriteImage*, Picture> _pictures;
+    std::unordered_map<const SpriteImage*, std::weak_ptr<const SpriteImage>> _refused;
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> _scaled;
     std::vector<int> _scaledColumns; // scratch
     std::uint64_t _textureChanges = 0;

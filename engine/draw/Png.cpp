@@ -1,6 +1,7 @@
 #include "engine/draw/Png.h"
 
 #include "engine/core/Log.h"
+#include "engine/draw/FrameDrawer.h"
 
 #include <SDL_image.h>
 

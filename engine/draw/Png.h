@@ -3,7 +3,7 @@
 // Pictures in and out: PNG files and bytes, the frame's pixels and screenshots of it.
 
 #include "engine/core/Result.h"
-#include "engine/draw/FrameDrawer.h"
+#include "engine/draw/Fwd.h"
 
 #include <SDL.h>
 

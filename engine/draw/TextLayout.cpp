@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/draw/Blend.h"
 #include "engine/draw/FrameDrawer.h"
+#include "engine/draw/Surface.h"
 #include "engine/render/GlyphWidths.h"
 
 #include <algorithm>
@@ -28,6 +29,22 @@ SDL_Rect Inked(const SDL_Surface& s)
     }
     if (x1 < 0) return {};
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// The longest start of `text` (one line, no markup) whose characters' advances at `size` stay
+// within `width`: at least one character, and blanks at its end count for nothing.
+std::string_view FittingPrefix(std::string_view text, float size, bool bold, float width)
+{
+    float used = 0.0f;
+    std::size_t cut = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = NextCharacter(text, at);
+        const float advance = GlyphAdvance(c, bold) * size;
+        if (cut > 0 && c != U' ' && used + advance > width) break;
+        used += advance;
+        cut = at;
+    }
+    return text.substr(0, cut);
 }
 
 } // namespace
@@ -104,19 +121,40 @@ WordPicture* Texts::WordOf(const std::string& text, int size, bool bold, bool it
     }
     SDL_Texture* texture = nullptr;
     SDL_Rect inked{};
+    int w = 0, h = 0;
     if (TTF_Font* font = Font(size, bold)) {
         TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
             texture = SDL_CreateTextureFromSurface(_surface.TextureMaker(), s);
             inked = Inked(*s);
+            w = s->w, h = s->h;
             SDL_FreeSurface(s);
             if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         }
     }
     WordPicture& picture = _words[wordKey];
-    picture = {texture, _frame, inked};
+    picture = {texture, _frame, inked, texture ? w : 0, texture ? h : 0};
     return &picture;
 }
+
+WordPicture* Texts::PictureOf(PlacedWord& placed)
+{
+    if (!placed.word) {
+        placed.word = WordOf(placed.text, placed.size, placed.bold, placed.italic);
+    } else {
+        placed.word->used = _frame;
+    }
+    return placed.word->texture ? placed.word : nullptr;
+}
+
+std::size_t Texts::Bytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& [key, picture] : _words) bytes += static_cast<std::size_t>(picture.width) * picture.height * 4;
+    return bytes;
+}
+
+bool Texts::SayOnce(std::string_view text) { return _said.insert(std::hash<std::string_view>{}(text)).second; }
 
 int Texts::Width(const std::string& text, int size, bool bold, bool italic)
 {
@@ -135,17 +173,23 @@ const WordPicture& Texts::Label(const std::string& name, int w, int h)
     AppendKey(h);
     TileLabel& cached = _labels[_key];
     if (!cached.word) {
+        // Cut where even the smallest size passes MAX_LINE_WIDTH.
+        const std::string_view shown = FittingPrefix(name, 8.0f, false, MAX_LINE_WIDTH);
+        if (shown.size() < name.size() && SayOnce(name))
+            Log::Warning("the label of a tile named '{}...' ({} characters) is cut at {} px", name.substr(0, 40),
+                         name.size(), MAX_LINE_WIDTH);
+        const std::string label(shown);
         int size = std::clamp(h / 4, 9, 22);
-        while (size > 8 && Width(name, size, false, false) > w - 4) --size;
-        cached.word = WordOf(name, size, false, false);
+        while (size > 8 && Width(label, size, false, false) > w - 4) --size;
+        cached.word = WordOf(label, size, false, false);
     }
     cached.used = _frame;
     cached.word->used = _frame;
     return *cached.word;
 }
 
-const TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size,
-                                 float scale, const std::string& alignment)
+TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
+                           const std::string& alignment)
 {
     _key.assign(text);
     _key.push_back('\0');
@@ -165,15 +209,18 @@ const TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, b
                     s.size = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.size) * scale)));
             }
         }
-        it = _layouts.emplace(_key, LayOut(box, parsed, alignment)).first;
+        it = _layouts.emplace(_key, LayOut(box, text, parsed, alignment)).first;
     }
     TextLayout& layout = it->second;
     layout.used = _frame;
-    for (const PlacedWord& placed : layout.words) placed.word->used = _frame;
+    for (const PlacedWord& placed : layout.words) {
+        if (placed.word) placed.word->used = _frame;
+    }
     return layout;
 }
 
-TextLayout Texts::LayOut(const SDL_Rect& box, const std::vector<Span>& styled, const std::string& alignment)
+TextLayout Texts::LayOut(const SDL_Rect& box, const std::string& text, const std::vector<Span>& styled,
+                         const std::string& alignment)
 {
     // Words are measured with the widths the canvas layout measures texts with, so that a text
     // given its preferred width keeps to its lines. The box is in whole pixels and the size was
@@ -195,6 +242,7 @@ TextLayout Texts::LayOut(const SDL_Rect& box, const std::vector<Span>& styled, c
         return TextWidth(trimmed, static_cast<float>(word.span->size), word.span->bold);
     };
     std::vector<Line> lines(1);
+    std::size_t broken = 0; // characters of the longest word broken
     for (const Span& span : styled) {
         TTF_Font* font = Font(span.size, span.bold);
         const int lineHeight = font ? TTF_FontLineSkip(font) : span.size;
@@ -204,6 +252,12 @@ TextLayout Texts::LayOut(const SDL_Rect& box, const std::vector<Span>& styled, c
             continue;
         }
         const float room = static_cast<float>(box.w) * (1.0f + 0.5f / static_cast<float>(span.size)) + 1.0f;
+        const float lineRoom = std::min(room, MAX_LINE_WIDTH);
+        const auto place = [&](Word word) {
+            lines.back().width += word.width;
+            lines.back().height = std::max(lines.back().height, lineHeight);
+            lines.back().words.push_back(std::move(word));
+        };
         // Words keep their trailing blank so that runs join as written.
         std::size_t start = 0;
         while (start < span.text.size()) {
@@ -211,14 +265,22 @@ TextLayout Texts::LayOut(const SDL_Rect& box, const std::vector<Span>& styled, c
             end = end == std::string::npos ? span.text.size() : end + 1;
             Word word{span.text.substr(start, end - start), &span, 0.0f};
             word.width = TextWidth(word.text, static_cast<float>(span.size), span.bold);
-            Line& line = lines.back();
-            if (!line.words.empty() && line.width + trimmedWidth(word) > room) {
-                lines.emplace_back();
-            }
-            lines.back().words.push_back(word);
-            lines.back().width += word.width;
-            lines.back().height = std::max(lines.back().height, lineHeight);
             start = end;
+            if (trimmedWidth(word) <= lineRoom) {
+                if (!lines.back().words.empty() && lines.back().width + trimmedWidth(word) > room) lines.emplace_back();
+                place(std::move(word));
+                continue;
+            }
+            // Wider than a line: from a line of its own on, as many characters a line as fit.
+            broken = std::max(broken, word.text.size());
+            if (!lines.back().words.empty()) lines.emplace_back();
+            std::string_view rest = word.text;
+            while (!rest.empty()) {
+                const std::string_view part = FittingPrefix(rest, static_cast<float>(span.size), span.bold, lineRoom);
+                rest.remove_prefix(part.size());
+                place({std::string(part), &span, TextWidth(part, static_cast<float>(span.size), span.bold)});
+                if (!rest.empty()) lines.emplace_back();
+            }
         }
     }
     int total = 0;
@@ -235,19 +297,18 @@ TextLayout Texts::LayOut(const SDL_Rect& box, const std::vector<Span>& styled, c
         float x = left ? 0.0f : right ? w - lineWidth : (w - lineWidth) / 2.0f;
         for (const Word& word : line.words) {
             const Span& s = *word.span;
-            WordPicture* picture = WordOf(word.text, s.size, s.bold, s.italic);
-            if (picture->texture) {
-                int tw = 0, th = 0;
-                SDL_QueryTexture(picture->texture, nullptr, nullptr, &tw, &th);
-                TTF_Font* font = Font(s.size, s.bold);
-                const int ascentGap = font ? line.height - TTF_FontLineSkip(font) : 0;
-                layout.words.push_back(
-                    {picture, SDL_Rect{static_cast<int>(std::lround(x)), y + ascentGap, tw, th}, s.color});
-            }
+            TTF_Font* font = Font(s.size, s.bold);
+            const int ascentGap = font ? line.height - TTF_FontLineSkip(font) : 0;
+            const SDL_Rect at{static_cast<int>(std::lround(x)), y + ascentGap, static_cast<int>(std::ceil(word.width)),
+                              font ? TTF_FontHeight(font) : s.size};
+            layout.words.push_back({word.text, s.size, s.bold, s.italic, at, s.color});
             x += word.width;
         }
         y += line.height;
     }
+    if (broken > 0 && SayOnce(text))
+        Log::Warning("a word of {} characters is wider than its text's box ({} px): it is broken onto the next lines",
+                     broken, box.w);
     return layout;
 }
 

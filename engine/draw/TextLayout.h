@@ -5,8 +5,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
+#include "engine/draw/Fwd.h"
 #include "engine/draw/RichText.h"
-#include "engine/draw/Surface.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -16,8 +16,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,13 +31,19 @@ struct WordPicture {
     SDL_Texture* texture = nullptr;
     std::uint64_t used = 0;
     SDL_Rect inked{};
+    int width = 0, height = 0;
 };
 
-// A word of a laid-out text: its picture, where (from the box's top left) and in which colour.
+// A word of a laid-out text (or the part of one that a line holds): its characters and style,
+// where it goes (from the box's top left: the room its advance and its line's height take) and
+// in which colour. Its picture is made the first time a frame shows it.
 struct PlacedWord {
-    WordPicture* word;
+    std::string text;
+    int size;
+    bool bold, italic;
     SDL_Rect at;
     Color color;
+    WordPicture* word = nullptr;
 };
 
 struct TextLayout {
@@ -59,17 +67,27 @@ public:
     void CloseFonts();
 
     // A text laid out in a box of `box`'s size, once for as long as frames show it the same:
-    // words wrap at its width, lines stack from the alignment's edge. Its words count as used
-    // in this frame.
-    const TextLayout& LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size,
-                              float scale, const std::string& alignment);
-    // The label of a placeholder tile of w x h named `name`: the largest size that fits.
+    // words wrap at its width, lines stack from the alignment's edge. A word wider than a line
+    // (or than MAX_LINE_WIDTH) is broken between its characters onto the next lines (said once
+    // a text). The pictures it has count as used in this frame.
+    TextLayout& LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
+                        const std::string& alignment);
+    // The picture of a placed word, made the first time it is asked for (only the words a frame
+    // shows are): nullptr where it cannot be made.
+    WordPicture* PictureOf(PlacedWord& placed);
+    // The label of a placeholder tile of w x h named `name`: the largest size that fits, the
+    // name cut at MAX_LINE_WIDTH (said once a name).
     const WordPicture& Label(const std::string& name, int w, int h);
 
     // What was last used in a frame that `stale` says goes.
     void ForgetStale(const std::function<bool(std::uint64_t used)>& stale);
-    // Pictures of words kept.
+    // Pictures of words kept, and the bytes of their pixels.
     std::size_t Count() const { return _words.size(); }
+    std::size_t Bytes() const;
+
+    // The widest a line's words are drawn (pixels), whatever the box: wider than any screen,
+    // and each picture of a word at most this wide.
+    static constexpr float MAX_LINE_WIDTH = 4096.0f;
 
 private:
     struct TileLabel {
@@ -78,9 +96,12 @@ private:
     };
 
     TTF_Font* Font(int size, bool bold);
+    // True the first time `text` is said (a text or name broken or cut).
+    bool SayOnce(std::string_view text);
     WordPicture* WordOf(const std::string& text, int size, bool bold, bool italic);
     int Width(const std::string& text, int size, bool bold, bool italic);
-    TextLayout LayOut(const SDL_Rect& box, const std::vector<Span>& styled, const std::string& alignment);
+    TextLayout LayOut(const SDL_Rect& box, const std::string& text, const std::vector<Span>& styled,
+                      const std::string& alignment);
     template <class T>
     void AppendKey(const T& value)
     {
@@ -98,6 +119,8 @@ private:
     std::unordered_map<std::string, TextLayout> _layouts;
     // Placeholder labels by (name, tile width, tile height).
     std::unordered_map<std::string, TileLabel> _labels;
+    // The texts and names whose words were broken or cut, by their hash: each said once.
+    std::unordered_set<std::size_t> _said;
     std::string _key; // scratch for the keys above
 };
 

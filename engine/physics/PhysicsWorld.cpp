@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <unordered_set>
 #include <utility>
 
 namespace Engine {
@@ -56,6 +59,17 @@ b2BodyType ToB2(RigidbodyType2D type)
 
 enum class ContactPhase { Begin, Stay, End };
 
+// Two colliders that touch, the lower address first.
+using ColliderPair = std::pair<Collider2D*, Collider2D*>;
+ColliderPair Ordered(Collider2D* a, Collider2D* b) { return a < b ? ColliderPair(a, b) : ColliderPair(b, a); }
+struct ColliderPairHash {
+    std::size_t operator()(const ColliderPair& p) const
+    {
+        const std::size_t h = std::hash<Collider2D*>{}(p.first);
+        return h ^ (std::hash<Collider2D*>{}(p.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    }
+};
+
 struct ContactEvent {
     Ref<Collider2D> a;
     Ref<Collider2D> b;
@@ -63,6 +77,25 @@ struct ContactEvent {
     bool trigger;
     Vector2 relativeVelocity;
 };
+
+// Lies against a solid collider of another body (not only a trigger's).
+bool RestsOnSomething(b2Body& body)
+{
+    for (b2ContactEdge* edge = body.GetContactList(); edge; edge = edge->next) {
+        const b2Contact* c = edge->contact;
+        if (c->IsTouching() && c->IsEnabled() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Lies still by the world's own measure for falling asleep.
+bool IsStill(const b2Body& body)
+{
+    return body.GetLinearVelocity().LengthSquared() <= b2_linearSleepTolerance * b2_linearSleepTolerance &&
+           std::fabs(body.GetAngularVelocity()) <= b2_angularSleepTolerance;
+}
 
 } // namespace
 
@@ -83,8 +116,9 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     b2World world;
     std::vector<Rigidbody2D*> bodies;
     std::vector<Collider2D*> colliders;  // in the order they were enabled
-    std::map<std::pair<Collider2D*, Collider2D*>, int> touching;
+    std::map<ColliderPair, int> touching;
     std::vector<ContactEvent> events;
+    std::uint64_t dispatchLookups = 0; // the last step's, see DispatchLookups
 
     float Upm() const { return settings->unitsPerMeter; }
     b2Vec2 ToWorld(Vector2 v) const { return b2Vec2(v.x / Upm(), v.y / Upm()); }
@@ -98,7 +132,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
             return;
         }
         // One report per pair of colliders, however many shapes each has.
-        auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+        const ColliderPair key = Ordered(a, b);
         int& count = touching[key];
         count += begin ? 1 : -1;
         if (begin ? count != 1 : count != 0) {
@@ -182,6 +216,8 @@ void PhysicsWorld::SetGravity(Vector2 gravity)
 
 std::size_t PhysicsWorld::BodyCount() const { return static_cast<std::size_t>(_impl->world.GetBodyCount()); }
 
+std::uint64_t PhysicsWorld::DispatchLookups() const { return _impl->dispatchLookups; }
+
 void PhysicsWorld::Advance(float seconds)
 {
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
@@ -216,6 +252,14 @@ void PhysicsWorld::Step()
         b2Body* body = AsBody(rb->_body);
         if (!body || body->GetType() == b2_staticBody) {
             continue;
+        }
+        if (rb->_freezeAfterRest > 0.0f && body->GetType() == b2_dynamicBody) {
+            // Still against something for long enough: static from now on.
+            rb->_restingFor = IsStill(*body) && RestsOnSomething(*body) ? rb->_restingFor + _settings.fixedStep : 0.0f;
+            if (rb->_restingFor >= rb->_freezeAfterRest * 0.9999f) {
+                rb->_restingFor = 0.0f;
+                rb->SetBodyType(RigidbodyType2D::Static);
+            }
         }
         Transform& t = rb->GetTransform();
         const Vector2 p = _impl->FromWorld(body->GetPosition());
@@ -279,14 +323,25 @@ void PhysicsWorld::Dispatch()
 {
     std::vector<ContactEvent> events;
     events.swap(_impl->events);
-    // Triggers that were already touching before this step and still are: one stay each.
+    // Triggers that were already touching before this step and still are: one stay each. The
+    // pairs that began in this step are looked up by hash, so that a pile of touching bodies
+    // costs a lookup per pair rather than a walk of the reports per pair.
+    std::uint64_t& work = _impl->dispatchLookups;
+    work = 0;
+    std::unordered_set<ColliderPair, ColliderPairHash> began;
+    began.reserve(events.size());
+    for (const ContactEvent& e : events) {
+        Collider2D* a = e.a.Get();
+        Collider2D* b = e.b.Get();
+        if (e.phase == ContactPhase::Begin && a && b) {
+            began.insert(Ordered(a, b));
+            ++work;
+        }
+    }
     for (const auto& entry : _impl->touching) {
-        const auto& pair = entry.first;
-        const bool began = std::any_of(events.begin(), events.end(), [&](const ContactEvent& e) {
-            return e.phase == ContactPhase::Begin && ((e.a.Get() == pair.first && e.b.Get() == pair.second) ||
-                                                      (e.a.Get() == pair.second && e.b.Get() == pair.first));
-        });
-        if (!began && (pair.first->IsTrigger() || pair.second->IsTrigger())) {
+        const ColliderPair& pair = entry.first;
+        ++work;
+        if (!began.contains(pair) && (pair.first->IsTrigger() || pair.second->IsTrigger())) {
             events.push_back({Ref<Collider2D>(pair.first), Ref<Collider2D>(pair.second), ContactPhase::Stay, true, {}});
         }
     }

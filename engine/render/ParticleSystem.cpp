@@ -25,6 +25,19 @@ float Bounded(float value, float limit, const char* field)
     return held;
 }
 
+// A template's duration: 0 (a run without a cycle), or at least MIN_DURATION; a shorter one
+// is logged and held there (0 for a negative one or one that is not a number).
+float Duration(float value)
+{
+    if (value == 0.0f || value >= ParticleSystem::MIN_DURATION) {
+        return value;
+    }
+    const float held = value > 0.0f ? ParticleSystem::MIN_DURATION : 0.0f;
+    Log::Error("ParticleSystem: field 'duration' of {} is below {}; it is held at {}", value,
+               ParticleSystem::MIN_DURATION, held);
+    return held;
+}
+
 } // namespace
 
 template <class Fn>
@@ -112,11 +125,10 @@ void ParticleSystem::Advance(float seconds)
     }
     _time += seconds;
     if (loop) {
-        if (duration > 0.0f) {
-            while (_time >= duration) {
-                _time -= duration;
-                _wrapped = true;
-            }
+        const float cycle = std::max(duration, MIN_DURATION);
+        if (duration > 0.0f && _time >= cycle) {
+            _time = std::fmod(_time, cycle);
+            _wrapped = true;
         }
         return;
     }
@@ -137,13 +149,17 @@ void ParticleSystem::GetParticles(std::vector<Particle>& out) const
     }
     constexpr float GOLDEN_ANGLE = 2.39996323f; // radians
     const Vector3 origin = GetTransform().Position();
+    const double lifetime = std::min(startLifetime, MAX_LIFETIME);
+    const float speed = std::clamp(startSpeed, 0.0f, MAX_SPEED);
+    const float size = std::clamp(startSize, 0.0f, MAX_SIZE);
+    const double cycle = duration > 0.0f ? (loop ? std::max(duration, MIN_DURATION) : duration) : 0.0;
     // Births at k / rate within the run's emitting time; those of the cycle before still fly
     // when the system loops.
     const double rate = std::min(rateOverTime, MAX_RATE);
-    const double births = std::ceil(static_cast<double>(std::max(duration, 0.0f)) * rate);
+    const double births = std::ceil(cycle * rate);
     auto emit = [&](double cycleAge) {
         // cycleAge: seconds since this cycle began.
-        const double first = std::max(0.0, std::floor((cycleAge - startLifetime) * rate));
+        const double first = std::max(0.0, std::floor((cycleAge - lifetime) * rate));
         const double last = std::min(births - 1.0, std::floor(cycleAge * rate));
         // Past the first, every step adds a particle; counting the steps ends the loop even
         // where rounding keeps k from growing.
@@ -151,30 +167,30 @@ void ParticleSystem::GetParticles(std::vector<Particle>& out) const
         for (double k = first; k <= last && static_cast<int>(out.size()) < most && steps <= most + 2; k += 1.0) {
             ++steps;
             const double age = cycleAge - k / rate;
-            if (age < 0.0 || age >= startLifetime) continue;
+            if (age < 0.0 || age >= lifetime) continue;
             const double angle = std::fmod(k * GOLDEN_ANGLE, 2.0 * 3.14159265358979);
-            const float distance = static_cast<float>(age) * startSpeed;
+            const float distance = static_cast<float>(age) * speed;
             out.push_back({{origin.x + static_cast<float>(std::cos(angle)) * distance,
                             origin.y + static_cast<float>(std::sin(angle)) * distance, origin.z},
-                           startSize,
+                           size,
                            startColor});
         }
     };
-    if (loop && _wrapped && duration > 0.0f) emit(static_cast<double>(_time) + duration);
+    if (loop && _wrapped && cycle > 0.0) emit(static_cast<double>(_time) + cycle);
     emit(_time);
 }
 
 void ParticleSystem::ReadFields(const FieldReader& fields)
 {
-    duration = fields.Float("duration", duration);
-    startLifetime = fields.Float("startLifetime", startLifetime);
+    duration = Duration(fields.Float("duration", duration));
+    startLifetime = Bounded(fields.Float("startLifetime", startLifetime), MAX_LIFETIME, "startLifetime");
     startDelay = fields.Float("startDelay", startDelay);
     loop = fields.Bool("loop", loop);
     playOnAwake = fields.Bool("playOnAwake", playOnAwake);
     useUnscaledTime = fields.Bool("useUnscaledTime", useUnscaledTime);
     rateOverTime = Bounded(fields.Float("rateOverTime", rateOverTime), MAX_RATE, "rateOverTime");
-    startSpeed = fields.Float("startSpeed", startSpeed);
-    startSize = fields.Float("startSize", startSize);
+    startSpeed = Bounded(fields.Float("startSpeed", startSpeed), MAX_SPEED, "startSpeed");
+    startSize = Bounded(fields.Float("startSize", startSize), MAX_SIZE, "startSize");
     startColor = fields.Colour("startColor", startColor);
     maxParticles = static_cast<int>(Bounded(static_cast<float>(fields.Int("maxParticles", maxParticles)),
                                             static_cast<float>(MAX_PARTICLES), "maxParticles"));

@@ -20,12 +20,19 @@ namespace Engine {
 // before; each `startSize` world units wide and tinted `startColor`, drawn by sorting layer
 // and order as sprite renderers are. At most `maxParticles` live at once.
 //
-// A template gives at most MAX_RATE particles a second and MAX_PARTICLES at once; a larger
-// (or not finite, or negative) value is logged and held at the limit (or 0).
+// A template gives at most MAX_RATE particles a second and MAX_PARTICLES at once, each at most
+// MAX_SIZE units wide, flying at most MAX_SPEED units a second for at most MAX_LIFETIME
+// seconds; a larger (or not finite, or negative) value is logged and held at the limit (or 0).
+// A cycle lasts at least MIN_DURATION: a shorter one (but 0) is logged and held there. The
+// limits hold for values set in code too.
 class ParticleSystem : public ComponentBase<ParticleSystem> {
 public:
     static constexpr float MAX_RATE = 10000.0f;
     static constexpr int MAX_PARTICLES = 10000;
+    static constexpr float MAX_SIZE = 20.0f;
+    static constexpr float MAX_SPEED = 1000.0f;
+    static constexpr float MAX_LIFETIME = 1000.0f;
+    static constexpr float MIN_DURATION = 0.01f;
 
     float duration = 5.0f;
     float startLifetime = 0.0f;

@@ -112,6 +112,35 @@ bool StartOfFrame(std::uint8_t marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// The scans from `at` on, counted as a decoder meets their markers: whatever is not a marker
+// (a scan's coded data, stray bytes) is passed over, a segment is skipped by its length, and
+// the count stops at the image's end, at the file's, or once past MAX_JPEG_SCANS.
+std::size_t JpegScans(std::span<const std::uint8_t> b, std::size_t at)
+{
+    std::size_t scans = 0;
+    while (at < b.size() && scans <= static_cast<std::size_t>(MAX_JPEG_SCANS)) {
+        if (b[at++] != 0xFF) {
+            continue;
+        }
+        while (at < b.size() && b[at] == 0xFF) {
+            ++at; // fill bytes
+        }
+        if (at >= b.size()) {
+            break;
+        }
+        const std::uint8_t marker = b[at++];
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            continue; // a coded 0xFF, or a marker without a segment
+        }
+        if (marker == 0xD9 || b.size() - at < 2) {
+            break;
+        }
+        scans += marker == 0xDA;
+        at += std::max<std::uint32_t>(Be16(b, at), 2);
+    }
+    return scans;
+}
+
 Result<PictureHeader> ReadJpeg(std::span<const std::uint8_t> b)
 {
     for (std::size_t at = 2;;) {
@@ -151,7 +180,15 @@ Result<PictureHeader> ReadJpeg(std::span<const std::uint8_t> b)
                 return MakeError("a JPEG of " + std::to_string(components) + " colour components");
             }
             // Height before width.
-            return Bounded(PictureKind::Jpeg, Be16(b, at + 5), Be16(b, at + 3));
+            auto bounded = Bounded(PictureKind::Jpeg, Be16(b, at + 5), Be16(b, at + 3));
+            if (!bounded.Ok()) {
+                return bounded;
+            }
+            if (JpegScans(b, at + length) > static_cast<std::size_t>(MAX_JPEG_SCANS)) {
+                return MakeError("a JPEG of more than " + std::to_string(MAX_JPEG_SCANS) +
+                                 " scans, past the limit (each is a pass over the whole picture)");
+            }
+            return bounded;
         }
         at += length;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,8 @@ namespace Engine::Files {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view TEMPORARY_MARK = ".tmp-";
 
 Error SystemError(std::string_view what, const fs::path& path, int error)
 {
@@ -168,7 +171,7 @@ Result<void> WriteAllBytes(const fs::path& path, std::span<const std::uint8_t> b
     // A fresh name beside the target; the kernel applies the umask to `mode` itself.
     std::random_device random;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = path.string() + ".tmp-" + std::to_string(random()) + std::to_string(random());
+        temporary = TemporaryPathFor(path, (std::uint64_t{random()} << 32) | random()).string();
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -288,6 +291,40 @@ int DeleteDirectoryContents(const fs::path& directory)
         failures += RemoveTree(child);
     }
     return failures;
+}
+
+fs::path TemporaryPathFor(const fs::path& path, std::uint64_t suffix)
+{
+    return path.string() + std::string(TEMPORARY_MARK) + std::to_string(suffix);
+}
+
+bool IsTemporaryName(std::string_view name)
+{
+    const std::size_t mark = name.rfind(TEMPORARY_MARK);
+    if (mark == std::string_view::npos || mark == 0) return false;
+    const std::string_view digits = name.substr(mark + TEMPORARY_MARK.size());
+    return !digits.empty() &&
+           std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+std::size_t RemoveInterruptedWrites(const fs::path& directory, bool recursive)
+{
+    std::size_t removed = 0;
+    std::error_code error;
+    std::vector<fs::path> below;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        const fs::file_status status = it->symlink_status(typeError);
+        if (typeError) continue;
+        if (fs::is_directory(status)) {
+            if (recursive) below.push_back(it->path());
+        } else if (fs::is_regular_file(status) && IsTemporaryName(it->path().filename().string()) &&
+                   ::unlink(it->path().c_str()) == 0) {
+            ++removed;
+        }
+    }
+    for (const fs::path& child : below) removed += RemoveInterruptedWrites(child, true);
+    return removed;
 }
 
 } // namespace Engine::Files

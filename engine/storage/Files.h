@@ -53,4 +53,14 @@ Result<std::vector<std::filesystem::path>> ListDirectories(const std::filesystem
 // `directory` is nothing to delete. Answers the number of entries that could not be deleted.
 int DeleteDirectoryContents(const std::filesystem::path& directory);
 
+// The temporary file a write puts beside `path` before renaming it over `path`:
+// "<path>.tmp-<digits>", the digits from `suffix`. A process killed mid-write leaves it.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path, std::uint64_t suffix);
+// Whether `name` (a file name) is such a temporary file's: something, ".tmp-", then digits.
+bool IsTemporaryName(std::string_view name);
+// Deletes the temporary files that interrupted writes left (the names above, regular files
+// only) directly under `directory`, and under its subdirectories when `recursive`; links are
+// not followed. No write may be running there. Answers the number deleted.
+std::size_t RemoveInterruptedWrites(const std::filesystem::path& directory, bool recursive);
+
 } // namespace Engine::Files

@@ -77,8 +77,9 @@ Result<bool> CreateKeyFile(const fs::path& file, const std::vector<std::uint8_t>
 {
     auto suffix = Crypto::RandomBytes(8);
     if (!suffix) return suffix.GetError();
-    std::string temporary = file.string() + ".tmp-";
-    for (std::uint8_t b : suffix.Value()) temporary += std::to_string(b);
+    std::uint64_t digits = 0;
+    for (std::uint8_t b : suffix.Value()) digits = digits << 8 | b;
+    const std::string temporary = Files::TemporaryPathFor(file, digits).string();
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return KeyFileError(file, "cannot be created", errno);
     std::size_t written = 0;

@@ -51,6 +51,12 @@ std::string Storage::PersistentDataPath()
     return path.string();
 }
 
+std::size_t Storage::RemoveInterruptedWrites()
+{
+    return Files::RemoveInterruptedWrites(_dataDirectory / "files", true) +
+           Files::RemoveInterruptedWrites(_dataDirectory, false);
+}
+
 Preferences& Storage::Prefs()
 {
     if (!_preferences) _preferences = std::make_unique<Preferences>(_dataDirectory / "preferences.db");

@@ -34,6 +34,11 @@ public:
     // The persistent data directory without a trailing separator; created when missing.
     std::string PersistentDataPath();
 
+    // Deletes the temporary files that writes cut short in an earlier run (a killed process)
+    // left: those of the records under the persistent data directory and the key store's beside
+    // it, nothing else. At start, before anything is written. Answers the number deleted.
+    std::size_t RemoveInterruptedWrites();
+
     Preferences& Prefs();
     SecureKeyStore& KeyStore();
 

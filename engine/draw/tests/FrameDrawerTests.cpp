@@ -104,6 +104,22 @@ protected:
         return text;
     }
 
+    // The bundle `writer` makes, loaded (nullptr, failing the test, where it does not load).
+    std::unique_ptr<AssetBundle> BundleOf(AssetBundleWriter& writer)
+    {
+        auto bytes = writer.Build();
+        if (!bytes.Ok()) {
+            ADD_FAILURE() << bytes.ErrorMessage();
+            return nullptr;
+        }
+        auto loaded = AssetBundle::LoadFromMemory(bytes.Value(), engine.Templates());
+        if (!loaded.Ok()) {
+            ADD_FAILURE() << loaded.ErrorMessage();
+            return nullptr;
+        }
+        return std::move(loaded).Value();
+    }
+
     PixelImage Draw()
     {
         engine.Ui().UpdateCanvases();
@@ -196,6 +212,40 @@ std::vector<std::uint8_t> CellsPng()
     auto png = EncodePng(cells);
     EXPECT_TRUE(png.Ok());
     return png.Ok() ? png.Value() : std::vector<std::uint8_t>{};
+}
+
+// A grey progressive JPEG of `side` x `side` pixels whose every scan is the same few bytes: one
+// run of empty blocks over the whole picture, which a decoder still goes through block by block.
+std::vector<std::uint8_t> ProgressiveJpegOfEmptyScans(int side, int scans)
+{
+    const auto hi = static_cast<std::uint8_t>(side >> 8), lo = static_cast<std::uint8_t>(side);
+    std::vector<std::uint8_t> out{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    out.insert(out.end(), 64, 1);
+    out.insert(out.end(), {0xFF, 0xC2, 0x00, 0x0B, 8, hi, lo, hi, lo, 1, 1, 0x11, 0});
+    // One code, "0", for a run of 2^14 + the next 14 bits of empty blocks.
+    out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x14, 0x10, 1});
+    out.insert(out.end(), 15, 0);
+    out.push_back(0xE0);
+    // Each run: "0", then 14 bits "10101010101010" (27306 blocks), as many as cover the picture.
+    const int blocks = (side / 8) * (side / 8);
+    std::vector<bool> bits;
+    for (int covered = 0; covered < blocks; covered += (1 << 14) + 0x2AAA) {
+        bits.push_back(false);
+        for (int i = 0; i < 14; ++i) bits.push_back(i % 2 == 0);
+    }
+    while (bits.size() % 8 != 0) bits.push_back(true);
+    std::vector<std::uint8_t> data;
+    for (std::size_t i = 0; i < bits.size(); i += 8) {
+        std::uint8_t byte = 0;
+        for (std::size_t b = 0; b < 8; ++b) byte = static_cast<std::uint8_t>(byte << 1 | (bits[i + b] ? 1 : 0));
+        data.push_back(byte);
+    }
+    for (int i = 0; i < scans; ++i) {
+        out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 1, 63, 0x00});
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
 }
 
 } // namespace
@@ -915,14 +965,100 @@ TEST_F(Frames, AFrameDrawnOnSeveralThreadsIsTheFrameDrawnOnOne)
     EXPECT_LT(background, 320 * 960 * 3 / 4) << "the pictures cover much of the frame";
 }
 
+// A 4 x 4 picture, opaque green.
+std::vector<std::uint8_t> GreenPng()
+{
+    PixelImage green{4, 4, std::vector<std::uint8_t>(64, 0)};
+    for (std::size_t i = 0; i < green.rgba.size(); i += 4) green.rgba[i + 1] = 255, green.rgba[i + 3] = 255;
+    auto png = EncodePng(green);
+    return png.Ok() ? png.Value() : std::vector<std::uint8_t>{};
+}
+
+// Tiles so small that the screen holds thousands of them (a 1-pixel picture's, a 3 x 2 one's)
+// are drawn from a block of them: a few hundred copies, every pixel where its tile puts it.
+TEST_F(Frames, ATiledImageOfTinyTilesIsDrawnFromABlockOfThemPixelForPixel)
+{
+    engine.GetPlatform().GetScreen().SetSize(320, 200);
+    const Rgb R{255, 0, 0}, G{0, 255, 0}, B{0, 0, 255}, W{255, 255, 255}, Y{255, 255, 0}, C{0, 255, 255};
+    struct Case {
+        const char* what;
+        int width, height;
+        std::vector<Rgb> rows; // from the top, left to right
+    };
+    const Case cases[] = {
+        {"one pixel", 1, 1, {Y}},
+        {"3 x 2", 3, 2, {R, G, B, W, Y, C}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PixelImage picture{c.width, c.height, {}};
+        for (const Rgb& p : c.rows)
+            picture.rgba.insert(picture.rgba.end(), {static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
+                                                     static_cast<std::uint8_t>(p.b), 255});
+        auto png = EncodePng(picture);
+        ASSERT_TRUE(png.Ok());
+        SceneObject& canvas = Canvas("Canvas", 0);
+        Image& image = Box(canvas, "Floor", {0, 0}, {320, 200}, {1, 1, 1, 1});
+        image.type = ImageType::Tiled;
+        std::shared_ptr<const SpriteImage> owner;
+        image.SetSprite(
+            SpriteOf(owner, std::move(png).Value(), {static_cast<float>(c.width), static_cast<float>(c.height)}));
+        const PixelImage frame = Draw();
+        EXPECT_LE(drawer.PictureCopiesDrawn(), 64u);
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                // Tiles from the bottom left: the screen's bottom row is the picture's last.
+                const int column = x % c.width, row = c.height - 1 - y % c.height;
+                const Rgb want = c.rows[static_cast<std::size_t>(row * c.width + column)];
+                if (At(frame, x, y) != want && wrong++ < 5)
+                    ADD_FAILURE() << "at (" << x << ", " << y << "): " << At(frame, x, y) << ", not " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        Destroy(canvas);
+        engine.Step(0.0f);
+    }
+}
+
+// Ten thousand particles, each twelve units wide (six times the screen): the system draws
+// eight screens' worth of them, says so once, and the frame ends.
+TEST_F(Frames, ParticlesCoveringTheScreenThousandsOfTimesOverAreCutAtABudget)
+{
+    MainCamera();
+    std::shared_ptr<const SpriteImage> owner;
+    std::vector<std::uint8_t> png = GreenPng();
+    ASSERT_FALSE(png.empty());
+    auto& system = scene->CreateRoot("Sparks").AddComponent<ParticleSystem>();
+    system.duration = 5.0f;
+    system.startLifetime = 5.0f;
+    system.rateOverTime = ParticleSystem::MAX_RATE;
+    system.maxParticles = ParticleSystem::MAX_PARTICLES;
+    system.startSpeed = 0.0f;
+    system.startSize = 12.0f;
+    system.SetSprite(SpriteOf(owner, std::move(png), {4, 4}));
+    system.Play();
+    engine.Step(1.0f);
+    std::vector<ParticleSystem::Particle> alive;
+    system.GetParticles(alive);
+    ASSERT_EQ(alive.size(), static_cast<std::size_t>(ParticleSystem::MAX_PARTICLES));
+    LogCapture log;
+    for (int frame = 0; frame < 2; ++frame) {
+        const PixelImage drawn = Draw();
+        EXPECT_EQ(At(drawn, 100, 50), (Rgb{0, 255, 0}));
+        EXPECT_LE(drawn.width, 200);
+        EXPECT_LE(drawer.PictureCopiesDrawn(), 9u);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("Sparks", LogLevel::Error)) << log.Text();
+}
+
 TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
 {
     MainCamera();
     std::shared_ptr<const SpriteImage> owner;
-    PixelImage green{4, 4, std::vector<std::uint8_t>(64, 0)};
-    for (std::size_t i = 0; i < green.rgba.size(); i += 4) green.rgba[i + 1] = 255, green.rgba[i + 3] = 255;
-    auto png = EncodePng(green);
-    ASSERT_TRUE(png.Ok());
+    std::vector<std::uint8_t> png = GreenPng();
+    ASSERT_FALSE(png.empty());
     SceneObject& o = scene->CreateRoot("Sparks");
     auto& system = o.AddComponent<ParticleSystem>();
     system.duration = 1.0f;
@@ -931,7 +1067,7 @@ TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
     system.rateOverTime = 2.0f;
     system.startSpeed = 1.0f;
     system.startSize = 0.2f; // 10 px
-    system.SetSprite(SpriteOf(owner, std::move(png).Value(), {4, 4}));
+    system.SetSprite(SpriteOf(owner, std::move(png), {4, 4}));
     system.Play();
     engine.Step(0.5f);
     engine.Step(0.5f);
@@ -1104,11 +1240,8 @@ TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
     AssetBundleWriter writer;
     writer.AddAsset("images/quarters.png", AssetType::Sprite, QuartersPng(40, 40));
     writer.AddAsset("images/broken.png", AssetType::Sprite, std::string_view("not a picture"));
-    auto bytes = writer.Build();
-    ASSERT_TRUE(bytes.Ok());
-    auto loaded = AssetBundle::LoadFromMemory(bytes.Value(), engine.Templates());
-    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-    std::unique_ptr<AssetBundle> bundle = std::move(loaded).Value();
+    std::unique_ptr<AssetBundle> bundle = BundleOf(writer);
+    ASSERT_TRUE(bundle);
     SceneObject& canvas = Canvas("Canvas", 0);
     Image& good = Box(canvas, "Good", {-50, 0}, {100, 100}, {1, 1, 1, 1});
     Image& broken = Box(canvas, "Broken", {50, 0}, {100, 100}, RED);
@@ -1136,30 +1269,40 @@ TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
     EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
 }
 
-// The hostile pictures that the picture decode fuzz program starts from: each is refused by
-// its own header before a decoder sees it, said once, and drawn as the tile that stands for it;
-// the small good ones beside them decode.
+// The hostile pictures that the picture decode fuzz program starts from (and a JPEG of empty
+// scans): each is refused by its own header before a decoder sees it, said once, and drawn as
+// the tile that stands for it; the small good ones beside them decode.
 TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsTile)
 {
     const std::string seeds = "engine/draw/fuzz/seeds/fuzz_picture_decode/";
     struct Case {
-        const char* file;
+        const char* file; // among the seeds, or made by `made`
         bool decodes;
         const char* reason;
+        std::function<std::vector<std::uint8_t>()> made = {};
     };
     const Case cases[] = {
         {"png-chunk-claims-2g.png", false, "past the end of the file"},
         {"png-60000-square.png", false, "60000 x 60000"},
         {"jpeg-65500-square.jpg", false, "65500 x 65500"},
         {"png-16384-square-zero.png", false, "16384 x 16384"},
+        // Within the size limits, under a megabyte, and a minute's decoding.
+        {"a 4096 x 4096 progressive JPEG of 30000 scans of 29 bytes", false, "scans",
+         [] { return ProgressiveJpegOfEmptyScans(4096, 30000); }},
         {"small.png", true, ""},
         {"small.jpg", true, ""},
+        {"a 64 x 64 progressive JPEG of 10 scans", true, "", [] { return ProgressiveJpegOfEmptyScans(64, 10); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        std::ifstream in(seeds + c.file, std::ios::binary);
-        ASSERT_TRUE(in) << seeds + c.file;
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes;
+        if (c.made) {
+            bytes = c.made();
+        } else {
+            std::ifstream in(seeds + c.file, std::ios::binary);
+            ASSERT_TRUE(in) << seeds + c.file;
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         SceneObject& canvas = Canvas("Canvas", 0);
         Image& image = Box(canvas, "Art", {0, 0}, {200, 100}, RED);
         image.color = {1, 1, 1, 1};
@@ -1168,6 +1311,9 @@ TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsTile)
         LogCapture log;
         Draw();
         const PixelImage frame = Draw();
+        // Said once, also where the drawer lets go of its pictures between frames (screenshots).
+        drawer.Release();
+        Draw();
         EXPECT_EQ(log.Count(LogLevel::Error), c.decodes ? 0 : 1) << log.Text();
         if (!c.decodes) {
             EXPECT_TRUE(log.Contains(c.reason, LogLevel::Error)) << log.Text();
@@ -1177,12 +1323,66 @@ TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsTile)
             EXPECT_EQ(At(frame, 170, 50), fill);
             EXPECT_EQ(border, At(frame, 199, 99));
             EXPECT_LT(border.r + border.g + border.b, fill.r + fill.g + fill.b);
-        } else {
+        } else if (!c.made) {
             EXPECT_NE(At(frame, 1, 50), At(frame, 198, 50)) << "the picture's own colours";
+        } else {
+            EXPECT_EQ(At(frame, 1, 50), At(frame, 198, 50)) << "a grey picture";
+            EXPECT_EQ(drawer.DecodedPictureBytes(), 64u * 64u * 4u);
         }
         Destroy(canvas);
         engine.Step(0.0f);
     }
+}
+
+// A bundle of sixty pictures of the largest size, each a couple of kilobytes of PNG, decodes as
+// many of them as its budget holds; the others are not decoded, each said once and drawn as its
+// tile. What the budget held is free again once the bundle's pictures go.
+TEST_F(Frames, ABundleDecodesNoMorePicturesThanItsBudgetHolds)
+{
+    const int side = 4096;
+    std::vector<std::uint8_t> clear = [&] {
+        auto png = EncodePng(PixelImage{side, side, std::vector<std::uint8_t>(std::size_t{side} * side * 4)});
+        EXPECT_TRUE(png.Ok());
+        return png.Ok() ? png.Value() : std::vector<std::uint8_t>{};
+    }();
+    EXPECT_LT(clear.size(), 200'000u);
+    AssetBundleWriter writer;
+    const int count = 60;
+    for (int i = 0; i < count; ++i)
+        writer.AddAsset("images/clear" + std::to_string(i) + ".png", AssetType::Sprite, clear);
+    std::unique_ptr<AssetBundle> bundle = BundleOf(writer);
+    ASSERT_TRUE(bundle);
+    SceneObject& canvas = Canvas("Canvas", 0);
+    for (int i = 0; i < count; ++i) {
+        // Ten across, six down, each 20 x 16 px.
+        Image& image = Box(canvas, "Clear" + std::to_string(i),
+                           {-90.0f + 20.0f * static_cast<float>(i % 10), 40.0f - 16.0f * static_cast<float>(i / 10)},
+                           {20, 16}, {1, 1, 1, 1});
+        image.SetSprite(bundle->LoadAsset<SpriteAsset>("clear" + std::to_string(i))->GetSprite());
+    }
+
+    LogCapture log;
+    Draw();
+    const PixelImage frame = Draw();
+    const std::size_t picture = std::size_t{side} * side * 4;
+    const std::size_t fit = PictureBudget::DEFAULT_BYTES / picture;
+    EXPECT_EQ(fit, 8u);
+    EXPECT_EQ(drawer.DecodedPictureBytes(), fit * picture);
+    EXPECT_LE(drawer.DecodedPictureBytes(), PictureBudget::DEFAULT_BYTES);
+    EXPECT_EQ(log.Count(LogLevel::Error), count - static_cast<int>(fit)) << log.Text();
+    EXPECT_TRUE(log.Contains("clear59", LogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("shows as its tile", LogLevel::Error)) << log.Text();
+    // The decoded ones show what is below them (the clear pictures), the others their tiles.
+    EXPECT_EQ(At(frame, 10, 92), (Rgb{0, 0, 0}));
+    EXPECT_NE(At(frame, 190, 8), (Rgb{0, 0, 0}));
+    const std::shared_ptr<PictureBudget> budget = bundle->LoadAsset<SpriteAsset>("clear0")->Image()->budget;
+    ASSERT_TRUE(budget);
+    EXPECT_EQ(budget->Held(), fit * picture);
+
+    bundle->Unload(true);
+    Draw();
+    EXPECT_EQ(drawer.DecodedPictureBytes(), 0u);
+    EXPECT_EQ(budget->Held(), 0u);
 }
 
 // When a bundle's pictures go (a game closed), the pictures of the texts that the next frame
@@ -1191,11 +1391,8 @@ TEST_F(Frames, TextsNoLongerShownGoWithAClosedBundlesPictures)
 {
     AssetBundleWriter writer;
     writer.AddAsset("images/quarters.png", AssetType::Sprite, QuartersPng(40, 40));
-    auto bytes = writer.Build();
-    ASSERT_TRUE(bytes.Ok());
-    auto loaded = AssetBundle::LoadFromMemory(bytes.Value(), engine.Templates());
-    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-    std::unique_ptr<AssetBundle> bundle = std::move(loaded).Value();
+    std::unique_ptr<AssetBundle> bundle = BundleOf(writer);
+    ASSERT_TRUE(bundle);
     SceneObject& canvas = Canvas("Canvas", 0);
     const auto label = [&](const char* name, Vector2 at, const char* words) -> SceneObject& {
         SceneObject& o = canvas.CreateChild(name);
@@ -1244,11 +1441,8 @@ TEST_F(Frames, ATemplatesSpriteNameDrawsItsBundlesPictureWhileTheBundleIsLoaded)
     second.AddAsset("art/Quarters.png", AssetType::Sprite, greenPng.Value());
     std::vector<std::unique_ptr<AssetBundle>> bundles;
     for (AssetBundleWriter* writer : {&first, &second}) {
-        auto bytes = writer->Build();
-        ASSERT_TRUE(bytes.Ok());
-        auto loaded = AssetBundle::LoadFromMemory(bytes.Value(), engine.Templates());
-        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-        bundles.push_back(std::move(loaded).Value());
+        bundles.push_back(BundleOf(*writer));
+        ASSERT_TRUE(bundles.back());
     }
     const SceneObject* panel = bundles[0]->LoadTemplate("panel");
     ASSERT_NE(panel, nullptr);
@@ -1765,4 +1959,79 @@ TEST_F(Frames, ALineIsDrawnAtItsWidthInItsColoursAndOrder)
     EXPECT_EQ(Hue(At(Draw(), 78, 52)), 'b');
     line.sortingOrder = 2;
     EXPECT_EQ(Hue(At(Draw(), 78, 52)), 'r');
+}
+
+// A text of one word of 200 KB, as a server's answer may give, is never drawn as one picture:
+// it is broken at its box between its characters (said once), and only the parts that the
+// screen shows get pictures, each no wider than the box (or than a line may be drawn).
+TEST_F(Frames, AWordWiderThanItsBoxIsBrokenAndOnlyWhatShowsIsDrawn)
+{
+    struct Case {
+        const char* what;
+        Vector2 box;
+        bool world; // a text mesh, in its box as wide as no line needs
+        int widest; // of a word's picture, pixels
+    };
+    const Case cases[] = {
+        {"in a popup's box", {180, 60}, false, 180 + 20},
+        {"in a box far wider than the screen", {100000, 60}, false, 4096 + 20},
+        {"in the world", {}, true, 4096 + 20},
+    };
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    char last = 'a';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Another text each time: each is said once.
+        std::string word(200'000, 'W');
+        word.back() = last++;
+        SceneObject& canvas = c.world ? scene->CreateRoot("World") : Canvas("Canvas", 0);
+        if (c.world) {
+            auto& mesh = canvas.AddComponent<TextMesh>();
+            mesh.text = word;
+            mesh.fontSize = 40;
+            mesh.characterSize = 0.2f;
+            mesh.anchor = "MiddleCenter";
+        } else {
+            Label(canvas, "Message", {0, 0}, c.box, word, 20);
+        }
+        LogCapture log;
+        PixelImage frame;
+        for (int i = 0; i < 3; ++i) frame = Draw();
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
+        EXPECT_TRUE(log.Contains("200000 characters", LogLevel::Warning)) << log.Text();
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+        // A screenful of lines at most, each picture no wider than its line may be.
+        EXPECT_LE(drawer.TextPictureCount(), 12u);
+        EXPECT_LE(drawer.TextPictureBytes(), drawer.TextPictureCount() * c.widest * 60 * 4);
+        // The screen shows the word's characters, left and right in the box.
+        const auto [left, bottom, right, top] = Ink(frame);
+        EXPECT_LE(left, c.box.x >= 200 || c.world ? 2 : 100 - 90 + 4);
+        EXPECT_GE(right, c.box.x >= 200 || c.world ? 197 : 100 + 90 - 4);
+        Destroy(canvas);
+        engine.Step(0.0f);
+        Draw();
+    }
+}
+
+// What a player can read on the frame: the texts drawn and the names placeholder tiles are
+// labelled with, in drawing order; a faded text, a tile too small for its label and one that
+// shows a text of its own add nothing. A frame only noted down (a still screen) tells the same.
+TEST_F(Frames, TheDrawnTextsAreTheFramesTextsAndTileLabels)
+{
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Box(canvas, "Image_Background", {0, 0}, {160, 80}, RED);
+    Box(canvas, "Dot", {-80, 30}, {10, 10}, BLUE);
+    Image& key = Box(canvas, "Button_Ok", {40, 0}, {60, 30}, BLUE);
+    Label(key.GetSceneObject(), "Text", {0, 0}, {60, 30}, "OK", 12);
+    Label(canvas, "Text_Faded", {0, -30}, {100, 20}, "gone", 12).color.a = 0.0f;
+    Draw();
+    const std::vector<DrawnText> drawn = drawer.DrawnTexts();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text, "Image_Background");
+    EXPECT_TRUE(drawn[0].tileLabel);
+    EXPECT_EQ(drawn[1].text, "OK");
+    EXPECT_FALSE(drawn[1].tileLabel);
+    ASSERT_TRUE(drawer.DrawIfChanged());
+    ASSERT_TRUE(drawer.DrawIfChanged());
+    EXPECT_EQ(drawer.DrawnTexts().size(), 2u);
 }

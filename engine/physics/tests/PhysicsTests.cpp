@@ -227,6 +227,54 @@ TEST_F(PhysicsFixture, TemplateFieldsBuildBodiesAndShapes)
     EXPECT_FALSE(bad.Ok());
 }
 
+// A body that freezes after a rest stays dynamic while it falls and rolls, becomes static once
+// it has lain still on something that long, and then stops the next one thrown at it without
+// giving way or being pushed into; moved by hand it still moves. Without the field it never
+// freezes, and a negative time is refused.
+TEST_F(PhysicsFixture, ABodyThatFreezesAfterARestTurnsStaticOnceItLiesStillAndStopsTheNextOne)
+{
+    Box("Floor", {0, -0.5f, 0}, {40, 1});
+    const auto ball = [&](const char* name, const char* fields, Vector3 at) -> Rigidbody2D& {
+        auto loaded = engine.Templates().LoadObject(std::string(R"({ "name": ")") + name + R"(", "components": [
+            { "type": "Rigidbody2D", "fields": )" + fields +
+                                                        R"( },
+            { "type": "CircleCollider2D", "fields": { "radius": 0.5 } } ] })",
+                                                    "ball.json");
+        EXPECT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        SceneObject& object = scene.AddRoot(std::move(loaded.Value()));
+        object.GetTransform().SetPosition(at);
+        return *object.GetComponent<Rigidbody2D>();
+    };
+    Rigidbody2D& first = ball("First", R"({ "freezeAfterRest": 0.1, "fixedRotation": true })", {0, 3, 0});
+    Rigidbody2D& plain = ball("Plain", R"({ "fixedRotation": true })", {8, 0.5f, 0});
+    engine.StepFrames(20, 0.02f); // still in the air
+    EXPECT_EQ(first.BodyType(), RigidbodyType2D::Dynamic);
+    engine.StepFrames(80, 0.02f);
+    EXPECT_EQ(first.BodyType(), RigidbodyType2D::Static);
+    EXPECT_EQ(plain.BodyType(), RigidbodyType2D::Dynamic);
+    const Vector3 rest = first.GetTransform().Position();
+    EXPECT_NEAR(rest.y, 0.5f, 0.02f);
+
+    Rigidbody2D& next =
+        ball("Next", R"({ "freezeAfterRest": 0.1, "fixedRotation": true, "bullet": true })", {-5, 0.5f, 0});
+    next.SetVelocity({20, 0});
+    engine.StepFrames(5, 0.02f);
+    EXPECT_EQ(next.BodyType(), RigidbodyType2D::Dynamic);
+    engine.StepFrames(45, 0.02f);
+    EXPECT_EQ(next.BodyType(), RigidbodyType2D::Static);
+    EXPECT_FLOAT_EQ(first.GetTransform().Position().x, rest.x);
+    EXPECT_NEAR(rest.x - next.GetTransform().Position().x, 1.0f, 0.02f); // touching, not overlapping
+
+    first.GetTransform().SetPosition({3, 0.5f, 0});
+    engine.StepFrames(2, 0.02f);
+    EXPECT_FLOAT_EQ(first.GetTransform().Position().x, 3.0f);
+
+    auto bad = engine.Templates().LoadObject(R"({ "name": "Ball", "components": [
+        { "type": "Rigidbody2D", "fields": { "freezeAfterRest": -1 } } ] })",
+                                             "bad.json");
+    EXPECT_FALSE(bad.Ok());
+}
+
 TEST_F(PhysicsFixture, DegenerateShapesAreRefusedWithoutHarm)
 {
     LogCapture log;
@@ -397,4 +445,30 @@ TEST_F(PhysicsFixture, TriggerStayIsReportedEveryStepAfterTheEnter)
     engine.Step(0.02f);
     EXPECT_EQ(zoneLog.log, (std::vector<std::string>{"enter Ball", "exit Ball"}));
     EXPECT_EQ(zoneLog.stays, 3);
+}
+
+// A template of 300 dynamic bodies on one spot (half of them triggers): every pair touches,
+// 44,850 of them. Each step's reports cost a lookup per pair that began and per pair touching,
+// however many reports the step has; the trigger pairs get their stays from the second step on.
+TEST_F(PhysicsFixture, APileOfTouchingBodiesCostsItsReportsALookupPerPair)
+{
+    constexpr int BODIES = 300;
+    std::string children;
+    for (int i = 0; i < BODIES; ++i) {
+        children += std::string(i ? "," : "") + R"({ "name": "Body)" + std::to_string(i) + R"(", "components": [
+            { "type": "Rigidbody2D", "fields": { "gravityScale": 0 } },
+            { "type": "CircleCollider2D", "fields": { "radius": 0.5, "isTrigger": )" +
+                    (i % 2 ? "true" : "false") + " } } ] }";
+    }
+    auto loaded = engine.Templates().LoadObject(R"({ "name": "Pile", "children": [ )" + children + "] }", "Pile.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    SceneObject& pile = scene.AddRoot(std::move(loaded.Value()));
+    TriggerLog& first = pile.GetTransform().Find("Body1")->GetSceneObject().AddComponent<TriggerLog>();
+    constexpr std::uint64_t PAIRS = BODIES * (BODIES - 1) / 2;
+    for (int step = 0; step < 3; ++step) {
+        engine.Physics().Step();
+        EXPECT_LE(engine.Physics().DispatchLookups(), 2 * PAIRS) << "step " << step;
+    }
+    EXPECT_EQ(first.log.size(), static_cast<std::size_t>(BODIES - 1)) << "one enter from each other body";
+    EXPECT_EQ(first.stays, 2 * (BODIES - 1)) << "a stay from each in each step after the first";
 }

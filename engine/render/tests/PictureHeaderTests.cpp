@@ -75,6 +75,25 @@ Bytes Frame(int w, int h, std::uint8_t marker = 0xC0, std::uint8_t components = 
 
 const Bytes APP0 = Segment(0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});
 
+// A progressive JPEG of `scans` scans, each a scan header and a few bytes of coded data (one
+// of them a coded 0xFF, one a restart marker), with a table segment between every two.
+Bytes ProgressiveJpeg(int scans)
+{
+    Bytes out{0xFF, 0xD8};
+    const Bytes frame = Frame(100, 50, 0xC2, 1);
+    out.insert(out.end(), frame.begin(), frame.end());
+    for (int i = 0; i < scans; ++i) {
+        if (i % 2 == 1) {
+            const Bytes table = Segment(0xC4, Bytes(17, 0));
+            out.insert(out.end(), table.begin(), table.end());
+        }
+        out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x3F, 0x00});
+        out.insert(out.end(), {0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56});
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
 } // namespace
 
 TEST(PictureHeader, APictureIsDecodedOnlyWhenItsOwnHeaderSaysItFitsAndHoldsTogether)
@@ -130,6 +149,25 @@ TEST(PictureHeader, APictureIsDecodedOnlyWhenItsOwnHeaderSaysItFitsAndHoldsToget
         {"a JPEG without a frame before its data", Jpeg({APP0}), false, 0, 0, "frame header"},
         {"a JPEG cut off in its segments", Bytes{0xFF, 0xD8, 0xFF}, false, 0, 0, "cut off"},
         {"a JPEG of five components", Jpeg({Frame(10, 10, 0xC0, 5)}), false, 0, 0, "components"},
+        {"a progressive JPEG of as many scans as may be", ProgressiveJpeg(MAX_JPEG_SCANS), true, 100, 50},
+        {"one scan past the limit", ProgressiveJpeg(MAX_JPEG_SCANS + 1), false, 0, 0, "scans"},
+        {"30000 scans", ProgressiveJpeg(30000), false, 0, 0, "scans"},
+        {"scans past the limit after the image's end",
+         [] {
+             Bytes b = ProgressiveJpeg(1);
+             const Bytes more = ProgressiveJpeg(MAX_JPEG_SCANS + 1);
+             b.insert(b.end(), more.begin(), more.end());
+             return b;
+         }(),
+         true, 100, 50},
+        {"scans past the limit after stray bytes and a cut-off end",
+         [] {
+             Bytes b = ProgressiveJpeg(MAX_JPEG_SCANS + 1);
+             b.insert(b.begin() + 30, {0x00, 0x11, 0x22});
+             b.resize(b.size() - 2);
+             return b;
+         }(),
+         false, 0, 0, "scans"},
         {"a GIF", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}, false, 0, 0, "neither"},
         {"nothing", Bytes{}, false, 0, 0, "neither"},
         {"a PNG signature alone", Png({}), false, 0, 0, "IHDR"},

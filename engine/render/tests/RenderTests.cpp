@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <string>
+
 using namespace Engine;
 
 TEST(Sprites, AreFoundByNameInAtlasesOrStoodInFor)
@@ -103,6 +107,15 @@ TEST(ParticleSystem, PlaysForItsDurationWithTheClock)
     EXPECT_TRUE(sparks.IsPlaying());
 }
 
+// A template of one particle system of the sprite "Spark" and `fields` (members of its fields).
+Result<std::unique_ptr<SceneObject>> LoadSparks(::Engine::Runtime& engine, const std::string& fields)
+{
+    return engine.Templates().LoadObject(
+        R"({ "name": "Sparks", "components": [ { "type": "ParticleSystem", "fields": { "sprite": "Spark", )" + fields +
+            "} } ] }",
+        "Sparks.json");
+}
+
 TEST(ParticleSystem, ATemplatesRateAndCountAreHeldAtTheirLimitsAndSaidSo)
 {
     struct Case {
@@ -124,11 +137,7 @@ TEST(ParticleSystem, ATemplatesRateAndCountAreHeldAtTheirLimitsAndSaidSo)
         ::Engine::Runtime engine;
         engine.Render().AddSprite(std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
         LogCapture log;
-        auto loaded = engine.Templates().LoadObject(
-            std::string(R"({ "name": "Sparks", "components": [ { "type": "ParticleSystem", "fields": {
-                "sprite": "Spark", "duration": 5, "startLifetime": 1, )") +
-                c.fields + "} } ] }",
-            "Sparks.json");
+        auto loaded = LoadSparks(engine, std::string(R"("duration": 5, "startLifetime": 1, )") + c.fields);
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
         EXPECT_EQ(log.Count(LogLevel::Error), c.errors) << log.Text();
         if (c.errors > 0) {
@@ -163,6 +172,76 @@ TEST(ParticleSystem, NumbersSetInCodeAreHeldAtTheLimitsToo)
     system.GetParticles(alive);
     EXPECT_EQ(alive.size(), static_cast<std::size_t>(ParticleSystem::MAX_PARTICLES / 2))
         << "half a second of the rate held at its limit";
+}
+
+// A looping cycle far shorter than a frame (a template's 1e-12 s) is held at the floor and each
+// frame wraps it at once: the run keeps time within its cycle, frame after frame.
+TEST(ParticleSystem, ACycleShorterThanTheFloorIsHeldThereAndWrapsInOneGo)
+{
+    struct Case {
+        const char* duration;
+        float held;
+        int errors;
+    };
+    const Case cases[] = {
+        {"1e-12", ParticleSystem::MIN_DURATION, 1},
+        {"1e-9", ParticleSystem::MIN_DURATION, 1},
+        {"0.01", 0.01f, 0},
+        {"0", 0.0f, 0},
+        {"-2", 0.0f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duration);
+        ::Engine::Runtime engine;
+        engine.Render().AddSprite(std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
+        LogCapture log;
+        auto loaded = LoadSparks(engine, std::string(R"("loop": true, "startLifetime": 1, "duration": )") + c.duration);
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        EXPECT_EQ(log.Count(LogLevel::Error), c.errors) << log.Text();
+        engine.Scenes().CreateScene("Main");
+        SceneObject& o = engine.Scenes().Place(std::move(loaded).Value());
+        ParticleSystem& system = *o.GetComponent<ParticleSystem>();
+        EXPECT_EQ(system.duration, c.held);
+        // Set in code, the floor holds as well.
+        system.duration = 1e-12f;
+        engine.StepFrames(30, 1.0f / 30.0f);
+        EXPECT_TRUE(system.IsPlaying());
+        EXPECT_LT(system.Time(), ParticleSystem::MIN_DURATION);
+        std::vector<ParticleSystem::Particle> alive;
+        system.GetParticles(alive);
+        EXPECT_LE(alive.size(), static_cast<std::size_t>(system.maxParticles));
+    }
+}
+
+// Sizes, speeds and lifetimes past their limits (a template's particles 12 units wide, flying
+// 1e30 units a second for ever) are held at them and said so once each; set in code, they are
+// held as particles are made.
+TEST(ParticleSystem, ATemplatesSizeSpeedAndLifetimeAreHeldAtTheirLimits)
+{
+    ::Engine::Runtime engine;
+    engine.Render().AddSprite(std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
+    LogCapture log;
+    auto loaded = LoadSparks(
+        engine, R"("duration": 5, "startLifetime": 1e30, "startSpeed": 1e30, "startSize": 1e30, "rateOverTime": 10)");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    EXPECT_EQ(log.Count(LogLevel::Error), 3) << log.Text();
+    for (const char* field : {"startLifetime", "startSpeed", "startSize"})
+        EXPECT_TRUE(log.Contains(field, LogLevel::Error)) << field << "\n" << log.Text();
+    engine.Scenes().CreateScene("Main");
+    ParticleSystem& system = *engine.Scenes().Place(std::move(loaded).Value()).GetComponent<ParticleSystem>();
+    EXPECT_EQ(system.startLifetime, ParticleSystem::MAX_LIFETIME);
+    EXPECT_EQ(system.startSpeed, ParticleSystem::MAX_SPEED);
+    EXPECT_EQ(system.startSize, ParticleSystem::MAX_SIZE);
+    system.startSize = 1e30f;
+    system.startSpeed = 1e30f;
+    engine.StepFrames(2, 0.5f);
+    std::vector<ParticleSystem::Particle> alive;
+    system.GetParticles(alive);
+    ASSERT_FALSE(alive.empty());
+    for (const ParticleSystem::Particle& p : alive) {
+        EXPECT_EQ(p.size, ParticleSystem::MAX_SIZE);
+        EXPECT_LE(std::hypot(p.position.x, p.position.y), ParticleSystem::MAX_SPEED * 1.0f + 1.0f);
+    }
 }
 
 TEST(RenderTweens, SpriteRendererColourAndFade)

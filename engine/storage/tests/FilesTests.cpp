@@ -170,3 +170,51 @@ TEST(Files, ADeletionThatFailsIsLoggedAndTheOthersGoOn)
     EXPECT_EQ(log.Count(LogLevel::Error), 3);
     EXPECT_TRUE(log.Contains("b.txt", LogLevel::Error)) << log.Text();
 }
+
+TEST(Files, OnlyTheNamesOfTheWritesOwnTemporaryFilesReadAsTemporary)
+{
+    struct Case {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {"1809C9DA5B3CDF.data.tmp-34875629081234", true},
+        {"keystore.key.tmp-1", true},
+        {"bundleinfo.txt.tmp-0042", true},
+        {".tmp-123", false},          // nothing written beside
+        {"a.data.tmp-", false},       // no digits
+        {"a.data.tmp-12x", false},    // not only digits
+        {"a.data.tmp12", false},      // not the mark
+        {"a.data.tmp-12.bak", false}, // something after the digits
+        {"a.data", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Files::IsTemporaryName(c.name), c.temporary);
+    }
+    EXPECT_TRUE(
+        Files::IsTemporaryName(Files::TemporaryPathFor("/d/x.data", 18446744073709551615u).filename().string()));
+}
+
+TEST(Files, InterruptedWritesAreSweptAndNothingElse)
+{
+    TempDirectory temp;
+    TempDirectory outside;
+    const fs::path root = temp / "files";
+    ASSERT_TRUE(Files::WriteAllText(root / "1809C9DA5B3CDF.data", "whole").Ok());
+    ASSERT_TRUE(Files::WriteAllText(root / "1809C9DA5B3CDF.data.tmp-3487562908", "half").Ok());
+    ASSERT_TRUE(Files::WriteAllText(root / "Games/game/bundleinfo.txt.tmp-77", "half").Ok());
+    ASSERT_TRUE(Files::WriteAllText(root / "notes.tmp-draft", "not a write's").Ok());
+    ASSERT_TRUE(Files::WriteAllText(outside / "x.data.tmp-5", "not ours").Ok());
+    fs::create_directory_symlink(outside.Path(), root / "linked");
+    fs::create_directory(root / "folder.tmp-9");
+    fs::create_symlink(outside / "x.data.tmp-5", root / "y.data.tmp-6");
+
+    EXPECT_EQ(Files::RemoveInterruptedWrites(root, false), 1u) << "only the top folder";
+    EXPECT_EQ(Files::RemoveInterruptedWrites(root, true), 1u);
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"1809C9DA5B3CDF.data", "Games", "folder.tmp-9", "linked",
+                                                     "notes.tmp-draft", "y.data.tmp-6"}));
+    EXPECT_EQ(Names(root / "Games/game"), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(outside / "x.data.tmp-5"));
+    EXPECT_EQ(Files::RemoveInterruptedWrites(temp / "never-was", true), 0u);
+}

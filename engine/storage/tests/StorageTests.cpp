@@ -90,3 +90,28 @@ TEST(Storage, MovingToAnotherDataDirectoryOpensItsOwnStore)
     EXPECT_FALSE(storage.Prefs().HasKey("n"));
     EXPECT_EQ(storage.Prefs().File(), second / "preferences.db");
 }
+
+TEST(Storage, TheTemporaryFilesOfWritesAKilledRunCutShortAreSweptAndNothingElse)
+{
+    TempDirectory temp;
+    {
+        Storage first(temp.Path());
+        ASSERT_TRUE(first.KeyStore().SetString("authorization-login", "12-34").Ok());
+        ASSERT_TRUE(Files::WriteAllText(first.PersistentDataPath() + "/1809C9DA5B3CDF.data", "whole").Ok());
+    }
+    // What a run killed between writing and renaming leaves, by the writers' own names.
+    ASSERT_TRUE(Files::WriteAllText(temp / "files/1809C9DA5B3CDF.data.tmp-3487562908123", "half").Ok());
+    ASSERT_TRUE(Files::WriteAllText(temp / "keystore.key.tmp-1722391804", "half").Ok());
+    ASSERT_TRUE(Files::WriteAllText(temp / "files/Games/a/bundleinfo.txt.tmp-42", "half").Ok());
+    ASSERT_TRUE(Files::WriteAllText(temp / "notes/a.tmp-1", "a folder not the store's").Ok());
+
+    Storage storage(temp.Path());
+    EXPECT_EQ(storage.RemoveInterruptedWrites(), 3u);
+    EXPECT_FALSE(fs::exists(temp / "files/1809C9DA5B3CDF.data.tmp-3487562908123"));
+    EXPECT_FALSE(fs::exists(temp / "keystore.key.tmp-1722391804"));
+    EXPECT_FALSE(fs::exists(temp / "files/Games/a/bundleinfo.txt.tmp-42"));
+    EXPECT_TRUE(fs::exists(temp / "notes/a.tmp-1"));
+    EXPECT_EQ(Files::ReadAllText(temp / "files/1809C9DA5B3CDF.data").Value(), "whole");
+    EXPECT_EQ(storage.KeyStore().GetString("authorization-login").Value(), "12-34");
+    EXPECT_EQ(storage.RemoveInterruptedWrites(), 0u);
+}

@@ -227,8 +227,11 @@ void PlayerManager::OnLoginAnswer(IRequest& request, bool failed, int status)
     }
     // Failed, empty, unreadable or unexpected: the server's message when it sent one.
     auto result = Engine::Json::Read<Wire::ResultRequestResponseData>(request.WWW().Text());
-    if (failed && status >= 500) {
-        // A server error says nothing of the code: else the failed-request text.
+    // Only a refusal (401) or a bad form (400) speaks of the code; any other error status (a
+    // server error, a missing route, too many requests, a time-out of the server's) is the
+    // server's trouble: its own message when it sent one, else the failed-request text.
+    const bool aboutTheCode = status == 400 || status == 401;
+    if (failed && status >= 400 && !aboutTheCode) {
         Engine::Log::Error("/login: server error, status {}", status);
         const bool said = result && !result->message.empty();
         _userLoginFailed.Raise(said ? result->message : std::string(Constants::DISCONNECTED_MESSAGE));

@@ -182,6 +182,12 @@ TEST_F(SignInTest, ALoginAnsweredWithAnErrorStatusLogsItAndOnlyARefusalShowsAWro
         {"a server error with a blank body", 500, " ", "Client has disconnected from server"},
         {"a server error with its own words", 503, R"({"status":false,"message":"Down for maintenance"})",
          "Down for maintenance"},
+        {"too many requests, a page", 429, "<html><body>Too Many Requests</body></html>",
+         "Client has disconnected from server"},
+        {"no such route, a page", 404, "<html><body>Not Found</body></html>", "Client has disconnected from server"},
+        {"the server's own time-out, a blank body", 408, " ", "Client has disconnected from server"},
+        {"no such route, with its own words", 404, R"({"status":false,"message":"No route"})", "No route"},
+        {"a bad form page", 400, "<html><body>Bad Request</body></html>", "Invalid Access Code"},
         {"a refusal page", 401, "<html><body>Unauthorized</body></html>", "Invalid Access Code"},
         {"a refusal with its own words", 401, R"({"status":false,"message":"Unauthenticated"})", "Unauthenticated"},
     };

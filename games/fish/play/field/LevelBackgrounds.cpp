@@ -212,14 +212,25 @@ AnimationBackgroundPosition::AnimationBackgroundPosition(Engine::Runtime& engine
     _speedMoveBackground = _stepBackground / timeStep;
     _direction = mirrored ? Engine::Vector2{1.0f, 0.0f} : Engine::Vector2{-1.0f, 0.0f};
     _nextPosBackground = strip->Position().XY() + _direction * _stepBackground;
+    if (!std::isfinite(progress)) {
+        TestHelper::Log("the level's background progress is not a number; it starts from the beginning",
+                        LoggingLevelType::Warning);
+        return;
+    }
     if (progress <= 0.0f) return;
-    float distance = _stepBackground * static_cast<float>(_backgrounds.size()) * progress;
-    while (distance >= _stepBackground) {
+    // Whole passes show the strip as it was (every tile back in its place; with flip on, two
+    // passes flip each tile back too), so only the steps past the last of them are taken.
+    const double tiles = static_cast<double>(_backgrounds.size()) * static_cast<double>(progress);
+    const double period = static_cast<double>(_backgrounds.size()) * (_isFlip ? 2.0 : 1.0);
+    if (progress > 1.0f)
+        TestHelper::Log("the level's background progress is past one pass; it is taken within the strip's passes",
+                        LoggingLevelType::Warning);
+    const auto steps = static_cast<int>(std::fmod(std::floor(tiles), period));
+    for (int i = 0; i < steps; ++i) {
         MoveStrip(_stepBackground);
         MoveLeadToEnd();
-        distance -= _stepBackground;
     }
-    MoveStrip(distance);
+    MoveStrip(static_cast<float>(tiles - std::floor(tiles)) * _stepBackground);
 }
 
 void AnimationBackgroundPosition::MoveStrip(float distance)

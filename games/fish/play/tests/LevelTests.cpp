@@ -149,9 +149,9 @@ Engine::SceneObject& LevelTemplate(LevelRig& rig, int id, Networking::BossType b
     return level;
 }
 
-TEST(LevelBackgrounds, ABuffaloLevelsStripStartsAtItsProgressAndSlidesATileEveryThirtyFiveSeconds)
+// Level 3, a Buffalo level whose strip has four tiles 100 apart.
+void BuffaloLevel(LevelRig& rig)
 {
-    LevelRig rig;
     Engine::SceneObject& level = LevelTemplate(rig, 3, Networking::BossType::Buffalo, true);
     Engine::SceneObject& strip = level.CreateChild("Backgrounds");
     for (int i = 0; i < 4; ++i) {
@@ -159,6 +159,12 @@ TEST(LevelBackgrounds, ABuffaloLevelsStripStartsAtItsProgressAndSlidesATileEvery
         tile.GetTransform().SetLocalPosition({100.0f * static_cast<float>(i), 0.0f, 0.0f});
         tile.AddComponent<Engine::SpriteRenderer>();
     }
+}
+
+TEST(LevelBackgrounds, ABuffaloLevelsStripStartsAtItsProgressAndSlidesATileEveryThirtyFiveSeconds)
+{
+    LevelRig rig;
+    BuffaloLevel(rig);
     rig.controller.SetLevel(3, 0.5f);
     Engine::Transform& built = *rig.controller.CurrentLevel()->Transform();
     const auto tileX = [&](int i) { return built.Find("Backgrounds/Tile" + std::to_string(i))->Position().x; };
@@ -180,6 +186,49 @@ TEST(LevelBackgrounds, ABuffaloLevelsStripStartsAtItsProgressAndSlidesATileEvery
     rig.Seconds(35.0f);
     EXPECT_NEAR(built.Find("Backgrounds")->Position().x, shown - 100.0f, 3.0f) << "one tile in 35 s";
     EXPECT_FLOAT_EQ(built.Find("Backgrounds/Tile2")->LocalPosition().x, 600.0f) << "the next lead tile went to the end";
+}
+
+// A server's progress past one pass (a RefreshState's double, narrowed) starts the strip where
+// whole passes leave it, however large; one that is not a number starts it from the beginning.
+// Either is logged once, and the level slides on.
+TEST(LevelBackgrounds, ABuffaloProgressPastOnePassOrNotANumberStartsTheStripWhereItCanBeShown)
+{
+    struct Case {
+        const char* what;
+        float progress;
+        float stripX;      // where the strip starts
+        float firstTileX;  // tile 0's world x
+        bool firstFlipped; // tile 0's flip
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"two and a half passes: as half a pass", 2.5f, -200.0f, 200.0f, true, "past one pass"},
+        {"1e30 passes: whole passes, as none", static_cast<float>(1e30), 0.0f, 0.0f, false, "past one pass"},
+        {"infinite", static_cast<float>(1e39), 0.0f, 0.0f, false, "not a number"},
+        {"not a number", std::nanf(""), 0.0f, 0.0f, false, "not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelRig rig;
+        BuffaloLevel(rig);
+        Engine::LogCapture capture;
+        rig.controller.SetLevel(3, c.progress);
+        Engine::Transform& built = *rig.controller.CurrentLevel()->Transform();
+        Engine::Transform& first = *built.Find("Backgrounds/Tile0");
+        EXPECT_FLOAT_EQ(built.Find("Backgrounds")->Position().x, c.stripX);
+        EXPECT_FLOAT_EQ(first.Position().x, c.firstTileX);
+        EXPECT_EQ(first.GetSceneObject().GetComponent<Engine::SpriteRenderer>()->flipX, c.firstFlipped);
+        const auto& entries = capture.Entries();
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [](const Engine::LogEntry& e) {
+                                    return e.message.find("background progress") != std::string::npos;
+                                }),
+                  1)
+            << capture.Text();
+        EXPECT_TRUE(capture.Contains(c.logged)) << capture.Text();
+        rig.Seconds(36.0f);
+        EXPECT_NEAR(built.Find("Backgrounds")->Position().x, c.stripX - 100.0f, 3.0f) << "one tile in 35 s";
+    }
 }
 
 TEST(LevelBackgrounds, APlatformSinksOnALevelWithItsOwnBossAndPulsesOnceShown)
