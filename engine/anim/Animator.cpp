@@ -514,7 +514,8 @@ void Animator::ReadFields(const FieldReader& fields)
 {
     SetSpeed(fields.Float("speed", _speed));
     _unscaledTime = fields.Bool("unscaledTime", _unscaledTime);
-    if (!fields.Has("states")) {
+    // A controller may declare parameters alone (a flag a game sets and reads, no states to run).
+    if (!fields.Has("states") && !fields.Has("parameters")) {
         return;
     }
     std::string error;

@@ -72,6 +72,7 @@ struct AnimatorControllerData {
 //                  "exitTime": 1 }   (exitTime present = has exit time)
 //   anyStateTransitions: [ transition ], defaultState: name (first state otherwise),
 //   speed: 1, unscaledTime: false
+// Parameters without states make a controller too: its parameters are set and read, nothing runs.
 // Condition modes: If, IfNot (bools, triggers), Greater, Less (ints, floats), Equals,
 // NotEqual (ints).
 class Animator : public ComponentBase<Animator> {

@@ -121,6 +121,61 @@ void Canvas::ReadFields(const FieldReader& fields)
     sortingLayerName = fields.String("sortingLayer", sortingLayerName);
 }
 
+namespace {
+// The size `rect`'s children were laid out for: an anchored rect's own size before it was
+// fitted, a scaled root canvas's reference resolution, else its size as it stands.
+Vector2 LaidOutSize(const RectTransform& rect)
+{
+    const SceneObject& object = rect.GetSceneObject();
+    if (const RectAnchors* anchors = object.GetComponent<RectAnchors>()) {
+        return anchors->AuthoredSize();
+    }
+    const Canvas* canvas = object.GetComponent<Canvas>();
+    const CanvasScaler* scaler = object.GetComponent<CanvasScaler>();
+    if (canvas && scaler && scaler->Enabled() && scaler->uiScaleMode == ScaleMode::ScaleWithScreenSize &&
+        canvas->IsRootCanvas() && canvas->renderMode != CanvasRenderMode::WorldSpace &&
+        scaler->referenceResolution.x > 0.0f && scaler->referenceResolution.y > 0.0f) {
+        return scaler->referenceResolution;
+    }
+    return rect.sizeDelta;
+}
+} // namespace
+
+void RectAnchors::Fit()
+{
+    RectTransform* rect = GetSceneObject().GetComponent<RectTransform>();
+    const Transform* parent = GetTransform().Parent();
+    const RectTransform* outer = parent ? parent->GetSceneObject().GetComponent<RectTransform>() : nullptr;
+    if (!rect || !outer) {
+        return;
+    }
+    if (!_fitted) {
+        // An anchored parent was fitted first (hierarchy order) and knows its own laid-out size.
+        _authored = rect->sizeDelta;
+        _basis = LaidOutSize(*outer);
+        _fitted = true;
+    }
+    const Vector2 delta = outer->sizeDelta - _basis;
+    if (delta == Vector2{}) {
+        return;
+    }
+    _basis = outer->sizeDelta;
+    const Vector2 span = max - min;
+    const Vector2 grow{span.x * delta.x, span.y * delta.y};
+    // The pivot lies at min + pivot × span of the parent's size from the parent's corner; the
+    // position counts from the parent's pivot.
+    const Vector2 shift{(min.x + rect->pivot.x * span.x - outer->pivot.x) * delta.x,
+                        (min.y + rect->pivot.y * span.y - outer->pivot.y) * delta.y};
+    rect->sizeDelta = rect->sizeDelta + grow;
+    rect->SetAnchoredPosition(rect->AnchoredPosition() + shift);
+}
+
+void RectAnchors::ReadFields(const FieldReader& fields)
+{
+    min = fields.Vec3("min", Vector3(min)).XY();
+    max = fields.Vec3("max", Vector3(max)).XY();
+}
+
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const
 {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) {

@@ -73,6 +73,33 @@ private:
     float _scaleFactor = 1.0f;
 };
 
+// Keeps its rect where it lies in its parent's rect while the parent's size changes: each
+// corner of the rect stays at its distance from its anchor, a point of the parent's rect at
+// (min, max) × the parent's size (0 the left or bottom edge, 1 the right or top edge). Equal
+// min and max on an axis keep the size and follow that point; min 0 and max 1 stretch with
+// the parent. The rect's position and size are taken as laid out for the parent's size when
+// it was first fitted: a template's own parent sizes, the reference resolution of a scaled
+// root canvas. Fitted in hierarchy order by UiSystem::UpdateCanvases, so a parent is fitted
+// before its children; what is moved or resized in between keeps its offsets.
+class RectAnchors : public ComponentBase<RectAnchors> {
+public:
+    Vector2 min{0.5f, 0.5f};
+    Vector2 max{0.5f, 0.5f};
+
+    // Moves and resizes the rect for the parent's size since the last fit.
+    void Fit();
+    // The rect's own size as laid out, before its first fit: what its children were laid out in.
+    Vector2 AuthoredSize() const { return _authored; }
+
+    // Fields: min [x, y], max [x, y].
+    void ReadFields(const FieldReader& fields) override;
+
+private:
+    bool _fitted = false;
+    Vector2 _authored; // this rect's size at its first fit
+    Vector2 _basis;    // the parent's size at the last fit
+};
+
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 // Scales a root canvas with the screen. With ScaleWithScreenSize it blends, on a log scale,

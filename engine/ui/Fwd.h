@@ -3,6 +3,7 @@
 namespace Engine {
 class UiSystem;
 class RectTransform;
+class RectAnchors;
 class Canvas;
 class CanvasScaler;
 class CanvasGroup;

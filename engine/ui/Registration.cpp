@@ -13,6 +13,7 @@ namespace Engine {
 void RegisterUiComponents(ComponentRegistry& registry)
 {
     registry.Register<RectTransform>("RectTransform");
+    registry.Register<RectAnchors>("RectAnchors");
     registry.Register<Canvas>("Canvas");
     registry.Register<CanvasScaler>("CanvasScaler");
     registry.Register<CanvasGroup>("CanvasGroup");

@@ -147,6 +147,7 @@ void UiSystem::Track() const
         _scenes.TrackComponents<Canvas>();
         _scenes.TrackComponents<Graphic>();
         _scenes.TrackComponents<CanvasGroup>();
+        _scenes.TrackComponents<RectAnchors>();
         _tracking = true;
     }
 }
@@ -177,6 +178,11 @@ void UiSystem::UpdateCanvases()
         }
         rect->pivot = {0.5f, 0.5f};
         rect->sizeDelta = screen / scale;
+    }
+    // Hierarchy order: a parent's rect is fitted before its children's.
+    const std::vector<Component*>& anchored = _scenes.TrackedComponents<RectAnchors>();
+    for (std::size_t i = 0; i < anchored.size(); ++i) {
+        anchored[i]->As<RectAnchors>()->Fit();
     }
 }
 

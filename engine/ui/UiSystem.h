@@ -40,7 +40,8 @@ public:
 
     // The frame's work (FrameStage::Input, after Input::Apply).
     void Process();
-    // Scales and places every root canvas for the current screen size.
+    // Scales and places every root canvas for the current screen size, then fits the anchored
+    // rects (RectAnchors) to their parents' sizes.
     void UpdateCanvases();
     // UpdateCanvases, then every layout below the root canvases at once, so that sizes that
     // follow new texts are right within the same frame.

@@ -180,6 +180,53 @@ TEST_F(AnimFixture, TimeScaleZeroHoldsTheAnimatorUnlessItRunsOnRealTime)
     EXPECT_EQ(animator->CurrentStateName(), "Idle");
 }
 
+// A template's animator may declare parameters and no states (a reel symbol's "Active" flag):
+// the template and every copy of it know them, on or off, and a name it does not declare is
+// still warned of once per animator.
+TEST(Animator, ParametersWithoutStatesAreAControllerOfTheTemplateAndItsCopies)
+{
+    ::Engine::Runtime engine;
+    auto loaded = engine.Templates().LoadObject(R"({ "name": "item_slot", "components": [
+        { "type": "Animator", "fields": { "parameters": [ { "name": "Active", "type": "Bool" },
+                                                          { "name": "LayerIndex", "type": "Float", "default": 2 } ] } } ] })",
+                                                "item_slot.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    Scene& scene = engine.Scenes().CreateScene("Reels");
+    SceneObject& item = scene.AddRoot(std::move(loaded.Value()));
+    ASSERT_NE(item.GetComponent<Animator>()->Controller(), nullptr);
+    EXPECT_TRUE(item.GetComponent<Animator>()->Controller()->states.empty());
+
+    SceneObject& hidden = scene.CreateRoot("Hidden");
+    hidden.SetActive(false);
+    LogCapture log;
+    std::vector<Animator*> animators{item.GetComponent<Animator>()};
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& copy = engine.Scenes().Instantiate(item, i == 0 ? &hidden : nullptr);
+        copy.SetName("Item_Slot_" + std::to_string(i));
+        animators.push_back(copy.GetComponent<Animator>());
+    }
+    animators.back()->SetEnabled(false);
+    for (Animator* animator : animators) {
+        ASSERT_NE(animator, nullptr);
+        animator->SetBool("Active", true);
+        EXPECT_TRUE(animator->GetBool("Active"));
+        EXPECT_FLOAT_EQ(animator->GetFloat("LayerIndex"), 2.0f);
+        animator->SetFloat("LayerIndex", 1.0f);
+    }
+    engine.StepFrames(3, 0.1f);
+    EXPECT_TRUE(animators[1]->GetBool("Active"));
+    EXPECT_EQ(animators[1]->CurrentStateName(), "");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
+
+    for (int frame = 0; frame < 3; ++frame) {
+        for (Animator* animator : animators) animator->SetBool("Spin", true);
+    }
+    int missing = 0;
+    for (const LogEntry& e : log.Entries())
+        missing += e.message.find("parameter 'Spin' does not exist") != std::string::npos;
+    EXPECT_EQ(missing, static_cast<int>(animators.size())) << log.Text();
+}
+
 TEST(Animator, ControllerErrorsNameTheProblem)
 {
     struct Case { const char* name; const char* fields; const char* expected; };

@@ -54,6 +54,118 @@ TEST(CanvasScaler, RootCanvasCoversTheScreenAtItsScale)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(RectAnchors, KeepEachCornersDistanceFromItsAnchorAsTheCanvasChanges)
+{
+    struct Case {
+        const char* name;
+        Vector2 min, max;
+        Vector2 position, size; // as laid out for the reference 800 × 600
+        Vector2 screen;
+        Vector2 fittedPosition, fittedSize;
+    };
+    // Weight 1: the canvas is 600 units high on every screen, 800 wide at 4:3, 1200 at 2:1.
+    const Case cases[] = {
+        {"the centre: nothing moves",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {-300, 250},
+         {100, 50},
+         {1200, 600},
+         {-300, 250},
+         {100, 50}},
+        {"the top left corner: follows it",
+         {0, 1},
+         {0, 1},
+         {-300, 250},
+         {100, 50},
+         {1200, 600},
+         {-500, 250},
+         {100, 50}},
+        {"the right edge on a narrower canvas",
+         {1, 0.5f},
+         {1, 0.5f},
+         {350, 0},
+         {100, 50},
+         {600, 600},
+         {250, 0},
+         {100, 50}},
+        {"stretched: grows with the canvas", {0, 0}, {1, 1}, {0, 0}, {800, 600}, {1200, 600}, {0, 0}, {1200, 600}},
+        {"a bar along the bottom", {0, 0}, {1, 0}, {0, -250}, {800, 100}, {1200, 600}, {0, -250}, {1200, 100}},
+        {"a quarter of the way: a quarter of the change",
+         {0.25f, 0.5f},
+         {0.25f, 0.5f},
+         {-200, 0},
+         {100, 50},
+         {1200, 600},
+         {-300, 0},
+         {100, 50}},
+        {"the reference screen: as laid out",
+         {0, 1},
+         {0, 1},
+         {-300, 250},
+         {100, 50},
+         {800, 600},
+         {-300, 250},
+         {100, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFixture f;
+        f.engine.GetPlatform().GetScreen().SetSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+        SceneObject& canvas = f.RootCanvas("Canvas");
+        CanvasScaler& scaler = canvas.AddComponent<CanvasScaler>();
+        scaler.referenceResolution = {800.0f, 600.0f};
+        scaler.matchWidthOrHeight = 1.0f;
+        SceneObject& child = canvas.CreateChild("Child");
+        RectTransform& rect = child.AddComponent<RectTransform>();
+        rect.sizeDelta = c.size;
+        rect.SetAnchoredPosition(c.position);
+        RectAnchors& anchors = child.AddComponent<RectAnchors>();
+        anchors.min = c.min;
+        anchors.max = c.max;
+        f.engine.Step(0.016f);
+        EXPECT_NEAR(rect.AnchoredPosition().x, c.fittedPosition.x, 1e-3f);
+        EXPECT_NEAR(rect.AnchoredPosition().y, c.fittedPosition.y, 1e-3f);
+        EXPECT_NEAR(rect.SizeDelta().x, c.fittedSize.x, 1e-3f);
+        EXPECT_NEAR(rect.SizeDelta().y, c.fittedSize.y, 1e-3f);
+    }
+}
+
+TEST(RectAnchors, FollowAnAnchoredParentAndKeepWhatWasMovedSinceAcrossResizes)
+{
+    UiFixture f;
+    Screen& screen = f.engine.GetPlatform().GetScreen();
+    screen.SetSize(800, 600);
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    CanvasScaler& scaler = canvas.AddComponent<CanvasScaler>();
+    scaler.referenceResolution = {800.0f, 600.0f};
+    scaler.matchWidthOrHeight = 1.0f;
+    // A page stretched over the canvas, its key in its top right corner.
+    SceneObject& page = canvas.CreateChild("Page");
+    page.AddComponent<RectTransform>().sizeDelta = {800.0f, 600.0f};
+    RectAnchors& stretch = page.AddComponent<RectAnchors>();
+    stretch.min = {0.0f, 0.0f};
+    stretch.max = {1.0f, 1.0f};
+    SceneObject& key = page.CreateChild("Key");
+    RectTransform& rect = key.AddComponent<RectTransform>();
+    rect.sizeDelta = {100.0f, 50.0f};
+    rect.SetAnchoredPosition({350.0f, 275.0f});
+    RectAnchors& corner = key.AddComponent<RectAnchors>();
+    corner.min = corner.max = {1.0f, 1.0f};
+    f.engine.Step(0.016f);
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{350.0f, 275.0f}));
+
+    screen.SetSize(1200, 600);
+    f.engine.Step(0.016f);
+    EXPECT_EQ(page.GetComponent<RectTransform>()->SizeDelta(), (Vector2{1200.0f, 600.0f}));
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{550.0f, 275.0f}));
+    // Moved 30 units in by the code; the next resize keeps that offset.
+    rect.SetAnchoredPosition({520.0f, 275.0f});
+    screen.SetSize(1000, 600);
+    f.engine.Step(0.016f);
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{420.0f, 275.0f}));
+}
+
 TEST(Button, SpriteSwapFollowsThePointer)
 {
     UiFixture f;

@@ -299,7 +299,12 @@ void GamePage::CheckBetLevel()
 void GamePage::UpdateBalanceText(double amount, bool isUpdated)
 {
     SetText(Paths().balance, General(amount));
-    if (_controller && _controller->CheckBalanceForBet() && isUpdated) SetAllButtonsInteractablity(true);
+    if (!_controller || !_controller->CheckBalanceForBet() || !isUpdated) return;
+    if (_controller->IsBonusGame() && (_controller->FreeRoundFailed() || !_controller->EndedSpining())) {
+        SetFreeRoundButtons(_controller->FreeRoundFailed());
+    } else {
+        SetAllButtonsInteractablity(true);
+    }
 }
 
 void GamePage::UpdateTotalWinText(double amount) { SetText(Paths().win, Ondrith::Common::TwoDecimalMoneyText(amount)); }
@@ -327,6 +332,14 @@ void GamePage::SetGeneralButtonsInteractablity(bool b)
     const bool bets = b && !(_controller && _controller->IsBonusGame());
     SetInteractable(Paths().increase, bets);
     SetInteractable(Paths().decrease, bets);
+}
+
+void GamePage::SetFreeRoundButtons(bool waits)
+{
+    SetGeneralButtonsInteractablity(false);
+    SetInteractable(Paths().exit, waits);
+    SetPlayButtonInteractablity(waits);
+    SetAutobetInteractability(false);
 }
 
 void GamePage::SetPlayButtonInteractablity(bool b) { SetInteractable(Paths().play, b); }
@@ -461,7 +474,8 @@ void GamePage::OnPlayButton()
     _controller->PrepareRound();
     SetGeneralButtonsInteractablity(false);
     SetPlayButtonInteractablity(false);
-    SetAutobetInteractability(_controller->IsAutoSpin());
+    // A bonus round played again by hand runs as the bonus's own rounds do: autobet stays off.
+    SetAutobetInteractability(_controller->IsAutoSpin() && !_controller->IsBonusGame());
     StartRoundSequence();
 }
 
@@ -511,14 +525,17 @@ void GamePage::OnSpinEndedEventHandler()
     const KenoDef& def = *S().def;
     if (!(autoSpin && def.placeholderStaysDuringAutobet))
         SetActive(Find<Engine::SceneObject>(Paths().placeholder), false);
-    // A free round that failed for good waits for the player: play asks for it again, and the
-    // general buttons (exit among them) work meanwhile.
-    const bool waits = _controller->FreeRoundFailed();
-    SetGeneralButtonsInteractablity(!autoSpin || waits);
+    // A free round that failed for good waits for the player: play asks for the same round
+    // again, exit leaves; nothing else changes the bonus meanwhile.
+    if (_controller->FreeRoundFailed()) {
+        SetFreeRoundButtons(true);
+        return;
+    }
+    SetGeneralButtonsInteractablity(!autoSpin);
     const bool play =
         _controller->IsBonusGameEnded() || (!_controller->IsBonusGame() && !_controller->IsBonusGameStarted());
     // During autobet the pending continuation starts the next round; play stays off.
-    SetPlayButtonInteractablity(waits || (play && !(autoSpin && def.playStaysOffDuringAutobet)));
+    SetPlayButtonInteractablity(play && !(autoSpin && def.playStaysOffDuringAutobet));
     SetAutobetInteractability(play);
     CheckBetLevel();
 }

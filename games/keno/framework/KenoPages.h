@@ -122,6 +122,9 @@ private:
     void AfterBallsCleared(std::function<void()> action);
     void MoneyEnded();
     void SetGeneralButtonsInteractablity(bool b);
+    // The multiplier bonus's free rounds keep the picks, the bet and autobet as the bonus has
+    // them; one that failed and waits can only be played again (play) or left (exit).
+    void SetFreeRoundButtons(bool waits);
     void SetPlayButtonInteractablity(bool b);
     void SetAutobetInteractability(bool b);
     void SetAutospinButton();

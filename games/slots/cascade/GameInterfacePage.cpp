@@ -199,7 +199,11 @@ void GameInterfacePage::Init(const CascadeHudContext& context, Engine::Transform
     Hide();
 }
 
-void GameInterfacePage::Show() { SetActive(_page, true); }
+void GameInterfacePage::Show()
+{
+    SetActive(_page, true);
+    ShowSoundButtons();
+}
 void GameInterfacePage::Hide() { SetActive(_page, false); }
 
 void GameInterfacePage::Update()
@@ -325,6 +329,15 @@ void GameInterfacePage::SoundToggle(bool mute)
     _c.sounds->SetIsMute(mute);
     GameHolderTool::SetDataByType(DataType::Sound, Payload{!mute});
     _c.sounds->UpdateSoundStatus();
+    ShowSoundButtons();
+}
+
+void GameInterfacePage::ShowSoundButtons()
+{
+    // One of the two shows: the sound key while the game plays sound, the muted key while not.
+    const bool muted = _c.sounds && _c.sounds->IsMute();
+    SetActive(_soundButton, !muted);
+    SetActive(_soundMutedButton, muted);
 }
 
 // ---- Notices.

@@ -96,6 +96,7 @@ private:
     void OnShopClickHandler();
     void OnInfoClickHandler();
     void SoundToggle(bool mute);
+    void ShowSoundButtons();
     void SetSettingsMenu(bool open);
     void RefreshAutoplayButton();
     void ResetWinAmount();

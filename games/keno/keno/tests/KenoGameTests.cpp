@@ -557,6 +557,7 @@ TEST_P(KenoBonusFailure, EndsTheRoundWithoutADrawAndWaitsForPlay)
     }
     const std::size_t failed = 2 + c.sends;
     ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == failed; }, 60 * 20));
+    const Engine::JsonValue first = session.BodiesOf("bet")[1];
     ASSERT_TRUE(
         session.RunUntil([&] { return Controller().EndedSpining() && Controller().FreeRoundFailed(); }, 60 * 40));
     // Nothing more is sent however long the player waits; the bonus keeps the round.
@@ -569,8 +570,22 @@ TEST_P(KenoBonusFailure, EndsTheRoundWithoutADrawAndWaitsForPlay)
     const auto interactable = [&](const char* path) {
         return Page().FindTransform(path)->GetSceneObject().GetComponent<Engine::Button>()->IsInteractable();
     };
-    EXPECT_TRUE(interactable("Panel_Down/Button_Exit"));
-    EXPECT_FALSE(interactable("Panel_Down/Button_AutoBet"));
+    // The player can only play the same round again or leave: the picks, the bet and autobet
+    // stay as the bonus has them, also after a balance refresh.
+    const auto onlyPlayAndExit = [&] {
+        EXPECT_TRUE(interactable("Panel_Down/Button_Exit"));
+        EXPECT_TRUE(interactable("Panel_Down/Button_Play"));
+        for (const char* off : {"Panel_Down/Button_AutoBet", "Panel_Down/Button_QuickPicks",
+                                "Panel_Down/Button_ClearCards", "Panel_Down/Image_PlayAmount/Button_Increase"}) {
+            EXPECT_FALSE(interactable(off)) << off;
+        }
+    };
+    onlyPlayAndExit();
+    const std::size_t refreshes = session.BodiesOf("userInfo").size();
+    Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::PurchaseSuccess);
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("userInfo").size() > refreshes; }, 60 * 3));
+    session.Advance(1.0f);
+    onlyPlayAndExit();
     // Play asks for the same free round again, and the bonus goes on from its answer.
     ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Play"));
     ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == failed + 1; }, 60 * 3));
@@ -578,7 +593,14 @@ TEST_P(KenoBonusFailure, EndsTheRoundWithoutADrawAndWaitsForPlay)
     EXPECT_TRUE(again.Find("freeBet")->AsBool());
     EXPECT_EQ(again.Find("multipliers")->Dump(), "[0,7]");
     EXPECT_EQ(again.Find("multiplier")->AsInt64(), values[0]);
-    EXPECT_FALSE(interactable("Panel_Down/Button_Exit"));
+    EXPECT_EQ(again.Find("betNumbers")->Dump(), first.Find("betNumbers")->Dump()) << "the same picks";
+    // The round runs as the bonus's own rounds do: nothing can stop the bonus or change its picks.
+    for (const char* off : {"Panel_Down/Button_Exit", "Panel_Down/Button_Play", "Panel_Down/Button_AutoBet",
+                            "Panel_Down/Button_QuickPicks", "Panel_Down/Button_ClearCards"}) {
+        EXPECT_FALSE(interactable(off)) << off;
+    }
+    EXPECT_FALSE(ClickIn(Page(), "Panel_Down/Button_AutoBet"));
+    EXPECT_TRUE(Controller().IsAutoSpin());
     ASSERT_TRUE(session.RunUntil([&] { return Controller().MultipliersToCollect().empty(); }, 60 * 10));
     EXPECT_FALSE(Controller().FreeRoundFailed());
     // The last round follows on its own.

@@ -706,3 +706,31 @@ TEST(CascadeHud, APurchaseInTheLobbyOrAJackpotWinCountsTheTotalWinToTheServersVa
 }
 
 } // namespace
+
+// The settings menu shows one sound key: the sound key while the game plays sound, the muted key
+// while the lobby's volume (read back after each press) is 0.
+TEST(CascadeHud, TheSettingsMenuShowsTheSoundKeyOrTheMutedKeyAsTheLobbysVolumeSays)
+{
+    for (const Member& m : Members()) {
+        SCOPED_TRACE(m.name);
+        CascadeSession session(std::string("sound-keys-") + m.name, m.def);
+        ASSERT_TRUE(session.StartGame()) << session.error;
+        const Hud hud = HudOf(session);
+        ASSERT_NE(hud.page, nullptr);
+        const std::string sound = hud.layout.settingsMenu + "/Button_Sound";
+        const std::string muted = hud.layout.settingsMenu + "/Button_SoundMuted";
+        using namespace Tarvolim::Ondrith::Common;
+        const auto shows = [&](const std::string& path) { return hud.Object(path)->ActiveSelf(); };
+        EXPECT_TRUE(shows(sound));
+        EXPECT_FALSE(shows(muted));
+        session.host.answers[DataType::Sound] = Payload{0.0f};
+        ASSERT_TRUE(hud.Press(hud.layout.settings));
+        ASSERT_TRUE(hud.Press(sound));
+        EXPECT_FALSE(shows(sound));
+        EXPECT_TRUE(shows(muted));
+        session.host.answers[DataType::Sound] = Payload{0.2f};
+        ASSERT_TRUE(hud.Press(muted));
+        EXPECT_TRUE(shows(sound));
+        EXPECT_FALSE(shows(muted));
+    }
+}
