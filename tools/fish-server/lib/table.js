@@ -22,6 +22,9 @@ const STEP = 1 / 60;          // the bullet's simulation step
 const ENERGY_RADIUS = 200;    // how far from the pointer a tapped fish may be
 const BONUS_CHANCE = 0.15;    // a medium or big fish carries a bonus
 const BONUS_ACTION_TIME = 3;  // seconds from a bonus's action to its end
+// The bomb's banner counts its total in its hit count's pieces, the first 3.3 s after the
+// action, one every 2 s, each in 1 s; its WonAmount (which the seat adds) follows the count.
+const bombCounted = (hitCount) => 3.3 + 2 * (hitCount - 1) + 1;
 // The bonuses a fish may carry. Hammer, Laser and Drill name their fish "objectId", the others
 // "iObjectId", as the client reads them.
 const FISH_BONUSES = ['Hammer', 'Bomb', 'FortuneWheel', 'Laser', 'Drill', 'Vortex'];
@@ -271,6 +274,10 @@ class Table {
       }
       totalWin = round2(bet * hitCount * 5);
       this.broadcast('BombBonusAction', { ...head, hitCount, explosionPoints, totalWin });
+      // The action only shows the total on the banner: the seat's win comes as WonAmount.
+      this.at(this.time + bombCounted(hitCount), () => {
+        this.broadcast('WonAmount', { playerId: seat.playerId, totalWin, source: type });
+      });
     } else if (type === 'FortuneWheel') {
       totalWin = wheel.runWheel(this, seat, head, bet);
     } else {

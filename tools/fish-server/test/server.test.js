@@ -390,6 +390,12 @@ test('a scripted hit with a bonus wins the fish and plays the bonus for the seat
   const action = await c.next('BombBonusAction');
   assert.ok(action.data.totalWin > 0);
   assert.equal(server.game.account('1001').winCents - before, Math.round((won.data.wonAmount + action.data.totalWin) * 100));
+  // The seat hears of the bomb's total once its banner has counted it, after the bonus's end.
+  advance(3.3 + 2 * (action.data.hitCount - 1) + 1.1);
+  const total = await c.next('WonAmount');
+  assert.deepEqual(total.data, { playerId: action.data.playerId, totalWin: action.data.totalWin, source: 'Bomb' });
+  const order = c.types().filter((t) => ['BombBonusAction', 'BonusDisposed', 'WonAmount'].includes(t));
+  assert.deepEqual(order, ['BombBonusAction', 'BonusDisposed', 'WonAmount']);
 });
 
 test('a rope boss carries its bonus; the winner\'s pulls reach the other seats, a shamrock pull is a hit, the total is paid at the end', async () => {
