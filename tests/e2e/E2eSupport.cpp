@@ -1,4 +1,5 @@
 #include "E2eSupport.h"
+#include "ScreenNames.h"
 
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -55,6 +56,15 @@ std::string MoneyText(std::int64_t entries)
            std::to_string(cents);
 }
 
+std::string AnimatorWarnings(const Engine::LogCapture& log)
+{
+    std::string found;
+    for (const Engine::LogEntry& e : log.Entries()) {
+        if (e.level >= Engine::LogLevel::Warning && e.message.starts_with("Animator on ")) found += e.message + "\n";
+    }
+    return found;
+}
+
 TempDirectory::TempDirectory(const std::string& prefix)
 {
     static std::atomic<int> counter{0};
@@ -106,6 +116,10 @@ void StandinSessionTest::StartSession()
     // answers the stand-in holds.
     options.networkWaitMilliseconds = 0;
     session = std::make_unique<Session>(std::move(options), trace);
+    // Every screenshot of the session shows the game's words, never an object's name.
+    session->SetAfterScreenshot([this](const std::string& path) {
+        ExpectNoObjectNames(*session, std::filesystem::path(path).filename().string());
+    });
     settled = std::make_unique<Engine::Testing::SettledFrames>(session->GetEngine());
     settled->AddSource(Standin::HeldAnswers(standin));
     AddSettleSources(*settled);

@@ -5,6 +5,7 @@
 
 #include "app/Session.h"
 #include "engine/app/testing/SettledFrames.h"
+#include "engine/core/Log.h"
 #include "engine/core/Result.h"
 #include "tools/standin/TestHarness.h"
 
@@ -46,6 +47,8 @@ std::string EnterLobbySteps(const std::string& accessCode);
 std::int64_t WholeEntries(double entries);
 // Entries as the lobby shows the win balance: the count in hundredths with two decimals ("12.50").
 std::string MoneyText(std::int64_t entries);
+// The captured warnings of animators, one a line; empty when there were none.
+std::string AnimatorWarnings(const Engine::LogCapture& log);
 
 // A fresh data directory, removed again at the end.
 class TempDirectory {

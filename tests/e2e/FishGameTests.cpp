@@ -205,6 +205,27 @@ protected:
         ASSERT_TRUE(NetFramesUntil([this] { return LocalSeat() != nullptr; })) << TraceText();
     }
 
+    // The game opened and its small room joined, the room choice faded out (1 s) while the table
+    // played its first 10 s, and two seconds on: every fish the table lists has swum in and the
+    // ones that came in at the field's edges are well inside it.
+    void SitAmongTheTablesFish()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+        ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+        Fish::Gameplay::Player& seat = *LocalSeat();
+        ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+        auto& objects =
+            Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::ObjectsController>();
+        for (int i = 0; i < 70; ++i) session->Frame();
+        ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 10})"));
+        auto tables = fishServer->Control("GET", "tables");
+        ASSERT_TRUE(tables);
+        const int fish = nlohmann::json::parse(tables.Value()).at(0)["fish"].get<int>();
+        ASSERT_GT(fish, 0);
+        ASSERT_TRUE(NetFramesUntil([&] { return static_cast<int>(objects.IObjects().size()) == fish; })) << TraceText();
+        for (int i = 0; i < 120; ++i) session->Frame();
+    }
+
     bool BackInTheLobby()
     {
         return NetFramesUntil([this] { return LiveApp() == nullptr; }) &&
@@ -1676,6 +1697,10 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
     ASSERT_TRUE(won.has_value()) << "no " << row.message << " for the seat";
     EXPECT_TRUE(numbers[row.font].count(std::to_string(*won)))
         << *won << " in " << row.font << "; shown: " << testing::PrintToString(numbers);
+    // The seat shows the win balance the lobby's wallet booked for the catch and its bonus.
+    const auto [left, booked] = StoredBalances(ADA);
+    EXPECT_EQ(FishServerHolds(), std::make_pair(left, booked));
+    EXPECT_EQ(seat.WinBalance(), static_cast<double>(booked)) << "the wallet holds " << booked;
     std::string problems;
     for (const Engine::LogEntry& entry : log.Entries()) {
         // The stand-in's own bonuses on fish that swam away before the seat joined end unheard of.
@@ -1820,21 +1845,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FishGameTest, TheTableWithItsFishTheCannonAndABulletInFlightLooksAsItDid)
 {
     namespace Play = Fish::Gameplay;
-    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
-    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    ASSERT_NO_FATAL_FAILURE(SitAmongTheTablesFish());
     Play::Player& seat = *LocalSeat();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
-    auto& objects = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::ObjectsController>();
-    // The room choice fades out (1 s) while the table plays its first 10 s, then its fish swim in.
-    for (int i = 0; i < 70; ++i) session->Frame();
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 10})"));
-    auto tables = fishServer->Control("GET", "tables");
-    ASSERT_TRUE(tables);
-    const int fish = nlohmann::json::parse(tables.Value()).at(0)["fish"].get<int>();
-    ASSERT_GT(fish, 0);
-    ASSERT_TRUE(NetFramesUntil([&] { return static_cast<int>(objects.IObjects().size()) == fish; })) << TraceText();
-    // Two seconds in, the fish that came in at the field's edges are well inside it.
-    for (int i = 0; i < 120; ++i) session->Frame();
     auto& input = session->GetEngine().GetInput();
     input.InjectPointerPosition({1200.0f, 500.0f});
     session->Frame();
@@ -1852,6 +1864,45 @@ TEST_F(FishGameTest, TheTableWithItsFishTheCannonAndABulletInFlightLooksAsItDid)
     // A third of a second on, on its way to where the player aimed.
     for (int i = 0; i < 20; ++i) session->Frame();
     ExpectScreen(*session, "fish-table");
+}
+
+// The table with its fish and a bomb going off: the next shot wins the newest fish of a school,
+// which carries the bomb, whose crab, range and banner show among the fish.
+TEST_F(FishGameTest, TheTableWithItsFishAndABombGoingOffLooksAsItDid)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(SitAmongTheTablesFish());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& objects = gameplay.GetController<Play::ObjectsController>();
+    auto& field = gameplay.GetController<Play::GameplayController>();
+    // A school turning round the field's centre joins them; the newest of it carries the bomb.
+    const std::size_t swimming = objects.IObjects().size();
+    ASSERT_TRUE(fishServer->Control("POST", "fish", R"({"typeId": 4, "circle": true, "count": 8})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return objects.IObjects().size() > swimming; })) << TraceText();
+    for (int i = 0; i < 120; ++i) session->Frame();
+    ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1, "bonus": "Bomb"})"));
+    PointAndTap({1200.0f, 500.0f});
+    const auto bomb = [&]() -> Engine::Transform* {
+        Engine::SceneObject* object = field.GameplayObject();
+        return object ? object->GetTransform().Find("ViewContainer/[VFX]/BombVFX(Clone)") : nullptr;
+    };
+    // The stand-in's clock moves half a second every half second of frames until the bomb shows.
+    for (int i = 0; i < 600 && !bomb(); ++i) {
+        if (i % 30 == 0) {
+            ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.5})"));
+        }
+        session->Frame();
+    }
+    ASSERT_NE(bomb(), nullptr) << TraceText();
+    // A second on, the crab carries the bomb to its first point and shows the range it blows up.
+    const auto range = [&] {
+        Engine::Transform* shown = bomb() ? bomb()->Find("Range") : nullptr;
+        return shown && shown->GetSceneObject().ActiveInHierarchy();
+    };
+    for (int i = 0; i < 300 && !range(); ++i) session->Frame();
+    ASSERT_TRUE(range()) << TraceText();
+    for (int i = 0; i < 10; ++i) session->Frame();
+    ExpectScreen(*session, "fish-table-bomb");
 }
 
 } // namespace

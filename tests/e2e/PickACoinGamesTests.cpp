@@ -29,6 +29,7 @@ class PickACoinGame : public SlotGameTest, public testing::WithParamInterface<Me
 TEST_P(PickACoinGame, PicksACoinAfterAFlaggedSpinAndPlaysItsRoundToTheTotal)
 {
     const Member& c = GetParam();
+    Engine::LogCapture log;
     Slots::GameController* opened = EnterGame(c.folder, c.listId, c.mainApp);
     ASSERT_NE(opened, nullptr);
     Slots::SlotsMachineController& machine = *opened->GetSlotsMachineController();
@@ -73,6 +74,7 @@ TEST_P(PickACoinGame, PicksACoinAfterAFlaggedSpinAndPlaysItsRoundToTheTotal)
     EXPECT_DOUBLE_EQ(opened->GetPlayerMoney().Money(), balanceBefore - stake);
     EXPECT_EQ(machine.FreeSpinsLeft(), -1);
     EXPECT_EQ(machine.Multiplier(), 1);
+    EXPECT_EQ(AnimatorWarnings(log), "");
 
     EXPECT_TRUE(LeaveGame(c.mainApp)) << TraceText();
 }

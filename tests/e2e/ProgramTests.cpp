@@ -347,10 +347,22 @@ TEST_F(ProgramTest, ADataBundleDownloadAnEarlierRunLeftUnfinishedIsSweptAtStart)
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "fedcba9876543210fedcba9876543210.part") << "half a bundle";
     std::ofstream(folder / "notes.txt") << "not a download";
-    const Outcome run = RunProgram(arguments);
+    // The temporary files of writes a killed run cut short: a store into the cache, a record's
+    // save, the key store's key.
+    std::ofstream(folder / "fedcba9876543210fedcba9876543210.bundle.tmp-90017") << "a bundle never renamed";
+    std::ofstream(data.Path() / "files" / "1809C9DA5B3CDF.data.tmp-3487562908123") << "half a record";
+    std::ofstream(data.Path() / "keystore.key.tmp-1722391804") << "half a key";
+    const Outcome run = RunProgram(arguments + " --log-level warning");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_FALSE(std::filesystem::exists(folder / "fedcba9876543210fedcba9876543210.part"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "fedcba9876543210fedcba9876543210.bundle.tmp-90017"));
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "files" / "1809C9DA5B3CDF.data.tmp-3487562908123"));
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "keystore.key.tmp-1722391804"));
     EXPECT_TRUE(std::filesystem::exists(folder / "notes.txt"));
+    const std::string said = "deleted 4 unfinished files an earlier run left";
+    const std::size_t at = run.output.find(said);
+    EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(said, at + 1), std::string::npos) << "said once";
 }
 
 TEST_F(ProgramTest, AHeadlessRunSaysWhyTheServerCannotBeReachedOnceAndItsLevelCanBeChosen)

@@ -58,6 +58,7 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
         {"Adrulen Ybok", "Tarvolim.AdrulenYbok.MainApp", "adrulen-ybok", true},
     };
     // The games' bundles are the build's, from tools/standin/bundles.
+    Engine::LogCapture log;
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -133,4 +134,5 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
         ran = ClosePhoneBonusOffer();
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     }
+    EXPECT_EQ(AnimatorWarnings(log), "");
 }

@@ -3,6 +3,7 @@
 // Screens compared with pictures checked in beside the tests (tests/e2e/fixtures/screens). Run
 // with CASINO_UPDATE_SCREENS=1 to write the pictures anew after an intended change.
 
+#include "ScreenNames.h"
 #include "app/Session.h"
 #include "engine/app/Engine.h"
 #include "engine/platform/Platform.h"
@@ -69,8 +70,9 @@ inline void ExpectPicture(const Engine::PixelImage& frame, const std::string& na
     }
 }
 
-// Draws the session's screen and compares it with the fixture `name`.png. The lobby's clock
-// shows the wall clock; it is pinned so that the picture does not follow the day.
+// Draws the session's screen and compares it with the fixture `name`.png; none of its texts is
+// an object's name (ScreenNames.h). The lobby's clock shows the wall clock; it is pinned so that
+// the picture does not follow the day.
 inline void ExpectScreen(Session& session, const std::string& name)
 {
     for (Engine::Text* text : session.GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
@@ -81,6 +83,7 @@ inline void ExpectScreen(Session& session, const std::string& name)
     session.GetEngine().Ui().UpdateCanvases();
     ASSERT_TRUE(drawer.Draw());
     ExpectPicture(drawer.Pixels(), name);
+    ExpectNoObjectNames(session, name);
     // Drawn on several threads, the screen is the one drawn on one, pixel for pixel (each the
     // first frame of a drawer of its own: a drawer's later frames draw its kept copies).
     Engine::PixelImage frames[2];

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <set>
 
 using namespace Casino::Testing;
 
@@ -60,23 +61,31 @@ protected:
         return earned.back();
     }
 
+    // Queues `spins` on the stand-in's `route`, presses spin and waits until the front canvas's
+    // `view` shows, then a second more; the view, or nothing when a step fails (reported).
+    Engine::Transform* SpinUntilShown(Slots::GameController& game, const char* route,
+                                      const std::vector<Standin::ScriptedSpin>& spins, const char* view)
+    {
+        Engine::Transform* shown = game.FrontCanvas() ? game.FrontCanvas()->GetTransform().Find(view) : nullptr;
+        EXPECT_NE(shown, nullptr) << view;
+        if (!shown) return nullptr;
+        standin.server->State().With([&](Standin::StateData& d) {
+            for (const auto& spin : spins) d.scriptedSpins[route].push_back(spin);
+        });
+        auto ran = Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n");
+        EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        const bool open = ran.Ok() && FramesUntil([&] { return shown->GetSceneObject().ActiveSelf(); }, 60 * 10);
+        EXPECT_TRUE(open) << TraceText();
+        return open && Run("wait 1\n").Ok() ? shown : nullptr;
+    }
+
     // Opens the keno game from its tile once its page shows.
     Tarvolim::Keno::KenoGame* OpenKeno(const char* tile, const char* mainApp)
     {
         StartSession();
         auto ran = Run(EnterLobbySteps(ADA));
         EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        if (!ran.Ok() || !TapTile(tile).Ok()) return nullptr;
-        Tarvolim::Keno::KenoGame* game = nullptr;
-        const bool open = FramesUntil(
-            [&] {
-                Shell::MainApp* app = Game(mainApp);
-                game = app ? app->GetGameControllerAs<Tarvolim::Keno::KenoGame>() : nullptr;
-                return game && game->Controller() && game->Page();
-            },
-            60 * 30);
-        EXPECT_TRUE(open) << TraceText();
-        return open ? game : nullptr;
+        return ran.Ok() ? TapKenoTile(tile, mainApp) : nullptr;
     }
 
     // Waits until the round's win popup `Popup` has faded in.
@@ -99,13 +108,19 @@ protected:
         ASSERT_TRUE(Run("tap " + play + "\n").Ok()) << TraceText();
     }
 
+    // Taps `numbers` on the game page of `cells`.
+    void Pick(Tarvolim::Keno::KenoGame& game, const std::string& cells, const std::vector<int>& numbers)
+    {
+        const std::string page = game.Page()->Self()->Path();
+        for (int n : numbers) ASSERT_TRUE(Run("tap " + page + cells + "Cell_" + std::to_string(n) + "\n").Ok());
+    }
+
     // Picks `numbers` on the game page of `cells`, plays the round the stand-in's `route` draws as
     // `balls` with the bonus balls `bonus`, and waits until the last ball is out.
     void DrawRound(Tarvolim::Keno::KenoGame& game, const std::string& cells, const std::vector<int>& numbers,
                    const char* route, std::vector<int> balls, std::vector<int> bonus)
     {
-        const std::string page = game.Page()->Self()->Path();
-        for (int n : numbers) ASSERT_TRUE(Run("tap " + page + cells + "Cell_" + std::to_string(n) + "\n").Ok());
+        ASSERT_NO_FATAL_FAILURE(Pick(game, cells, numbers));
         ASSERT_NO_FATAL_FAILURE(Play(game, route, std::move(balls), std::move(bonus)));
         ASSERT_TRUE(FramesUntil([&] { return game.Controller()->Balls().size() == 20u; }, 3600)) << TraceText();
         ASSERT_TRUE(Run("wait 1\n").Ok());
@@ -113,6 +128,36 @@ protected:
 };
 
 } // namespace
+
+// What reads as an object's name on a screen, and what reads as the game's words.
+TEST(ScreenNames, ATextIsAnObjectsNameByItsTileItsNamingOrAnObjectOfThatName)
+{
+    struct Case {
+        const char* text;
+        bool tileLabel;
+        bool name;
+    };
+    const std::set<std::string> objects{"Lucky", "SPIN", "Text"};
+    const Case cases[] = {
+        {"bomb_range", true, true}, // a tile labelled with its missing picture's name
+        {"Checkmark", true, true},  // any labelled tile
+        {"Image_Background", false, true},
+        {"Text_Caption", false, true},
+        {"font_bomb_counter_0", false, true},
+        {"Lucky", false, true}, // an object of the scene by that name
+        {"Text", false, true},
+        {"SPIN", false, false},     // a caption in capitals names no object, whatever its name
+        {"Operator", false, false}, // a word no object is named
+        {"12.50", false, false},
+        {"Irrik Ozor", false, false},
+        {"NOT ENOUGH ENTRIES FOR THIS BET", false, false},
+        {"12:00:00", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(!ObjectNameReason({c.text, c.tileLabel}, objects).empty(), c.name);
+    }
+}
 
 TEST_F(ScreenTest, TheSignInPageAndTheLobbyLookAsTheyDid)
 {
@@ -271,9 +316,21 @@ TEST_F(ScreenTest, DrevixPaluvosReelsWithAWinningLineLookAsTheyDid)
     ASSERT_TRUE(earned);
     EXPECT_GT(*earned, 0);
     ExpectScreen("drevixpaluvo-win");
+    // The blink lights the line's frames: each winning symbol inside its border, in the line's colour.
+    Engine::SceneObject* frame = session->GetEngine().Scenes().FindObjectIncludingInactive("WinFrame_1");
+    ASSERT_NE(frame, nullptr);
+    Engine::Transform* border = frame->GetTransform().Find("Frame");
+    ASSERT_NE(border, nullptr);
+    auto* renderer = border->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(
+        FramesUntil([&] { return border->GetSceneObject().ActiveInHierarchy() && renderer->Enabled(); }, 60 * 5))
+        << TraceText();
+    ASSERT_TRUE(Run("wait 0.5\n").Ok());
+    ExpectScreen("drevixpaluvo-win-frame-lit");
 }
 
-// Keno after a round: the picked numbers, the twenty drawn balls in their tray with the hits
+// Keno before and after a round: the picked numbers, the twenty drawn balls in their tray with the hits
 // among them, and the round's win popup.
 TEST_F(ScreenTest, KenoAfterADrawLooksAsItDid)
 {
@@ -286,8 +343,11 @@ TEST_F(ScreenTest, KenoAfterADrawLooksAsItDid)
     std::vector<int> balls = {5, 15, 70};
     for (int n = 1; balls.size() < 20; n += 4)
         if (std::find(balls.begin(), balls.end(), n) == balls.end()) balls.push_back(n);
-    ASSERT_NO_FATAL_FAILURE(
-        DrawRound(*game, "/Panel_Game/Panel_Numbers/", {5, 15, 25, 35, 44, 61}, "keno", balls, {70}));
+    // The six picks stand out of the board in the picked colour before the round.
+    ASSERT_NO_FATAL_FAILURE(Pick(*game, "/Panel_Game/Panel_Numbers/", {5, 15, 25, 35, 44, 61}));
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    ExpectScreen("keno-picks");
+    ASSERT_NO_FATAL_FAILURE(DrawRound(*game, "/Panel_Game/Panel_Numbers/", {}, "keno", balls, {70}));
     ExpectScreen("keno-draw");
     // Four hits of six pay: the win popup fades in over the tray.
     ASSERT_NO_FATAL_FAILURE(WaitForWinPopup<Tarvolim::Keno::MaximumWinPopup>(*game));
@@ -325,6 +385,61 @@ TEST_F(ScreenTest, PlitchKavritEznorsReelsAfterASpinLookAsTheyDid)
         EXPECT_EQ(std::lround(place.y / row), std::lround(end / row)) << "its line's row";
     }
     ExpectScreen("plitchkavriteznor-reels");
+}
+
+// PlitchKavritEznor's prize wheel as the bonus flag opens it, and at rest with its prize marked
+// under the pointer.
+TEST_F(ScreenTest, PlitchKavritEznorsPrizeWheelAndItsPrizeLookAsTheyDid)
+{
+    Slots::GameController* game = EnterGame("kavrit_plitch_eznor", "4", "Tarvolim.PlitchKavritEznor.MainApp");
+    ASSERT_NE(game, nullptr);
+    Standin::ScriptedSpin flagged;
+    flagged.stops = {0, 0, 0, 0, 0};
+    flagged.isBonusGame = 1;
+    Engine::Transform* page = SpinUntilShown(*game, "backend_8", {flagged}, "BonusGame");
+    ASSERT_NE(page, nullptr);
+    Engine::Transform* won = page->Find("Image_WheelWinAnimation");
+    ASSERT_NE(won, nullptr);
+    ExpectScreen("plitchkavriteznor-wheel");
+    auto ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/BonusGame/Button_TouchToSpin\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return won->GetSceneObject().ActiveSelf(); }, 60 * 20)) << TraceText();
+    ASSERT_TRUE(Run("wait 0.5\n").Ok());
+    ExpectScreen("plitchkavriteznor-wheel-prize");
+    // The sector at rest under the pointer is the prize the free games are played with.
+    Engine::Transform* wheel = page->Find("Panel_Weel/Image_BG/Image_Weel");
+    ASSERT_NE(wheel, nullptr);
+    const int sector = static_cast<int>(std::lround((360.0f - wheel->LocalEulerAngles().z) / 72.0f)) % 5;
+    const int multipliers[] = {30, 15, 8, 4, 2};
+    Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
+    ASSERT_TRUE(FramesUntil([&] { return machine.freeSpin; }, 60 * 10)) << TraceText();
+    EXPECT_EQ(machine.Multiplier(), multipliers[sector]) << "sector " << sector;
+}
+
+// PlitchKavritEznor's free-game choice as the scatter flag opens it, and a free game that wins.
+TEST_F(ScreenTest, PlitchKavritEznorsFreeGameChoiceAndAWinningFreeGameLookAsTheyDid)
+{
+    Slots::GameController* game = EnterGame("kavrit_plitch_eznor", "4", "Tarvolim.PlitchKavritEznor.MainApp");
+    ASSERT_NE(game, nullptr);
+    Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    Standin::ScriptedSpin flagged;
+    flagged.stops = {0, 0, 0, 0, 0};
+    flagged.isScatterBonus = 1;
+    // Three symbols 0 from the left on the stop line.
+    Standin::ScriptedSpin winning;
+    winning.stops = {0, 2, 1, 0, 0};
+    ASSERT_NE(
+        SpinUntilShown(*game, "backend_8", {flagged, winning, winning, winning, winning, winning}, "FreeSpinsPopup"),
+        nullptr);
+    ExpectScreen("plitchkavriteznor-free-games-choice");
+    auto ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/FreeSpinsPopup/Container/Button_Layout/Button_5\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return machine.freeSpin && earned.size() >= 2; }, 60 * 30)) << TraceText();
+    EXPECT_GT(earned.back(), 0);
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    ExpectScreen("plitchkavriteznor-free-game-win");
 }
 
 // zirwelQuamble's match-three page after the spin that opens it and the first tile picked.
@@ -374,15 +489,18 @@ TEST_F(ScreenTest, KenoVamriThessikAfterADrawLooksAsItDid)
     ExpectScreen("kenovamrithessik-win-popup");
 }
 
-// KenoUrbazzQuelm's board after a round of four picks and three hits, the balls on their
-// cells, and the win popup for five times the bet.
+// KenoUrbazzQuelm's board with four picks and after their round of three hits, the balls on
+// their cells, and the win popup for five times the bet.
 TEST_F(ScreenTest, KenoUrbazzQuelmAfterADrawLooksAsItDid)
 {
     Tarvolim::Keno::KenoGame* game = OpenKeno("Keno Urbazz Quelm", "Tarvolim.KenoUrbazzQuelm.MainApp");
     ASSERT_NE(game, nullptr);
     std::vector<int> balls = {5, 15, 25};
     for (int n = 80; balls.size() < 20; --n) balls.push_back(n);
-    ASSERT_NO_FATAL_FAILURE(DrawRound(*game, "/Panel_Game/Panel_Numbers/", {5, 15, 25, 35}, "keno", balls, {}));
+    ASSERT_NO_FATAL_FAILURE(Pick(*game, "/Panel_Game/Panel_Numbers/", {5, 15, 25, 35}));
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    ExpectScreen("kenourbazzquelm-picks");
+    ASSERT_NO_FATAL_FAILURE(DrawRound(*game, "/Panel_Game/Panel_Numbers/", {}, "keno", balls, {}));
     ExpectScreen("kenourbazzquelm-draw");
     ASSERT_NO_FATAL_FAILURE(WaitForWinPopup<Tarvolim::Keno::YouHaveWonPopup>(*game));
     ExpectScreen("kenourbazzquelm-win-popup");

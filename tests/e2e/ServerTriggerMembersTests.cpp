@@ -34,6 +34,7 @@ class ServerTriggerMember : public SlotGameTest, public testing::WithParamInterf
 TEST_P(ServerTriggerMember, PlaysAFlaggedRoundFromItsTileAndGoesBack)
 {
     const Member& c = GetParam();
+    Engine::LogCapture log;
     Slots::GameController* opened = EnterGame(c.folder, c.listId, c.mainApp);
     ASSERT_NE(opened, nullptr);
     Slots::SlotsMachineController& machine = *opened->GetSlotsMachineController();
@@ -60,6 +61,7 @@ TEST_P(ServerTriggerMember, PlaysAFlaggedRoundFromItsTileAndGoesBack)
     EXPECT_DOUBLE_EQ(opened->GetPlayerMoney().Money(), balanceBefore - stake);
     EXPECT_EQ(machine.FreeSpinsLeft(), -1);
     EXPECT_EQ(machine.Multiplier(), 1);
+    EXPECT_EQ(AnimatorWarnings(log), "");
 
     EXPECT_TRUE(LeaveGame(c.mainApp)) << TraceText();
 }

@@ -155,6 +155,7 @@ TEST_F(SessionTest, TheDemoSessionRunsAsScripted)
 {
     const std::filesystem::path screens = data.Path() / "screens";
     screenshotDirectory = screens.string();
+    Engine::LogCapture log;
     StartSession();
     const char* source = std::getenv("CASINO_SOURCE_DIR");
     std::ifstream in(std::string(source ? source : ".") + "/app/scripts/demo.script");
@@ -176,6 +177,8 @@ TEST_F(SessionTest, TheDemoSessionRunsAsScripted)
     EXPECT_TRUE(std::filesystem::exists(screens / "lobby.png"));
     EXPECT_TRUE(std::filesystem::exists(screens / "irrik-ozor-after-a-spin.png"));
     EXPECT_TRUE(std::filesystem::exists(screens / "001-page-LoginPage.png"));
+    // The reels' symbols and win frames set only parameters their animators declare.
+    EXPECT_EQ(AnimatorWarnings(log), "");
 }
 
 TEST_F(SessionTest, AStepThatCannotBeDoneFailsTheScriptThere)

@@ -7,6 +7,7 @@
 
 #include "bridge/GameHolderTool.h"
 #include "engine/app/Engine.h"
+#include "games/keno/framework/KenoGame.h"
 #include "games/shell/MainApp.h"
 #include "games/slots/payline/GameController.h"
 #include "games/slots/payline/SlotsMachineController.h"
@@ -97,6 +98,23 @@ protected:
             }
         }
         return Engine::MakeError("no tile shows " + name);
+    }
+
+    // Taps the keno game's tile and waits until the game has its controller and page; none
+    // (reported) when it does not open.
+    Tarvolim::Keno::KenoGame* TapKenoTile(const char* tile, const char* mainApp)
+    {
+        if (!TapTile(tile).Ok()) return nullptr;
+        Tarvolim::Keno::KenoGame* game = nullptr;
+        const bool open = FramesUntil(
+            [&] {
+                Shell::MainApp* app = Game(mainApp);
+                game = app ? app->GetGameControllerAs<Tarvolim::Keno::KenoGame>() : nullptr;
+                return game && game->Controller() && game->Page();
+            },
+            60 * 30);
+        EXPECT_TRUE(open) << TraceText();
+        return open ? game : nullptr;
     }
 
     // The game's bundles served, a session signed in to the lobby and the game opened from its

@@ -95,6 +95,7 @@ TEST_F(SlotGameTest, AGameTemplateThatCannotBeReadLeavesTheGameHiddenBehindTheLo
 TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTotal)
 {
     ServeBundles("drevix_paluvo");
+    Engine::LogCapture log;
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -147,6 +148,7 @@ TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTo
     // Only the trigger spin took a stake; every win went to the win balance.
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000} - stake, winBefore + static_cast<std::int64_t>(total)));
     EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), static_cast<double>(5000 - stake));
+    EXPECT_EQ(AnimatorWarnings(log), "");
 
     Lobby::Common::GameHolderTool::ThrowGameActionEvent(Lobby::Common::EventType::LoadLobby, Lobby::Common::Payload{});
     auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();

@@ -4,6 +4,7 @@
 #include "SlotGameTest.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioLimiter.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/device/AudioDevice.h"
 #include "tools/standin/bundler/ClipGenerator.h"
@@ -202,7 +203,7 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
     EXPECT_GT(clickFrames, 10);
     EXPECT_GT(spinFrames, 10);
     EXPECT_GT(mutedFrames, 30) << "the muted spin was not played at all";
-    // Overlapping clips never reach full scale, and nothing starts, stops or is muted with a
+    // Overlapping clips never pass full scale, and nothing starts, stops or is muted with a
     // click: no step is larger than the largest inside any one clip.
     ASSERT_GT(largestClipStep, 0.0f);
     float loudest = 0.0f, largestStep = 0.0f;
@@ -210,7 +211,7 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
         loudest = std::max(loudest, std::fabs(written[i]));
         if (i >= 2) largestStep = std::max(largestStep, std::fabs(written[i] - written[i - 2]));
     }
-    EXPECT_LE(loudest, Engine::AudioMixer::LIMITER_CEILING);
+    EXPECT_LE(loudest, Engine::AudioLimiter::CEILING);
     EXPECT_LE(largestStep, largestClipStep * 1.005f);
     // After the last frame, silence.
     for (std::size_t i = (lead + stream) * 2; i < written.size(); ++i) {

@@ -2,6 +2,7 @@
 // paid spin that the server flags, picks its tiles on the bonus page as the player would,
 // plays the free games the pick hands over to the round's total and goes back.
 
+#include "ScreenPicture.h"
 #include "SlotGameTest.h"
 
 #include "engine/scene/SceneObject.h"
@@ -109,6 +110,7 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     const std::vector<int> winning = WinningStops(backend, 1);
     ASSERT_FALSE(winning.empty());
 
+    Engine::LogCapture log;
     Slots::GameController* opened = EnterGame(c.listed.folder, c.listed.listId, c.listed.mainApp);
     ASSERT_NE(opened, nullptr);
     Slots::SlotsMachineController& machine = *opened->GetSlotsMachineController();
@@ -170,6 +172,12 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     const auto* times = bonusWin->Find("Container/Text_Multiplier")->GetSceneObject().GetComponent<Engine::Text>();
     EXPECT_EQ(games->text, std::to_string(c.spins));
     EXPECT_EQ(times->text, std::to_string(multiplier) + "X");
+    // The prize shows in front of the page, which stays open under it until the free games start.
+    if (std::string(c.listed.folder) == "zirwel_quamble") {
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+        ASSERT_TRUE(page->GetSceneObject().ActiveSelf());
+        Casino::Testing::ExpectScreen(*session, "tilepick-prize");
+    }
 
     Engine::Transform* popup = front->Find("WinnerPopup");
     ASSERT_TRUE(FramesUntil([&] { return popup && popup->GetSceneObject().ActiveSelf(); }, 60 * 300)) << TraceText();
@@ -188,6 +196,7 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     ASSERT_TRUE(FramesUntil(
         [&, winAfter = winAfter] { return opened->GetPlayerMoney().TotalWinMoney() == static_cast<double>(winAfter); },
         60 * 10));
+    EXPECT_EQ(AnimatorWarnings(log), "");
 
     EXPECT_TRUE(LeaveGame(c.listed.mainApp)) << TraceText();
 }
