@@ -302,7 +302,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
     const std::uint64_t taken = t->liveBodyBytes.load(std::memory_order_relaxed);
     if (n > t->request.maxResponseBytes - taken) {
         t->overLimit = true;
-        return 0;  // ends the transfer with a write error
+        return 0; // ends the transfer with a write error
     }
     if (t->file) {
         if (std::fwrite(data, 1, n, t->file) != n) {
@@ -333,7 +333,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         t->statusSeen = StatusOf(line);
         t->headers.clear();
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-        t->headers.emplace_back(std::string(TrimWhitespace(line.substr(0, colon))), std::string(TrimWhitespace(line.substr(colon + 1))));
+        t->headers.emplace_back(std::string(TrimWhitespace(line.substr(0, colon))),
+                                std::string(TrimWhitespace(line.substr(colon + 1))));
     }
     return n;
 }
@@ -403,7 +404,7 @@ const char* MethodName(HttpMethod method)
 // written to the file at a time (as large as the curl tool's; libcurl's default is 16 KiB).
 constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;
 
-// The kept-connection rule, on the manager's clock (see KeptConnections): a request safe to
+// The kept-connection rule, on the manager's clock and real time (see KeptConnections): a request safe to
 // repeat (GET, HEAD) goes over a kept connection for as long as the server keeps it open, by
 // its "Keep-Alive: timeout=N" where it gave one, else up to a long limit: when the server closes
 // it just as the request goes, libcurl makes the request again on a new connection. A request
@@ -487,15 +488,24 @@ long LocalPortOf(curl_socket_t socket)
 
 // The connections libcurl keeps, as the frame thread saw them end their transfers: by socket,
 // their origin, their local port (a socket number taken again by another connection has another
-// one) and since when (on the manager's clock) they stand idle. Which of an origin's idle
+// one) and since when they stand idle, on the manager's clock and on the steady clock: a server
+// closes an idle connection by real time, which a frame clock held back (a long frame is counted
+// short, a wait for the network not at all) does not see, so a connection counts as idle as long
+// as the longer of the two says. Which of an origin's idle
 // connections libcurl takes for a request is its own choice, so a request that one of them is
 // too old for either gets a new connection (CURLOPT_FRESH_CONNECT) or, when the connection is
 // too old for any request, has it shut down first, which libcurl then finds dead and drops.
 class KeptConnections {
 public:
+    // When a transfer or a request is noted: the manager's clock and the steady clock, seconds.
+    struct Moment {
+        double clock = 0.0;
+        double steady = 0.0;
+    };
+
     // After a transfer over `socket` ended at `now`; the server's Keep-Alive timeout when it
     // gave one.
-    void Ended(const std::string& origin, curl_socket_t socket, long localPort, double now,
+    void Ended(const std::string& origin, curl_socket_t socket, long localPort, Moment now,
                std::optional<double> keepAlive)
     {
         if (origin.empty()) return;
@@ -508,7 +518,7 @@ public:
     // `busyPorts`: the local ports of the connections running transfers went out on (busy, so
     // libcurl takes none of them); `unplaced`: a running transfer to `origin` has not gone out
     // yet and may still take any idle one, so none is shut down.
-    bool NeedsNewConnection(const std::string& origin, bool sendOnce, double now, const std::set<long>& busyPorts,
+    bool NeedsNewConnection(const std::string& origin, bool sendOnce, Moment now, const std::set<long>& busyPorts,
                             bool unplaced)
     {
         const double longest = LongestIdle(origin);
@@ -520,7 +530,8 @@ public:
                 it = _connections.erase(it);
                 continue;
             }
-            const double idle = now - it->second.idleSince;
+            const Moment since = it->second.idleSince;
+            const double idle = std::max(now.clock - since.clock, now.steady - since.steady);
             if (it->second.origin != origin || idle < limit || busyPorts.contains(it->second.localPort)) {
                 ++it;
             } else if (ClosedByServer(it->first)) {
@@ -549,7 +560,7 @@ private:
     struct Connection {
         std::string origin;
         long localPort = 0;
-        double idleSince = 0.0;
+        Moment idleSince;
     };
     std::map<curl_socket_t, Connection> _connections;
     std::map<std::string, double> _keepAlive;
@@ -610,12 +621,8 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
         t.headerList = curl_slist_append(t.headerList, line.c_str());
     }
     switch (r.method) {
-    case HttpMethod::Get:
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-        break;
-    case HttpMethod::Head:
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-        break;
+    case HttpMethod::Get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
+    case HttpMethod::Head: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
     case HttpMethod::Post:
     case HttpMethod::Put:
         curl_easy_setopt(e, CURLOPT_POST, 1L);
@@ -689,8 +696,8 @@ void Finish(Transfer& t, CURLcode code)
         char* target = nullptr;
         curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &target);
         t.networkError = true;
-        t.error = "Redirect to '" + std::string(target ? target : "") + "' refused: " +
-                  (IsHttps(t.request.url) ? "it leaves https" : "not an http or https address");
+        t.error = "Redirect to '" + std::string(target ? target : "") +
+                  "' refused: " + (IsHttps(t.request.url) ? "it leaves https" : "not an http or https address");
     } else if (code != CURLE_OK) {
         t.networkError = true;
         t.error = t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
@@ -904,6 +911,8 @@ private:
 struct NetCore {
     std::shared_ptr<TlsTrust> trust;
     const Time* clock = nullptr;
+    // Seconds of real time for the kept-connection rule; the steady clock when empty.
+    std::function<double()> steadyClock;
     std::uint64_t nextId = 0;
     std::map<std::uint64_t, std::shared_ptr<Transfer>> running;
     // Requests that ended before they started (refused, or answered in process): their
@@ -931,6 +940,14 @@ struct NetCore {
     NetCore& operator=(const NetCore&) = delete;
 
     double Now() const { return clock ? clock->RealtimeSinceStartup() : 0.0; }
+    // Now for the kept-connection rule: the manager's clock and the steady one.
+    KeptConnections::Moment KeptNow() const
+    {
+        return {Now(),
+                steadyClock
+                    ? steadyClock()
+                    : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()};
+    }
 
     // Ends `t` on the frame thread, before libcurl did, as a transport error.
     static void Cancel(Transfer& t, std::string error)
@@ -982,7 +999,7 @@ struct NetCore {
             running.erase(it);
             Finish(*e.transfer, e.code);
             const std::optional<std::string> keepAlive = FindHeader(e.transfer->headers, "Keep-Alive");
-            kept.Ended(e.transfer->origin, e.transfer->keptSocket, e.transfer->keptLocalPort, Now(),
+            kept.Ended(e.transfer->origin, e.transfer->keptSocket, e.transfer->keptLocalPort, KeptNow(),
                        keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
             finished.push_back(std::move(e.transfer));
         }
@@ -1035,15 +1052,13 @@ struct NetCore {
 
 WebRequest::WebRequest(std::shared_ptr<Detail::Transfer> transfer, std::weak_ptr<Detail::NetCore> core)
     : _transfer(std::move(transfer)), _core(std::move(core))
-{
-}
+{}
 
 WebRequest::~WebRequest() { Dispose(); }
 
 WebRequest::WebRequest(WebRequest&& other) noexcept
     : _transfer(std::move(other._transfer)), _core(std::move(other._core))
-{
-}
+{}
 
 WebRequest& WebRequest::operator=(WebRequest&& other) noexcept
 {
@@ -1086,8 +1101,9 @@ float WebRequest::DownloadProgress() const
     if (_transfer->expected <= 0) {
         return 0.0f;
     }
-    return std::clamp(static_cast<float>(static_cast<double>(_transfer->received) / static_cast<double>(_transfer->expected)),
-                      0.0f, 1.0f);
+    return std::clamp(
+        static_cast<float>(static_cast<double>(_transfer->received) / static_cast<double>(_transfer->expected)), 0.0f,
+        1.0f);
 }
 
 std::uint64_t WebRequest::DownloadedBytes() const { return _transfer ? _transfer->bodyBytes : 0; }
@@ -1164,6 +1180,8 @@ NetManager::~NetManager() = default;
 
 void NetManager::SetClock(const Time* clock) { _core->clock = clock; }
 
+void NetManager::SetSteadyClock(std::function<double()> seconds) { _core->steadyClock = std::move(seconds); }
+
 void NetManager::SetCaFile(std::string caFile)
 {
     // Sessions made under other certificates are not resumed under these.
@@ -1213,7 +1231,7 @@ WebRequest NetManager::Send(HttpRequest request)
             if (port != 0) busyPorts.insert(port);
             unplaced = unplaced || (port == 0 && other->origin == t->origin);
         }
-        if (_core->kept.NeedsNewConnection(t->origin, t->sendOnce, _core->Now(), busyPorts, unplaced)) {
+        if (_core->kept.NeedsNewConnection(t->origin, t->sendOnce, _core->KeptNow(), busyPorts, unplaced)) {
             curl_easy_setopt(t->easy, CURLOPT_FRESH_CONNECT, 1L);
         }
     } else if (t->sendOnce) {
@@ -1338,7 +1356,8 @@ bool DeviceHasNetworkInterface()
     }
     bool found = false;
     for (ifaddrs* a = list; a && !found; a = a->ifa_next) {
-        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING)) {
+        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) ||
+            !(a->ifa_flags & IFF_RUNNING)) {
             continue;
         }
         const int family = a->ifa_addr->sa_family;

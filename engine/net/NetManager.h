@@ -14,8 +14,8 @@ namespace Engine {
 
 // The answer of a blocking HEAD.
 struct HeadResponse {
-    long statusCode = 0;  // 0 when no status came
-    std::string error;    // as WebRequest::Error
+    long statusCode = 0; // 0 when no status came
+    std::string error;   // as WebRequest::Error
     HttpHeaders headers;
     // A header's value, matched without regard to case.
     std::optional<std::string> GetHeader(std::string_view name) const;
@@ -51,7 +51,8 @@ struct NetSettings {
 // (connecting, TLS handshakes, reading answers), never on the frame thread; the certificates
 // are read once, requests to one server go over a kept connection, and a new connection to a
 // server met before resumes its TLS session. How long a kept connection may stand idle and
-// still carry a request is measured on the manager's clock (SetClock): a request safe to repeat
+// still carry a request is measured on the manager's clock (SetClock) and on real time
+// (SetSteadyClock), the longer of the two: a request safe to repeat
 // (GET, HEAD) takes one as long as the server keeps it open (its "Keep-Alive: timeout=N", else
 // 118 s), any other one only idle less than a second. A request that is not safe to repeat (POST, PUT,
 // a verb of the caller's own) is sent once: when the kept connection it went over closes
@@ -84,6 +85,11 @@ public:
     // The frame clock that stall limits are measured on (unscaled time); without one they
     // never end a transfer. The clock outlives the manager.
     void SetClock(const Time* clock);
+    // The real time, in seconds, that a kept connection's idle time is also measured on (the
+    // longer of the two counts): servers close idle connections by real time, which the frame
+    // clock does not follow through a long frame or a wait. The steady clock unless set; tests
+    // set one of their own so that nothing depends on the machine's speed.
+    void SetSteadyClock(std::function<double()> seconds);
 
     // Starts a request. A URL that cannot be sent at all gives a request that is done at
     // once with its error set.

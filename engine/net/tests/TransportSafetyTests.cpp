@@ -159,7 +159,12 @@ protected:
 
 TEST_F(RedirectTest, ARedirectNeverLeavesHttpsAndAPostIsNeverSentOn)
 {
-    struct Case { const char* name; HttpMethod method; std::string url; bool followed; };
+    struct Case {
+        const char* name;
+        HttpMethod method;
+        std::string url;
+        bool followed;
+    };
     const Case cases[] = {
         {"https to http", HttpMethod::Get, secure.Url("/to-http"), false},
         {"a POST to http", HttpMethod::Post, secure.Url("/post-to-http"), false},
@@ -198,12 +203,13 @@ protected:
         });
         server.server.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             const std::size_t size = std::stoul(req.matches[1]);
-            res.set_chunked_content_provider("application/octet-stream", [size](size_t offset, httplib::DataSink& sink) {
-                const std::string chunk(std::min<std::size_t>(64 * 1024, size - offset), 'c');
-                if (!sink.write(chunk.data(), chunk.size())) return false;
-                if (offset + chunk.size() == size) sink.done();
-                return true;
-            });
+            res.set_chunked_content_provider(
+                "application/octet-stream", [size](size_t offset, httplib::DataSink& sink) {
+                    const std::string chunk(std::min<std::size_t>(64 * 1024, size - offset), 'c');
+                    if (!sink.write(chunk.data(), chunk.size())) return false;
+                    if (offset + chunk.size() == size) sink.done();
+                    return true;
+                });
         });
         server.Start();
     }
@@ -228,7 +234,12 @@ protected:
 
 TEST_F(AnswerLimitTest, AnAnswerPastItsBoundFailsWithAClearError)
 {
-    struct Case { const char* name; std::string path; std::uint64_t limit; bool ok; };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::uint64_t limit;
+        bool ok;
+    };
     const Case cases[] = {
         {"announced, exactly the bound", "/announced/5000", 5000, true},
         {"announced, one byte more", "/announced/5001", 5000, false},
@@ -271,7 +282,11 @@ TEST_F(AnswerLimitTest, AFileAnswerGoesToDiskAndOnlyASuccessfulOneStays)
     EXPECT_EQ(done.DownloadedBytes(), 300000u);
     EXPECT_EQ(std::filesystem::file_size(file), 300000u);
 
-    struct Case { const char* name; std::string path; std::uint64_t limit; };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::uint64_t limit;
+    };
     const Case failures[] = {
         {"past its bound", "/chunked/300000", 100000},
         {"an HTTP error", "/missing", 1u << 20},
@@ -314,9 +329,10 @@ TEST(TransportSafety, RequestsToOneServerGoOverOneKeptConnection)
     server.server.Post("/info", note);
     server.Start();
     NetManager net{NetSettings{certs + "/ca.pem"}};
-    // A clock that stands still: no request finds its connection idle.
+    // Clocks that stand still: no request finds its connection idle.
     Time clock;
     net.SetClock(&clock);
+    net.SetSteadyClock([] { return 0.0; });
     // As the lobby asks: REST answers by GET and POST, one after the other.
     for (int i = 0; i < 6; ++i) {
         HttpRequest r;
@@ -389,19 +405,25 @@ TEST(KeptConnections, ARequestTakesAKeptConnectionOnlyWhileItHasStoodIdleLessTha
         const char* name;
         int keepAlive; // the seconds the server keeps an idle connection open, and says so
         HttpMethod then;
-        float idleSeconds;
+        float idleSeconds;    // on the frame clock
+        double steadySeconds; // of real time (more than the frame clock's after a long frame or a wait)
         bool reused;
     };
-    // The server never closes a connection while the test runs: the idle time is the clock's.
+    // The server never closes a connection while the test runs: the idle time is the clocks'.
     const Case cases[] = {
-        {"a POST, idle just under a second", 3600, HttpMethod::Post, 0.999f, true},
-        {"a POST, idle a second", 3600, HttpMethod::Post, 1.0f, false},
-        {"a POST, idle a second, the server keeping it 30 s", 30, HttpMethod::Post, 1.0f, false},
-        {"a GET, idle 4.99 s", 3600, HttpMethod::Get, 4.99f, true},
-        {"a GET, idle 117.9 s, the server keeping it an hour", 3600, HttpMethod::Get, 117.9f, true},
-        {"a GET, idle 118 s, the server keeping it an hour", 3600, HttpMethod::Get, 118.0f, false},
-        {"a GET, idle 29.9 s, the server keeping it 30 s", 30, HttpMethod::Get, 29.9f, true},
-        {"a GET, idle 30 s, the server keeping it 30 s", 30, HttpMethod::Get, 30.0f, false},
+        {"a POST, idle just under a second", 3600, HttpMethod::Post, 0.999f, 0.0, true},
+        {"a POST, idle a second", 3600, HttpMethod::Post, 1.0f, 0.0, false},
+        {"a POST, idle a second, the server keeping it 30 s", 30, HttpMethod::Post, 1.0f, 0.0, false},
+        {"a POST, a frame's time on the clock and six seconds of real time", 3600, HttpMethod::Post, 0.02f, 6.0, false},
+        {"a POST, a frame's time on the clock and just under a second of real time", 3600, HttpMethod::Post, 0.02f,
+         0.999, true},
+        {"a GET, idle 4.99 s", 3600, HttpMethod::Get, 4.99f, 0.0, true},
+        {"a GET, idle 117.9 s, the server keeping it an hour", 3600, HttpMethod::Get, 117.9f, 0.0, true},
+        {"a GET, idle 118 s, the server keeping it an hour", 3600, HttpMethod::Get, 118.0f, 0.0, false},
+        {"a GET, idle 29.9 s, the server keeping it 30 s", 30, HttpMethod::Get, 29.9f, 0.0, true},
+        {"a GET, idle 30 s, the server keeping it 30 s", 30, HttpMethod::Get, 30.0f, 0.0, false},
+        {"a GET, a frame's time on the clock and 30 s of real time, the server keeping it 30 s", 30, HttpMethod::Get,
+         0.02f, 30.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,8 +431,11 @@ TEST(KeptConnections, ARequestTakesAKeptConnectionOnlyWhileItHasStoodIdleLessTha
         NetManager net{NetSettings{server.certs + "/ca.pem"}};
         Time clock;
         net.SetClock(&clock);
+        double steady = 0.0;
+        net.SetSteadyClock([&steady] { return steady; });
         EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Get).Text(), "ok");
         clock.Advance(c.idleSeconds);
+        steady += c.steadySeconds;
         WebRequest then = SendAndWait(net, server.server.Url("/info"), c.then);
         EXPECT_EQ(then.Text(), "ok") << then.Error();
         EXPECT_EQ(server.Connections(), c.reused ? 1u : 2u);
@@ -423,6 +448,7 @@ TEST(KeptConnections, AConnectionCarryingAnAnswerIsNeverTakenForAnIdleOne)
     NetManager net{NetSettings{server.certs + "/ca.pem"}};
     Time clock;
     net.SetClock(&clock);
+    net.SetSteadyClock([] { return 0.0; });
     EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Get).Text(), "ok");
     // The slow answer goes over the kept connection, and is still coming long after.
     WebRequest slow = net.Get(server.server.Url("/held"));
@@ -444,6 +470,8 @@ TEST(KeptConnections, TheLobbysPeriodicGetsKeepTheirConnectionsAndEachPostAfterA
     NetManager net{NetSettings{server.certs + "/ca.pem"}};
     Time clock;
     net.SetClock(&clock);
+    // Real time keeps with the frames, as in a program that draws them on time.
+    net.SetSteadyClock([&clock] { return clock.RealtimeSinceStartup(); });
     const std::string url = server.server.Url("/info");
     std::size_t getsOnNewConnections = 0;
     std::size_t postsOnNewConnections = 0;
