@@ -15,7 +15,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/ui/UiSystem.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -71,7 +70,6 @@ public:
         if (!placed) return;
         for (int frame = 0; frame < 3; ++frame) {
             _engine.Step(1.0f / 30.0f);
-            _engine.Ui().UpdateCanvases();
             if (!_drawer.Draw()) std::abort();
         }
         if (placed) _engine.Scenes().Destroy(*placed);

@@ -120,9 +120,9 @@ void AudioClip::Decode() const
     if (notes.notFinite > 0) {
         WarnNotFinite(_name, notes.notFinite);
     }
-    _charged = _samples->samples.size();
-    if (_budget) {
-        _budget->Take(_charged);
+    // Decoded within the room its budget had left, so its share fits there.
+    if (_budget && _budget->Take(_samples->samples.size())) {
+        _charged = _samples->samples.size();
     }
 }
 
@@ -157,8 +157,7 @@ AudioSource::AudioSource(const AudioSource& other)
     : ComponentBase(other), _clip(other._clip), _volume(other._volume), _pitch(other._pitch), _loop(other._loop),
       _mute(other._mute), _priority(other._priority), _playOnAwake(other._playOnAwake),
       _spatialBlend(other._spatialBlend)
-{
-}
+{}
 
 AudioSource::~AudioSource() { Detach(); }
 
@@ -174,7 +173,10 @@ void AudioSource::SetPitch(float pitch) { _pitch = Finite(pitch) ? Mathf::Clamp(
 
 void AudioSource::SetPriority(int priority) { _priority = std::clamp(priority, 0, 256); }
 
-void AudioSource::SetSpatialBlend(float blend) { _spatialBlend = Finite(blend) ? Mathf::Clamp01(blend) : _spatialBlend; }
+void AudioSource::SetSpatialBlend(float blend)
+{
+    _spatialBlend = Finite(blend) ? Mathf::Clamp01(blend) : _spatialBlend;
+}
 
 void AudioSource::SetTime(float seconds)
 {

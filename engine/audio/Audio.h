@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioDecode.h"
 #include "engine/audio/Fwd.h"
+#include "engine/core/Budget.h"
 #include "engine/scene/Component.h"
 #include "engine/templates/Fwd.h"
 
@@ -17,23 +18,10 @@ namespace Engine {
 
 // The decoded sound the clips of one bundle may hold at once, in samples (DEFAULT_SAMPLES is
 // 192 MB of it). A clip takes its share when it decodes and gives it back when it goes.
-class SoundBudget {
+class SoundBudget : public Budget {
 public:
     static constexpr std::size_t DEFAULT_SAMPLES = std::size_t{48} << 20;
-    explicit SoundBudget(std::size_t samples = DEFAULT_SAMPLES) : _limit(samples) {}
-    std::size_t Limit() const { return _limit; }
-    std::size_t Held() const { return _held; }
-    std::size_t Left() const
-    {
-        const std::size_t held = _held;
-        return held < _limit ? _limit - held : 0;
-    }
-    void Take(std::size_t samples) { _held += samples; }
-    void Give(std::size_t samples) { _held -= samples; }
-
-private:
-    std::size_t _limit;
-    std::atomic<std::size_t> _held{0};
+    explicit SoundBudget(std::size_t samples = DEFAULT_SAMPLES) : Budget(samples) {}
 };
 
 // A sound asset: its name, its length in seconds and, when it came from a file, the file's
@@ -99,9 +87,9 @@ public:
     void SetClip(AudioClipPtr clip);
 
     float Volume() const { return _volume; }
-    void SetVolume(float volume);  // clamped to 0..1
+    void SetVolume(float volume); // clamped to 0..1
     float Pitch() const { return _pitch; }
-    void SetPitch(float pitch);    // clamped to -3..3; a negative pitch counts as 0 here
+    void SetPitch(float pitch); // clamped to -3..3; a negative pitch counts as 0 here
     bool Loop() const { return _loop; }
     void SetLoop(bool loop) { _loop = loop; }
     bool Mute() const { return _mute; }

@@ -99,10 +99,7 @@ void ParticleSystem::OnEnable()
     }
 }
 
-void ParticleSystem::OnDisable()
-{
-    Stop(false);
-}
+void ParticleSystem::OnDisable() { Stop(false); }
 
 void ParticleSystem::Update()
 {
@@ -125,8 +122,8 @@ void ParticleSystem::Advance(float seconds)
     }
     _time += seconds;
     if (loop) {
-        const float cycle = std::max(duration, MIN_DURATION);
-        if (duration > 0.0f && _time >= cycle) {
+        const float cycle = Cycle();
+        if (cycle > 0.0f && _time >= cycle) {
             _time = std::fmod(_time, cycle);
             _wrapped = true;
         }
@@ -152,7 +149,7 @@ void ParticleSystem::GetParticles(std::vector<Particle>& out) const
     const double lifetime = std::min(startLifetime, MAX_LIFETIME);
     const float speed = std::clamp(startSpeed, 0.0f, MAX_SPEED);
     const float size = std::clamp(startSize, 0.0f, MAX_SIZE);
-    const double cycle = duration > 0.0f ? (loop ? std::max(duration, MIN_DURATION) : duration) : 0.0;
+    const double cycle = Cycle();
     // Births at k / rate within the run's emitting time; those of the cycle before still fly
     // when the system loops.
     const double rate = std::min(rateOverTime, MAX_RATE);

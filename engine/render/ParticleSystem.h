@@ -4,6 +4,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ private:
     template <class Fn>
     void ForEach(bool withChildren, Fn fn);
     void Advance(float seconds);
+    // Seconds of one run: the duration, held at MIN_DURATION when it loops; 0 without one.
+    float Cycle() const { return duration > 0.0f ? (loop ? std::max(duration, MIN_DURATION) : duration) : 0.0f; }
 
     bool _playing = false;
     bool _paused = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Budget.h"
 #include "engine/render/Fwd.h"
 #include "engine/scene/Fwd.h"
 
@@ -18,24 +19,10 @@ namespace Engine {
 // The decoded pictures the images of one bundle may hold at once, in bytes (DEFAULT_BYTES is
 // eight sheets of the largest size a picture may be, several times what a game's art needs).
 // A picture takes its share when it is decoded and gives it back when it goes.
-class PictureBudget {
+class PictureBudget : public Budget {
 public:
     static constexpr std::size_t DEFAULT_BYTES = std::size_t{512} << 20;
-    explicit PictureBudget(std::size_t bytes = DEFAULT_BYTES) : _limit(bytes) {}
-    std::size_t Limit() const { return _limit; }
-    std::size_t Held() const { return _held; }
-    // Takes `bytes` where they fit in what is left; false (nothing taken) where they do not.
-    bool Take(std::size_t bytes)
-    {
-        if (bytes > _limit - _held) return false;
-        _held += bytes;
-        return true;
-    }
-    void Give(std::size_t bytes) { _held -= bytes; }
-
-private:
-    std::size_t _limit;
-    std::size_t _held = 0;
+    explicit PictureBudget(std::size_t bytes = DEFAULT_BYTES) : Budget(bytes) {}
 };
 
 // The encoded picture (PNG or JPEG) one or more sprites are cut from. It belongs to the
