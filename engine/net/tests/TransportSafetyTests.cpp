@@ -211,8 +211,20 @@ protected:
                     return true;
                 });
         });
+        // The start of an answer, and the rest once the gate opens.
+        server.server.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [this](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset > 0) gate.Wait();
+                                                 const std::string chunk(1024, 'h');
+                                                 if (!sink.write(chunk.data(), chunk.size())) return false;
+                                                 if (offset > 0) sink.done();
+                                                 return true;
+                                             });
+        });
         server.Start();
     }
+    void TearDown() override { gate.Open(); }
 
     WebRequest Fetch(const std::string& path, std::uint64_t limit, std::filesystem::path file = {})
     {
@@ -225,6 +237,7 @@ protected:
         return request;
     }
 
+    Testing::Gate gate;
     TestServer server;
     NetManager net;
     Testing::TempDir dir;
@@ -298,11 +311,14 @@ TEST_F(AnswerLimitTest, AFileAnswerGoesToDiskAndOnlyASuccessfulOneStays)
         EXPECT_FALSE(std::filesystem::exists(file));
     }
 
+    // Aborted while its answer is still coming: the start of it is in the file, the rest held.
     HttpRequest r;
-    r.url = server.Url("/chunked/300000");
+    r.url = server.Url("/held");
     r.bodyFile = file;
     WebRequest aborted = net.Send(r);
+    while (gate.Waiting() == 0) net.WaitForActivity(10);
     net.Pump();
+    ASSERT_FALSE(aborted.IsDone());
     aborted.Abort();
     EXPECT_FALSE(std::filesystem::exists(file));
 
