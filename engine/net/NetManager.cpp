@@ -198,12 +198,12 @@ struct Transfer {
     std::uint64_t wireBytesAtSend = 0;
     bool repeatRefused = false;
 
+    // A request safe to repeat whose kept connection died before any byte of its answer goes
+    // out once more, on a new connection (transfer thread only).
+    bool resent = false;
+
     // Set by the transfer thread once libcurl has ended the transfer.
     std::atomic<bool> endedOnThread{false};
-    // The connection the transfer went over as it ended, while libcurl keeps it: its socket
-    // and local port (set by the transfer thread before it hands the transfer back).
-    curl_socket_t keptSocket = CURL_SOCKET_BAD;
-    long keptLocalPort = 0;
     // "scheme://host:port" of the URL (see OriginOf).
     std::string origin;
     // The local port of the connection the request last went out on (set by the transfer
@@ -404,16 +404,18 @@ const char* MethodName(HttpMethod method)
 // written to the file at a time (as large as the curl tool's; libcurl's default is 16 KiB).
 constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;
 
-// The kept-connection rule, on the manager's clock and real time (see KeptConnections): a request safe to
-// repeat (GET, HEAD) goes over a kept connection for as long as the server keeps it open, by
-// its "Keep-Alive: timeout=N" where it gave one, else up to a long limit: when the server closes
-// it just as the request goes, libcurl makes the request again on a new connection. A request
-// not safe to send twice goes over a kept connection only when it was busy a moment ago
-// (idle less than a second): many servers close an idle connection after a few seconds, and one
-// that does so just as such a request goes over it loses that request (see OnBeforeSend), so
-// only a thread stalled for seconds, not a fraction of one, can lose it.
+// The kept-connection rule, on real time from the moment a transfer ended on the transfer
+// thread (servers close idle connections by their own clock): a request safe to repeat (GET,
+// HEAD) goes over a kept connection for as long as the server keeps it open, by its
+// "Keep-Alive: timeout=N" where it gave one, else up to a long limit; when the server closes it
+// just as the request goes, the request goes out again on a new connection. A request not safe
+// to send twice takes a kept connection only well inside the server's timeout (half of it, and
+// two seconds less at the least), or one busy a moment ago where the server states none: a
+// server that closes a connection just as such a request goes over it loses that request (see
+// OnBeforeSend). A connection the server has closed (its socket readable) carries nothing.
 constexpr double KEPT_CONNECTION_IDLE_SECONDS = 118.0;
 constexpr double KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE = 1.0;
+constexpr double SEND_ONCE_MARGIN_SECONDS = 2.0;
 
 // libcurl's own idle limit, in whole seconds, closing above it (idle of n.9 seconds counts as
 // n): a connection idle `seconds` or longer is closed rather than reused.
@@ -467,12 +469,22 @@ std::string OriginOf(const std::string& url)
     return origin;
 }
 
-// Whether an idle connection's socket has something to read: the server closed it (or sent
-// what no request asked for), so libcurl finds it dead and takes no request over it.
+// Whether an idle connection's socket has something to read: the server closed it (a TLS
+// close_notify, an end of stream) or sent what no request asked for.
 bool ClosedByServer(curl_socket_t socket)
 {
     pollfd look{socket, POLLIN, 0};
     return ::poll(&look, 1, 0) != 0;
+}
+
+// Shuts an idle connection down so that libcurl finds it dead when it looks at it: what the
+// server sent is read away first, since libcurl counts a connection with a byte to peek at (a
+// close_notify) as alive.
+void ShutDown(curl_socket_t socket)
+{
+    ::shutdown(socket, SHUT_RDWR);
+    std::array<char, 4096> unread{};
+    for (int i = 0; i < 16 && ::recv(socket, unread.data(), unread.size(), MSG_DONTWAIT) > 0; ++i) {}
 }
 
 // The local port of `socket` when it is an open TCP socket; 0 otherwise.
@@ -486,26 +498,18 @@ long LocalPortOf(curl_socket_t socket)
     return 0;
 }
 
-// The connections libcurl keeps, as the frame thread saw them end their transfers: by socket,
+// The connections libcurl keeps, as the transfer thread saw their transfers end: by socket,
 // their origin, their local port (a socket number taken again by another connection has another
-// one) and since when they stand idle, on the manager's clock and on the steady clock: a server
-// closes an idle connection by real time, which a frame clock held back (a long frame is counted
-// short, a wait for the network not at all) does not see, so a connection counts as idle as long
-// as the longer of the two says. Which of an origin's idle
-// connections libcurl takes for a request is its own choice, so a request that one of them is
-// too old for either gets a new connection (CURLOPT_FRESH_CONNECT) or, when the connection is
-// too old for any request, has it shut down first, which libcurl then finds dead and drops.
+// one) and since when they stand idle, in seconds of real time. Which of an origin's idle
+// connections libcurl takes for a request is its own choice, so just before a request is handed
+// to libcurl every connection it must not take is shut down (libcurl then finds it dead and
+// drops it), or, where only connections too old for that request stand idle, the request gets
+// a new connection (CURLOPT_FRESH_CONNECT) and they stay for requests they are young enough for.
 class KeptConnections {
 public:
-    // When a transfer or a request is noted: the manager's clock and the steady clock, seconds.
-    struct Moment {
-        double clock = 0.0;
-        double steady = 0.0;
-    };
-
     // After a transfer over `socket` ended at `now`; the server's Keep-Alive timeout when it
     // gave one.
-    void Ended(const std::string& origin, curl_socket_t socket, long localPort, Moment now,
+    void Ended(const std::string& origin, curl_socket_t socket, long localPort, double now,
                std::optional<double> keepAlive)
     {
         if (origin.empty()) return;
@@ -514,38 +518,48 @@ public:
         _connections[socket] = {origin, localPort, now};
     }
 
-    // Before a request to `origin` goes out at `now`: true when it is to get a new connection.
-    // `busyPorts`: the local ports of the connections running transfers went out on (busy, so
-    // libcurl takes none of them); `unplaced`: a running transfer to `origin` has not gone out
-    // yet and may still take any idle one, so none is shut down.
-    bool NeedsNewConnection(const std::string& origin, bool sendOnce, Moment now, const std::set<long>& busyPorts,
-                            bool unplaced)
+    // Just before a request to `origin` goes to libcurl at `now`: true when it is to get a new
+    // connection. `busyPorts`: the local ports of the connections running transfers went out
+    // on (busy, so libcurl takes none of them).
+    bool Prepare(const std::string& origin, bool sendOnce, double now, const std::set<long>& busyPorts)
     {
-        const double longest = LongestIdle(origin);
-        const double limit = sendOnce ? std::min(KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE, longest) : longest;
-        bool fresh = false;
+        const double limit = sendOnce ? SendOnceLimit(origin) : LongestIdle(origin);
+        bool young = false;
+        std::vector<curl_socket_t> tooOld;
         for (auto it = _connections.begin(); it != _connections.end();) {
-            // One libcurl has closed meanwhile.
-            if (LocalPortOf(it->first) != it->second.localPort) {
+            const curl_socket_t socket = it->first;
+            const Connection& c = it->second;
+            // One libcurl has closed meanwhile, or one that carries a transfer.
+            if (LocalPortOf(socket) != c.localPort) {
                 it = _connections.erase(it);
                 continue;
             }
-            const Moment since = it->second.idleSince;
-            const double idle = std::max(now.clock - since.clock, now.steady - since.steady);
-            if (it->second.origin != origin || idle < limit || busyPorts.contains(it->second.localPort)) {
+            if (busyPorts.contains(c.localPort)) {
                 ++it;
-            } else if (ClosedByServer(it->first)) {
-                // libcurl drops it itself.
-                it = _connections.erase(it);
-            } else if (idle >= longest && !unplaced) {
-                ::shutdown(it->first, SHUT_RDWR);
-                it = _connections.erase(it);
-            } else {
-                fresh = true;
-                ++it;
+                continue;
             }
+            const double idle = now - c.idleSince;
+            if (ClosedByServer(socket) || idle >= LongestIdle(c.origin)) {
+                ShutDown(socket);
+                it = _connections.erase(it);
+                continue;
+            }
+            if (c.origin == origin) {
+                if (idle < limit) {
+                    young = true;
+                } else {
+                    tooOld.push_back(socket);
+                }
+            }
+            ++it;
         }
-        return fresh;
+        if (tooOld.empty()) return false;
+        if (!young) return true;
+        for (const curl_socket_t socket : tooOld) {
+            ShutDown(socket);
+            _connections.erase(socket);
+        }
+        return false;
     }
 
 private:
@@ -557,10 +571,19 @@ private:
                                       : std::min(it->second, KEPT_CONNECTION_IDLE_SECONDS);
     }
 
+    // How long one may stand idle and still carry a request not safe to send twice.
+    double SendOnceLimit(const std::string& origin) const
+    {
+        const auto it = _keepAlive.find(origin);
+        if (it == _keepAlive.end()) return KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE;
+        const double timeout = std::min(it->second, KEPT_CONNECTION_IDLE_SECONDS);
+        return std::max(0.0, std::min(timeout / 2.0, timeout - SEND_ONCE_MARGIN_SECONDS));
+    }
+
     struct Connection {
         std::string origin;
         long localPort = 0;
-        Moment idleSince;
+        double idleSince = 0.0;
     };
     std::map<curl_socket_t, Connection> _connections;
     std::map<std::string, double> _keepAlive;
@@ -598,8 +621,8 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-    // The kept-connection rule runs on the manager's clock (see Send); libcurl's own limit only
-    // bounds how long it keeps a connection at all.
+    // The kept-connection rule runs on the transfer thread (see KeptConnections); libcurl's own
+    // limit only bounds how long it keeps a connection at all.
     t.sendOnce = hasBody || !r.customMethod.empty();
     curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, CurlIdleLimit(KEPT_CONNECTION_IDLE_SECONDS));
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &OnBeforeSend);
@@ -726,7 +749,8 @@ public:
         CURLcode code = CURLE_OK;
     };
 
-    TransferThread() : _multi(curl_multi_init())
+    explicit TransferThread(std::function<double()> steadyClock)
+        : _multi(curl_multi_init()), _steadyClock(std::move(steadyClock))
     {
         // The multi handle keeps the connections of ended transfers open (up to this many), and
         // the next request to the same server with the same settings goes over one of them: no
@@ -758,6 +782,14 @@ public:
             _toStart.push_back(std::move(t));
         }
         curl_multi_wakeup(_multi);
+    }
+
+    // The real time, in seconds, that kept connections stand idle by (the steady clock when
+    // empty). Called on the transfer thread.
+    void SetSteadyClock(std::function<double()> seconds)
+    {
+        std::lock_guard guard(_lock);
+        _steadyClock = std::move(seconds);
     }
 
     // For a transfer the frame thread has ended (and marked cancelled) itself.
@@ -836,6 +868,11 @@ private:
                 _activeCount = active.size() + starting.size();
             }
             for (std::shared_ptr<Transfer>& t : starting) {
+                // The connection is chosen now, in the perform below: what it may be is
+                // settled here, at this moment's idle times.
+                if (_kept.Prepare(t->origin, t->sendOnce, SteadyNow(), BusyPorts(active))) {
+                    curl_easy_setopt(t->easy, CURLOPT_FRESH_CONNECT, 1L);
+                }
                 if (curl_multi_add_handle(_multi, t->easy) == CURLM_OK) {
                     active.emplace(t->easy, std::move(t));
                 } else {
@@ -855,22 +892,17 @@ private:
                 if (msg->msg != CURLMSG_DONE) continue;
                 CURL* easy = msg->easy_handle;
                 const CURLcode code = msg->data.result;
-                if (auto it = active.find(easy); it != active.end()) {
-                    // Asked before the handle leaves the multi handle, whose cache keeps the
-                    // connection.
-                    curl_socket_t socket = CURL_SOCKET_BAD;
-                    if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
-                        socket != CURL_SOCKET_BAD) {
-                        it->second->keptSocket = socket;
-                        curl_easy_getinfo(easy, CURLINFO_LOCAL_PORT, &it->second->keptLocalPort);
-                    }
-                }
+                const auto it = active.find(easy);
+                if (it != active.end()) NoteConnection(*it->second, easy);
                 curl_multi_remove_handle(_multi, easy);
-                if (auto it = active.find(easy); it != active.end()) {
-                    it->second->endedOnThread.store(true, std::memory_order_relaxed);
-                    ended.push_back({std::move(it->second), code});
-                    active.erase(it);
+                if (it == active.end()) continue;
+                if (SendAgain(*it->second, code)) {
+                    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+                    if (curl_multi_add_handle(_multi, easy) == CURLM_OK) continue;
                 }
+                it->second->endedOnThread.store(true, std::memory_order_relaxed);
+                ended.push_back({std::move(it->second), code});
+                active.erase(it);
             }
             {
                 std::lock_guard guard(_lock);
@@ -891,11 +923,66 @@ private:
         }
     }
 
+    double SteadyNow()
+    {
+        {
+            std::lock_guard guard(_lock);
+            if (_steadyClock) return _steadyClock();
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    // The local ports of the connections the running transfers went out on.
+    static std::set<long> BusyPorts(const std::unordered_map<CURL*, std::shared_ptr<Transfer>>& active)
+    {
+        std::set<long> ports;
+        for (const auto& [easy, t] : active) {
+            if (const int port = t->localPortInUse.load(std::memory_order_relaxed); port != 0) ports.insert(port);
+        }
+        return ports;
+    }
+
+    // Notes the connection `easy` ended its transfer on, asked before the handle leaves the
+    // multi handle, whose cache then keeps the connection.
+    void NoteConnection(Transfer& t, CURL* easy)
+    {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        long localPort = 0;
+        if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK) socket = CURL_SOCKET_BAD;
+        if (socket != CURL_SOCKET_BAD) curl_easy_getinfo(easy, CURLINFO_LOCAL_PORT, &localPort);
+        std::optional<std::string> keepAlive;
+        {
+            std::lock_guard guard(t.lock);
+            keepAlive = FindHeader(t.headers, "Keep-Alive");
+        }
+        _kept.Ended(t.origin, socket, localPort, SteadyNow(), keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
+    }
+
+    // Whether `t`, ended with `code`, is a request safe to repeat that went over a kept
+    // connection which died before any byte of its answer came: it goes out once more, on a
+    // new connection.
+    static bool SendAgain(Transfer& t, CURLcode code)
+    {
+        if (t.sendOnce || t.resent || t.liveWireBytes.load(std::memory_order_relaxed) != 0) return false;
+        if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
+        long connects = 0;
+        if (curl_easy_getinfo(t.easy, CURLINFO_NUM_CONNECTS, &connects) != CURLE_OK || connects != 0) return false;
+        std::lock_guard guard(t.lock);
+        if (t.cancelled) return false;
+        t.resent = true;
+        t.errorBuffer[0] = '\0';
+        t.localPortInUse.store(0, std::memory_order_relaxed);
+        return true;
+    }
+
     static constexpr int IDLE_POLL_MILLISECONDS = 1000;
     static constexpr long KEPT_CONNECTIONS = 16;
 
     CURLM* _multi;
+    // Transfer thread only.
+    KeptConnections _kept;
     std::mutex _lock;
+    std::function<double()> _steadyClock; // under _lock
     std::condition_variable _news;
     std::vector<std::shared_ptr<Transfer>> _toStart;
     std::vector<std::shared_ptr<Transfer>> _toCancel;
@@ -926,7 +1013,6 @@ struct NetCore {
     std::vector<std::shared_ptr<Transfer>> released;
     // Set by MarkArrivals: Pump completes only what `ended` holds.
     bool marked = false;
-    KeptConnections kept;
 
     explicit NetCore(std::string caFile) : trust(std::make_shared<TlsTrust>(std::move(caFile))) { GlobalInit(); }
     ~NetCore()
@@ -940,14 +1026,6 @@ struct NetCore {
     NetCore& operator=(const NetCore&) = delete;
 
     double Now() const { return clock ? clock->RealtimeSinceStartup() : 0.0; }
-    // Now for the kept-connection rule: the manager's clock and the steady one.
-    KeptConnections::Moment KeptNow() const
-    {
-        return {Now(),
-                steadyClock
-                    ? steadyClock()
-                    : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()};
-    }
 
     // Ends `t` on the frame thread, before libcurl did, as a transport error.
     static void Cancel(Transfer& t, std::string error)
@@ -998,9 +1076,6 @@ struct NetCore {
             if (it == running.end() || it->second != e.transfer) continue;
             running.erase(it);
             Finish(*e.transfer, e.code);
-            const std::optional<std::string> keepAlive = FindHeader(e.transfer->headers, "Keep-Alive");
-            kept.Ended(e.transfer->origin, e.transfer->keptSocket, e.transfer->keptLocalPort, KeptNow(),
-                       keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
             finished.push_back(std::move(e.transfer));
         }
         ended.clear();
@@ -1180,7 +1255,11 @@ NetManager::~NetManager() = default;
 
 void NetManager::SetClock(const Time* clock) { _core->clock = clock; }
 
-void NetManager::SetSteadyClock(std::function<double()> seconds) { _core->steadyClock = std::move(seconds); }
+void NetManager::SetSteadyClock(std::function<double()> seconds)
+{
+    _core->steadyClock = std::move(seconds);
+    if (_core->thread) _core->thread->SetSteadyClock(_core->steadyClock);
+}
 
 void NetManager::SetCaFile(std::string caFile)
 {
@@ -1223,25 +1302,9 @@ WebRequest NetManager::Send(HttpRequest request)
     }
     t->lastActivity = t->speedMarkTime = _core->Now();
     t->origin = Detail::OriginOf(t->request.url);
-    if (_core->clock) {
-        std::set<long> busyPorts;
-        bool unplaced = false;
-        for (const auto& [id, other] : _core->running) {
-            const int port = other->localPortInUse.load(std::memory_order_relaxed);
-            if (port != 0) busyPorts.insert(port);
-            unplaced = unplaced || (port == 0 && other->origin == t->origin);
-        }
-        if (_core->kept.NeedsNewConnection(t->origin, t->sendOnce, _core->KeptNow(), busyPorts, unplaced)) {
-            curl_easy_setopt(t->easy, CURLOPT_FRESH_CONNECT, 1L);
-        }
-    } else if (t->sendOnce) {
-        // Without a clock idle time is libcurl's to measure.
-        curl_easy_setopt(t->easy, CURLOPT_MAXAGE_CONN,
-                         Detail::CurlIdleLimit(Detail::KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE));
-    }
     _core->running.emplace(t->id, t);
     if (!_core->thread) {
-        _core->thread = std::make_unique<Detail::TransferThread>();
+        _core->thread = std::make_unique<Detail::TransferThread>(_core->steadyClock);
     }
     _core->thread->Start(t);
     return WebRequest(std::move(t), _core);

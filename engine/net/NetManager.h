@@ -50,15 +50,18 @@ struct NetSettings {
 // The HTTP transport. Transfers run in libcurl on a transfer thread of the manager's own
 // (connecting, TLS handshakes, reading answers), never on the frame thread; the certificates
 // are read once, requests to one server go over a kept connection, and a new connection to a
-// server met before resumes its TLS session. How long a kept connection may stand idle and
-// still carry a request is measured on the manager's clock (SetClock) and on real time
-// (SetSteadyClock), the longer of the two: a request safe to repeat
-// (GET, HEAD) takes one as long as the server keeps it open (its "Keep-Alive: timeout=N", else
-// 118 s), any other one only idle less than a second. A request that is not safe to repeat (POST, PUT,
-// a verb of the caller's own) is sent once: when the kept connection it went over closes
-// before any answer, it ends as a transport error instead of going out again. Pump,
-// called once per frame in the Transport stage, takes the transfers that ended and completes
-// them, so every Completed event, like every other call here, belongs to the frame thread.
+// server met before resumes its TLS session. A kept connection stands idle from the moment its
+// transfer ended on the transfer thread, in real time (SetSteadyClock), and what it may carry is
+// settled as a request is handed to libcurl: one the server has closed (its socket readable)
+// carries nothing; a request safe to repeat (GET, HEAD) takes one as long as the server keeps it
+// open (its "Keep-Alive: timeout=N", else 118 s), and goes out once more on a new connection when
+// the kept one dies before any byte of its answer; any other one only well inside the server's
+// timeout (half of it, and at least 2 s less; 1 s where the server states none). A request that
+// is not safe to repeat (POST, PUT, a verb of the caller's own) is sent once: when the kept
+// connection it went over closes before any answer, it ends as a transport error instead of
+// going out again. Pump, called once per frame in the Transport stage, takes the transfers that
+// ended and completes them, so every Completed event, like every other call here, belongs to the
+// frame thread.
 class NetManager {
 public:
     explicit NetManager(NetSettings settings = {});
@@ -85,10 +88,10 @@ public:
     // The frame clock that stall limits are measured on (unscaled time); without one they
     // never end a transfer. The clock outlives the manager.
     void SetClock(const Time* clock);
-    // The real time, in seconds, that a kept connection's idle time is also measured on (the
-    // longer of the two counts): servers close idle connections by real time, which the frame
-    // clock does not follow through a long frame or a wait. The steady clock unless set; tests
-    // set one of their own so that nothing depends on the machine's speed.
+    // The real time, in seconds, that a kept connection's idle time is measured on: servers
+    // close idle connections by real time, which the frame clock does not follow. The steady
+    // clock unless set; tests set one of their own so that nothing depends on the machine's
+    // speed. It is read on the transfer thread.
     void SetSteadyClock(std::function<double()> seconds);
 
     // Starts a request. A URL that cannot be sent at all gives a request that is done at

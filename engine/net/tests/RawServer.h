@@ -10,16 +10,20 @@
 #include "engine/net/tests/LoopbackListener.h"
 
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -27,7 +31,75 @@
 
 namespace Engine::Testing {
 
-class DroppingServer {
+// The Content-Length of a request head; 0 without one.
+inline std::size_t ContentLength(std::string head)
+{
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    const std::size_t at = head.find("\r\ncontent-length:");
+    return at == std::string::npos ? 0 : std::stoul(head.substr(at + 17));
+}
+
+// How many of the request lines `seen` begin with `requestLine` ("POST /bet").
+inline int CountRequests(const std::vector<std::string>& seen, const std::string& requestLine)
+{
+    return static_cast<int>(std::count_if(seen.begin(), seen.end(),
+                                          [&](const std::string& s) { return s.starts_with(requestLine + " "); }));
+}
+
+// What a raw server counts: the request lines it read, the connections it accepted and those
+// it closed itself; and a bounded wait on the last.
+class ServerCounts {
+public:
+    // How many requests began with `requestLine` ("POST /bet"), answered or not.
+    int Count(const std::string& requestLine) const
+    {
+        std::lock_guard lock(_mutex);
+        return CountRequests(_seen, requestLine);
+    }
+
+    int Accepted() const
+    {
+        std::lock_guard lock(_mutex);
+        return _accepted;
+    }
+
+    // Waits (a bounded while) until the server has closed `count` connections itself.
+    bool WaitUntilClosed(int count)
+    {
+        std::unique_lock lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(10), [&] { return _closed >= count; });
+    }
+
+protected:
+    void NoteAccepted()
+    {
+        std::lock_guard lock(_mutex);
+        ++_accepted;
+    }
+    void NoteRequest(std::string line)
+    {
+        std::lock_guard lock(_mutex);
+        _seen.push_back(std::move(line));
+    }
+    void NoteClosed()
+    {
+        {
+            std::lock_guard lock(_mutex);
+            ++_closed;
+        }
+        _changed.notify_all();
+    }
+
+    mutable std::mutex _mutex;
+
+private:
+    std::condition_variable _changed;
+    std::vector<std::string> _seen;
+    int _accepted = 0;
+    int _closed = 0;
+};
+
+class DroppingServer : public ServerCounts {
 public:
     enum class Drop { AtTheSecondRequest, AfterEachAnswer };
 
@@ -53,27 +125,6 @@ public:
         return "http://127.0.0.1:" + std::to_string(_listener.Port()) + path;
     }
 
-    // How many requests began with `requestLine` ("POST /bet"), answered or not.
-    int Count(const std::string& requestLine) const
-    {
-        std::lock_guard lock(_mutex);
-        return static_cast<int>(std::count_if(_seen.begin(), _seen.end(),
-                                              [&](const std::string& s) { return s.starts_with(requestLine + " "); }));
-    }
-
-    int Accepted() const
-    {
-        std::lock_guard lock(_mutex);
-        return _accepted;
-    }
-
-    // Waits (a bounded while) until the server has closed `count` connections itself.
-    bool WaitUntilClosed(int count)
-    {
-        std::unique_lock lock(_mutex);
-        return _changed.wait_for(lock, std::chrono::seconds(10), [&] { return _closed >= count; });
-    }
-
 private:
     struct Connection {
         std::string buffer;
@@ -91,8 +142,7 @@ private:
                 const int c = accept(_listener.Fd(), nullptr, nullptr);
                 if (c >= 0) {
                     _connections[c] = {};
-                    std::lock_guard lock(_mutex);
-                    ++_accepted;
+                    NoteAccepted();
                 }
             }
             for (std::size_t i = 2; i < fds.size(); ++i) {
@@ -117,10 +167,7 @@ private:
             if (end == std::string::npos) return;
             const std::size_t total = end + 4 + ContentLength(c.buffer.substr(0, end));
             if (c.buffer.size() < total) return;
-            {
-                std::lock_guard lock(_mutex);
-                _seen.push_back(c.buffer.substr(0, c.buffer.find("\r\n")));
-            }
+            NoteRequest(c.buffer.substr(0, c.buffer.find("\r\n")));
             c.buffer.erase(0, total);
             if (++c.requests > 1) {
                 return CloseByServer(fd);
@@ -137,29 +184,139 @@ private:
     {
         close(fd);
         _connections.erase(fd);
-        {
-            std::lock_guard lock(_mutex);
-            ++_closed;
-        }
-        _changed.notify_all();
-    }
-
-    static std::size_t ContentLength(std::string head)
-    {
-        std::transform(head.begin(), head.end(), head.begin(), [](unsigned char ch) { return std::tolower(ch); });
-        const std::size_t at = head.find("\r\ncontent-length:");
-        return at == std::string::npos ? 0 : std::stoul(head.substr(at + 17));
+        NoteClosed();
     }
 
     Drop _drop;
     LoopbackListener _listener;
     int _wake[2] = {-1, -1};
     std::map<int, Connection> _connections;
-    mutable std::mutex _mutex;
-    std::condition_variable _changed;
-    std::vector<std::string> _seen;
-    int _accepted = 0;
-    int _closed = 0;
+    std::thread _thread;
+};
+
+// A loopback HTTPS server that answers every request "ok", stating the Keep-Alive timeout it
+// is given whatever it really does: it keeps a connection open until the client closes it or,
+// with `closeAfterAnswer`, closes it after each answer as a TLS server ends an idle one (a
+// close_notify, then the end of the stream). It counts the requests it read (by request line)
+// and the connections it accepted and closed.
+class TlsTestServer : public ServerCounts {
+public:
+    struct Options {
+        std::optional<int> statedKeepAlive = 60; // "Keep-Alive: timeout=N"; none when empty
+        bool closeAfterAnswer = false;
+    };
+
+    TlsTestServer(const std::string& certFile, const std::string& keyFile, Options options) : _options(options)
+    {
+        _context = SSL_CTX_new(TLS_server_method());
+        if (!_context || SSL_CTX_use_certificate_chain_file(_context, certFile.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(_context, keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+            throw std::runtime_error("the TLS test server has no certificate");
+        }
+        if (pipe(_wake) != 0) throw std::runtime_error("no pipe");
+        // A client that gives up mid-answer must not end the test process.
+        std::signal(SIGPIPE, SIG_IGN);
+        _thread = std::thread([this] { Run(); });
+    }
+    ~TlsTestServer()
+    {
+        const char stop = 's';
+        if (write(_wake[1], &stop, 1) != 1) std::terminate();
+        _thread.join();
+        {
+            std::lock_guard lock(_mutex);
+            for (const int fd : _open) shutdown(fd, SHUT_RDWR);
+        }
+        for (std::thread& t : _serving) t.join();
+        close(_wake[0]);
+        close(_wake[1]);
+        SSL_CTX_free(_context);
+    }
+    TlsTestServer(const TlsTestServer&) = delete;
+    TlsTestServer& operator=(const TlsTestServer&) = delete;
+
+    std::string Url(const std::string& path) const
+    {
+        return "https://127.0.0.1:" + std::to_string(_listener.Port()) + path;
+    }
+
+private:
+    void Run()
+    {
+        while (true) {
+            pollfd fds[] = {{_wake[0], POLLIN, 0}, {_listener.Fd(), POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0) continue;
+            if (fds[0].revents) return;
+            const int fd = accept(_listener.Fd(), nullptr, nullptr);
+            if (fd < 0) continue;
+            NoteAccepted();
+            std::lock_guard lock(_mutex);
+            _open.insert(fd);
+            _serving.emplace_back([this, fd] { Serve(fd); });
+        }
+    }
+
+    void Serve(int fd)
+    {
+        timeval limit{10, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        SSL* ssl = SSL_new(_context);
+        SSL_set_fd(ssl, fd);
+        bool closedByServer = false;
+        if (SSL_accept(ssl) == 1) {
+            std::string buffer;
+            while (const std::optional<std::string> line = ReadRequest(ssl, buffer)) {
+                NoteRequest(*line);
+                std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n";
+                if (_options.statedKeepAlive) {
+                    answer += "Keep-Alive: timeout=" + std::to_string(*_options.statedKeepAlive) + ", max=1000\r\n";
+                }
+                answer += "\r\nok";
+                SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+                if (_options.closeAfterAnswer) {
+                    SSL_shutdown(ssl);
+                    closedByServer = true;
+                    break;
+                }
+            }
+        }
+        SSL_free(ssl);
+        {
+            std::lock_guard lock(_mutex);
+            _open.erase(fd);
+            close(fd);
+        }
+        if (closedByServer) NoteClosed();
+    }
+
+    // The request line of the next whole request on `ssl` (read into `buffer`); none when the
+    // client closed or sent no whole request.
+    static std::optional<std::string> ReadRequest(SSL* ssl, std::string& buffer)
+    {
+        char data[4096];
+        std::size_t end = std::string::npos;
+        while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
+            const int n = SSL_read(ssl, data, sizeof data);
+            if (n <= 0) return std::nullopt;
+            buffer.append(data, static_cast<std::size_t>(n));
+        }
+        const std::size_t total = end + 4 + ContentLength(buffer.substr(0, end));
+        while (buffer.size() < total) {
+            const int n = SSL_read(ssl, data, sizeof data);
+            if (n <= 0) return std::nullopt;
+            buffer.append(data, static_cast<std::size_t>(n));
+        }
+        std::string line = buffer.substr(0, buffer.find("\r\n"));
+        buffer.erase(0, total);
+        return line;
+    }
+
+    Options _options;
+    SSL_CTX* _context = nullptr;
+    LoopbackListener _listener;
+    int _wake[2] = {-1, -1};
+    std::set<int> _open; // under _mutex
+    std::vector<std::thread> _serving;
     std::thread _thread;
 };
 

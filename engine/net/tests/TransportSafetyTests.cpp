@@ -419,57 +419,107 @@ TEST(KeptConnections, ARequestTakesAKeptConnectionOnlyWhileItHasStoodIdleLessTha
 {
     struct Case {
         const char* name;
-        int keepAlive; // the seconds the server keeps an idle connection open, and says so
+        int keepAlive; // the seconds the server says it keeps an idle connection open
         HttpMethod then;
-        float idleSeconds;    // on the frame clock
-        double steadySeconds; // of real time (more than the frame clock's after a long frame or a wait)
+        double idleSeconds; // of real time
         bool reused;
     };
-    // The server never closes a connection while the test runs: the idle time is the clocks'.
+    // The server never closes a connection while the test runs: the idle time is the steady
+    // clock's. A POST takes one inside half the stated timeout and 2 s short of it.
     const Case cases[] = {
-        {"a POST, idle just under a second", 3600, HttpMethod::Post, 0.999f, 0.0, true},
-        {"a POST, idle a second", 3600, HttpMethod::Post, 1.0f, 0.0, false},
-        {"a POST, idle a second, the server keeping it 30 s", 30, HttpMethod::Post, 1.0f, 0.0, false},
-        {"a POST, a frame's time on the clock and six seconds of real time", 3600, HttpMethod::Post, 0.02f, 6.0, false},
-        {"a POST, a frame's time on the clock and just under a second of real time", 3600, HttpMethod::Post, 0.02f,
-         0.999, true},
-        {"a GET, idle 4.99 s", 3600, HttpMethod::Get, 4.99f, 0.0, true},
-        {"a GET, idle 117.9 s, the server keeping it an hour", 3600, HttpMethod::Get, 117.9f, 0.0, true},
-        {"a GET, idle 118 s, the server keeping it an hour", 3600, HttpMethod::Get, 118.0f, 0.0, false},
-        {"a GET, idle 29.9 s, the server keeping it 30 s", 30, HttpMethod::Get, 29.9f, 0.0, true},
-        {"a GET, idle 30 s, the server keeping it 30 s", 30, HttpMethod::Get, 30.0f, 0.0, false},
-        {"a GET, a frame's time on the clock and 30 s of real time, the server keeping it 30 s", 30, HttpMethod::Get,
-         0.02f, 30.0, false},
+        {"a POST, idle 2.4 s, the server keeping it 5 s", 5, HttpMethod::Post, 2.4, true},
+        {"a POST, idle 2.5 s, the server keeping it 5 s", 5, HttpMethod::Post, 2.5, false},
+        {"a POST, idle 0.9 s, the server keeping it 3 s", 3, HttpMethod::Post, 0.9, true},
+        {"a POST, idle 1 s, the server keeping it 3 s", 3, HttpMethod::Post, 1.0, false},
+        {"a POST, idle 14.9 s, the server keeping it 30 s", 30, HttpMethod::Post, 14.9, true},
+        {"a POST, idle 15 s, the server keeping it 30 s", 30, HttpMethod::Post, 15.0, false},
+        {"a POST, idle 58.9 s, the server keeping it an hour", 3600, HttpMethod::Post, 58.9, true},
+        {"a POST, idle 59 s, the server keeping it an hour", 3600, HttpMethod::Post, 59.0, false},
+        {"a GET, idle 117.9 s, the server keeping it an hour", 3600, HttpMethod::Get, 117.9, true},
+        {"a GET, idle 118 s, the server keeping it an hour", 3600, HttpMethod::Get, 118.0, false},
+        {"a GET, idle 29.9 s, the server keeping it 30 s", 30, HttpMethod::Get, 29.9, true},
+        {"a GET, idle 30 s, the server keeping it 30 s", 30, HttpMethod::Get, 30.0, false},
     };
+    const std::string certs = Testing::TestCertificates();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KeepingServer server(c.keepAlive);
-        NetManager net{NetSettings{server.certs + "/ca.pem"}};
+        Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = c.keepAlive});
+        NetManager net{NetSettings{certs + "/ca.pem"}};
+        // The frame clock runs far ahead of real time, as a headless run's does: it has no say.
         Time clock;
         net.SetClock(&clock);
-        double steady = 0.0;
-        net.SetSteadyClock([&steady] { return steady; });
-        EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Get).Text(), "ok");
-        clock.Advance(c.idleSeconds);
-        steady += c.steadySeconds;
-        WebRequest then = SendAndWait(net, server.server.Url("/info"), c.then);
+        std::atomic<double> steady{0.0};
+        net.SetSteadyClock([&steady] { return steady.load(); });
+        EXPECT_EQ(SendAndWait(net, server.Url("/info"), HttpMethod::Get).Text(), "ok");
+        clock.Advance(600.0f);
+        steady = c.idleSeconds;
+        WebRequest then = SendAndWait(net, server.Url("/info"), c.then);
         EXPECT_EQ(then.Text(), "ok") << then.Error();
-        EXPECT_EQ(server.Connections(), c.reused ? 1u : 2u);
+        EXPECT_EQ(server.Accepted(), c.reused ? 1 : 2);
     }
+}
+
+TEST(KeptConnections, APostTakesAYoungConnectionWhateverOlderOnesStandBesideIt)
+{
+    // Two connections to one server: the one that carried the slow answer ends last, so it is
+    // the younger. A POST then goes over a kept connection, never a new one.
+    const std::string certs = Testing::TestCertificates();
+    KeepingServer server(3600);
+    NetManager net{NetSettings{certs + "/ca.pem"}};
+    Time clock;
+    net.SetClock(&clock);
+    std::atomic<double> steady{0.0};
+    net.SetSteadyClock([&steady] { return steady.load(); });
+    WebRequest slow = net.Get(server.server.Url("/held"));
+    while (server.gate.Waiting() == 0) std::this_thread::yield();
+    EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Get).Text(), "ok");
+    steady = 50.0;
+    server.gate.Open();
+    PumpUntilDone(net, slow);
+    ASSERT_EQ(server.Connections(), 2u);
+    steady = 70.0; // one connection idle 70 s, too old for a POST; the slow answer's 20 s
+    clock.Advance(70.0f);
+    EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Post).Text(), "ok");
+    EXPECT_EQ(server.Connections(), 2u) << "the POST took the younger connection";
+}
+
+TEST(KeptConnections, AConnectionTheServerEndedWithACloseNotifyCarriesNoRequest)
+{
+    // The server ends each connection after its answer, with a close_notify and no
+    // "Connection: close", and says it keeps them a minute; requests of every kind follow at
+    // once, a hundred times.
+    const std::string certs = Testing::TestCertificates();
+    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.closeAfterAnswer = true});
+    NetManager net{NetSettings{certs + "/ca.pem"}};
+    std::atomic<double> steady{0.0};
+    net.SetSteadyClock([&steady] { return steady.load(); });
+    constexpr int ROUNDS = 100;
+    int answered = 0;
+    for (int i = 0; i < ROUNDS; ++i) {
+        const HttpMethod method = i % 2 == 0 ? HttpMethod::Post : HttpMethod::Get;
+        WebRequest request = SendAndWait(net, server.Url("/bet"), method);
+        if (request.Text() == "ok") {
+            ASSERT_TRUE(server.WaitUntilClosed(++answered));
+        }
+        steady = steady + 0.25; // well inside any limit
+    }
+    EXPECT_EQ(answered, ROUNDS);
+    EXPECT_EQ(server.Count("POST /bet"), ROUNDS / 2) << "none sent twice";
+    EXPECT_EQ(server.Count("GET /bet"), ROUNDS / 2);
+    EXPECT_EQ(server.Accepted(), ROUNDS);
 }
 
 TEST(KeptConnections, AConnectionCarryingAnAnswerIsNeverTakenForAnIdleOne)
 {
     KeepingServer server(3600);
     NetManager net{NetSettings{server.certs + "/ca.pem"}};
-    Time clock;
-    net.SetClock(&clock);
-    net.SetSteadyClock([] { return 0.0; });
+    std::atomic<double> steady{0.0};
+    net.SetSteadyClock([&steady] { return steady.load(); });
     EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Get).Text(), "ok");
     // The slow answer goes over the kept connection, and is still coming long after.
     WebRequest slow = net.Get(server.server.Url("/held"));
     while (server.gate.Waiting() == 0) std::this_thread::yield();
-    clock.Advance(200.0f);
+    steady = 200.0;
     EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Get).Text(), "ok");
     EXPECT_EQ(SendAndWait(net, server.server.Url("/info"), HttpMethod::Post).Text(), "ok");
     server.gate.Open();
@@ -478,16 +528,17 @@ TEST(KeptConnections, AConnectionCarryingAnAnswerIsNeverTakenForAnIdleOne)
     EXPECT_EQ(server.Connections(), 2u) << "the slow answer's and one more";
 }
 
-TEST(KeptConnections, TheLobbysPeriodicGetsKeepTheirConnectionsAndEachPostAfterAnIdleSecondTakesANewOne)
+TEST(KeptConnections, TheLobbysPeriodicRequestsKeepTheirConnections)
 {
     // Four GETs every 25 s and a POST every 10 s for five minutes, on a server that keeps
     // connections 60 s.
     KeepingServer server(60);
     NetManager net{NetSettings{server.certs + "/ca.pem"}};
+    // Real time keeps with the frames, as in a program that draws them on time.
     Time clock;
     net.SetClock(&clock);
-    // Real time keeps with the frames, as in a program that draws them on time.
-    net.SetSteadyClock([&clock] { return clock.RealtimeSinceStartup(); });
+    std::atomic<double> steady{0.0};
+    net.SetSteadyClock([&steady] { return steady.load(); });
     const std::string url = server.server.Url("/info");
     std::size_t getsOnNewConnections = 0;
     std::size_t postsOnNewConnections = 0;
@@ -504,8 +555,9 @@ TEST(KeptConnections, TheLobbysPeriodicGetsKeepTheirConnectionsAndEachPostAfterA
             EXPECT_EQ(SendAndWait(net, url, HttpMethod::Post).Text(), "ok");
             postsOnNewConnections += server.Connections() - before;
         }
+        steady = steady + 1.0;
         clock.Advance(1.0f);
     }
     EXPECT_EQ(getsOnNewConnections, 1u) << "only the first";
-    EXPECT_EQ(postsOnNewConnections, 29u) << "all but the first, which followed the first GETs at once";
+    EXPECT_EQ(postsOnNewConnections, 0u) << "each within 30 s of the last";
 }
