@@ -19,7 +19,20 @@ std::size_t AudioLimiter::LookaheadFrames(int rate)
 
 bool AudioLimiter::Holding() const
 {
-    return std::any_of(_ahead.begin(), _ahead.end(), [](const Frame& f) { return f.left != 0.0f || f.right != 0.0f; });
+    return std::any_of(_samples.begin(), _samples.end(), [](float x) { return x != 0.0f; });
+}
+
+void AudioLimiter::LowerAhead(float gain)
+{
+    // The ring in two stretches of memory, from the oldest frame to its end and from its start.
+    const std::size_t ahead = _wanted.size();
+    const float rise = 1.0f - gain;
+    for (std::size_t i = _oldest; i < ahead; ++i) {
+        _wanted[i] = std::min(_wanted[i], gain + rise * _ramp[i - _oldest]);
+    }
+    for (std::size_t i = 0; i < _oldest; ++i) {
+        _wanted[i] = std::min(_wanted[i], gain + rise * _ramp[ahead - _oldest + i]);
+    }
 }
 
 void AudioLimiter::Process(std::span<float> stereo, int rate)
@@ -29,49 +42,58 @@ void AudioLimiter::Process(std::span<float> stereo, int rate)
     }
     if (rate != _rate) {
         _rate = rate;
-        _ahead.assign(LookaheadFrames(rate), Frame{});
+        const std::size_t ahead = LookaheadFrames(rate);
+        _samples.assign(ahead * 2, 0.0f);
+        _wanted.assign(ahead, 1.0f);
         _oldest = 0;
+        // The gain is where a loud frame needs it for the last quarter of the look-ahead before
+        // it, and falls to there over the rest; the oldest frame in the ring is `ahead` frames
+        // before the one coming in.
+        const std::size_t flat = ahead / 4;
+        const auto fall = static_cast<float>(ahead + 1 - flat);
+        _ramp.resize(ahead);
+        for (std::size_t age = 0; age < ahead; ++age) {
+            const std::size_t before = ahead - age;
+            _ramp[age] = before <= flat ? 0.0f : Smooth(static_cast<float>(before - flat) / fall);
+        }
     }
-    const std::size_t ahead = _ahead.size();
-    // The gain is where a loud frame needs it for the last `flat` frames before it, and falls to
-    // there over the `fall` frames before those.
-    const std::size_t flat = ahead / 4;
-    const auto fall = static_cast<float>(ahead + 1 - flat);
+    const std::size_t ahead = _wanted.size();
     const auto perSecond = static_cast<float>(rate);
     const int holdFrames = std::max(1, static_cast<int>(HOLD_SECONDS * perSecond));
     const float rise = std::exp2(1.0f / (RELEASE_SECONDS * perSecond));
 
     for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
-        Frame in{std::isfinite(stereo[i]) ? stereo[i] : 0.0f, std::isfinite(stereo[i + 1]) ? stereo[i + 1] : 0.0f};
-        const float peak = std::max(std::fabs(in.left), std::fabs(in.right));
-        if (peak > CEILING) {
-            in.gain = CEILING / peak;
-            // The frames still to go out before it, `d` frames ahead of it.
-            for (std::size_t d = 1; d <= ahead; ++d) {
-                Frame& before = _ahead[(_oldest + ahead - d) % ahead];
-                const float wanted =
-                    d <= flat ? in.gain : in.gain + (1.0f - in.gain) * Smooth(static_cast<float>(d - flat) / fall);
-                before.gain = std::min(before.gain, wanted);
-            }
+        const float left = std::isfinite(stereo[i]) ? stereo[i] : 0.0f;
+        const float right = std::isfinite(stereo[i + 1]) ? stereo[i + 1] : 0.0f;
+        const float peak = std::max(std::fabs(left), std::fabs(right));
+        const float need = peak > CEILING ? CEILING / peak : 1.0f;
+        if (need < 1.0f) {
+            LowerAhead(need);
         }
 
-        const Frame out = _ahead[_oldest];
-        _ahead[_oldest] = in;
-        _oldest = (_oldest + 1) % ahead;
+        // The oldest frame goes out at the gain it wants, or lower while the gain still holds
+        // or rises back from an earlier fall; the new frame takes its place.
+        const float outLeft = _samples[_oldest * 2];
+        const float outRight = _samples[_oldest * 2 + 1];
+        const float wanted = _wanted[_oldest];
+        _samples[_oldest * 2] = left;
+        _samples[_oldest * 2 + 1] = right;
+        _wanted[_oldest] = need;
+        _oldest = _oldest + 1 == ahead ? 0 : _oldest + 1;
         if (_hold > 0) {
             --_hold;
         } else if (_gain < 1.0f) {
             _gain = std::min(1.0f, _gain * rise);
         }
-        if (out.gain < 1.0f && out.gain <= _gain) {
-            _gain = out.gain;
+        if (wanted < 1.0f && wanted <= _gain) {
+            _gain = wanted;
             _hold = holdFrames;
         }
-        stereo[i] = out.left;
-        stereo[i + 1] = out.right;
+        stereo[i] = outLeft;
+        stereo[i + 1] = outRight;
         if (_gain < 1.0f) {
-            stereo[i] = std::clamp(out.left * _gain, -CEILING, CEILING);
-            stereo[i + 1] = std::clamp(out.right * _gain, -CEILING, CEILING);
+            stereo[i] = std::clamp(outLeft * _gain, -CEILING, CEILING);
+            stereo[i + 1] = std::clamp(outRight * _gain, -CEILING, CEILING);
         }
     }
 }

@@ -37,14 +37,18 @@ public:
     bool Holding() const;
 
 private:
-    struct Frame {
-        float left = 0.0f;
-        float right = 0.0f;
-        float gain = 1.0f; // the lowest the frames after it, up to the look-ahead, want
-    };
+    // Lowers the gains the frames in the ring want for a frame that comes in needing `gain`.
+    void LowerAhead(float gain);
+
     int _rate = 0;
-    std::vector<Frame> _ahead; // the last LookaheadFrames frames that came in, a ring
-    std::size_t _oldest = 0;   // the ring's next frame out
+    // The last LookaheadFrames frames that came in, a ring: their interleaved samples, and for
+    // each the lowest gain the frames after it (up to the look-ahead) want of it.
+    std::vector<float> _samples;
+    std::vector<float> _wanted;
+    std::size_t _oldest = 0; // the ring's next frame out
+    // For each place in the ring counted from its oldest frame, how far (0..1) the gain a loud
+    // frame coming in wants of it is back towards 1.
+    std::vector<float> _ramp;
     float _gain = 1.0f;
     int _hold = 0; // frames the gain still holds before it rises
 };
