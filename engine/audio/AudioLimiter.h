@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -7,28 +8,49 @@ namespace Engine {
 
 // Keeps the sum of the clips within full scale. A sum that stays within it passes exactly as it
 // is: a lone clip sounds as it was made, at any level, and volumes scale it linearly. Only where
-// the sum would pass full scale does the gain fall, by as much as that needs and no more,
-// and it falls quickly enough that no sample passes: within a block it starts ATTACK_SECONDS
-// ahead of the loud sample, at the start of a block at once. It then holds for HOLD_SECONDS and
-// rises back by half (-6 dB) each RELEASE_SECONDS until it is 1 again. Both channels share the
-// gain, so the picture of the sound does not move. A sample that is not a finite number is 0.
+// the sum would pass full scale does the gain fall, to what its loudest sample needs to sit at
+// the ceiling and no lower, so an overlap is scaled, never squared off.
+//
+// The limiter hears LOOKAHEAD_SECONDS ahead of what it lets out, so the output is that much late
+// (LookaheadFrames) and the gain is down before the loud sample comes, whichever block it is in:
+// it falls smoothly over the first three quarters of the look-ahead and is where the loud sample
+// needs it for the last quarter. It then holds for HOLD_SECONDS and rises back by half (-6 dB)
+// each RELEASE_SECONDS until it is 1 again. Both channels share the gain, so the picture of the
+// sound does not move. A sample that is not a finite number is 0.
 class AudioLimiter {
 public:
     static constexpr float CEILING = 1.0f;
-    static constexpr float ATTACK_SECONDS = 0.001f;
+    static constexpr float LOOKAHEAD_SECONDS = 0.002f;
     static constexpr float HOLD_SECONDS = 0.02f;
     static constexpr float RELEASE_SECONDS = 0.04f;
 
-    // Limits one block of interleaved stereo in place, `rate` frames a second; the gain goes
-    // on from where the last block left it.
+    // How many frames the output is behind the input at `rate` frames a second.
+    static std::size_t LookaheadFrames(int rate);
+
+    // Takes one block of interleaved stereo, `rate` frames a second, and puts in its place as
+    // many frames of the limited sound, LookaheadFrames later: silence first, then what came
+    // before, so that blocks join as one stream.
     void Process(std::span<float> stereo, int rate);
-    // The gain at the end of the last block: 1 when the sum passed unchanged.
+    // The gain of the last frame let out: 1 when the sum passed unchanged.
     float Gain() const { return _gain; }
+    // Whether sound that came in is still to be let out.
+    bool Holding() const;
 
 private:
+    // Lowers the gains the frames in the ring want for a frame that comes in needing `gain`.
+    void LowerAhead(float gain);
+
+    int _rate = 0;
+    // The last LookaheadFrames frames that came in, a ring: their interleaved samples, and for
+    // each the lowest gain the frames after it (up to the look-ahead) want of it.
+    std::vector<float> _samples;
+    std::vector<float> _wanted;
+    std::size_t _oldest = 0; // the ring's next frame out
+    // For each place in the ring counted from its oldest frame, how far (0..1) the gain a loud
+    // frame coming in wants of it is back towards 1.
+    std::vector<float> _ramp;
     float _gain = 1.0f;
     int _hold = 0; // frames the gain still holds before it rises
-    std::vector<float> _gains;
 };
 
 } // namespace Engine

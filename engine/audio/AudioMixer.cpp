@@ -138,7 +138,7 @@ void AudioMixer::SetOutput(std::unique_ptr<IAudioOutput> output)
 void AudioMixer::FadeOut()
 {
     const bool sounding = std::any_of(_voices.begin(), _voices.end(), [](const Voice& v) { return v.envelope > 0.0f; });
-    if (!_output || !sounding || _output->SampleRate() <= 0) {
+    if (!_output || !(sounding || _limiter.Holding()) || _output->SampleRate() <= 0) {
         _voices.clear();
         return;
     }
@@ -146,8 +146,11 @@ void AudioMixer::FadeOut()
         voice.held = false;
         voice.id = 0;
     }
+    // The fall, and what the limiter still holds of it and of the frames before.
     const int rate = _output->SampleRate();
-    MixAndWrite(static_cast<std::size_t>(std::ceil(RAMP_SECONDS * static_cast<float>(rate))) + 1, rate);
+    MixAndWrite(static_cast<std::size_t>(std::ceil(RAMP_SECONDS * static_cast<float>(rate))) + 1 +
+                    AudioLimiter::LookaheadFrames(rate),
+                rate);
     _voices.clear();
 }
 

@@ -143,6 +143,8 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
     ASSERT_FALSE(heard.empty());
     const std::size_t stream = heard.back().first + heard.back().count;
     const int rate = 44100;
+    // What sounds in a frame is heard the limiter's look-ahead later.
+    const std::size_t delay = Engine::AudioLimiter::LookaheadFrames(rate);
 
     // The game's own clips (the lobby plays none of its own while the game runs).
     const auto generated = [](const Voice& v) {
@@ -156,18 +158,21 @@ TEST_F(SlotGameTest, TheDiskWriterHearsTheClickAndTheReelsWhereTheGameStartedThe
                            [&](const Voice& v) { return generated(v) && v.volume > 0.0f; });
     };
     // The writer may start with whole silent buffers: the stream begins where the first clip
-    // is heard, less its first frame's place, rounded down to a buffer.
+    // is heard, less its first frame's place and the delay, rounded down to a buffer.
     const auto firstSound = std::find_if(heard.begin(), heard.end(), sounds);
     ASSERT_NE(firstSound, heard.end()) << "no clip played";
     std::size_t firstNonZero = 0;
     while (firstNonZero < written.size() / 2 && written[firstNonZero * 2] == 0.0f) ++firstNonZero;
-    ASSERT_GE(firstNonZero, firstSound->first);
-    const std::size_t lead = (firstNonZero - firstSound->first) / 1024 * 1024;
-    EXPECT_LT(firstNonZero - firstSound->first - lead, 4u) << "the first clip starts where its frame does";
+    ASSERT_GE(firstNonZero, firstSound->first + delay);
+    const std::size_t lead = (firstNonZero - firstSound->first - delay) / 1024 * 1024;
+    EXPECT_LT(firstNonZero - firstSound->first - delay - lead, 4u) << "the first clip starts where its frame does";
     ASSERT_GE(written.size() / 2, lead + stream);
+    // A frame's sound, up to the end of the stream (whose last frames hold what the limiter
+    // still held of the frames before).
     const auto left = [&](const HeardFrame& f) {
-        std::vector<float> out(f.count);
-        for (std::size_t i = 0; i < f.count; ++i) out[i] = written[(lead + f.first + i) * 2];
+        const std::size_t end = std::min(f.first + f.count, stream - delay);
+        std::vector<float> out(end > f.first ? end - f.first : 0);
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = written[(lead + delay + f.first + i) * 2];
         return out;
     };
 

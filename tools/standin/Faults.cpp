@@ -12,14 +12,16 @@ const char* FaultKindName(FaultKind kind)
     case FaultKind::RejectToken: return "rejectToken";
     case FaultKind::LoseAnswer: return "lose";
     case FaultKind::ReplaceAnswer: return "replace";
+    case FaultKind::BookedStatus: return "bookedStatus";
     }
     return "?";
 }
 
 std::optional<FaultKind> ParseFaultKind(const std::string& name)
 {
-    for (FaultKind k : {FaultKind::Delay, FaultKind::HttpStatus, FaultKind::MalformedBody, FaultKind::DropConnection,
-                        FaultKind::RejectToken, FaultKind::LoseAnswer, FaultKind::ReplaceAnswer}) {
+    for (FaultKind k :
+         {FaultKind::Delay, FaultKind::HttpStatus, FaultKind::MalformedBody, FaultKind::DropConnection,
+          FaultKind::RejectToken, FaultKind::LoseAnswer, FaultKind::ReplaceAnswer, FaultKind::BookedStatus}) {
         if (name == FaultKindName(k)) return k;
     }
     return std::nullopt;

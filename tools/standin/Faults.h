@@ -21,6 +21,8 @@ enum class FaultKind {
                     // before its answer is complete
     ReplaceAnswer,  // run the route as usual (its bookings stay), then answer 200 with `body`
                     // in place of its answer
+    BookedStatus,   // run the route as usual (its bookings stay), then answer `status` with
+                    // `body` in place of its answer
 };
 
 // One scripted answer. It applies to the next `count` requests that match it; the earliest
@@ -31,13 +33,14 @@ struct Fault {
     std::string requestType;  // backend scripts only: the body's "requestType" (or "request_type")
     int count = 1;
     int status = 500;
-    std::string body;         // HttpStatus: empty gives {"status":false,"message":"Scripted error"};
+    std::string body;         // HttpStatus, BookedStatus: empty gives
+                              // {"status":false,"message":"Scripted error"};
                               // ReplaceAnswer: the answer as it stands
     std::string location;     // HttpStatus: when set, sent as the "Location" header (a redirect)
 };
 
 // Name of a kind as the control route spells it ("delay", "status", "malformed", "drop",
-// "rejectToken", "lose", "replace"), and back.
+// "rejectToken", "lose", "replace", "bookedStatus"), and back.
 const char* FaultKindName(FaultKind kind);
 std::optional<FaultKind> ParseFaultKind(const std::string& name);
 

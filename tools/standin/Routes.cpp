@@ -161,6 +161,11 @@ public:
     }
 
 private:
+    static std::string ScriptedErrorBody(const Fault& fault)
+    {
+        return fault.body.empty() ? R"({"status":false,"message":"Scripted error"})" : fault.body;
+    }
+
     // Applies the next scripted fault for this request, then runs the route.
     void Serve(const httplib::Request& req, httplib::Response& res, const Handler& handler, bool backend = false)
     {
@@ -178,8 +183,7 @@ private:
             case FaultKind::HttpStatus:
                 res.status = fault->status;
                 if (!fault->location.empty()) res.set_header("Location", fault->location);
-                res.set_content(fault->body.empty() ? R"({"status":false,"message":"Scripted error"})" : fault->body,
-                                JSON_TYPE);
+                res.set_content(ScriptedErrorBody(*fault), JSON_TYPE);
                 return;
             case FaultKind::MalformedBody:
                 res.status = 200;
@@ -201,6 +205,11 @@ private:
                 handler(req, res, ctx);
                 res.status = 200;
                 res.set_content(fault->body, JSON_TYPE);
+                return;
+            case FaultKind::BookedStatus:
+                handler(req, res, ctx);
+                res.status = fault->status;
+                res.set_content(ScriptedErrorBody(*fault), JSON_TYPE);
                 return;
             }
         }
@@ -564,8 +573,9 @@ private:
             if (!body) return ReplyResult(res, 400, false, "a JSON object is required");
             const auto kind = ParseFaultKind(body->value("kind", std::string()));
             if (!kind)
-                return ReplyResult(res, 400, false,
-                                   "kind must be delay, status, malformed, drop, rejectToken, lose or replace");
+                return ReplyResult(
+                    res, 400, false,
+                    "kind must be delay, status, malformed, drop, rejectToken, lose, replace or bookedStatus");
             Fault f;
             f.kind = *kind;
             f.path = body->value("path", std::string());

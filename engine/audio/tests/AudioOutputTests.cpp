@@ -25,6 +25,8 @@ using namespace Engine;
 namespace {
 
 constexpr int RATE = 1000;
+// Everything is heard this many output frames after the frame it sounds in.
+const std::size_t DELAY = AudioLimiter::LookaheadFrames(RATE);
 
 // Keeps every stereo sample the mixer writes; `written` outlives the engine, whose mixer writes
 // the fall of what still sounds as it goes.
@@ -75,8 +77,8 @@ struct OutputFixture : ::testing::Test {
         return source;
     }
 
-    // The left channel of output frame `frame`.
-    float Left(std::size_t frame) const { return written.at(frame * 2); }
+    // The left channel of what output frame `frame` sounds, as it is heard.
+    float Left(std::size_t frame) const { return written.at((frame + DELAY) * 2); }
 };
 
 } // namespace
@@ -101,7 +103,7 @@ TEST_F(OutputFixture, APlayingClipIsHeardFromItsPositionInBothChannelsUntilItsEn
     EXPECT_EQ(Left(99), 0.0f);        // before Play
     EXPECT_FLOAT_EQ(Left(100), 0.0f); // the clip's first sample
     EXPECT_NEAR(Left(150), 0.050f, 1e-6f);
-    EXPECT_FLOAT_EQ(written[150 * 2 + 1], Left(150)); // a mono clip sounds in both channels
+    EXPECT_FLOAT_EQ(written[(150 + DELAY) * 2 + 1], Left(150)); // a mono clip sounds in both channels
     EXPECT_NEAR(Left(595), 0.495f, 1e-6f);            // as it was made up to its last ramp,
     EXPECT_LT(Left(599), 0.499f * 0.2f);              // then it falls over 5 ms to its end
     EXPECT_EQ(Left(600), 0.0f);                       // it ended at its length
@@ -169,7 +171,7 @@ TEST_F(OutputFixture, LoopPitchVolumeMuteAndPauseShapeWhatIsHeard)
         e.StepFrames(10, 0.1f);
         ASSERT_EQ(out.size(), 2u * 1000);
         for (const auto& [frame, sample] : c.expected) {
-            EXPECT_NEAR(out[frame * 2], sample, 1e-5f) << "at frame " << frame;
+            EXPECT_NEAR(out[(frame + DELAY) * 2], sample, 1e-5f) << "at frame " << frame;
         }
     }
 }
@@ -330,9 +332,10 @@ float Loudest(const std::vector<float>& stereo, std::size_t from = 0)
     return loudest;
 }
 
-// What a clip alone sounds like at `volume`, `frames` of it at the device's rate.
+// What a clip alone sounds like at `volume`, `frames` of it at the device's rate from its first.
 std::vector<float> Alone(const AudioClipPtr& clip, float volume, std::size_t frames)
 {
+    const std::size_t delay = AudioLimiter::LookaheadFrames(DEVICE_RATE);
     std::vector<float> heard;
     Runtime engine;
     engine.Audio().SetOutput(std::make_unique<CaptureOutput>(heard, DEVICE_RATE));
@@ -341,7 +344,8 @@ std::vector<float> Alone(const AudioClipPtr& clip, float volume, std::size_t fra
     source.SetClip(clip);
     source.SetVolume(volume);
     source.Play();
-    while (heard.size() < frames * 2) engine.Step(0.01f);
+    while (heard.size() < (delay + frames) * 2) engine.Step(0.01f);
+    heard.erase(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(delay * 2));
     heard.resize(frames * 2);
     return heard;
 }
@@ -373,6 +377,194 @@ TEST(AudioLimiter, ASumWithinFullScalePassesExactlyAndALouderOneIsBroughtDownToI
         }
         EXPECT_FLOAT_EQ(block.back(), c.heard);
         EXPECT_EQ(limiter.Gain() == 1.0f, std::fabs(c.heard) == std::fabs(c.level) || !std::isfinite(c.level));
+    }
+}
+
+namespace {
+
+// A wave of `hz` at the device's rate, `frames` long, that begins `cycles` into its first wave
+// and decays by e each `decay` seconds (0: it does not), made to peak at exactly full scale.
+std::vector<float> Wave(double hz, std::size_t frames, double cycles = 0.0, double decay = 0.0)
+{
+    std::vector<float> wave(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / DEVICE_RATE;
+        wave[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * (hz * t + cycles)) *
+                                     (decay > 0.0 ? std::exp(-t / decay) : 1.0));
+    }
+    const float peak = std::fabs(
+        *std::max_element(wave.begin(), wave.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
+    for (float& x : wave) x /= peak;
+    return wave;
+}
+
+// A full-scale 440 Hz tone from frame `at`, in step with one that began at frame 0 and then
+// `cycles` of a wave on.
+std::vector<float> ToneFrom(std::size_t at, std::size_t frames, double cycles = 0.0)
+{
+    return Wave(440.0, frames, 440.0 * static_cast<double>(at) / DEVICE_RATE + cycles);
+}
+
+// A key's click: 5 ms of 2 kHz that dies away within a few milliseconds.
+std::vector<float> Click() { return Wave(2000.0, DEVICE_RATE / 200, 0.1, 0.0015); }
+
+// One clip of a sum: where it begins, and the channels it sounds in.
+struct Placed {
+    std::vector<float> clip;
+    std::size_t at = 0;
+    float volume = 1.0f;
+    bool left = true;
+    bool right = true;
+};
+
+// The interleaved stereo sum of the clips, `frames` long.
+std::vector<float> Sum(const std::vector<Placed>& clips, std::size_t frames)
+{
+    std::vector<float> sum(frames * 2, 0.0f);
+    for (const Placed& p : clips) {
+        for (std::size_t i = 0; i < p.clip.size() && p.at + i < frames; ++i) {
+            sum[(p.at + i) * 2] += p.left ? p.clip[i] * p.volume : 0.0f;
+            sum[(p.at + i) * 2 + 1] += p.right ? p.clip[i] * p.volume : 0.0f;
+        }
+    }
+    return sum;
+}
+
+// The frames of a block the mixer hands on at 60 frames a second.
+constexpr std::size_t FRAME_BLOCK = DEVICE_RATE / 60;
+
+// What the limiter makes of `sum`, taken in blocks of `block` frames (0: in one piece), with as
+// many silent frames after it as it looks ahead, so that all of it comes out.
+std::vector<float> Limited(std::vector<float> sum, std::size_t block = FRAME_BLOCK)
+{
+    const std::size_t delay = AudioLimiter::LookaheadFrames(DEVICE_RATE);
+    sum.resize(sum.size() + delay * 2, 0.0f);
+    AudioLimiter limiter;
+    const std::size_t step = block == 0 ? sum.size() : block * 2;
+    for (std::size_t at = 0; at < sum.size(); at += step) {
+        limiter.Process(std::span<float>(sum).subspan(at, std::min(step, sum.size() - at)), DEVICE_RATE);
+    }
+    return sum;
+}
+
+// Overlaps of the kinds the games make: tones that ring on (reel stops, balls, music) and short
+// clicks (keys, shots), at full scale, in step, a little apart and far apart, some across the
+// start of a block (every FRAME_BLOCK frames).
+const std::size_t SUM_FRAMES = DEVICE_RATE / 5;
+const struct LimiterCase {
+    const char* name;
+    std::vector<Placed> clips;
+    bool loud; // the sum passes full scale somewhere
+} LIMITER_CASES[] = {
+    {"a lone full-scale tone", {{ToneFrom(100, 4000), 100}}, false},
+    {"a lone full-scale click", {{Click(), 100}}, false},
+    {"two tones in step that add up to just within full scale",
+     {{ToneFrom(0, 6000), 0, 0.5f}, {ToneFrom(2000, 2000), 2000, 0.4999f}},
+     false},
+    {"a full-scale click on the left and a tone on the right",
+     {{Click(), 1000, 1.0f, true, false}, {ToneFrom(0, 4000), 0, 1.0f, false, true}},
+     false},
+    {"two full-scale tones in step", {{ToneFrom(0, 6000), 0}, {ToneFrom(1000, 3000), 1000}}, true},
+    {"two full-scale tones an eighth of a wave apart",
+     {{ToneFrom(0, 6000), 0}, {ToneFrom(1000, 3000, 0.125), 1000}},
+     true},
+    {"three full-scale tones, each a little apart",
+     {{ToneFrom(0, 8000), 0}, {ToneFrom(1000, 5000, 0.05), 1000}, {ToneFrom(2500, 3000, 0.1), 2500}},
+     true},
+    {"two full-scale clicks 3 frames apart", {{Click(), 1000}, {Click(), 1003}}, true},
+    {"two full-scale clicks 20 frames apart, across a block's start", {{Click(), 1450}, {Click(), 1470}}, true},
+    {"three full-scale clicks a burst", {{Click(), 1000}, {Click(), 1007}, {Click(), 1090}}, true},
+    {"a click on a full-scale tone", {{ToneFrom(0, 6000), 0}, {Click(), 2000}}, true},
+    {"a loud click in one channel, across a block's start",
+     {{ToneFrom(0, 6000), 0, 0.8f}, {Click(), 2195, 1.0f, true, false}},
+     true},
+};
+
+} // namespace
+
+TEST(AudioLimiter, ASumPastFullScaleIsScaledNotSquaredOffAndAnyOtherPassesExactlyOnlyLater)
+{
+    const std::size_t delay = AudioLimiter::LookaheadFrames(DEVICE_RATE);
+    EXPECT_LE(delay, static_cast<std::size_t>(DEVICE_RATE / 200)) << "no more than a few milliseconds late";
+    for (const LimiterCase& c : LIMITER_CASES) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> sum = Sum(c.clips, SUM_FRAMES);
+        const std::vector<float> out = Limited(sum);
+        for (std::size_t i = 0; i < delay * 2; ++i) {
+            ASSERT_EQ(out[i], 0.0f) << "before the first frame, at " << i;
+        }
+        // Up to the look-ahead before the sum first passes full scale (or throughout, when it
+        // never does), every sample as it came, only later.
+        std::size_t firstLoud = sum.size();
+        for (std::size_t i = 0; i < sum.size(); ++i) {
+            if (std::fabs(sum[i]) > AudioLimiter::CEILING) {
+                firstLoud = i;
+                break;
+            }
+        }
+        EXPECT_EQ(firstLoud < sum.size(), c.loud) << "the case is not what it says";
+        const std::size_t exactUpTo = c.loud ? (firstLoud / 2 - delay) * 2 : sum.size();
+        for (std::size_t i = 0; i < exactUpTo; ++i) {
+            ASSERT_EQ(out[delay * 2 + i], sum[i]) << "frame " << i / 2;
+        }
+        if (!c.loud) {
+            continue;
+        }
+        // Past full scale: every sample is the sum's times one gain for both channels, which
+        // moves by little from frame to frame, so the sum keeps its shape; its loudest samples
+        // sit at the ceiling (brought down no more than they need), never two side by side. The
+        // gain shows where the sum is not near 0.
+        float loudest = 0.0f, lastGain = 1.0f;
+        std::size_t lastFrame = SUM_FRAMES;
+        for (std::size_t frame = 0; frame < SUM_FRAMES; ++frame) {
+            const float* heard = &out[(delay + frame) * 2];
+            const float* own = &sum[frame * 2];
+            for (int ch = 0; ch < 2; ++ch) {
+                ASSERT_LE(std::fabs(heard[ch]), AudioLimiter::CEILING) << "frame " << frame;
+                loudest = std::max(loudest, std::fabs(heard[ch]));
+            }
+            const int ch = std::fabs(own[0]) >= std::fabs(own[1]) ? 0 : 1;
+            if (std::fabs(own[ch]) < 0.05f) continue;
+            const float gain = heard[ch] / own[ch];
+            ASSERT_GT(gain, 0.0f) << "frame " << frame;
+            ASSERT_NEAR(heard[1 - ch], own[1 - ch] * gain, 1e-5f) << "the other channel at frame " << frame;
+            if (lastFrame + 1 == frame) {
+                ASSERT_NEAR(gain, lastGain, 0.03f) << "a step of the gain at frame " << frame;
+            }
+            lastGain = gain;
+            lastFrame = frame;
+            for (int side = 0; side < 2 && frame > 0; ++side) {
+                const bool here = std::fabs(heard[side]) >= AudioLimiter::CEILING;
+                const bool before = std::fabs(heard[side - 2]) >= AudioLimiter::CEILING;
+                ASSERT_FALSE(here && before) << "squared off at frame " << frame;
+            }
+        }
+        EXPECT_GE(loudest, AudioLimiter::CEILING * 0.9999f);
+    }
+}
+
+TEST(AudioLimiter, WhereTheBlocksBeginAndEndChangesNothingOfWhatIsHeard)
+{
+    // The mixer hands the limiter one block a frame: a loud stretch cut anywhere, even right at
+    // its loudest sample or into single frames, comes out as it does in one piece.
+    const std::vector<float> sum =
+        Sum({{ToneFrom(0, 8000), 0}, {ToneFrom(1000, 5000, 0.05), 1000}, {Click(), 1500}, {Click(), 1507}}, SUM_FRAMES);
+    const std::vector<float> whole = Limited(sum, 0);
+    std::size_t firstLoud = 0, loudest = 0;
+    for (std::size_t frame = 0; frame < SUM_FRAMES; ++frame) {
+        const float x = std::fabs(sum[frame * 2]);
+        firstLoud = firstLoud == 0 && x > AudioLimiter::CEILING ? frame : firstLoud;
+        loudest = x > std::fabs(sum[loudest * 2]) ? frame : loudest;
+    }
+    ASSERT_GT(firstLoud, 0u);
+    const std::size_t delay = AudioLimiter::LookaheadFrames(DEVICE_RATE);
+    for (const std::size_t block : {FRAME_BLOCK, std::size_t{1}, delay, delay + 1, firstLoud, firstLoud + 1, loudest,
+                                    loudest + 1, std::size_t{1024}}) {
+        SCOPED_TRACE(block);
+        const std::vector<float> cut = Limited(sum, block);
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            ASSERT_EQ(cut[i], whole[i]) << "frame " << i / 2;
+        }
     }
 }
 
@@ -416,11 +608,18 @@ TEST(AudioMix, OverlappingClipsNeverPassFullScaleAndTheGainComesBackAfterThem)
     ASSERT_GE(out.size() / 2, DEVICE_RATE * 89 / 100);
     EXPECT_LE(Loudest(out), AudioLimiter::CEILING);
     EXPECT_GT(Loudest(out), 0.95f) << "brought down by no more than it needs";
+    for (std::size_t i = 1; i < out.size() / 2; ++i) {
+        ASSERT_FALSE(std::fabs(out[i * 2]) >= AudioLimiter::CEILING &&
+                     std::fabs(out[(i - 1) * 2]) >= AudioLimiter::CEILING)
+            << "squared off at frame " << i;
+    }
+    // Each frame of the music as it is heard, the limiter's look-ahead later.
+    const std::size_t delay = AudioLimiter::LookaheadFrames(DEVICE_RATE);
     const std::vector<float>& made = musicClip->Samples()->samples;
     const auto ratio = [&](std::size_t from, std::size_t to) {
         float heard = 0.0f, own = 0.0f;
         for (std::size_t i = from; i < to; ++i) {
-            heard = std::max(heard, std::fabs(out[i * 2]));
+            heard = std::max(heard, std::fabs(out[(i + delay) * 2]));
             own = std::max(own, std::fabs(made[i % made.size()]));
         }
         return heard / own;
@@ -437,8 +636,8 @@ TEST(AudioMix, OverlappingClipsNeverPassFullScaleAndTheGainComesBackAfterThem)
     for (std::size_t i = 1; i < out.size() / 2; ++i) {
         ASSERT_LE(std::fabs(out[i * 2] - out[(i - 1) * 2]), allowed) << "a click at frame " << i;
     }
-    for (std::size_t i = DEVICE_RATE / 2; i < out.size() / 2; ++i) {
-        ASSERT_NEAR(out[i * 2], made[i], 1e-6f) << "at frame " << i;
+    for (std::size_t i = DEVICE_RATE / 2; i + delay < out.size() / 2; ++i) {
+        ASSERT_NEAR(out[(i + delay) * 2], made[i], 1e-6f) << "at frame " << i;
     }
 }
 
@@ -508,40 +707,47 @@ TEST(AudioMix, EveryStartStopAndCutIsRampedAndKeepsItsTime)
         engine.StepFrames(6, 0.1f); // past the tone's end, 0.5 s and a quarter wave after its start
         ASSERT_EQ(out.size(), 2u * DEVICE_RATE * 8 / 10);
 
-        EXPECT_EQ(out[4409 * 2], 0.0f);
-        EXPECT_NE(out[4410 * 2], 0.0f) << "the tone is heard from its first frame";
+        // Heard the limiter's look-ahead after the frames it sounds in.
+        const std::size_t delay = AudioLimiter::LookaheadFrames(DEVICE_RATE);
+        EXPECT_EQ(out[(delay + 4409) * 2], 0.0f);
+        EXPECT_NE(out[(delay + 4410) * 2], 0.0f) << "the tone is heard from its first frame";
         const float allowed = LargestStep(*tone) * 1.005f;
         for (std::size_t i = 1; i < out.size() / 2; ++i) {
             ASSERT_LE(std::fabs(out[i * 2] - out[(i - 1) * 2]), allowed) << "a click at frame " << i;
         }
         if (c.silentAfter) {
-            for (std::size_t i = 8820 + 221; i < out.size() / 2; ++i) {
+            for (std::size_t i = delay + 8820 + 221; i < out.size() / 2; ++i) {
                 ASSERT_EQ(out[i * 2], 0.0f) << "still heard at frame " << i;
             }
-            EXPECT_NE(out[8820 * 2 + 100], 0.0f) << "it fell at once";
+            EXPECT_NE(out[(delay + 8820) * 2 + 100], 0.0f) << "it fell at once";
         }
     }
 }
 
 TEST(AudioMix, WhenTheOutputGoesWhatSoundsFallsToSilenceIntoItFirst)
 {
-    // A tone loops at full scale; 0.1 s in the output goes: with the engine, for no output, or
-    // for another one.
+    // A tone loops at full scale (or ends on its own 1 ms before); 0.1 s in the output goes:
+    // with the engine, for no output, or for another one.
     struct Case {
         const char* name;
         std::function<void(std::unique_ptr<Runtime>&, std::vector<float>&)> close;
+        bool ends = false;
     };
+    const auto engineGoes = [](std::unique_ptr<Runtime>& e, std::vector<float>&) { e.reset(); };
     const Case cases[] = {
-        {"the engine goes", [](std::unique_ptr<Runtime>& e, std::vector<float>&) { e.reset(); }},
+        {"the engine goes", engineGoes},
         {"no output", [](std::unique_ptr<Runtime>& e, std::vector<float>&) { e->Audio().SetOutput(nullptr); }},
         {"another output",
          [](std::unique_ptr<Runtime>& e, std::vector<float>& next) {
              e->Audio().SetOutput(std::make_unique<CaptureOutput>(next, DEVICE_RATE));
              e->Step(0.1f);
          }},
+        {"the engine goes just after the tone's own end", engineGoes, true},
     };
     const AudioClipPtr tone = Tone(1.0f, DEVICE_RATE, "music");
+    const AudioClipPtr shortTone = Tone(1.0f, DEVICE_RATE / 10 - DEVICE_RATE / 1000, "short");
     const float allowed = LargestStep(*tone) * 1.005f;
+    const std::size_t delay = AudioLimiter::LookaheadFrames(DEVICE_RATE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<float> out;
@@ -550,16 +756,20 @@ TEST(AudioMix, WhenTheOutputGoesWhatSoundsFallsToSilenceIntoItFirst)
         engine->Audio().SetOutput(std::make_unique<CaptureOutput>(out, DEVICE_RATE));
         AudioSource& source = engine->Scenes().CreateScene("T").CreateRoot("S").AddComponent<AudioSource>();
         source.SetPlayOnAwake(false);
-        source.SetClip(tone);
-        source.SetLoop(true);
+        source.SetClip(c.ends ? shortTone : tone);
+        source.SetLoop(!c.ends);
         source.Play();
         engine->Step(0.1f);
         const std::size_t played = out.size() / 2;
         c.close(engine, next);
-        // About 5 ms more, falling without a click to silence.
-        ASSERT_GE(out.size() / 2, played + 220);
-        ASSERT_LE(out.size() / 2, played + 224);
-        EXPECT_NE(out[(played + 100) * 2], 0.0f) << "it fell at once";
+        // What the limiter still held, then about 5 ms more, falling without a click to silence.
+        ASSERT_GE(out.size() / 2, played + delay + 220);
+        ASSERT_LE(out.size() / 2, played + delay + 224);
+        if (c.ends) {
+            EXPECT_NE(out[played * 2], 0.0f) << "the end of its own fall was not heard";
+        } else {
+            EXPECT_NE(out[(played + delay + 100) * 2], 0.0f) << "it fell at once";
+        }
         EXPECT_EQ(out[out.size() - 2], 0.0f);
         for (std::size_t i = 1; i < out.size() / 2; ++i) {
             ASSERT_LE(std::fabs(out[i * 2] - out[(i - 1) * 2]), allowed) << "a click at frame " << i;

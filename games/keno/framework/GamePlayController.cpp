@@ -12,6 +12,7 @@
 #include "games/shell/PlayerMoney.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Tarvolim::Keno {
@@ -256,6 +257,7 @@ void GamePlayController::PrepareRound()
 void GamePlayController::StartRound()
 {
     _freeRoundFailed = false;
+    _freeRoundLost = false;
     _isMultiplerExists = false;
     _multiplierForBet = _currentMultiplier;
     ClearWinNumberValues();
@@ -269,6 +271,7 @@ void GamePlayController::SendBet()
     model.bet = _currentBetIndex;
     model.betNumbers = PickedNumbers();
     _roundIsFree = _isBonusGame;
+    _winBeforeFreeRound = _s->player->TotalWinMoney();
     if (_isBonusGame) {
         if (!_multipliersElementsList.empty()) model.multipliersList = _multipliersElementsList;
         model.CurrentMultiplier = _multiplierForBet;
@@ -281,21 +284,27 @@ void GamePlayController::OnCallbackStatusFromServerReceived(BetFailure failure)
 {
     if (_roundIsFree && _isBonusGame) {
         const std::string& game = _s->def->identity.gameName;
+        // The round ends without a draw and is never sent again by itself.
         _endedSpining = true;
-        // The server granted the free round and it was not played: the bonus keeps it. A lost
-        // answer is asked for again after the wait of a round without win, a few times.
-        if (failure == BetFailure::Lost && ++_freeRoundLosses < FREE_ROUND_TRIES) {
-            Engine::Log::Error("{}: a bonus round got no answer; it is asked for again", game);
+        if (failure == BetFailure::Lost) {
+            // The server may have booked it: the balances it holds tell what it paid.
+            Engine::Log::Error("{}: a bonus round got no usable answer; the bonus goes on from the server's balances",
+                               game);
+            _freeRoundLost = true;
+            _bonusLostARound = true;
             OnSpinEndedEvent.Raise();
-            AddAutoBetSequence(_s->def->timings.autobetAfterLoss);
+            _s->network->UpdateUserInfo();
             return;
         }
-        // Refused, or lost every time: the round ends without a draw and nothing is sent
-        // until the player presses play, which asks for it again.
-        Engine::Log::Error("{}: {}; the bonus waits for the player", game,
-                           failure == BetFailure::Refused ? "a bonus round was refused"
-                                                          : "a bonus round got no answer again");
-        _freeRoundLosses = 0;
+        if (_bonusLostARound) {
+            // Since a lost answer the server's bonus may be ahead of ours: it holds no free
+            // round any more.
+            Engine::Log::Error("{}: a bonus round was refused after a lost answer; the bonus ends", game);
+            EndBonusWithoutDraw();
+            return;
+        }
+        // Refused: nothing is sent until the player presses play, which asks for it again.
+        Engine::Log::Error("{}: a bonus round was refused; the bonus waits for the player", game);
         _freeRoundFailed = true;
         OnSpinEndedEvent.Raise();
         return;
@@ -312,7 +321,6 @@ void GamePlayController::OnCallbackStatusFromServerReceived(BetFailure failure)
 
 void GamePlayController::ReceiveModel(const ResponceModel& obj)
 {
-    _freeRoundLosses = 0;
     for (auto& ball : _winElementsList) ball->Dispose();
     _winElementsList.clear();
     _s->player->SetMoney(static_cast<double>(obj.balance));
@@ -617,7 +625,35 @@ void GamePlayController::UpdateMoney(double balance, double win)
 {
     _s->player->SetMoney(balance);
     _s->player->SetTotalWinMoney(win);
+    if (_freeRoundLost) ResumeAfterLostFreeRound(win);
     OnMoneyChangedEvent.Raise();
+}
+
+void GamePlayController::ResumeAfterLostFreeRound(double winBalance)
+{
+    _freeRoundLost = false;
+    if (!_isBonusGame) return;
+    // A free round pays into the win balance only: what it grew by is what the lost round won,
+    // and a round that won something was played.
+    const auto paid = static_cast<std::int64_t>(std::llround(winBalance - _winBeforeFreeRound));
+    if (paid > 0) {
+        _bonusWin += paid;
+        ++_bonusRounds;
+    }
+    if (_canDrawPopup) {
+        EndBonusWithoutDraw();
+        return;
+    }
+    // The next round, as the bonus's rounds follow one another.
+    OnAutoBetStartedEvent.Raise();
+}
+
+void GamePlayController::EndBonusWithoutDraw()
+{
+    StopAutoBet();
+    _isBonusGameEnded = true;
+    EndBonusGame(true);
+    OnSpinEndedEvent.Raise();
 }
 
 // ---- the multiplier bonus ----
@@ -727,6 +763,7 @@ void GamePlayController::CheckMultipliers(const std::vector<std::pair<int, int>>
 void GamePlayController::EndBonusGame(bool isWithDelay)
 {
     _isBonusGame = false;
+    _bonusLostARound = false;
     if (_s->def->multiplierResetsAtBonusEnd) _currentMultiplier = 1;
     _multipliersElementsList.clear();
     _s->sound->Stop(_s->def->sounds.bonusMusic.name);

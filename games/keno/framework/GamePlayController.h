@@ -89,11 +89,12 @@ public:
     // The fortune wheel's safe has closed.
     void OnWheelBonusEnded();
     bool IsBonusGameEnded() const { return _isBonusGameEnded; }
-    // A free bonus round was refused, or asked for in vain FREE_ROUND_TRIES times: the bonus
-    // keeps it and waits for the player's play (until the next round starts).
+    // The server refused a free bonus round: the bonus keeps it and waits for the player's play
+    // (until the next round starts).
     bool FreeRoundFailed() const { return _freeRoundFailed; }
-    // How often a free round whose answer is lost is sent in all before it counts as failed.
-    static constexpr int FREE_ROUND_TRIES = 3;
+    // A free bonus round got no usable answer: it is never sent again, and the bonus waits for
+    // the balances the server holds to go on.
+    bool FreeRoundLost() const { return _freeRoundLost; }
     int CurrentMultiplier() const { return _currentMultiplier; }
     int Hits() const { return _payOutValue; }
     const std::vector<int>& MultipliersToCollect() const { return _multipliersElementsList; }
@@ -119,6 +120,11 @@ private:
     void CheckForLastBall(const ResponceModel& model);
     void FinishDraw();
     void SpinEnded();
+    // The balances the server holds after a free round without a usable answer: what that round
+    // paid counts in the bonus, which ends when it was the last round and goes on otherwise.
+    void ResumeAfterLostFreeRound(double winBalance);
+    // The server holds no more free rounds, or the last one is gone: the result is shown.
+    void EndBonusWithoutDraw();
     void CheckForAutobetAndEndSpin();
     // The balls not kept slide down and go: all of them after a round without reward, the
     // misses after a paying one.
@@ -169,9 +175,12 @@ private:
     bool _isAutoSpin = false;
     // The round in flight is a free bonus round.
     bool _roundIsFree = false;
-    // Sends of the current free round whose answer was lost.
-    int _freeRoundLosses = 0;
     bool _freeRoundFailed = false;
+    bool _freeRoundLost = false;
+    // A free round of this bonus got no usable answer: the server's bonus may be ahead of ours.
+    bool _bonusLostARound = false;
+    // The win balance when the free round in flight was sent.
+    double _winBeforeFreeRound = 0.0;
     std::vector<Engine::ScopedConnection> _connections;
 };
 

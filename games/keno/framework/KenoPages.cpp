@@ -301,7 +301,7 @@ void GamePage::UpdateBalanceText(double amount, bool isUpdated)
     SetText(Paths().balance, General(amount));
     if (!_controller || !_controller->CheckBalanceForBet() || !isUpdated) return;
     if (_controller->IsBonusGame() && (_controller->FreeRoundFailed() || !_controller->EndedSpining())) {
-        SetFreeRoundButtons(_controller->FreeRoundFailed());
+        SetFreeRoundButtons(_controller->FreeRoundFailed(), _controller->FreeRoundFailed());
     } else {
         SetAllButtonsInteractablity(true);
     }
@@ -334,11 +334,11 @@ void GamePage::SetGeneralButtonsInteractablity(bool b)
     SetInteractable(Paths().decrease, bets);
 }
 
-void GamePage::SetFreeRoundButtons(bool waits)
+void GamePage::SetFreeRoundButtons(bool exit, bool play)
 {
     SetGeneralButtonsInteractablity(false);
-    SetInteractable(Paths().exit, waits);
-    SetPlayButtonInteractablity(waits);
+    SetInteractable(Paths().exit, exit);
+    SetPlayButtonInteractablity(play);
     SetAutobetInteractability(false);
 }
 
@@ -525,10 +525,11 @@ void GamePage::OnSpinEndedEventHandler()
     const KenoDef& def = *S().def;
     if (!(autoSpin && def.placeholderStaysDuringAutobet))
         SetActive(Find<Engine::SceneObject>(Paths().placeholder), false);
-    // A free round that failed for good waits for the player: play asks for the same round
-    // again, exit leaves; nothing else changes the bonus meanwhile.
-    if (_controller->FreeRoundFailed()) {
-        SetFreeRoundButtons(true);
+    // A refused free round waits for the player: play asks for the same round again, exit
+    // leaves; one without a usable answer waits for the server's balances, and only exit
+    // leaves meanwhile. Nothing else changes the bonus.
+    if (_controller->FreeRoundFailed() || _controller->FreeRoundLost()) {
+        SetFreeRoundButtons(true, _controller->FreeRoundFailed());
         return;
     }
     SetGeneralButtonsInteractablity(!autoSpin);

@@ -123,8 +123,9 @@ private:
     void MoneyEnded();
     void SetGeneralButtonsInteractablity(bool b);
     // The multiplier bonus's free rounds keep the picks, the bet and autobet as the bonus has
-    // them; one that failed and waits can only be played again (play) or left (exit).
-    void SetFreeRoundButtons(bool waits);
+    // them; while one that failed waits, the game can be left (exit) and, when the round was
+    // refused, played again (play).
+    void SetFreeRoundButtons(bool exit, bool play);
     void SetPlayButtonInteractablity(bool b);
     void SetAutobetInteractability(bool b);
     void SetAutospinButton();

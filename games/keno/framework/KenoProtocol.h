@@ -27,9 +27,9 @@ struct BetModel {
     bool freeBet = false;
 };
 
-// Why a round brought no draw: no answer came (the transport failed or timed out, or the
-// server answered with an error status), or the server's answer refused the round or could
-// not be read.
+// Why a round brought no draw: no usable answer came (the transport failed or timed out, the
+// server answered with an error status, or its answer could not be read), so the server may
+// have booked the round; or the server's answer refused the round.
 enum class BetFailure { Lost, Refused };
 
 // One round's result as the server answered it. Balances and the win are whole entries.

@@ -207,8 +207,11 @@ void NetworkManager::OnBetSuccessfulResponce(const std::string& text, const std:
     if (!model) {
         Engine::Log::Error("{}: OnBetSuccessfulResponce: Invalid json! {}\n{}", Identity().gameName,
                            model.ErrorMessage(), text);
+        // The server may have booked the round behind an answer that does not read.
+        if (callback) callback(BetFailure::Lost);
+        return;
     }
-    if (model && model.Value().status) {
+    if (model.Value().status) {
         RecievedModelEvent.Raise(model.Value());
         return;
     }

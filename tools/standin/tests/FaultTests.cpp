@@ -86,14 +86,28 @@ TEST_F(Faults, ALostAnswerKeepsWhatTheRouteBooked)
 TEST_F(Faults, AReplacedAnswerKeepsWhatTheRouteBooked)
 {
     const std::string token = Login();
-    Fault replaced = Make(FaultKind::ReplaceAnswer, "/mobile/v1/playtime");
-    replaced.body = "<html>not the answer</html>";
-    server->Faults().Add(replaced);
-    auto answer = Client()->Post("/mobile/v1/playtime", Auth(token), R"({"seconds":10})", "application/json");
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->status, 200);
-    EXPECT_EQ(answer->body, "<html>not the answer</html>");
-    server->State().With([](Standin::StateData& data) { EXPECT_EQ(data.FindByCode("11000001")->playSeconds, 10); });
+    // A body in place of the answer, and an error status after the route has run.
+    const struct {
+        FaultKind kind;
+        int status;
+        const char* body;
+    } rows[] = {{FaultKind::ReplaceAnswer, 200, "<html>not the answer</html>"},
+                {FaultKind::BookedStatus, 500, "<html>Internal Server Error</html>"}};
+    int seconds = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(Standin::FaultKindName(row.kind));
+        Fault replaced = Make(row.kind, "/mobile/v1/playtime");
+        replaced.status = row.status;
+        replaced.body = row.body;
+        server->Faults().Add(replaced);
+        auto answer = Client()->Post("/mobile/v1/playtime", Auth(token), R"({"seconds":10})", "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, row.status);
+        EXPECT_EQ(answer->body, row.body);
+        seconds += 10;
+        server->State().With(
+            [&](Standin::StateData& data) { EXPECT_EQ(data.FindByCode("11000001")->playSeconds, seconds); });
+    }
 }
 
 TEST_F(Faults, DelayHoldsTheAnswerUntilReleased)

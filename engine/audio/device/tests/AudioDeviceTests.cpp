@@ -71,14 +71,15 @@ TEST_F(DiskDevice, WritesEveryRenderedFrameInOrderWithNothingBetweenFrames)
     const std::vector<float> written = Written();
     // The writer writes whole device buffers of 1024 frames, silent ones while the device is
     // still starting: the engine's frames begin at a whole buffer, and what follows the last
-    // one is silence.
+    // one is silence. The tone is heard the limiter's look-ahead after its frame.
+    const std::size_t played = 13230 + AudioLimiter::LookaheadFrames(44100);
     std::size_t start = 0;
     while (start < written.size() / 2 && written[start * 2] == 0.0f) {
         ++start;
     }
-    ASSERT_GE(start, 13230u) << "no tone at all";
-    EXPECT_EQ((start - 13230) % 1024, 0u) << "the tone starts " << start << " frames in";
-    const std::size_t lead = start - 13230;
+    ASSERT_GE(start, played) << "no tone at all";
+    EXPECT_EQ((start - played) % 1024, 0u) << "the tone starts " << start << " frames in";
+    const std::size_t lead = start - played;
     ASSERT_GE(written.size(), 2 * (lead + 26460));
     // The tone rises over its first 5 ms (220 frames) and falls over its last, and is heard as
     // it was made between.

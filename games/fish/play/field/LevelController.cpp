@@ -72,9 +72,9 @@ Level::Level(const LevelContext& context, const Data::LevelInfo& info, Engine::T
             Engine::SceneObject& object = context.engine->Scenes().Instantiate(*bannerView, &parent.GetSceneObject());
             _bossBanner = &object;
             if (info.boss == BossType::Shamrock)
-                _bossBannerView = std::make_unique<BossBannerShamrock>(*context.engine, object);
+                _bossBannerView = std::make_shared<BossBannerShamrock>(*context.engine, object);
             else
-                _bossBannerView = std::make_unique<BossBannerСommon>(*context.engine, object);
+                _bossBannerView = std::make_shared<BossBannerСommon>(*context.engine, object);
         }
         if (self) {
             // The entry zoom.
@@ -243,8 +243,10 @@ void LevelController::ResetAll()
 {
     _betweenLevelsSequence.Kill();
     if (_currentLevel) _currentLevel->Dispose();
-    // The play field goes with its levels; what was fading out has nothing left to fade.
+    // The play field goes with its levels and banners; what was fading out or playing has
+    // nothing left to move.
     _leaving.clear();
+    _bossBanners.clear();
 }
 
 void LevelController::LevelJitter(float hesitationLevel, float frequency, float duration)
@@ -280,6 +282,7 @@ void LevelController::SetLevel(int index, float backgroundProgress)
         _leaving.push_back(std::move(_currentLevel));
     }
     _currentLevel = std::make_unique<Level>(_context, *info, *node, backgroundProgress);
+    if (_currentLevel->BossBannerView()) _bossBanners.push_back(_currentLevel->BossBannerView());
 }
 
 void LevelController::GameEventReceivedEventHandler(const GameEvent& event)

@@ -52,6 +52,9 @@ public:
     const Data::LevelInfo& LevelInfo() const { return *_levelInfo; }
     Engine::SceneObject* SelfObject() const { return _selfObject.Get(); }
     Engine::SceneObject* BossBanner() const { return _bossBanner.Get(); }
+    // The banner's timeline, which plays on to its end after the level has gone; null without a
+    // banner.
+    const std::shared_ptr<IBossBanner>& BossBannerView() const { return _bossBannerView; }
     // The level instance's node (the effects shake it), or null without its template.
     Engine::Transform* Transform() const;
     // What moves behind the fish; always set.
@@ -73,7 +76,7 @@ private:
     Engine::Ref<Engine::SceneObject> _selfObject;
     Engine::Ref<Engine::SceneObject> _bossBanner;
     std::unique_ptr<IAnimationBackground> _animationBackground;
-    std::unique_ptr<IBossBanner> _bossBannerView;
+    std::shared_ptr<IBossBanner> _bossBannerView;
     std::unique_ptr<Helpers::AlphaColorControl> _alphaColor;
     Engine::Tween _hesitationSequence;
     Engine::Tween _hesitationMove;
@@ -120,6 +123,10 @@ private:
     std::unique_ptr<Level> _currentLevel;
     // Levels fading out, freed once their objects are gone.
     std::vector<std::unique_ptr<Level>> _leaving;
+    // Every level's banner stays on the play field with the level gone, and a banner announcing
+    // a change is still playing when the next level comes: their timelines are kept until the
+    // play field goes.
+    std::vector<std::shared_ptr<IBossBanner>> _bossBanners;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

@@ -11,6 +11,7 @@
 #include "engine/render/Renderers.h"
 #include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
+#include "games/shell/testing/FrameClock.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -285,54 +286,164 @@ TEST(LevelBackgrounds, AShamrockLevelsLightsAndPortalsComeOnForTheEventAndGoOffA
     EXPECT_FLOAT_EQ(door.LocalScale().x, 0.0f);
 }
 
-TEST(LevelBackgrounds, ACommonBannerSlidesInSwingsAndSlidesOutInSixAndAHalfSeconds)
+// The banners' timelines from the server's announcement, on the timeline clock. The level
+// announcing the change goes before its banner ends (the stand-in's next level comes 5 s after
+// the announcement; a table whose clock jumps sends both in one frame), and its banner plays on
+// to its end all the same, over the next level.
+struct BannerChange {
+    const char* what;
+    float at; // seconds after the announcement; never when negative
+};
+const BannerChange BANNER_CHANGES[] = {
+    {"the level stays", -1.0f},
+    {"the next level comes 5 s after the announcement", 5.0f},
+    {"the next level comes with the announcement", 0.0f},
+};
+
+constexpr float FRAME = Tarvolim::Shell::Testing::TIMELINE_FRAME;
+constexpr float NEAR = Tarvolim::Shell::Testing::TIMELINE_NEAR;
+
+// Announces the change on the rig's current level, then steps the timeline clock to each row's
+// moment (from the announcement) and checks the row there; the next level (`nextLevel`) comes as
+// `change` says.
+template <class Row, class Check>
+void PlayBannerTimeline(LevelRig& rig, const BannerChange& change, int nextLevel, const std::vector<Row>& rows,
+                        Check check)
 {
-    LevelRig rig;
-    rig.controller.SetLevel(0, 0.0f);
-    Engine::SceneObject& banner = *rig.controller.CurrentLevel()->BossBanner();
-    EXPECT_FALSE(banner.ActiveSelf());
-    rig.Server("LevelWillChange", {{"index", 1}});
-    EXPECT_TRUE(banner.ActiveSelf());
-    rig.Seconds(6.4f);
-    EXPECT_TRUE(banner.ActiveSelf());
-    rig.Seconds(0.15f);
-    EXPECT_FALSE(banner.ActiveSelf());
-    EXPECT_FLOAT_EQ(banner.GetTransform().LocalPosition().x, -400.0f) << "gone off the left edge";
+    rig.Server("LevelWillChange", {{"index", nextLevel}});
+    long frames = 0;
+    bool changed = change.at < 0.0f;
+    const auto until = [&](float at) {
+        for (; frames < std::lround(at / FRAME); ++frames) {
+            rig.controller.Update();
+            rig.engine.Step(FRAME);
+        }
+    };
+    for (const Row& row : rows) {
+        if (!changed && change.at <= row.at) {
+            until(change.at);
+            rig.Server("LevelChanged", {{"levelId", nextLevel}});
+            changed = true;
+        }
+        until(row.at);
+        SCOPED_TRACE(testing::Message() << "at " << row.at << " s");
+        check(row);
+    }
 }
 
-TEST(LevelBackgrounds, TheShamrockBannerDropsItsLuckyPopsItsTitleAndGoesInUnderFiveSeconds)
-{
-    LevelRig rig;
-    LevelTemplate(rig, 3, Networking::BossType::Shamrock, false);
-    auto banner = std::make_unique<Engine::SceneObject>("BossBannerShamrock");
-    for (const char* name : {"Lucky", "Grubvane", "Rainbow", "Pot"})
-        banner->CreateChild(name).AddComponent<Engine::SpriteRenderer>();
-    rig.templates["Prefabs/Gameplay/BossBanner/BossBannerShamrock"] = std::move(banner);
-    rig.controller.SetLevel(3, 0.0f);
-    Engine::SceneObject& shown = *rig.controller.CurrentLevel()->BossBanner();
-    const auto node = [&](const char* name) -> Engine::Transform& { return *shown.GetTransform().Find(name); };
-    const auto alpha = [&](const char* name) {
-        return node(name).GetSceneObject().GetComponent<Engine::SpriteRenderer>()->color.a;
-    };
-    EXPECT_FALSE(shown.ActiveSelf());
-    EXPECT_FLOAT_EQ(alpha("Lucky"), 0.0f);
-    EXPECT_FLOAT_EQ(alpha("Grubvane"), 1.0f);
+// A tilt about z in degrees, from -180 to 180.
+float Tilt(const Engine::Transform& transform) { return std::remainder(transform.EulerAngles().z, 360.0f); }
 
-    rig.Server("LevelWillChange", {{"index", 1}});
-    EXPECT_TRUE(shown.ActiveSelf());
-    EXPECT_FLOAT_EQ(node("Lucky").LocalScale().x, 4.0f) << "Lucky waits large";
-    EXPECT_FLOAT_EQ(node("Grubvane").LocalScale().x, 0.0f);
-    rig.Seconds(2.25f);
-    EXPECT_NEAR(node("Lucky").LocalScale().x, 1.0f, 1e-3f) << "dropped in";
-    EXPECT_NEAR(alpha("Lucky"), 1.0f, 1e-3f);
-    EXPECT_GT(node("Grubvane").LocalScale().x, 0.99f) << "popped up";
-    EXPECT_GT(alpha("Rainbow"), 0.5f);
-    rig.Seconds(2.5f);
-    EXPECT_TRUE(shown.ActiveSelf());
-    rig.Seconds(0.2f);
-    EXPECT_FALSE(shown.ActiveSelf()) << "4.86 s in all";
-    rig.Seconds(0.5f);
-    EXPECT_NEAR(alpha("Pot"), 0.0f, 1e-3f) << "its second-long fade ends hidden";
+// The common banner over a 1920 by 1080 field, its centre (960, 540): in from 2320 (twice the
+// centre and 400 beyond) to 720 in 1 s and on to the centre in 0.25 s; four swings of 1 s, each
+// tilting to +15 or -15 degrees (alternately) at 9/8 of its size in 0.5 s and back upright at 7/8
+// in 0.5 s; out to 1200 in 0.25 s and to -400 in 1 s, then hidden, keeping 7/8 of its size.
+// Values at a moment are checked within two frames of their motion.
+TEST(LevelBackgrounds, ACommonBannerSlidesInSwingsFourTimesAndSlidesOutHidden)
+{
+    struct Row {
+        float at;
+        bool active;
+        float x, tilt, scale;
+    };
+    const float X_NEAR = 1600.0f * NEAR, TILT_NEAR = 30.0f * NEAR, SCALE_NEAR = 0.5f * NEAR;
+    const std::vector<Row> rows = {
+        {0.0f, true, 2320.0f, 0.0f, 1.0f},
+        {1.0f, true, 720.0f, 0.0f, 1.0f},
+        {1.25f, true, 960.0f, 0.0f, 1.0f},
+        {1.75f, true, 960.0f, 15.0f, 1.125f},
+        {2.25f, true, 960.0f, 0.0f, 0.875f},
+        {2.75f, true, 960.0f, -15.0f, 1.125f},
+        {3.25f, true, 960.0f, 0.0f, 0.875f},
+        {3.75f, true, 960.0f, 15.0f, 1.125f},
+        {4.25f, true, 960.0f, 0.0f, 0.875f},
+        {4.75f, true, 960.0f, -15.0f, 1.125f},
+        {5.25f, true, 960.0f, 0.0f, 0.875f},
+        {5.5f, true, 1200.0f, 0.0f, 0.875f},
+        {6.5f - NEAR, true, -400.0f + 1600.0f * NEAR, 0.0f, 0.875f},
+        {6.5f + NEAR, false, -400.0f, 0.0f, 0.875f},
+        {40.0f, false, -400.0f, 0.0f, 0.875f},
+    };
+    for (const BannerChange& change : BANNER_CHANGES) {
+        SCOPED_TRACE(change.what);
+        LevelRig rig;
+        rig.templates["Prefabs/Gameplay/BossBanner/BossBannerCrab"]->GetTransform().SetPosition({960.0f, 540.0f, 0.0f});
+        rig.controller.SetLevel(0, 0.0f);
+        Engine::SceneObject& banner = *rig.controller.CurrentLevel()->BossBanner();
+        EXPECT_FALSE(banner.ActiveSelf()) << "hidden until played";
+        Engine::Transform& transform = banner.GetTransform();
+        PlayBannerTimeline(rig, change, 2, rows, [&](const Row& row) {
+            EXPECT_EQ(banner.ActiveSelf(), row.active);
+            EXPECT_NEAR(transform.LocalPosition().x, row.x, X_NEAR);
+            EXPECT_FLOAT_EQ(transform.LocalPosition().y, 540.0f);
+            EXPECT_NEAR(Tilt(transform), row.tilt, TILT_NEAR);
+            EXPECT_NEAR(transform.LocalScale().x, row.scale, SCALE_NEAR);
+            EXPECT_NEAR(transform.LocalScale().y, row.scale, SCALE_NEAR);
+        });
+    }
+}
+
+// The Shamrock banner: a 1 s wait, then "Lucky" fades in (ten steps of 0.1 s) and pops from four
+// times its size to its size in 0.4 s (to 1.5 times in 0.2 s, back in 0.2 s); at 1.6 s
+// "Grubvane" and "Pot" pop from nothing in 0.3 s (then 0.15 s and 0.15 s) as "Rainbow" fades in;
+// at 2.26 s "Grubvane" swells to 1.25 in 2 s; at 4.26 s it goes on to 1.5 times that in 0.3 s and
+// to nothing in the next 0.3 s, while "Lucky" grows back to four times in 2 s and all four fade
+// out; hidden at 4.86 s. Scales are checked within two frames of their motion, alphas within a
+// step of their fade.
+TEST(LevelBackgrounds, TheShamrockBannerPopsItsPartsSwellsItsTitleAndIsHiddenAt486)
+{
+    struct Row {
+        float at;
+        bool active;
+        float lucky, grubvane, pot;               // x scales
+        float luckyAlpha, rainbowAlpha, potAlpha; // "Grubvane" fades as "Pot" does
+    };
+    const float SCALE_NEAR = 7.5f * NEAR, ALPHA_NEAR = 0.1f + 1e-3f;
+    const std::vector<Row> rows = {
+        {0.0f, true, 4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+        {1.0f, true, 4.0f, 0.0f, 0.0f, 0.1f, 0.0f, 1.0f},
+        {1.4f, true, 1.0f, 0.0f, 0.0f, 0.5f, 0.0f, 1.0f},
+        {1.6f, true, 1.5f, 0.0f, 0.0f, 0.7f, 0.1f, 1.0f},
+        {1.9f, true, 1.0f, 1.0f, 1.0f, 1.0f, 0.4f, 1.0f},
+        {2.05f, true, 1.0f, 1.5f, 1.5f, 1.0f, 0.5f, 1.0f},
+        {2.26f, true, 1.0f, 1.0f, 1.0f, 1.0f, 0.7f, 1.0f},
+        {3.26f, true, 1.0f, 1.125f, 1.0f, 1.0f, 1.0f, 1.0f},
+        {4.26f, true, 1.0f, 1.25f, 1.0f, 0.95f, 0.95f, 0.95f},
+        {4.56f, true, 1.45f, 1.875f, 1.0f, 0.65f, 0.65f, 0.65f},
+        {4.86f - NEAR, true, 1.9f - 1.5f * NEAR, 1.875f * NEAR / 0.3f, 1.0f, 0.35f, 0.35f, 0.35f},
+        {4.86f + NEAR, false, 1.9f + 1.5f * NEAR, 0.0f, 1.0f, 0.35f, 0.35f, 0.35f},
+        {5.16f, false, 2.35f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+        {40.0f, false, 4.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const BannerChange& change : BANNER_CHANGES) {
+        SCOPED_TRACE(change.what);
+        LevelRig rig;
+        LevelTemplate(rig, 3, Networking::BossType::Shamrock, false);
+        auto art = std::make_unique<Engine::SceneObject>("BossBannerShamrock");
+        for (const char* name : {"Lucky", "Grubvane", "Rainbow", "Pot"})
+            art->CreateChild(name).AddComponent<Engine::SpriteRenderer>();
+        rig.templates["Prefabs/Gameplay/BossBanner/BossBannerShamrock"] = std::move(art);
+        rig.controller.SetLevel(3, 0.0f);
+        Engine::SceneObject& banner = *rig.controller.CurrentLevel()->BossBanner();
+        const auto node = [&](const char* name) -> Engine::Transform& { return *banner.GetTransform().Find(name); };
+        const auto alpha = [&](const char* name) {
+            return node(name).GetSceneObject().GetComponent<Engine::SpriteRenderer>()->color.a;
+        };
+        EXPECT_FALSE(banner.ActiveSelf()) << "hidden until played";
+        EXPECT_FLOAT_EQ(alpha("Lucky"), 0.0f);
+        EXPECT_FLOAT_EQ(alpha("Rainbow"), 0.0f);
+        EXPECT_FLOAT_EQ(alpha("Grubvane"), 1.0f);
+        PlayBannerTimeline(rig, change, 0, rows, [&](const Row& row) {
+            EXPECT_EQ(banner.ActiveSelf(), row.active);
+            EXPECT_NEAR(node("Lucky").LocalScale().x, row.lucky, SCALE_NEAR);
+            EXPECT_NEAR(node("Grubvane").LocalScale().x, row.grubvane, SCALE_NEAR);
+            EXPECT_NEAR(node("Pot").LocalScale().x, row.pot, SCALE_NEAR);
+            EXPECT_NEAR(alpha("Lucky"), row.luckyAlpha, ALPHA_NEAR);
+            EXPECT_NEAR(alpha("Rainbow"), row.rainbowAlpha, ALPHA_NEAR);
+            EXPECT_NEAR(alpha("Pot"), row.potAlpha, ALPHA_NEAR);
+            EXPECT_NEAR(alpha("Grubvane"), row.potAlpha, ALPHA_NEAR);
+        });
+    }
 }
 
 TEST(LevelController, TheLevelTurnsWithAMirroredField)

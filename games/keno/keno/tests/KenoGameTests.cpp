@@ -486,76 +486,16 @@ TEST_F(KenoBonus, ThreeItemsCollectedInTheFirstRoundPlayExactlyTwoFreeRoundsWith
     EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue"), "x1");
 }
 
-TEST_F(KenoBonus, AFailedFreeRoundIsAskedForAgainSoNoGrantedRoundIsLost)
+// A free round the server refuses ends without a draw and waits for the player's play.
+TEST_F(KenoBonus, ARefusedFreeRoundEndsWithoutADrawAndWaitsForPlay)
 {
     TriggerBonusAndPickThree({{DrawWith({10}), {80}, {{10, 4}}, std::nullopt},
-                              {DrawWith({20, 30}), {80}, {{20, 0}, {30, 7}}, std::nullopt},
-                              {DrawWith({1, 2}), {80}, {}, std::nullopt}});
-    ASSERT_FALSE(HasFatalFailure());
-    // The connection drops on the second free round, scripted once the first is answered.
-    ASSERT_TRUE(session.RunUntil(
-        [&] { return std::count(session.timeline.begin(), session.timeline.end(), "answer bet") == 2; }));
-    Standin::Fault drop;
-    drop.kind = Standin::FaultKind::DropConnection;
-    drop.requestType = "bet";
-    session.standin.server->Faults().Add(drop);
-    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 3u; }, 60 * 10));
-    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining(); }, 60 * 40));
-    EXPECT_TRUE(Controller().IsBonusGame());
-    EXPECT_TRUE(Controller().IsAutoSpin());
-    EXPECT_EQ(Controller().MultipliersToCollect(), (std::vector<int>{0, 7}));
-    EXPECT_FALSE(UI().GetPopup<WinnerPopup>()->IsShown());
-    // The same round is asked for again, and the bonus plays on to its last round.
-    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 4u; }, 60 * 3));
-    const Engine::JsonValue retry = session.BodiesOf("bet")[3];
-    EXPECT_TRUE(retry.Find("freeBet")->AsBool());
-    EXPECT_EQ(retry.Find("multipliers")->Dump(), "[0,7]");
-    EXPECT_EQ(retry.Find("multiplier")->AsInt64(), values[0]);
-    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 5u; }, 60 * 20));
-    EXPECT_TRUE(session.BodiesOf("bet")[4].Find("multipliers")->IsNull());
-    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }, 60 * 10));
-    ASSERT_TRUE(ClickIn(*UI().GetPopup<MaximumWinPopup>(), "Panel2/Button_Close"));
-    auto* winner = UI().GetPopup<WinnerPopup>();
-    ASSERT_TRUE(winner->IsShown());
-    int expected = 1;
-    for (int v : values) expected = RaiseMultiplier(expected, v);
-    EXPECT_EQ(TextIn(*winner, "Panel/Panel_Info/Text_WinValue"),
-              std::to_string(expected) + "<color=yellow> in </color>3<color=yellow> games</color>");
-    EXPECT_EQ(session.StandinPlayer().winBalance, 5 + expected);
-}
-
-// A free round that fails for good: the server refuses it (a status of false, or an answer
-// that does not read), or its answer is lost on every send.
-struct FreeRoundFailure {
-    const char* name;
-    std::optional<std::string> answer; // the second free round's answer, as the server sends it
-    int drops;                         // sends of the second free round whose connection drops
-    std::size_t sends;                 // how often the second free round is sent before it waits
-};
-
-void PrintTo(const FreeRoundFailure& c, std::ostream* out) { *out << c.name; }
-
-struct KenoBonusFailure : KenoBonus, ::testing::WithParamInterface<FreeRoundFailure> {};
-
-TEST_P(KenoBonusFailure, EndsTheRoundWithoutADrawAndWaitsForPlay)
-{
-    const FreeRoundFailure& c = GetParam();
-    // A dropped connection takes no scripted round.
-    std::vector<Standin::ScriptedKenoRound> rounds{{DrawWith({10}), {80}, {{10, 4}}, std::nullopt}};
-    if (c.answer) rounds.push_back({{}, {}, {}, c.answer});
-    rounds.push_back({DrawWith({20, 30}), {80}, {{20, 0}, {30, 7}}, std::nullopt});
-    TriggerBonusAndPickThree(std::move(rounds));
+                              {{}, {}, {}, std::string(R"({"ResultJson":{"Status":false}})")},
+                              {DrawWith({20, 30}), {80}, {{20, 0}, {30, 7}}, std::nullopt}});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(session.RunUntil(
         [&] { return std::count(session.timeline.begin(), session.timeline.end(), "answer bet") == 2; }));
-    if (c.drops > 0) {
-        Standin::Fault drop;
-        drop.kind = Standin::FaultKind::DropConnection;
-        drop.requestType = "bet";
-        drop.count = c.drops;
-        session.standin.server->Faults().Add(drop);
-    }
-    const std::size_t failed = 2 + c.sends;
+    const std::size_t failed = 3;
     ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == failed; }, 60 * 20));
     const Engine::JsonValue first = session.BodiesOf("bet")[1];
     ASSERT_TRUE(
@@ -608,12 +548,122 @@ TEST_P(KenoBonusFailure, EndsTheRoundWithoutADrawAndWaitsForPlay)
     EXPECT_TRUE(session.BodiesOf("bet")[failed + 1].Find("multipliers")->IsNull());
 }
 
+// The second free round gets no usable answer. In the item story the first round pays 1 and
+// collects nothing, the lost one pays 5, the next collects all three and the last pays nothing;
+// in the last-round story the first collects all three and the lost one is the last, paying 5
+// times the raised multiplier; in the refused story the round after the lost one is refused.
+enum class LostStory { ItemRound, LastRound, ThenRefused };
+
+struct LostFreeRound {
+    const char* name;
+    Standin::FaultKind kind; // how the second free round's answer goes
+    std::string body;
+    LostStory story;
+    bool booked; // whether the server plays the lost round
+};
+
+void PrintTo(const LostFreeRound& c, std::ostream* out) { *out << c.name; }
+
+struct KenoBonusLostAnswer : KenoBonus, ::testing::WithParamInterface<LostFreeRound> {};
+
+TEST_P(KenoBonusLostAnswer, IsNeverAskedForAgainAndTheBonusGoesOnFromTheServersBalances)
+{
+    const LostFreeRound& c = GetParam();
+    using Standin::ScriptedKenoRound;
+    const ScriptedKenoRound paysOne{DrawWith({1, 2}), {80}, {{5, 4}}, std::nullopt};
+    const ScriptedKenoRound paysFive{DrawWith({1, 2, 3}), {80}, {{5, 4}}, std::nullopt};
+    const ScriptedKenoRound collectsAll{DrawWith({10, 20, 30}), {80}, {{10, 4}, {20, 0}, {30, 7}}, std::nullopt};
+    std::vector<ScriptedKenoRound> rounds;
+    switch (c.story) {
+    case LostStory::ItemRound: rounds = {paysOne, paysFive, collectsAll, {DrawWith({}), {80}, {}, std::nullopt}}; break;
+    case LostStory::LastRound: rounds = {collectsAll, {DrawWith({1, 2, 3}), {80}, {}, std::nullopt}}; break;
+    case LostStory::ThenRefused:
+        rounds = {paysOne, paysFive, {{}, {}, {}, std::string(R"({"ResultJson":{"Status":false}})")}};
+        break;
+    }
+    TriggerBonusAndPickThree(rounds);
+    ASSERT_FALSE(HasFatalFailure());
+    int full = 1;
+    for (int v : values) full = RaiseMultiplier(full, v);
+    ASSERT_TRUE(session.RunUntil(
+        [&] { return std::count(session.timeline.begin(), session.timeline.end(), "answer bet") == 2; }));
+    Standin::FaultScript& faults = session.standin.server->Faults();
+    Standin::Fault lose;
+    lose.kind = c.kind;
+    lose.requestType = "bet";
+    lose.body = c.body;
+    faults.Add(lose);
+    // The server's balances are held, to see what the bonus does meanwhile.
+    Standin::Fault hold;
+    hold.kind = Standin::FaultKind::Delay;
+    hold.requestType = "userInfo";
+    faults.Add(hold);
+    ASSERT_TRUE(
+        session.RunUntil([&] { return session.BodiesOf("bet").size() == 3u && Controller().EndedSpining(); }, 60 * 20));
+    const Engine::JsonValue lost = session.BodiesOf("bet")[2];
+    EXPECT_TRUE(lost.Find("freeBet")->AsBool());
+    // The balances the server holds are asked for; the round is not, however long it takes.
+    ASSERT_TRUE(session.RunUntil([&] { return faults.Held() == 1u; }, 60 * 3));
+    session.Advance(10.0f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 3u);
+    EXPECT_TRUE(Controller().IsBonusGame());
+    EXPECT_FALSE(UI().GetPopup<WinnerPopup>()->IsShown());
+    const auto interactable = [&](const char* path) {
+        return Page().FindTransform(path)->GetSceneObject().GetComponent<Engine::Button>()->IsInteractable();
+    };
+    EXPECT_TRUE(interactable("Panel_Down/Button_Exit"));
+    for (const char* off : {"Panel_Down/Button_Play", "Panel_Down/Button_AutoBet", "Panel_Down/Button_QuickPicks",
+                            "Panel_Down/Button_ClearCards", "Panel_Down/Image_PlayAmount/Button_Increase"}) {
+        EXPECT_FALSE(interactable(off)) << off;
+    }
+    faults.ReleaseDelays();
+
+    // The result: what the server paid, over the rounds it played.
+    std::int64_t total = 6;
+    int games = 4;
+    std::size_t freeBets = c.booked ? 4 : 5;
+    if (c.story == LostStory::LastRound) {
+        total = 5 * full;
+        games = 2;
+        freeBets = 2;
+        EXPECT_TRUE(lost.Find("multipliers")->IsNull());
+        EXPECT_EQ(lost.Find("multiplier")->AsInt64(), full);
+    } else if (c.story == LostStory::ThenRefused) {
+        games = 2;
+        freeBets = 3;
+    }
+    auto* winner = UI().GetPopup<WinnerPopup>();
+    ASSERT_TRUE(session.RunUntil([&] { return winner->IsShown(); }, 60 * 60));
+    EXPECT_EQ(TextIn(*winner, "Panel/Panel_Info/Text_WinValue"), std::to_string(total) + "<color=yellow> in </color>" +
+                                                                     std::to_string(games) +
+                                                                     "<color=yellow> games</color>");
+    EXPECT_FALSE(Controller().IsBonusGame());
+    EXPECT_EQ(session.StandinPlayer().winBalance, 5 + total);
+    if (c.story == LostStory::ItemRound) {
+        // The bonus reached its multiplier and ended as it does: the round after the one that
+        // collected the last item was its last.
+        EXPECT_EQ(session.BodiesOf("bet").back().Find("multiplier")->AsInt64(), full);
+        EXPECT_TRUE(session.BodiesOf("bet").back().Find("multipliers")->IsNull());
+    }
+    session.Advance(10.0f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 1 + freeBets);
+    ASSERT_TRUE(ClickIn(*winner, "Panel/Button_Close"));
+    EXPECT_EQ(TextIn(Page(), "Panel_Right/Panel_Multipliers/Image_Header/Text_CurrentValue"), "x1");
+    EXPECT_TRUE(interactable("Panel_Down/Button_Exit"));
+}
+
+using Standin::FaultKind;
 INSTANTIATE_TEST_SUITE_P(
-    Keno, KenoBonusFailure,
-    ::testing::Values(FreeRoundFailure{"StatusFalse", std::string(R"({"ResultJson":{"Status":false}})"), 0, 1},
-                      FreeRoundFailure{"Unreadable", std::string("<html>busy</html>"), 0, 1},
-                      FreeRoundFailure{"LostEveryTime", std::nullopt, GamePlayController::FREE_ROUND_TRIES,
-                                       static_cast<std::size_t>(GamePlayController::FREE_ROUND_TRIES)}),
+    Keno, KenoBonusLostAnswer,
+    ::testing::Values(
+        LostFreeRound{"ItemRoundErrorStatusAfterBooking", FaultKind::BookedStatus, "", LostStory::ItemRound, true},
+        LostFreeRound{"ItemRoundNotJsonAfterBooking", FaultKind::ReplaceAnswer, "<html>Bad gateway</html>",
+                      LostStory::ItemRound, true},
+        LostFreeRound{"ItemRoundDroppedUnbooked", FaultKind::DropConnection, "", LostStory::ItemRound, false},
+        LostFreeRound{"LastRoundErrorStatusAfterBooking", FaultKind::BookedStatus, "", LostStory::LastRound, true},
+        LostFreeRound{"LastRoundNotJsonAfterBooking", FaultKind::ReplaceAnswer, "<html>Bad gateway</html>",
+                      LostStory::LastRound, true},
+        LostFreeRound{"RefusedAfterALostRound", FaultKind::BookedStatus, "", LostStory::ThenRefused, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
