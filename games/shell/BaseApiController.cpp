@@ -67,6 +67,13 @@ void BaseApiController::SendPostRequest(const Engine::JsonValue& params, OnCompl
                      {{"Content-Type", "application/json"}}, _identity->requestTimeout, complete, error);
 }
 
+void BaseApiController::OnGameDataLoadFailedHandler()
+{
+    if (_disposed || _loadFailed) return;
+    _loadFailed = true;
+    OnGameDataLoadFailedEvent.Raise();
+}
+
 void BaseApiController::SetLocalPlayer()
 {
     _isLocalPlayer = true;

@@ -47,6 +47,9 @@ public:
 
     // The start data is complete: the game may show itself.
     Engine::Event<> OnGameDataLoadedEvent;
+    // The start data can never be complete (a start-up request failed or was answered with
+    // nothing the game can use): the game cannot start. Raised once.
+    Engine::Event<> OnGameDataLoadFailedEvent;
     // The lobby dropped the game (ForceDispose): the game disposes itself.
     Engine::Event<> OnForceDisposeEvent;
 
@@ -56,6 +59,9 @@ protected:
     // The local player state: a record with balance 0, and requests that check it are skipped.
     void SetLocalPlayer();
     void OnGameDataLoadedHandler() { OnGameDataLoadedEvent.Raise(); }
+    // A start-up request that failed for good: raised as OnGameDataLoadFailedEvent, once and
+    // never after Dispose.
+    void OnGameDataLoadFailedHandler();
     const GameIdentity& Identity() const { return *_identity; }
     PlayerController& Players() const { return *_player; }
 
@@ -67,6 +73,7 @@ private:
     GameAccount _account;
     std::string _apiBackendRoot;
     bool _isLocalPlayer = false;
+    bool _loadFailed = false;
     bool _disposed = false;
     Engine::EventHandle _lobbyHandle;
 };

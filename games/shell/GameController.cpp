@@ -34,8 +34,10 @@ void GameController::Init(const Controllers& controllers)
 void GameController::OnBundleLoadedEventHandler()
 {
     if (_disposed) return;
+    bool buildFailed = false;
     if (_c.loader && _c.scenes && !_viewRoot && !isInited) {
         isInited = InitGame();
+        buildFailed = !isInited;
     }
     isBundleLoaded = true;
     if (isUserDataLoaded && isInited) {
@@ -44,6 +46,7 @@ void GameController::OnBundleLoadedEventHandler()
         // Until the start data comes, or for good when the field could not be built.
         root->SetActive(false);
     }
+    if (buildFailed) OnGameBuildFailedEvent.Raise();
 }
 
 void GameController::OnGameDataLoadedEventHandler()

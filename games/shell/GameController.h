@@ -63,6 +63,8 @@ public:
 
     // Raised when the game becomes visible.
     Engine::Event<> OnGameStartedEvent;
+    // The playing field cannot be built from the data bundle: the game can never start.
+    Engine::Event<> OnGameBuildFailedEvent;
 
 protected:
     // Builds the playing field from the loaded data bundle (InstantiateViewRoot makes its root);

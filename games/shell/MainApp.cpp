@@ -1,5 +1,6 @@
 #include "games/shell/MainApp.h"
 
+#include "bridge/GameHolderTool.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/core/Log.h"
@@ -76,6 +77,9 @@ void MainApp::Start()
     _loadObjectsController->Init();
     _gameController->Init({_dataController.get(), _networkController.get(), _loadObjectsController.get(),
                            GetSceneManager(), GetModule<Engine::Runtime>()});
+    // Subscribed before the backend client starts: its first request may fail at once.
+    _networkController->OnGameDataLoadFailedEvent.Add([this] { _loadFailed = true; });
+    _gameController->OnGameBuildFailedEvent.Add([this] { _loadFailed = true; });
     _networkController->Init();
     _forceDisposeHandle = _networkController->OnForceDisposeEvent.Add([this] { DisposeControllers(); });
     // The backend client's half of the start gate, after the game root's.
@@ -87,6 +91,13 @@ void MainApp::Start()
 void MainApp::Update()
 {
     if (!IsInstance() || !_gameController || _disposed) return;
+    if (_loadFailed) {
+        // Told outside the handler that found it, since the lobby answers with ForceDispose at
+        // once, which disposes every controller; nothing else runs in this frame.
+        _loadFailed = false;
+        Ondrith::Common::GameHolderTool::ThrowGameActionEvent(Ondrith::Common::EventType::GameLoadingFailed);
+        return;
+    }
     _loadObjectsController->Update();
     _networkController->Update();
     _gameController->Update();

@@ -84,6 +84,9 @@ private:
     std::unique_ptr<LoadObjectsController> _loadObjectsController;
     Engine::EventHandle _forceDisposeHandle;
     bool _disposed = false;
+    // The game cannot start (a start-up request failed, or the field cannot be built from the
+    // data bundle); told to the lobby once, at the start of the next frame.
+    bool _loadFailed = false;
 };
 
 // Registers a game's MainApp under its type name (identity.mainAppTypeName).

@@ -25,9 +25,11 @@ void NetworkController::Init()
     }
     _api = _makeApiController(BackendSetup{*_transport, _environment.swap, *_player, *_money});
     if (!_api) return;
-    _api->Init();
+    // Relayed before Init: the first request may fail inside it (a body that cannot be made).
     _api->OnGameDataLoadedEvent.Add([this] { OnGameDataLoadedEvent.Raise(); });
+    _api->OnGameDataLoadFailedEvent.Add([this] { OnGameDataLoadFailedEvent.Raise(); });
     _api->OnForceDisposeEvent.Add([this] { OnForceDisposeEvent.Raise(); });
+    _api->Init();
 }
 
 void NetworkController::Update()

@@ -60,6 +60,8 @@ public:
 
     // The start data is complete (re-raised from the backend client).
     Engine::Event<> OnGameDataLoadedEvent;
+    // The start data can never be complete (re-raised from the backend client).
+    Engine::Event<> OnGameDataLoadFailedEvent;
     // The lobby dropped the game (ForceDispose, re-raised from the backend client).
     Engine::Event<> OnForceDisposeEvent;
 

@@ -1,6 +1,8 @@
 // Every sound the games' lists name has a clip in its stand-in bundle, found by the path the
 // game asks for: the first asset of the bundle whose name contains it is that clip itself.
 
+#include "E2eSupport.h"
+
 #include "engine/app/Engine.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundle.h"
@@ -37,14 +39,6 @@ std::string WinFrames(int symbols)
     std::string out;
     for (int n = 1; n <= symbols; ++n) out += " winframe/slotitem_layer" + std::to_string(n);
     return out;
-}
-
-std::unique_ptr<Engine::AssetBundle> DataBundle(const Engine::Runtime& engine, const std::string& folder)
-{
-    auto loaded = Engine::AssetBundle::LoadFromFile(
-        std::filesystem::path(CASINO_STANDIN_BUNDLES) / folder / "databundle", engine.Templates());
-    EXPECT_TRUE(loaded.Ok()) << folder << ": " << loaded.ErrorMessage();
-    return loaded.Ok() ? std::move(loaded).Value() : nullptr;
 }
 
 // The clip at `path`, looked up as the games do: the first asset whose name contains the
@@ -176,7 +170,7 @@ TEST(StandInBundleSounds, EverySlotAndKenoGameHasAClipForEachOfItsSounds)
     for (const Case& c : cases) {
         for (const std::string& folder : c.folders) {
             SCOPED_TRACE(folder);
-            auto bundle = DataBundle(engine, folder);
+            auto bundle = Casino::Testing::StandinDataBundle(engine, folder);
             if (!bundle) continue;
             for (const std::string& clip : Words(c.clips)) ExpectClip(*bundle, c.prefix + clip);
         }
@@ -186,7 +180,7 @@ TEST(StandInBundleSounds, EverySlotAndKenoGameHasAClipForEachOfItsSounds)
 TEST(StandInBundleSounds, TheFishGamesSoundTableGivesEverySoundTypeAClip)
 {
     Engine::Runtime engine;
-    auto bundle = DataBundle(engine, "vastrel_urbazz");
+    auto bundle = Casino::Testing::StandinDataBundle(engine, "vastrel_urbazz");
     ASSERT_NE(bundle, nullptr);
     auto text = bundle->LoadText("data/sounddata");
     ASSERT_TRUE(text.Ok()) << text.ErrorMessage();

@@ -65,6 +65,14 @@ std::string AnimatorWarnings(const Engine::LogCapture& log)
     return found;
 }
 
+std::unique_ptr<Engine::AssetBundle> StandinDataBundle(const Engine::Runtime& engine, const std::string& folder)
+{
+    auto loaded = Engine::AssetBundle::LoadFromFile(
+        std::filesystem::path(CASINO_STANDIN_BUNDLES) / folder / "databundle", engine.Templates());
+    EXPECT_TRUE(loaded.Ok()) << folder << ": " << loaded.ErrorMessage();
+    return loaded.Ok() ? std::move(loaded).Value() : nullptr;
+}
+
 TempDirectory::TempDirectory(const std::string& prefix)
 {
     static std::atomic<int> counter{0};

@@ -4,6 +4,8 @@
 // sign a player in.
 
 #include "app/Session.h"
+#include "engine/app/Engine.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/app/testing/SettledFrames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
@@ -49,6 +51,9 @@ std::int64_t WholeEntries(double entries);
 std::string MoneyText(std::int64_t entries);
 // The captured warnings of animators, one a line; empty when there were none.
 std::string AnimatorWarnings(const Engine::LogCapture& log);
+// The data bundle the stand-in serves for a game's bundle folder, built with the tests; null,
+// with a failed expectation, when it does not load.
+std::unique_ptr<Engine::AssetBundle> StandinDataBundle(const Engine::Runtime& engine, const std::string& folder);
 
 // A fresh data directory, removed again at the end.
 class TempDirectory {

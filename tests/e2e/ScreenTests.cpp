@@ -454,7 +454,7 @@ TEST_F(ScreenTest, ATilePickPageAfterAPickLooksAsItDid)
     Standin::ScriptedSpin flagged;
     flagged.stops = {5, 6, 0, 0, 0};
     standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_2"].push_back(flagged); });
-    auto ran = Run(std::string("tap ") + HUD + machine.Def().hud.spinButtonsPanel + "/Button_StartSpin\n");
+    auto ran = Run(std::string("tap ") + HUD + machine.Def().hud.startButton + "\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 30)) << TraceText();
     Engine::Transform* first = page->Find("Panel_Items/Item_1");

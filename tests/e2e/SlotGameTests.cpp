@@ -67,31 +67,6 @@ TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
     EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
 }
 
-TEST_F(SlotGameTest, AGameTemplateThatCannotBeReadLeavesTheGameHiddenBehindTheLoadingPopup)
-{
-    // The fixtures with a number beyond any double in the machine's template.
-    TempDirectory sources{"casino-e2e-sources"};
-    std::filesystem::copy(BundleSources(), sources.Path(), std::filesystem::copy_options::recursive);
-    const std::filesystem::path slots = sources.Path() / "shared/payline/respin/prefabs/gameplay/slots.json";
-    std::stringstream text;
-    text << std::ifstream(slots).rdbuf();
-    std::string json = text.str();
-    const std::size_t position = json.find("\"position\": [");
-    ASSERT_NE(position, std::string::npos);
-    json.insert(position + 13, "1e999, ");
-    std::ofstream(slots, std::ios::trunc) << json;
-    ServeBundles("irrikozor", sources.Path());
-
-    StartSession();
-    auto ran = Run(EnterLobbySteps(ADA) + OPEN_IRRIK_OZOR + CANCEL_THE_HIDDEN_GAME);
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    const std::string traced = TraceText();
-    EXPECT_NE(traced.find("slots.json: malformed JSON"), std::string::npos) << traced;
-    EXPECT_EQ(traced.find("GameLoaded"), std::string::npos) << traced;
-    EXPECT_NE(traced.find("lobby tells the game ForceDispose"), std::string::npos) << traced;
-    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
-}
-
 TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTotal)
 {
     ServeBundles("drevix_paluvo");

@@ -133,7 +133,7 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     });
     std::vector<double> earned;
     machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
-    auto ran = Run(std::string("tap ") + HUD + machine.Def().hud.spinButtonsPanel + "/Button_StartSpin\n");
+    auto ran = Run(std::string("tap ") + HUD + machine.Def().hud.startButton + "\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     const double stake = static_cast<double>(machine.TotalBet());
     ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 30)) << TraceText();

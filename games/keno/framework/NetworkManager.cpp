@@ -124,8 +124,11 @@ void NetworkManager::GetUserInfo()
         UserInfoRequest(Account()),
         [this](const std::string& text, const std::vector<std::uint8_t>&) {
             auto user = ReadUserInfoAnswer(text);
-            // An answer without a user leaves the gate closed, as one that cannot be read.
-            if (!user || !user.Value()) return;
+            // An answer without a user closes the gate for good, as one that cannot be read.
+            if (!user || !user.Value()) {
+                OnGameDataLoadFailedHandler();
+                return;
+            }
             Players().SetUserData(Shell::Player{user.Value()->balance, user.Value()->winBalance});
             _isUserDataLoaded = true;
             CheckAllDataloaded();
@@ -133,6 +136,7 @@ void NetworkManager::GetUserInfo()
         [this](const std::string& error) {
             Engine::Log::Error("{}: GetUserInfoFailResponse: {}", Identity().gameName, error);
             SetLocalPlayer();
+            OnGameDataLoadFailedHandler();
         });
 }
 

@@ -75,6 +75,7 @@ public:
         BaseApiController::Dispose();
     }
     void StartDataIn() { OnGameDataLoadedHandler(); }
+    void StartDataFailed() { OnGameDataLoadFailedHandler(); }
 
 private:
     Journal* _journal;
@@ -222,7 +223,7 @@ TEST(ShellMainApp, ADataBundleThatStallsEndsItsDownloadAndTheGameWaitsForTheLobb
     EXPECT_FALSE(f.App()->GetLoadObjectsController()->IsLoaded());
 }
 
-TEST(ShellMainApp, AFieldThatCannotBeBuiltStaysHiddenAndIsNeverStepped)
+TEST(ShellMainApp, AFieldThatCannotBeBuiltStaysHiddenIsNeverSteppedAndIsToldToTheLobbyOnce)
 {
     Fixture f(false);
     f.manifestGate.Open();
@@ -235,6 +236,23 @@ TEST(ShellMainApp, AFieldThatCannotBeBuiltStaysHiddenAndIsNeverStepped)
     ASSERT_NE(f.Game().ViewRoot(), nullptr);
     EXPECT_FALSE(f.Game().ViewRoot()->ActiveSelf());
     EXPECT_EQ(f.Game().frames, 0);
+    EXPECT_EQ(f.host.ReportsOf(EventType::GameLoadingFailed).size(), 1u);
+    EXPECT_TRUE(f.host.ReportsOf(EventType::GameLoaded).empty());
+}
+
+TEST(ShellMainApp, AStartUpRequestThatFailsIsToldToTheLobbyOnceAtTheNextFrame)
+{
+    Fixture f;
+    f.Client().StartDataFailed();
+    f.Client().StartDataFailed();
+    // Not from inside the answer's handler: the lobby's ForceDispose comes back at once.
+    EXPECT_TRUE(f.host.ReportsOf(EventType::GameLoadingFailed).empty());
+    f.engine.Step(Fixture::FRAME);
+    EXPECT_EQ(f.host.ReportsOf(EventType::GameLoadingFailed).size(), 1u);
+    f.manifestGate.Open();
+    f.bundleGate.Open();
+    f.engine.StepFrames(30);
+    EXPECT_EQ(f.host.ReportsOf(EventType::GameLoadingFailed).size(), 1u);
 }
 
 TEST(ShellMainApp, TheDataBundlesSpritesAreFoundByNameWhileTheGameIsLoaded)

@@ -61,6 +61,7 @@ void TarvolimApiController::GetUserInfo()
         [this](const std::string& error) {
             Engine::Log::Error("{}: userInfo failed: {}", _def.identity.gameName, error);
             SetLocalPlayer();
+            OnGameDataLoadFailedHandler();
         });
 }
 
@@ -88,6 +89,7 @@ void TarvolimApiController::GetUserInfoSuccessfulResponse(const std::string& tex
     if (!user) {
         Engine::Log::Error("{}: userInfo answer unreadable: {}", _def.identity.gameName, user.ErrorMessage());
         Engine::Log::Error("{}", text);
+        OnGameDataLoadFailedHandler();
         return;
     }
     Players().SetUserData(Shell::Player{user->balance, user->win_balance});
@@ -138,6 +140,7 @@ void TarvolimApiController::GetAvailableBets()
             auto bets = ParseJson<std::vector<int>>(text);
             if (!bets || bets->empty()) {
                 Engine::Log::Error("get Available Bets error {}", bets ? "the list is empty" : bets.ErrorMessage());
+                OnGameDataLoadFailedHandler();
                 return;
             }
             if (_machine) _machine->SetBets(bets.Value());
@@ -145,7 +148,10 @@ void TarvolimApiController::GetAvailableBets()
             OnGameDataLoadedHandler();
             InitializeBet();
         },
-        [](const std::string& error) { Engine::Log::Error("get Available Bets error {}", error); });
+        [this](const std::string& error) {
+            Engine::Log::Error("get Available Bets error {}", error);
+            OnGameDataLoadFailedHandler();
+        });
 }
 
 void TarvolimApiController::InitializeBet()

@@ -32,7 +32,10 @@ Slots::PaylineDef IbrondSkivvaDef()
     // block; the lobby button logs nothing.
     def.hud.freeSpinsCount = "Panel_Left/Label_FreeSpins/Text_Count";
     def.hud.multiplierCount = "Panel_Left/Label_Multiplier/Text_Count";
-    def.hud.spinButtonsPanel = "Panel_Bottom/LinesBlock";
+    def.hud.autospinButton = "Panel_Bottom/LinesBlock/Button_AutoSpin";
+    def.hud.buyButton = "Panel_Bottom/LinesBlock/Button_Buy";
+    def.hud.startButton = "Panel_Bottom/LinesBlock/Button_StartSpin";
+    def.hud.stopButton = "Panel_Bottom/LinesBlock/Button_StopSpin";
     def.hud.lobbyClickLog.clear();
     def.hud.countsWrittenInRoundOnly = true;
     // The round's music is no win sound here: the background plays on under it.

@@ -130,13 +130,13 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
     _freeGamesPanel = FindPanel(page, layout.freeGamesPanel);
     if (!layout.freeGamesTotal.empty()) _freeGamesTotalText = Find<Engine::Text>(page, layout.freeGamesTotal);
     SetFreeSpinsState(-1);
-    _noBalanceText = Find<Engine::Text>(page, "Panel_BottomInfo/Text_NoBalance");
+    _noBalanceText = Find<Engine::Text>(page, layout.noBalanceText);
     SetNoBalance(false);
-    _totalWinText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_TotalWin/Text_TotalWinValue");
-    _balanceText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue");
-    _totalBetText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_TotalPlayed/Text_TotalPlayedValue");
-    _linesText = Find<Engine::Text>(page, "Panel_Bottom/LinesBlock/Image_LinesCount/Text_LinesCountValue");
-    _winText = Find<Engine::Text>(page, _c.machine->Def().hud.winText);
+    _totalWinText = Find<Engine::Text>(page, layout.totalWinText);
+    _balanceText = Find<Engine::Text>(page, layout.balanceText);
+    _totalBetText = Find<Engine::Text>(page, layout.totalBetText);
+    _linesText = Find<Engine::Text>(page, layout.linesText);
+    _winText = Find<Engine::Text>(page, layout.winText);
 
     if (Engine::Text* balance = _balanceText.Get()) {
         balance->resizeTextForBestFit = true;
@@ -163,14 +163,13 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
                                                               : &page.AddComponent<Engine::CanvasGroup>();
     }
 
-    _rightPanel = Find<Engine::SceneObject>(page, "Panel_Right");
-    _increaseBetButton = Find<Engine::Button>(page, "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_IncreaseTotalPlayed");
-    _decreaseBetButton = Find<Engine::Button>(page, "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_DecreaseTotalPlayed");
-    const std::string spinButtons = layout.spinButtonsPanel + "/";
-    _autospinButton = Find<Engine::Button>(page, spinButtons + "Button_AutoSpin");
-    _buyButton = Find<Engine::Button>(page, spinButtons + "Button_Buy");
-    _startSpinButton = Find<Engine::Button>(page, spinButtons + "Button_StartSpin");
-    _stopSpinButton = Find<Engine::Button>(page, spinButtons + "Button_StopSpin");
+    _rightPanel = Find<Engine::SceneObject>(page, layout.rightPanel);
+    _increaseBetButton = Find<Engine::Button>(page, layout.betUpButton);
+    _decreaseBetButton = Find<Engine::Button>(page, layout.betDownButton);
+    _autospinButton = Find<Engine::Button>(page, layout.autospinButton);
+    _buyButton = Find<Engine::Button>(page, layout.buyButton);
+    _startSpinButton = Find<Engine::Button>(page, layout.startButton);
+    _stopSpinButton = Find<Engine::Button>(page, layout.stopButton);
     _backToLobbyButton = Find<Engine::Button>(page, layout.lobbyButton);
     Bind(_backToLobbyButton, [this] { OnCloseGameHandler(); });
 
@@ -181,12 +180,12 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
         _autospinInProgressSprite = highlighted ? highlighted : _initialAutospinSprite;
     }
 
-    _winInfoPanel = Find<Engine::SceneObject>(page, "Panel_WinInfo");
+    _winInfoPanel = Find<Engine::SceneObject>(page, layout.winInfoPanel);
     SetActive(_winInfoPanel, false);
 
-    _settingsMenu = Find<Engine::SceneObject>(page, "SettingsMenu");
-    _settingsButton = Find<Engine::Button>(page, "Button_Settings");
-    _closeSettingsButton = Find<Engine::Button>(page, "Button_CloseSettings");
+    _settingsMenu = Find<Engine::SceneObject>(page, layout.settingsMenu);
+    _settingsButton = Find<Engine::Button>(page, layout.settingsButton);
+    _closeSettingsButton = Find<Engine::Button>(page, layout.closeSettingsButton);
     if (Engine::SceneObject* menu = _settingsMenu.Get()) {
         _soundButton = Find<Engine::Button>(*menu, "Button_Sound");
         _soundMutedButton = Find<Engine::Button>(*menu, "Button_SoundMuted");

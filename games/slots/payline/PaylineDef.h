@@ -129,13 +129,31 @@ struct MachineSounds {
     std::vector<std::string> winSounds;
 };
 
-// Where a game's HUD page differs from its family's; paths are under "GameInterfacePage".
+// Where the HUD page's objects sit, under "GameInterfacePage" (the settings menu's buttons,
+// "Button_Sound", "Button_SoundMuted", "Button_Shop" and "Button_Info", under the menu), and
+// where a game's page behaves differently from its family's.
 struct HudLayout {
     std::string lobbyButton = "Button_BackToLobby";
     // Logged as the lobby button is pressed; empty: nothing.
     std::string lobbyClickLog;
-    // The panel that holds the autospin, buy, start and stop buttons.
-    std::string spinButtonsPanel = "Panel_Right";
+    // Hidden while the game information is open.
+    std::string rightPanel = "Panel_Right";
+    std::string autospinButton = "Panel_Right/Button_AutoSpin";
+    std::string buyButton = "Panel_Right/Button_Buy";
+    std::string startButton = "Panel_Right/Button_StartSpin";
+    std::string stopButton = "Panel_Right/Button_StopSpin";
+    std::string betUpButton = "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_IncreaseTotalPlayed";
+    std::string betDownButton = "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_DecreaseTotalPlayed";
+    std::string settingsButton = "Button_Settings";
+    std::string closeSettingsButton = "Button_CloseSettings";
+    std::string settingsMenu = "SettingsMenu";
+    std::string noBalanceText = "Panel_BottomInfo/Text_NoBalance";
+    std::string totalWinText = "Panel_Bottom/LinesBlock/Image_TotalWin/Text_TotalWinValue";
+    std::string balanceText = "Panel_Bottom/LinesBlock/Image_Entries/Text_EntriesValue";
+    std::string totalBetText = "Panel_Bottom/LinesBlock/Image_TotalPlayed/Text_TotalPlayedValue";
+    std::string linesText = "Panel_Bottom/LinesBlock/Image_LinesCount/Text_LinesCountValue";
+    // Kept hidden.
+    std::string winInfoPanel = "Panel_WinInfo";
     // The round's spins left; its parent is shown during a round.
     std::string freeSpinsCount = "Panel_Header/FreeSpins/Text_Count";
     // The round's multiplier, its parent shown during a round; empty: none.

@@ -43,6 +43,7 @@ void TarvolimApiController::GetUserInfo()
         [this](const std::string& error) {
             Engine::Log::Error("{}: userInfo failed: {}", _def.identity.gameName, error);
             SetLocalPlayer();
+            OnGameDataLoadFailedHandler();
         });
 }
 
@@ -69,6 +70,7 @@ void TarvolimApiController::GetUserInfoSuccessfulResponse(const std::string& tex
     if (!user) {
         Engine::Log::Error("{}: userInfo answer unreadable: {}", _def.identity.gameName, user.ErrorMessage());
         Engine::Log::Error("{}", text);
+        OnGameDataLoadFailedHandler();
         return;
     }
     Players().SetUserData(Shell::Player{user->balance, user->win_balance});
@@ -102,13 +104,17 @@ void TarvolimApiController::GetInitialMatrix()
             auto strips = Engine::Json::Read<std::vector<std::vector<int>>>(text);
             if (!strips) {
                 Engine::Log::Error("get initial matrix error {}", strips.ErrorMessage());
+                OnGameDataLoadFailedHandler();
                 return;
             }
             _initialMatrix = std::move(strips).Value();
             _isUserDataLoaded = true;
             TryStart();
         },
-        [](const std::string& error) { Engine::Log::Error("get initial matrix error {}", error); });
+        [this](const std::string& error) {
+            Engine::Log::Error("get initial matrix error {}", error);
+            OnGameDataLoadFailedHandler();
+        });
 }
 
 void TarvolimApiController::BundlesDataLoadedEventHandler()

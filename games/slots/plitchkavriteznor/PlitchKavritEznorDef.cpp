@@ -60,6 +60,14 @@ Slots::PaylineDef PlitchKavritEznorDef()
     def.timings.linesHideDelay = 2.5f;
     def.resetsContainerScale = true;
     def.hud.winText = "Panel_Bottom/LinesBlock/Image_Win/Text_WinValue";
+    // The free-game header: the title outside a series; the multiplier beside the spins left and
+    // the free-games panel with the series' total during one.
+    def.hud.multiplierCount = "Panel_Header/Multiplier/Text_Count";
+    def.hud.titlePanel = "Panel_Header/Panel_SlotName";
+    def.hud.freeGamesPanel = "Panel_Freegames";
+    def.hud.freeGamesTotal = "Panel_Freegames/Panel_totalwin/Text_spinleft_value";
+    // The buy button stands beside the right panel, so it stays in view under the info popup.
+    def.hud.buyButton = "Button_Buy";
     def.hud.winCounterSeconds = 1.0f;
     // The autospin and info buttons click; the game never plays its autospin or info sounds.
     def.hud.autospinClicks = true;

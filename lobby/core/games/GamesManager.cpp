@@ -218,9 +218,7 @@ bool GamesManager::StartCurrentGame()
                            bundle.ErrorMessage());
         DropGameOnDevice(id, bundle.ErrorMessage());
     }
-    _s.host->GameLoadingFailed(true);
-    EndOfGame();
-    _s.ui->HidePopup<LoadingPopup>();
+    _s.host->AbortGameLoad();
     return false;
 }
 

@@ -89,7 +89,19 @@ void LobbyGameHost::OnGameActionEvent(EventType eventType, const OptionalPayload
         if (game->miniGameInfo.category != GameCategory::FISH) _s.appState->ChangeAppState(AppState::GAME);
         break;
     }
-    case EventType::GameLoadingFailed:
+    case EventType::GameLoadingFailed: {
+        const MiniGameData* game = _s.games->CurrentMiniGameData();
+        if (game && game->miniGameInfo.category != GameCategory::FISH) {
+            // A slot or keno game that cannot start: the player stays signed in and in the lobby.
+            if (_s.appState->GetAppState() == AppState::GAME) {
+                // It had reported itself loaded: leaving GAME ends it and shows the lobby.
+                GameLoadingFailed(true);
+                _s.appState->ChangeAppState(AppState::MAIN_MENU);
+            } else {
+                AbortGameLoad();
+            }
+            break;
+        }
         // The game cannot go on: it is dropped and ended as a cancelled load is, or the lobby
         // would keep it loaded and ignore every tile until the next run.
         if (_s.games->IsGameStarted() || _s.games->IsPlayingGame()) {
@@ -100,6 +112,7 @@ void LobbyGameHost::OnGameActionEvent(EventType eventType, const OptionalPayload
         _s.appState->ChangeAppState(AppState::LOG_IN);
         _s.ui->HidePopup<LoadingPopup>();
         break;
+    }
     case EventType::GameLoadingProgress: {
         const auto percent = ReadElement<float>(payload, 0, "GameLoadingProgress");
         if (!percent || !std::isfinite(*percent)) break;
@@ -288,6 +301,13 @@ void LobbyGameHost::GameLoadingFailed(bool sendGameAction)
 {
     if (sendGameAction) Common::GameHolderTool::SetGameAction(EventType::ForceDispose);
     DropGame(false);
+}
+
+void LobbyGameHost::AbortGameLoad()
+{
+    GameLoadingFailed(true);
+    _s.games->EndOfGame();
+    _s.ui->HidePopup<LoadingPopup>();
 }
 
 void LobbyGameHost::OnGameLoadedHandler() { CheckForChangedScreenSize(); }

@@ -58,6 +58,10 @@ public:
     // Drops a game that cannot go on; with `sendGameAction` the game first hears ForceDispose.
     // Changes no application state.
     void GameLoadingFailed(bool sendGameAction);
+    // Ends a game whose load cannot go on as one whose main bundle cannot be loaded: the game
+    // hears ForceDispose and goes, its record is ended and the loading popup hidden; the
+    // player stays in the lobby.
+    void AbortGameLoad();
     // Fits a loaded slot game to the screen.
     void CheckForChangedScreenSize();
 

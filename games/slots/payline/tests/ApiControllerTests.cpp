@@ -287,6 +287,53 @@ TEST(ApiController, AFailedFirstUserInfoMakesALocalPlayerThatSendsNothingMore)
     EXPECT_EQ(f.transport.sent.size(), 1u);
 }
 
+TEST(ApiController, AStartUpRequestThatFailsOrCannotBeUsedTellsThatTheGameCannotStart)
+{
+    const char* USER = R"({"user":{"balance":500,"win_balance":2}})";
+    struct Case {
+        const char* name;
+        // The answers to userInfo and getInitialMatrix; nullptr: the request fails.
+        const char* userInfo;
+        const char* strips;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"userInfo fails", nullptr, nullptr, true},
+        {"userInfo without a user", R"({"message":"no such user"})", nullptr, true},
+        {"userInfo that is no JSON", "<html>", nullptr, true},
+        {"getInitialMatrix fails", USER, nullptr, true},
+        {"getInitialMatrix that is no strip list", USER, R"({"status":false})", true},
+        {"both answered", USER, "[[1,2],[3,4],[5,6],[7,8],[9,0]]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        int failed = 0;
+        f.api.OnGameDataLoadFailedEvent.Add([&] { ++failed; });
+        f.api.Init();
+        if (c.userInfo) {
+            f.transport.Answer(0, c.userInfo);
+        } else {
+            f.transport.Fail(0, "The connection closed before any answer");
+        }
+        if (f.transport.sent.size() > 1) {
+            if (c.strips) {
+                f.transport.Answer(1, c.strips);
+            } else {
+                f.transport.Fail(1, "HTTP 500");
+            }
+        }
+        f.api.BundlesDataLoadedEventHandler();
+        EXPECT_EQ(failed, c.fails ? 1 : 0);
+        // Once the game has started, a later request that fails is none of the start-up's.
+        if (!c.fails) {
+            ASSERT_EQ(f.transport.TypeOf(2), "getAvailableBets");
+            f.transport.Fail(2, "HTTP 500");
+            EXPECT_EQ(failed, 0);
+        }
+    }
+}
+
 TEST(ApiController, LobbyNoticesReachTheMachineAndDisposedAnswersAreDropped)
 {
     Fixture f;

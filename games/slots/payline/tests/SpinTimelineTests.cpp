@@ -287,7 +287,7 @@ void PlaysItsTimeline(TimelineGame game)
     };
     const std::string winText = game.setup.def.hud.winText;
     const std::string totalText = "Panel_Bottom/LinesBlock/Image_TotalWin/Text_TotalWinValue";
-    const std::string buttons = page + game.setup.def.hud.spinButtonsPanel + "/";
+    const Tarvolim::Slots::HudLayout& hud = game.setup.def.hud;
     Engine::SceneObject* front = session.Game().FrontCanvas();
     ASSERT_NE(front, nullptr);
     const auto ownPopupShown = [&] {
@@ -298,7 +298,7 @@ void PlaysItsTimeline(TimelineGame game)
         return false;
     };
 
-    ASSERT_TRUE(session.engine.Ui().Click(buttons + "Button_AutoSpin").Ok());
+    ASSERT_TRUE(session.engine.Ui().Click(page + hud.autospinButton).Ok());
     bool popup = false;
     std::size_t popupOwner = 0;
     bool played = false;
@@ -349,13 +349,13 @@ void PlaysItsTimeline(TimelineGame game)
         }
         // The run ends with its fourth spin; the player then spins once more.
         if (spins.size() == 4 && machine.autoSpin) {
-            const auto clicked = session.engine.Ui().Click(buttons + "Button_AutoSpin");
+            const auto clicked = session.engine.Ui().Click(page + hud.autospinButton);
             ASSERT_TRUE(clicked.Ok()) << clicked.ErrorMessage();
             EXPECT_FALSE(machine.autoSpin);
         }
         if (spins.size() == 4 && spin.end >= 0 && !played && now - spin.end >= 1.0f) {
             played = true;
-            const auto clicked = session.engine.Ui().Click(buttons + "Button_StartSpin");
+            const auto clicked = session.engine.Ui().Click(page + hud.startButton);
             EXPECT_TRUE(clicked.Ok()) << clicked.ErrorMessage();
             if (!clicked.Ok()) break;
             continue;

@@ -957,7 +957,7 @@ TEST(PlitchKavritEznor, AFlaggedSpinsWinCountsIntoTheTotalAndOnlyAPendingFlagRef
 {
     GameHud hud;
     const std::string total = std::string(PAGE) + "Panel_Bottom/LinesBlock/Image_TotalWin/Text_TotalWinValue";
-    const std::string buy = std::string(PAGE) + "Panel_Right/Button_Buy";
+    const std::string buy = std::string(PAGE) + "Button_Buy";
     auto& feature = FeatureOf<Tarvolim::Slots::ScatterBonusFeature>(hud.rig);
     ASSERT_TRUE(hud.Click(std::string(PAGE) + "Panel_Right/Button_StartSpin"));
     SpinResultData flagged = MachineRig::Result({3, 3, 3, 3, 3}, 20.0, {}, {}, 990.0, 20.0);
@@ -977,6 +977,33 @@ TEST(PlitchKavritEznor, AFlaggedSpinsWinCountsIntoTheTotalAndOnlyAPendingFlagRef
     hud.page.SetGeneralButtonsInteractablity(true);
     ASSERT_TRUE(hud.Click(buy));
     EXPECT_EQ(hud.rig.Requests(DataType::PurchasesPopup).size(), 1u) << "the cashier opens during the series";
+}
+
+TEST(PlitchKavritEznor, TheFreeGamesCountersAndPanelReplaceTheTitleDuringASeries)
+{
+    GameHud hud;
+    const std::string header = std::string(PAGE) + "Panel_Header/";
+    const std::string title = header + "Panel_SlotName";
+    const std::string panel = std::string(PAGE) + "Panel_Freegames";
+    const std::string total = panel + "/Panel_totalwin/Text_spinleft_value";
+    const std::string round[] = {header + "FreeSpins", header + "Multiplier", panel};
+    EXPECT_TRUE(hud.Active(title));
+    for (const std::string& path : round) EXPECT_FALSE(hud.Active(path)) << path;
+
+    FeatureOf<Tarvolim::Slots::ScatterBonusFeature>(hud.rig).SetBonusInfo(10, 8);
+    EXPECT_FALSE(hud.Active(title));
+    for (const std::string& path : round) EXPECT_TRUE(hud.Active(path)) << path;
+    EXPECT_EQ(hud.Text(header + "FreeSpins/Text_Count"), "10");
+    EXPECT_EQ(hud.Text(header + "Multiplier/Text_Count"), "8");
+
+    // The series' last game: its total reads "0.00".
+    ASSERT_NE(hud.Object(total), nullptr);
+    hud.Object(total)->GetComponent<Engine::Text>()->text = "12.00";
+    hud.Machine().OnFreeSpinsUpdated.Raise(0);
+    EXPECT_EQ(hud.Text(total), "0.00");
+    hud.Machine().OnFreeSpinsUpdated.Raise(-1);
+    EXPECT_TRUE(hud.Active(title));
+    for (const std::string& path : round) EXPECT_FALSE(hud.Active(path)) << path;
 }
 
 TEST(PlitchKavritEznor, TheFreeSpinBackgroundAndLineMaskAreHiddenOnceBuiltAndStaySoThroughASeries)

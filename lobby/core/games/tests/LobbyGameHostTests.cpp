@@ -604,18 +604,46 @@ TEST_F(LobbyGameHostTest, CancelledLoadRaisesForceDisposeBeforeTheSceneGoes)
 
 TEST_F(LobbyGameHostTest, AGameThatReportsItsLoadFailedIsDroppedAndEnded)
 {
-    games.SetCurrent(GameCategory::SLOTS);
-    games.started = true;
-    ASSERT_TRUE(host.LoadGameFromBundle(Bundle()));
-    engine.StepFrames(3);
-    GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingFailed);
-    EXPECT_EQ(BridgeTestGame::heard, std::vector<EventType>{EventType::ForceDispose});
-    EXPECT_EQ(games.endings, 1);
-    EXPECT_FALSE(player.loggedIn);
-    EXPECT_EQ(appState.state, AppState::LOG_IN);
-    engine.StepFrames(3);
-    EXPECT_EQ(ActiveScene(), "Menu");
-    EXPECT_EQ(engine.Scenes().GetSceneByPath(GAME_SCENE_PATH), nullptr);
+    // A slot or keno game that cannot start ends as a main bundle that cannot be loaded: the
+    // player stays in the lobby; the fish game's report signs the player out.
+    struct Case {
+        GameCategory category;
+        AppState before;
+        AppState after;
+        bool signedIn;
+        // Ends of the game record by the host itself (leaving GAME ends it in the state's entry).
+        int endings;
+        std::vector<std::string> ui;
+    };
+    const Case cases[] = {
+        {GameCategory::SLOTS, AppState::MAIN_MENU, AppState::MAIN_MENU, true, 1, {"hide LoadingPopup"}},
+        {GameCategory::KENO, AppState::MAIN_MENU, AppState::MAIN_MENU, true, 1, {"hide LoadingPopup"}},
+        // One that had reported itself loaded leaves GAME, which ends it and shows the lobby.
+        {GameCategory::SLOTS, AppState::GAME, AppState::MAIN_MENU, true, 0, {}},
+        {GameCategory::FISH, AppState::GAME, AppState::LOG_IN, false, 1, {"hide LoadingPopup"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ToString(c.category)) + " in " + ToString(c.before));
+        games.SetCurrent(c.category);
+        games.started = true;
+        games.endings = 0;
+        player.loggedIn = true;
+        appState.state = c.before;
+        BridgeTestGame::heard.clear();
+        ASSERT_TRUE(host.LoadGameFromBundle(Bundle()));
+        engine.StepFrames(3);
+        calls = {};
+        GameHolderTool::ThrowGameActionEvent(EventType::GameLoadingFailed);
+        EXPECT_EQ(BridgeTestGame::heard, std::vector<EventType>{EventType::ForceDispose});
+        EXPECT_EQ(games.endings, c.endings);
+        EXPECT_EQ(player.loggedIn, c.signedIn);
+        EXPECT_EQ(appState.state, c.after);
+        EXPECT_EQ(calls.log, c.ui);
+        engine.StepFrames(3);
+        EXPECT_EQ(ActiveScene(), "Menu");
+        EXPECT_EQ(engine.Scenes().GetSceneByPath(GAME_SCENE_PATH), nullptr);
+        EXPECT_FALSE(host.HasLoadedBundle());
+    }
 }
 
 TEST_F(LobbyGameHostTest, AbortWhileTheSceneIsStillLoading)
