@@ -500,11 +500,13 @@ long LocalPortOf(curl_socket_t socket)
 
 // The connections libcurl keeps, as the transfer thread saw their transfers end: by socket,
 // their origin, their local port (a socket number taken again by another connection has another
-// one) and since when they stand idle, in seconds of real time. Which of an origin's idle
-// connections libcurl takes for a request is its own choice, so just before a request is handed
-// to libcurl every connection it must not take is shut down (libcurl then finds it dead and
-// drops it), or, where only connections too old for that request stand idle, the request gets
-// a new connection (CURLOPT_FRESH_CONNECT) and they stay for requests they are young enough for.
+// one) and since when they stand idle, in seconds of real time. libcurl takes the first idle
+// connection to the server in the order they were made, so just before a request is handed to
+// libcurl every connection it must not take is shut down (libcurl then finds it dead and drops
+// it): one the server closed, or one past the server's timeout, and for a request not safe to
+// send twice those too old for it that come before the first young enough. Where none is young
+// enough the request gets a new connection (CURLOPT_FRESH_CONNECT) and the older ones stay for
+// the requests they are young enough for.
 class KeptConnections {
 public:
     // After a transfer over `socket` ended at `now`; the server's Keep-Alive timeout when it
@@ -515,7 +517,11 @@ public:
         if (origin.empty()) return;
         if (keepAlive) _keepAlive[origin] = *keepAlive;
         if (socket == CURL_SOCKET_BAD || localPort == 0) return;
-        _connections[socket] = {origin, localPort, now};
+        Connection& c = _connections[socket];
+        if (c.localPort != localPort) c.made = ++_made;
+        c.origin = origin;
+        c.localPort = localPort;
+        c.idleSince = now;
     }
 
     // Just before a request to `origin` goes to libcurl at `now`: true when it is to get a new
@@ -524,8 +530,9 @@ public:
     bool Prepare(const std::string& origin, bool sendOnce, double now, const std::set<long>& busyPorts)
     {
         const double limit = sendOnce ? SendOnceLimit(origin) : LongestIdle(origin);
-        bool young = false;
-        std::vector<curl_socket_t> tooOld;
+        // The idle connections to `origin` in the order they were made: whether each is young
+        // enough for this request.
+        std::map<std::uint64_t, std::pair<curl_socket_t, bool>> candidates;
         for (auto it = _connections.begin(); it != _connections.end();) {
             const curl_socket_t socket = it->first;
             const Connection& c = it->second;
@@ -544,22 +551,21 @@ public:
                 it = _connections.erase(it);
                 continue;
             }
-            if (c.origin == origin) {
-                if (idle < limit) {
-                    young = true;
-                } else {
-                    tooOld.push_back(socket);
-                }
-            }
+            if (c.origin == origin) candidates[c.made] = {socket, idle < limit};
             ++it;
         }
-        if (tooOld.empty()) return false;
-        if (!young) return true;
-        for (const curl_socket_t socket : tooOld) {
-            ShutDown(socket);
-            _connections.erase(socket);
+        std::vector<curl_socket_t> passedOver;
+        for (const auto& [made, candidate] : candidates) {
+            if (candidate.second) {
+                for (const curl_socket_t socket : passedOver) {
+                    ShutDown(socket);
+                    _connections.erase(socket);
+                }
+                return false;
+            }
+            passedOver.push_back(candidate.first);
         }
-        return false;
+        return !passedOver.empty();
     }
 
 private:
@@ -584,9 +590,11 @@ private:
         std::string origin;
         long localPort = 0;
         double idleSince = 0.0;
+        std::uint64_t made = 0; // the order in which the connections were first seen
     };
     std::map<curl_socket_t, Connection> _connections;
     std::map<std::string, double> _keepAlive;
+    std::uint64_t _made = 0;
 };
 
 // Prepares an easy handle for `t`; false (with t->error set) when curl refuses the request.
