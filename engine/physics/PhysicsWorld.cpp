@@ -78,23 +78,27 @@ struct ContactEvent {
     Vector2 relativeVelocity;
 };
 
-// Lies against a solid collider of another body (not only a trigger's).
-bool RestsOnSomething(b2Body& body)
+// Half the narrowest width of the body's solid shapes (simulation metres).
+float SmallestHalfSize(const b2Body& body)
 {
-    for (b2ContactEdge* edge = body.GetContactList(); edge; edge = edge->next) {
-        const b2Contact* c = edge->contact;
-        if (c->IsTouching() && c->IsEnabled() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor()) {
-            return true;
+    float smallest = b2_maxFloat;
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) {
+            continue;
         }
+        const b2Shape* shape = f->GetShape();
+        float half = shape->m_radius;
+        if (shape->GetType() == b2Shape::e_polygon) {
+            const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+            float inner = b2_maxFloat;
+            for (int32 i = 0; i < polygon->m_count; ++i) {
+                inner = std::min(inner, b2Dot(polygon->m_normals[i], polygon->m_vertices[i] - polygon->m_centroid));
+            }
+            half += inner;
+        }
+        smallest = std::min(smallest, half);
     }
-    return false;
-}
-
-// Lies still by the world's own measure for falling asleep.
-bool IsStill(const b2Body& body)
-{
-    return body.GetLinearVelocity().LengthSquared() <= b2_linearSleepTolerance * b2_linearSleepTolerance &&
-           std::fabs(body.GetAngularVelocity()) <= b2_angularSleepTolerance;
+    return smallest;
 }
 
 } // namespace
@@ -244,22 +248,30 @@ void PhysicsWorld::Step()
 {
     fixedUpdate.Raise();
     SyncTransforms();
+    // Bodies asleep before and after the step have not moved: their objects are left alone.
+    // A bullet is swept only while a step carries it further than half its own smallest size:
+    // slower, a step cannot take it past anything as large as itself, and what it runs into is
+    // pushed back out on the side it came from. The solver sweeps bodies that already overlap a
+    // little (as a row of balls does that others were thrown into) from the step's start again
+    // at every step and wakes everything they touch, so a pile of bullets at rest would never
+    // fall asleep, and one that moves slowly costs many sweeps a step.
+    for (Rigidbody2D* rb : _impl->bodies) {
+        b2Body* body = AsBody(rb->_body);
+        rb->_awakeBeforeStep = body->IsAwake();
+        if (rb->_bullet) {
+            const float travel = body->GetLinearVelocity().Length() * _settings.fixedStep;
+            body->SetBullet(travel > SmallestHalfSize(*body));
+        }
+    }
     // An empty world has nothing to step (Box2D would still time the step with the system clock).
     if (_impl->world.GetBodyCount() > 0) {
         _impl->world.Step(_settings.fixedStep, _settings.velocityIterations, _settings.positionIterations);
     }
     for (Rigidbody2D* rb : _impl->bodies) {
         b2Body* body = AsBody(rb->_body);
-        if (!body || body->GetType() == b2_staticBody) {
+        // A body that slept through the step has not moved.
+        if (!body || body->GetType() == b2_staticBody || !(body->IsAwake() || rb->_awakeBeforeStep)) {
             continue;
-        }
-        if (rb->_freezeAfterRest > 0.0f && body->GetType() == b2_dynamicBody) {
-            // Still against something for long enough: static from now on.
-            rb->_restingFor = IsStill(*body) && RestsOnSomething(*body) ? rb->_restingFor + _settings.fixedStep : 0.0f;
-            if (rb->_restingFor >= rb->_freezeAfterRest * 0.9999f) {
-                rb->_restingFor = 0.0f;
-                rb->SetBodyType(RigidbodyType2D::Static);
-            }
         }
         Transform& t = rb->GetTransform();
         const Vector2 p = _impl->FromWorld(body->GetPosition());
@@ -490,7 +502,7 @@ void PhysicsWorld::SyncTransforms()
         if (!impl.bodies.empty()) {
             for (SceneObject* o = &c->GetSceneObject(); o && !owner; o = o->Parent()) {
                 for (const auto& component : o->Components()) {
-                    auto* rb = dynamic_cast<Rigidbody2D*>(component.get());
+                    auto* rb = component->As<Rigidbody2D>();
                     if (rb && rb->_body) {
                         owner = rb;
                         break;

@@ -18,7 +18,10 @@ struct PhysicsSettings {
     // that the solver works at the sizes and speeds it is tuned for.
     float unitsPerMeter = 1.0f;
     int velocityIterations = 8;
-    int positionIterations = 3;
+    // Passes of the position solver a step at most; it stops as soon as every contact is within
+    // its tolerance. Bodies fall asleep only once they are: a row of balls pressed together by
+    // those thrown into it takes more than three passes a step to be pushed apart in time.
+    int positionIterations = 8;
 };
 
 PhysicsSettings DefaultPhysicsSettings();
