@@ -4,7 +4,6 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Fwd.h"
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -80,9 +79,6 @@ public:
     void SyncTransforms();
 
     std::size_t BodyCount() const;
-    // The pair lookups the last step's reports took: one per pair of colliders that began
-    // touching in it and one per pair touching after it.
-    std::uint64_t DispatchLookups() const;
 
     // Called by the components.
     void Add(Rigidbody2D& body);

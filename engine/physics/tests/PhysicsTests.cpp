@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
     void OnTriggerStay2D(Collider2D&) override { ++stays; }
     int stays = 0;
     void OnCollisionEnter2D(const Collision2D& c) override { log.push_back("hit " + c.collider->GetSceneObject().Name()); }
+    void OnCollisionExit2D(const Collision2D& c) override
+    {
+        log.push_back("leave " + c.collider->GetSceneObject().Name());
+    }
     std::vector<std::string> log;
 };
 
@@ -454,28 +459,70 @@ TEST_F(PhysicsFixture, TriggerStayIsReportedEveryStepAfterTheEnter)
     EXPECT_EQ(zoneLog.stays, 3);
 }
 
-// A template of 300 dynamic bodies on one spot (half of them triggers): every pair touches,
-// 44,850 of them. Each step's reports cost a lookup per pair that began and per pair touching,
-// however many reports the step has; the trigger pairs get their stays from the second step on.
-TEST_F(PhysicsFixture, APileOfTouchingBodiesCostsItsReportsALookupPerPair)
+// A pile of dynamic bodies on one spot, every other one a trigger: every pair touches at once.
+// Each body hears every other one begin once (a trigger's pairs enter, two solid bodies hit),
+// and end once when they are moved apart by hand. Triggers piled again enter in the step they
+// meet and stay in each step after it, once per pair.
+TEST_F(PhysicsFixture, APileOfTouchingBodiesReportsEachPairOnceAsItBeginsAndEnds)
 {
-    constexpr int BODIES = 300;
-    std::string children;
+    constexpr int BODIES = 40;
+    std::vector<SceneObject*> bodies;
+    std::vector<TriggerLog*> logs;
     for (int i = 0; i < BODIES; ++i) {
-        children += std::string(i ? "," : "") + R"({ "name": "Body)" + std::to_string(i) + R"(", "components": [
-            { "type": "Rigidbody2D", "fields": { "gravityScale": 0 } },
-            { "type": "CircleCollider2D", "fields": { "radius": 0.5, "isTrigger": )" +
-                    (i % 2 ? "true" : "false") + " } } ] }";
+        SceneObject& body = scene.CreateRoot("Body" + std::to_string(i));
+        body.AddComponent<CircleCollider2D>().SetTrigger(i % 2 == 1);
+        body.AddComponent<Rigidbody2D>().SetGravityScale(0.0f);
+        bodies.push_back(&body);
+        logs.push_back(&body.AddComponent<TriggerLog>());
     }
-    auto loaded = engine.Templates().LoadObject(R"({ "name": "Pile", "children": [ )" + children + "] }", "Pile.json");
-    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-    SceneObject& pile = scene.AddRoot(std::move(loaded.Value()));
-    TriggerLog& first = pile.GetTransform().Find("Body1")->GetSceneObject().AddComponent<TriggerLog>();
-    constexpr std::uint64_t PAIRS = BODIES * (BODIES - 1) / 2;
+    const auto heard = [&](int i) {
+        std::vector<std::string> log = logs[i]->log;
+        std::sort(log.begin(), log.end());
+        logs[i]->log.clear();
+        return log;
+    };
+    // What body i hears from every other body j for which `with(j)` holds: `trigger` when one of
+    // the two is a trigger, `solid` otherwise.
+    const auto fromEach = [&](int i, const char* trigger, const char* solid, auto with) {
+        std::vector<std::string> expected;
+        for (int j = 0; j < BODIES; ++j) {
+            if (j != i && with(j))
+                expected.push_back(std::string(i % 2 || j % 2 ? trigger : solid) + " Body" + std::to_string(j));
+        }
+        std::sort(expected.begin(), expected.end());
+        return expected;
+    };
+    const auto all = [](int) { return true; };
+    const auto triggers = [](int j) { return j % 2 == 1; };
+
+    engine.Physics().Step();
+    for (int i = 0; i < BODIES; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(heard(i), fromEach(i, "enter", "hit", all));
+        EXPECT_EQ(logs[i]->stays, 0);
+    }
+
+    for (int i = 0; i < BODIES; ++i) {
+        bodies[i]->GetTransform().SetPosition({10.0f * static_cast<float>(i), 0, 0});
+    }
+    engine.Physics().Step();
+    for (int i = 0; i < BODIES; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(heard(i), fromEach(i, "exit", "leave", all));
+        EXPECT_EQ(logs[i]->stays, 0);
+    }
+
+    for (int i = 1; i < BODIES; i += 2) {
+        bodies[i]->GetTransform().SetPosition({-100, 0, 0});
+    }
     for (int step = 0; step < 3; ++step) {
         engine.Physics().Step();
-        EXPECT_LE(engine.Physics().DispatchLookups(), 2 * PAIRS) << "step " << step;
+        for (int i = 0; i < BODIES; ++i) {
+            SCOPED_TRACE(std::to_string(step) + ": " + std::to_string(i));
+            const std::vector<std::string> none;
+            EXPECT_EQ(heard(i), step == 0 && i % 2 ? fromEach(i, "enter", "", triggers) : none);
+            EXPECT_EQ(logs[i]->stays, i % 2 && step > 0 ? BODIES / 2 - 1 : 0);
+            logs[i]->stays = 0;
+        }
     }
-    EXPECT_EQ(first.log.size(), static_cast<std::size_t>(BODIES - 1)) << "one enter from each other body";
-    EXPECT_EQ(first.stays, 2 * (BODIES - 1)) << "a stay from each in each step after the first";
 }
