@@ -200,12 +200,16 @@ struct FrameDrawer::Impl {
 
     // PaintWorld.cpp: the world through the camera.
     void DrawSprite(const SpriteRenderer& sprite);
-    // Each live particle as its system's sprite, centred on it, as wide as its size. A system
-    // draws at most PARTICLE_SCREENS times the drawable area's pixels (particles as large as
-    // the screen, thousands of them): the particles past that are not drawn (logged once).
+    // Each live particle as its system's sprite, centred on it, as wide as its size (within the
+    // screen's limits of a particle, logged once where a system is held there). The particles
+    // of a frame, all systems together, draw at most PARTICLE_SCREENS times the drawable area's
+    // pixels (particles as large as the screen, thousands of them, in system after system):
+    // those past that are not drawn (logged once).
     void DrawParticles(const ParticleSystem& system);
     static constexpr std::int64_t PARTICLE_SCREENS = 8;
+    double particlePixels = 0.0; // drawn by the particles of the frame being painted
     bool particlesCutLogged = false;
+    bool particlesHeldLogged = false;
     void DrawWorldText(const TextMesh& mesh);
     void DrawLine(const LineRenderer& line);
 };

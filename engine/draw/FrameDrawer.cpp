@@ -92,6 +92,7 @@ std::uint64_t FrameDrawer::Impl::Note(const std::vector<Item>& items, Color back
 void FrameDrawer::Impl::Paint(const std::vector<Item>& items, Color background)
 {
     drawnTexts.clear();
+    particlePixels = 0.0;
     if (!plan.covered) {
         NoteAlso(Noting::Background, background);
         if (!onlyNoting) {

@@ -1021,36 +1021,85 @@ TEST_F(Frames, ATiledImageOfTinyTilesIsDrawnFromABlockOfThemPixelForPixel)
     }
 }
 
-// Ten thousand particles, each twelve units wide (six times the screen): the system draws
-// eight screens' worth of them, says so once, and the frame ends.
-TEST_F(Frames, ParticlesCoveringTheScreenThousandsOfTimesOverAreCutAtABudget)
+// Ten thousand particles, each twelve units wide (six times the screen): the frame draws
+// eight screens' worth of them, says so once, and ends; a dozen such systems draw no more
+// between them than one does, the budget being the frame's.
+TEST_F(Frames, ParticlesCoveringTheScreenThousandsOfTimesOverAreCutAtTheFramesBudget)
 {
     MainCamera();
     std::shared_ptr<const SpriteImage> owner;
     std::vector<std::uint8_t> png = GreenPng();
     ASSERT_FALSE(png.empty());
-    auto& system = scene->CreateRoot("Sparks").AddComponent<ParticleSystem>();
-    system.duration = 5.0f;
-    system.startLifetime = 5.0f;
-    system.rateOverTime = ParticleSystem::MAX_RATE;
-    system.maxParticles = ParticleSystem::MAX_PARTICLES;
-    system.startSpeed = 0.0f;
-    system.startSize = 12.0f;
-    system.SetSprite(SpriteOf(owner, std::move(png), {4, 4}));
-    system.Play();
-    engine.Step(1.0f);
-    std::vector<ParticleSystem::Particle> alive;
-    system.GetParticles(alive);
-    ASSERT_EQ(alive.size(), static_cast<std::size_t>(ParticleSystem::MAX_PARTICLES));
-    LogCapture log;
-    for (int frame = 0; frame < 2; ++frame) {
-        const PixelImage drawn = Draw();
-        EXPECT_EQ(At(drawn, 100, 50), (Rgb{0, 255, 0}));
-        EXPECT_LE(drawn.width, 200);
-        EXPECT_LE(drawer.PictureCopiesDrawn(), 9u);
+    const SpritePtr spark = SpriteOf(owner, std::move(png), {4, 4});
+    for (const int systems : {1, 12}) {
+        SCOPED_TRACE(systems);
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        std::vector<SceneObject*> made;
+        for (int i = 0; i < systems; ++i) {
+            made.push_back(&scene->CreateRoot("Sparks"));
+            auto& system = made.back()->AddComponent<ParticleSystem>();
+            system.duration = 5.0f;
+            system.startLifetime = 5.0f;
+            system.rateOverTime = ParticleSystem::MAX_RATE;
+            system.maxParticles = ParticleSystem::MAX_PARTICLES;
+            system.startSpeed = 0.0f;
+            system.startSize = 12.0f;
+            system.SetSprite(spark);
+            system.Play();
+        }
+        engine.Step(1.0f);
+        std::vector<ParticleSystem::Particle> alive;
+        made.front()->GetComponent<ParticleSystem>()->GetParticles(alive);
+        ASSERT_EQ(alive.size(), static_cast<std::size_t>(ParticleSystem::MAX_PARTICLES));
+        LogCapture log;
+        for (int frame = 0; frame < 2; ++frame) {
+            ASSERT_TRUE(fresh.Draw());
+            const PixelImage drawn = fresh.Pixels();
+            EXPECT_EQ(At(drawn, 100, 50), (Rgb{0, 255, 0}));
+            EXPECT_LE(drawn.width, 200);
+            EXPECT_LE(fresh.PictureCopiesDrawn(), 9u);
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+        EXPECT_TRUE(log.Contains("Sparks", LogLevel::Error)) << log.Text();
+        for (SceneObject* o : made) Destroy(*o);
+        engine.Step(0.0f);
     }
-    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
-    EXPECT_TRUE(log.Contains("Sparks", LogLevel::Error)) << log.Text();
+}
+
+// A particle is as many pixels wide on the screen as its size says, whatever a world unit is:
+// a pixel (the fish table's world) or fifty.
+TEST_F(Frames, ParticlesAreTheirSizeOnTheScreenWhateverTheWorldsScale)
+{
+    struct Case {
+        float orthographicSize; // half the screen's height, in units
+        float size;             // units: 30 px wide in each
+    };
+    const Case cases[] = {{50.0f, 30.0f}, {1.0f, 0.6f}};
+    Camera& camera = MainCamera();
+    std::shared_ptr<const SpriteImage> owner;
+    std::vector<std::uint8_t> png = GreenPng();
+    ASSERT_FALSE(png.empty());
+    auto& system = scene->CreateRoot("Spark").AddComponent<ParticleSystem>();
+    system.SetSprite(SpriteOf(owner, std::move(png), {4, 4}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orthographicSize);
+        camera.orthographicSize = c.orthographicSize;
+        system.Stop();
+        system.duration = 1.0f;
+        system.loop = false;
+        system.startLifetime = 5.0f;
+        system.rateOverTime = 1.0f;
+        system.startSpeed = 0.0f;
+        system.startSize = c.size;
+        system.Play();
+        engine.Step(0.5f);
+        LogCapture log;
+        const PixelImage frame = Draw();
+        EXPECT_EQ(At(frame, 100 + 13, 50), (Rgb{0, 255, 0}));
+        EXPECT_EQ(At(frame, 100 - 13, 50 + 13), (Rgb{0, 255, 0}));
+        EXPECT_EQ(At(frame, 100 + 17, 50), (Rgb{0, 0, 0}));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+    }
 }
 
 TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
