@@ -148,7 +148,7 @@ struct FrameDrawer::Impl {
     void Tile(const SDL_Rect& r, const std::string& name, Color tint, bool label);
     // A text drawn in `box` (pixels), laid out once for as long as frames show it the same.
     void DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
-                  const std::string& alignment, float alpha);
+                  const std::string& alignment, float alpha, Drawing::Overflow overflow);
     // The inked part of a word's picture, the picture's top left at (x, y).
     void CopyInked(const Drawing::WordPicture& word, int x, int y);
     // Sets how the next copies of `texture` are tinted and blended: an opaque picture drawn

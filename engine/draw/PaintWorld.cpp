@@ -106,7 +106,7 @@ void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
 void FrameDrawer::Impl::DrawWorldText(const TextMesh& mesh)
 {
     // A line is fontSize x characterSize / 10 units high; the anchor's point of the text on the
-    // object's position, in a box wide enough that a line never wraps.
+    // object's position, its lines running on past their box as they are.
     const Transform& t = mesh.GetTransform();
     const int size =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(mesh.DrawnFontSize()) * mesh.characterSize *
@@ -117,7 +117,7 @@ void FrameDrawer::Impl::DrawWorldText(const TextMesh& mesh)
     const float x = anchor.ends_with("Left") ? p.x : anchor.ends_with("Right") ? p.x - w : p.x - w * 0.5f;
     const float y = anchor.starts_with("Upper") ? p.y - h : anchor.starts_with("Lower") ? p.y : p.y - h * 0.5f;
     DrawText(view.ToPixels({x, y, w, h}), mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size,
-             1.0f, anchor, mesh.color.a);
+             1.0f, anchor, mesh.color.a, {false, false});
 }
 
 void FrameDrawer::Impl::DrawLine(const LineRenderer& line)

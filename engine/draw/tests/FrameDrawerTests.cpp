@@ -2062,6 +2062,86 @@ TEST_F(Frames, AWordWiderThanItsBoxIsBrokenAndOnlyWhatShowsIsDrawn)
     }
 }
 
+// A server's message of 2 MB in a popup's box of 180 x 40 (the screen's middle, 20 px from its
+// top and bottom edges) keeps to its box: its lines stop at the box's height, the layout holding
+// those lines alone. A run of blanks, 2 MB of them, lays out as the one blank it widens.
+TEST_F(Frames, AServersLongMessageKeepsToItsBox)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t words; // placed, at most
+    };
+    std::string message;
+    while (message.size() < 2'000'000) message += "word ";
+    const Case cases[] = {
+        {"words", message, 2 * 4},
+        {"one word", std::string(2'000'000, 'W'), 2},
+        {"blanks", "A" + std::string(2'000'000, ' ') + "B", 2},
+    };
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& canvas = Canvas("Canvas", 0);
+        Label(canvas, "Message", {0, 0}, {180, 40}, c.text, 16).alignment = "UpperLeft";
+        engine.Ui().UpdateCanvases();
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        ASSERT_TRUE(fresh.Draw());
+        const auto [left, bottom, right, top] = Ink(fresh.Pixels());
+        ASSERT_LE(left, right);
+        EXPECT_GE(bottom, 20) << "no line below the box";
+        EXPECT_LE(top, 80);
+        EXPECT_LE(fresh.PlacedWordCount(), c.words);
+        EXPECT_LE(fresh.TextPictureBytes(), std::size_t{2} * 200 * 40 * 4);
+        Destroy(canvas);
+        engine.Step(0.0f);
+    }
+}
+
+// Across, a text's lines wrap at its box or run on past it (cut at the widest a line is drawn);
+// down, they stop at its height or run on past it (to the highest a text is laid out).
+TEST_F(Frames, ATextsOverflowSaysWhereItsLinesGo)
+{
+    struct Case {
+        HorizontalOverflow across;
+        VerticalOverflow down;
+        bool pastTheBottom, pastTheRight;
+        std::size_t words; // placed, at most
+    };
+    const Case cases[] = {
+        {HorizontalOverflow::Wrap, VerticalOverflow::Truncate, false, false, 2 * 4},
+        {HorizontalOverflow::Wrap, VerticalOverflow::Overflow, true, false, 4096 / 18 * 4},
+        {HorizontalOverflow::Overflow, VerticalOverflow::Truncate, false, true, 2 * (4096 / 40 + 1)},
+        {HorizontalOverflow::Overflow, VerticalOverflow::Overflow, true, true, 4096 / 18 * (4096 / 40 + 1)},
+    };
+    std::string message;
+    while (message.size() < 2'000'000) message += message.size() % 1000 == 0 ? "word\n" : "word ";
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.across) * 2 + static_cast<int>(c.down));
+        SceneObject& canvas = Canvas("Canvas", 0);
+        Text& text = Label(canvas, "Message", {0, 0}, {180, 40}, message, 16);
+        text.alignment = "UpperLeft";
+        text.horizontalOverflow = c.across;
+        text.verticalOverflow = c.down;
+        LogCapture log;
+        engine.Ui().UpdateCanvases();
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        ASSERT_TRUE(fresh.Draw());
+        const auto [left, bottom, right, top] = Ink(fresh.Pixels());
+        ASSERT_LE(left, right);
+        EXPECT_EQ(bottom < 20, c.pastTheBottom);
+        EXPECT_EQ(right > 190, c.pastTheRight);
+        EXPECT_LE(fresh.PlacedWordCount(), c.words);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+        Destroy(canvas);
+        engine.Step(0.0f);
+    }
+    const auto bad = engine.Templates().LoadObject(
+        R"({"name":"T","components":[{"type":"Text","fields":{"verticalOverflow":"Wrap"}}]})", "t.json");
+    EXPECT_FALSE(bad.Ok());
+}
+
 // What a player can read on the frame: the texts drawn and the names placeholder tiles are
 // labelled with, in drawing order; a faded text, a tile too small for its label and one that
 // shows a text of its own add nothing. A frame only noted down (a still screen) tells the same.
