@@ -148,7 +148,7 @@ struct FrameDrawer::Impl {
     void Tile(const SDL_Rect& r, const std::string& name, Color tint, bool label);
     // A text drawn in `box` (pixels), laid out once for as long as frames show it the same.
     void DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
-                  const std::string& alignment, float alpha);
+                  const std::string& alignment, float alpha, Drawing::Overflow overflow);
     // The inked part of a word's picture, the picture's top left at (x, y).
     void CopyInked(const Drawing::WordPicture& word, int x, int y);
     // Sets how the next copies of `texture` are tinted and blended: an opaque picture drawn
@@ -200,12 +200,16 @@ struct FrameDrawer::Impl {
 
     // PaintWorld.cpp: the world through the camera.
     void DrawSprite(const SpriteRenderer& sprite);
-    // Each live particle as its system's sprite, centred on it, as wide as its size. A system
-    // draws at most PARTICLE_SCREENS times the drawable area's pixels (particles as large as
-    // the screen, thousands of them): the particles past that are not drawn (logged once).
+    // Each live particle as its system's sprite, centred on it, as wide as its size (within the
+    // screen's limits of a particle, logged once where a system is held there). The particles
+    // of a frame, all systems together, draw at most PARTICLE_SCREENS times the drawable area's
+    // pixels (particles as large as the screen, thousands of them, in system after system):
+    // those past that are not drawn (logged once).
     void DrawParticles(const ParticleSystem& system);
     static constexpr std::int64_t PARTICLE_SCREENS = 8;
+    double particlePixels = 0.0; // drawn by the particles of the frame being painted
     bool particlesCutLogged = false;
+    bool particlesHeldLogged = false;
     void DrawWorldText(const TextMesh& mesh);
     void DrawLine(const LineRenderer& line);
 };

@@ -92,6 +92,8 @@ public:
     std::size_t KeptScaledCopyCount() const;
     // Pictures of words kept for the next frames.
     std::size_t TextPictureCount() const;
+    // Words placed in the texts kept laid out for the next frames.
+    std::size_t PlacedWordCount() const;
     // Copies of parts of pictures onto the frame that the last frame drawn made: the work of
     // its sprites, images and particles.
     std::uint64_t PictureCopiesDrawn() const;

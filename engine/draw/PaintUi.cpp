@@ -373,7 +373,9 @@ void FrameDrawer::Impl::DrawUiText(const Text& text)
     const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.DrawnFontSize()) * scale)));
     Color color = text.color;
     color.a = 1.0f;
-    DrawText(box, text.text, text.richText, color, size, scale, text.alignment, text.EffectiveAlpha());
+    DrawText(
+        box, text.text, text.richText, color, size, scale, text.alignment, text.EffectiveAlpha(),
+        {text.horizontalOverflow == HorizontalOverflow::Wrap, text.verticalOverflow == VerticalOverflow::Truncate});
 }
 
 } // namespace Engine

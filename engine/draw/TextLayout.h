@@ -46,6 +46,14 @@ struct PlacedWord {
     WordPicture* word = nullptr;
 };
 
+// How a text keeps to its box: its words wrap at the box's width, or its lines run on past it
+// (to MAX_LINE_WIDTH, cut there); its lines stop where the next would pass the box's height
+// (the first always shows), or run on past it (to MAX_TEXT_HEIGHT).
+struct Overflow {
+    bool wrap = true;
+    bool truncate = true;
+};
+
 struct TextLayout {
     std::vector<PlacedWord> words;
     std::uint64_t used = 0;
@@ -67,11 +75,13 @@ public:
     void CloseFonts();
 
     // A text laid out in a box of `box`'s size, once for as long as frames show it the same:
-    // words wrap at its width, lines stack from the alignment's edge. A word wider than a line
-    // (or than MAX_LINE_WIDTH) is broken between its characters onto the next lines (said once
-    // a text). The pictures it has count as used in this frame.
+    // words wrap at its width, lines stack from the alignment's edge, each as `overflow` says.
+    // A word wider than a line (or than MAX_LINE_WIDTH) is broken between its characters onto
+    // the next lines, a line that does not wrap is cut at MAX_LINE_WIDTH (either said once a
+    // text). A run of blanks is one blank's work: it widens the word before it. The pictures it
+    // has count as used in this frame.
     TextLayout& LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
-                        const std::string& alignment);
+                        const std::string& alignment, Overflow overflow = {});
     // The picture of a placed word, made the first time it is asked for (only the words a frame
     // shows are): nullptr where it cannot be made.
     WordPicture* PictureOf(PlacedWord& placed);
@@ -88,6 +98,11 @@ public:
     // The widest a line's words are drawn (pixels), whatever the box: wider than any screen,
     // and each picture of a word at most this wide.
     static constexpr float MAX_LINE_WIDTH = 4096.0f;
+    // The highest a text's lines stack (pixels) where they overflow their box: higher than any
+    // screen.
+    static constexpr float MAX_TEXT_HEIGHT = 4096.0f;
+    // Words placed in the layouts kept.
+    std::size_t PlacedWordCount() const;
 
 private:
     struct TileLabel {
@@ -101,7 +116,7 @@ private:
     WordPicture* WordOf(const std::string& text, int size, bool bold, bool italic);
     int Width(const std::string& text, int size, bool bold, bool italic);
     TextLayout LayOut(const SDL_Rect& box, const std::string& text, const std::vector<Span>& styled,
-                      const std::string& alignment);
+                      const std::string& alignment, Overflow overflow);
     template <class T>
     void AppendKey(const T& value)
     {

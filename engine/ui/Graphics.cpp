@@ -214,6 +214,16 @@ void Text::ReadFields(const FieldReader& fields)
     resizeTextMinSize = fields.Int("minSize", resizeTextMinSize);
     resizeTextMaxSize = fields.Int("maxSize", resizeTextMaxSize);
     alignment = fields.String("alignment", alignment);
+    static constexpr std::pair<const char*, HorizontalOverflow> ACROSS[] = {
+        {"Wrap", HorizontalOverflow::Wrap},
+        {"Overflow", HorizontalOverflow::Overflow},
+    };
+    ReadEnumField(fields, "horizontalOverflow", ACROSS, horizontalOverflow);
+    static constexpr std::pair<const char*, VerticalOverflow> DOWN[] = {
+        {"Truncate", VerticalOverflow::Truncate},
+        {"Overflow", VerticalOverflow::Overflow},
+    };
+    ReadEnumField(fields, "verticalOverflow", DOWN, verticalOverflow);
     outlineWidth = fields.Float("outlineWidth", outlineWidth);
     outlineColor = fields.Colour("outlineColor", outlineColor);
 }

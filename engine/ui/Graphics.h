@@ -75,6 +75,12 @@ private:
 // text, wrapped at its width as it is drawn, fits its rectangle. A text is measured with the
 // widths of the characters of the face it is drawn in (engine/render/GlyphWidths.h), with or
 // without a drawing; a line is taken as 1.2 font sizes high.
+// What a text does with what passes its box: across, its words wrap at the box's width or its
+// lines run on past it; down, its lines stop at the box's height (the last one that fits whole;
+// the first always shows) or run on past it.
+enum class HorizontalOverflow { Wrap, Overflow };
+enum class VerticalOverflow { Truncate, Overflow };
+
 class Text : public Extends<Text, Graphic> {
 public:
     std::string text;
@@ -84,6 +90,8 @@ public:
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
     std::string alignment = "UpperLeft";
+    HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
+    VerticalOverflow verticalOverflow = VerticalOverflow::Truncate;
     float outlineWidth = 0.0f;
     Color outlineColor = Color::Black();
 
@@ -99,7 +107,8 @@ public:
     int DrawnFontSize() const;
 
     // Fields: text, color, raycastTarget, fontSize, richText, bestFit, minSize, maxSize,
-    // alignment, outlineWidth, outlineColor.
+    // alignment, horizontalOverflow ("Wrap", "Overflow"), verticalOverflow ("Truncate",
+    // "Overflow"), outlineWidth, outlineColor.
     void ReadFields(const FieldReader& fields) override;
 };
 

@@ -1021,36 +1021,85 @@ TEST_F(Frames, ATiledImageOfTinyTilesIsDrawnFromABlockOfThemPixelForPixel)
     }
 }
 
-// Ten thousand particles, each twelve units wide (six times the screen): the system draws
-// eight screens' worth of them, says so once, and the frame ends.
-TEST_F(Frames, ParticlesCoveringTheScreenThousandsOfTimesOverAreCutAtABudget)
+// Ten thousand particles, each twelve units wide (six times the screen): the frame draws
+// eight screens' worth of them, says so once, and ends; a dozen such systems draw no more
+// between them than one does, the budget being the frame's.
+TEST_F(Frames, ParticlesCoveringTheScreenThousandsOfTimesOverAreCutAtTheFramesBudget)
 {
     MainCamera();
     std::shared_ptr<const SpriteImage> owner;
     std::vector<std::uint8_t> png = GreenPng();
     ASSERT_FALSE(png.empty());
-    auto& system = scene->CreateRoot("Sparks").AddComponent<ParticleSystem>();
-    system.duration = 5.0f;
-    system.startLifetime = 5.0f;
-    system.rateOverTime = ParticleSystem::MAX_RATE;
-    system.maxParticles = ParticleSystem::MAX_PARTICLES;
-    system.startSpeed = 0.0f;
-    system.startSize = 12.0f;
-    system.SetSprite(SpriteOf(owner, std::move(png), {4, 4}));
-    system.Play();
-    engine.Step(1.0f);
-    std::vector<ParticleSystem::Particle> alive;
-    system.GetParticles(alive);
-    ASSERT_EQ(alive.size(), static_cast<std::size_t>(ParticleSystem::MAX_PARTICLES));
-    LogCapture log;
-    for (int frame = 0; frame < 2; ++frame) {
-        const PixelImage drawn = Draw();
-        EXPECT_EQ(At(drawn, 100, 50), (Rgb{0, 255, 0}));
-        EXPECT_LE(drawn.width, 200);
-        EXPECT_LE(drawer.PictureCopiesDrawn(), 9u);
+    const SpritePtr spark = SpriteOf(owner, std::move(png), {4, 4});
+    for (const int systems : {1, 12}) {
+        SCOPED_TRACE(systems);
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        std::vector<SceneObject*> made;
+        for (int i = 0; i < systems; ++i) {
+            made.push_back(&scene->CreateRoot("Sparks"));
+            auto& system = made.back()->AddComponent<ParticleSystem>();
+            system.duration = 5.0f;
+            system.startLifetime = 5.0f;
+            system.rateOverTime = ParticleSystem::MAX_RATE;
+            system.maxParticles = ParticleSystem::MAX_PARTICLES;
+            system.startSpeed = 0.0f;
+            system.startSize = 12.0f;
+            system.SetSprite(spark);
+            system.Play();
+        }
+        engine.Step(1.0f);
+        std::vector<ParticleSystem::Particle> alive;
+        made.front()->GetComponent<ParticleSystem>()->GetParticles(alive);
+        ASSERT_EQ(alive.size(), static_cast<std::size_t>(ParticleSystem::MAX_PARTICLES));
+        LogCapture log;
+        for (int frame = 0; frame < 2; ++frame) {
+            ASSERT_TRUE(fresh.Draw());
+            const PixelImage drawn = fresh.Pixels();
+            EXPECT_EQ(At(drawn, 100, 50), (Rgb{0, 255, 0}));
+            EXPECT_LE(drawn.width, 200);
+            EXPECT_LE(fresh.PictureCopiesDrawn(), 9u);
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+        EXPECT_TRUE(log.Contains("Sparks", LogLevel::Error)) << log.Text();
+        for (SceneObject* o : made) Destroy(*o);
+        engine.Step(0.0f);
     }
-    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
-    EXPECT_TRUE(log.Contains("Sparks", LogLevel::Error)) << log.Text();
+}
+
+// A particle is as many pixels wide on the screen as its size says, whatever a world unit is:
+// a pixel (the fish table's world) or fifty.
+TEST_F(Frames, ParticlesAreTheirSizeOnTheScreenWhateverTheWorldsScale)
+{
+    struct Case {
+        float orthographicSize; // half the screen's height, in units
+        float size;             // units: 30 px wide in each
+    };
+    const Case cases[] = {{50.0f, 30.0f}, {1.0f, 0.6f}};
+    Camera& camera = MainCamera();
+    std::shared_ptr<const SpriteImage> owner;
+    std::vector<std::uint8_t> png = GreenPng();
+    ASSERT_FALSE(png.empty());
+    auto& system = scene->CreateRoot("Spark").AddComponent<ParticleSystem>();
+    system.SetSprite(SpriteOf(owner, std::move(png), {4, 4}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orthographicSize);
+        camera.orthographicSize = c.orthographicSize;
+        system.Stop();
+        system.duration = 1.0f;
+        system.loop = false;
+        system.startLifetime = 5.0f;
+        system.rateOverTime = 1.0f;
+        system.startSpeed = 0.0f;
+        system.startSize = c.size;
+        system.Play();
+        engine.Step(0.5f);
+        LogCapture log;
+        const PixelImage frame = Draw();
+        EXPECT_EQ(At(frame, 100 + 13, 50), (Rgb{0, 255, 0}));
+        EXPECT_EQ(At(frame, 100 - 13, 50 + 13), (Rgb{0, 255, 0}));
+        EXPECT_EQ(At(frame, 100 + 17, 50), (Rgb{0, 0, 0}));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+    }
 }
 
 TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
@@ -2011,6 +2060,86 @@ TEST_F(Frames, AWordWiderThanItsBoxIsBrokenAndOnlyWhatShowsIsDrawn)
         engine.Step(0.0f);
         Draw();
     }
+}
+
+// A server's message of 2 MB in a popup's box of 180 x 40 (the screen's middle, 20 px from its
+// top and bottom edges) keeps to its box: its lines stop at the box's height, the layout holding
+// those lines alone. A run of blanks, 2 MB of them, lays out as the one blank it widens.
+TEST_F(Frames, AServersLongMessageKeepsToItsBox)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t words; // placed, at most
+    };
+    std::string message;
+    while (message.size() < 2'000'000) message += "word ";
+    const Case cases[] = {
+        {"words", message, 2 * 4},
+        {"one word", std::string(2'000'000, 'W'), 2},
+        {"blanks", "A" + std::string(2'000'000, ' ') + "B", 2},
+    };
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& canvas = Canvas("Canvas", 0);
+        Label(canvas, "Message", {0, 0}, {180, 40}, c.text, 16).alignment = "UpperLeft";
+        engine.Ui().UpdateCanvases();
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        ASSERT_TRUE(fresh.Draw());
+        const auto [left, bottom, right, top] = Ink(fresh.Pixels());
+        ASSERT_LE(left, right);
+        EXPECT_GE(bottom, 20) << "no line below the box";
+        EXPECT_LE(top, 80);
+        EXPECT_LE(fresh.PlacedWordCount(), c.words);
+        EXPECT_LE(fresh.TextPictureBytes(), std::size_t{2} * 200 * 40 * 4);
+        Destroy(canvas);
+        engine.Step(0.0f);
+    }
+}
+
+// Across, a text's lines wrap at its box or run on past it (cut at the widest a line is drawn);
+// down, they stop at its height or run on past it (to the highest a text is laid out).
+TEST_F(Frames, ATextsOverflowSaysWhereItsLinesGo)
+{
+    struct Case {
+        HorizontalOverflow across;
+        VerticalOverflow down;
+        bool pastTheBottom, pastTheRight;
+        std::size_t words; // placed, at most
+    };
+    const Case cases[] = {
+        {HorizontalOverflow::Wrap, VerticalOverflow::Truncate, false, false, 2 * 4},
+        {HorizontalOverflow::Wrap, VerticalOverflow::Overflow, true, false, 4096 / 18 * 4},
+        {HorizontalOverflow::Overflow, VerticalOverflow::Truncate, false, true, 2 * (4096 / 40 + 1)},
+        {HorizontalOverflow::Overflow, VerticalOverflow::Overflow, true, true, 4096 / 18 * (4096 / 40 + 1)},
+    };
+    std::string message;
+    while (message.size() < 2'000'000) message += message.size() % 1000 == 0 ? "word\n" : "word ";
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.across) * 2 + static_cast<int>(c.down));
+        SceneObject& canvas = Canvas("Canvas", 0);
+        Text& text = Label(canvas, "Message", {0, 0}, {180, 40}, message, 16);
+        text.alignment = "UpperLeft";
+        text.horizontalOverflow = c.across;
+        text.verticalOverflow = c.down;
+        LogCapture log;
+        engine.Ui().UpdateCanvases();
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        ASSERT_TRUE(fresh.Draw());
+        const auto [left, bottom, right, top] = Ink(fresh.Pixels());
+        ASSERT_LE(left, right);
+        EXPECT_EQ(bottom < 20, c.pastTheBottom);
+        EXPECT_EQ(right > 190, c.pastTheRight);
+        EXPECT_LE(fresh.PlacedWordCount(), c.words);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+        Destroy(canvas);
+        engine.Step(0.0f);
+    }
+    const auto bad = engine.Templates().LoadObject(
+        R"({"name":"T","components":[{"type":"Text","fields":{"verticalOverflow":"Wrap"}}]})", "t.json");
+    EXPECT_FALSE(bad.Ok());
 }
 
 // What a player can read on the frame: the texts drawn and the names placeholder tiles are

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiTweens.h"
 
@@ -164,6 +165,50 @@ TEST(RectAnchors, FollowAnAnchoredParentAndKeepWhatWasMovedSinceAcrossResizes)
     screen.SetSize(1000, 600);
     f.engine.Step(0.016f);
     EXPECT_EQ(rect.AnchoredPosition(), (Vector2{420.0f, 275.0f}));
+}
+
+// A template's anchors that are not finite, or whose span or fit would not be (±3.4e38), are
+// refused as it is read, said once: the key keeps the centre's anchors and stays on the
+// canvas as the screen widens, frame after frame.
+TEST(RectAnchors, ATemplatesAnchorsThatAreNotFiniteAreRefusedAsItIsRead)
+{
+    struct Case {
+        const char* anchors;
+        bool refused;
+        float fittedX; // on the 1200 x 600 screen
+    };
+    const Case cases[] = {
+        {R"("min": [0, 1], "max": [0, 1])", false, -200.0f},
+        {R"("min": [-3.4e38, 0], "max": [3.4e38, 1])", true, 0.0f},
+        {R"("min": [3.4e38, 0.5], "max": [3.4e38, 0.5])", true, 0.0f},
+        {R"("min": [-1e30, 0.5], "max": [1e30, 0.5])", true, 0.0f},
+        {R"("min": [0, 0], "max": [-1e30, 1])", true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anchors);
+        UiFixture f;
+        Screen& screen = f.engine.GetPlatform().GetScreen();
+        LogCapture log;
+        auto loaded = f.engine.Templates().LoadObject(
+            std::string(R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"},
+                {"type": "CanvasScaler", "fields": {"referenceResolution": [800, 600], "matchWidthOrHeight": 1}}],
+              "children": [{"name": "Button_Spin", "components": [
+                {"type": "RectTransform", "fields": {"size": [100, 50]}},
+                {"type": "RectAnchors", "fields": {)") +
+                c.anchors + "}}]}]}",
+            "hud.json");
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        SceneObject& canvas = f.engine.Scenes().Place(std::move(loaded).Value());
+        const RectTransform& key = *canvas.Child(0)->GetComponent<RectTransform>();
+        f.engine.Step(0.016f);
+        screen.SetSize(1200, 600);
+        for (int frame = 0; frame < 3; ++frame) f.engine.Step(0.016f);
+        EXPECT_EQ(log.Count(LogLevel::Error), c.refused ? 1 : 0) << log.Text();
+        EXPECT_EQ(log.Contains("RectAnchors", LogLevel::Error), c.refused) << log.Text();
+        EXPECT_FLOAT_EQ(key.AnchoredPosition().x, c.fittedX);
+        EXPECT_FLOAT_EQ(key.AnchoredPosition().y, 0.0f);
+        EXPECT_EQ(key.SizeDelta(), (Vector2{100.0f, 50.0f}));
+    }
 }
 
 TEST(Button, SpriteSwapFollowsThePointer)
