@@ -21,8 +21,7 @@ void FrameDrawer::Impl::DrawSprite(const SpriteRenderer& sprite)
     if (!art) return;
     const Picture* picture = pictures.Of(*art);
     if (!picture) {
-        Tile(view.SpriteBox(sprite), art->Name().empty() ? sprite.GetSceneObject().Name() : art->Name(), sprite.color,
-             true);
+        FillRect(view.SpriteBox(sprite), sprite.color); // its box in its colour (none for a sprite of no size)
         return;
     }
     if (sprite.color.a <= 0.0f) return;
@@ -86,7 +85,7 @@ void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
             return;
         }
         if (!picture) {
-            Tile(view.ToPixels({at.x - w * 0.5f, at.y - h * 0.5f, w, h}), art->Name(), particle.color, false);
+            FillRect(view.ToPixels({at.x - w * 0.5f, at.y - h * 0.5f, w, h}), particle.color);
             continue;
         }
         const SDL_Rect from = SourceRect(*art, *picture);
