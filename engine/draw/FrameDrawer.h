@@ -56,7 +56,8 @@ struct DrawnText {
 // image without a sprite draws as a rectangle of its colour (its share of it where it is
 // filled); a sprite renderer without one draws nothing. A sprite whose picture cannot be shown
 // (it has no image, or its image does not decode or finds no room in its bundle's budget;
-// each logged once) draws as its colour in its place. Each graphic's colour is multiplied by
+// each logged once) draws as its image's colour on a canvas, and as nothing in a sprite
+// renderer or a particle system. Each graphic's colour is multiplied by
 // the tint its selectable gives it. No name of an object or sprite is ever drawn.
 class FrameDrawer {
 public:

@@ -20,11 +20,7 @@ void FrameDrawer::Impl::DrawSprite(const SpriteRenderer& sprite)
     const SpritePtr art = sprite.GetSprite();
     if (!art) return;
     const Picture* picture = pictures.Of(*art);
-    if (!picture) {
-        FillRect(view.SpriteBox(sprite), sprite.color); // its box in its colour (none for a sprite of no size)
-        return;
-    }
-    if (sprite.color.a <= 0.0f) return;
+    if (!picture || sprite.color.a <= 0.0f) return;
     // The picture at the sprite's size and scale with its pivot on the object's position,
     // turned about the pivot and mirrored by its flips and negative scales.
     const Transform& t = sprite.GetTransform();
@@ -62,6 +58,7 @@ void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
     const SpritePtr art = system.GetSprite();
     if (particles.empty() || !art) return;
     const Picture* picture = pictures.Of(*art);
+    if (!picture) return;
     const Vector2 pixels = art->PixelSize();
     const float aspect = pixels.x > 0.0f && pixels.y > 0.0f ? pixels.y / pixels.x : 1.0f;
     const SDL_Rect area = surface.DrawableArea();
@@ -83,10 +80,6 @@ void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
                 particlesCutLogged = true;
             }
             return;
-        }
-        if (!picture) {
-            FillRect(view.ToPixels({at.x - w * 0.5f, at.y - h * 0.5f, w, h}), particle.color);
-            continue;
         }
         const SDL_Rect from = SourceRect(*art, *picture);
         const SDL_FRect to{at.x - w * 0.5f, static_cast<float>(view.height) - at.y - h * 0.5f, w, h};

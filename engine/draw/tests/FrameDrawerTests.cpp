@@ -121,6 +121,17 @@ protected:
         return std::move(loaded).Value();
     }
 
+    // A sprite of `size` pixels drawn from a white picture (tinted by its renderer's colour).
+    SpritePtr WhiteSprite(const std::string& name, Vector2 size)
+    {
+        PixelImage white{4, 4, std::vector<std::uint8_t>(64, 255)};
+        auto png = EncodePng(white);
+        EXPECT_TRUE(png.Ok());
+        whites.push_back(std::make_shared<const SpriteImage>(
+            SpriteImage{name, png.Ok() ? png.Value() : std::vector<std::uint8_t>{}}));
+        return std::make_shared<const Sprite>(name, size, 100.0f, Vector2{0.5f, 0.5f}, SpriteArt{whites.back()});
+    }
+
     PixelImage Draw()
     {
         engine.Ui().UpdateCanvases();
@@ -139,6 +150,7 @@ protected:
     ::Engine::Runtime engine;
     Scene* scene = nullptr;
     FrameDrawer drawer{engine.Scenes(), engine.Render()};
+    std::vector<std::shared_ptr<const SpriteImage>> whites; // the white sprites' pictures
 };
 
 const Color RED{1, 0, 0, 1};
@@ -303,7 +315,7 @@ TEST_F(Frames, SpritesDrawThroughTheCameraByLayerAndOrder)
         SceneObject& o = scene->CreateRoot(name);
         o.GetTransform().SetLocalPosition({x, 0, 0});
         auto& sprite = o.AddComponent<SpriteRenderer>();
-        sprite.SetSprite(std::make_shared<Sprite>(name, Vector2{100.0f, 100.0f}));
+        sprite.SetSprite(WhiteSprite(name, {100.0f, 100.0f}));
         sprite.sortingOrder = order;
         sprite.sortingLayerName = layer;
         return &sprite;
@@ -1669,7 +1681,7 @@ TEST_F(Frames, ABackCanvasInFrontOfTheCameraIsDrawnBehindTheReels)
     EXPECT_EQ(front->renderMode, CanvasRenderMode::ScreenSpaceOverlay); // where the template names none
 
     auto* reel = game.GetTransform().Find("Reel")->GetSceneObject().GetComponent<SpriteRenderer>();
-    reel->SetSprite(std::make_shared<Sprite>("Reel", Vector2{100.0f, 100.0f})); // a unit: 50 px
+    reel->SetSprite(WhiteSprite("Reel", {100.0f, 100.0f})); // a unit: 50 px
     const PixelImage frame = Draw();
     // The reel (75 to 125 across) over the background, the
     // background beside it, the front canvas's button (140 to 180) over both.
@@ -1713,7 +1725,7 @@ TEST_F(Frames, ACanvasIsSortedWithTheSpritesUnlessItIsOverTheScreen)
     Box(canvasObject, "Wide", {0, 0}, {200, 100}, RED);
     SceneObject& reel = scene->CreateRoot("Reel");
     auto& sprite = reel.AddComponent<SpriteRenderer>();
-    sprite.SetSprite(std::make_shared<Sprite>("Reel", Vector2{100.0f, 100.0f}));
+    sprite.SetSprite(WhiteSprite("Reel", {100.0f, 100.0f}));
     sprite.color = BLUE;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1946,7 +1958,7 @@ TEST_F(Frames, ALineIsDrawnAtItsWidthInItsColoursAndOrder)
     line.endWidth = 0.4f;
     line.endColor = RED;
     auto& sprite = scene->CreateRoot("Box").AddComponent<SpriteRenderer>();
-    sprite.SetSprite(std::make_shared<Sprite>("Box", Vector2{100.0f, 100.0f}));
+    sprite.SetSprite(WhiteSprite("Box", {100.0f, 100.0f}));
     sprite.color = BLUE;
     sprite.sortingOrder = 1;
     EXPECT_EQ(Hue(At(Draw(), 78, 52)), 'b');
@@ -2041,7 +2053,7 @@ TEST_F(Frames, AKeyThatTakesNoInputIsDrawnTinted)
 // Where no picture shows, the colour does: an image without a sprite is a rectangle of its
 // colour (its share of it where it is filled), written over by nothing; an image whose sprite
 // has no picture shows the same, said once however often it is drawn; a sprite renderer
-// without a sprite, or with one of no size and no picture, draws nothing.
+// without a sprite, or with one that has no picture, draws nothing.
 TEST_F(Frames, WhereNoPictureShowsTheColourDoes)
 {
     const Rgb sky{0, 128, 255};
@@ -2088,7 +2100,7 @@ TEST_F(Frames, WhereNoPictureShowsTheColourDoes)
              MainCamera().backgroundColor = {0, 0, 0, 1};
              scene->CreateRoot("Fish").AddComponent<SpriteRenderer>().color = {0, 0.5f, 1, 1};
              auto& named = scene->CreateRoot("Shell").AddComponent<SpriteRenderer>();
-             named.SetSprite(engine.Render().SpriteByName("shell"));
+             named.SetSprite(std::make_shared<Sprite>("shell", Vector2{100.0f, 100.0f}));
              named.color = {0, 0.5f, 1, 1};
          },
          [](int, int) { return false; }, "shell"},
