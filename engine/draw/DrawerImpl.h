@@ -104,7 +104,7 @@ struct FrameDrawer::Impl {
     void Sweep();
 
     // What each painting notes down.
-    enum class Noting : unsigned char { Background, Item, Fill, Tile, Text, Copy, TurnedCopy, Shape, Radial };
+    enum class Noting : unsigned char { Background, Item, Fill, Tile, Text, Copy, TurnedCopy, Shape };
     // An operation noted down: true where the frame is only noted (the operation is then not
     // drawn). While it lasts, the operations it draws through are not noted again, so that a
     // frame noted as it is drawn is noted as one only noted down.
@@ -144,8 +144,6 @@ struct FrameDrawer::Impl {
 
     // Paint.cpp: what every kind of item paints with.
     void FillRect(const SDL_Rect& r, Color c);
-    // A placeholder tile: the name's colour tinted by `tint`, a darker edge and the name.
-    void Tile(const SDL_Rect& r, const std::string& name, Color tint, bool label);
     // A text drawn in `box` (pixels), laid out once for as long as frames show it the same.
     void DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
                   const std::string& alignment, float alpha, Drawing::Overflow overflow);
@@ -191,11 +189,9 @@ struct FrameDrawer::Impl {
     static constexpr std::int64_t MAX_TILE_BLOCK_PIXELS = 1024 * 1024;
     bool tilesCutLogged = false;
     // The image's share by its fill method: a strip from its origin's edge, or a sector
-    // swept from its origin.
-    void DrawFilled(const Image& image, const Drawing::Picture& picture, const SDL_Rect& src, const SDL_Rect& r,
+    // swept from its origin; of `src` of the picture, or of the tint's colour without one.
+    void DrawFilled(const Image& image, const Drawing::Picture* picture, const SDL_Rect& src, const SDL_Rect& r,
                     Color tint);
-    // A pie from the top, as radial fills of round timers show.
-    void RadialFill(const SDL_Rect& r, Color c, float amount, bool clockwise);
     void DrawUiText(const Text& text);
 
     // PaintWorld.cpp: the world through the camera.

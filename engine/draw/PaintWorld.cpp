@@ -20,12 +20,7 @@ void FrameDrawer::Impl::DrawSprite(const SpriteRenderer& sprite)
     const SpritePtr art = sprite.GetSprite();
     if (!art) return;
     const Picture* picture = pictures.Of(*art);
-    if (!picture) {
-        Tile(view.SpriteBox(sprite), art->Name().empty() ? sprite.GetSceneObject().Name() : art->Name(), sprite.color,
-             true);
-        return;
-    }
-    if (sprite.color.a <= 0.0f) return;
+    if (!picture || sprite.color.a <= 0.0f) return;
     // The picture at the sprite's size and scale with its pivot on the object's position,
     // turned about the pivot and mirrored by its flips and negative scales.
     const Transform& t = sprite.GetTransform();
@@ -79,6 +74,7 @@ void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
         particlesHeldLogged = true;
     }
     const Picture* picture = pictures.Of(*art);
+    if (!picture) return;
     const Vector2 pixels = art->PixelSize();
     const float aspect = pixels.x > 0.0f && pixels.y > 0.0f ? pixels.y / pixels.x : 1.0f;
     for (const ParticleSystem::Particle& particle : particles) {
@@ -92,10 +88,6 @@ void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
         const double seenH = std::min<double>(top + h, area.y + area.h) - std::max<double>(top, area.y);
         if (seenW > 0.0 && seenH > 0.0) particlePixels += seenW * seenH;
         if (particlePixels > budget) return cut();
-        if (!picture) {
-            Tile(view.ToPixels({at.x - w * 0.5f, at.y - h * 0.5f, w, h}), art->Name(), particle.color, false);
-            continue;
-        }
         const SDL_Rect from = SourceRect(*art, *picture);
         const SDL_FRect to{at.x - w * 0.5f, static_cast<float>(view.height) - at.y - h * 0.5f, w, h};
         Tint(picture->texture, particle.color, picture->OpaqueIn(from));

@@ -68,7 +68,6 @@ Result<void> Texts::Start()
 void Texts::Forget()
 {
     _layouts.clear();
-    _labels.clear();
     for (auto& [word, picture] : _words) {
         if (picture.texture) SDL_DestroyTexture(picture.texture);
     }
@@ -86,7 +85,6 @@ void Texts::CloseFonts()
 void Texts::ForgetStale(const std::function<bool(std::uint64_t used)>& stale)
 {
     std::erase_if(_layouts, [&](const auto& entry) { return stale(entry.second.used); });
-    std::erase_if(_labels, [&](const auto& entry) { return stale(entry.second.used); });
     for (auto it = _words.begin(); it != _words.end();) {
         if (stale(it->second.used)) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -171,28 +169,6 @@ int Texts::Width(const std::string& text, int size, bool bold, bool italic)
     int w = 0, h = 0;
     TTF_SizeUTF8(font, text.c_str(), &w, &h);
     return w;
-}
-
-const WordPicture& Texts::Label(const std::string& name, int w, int h)
-{
-    _key.assign(name);
-    AppendKey(w);
-    AppendKey(h);
-    TileLabel& cached = _labels[_key];
-    if (!cached.word) {
-        // Cut where even the smallest size passes MAX_LINE_WIDTH.
-        const std::string_view shown = FittingPrefix(name, 8.0f, false, MAX_LINE_WIDTH);
-        if (shown.size() < name.size() && SayOnce(name))
-            Log::Warning("the label of a tile named '{}...' ({} characters) is cut at {} px", name.substr(0, 40),
-                         name.size(), MAX_LINE_WIDTH);
-        const std::string label(shown);
-        int size = std::clamp(h / 4, 9, 22);
-        while (size > 8 && Width(label, size, false, false) > w - 4) --size;
-        cached.word = WordOf(label, size, false, false);
-    }
-    cached.used = _frame;
-    cached.word->used = _frame;
-    return *cached.word;
 }
 
 TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,

@@ -1,7 +1,7 @@
 #pragma once
 
-// Text layout: the fonts, the pictures of words (white, tinted when drawn), texts laid out in
-// their boxes, and the labels of placeholder tiles, each kept while frames show them.
+// Text layout: the fonts, the pictures of words (white, tinted when drawn) and texts laid out
+// in their boxes, each kept while frames show them.
 
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
@@ -69,7 +69,7 @@ public:
 
     // Starts the font library (once).
     Result<void> Start();
-    // The layouts, labels and pictures of words go.
+    // The layouts and pictures of words go.
     void Forget();
     // The fonts close (they open again when next used).
     void CloseFonts();
@@ -85,9 +85,6 @@ public:
     // The picture of a placed word, made the first time it is asked for (only the words a frame
     // shows are): nullptr where it cannot be made.
     WordPicture* PictureOf(PlacedWord& placed);
-    // The label of a placeholder tile of w x h named `name`: the largest size that fits, the
-    // name cut at MAX_LINE_WIDTH (said once a name).
-    const WordPicture& Label(const std::string& name, int w, int h);
 
     // What was last used in a frame that `stale` says goes.
     void ForgetStale(const std::function<bool(std::uint64_t used)>& stale);
@@ -105,13 +102,8 @@ public:
     std::size_t PlacedWordCount() const;
 
 private:
-    struct TileLabel {
-        WordPicture* word = nullptr;
-        std::uint64_t used = 0;
-    };
-
     TTF_Font* Font(int size, bool bold);
-    // True the first time `text` is said (a text or name broken or cut).
+    // True the first time `text` is said (a text broken).
     bool SayOnce(std::string_view text);
     WordPicture* WordOf(const std::string& text, int size, bool bold, bool italic);
     int Width(const std::string& text, int size, bool bold, bool italic);
@@ -132,9 +124,7 @@ private:
     // Texts laid out in their boxes, by what decides the layout (the text, its colour, size,
     // scale, alignment and box).
     std::unordered_map<std::string, TextLayout> _layouts;
-    // Placeholder labels by (name, tile width, tile height).
-    std::unordered_map<std::string, TileLabel> _labels;
-    // The texts and names whose words were broken or cut, by their hash: each said once.
+    // The texts whose words were broken, by their hash: each said once.
     std::unordered_set<std::size_t> _said;
     std::string _key; // scratch for the keys above
 };

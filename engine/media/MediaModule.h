@@ -59,7 +59,7 @@ struct MediaModuleApi {
 
 // Raised whenever the table changes, so that a module left over from another build is refused
 // rather than called through the wrong entries.
-inline constexpr int MEDIA_MODULE_REVISION = 10;
+inline constexpr int MEDIA_MODULE_REVISION = 11;
 // The module's one exported function: `extern "C" const MediaModuleApi* CasinoMediaModule()`.
 inline constexpr const char* MEDIA_MODULE_ENTRY = "CasinoMediaModule";
 // The module's file name.

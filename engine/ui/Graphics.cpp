@@ -18,9 +18,11 @@ RectTransform* Graphic::GetRectTransform() const
     return GetComponent<RectTransform>();
 }
 
-float Graphic::EffectiveAlpha() const
+float Graphic::EffectiveAlpha() const { return color.a * _tint.a * _crossFadeAlpha * GroupAlpha(GetSceneObject()); }
+
+Color Graphic::DrawnColor() const
 {
-    return color.a * _crossFadeAlpha * GroupAlpha(GetSceneObject());
+    return {color.r * _tint.r, color.g * _tint.g, color.b * _tint.b, EffectiveAlpha()};
 }
 
 void Graphic::ReadGraphicFields(const FieldReader& fields)

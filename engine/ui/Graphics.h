@@ -21,8 +21,14 @@ public:
     // The alpha a cross-fade left (1 unless faded), as toggles hide their check mark.
     float CrossFadeAlpha() const { return _crossFadeAlpha; }
     void SetCrossFadeAlpha(float alpha) { _crossFadeAlpha = alpha; }
-    // Alpha as drawn: colour × cross-fade × the canvas groups above.
+    // The colour a selectable's colour tint multiplies into this one as it is drawn (white
+    // while none tints it).
+    Color TintColor() const { return _tint; }
+    void SetTintColor(Color tint) { _tint = tint; }
+    // Alpha as drawn: colour × tint × cross-fade × the canvas groups above.
     float EffectiveAlpha() const;
+    // Colour as drawn: colour × tint, with the alpha as drawn.
+    Color DrawnColor() const;
 
 protected:
     // Fields: color, raycastTarget.
@@ -30,6 +36,7 @@ protected:
 
 private:
     float _crossFadeAlpha = 1.0f;
+    Color _tint = Color::White();
 };
 
 enum class ImageType { Simple, Sliced, Tiled, Filled };
