@@ -129,7 +129,8 @@ protected:
         EXPECT_TRUE(png.Ok());
         whites.push_back(std::make_shared<const SpriteImage>(
             SpriteImage{name, png.Ok() ? png.Value() : std::vector<std::uint8_t>{}}));
-        return std::make_shared<const Sprite>(name, size, 100.0f, Vector2{0.5f, 0.5f}, SpriteArt{whites.back()});
+        return std::make_shared<const Sprite>(name, size, 100.0f, Vector2{0.5f, 0.5f},
+                                              SpriteArt{whites.back(), std::nullopt, {}});
     }
 
     PixelImage Draw()
@@ -286,7 +287,7 @@ TEST_F(Frames, AlphaBlendsAndMasksClipTheirChildren)
     Box(canvas, "Half", {-60, 0}, {40, 40}, {0, 0, 0, 0.5f});
     Image& window = Box(canvas, "Window", {60, 0}, {20, 20}, BLUE);
     window.GetSceneObject().AddComponent<Mask>().showMaskGraphic = false;
-    Image& inside = Box(window.GetSceneObject(), "Inside", {0, 0}, {80, 80}, RED);
+    Box(window.GetSceneObject(), "Inside", {0, 0}, {80, 80}, RED);
     const PixelImage frame = Draw();
     const Rgb ground = At(frame, 5, 5);
     const Rgb half = At(frame, 40, 50);
@@ -1378,7 +1379,7 @@ TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsColour)
             EXPECT_TRUE(log.Contains(c.reason, LogLevel::Error)) << log.Text();
             EXPECT_TRUE(log.Contains("quarters", LogLevel::Error)) << "the picture is named: " << log.Text();
             // The image's colour, edge to edge.
-            for (const auto [x, y] : {std::pair{30, 50}, std::pair{170, 50}, std::pair{0, 0}, std::pair{199, 99}})
+            for (const auto& [x, y] : {std::pair{30, 50}, std::pair{170, 50}, std::pair{0, 0}, std::pair{199, 99}})
                 EXPECT_EQ(At(frame, x, y), (Rgb{255, 255, 255}));
         } else if (!c.made) {
             EXPECT_NE(At(frame, 1, 50), At(frame, 198, 50)) << "the picture's own colours";
@@ -2146,11 +2147,6 @@ TEST_F(Frames, ATextsOverflowSaysWhereItsLinesGo)
         R"({"name":"T","components":[{"type":"Text","fields":{"verticalOverflow":"Wrap"}}]})", "t.json");
     EXPECT_FALSE(bad.Ok());
 }
-
-// What a player can read on the frame: the texts drawn and the names placeholder tiles are
-// labelled with, in drawing order; a faded text, a tile too small for its label and one that
-// shows a text of its own add nothing. A frame only noted down (a still screen) tells the same.
-TEST_F(Frames, TheDrawnTextsAreTheFramesTextsAndTileLabels)
 
 // What a player can read on the frame: the texts drawn, in drawing order; a faded text adds
 // nothing, and no image adds its name. A frame only noted down (a still screen) tells the same.
