@@ -1585,6 +1585,31 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
     Play::Player& seat = *LocalSeat();
     ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
     for (int i = 0; i < 70; ++i) session->Frame();
+    // Drawn on the screen (the field fills the 1920 by 1080 screen) within reach of its seat.
+    Engine::Camera* camera = field.GameplayCamera();
+    ASSERT_NE(camera, nullptr);
+    const auto expectBySeat = [&](const Engine::Vector3& world, const Play::Player& owner, const std::string& what) {
+        const Engine::Vector3 at = camera->WorldToScreenPoint(world);
+        const Engine::Vector3 seatAt = camera->WorldToScreenPoint(owner.Transform()->Position());
+        EXPECT_TRUE(at.x > 0.0f && at.x < 1920.0f && at.y > 0.0f && at.y < 1080.0f)
+            << what << " at (" << at.x << ", " << at.y << ") is off the screen";
+        EXPECT_LT(std::fabs(at.x - seatAt.x), 300.0f) << what << " is not by its seat at x " << seatAt.x;
+    };
+    // Every seat, on either edge, has the anchors its effects are placed at.
+    for (const auto& each : gameplay.GetController<Play::PlayerController>().Players()) {
+        const std::pair<const char*, Engine::Transform*> anchors[] = {
+            {"BonusBanner_Pivot", each->BonusBannerTransform()},
+            {"BonusMultiplier_Pivot", each->BonusMultiplierTransform()},
+            {"AdditionalUI_Pivot", each->AdditionalUITransform()},
+            {"WinScore_Pivot", each->WinScorePivot()},
+            {"FishDeath_Pivot",
+             each->FishDeathPivotObject() ? &each->FishDeathPivotObject()->GetTransform() : nullptr}};
+        for (const auto& [name, anchor] : anchors) {
+            const std::string what = std::string(name) + " of seat " + std::to_string(each->Id());
+            ASSERT_NE(anchor, nullptr) << what;
+            expectBySeat(anchor->Position(), *each, what);
+        }
+    }
 
     // The amount the server gives the seat in the row's message, in entries.
     std::optional<long> won;
@@ -1600,6 +1625,8 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
     // What the effects parent has shown: its views by name, the numbers drawn in each font, and
     // the animation events each view relayed (shared with the handlers, which may outlive the test).
     std::set<std::string> seen;
+    // Where each banner and score plaque was last shown.
+    std::map<std::string, Engine::Vector3> bannersAt;
     std::map<std::string, std::set<std::string>> numbers;
     auto relayed = std::make_shared<std::map<std::string, int>>();
     std::vector<Engine::Ref<Fish::OnBehaviourHandler>> handlers;
@@ -1623,6 +1650,8 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
         for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
             Engine::SceneObject& view = parent->GetChild(i)->GetSceneObject();
             seen.insert(view.Name());
+            if (view.Name().starts_with("AtlasBasedImage_") && view.ActiveInHierarchy())
+                bannersAt[view.Name()] = view.GetTransform().Position();
             listen(handlers, view, [](Fish::OnBehaviourHandler& relay, auto count) {
                 relay.OnAnimationsEvent.Add(count);
                 relay.OnAnimationStringEvent.Add([count](const std::string&) { count(); });
@@ -1694,6 +1723,7 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
     if (*row.animated) {
         EXPECT_GT((*relayed)[std::string(row.animated) + "(Clone)"], 0) << row.animated << " relayed no event";
     }
+    for (const auto& [name, at] : bannersAt) expectBySeat(at, seat, name);
     ASSERT_TRUE(won.has_value()) << "no " << row.message << " for the seat";
     EXPECT_TRUE(numbers[row.font].count(std::to_string(*won)))
         << *won << " in " << row.font << "; shown: " << testing::PrintToString(numbers);

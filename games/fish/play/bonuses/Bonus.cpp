@@ -186,10 +186,15 @@ void Bonus::BonusEndAnimation(bool isMultiplierBonus)
         FinishBanner();
         return;
     }
-    _vfxController->PlayEndBonusAnimation(_player, container ? &container->GetSceneObject() : nullptr,
-                                          [this, life = std::weak_ptr<int>(_life)] {
-                                              if (!life.expired()) FinishBanner();
-                                          });
+    // A bonus the server disposed while its banner was moving is gone by the end: the banner still fades.
+    _vfxController->PlayEndBonusAnimation(
+        _player, container ? &container->GetSceneObject() : nullptr,
+        [this, life = std::weak_ptr<int>(_life), effects = _vfxController, banner = _bonusBannerObject] {
+            if (!life.expired())
+                FinishBanner();
+            else
+                effects->FadeOutAndDestroy(banner.Get());
+        });
 }
 
 template <Networking::ServerGameplayEventType Message>

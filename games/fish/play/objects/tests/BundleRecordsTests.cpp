@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -61,8 +62,8 @@ TEST(BundleRecords, FishAndBossesAreMadeFromTheBundlesTemplates)
     // bundle's files are the paths in lower case).
     const Data::BossInfo* mermaidInfo = rig.data.GetBossInfoByType(Networking::BossType::Mermaid);
     ASSERT_NE(mermaidInfo, nullptr);
-    for (const std::string& path :
-         {std::string(SpriteAnimatedTransform::ATLAS_TEMPLATE), mermaidInfo->spineBasedPrefab}) {
+    for (const std::string& path : {std::string(SpriteAnimatedTransform::ATLAS_TEMPLATE), mermaidInfo->spineBasedPrefab,
+                                    rig.data.turtleInfo.prefab}) {
         std::string file = path;
         std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
         auto loaded = rig.engine.Templates().LoadObject(ReadFile(BUNDLE + file + ".json"), path);
@@ -83,6 +84,23 @@ TEST(BundleRecords, FishAndBossesAreMadeFromTheBundlesTemplates)
     EXPECT_NE(body.x, origin.x) << "the body bone lies off the skeleton's origin";
     rig.Send(R"({"type": "IObjectBossHit", "data": {"objectId": 2, "playerId": 1, "hitSource": "Cannon"}})");
     EXPECT_GT(rig.hitEffects, 0);
+    // The turtle's five parts, each drawn from a picture of the bundle above its shadow.
+    IObjectBase* turtle = rig.Create(3, rig.data.turtleInfo.typeId);
+    ASSERT_NE(dynamic_cast<InteractableObjectTurtle*>(turtle), nullptr);
+    for (const char* part :
+         {"Container/Model/Hand_Right/Model", "Container/Model/Hand_Left/Model", "Container/Model/Foot_Right/Model",
+          "Container/Model/Foot_Left/Model", "Container/Model"}) {
+        SCOPED_TRACE(part);
+        Engine::Transform* model = turtle->Transform()->Find(part);
+        ASSERT_NE(model, nullptr);
+        auto* renderer = model->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_TRUE(std::filesystem::exists(BUNDLE + "images/art/" + renderer->SpriteName() + ".png"))
+            << renderer->SpriteName();
+        Engine::Transform* shadow = model->Find("Model_Shadow");
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_NE(shadow->GetSceneObject().GetComponent<Tuzmerel::Helpers::ObjectSorting>(), nullptr);
+    }
 }
 
 } // namespace
