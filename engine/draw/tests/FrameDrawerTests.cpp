@@ -2245,7 +2245,9 @@ TEST_F(Frames, WhereNoPictureShowsTheColourDoes)
         const PixelImage frame = Draw();
         EXPECT_TRUE(drawer.DrawnTexts().empty()) << drawer.DrawnTexts().front().text;
         EXPECT_EQ(log.Count(LogLevel::Warning), c.said ? 1 : 0) << log.Text();
-        if (c.said) EXPECT_TRUE(log.Contains(c.said, LogLevel::Warning)) << log.Text();
+        if (c.said) {
+            EXPECT_TRUE(log.Contains(c.said, LogLevel::Warning)) << log.Text();
+        }
         int wrong = 0;
         for (int y = 27; y < 73; y += 2) {
             for (int x = 52; x < 148; x += 2) {
