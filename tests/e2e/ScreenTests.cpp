@@ -328,6 +328,21 @@ TEST_F(ScreenTest, DrevixPaluvosReelsWithAWinningLineLookAsTheyDid)
     ExpectScreen("drevixpaluvo-win-frame-lit");
 }
 
+// Three bonus symbols on DrevixPaluvo's stop line: each plays its frames under the shell view,
+// and none leaves its cell empty.
+TEST_F(ScreenTest, DrevixPaluvosBonusSymbolsLookAsTheyDid)
+{
+    ASSERT_TRUE(SpinOnce("drevix_paluvo", "2", "Tarvolim.DrevixPaluvo.MainApp", "backend_2", {5, 6, 7, 0, 0}));
+    ExpectScreen("drevixpaluvo-bonus-symbols");
+}
+
+// Quendrilo's reels after a spin: the pick-a-coin base's symbols.
+TEST_F(ScreenTest, QuendrilosReelsAfterASpinLookAsTheyDid)
+{
+    ASSERT_TRUE(SpinOnce("quendrilo", "29", "Tarvolim.Quendrilo.MainApp", "backend_3", {3, 7, 11, 2, 5}));
+    ExpectScreen("quendrilo-reels");
+}
+
 // Keno before and after a round: the picked numbers, the twenty drawn balls in their tray with the hits
 // among them, and the round's win popup.
 TEST_F(ScreenTest, KenoAfterADrawLooksAsItDid)

@@ -228,28 +228,6 @@ Engine::Result<std::map<std::string, fs::path>> BundleFiles(const fs::path& sour
     return files;
 }
 
-// The stand-in's art, drawn as the bundle is built: a placeholder image becomes its picture,
-// and an atlas without an image gets a sheet of its sprites' pictures, kept in a folder of
-// its own so that no game's path finds it in place of the art it looks for.
-Engine::Result<void> DrawnArt(const std::string& name, Engine::AssetType kind, std::string& bytes,
-                              const Engine::AssetMeta& meta, Engine::AssetBundleWriter& writer)
-{
-    if (kind == Engine::AssetType::Sprite && IsPlaceholderPicture(bytes)) {
-        auto picture = DrawPicture(fs::path(name).stem().string(), meta);
-        if (!picture) return MakeError(name + ": " + picture.ErrorMessage());
-        bytes = std::move(picture.Value());
-    } else if (kind == Engine::AssetType::SpriteAtlas && bytes.find("\"image\"") == std::string::npos) {
-        std::string sheetName = fs::path(name).replace_extension().generic_string();
-        std::replace(sheetName.begin(), sheetName.end(), '/', '-');
-        sheetName = "atlas-sheets/" + sheetName + ".png";
-        auto sheet = DrawAtlasSheet(bytes, sheetName, name);
-        if (!sheet) return sheet.GetError();
-        writer.AddAsset(sheetName, Engine::AssetType::Sprite, std::string_view(sheet.Value().sheet));
-        bytes = std::move(sheet.Value().atlas);
-    }
-    return {};
-}
-
 } // namespace
 
 Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output, bool writeManifest,
@@ -321,7 +299,8 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
         if (kind == Engine::AssetType::AudioClip) {
             bytes = StandInClip(name, std::move(bytes.Value()), meta);
         }
-        if (auto drawn = DrawnArt(name, kind, bytes.Value(), meta, writer); !drawn) return drawn.GetError();
+        if (auto art = CheckArt(name, kind, bytes.Value(), listed); !art)
+            return MakeError(source.string() + ": " + art.ErrorMessage());
         writer.AddAsset(name, kind, std::string_view(bytes.Value()), meta);
     }
     for (const auto& [file, seen] : typedFilesSeen) {

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioDecode.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <span>
 #include <sstream>
@@ -115,57 +116,39 @@ TEST_F(Bundler, BuildsEveryAssetWithItsKindAndTheScenesInOrder)
     EXPECT_EQ(hash.Value(), Engine::DescribeBundle("databundle", bytes, 6).hash);
 }
 
-// The pictures of a bundle's art: what the drawer decodes from a sprite's bytes.
-Engine::PixelImage Decoded(const std::vector<std::uint8_t>& bytes, const fs::path& scratch)
+std::string Png(int width, int height)
 {
-    std::ofstream(scratch, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    auto picture = Engine::LoadPng(scratch.string());
-    EXPECT_TRUE(picture.Ok()) << picture.ErrorMessage();
-    return picture.Ok() ? picture.Value() : Engine::PixelImage{};
+    auto png = Engine::EncodePng(
+        {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 200)});
+    EXPECT_TRUE(png.Ok());
+    return png.Ok() ? std::string(png.Value().begin(), png.Value().end()) : std::string();
 }
 
-TEST_F(Bundler, PlaceholderArtIsDrawnAtItsSizeAndAtlasesGetASheetOfTheirSprites)
+constexpr const char* ATLAS_TYPE = R"({"types":{"images/icons/icons.atlas":"spriteatlas"}})";
+
+TEST_F(Bundler, ArtGoesInAsItIsAndAnAtlasDrawsFromTheSheetItNames)
 {
     TempFolder source, out;
-    auto placeholder = Engine::EncodePng({2, 2, std::vector<std::uint8_t>(16, 255)});
-    ASSERT_TRUE(placeholder.Ok());
-    const std::string tiny(placeholder.Value().begin(), placeholder.Value().end());
-    source.Write("images/panel.png", tiny);
-    source.Write("images/panel.png.meta", R"({"width":90,"height":40,"border":[8,8,8,8]})");
-    source.Write("images/frame_0.png", tiny);
-    auto real = Engine::EncodePng({8, 8, std::vector<std::uint8_t>(256, 7)});
-    ASSERT_TRUE(real.Ok());
-    source.Write("images/photo.png", std::string(real.Value().begin(), real.Value().end()));
-    source.Write(
-        "images/icons/icons.atlas",
-        R"({"sprites":[{"name":"Symbol1","width":60,"height":50},{"name":"Symbol2","width":30,"height":70}]})");
-    source.Write("bundle.json", R"({"types":{"images/icons/icons.atlas":"spriteatlas"}})");
+    const std::string photo = Png(8, 8);
+    source.Write("images/photo.png", photo);
+    source.Write("images/panel.png", Png(90, 40));
+    source.Write("images/panel.png.meta", R"({"width":180,"height":80,"border":[8,8,8,8]})");
+    source.Write("atlas-sheets/images-icons-icons.png", Png(90, 70));
+    source.Write("images/icons/icons.atlas", R"({"image":"atlas-sheets/images-icons-icons.png","sprites":[)"
+                                             R"({"name":"Symbol1","width":60,"height":50,"rect":[0,0,60,50]},)"
+                                             R"({"name":"Symbol2","width":30,"height":70,"rect":[60,0,30,70]}]})");
+    source.Write("bundle.json", ATLAS_TYPE);
     ASSERT_TRUE(Standin::BuildBundle(source.Path(), out.Path() / "bundle"));
     auto loaded = Engine::AssetBundle::LoadFromFile(out.Path() / "bundle", templates);
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
     Engine::AssetBundle& bundle = *loaded.Value();
-    const fs::path scratch = out.Path() / "scratch.png";
-
-    struct Case {
-        const char* sprite;
-        int width, height;
-    };
-    for (const Case& c : {Case{"panel", 90, 40}, Case{"frame_0", 128, 128}, Case{"photo", 8, 8}}) {
-        SCOPED_TRACE(c.sprite);
-        const auto* sprite = bundle.LoadAsset<Engine::SpriteAsset>(c.sprite);
-        ASSERT_NE(sprite, nullptr);
-        const Engine::PixelImage picture = Decoded(sprite->Bytes(), scratch);
-        EXPECT_EQ(picture.width, c.width);
-        EXPECT_EQ(picture.height, c.height);
-    }
-    // Drawn art is not one flat colour: it has a border and its name on it; real art is kept.
-    const Engine::PixelImage panel = Decoded(bundle.LoadAsset<Engine::SpriteAsset>("panel")->Bytes(), scratch);
-    EXPECT_NE(
-        std::vector<std::uint8_t>(panel.rgba.begin(), panel.rgba.begin() + 4),
-        std::vector<std::uint8_t>(panel.rgba.begin() + (20 * 90 + 20) * 4, panel.rgba.begin() + (20 * 90 + 21) * 4));
-    EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("photo")->Bytes(), real.Value());
-    EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("panel")->GetSprite()->Border().left, 8.0f);
+    const auto bytes = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+    EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("photo")->Bytes(), bytes(photo));
+    // A picture drawn smaller than it is shown keeps the size its meta gives.
+    const auto* panel = bundle.LoadAsset<Engine::SpriteAsset>("panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Width(), 180);
+    EXPECT_EQ(panel->GetSprite()->Border().left, 8.0f);
 
     const auto* atlas = bundle.LoadAsset<Engine::SpriteAtlasAsset>("icons");
     ASSERT_NE(atlas, nullptr);
@@ -175,13 +158,38 @@ TEST_F(Bundler, PlaceholderArtIsDrawnAtItsSizeAndAtlasesGetASheetOfTheirSprites)
     ASSERT_TRUE(second->ImageRect());
     EXPECT_EQ(second->ImageRect()->x, 60);
     EXPECT_EQ(second->ImageRect()->width, 30);
-    EXPECT_EQ(second->ImageRect()->height, 70);
-    const Engine::PixelImage sheet = Decoded(second->Picture()->bytes, scratch);
-    EXPECT_EQ(sheet.width, 90);
-    EXPECT_EQ(sheet.height, 70);
-    // The sheet lies outside the atlas's folder: a game's search for its sprites finds no extra one.
-    for (const std::string& name : bundle.GetAllAssetNames())
-        EXPECT_TRUE(name.find("images/icons/") == std::string::npos || name == "images/icons/icons.atlas") << name;
+    EXPECT_EQ(second->Picture()->bytes, bytes(Png(90, 70)));
+}
+
+TEST_F(Bundler, RefusesArtWithoutAPictureNamingIt)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"placeholder picture",
+         {{"images/machine/reel.png", Png(4, 4)}},
+         "images/machine/reel.png: the sprite is a placeholder"},
+        {"atlas without an image",
+         {{"bundle.json", ATLAS_TYPE},
+          {"images/icons/icons.atlas", R"({"sprites":[{"name":"Layer1"},{"name":"Layer2"}]})"}},
+         "images/icons/icons.atlas: the atlas names no image, so its sprites have no picture: Layer1, Layer2"},
+        {"atlas whose image is missing",
+         {{"bundle.json", ATLAS_TYPE},
+          {"images/icons/icons.atlas", R"({"image":"atlas-sheets/gone.png","sprites":[{"name":"Layer1"}]})"}},
+         "the atlas's image 'atlas-sheets/gone.png' is not in the bundle, so its sprites have no picture: Layer1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder source, out;
+        for (const auto& [file, content] : c.files) source.Write(file, content);
+        auto built = Standin::BuildBundle(source.Path(), out.Path() / "bundle");
+        ASSERT_FALSE(built.Ok());
+        EXPECT_NE(built.ErrorMessage().find(c.expected), std::string::npos) << built.ErrorMessage();
+        EXPECT_FALSE(fs::exists(out.Path() / "bundle"));
+    }
 }
 
 TEST_F(Bundler, SameSourceGivesTheSameBytes)
