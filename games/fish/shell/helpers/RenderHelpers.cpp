@@ -296,8 +296,10 @@ void SkeletonPicture::Update()
     Engine::RenderSystem* render = GetModule<Engine::RenderSystem>();
     if (!entry || !render || name.empty() || frames < 1) return;
     const float duration = entry->Duration();
-    const int frame =
-        duration > 0.0f ? std::clamp(static_cast<int>(entry->AnimationTime() / duration * frames), 0, frames - 1) : 0;
+    const int frame = duration > 0.0f
+                          ? std::clamp(static_cast<int>(entry->AnimationTime() / duration * static_cast<float>(frames)),
+                                       0, frames - 1)
+                          : 0;
     std::string sprite = name + "_" + entry->AnimationName() + "_" + std::to_string(frame);
     if (sprite == _shown) return;
     if (Engine::SpritePtr found = render->FindSprite(sprite)) picture->SetSprite(std::move(found));
