@@ -87,22 +87,45 @@ std::string ViewName(const std::string& objectName)
     return objectName;
 }
 
-void ShownTexts(const Engine::SceneObject& object, std::string& out, std::vector<Engine::Text*>& texts,
-                std::string& piece)
+bool ShownTexts::Look(const Engine::SceneObject* object)
 {
-    out.clear();
-    object.GetComponentsInChildren<Engine::Text>(texts, false);
-    for (const Engine::Text* text : texts) {
-        if (!text->IsActiveAndEnabled()) continue;
-        piece.clear();
-        text->AppendVisibleText(piece);
-        if (piece.find_first_not_of(" \t\n") == std::string::npos) continue;
-        for (char& c : piece) {
-            if (c == '\n') c = ' ';
+    _scratch.clear();
+    if (object) object->GetComponentsInChildren<Engine::Text>(_scratch, false);
+    bool changed = _scratch.size() != _read.size();
+    _read.resize(_scratch.size());
+    for (std::size_t i = 0; i < _scratch.size(); ++i) {
+        const Engine::Text& text = *_scratch[i];
+        Read& read = _read[i];
+        const bool active = text.IsActiveAndEnabled();
+        if (read.text == &text && read.active == active &&
+            (!active || (read.rich == text.richText && read.source == text.text)))
+            continue;
+        changed = true;
+        read.text = &text;
+        read.active = active;
+        read.rich = text.richText;
+        read.source.clear();
+        read.shown.clear();
+        if (!active) continue;
+        read.source = text.text;
+        text.AppendVisibleText(read.shown);
+        _copied += read.source.size() + read.shown.size();
+        if (read.shown.find_first_not_of(" \t\n") == std::string::npos) {
+            read.shown.clear();
+            continue;
         }
-        if (!out.empty()) out += " | ";
-        out += piece;
+        std::replace(read.shown.begin(), read.shown.end(), '\n', ' ');
     }
+    if (!changed) return false;
+    std::string before = std::move(_joined);
+    _joined.clear();
+    for (const Read& read : _read) {
+        if (read.shown.empty()) continue;
+        if (!_joined.empty()) _joined += " | ";
+        _joined += read.shown;
+    }
+    _copied += _joined.size();
+    return _joined != before;
 }
 
 SessionTrace::SessionTrace(Engine::Runtime& engine, std::ostream& out)
@@ -158,12 +181,14 @@ void SessionTrace::ObserveGame()
         {"Text_EntriesValue", "entries"},    {"Text_TotalPlayedValue", "bet"}, {"Text_WinVaue", "win"},
         {"Text_TotalWinValue", "total win"}, {"Text_BalanceValue", "entries"},
     };
+    // Only the counters' texts are read.
     std::string shown;
-    const auto add = [&](const Engine::Component& text, const std::string& value) {
+    const auto add = [&](const Engine::Component& text, const auto& value) {
         for (const auto& [name, label] : COUNTERS) {
-            if (text.GetSceneObject().Name() == name && text.IsActiveAndEnabled() && !value.empty()) {
-                shown += fmt::format("{}{} {}", shown.empty() ? "" : ", ", label, value);
-            }
+            if (text.GetSceneObject().Name() != name || !text.IsActiveAndEnabled()) continue;
+            const std::string read = value();
+            _gameTextBytes += read.size();
+            if (!read.empty()) shown += fmt::format("{}{} {}", shown.empty() ? "" : ", ", label, read);
         }
     };
     for (std::size_t i = 0; i < _engine.Scenes().SceneCount(); ++i) {
@@ -171,9 +196,9 @@ void SessionTrace::ObserveGame()
         if (scene.Name() == Lobby::LobbyGameHost::LOBBY_SCENE) continue;
         for (std::size_t r = 0; r < scene.RootCount(); ++r) {
             for (const Engine::Text* text : scene.Root(r)->GetComponentsInChildren<Engine::Text>(false))
-                add(*text, text->VisibleText());
+                add(*text, [text] { return text->VisibleText(); });
             for (const Engine::TextMesh* text : scene.Root(r)->GetComponentsInChildren<Engine::TextMesh>(false))
-                add(*text, text->text);
+                add(*text, [text] { return text->text; });
         }
     }
     if (shown != _game.pending) {
@@ -297,6 +322,13 @@ void SessionTrace::ObserveViews()
     }
 }
 
+std::uint64_t SessionTrace::TextBytesCopied() const
+{
+    std::uint64_t bytes = _gameTextBytes;
+    for (const auto& [name, view] : _views) bytes += view.pending.BytesCopied();
+    return bytes;
+}
+
 void SessionTrace::ViewChanged(const std::string& change) { _viewChanges.push_back(change); }
 
 void SessionTrace::ObserveCanvas(CanvasWatch& watch)
@@ -334,12 +366,8 @@ void SessionTrace::ObserveCanvas(CanvasWatch& watch)
             seen.shown = shown;
             continue;
         }
-        std::string& texts = _texts;
-        if (shown) {
-            ShownTexts(view, texts, _textScratch, _pieceScratch);
-        } else {
-            texts.clear();
-        }
+        const bool changed = seen.pending.Look(shown ? &view : nullptr);
+        const std::string& texts = seen.pending.Text();
         if (shown != seen.shown) ViewChanged("popup-" + name + (shown ? "" : "-closed"));
         if (shown && !seen.shown) {
             Write("popup " + name + (texts.empty() ? std::string() : ": " + texts));
@@ -347,13 +375,9 @@ void SessionTrace::ObserveCanvas(CanvasWatch& watch)
         } else if (!shown && seen.shown) {
             Write("popup " + name + " closed");
         }
-        if (texts != seen.pending) {
-            seen.pending = texts;
-            seen.steadyFrames = 0;
-        } else {
-            ++seen.steadyFrames;
-        }
-        if (shown && seen.pending != seen.texts && seen.steadyFrames >= STEADY_FRAMES) {
+        seen.steadyFrames = changed ? 0 : seen.steadyFrames + 1;
+        // Written again once a change has held (the texts stand from then on until the next).
+        if (shown && seen.steadyFrames == STEADY_FRAMES && texts != seen.texts) {
             Write("popup " + name + (texts.empty() ? std::string() : ": " + texts));
             seen.texts = texts;
         }

@@ -24,6 +24,33 @@ namespace Casino {
 
 class TracingGameHost;
 
+// The texts shown under an object (its active texts, markup removed and lines joined by blanks,
+// those of anything but blanks joined by " | "), as a trace that looks every frame reads them:
+// a text is read again only when it has changed since.
+class ShownTexts {
+public:
+    // Looks at the texts under `object` (none: nothing shows); true where what they show is
+    // not what the last look saw.
+    bool Look(const Engine::SceneObject* object);
+    const std::string& Text() const { return _joined; }
+    // Bytes copied out of the texts so far.
+    std::uint64_t BytesCopied() const { return _copied; }
+
+private:
+    // A text as last read: its own text (while active) and what of it shows.
+    struct Read {
+        const Engine::Text* text = nullptr;
+        bool active = false;
+        bool rich = false;
+        std::string source;
+        std::string shown;
+    };
+    std::vector<Read> _read;
+    std::vector<Engine::Text*> _scratch;
+    std::string _joined;
+    std::uint64_t _copied = 0;
+};
+
 // What a player of the session would see, as lines of text: page and popup changes with
 // the popups' texts, the application state, balances and jackpots, the games list, game
 // loading, the game's reports through the bridge (spins, wins) and the counters of its
@@ -51,6 +78,8 @@ public:
     // The pages and popups shown or closed since the last call, in the order seen
     // ("page-SceneLobbyPage", "popup-InfoPopup-closed").
     std::vector<std::string> TakeViewChanges() { return std::exchange(_viewChanges, {}); }
+    // Bytes the trace has copied out of the texts it has read so far.
+    std::uint64_t TextBytesCopied() const;
 
 private:
     // Writes the lobby's state as soon as a game's report has changed it.
@@ -58,6 +87,12 @@ private:
 
     struct ViewState {
         bool shown = false;
+        std::string texts;    // as last written
+        ShownTexts pending;   // as seen on the latest frame
+        int steadyFrames = 0; // frames `pending` has stayed the same
+    };
+    // A game's interface: the counters as seen on the latest frame.
+    struct GameState {
         std::string texts;    // as last written
         std::string pending;  // as seen on the latest frame
         int steadyFrames = 0; // frames `pending` has stayed the same
@@ -103,12 +138,9 @@ private:
     std::vector<Engine::ScopedConnection> _connections;
     Engine::ScopedConnection _sceneConnection;
     std::map<std::string, ViewState> _views;
-    std::string _texts;
-    std::vector<Engine::Text*> _textScratch;
-    std::string _pieceScratch;
     std::array<CanvasWatch, 3> _canvases{
         {{"Canvas", true, {}, {}}, {"CanvasPopupsFront", false, {}, {}}, {"CanvasPopupsBack", false, {}, {}}}};
-    ViewState _game;
+    GameState _game;
     std::string _page;
     std::string _state;
     std::string _balance;
@@ -117,13 +149,10 @@ private:
     int _errors = 0;
     std::vector<std::string> _viewChanges;
     std::uint64_t _lineCount = 0;
+    std::uint64_t _gameTextBytes = 0; // copied of the game's counters
     std::deque<std::string> _recentLines;
 };
 
-// The texts shown under `object` (active texts, markup removed), joined by " | ", into
-// `out`; `texts` and `piece` are scratch, kept by callers that run every frame.
-void ShownTexts(const Engine::SceneObject& object, std::string& out, std::vector<Engine::Text*>& texts,
-                std::string& piece);
 // A scene object's name without the "(Clone)" that instantiation adds.
 std::string ViewName(const std::string& objectName);
 

@@ -1,10 +1,16 @@
 // The cost of a frame beside the work its components do: Engine::Step over objects that each
 // turn a little every frame, and a plain loop that calls the same Update on the same
 // components held in a vector. Both are timed in every iteration (thread CPU time, taking
-// turns at going first), so their ratio holds however busy the machine is.
+// turns at going first), so their ratio holds however busy the machine is. Beside it, a frame
+// drawn with particle systems at their limits.
 
 #include "bench/AllocationCounter.h"
 #include "engine/app/Engine.h"
+#include "engine/draw/FrameDrawer.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,8 +99,58 @@ void StepBesideBaseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// A 1920 x 1080 frame drawn through a camera of 100 px a unit (the slot games') over the
+// argument's count of particle systems at the limits of a template, each with its 10,000
+// particles as wide as the screen (20 units) alive. The pictures' copies are counted.
+void FrameWithParticleSystemsAtTheirLimitsDrawn(benchmark::State& state)
+{
+    Engine::Runtime engine;
+    engine.GetPlatform().GetScreen().SetSize(1920, 1080);
+    Engine::Scene& scene = engine.Scenes().CreateScene("Bench");
+    Engine::SceneObject& eye = scene.CreateRoot("Main Camera");
+    eye.GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
+    Engine::Camera& camera = eye.AddComponent<Engine::Camera>();
+    camera.isMain = true;
+    camera.orthographicSize = 5.4f;
+    Engine::PixelImage green{4, 4, std::vector<std::uint8_t>(64, 0)};
+    for (std::size_t i = 0; i < green.rgba.size(); i += 4) green.rgba[i + 1] = 255, green.rgba[i + 3] = 255;
+    auto png = Engine::EncodePng(green);
+    if (!png.Ok()) {
+        state.SkipWithError("the picture was not made");
+        return;
+    }
+    const auto image =
+        std::make_shared<const Engine::SpriteImage>(Engine::SpriteImage{"spark", std::move(png).Value()});
+    const auto spark =
+        std::make_shared<const Engine::Sprite>("Spark", Engine::Vector2{4.0f, 4.0f}, 100.0f,
+                                               Engine::Vector2{0.5f, 0.5f}, Engine::SpriteArt{image, std::nullopt, {}});
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        auto& system = scene.CreateRoot("Sparks").AddComponent<Engine::ParticleSystem>();
+        system.duration = 5.0f;
+        system.startLifetime = 5.0f;
+        system.rateOverTime = Engine::ParticleSystem::MAX_RATE;
+        system.maxParticles = Engine::ParticleSystem::MAX_PARTICLES;
+        system.startSpeed = 0.0f;
+        system.startSize = 20.0f;
+        system.SetSprite(spark);
+        system.Play();
+    }
+    engine.Step(1.0f);
+    Engine::FrameDrawer drawer(engine.Scenes(), engine.Render());
+    Bench::ProcessCpu cpu;
+    for (auto _ : state) {
+        if (!cpu.Measure([&] { return drawer.Draw().Ok(); })) {
+            state.SkipWithError("the frame was not drawn");
+            return;
+        }
+    }
+    cpu.Report(state);
+    state.counters["copies"] = static_cast<double>(drawer.PictureCopiesDrawn());
+}
+
 } // namespace
 
+BENCHMARK(FrameWithParticleSystemsAtTheirLimitsDrawn)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 // Objects, chain depth.
 BENCHMARK(StepBesideBaseline)
     ->ArgNames({"objects", "depth"})

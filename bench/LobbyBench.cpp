@@ -1,6 +1,7 @@
 // The lobby as the program runs it, against a stand-in in this process (serving the
 // stand-in's built bundles): one frame of the lobby page with the whole games list (the
-// fixture's 41 games, and a list of 200), the lobby and a spinning slot game drawn with their
+// fixture's 41 games, and a list of 200) and with a popup of a server's 2 MB message, the
+// lobby and a spinning slot game drawn with their
 // pictures, a cold start to the sign-in page, and the peak memory of a session in the lobby
 // and of one that opens and closes games. A headless frame waits for the stand-in's answers to
 // the requests it has running (the probe, the wallet), so its wall time holds that wait and
@@ -21,6 +22,8 @@
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IAppStateManager.h"
 #include "lobby/core/services/IGamesManager.h"
+#include "lobby/core/services/IUIManager.h"
+#include "lobby/ui/popups/GeneralPopups.h"
 #include "tools/standin/TestHarness.h"
 
 #include <benchmark/benchmark.h>
@@ -239,6 +242,36 @@ void LobbyFrame(benchmark::State& state, const SessionSetup& setup)
 }
 
 void LobbyFrameWithTheGamesList(benchmark::State& state) { LobbyFrame(state, {}); }
+
+// The lobby with a popup showing a server's message of 2 MB (words, a line break now and
+// then): a headless frame (argument 0) or one drawn off-screen (1), after the first.
+void LobbyFrameWithA2MbMessage(benchmark::State& state)
+{
+    Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
+    LobbySession lobby;
+    if (!lobby.up) {
+        state.SkipWithError("the lobby did not come up");
+        return;
+    }
+    std::string message;
+    while (message.size() < 2'000'000) message += message.size() % 2000 < 6 ? "Sorry!\n" : "Sorry, try again. ";
+    namespace Lobby = Tarvolim::Ondrith;
+    Lobby::GameClient::Get<Lobby::IUIManager>().DrawPopup<Lobby::InfoPopup>(
+        std::any(Lobby::InformationPopupData{message, "OK", nullptr}));
+    const bool drawn = state.range(0) != 0;
+    lobby.session->Frame();
+    if (drawn && !lobby.session->Drawer().Draw().Ok()) {
+        state.SkipWithError("the frame was not drawn");
+        return;
+    }
+    for (auto _ : state) {
+        lobby.session->Frame();
+        if (drawn && !lobby.session->Drawer().Draw().Ok()) {
+            state.SkipWithError("the frame was not drawn");
+            return;
+        }
+    }
+}
 
 void LobbyFrameWith200Games(benchmark::State& state)
 {
@@ -503,6 +536,7 @@ void PeakMemoryOfTheLobby(benchmark::State& state)
 BENCHMARK(PeakMemoryOfTheLobby)->Iterations(60);
 BENCHMARK(LobbyFrameWithTheGamesList);
 BENCHMARK(LobbyFrameWith200Games);
+BENCHMARK(LobbyFrameWithA2MbMessage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LobbyFrameWithPeriodicRequests)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LobbyFrameDrawnOffScreen)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(StillLobbyFrameAsAWindowDrawsIt)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);

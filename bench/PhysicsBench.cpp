@@ -1,3 +1,4 @@
+#include "bench/AllocationCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -32,7 +33,8 @@ void PickAmongColliders(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// One frame of `count` falling balls on a floor.
+// One frame of `count` falling balls on a floor (most of them lying on it after the first
+// second), with the allocations a frame makes.
 void StepFallingBodies(benchmark::State& state)
 {
     Engine::Runtime engine;
@@ -45,14 +47,17 @@ void StepFallingBodies(benchmark::State& state)
         ball.AddComponent<Engine::CircleCollider2D>().SetRadius(0.4f);
         ball.AddComponent<Engine::Rigidbody2D>();
     }
+    Bench::FrameAllocations frameAllocations;
     for (auto _ : state) {
-        engine.Step(0.02f);
+        frameAllocations.Frame([&] { engine.Step(0.02f); });
     }
+    frameAllocations.Report(state);
     state.SetItemsProcessed(state.iterations() * count);
 }
 
 // The first two steps of `count` dynamic bodies on one spot, half of them triggers: every pair
-// begins touching in the first, and the trigger pairs stay in the second.
+// begins touching in the first, and the trigger pairs stay in the second. Their reports cost a
+// lookup per pair, not a walk of the step's reports per pair: the time grows with the pairs.
 void StepPileOfTouchingBodies(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));

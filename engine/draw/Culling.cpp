@@ -66,10 +66,10 @@ std::optional<SDL_Rect> OpaqueFill(const Item& item, const View& view, Pictures&
         if (Byte(sprite.color.a) != 255) return std::nullopt;
         std::optional<SDL_Rect> fill = UprightSpriteBox(view, sprite);
         if (!fill) return std::nullopt;
-        if (const Picture* picture = pictures.Of(*sprite.GetSprite())) {
-            if (!picture->OpaqueIn(SourceRect(*sprite.GetSprite(), *picture))) return std::nullopt;
-            *fill = {fill->x + 1, fill->y + 1, fill->w - 2, fill->h - 2}; // a picture's edge may round inwards
-        }
+        // A sprite without a picture to show draws nothing.
+        const Picture* picture = pictures.Of(*sprite.GetSprite());
+        if (!picture || !picture->OpaqueIn(SourceRect(*sprite.GetSprite(), *picture))) return std::nullopt;
+        *fill = {fill->x + 1, fill->y + 1, fill->w - 2, fill->h - 2}; // a picture's edge may round inwards
         if (item.clip && !SDL_IntersectRect(&*fill, &*item.clip, &*fill)) return std::nullopt;
         if (!SDL_IntersectRect(&*fill, &screen, &*fill)) return std::nullopt;
         return fill;

@@ -104,7 +104,7 @@ struct FrameDrawer::Impl {
     void Sweep();
 
     // What each painting notes down.
-    enum class Noting : unsigned char { Background, Item, Fill, Tile, Text, Copy, TurnedCopy, Shape, Radial };
+    enum class Noting : unsigned char { Background, Item, Fill, Tile, Text, Copy, TurnedCopy, Shape };
     // An operation noted down: true where the frame is only noted (the operation is then not
     // drawn). While it lasts, the operations it draws through are not noted again, so that a
     // frame noted as it is drawn is noted as one only noted down.
@@ -144,11 +144,9 @@ struct FrameDrawer::Impl {
 
     // Paint.cpp: what every kind of item paints with.
     void FillRect(const SDL_Rect& r, Color c);
-    // A placeholder tile: the name's colour tinted by `tint`, a darker edge and the name.
-    void Tile(const SDL_Rect& r, const std::string& name, Color tint, bool label);
     // A text drawn in `box` (pixels), laid out once for as long as frames show it the same.
     void DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
-                  const std::string& alignment, float alpha);
+                  const std::string& alignment, float alpha, Drawing::Overflow overflow);
     // The inked part of a word's picture, the picture's top left at (x, y).
     void CopyInked(const Drawing::WordPicture& word, int x, int y);
     // Sets how the next copies of `texture` are tinted and blended: an opaque picture drawn
@@ -191,21 +189,23 @@ struct FrameDrawer::Impl {
     static constexpr std::int64_t MAX_TILE_BLOCK_PIXELS = 1024 * 1024;
     bool tilesCutLogged = false;
     // The image's share by its fill method: a strip from its origin's edge, or a sector
-    // swept from its origin.
-    void DrawFilled(const Image& image, const Drawing::Picture& picture, const SDL_Rect& src, const SDL_Rect& r,
+    // swept from its origin; of `src` of the picture, or of the tint's colour without one.
+    void DrawFilled(const Image& image, const Drawing::Picture* picture, const SDL_Rect& src, const SDL_Rect& r,
                     Color tint);
-    // A pie from the top, as radial fills of round timers show.
-    void RadialFill(const SDL_Rect& r, Color c, float amount, bool clockwise);
     void DrawUiText(const Text& text);
 
     // PaintWorld.cpp: the world through the camera.
     void DrawSprite(const SpriteRenderer& sprite);
-    // Each live particle as its system's sprite, centred on it, as wide as its size. A system
-    // draws at most PARTICLE_SCREENS times the drawable area's pixels (particles as large as
-    // the screen, thousands of them): the particles past that are not drawn (logged once).
+    // Each live particle as its system's sprite, centred on it, as wide as its size (within the
+    // screen's limits of a particle, logged once where a system is held there). The particles
+    // of a frame, all systems together, draw at most PARTICLE_SCREENS times the drawable area's
+    // pixels (particles as large as the screen, thousands of them, in system after system):
+    // those past that are not drawn (logged once).
     void DrawParticles(const ParticleSystem& system);
     static constexpr std::int64_t PARTICLE_SCREENS = 8;
+    double particlePixels = 0.0; // drawn by the particles of the frame being painted
     bool particlesCutLogged = false;
+    bool particlesHeldLogged = false;
     void DrawWorldText(const TextMesh& mesh);
     void DrawLine(const LineRenderer& line);
 };

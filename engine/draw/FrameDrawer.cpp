@@ -92,6 +92,7 @@ std::uint64_t FrameDrawer::Impl::Note(const std::vector<Item>& items, Color back
 void FrameDrawer::Impl::Paint(const std::vector<Item>& items, Color background)
 {
     drawnTexts.clear();
+    particlePixels = 0.0;
     if (!plan.covered) {
         NoteAlso(Noting::Background, background);
         if (!onlyNoting) {
@@ -224,6 +225,7 @@ std::size_t FrameDrawer::DecodedPictureBytes() const { return _impl->pictures.By
 std::size_t FrameDrawer::KeptScaledCopyCount() const { return _impl->pictures.KeptCopyCount(); }
 
 std::size_t FrameDrawer::TextPictureCount() const { return _impl->texts.Count(); }
+std::size_t FrameDrawer::PlacedWordCount() const { return _impl->texts.PlacedWordCount(); }
 
 std::uint64_t FrameDrawer::PictureCopiesDrawn() const { return _impl->copies; }
 std::size_t FrameDrawer::TextPictureBytes() const { return _impl->texts.Bytes(); }

@@ -35,10 +35,9 @@ Result<PixelImage> DrawNamedPicture(const std::string& name, int width, int heig
 inline constexpr const char* DEFAULT_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* DEFAULT_BOLD_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-// A text a frame drew: the words of a text, or the name a placeholder tile was labelled with.
+// A text a frame drew: the words of a text.
 struct DrawnText {
     std::string text;
-    bool tileLabel = false;
 };
 
 // Draws what the scene graph shows, off-screen, at the render module's screen size: the
@@ -53,11 +52,13 @@ struct DrawnText {
 // method, origin, amount and direction), sprite renderers at their position, rotation,
 // scale and flips; each tinted by its colour, images faded by their canvas groups. A part
 // of a picture drawn scaled and blended (or tinted) at one size frame after frame, as the
-// reels' symbols are, is kept at that size too, and drawn from there with the same pixels. A
-// sprite without an image (or one that does not decode, logged once), and an image without
-// a sprite, draws as a tile coloured from the sprite's name (an image without a sprite:
-// its object's name), tinted by its colour and labelled with that name where it shows no
-// text of its own.
+// reels' symbols are, is kept at that size too, and drawn from there with the same pixels. An
+// image without a sprite draws as a rectangle of its colour (its share of it where it is
+// filled); a sprite renderer without one draws nothing. A sprite whose picture cannot be shown
+// (it has no image, or its image does not decode or finds no room in its bundle's budget;
+// each logged once) draws as its image's colour on a canvas, and as nothing in a sprite
+// renderer or a particle system. Each graphic's colour is multiplied by
+// the tint its selectable gives it. No name of an object or sprite is ever drawn.
 class FrameDrawer {
 public:
     FrameDrawer(SceneManager& scenes, RenderSystem& render);
@@ -92,12 +93,14 @@ public:
     std::size_t KeptScaledCopyCount() const;
     // Pictures of words kept for the next frames.
     std::size_t TextPictureCount() const;
+    // Words placed in the texts kept laid out for the next frames.
+    std::size_t PlacedWordCount() const;
     // Copies of parts of pictures onto the frame that the last frame drawn made: the work of
     // its sprites, images and particles.
     std::uint64_t PictureCopiesDrawn() const;
     // The bytes of their pixels (four a pixel).
     std::size_t TextPictureBytes() const;
-    // The texts and tile labels the latest frame drew (or noted down), in drawing order: what a
+    // The texts the latest frame drew (or noted down), in drawing order: what a
     // player can read on it. Kept past Release.
     std::vector<DrawnText> DrawnTexts() const;
 

@@ -1,6 +1,5 @@
 #include "engine/draw/Blend.h"
 #include "engine/draw/DrawerImpl.h"
-#include "engine/draw/NameColor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,36 +24,14 @@ void FrameDrawer::Impl::FillRect(const SDL_Rect& r, Color c)
     surface.FillBlended(r, c);
 }
 
-void FrameDrawer::Impl::Tile(const SDL_Rect& r, const std::string& name, Color tint, bool label)
-{
-    if (tint.a <= 0.0f || r.w <= 0 || r.h <= 0) return;
-    if (label && r.w >= 24 && r.h >= 12) drawnTexts.push_back({name, true});
-    const Noted noted = NoteOperation(Noting::Tile, r, name, tint, label);
-    if (noted) return;
-    const Color base = Multiply(NameColor(name), tint);
-    FillRect(r, base);
-    if (r.w >= 6 && r.h >= 6 && !turn) {
-        surface.SetColor({base.r * 0.5f, base.g * 0.5f, base.b * 0.5f, base.a});
-        SDL_RenderDrawRect(surface.Renderer(), &r);
-    }
-    if (!label || r.w < 24 || r.h < 12) return;
-    const WordPicture& word = texts.Label(name, r.w, r.h);
-    SDL_Texture* picture = word.texture;
-    if (!picture) return;
-    int tw = 0, th = 0;
-    SDL_QueryTexture(picture, nullptr, nullptr, &tw, &th);
-    SDL_SetTextureColorMod(picture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(picture, Byte(tint.a));
-    CopyInked(word, r.x + (r.w - tw) / 2, r.y + (r.h - th) / 2);
-}
-
 void FrameDrawer::Impl::DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size,
-                                 float scale, const std::string& alignment, float alpha)
+                                 float scale, const std::string& alignment, float alpha, Overflow overflow)
 {
-    if (alpha > 0.0f && !text.empty()) drawnTexts.push_back({text, false});
-    const Noted noted = NoteOperation(Noting::Text, box, text, rich, color, size, scale, alignment, alpha);
+    if (alpha > 0.0f && !text.empty()) drawnTexts.push_back({text});
+    const Noted noted = NoteOperation(Noting::Text, box, text, rich, color, size, scale, alignment, alpha,
+                                      overflow.wrap, overflow.truncate);
     if (noted) return;
-    TextLayout& layout = texts.LaidOut(box, text, rich, color, size, scale, alignment);
+    TextLayout& layout = texts.LaidOut(box, text, rich, color, size, scale, alignment, overflow);
     const SDL_Rect area = surface.DrawableArea();
     for (PlacedWord& placed : layout.words) {
         // Only the words that may show get pictures: a glyph may reach past its advance and its

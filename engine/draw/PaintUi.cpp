@@ -1,7 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/draw/Blend.h"
 #include "engine/draw/DrawerImpl.h"
-#include "engine/draw/NameColor.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -41,33 +40,19 @@ void FrameDrawer::Impl::DrawImage(const Image& image)
 {
     const RectTransform* rt = image.GetRectTransform();
     if (!rt) return;
-    SDL_Rect r = view.CanvasPixels(rt->WorldRect(), worldUnits);
-    Color color = image.color;
-    color.a = image.EffectiveAlpha();
+    const SDL_Rect r = view.CanvasPixels(rt->WorldRect(), worldUnits);
+    const Color color = image.DrawnColor();
     const SpritePtr sprite = image.ActiveSprite();
     if (const Picture* picture = sprite ? pictures.Of(*sprite) : nullptr) {
         DrawPicture(image, *sprite, *picture, r, color);
         return;
     }
+    // Without a picture: a rectangle of the image's colour, its share where it is filled.
     if (image.type == ImageType::Filled && image.FillAmount() < 1.0f) {
-        const float amount = image.FillAmount();
-        if (image.fillMethod == FillMethod::Vertical) {
-            const int h = static_cast<int>(std::lround(static_cast<float>(r.h) * amount));
-            if (image.fillOrigin == 0) r.y += r.h - h; // from the bottom
-            r.h = h;
-        } else if (image.fillMethod == FillMethod::Horizontal) {
-            const int w = static_cast<int>(std::lround(static_cast<float>(r.w) * amount));
-            if (image.fillOrigin == 1) r.x += r.w - w; // from the right
-            r.w = w;
-        } else {
-            RadialFill(r, Multiply(NameColor(sprite ? sprite->Name() : image.GetSceneObject().Name()), color), amount,
-                       image.fillClockwise);
-            return;
-        }
+        DrawFilled(image, nullptr, r, r, color);
+        return;
     }
-    // A label only where the object shows no text of its own.
-    const bool label = image.GetSceneObject().GetComponentInChildren<Text>() == nullptr;
-    Tile(r, sprite ? sprite->Name() : image.GetSceneObject().Name(), color, label);
+    FillRect(r, color);
 }
 
 void FrameDrawer::Impl::DrawPicture(const Image& image, const Sprite& sprite, const Picture& picture, SDL_Rect r,
@@ -87,7 +72,7 @@ void FrameDrawer::Impl::DrawPicture(const Image& image, const Sprite& sprite, co
     } else if (image.type == ImageType::Tiled) {
         DrawTiled(picture, src, r, {std::fabs(scale.x) * unitScale, std::fabs(scale.y) * unitScale});
     } else if (filled) {
-        DrawFilled(image, picture, src, r, tint);
+        DrawFilled(image, &picture, src, r, tint);
     } else {
         Copy(picture.texture, src, r);
     }
@@ -249,7 +234,7 @@ SDL_Texture* FrameDrawer::Impl::TileBlock(SDL_Texture* texture, const SDL_Rect& 
     return block;
 }
 
-void FrameDrawer::Impl::DrawFilled(const Image& image, const Picture& picture, const SDL_Rect& src, const SDL_Rect& r,
+void FrameDrawer::Impl::DrawFilled(const Image& image, const Picture* picture, const SDL_Rect& src, const SDL_Rect& r,
                                    Color tint)
 {
     const float amount = image.FillAmount();
@@ -265,7 +250,11 @@ void FrameDrawer::Impl::DrawFilled(const Image& image, const Picture& picture, c
             from.h = static_cast<int>(std::lround(static_cast<float>(src.h) * amount));
             if (image.fillOrigin == 0) to.y += r.h - to.h, from.y += src.h - from.h; // from the bottom
         }
-        if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) Copy(picture.texture, from, to);
+        if (!picture) {
+            FillRect(to, tint);
+        } else if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) {
+            Copy(picture->texture, from, to);
+        }
         return;
     }
     // Directions in degrees on the screen, clockwise from up. The sector's centre and the
@@ -308,7 +297,10 @@ void FrameDrawer::Impl::DrawFilled(const Image& image, const Picture& picture, c
     }
     std::sort(angles.begin(), angles.end());
     const SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
-    const float tw = static_cast<float>(picture.width), th = static_cast<float>(picture.height);
+    if (!picture && tint.a <= 0.0f) return;
+    SDL_Texture* texture = picture ? picture->texture : nullptr;
+    const float tw = picture ? static_cast<float>(picture->width) : 1.0f;
+    const float th = picture ? static_cast<float>(picture->height) : 1.0f;
     auto vertex = [&](SDL_FPoint p) {
         const float u = (static_cast<float>(src.x) + (p.x - fx) / fw * static_cast<float>(src.w)) / tw;
         const float v = (static_cast<float>(src.y) + (p.y - fy) / fh * static_cast<float>(src.h)) / th;
@@ -328,39 +320,17 @@ void FrameDrawer::Impl::DrawFilled(const Image& image, const Picture& picture, c
     for (float a : angles) vertices.push_back(vertex(edgePoint(a)));
     std::vector<int> indices;
     for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
-    const Noted noted = NoteOperation(Noting::Shape, picture.texture, vertices, indices);
+    const Noted noted = NoteOperation(Noting::Shape, texture, vertices, indices);
     if (noted) return;
-    SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(picture.texture, 255);
-    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(surface.Renderer(), picture.texture, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
-}
-
-void FrameDrawer::Impl::RadialFill(const SDL_Rect& r, Color c, float amount, bool clockwise)
-{
-    if (amount <= 0.0f || c.a <= 0.0f) return;
-    const Noted noted = NoteOperation(Noting::Radial, r, c, amount, clockwise);
-    if (noted) return;
-    constexpr int STEPS = 48;
-    const SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-    const float cx = static_cast<float>(r.x) + static_cast<float>(r.w) * 0.5f;
-    const float cy = static_cast<float>(r.y) + static_cast<float>(r.h) * 0.5f;
-    std::vector<SDL_Vertex> v;
-    v.push_back({Turned({cx, cy}), col, {0, 0}});
-    const int steps = std::max(1, static_cast<int>(std::ceil(STEPS * amount)));
-    for (int i = 0; i <= steps; ++i) {
-        const float a = 2.0f * Mathf::PI * amount * static_cast<float>(i) / static_cast<float>(steps);
-        const float s = clockwise ? std::sin(a) : -std::sin(a);
-        v.push_back(
-            {Turned({cx + s * static_cast<float>(r.w) * 0.5f, cy - std::cos(a) * static_cast<float>(r.h) * 0.5f}),
-             col,
-             {0, 0}});
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawBlendMode(surface.Renderer(), SDL_BLENDMODE_BLEND);
     }
-    std::vector<int> idx;
-    for (int i = 1; i <= steps; ++i) idx.insert(idx.end(), {0, i, i + 1});
-    SDL_RenderGeometry(surface.Renderer(), nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                       static_cast<int>(idx.size()));
+    SDL_RenderGeometry(surface.Renderer(), texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
 }
 
 void FrameDrawer::Impl::DrawUiText(const Text& text)
@@ -371,9 +341,11 @@ void FrameDrawer::Impl::DrawUiText(const Text& text)
     // Screen pixels per unit of the text's own: in the world, through the camera.
     const float scale = std::fabs(text.GetTransform().LossyScale().y) * (worldUnits ? view.pixelsPerUnit : 1.0f);
     const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.DrawnFontSize()) * scale)));
-    Color color = text.color;
+    Color color = text.DrawnColor();
+    const float alpha = color.a;
     color.a = 1.0f;
-    DrawText(box, text.text, text.richText, color, size, scale, text.alignment, text.EffectiveAlpha());
+    DrawText(box, text.text, text.richText, color, size, scale, text.alignment, alpha,
+             {text.horizontalOverflow == HorizontalOverflow::Wrap, text.verticalOverflow == VerticalOverflow::Truncate});
 }
 
 } // namespace Engine

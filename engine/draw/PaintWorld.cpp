@@ -20,12 +20,7 @@ void FrameDrawer::Impl::DrawSprite(const SpriteRenderer& sprite)
     const SpritePtr art = sprite.GetSprite();
     if (!art) return;
     const Picture* picture = pictures.Of(*art);
-    if (!picture) {
-        Tile(view.SpriteBox(sprite), art->Name().empty() ? sprite.GetSceneObject().Name() : art->Name(), sprite.color,
-             true);
-        return;
-    }
-    if (sprite.color.a <= 0.0f) return;
+    if (!picture || sprite.color.a <= 0.0f) return;
     // The picture at the sprite's size and scale with its pivot on the object's position,
     // turned about the pivot and mirrored by its flips and negative scales.
     const Transform& t = sprite.GetTransform();
@@ -59,36 +54,40 @@ void FrameDrawer::Impl::DrawSprite(const SpriteRenderer& sprite)
 
 void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
 {
-    system.GetParticles(particles);
-    const SpritePtr art = system.GetSprite();
-    if (particles.empty() || !art) return;
-    const Picture* picture = pictures.Of(*art);
-    const Vector2 pixels = art->PixelSize();
-    const float aspect = pixels.x > 0.0f && pixels.y > 0.0f ? pixels.y / pixels.x : 1.0f;
     const SDL_Rect area = surface.DrawableArea();
     const double budget = static_cast<double>(PARTICLE_SCREENS) * area.w * area.h;
-    double drawn = 0.0; // pixels
+    const auto cut = [&] {
+        if (!particlesCutLogged) {
+            Log::Error("the particles of a frame cover more than {} screens: those of '{}' and after are not drawn",
+                       PARTICLE_SCREENS, system.GetSceneObject().Name());
+            particlesCutLogged = true;
+        }
+    };
+    if (particlePixels > budget) return cut();
+    const bool held = system.GetParticles(particles, view.pixelsPerUnit);
+    const SpritePtr art = system.GetSprite();
+    if (particles.empty() || !art) return;
+    if (held && !particlesHeldLogged) {
+        Log::Error("particles of '{}' are larger or faster than {} px wide and {} px a second on the screen; they are "
+                   "held there",
+                   system.GetSceneObject().Name(), ParticleSystem::MAX_SIZE_PIXELS, ParticleSystem::MAX_SPEED_PIXELS);
+        particlesHeldLogged = true;
+    }
+    const Picture* picture = pictures.Of(*art);
+    if (!picture) return;
+    const Vector2 pixels = art->PixelSize();
+    const float aspect = pixels.x > 0.0f && pixels.y > 0.0f ? pixels.y / pixels.x : 1.0f;
     for (const ParticleSystem::Particle& particle : particles) {
         const float w = particle.size * view.pixelsPerUnit, h = w * aspect;
+        if (!(w > 0.0f && h > 0.0f)) continue;
         const Vector3 at = view.camera->WorldToScreenPoint(particle.position, view.screen);
         // Its pixels inside the area (y from the top).
         const double top = static_cast<double>(view.height) - at.y - h * 0.5;
         const double seenW =
             std::min<double>(at.x + w * 0.5, area.x + area.w) - std::max<double>(at.x - w * 0.5, area.x);
         const double seenH = std::min<double>(top + h, area.y + area.h) - std::max<double>(top, area.y);
-        if (seenW > 0.0 && seenH > 0.0) drawn += seenW * seenH;
-        if (drawn > budget) {
-            if (!particlesCutLogged) {
-                Log::Error("particles of '{}' cover more than {} screens; the rest of them are not drawn",
-                           system.GetSceneObject().Name(), PARTICLE_SCREENS);
-                particlesCutLogged = true;
-            }
-            return;
-        }
-        if (!picture) {
-            Tile(view.ToPixels({at.x - w * 0.5f, at.y - h * 0.5f, w, h}), art->Name(), particle.color, false);
-            continue;
-        }
+        if (seenW > 0.0 && seenH > 0.0) particlePixels += seenW * seenH;
+        if (particlePixels > budget) return cut();
         const SDL_Rect from = SourceRect(*art, *picture);
         const SDL_FRect to{at.x - w * 0.5f, static_cast<float>(view.height) - at.y - h * 0.5f, w, h};
         Tint(picture->texture, particle.color, picture->OpaqueIn(from));
@@ -99,7 +98,7 @@ void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)
 void FrameDrawer::Impl::DrawWorldText(const TextMesh& mesh)
 {
     // A line is fontSize x characterSize / 10 units high; the anchor's point of the text on the
-    // object's position, in a box wide enough that a line never wraps.
+    // object's position, its lines running on past their box as they are.
     const Transform& t = mesh.GetTransform();
     const int size =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(mesh.DrawnFontSize()) * mesh.characterSize *
@@ -110,7 +109,7 @@ void FrameDrawer::Impl::DrawWorldText(const TextMesh& mesh)
     const float x = anchor.ends_with("Left") ? p.x : anchor.ends_with("Right") ? p.x - w : p.x - w * 0.5f;
     const float y = anchor.starts_with("Upper") ? p.y - h : anchor.starts_with("Lower") ? p.y : p.y - h * 0.5f;
     DrawText(view.ToPixels({x, y, w, h}), mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size,
-             1.0f, anchor, mesh.color.a);
+             1.0f, anchor, mesh.color.a, {false, false});
 }
 
 void FrameDrawer::Impl::DrawLine(const LineRenderer& line)

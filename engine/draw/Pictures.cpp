@@ -95,7 +95,11 @@ bool Pictures::ReleaseGone()
 const Picture* Pictures::Of(const Sprite& sprite)
 {
     const std::shared_ptr<const SpriteImage> image = sprite.Picture();
-    if (!image) return nullptr;
+    if (!image) {
+        if (_withoutImage.insert(sprite.Name()).second)
+            Log::Warning("the sprite '{}' has no picture; it shows as its colour", sprite.Name());
+        return nullptr;
+    }
     auto it = _pictures.find(image.get());
     if (it != _pictures.end() && it->second.image.expired()) {
         // A new image where a freed one was.
@@ -125,7 +129,7 @@ Picture Pictures::Decode(const std::shared_ptr<const SpriteImage>& image)
             if (!image->budget->Take(share)) {
                 if (FirstRefusal(image))
                     Log::Error("cannot decode the picture of '{}': its {} x {} pixels would take {} MB, and the "
-                               "pictures of its bundle already hold {} of the {} MB they may; it shows as its tile",
+                               "pictures of its bundle already hold {} of the {} MB they may; it shows as its colour",
                                image->name, header->width, header->height, share >> 20, image->budget->Held() >> 20,
                                image->budget->Limit() >> 20);
                 return picture;

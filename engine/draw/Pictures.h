@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -78,8 +80,8 @@ public:
     Pictures& operator=(const Pictures&) = delete;
 
     // The decoded picture a sprite is drawn from, decoded the first time; nullptr when it has
-    // no image, its image does not decode, or its pixels find no room in what its bundle's
-    // budget has left (each logged once).
+    // no image (logged once by its name), its image does not decode, or its pixels find no
+    // room in what its bundle's budget has left (each logged once).
     const Picture* Of(const Sprite& sprite);
     // Frees the textures of images whose assets are gone (their bundle was unloaded); true
     // when any went.
@@ -141,6 +143,7 @@ private:
     const std::uint64_t& _frame;
     std::unordered_map<const SpriteImage*, Picture> _pictures;
     std::unordered_map<const SpriteImage*, std::weak_ptr<const SpriteImage>> _refused;
+    std::unordered_set<std::string> _withoutImage; // the names of sprites said to have none
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> _scaled;
     std::vector<int> _scaledColumns; // scratch
     std::uint64_t _textureChanges = 0;

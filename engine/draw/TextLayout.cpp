@@ -68,7 +68,6 @@ Result<void> Texts::Start()
 void Texts::Forget()
 {
     _layouts.clear();
-    _labels.clear();
     for (auto& [word, picture] : _words) {
         if (picture.texture) SDL_DestroyTexture(picture.texture);
     }
@@ -86,7 +85,6 @@ void Texts::CloseFonts()
 void Texts::ForgetStale(const std::function<bool(std::uint64_t used)>& stale)
 {
     std::erase_if(_layouts, [&](const auto& entry) { return stale(entry.second.used); });
-    std::erase_if(_labels, [&](const auto& entry) { return stale(entry.second.used); });
     for (auto it = _words.begin(); it != _words.end();) {
         if (stale(it->second.used)) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -154,6 +152,13 @@ std::size_t Texts::Bytes() const
     return bytes;
 }
 
+std::size_t Texts::PlacedWordCount() const
+{
+    std::size_t words = 0;
+    for (const auto& [key, layout] : _layouts) words += layout.words.size();
+    return words;
+}
+
 bool Texts::SayOnce(std::string_view text) { return _said.insert(std::hash<std::string_view>{}(text)).second; }
 
 int Texts::Width(const std::string& text, int size, bool bold, bool italic)
@@ -166,30 +171,8 @@ int Texts::Width(const std::string& text, int size, bool bold, bool italic)
     return w;
 }
 
-const WordPicture& Texts::Label(const std::string& name, int w, int h)
-{
-    _key.assign(name);
-    AppendKey(w);
-    AppendKey(h);
-    TileLabel& cached = _labels[_key];
-    if (!cached.word) {
-        // Cut where even the smallest size passes MAX_LINE_WIDTH.
-        const std::string_view shown = FittingPrefix(name, 8.0f, false, MAX_LINE_WIDTH);
-        if (shown.size() < name.size() && SayOnce(name))
-            Log::Warning("the label of a tile named '{}...' ({} characters) is cut at {} px", name.substr(0, 40),
-                         name.size(), MAX_LINE_WIDTH);
-        const std::string label(shown);
-        int size = std::clamp(h / 4, 9, 22);
-        while (size > 8 && Width(label, size, false, false) > w - 4) --size;
-        cached.word = WordOf(label, size, false, false);
-    }
-    cached.used = _frame;
-    cached.word->used = _frame;
-    return *cached.word;
-}
-
 TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
-                           const std::string& alignment)
+                           const std::string& alignment, Overflow overflow)
 {
     _key.assign(text);
     _key.push_back('\0');
@@ -200,6 +183,8 @@ TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool ri
     AppendKey(scale);
     AppendKey(box.w);
     AppendKey(box.h);
+    AppendKey(overflow.wrap);
+    AppendKey(overflow.truncate);
     auto it = _layouts.find(_key);
     if (it == _layouts.end()) {
         std::vector<Span> parsed = ParseRichText(text, rich, color, size);
@@ -209,7 +194,7 @@ TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool ri
                     s.size = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.size) * scale)));
             }
         }
-        it = _layouts.emplace(_key, LayOut(box, text, parsed, alignment)).first;
+        it = _layouts.emplace(_key, LayOut(box, text, parsed, alignment, overflow)).first;
     }
     TextLayout& layout = it->second;
     layout.used = _frame;
@@ -220,71 +205,110 @@ TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool ri
 }
 
 TextLayout Texts::LayOut(const SDL_Rect& box, const std::string& text, const std::vector<Span>& styled,
-                         const std::string& alignment)
+                         const std::string& alignment, Overflow overflow)
 {
     // Words are measured with the widths the canvas layout measures texts with, so that a text
     // given its preferred width keeps to its lines. The box is in whole pixels and the size was
     // rounded to one: a line may pass the box by what the rounding took.
     TextLayout layout;
+    // A word with the run of blanks after it (so that runs join as written): its characters
+    // without the blanks, the room it takes with them and the width of its characters alone.
     struct Word {
         std::string text;
         const Span* span;
         float width;
+        float inked;
     };
     struct Line {
         std::vector<Word> words;
         float width = 0.0f;
         int height = 0;
     };
-    const auto trimmedWidth = [](const Word& word) {
-        std::string_view trimmed = word.text;
-        while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
-        return TextWidth(trimmed, static_cast<float>(word.span->size), word.span->bold);
+    const auto withoutBlanks = [](std::string_view piece) {
+        while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+        return piece;
     };
+    const auto wordOf = [&](std::string_view piece, const Span& span) {
+        const std::string_view characters = withoutBlanks(piece);
+        const auto size = static_cast<float>(span.size);
+        return Word{std::string(characters), &span, TextWidth(piece, size, span.bold),
+                    TextWidth(characters, size, span.bold)};
+    };
+    // The lines stack to the box's height (or, overflowing, to MAX_TEXT_HEIGHT): once the
+    // finished lines reach it no line is begun, and the last one begun goes where it passes it.
+    const int most = overflow.truncate ? std::max(0, box.h) : static_cast<int>(MAX_TEXT_HEIGHT);
     std::vector<Line> lines(1);
+    int finished = 0; // the height of the lines before the last
+    bool full = false;
+    const auto nextLine = [&] {
+        finished += lines.back().height;
+        full = finished >= most;
+        if (!full) lines.emplace_back();
+        return !full;
+    };
     std::size_t broken = 0; // characters of the longest word broken
+    bool lineCut = false;   // the rest of the line is past MAX_LINE_WIDTH (not wrapping)
+    bool cut = false;       // a line was
     for (const Span& span : styled) {
+        if (full) break;
         TTF_Font* font = Font(span.size, span.bold);
         const int lineHeight = font ? TTF_FontLineSkip(font) : span.size;
         if (span.text == "\n") {
             lines.back().height = std::max(lines.back().height, lineHeight);
-            lines.emplace_back();
+            lineCut = false;
+            nextLine();
             continue;
         }
-        const float room = static_cast<float>(box.w) * (1.0f + 0.5f / static_cast<float>(span.size)) + 1.0f;
+        const auto size = static_cast<float>(span.size);
+        const float room = static_cast<float>(box.w) * (1.0f + 0.5f / size) + 1.0f;
         const float lineRoom = std::min(room, MAX_LINE_WIDTH);
         const auto place = [&](Word word) {
             lines.back().width += word.width;
             lines.back().height = std::max(lines.back().height, lineHeight);
             lines.back().words.push_back(std::move(word));
         };
-        // Words keep their trailing blank so that runs join as written.
         std::size_t start = 0;
-        while (start < span.text.size()) {
+        while (start < span.text.size() && !full) {
             std::size_t end = span.text.find(' ', start);
-            end = end == std::string::npos ? span.text.size() : end + 1;
-            Word word{span.text.substr(start, end - start), &span, 0.0f};
-            word.width = TextWidth(word.text, static_cast<float>(span.size), span.bold);
+            end = end == std::string::npos ? span.text.size() : span.text.find_first_not_of(' ', end);
+            end = end == std::string::npos ? span.text.size() : end;
+            const std::string_view piece = std::string_view(span.text).substr(start, end - start);
             start = end;
-            if (trimmedWidth(word) <= lineRoom) {
-                if (!lines.back().words.empty() && lines.back().width + trimmedWidth(word) > room) lines.emplace_back();
+            if (lineCut) continue;
+            Word word = wordOf(piece, span);
+            if (!overflow.wrap) {
+                // One line up to the next break, cut where it passes MAX_LINE_WIDTH.
+                const float left = MAX_LINE_WIDTH - lines.back().width;
+                if (word.inked > left) {
+                    lineCut = cut = true;
+                    if (left <= 0.0f) continue;
+                    word = wordOf(FittingPrefix(word.text, size, span.bold, left), span);
+                }
+                place(std::move(word));
+                continue;
+            }
+            if (word.inked <= lineRoom) {
+                if (!lines.back().words.empty() && lines.back().width + word.inked > room && !nextLine()) break;
                 place(std::move(word));
                 continue;
             }
             // Wider than a line: from a line of its own on, as many characters a line as fit.
             broken = std::max(broken, word.text.size());
-            if (!lines.back().words.empty()) lines.emplace_back();
-            std::string_view rest = word.text;
+            if (!lines.back().words.empty() && !nextLine()) break;
+            std::string_view rest = piece;
             while (!rest.empty()) {
-                const std::string_view part = FittingPrefix(rest, static_cast<float>(span.size), span.bold, lineRoom);
+                const std::string_view part = FittingPrefix(rest, size, span.bold, lineRoom);
                 rest.remove_prefix(part.size());
-                place({std::string(part), &span, TextWidth(part, static_cast<float>(span.size), span.bold)});
-                if (!rest.empty()) lines.emplace_back();
+                place(wordOf(part, span));
+                if (!rest.empty() && !nextLine()) break;
             }
         }
     }
-    int total = 0;
-    for (const Line& line : lines) total += line.height;
+    int total = finished + (full ? 0 : lines.back().height);
+    while (lines.size() > 1 && total > most) {
+        total -= lines.back().height;
+        lines.pop_back();
+    }
     const bool upper = alignment.rfind("Upper", 0) == 0;
     const bool lower = alignment.rfind("Lower", 0) == 0;
     const bool left = alignment.find("Left") != std::string::npos;
@@ -292,16 +316,18 @@ TextLayout Texts::LayOut(const SDL_Rect& box, const std::string& text, const std
     int y = upper ? 0 : lower ? box.h - total : (box.h - total) / 2;
     for (const Line& line : lines) {
         float lineWidth = line.width;
-        if (!line.words.empty()) lineWidth -= line.words.back().width - trimmedWidth(line.words.back());
+        if (!line.words.empty()) lineWidth -= line.words.back().width - line.words.back().inked;
         const float w = static_cast<float>(box.w);
         float x = left ? 0.0f : right ? w - lineWidth : (w - lineWidth) / 2.0f;
         for (const Word& word : line.words) {
             const Span& s = *word.span;
-            TTF_Font* font = Font(s.size, s.bold);
-            const int ascentGap = font ? line.height - TTF_FontLineSkip(font) : 0;
-            const SDL_Rect at{static_cast<int>(std::lround(x)), y + ascentGap, static_cast<int>(std::ceil(word.width)),
-                              font ? TTF_FontHeight(font) : s.size};
-            layout.words.push_back({word.text, s.size, s.bold, s.italic, at, s.color});
+            if (!word.text.empty()) {
+                TTF_Font* font = Font(s.size, s.bold);
+                const int ascentGap = font ? line.height - TTF_FontLineSkip(font) : 0;
+                const SDL_Rect at{static_cast<int>(std::lround(x)), y + ascentGap,
+                                  static_cast<int>(std::ceil(word.inked)), font ? TTF_FontHeight(font) : s.size};
+                layout.words.push_back({word.text, s.size, s.bold, s.italic, at, s.color});
+            }
             x += word.width;
         }
         y += line.height;
@@ -309,6 +335,9 @@ TextLayout Texts::LayOut(const SDL_Rect& box, const std::string& text, const std
     if (broken > 0 && SayOnce(text))
         Log::Warning("a word of {} characters is wider than its text's box ({} px): it is broken onto the next lines",
                      broken, box.w);
+    if (cut && SayOnce(text))
+        Log::Warning("a line of a text of {} characters is wider than {} px: it is cut there", text.size(),
+                     MAX_LINE_WIDTH);
     return layout;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Text layout: the fonts, the pictures of words (white, tinted when drawn), texts laid out in
-// their boxes, and the labels of placeholder tiles, each kept while frames show them.
+// Text layout: the fonts, the pictures of words (white, tinted when drawn) and texts laid out
+// in their boxes, each kept while frames show them.
 
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
@@ -46,6 +46,14 @@ struct PlacedWord {
     WordPicture* word = nullptr;
 };
 
+// How a text keeps to its box: its words wrap at the box's width, or its lines run on past it
+// (to MAX_LINE_WIDTH, cut there); its lines stop where the next would pass the box's height
+// (the first always shows), or run on past it (to MAX_TEXT_HEIGHT).
+struct Overflow {
+    bool wrap = true;
+    bool truncate = true;
+};
+
 struct TextLayout {
     std::vector<PlacedWord> words;
     std::uint64_t used = 0;
@@ -61,23 +69,22 @@ public:
 
     // Starts the font library (once).
     Result<void> Start();
-    // The layouts, labels and pictures of words go.
+    // The layouts and pictures of words go.
     void Forget();
     // The fonts close (they open again when next used).
     void CloseFonts();
 
     // A text laid out in a box of `box`'s size, once for as long as frames show it the same:
-    // words wrap at its width, lines stack from the alignment's edge. A word wider than a line
-    // (or than MAX_LINE_WIDTH) is broken between its characters onto the next lines (said once
-    // a text). The pictures it has count as used in this frame.
+    // words wrap at its width, lines stack from the alignment's edge, each as `overflow` says.
+    // A word wider than a line (or than MAX_LINE_WIDTH) is broken between its characters onto
+    // the next lines, a line that does not wrap is cut at MAX_LINE_WIDTH (either said once a
+    // text). A run of blanks is one blank's work: it widens the word before it. The pictures it
+    // has count as used in this frame.
     TextLayout& LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
-                        const std::string& alignment);
+                        const std::string& alignment, Overflow overflow = {});
     // The picture of a placed word, made the first time it is asked for (only the words a frame
     // shows are): nullptr where it cannot be made.
     WordPicture* PictureOf(PlacedWord& placed);
-    // The label of a placeholder tile of w x h named `name`: the largest size that fits, the
-    // name cut at MAX_LINE_WIDTH (said once a name).
-    const WordPicture& Label(const std::string& name, int w, int h);
 
     // What was last used in a frame that `stale` says goes.
     void ForgetStale(const std::function<bool(std::uint64_t used)>& stale);
@@ -88,20 +95,20 @@ public:
     // The widest a line's words are drawn (pixels), whatever the box: wider than any screen,
     // and each picture of a word at most this wide.
     static constexpr float MAX_LINE_WIDTH = 4096.0f;
+    // The highest a text's lines stack (pixels) where they overflow their box: higher than any
+    // screen.
+    static constexpr float MAX_TEXT_HEIGHT = 4096.0f;
+    // Words placed in the layouts kept.
+    std::size_t PlacedWordCount() const;
 
 private:
-    struct TileLabel {
-        WordPicture* word = nullptr;
-        std::uint64_t used = 0;
-    };
-
     TTF_Font* Font(int size, bool bold);
-    // True the first time `text` is said (a text or name broken or cut).
+    // True the first time `text` is said (a text broken).
     bool SayOnce(std::string_view text);
     WordPicture* WordOf(const std::string& text, int size, bool bold, bool italic);
     int Width(const std::string& text, int size, bool bold, bool italic);
     TextLayout LayOut(const SDL_Rect& box, const std::string& text, const std::vector<Span>& styled,
-                      const std::string& alignment);
+                      const std::string& alignment, Overflow overflow);
     template <class T>
     void AppendKey(const T& value)
     {
@@ -117,9 +124,7 @@ private:
     // Texts laid out in their boxes, by what decides the layout (the text, its colour, size,
     // scale, alignment and box).
     std::unordered_map<std::string, TextLayout> _layouts;
-    // Placeholder labels by (name, tile width, tile height).
-    std::unordered_map<std::string, TileLabel> _labels;
-    // The texts and names whose words were broken or cut, by their hash: each said once.
+    // The texts whose words were broken, by their hash: each said once.
     std::unordered_set<std::size_t> _said;
     std::string _key; // scratch for the keys above
 };

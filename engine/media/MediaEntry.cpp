@@ -22,6 +22,7 @@ extern "C" __attribute__((visibility("default"))) const Engine::MediaModuleApi* 
             return drawer.ScreenshotAndRelease(path);
         };
         table.textPictureCount = [](const FrameDrawer& drawer) { return drawer.TextPictureCount(); };
+        table.placedWordCount = [](const FrameDrawer& drawer) { return drawer.PlacedWordCount(); };
         table.keptScaledCopyCount = [](const FrameDrawer& drawer) { return drawer.KeptScaledCopyCount(); };
         table.setDrawThreads = [](FrameDrawer& drawer, int count) { drawer.SetDrawThreads(count); };
         table.pictureCopiesDrawn = [](const FrameDrawer& drawer) { return drawer.PictureCopiesDrawn(); };

@@ -37,7 +37,7 @@ Vector2 ReadVector2(const FieldReader& fields, std::string_view name, Vector2 fa
 Rigidbody2D::Rigidbody2D(const Rigidbody2D& other)
     : ComponentBase(other), _bodyType(other._bodyType), _mass(other._mass), _gravityScale(other._gravityScale),
       _linearDrag(other._linearDrag), _angularDrag(other._angularDrag), _fixedRotation(other._fixedRotation),
-      _bullet(other._bullet), _freezeAfterRest(other._freezeAfterRest)
+      _bullet(other._bullet)
 {
 }
 
@@ -276,12 +276,6 @@ void Rigidbody2D::ReadFields(const FieldReader& fields)
     SetAngularDrag(fields.Float("angularDrag", _angularDrag));
     _fixedRotation = fields.Bool("fixedRotation", _fixedRotation);
     _bullet = fields.Bool("bullet", _bullet);
-    const float freezeAfterRest = fields.Float("freezeAfterRest", _freezeAfterRest);
-    if (!std::isfinite(freezeAfterRest) || freezeAfterRest < 0.0f) {
-        fields.Fail("field 'freezeAfterRest' must be 0 or more");
-    } else {
-        _freezeAfterRest = freezeAfterRest;
-    }
 }
 
 void Rigidbody2D::OnEnable()

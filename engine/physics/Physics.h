@@ -19,13 +19,10 @@ enum class ForceMode2D { Force, Impulse };
 // rotation about z after every physics step; moving the object by hand moves the body.
 // Colliders on the object and its children belong to it.
 // Template fields: bodyType ("Dynamic", "Kinematic", "Static"), mass, gravityScale,
-// linearDrag, angularDrag, fixedRotation, bullet, freezeAfterRest.
-// A bullet meets other moving bodies continuously, never only where a step lands it. With
-// freezeAfterRest (seconds, 0: never) a dynamic body becomes static once it has lain still
-// (by the world's measure for sleep) against another solid collider that long: bodies that come
-// to rest one against the other, a row of balls, then cost nothing at later steps and are not
-// pushed into one another by those that arrive after them. It stays static until its type is
-// set again; moving it by hand still moves it.
+// linearDrag, angularDrag, fixedRotation, bullet.
+// A bullet meets other moving bodies continuously, never only where a step lands it, while a
+// step carries it further than half its narrowest width; slower, it is stepped as any other
+// body is, and at rest it falls asleep like one.
 class Rigidbody2D : public ComponentBase<Rigidbody2D> {
 public:
     Rigidbody2D() = default;
@@ -79,8 +76,7 @@ private:
     float _angularDrag = 0.05f;
     bool _fixedRotation = false;
     bool _bullet = false;
-    float _freezeAfterRest = 0.0f;
-    float _restingFor = 0.0f; // seconds of game time at rest against another collider
+    bool _awakeBeforeStep = false; // awake when the world's last step began
     // Set before the body exists; applied when it is made.
     Vector2 _pendingVelocity;
     float _pendingAngularVelocity = 0.0f;

@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <map>
-#include <unordered_set>
 #include <utility>
 
 namespace Engine {
@@ -62,12 +60,10 @@ enum class ContactPhase { Begin, Stay, End };
 // Two colliders that touch, the lower address first.
 using ColliderPair = std::pair<Collider2D*, Collider2D*>;
 ColliderPair Ordered(Collider2D* a, Collider2D* b) { return a < b ? ColliderPair(a, b) : ColliderPair(b, a); }
-struct ColliderPairHash {
-    std::size_t operator()(const ColliderPair& p) const
-    {
-        const std::size_t h = std::hash<Collider2D*>{}(p.first);
-        return h ^ (std::hash<Collider2D*>{}(p.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
-    }
+// How many shape pairs of two colliders touch, and the step in which the first began to.
+struct PairTouch {
+    int contacts = 0;
+    std::uint64_t since = 0;
 };
 
 struct ContactEvent {
@@ -78,23 +74,27 @@ struct ContactEvent {
     Vector2 relativeVelocity;
 };
 
-// Lies against a solid collider of another body (not only a trigger's).
-bool RestsOnSomething(b2Body& body)
+// Half the narrowest width of the body's solid shapes (simulation metres).
+float SmallestHalfSize(const b2Body& body)
 {
-    for (b2ContactEdge* edge = body.GetContactList(); edge; edge = edge->next) {
-        const b2Contact* c = edge->contact;
-        if (c->IsTouching() && c->IsEnabled() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor()) {
-            return true;
+    float smallest = b2_maxFloat;
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) {
+            continue;
         }
+        const b2Shape* shape = f->GetShape();
+        float half = shape->m_radius;
+        if (shape->GetType() == b2Shape::e_polygon) {
+            const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+            float inner = b2_maxFloat;
+            for (int32 i = 0; i < polygon->m_count; ++i) {
+                inner = std::min(inner, b2Dot(polygon->m_normals[i], polygon->m_vertices[i] - polygon->m_centroid));
+            }
+            half += inner;
+        }
+        smallest = std::min(smallest, half);
     }
-    return false;
-}
-
-// Lies still by the world's own measure for falling asleep.
-bool IsStill(const b2Body& body)
-{
-    return body.GetLinearVelocity().LengthSquared() <= b2_linearSleepTolerance * b2_linearSleepTolerance &&
-           std::fabs(body.GetAngularVelocity()) <= b2_angularSleepTolerance;
+    return smallest;
 }
 
 } // namespace
@@ -116,9 +116,10 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     b2World world;
     std::vector<Rigidbody2D*> bodies;
     std::vector<Collider2D*> colliders;  // in the order they were enabled
-    std::map<ColliderPair, int> touching;
-    std::vector<ContactEvent> events;
-    std::uint64_t dispatchLookups = 0; // the last step's, see DispatchLookups
+    std::map<ColliderPair, PairTouch> touching;
+    std::vector<ContactEvent> events;     // reported since the last dispatch
+    std::vector<ContactEvent> delivering; // kept between dispatches for its room
+    std::uint64_t step = 0;               // steps begun
 
     float Upm() const { return settings->unitsPerMeter; }
     b2Vec2 ToWorld(Vector2 v) const { return b2Vec2(v.x / Upm(), v.y / Upm()); }
@@ -133,15 +134,17 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         }
         // One report per pair of colliders, however many shapes each has.
         const ColliderPair key = Ordered(a, b);
-        int& count = touching[key];
-        count += begin ? 1 : -1;
-        if (begin ? count != 1 : count != 0) {
-            if (count <= 0) {
+        PairTouch& touch = touching[key];
+        touch.contacts += begin ? 1 : -1;
+        if (begin ? touch.contacts != 1 : touch.contacts != 0) {
+            if (touch.contacts <= 0) {
                 touching.erase(key);
             }
             return;
         }
-        if (!begin) {
+        if (begin) {
+            touch.since = step;
+        } else {
             touching.erase(key);
         }
         const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
@@ -216,8 +219,6 @@ void PhysicsWorld::SetGravity(Vector2 gravity)
 
 std::size_t PhysicsWorld::BodyCount() const { return static_cast<std::size_t>(_impl->world.GetBodyCount()); }
 
-std::uint64_t PhysicsWorld::DispatchLookups() const { return _impl->dispatchLookups; }
-
 void PhysicsWorld::Advance(float seconds)
 {
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
@@ -244,22 +245,31 @@ void PhysicsWorld::Step()
 {
     fixedUpdate.Raise();
     SyncTransforms();
+    // Bodies asleep before and after the step have not moved: their objects are left alone.
+    // A bullet is swept only while a step carries it further than half its own smallest size:
+    // slower, a step cannot take it past anything as large as itself, and what it runs into is
+    // pushed back out on the side it came from. The solver sweeps bodies that already overlap a
+    // little (as a row of balls does that others were thrown into) from the step's start again
+    // at every step and wakes everything they touch, so a pile of bullets at rest would never
+    // fall asleep, and one that moves slowly costs many sweeps a step.
+    for (Rigidbody2D* rb : _impl->bodies) {
+        b2Body* body = AsBody(rb->_body);
+        rb->_awakeBeforeStep = body->IsAwake();
+        if (rb->_bullet) {
+            const float travel = body->GetLinearVelocity().Length() * _settings.fixedStep;
+            body->SetBullet(travel > SmallestHalfSize(*body));
+        }
+    }
+    ++_impl->step;
     // An empty world has nothing to step (Box2D would still time the step with the system clock).
     if (_impl->world.GetBodyCount() > 0) {
         _impl->world.Step(_settings.fixedStep, _settings.velocityIterations, _settings.positionIterations);
     }
     for (Rigidbody2D* rb : _impl->bodies) {
         b2Body* body = AsBody(rb->_body);
-        if (!body || body->GetType() == b2_staticBody) {
+        // A body that slept through the step has not moved.
+        if (!body || body->GetType() == b2_staticBody || !(body->IsAwake() || rb->_awakeBeforeStep)) {
             continue;
-        }
-        if (rb->_freezeAfterRest > 0.0f && body->GetType() == b2_dynamicBody) {
-            // Still against something for long enough: static from now on.
-            rb->_restingFor = IsStill(*body) && RestsOnSomething(*body) ? rb->_restingFor + _settings.fixedStep : 0.0f;
-            if (rb->_restingFor >= rb->_freezeAfterRest * 0.9999f) {
-                rb->_restingFor = 0.0f;
-                rb->SetBodyType(RigidbodyType2D::Static);
-            }
         }
         Transform& t = rb->GetTransform();
         const Vector2 p = _impl->FromWorld(body->GetPosition());
@@ -321,27 +331,15 @@ void Deliver(const ContactEvent& e, Collider2D& self, Collider2D& other, bool se
 
 void PhysicsWorld::Dispatch()
 {
-    std::vector<ContactEvent> events;
-    events.swap(_impl->events);
-    // Triggers that were already touching before this step and still are: one stay each. The
-    // pairs that began in this step are looked up by hash, so that a pile of touching bodies
-    // costs a lookup per pair rather than a walk of the reports per pair.
-    std::uint64_t& work = _impl->dispatchLookups;
-    work = 0;
-    std::unordered_set<ColliderPair, ColliderPairHash> began;
-    began.reserve(events.size());
-    for (const ContactEvent& e : events) {
-        Collider2D* a = e.a.Get();
-        Collider2D* b = e.b.Get();
-        if (e.phase == ContactPhase::Begin && a && b) {
-            began.insert(Ordered(a, b));
-            ++work;
-        }
-    }
-    for (const auto& entry : _impl->touching) {
-        const ColliderPair& pair = entry.first;
-        ++work;
-        if (!began.contains(pair) && (pair.first->IsTrigger() || pair.second->IsTrigger())) {
+    Impl& impl = *_impl;
+    // The reports go out from a list of their own (receivers may cause new ones), and both lists
+    // keep their room from step to step.
+    std::vector<ContactEvent> events = std::move(impl.delivering);
+    events.clear();
+    events.swap(impl.events);
+    // Triggers that were already touching before this step and still are: one stay each.
+    for (const auto& [pair, touch] : impl.touching) {
+        if (touch.since != impl.step && (pair.first->IsTrigger() || pair.second->IsTrigger())) {
             events.push_back({Ref<Collider2D>(pair.first), Ref<Collider2D>(pair.second), ContactPhase::Stay, true, {}});
         }
     }
@@ -356,6 +354,8 @@ void PhysicsWorld::Dispatch()
             Deliver(e, *b, *a, false);
         }
     }
+    events.clear();
+    impl.delivering = std::move(events);
 }
 
 void PhysicsWorld::Add(Rigidbody2D& rb)
@@ -490,7 +490,7 @@ void PhysicsWorld::SyncTransforms()
         if (!impl.bodies.empty()) {
             for (SceneObject* o = &c->GetSceneObject(); o && !owner; o = o->Parent()) {
                 for (const auto& component : o->Components()) {
-                    auto* rb = dynamic_cast<Rigidbody2D*>(component.get());
+                    auto* rb = component->As<Rigidbody2D>();
                     if (rb && rb->_body) {
                         owner = rb;
                         break;

@@ -4,7 +4,6 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Fwd.h"
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,7 +17,10 @@ struct PhysicsSettings {
     // that the solver works at the sizes and speeds it is tuned for.
     float unitsPerMeter = 1.0f;
     int velocityIterations = 8;
-    int positionIterations = 3;
+    // Passes of the position solver a step at most; it stops as soon as every contact is within
+    // its tolerance. Bodies fall asleep only once they are: a row of balls pressed together by
+    // those thrown into it takes more than three passes a step to be pushed apart in time.
+    int positionIterations = 8;
 };
 
 PhysicsSettings DefaultPhysicsSettings();
@@ -77,9 +79,6 @@ public:
     void SyncTransforms();
 
     std::size_t BodyCount() const;
-    // The pair lookups the last step's reports took: one per pair of colliders that began
-    // touching in it and one per pair touching after it.
-    std::uint64_t DispatchLookups() const;
 
     // Called by the components.
     void Add(Rigidbody2D& body);

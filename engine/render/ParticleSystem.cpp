@@ -25,6 +25,27 @@ float Bounded(float value, float limit, const char* field)
     return held;
 }
 
+// A template's size or speed (world units): 0 for a negative value or one that is not finite,
+// logged.
+float WorldAmount(float value, const char* field)
+{
+    if (value >= 0.0f && std::isfinite(value)) {
+        return value;
+    }
+    Log::Error("ParticleSystem: field '{}' of {} is not a finite amount of 0 or more; it is held at 0", field, value);
+    return 0.0f;
+}
+
+// `value` within 0..limit (0 for one that is not a number); `held` is set where it was past
+// the limit.
+float Within(float value, float limit, bool& held)
+{
+    if (!(value >= 0.0f)) return 0.0f;
+    if (value <= limit) return value;
+    held = true;
+    return limit;
+}
+
 // A template's duration: 0 (a run without a cycle), or at least MIN_DURATION; a shorter one
 // is logged and held there (0 for a negative one or one that is not a number).
 float Duration(float value)
@@ -135,20 +156,23 @@ void ParticleSystem::Advance(float seconds)
     }
 }
 
-void ParticleSystem::GetParticles(std::vector<Particle>& out) const
+bool ParticleSystem::GetParticles(std::vector<Particle>& out, float pixelsPerUnit) const
 {
     out.clear();
     // The limits hold for values set in code too.
     const int most = std::min(maxParticles, MAX_PARTICLES);
     if (!_playing || _delayLeft > 0.0f || !(rateOverTime > 0.0f) || startLifetime <= 0.0f || most <= 0 ||
         !GetSprite()) {
-        return;
+        return false;
     }
     constexpr float GOLDEN_ANGLE = 2.39996323f; // radians
     const Vector3 origin = GetTransform().Position();
     const double lifetime = std::min(startLifetime, MAX_LIFETIME);
-    const float speed = std::clamp(startSpeed, 0.0f, MAX_SPEED);
-    const float size = std::clamp(startSize, 0.0f, MAX_SIZE);
+    // The screen's limits in this world's units.
+    const float unitsPerPixel = pixelsPerUnit > 0.0f ? 1.0f / pixelsPerUnit : 1.0f;
+    bool held = false;
+    const float speed = Within(startSpeed, MAX_SPEED_PIXELS * unitsPerPixel, held);
+    const float size = Within(startSize, MAX_SIZE_PIXELS * unitsPerPixel, held);
     const double cycle = Cycle();
     // Births at k / rate within the run's emitting time; those of the cycle before still fly
     // when the system loops.
@@ -175,6 +199,7 @@ void ParticleSystem::GetParticles(std::vector<Particle>& out) const
     };
     if (loop && _wrapped && cycle > 0.0) emit(static_cast<double>(_time) + cycle);
     emit(_time);
+    return held && !out.empty();
 }
 
 void ParticleSystem::ReadFields(const FieldReader& fields)
@@ -186,8 +211,8 @@ void ParticleSystem::ReadFields(const FieldReader& fields)
     playOnAwake = fields.Bool("playOnAwake", playOnAwake);
     useUnscaledTime = fields.Bool("useUnscaledTime", useUnscaledTime);
     rateOverTime = Bounded(fields.Float("rateOverTime", rateOverTime), MAX_RATE, "rateOverTime");
-    startSpeed = Bounded(fields.Float("startSpeed", startSpeed), MAX_SPEED, "startSpeed");
-    startSize = Bounded(fields.Float("startSize", startSize), MAX_SIZE, "startSize");
+    startSpeed = WorldAmount(fields.Float("startSpeed", startSpeed), "startSpeed");
+    startSize = WorldAmount(fields.Float("startSize", startSize), "startSize");
     startColor = fields.Colour("startColor", startColor);
     maxParticles = static_cast<int>(Bounded(static_cast<float>(fields.Int("maxParticles", maxParticles)),
                                             static_cast<float>(MAX_PARTICLES), "maxParticles"));

@@ -21,17 +21,20 @@ namespace Engine {
 // before; each `startSize` world units wide and tinted `startColor`, drawn by sorting layer
 // and order as sprite renderers are. At most `maxParticles` live at once.
 //
-// A template gives at most MAX_RATE particles a second and MAX_PARTICLES at once, each at most
-// MAX_SIZE units wide, flying at most MAX_SPEED units a second for at most MAX_LIFETIME
-// seconds; a larger (or not finite, or negative) value is logged and held at the limit (or 0).
-// A cycle lasts at least MIN_DURATION: a shorter one (but 0) is logged and held there. The
-// limits hold for values set in code too.
+// A template gives at most MAX_RATE particles a second and MAX_PARTICLES at once, each living
+// at most MAX_LIFETIME seconds; a larger (or not finite, or negative) value is logged and held
+// at the limit (or 0). A size or speed is the world's own (a unit is a pixel in one world and a
+// hundred in another): one that is not finite, or negative, is logged and held at 0. On the
+// screen a particle is at most MAX_SIZE_PIXELS wide and flies at most MAX_SPEED_PIXELS a
+// second, whatever the world's scale: GetParticles holds them there. A cycle lasts at least
+// MIN_DURATION: a shorter one (but 0) is logged and held there. The limits hold for values set
+// in code too.
 class ParticleSystem : public ComponentBase<ParticleSystem> {
 public:
     static constexpr float MAX_RATE = 10000.0f;
     static constexpr int MAX_PARTICLES = 10000;
-    static constexpr float MAX_SIZE = 20.0f;
-    static constexpr float MAX_SPEED = 1000.0f;
+    static constexpr float MAX_SIZE_PIXELS = 2000.0f;
+    static constexpr float MAX_SPEED_PIXELS = 100000.0f;
     static constexpr float MAX_LIFETIME = 1000.0f;
     static constexpr float MIN_DURATION = 0.01f;
 
@@ -58,8 +61,11 @@ public:
         float size = 0.0f;
         Color color;
     };
-    // The particles alive now, oldest first (none without a sprite or while not running).
-    void GetParticles(std::vector<Particle>& out) const;
+    // The particles alive now, oldest first (none without a sprite or while not running), as a
+    // camera showing `pixelsPerUnit` pixels a world unit shows them: each at most
+    // MAX_SIZE_PIXELS wide there, flying at most MAX_SPEED_PIXELS a second. True where the
+    // system's size or speed was held at those limits.
+    bool GetParticles(std::vector<Particle>& out, float pixelsPerUnit = 1.0f) const;
 
     // Starts (or resumes a paused run); a stopped system starts from time 0. With children,
     // every particle system below this object does the same.

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -172,8 +173,17 @@ void RectAnchors::Fit()
 
 void RectAnchors::ReadFields(const FieldReader& fields)
 {
-    min = fields.Vec3("min", Vector3(min)).XY();
-    max = fields.Vec3("max", Vector3(max)).XY();
+    const Vector2 readMin = fields.Vec3("min", Vector3(min)).XY();
+    const Vector2 readMax = fields.Vec3("max", Vector3(max)).XY();
+    const auto usable = [](float anchor) { return std::isfinite(anchor) && std::fabs(anchor) <= MAX_ANCHOR; };
+    if (!usable(readMin.x) || !usable(readMin.y) || !usable(readMax.x) || !usable(readMax.y)) {
+        Log::Error("RectAnchors: the anchors min ({}, {}) and max ({}, {}) are not finite numbers within {} of the "
+                   "parent's rect; they are refused and the anchors stay at min ({}, {}), max ({}, {})",
+                   readMin.x, readMin.y, readMax.x, readMax.y, MAX_ANCHOR, min.x, min.y, max.x, max.y);
+        return;
+    }
+    min = readMin;
+    max = readMax;
 }
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const

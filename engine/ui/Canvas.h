@@ -81,8 +81,14 @@ private:
 // it was first fitted: a template's own parent sizes, the reference resolution of a scaled
 // root canvas. Fitted in hierarchy order by UiSystem::UpdateCanvases, so a parent is fitted
 // before its children; what is moved or resized in between keeps its offsets.
+//
+// A template's anchors must be finite and within MAX_ANCHOR of 0 (so that their span and what a
+// fit makes of them stay finite): other anchors are refused as they are read (logged), and the
+// rect keeps its anchors as they were.
 class RectAnchors : public ComponentBase<RectAnchors> {
 public:
+    static constexpr float MAX_ANCHOR = 1000.0f;
+
     Vector2 min{0.5f, 0.5f};
     Vector2 max{0.5f, 0.5f};
 

@@ -18,9 +18,11 @@ RectTransform* Graphic::GetRectTransform() const
     return GetComponent<RectTransform>();
 }
 
-float Graphic::EffectiveAlpha() const
+float Graphic::EffectiveAlpha() const { return color.a * _tint.a * _crossFadeAlpha * GroupAlpha(GetSceneObject()); }
+
+Color Graphic::DrawnColor() const
 {
-    return color.a * _crossFadeAlpha * GroupAlpha(GetSceneObject());
+    return {color.r * _tint.r, color.g * _tint.g, color.b * _tint.b, EffectiveAlpha()};
 }
 
 void Graphic::ReadGraphicFields(const FieldReader& fields)
@@ -214,6 +216,16 @@ void Text::ReadFields(const FieldReader& fields)
     resizeTextMinSize = fields.Int("minSize", resizeTextMinSize);
     resizeTextMaxSize = fields.Int("maxSize", resizeTextMaxSize);
     alignment = fields.String("alignment", alignment);
+    static constexpr std::pair<const char*, HorizontalOverflow> ACROSS[] = {
+        {"Wrap", HorizontalOverflow::Wrap},
+        {"Overflow", HorizontalOverflow::Overflow},
+    };
+    ReadEnumField(fields, "horizontalOverflow", ACROSS, horizontalOverflow);
+    static constexpr std::pair<const char*, VerticalOverflow> DOWN[] = {
+        {"Truncate", VerticalOverflow::Truncate},
+        {"Overflow", VerticalOverflow::Overflow},
+    };
+    ReadEnumField(fields, "verticalOverflow", DOWN, verticalOverflow);
     outlineWidth = fields.Float("outlineWidth", outlineWidth);
     outlineColor = fields.Colour("outlineColor", outlineColor);
 }

@@ -21,8 +21,14 @@ public:
     // The alpha a cross-fade left (1 unless faded), as toggles hide their check mark.
     float CrossFadeAlpha() const { return _crossFadeAlpha; }
     void SetCrossFadeAlpha(float alpha) { _crossFadeAlpha = alpha; }
-    // Alpha as drawn: colour × cross-fade × the canvas groups above.
+    // The colour a selectable's colour tint multiplies into this one as it is drawn (white
+    // while none tints it).
+    Color TintColor() const { return _tint; }
+    void SetTintColor(Color tint) { _tint = tint; }
+    // Alpha as drawn: colour × tint × cross-fade × the canvas groups above.
     float EffectiveAlpha() const;
+    // Colour as drawn: colour × tint, with the alpha as drawn.
+    Color DrawnColor() const;
 
 protected:
     // Fields: color, raycastTarget.
@@ -30,6 +36,7 @@ protected:
 
 private:
     float _crossFadeAlpha = 1.0f;
+    Color _tint = Color::White();
 };
 
 enum class ImageType { Simple, Sliced, Tiled, Filled };
@@ -75,6 +82,12 @@ private:
 // text, wrapped at its width as it is drawn, fits its rectangle. A text is measured with the
 // widths of the characters of the face it is drawn in (engine/render/GlyphWidths.h), with or
 // without a drawing; a line is taken as 1.2 font sizes high.
+// What a text does with what passes its box: across, its words wrap at the box's width or its
+// lines run on past it; down, its lines stop at the box's height (the last one that fits whole;
+// the first always shows) or run on past it.
+enum class HorizontalOverflow { Wrap, Overflow };
+enum class VerticalOverflow { Truncate, Overflow };
+
 class Text : public Extends<Text, Graphic> {
 public:
     std::string text;
@@ -84,6 +97,8 @@ public:
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
     std::string alignment = "UpperLeft";
+    HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
+    VerticalOverflow verticalOverflow = VerticalOverflow::Truncate;
     float outlineWidth = 0.0f;
     Color outlineColor = Color::Black();
 
@@ -99,7 +114,8 @@ public:
     int DrawnFontSize() const;
 
     // Fields: text, color, raycastTarget, fontSize, richText, bestFit, minSize, maxSize,
-    // alignment, outlineWidth, outlineColor.
+    // alignment, horizontalOverflow ("Wrap", "Overflow"), verticalOverflow ("Truncate",
+    // "Overflow"), outlineWidth, outlineColor.
     void ReadFields(const FieldReader& fields) override;
 };
 

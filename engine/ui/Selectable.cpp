@@ -1,5 +1,6 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/core/Time.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -11,7 +12,7 @@ namespace Engine {
 
 Selectable::Selectable(const Selectable& other)
     : Component(other), IPointerEnterHandler(other), IPointerExitHandler(other), IPointerDownHandler(other),
-      IPointerUpHandler(other), transition(other.transition), _interactable(other._interactable),
+      IPointerUpHandler(other), transition(other.transition), colors(other.colors), _interactable(other._interactable),
       _targetGraphic(other._targetGraphic), _highlighted(other._highlighted), _pressed(other._pressed),
       _selected(other._selected), _disabled(other._disabled)
 {
@@ -56,11 +57,61 @@ SelectionState Selectable::CurrentState() const
     return SelectionState::Normal;
 }
 
-void Selectable::RefreshState()
+void Selectable::RefreshState() { ApplyState(false); }
+
+void Selectable::ApplyState(bool instant)
 {
-    if (transition != Transition::SpriteSwap) {
+    if (transition == Transition::ColorTint) {
+        TintTo(instant);
+    } else if (transition == Transition::SpriteSwap) {
+        SwapSprite();
+    }
+}
+
+void Selectable::TintTo(bool instant)
+{
+    Graphic* target = TargetGraphic();
+    if (!target) {
         return;
     }
+    Color to = colors.normalColor;
+    switch (CurrentState()) {
+    case SelectionState::Normal: break;
+    case SelectionState::Highlighted: to = colors.highlightedColor; break;
+    case SelectionState::Pressed: to = colors.pressedColor; break;
+    case SelectionState::Disabled: to = colors.disabledColor; break;
+    }
+    const float k = colors.colorMultiplier;
+    to = {to.r * k, to.g * k, to.b * k, to.a * k};
+    if (instant || colors.fadeDuration <= 0.0f) {
+        target->SetTintColor(to);
+        _fadeTo = to;
+        _fading = false;
+        return;
+    }
+    if (to == _fadeTo && (_fading || target->TintColor() == to)) {
+        return;
+    }
+    _fadeFrom = target->TintColor();
+    _fadeTo = to;
+    _faded = 0.0f;
+    _fading = true;
+}
+
+void Selectable::Fade(float seconds)
+{
+    Graphic* target = TargetGraphic();
+    if (!_fading || !target) {
+        return;
+    }
+    _faded += seconds;
+    const float t = std::clamp(_faded / colors.fadeDuration, 0.0f, 1.0f);
+    target->SetTintColor(Color::Lerp(_fadeFrom, _fadeTo, t));
+    _fading = t < 1.0f;
+}
+
+void Selectable::SwapSprite()
+{
     // With no sprite to swap in, every state shows the image's own sprite: no state to work out.
     const bool nothingToSwap = _highlighted.IsEmpty() && _pressed.IsEmpty() && _disabled.IsEmpty();
     Graphic* target = TargetGraphic();
@@ -108,15 +159,21 @@ void Selectable::OnPointerUp(PointerEventData&)
     RefreshState();
 }
 
-void Selectable::OnEnable()
-{
-    RefreshState();
-}
+void Selectable::OnEnable() { ApplyState(true); }
 
 void Selectable::OnDisable()
 {
     _pointerInside = false;
     _pointerDown = false;
+    // A selectable switched off leaves its graphic untinted.
+    if (transition == Transition::ColorTint) {
+        if (Graphic* target = TargetGraphic()) {
+            target->SetTintColor(Color::White());
+        }
+        _fadeTo = Color::White();
+        _fading = false;
+        return;
+    }
     RefreshState();
 }
 
@@ -124,6 +181,8 @@ void Selectable::LateUpdate()
 {
     // Canvas groups above may have changed this frame.
     RefreshState();
+    const Time* time = GetModule<Time>();
+    Fade(time ? time->UnscaledDeltaTime() : 0.0f);
 }
 
 void Selectable::RemapReferences(const CloneMap& map)
@@ -140,6 +199,12 @@ void Selectable::ReadSelectableFields(const FieldReader& fields)
     if (fields.Has("targetGraphic")) {
         _targetGraphic.SetPath(fields.String("targetGraphic"));
     }
+    colors.normalColor = fields.Colour("normalColor", colors.normalColor);
+    colors.highlightedColor = fields.Colour("highlightedColor", colors.highlightedColor);
+    colors.pressedColor = fields.Colour("pressedColor", colors.pressedColor);
+    colors.disabledColor = fields.Colour("disabledColor", colors.disabledColor);
+    colors.colorMultiplier = fields.Float("colorMultiplier", colors.colorMultiplier);
+    colors.fadeDuration = fields.Float("fadeDuration", colors.fadeDuration);
     const std::pair<const char*, SpriteSlot*> slots[] = {
         {"highlightedSprite", &_highlighted}, {"pressedSprite", &_pressed},
         {"selectedSprite", &_selected},       {"disabledSprite", &_disabled},

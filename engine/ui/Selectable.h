@@ -22,9 +22,22 @@ struct SpriteState {
     SpritePtr disabledSprite;
 };
 
+// The colours a colour-tint selectable multiplies into its target graphic's in its states (each
+// times `colorMultiplier`), faded to over `fadeDuration` seconds as the state changes.
+struct ColorBlock {
+    Color normalColor = Color::White();
+    Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
+    Color pressedColor{0.784f, 0.784f, 0.784f, 1.0f};
+    Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+    float colorMultiplier = 1.0f;
+    float fadeDuration = 0.1f;
+};
+
 // Base of the widgets that take input. It is interactable when its own flag is on and no
 // canvas group above switches interaction off. Its state follows the pointer (highlighted
-// while over it, pressed while held) and, with SpriteSwap, picks the target image's sprite.
+// while over it, pressed while held) and shows on its target graphic: with ColorTint (the
+// default) as the state's colour multiplied into the graphic's, with SpriteSwap as the state's
+// sprite on the target image.
 class Selectable : public Component,
                    public IPointerEnterHandler,
                    public IPointerExitHandler,
@@ -39,7 +52,8 @@ public:
     // Own flag, canvas groups, and active and enabled.
     bool IsInteractable() const;
 
-    Transition transition = Transition::SpriteSwap;
+    Transition transition = Transition::ColorTint;
+    ColorBlock colors;
     // The graphic whose sprite the states swap (by default an Image on the own object).
     Graphic* TargetGraphic() const { return _targetGraphic.Get(*this); }
     void SetTargetGraphic(Graphic* graphic) { _targetGraphic.Set(graphic); }
@@ -48,7 +62,7 @@ public:
 
     SelectionState CurrentState() const;
     // Applies the current state to the target graphic (the dispatch does this as the
-    // pointer moves; code that changes groups can call it).
+    // pointer moves; code that changes groups can call it). A tint fades to the state's colour.
     void RefreshState();
 
     void OnPointerEnter(PointerEventData& data) override;
@@ -62,10 +76,19 @@ public:
 
 protected:
     // Fields: interactable, transition ("None", "ColorTint", "SpriteSwap"), targetGraphic
-    // (path), highlightedSprite, pressedSprite, selectedSprite, disabledSprite.
+    // (path), normalColor, highlightedColor, pressedColor, disabledColor, colorMultiplier,
+    // fadeDuration, highlightedSprite, pressedSprite, selectedSprite, disabledSprite.
     void ReadSelectableFields(const FieldReader& fields);
 
 private:
+    void ApplyState(bool instant);
+    void SwapSprite();
+    // Starts the target graphic's tint towards the current state's colour (at once where
+    // `instant` or the fade takes no time).
+    void TintTo(bool instant);
+    // Moves a running fade on by `seconds`.
+    void Fade(float seconds);
+
     bool _interactable = true;
     bool _pointerInside = false;
     bool _pointerDown = false;
@@ -74,6 +97,11 @@ private:
     SpriteSlot _pressed;
     SpriteSlot _selected;
     SpriteSlot _disabled;
+    // The tint's fade: from and to, and how far it has gone.
+    Color _fadeFrom = Color::White();
+    Color _fadeTo = Color::White();
+    float _faded = 0.0f;
+    bool _fading = false;
 };
 
 // Raises onClick when clicked while interactable.

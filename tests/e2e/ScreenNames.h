@@ -1,8 +1,7 @@
 #pragma once
 
-// No screen a player sees shows an object's name: every text and label a frame drew is the
-// game's own words, never the name of what draws it (a tile labelled with its sprite's or its
-// object's name because its picture is missing, a text that reads "Image_Background").
+// No screen a player sees shows an object's name: every text a frame drew is the game's own
+// words, never the name of what draws it (a text that reads "Image_Background").
 
 #include "app/Session.h"
 #include "engine/app/Engine.h"
@@ -25,7 +24,6 @@ namespace Casino::Testing {
 // Why `drawn` reads as an object's name rather than the game's words; empty where it does not.
 inline std::string ObjectNameReason(const Engine::DrawnText& drawn, const std::set<std::string>& objectNames)
 {
-    if (drawn.tileLabel) return "a tile labelled with its name (its picture is missing)";
     // The scenes' naming: words joined by underscores ("Image_Background", "Text_Caption").
     static const std::regex named("[A-Za-z][A-Za-z0-9]*(_[A-Za-z0-9]+)+");
     if (std::regex_match(drawn.text, named)) return "named as scene objects are";

@@ -130,32 +130,30 @@ protected:
 } // namespace
 
 // What reads as an object's name on a screen, and what reads as the game's words.
-TEST(ScreenNames, ATextIsAnObjectsNameByItsTileItsNamingOrAnObjectOfThatName)
+TEST(ScreenNames, ATextIsAnObjectsNameByItsNamingOrAnObjectOfThatName)
 {
     struct Case {
         const char* text;
-        bool tileLabel;
         bool name;
     };
     const std::set<std::string> objects{"Lucky", "SPIN", "Text"};
     const Case cases[] = {
-        {"bomb_range", true, true}, // a tile labelled with its missing picture's name
-        {"Checkmark", true, true},  // any labelled tile
-        {"Image_Background", false, true},
-        {"Text_Caption", false, true},
-        {"font_bomb_counter_0", false, true},
-        {"Lucky", false, true}, // an object of the scene by that name
-        {"Text", false, true},
-        {"SPIN", false, false},     // a caption in capitals names no object, whatever its name
-        {"Operator", false, false}, // a word no object is named
-        {"12.50", false, false},
-        {"Irrik Ozor", false, false},
-        {"NOT ENOUGH ENTRIES FOR THIS BET", false, false},
-        {"12:00:00", false, false},
+        {"bomb_range", true},
+        {"Image_Background", true},
+        {"Text_Caption", true},
+        {"font_bomb_counter_0", true},
+        {"Lucky", true}, // an object of the scene by that name
+        {"Text", true},
+        {"SPIN", false},     // a caption in capitals names no object, whatever its name
+        {"Operator", false}, // a word no object is named
+        {"12.50", false},
+        {"Irrik Ozor", false},
+        {"NOT ENOUGH ENTRIES FOR THIS BET", false},
+        {"12:00:00", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(!ObjectNameReason({c.text, c.tileLabel}, objects).empty(), c.name);
+        EXPECT_EQ(!ObjectNameReason({c.text}, objects).empty(), c.name);
     }
 }
 

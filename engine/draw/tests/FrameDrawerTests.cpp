@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
 #include "engine/templates/TemplateLoader.h"
 #include "engine/ui/UiSystem.h"
 
@@ -120,6 +121,17 @@ protected:
         return std::move(loaded).Value();
     }
 
+    // A sprite of `size` pixels drawn from a white picture (tinted by its renderer's colour).
+    SpritePtr WhiteSprite(const std::string& name, Vector2 size)
+    {
+        PixelImage white{4, 4, std::vector<std::uint8_t>(64, 255)};
+        auto png = EncodePng(white);
+        EXPECT_TRUE(png.Ok());
+        whites.push_back(std::make_shared<const SpriteImage>(
+            SpriteImage{name, png.Ok() ? png.Value() : std::vector<std::uint8_t>{}}));
+        return std::make_shared<const Sprite>(name, size, 100.0f, Vector2{0.5f, 0.5f}, SpriteArt{whites.back()});
+    }
+
     PixelImage Draw()
     {
         engine.Ui().UpdateCanvases();
@@ -138,6 +150,7 @@ protected:
     ::Engine::Runtime engine;
     Scene* scene = nullptr;
     FrameDrawer drawer{engine.Scenes(), engine.Render()};
+    std::vector<std::shared_ptr<const SpriteImage>> whites; // the white sprites' pictures
 };
 
 const Color RED{1, 0, 0, 1};
@@ -274,7 +287,6 @@ TEST_F(Frames, AlphaBlendsAndMasksClipTheirChildren)
     Image& window = Box(canvas, "Window", {60, 0}, {20, 20}, BLUE);
     window.GetSceneObject().AddComponent<Mask>().showMaskGraphic = false;
     Image& inside = Box(window.GetSceneObject(), "Inside", {0, 0}, {80, 80}, RED);
-    inside.GetSceneObject().AddComponent<Text>(); // an object with a text of its own is not labelled
     const PixelImage frame = Draw();
     const Rgb ground = At(frame, 5, 5);
     const Rgb half = At(frame, 40, 50);
@@ -303,7 +315,7 @@ TEST_F(Frames, SpritesDrawThroughTheCameraByLayerAndOrder)
         SceneObject& o = scene->CreateRoot(name);
         o.GetTransform().SetLocalPosition({x, 0, 0});
         auto& sprite = o.AddComponent<SpriteRenderer>();
-        sprite.SetSprite(std::make_shared<Sprite>(name, Vector2{100.0f, 100.0f}));
+        sprite.SetSprite(WhiteSprite(name, {100.0f, 100.0f}));
         sprite.sortingOrder = order;
         sprite.sortingLayerName = layer;
         return &sprite;
@@ -542,7 +554,7 @@ TEST_F(Frames, AScreenshotIsTheFrameAndAReleasedDrawerDrawsItAgain)
 
 // A screenshot that keeps nothing (each text's pictures go as soon as it is drawn, everything
 // else once it is written) is the same file as one taken by a drawer that keeps its pictures,
-// the same word in several texts and a labelled tile included; and so is the next one.
+// the same word in several texts included; and so is the next one.
 TEST_F(Frames, AScreenshotThatKeepsNothingIsTheSameFileAgainAndAgain)
 {
     SceneObject& canvas = Canvas("Canvas", 0);
@@ -659,7 +671,6 @@ TEST_F(Frames, ImagesShowTheirSpritesPicturesAsTheirTypeLaysThemOut)
         root.AddComponent<::Engine::Canvas>();
         SceneObject& o = root.CreateChild("Picture");
         o.AddComponent<RectTransform>().sizeDelta = {100, 100};
-        o.AddComponent<Text>(); // no label
         Image& image = o.AddComponent<Image>();
         std::shared_ptr<const SpriteImage> owner;
         image.SetSprite(SpriteOf(owner, QuartersPng(80, 40), {80, 40}, c.rect, c.border));
@@ -1021,36 +1032,85 @@ TEST_F(Frames, ATiledImageOfTinyTilesIsDrawnFromABlockOfThemPixelForPixel)
     }
 }
 
-// Ten thousand particles, each twelve units wide (six times the screen): the system draws
-// eight screens' worth of them, says so once, and the frame ends.
-TEST_F(Frames, ParticlesCoveringTheScreenThousandsOfTimesOverAreCutAtABudget)
+// Ten thousand particles, each twelve units wide (six times the screen): the frame draws
+// eight screens' worth of them, says so once, and ends; a dozen such systems draw no more
+// between them than one does, the budget being the frame's.
+TEST_F(Frames, ParticlesCoveringTheScreenThousandsOfTimesOverAreCutAtTheFramesBudget)
 {
     MainCamera();
     std::shared_ptr<const SpriteImage> owner;
     std::vector<std::uint8_t> png = GreenPng();
     ASSERT_FALSE(png.empty());
-    auto& system = scene->CreateRoot("Sparks").AddComponent<ParticleSystem>();
-    system.duration = 5.0f;
-    system.startLifetime = 5.0f;
-    system.rateOverTime = ParticleSystem::MAX_RATE;
-    system.maxParticles = ParticleSystem::MAX_PARTICLES;
-    system.startSpeed = 0.0f;
-    system.startSize = 12.0f;
-    system.SetSprite(SpriteOf(owner, std::move(png), {4, 4}));
-    system.Play();
-    engine.Step(1.0f);
-    std::vector<ParticleSystem::Particle> alive;
-    system.GetParticles(alive);
-    ASSERT_EQ(alive.size(), static_cast<std::size_t>(ParticleSystem::MAX_PARTICLES));
-    LogCapture log;
-    for (int frame = 0; frame < 2; ++frame) {
-        const PixelImage drawn = Draw();
-        EXPECT_EQ(At(drawn, 100, 50), (Rgb{0, 255, 0}));
-        EXPECT_LE(drawn.width, 200);
-        EXPECT_LE(drawer.PictureCopiesDrawn(), 9u);
+    const SpritePtr spark = SpriteOf(owner, std::move(png), {4, 4});
+    for (const int systems : {1, 12}) {
+        SCOPED_TRACE(systems);
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        std::vector<SceneObject*> made;
+        for (int i = 0; i < systems; ++i) {
+            made.push_back(&scene->CreateRoot("Sparks"));
+            auto& system = made.back()->AddComponent<ParticleSystem>();
+            system.duration = 5.0f;
+            system.startLifetime = 5.0f;
+            system.rateOverTime = ParticleSystem::MAX_RATE;
+            system.maxParticles = ParticleSystem::MAX_PARTICLES;
+            system.startSpeed = 0.0f;
+            system.startSize = 12.0f;
+            system.SetSprite(spark);
+            system.Play();
+        }
+        engine.Step(1.0f);
+        std::vector<ParticleSystem::Particle> alive;
+        made.front()->GetComponent<ParticleSystem>()->GetParticles(alive);
+        ASSERT_EQ(alive.size(), static_cast<std::size_t>(ParticleSystem::MAX_PARTICLES));
+        LogCapture log;
+        for (int frame = 0; frame < 2; ++frame) {
+            ASSERT_TRUE(fresh.Draw());
+            const PixelImage drawn = fresh.Pixels();
+            EXPECT_EQ(At(drawn, 100, 50), (Rgb{0, 255, 0}));
+            EXPECT_LE(drawn.width, 200);
+            EXPECT_LE(fresh.PictureCopiesDrawn(), 9u);
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+        EXPECT_TRUE(log.Contains("Sparks", LogLevel::Error)) << log.Text();
+        for (SceneObject* o : made) Destroy(*o);
+        engine.Step(0.0f);
     }
-    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
-    EXPECT_TRUE(log.Contains("Sparks", LogLevel::Error)) << log.Text();
+}
+
+// A particle is as many pixels wide on the screen as its size says, whatever a world unit is:
+// a pixel (the fish table's world) or fifty.
+TEST_F(Frames, ParticlesAreTheirSizeOnTheScreenWhateverTheWorldsScale)
+{
+    struct Case {
+        float orthographicSize; // half the screen's height, in units
+        float size;             // units: 30 px wide in each
+    };
+    const Case cases[] = {{50.0f, 30.0f}, {1.0f, 0.6f}};
+    Camera& camera = MainCamera();
+    std::shared_ptr<const SpriteImage> owner;
+    std::vector<std::uint8_t> png = GreenPng();
+    ASSERT_FALSE(png.empty());
+    auto& system = scene->CreateRoot("Spark").AddComponent<ParticleSystem>();
+    system.SetSprite(SpriteOf(owner, std::move(png), {4, 4}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orthographicSize);
+        camera.orthographicSize = c.orthographicSize;
+        system.Stop();
+        system.duration = 1.0f;
+        system.loop = false;
+        system.startLifetime = 5.0f;
+        system.rateOverTime = 1.0f;
+        system.startSpeed = 0.0f;
+        system.startSize = c.size;
+        system.Play();
+        engine.Step(0.5f);
+        LogCapture log;
+        const PixelImage frame = Draw();
+        EXPECT_EQ(At(frame, 100 + 13, 50), (Rgb{0, 255, 0}));
+        EXPECT_EQ(At(frame, 100 - 13, 50 + 13), (Rgb{0, 255, 0}));
+        EXPECT_EQ(At(frame, 100 + 17, 50), (Rgb{0, 0, 0}));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+    }
 }
 
 TEST_F(Frames, ParticlesFlyOutFromTheirSystemAsItsSprite)
@@ -1252,18 +1312,18 @@ TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
     PixelImage frame = Draw();
     Draw();
     EXPECT_EQ(At(frame, 5, 95), (Rgb{255, 0, 0})); // the picture's top left quarter
-    EXPECT_EQ(Hue(At(frame, 110, 10)), 'r');       // a tile tinted red in place of the picture
+    EXPECT_EQ(At(frame, 110, 10), (Rgb{255, 0, 0})); // its colour in place of the picture
     EXPECT_EQ(drawer.DecodedPictureCount(), 2u);
     int errors = 0;
     for (const LogEntry& e : log.Entries())
         errors += e.level == LogLevel::Error && e.message.find("broken") != std::string::npos;
     EXPECT_EQ(errors, 1) << log.Text();
 
-    // Unloaded with its assets: the textures go, and the images show tiles.
+    // Unloaded with its assets: the textures go, and the images show their colours.
     bundle->Unload(true);
     frame = Draw();
     EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
-    EXPECT_NE(At(frame, 5, 95), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(frame, 5, 95), (Rgb{255, 255, 255}));
     bundle.reset();
     frame = Draw();
     EXPECT_EQ(drawer.DecodedPictureCount(), 0u);
@@ -1271,8 +1331,8 @@ TEST_F(Frames, APictureIsDecodedOnceAndFreedWithItsBundle)
 
 // The hostile pictures that the picture decode fuzz program starts from (and a JPEG of empty
 // scans): each is refused by its own header before a decoder sees it, said once, and drawn as
-// the tile that stands for it; the small good ones beside them decode.
-TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsTile)
+// its image's colour; the small good ones beside them decode.
+TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsColour)
 {
     const std::string seeds = "engine/draw/fuzz/seeds/fuzz_picture_decode/";
     struct Case {
@@ -1304,8 +1364,7 @@ TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsTile)
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
         SceneObject& canvas = Canvas("Canvas", 0);
-        Image& image = Box(canvas, "Art", {0, 0}, {200, 100}, RED);
-        image.color = {1, 1, 1, 1};
+        Image& image = Box(canvas, "Art", {0, 0}, {200, 100}, {1, 1, 1, 1});
         std::shared_ptr<const SpriteImage> owner;
         image.SetSprite(SpriteOf(owner, std::move(bytes), {16, 8}));
         LogCapture log;
@@ -1318,11 +1377,9 @@ TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsTile)
         if (!c.decodes) {
             EXPECT_TRUE(log.Contains(c.reason, LogLevel::Error)) << log.Text();
             EXPECT_TRUE(log.Contains("quarters", LogLevel::Error)) << "the picture is named: " << log.Text();
-            // The tile of the sprite's name: a colour of its own with a darker border.
-            const Rgb fill = At(frame, 30, 50), border = At(frame, 0, 0);
-            EXPECT_EQ(At(frame, 170, 50), fill);
-            EXPECT_EQ(border, At(frame, 199, 99));
-            EXPECT_LT(border.r + border.g + border.b, fill.r + fill.g + fill.b);
+            // The image's colour, edge to edge.
+            for (const auto [x, y] : {std::pair{30, 50}, std::pair{170, 50}, std::pair{0, 0}, std::pair{199, 99}})
+                EXPECT_EQ(At(frame, x, y), (Rgb{255, 255, 255}));
         } else if (!c.made) {
             EXPECT_NE(At(frame, 1, 50), At(frame, 198, 50)) << "the picture's own colours";
         } else {
@@ -1336,7 +1393,7 @@ TEST_F(Frames, APictureWhoseHeaderClaimsTooMuchIsRefusedOnceAndDrawnAsItsTile)
 
 // A bundle of sixty pictures of the largest size, each a couple of kilobytes of PNG, decodes as
 // many of them as its budget holds; the others are not decoded, each said once and drawn as its
-// tile. What the budget held is free again once the bundle's pictures go.
+// image's colour. What the budget held is free again once the bundle's pictures go.
 TEST_F(Frames, ABundleDecodesNoMorePicturesThanItsBudgetHolds)
 {
     const int side = 4096;
@@ -1371,10 +1428,10 @@ TEST_F(Frames, ABundleDecodesNoMorePicturesThanItsBudgetHolds)
     EXPECT_LE(drawer.DecodedPictureBytes(), PictureBudget::DEFAULT_BYTES);
     EXPECT_EQ(log.Count(LogLevel::Error), count - static_cast<int>(fit)) << log.Text();
     EXPECT_TRUE(log.Contains("clear59", LogLevel::Error)) << log.Text();
-    EXPECT_TRUE(log.Contains("shows as its tile", LogLevel::Error)) << log.Text();
-    // The decoded ones show what is below them (the clear pictures), the others their tiles.
+    EXPECT_TRUE(log.Contains("shows as its colour", LogLevel::Error)) << log.Text();
+    // The decoded ones show what is below them (the clear pictures), the others their colour.
     EXPECT_EQ(At(frame, 10, 92), (Rgb{0, 0, 0}));
-    EXPECT_NE(At(frame, 190, 8), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At(frame, 190, 8), (Rgb{255, 255, 255}));
     const std::shared_ptr<PictureBudget> budget = bundle->LoadAsset<SpriteAsset>("clear0")->Image()->budget;
     ASSERT_TRUE(budget);
     EXPECT_EQ(budget->Held(), fit * picture);
@@ -1452,7 +1509,7 @@ TEST_F(Frames, ATemplatesSpriteNameDrawsItsBundlesPictureWhileTheBundleIsLoaded)
         copy.GetTransform().SetLocalPosition({x, 0.0f, 0.0f});
     };
 
-    // Not registered, the name has no picture: a tile (later panels draw over it).
+    // Not registered, the name has no picture: the panel's colour (later panels draw over it).
     show(-50.0f);
     PixelImage frame = Draw();
     EXPECT_NE(At(frame, 5, 95), (Rgb{255, 0, 0}));
@@ -1543,7 +1600,6 @@ TEST_F(Frames, PicturesDrawnScaledAgainAndAgainLookAsTheyDidTheFirstTime)
         return [=, this](SpritePtr art) -> SceneObject& {
             SceneObject& root = Canvas("Canvas", 0);
             Image& picture = Box(root, "Picture", at, size, color);
-            picture.GetSceneObject().AddComponent<Text>(); // no label
             picture.SetSprite(art);
             picture.type = type;
             return root;
@@ -1586,12 +1642,11 @@ TEST_F(Frames, PicturesDrawnScaledAgainAndAgainLookAsTheyDidTheFirstTime)
 TEST_F(Frames, AScaledPictureSlidingUnderAMasksEdgeKeepsItsPixels)
 {
     SceneObject& canvas = Canvas("Canvas", 0);
-    Box(canvas, "Ground", {0, 0}, {200, 100}, BLUE).GetSceneObject().AddComponent<Text>(); // no label
+    Box(canvas, "Ground", {0, 0}, {200, 100}, BLUE);
     Image& window = Box(canvas, "Window", {0, 0}, {120, 80}, BLUE);
     window.GetSceneObject().AddComponent<Mask>().showMaskGraphic = false;
     // The window spans x 40..160 of the screen; the picture x 60..117.
     Image& picture = Box(window.GetSceneObject(), "Picture", {-11.5f, 0}, {57, 43}, {1, 1, 1, 1});
-    picture.GetSceneObject().AddComponent<Text>(); // no label
     for (const std::uint8_t alpha : {std::uint8_t{128}, std::uint8_t{255}}) {
         std::shared_ptr<const SpriteImage> owner;
         picture.GetSceneObject().GetTransform().SetLocalPosition({-11.5f, 0, 0});
@@ -1675,9 +1730,9 @@ TEST_F(Frames, ABackCanvasInFrontOfTheCameraIsDrawnBehindTheReels)
     EXPECT_EQ(front->renderMode, CanvasRenderMode::ScreenSpaceOverlay); // where the template names none
 
     auto* reel = game.GetTransform().Find("Reel")->GetSceneObject().GetComponent<SpriteRenderer>();
-    reel->SetSprite(std::make_shared<Sprite>("Reel", Vector2{100.0f, 100.0f})); // a unit: 50 px
+    reel->SetSprite(WhiteSprite("Reel", {100.0f, 100.0f})); // a unit: 50 px
     const PixelImage frame = Draw();
-    // Away from the tiles' labels: the reel (75 to 125 across) over the background, the
+    // The reel (75 to 125 across) over the background, the
     // background beside it, the front canvas's button (140 to 180) over both.
     EXPECT_EQ(Hue(At(frame, 80, 68)), 'b') << At(frame, 80, 68);
     EXPECT_EQ(Hue(At(frame, 10, 85)), 'r') << At(frame, 10, 85);
@@ -1719,7 +1774,7 @@ TEST_F(Frames, ACanvasIsSortedWithTheSpritesUnlessItIsOverTheScreen)
     Box(canvasObject, "Wide", {0, 0}, {200, 100}, RED);
     SceneObject& reel = scene->CreateRoot("Reel");
     auto& sprite = reel.AddComponent<SpriteRenderer>();
-    sprite.SetSprite(std::make_shared<Sprite>("Reel", Vector2{100.0f, 100.0f}));
+    sprite.SetSprite(WhiteSprite("Reel", {100.0f, 100.0f}));
     sprite.color = BLUE;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1729,7 +1784,7 @@ TEST_F(Frames, ACanvasIsSortedWithTheSpritesUnlessItIsOverTheScreen)
         canvasObject.GetTransform().SetPosition({0, 0, 0});
         canvasObject.GetTransform().SetLocalScale({1, 1, 1});
         const PixelImage frame = Draw();
-        // Away from the tiles' labels: where both are (the sprite is 75 to 125 across), and
+        // Where both are (the sprite is 75 to 125 across), and
         // beside the sprite.
         EXPECT_EQ(Hue(At(frame, 80, 68)), c.both) << At(frame, 80, 68);
         EXPECT_EQ(Hue(At(frame, 10, 85)), 'r') << At(frame, 10, 85);
@@ -1860,7 +1915,7 @@ TEST_F(Frames, CanvasItemsAreDrawnTurnedAsTheirTransformsSay)
 {
     std::shared_ptr<const SpriteImage> owner;
     SceneObject& canvas = Canvas("Canvas", 0);
-    Box(canvas, "Ground", {0, 0}, {200, 100}, {0, 0, 0, 1}).GetSceneObject().AddComponent<Text>(); // no label
+    Box(canvas, "Ground", {0, 0}, {200, 100}, {0, 0, 0, 1});
     const auto turn = [](Image& image, float degrees) { image.GetTransform().SetLocalEulerAngles({0, 0, degrees}); };
     const auto lone = [&](Image& shown) {
         for (std::size_t i = 1; i < canvas.ChildCount(); ++i) canvas.Child(i)->SetActive(false);
@@ -1878,9 +1933,8 @@ TEST_F(Frames, CanvasItemsAreDrawnTurnedAsTheirTransformsSay)
     EXPECT_EQ(At(frame, 110, 40), (Rgb{0, 0, 255}));     // bottom right: what was bottom left
     EXPECT_EQ(At(frame, 110, 60), (Rgb{255, 255, 255})); // top right: what was bottom right
 
-    // A tile 60 wide and 10 high stands 10 wide and 60 high.
+    // A bar 60 wide and 10 high stands 10 wide and 60 high.
     Image& bar = Box(canvas, "Bar", {0, 0}, {60, 10}, RED);
-    bar.GetSceneObject().AddComponent<Text>(); // no label
     turn(bar, 90);
     lone(bar);
     frame = Draw();
@@ -1953,7 +2007,7 @@ TEST_F(Frames, ALineIsDrawnAtItsWidthInItsColoursAndOrder)
     line.endWidth = 0.4f;
     line.endColor = RED;
     auto& sprite = scene->CreateRoot("Box").AddComponent<SpriteRenderer>();
-    sprite.SetSprite(std::make_shared<Sprite>("Box", Vector2{100.0f, 100.0f}));
+    sprite.SetSprite(WhiteSprite("Box", {100.0f, 100.0f}));
     sprite.color = BLUE;
     sprite.sortingOrder = 1;
     EXPECT_EQ(Hue(At(Draw(), 78, 52)), 'b');
@@ -2013,25 +2067,202 @@ TEST_F(Frames, AWordWiderThanItsBoxIsBrokenAndOnlyWhatShowsIsDrawn)
     }
 }
 
+// A server's message of 2 MB in a popup's box of 180 x 40 (the screen's middle, 20 px from its
+// top and bottom edges) keeps to its box: its lines stop at the box's height, the layout holding
+// those lines alone. A run of blanks, 2 MB of them, lays out as the one blank it widens.
+TEST_F(Frames, AServersLongMessageKeepsToItsBox)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t words; // placed, at most
+    };
+    std::string message;
+    while (message.size() < 2'000'000) message += "word ";
+    const Case cases[] = {
+        {"words", message, 2 * 4},
+        {"one word", std::string(2'000'000, 'W'), 2},
+        {"blanks", "A" + std::string(2'000'000, ' ') + "B", 2},
+    };
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& canvas = Canvas("Canvas", 0);
+        Label(canvas, "Message", {0, 0}, {180, 40}, c.text, 16).alignment = "UpperLeft";
+        engine.Ui().UpdateCanvases();
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        ASSERT_TRUE(fresh.Draw());
+        const auto [left, bottom, right, top] = Ink(fresh.Pixels());
+        ASSERT_LE(left, right);
+        EXPECT_GE(bottom, 20) << "no line below the box";
+        EXPECT_LE(top, 80);
+        EXPECT_LE(fresh.PlacedWordCount(), c.words);
+        EXPECT_LE(fresh.TextPictureBytes(), std::size_t{2} * 200 * 40 * 4);
+        Destroy(canvas);
+        engine.Step(0.0f);
+    }
+}
+
+// Across, a text's lines wrap at its box or run on past it (cut at the widest a line is drawn);
+// down, they stop at its height or run on past it (to the highest a text is laid out).
+TEST_F(Frames, ATextsOverflowSaysWhereItsLinesGo)
+{
+    struct Case {
+        HorizontalOverflow across;
+        VerticalOverflow down;
+        bool pastTheBottom, pastTheRight;
+        std::size_t words; // placed, at most
+    };
+    const Case cases[] = {
+        {HorizontalOverflow::Wrap, VerticalOverflow::Truncate, false, false, 2 * 4},
+        {HorizontalOverflow::Wrap, VerticalOverflow::Overflow, true, false, 4096 / 18 * 4},
+        {HorizontalOverflow::Overflow, VerticalOverflow::Truncate, false, true, 2 * (4096 / 40 + 1)},
+        {HorizontalOverflow::Overflow, VerticalOverflow::Overflow, true, true, 4096 / 18 * (4096 / 40 + 1)},
+    };
+    std::string message;
+    while (message.size() < 2'000'000) message += message.size() % 1000 == 0 ? "word\n" : "word ";
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.across) * 2 + static_cast<int>(c.down));
+        SceneObject& canvas = Canvas("Canvas", 0);
+        Text& text = Label(canvas, "Message", {0, 0}, {180, 40}, message, 16);
+        text.alignment = "UpperLeft";
+        text.horizontalOverflow = c.across;
+        text.verticalOverflow = c.down;
+        LogCapture log;
+        engine.Ui().UpdateCanvases();
+        FrameDrawer fresh(engine.Scenes(), engine.Render());
+        ASSERT_TRUE(fresh.Draw());
+        const auto [left, bottom, right, top] = Ink(fresh.Pixels());
+        ASSERT_LE(left, right);
+        EXPECT_EQ(bottom < 20, c.pastTheBottom);
+        EXPECT_EQ(right > 190, c.pastTheRight);
+        EXPECT_LE(fresh.PlacedWordCount(), c.words);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Text();
+        Destroy(canvas);
+        engine.Step(0.0f);
+    }
+    const auto bad = engine.Templates().LoadObject(
+        R"({"name":"T","components":[{"type":"Text","fields":{"verticalOverflow":"Wrap"}}]})", "t.json");
+    EXPECT_FALSE(bad.Ok());
+}
+
 // What a player can read on the frame: the texts drawn and the names placeholder tiles are
 // labelled with, in drawing order; a faded text, a tile too small for its label and one that
 // shows a text of its own add nothing. A frame only noted down (a still screen) tells the same.
 TEST_F(Frames, TheDrawnTextsAreTheFramesTextsAndTileLabels)
+
+// What a player can read on the frame: the texts drawn, in drawing order; a faded text adds
+// nothing, and no image adds its name. A frame only noted down (a still screen) tells the same.
+TEST_F(Frames, TheDrawnTextsAreTheFramesTexts)
 {
     SceneObject& canvas = Canvas("Canvas", 0);
     Box(canvas, "Image_Background", {0, 0}, {160, 80}, RED);
-    Box(canvas, "Dot", {-80, 30}, {10, 10}, BLUE);
     Image& key = Box(canvas, "Button_Ok", {40, 0}, {60, 30}, BLUE);
     Label(key.GetSceneObject(), "Text", {0, 0}, {60, 30}, "OK", 12);
     Label(canvas, "Text_Faded", {0, -30}, {100, 20}, "gone", 12).color.a = 0.0f;
     Draw();
     const std::vector<DrawnText> drawn = drawer.DrawnTexts();
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].text, "Image_Background");
-    EXPECT_TRUE(drawn[0].tileLabel);
-    EXPECT_EQ(drawn[1].text, "OK");
-    EXPECT_FALSE(drawn[1].tileLabel);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, "OK");
     ASSERT_TRUE(drawer.DrawIfChanged());
     ASSERT_TRUE(drawer.DrawIfChanged());
-    EXPECT_EQ(drawer.DrawnTexts().size(), 2u);
+    EXPECT_EQ(drawer.DrawnTexts().size(), 1u);
+}
+
+// A key's tint is multiplied into its graphics' colours as they are drawn: a key that takes
+// no input shows 0.78 grey at half alpha.
+TEST_F(Frames, AKeyThatTakesNoInputIsDrawnTinted)
+{
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Image& key = Box(canvas, "Button_Spin", {0, 0}, {100, 50}, {1, 1, 1, 1});
+    Button& button = key.GetSceneObject().AddComponent<Button>();
+    engine.Step(0.016f);
+    EXPECT_EQ(At(Draw(), 60, 30), (Rgb{255, 255, 255}));
+    button.SetInteractable(false);
+    engine.Step(0.2f);
+    EXPECT_EQ(At(Draw(), 60, 30), (Rgb{100, 100, 100})); // 200 at half alpha over black
+}
+
+// Where no picture shows, the colour does: an image without a sprite is a rectangle of its
+// colour (its share of it where it is filled), written over by nothing; an image whose sprite
+// has no picture shows the same, said once however often it is drawn; a sprite renderer
+// without a sprite, or with one that has no picture, draws nothing.
+TEST_F(Frames, WhereNoPictureShowsTheColourDoes)
+{
+    const Rgb sky{0, 128, 255};
+    const Rgb none{0, 0, 0};
+    const auto whole = [&](int, int) { return true; };
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& canvas)> make;
+        std::function<bool(int x, int y)> coloured; // where the 100 x 50 box at the centre shows `sky`
+        const char* said = nullptr;                 // the warning, once
+    };
+    const Case cases[] = {
+        {"an image without a sprite",
+         [&](SceneObject& canvas) {
+             Box(canvas, "Image_Veil", {0, 0}, {100, 50}, {0, 0.5f, 1, 1});
+         },
+         whole},
+        {"an image whose sprite has no picture",
+         [&](SceneObject& canvas) {
+             Box(canvas, "Image_Dot", {0, 0}, {100, 50}, {0, 0.5f, 1, 1})
+                 .SetSprite(engine.Render().SpriteByName("dot_on"));
+         },
+         whole, "dot_on"},
+        {"filled from the right by half",
+         [&](SceneObject& canvas) {
+             Image& image = Box(canvas, "Image_Bar", {0, 0}, {100, 50}, {0, 0.5f, 1, 1});
+             image.type = ImageType::Filled;
+             image.fillMethod = FillMethod::Horizontal;
+             image.fillOrigin = 1;
+             image.SetFillAmount(0.5f);
+         },
+         [](int x, int) { return x >= 100; }},
+        {"a quarter swept clockwise from the top",
+         [&](SceneObject& canvas) {
+             Image& image = Box(canvas, "Image_Timer", {0, 0}, {100, 50}, {0, 0.5f, 1, 1});
+             image.type = ImageType::Filled;
+             image.fillMethod = FillMethod::Radial360;
+             image.fillOrigin = 2;
+             image.SetFillAmount(0.25f);
+         },
+         [](int x, int y) { return x >= 100 && y >= 50; }},
+        {"sprite renderers without a picture to show",
+         [&](SceneObject&) {
+             MainCamera().backgroundColor = {0, 0, 0, 1};
+             scene->CreateRoot("Fish").AddComponent<SpriteRenderer>().color = {0, 0.5f, 1, 1};
+             auto& named = scene->CreateRoot("Shell").AddComponent<SpriteRenderer>();
+             named.SetSprite(std::make_shared<Sprite>("shell", Vector2{100.0f, 100.0f}));
+             named.color = {0, 0.5f, 1, 1};
+         },
+         [](int, int) { return false; }, "shell"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& canvas = Canvas("Canvas", 0);
+        c.make(canvas);
+        LogCapture log;
+        Draw();
+        drawer.Release();
+        const PixelImage frame = Draw();
+        EXPECT_TRUE(drawer.DrawnTexts().empty()) << drawer.DrawnTexts().front().text;
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.said ? 1 : 0) << log.Text();
+        if (c.said) EXPECT_TRUE(log.Contains(c.said, LogLevel::Warning)) << log.Text();
+        int wrong = 0;
+        for (int y = 27; y < 73; y += 2) {
+            for (int x = 52; x < 148; x += 2) {
+                if (std::abs(x - 100) < 3 || std::abs(y - 50) < 3) continue; // a share's edges
+                const Rgb want = c.coloured(x, y) ? sky : none;
+                if (At(frame, x, y) != want && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << At(frame, x, y) << " not " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        while (scene->RootCount() > 0) {
+            Destroy(*scene->Root(0));
+            engine.Step(0.0f);
+        }
+    }
 }

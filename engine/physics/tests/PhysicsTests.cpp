@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
     void OnTriggerStay2D(Collider2D&) override { ++stays; }
     int stays = 0;
     void OnCollisionEnter2D(const Collision2D& c) override { log.push_back("hit " + c.collider->GetSceneObject().Name()); }
+    void OnCollisionExit2D(const Collision2D& c) override
+    {
+        log.push_back("leave " + c.collider->GetSceneObject().Name());
+    }
     std::vector<std::string> log;
 };
 
@@ -227,52 +232,59 @@ TEST_F(PhysicsFixture, TemplateFieldsBuildBodiesAndShapes)
     EXPECT_FALSE(bad.Ok());
 }
 
-// A body that freezes after a rest stays dynamic while it falls and rolls, becomes static once
-// it has lain still on something that long, and then stops the next one thrown at it without
-// giving way or being pushed into; moved by hand it still moves. Without the field it never
-// freezes, and a negative time is refused.
-TEST_F(PhysicsFixture, ABodyThatFreezesAfterARestTurnsStaticOnceItLiesStillAndStopsTheNextOne)
+// Bullets thrown one after another into a row on a floor, against a wall, as a ball tray in
+// pixels has them: each hit presses the row together a little. Once they have lain still long
+// enough they all fall asleep, as bodies that are not bullets do. A small fast bullet thrown at
+// the sleeping row still stops against it, where a body that is not a bullet steps into it.
+TEST_F(PhysicsFixture, ARowOfBulletsThrownIntoOneAnotherFallsAsleepOnceItLiesStill)
 {
-    Box("Floor", {0, -0.5f, 0}, {40, 1});
-    const auto ball = [&](const char* name, const char* fields, Vector3 at) -> Rigidbody2D& {
-        auto loaded = engine.Templates().LoadObject(std::string(R"({ "name": ")") + name + R"(", "components": [
-            { "type": "Rigidbody2D", "fields": )" + fields +
-                                                        R"( },
-            { "type": "CircleCollider2D", "fields": { "radius": 0.5 } } ] })",
-                                                    "ball.json");
+    ASSERT_TRUE(engine.Physics().Configure(PixelPhysicsSettings()));
+    Box("Floor", {0, -5, 0}, {1040, 10});
+    Box("Wall", {510, 50, 0}, {20, 100});
+    const auto thrown = [&](float radius, bool bullet, float mass, Vector2 velocity) -> Rigidbody2D& {
+        auto loaded = engine.Templates().LoadObject(
+            R"({ "name": "Ball", "components": [
+            { "type": "Rigidbody2D", "fields": { "mass": )" +
+                std::to_string(mass) + R"(, "gravityScale": 120, "linearDrag": 0.2,
+                                                 "fixedRotation": true, "bullet": )" +
+                std::string(bullet ? "true" : "false") + R"( } },
+            { "type": "CircleCollider2D", "fields": { "radius": )" +
+                std::to_string(radius) + R"(, "friction": 0.05 } } ] })",
+            "ball.json");
         EXPECT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
         SceneObject& object = scene.AddRoot(std::move(loaded.Value()));
-        object.GetTransform().SetPosition(at);
-        return *object.GetComponent<Rigidbody2D>();
+        object.GetTransform().SetPosition({-470, 25, 0});
+        Rigidbody2D& body = *object.GetComponent<Rigidbody2D>();
+        body.AddForce(velocity * mass, ForceMode2D::Impulse);
+        return body;
     };
-    Rigidbody2D& first = ball("First", R"({ "freezeAfterRest": 0.1, "fixedRotation": true })", {0, 3, 0});
-    Rigidbody2D& plain = ball("Plain", R"({ "fixedRotation": true })", {8, 0.5f, 0});
-    engine.StepFrames(20, 0.02f); // still in the air
-    EXPECT_EQ(first.BodyType(), RigidbodyType2D::Dynamic);
-    engine.StepFrames(80, 0.02f);
-    EXPECT_EQ(first.BodyType(), RigidbodyType2D::Static);
-    EXPECT_EQ(plain.BodyType(), RigidbodyType2D::Dynamic);
-    const Vector3 rest = first.GetTransform().Position();
-    EXPECT_NEAR(rest.y, 0.5f, 0.02f);
-
-    Rigidbody2D& next =
-        ball("Next", R"({ "freezeAfterRest": 0.1, "fixedRotation": true, "bullet": true })", {-5, 0.5f, 0});
-    next.SetVelocity({20, 0});
-    engine.StepFrames(5, 0.02f);
-    EXPECT_EQ(next.BodyType(), RigidbodyType2D::Dynamic);
-    engine.StepFrames(45, 0.02f);
-    EXPECT_EQ(next.BodyType(), RigidbodyType2D::Static);
-    EXPECT_FLOAT_EQ(first.GetTransform().Position().x, rest.x);
-    EXPECT_NEAR(rest.x - next.GetTransform().Position().x, 1.0f, 0.02f); // touching, not overlapping
-
-    first.GetTransform().SetPosition({3, 0.5f, 0});
-    engine.StepFrames(2, 0.02f);
-    EXPECT_FLOAT_EQ(first.GetTransform().Position().x, 3.0f);
-
-    auto bad = engine.Templates().LoadObject(R"({ "name": "Ball", "components": [
-        { "type": "Rigidbody2D", "fields": { "freezeAfterRest": -1 } } ] })",
-                                             "bad.json");
-    EXPECT_FALSE(bad.Ok());
+    std::vector<Rigidbody2D*> balls;
+    for (int i = 0; i < 20; ++i) {
+        balls.push_back(&thrown(24, true, 13, Vector2{20000, 50} / 13));
+        engine.StepFrames(10, 0.02f);
+    }
+    engine.StepFrames(100, 0.02f);
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(balls[i]->IsAwake());
+        // In one row on the floor from the wall, the first thrown at the wall, each touching the
+        // one before it.
+        const Vector3 at = balls[i]->GetTransform().Position();
+        EXPECT_NEAR(at.y, 24.0f, 1.0f);
+        EXPECT_NEAR((i ? balls[i - 1]->GetTransform().Position().x : 524.0f) - at.x, 48.0f, 3.0f);
+    }
+    // 9000 units a second: 180 a step, more than the row's last ball is wide.
+    const float end = balls.back()->GetTransform().Position().x - 24.0f; // its left edge
+    Rigidbody2D& fast = thrown(4, true, 0.1f, {9000, 0});
+    engine.Step(0.02f);
+    engine.Step(0.02f);
+    EXPECT_LT(fast.GetTransform().Position().x, end);
+    fast.GetSceneObject().SetActive(false);
+    engine.StepFrames(100, 0.02f);
+    Rigidbody2D& plain = thrown(4, false, 0.1f, {9000, 0});
+    engine.Step(0.02f);
+    engine.Step(0.02f);
+    EXPECT_GT(plain.GetTransform().Position().x, end);
 }
 
 TEST_F(PhysicsFixture, DegenerateShapesAreRefusedWithoutHarm)
@@ -447,28 +459,70 @@ TEST_F(PhysicsFixture, TriggerStayIsReportedEveryStepAfterTheEnter)
     EXPECT_EQ(zoneLog.stays, 3);
 }
 
-// A template of 300 dynamic bodies on one spot (half of them triggers): every pair touches,
-// 44,850 of them. Each step's reports cost a lookup per pair that began and per pair touching,
-// however many reports the step has; the trigger pairs get their stays from the second step on.
-TEST_F(PhysicsFixture, APileOfTouchingBodiesCostsItsReportsALookupPerPair)
+// A pile of dynamic bodies on one spot, every other one a trigger: every pair touches at once.
+// Each body hears every other one begin once (a trigger's pairs enter, two solid bodies hit),
+// and end once when they are moved apart by hand. Triggers piled again enter in the step they
+// meet and stay in each step after it, once per pair.
+TEST_F(PhysicsFixture, APileOfTouchingBodiesReportsEachPairOnceAsItBeginsAndEnds)
 {
-    constexpr int BODIES = 300;
-    std::string children;
+    constexpr int BODIES = 40;
+    std::vector<SceneObject*> bodies;
+    std::vector<TriggerLog*> logs;
     for (int i = 0; i < BODIES; ++i) {
-        children += std::string(i ? "," : "") + R"({ "name": "Body)" + std::to_string(i) + R"(", "components": [
-            { "type": "Rigidbody2D", "fields": { "gravityScale": 0 } },
-            { "type": "CircleCollider2D", "fields": { "radius": 0.5, "isTrigger": )" +
-                    (i % 2 ? "true" : "false") + " } } ] }";
+        SceneObject& body = scene.CreateRoot("Body" + std::to_string(i));
+        body.AddComponent<CircleCollider2D>().SetTrigger(i % 2 == 1);
+        body.AddComponent<Rigidbody2D>().SetGravityScale(0.0f);
+        bodies.push_back(&body);
+        logs.push_back(&body.AddComponent<TriggerLog>());
     }
-    auto loaded = engine.Templates().LoadObject(R"({ "name": "Pile", "children": [ )" + children + "] }", "Pile.json");
-    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-    SceneObject& pile = scene.AddRoot(std::move(loaded.Value()));
-    TriggerLog& first = pile.GetTransform().Find("Body1")->GetSceneObject().AddComponent<TriggerLog>();
-    constexpr std::uint64_t PAIRS = BODIES * (BODIES - 1) / 2;
+    const auto heard = [&](int i) {
+        std::vector<std::string> log = logs[i]->log;
+        std::sort(log.begin(), log.end());
+        logs[i]->log.clear();
+        return log;
+    };
+    // What body i hears from every other body j for which `with(j)` holds: `trigger` when one of
+    // the two is a trigger, `solid` otherwise.
+    const auto fromEach = [&](int i, const char* trigger, const char* solid, auto with) {
+        std::vector<std::string> expected;
+        for (int j = 0; j < BODIES; ++j) {
+            if (j != i && with(j))
+                expected.push_back(std::string(i % 2 || j % 2 ? trigger : solid) + " Body" + std::to_string(j));
+        }
+        std::sort(expected.begin(), expected.end());
+        return expected;
+    };
+    const auto all = [](int) { return true; };
+    const auto triggers = [](int j) { return j % 2 == 1; };
+
+    engine.Physics().Step();
+    for (int i = 0; i < BODIES; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(heard(i), fromEach(i, "enter", "hit", all));
+        EXPECT_EQ(logs[i]->stays, 0);
+    }
+
+    for (int i = 0; i < BODIES; ++i) {
+        bodies[i]->GetTransform().SetPosition({10.0f * static_cast<float>(i), 0, 0});
+    }
+    engine.Physics().Step();
+    for (int i = 0; i < BODIES; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(heard(i), fromEach(i, "exit", "leave", all));
+        EXPECT_EQ(logs[i]->stays, 0);
+    }
+
+    for (int i = 1; i < BODIES; i += 2) {
+        bodies[i]->GetTransform().SetPosition({-100, 0, 0});
+    }
     for (int step = 0; step < 3; ++step) {
         engine.Physics().Step();
-        EXPECT_LE(engine.Physics().DispatchLookups(), 2 * PAIRS) << "step " << step;
+        for (int i = 0; i < BODIES; ++i) {
+            SCOPED_TRACE(std::to_string(step) + ": " + std::to_string(i));
+            const std::vector<std::string> none;
+            EXPECT_EQ(heard(i), step == 0 && i % 2 ? fromEach(i, "enter", "", triggers) : none);
+            EXPECT_EQ(logs[i]->stays, i % 2 && step > 0 ? BODIES / 2 - 1 : 0);
+            logs[i]->stays = 0;
+        }
     }
-    EXPECT_EQ(first.log.size(), static_cast<std::size_t>(BODIES - 1)) << "one enter from each other body";
-    EXPECT_EQ(first.stays, 2 * (BODIES - 1)) << "a stay from each in each step after the first";
 }

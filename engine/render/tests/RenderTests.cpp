@@ -213,10 +213,11 @@ TEST(ParticleSystem, ACycleShorterThanTheFloorIsHeldThereAndWrapsInOneGo)
     }
 }
 
-// Sizes, speeds and lifetimes past their limits (a template's particles 12 units wide, flying
-// 1e30 units a second for ever) are held at them and said so once each; set in code, they are
-// held as particles are made.
-TEST(ParticleSystem, ATemplatesSizeSpeedAndLifetimeAreHeldAtTheirLimits)
+// A lifetime past its limit (a template's particles living for ever) is held there and said
+// so; sizes and speeds are the world's own, held only where they are no amount (negative). On
+// the screen a particle keeps to the same pixel limits whatever a unit is: a pixel in the fish
+// world, a hundred in the slots'.
+TEST(ParticleSystem, ATemplatesLifetimeIsHeldAndItsSizeAndSpeedKeepToThePixelLimitsOfTheScreen)
 {
     ::Engine::Runtime engine;
     engine.Render().AddSprite(std::make_shared<Sprite>("Spark", Vector2{4.0f, 4.0f}));
@@ -224,24 +225,39 @@ TEST(ParticleSystem, ATemplatesSizeSpeedAndLifetimeAreHeldAtTheirLimits)
     auto loaded = LoadSparks(
         engine, R"("duration": 5, "startLifetime": 1e30, "startSpeed": 1e30, "startSize": 1e30, "rateOverTime": 10)");
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-    EXPECT_EQ(log.Count(LogLevel::Error), 3) << log.Text();
-    for (const char* field : {"startLifetime", "startSpeed", "startSize"})
-        EXPECT_TRUE(log.Contains(field, LogLevel::Error)) << field << "\n" << log.Text();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("startLifetime", LogLevel::Error)) << log.Text();
     engine.Scenes().CreateScene("Main");
     ParticleSystem& system = *engine.Scenes().Place(std::move(loaded).Value()).GetComponent<ParticleSystem>();
     EXPECT_EQ(system.startLifetime, ParticleSystem::MAX_LIFETIME);
-    EXPECT_EQ(system.startSpeed, ParticleSystem::MAX_SPEED);
-    EXPECT_EQ(system.startSize, ParticleSystem::MAX_SIZE);
-    system.startSize = 1e30f;
-    system.startSpeed = 1e30f;
+    EXPECT_EQ(system.startSpeed, 1e30f);
+    EXPECT_EQ(system.startSize, 1e30f);
     engine.StepFrames(2, 0.5f);
     std::vector<ParticleSystem::Particle> alive;
-    system.GetParticles(alive);
-    ASSERT_FALSE(alive.empty());
-    for (const ParticleSystem::Particle& p : alive) {
-        EXPECT_EQ(p.size, ParticleSystem::MAX_SIZE);
-        EXPECT_LE(std::hypot(p.position.x, p.position.y), ParticleSystem::MAX_SPEED * 1.0f + 1.0f);
+    for (const float pixelsPerUnit : {1.0f, 100.0f}) {
+        SCOPED_TRACE(pixelsPerUnit);
+        EXPECT_TRUE(system.GetParticles(alive, pixelsPerUnit));
+        ASSERT_FALSE(alive.empty());
+        for (const ParticleSystem::Particle& p : alive) {
+            EXPECT_FLOAT_EQ(p.size * pixelsPerUnit, ParticleSystem::MAX_SIZE_PIXELS);
+            EXPECT_LE(std::hypot(p.position.x, p.position.y) * pixelsPerUnit, ParticleSystem::MAX_SPEED_PIXELS + 1.0f);
+        }
     }
+    // A fish effect's sparks, 60 px wide at 3,000 px a second, are drawn as they are.
+    system.startSize = 60.0f;
+    system.startSpeed = 3000.0f;
+    EXPECT_FALSE(system.GetParticles(alive, 1.0f));
+    ASSERT_FALSE(alive.empty());
+    EXPECT_EQ(alive.front().size, 60.0f);
+    EXPECT_NEAR(std::hypot(alive.front().position.x, alive.front().position.y), 3000.0f, 1.0f);
+
+    LogCapture negative;
+    auto refused = LoadSparks(engine, R"("startSpeed": -1, "startSize": -2)");
+    ASSERT_TRUE(refused.Ok()) << refused.ErrorMessage();
+    EXPECT_EQ(negative.Count(LogLevel::Error), 2) << negative.Text();
+    const ParticleSystem& held = *refused.Value()->GetComponent<ParticleSystem>();
+    EXPECT_EQ(held.startSpeed, 0.0f);
+    EXPECT_EQ(held.startSize, 0.0f);
 }
 
 TEST(RenderTweens, SpriteRendererColourAndFade)

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiTweens.h"
 
@@ -166,6 +167,50 @@ TEST(RectAnchors, FollowAnAnchoredParentAndKeepWhatWasMovedSinceAcrossResizes)
     EXPECT_EQ(rect.AnchoredPosition(), (Vector2{420.0f, 275.0f}));
 }
 
+// A template's anchors that are not finite, or whose span or fit would not be (±3.4e38), are
+// refused as it is read, said once: the key keeps the centre's anchors and stays on the
+// canvas as the screen widens, frame after frame.
+TEST(RectAnchors, ATemplatesAnchorsThatAreNotFiniteAreRefusedAsItIsRead)
+{
+    struct Case {
+        const char* anchors;
+        bool refused;
+        float fittedX; // on the 1200 x 600 screen
+    };
+    const Case cases[] = {
+        {R"("min": [0, 1], "max": [0, 1])", false, -200.0f},
+        {R"("min": [-3.4e38, 0], "max": [3.4e38, 1])", true, 0.0f},
+        {R"("min": [3.4e38, 0.5], "max": [3.4e38, 0.5])", true, 0.0f},
+        {R"("min": [-1e30, 0.5], "max": [1e30, 0.5])", true, 0.0f},
+        {R"("min": [0, 0], "max": [-1e30, 1])", true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anchors);
+        UiFixture f;
+        Screen& screen = f.engine.GetPlatform().GetScreen();
+        LogCapture log;
+        auto loaded = f.engine.Templates().LoadObject(
+            std::string(R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"},
+                {"type": "CanvasScaler", "fields": {"referenceResolution": [800, 600], "matchWidthOrHeight": 1}}],
+              "children": [{"name": "Button_Spin", "components": [
+                {"type": "RectTransform", "fields": {"size": [100, 50]}},
+                {"type": "RectAnchors", "fields": {)") +
+                c.anchors + "}}]}]}",
+            "hud.json");
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+        SceneObject& canvas = f.engine.Scenes().Place(std::move(loaded).Value());
+        const RectTransform& key = *canvas.Child(0)->GetComponent<RectTransform>();
+        f.engine.Step(0.016f);
+        screen.SetSize(1200, 600);
+        for (int frame = 0; frame < 3; ++frame) f.engine.Step(0.016f);
+        EXPECT_EQ(log.Count(LogLevel::Error), c.refused ? 1 : 0) << log.Text();
+        EXPECT_EQ(log.Contains("RectAnchors", LogLevel::Error), c.refused) << log.Text();
+        EXPECT_FLOAT_EQ(key.AnchoredPosition().x, c.fittedX);
+        EXPECT_FLOAT_EQ(key.AnchoredPosition().y, 0.0f);
+        EXPECT_EQ(key.SizeDelta(), (Vector2{100.0f, 50.0f}));
+    }
+}
+
 TEST(Button, SpriteSwapFollowsThePointer)
 {
     UiFixture f;
@@ -177,6 +222,7 @@ TEST(Button, SpriteSwapFollowsThePointer)
     Button& button = UiFixture::MakeButton(f.RootCanvas("Canvas"), "Button", clicks);
     Image& image = *button.GetComponent<Image>();
     image.SetSprite(normal);
+    button.transition = Transition::SpriteSwap;
     button.SetSpriteState({lit, down, nullptr, off});
     Input& input = f.engine.GetInput();
 
@@ -197,6 +243,67 @@ TEST(Button, SpriteSwapFollowsThePointer)
     EXPECT_EQ(image.ActiveSprite(), off);
     EXPECT_EQ(button.GetSpriteState().highlightedSprite, lit);
     EXPECT_EQ(image.GetSprite(), normal) << "the image's own sprite is kept";
+}
+
+// A key tints by default: its state's colour times its multiplier is multiplied into its
+// image's, faded to over 0.1 s of the frame clock: white while normal, 0.96 grey under the
+// pointer, 0.78 grey held, 0.78 grey at half alpha while it takes no input (its own flag or a
+// canvas group above), white again at once when the key is switched off. A template's colours
+// and times are its own.
+TEST(Button, AColourTintFollowsTheKeysState)
+{
+    UiFixture f;
+    int clicks = 0;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    Button& button = UiFixture::MakeButton(canvas, "Button", clicks);
+    Image& image = *button.GetComponent<Image>();
+    image.color = {1.0f, 0.5f, 1.0f, 1.0f};
+    Input& input = f.engine.GetInput();
+    f.engine.Step(0.016f);
+    const Color white = Color::White(), lit{0.96f, 0.96f, 0.96f, 1.0f}, held{0.784f, 0.784f, 0.784f, 1.0f};
+    const Color off{0.784f, 0.784f, 0.784f, 0.5f};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        float seconds;
+        Color tint;
+    };
+    const Step steps[] = {
+        {"normal", [] {}, 0.05f, white},
+        {"the pointer comes over it: half way", [&] { input.InjectPointerPosition(UiFixture::Screen(0, 0)); }, 0.05f,
+         Color::Lerp(white, lit, 0.5f)},
+        {"and the rest of the way", [] {}, 0.05f, lit},
+        {"held", [&] { input.InjectMouseButton(0, true); }, 0.1f, held},
+        {"let go", [&] { input.InjectMouseButton(0, false); }, 0.1f, lit},
+        {"the pointer leaves", [&] { input.InjectPointerPosition(UiFixture::Screen(300, 0)); }, 0.1f, white},
+        {"its own flag off", [&] { button.SetInteractable(false); }, 0.1f, off},
+        {"on again", [&] { button.SetInteractable(true); }, 0.1f, white},
+        {"a canvas group above takes no input", [&] { canvas.AddComponent<CanvasGroup>().interactable = false; }, 0.1f,
+         off},
+        {"the key switched off", [&] { button.SetEnabled(false); }, 0.0f, white},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        f.engine.Step(step.seconds);
+        const Color tint = image.TintColor();
+        EXPECT_NEAR(tint.r, step.tint.r, 1e-3f);
+        EXPECT_NEAR(tint.a, step.tint.a, 1e-3f);
+        const Color drawn = image.DrawnColor();
+        EXPECT_NEAR(drawn.g, 0.5f * step.tint.g, 1e-3f) << "multiplied into the image's colour";
+        EXPECT_NEAR(drawn.a, step.tint.a, 1e-3f);
+    }
+
+    const char* json = R"({ "name": "Key", "components": [
+        { "type": "RectTransform", "fields": { "size": [100, 100] } },
+        { "type": "Image" },
+        { "type": "Button", "fields": { "interactable": false, "disabledColor": [1, 0, 0, 1], "colorMultiplier": 0.5,
+                                        "fadeDuration": 0 } } ] })";
+    auto loaded = f.engine.Templates().LoadObject(json, "Key.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    SceneObject& key = f.engine.Scenes().Place(std::move(loaded).Value(), &canvas);
+    f.engine.Step(0.0f);
+    EXPECT_EQ(key.GetComponent<Image>()->TintColor(), (Color{0.5f, 0.0f, 0.0f, 0.5f}));
 }
 
 TEST(Toggle, AGroupKeepsOneOn)
@@ -331,6 +438,7 @@ TEST(Button, ALiftedFingerLeavesTheButtonUnlit)
     auto down = std::make_shared<Sprite>("down");
     int clicks = 0;
     Button& button = UiFixture::MakeButton(f.RootCanvas("Canvas"), "Button", clicks);
+    button.transition = Transition::SpriteSwap;
     button.SetSpriteState({lit, down, nullptr, nullptr});
     Input& input = f.engine.GetInput();
     input.InjectTouch(0, TouchPhase::Began, UiFixture::Screen(0, 0));

@@ -730,6 +730,56 @@ TEST_F(KenoGame, TheDrawnBallsComeToRestInOneRowOnTheTrayInDrawOrder)
     }
 }
 
+// The three buttons that hide the tray's floor while balls lie on it.
+struct FloorHider {
+    const char* name;
+    const char* button;
+};
+
+void PrintTo(const FloorHider& c, std::ostream* out) { *out << c.name; }
+
+struct KenoBallsFallAway : KenoGame, ::testing::WithParamInterface<FloorHider> {};
+
+// Once the draw is out its balls lie asleep on the tray's floor; a button that hides the floor
+// wakes them and they fall out of the tray before they are cleared away.
+TEST_P(KenoBallsFallAway, WhenTheFloorIsHidden)
+{
+    EnterGame();
+    Pick({5, 15, 25, 35});
+    // One hit of four pays nothing: no win popup covers the page.
+    session.Script({DrawWith({5}), {}, {}, std::nullopt});
+    session.Script({DrawWith({5}), {}, {}, std::nullopt});
+    ASSERT_TRUE(PlayAndAwaitDraw());
+    // The last ball comes 3.8 s after the answer; the round ends 1 s later.
+    session.Advance(3.8f + 2.0f);
+    ASSERT_TRUE(Controller().EndedSpining());
+    ASSERT_EQ(Controller().Balls().size(), 20u);
+    Engine::Transform* floor = Page().FindTransform("Interactive_Elements/Border3");
+    const float bottom =
+        floor->Position().y - floor->GetSceneObject().GetComponent<Engine::BoxCollider2D>()->Size().y / 2;
+    for (const auto& ball : Controller().Balls()) {
+        EXPECT_FALSE(ball->Object()->GetComponent<Engine::Rigidbody2D>()->IsAwake()) << ball->NumberValue();
+    }
+
+    ASSERT_TRUE(ClickIn(Page(), GetParam().button));
+    EXPECT_FALSE(floor->GetSceneObject().ActiveSelf());
+    // The balls go 0.8 s after the press; half a second of falling takes each wholly below the floor.
+    session.Advance(0.5f);
+    ASSERT_EQ(Controller().Balls().size(), 20u);
+    for (const auto& ball : Controller().Balls()) {
+        SCOPED_TRACE(ball->NumberValue());
+        Engine::SceneObject& object = *ball->Object();
+        const float r = object.GetComponent<Engine::CircleCollider2D>()->Radius();
+        EXPECT_LT(object.GetTransform().Position().y + r, bottom);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keno, KenoBallsFallAway,
+                         ::testing::Values(FloorHider{"QuickPicks", "Panel_Down/Button_QuickPicks"},
+                                           FloorHider{"Clear", "Panel_Down/Button_ClearCards"},
+                                           FloorHider{"RoundStart", "Panel_Down/Button_Play"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(KenoGame, ARoundUnderAutobetKeepsItsTimeline)
 {
     EnterGame();

@@ -741,8 +741,10 @@ TEST_F(VamriThessik, TheNumbersAreColouredPickedYellowFreeWhiteAndADrawnMissViol
     EXPECT_TRUE(near(text(free)->color, white));
     EXPECT_EQ(text(free)->fontSize, 60);
     EXPECT_FALSE(win(free)->Enabled());
-    // The cells' images keep their own colour.
-    EXPECT_TRUE(near(picked.Object()->GetComponent<Engine::Image>()->color, white));
+    // The cells' images keep their own colour (their template's).
+    const Engine::Color cell{0.24f, 0.22f, 0.42f, 1.0f};
+    EXPECT_TRUE(near(picked.Object()->GetComponent<Engine::Image>()->color, cell));
+    EXPECT_TRUE(near(free.Object()->GetComponent<Engine::Image>()->color, cell));
     session.Script({KenoSession::DrawWith({2, 1, 3}), {80}, {}, std::nullopt});
     ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
     // The miss is marked at its launch.
