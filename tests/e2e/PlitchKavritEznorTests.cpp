@@ -128,6 +128,8 @@ TEST_F(PlitchKavritEznorGame, TheBonusFlagTurnsTheWheelWhoseSectorStartsTheAngel
     ASSERT_TRUE(FramesUntil([&] { return Shown("BonusGame"); }, 60 * 10)) << TraceText();
     EXPECT_FALSE(Shown("GameInterfacePage"));
     Tap(std::string(FRONT) + "BonusGame/Button_TouchToSpin");
+    ASSERT_TRUE(FramesUntil([&] { return Shown("FadePopup"); }, 60 * 20)) << TraceText();
+    ExpectNoObjectNamesOnScreen(*session, "the fade after the wheel");
     ASSERT_TRUE(FramesUntil([&] { return !Shown("BonusGame"); }, 60 * 20)) << TraceText();
     EXPECT_TRUE(Shown("GameInterfacePage"));
     // The wheel's prize put the angel on the screen.

@@ -4,6 +4,7 @@
 // its tile and driven frame by frame.
 
 #include "E2eSupport.h"
+#include "ScreenNames.h"
 
 #include "bridge/GameHolderTool.h"
 #include "engine/app/Engine.h"
