@@ -177,7 +177,15 @@ void UiSystem::UpdateCanvases()
             rect = &canvas->GetSceneObject().AddComponent<RectTransform>();
         }
         rect->pivot = {0.5f, 0.5f};
-        rect->sizeDelta = screen / scale;
+        // Under a scaled parent (a game fitted into a band of the screen) the canvas still covers
+        // the whole screen: what stretches with it reaches every edge, what has a size of its
+        // own is drawn at the parent's scale.
+        Vector2 outer{1.0f, 1.0f};
+        if (const Transform* parent = t.Parent()) {
+            const Vector3 lossy = parent->LossyScale();
+            if (lossy.x > 0.0f && lossy.y > 0.0f) outer = {lossy.x, lossy.y};
+        }
+        rect->sizeDelta = {screen.x / (scale * outer.x), screen.y / (scale * outer.y)};
     }
     // Hierarchy order: a parent's rect is fitted before its children's.
     const std::vector<Component*>& anchored = _scenes.TrackedComponents<RectAnchors>();

@@ -147,7 +147,10 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         ran = Run("tap " + g.hud + g.buyBonus + "\ntap " + front + g.buyStart + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWheelOpen(); })) << TraceText();
-        ran = Run("wait 2 frames\ntap " + front + g.wheelOk + "\nwait 2 frames\ntap " + front + g.wheelSpin + "\n");
+        ran = Run("wait 2 frames\ntap " + front + g.wheelOk + "\nwait 1\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ExpectNoObjectNamesOnScreen(*session, std::string(g.tile) + "'s bonus wheel");
+        ran = Run("wait 2 frames\ntap " + front + g.wheelSpin + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWinPopupShown(); }, 3600)) << TraceText();
         const int freeSpins = machine.FreeSpinsLeft();

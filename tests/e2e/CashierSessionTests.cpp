@@ -1,6 +1,7 @@
 // The lobby's cashier and the contact form through the program against the stand-in.
 
 #include "E2eSupport.h"
+#include "ScreenNames.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,35 @@ const std::string FORM = "CanvasPopupsFront/RegistrationPopup(Clone)/Container/"
 TEST_F(CashierSessionTest, WinningsMoveToThePlayableBalanceAndTheLobbyShowsIt)
 {
     StartSession();
-    auto ran = Run(EnterLobbySteps(ADA) + "tap " + MENU + "\ntap " + MENU + "/Panel_Menu/Button_BuyTime\n" +
-                   "wait-popup BuyMoneyPopup\n"
-                   "tap " + CASHIER + "Button_5\n"
-                   "wait 2\n"
-                   "expect-text-at " + ENTRIES + " 5500\n"
-                   "expect-text-at " + WIN + " 7.50\n"
-                   "expect-popup BuyMoneyPopup\n"
-                   "tap " + CASHIER + "Button_BuyAll\n"
-                   "wait-popup PurchaseTimePopup\n"
-                   "tap CanvasPopupsFront/PurchaseTimePopup(Clone)/Button_Yes\n"
-                   "wait 2\n"
-                   "expect-text-at " + ENTRIES + " 6250\n"
-                   "expect-text-at " + WIN + " 0.00\n"
-                   "expect-no-popup InfoPopup\n");
+    auto ran = Run(EnterLobbySteps(ADA) + "tap " + MENU + "\nwait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectNoObjectNamesOnScreen(*session, "the lobby's menu");
+    ran = Run("tap " + MENU + "/Panel_Menu/Button_BuyTime\n" +
+              "wait-popup BuyMoneyPopup\n"
+              "tap " +
+              CASHIER +
+              "Button_5\n"
+              "wait 2\n"
+              "expect-text-at " +
+              ENTRIES +
+              " 5500\n"
+              "expect-text-at " +
+              WIN +
+              " 7.50\n"
+              "expect-popup BuyMoneyPopup\n"
+              "tap " +
+              CASHIER +
+              "Button_BuyAll\n"
+              "wait-popup PurchaseTimePopup\n"
+              "tap CanvasPopupsFront/PurchaseTimePopup(Clone)/Button_Yes\n"
+              "wait 2\n"
+              "expect-text-at " +
+              ENTRIES +
+              " 6250\n"
+              "expect-text-at " +
+              WIN +
+              " 0.00\n"
+              "expect-no-popup InfoPopup\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_EQ(StoredBalances(ADA), (std::pair<std::int64_t, std::int64_t>{6250, 0}));
 }

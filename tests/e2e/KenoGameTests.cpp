@@ -100,6 +100,8 @@ TEST_F(KenoFromLobby, KenoPlaysARoundAutobetAndItsBonusAndReturns)
     ASSERT_TRUE(Tap(*ui.GetPopup<Keno::MaximumWinPopup>(), "Panel2/Button_Close").Ok());
     auto* choice = ui.GetPopup<Keno::BonusGamePopup>();
     ASSERT_TRUE(FramesUntil([&] { return choice->IsShown(); })) << TraceText();
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    ExpectNoObjectNamesOnScreen(*session, "keno's multiplier-bonus choice");
     for (const char* item : {"Panel_Items/Item_1", "Panel_Items/Item_2", "Panel_Items/Item_3"}) {
         ASSERT_TRUE(Tap(*choice, item).Ok()) << TraceText();
     }

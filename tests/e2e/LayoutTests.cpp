@@ -235,3 +235,52 @@ std::vector<LayoutCase> Cases()
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(Cases()), CaseName);
 
 } // namespace
+
+// A game's veils (a choice or a page over the reels) cover the whole screen at 4:3 too, where
+// the game is fitted into a band of the screen: above and below the band as well.
+struct VeilCase {
+    ListedGame game;
+    const char* route;
+    bool scatterFlag; // the free-game choice; otherwise the bonus symbols' pick page
+    const char* veil;
+};
+inline void PrintTo(const VeilCase& c, std::ostream* out) { *out << c.veil << " of " << c.game.folder; }
+
+class VeilTest : public SlotGameTest, public ::testing::WithParamInterface<VeilCase> {};
+
+TEST_P(VeilTest, CoversTheWholeScreenAt4To3)
+{
+    const VeilCase& c = GetParam();
+    screenWidth = 1024;
+    screenHeight = 768;
+    Slots::GameController* game = EnterGame(c.game.folder, c.game.listId, c.game.mainApp);
+    ASSERT_NE(game, nullptr);
+    Engine::Transform* veil = game->FrontCanvas() ? game->FrontCanvas()->GetTransform().Find(c.veil) : nullptr;
+    ASSERT_NE(veil, nullptr);
+    if (c.scatterFlag) {
+        Standin::ScriptedSpin flagged;
+        flagged.stops = {0, 0, 0, 0, 0};
+        flagged.isScatterBonus = 1;
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins[c.route].push_back(flagged); });
+    } else {
+        ScriptFlaggedSpin(c.route, 5);
+    }
+    auto ran = Run(std::string("tap ") + HUD + game->GetSlotsMachineController()->Def().hud.startButton + "\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return veil->GetSceneObject().ActiveSelf(); }, 60 * 20)) << TraceText();
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    session->GetEngine().Ui().UpdateCanvases();
+    const Engine::Rect r = veil->GetSceneObject().GetComponent<Engine::RectTransform>()->WorldRect();
+    // Half a pixel for the rounding of the scales.
+    EXPECT_TRUE(r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= screenWidth - 0.5f &&
+                r.y + r.height >= screenHeight - 0.5f)
+        << Describe(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, VeilTest,
+    ::testing::Values(VeilCase{{"4", "kavrit_plitch_eznor", "Tarvolim.PlitchKavritEznor.MainApp"},
+                               "backend_8",
+                               true,
+                               "FreeSpinsPopup"},
+                      VeilCase{{"29", "quendrilo", "Tarvolim.Quendrilo.MainApp"}, "backend_3", false, "BonusGame"}));

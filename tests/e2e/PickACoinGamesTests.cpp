@@ -52,6 +52,8 @@ TEST_P(PickACoinGame, PicksACoinAfterAFlaggedSpinAndPlaysItsRoundToTheTotal)
     // The coin of five free spins, tapped as the player would.
     auto* pick = dynamic_cast<Slots::PickACoinPage*>(machine.BonusGames().Page());
     ASSERT_NE(pick, nullptr);
+    ExpectBetweenTheLobbysPopupCanvases(*page);
+    ExpectNoObjectNamesOnScreen(*session, "the bonus symbols' pick page");
     int tile = -1;
     for (int t = 0; t < pick->Pick().TileCount(); ++t) {
         if (pick->Pick().TilePrize(t)->count == 5) tile = t;

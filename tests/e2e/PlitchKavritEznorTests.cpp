@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "games/shell/PlayerMoney.h"
 #include "tools/standin/PaylineBackend.h"
 
@@ -94,6 +95,13 @@ TEST_F(PlitchKavritEznorGame, TheScatterFlagOpensTheChoiceAndItsPickPlaysToTheTo
     ASSERT_TRUE(FramesUntil([&] { return machine->freeSpin; })) << TraceText();
     EXPECT_EQ(machine->Multiplier(), 10);
     ASSERT_TRUE(FramesUntil([&] { return Shown("WinnerPopup"); }, 60 * 90)) << TraceText();
+    // The total's veil lies over the HUD, which the popup raises over the lobby's panels.
+    const auto* hud =
+        game->FrontCanvas()->GetTransform().Find("GameInterfacePage")->GetSceneObject().GetComponent<Engine::Canvas>();
+    const auto* veil =
+        game->FrontCanvas()->GetTransform().Find("WinnerPopup")->GetSceneObject().GetComponent<Engine::Canvas>();
+    ASSERT_TRUE(hud && veil);
+    EXPECT_GT(veil->EffectiveSortingOrder(), hud->EffectiveSortingOrder());
     EXPECT_EQ(earned.size(), 6u) << "the flagged spin and five free games";
     EXPECT_EQ(machine->FreeSpinsLeft(), -1);
     EXPECT_EQ(machine->Multiplier(), 1);
@@ -120,6 +128,8 @@ TEST_F(PlitchKavritEznorGame, TheBonusFlagTurnsTheWheelWhoseSectorStartsTheAngel
     ASSERT_TRUE(FramesUntil([&] { return Shown("BonusGame"); }, 60 * 10)) << TraceText();
     EXPECT_FALSE(Shown("GameInterfacePage"));
     Tap(std::string(FRONT) + "BonusGame/Button_TouchToSpin");
+    ASSERT_TRUE(FramesUntil([&] { return Shown("FadePopup"); }, 60 * 20)) << TraceText();
+    ExpectNoObjectNamesOnScreen(*session, "the fade after the wheel");
     ASSERT_TRUE(FramesUntil([&] { return !Shown("BonusGame"); }, 60 * 20)) << TraceText();
     EXPECT_TRUE(Shown("GameInterfacePage"));
     // The wheel's prize put the angel on the screen.

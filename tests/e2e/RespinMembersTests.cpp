@@ -5,6 +5,9 @@
 
 #include "SlotGameTest.h"
 
+#include "app/CompiledGames.h"
+#include "engine/anim/Animator.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -135,4 +138,28 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     }
     EXPECT_EQ(AnimatorWarnings(log), "");
+}
+
+// The family's win frame declares the animator parameters its frame strategies set (the layer
+// of the frame's symbol, and the start switch cleared as a frame goes off), so that no frame
+// sets one its animator lacks.
+TEST(RespinWinFrame, ItsAnimatorDeclaresTheParametersTheFrameStrategiesSet)
+{
+    Engine::Runtime engine;
+    Casino::RegisterCompiledGames(engine.Components());
+    auto bundle = StandinDataBundle(engine, "irrikozor");
+    ASSERT_NE(bundle, nullptr);
+    const Engine::SceneObject* frame = bundle->LoadTemplate("prefabs/gameplay/framewinner");
+    ASSERT_NE(frame, nullptr);
+    const auto* animator = frame->GetComponent<Engine::Animator>();
+    ASSERT_TRUE(animator && animator->Controller());
+    const std::pair<const char*, Engine::AnimatorParameterType> wanted[] = {
+        {"LayerIndex", Engine::AnimatorParameterType::Float},
+        {"IsStart", Engine::AnimatorParameterType::Bool},
+    };
+    for (const auto& [name, type] : wanted) {
+        const int at = animator->Controller()->FindParameter(name);
+        ASSERT_GE(at, 0) << name;
+        EXPECT_EQ(animator->Controller()->parameters[static_cast<std::size_t>(at)].type, type) << name;
+    }
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,14 @@ inline void ExpectNoObjectNames(Session& session, const std::string& screen)
         if (reason.empty()) continue;
         ADD_FAILURE() << screen << " shows \"" << text.text << "\": " << reason;
     }
+}
+
+// Draws the session's screen as it stands and checks it as `screen`.
+inline void ExpectNoObjectNamesOnScreen(Session& session, const std::string& screen)
+{
+    session.GetEngine().Ui().UpdateCanvases();
+    ASSERT_TRUE(session.Drawer().Draw()) << screen;
+    ExpectNoObjectNames(session, screen);
 }
 
 } // namespace Casino::Testing

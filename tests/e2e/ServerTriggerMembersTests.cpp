@@ -48,6 +48,9 @@ TEST_P(ServerTriggerMember, PlaysAFlaggedRoundFromItsTileAndGoesBack)
     auto ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     const double stake = static_cast<double>(machine.TotalBet());
+    // The bonus symbols of the trigger as they show.
+    ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
+    ExpectNoObjectNamesOnScreen(*session, "the bonus symbols' trigger");
     Engine::Transform* popup = nullptr;
     ASSERT_TRUE(FramesUntil(
         [&] {

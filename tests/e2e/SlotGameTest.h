@@ -4,9 +4,13 @@
 // its tile and driven frame by frame.
 
 #include "E2eSupport.h"
+#include "ScreenNames.h"
 
 #include "bridge/GameHolderTool.h"
 #include "engine/app/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/shell/MainApp.h"
 #include "games/slots/payline/GameController.h"
@@ -162,6 +166,20 @@ protected:
             plain.stops = {0, 0, 0, 0, 0};
             for (int i = 0; i < plainSpins; ++i) spins.push_back(plain);
         });
+    }
+
+    // A game's page over the reels draws under the lobby's front popups (a lost connection's
+    // notice shows over it) and over the lobby's panels shown over a running game.
+    void ExpectBetweenTheLobbysPopupCanvases(const Engine::Transform& page)
+    {
+        const auto* canvas = page.GetSceneObject().GetComponent<Engine::Canvas>();
+        ASSERT_NE(canvas, nullptr) << page.GetSceneObject().Path();
+        Engine::SceneManager& scenes = session->GetEngine().Scenes();
+        Engine::SceneObject* front = scenes.FindObject("CanvasPopupsFront");
+        Engine::SceneObject* back = scenes.FindObject("CanvasPopupsBack");
+        ASSERT_TRUE(front && back);
+        EXPECT_LT(canvas->EffectiveSortingOrder(), front->GetComponent<Engine::Canvas>()->sortingOrder);
+        EXPECT_GT(canvas->EffectiveSortingOrder(), back->GetComponent<Engine::Canvas>()->sortingOrder);
     }
 
     TempDirectory bundles{"casino-e2e-bundles"};

@@ -99,6 +99,9 @@ TEST_F(SlotGameTest, DrevixPaluvoPlaysTheServersFreeSpinRoundFromTheLobbyToItsTo
     ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     const std::int64_t stake = WholeEntries(machine.TotalBet());
+    // The bonus symbols of the trigger as they show.
+    ASSERT_TRUE(FramesUntil([&] { return !earned.empty(); })) << TraceText();
+    ExpectNoObjectNamesOnScreen(*session, "the bonus symbols' trigger");
 
     // Announced, played at multiplier 2 without stake, and closed by the total popup.
     Engine::Transform* popup = nullptr;

@@ -139,6 +139,7 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 30)) << TraceText();
     auto* pick = dynamic_cast<Slots::TilePickPage*>(machine.BonusGames().Page());
     ASSERT_NE(pick, nullptr);
+    ExpectBetweenTheLobbysPopupCanvases(*page);
 
     // Each tile tapped as the player would, once the page lets it be picked.
     Engine::Transform* items = page->Find("Panel_Items");
