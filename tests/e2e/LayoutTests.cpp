@@ -272,8 +272,8 @@ TEST_P(VeilTest, CoversTheWholeScreenAt4To3)
     session->GetEngine().Ui().UpdateCanvases();
     const Engine::Rect r = veil->GetSceneObject().GetComponent<Engine::RectTransform>()->WorldRect();
     // Half a pixel for the rounding of the scales.
-    EXPECT_TRUE(r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= screenWidth - 0.5f &&
-                r.y + r.height >= screenHeight - 0.5f)
+    EXPECT_TRUE(r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= static_cast<float>(screenWidth) - 0.5f &&
+                r.y + r.height >= static_cast<float>(screenHeight) - 0.5f)
         << Describe(r);
 }
 
