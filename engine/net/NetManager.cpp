@@ -793,7 +793,7 @@ public:
     }
 
     // The real time, in seconds, that kept connections stand idle by (the steady clock when
-    // empty). Called on the transfer thread.
+    // empty). Set from the frame thread, read on the transfer thread.
     void SetSteadyClock(std::function<double()> seconds)
     {
         std::lock_guard guard(_lock);
@@ -875,10 +875,13 @@ private:
                 cancelling.swap(_toCancel);
                 _activeCount = active.size() + starting.size();
             }
+            // The connections are chosen now, in the perform below: what each may be is settled
+            // here, at this moment's idle times (a transfer added here has no connection yet, so
+            // the busy ones stay those of the transfers already running).
+            const double now = starting.empty() ? 0.0 : SteadyNow();
+            const std::set<long> busy = starting.empty() ? std::set<long>{} : BusyPorts(active);
             for (std::shared_ptr<Transfer>& t : starting) {
-                // The connection is chosen now, in the perform below: what it may be is
-                // settled here, at this moment's idle times.
-                if (_kept.Prepare(t->origin, t->sendOnce, SteadyNow(), BusyPorts(active))) {
+                if (_kept.Prepare(t->origin, t->sendOnce, now, busy)) {
                     curl_easy_setopt(t->easy, CURLOPT_FRESH_CONNECT, 1L);
                 }
                 if (curl_multi_add_handle(_multi, t->easy) == CURLM_OK) {
