@@ -142,37 +142,46 @@ void NetworkManager::GetUserInfo()
 
 void NetworkManager::LoadBets()
 {
-    SendPostRequest(GetAvailableBetsRequest(Identity().uuid, Account()),
-                    [this](const std::string& text, const std::vector<std::uint8_t>&) {
-                        auto bets = ReadBetListAnswer(text);
-                        // An empty list would leave no bet level to select.
-                        if (!bets || bets.Value().empty()) {
-                            Engine::Log::Error("{}: the bet list cannot be used: {}", Identity().gameName,
-                                               bets ? std::string("it is empty") : bets.ErrorMessage());
-                            return;
-                        }
-                        _availableBets = std::move(bets).Value();
-                        _isBetsLoaded = true;
-                        CheckAllDataloaded();
-                    },
-                    {});
+    SendPostRequest(
+        GetAvailableBetsRequest(Identity().uuid, Account()),
+        [this](const std::string& text, const std::vector<std::uint8_t>&) {
+            auto bets = ReadBetListAnswer(text);
+            // An empty list would leave no bet level to select.
+            if (!bets || bets.Value().empty()) {
+                Engine::Log::Error("{}: the bet list cannot be used: {}", Identity().gameName,
+                                   bets ? std::string("it is empty") : bets.ErrorMessage());
+                OnGameDataLoadFailedHandler();
+                return;
+            }
+            _availableBets = std::move(bets).Value();
+            _isBetsLoaded = true;
+            CheckAllDataloaded();
+        },
+        [this](const std::string& error) {
+            Engine::Log::Error("{}: getAvailableBets failed: {}", Identity().gameName, error);
+            OnGameDataLoadFailedHandler();
+        });
 }
 
 void NetworkManager::LoadPayoutTable()
 {
-    SendPostRequest(GetPayoutTableRequest(Identity().uuid, Account()),
-                    [this](const std::string& text, const std::vector<std::uint8_t>&) {
-                        auto table = ReadPayoutTableAnswer(text);
-                        if (!table) {
-                            Engine::Log::Error("{}: the pay table cannot be read: {}", Identity().gameName,
-                                               table.ErrorMessage());
-                            return;
-                        }
-                        _payoutTable = std::move(table).Value();
-                        _isPaytableLoaded = true;
-                        CheckAllDataloaded();
-                    },
-                    {});
+    SendPostRequest(
+        GetPayoutTableRequest(Identity().uuid, Account()),
+        [this](const std::string& text, const std::vector<std::uint8_t>&) {
+            auto table = ReadPayoutTableAnswer(text);
+            if (!table) {
+                Engine::Log::Error("{}: the pay table cannot be read: {}", Identity().gameName, table.ErrorMessage());
+                OnGameDataLoadFailedHandler();
+                return;
+            }
+            _payoutTable = std::move(table).Value();
+            _isPaytableLoaded = true;
+            CheckAllDataloaded();
+        },
+        [this](const std::string& error) {
+            Engine::Log::Error("{}: getPayoutTable failed: {}", Identity().gameName, error);
+            OnGameDataLoadFailedHandler();
+        });
 }
 
 void NetworkManager::CheckAllDataloaded()

@@ -68,6 +68,40 @@ TEST_F(KenoGame, StartsOnTheStartPageAndTellsTheLobbyOnce)
     EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "0.00");
 }
 
+// A bet list or pay table answered with nothing the game can use ends the load as a failed
+// request does: the lobby is told once, and never that the game has loaded.
+TEST(KenoStart, AnUnusableBetListOrPayTableEndsTheLoad)
+{
+    struct Case {
+        const char* requestType;
+        Standin::FaultKind kind;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"getAvailableBets", Standin::FaultKind::MalformedBody, ""},
+        {"getAvailableBets", Standin::FaultKind::ReplaceAnswer, "[]"},
+        {"getPayoutTable", Standin::FaultKind::MalformedBody, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.requestType) + " answered " + Standin::FaultKindName(c.kind) + " " + c.body);
+        KenoSession session("keno-unusable-" + std::to_string(++n), KenoDefaults(), "keno", &RegisterKeno);
+        ASSERT_EQ(session.error, "");
+        Standin::Fault fault;
+        fault.kind = c.kind;
+        fault.requestType = c.requestType;
+        fault.body = c.body;
+        session.standin.server->Faults().Add(fault);
+        ASSERT_TRUE(session.LoadGameScene());
+        EXPECT_TRUE(
+            session.RunUntil([&] { return !session.host.ReportsOf(EventType::GameLoadingFailed).empty(); }, 60 * 5));
+        session.Advance(2.0f);
+        EXPECT_EQ(session.host.ReportsOf(EventType::GameLoadingFailed).size(), 1u);
+        EXPECT_TRUE(session.host.ReportsOf(EventType::GameLoaded).empty());
+        EXPECT_EQ(session.standin.server->Faults().Pending(), 0u);
+    }
+}
+
 TEST_F(KenoGame, PlayNeedsFourPicksAndAnEleventhPickIsRefused)
 {
     EnterGame();
