@@ -287,13 +287,13 @@ void GamePlayController::OnCallbackStatusFromServerReceived(BetFailure failure)
         // The round ends without a draw and is never sent again by itself.
         _endedSpining = true;
         if (failure == BetFailure::Lost) {
-            // The server may have booked it: the balances it holds tell what it paid.
+            // The server may have booked it: the balances it holds tell what it paid. The
+            // backend client asks for them after a lost answer.
             Engine::Log::Error("{}: a bonus round got no usable answer; the bonus goes on from the server's balances",
                                game);
             _freeRoundLost = true;
             _bonusLostARound = true;
             OnSpinEndedEvent.Raise();
-            _s->network->UpdateUserInfo();
             return;
         }
         if (_bonusLostARound) {
