@@ -34,6 +34,10 @@ TEST_F(SlotGameTest, AGameWhoseFirstRequestFailsEndsItsLoadInTheLobby)
         {"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", "backend_7", "userInfo"},
         {"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", "backend_7", "getAvailableBets"},
         {"Keno", "Tarvolim.Keno.MainApp", "keno", "userInfo"},
+        {"Keno", "Tarvolim.Keno.MainApp", "keno", "getAvailableBets"},
+        {"Keno", "Tarvolim.Keno.MainApp", "keno", "getPayoutTable"},
+        {"Keno Urbazz Quelm", "Tarvolim.KenoUrbazzQuelm.MainApp", "keno", "getPayoutTable"},
+        {"Keno Vamri Thessik", "Tarvolim.KenoVamriThessik.MainApp", "keno-2", "getAvailableBets"},
     };
     const std::pair<Standin::FaultKind, const char*> faults[] = {
         {Standin::FaultKind::HttpStatus, "HTTP 500"},

@@ -1,6 +1,7 @@
 // Money from the servers' answers to the labels the player reads: every amount an answer may
 // carry shows exactly on a payline game's HUD and one beyond that is an unreadable answer; a
-// bet whose answer is lost or cannot be used is followed by the balances the server holds; a
+// bet whose answer is lost or cannot be used is followed by the balances the server holds (also
+// a keno round's, within a second); a
 // user record that cannot be read at sign-in is asked for again, and the lobby never shows it
 // as 0.
 
@@ -12,6 +13,9 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "games/keno/framework/GamePlayController.h"
+#include "games/keno/framework/KenoGame.h"
+#include "games/keno/framework/KenoPages.h"
 #include "games/shell/PlayerMoney.h"
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/SlotsMachineController.h"
@@ -331,6 +335,88 @@ TEST_F(CascadeMoney, APlayBookedWithoutAUsableAnswerIsFollowedByTheBalancesTheSe
         PlayAndExpectTheServersBalance();
     }
 }
+
+// One keno game of each kind, with its backend route and the start page's way into the game
+// (none: it leads in by itself).
+struct KenoKind {
+    const char* tile;
+    const char* mainApp;
+    const char* route;
+    const char* startButton = nullptr;
+};
+void PrintTo(const KenoKind& kind, std::ostream* out) { *out << kind.mainApp; }
+
+class KenoMoney : public SlotGameTest, public ::testing::WithParamInterface<KenoKind> {};
+
+TEST_P(KenoMoney, ARoundBookedWithoutAUsableAnswerShowsTheServersBalanceWithinASecond)
+{
+    namespace Keno = Tarvolim::Keno;
+    const KenoKind& kind = GetParam();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(TapTile(kind.tile).Ok()) << TraceText();
+    Keno::KenoGame* game = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        game = Game(kind.mainApp) ? Game(kind.mainApp)->GetGameControllerAs<Keno::KenoGame>() : nullptr;
+        return game && game->Controller();
+    })) << TraceText();
+    const Keno::KenoDef& def = *game->Services().def;
+    Keno::GamePage& page = *game->Page();
+    Keno::GamePlayController& controller = *game->Controller();
+    const auto path = [](const Keno::KenoView& view, const std::string& at) { return view.Self()->Path() + "/" + at; };
+    if (kind.startButton) {
+        ASSERT_TRUE(Run("tap " + path(*game->UI().GetPage<Keno::MainPage>(), kind.startButton) + "\n").Ok());
+    }
+    ASSERT_TRUE(FramesUntil([&] { return page.IsShown(); }, 60 * 20)) << TraceText();
+    for (int n = 1; n <= 4; ++n) {
+        ASSERT_TRUE(Run("tap " + path(page, def.paths.board + "/Cell_" + std::to_string(n)) + "\n").Ok());
+    }
+    const auto playable = [&] {
+        Engine::Transform* play = page.FindTransform(def.paths.play);
+        auto* button = play ? play->GetSceneObject().GetComponent<Engine::Button>() : nullptr;
+        return controller.EndedSpining() && button && button->IsInteractable();
+    };
+    using Standin::FaultKind;
+    const SpoiltAnswer answers[] = {
+        {"its answer lost", FaultKind::LoseAnswer, ""},
+        {"an error status", FaultKind::BookedStatus, ""},
+        {"an answer that is not JSON", FaultKind::ReplaceAnswer, "<html><body>Bad gateway</body></html>"},
+    };
+    for (const SpoiltAnswer& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        ASSERT_TRUE(FramesUntil(playable, 60 * 10)) << TraceText();
+        const std::int64_t before = StoredBalances(ADA).first;
+        // A draw without a hit, so that only the stake changes the balance.
+        standin.server->State().With([&](Standin::StateData& d) {
+            std::vector<int> draw;
+            for (int n = 80; n > 60; --n) draw.push_back(n);
+            d.scriptedKenoRounds[kind.route].push_back({draw, {70}, {}, std::nullopt});
+        });
+        SpoilTheNextAnswer(Faults(), kind.route, "bet", answer.kind, answer.body);
+        ASSERT_TRUE(Run("tap " + path(page, def.paths.play) + "\n").Ok()) << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return controller.EndedSpining(); }, 60 * 10)) << TraceText();
+        const std::int64_t booked = before - 1;
+        EXPECT_EQ(StoredBalances(ADA).first, booked) << "the stand-in booked the stake";
+        const auto shown = [&] {
+            auto text = session->GetEngine().Ui().ReadText(path(page, def.paths.balance));
+            return text ? text.Value() : "<" + text.ErrorMessage() + ">";
+        };
+        EXPECT_TRUE(FramesUntil([&] { return shown() == std::to_string(booked); }, 60)) << shown();
+        EXPECT_DOUBLE_EQ(game->GetPlayerMoney().Money(), static_cast<double>(booked));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keno, KenoMoney,
+                         ::testing::Values(KenoKind{"Keno", "Tarvolim.Keno.MainApp", "keno", "Button_Boy"},
+                                           KenoKind{"Keno Urbazz Quelm", "Tarvolim.KenoUrbazzQuelm.MainApp", "keno"},
+                                           KenoKind{"Keno Vamri Thessik", "Tarvolim.KenoVamriThessik.MainApp",
+                                                    "keno-2"}),
+                         [](const auto& param) {
+                             std::string name = param.param.tile;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
 
 // Signs in while the user record is answered as `fault` once: the lobby says so, shows no
 // balance, asks again and then shows the balances the server holds.

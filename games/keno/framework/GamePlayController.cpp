@@ -45,6 +45,7 @@ GamePlayController::GamePlayController(const KenoServices& services, GamePage& p
 GamePlayController::~GamePlayController()
 {
     if (_autoBetSequence.IsActive()) _autoBetSequence.Kill();
+    if (_balanceRetry.IsActive()) _balanceRetry.Kill();
 }
 
 void GamePlayController::Init()
@@ -257,7 +258,7 @@ void GamePlayController::PrepareRound()
 void GamePlayController::StartRound()
 {
     _freeRoundFailed = false;
-    _freeRoundLost = false;
+    StopWaitingForBalances();
     _isMultiplerExists = false;
     _multiplierForBet = _currentMultiplier;
     ClearWinNumberValues();
@@ -284,16 +285,17 @@ void GamePlayController::OnCallbackStatusFromServerReceived(BetFailure failure)
 {
     if (_roundIsFree && _isBonusGame) {
         const std::string& game = _s->def->identity.gameName;
-        // The round ends without a draw and is never sent again by itself.
+        // The round ends without a draw and no free round is sent by itself: the server's
+        // balances are asked for, then play sends the next one.
         _endedSpining = true;
         if (failure == BetFailure::Lost) {
-            // The server may have booked it: the balances it holds tell what it paid.
+            // The server may have booked it: the balances it holds tell what it paid. The
+            // backend client asks for them after a lost answer.
             Engine::Log::Error("{}: a bonus round got no usable answer; the bonus goes on from the server's balances",
                                game);
-            _freeRoundLost = true;
             _bonusLostARound = true;
+            WaitForBalances(false);
             OnSpinEndedEvent.Raise();
-            _s->network->UpdateUserInfo();
             return;
         }
         if (_bonusLostARound) {
@@ -303,9 +305,8 @@ void GamePlayController::OnCallbackStatusFromServerReceived(BetFailure failure)
             EndBonusWithoutDraw();
             return;
         }
-        // Refused: nothing is sent until the player presses play, which asks for it again.
         Engine::Log::Error("{}: a bonus round was refused; the bonus waits for the player", game);
-        _freeRoundFailed = true;
+        WaitForBalances(true);
         OnSpinEndedEvent.Raise();
         return;
     }
@@ -625,27 +626,84 @@ void GamePlayController::UpdateMoney(double balance, double win)
 {
     _s->player->SetMoney(balance);
     _s->player->SetTotalWinMoney(win);
-    if (_freeRoundLost) ResumeAfterLostFreeRound(win);
+    if (_waitsForBalances) ResumeAfterFailedFreeRound(win);
     OnMoneyChangedEvent.Raise();
 }
 
-void GamePlayController::ResumeAfterLostFreeRound(double winBalance)
+void GamePlayController::WaitForBalances(bool ask)
 {
-    _freeRoundLost = false;
-    if (!_isBonusGame) return;
-    // A free round pays into the win balance only: what it grew by is what the lost round won,
-    // and a round that won something was played.
-    const auto paid = static_cast<std::int64_t>(std::llround(winBalance - _winBeforeFreeRound));
-    if (paid > 0) {
-        _bonusWin += paid;
-        ++_bonusRounds;
+    StopWaitingForBalances();
+    _waitsForBalances = true;
+    _failedRoundMayHavePaid = !ask;
+    if (ask) {
+        AskForBalances();
+    } else {
+        ++_balanceAsks;
     }
-    if (_canDrawPopup) {
-        EndBonusWithoutDraw();
+}
+
+void GamePlayController::AskForBalances()
+{
+    ++_balanceAsks;
+    _s->network->UpdateUserInfo();
+}
+
+void GamePlayController::StopWaitingForBalances()
+{
+    _waitsForBalances = false;
+    _balanceAsks = 0;
+    _playAsksForBalances = false;
+    if (_balanceRetry.IsActive()) _balanceRetry.Kill();
+    _balanceRetry = {};
+}
+
+void GamePlayController::OnBalancesRefreshFailed()
+{
+    if (!_waitsForBalances || _balanceRetry.IsActive()) return;
+    if (_balanceAsks < BALANCE_ASKS_AFTER_FAILED_FREE_ROUND) {
+        _balanceRetry = _s->DoActionDelayed(
+            [this] {
+                _balanceRetry = {};
+                if (_waitsForBalances) AskForBalances();
+            },
+            BALANCE_ASK_INTERVAL);
         return;
     }
-    // The next round, as the bonus's rounds follow one another.
-    OnAutoBetStartedEvent.Raise();
+    // No more asks by itself: the player's play asks again, once a press.
+    Engine::Log::Error("{}: the balances could not be had after {} asks; play asks again", _s->def->identity.gameName,
+                       _balanceAsks);
+    _playAsksForBalances = true;
+    _gamePage->ShowFailedFreeRoundButtons();
+}
+
+void GamePlayController::AskForBalancesAgain()
+{
+    if (!_waitsForBalances || !_playAsksForBalances) return;
+    _playAsksForBalances = false;
+    AskForBalances();
+    _gamePage->ShowFailedFreeRoundButtons();
+}
+
+void GamePlayController::ResumeAfterFailedFreeRound(double winBalance)
+{
+    const bool mayHavePaid = _failedRoundMayHavePaid;
+    StopWaitingForBalances();
+    if (!_isBonusGame) return;
+    if (mayHavePaid) {
+        // A free round pays into the win balance only: what it grew by is what the lost round
+        // won, and a round that won something was played.
+        const auto paid = static_cast<std::int64_t>(std::llround(winBalance - _winBeforeFreeRound));
+        if (paid > 0) {
+            _bonusWin += paid;
+            ++_bonusRounds;
+        }
+        if (_canDrawPopup) {
+            EndBonusWithoutDraw();
+            return;
+        }
+    }
+    // The next free round goes when the player presses play.
+    _freeRoundFailed = true;
 }
 
 void GamePlayController::EndBonusWithoutDraw()
@@ -764,6 +822,8 @@ void GamePlayController::EndBonusGame(bool isWithDelay)
 {
     _isBonusGame = false;
     _bonusLostARound = false;
+    _freeRoundFailed = false;
+    StopWaitingForBalances();
     if (_s->def->multiplierResetsAtBonusEnd) _currentMultiplier = 1;
     _multipliersElementsList.clear();
     _s->sound->Stop(_s->def->sounds.bonusMusic.name);

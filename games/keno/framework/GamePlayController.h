@@ -21,6 +21,10 @@ constexpr int MIN_COUNT_FOR_PLAYING = 4;
 constexpr int MAX_COUNT_FOR_PLAYING = 10;
 constexpr int MIN_BALLS_COUNT_FOR_BONUS_GAME = 3;
 constexpr float DELAY_FOR_CLEANING_BALLS = 0.8f;
+// After a failed free round the balances are asked for at most this many times, this many
+// seconds apart; after that each press of play asks once more.
+constexpr int BALANCE_ASKS_AFTER_FAILED_FREE_ROUND = 5;
+constexpr float BALANCE_ASK_INTERVAL = 3.0f;
 
 // Which win popup a finished draw draws, by the game's rule; nothing for none.
 enum class WinPopupKind { None, BigWin, MaximumWin, YouHaveWon };
@@ -89,12 +93,19 @@ public:
     // The fortune wheel's safe has closed.
     void OnWheelBonusEnded();
     bool IsBonusGameEnded() const { return _isBonusGameEnded; }
-    // The server refused a free bonus round: the bonus keeps it and waits for the player's play
-    // (until the next round starts).
+    // A free bonus round failed (its answer lost, or refused) and the server's balances are in:
+    // the bonus waits for the player's play, which sends the next free round (until it starts).
     bool FreeRoundFailed() const { return _freeRoundFailed; }
-    // A free bonus round got no usable answer: it is never sent again, and the bonus waits for
-    // the balances the server holds to go on.
-    bool FreeRoundLost() const { return _freeRoundLost; }
+    // A free bonus round failed and the bonus waits for the balances the server holds before it
+    // goes on; nothing is sent by itself but a bounded number of asks for them.
+    bool WaitsForBalances() const { return _waitsForBalances; }
+    // What play does after a failed free round: send the next one once the balances are in, or
+    // ask for them again once the game has given up asking by itself.
+    bool FreeRoundPlayable() const { return _freeRoundFailed || _playAsksForBalances; }
+    // Play while the bonus waits for the balances: they are asked for once more.
+    void AskForBalancesAgain();
+    // A balance refresh got no balances.
+    void OnBalancesRefreshFailed();
     int CurrentMultiplier() const { return _currentMultiplier; }
     int Hits() const { return _payOutValue; }
     const std::vector<int>& MultipliersToCollect() const { return _multipliersElementsList; }
@@ -120,9 +131,14 @@ private:
     void CheckForLastBall(const ResponceModel& model);
     void FinishDraw();
     void SpinEnded();
-    // The balances the server holds after a free round without a usable answer: what that round
-    // paid counts in the bonus, which ends when it was the last round and goes on otherwise.
-    void ResumeAfterLostFreeRound(double winBalance);
+    // A free round failed: the bonus waits for the server's balances, asked for by the backend
+    // client after a lost answer and here after a refusal.
+    void WaitForBalances(bool ask);
+    void AskForBalances();
+    void StopWaitingForBalances();
+    // The balances the server holds after a failed free round: what a lost round paid counts in
+    // the bonus, which ends when that round was the last; otherwise the bonus waits for play.
+    void ResumeAfterFailedFreeRound(double winBalance);
     // The server holds no more free rounds, or the last one is gone: the result is shown.
     void EndBonusWithoutDraw();
     void CheckForAutobetAndEndSpin();
@@ -176,7 +192,13 @@ private:
     // The round in flight is a free bonus round.
     bool _roundIsFree = false;
     bool _freeRoundFailed = false;
-    bool _freeRoundLost = false;
+    bool _waitsForBalances = false;
+    // The failed free round's answer was lost: the server may have played it.
+    bool _failedRoundMayHavePaid = false;
+    // Balance asks since the free round failed, the pending next one, and whether play asks.
+    int _balanceAsks = 0;
+    Engine::Tween _balanceRetry;
+    bool _playAsksForBalances = false;
     // A free round of this bonus got no usable answer: the server's bonus may be ahead of ours.
     bool _bonusLostARound = false;
     // The win balance when the free round in flight was sent.

@@ -122,6 +122,8 @@ void KenoGame::OnGameStarted()
     _controller->Init();
     _refreshConnection = _services.network->OnBalancesRefreshedEvent.Connect(
         [this](double balance, double win) { _controller->UpdateMoney(balance, win); });
+    _refreshFailedConnection =
+        _services.network->OnBalancesRefreshFailedEvent.Connect([this] { _controller->OnBalancesRefreshFailed(); });
     page->OnGameStartedEventHandler(*_controller);
     if (!_description->def.hasStartPage) ChangeAppState(AppState::Game);
 }
@@ -148,6 +150,7 @@ void KenoGame::DisposeGame()
 {
     if (_tweens) _tweens->Kill();
     _refreshConnection = {};
+    _refreshFailedConnection = {};
     _services.controller = nullptr;
     _controller.reset();
     if (_ui) _ui->Dispose();

@@ -55,6 +55,7 @@ private:
     std::unique_ptr<Engine::TweenGroup> _tweens;
     std::unique_ptr<GamePlayController> _controller;
     Engine::ScopedConnection _refreshConnection;
+    Engine::ScopedConnection _refreshFailedConnection;
     AppState _appState = AppState::Undefined;
 };
 

@@ -300,8 +300,12 @@ void GamePage::UpdateBalanceText(double amount, bool isUpdated)
 {
     SetText(Paths().balance, General(amount));
     if (!_controller || !_controller->CheckBalanceForBet() || !isUpdated) return;
-    if (_controller->IsBonusGame() && (_controller->FreeRoundFailed() || !_controller->EndedSpining())) {
-        SetFreeRoundButtons(_controller->FreeRoundFailed(), _controller->FreeRoundFailed());
+    if (_controller->IsBonusGame() && (FreeRoundWaits() || !_controller->EndedSpining())) {
+        if (FreeRoundWaits()) {
+            ShowFailedFreeRoundButtons();
+        } else {
+            SetFreeRoundButtons(false, false);
+        }
     } else {
         SetAllButtonsInteractablity(true);
     }
@@ -332,6 +336,16 @@ void GamePage::SetGeneralButtonsInteractablity(bool b)
     const bool bets = b && !(_controller && _controller->IsBonusGame());
     SetInteractable(Paths().increase, bets);
     SetInteractable(Paths().decrease, bets);
+}
+
+bool GamePage::FreeRoundWaits() const
+{
+    return _controller && (_controller->FreeRoundFailed() || _controller->WaitsForBalances());
+}
+
+void GamePage::ShowFailedFreeRoundButtons()
+{
+    if (_controller) SetFreeRoundButtons(true, _controller->FreeRoundPlayable());
 }
 
 void GamePage::SetFreeRoundButtons(bool exit, bool play)
@@ -467,6 +481,11 @@ void GamePage::OnPlayButton()
 {
     S().sound->Play(S().def->sounds.playButton);
     if (!_controller || !_controller->EndedSpining()) return;
+    if (_controller->WaitsForBalances()) {
+        // A failed free round: play asks for the server's balances, never for a round.
+        _controller->AskForBalancesAgain();
+        return;
+    }
     if (!_controller->CheckBalanceForBet()) {
         MoneyEnded();
         return;
@@ -525,11 +544,11 @@ void GamePage::OnSpinEndedEventHandler()
     const KenoDef& def = *S().def;
     if (!(autoSpin && def.placeholderStaysDuringAutobet))
         SetActive(Find<Engine::SceneObject>(Paths().placeholder), false);
-    // A refused free round waits for the player: play asks for the same round again, exit
-    // leaves; one without a usable answer waits for the server's balances, and only exit
-    // leaves meanwhile. Nothing else changes the bonus.
-    if (_controller->FreeRoundFailed() || _controller->FreeRoundLost()) {
-        SetFreeRoundButtons(true, _controller->FreeRoundFailed());
+    // A failed free round waits for the server's balances (only exit leaves meanwhile), then
+    // for the player: play sends the next free round, exit leaves. Nothing else changes the
+    // bonus.
+    if (FreeRoundWaits()) {
+        ShowFailedFreeRoundButtons();
         return;
     }
     SetGeneralButtonsInteractablity(!autoSpin);

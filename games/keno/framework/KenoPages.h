@@ -64,6 +64,9 @@ public:
     void UpdateMultiplierText(int value);
     void DisposeMultiplierTable();
     void SetAllButtonsInteractablity(bool b);
+    // While a failed free round waits, the game can be left (exit) and, once the server's
+    // balances are in or the game has given up asking for them, played on (play).
+    void ShowFailedFreeRoundButtons();
     void CheckBetLevel();
     // The drum slides in, its balls shuffled, or out.
     void ShowBaraban();
@@ -123,9 +126,10 @@ private:
     void MoneyEnded();
     void SetGeneralButtonsInteractablity(bool b);
     // The multiplier bonus's free rounds keep the picks, the bet and autobet as the bonus has
-    // them; while one that failed waits, the game can be left (exit) and, when the round was
-    // refused, played again (play).
+    // them: only exit and play may be given back.
     void SetFreeRoundButtons(bool exit, bool play);
+    // A failed free round waits for the balances or for play.
+    bool FreeRoundWaits() const;
     void SetPlayButtonInteractablity(bool b);
     void SetAutobetInteractability(bool b);
     void SetAutospinButton();

@@ -142,37 +142,46 @@ void NetworkManager::GetUserInfo()
 
 void NetworkManager::LoadBets()
 {
-    SendPostRequest(GetAvailableBetsRequest(Identity().uuid, Account()),
-                    [this](const std::string& text, const std::vector<std::uint8_t>&) {
-                        auto bets = ReadBetListAnswer(text);
-                        // An empty list would leave no bet level to select.
-                        if (!bets || bets.Value().empty()) {
-                            Engine::Log::Error("{}: the bet list cannot be used: {}", Identity().gameName,
-                                               bets ? std::string("it is empty") : bets.ErrorMessage());
-                            return;
-                        }
-                        _availableBets = std::move(bets).Value();
-                        _isBetsLoaded = true;
-                        CheckAllDataloaded();
-                    },
-                    {});
+    SendPostRequest(
+        GetAvailableBetsRequest(Identity().uuid, Account()),
+        [this](const std::string& text, const std::vector<std::uint8_t>&) {
+            auto bets = ReadBetListAnswer(text);
+            // An empty list would leave no bet level to select.
+            if (!bets || bets.Value().empty()) {
+                Engine::Log::Error("{}: the bet list cannot be used: {}", Identity().gameName,
+                                   bets ? std::string("it is empty") : bets.ErrorMessage());
+                OnGameDataLoadFailedHandler();
+                return;
+            }
+            _availableBets = std::move(bets).Value();
+            _isBetsLoaded = true;
+            CheckAllDataloaded();
+        },
+        [this](const std::string& error) {
+            Engine::Log::Error("{}: getAvailableBets failed: {}", Identity().gameName, error);
+            OnGameDataLoadFailedHandler();
+        });
 }
 
 void NetworkManager::LoadPayoutTable()
 {
-    SendPostRequest(GetPayoutTableRequest(Identity().uuid, Account()),
-                    [this](const std::string& text, const std::vector<std::uint8_t>&) {
-                        auto table = ReadPayoutTableAnswer(text);
-                        if (!table) {
-                            Engine::Log::Error("{}: the pay table cannot be read: {}", Identity().gameName,
-                                               table.ErrorMessage());
-                            return;
-                        }
-                        _payoutTable = std::move(table).Value();
-                        _isPaytableLoaded = true;
-                        CheckAllDataloaded();
-                    },
-                    {});
+    SendPostRequest(
+        GetPayoutTableRequest(Identity().uuid, Account()),
+        [this](const std::string& text, const std::vector<std::uint8_t>&) {
+            auto table = ReadPayoutTableAnswer(text);
+            if (!table) {
+                Engine::Log::Error("{}: the pay table cannot be read: {}", Identity().gameName, table.ErrorMessage());
+                OnGameDataLoadFailedHandler();
+                return;
+            }
+            _payoutTable = std::move(table).Value();
+            _isPaytableLoaded = true;
+            CheckAllDataloaded();
+        },
+        [this](const std::string& error) {
+            Engine::Log::Error("{}: getPayoutTable failed: {}", Identity().gameName, error);
+            OnGameDataLoadFailedHandler();
+        });
 }
 
 void NetworkManager::CheckAllDataloaded()
@@ -194,18 +203,24 @@ void NetworkManager::Bet(const BetModel& model, std::function<void(BetFailure)> 
 {
     if (IsLocalPlayer()) return;
     const BetIdentity identity{Identity().uuid, Identity().gameId, Identity().gameUniqueCode};
+    const std::uint64_t sequence = _bets.Next();
     SendPostRequest(
         BetRequest(_def->betKeys, identity, Account(), model),
-        [this, callback](const std::string& text, const std::vector<std::uint8_t>&) {
-            OnBetSuccessfulResponce(text, callback);
+        [this, callback, sequence](const std::string& text, const std::vector<std::uint8_t>&) {
+            if (OnBetSuccessfulResponce(text, callback)) {
+                _bets.Answered(sequence);
+            } else {
+                RefreshAfterLostBet(sequence);
+            }
         },
-        [this, callback](const std::string& error) {
+        [this, callback, sequence](const std::string& error) {
             Engine::Log::Error("{}: bet failed: {}", Identity().gameName, error);
             if (callback) callback(BetFailure::Lost);
+            RefreshAfterLostBet(sequence);
         });
 }
 
-void NetworkManager::OnBetSuccessfulResponce(const std::string& text, const std::function<void(BetFailure)>& callback)
+bool NetworkManager::OnBetSuccessfulResponce(const std::string& text, const std::function<void(BetFailure)>& callback)
 {
     auto model = ReadBetAnswer(text);
     if (!model) {
@@ -213,28 +228,46 @@ void NetworkManager::OnBetSuccessfulResponce(const std::string& text, const std:
                            model.ErrorMessage(), text);
         // The server may have booked the round behind an answer that does not read.
         if (callback) callback(BetFailure::Lost);
-        return;
+        return false;
     }
     if (model.Value().status) {
         RecievedModelEvent.Raise(model.Value());
-        return;
+        return true;
     }
     if (callback) callback(BetFailure::Refused);
+    return true;
 }
 
-void NetworkManager::UpdateUserInfo()
+void NetworkManager::RefreshAfterLostBet(std::uint64_t sequence)
+{
+    // A bet answered after all, or a later bet already sent: nothing to ask.
+    if (!_bets.TakeLost(sequence)) return;
+    Engine::Log::Warning("{}: bet {} may have been booked without a usable answer; asking for the balances again",
+                         Identity().gameName, sequence);
+    UpdateUserInfo(sequence);
+}
+
+void NetworkManager::UpdateUserInfo(std::uint64_t forBet)
 {
     if (IsLocalPlayer()) return;
-    SendPostRequest(UserInfoRefreshRequest(Account()),
-                    [this](const std::string& text, const std::vector<std::uint8_t>&) {
-                        auto user = ReadUserInfoAnswer(text);
-                        if (!user || !user.Value()) {
-                            Engine::Log::Error("{}: the balance refresh has no user: {}", Identity().gameName, text);
-                            return;
-                        }
-                        OnBalancesRefreshedEvent.Raise(user.Value()->balance, user.Value()->winBalance);
-                    },
-                    {});
+    SendPostRequest(
+        UserInfoRefreshRequest(Account()),
+        [this, forBet](const std::string& text, const std::vector<std::uint8_t>&) {
+            if (forBet != 0 && forBet != _bets.Latest()) return;
+            auto user = ReadUserInfoAnswer(text);
+            if (!user || !user.Value()) {
+                Engine::Log::Error("{}: the balance refresh has no balances that read ({}): {}", Identity().gameName,
+                                   user ? std::string("no user") : user.ErrorMessage(), text);
+                OnBalancesRefreshFailedEvent.Raise();
+                return;
+            }
+            OnBalancesRefreshedEvent.Raise(user.Value()->balance, user.Value()->winBalance);
+        },
+        [this, forBet](const std::string& error) {
+            if (forBet != 0 && forBet != _bets.Latest()) return;
+            Engine::Log::Error("{}: the balance refresh failed: {}", Identity().gameName, error);
+            OnBalancesRefreshFailedEvent.Raise();
+        });
 }
 
 } // namespace Tarvolim::Keno

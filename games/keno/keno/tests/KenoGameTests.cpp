@@ -68,6 +68,40 @@ TEST_F(KenoGame, StartsOnTheStartPageAndTellsTheLobbyOnce)
     EXPECT_EQ(TextIn(Page(), "Panel_Down/Image_Win/Text_Value"), "0.00");
 }
 
+// A bet list or pay table answered with nothing the game can use ends the load as a failed
+// request does: the lobby is told once, and never that the game has loaded.
+TEST(KenoStart, AnUnusableBetListOrPayTableEndsTheLoad)
+{
+    struct Case {
+        const char* requestType;
+        Standin::FaultKind kind;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"getAvailableBets", Standin::FaultKind::MalformedBody, ""},
+        {"getAvailableBets", Standin::FaultKind::ReplaceAnswer, "[]"},
+        {"getPayoutTable", Standin::FaultKind::MalformedBody, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.requestType) + " answered " + Standin::FaultKindName(c.kind) + " " + c.body);
+        KenoSession session("keno-unusable-" + std::to_string(++n), KenoDefaults(), "keno", &RegisterKeno);
+        ASSERT_EQ(session.error, "");
+        Standin::Fault fault;
+        fault.kind = c.kind;
+        fault.requestType = c.requestType;
+        fault.body = c.body;
+        session.standin.server->Faults().Add(fault);
+        ASSERT_TRUE(session.LoadGameScene());
+        EXPECT_TRUE(
+            session.RunUntil([&] { return !session.host.ReportsOf(EventType::GameLoadingFailed).empty(); }, 60 * 5));
+        session.Advance(2.0f);
+        EXPECT_EQ(session.host.ReportsOf(EventType::GameLoadingFailed).size(), 1u);
+        EXPECT_TRUE(session.host.ReportsOf(EventType::GameLoaded).empty());
+        EXPECT_EQ(session.standin.server->Faults().Pending(), 0u);
+    }
+}
+
 TEST_F(KenoGame, PlayNeedsFourPicksAndAnEleventhPickIsRefused)
 {
     EnterGame();
@@ -445,6 +479,20 @@ struct KenoBonus : KenoGame {
         ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 60));
     }
 
+    // Runs until the first free round's answer is in; the next `count` bets are then answered
+    // `kind` (with `body`).
+    void SpoilTheFreeRoundsAfterTheFirst(Standin::FaultKind kind, int count = 1, std::string body = "")
+    {
+        ASSERT_TRUE(session.RunUntil(
+            [&] { return std::count(session.timeline.begin(), session.timeline.end(), "answer bet") == 2; }));
+        Standin::Fault spoil;
+        spoil.kind = kind;
+        spoil.requestType = "bet";
+        spoil.count = count;
+        spoil.body = std::move(body);
+        session.standin.server->Faults().Add(spoil);
+    }
+
     std::vector<int> values;
 };
 
@@ -552,6 +600,7 @@ TEST_F(KenoBonus, ARefusedFreeRoundEndsWithoutADrawAndWaitsForPlay)
 // collects nothing, the lost one pays 5, the next collects all three and the last pays nothing;
 // in the last-round story the first collects all three and the lost one is the last, paying 5
 // times the raised multiplier; in the refused story the round after the lost one is refused.
+// Unless the lost round was the last, the bonus goes on when the player presses play.
 enum class LostStory { ItemRound, LastRound, ThenRefused };
 
 struct LostFreeRound {
@@ -566,7 +615,7 @@ void PrintTo(const LostFreeRound& c, std::ostream* out) { *out << c.name; }
 
 struct KenoBonusLostAnswer : KenoBonus, ::testing::WithParamInterface<LostFreeRound> {};
 
-TEST_P(KenoBonusLostAnswer, IsNeverAskedForAgainAndTheBonusGoesOnFromTheServersBalances)
+TEST_P(KenoBonusLostAnswer, IsNeverAskedForAgainAndTheBonusGoesOnFromTheServersBalancesAtPlay)
 {
     const LostFreeRound& c = GetParam();
     using Standin::ScriptedKenoRound;
@@ -585,14 +634,9 @@ TEST_P(KenoBonusLostAnswer, IsNeverAskedForAgainAndTheBonusGoesOnFromTheServersB
     ASSERT_FALSE(HasFatalFailure());
     int full = 1;
     for (int v : values) full = RaiseMultiplier(full, v);
-    ASSERT_TRUE(session.RunUntil(
-        [&] { return std::count(session.timeline.begin(), session.timeline.end(), "answer bet") == 2; }));
+    SpoilTheFreeRoundsAfterTheFirst(c.kind, 1, c.body);
+    ASSERT_FALSE(HasFatalFailure());
     Standin::FaultScript& faults = session.standin.server->Faults();
-    Standin::Fault lose;
-    lose.kind = c.kind;
-    lose.requestType = "bet";
-    lose.body = c.body;
-    faults.Add(lose);
     // The server's balances are held, to see what the bonus does meanwhile.
     Standin::Fault hold;
     hold.kind = Standin::FaultKind::Delay;
@@ -617,6 +661,15 @@ TEST_P(KenoBonusLostAnswer, IsNeverAskedForAgainAndTheBonusGoesOnFromTheServersB
         EXPECT_FALSE(interactable(off)) << off;
     }
     faults.ReleaseDelays();
+    if (c.story != LostStory::LastRound) {
+        // With the balances in, play and exit come back; the next free round waits for play.
+        ASSERT_TRUE(session.RunUntil([&] { return interactable("Panel_Down/Button_Play"); }, 60 * 3));
+        EXPECT_TRUE(interactable("Panel_Down/Button_Exit"));
+        EXPECT_FALSE(interactable("Panel_Down/Button_AutoBet"));
+        session.Advance(10.0f);
+        EXPECT_EQ(session.BodiesOf("bet").size(), 3u);
+        ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Play"));
+    }
 
     // The result: what the server paid, over the rounds it played.
     std::int64_t total = 6;
@@ -665,6 +718,162 @@ INSTANTIATE_TEST_SUITE_P(
                       LostStory::LastRound, true},
         LostFreeRound{"RefusedAfterALostRound", FaultKind::BookedStatus, "", LostStory::ThenRefused, true}),
     [](const auto& param) { return std::string(param.param.name); });
+
+bool Interactable(GamePage& page, const char* path)
+{
+    return page.FindTransform(path)->GetSceneObject().GetComponent<Engine::Button>()->IsInteractable();
+}
+
+// Every free round after the first loses its answer: booked and then the connection closes, or
+// reset before the server reads it. No free round goes without a press of play, and each press
+// sends one.
+struct KenoBonusEveryAnswerLost : KenoBonus, ::testing::WithParamInterface<FaultKind> {};
+
+TEST_P(KenoBonusEveryAnswerLost, SendsOneFreeRoundForEachPressOfPlayAndNoneByItself)
+{
+    TriggerBonusAndPickThree({{DrawWith({1, 2}), {80}, {{5, 4}}, std::nullopt}});
+    ASSERT_FALSE(HasFatalFailure());
+    SpoilTheFreeRoundsAfterTheFirst(GetParam(), 1000);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::size_t userInfos = session.BodiesOf("userInfo").size();
+    // The next free round follows the first by itself, as the bonus's rounds do.
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 3u; }, 60 * 20));
+    for (std::size_t press = 0;; ++press) {
+        SCOPED_TRACE("after press " + std::to_string(press));
+        // The server's balances come, then play and exit; nothing goes by itself.
+        ASSERT_TRUE(session.RunUntil([&] { return Interactable(Page(), "Panel_Down/Button_Play"); }, 60 * 3));
+        EXPECT_TRUE(Interactable(Page(), "Panel_Down/Button_Exit"));
+        EXPECT_FALSE(Interactable(Page(), "Panel_Down/Button_AutoBet"));
+        EXPECT_EQ(session.BodiesOf("userInfo").size(), userInfos + press + 1) << "one refresh a lost round";
+        session.Advance(press == 0 ? 30.0f : 3.0f);
+        EXPECT_EQ(session.BodiesOf("bet").size(), 3u + press);
+        if (press == 10) break;
+        ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Play"));
+        EXPECT_FALSE(Interactable(Page(), "Panel_Down/Button_Play"));
+        ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 4u + press; }, 60 * 3));
+        EXPECT_TRUE(session.BodiesOf("bet").back().Find("freeBet")->AsBool());
+    }
+    EXPECT_TRUE(Controller().IsBonusGame());
+    EXPECT_FALSE(UI().GetPopup<WinnerPopup>()->IsShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keno, KenoBonusEveryAnswerLost,
+                         ::testing::Values(FaultKind::LoseAnswer, FaultKind::DropConnection),
+                         [](const auto& param) { return std::string(Standin::FaultKindName(param.param)); });
+
+// The refresh after a lost free round fails twice, then answers: it is asked again 3 s after
+// each failure, always with the refresh's keys in their order, and the bonus goes on to its
+// result at the player's play.
+struct FailingRefresh {
+    const char* name;
+    FaultKind kind;
+    std::string body;
+};
+
+void PrintTo(const FailingRefresh& c, std::ostream* out) { *out << c.name; }
+
+struct KenoBonusRefreshFails : KenoBonus, ::testing::WithParamInterface<FailingRefresh> {};
+
+TEST_P(KenoBonusRefreshFails, IsAskedAgainAFewSecondsApartAndTheBonusGoesOnToItsResult)
+{
+    const FailingRefresh& c = GetParam();
+    TriggerBonusAndPickThree({{DrawWith({1, 2}), {80}, {{5, 4}}, std::nullopt},
+                              {DrawWith({1, 2, 3}), {80}, {{5, 4}}, std::nullopt},
+                              {DrawWith({10, 20, 30}), {80}, {{10, 4}, {20, 0}, {30, 7}}, std::nullopt},
+                              {DrawWith({}), {80}, {}, std::nullopt}});
+    ASSERT_FALSE(HasFatalFailure());
+    SpoilTheFreeRoundsAfterTheFirst(FaultKind::BookedStatus);
+    ASSERT_FALSE(HasFatalFailure());
+    Standin::FaultScript& faults = session.standin.server->Faults();
+    Standin::Fault refresh;
+    refresh.kind = c.kind;
+    refresh.requestType = "userInfo";
+    refresh.body = c.body;
+    refresh.count = 2;
+    faults.Add(refresh);
+    std::vector<float> failures;
+    float now = 0.0f;
+    Engine::ScopedConnection failed =
+        session.Game()->Services().network->OnBalancesRefreshFailedEvent.Connect([&] { failures.push_back(now); });
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().WaitsForBalances(); }, 60 * 20));
+    const std::size_t before = session.BodiesOf("userInfo").size() - 1;
+    // The time of each ask, from the frame the loss came in.
+    std::vector<float> asks{0.0f};
+    for (int frame = 0; now < 12.0f; ++frame) {
+        EXPECT_FALSE(Interactable(Page(), "Panel_Down/Button_Play") && asks.size() < 3) << "at " << now;
+        EXPECT_TRUE(Interactable(Page(), "Panel_Down/Button_Exit")) << "at " << now;
+        session.engine.Step(Tarvolim::Shell::Testing::TIMELINE_FRAME);
+        now = static_cast<float>(frame + 1) * Tarvolim::Shell::Testing::TIMELINE_FRAME;
+        while (session.BodiesOf("userInfo").size() > before + asks.size()) asks.push_back(now);
+    }
+    ASSERT_EQ(failures.size(), 2u);
+    ASSERT_EQ(asks.size(), 3u);
+    for (std::size_t k = 1; k < asks.size(); ++k) {
+        SCOPED_TRACE("ask " + std::to_string(k + 1));
+        EXPECT_NEAR(asks[k], failures[k - 1] + BALANCE_ASK_INTERVAL, Tarvolim::Shell::Testing::TIMELINE_NEAR);
+    }
+    const std::vector<Engine::JsonValue> bodies = session.BodiesOf("userInfo");
+    for (std::size_t i = before; i < bodies.size(); ++i) {
+        std::vector<std::string> keys;
+        for (const auto& member : bodies[i].AsObject()) keys.push_back(member.key);
+        EXPECT_EQ(keys, (std::vector<std::string>{"user_id", "token", "requestType", "api"}));
+    }
+    // The balances are in: play and exit, and no round without play.
+    EXPECT_TRUE(Interactable(Page(), "Panel_Down/Button_Play"));
+    EXPECT_EQ(session.BodiesOf("bet").size(), 3u);
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Play"));
+    auto* winner = UI().GetPopup<WinnerPopup>();
+    ASSERT_TRUE(session.RunUntil([&] { return winner->IsShown(); }, 60 * 60));
+    // What the server paid (1, the lost round's 5, nothing, nothing) over the four it played.
+    EXPECT_EQ(TextIn(*winner, "Panel/Panel_Info/Text_WinValue"),
+              "6<color=yellow> in </color>4<color=yellow> games</color>");
+    EXPECT_EQ(session.BodiesOf("bet").size(), 5u);
+    EXPECT_EQ(session.BodiesOf("userInfo").size(), before + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keno, KenoBonusRefreshFails,
+                         ::testing::Values(FailingRefresh{"ErrorStatus", FaultKind::HttpStatus, ""},
+                                           FailingRefresh{
+                                               "WinBalanceBeyondMoney", FaultKind::ReplaceAnswer,
+                                               R"({"user":{"balance":1,"win_balance":1e300,"message":""}})"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A refresh that keeps failing is asked a bounded number of times by itself; then each press
+// of play asks once more, and never sends a round before the balances are in.
+TEST_F(KenoBonus, ARefreshThatKeepsFailingIsAskedAtEachPressOfPlayAfterItsLastAsk)
+{
+    TriggerBonusAndPickThree({{DrawWith({1, 2}), {80}, {{5, 4}}, std::nullopt}});
+    ASSERT_FALSE(HasFatalFailure());
+    SpoilTheFreeRoundsAfterTheFirst(FaultKind::LoseAnswer);
+    ASSERT_FALSE(HasFatalFailure());
+    Standin::FaultScript& faults = session.standin.server->Faults();
+    Standin::Fault refresh;
+    refresh.requestType = "userInfo";
+    refresh.count = 1000;
+    faults.Add(refresh);
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().WaitsForBalances(); }, 60 * 20));
+    const std::size_t before = session.BodiesOf("userInfo").size() - 1;
+    session.Advance(60.0f);
+    EXPECT_EQ(session.BodiesOf("userInfo").size(), before + BALANCE_ASKS_AFTER_FAILED_FREE_ROUND);
+    EXPECT_TRUE(Interactable(Page(), "Panel_Down/Button_Play"));
+    EXPECT_TRUE(Interactable(Page(), "Panel_Down/Button_Exit"));
+    for (int press = 1; press <= 3; ++press) {
+        ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Play"));
+        EXPECT_FALSE(Interactable(Page(), "Panel_Down/Button_Play"));
+        ASSERT_TRUE(session.RunUntil([&] { return Interactable(Page(), "Panel_Down/Button_Play"); }, 60 * 3));
+        session.Advance(10.0f);
+        EXPECT_EQ(session.BodiesOf("userInfo").size(), before + BALANCE_ASKS_AFTER_FAILED_FREE_ROUND + press);
+    }
+    EXPECT_EQ(session.BodiesOf("bet").size(), 3u);
+    // Once the refresh answers, play sends the next free round.
+    faults.Clear();
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Play"));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().FreeRoundFailed(); }, 60 * 3));
+    EXPECT_FALSE(Controller().WaitsForBalances());
+    EXPECT_EQ(session.BodiesOf("bet").size(), 3u);
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Play"));
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 4u; }, 60 * 3));
+}
 
 } // namespace
 

@@ -190,6 +190,47 @@ TEST_F(UrbazzQuelm, TheMultiplierStaysAfterTheBonusUntilTheLastRoundsPopupIsClos
     EXPECT_TRUE(session.SoundPlaying("CloseWinnerPopup"));
 }
 
+// Its bonus against a server that loses every free round's answer after the first: each one
+// is followed by the server's balances, play and exit come back, and only play sends the next.
+TEST_F(UrbazzQuelm, ABonusWhoseFreeRoundsLoseTheirAnswersSendsOneForEachPressOfPlay)
+{
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});
+    session.Script({KenoSession::DrawWith({}), {80}, {{5, 0}}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().play));
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<YouHaveWonPopup>()->IsShown(); }));
+    ASSERT_TRUE(session.ClickIn(*UI().GetPopup<YouHaveWonPopup>(), Paths().winPopupClose));
+    session.Advance(4.05f);
+    auto* choice = UI().GetPopup<BonusGamePopup>();
+    ASSERT_TRUE(choice->IsShown());
+    for (const char* item : {"Panel_Items/Item_0", "Panel_Items/Item_1", "Panel_Items/Item_2"}) {
+        ASSERT_TRUE(session.ClickIn(*choice, item));
+    }
+    ASSERT_TRUE(session.RunUntil(
+        [&] { return std::count(session.timeline.begin(), session.timeline.end(), "answer bet") == 2; }, 1500));
+    Standin::Fault lose;
+    lose.kind = Standin::FaultKind::LoseAnswer;
+    lose.requestType = "bet";
+    lose.count = 100;
+    session.standin.server->Faults().Add(lose);
+    const auto interactable = [&](const std::string& path) {
+        return session.Page().FindTransform(path)->GetSceneObject().GetComponent<Engine::Button>()->IsInteractable();
+    };
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 3u; }, 60 * 20));
+    for (std::size_t press = 0;; ++press) {
+        SCOPED_TRACE("after press " + std::to_string(press));
+        ASSERT_TRUE(session.RunUntil([&] { return interactable(Paths().play); }, 60 * 3));
+        EXPECT_TRUE(interactable(Paths().exit));
+        EXPECT_FALSE(interactable(Paths().autoBet));
+        session.Advance(10.0f);
+        EXPECT_EQ(session.BodiesOf("bet").size(), 3u + press);
+        if (press == 3) break;
+        ASSERT_TRUE(session.ClickIn(session.Page(), Paths().play));
+        ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 4u + press; }, 60 * 3));
+    }
+    EXPECT_TRUE(Controller().IsBonusGame());
+}
+
 TEST_F(UrbazzQuelm, TheBonusBannerLoopsItsSoundThenPlaysItsEnd)
 {
     ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
