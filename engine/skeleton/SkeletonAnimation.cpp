@@ -53,6 +53,13 @@ void SkeletonAnimation::Initialize()
     if (!_startingAnimation.empty()) {
         _state->SetAnimation(0, _startingAnimation, _loop);
     }
+    Pose();
+}
+
+void SkeletonAnimation::Pose()
+{
+    _state->Apply(*_skeleton);
+    _skeleton->UpdateWorldTransform();
 }
 
 std::string SkeletonAnimation::AnimationName() const
@@ -91,16 +98,19 @@ void SkeletonAnimation::Advance(float seconds)
     _state->Update(seconds * _timeScale);
     // A handler may have destroyed this component.
     if (!life.expired()) {
-        _skeleton->UpdateWorldTransform();
+        Pose();
     }
 }
 
 void SkeletonAnimation::ReadFields(const FieldReader& fields)
 {
-    if (fields.Has("bones") || fields.Has("skins") || fields.Has("animations")) {
+    if (fields.Has("bones") || fields.Has("slots") || fields.Has("attachments") || fields.Has("skins") ||
+        fields.Has("animations")) {
         std::string error;
-        auto data = ParseSkeletonData(fields.RawJson("bones"), fields.RawJson("skins"), fields.RawJson("animations"),
-                                      error);
+        const std::string bones = fields.RawJson("bones"), slots = fields.RawJson("slots"),
+                          attachments = fields.RawJson("attachments"), skins = fields.RawJson("skins"),
+                          animations = fields.RawJson("animations");
+        auto data = ParseSkeletonData({bones, slots, attachments, skins, animations}, error);
         if (!data) {
             fields.Fail("SkeletonAnimation: " + error);
             return;

@@ -14,7 +14,7 @@ namespace Engine {
 // scale of its own (multiplied with the state's) and the tint. Each frame the state
 // advances by the frame's game time × timeScale; 0 freezes it.
 //
-// Template fields: bones, skins, animations (see ParseSkeletonData), skin, animationName
+// Template fields: bones, slots, attachments, skins, animations (see ParseSkeletonData), skin, animationName
 // (played looping on track 0 from the start when `loop`), loop (true), timeScale (1),
 // unscaledTime (false), color.
 class SkeletonAnimation : public ComponentBase<SkeletonAnimation> {
@@ -47,8 +47,11 @@ public:
     Color GetColor() const { return _skeleton->GetColor(); }
     void SetColor(Color color) { _skeleton->SetColor(color); }
 
-    // Advances by `seconds` of game time (Update does this with the frame time).
+    // Advances by `seconds` of game time (Update does this with the frame time), then poses
+    // the skeleton by its tracks.
     void Advance(float seconds);
+    // Poses the skeleton by the tracks' animations at their current times (Advance does this).
+    void Pose();
 
     void ReadFields(const FieldReader& fields) override;
     void Awake() override;
