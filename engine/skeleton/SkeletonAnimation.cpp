@@ -23,6 +23,8 @@ SkeletonAnimation::SkeletonAnimation(const SkeletonAnimation& other)
       _startingAnimation(other._startingAnimation), _loop(other._loop), _timeScale(other._timeScale),
       _unscaledTime(other._unscaledTime), _initialColor(other._initialColor)
 {
+    sortingLayerName = other.sortingLayerName;
+    sortingOrder = other.sortingOrder;
 }
 
 void SkeletonAnimation::SetData(std::shared_ptr<const SkeletonData> data)
@@ -127,6 +129,8 @@ void SkeletonAnimation::ReadFields(const FieldReader& fields)
         _timeScale = timeScale;
     }
     _unscaledTime = fields.Bool("unscaledTime", _unscaledTime);
+    sortingLayerName = fields.String("sortingLayerName", sortingLayerName);
+    sortingOrder = fields.Int("sortingOrder", sortingOrder);
     if (fields.Has("color")) {
         _initialColor = fields.Colour("color");
     }

@@ -16,7 +16,7 @@ namespace Engine {
 //
 // Template fields: bones, slots, attachments, skins, animations (see ParseSkeletonData), skin, animationName
 // (played looping on track 0 from the start when `loop`), loop (true), timeScale (1),
-// unscaledTime (false), color.
+// unscaledTime (false), color, sortingLayerName ("Default"), sortingOrder (0).
 class SkeletonAnimation : public ComponentBase<SkeletonAnimation> {
 public:
     SkeletonAnimation();
@@ -28,6 +28,7 @@ public:
     void Initialize();
 
     Skeleton& GetSkeleton() { return *_skeleton; }
+    const Skeleton& GetSkeleton() const { return *_skeleton; }
     AnimationState& GetAnimationState() { return *_state; }
 
     float TimeScale() const { return _timeScale; }
@@ -43,6 +44,10 @@ public:
     // transform), after bringing the bones up to date.
     Vector3 BoneWorldPosition(const Bone& bone);
     Vector3 BoneWorldPosition(int boneIndex);
+
+    // Where the drawer sorts it among the world's sprites.
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
 
     Color GetColor() const { return _skeleton->GetColor(); }
     void SetColor(Color color) { _skeleton->SetColor(color); }
