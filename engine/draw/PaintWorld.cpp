@@ -59,7 +59,7 @@ void FrameDrawer::Impl::DrawSkeleton(const SkeletonAnimation& skeleton, bool onC
     const Transform& t = skeleton.GetTransform();
     Vector3 position, scale;
     t.PositionAndLossyScale(position, scale);
-    const float turn = t.EulerAngles().z;
+    const float objectTurn = t.EulerAngles().z;
     // A canvas over the screen counts in the screen's pixels already; the world, and a canvas in
     // it, in units seen through the camera.
     const bool throughCamera = !onCanvas || worldUnits;
@@ -80,7 +80,7 @@ void FrameDrawer::Impl::DrawSkeleton(const SkeletonAnimation& skeleton, bool onC
         Vector3 p = t.TransformPoint({region.centre.x, region.centre.y, 0.0f});
         if (throughCamera) p = view.camera->WorldToScreenPoint(p, view.screen);
         const SDL_FRect to{p.x - w / 2.0f, static_cast<float>(view.height) - p.y - h / 2.0f, w, h};
-        CopyCentred(*art, *picture, to, -static_cast<double>(turn + region.rotation), region.color);
+        CopyCentred(*art, *picture, to, -static_cast<double>(objectTurn + region.rotation), region.color);
     }
 }
 
