@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 
@@ -89,6 +90,8 @@ void Visit(const SceneObject& o, WalkState state, Walk& walk)
                 item.kind = ItemKind::Image;
             } else if (dynamic_cast<const Text*>(c)) {
                 item.kind = ItemKind::Text;
+            } else if (dynamic_cast<const SkeletonAnimation*>(c)) {
+                item.kind = ItemKind::UiSkeleton;
             } else {
                 continue;
             }
@@ -112,6 +115,11 @@ void Visit(const SceneObject& o, WalkState state, Walk& walk)
             item.kind = ItemKind::Particles;
             item.layer = LayerIndex(layers, system->sortingLayerName);
             item.order = system->sortingOrder;
+            item.canvasSeq = 0;
+        } else if (const auto* skeleton = dynamic_cast<const SkeletonAnimation*>(c)) {
+            item.kind = ItemKind::Skeleton;
+            item.layer = LayerIndex(layers, skeleton->sortingLayerName);
+            item.order = skeleton->sortingOrder;
             item.canvasSeq = 0;
         } else if (const auto* line = dynamic_cast<const LineRenderer*>(c)) {
             item.kind = ItemKind::Line;

@@ -15,7 +15,8 @@
 
 namespace Engine::Drawing {
 
-enum class ItemKind { Sprite, WorldText, Line, Particles, Image, Text, Box };
+// Skeleton: a skeleton's attachments in the world; UiSkeleton: on a canvas.
+enum class ItemKind { Sprite, WorldText, Line, Particles, Skeleton, Image, Text, UiSkeleton, Box };
 
 struct Item {
     ItemKind kind;
@@ -42,7 +43,7 @@ inline bool InWorld(const Item& item) { return item.world; }
 int LayerIndex(const std::vector<std::string>& layers, const std::string& name);
 
 // The items the loaded scenes show, in drawing order: the world's sprite renderers, world
-// texts, lines and particle systems through the camera and the images and texts of canvases in
+// texts, lines, particle systems and skeletons through the camera and the images and texts of canvases in
 // front of the camera or in the world (by sorting layer, then sorting order), then the images
 // and texts of canvases over the screen by their canvas's sorting order, each in hierarchy
 // order, clipped by their masks; sprites that ask for it clipped to the sprite masks. Without

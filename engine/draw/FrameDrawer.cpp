@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Graphics.h"
 
 #include <malloc.h>
@@ -160,6 +161,8 @@ void FrameDrawer::Impl::DrawItem(const Item& item)
     case ItemKind::Particles: DrawParticles(static_cast<const ParticleSystem&>(*item.component)); break;
     case ItemKind::Image: DrawImage(static_cast<const Image&>(*item.component)); break;
     case ItemKind::Text: DrawUiText(static_cast<const Text&>(*item.component)); break;
+    case ItemKind::Skeleton: DrawSkeleton(static_cast<const SkeletonAnimation&>(*item.component), false); break;
+    case ItemKind::UiSkeleton: DrawSkeleton(static_cast<const SkeletonAnimation&>(*item.component), true); break;
     case ItemKind::Box: break;
     }
 }

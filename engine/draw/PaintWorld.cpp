@@ -3,8 +3,10 @@
 #include "engine/draw/DrawerImpl.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,54 @@ void FrameDrawer::Impl::DrawSprite(const SpriteRenderer& sprite)
     if (noted) return;
     if (!surface.CopyTurned(picture->texture, from, to, angle, centre, flipX, flipY, true))
         SDL_RenderCopyExF(surface.Renderer(), picture->texture, &from, &to, angle, &centre, flip);
+}
+
+void FrameDrawer::Impl::DrawSkeleton(const SkeletonAnimation& skeleton, bool onCanvas)
+{
+    const Transform& t = skeleton.GetTransform();
+    Vector3 position, scale;
+    t.PositionAndLossyScale(position, scale);
+    const float objectTurn = t.EulerAngles().z;
+    // A canvas over the screen counts in the screen's pixels already; the world, and a canvas in
+    // it, in units seen through the camera.
+    const bool throughCamera = !onCanvas || worldUnits;
+    if (throughCamera && !view.camera) return;
+    const float pixels = throughCamera ? view.pixelsPerUnit : 1.0f;
+    for (const DrawnRegion& region : skeleton.GetSkeleton().Regions()) {
+        const SpritePtr art = render.FindSprite(region.attachment->picture);
+        const Picture* picture = art ? pictures.Of(*art) : nullptr;
+        if (!picture) continue;
+        // Without a size of its own the attachment takes its picture's (a canvas's units are a
+        // hundredth of a sprite's).
+        const Vector2 own = art->WorldSize() * (onCanvas ? 100.0f : 1.0f);
+        const float width = region.attachment->width > 0.0f ? region.size.x : own.x * region.scale.x;
+        const float height = region.attachment->height > 0.0f ? region.size.y : own.y * region.scale.y;
+        const float w = std::fabs(width * scale.x) * pixels;
+        const float h = std::fabs(height * scale.y) * pixels;
+        if (w <= 0.0f || h <= 0.0f) continue;
+        Vector3 p = t.TransformPoint({region.centre.x, region.centre.y, 0.0f});
+        if (throughCamera) p = view.camera->WorldToScreenPoint(p, view.screen);
+        const SDL_FRect to{p.x - w / 2.0f, static_cast<float>(view.height) - p.y - h / 2.0f, w, h};
+        CopyCentred(*art, *picture, to, -static_cast<double>(objectTurn + region.rotation), region.color);
+    }
+}
+
+void FrameDrawer::Impl::CopyCentred(const Sprite& art, const Picture& picture, const SDL_FRect& to, double angle,
+                                    Color tint)
+{
+    const SDL_Rect from = SourceRect(art, picture);
+    angle = std::remainder(angle, 360.0);
+    Tint(picture.texture, tint, picture.OpaqueIn(from) && std::fmod(angle, 90.0) == 0.0);
+    if (std::fabs(angle) < 1e-3) {
+        Copy(picture.texture, from, to);
+        return;
+    }
+    const SDL_FPoint centre{to.w / 2.0f, to.h / 2.0f};
+    const Noted noted = NoteOperation(Noting::TurnedCopy, picture.texture, BlendingOf(picture.texture), from, to, angle,
+                                      centre, false, false);
+    if (noted) return;
+    if (!surface.CopyTurned(picture.texture, from, to, angle, centre, false, false, true))
+        SDL_RenderCopyExF(surface.Renderer(), picture.texture, &from, &to, angle, &centre, SDL_FLIP_NONE);
 }
 
 void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)

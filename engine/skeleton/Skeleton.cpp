@@ -24,6 +24,181 @@ Json ParseList(std::string_view text)
     return text.empty() ? Json::array() : Json::parse(text, nullptr, false);
 }
 
+// A colour as [r, g, b] or [r, g, b, a], each 0..1.
+bool ReadColor(const Json& j, const char* key, Color& out)
+{
+    const auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_array() || it->size() < 3 || it->size() > 4) return false;
+    float parts[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        if (!(*it)[i].is_number()) return false;
+        parts[i] = (*it)[i].get<float>();
+        if (!std::isfinite(parts[i])) return false;
+    }
+    out = {parts[0], parts[1], parts[2], parts[3]};
+    return true;
+}
+
+bool Stepped(const Json& key) { return key.value("curve", std::string()) == "stepped"; }
+
+// The keys of one timeline: a list of objects, each with a time within the animation.
+bool KeyTimes(const Json& keys, float duration, std::string& why)
+{
+    if (!keys.is_array() || keys.empty()) {
+        why = "must be a list of keys";
+        return false;
+    }
+    for (const Json& key : keys) {
+        float time = 0.0f;
+        if (!key.is_object() || !ReadFiniteNumber(key, "time", time) || time < 0.0f || time > duration) {
+            why = "has a key whose time is not within the animation";
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class Key>
+void SortKeys(std::vector<Key>& keys)
+{
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) { return x.time < y.time; });
+}
+
+bool ParseBoneTimelines(const Json& bones, const SkeletonData& data, SkeletonAnimationData& animation,
+                        std::string& error)
+{
+    if (!bones.is_object()) {
+        error = "animation '" + animation.name + "': 'bones' must map bone names to their timelines";
+        return false;
+    }
+    for (const auto& [boneName, timelines] : bones.items()) {
+        const int bone = data.FindBone(boneName);
+        const std::string where = "animation '" + animation.name + "', bone '" + boneName + "'";
+        if (bone < 0 || !timelines.is_object()) {
+            error = where + ": no such bone, or its timelines are not an object";
+            return false;
+        }
+        for (const auto& [kindName, keys] : timelines.items()) {
+            BoneTimeline timeline;
+            timeline.bone = bone;
+            const bool rotate = kindName == "rotate";
+            if (rotate) {
+                timeline.kind = BoneTimelineKind::Rotate;
+            } else if (kindName == "translate") {
+                timeline.kind = BoneTimelineKind::Translate;
+            } else if (kindName == "scale") {
+                timeline.kind = BoneTimelineKind::Scale;
+            } else {
+                error = where + ": '" + kindName + "' is not a bone timeline (rotate, translate, scale)";
+                return false;
+            }
+            std::string why;
+            if (!KeyTimes(keys, animation.duration, why)) {
+                error = where + ": '" + kindName + "' " + why;
+                return false;
+            }
+            const float none = timeline.kind == BoneTimelineKind::Scale ? 1.0f : 0.0f;
+            for (const Json& k : keys) {
+                BoneKey key{0.0f, none, none, Stepped(k)};
+                bool ok = ReadFiniteNumber(k, "time", key.time);
+                if (rotate) {
+                    ok = ok && ReadFiniteNumber(k, "angle", key.a);
+                } else {
+                    ok = ok && ReadFiniteNumber(k, "x", key.a) && ReadFiniteNumber(k, "y", key.b);
+                }
+                if (!ok) {
+                    error = where + ": '" + kindName + "' has a key whose values are not numbers";
+                    return false;
+                }
+                timeline.keys.push_back(key);
+            }
+            SortKeys(timeline.keys);
+            animation.boneTimelines.push_back(std::move(timeline));
+        }
+    }
+    return true;
+}
+
+bool ParseSlotTimelines(const Json& slots, const SkeletonData& data, SkeletonAnimationData& animation,
+                        std::string& error)
+{
+    if (!slots.is_object()) {
+        error = "animation '" + animation.name + "': 'slots' must map slot names to their timelines";
+        return false;
+    }
+    for (const auto& [slotName, timelines] : slots.items()) {
+        const int slot = data.FindSlot(slotName);
+        const std::string where = "animation '" + animation.name + "', slot '" + slotName + "'";
+        if (slot < 0 || !timelines.is_object()) {
+            error = where + ": no such slot, or its timelines are not an object";
+            return false;
+        }
+        for (const auto& [kindName, keys] : timelines.items()) {
+            std::string why;
+            if (kindName != "attachment" && kindName != "color") {
+                error = where + ": '" + kindName + "' is not a slot timeline (attachment, color)";
+                return false;
+            }
+            if (!KeyTimes(keys, animation.duration, why)) {
+                error = where + ": '" + kindName + "' " + why;
+                return false;
+            }
+            if (kindName == "attachment") {
+                AttachmentTimeline timeline{slot, {}};
+                for (const Json& k : keys) {
+                    AttachmentKey key;
+                    ReadFiniteNumber(k, "time", key.time);
+                    const auto name = k.find("name");
+                    if (name != k.end() && !name->is_null()) {
+                        if (!name->is_string() || !data.FindAttachment(slot, name->get<std::string>())) {
+                            error = where + ": an attachment key names no attachment of the slot";
+                            return false;
+                        }
+                        key.name = name->get<std::string>();
+                    }
+                    timeline.keys.push_back(std::move(key));
+                }
+                SortKeys(timeline.keys);
+                animation.attachmentTimelines.push_back(std::move(timeline));
+            } else {
+                SlotColorTimeline timeline{slot, {}};
+                for (const Json& k : keys) {
+                    ColorKey key;
+                    key.stepped = Stepped(k);
+                    ReadFiniteNumber(k, "time", key.time);
+                    if (!k.contains("color") || !ReadColor(k, "color", key.color)) {
+                        error = where + ": a colour key needs a 'color' of three or four numbers";
+                        return false;
+                    }
+                    timeline.keys.push_back(key);
+                }
+                SortKeys(timeline.keys);
+                animation.colorTimelines.push_back(std::move(timeline));
+            }
+        }
+    }
+    return true;
+}
+
+// The value of a timeline's keys at `time`: the first key's before it, the last's after.
+template <class Key, class Value, class Lerp>
+Value Sample(const std::vector<Key>& keys, float time, Value (*value)(const Key&), Lerp lerp)
+{
+    if (time <= keys.front().time) return value(keys.front());
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+        const Key& from = keys[i];
+        const Key& to = keys[i + 1];
+        if (time >= to.time) continue;
+        if (from.stepped || to.time <= from.time) return value(from);
+        return lerp(value(from), value(to), (time - from.time) / (to.time - from.time));
+    }
+    return value(keys.back());
+}
+
+Vector2 BoneValue(const BoneKey& key) { return {key.a, key.b}; }
+Color ColorValue(const ColorKey& key) { return key.color; }
+
 } // namespace
 
 int SkeletonData::FindBone(std::string_view name) const
@@ -34,6 +209,26 @@ int SkeletonData::FindBone(std::string_view name) const
         }
     }
     return -1;
+}
+
+int SkeletonData::FindSlot(std::string_view name) const
+{
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+const RegionAttachmentData* SkeletonData::FindAttachment(int slot, std::string_view name) const
+{
+    for (const RegionAttachmentData& a : attachments) {
+        if (a.slot == slot && a.name == name) {
+            return &a;
+        }
+    }
+    return nullptr;
 }
 
 const SkinData* SkeletonData::FindSkin(std::string_view name) const
@@ -59,12 +254,24 @@ const SkeletonAnimationData* SkeletonData::FindAnimation(std::string_view name) 
 std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view bonesJson, std::string_view skinsJson,
                                                      std::string_view animationsJson, std::string& error)
 {
+    SkeletonJson json;
+    json.bones = bonesJson;
+    json.skins = skinsJson;
+    json.animations = animationsJson;
+    return ParseSkeletonData(json, error);
+}
+
+std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, std::string& error)
+{
     auto data = std::make_shared<SkeletonData>();
-    const Json bones = ParseList(bonesJson);
-    const Json skins = ParseList(skinsJson);
-    const Json animations = ParseList(animationsJson);
-    if (!bones.is_array() || !skins.is_array() || !animations.is_array()) {
-        error = "'bones', 'skins' and 'animations' must be lists";
+    const Json bones = ParseList(json.bones);
+    const Json slots = ParseList(json.slots);
+    const Json attachments = ParseList(json.attachments);
+    const Json skins = ParseList(json.skins);
+    const Json animations = ParseList(json.animations);
+    if (!bones.is_array() || !skins.is_array() || !animations.is_array() || !slots.is_array() ||
+        !attachments.is_array()) {
+        error = "'bones', 'slots', 'attachments', 'skins' and 'animations' must be lists";
         return nullptr;
     }
     for (const Json& b : bones) {
@@ -92,6 +299,65 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view bonesJson
         }
         bone.skinRequired = b.value("skinRequired", false);
         data->bones.push_back(std::move(bone));
+    }
+    for (const Json& sl : slots) {
+        SlotData slot;
+        if (!sl.is_object() || !sl.contains("name") || !sl["name"].is_string()) {
+            error = "every slot needs a 'name'";
+            return nullptr;
+        }
+        slot.name = sl["name"].get<std::string>();
+        if (data->FindSlot(slot.name) >= 0) {
+            error = "slot '" + slot.name + "' is declared twice";
+            return nullptr;
+        }
+        const auto bone = sl.find("bone");
+        slot.bone = bone != sl.end() && bone->is_string() ? data->FindBone(bone->get<std::string>()) : -1;
+        if (slot.bone < 0) {
+            error = "slot '" + slot.name + "' needs the 'bone' it is on";
+            return nullptr;
+        }
+        if (const auto a = sl.find("attachment"); a != sl.end() && a->is_string()) {
+            slot.attachment = a->get<std::string>();
+        }
+        if (!ReadColor(sl, "color", slot.color)) {
+            error = "slot '" + slot.name + "': 'color' must be three or four numbers";
+            return nullptr;
+        }
+        data->slots.push_back(std::move(slot));
+    }
+    for (const Json& at : attachments) {
+        RegionAttachmentData a;
+        if (!at.is_object() || !at.contains("name") || !at["name"].is_string()) {
+            error = "every attachment needs a 'name'";
+            return nullptr;
+        }
+        a.name = at["name"].get<std::string>();
+        const auto slot = at.find("slot");
+        a.slot = slot != at.end() && slot->is_string() ? data->FindSlot(slot->get<std::string>()) : -1;
+        if (a.slot < 0) {
+            error = "attachment '" + a.name + "' needs the 'slot' it belongs to";
+            return nullptr;
+        }
+        if (data->FindAttachment(a.slot, a.name)) {
+            error = "attachment '" + a.name + "' is declared twice for its slot";
+            return nullptr;
+        }
+        a.picture = at.value("picture", a.name);
+        if (!ReadFiniteNumber(at, "x", a.x) || !ReadFiniteNumber(at, "y", a.y) ||
+            !ReadFiniteNumber(at, "rotation", a.rotation) || !ReadFiniteNumber(at, "scaleX", a.scaleX) ||
+            !ReadFiniteNumber(at, "scaleY", a.scaleY) || !ReadFiniteNumber(at, "width", a.width) ||
+            !ReadFiniteNumber(at, "height", a.height) || a.width < 0.0f || a.height < 0.0f) {
+            error = "attachment '" + a.name + "': its place, turn, scales and size must be numbers (sizes 0 or more)";
+            return nullptr;
+        }
+        data->attachments.push_back(std::move(a));
+    }
+    for (const SlotData& slot : data->slots) {
+        if (!slot.attachment.empty() && !data->FindAttachment(data->FindSlot(slot.name), slot.attachment)) {
+            error = "slot '" + slot.name + "' shows attachment '" + slot.attachment + "', which it does not have";
+            return nullptr;
+        }
     }
     for (const Json& s : skins) {
         SkinData skin;
@@ -143,6 +409,12 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view bonesJson
         }
         std::stable_sort(animation.events.begin(), animation.events.end(),
                          [](const auto& x, const auto& y) { return x.time < y.time; });
+        if (const auto b = a.find("bones"); b != a.end() && !ParseBoneTimelines(*b, *data, animation, error)) {
+            return nullptr;
+        }
+        if (const auto sl = a.find("slots"); sl != a.end() && !ParseSlotTimelines(*sl, *data, animation, error)) {
+            return nullptr;
+        }
         data->animations.push_back(std::move(animation));
     }
     return data;
@@ -173,7 +445,73 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : _data(std::move(d
         _bones[i].SetToSetupPose();
         _bones[i]._active = !_data->bones[i].skinRequired;
     }
+    _slots.resize(_data->slots.size());
+    for (std::size_t i = 0; i < _slots.size(); ++i) {
+        _slots[i]._data = &_data->slots[i];
+    }
+    SetSlotsToSetupPose();
     UpdateWorldTransform();
+}
+
+Slot* Skeleton::FindSlot(std::string_view name)
+{
+    const int index = _data->FindSlot(name);
+    return index >= 0 ? &_slots[static_cast<std::size_t>(index)] : nullptr;
+}
+
+bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachment)
+{
+    const int index = _data->FindSlot(slotName);
+    const RegionAttachmentData* found = index >= 0 ? _data->FindAttachment(index, attachment) : nullptr;
+    if (index < 0 || (!found && !attachment.empty())) {
+        Log::Warning("Skeleton: slot '{}' has no attachment '{}'", slotName, attachment);
+        return false;
+    }
+    _slots[static_cast<std::size_t>(index)]._attachment = found;
+    return true;
+}
+
+void Skeleton::SetSlotsToSetupPose()
+{
+    for (std::size_t i = 0; i < _slots.size(); ++i) {
+        Slot& slot = _slots[i];
+        slot.color = slot._data->color;
+        slot._attachment = slot._data->attachment.empty()
+                               ? nullptr
+                               : _data->FindAttachment(static_cast<int>(i), slot._data->attachment);
+    }
+}
+
+std::vector<DrawnRegion> Skeleton::Regions() const
+{
+    std::vector<DrawnRegion> out;
+    for (const Slot& slot : _slots) {
+        const RegionAttachmentData* a = slot._attachment;
+        const Bone& bone = _bones[static_cast<std::size_t>(slot._data->bone)];
+        const Color color{_color.r * slot.color.r, _color.g * slot.color.g, _color.b * slot.color.b,
+                          _color.a * slot.color.a};
+        if (!a || !bone._active || color.a <= 0.0f) continue;
+        // The attachment's own axes carried through the bone: their lengths scale it, the
+        // first one's direction turns it.
+        const float r = a->rotation * Mathf::DEG_TO_RAD;
+        const Vector2 along = bone.LocalToWorldDirection({std::cos(r), std::sin(r)});
+        const Vector2 across = bone.LocalToWorldDirection({-std::sin(r), std::cos(r)});
+        DrawnRegion region;
+        region.attachment = a;
+        region.centre = bone.LocalToWorld({a->x, a->y});
+        region.rotation = std::atan2(along.y, along.x) * Mathf::RAD_TO_DEG;
+        region.scale = {std::hypot(along.x, along.y) * a->scaleX, std::hypot(across.x, across.y) * a->scaleY};
+        region.size = {a->width * region.scale.x, a->height * region.scale.y};
+        region.color = color;
+        out.push_back(region);
+    }
+    return out;
+}
+
+void Skeleton::SetToSetupPose()
+{
+    SetSlotsToSetupPose();
+    SetBonesToSetupPose();
 }
 
 Bone* Skeleton::FindBone(std::string_view name)
@@ -386,6 +724,57 @@ void AnimationState::Update(float seconds)
         AdvanceTrack(_tracks[i], seconds * _timeScale);
     }
     Drain();
+}
+
+void AnimationState::Apply(Skeleton& skeleton) const
+{
+    for (Bone& bone : skeleton.Bones()) {
+        bone.SetToSetupPose();
+    }
+    skeleton.SetSlotsToSetupPose();
+    if (&skeleton.Data() != _data.get()) {
+        return;
+    }
+    const auto lerp2 = [](Vector2 x, Vector2 y, float t) {
+        return Vector2{x.x + (y.x - x.x) * t, x.y + (y.y - x.y) * t};
+    };
+    for (const Track& track : _tracks) {
+        if (!track.current) {
+            continue;
+        }
+        const SkeletonAnimationData& animation = *track.current->_animation;
+        const float time = track.current->AnimationTime();
+        for (const BoneTimeline& timeline : animation.boneTimelines) {
+            Bone& bone = skeleton.Bones()[static_cast<std::size_t>(timeline.bone)];
+            const BoneData& setup = bone.Data();
+            const Vector2 v = Sample(timeline.keys, time, &BoneValue, lerp2);
+            switch (timeline.kind) {
+            case BoneTimelineKind::Rotate: bone.rotation = setup.rotation + v.x; break;
+            case BoneTimelineKind::Translate:
+                bone.x = setup.x + v.x;
+                bone.y = setup.y + v.y;
+                break;
+            case BoneTimelineKind::Scale:
+                bone.scaleX = setup.scaleX * v.x;
+                bone.scaleY = setup.scaleY * v.y;
+                break;
+            }
+        }
+        for (const AttachmentTimeline& timeline : animation.attachmentTimelines) {
+            if (time < timeline.keys.front().time) {
+                continue; // the setup's until the first key
+            }
+            const AttachmentKey* shown = &timeline.keys.front();
+            for (const AttachmentKey& key : timeline.keys) {
+                if (key.time <= time) shown = &key;
+            }
+            skeleton.SetAttachment(skeleton.Slots()[static_cast<std::size_t>(timeline.slot)].Name(), shown->name);
+        }
+        for (const SlotColorTimeline& timeline : animation.colorTimelines) {
+            skeleton.Slots()[static_cast<std::size_t>(timeline.slot)].color = Sample(
+                timeline.keys, time, &ColorValue, [](Color x, Color y, float t) { return Color::Lerp(x, y, t); });
+        }
+    }
 }
 
 void AnimationState::AdvanceTrack(Track& track, float seconds)

@@ -35,27 +35,106 @@ struct SkeletonEvent {
     std::string stringValue;
 };
 
+// A place in the draw order, on a bone, showing one of its attachments (or none).
+struct SlotData {
+    std::string name;
+    int bone = 0;
+    std::string attachment; // the setup pose's; empty: none
+    Color color = Color::White();
+};
+
+// A picture placed on its slot's bone: its centre at (x, y) of the bone, turned and scaled
+// there, `width` x `height` units before its scale (0: the picture's own size).
+struct RegionAttachmentData {
+    int slot = 0;
+    std::string name;
+    std::string picture; // the sprite's name; the attachment's name when not given
+    float x = 0.0f, y = 0.0f;
+    float rotation = 0.0f; // degrees
+    float scaleX = 1.0f, scaleY = 1.0f;
+    float width = 0.0f, height = 0.0f;
+};
+
+// A key of a bone's rotate (a: degrees added to the setup rotation), translate (a, b: added
+// to the setup position) or scale (a, b: the setup scales multiplied by) timeline. From a
+// stepped key the value holds until the next key; from any other it runs in a straight line
+// to the next.
+struct BoneKey {
+    float time = 0.0f;
+    float a = 0.0f, b = 0.0f;
+    bool stepped = false;
+};
+
+enum class BoneTimelineKind { Rotate, Translate, Scale };
+
+struct BoneTimeline {
+    int bone = 0;
+    BoneTimelineKind kind = BoneTimelineKind::Rotate;
+    std::vector<BoneKey> keys; // sorted by time
+};
+
+// From its time on, the slot shows the attachment named (empty: none).
+struct AttachmentKey {
+    float time = 0.0f;
+    std::string name;
+};
+
+struct AttachmentTimeline {
+    int slot = 0;
+    std::vector<AttachmentKey> keys; // sorted by time
+};
+
+struct ColorKey {
+    float time = 0.0f;
+    Color color;
+    bool stepped = false;
+};
+
+struct SlotColorTimeline {
+    int slot = 0;
+    std::vector<ColorKey> keys; // sorted by time
+};
+
 struct SkeletonAnimationData {
     std::string name;
     float duration = 0.0f;
     std::vector<SkeletonEvent> events;  // sorted by time, each within 0..duration
+    std::vector<BoneTimeline> boneTimelines;
+    std::vector<AttachmentTimeline> attachmentTimelines;
+    std::vector<SlotColorTimeline> colorTimelines;
 };
 
 struct SkeletonData {
     std::vector<BoneData> bones;
+    std::vector<SlotData> slots; // in draw order, back to front
+    std::vector<RegionAttachmentData> attachments;
     std::vector<SkinData> skins;
     std::vector<SkeletonAnimationData> animations;
 
     int FindBone(std::string_view name) const;
+    int FindSlot(std::string_view name) const;
+    const RegionAttachmentData* FindAttachment(int slot, std::string_view name) const;
     const SkinData* FindSkin(std::string_view name) const;
     const SkeletonAnimationData* FindAnimation(std::string_view name) const;
 };
 
-// Reads skeleton data from the JSON of its three lists; on failure returns nullptr and
-// says why in `error`.
-//   bones:      [ { "name", "parent", "x", "y", "rotation", "scaleX", "scaleY", "skinRequired" } ]
-//   skins:      [ { "name", "bones": [ names ] } ]
-//   animations: [ { "name", "duration", "events": [ { "name", "time", "int", "float", "string" } ] } ]
+// Reads skeleton data from the JSON of its lists; on failure returns nullptr and says why in
+// `error`. Empty texts are empty lists.
+//   bones:       [ { "name", "parent", "x", "y", "rotation", "scaleX", "scaleY", "skinRequired" } ]
+//   slots:       [ { "name", "bone", "attachment", "color": [r, g, b, a] } ]  (draw order)
+//   attachments: [ { "slot", "name", "picture", "x", "y", "rotation", "scaleX", "scaleY", "width", "height" } ]
+//   skins:       [ { "name", "bones": [ names ] } ]
+//   animations:  [ { "name", "duration", "events": [ { "name", "time", "int", "float", "string" } ],
+//                    "bones": { bone: { "rotate": [ { "time", "angle", "curve" } ],
+//                                       "translate" / "scale": [ { "time", "x", "y", "curve" } ] } },
+//                    "slots": { slot: { "attachment": [ { "time", "name" } ],
+//                                       "color": [ { "time", "color", "curve" } ] } } } ]
+// A key's "curve": "stepped" holds its value until the next key; keys are in seconds, 0 to
+// the animation's duration.
+struct SkeletonJson {
+    std::string_view bones, slots, attachments, skins, animations;
+};
+std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, std::string& error);
 std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view bonesJson, std::string_view skinsJson,
                                                      std::string_view animationsJson, std::string& error);
 
@@ -75,6 +154,10 @@ public:
     float WorldX() const { return _worldX; }
     float WorldY() const { return _worldY; }
     float WorldRotation() const;
+    // A point of the bone's own space in skeleton space.
+    Vector2 LocalToWorld(Vector2 p) const { return {_a * p.x + _b * p.y + _worldX, _c * p.x + _d * p.y + _worldY}; }
+    // A direction of the bone's own space in skeleton space (not moved by the bone's position).
+    Vector2 LocalToWorldDirection(Vector2 d) const { return {_a * d.x + _b * d.y, _c * d.x + _d * d.y}; }
     bool Active() const { return _active; }
 
     void SetToSetupPose();
@@ -88,7 +171,36 @@ private:
     bool _active = true;
 };
 
-// Bones in their current pose, the skin and the tint.
+// A slot in its current pose: the attachment it shows and its colour.
+class Slot {
+public:
+    const SlotData& Data() const { return *_data; }
+    const std::string& Name() const { return _data->name; }
+    int BoneIndex() const { return _data->bone; }
+    // nullptr: it shows nothing.
+    const RegionAttachmentData* Attachment() const { return _attachment; }
+    Color color = Color::White();
+
+private:
+    friend class Skeleton;
+    const SlotData* _data = nullptr;
+    const RegionAttachmentData* _attachment = nullptr;
+};
+
+// Where a slot's attachment is drawn, in skeleton space: the picture's centre, its turn
+// (degrees, counter-clockwise) and its size in units, and the colour it is tinted with.
+struct DrawnRegion {
+    const RegionAttachmentData* attachment = nullptr;
+    Vector2 centre;
+    float rotation = 0.0f;
+    // Of the attachment's width and height; where those are 0, the factors of the picture's
+    // own size instead.
+    Vector2 size;
+    Vector2 scale;
+    Color color;
+};
+
+// Bones and slots in their current pose, the skin and the tint.
 class Skeleton {
 public:
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);
@@ -100,6 +212,16 @@ public:
     // nullptr for an index out of range.
     Bone* GetBone(int index);
 
+    std::vector<Slot>& Slots() { return _slots; }
+    const std::vector<Slot>& Slots() const { return _slots; }
+    Slot* FindSlot(std::string_view name);
+    // Shows the slot's attachment of that name (empty: none); false (logged) for names the
+    // data does not have.
+    bool SetAttachment(std::string_view slot, std::string_view attachment);
+    // What the slots show, in draw order, as of the last UpdateWorldTransform: only slots that
+    // show an attachment on an active bone, in a colour that is not clear.
+    std::vector<DrawnRegion> Regions() const;
+
     const std::string& SkinName() const { return _skin; }
     // Unknown names log a warning and keep the current skin.
     bool SetSkin(std::string_view name);
@@ -109,14 +231,16 @@ public:
 
     float scaleX = 1.0f, scaleY = 1.0f;
 
-    void SetToSetupPose() { SetBonesToSetupPose(); }
+    void SetToSetupPose();
     void SetBonesToSetupPose();
+    void SetSlotsToSetupPose();
     // Recomputes every bone's skeleton-space position from the local poses.
     void UpdateWorldTransform();
 
 private:
     std::shared_ptr<const SkeletonData> _data;
     std::vector<Bone> _bones;
+    std::vector<Slot> _slots;
     std::string _skin;
     Color _color = Color::White();
 };
@@ -189,6 +313,9 @@ public:
     int TrackCount() const { return static_cast<int>(_tracks.size()); }
 
     void Update(float seconds);
+    // Poses the skeleton: the setup pose, then each track's animation at its time, a later
+    // track over an earlier one. The world transform is left to the caller.
+    void Apply(Skeleton& skeleton) const;
 
     Event<TrackEntry&> start;
     Event<TrackEntry&> end;

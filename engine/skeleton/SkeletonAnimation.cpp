@@ -23,6 +23,8 @@ SkeletonAnimation::SkeletonAnimation(const SkeletonAnimation& other)
       _startingAnimation(other._startingAnimation), _loop(other._loop), _timeScale(other._timeScale),
       _unscaledTime(other._unscaledTime), _initialColor(other._initialColor)
 {
+    sortingLayerName = other.sortingLayerName;
+    sortingOrder = other.sortingOrder;
 }
 
 void SkeletonAnimation::SetData(std::shared_ptr<const SkeletonData> data)
@@ -53,6 +55,13 @@ void SkeletonAnimation::Initialize()
     if (!_startingAnimation.empty()) {
         _state->SetAnimation(0, _startingAnimation, _loop);
     }
+    Pose();
+}
+
+void SkeletonAnimation::Pose()
+{
+    _state->Apply(*_skeleton);
+    _skeleton->UpdateWorldTransform();
 }
 
 std::string SkeletonAnimation::AnimationName() const
@@ -91,16 +100,19 @@ void SkeletonAnimation::Advance(float seconds)
     _state->Update(seconds * _timeScale);
     // A handler may have destroyed this component.
     if (!life.expired()) {
-        _skeleton->UpdateWorldTransform();
+        Pose();
     }
 }
 
 void SkeletonAnimation::ReadFields(const FieldReader& fields)
 {
-    if (fields.Has("bones") || fields.Has("skins") || fields.Has("animations")) {
+    if (fields.Has("bones") || fields.Has("slots") || fields.Has("attachments") || fields.Has("skins") ||
+        fields.Has("animations")) {
         std::string error;
-        auto data = ParseSkeletonData(fields.RawJson("bones"), fields.RawJson("skins"), fields.RawJson("animations"),
-                                      error);
+        const std::string bones = fields.RawJson("bones"), slots = fields.RawJson("slots"),
+                          attachments = fields.RawJson("attachments"), skins = fields.RawJson("skins"),
+                          animations = fields.RawJson("animations");
+        auto data = ParseSkeletonData({bones, slots, attachments, skins, animations}, error);
         if (!data) {
             fields.Fail("SkeletonAnimation: " + error);
             return;
@@ -117,6 +129,8 @@ void SkeletonAnimation::ReadFields(const FieldReader& fields)
         _timeScale = timeScale;
     }
     _unscaledTime = fields.Bool("unscaledTime", _unscaledTime);
+    sortingLayerName = fields.String("sortingLayerName", sortingLayerName);
+    sortingOrder = fields.Int("sortingOrder", sortingOrder);
     if (fields.Has("color")) {
         _initialColor = fields.Colour("color");
     }

@@ -14,9 +14,9 @@ namespace Engine {
 // scale of its own (multiplied with the state's) and the tint. Each frame the state
 // advances by the frame's game time × timeScale; 0 freezes it.
 //
-// Template fields: bones, skins, animations (see ParseSkeletonData), skin, animationName
+// Template fields: bones, slots, attachments, skins, animations (see ParseSkeletonData), skin, animationName
 // (played looping on track 0 from the start when `loop`), loop (true), timeScale (1),
-// unscaledTime (false), color.
+// unscaledTime (false), color, sortingLayerName ("Default"), sortingOrder (0).
 class SkeletonAnimation : public ComponentBase<SkeletonAnimation> {
 public:
     SkeletonAnimation();
@@ -28,6 +28,7 @@ public:
     void Initialize();
 
     Skeleton& GetSkeleton() { return *_skeleton; }
+    const Skeleton& GetSkeleton() const { return *_skeleton; }
     AnimationState& GetAnimationState() { return *_state; }
 
     float TimeScale() const { return _timeScale; }
@@ -44,11 +45,18 @@ public:
     Vector3 BoneWorldPosition(const Bone& bone);
     Vector3 BoneWorldPosition(int boneIndex);
 
+    // Where the drawer sorts it among the world's sprites.
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+
     Color GetColor() const { return _skeleton->GetColor(); }
     void SetColor(Color color) { _skeleton->SetColor(color); }
 
-    // Advances by `seconds` of game time (Update does this with the frame time).
+    // Advances by `seconds` of game time (Update does this with the frame time), then poses
+    // the skeleton by its tracks.
     void Advance(float seconds);
+    // Poses the skeleton by the tracks' animations at their current times (Advance does this).
+    void Pose();
 
     void ReadFields(const FieldReader& fields) override;
     void Awake() override;

@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
@@ -1933,6 +1934,30 @@ TEST_F(FishGameTest, TheTableWithItsFishAndABombGoingOffLooksAsItDid)
     ASSERT_TRUE(range()) << TraceText();
     for (int i = 0; i < 10; ++i) session->Frame();
     ExpectScreen(*session, "fish-table-bomb");
+}
+
+// A skeletal boss among the table's fish, drawn from its skeleton: its tail, body and head,
+// each its bone's slot, swung and swayed by its swim.
+TEST_F(FishGameTest, ASkeletalBossSwimmingAmongTheFishLooksAsItDid)
+{
+    ASSERT_NO_FATAL_FAILURE(SitAmongTheTablesFish());
+    auto& objects = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::ObjectsController>();
+    auto boss = fishServer->Control("POST", "boss", R"({"type": "Mermaid"})");
+    ASSERT_TRUE(boss);
+    const std::int64_t bossId = nlohmann::json::parse(boss.Value())["objectId"].get<std::int64_t>();
+    ASSERT_TRUE(NetFramesUntil([&] { return objects.FindIObjectBoss(bossId) != nullptr; })) << TraceText();
+    // Ten seconds on: well into the field.
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 10})"));
+    for (int i = 0; i < 600; ++i) session->Frame();
+    auto* mermaid = dynamic_cast<Fish::Gameplay::IObjectBaseSpine*>(objects.FindIObjectBoss(bossId));
+    ASSERT_NE(mermaid, nullptr);
+    Engine::SkeletonAnimation* skeleton = mermaid->SkeletonAnimation();
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->AnimationName(), "swim");
+    const std::vector<Engine::DrawnRegion> parts = skeleton->GetSkeleton().Regions();
+    ASSERT_EQ(parts.size(), 3u) << "tail, body and head";
+    EXPECT_NE(parts[0].rotation, parts[1].rotation) << "the tail swings off the body's line";
+    ExpectScreen(*session, "fish-table-boss");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/draw/FrameDrawer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
@@ -364,6 +366,15 @@ TEST_F(ScreenTest, KenoAfterADrawLooksAsItDid)
     ExpectScreen("keno-draw");
     // Four hits of six pay: the win popup fades in over the tray.
     ASSERT_NO_FATAL_FAILURE(WaitForWinPopup<Tarvolim::Keno::MaximumWinPopup>(*game));
+    // The girl beside the board cheers, drawn from her skeleton: legs, dress, two arms raised by
+    // the win's animation, and her head.
+    Engine::Transform* girl = game->Page()->FindTransform("BackGround_Avatar/Avatar_Girl/Animation_Root");
+    ASSERT_NE(girl, nullptr);
+    const auto* skeleton = girl->GetSceneObject().GetComponent<Engine::SkeletonAnimation>();
+    ASSERT_NE(skeleton, nullptr);
+    const std::vector<Engine::DrawnRegion> parts = skeleton->GetSkeleton().Regions();
+    ASSERT_EQ(parts.size(), 5u);
+    EXPECT_GT(std::fabs(parts[2].rotation), 90.0f) << "an arm up";
     ExpectScreen("keno-win-popup");
 }
 

@@ -10,6 +10,7 @@
 #include "engine/draw/FrameDrawer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
@@ -2262,5 +2263,66 @@ TEST_F(Frames, WhereNoPictureShowsTheColourDoes)
             Destroy(*scene->Root(0));
             engine.Step(0.0f);
         }
+    }
+}
+
+namespace {
+
+// A bone on the root 0.4 along, turning a quarter counter-clockwise over a second; its slot
+// shows the quarters picture `size` units square, centred on the bone.
+std::shared_ptr<const SkeletonData> TurningArm(float x, float size)
+{
+    std::string error;
+    const std::string bones =
+        R"([ { "name": "root" }, { "name": "arm", "parent": "root", "x": )" + std::to_string(x) + " } ]";
+    const std::string attachments = R"([ { "slot": "arm", "name": "quarters", "width": )" + std::to_string(size) +
+                                    R"(, "height": )" + std::to_string(size) + " } ]";
+    auto data =
+        ParseSkeletonData({bones, R"([ { "name": "arm", "bone": "arm", "attachment": "quarters" } ])", attachments, "",
+                           R"([ { "name": "turn", "duration": 1, "bones": { "arm": { "rotate": [
+                                        { "time": 0, "angle": 0 }, { "time": 1, "angle": 90 } ] } } } ])"},
+                          error);
+    EXPECT_NE(data, nullptr) << error;
+    return data;
+}
+
+} // namespace
+
+TEST_F(Frames, ASkeletonsSlotsShowTheirPicturesWhereTheirBonesPutThemInTheWorldAndOnACanvas)
+{
+    MainCamera();
+    std::shared_ptr<const SpriteImage> owner;
+    engine.Render().AddSprite(SpriteOf(owner, QuartersPng(40, 40), {40, 40}));
+    struct Case {
+        const char* what;
+        bool onCanvas;
+        float time;
+        Rgb topLeft, bottomRight;
+    };
+    // In the world 0.4 units right of the centre at 50 px a unit: the picture's centre at
+    // (120, 50), 40 px wide; on the canvas 20 px right of the object at (-70, 0), so at (50, 50).
+    const Case cases[] = {
+        {"in the world, as drawn", false, 0.0f, {255, 0, 0}, {255, 255, 255}},
+        {"in the world, turned a quarter by its bone", false, 1.0f, {0, 255, 0}, {0, 0, 255}},
+        {"on a canvas, as drawn", true, 0.0f, {255, 0, 0}, {255, 255, 255}},
+        {"on a canvas, turned", true, 1.0f, {0, 255, 0}, {0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& o = c.onCanvas ? Canvas("Canvas", 0).CreateChild("Avatar") : scene->CreateRoot("Boss");
+        if (c.onCanvas) {
+            o.AddComponent<RectTransform>().sizeDelta = {40, 40};
+            o.GetTransform().SetLocalPosition({-70, 0, 0});
+        }
+        auto& skeleton = o.AddComponent<SkeletonAnimation>();
+        skeleton.SetData(c.onCanvas ? TurningArm(20, 40) : TurningArm(0.4f, 0.8f));
+        skeleton.GetAnimationState().SetAnimation(0, "turn", false);
+        skeleton.Advance(c.time > 0.0f ? c.time : 1e-6f);
+        const int x = c.onCanvas ? 50 : 120;
+        const PixelImage frame = Draw();
+        EXPECT_EQ(At(frame, x - 15, 65), c.topLeft);
+        EXPECT_EQ(At(frame, x + 15, 35), c.bottomRight);
+        EXPECT_EQ(At(frame, x - 25, 50), (Rgb{0, 0, 0})) << "nothing outside its picture";
+        engine.Scenes().DestroyImmediate(c.onCanvas ? o.GetTransform().Parent()->GetSceneObject() : o);
     }
 }

@@ -221,3 +221,122 @@ TEST_F(SkeletonFixture, ADelayedFirstEntryStartsAtOnceButItsTimeWaits)
     EXPECT_NEAR(catchEntry->TrackTime(), 0.1f, 1e-5f);
     EXPECT_EQ(log.back(), "Catch:hit");
 }
+
+namespace {
+
+// An arm on a body: the body steps up halfway through, the arm swings up and back and
+// stretches, and late in the swing its slot shows its open hand.
+const char* const WAVER = R"({ "name": "Waver", "position": [1000, 500], "components": [
+  { "type": "SkeletonAnimation", "fields": {
+    "bones": [ { "name": "root", "x": 100 }, { "name": "arm", "parent": "root", "x": 10 } ],
+    "slots": [ { "name": "body", "bone": "root", "attachment": "body" },
+               { "name": "arm", "bone": "arm", "attachment": "hand", "color": [1, 0.5, 0.5, 0.8] } ],
+    "attachments": [ { "slot": "body", "name": "body", "picture": "chest", "width": 30, "height": 40 },
+                     { "slot": "arm", "name": "hand", "picture": "stick", "x": 5, "width": 10, "height": 2 },
+                     { "slot": "arm", "name": "open", "picture": "stick_open", "x": 5, "width": 10, "height": 2 } ],
+    "animations": [ { "name": "wave", "duration": 1,
+      "bones": {
+        "root": { "translate": [ { "time": 0, "x": 0, "y": 0, "curve": "stepped" }, { "time": 0.5, "x": 0, "y": 10 } ] },
+        "arm": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 0.5, "angle": 90 }, { "time": 1, "angle": 0 } ],
+                 "scale": [ { "time": 0, "x": 1, "y": 1 }, { "time": 1, "x": 2, "y": 1 } ] } },
+      "slots": { "arm": { "attachment": [ { "time": 0.75, "name": "open" } ] } } } ],
+    "animationName": "wave", "loop": true } } ] })";
+
+} // namespace
+
+TEST(SkeletonPose, BonesAndSlotsFollowTheirTimelinesAtTheTimesGiven)
+{
+    ::Engine::Runtime engine;
+    auto loaded = engine.Templates().LoadObject(WAVER, "Waver.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    SceneObject& o = engine.Scenes().CreateScene("Test").AddRoot(std::move(loaded.Value()));
+    SkeletonAnimation& spine = *o.GetComponent<SkeletonAnimation>();
+    struct Pose {
+        float time;     // of the track, looping
+        Vector2 arm;    // the arm bone in skeleton space
+        Vector2 centre; // the arm slot's picture: centre, turn, size
+        float rotation;
+        Vector2 size;
+        const char* picture;
+    };
+    const float s = 0.70710678f;
+    const Pose poses[] = {
+        {0.0f, {110, 0}, {115, 0}, 0, {10, 2}, "stick"},
+        {0.25f, {110, 0}, {110 + 6.25f * s, 6.25f * s}, 45, {12.5f, 2}, "stick"},
+        {0.5f, {110, 10}, {110, 17.5f}, 90, {15, 2}, "stick"}, // the stepped key has passed
+        {0.75f, {110, 10}, {110 + 8.75f * s, 10 + 8.75f * s}, 45, {17.5f, 2}, "stick_open"},
+        {1.25f, {110, 0}, {110 + 6.25f * s, 6.25f * s}, 45, {12.5f, 2}, "stick"}, // the next pass
+    };
+    float at = 0.0f;
+    for (const Pose& p : poses) {
+        SCOPED_TRACE(p.time);
+        if (p.time > at) engine.Step(p.time - at);
+        at = p.time;
+        const Bone& arm = *spine.GetSkeleton().FindBone("arm");
+        EXPECT_NEAR(arm.WorldX(), p.arm.x, 1e-3f);
+        EXPECT_NEAR(arm.WorldY(), p.arm.y, 1e-3f);
+        const Vector3 world = spine.BoneWorldPosition(arm);
+        EXPECT_NEAR(world.x, 1000 + p.arm.x, 1e-3f);
+        EXPECT_NEAR(world.y, 500 + p.arm.y, 1e-3f);
+        const std::vector<DrawnRegion> regions = spine.GetSkeleton().Regions();
+        ASSERT_EQ(regions.size(), 2u);
+        EXPECT_EQ(regions[0].attachment->picture, "chest") << "the draw order is the slots'";
+        EXPECT_NEAR(regions[0].centre.y, p.arm.y, 1e-3f);
+        const DrawnRegion& hand = regions[1];
+        EXPECT_EQ(hand.attachment->picture, p.picture);
+        EXPECT_NEAR(hand.centre.x, p.centre.x, 1e-3f);
+        EXPECT_NEAR(hand.centre.y, p.centre.y, 1e-3f);
+        EXPECT_NEAR(hand.rotation, p.rotation, 1e-3f);
+        EXPECT_NEAR(hand.size.x, p.size.x, 1e-3f);
+        EXPECT_NEAR(hand.size.y, p.size.y, 1e-3f);
+        EXPECT_FLOAT_EQ(hand.color.g, 0.5f);
+        EXPECT_FLOAT_EQ(hand.color.a, 0.8f);
+    }
+    // The skeleton's tint over the slot's colour; a slot with nothing to show draws nothing.
+    spine.SetColor({1, 1, 1, 0.5f});
+    EXPECT_FLOAT_EQ(spine.GetSkeleton().Regions()[1].color.a, 0.4f);
+    EXPECT_TRUE(spine.GetSkeleton().SetAttachment("arm", ""));
+    EXPECT_EQ(spine.GetSkeleton().Regions().size(), 1u);
+    EXPECT_FALSE(spine.GetSkeleton().SetAttachment("arm", "fist"));
+}
+
+TEST(SkeletonData, SlotsAttachmentsAndTimelinesNameTheirProblems)
+{
+    struct Case {
+        const char* name;
+        SkeletonJson json;
+        const char* expected;
+    };
+    const char* bones = R"([ { "name": "root" } ])";
+    const char* slot = R"([ { "name": "s", "bone": "root" } ])";
+    const char* hand = R"([ { "slot": "s", "name": "hand" } ])";
+    const Case cases[] = {
+        {"a slot on no bone", {bones, R"([ { "name": "s", "bone": "z" } ])", "", "", ""}, "bone"},
+        {"an attachment of no slot", {bones, slot, R"([ { "slot": "t", "name": "a" } ])", "", ""}, "slot"},
+        {"a setup attachment the slot lacks",
+         {bones, R"([ { "name": "s", "bone": "root", "attachment": "x" } ])", hand, "", ""},
+         "does not have"},
+        {"a timeline of no bone",
+         {bones, slot, hand, "",
+          R"([ { "name": "a", "duration": 1, "bones": { "z": { "rotate": [ { "time": 0, "angle": 1 } ] } } } ])"},
+         "no such bone"},
+        {"an unknown timeline",
+         {bones, slot, hand, "",
+          R"([ { "name": "a", "duration": 1, "bones": { "root": { "shear": [ { "time": 0 } ] } } } ])"},
+         "not a bone timeline"},
+        {"a key past the end",
+         {bones, slot, hand, "",
+          R"([ { "name": "a", "duration": 1, "bones": { "root": { "rotate": [ { "time": 2, "angle": 1 } ] } } } ])"},
+         "within the animation"},
+        {"a key to no attachment",
+         {bones, slot, hand, "",
+          R"([ { "name": "a", "duration": 1, "slots": { "s": { "attachment": [ { "time": 0, "name": "foot" } ] } } } ])"},
+         "names no attachment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(ParseSkeletonData(c.json, error), nullptr);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}

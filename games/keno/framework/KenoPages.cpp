@@ -432,8 +432,13 @@ void GamePage::AfterBallsCleared(std::function<void()> action)
         action();
         return;
     }
-    SetActive(Find<Engine::SceneObject>(Paths().deck), false);
+    ShowDeck(false);
     S().DoActionDelayed(std::move(action), DELAY_FOR_CLEANING_BALLS);
+}
+
+void GamePage::ShowDeck(bool shown)
+{
+    if (!Paths().deck.empty()) SetActive(Find<Engine::SceneObject>(Paths().deck), shown);
 }
 
 void GamePage::StartRoundSequence()
@@ -446,7 +451,7 @@ void GamePage::StartRoundSequence()
 void GamePage::StartRound()
 {
     _prevTotalWin = S().player->TotalWinMoney();
-    SetActive(Find<Engine::SceneObject>(Paths().deck), true);
+    ShowDeck(true);
     _controller->StartRound();
     UpdateStarsCount(0);
     ShowBaraban();
@@ -577,7 +582,7 @@ void GamePage::OnClearButton()
 {
     S().sound->Play(S().def->sounds.clear);
     const bool wait = BallAreaChildCount() >= 6;
-    SetActive(Find<Engine::SceneObject>(Paths().deck), false);
+    ShowDeck(false);
     auto clear = [this] {
         if (_controller) _controller->ClearAllNumberValues();
     };

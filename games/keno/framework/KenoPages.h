@@ -123,6 +123,8 @@ private:
     void StartRound();
     // `action` at once, or after the balls have fallen away when the ball area holds some.
     void AfterBallsCleared(std::function<void()> action);
+    // Shows or hides the ball area's bottom border, where the page has one.
+    void ShowDeck(bool shown);
     void MoneyEnded();
     void SetGeneralButtonsInteractablity(bool b);
     // The multiplier bonus's free rounds keep the picks, the bet and autobet as the bonus has

@@ -69,6 +69,7 @@ Slots::PaylineDef PlitchKavritEznorDef()
     // The buy button stands beside the right panel, so it stays in view under the info popup.
     def.hud.buyButton = "Button_Buy";
     def.hud.winCounterSeconds = 1.0f;
+    def.hud.countingSound = "Coins";
     // The autospin and info buttons click; the game never plays its autospin or info sounds.
     def.hud.autospinClicks = true;
     def.infoPageButtons.previous = "Button";

@@ -5,13 +5,11 @@
 #include "games/fish/shell/helpers/SpriteTexts.h"
 
 #include "engine/core/Time.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/platform/Platform.h"
@@ -285,34 +283,6 @@ void SpriteRendererCopy::ReadFields(const Engine::FieldReader& fields)
     copySorting = fields.Bool("copySorting", copySorting);
 }
 
-void SkeletonPicture::Update()
-{
-    Engine::SceneObject* source = target.empty() ? nullptr : Engine::FindNear(GetSceneObject(), target);
-    auto* skeleton = source ? source->GetComponent<Engine::SkeletonAnimation>() : nullptr;
-    auto* picture = GetComponent<Engine::SpriteRenderer>();
-    if (!skeleton || !picture) return;
-    picture->color = skeleton->GetColor();
-    const Engine::TrackEntryPtr entry = skeleton->GetAnimationState().GetCurrent(0);
-    Engine::RenderSystem* render = GetModule<Engine::RenderSystem>();
-    if (!entry || !render || name.empty() || frames < 1) return;
-    const float duration = entry->Duration();
-    const int frame = duration > 0.0f
-                          ? std::clamp(static_cast<int>(entry->AnimationTime() / duration * static_cast<float>(frames)),
-                                       0, frames - 1)
-                          : 0;
-    std::string sprite = name + "_" + entry->AnimationName() + "_" + std::to_string(frame);
-    if (sprite == _shown) return;
-    if (Engine::SpritePtr found = render->FindSprite(sprite)) picture->SetSprite(std::move(found));
-    _shown = std::move(sprite);
-}
-
-void SkeletonPicture::ReadFields(const Engine::FieldReader& fields)
-{
-    target = fields.String("target", target);
-    name = fields.String("name", name);
-    frames = fields.Int("frames", frames);
-}
-
 void TransformCopy::Update()
 {
     Engine::SceneObject* source = target.empty() ? nullptr : Engine::FindNear(GetSceneObject(), target);
@@ -338,7 +308,6 @@ void RegisterRenderHelpers(Engine::ComponentRegistry& registry)
     registry.Register<ScreenAspectObjectScaler>(ScreenAspectObjectScaler::TYPE_NAME);
     registry.Register<SpriteRendererCopy>(SpriteRendererCopy::TYPE_NAME);
     registry.Register<TransformCopy>(TransformCopy::TYPE_NAME);
-    registry.Register<SkeletonPicture>(SkeletonPicture::TYPE_NAME);
     registry.Register<ObjectSorting>(ObjectSorting::TYPE_NAME);
     registry.Register<AutoDestroy>(AutoDestroy::TYPE_NAME);
     registry.Register<SpriteRendererBasedText>(SpriteRendererBasedText::TYPE_NAME);

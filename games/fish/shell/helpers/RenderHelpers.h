@@ -172,25 +172,6 @@ public:
     void ReadFields(const Engine::FieldReader& fields) override;
 };
 
-// Shows a skeleton's animation as pictures: the sprite renderer of its own object shows
-// "<name>_<animation>_<k>", k the one of `frames` equal parts of the animation that the
-// skeleton's first track has reached, in the skeleton's colour. A frame the bundle does not
-// have leaves the picture as it was.
-class SkeletonPicture final : public Engine::ComponentBase<SkeletonPicture> {
-public:
-    static constexpr const char* TYPE_NAME = "Quastrodel.Tuzmerel.Helpers.SkeletonPicture";
-    // The skeleton's object, by path as SpriteRendererCopy finds its source.
-    std::string target;
-    std::string name;
-    int frames = 1;
-
-    void Update() override;
-    void ReadFields(const Engine::FieldReader& fields) override;
-
-private:
-    std::string _shown;
-};
-
 // Registers the fish game's template components.
 void RegisterRenderHelpers(Engine::ComponentRegistry& registry);
 

@@ -7,7 +7,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Graphics.h"
 #include "games/fish/shell/helpers/InternalTools.h"
@@ -276,43 +275,6 @@ TEST(TransformCopy, FollowsItsTargetEachFrame)
     EXPECT_FLOAT_EQ(follower.GetTransform().Position().x, 10.0f);
     EXPECT_FLOAT_EQ(follower.GetTransform().Position().y, 20.0f);
     EXPECT_FLOAT_EQ(follower.GetTransform().LocalScale().x, 2.0f);
-}
-
-// The boss's picture follows its skeleton's animation and time: "run" of 0.8 s in four frames
-// shows run_1 0.3 s in, "catch" has no frames in the bundle and leaves the picture as it was,
-// and the skeleton's fade reaches the picture.
-TEST(SkeletonPicture, ShowsTheFrameOfTheAnimationTheSkeletonHasReached)
-{
-    Engine::Runtime engine;
-    for (int k = 0; k < 4; ++k)
-        engine.Render().AddSprite(std::make_shared<Engine::Sprite>("boss_run_" + std::to_string(k)));
-    std::string error;
-    auto data =
-        Engine::ParseSkeletonData(R"([{"name": "root"}])", R"([{"name": "default"}])",
-                                  R"([{"name": "run", "duration": 0.8}, {"name": "catch", "duration": 1.0}])", error);
-    ASSERT_TRUE(data) << error;
-    auto& model = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Model"));
-    auto& bones = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Spine_Animator"), &model);
-    auto& skeleton = bones.AddComponent<Engine::SkeletonAnimation>(data);
-    auto& picture = engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Picture"), &model);
-    auto& renderer = picture.AddComponent<Engine::SpriteRenderer>();
-    renderer.SetSpriteName("boss");
-    auto& frames = picture.AddComponent<SkeletonPicture>();
-    frames.target = "Spine_Animator";
-    frames.name = "boss";
-    frames.frames = 4;
-    skeleton.GetAnimationState().SetAnimation(0, "run", true);
-    engine.Step(0.3f);
-    engine.Step(0.0f);
-    EXPECT_EQ(renderer.SpriteName(), "boss_run_1");
-    engine.Step(0.6f); // 0.9 s: looped into its first frame again
-    engine.Step(0.0f);
-    EXPECT_EQ(renderer.SpriteName(), "boss_run_0");
-    skeleton.GetAnimationState().SetAnimation(0, "catch", false);
-    skeleton.SetColor({1.0f, 1.0f, 1.0f, 0.25f});
-    engine.Step(0.5f);
-    EXPECT_EQ(renderer.SpriteName(), "boss_run_0");
-    EXPECT_FLOAT_EQ(renderer.color.a, 0.25f);
 }
 
 } // namespace

@@ -351,6 +351,32 @@ TEST_F(VamriThessik, BallsNotKeptSlideAwayAfterTheLastHasLanded)
     }
 }
 
+TEST_F(VamriThessik, TheBallAreasBorderStaysWhileOldBallsAreClearedForThePageHasNoDeckToHide)
+{
+    // Four picks, three hits: the hits stay, so the ball area holds six children and each
+    // starter waits for them to fall away.
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({KenoSession::DrawWith({1, 2, 3}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && Controller().Balls().size() == 20u; }));
+    ASSERT_TRUE(session.RunUntil([&] { return UI().GetPopup<MaximumWinPopup>()->IsShown(); }));
+    ASSERT_TRUE(session.ClickIn(*UI().GetPopup<MaximumWinPopup>(), session.def.paths.winPopupClose));
+    Engine::Transform* border = session.Page().FindTransform("Panel_Down/Interactive_Elements/Border3");
+    ASSERT_NE(border, nullptr);
+    auto shownThrough = [&](float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.1f) {
+            if (!border->GetSceneObject().ActiveSelf()) return false;
+            session.Advance(0.1f);
+        }
+        return border->GetSceneObject().ActiveSelf();
+    };
+    ASSERT_TRUE(session.RunUntil([&] { return session.ClickIn(session.Page(), session.def.paths.quickPicks); }));
+    EXPECT_TRUE(shownThrough(1.0f)) << "quick picks";
+    ASSERT_TRUE(session.ClickIn(session.Page(), session.def.paths.clearCards));
+    EXPECT_TRUE(shownThrough(1.0f)) << "clear";
+}
+
 TEST_F(VamriThessik, APickPlaysOneOfFourSoundsAndTakesTheLastRoundsBallsAway)
 {
     EnterGame();

@@ -1048,13 +1048,22 @@ TEST(PlitchKavritEznor, TheWinCountsUpInItsOwnTextInASecondAndOnIntoTheTotalInAn
     ASSERT_TRUE(hud.rig.StepUntilIdle());
     float upAt = -1.0f;
     float totalAt = -1.0f;
-    for (float t = 0.0f; t < 3.0f && totalAt < 0.0f; t += MachineRig::FRAME) {
+    // The coins sound with the counts: from the count's start to the total's end.
+    float coinsFrom = -1.0f;
+    float coinsUntil = -1.0f;
+    if (hud.sounds->Find("Coins")) coinsFrom = 0.0f;
+    for (float t = 0.0f; t < 3.0f; t += MachineRig::FRAME) {
         hud.Step();
         if (upAt < 0.0f && hud.Text(win) == "20") upAt = t;
-        if (hud.Text(total) == "20.00") totalAt = t;
+        if (totalAt < 0.0f && hud.Text(total) == "20.00") totalAt = t;
+        const bool coins = hud.sounds->Find("Coins") != nullptr;
+        if (coins && coinsFrom < 0.0f) coinsFrom = t;
+        if (!coins && coinsFrom >= 0.0f && coinsUntil < 0.0f) coinsUntil = t;
     }
     EXPECT_NEAR(upAt, 1.0f, 2 * MachineRig::FRAME) << "the win text counts up in 1 s";
     EXPECT_NEAR(totalAt, 2.0f, 2 * MachineRig::FRAME) << "then the total in another";
+    EXPECT_EQ(coinsFrom, 0.0f) << "the coins sound starts with the count";
+    EXPECT_NEAR(coinsUntil, totalAt, 2 * MachineRig::FRAME) << "and stops as the total's count ends";
 }
 
 TEST(PlitchKavritEznor, AutospinPressedWhileTheReelsTurnStaysOffAndTheAutospinAndInfoButtonsClick)
