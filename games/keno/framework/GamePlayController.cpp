@@ -310,9 +310,14 @@ void GamePlayController::OnCallbackStatusFromServerReceived(BetFailure failure)
         OnSpinEndedEvent.Raise();
         return;
     }
-    if (_s->def->failedRoundRule == FailedRoundRule::NextRoundScheduled) {
-        // The round ends as a drawn one does, and autobet goes on from there.
-        if (_isAutoSpin && !_s->def->autobetScheduledAtRoundEnd) AddAutoBetSequence(-1.0f);
+    if (_s->def->failedRoundRule == FailedRoundRule::EndsAsDrawnAndAutobetStops) {
+        // The round ends as a drawn one does. No paid round follows a failure by itself: a
+        // server that fails every round would get one after another, each perhaps booked.
+        if (_isAutoSpin) {
+            Engine::Log::Error("{}: a round got no usable answer; autobet stops until the player starts it again",
+                               _s->def->identity.gameName);
+            StopAutoBet();
+        }
         SpinEnded();
         return;
     }

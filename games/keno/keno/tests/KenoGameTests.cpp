@@ -262,6 +262,18 @@ TEST_F(KenoGame, AFailedRoundUnderAutobetLeavesAutobetOnAndPlayResumesIt)
     EXPECT_TRUE(PlayAndAwaitDraw());
 }
 
+struct KenoFailingBets : KenoGame, ::testing::WithParamInterface<KenoTesting::FailingBet> {};
+
+TEST_P(KenoFailingBets, UnderAutobetSendNoRoundWithoutAPress)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    session.ExpectOneBetForEachPressAfterAFailure(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keno, KenoFailingBets, ::testing::ValuesIn(KenoTesting::FailingBets()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(KenoGame, SwitchingAutobetOffAfterAFailedRoundGivesTheButtonsBack)
 {
     EnterGame();

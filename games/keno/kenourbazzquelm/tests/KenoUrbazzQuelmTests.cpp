@@ -442,6 +442,17 @@ TEST_F(UrbazzQuelm, AutobetKeepsPlayOffBetweenRoundsAndItsContinuationSendsTheAv
     EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
 }
 
+struct UrbazzQuelmFailingBets : UrbazzQuelm, ::testing::WithParamInterface<KenoTesting::FailingBet> {};
+
+TEST_P(UrbazzQuelmFailingBets, UnderAutobetSendNoRoundWithoutAPress)
+{
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.ExpectOneBetForEachPressAfterAFailure(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(UrbazzQuelm, UrbazzQuelmFailingBets, ::testing::ValuesIn(KenoTesting::FailingBets()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(UrbazzQuelm, TheBoardsCellsAreItsSizeOver10Point79And8Point81)
 {
     session.engine.Step(1.0f / 60.0f);

@@ -288,7 +288,7 @@ TEST(VamriThessikBundle, ABallWithoutItsLandingComponentIsLoggedAndLandsWhenItsF
     fs::remove_all(copy);
 }
 
-TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetGoesOn)
+TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetStops)
 {
     EnterGame();
     ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
@@ -296,21 +296,37 @@ TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetGoesOn)
     session.Script({KenoSession::DrawWith({50}), {80}, {}, std::nullopt});
     ASSERT_TRUE(session.ClickIn(session.Page(), session.def.paths.autoBet));
     ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.BodiesOf("bet").size() == 1u; }));
-    EXPECT_TRUE(Controller().IsAutoSpin());
+    EXPECT_FALSE(Controller().IsAutoSpin());
     Engine::SceneObject& cover = session.Page().FindTransform(session.def.paths.placeholder)->GetSceneObject();
     int ended = 0;
     Engine::ScopedConnection watch = Controller().OnSpinEndedEvent.Connect([&] { ++ended; });
     session.Advance(0.9f);
     EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(session.Interactable(session.def.paths.play));
     session.Advance(0.15f);
     EXPECT_EQ(ended, 1);
-    // Under autobet the board stays covered until the next round.
-    EXPECT_TRUE(cover.ActiveSelf());
-    // The next automatic round 1 s after that, as after a round without reward.
-    session.Advance(0.85f);
+    // Autobet is off: the board is uncovered and play and autobet are back.
+    EXPECT_FALSE(cover.ActiveSelf());
+    EXPECT_TRUE(session.Interactable(session.def.paths.play));
+    EXPECT_TRUE(session.Interactable(session.def.paths.autoBet));
+    session.Advance(10.0f);
     EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
-    EXPECT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 20));
+    // Autobet pressed again plays the next round.
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.autoBet));
+    EXPECT_TRUE(Controller().IsAutoSpin());
 }
+
+struct VamriThessikFailingBets : VamriThessik, ::testing::WithParamInterface<KenoTesting::FailingBet> {};
+
+TEST_P(VamriThessikFailingBets, UnderAutobetSendNoRoundWithoutAPress)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.ExpectOneBetForEachPressAfterAFailure(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(VamriThessik, VamriThessikFailingBets, ::testing::ValuesIn(KenoTesting::FailingBets()),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(VamriThessik, BallsNotKeptSlideAwayAfterTheLastHasLanded)
 {
