@@ -473,7 +473,11 @@ void GamePlayController::FinishDraw()
 {
     const KenoTimings& t = _s->def->timings;
     _gamePage->HideBaraban();
-    _s->DoActionDelayed([this] { SpinEnded(); }, t.spinEndDelay);
+    _s->DoActionDelayed(
+        [this, round = _roundsBegun] {
+            if (round == _roundsBegun) SpinEnded();
+        },
+        t.spinEndDelay);
     IdleAvatar(_s->def->avatarStates.idleAfterLastBall);
     if (bonusGameItemsCompare >= MIN_BALLS_COUNT_FOR_BONUS_GAME) {
         StopAutoBet();
@@ -572,7 +576,11 @@ void GamePlayController::SpinEnded()
     _endedSpining = true;
     const float delay = _s->def->timings.spinEndedEventDelay;
     if (delay > 0.0f) {
-        _s->DoActionDelayed([this] { CheckForAutobetAndEndSpin(); }, delay);
+        _s->DoActionDelayed(
+            [this, round = _roundsBegun] {
+                if (round == _roundsBegun) CheckForAutobetAndEndSpin();
+            },
+            delay);
     } else {
         CheckForAutobetAndEndSpin();
     }

@@ -328,6 +328,43 @@ TEST_P(VamriThessikFailingBets, UnderAutobetSendNoRoundWithoutAPress)
 INSTANTIATE_TEST_SUITE_P(VamriThessik, VamriThessikFailingBets, ::testing::ValuesIn(KenoTesting::FailingBets()),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The round is over 2 s after its last ball and gives the buttons back a second later. A balance
+// refresh that answers in that second turns play on: the round it starts is the only one, and
+// the second's end neither schedules autobet's next round under it nor gives its buttons back.
+TEST_F(VamriThessik, PlayStartedByABalanceRefreshAsAnAutobetRoundEndsIsTheOnlyRound)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    // One ball without a hit, then a full draw without one.
+    session.Script({{70}, {80}, {}, std::nullopt});
+    session.Script({KenoSession::DrawWith({}), {80}, {}, std::nullopt});
+    session.Script({KenoSession::DrawWith({}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.autoBet));
+    session.Advance(2.0f + 0.1f);
+    ASSERT_TRUE(Controller().EndedSpining());
+    EXPECT_FALSE(session.Interactable(session.def.paths.play));
+    Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::PurchaseSuccess);
+    ASSERT_TRUE(session.RunUntil([&] { return session.Interactable(session.def.paths.play); }, 30));
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    EXPECT_TRUE(Controller().IsAutoSpin());
+    // The round's 20 balls go in 3.8 s and it is over 2 s later: until then no other bet goes
+    // and play stays off.
+    int betDuringTheRound = -1;
+    int playDuringTheRound = -1;
+    for (int frame = 0; frame < static_cast<int>((3.8f + 2.0f - 0.1f) * 60.0f); ++frame) {
+        session.engine.Step(1.0f / 60.0f);
+        if (betDuringTheRound < 0 && session.BodiesOf("bet").size() != 2u) betDuringTheRound = frame;
+        if (playDuringTheRound < 0 && session.Interactable(session.def.paths.play)) playDuringTheRound = frame;
+    }
+    EXPECT_EQ(betDuringTheRound, -1);
+    EXPECT_EQ(playDuringTheRound, -1);
+    EXPECT_FALSE(Controller().EndedSpining());
+    session.Advance(0.2f);
+    EXPECT_TRUE(Controller().EndedSpining());
+    // Autobet goes on from that round's end: its buttons a second later, the next round 1 s on.
+    EXPECT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 3u; }, 60 * 3));
+}
+
 TEST_F(VamriThessik, BallsNotKeptSlideAwayAfterTheLastHasLanded)
 {
     struct Case {
