@@ -597,7 +597,10 @@ void GamePlayController::AddAutoBetSequence(float delay)
     const KenoTimings& t = _s->def->timings;
     const float wait = delay > 0.0f ? delay : (_payOut > 0 ? t.autobetAfterWin : t.autobetAfterLoss);
     _autoBetSequence = _s->DoActionDelayed(
-        [this] {
+        [this, round = _roundsBegun] {
+            // Autobet switched off leaves its pending round to come, but once the player has
+            // begun one that one is the next: a second would run beside it.
+            if (round != _roundsBegun) return;
             _autoBetSequence = {};
             IdleAvatar();
             _s->ui->HidePopup<MaximumWinPopup>();
