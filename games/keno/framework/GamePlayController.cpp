@@ -310,9 +310,14 @@ void GamePlayController::OnCallbackStatusFromServerReceived(BetFailure failure)
         OnSpinEndedEvent.Raise();
         return;
     }
-    if (_s->def->failedRoundRule == FailedRoundRule::NextRoundScheduled) {
-        // The round ends as a drawn one does, and autobet goes on from there.
-        if (_isAutoSpin && !_s->def->autobetScheduledAtRoundEnd) AddAutoBetSequence(-1.0f);
+    if (_s->def->failedRoundRule == FailedRoundRule::EndsAsDrawnAndAutobetStops) {
+        // The round ends as a drawn one does. No paid round follows a failure by itself: a
+        // server that fails every round would get one after another, each perhaps booked.
+        if (_isAutoSpin) {
+            Engine::Log::Error("{}: a round got no usable answer; autobet stops until the player starts it again",
+                               _s->def->identity.gameName);
+            StopAutoBet();
+        }
         SpinEnded();
         return;
     }
@@ -468,7 +473,11 @@ void GamePlayController::FinishDraw()
 {
     const KenoTimings& t = _s->def->timings;
     _gamePage->HideBaraban();
-    _s->DoActionDelayed([this] { SpinEnded(); }, t.spinEndDelay);
+    _s->DoActionDelayed(
+        [this, round = _roundsBegun] {
+            if (round == _roundsBegun) SpinEnded();
+        },
+        t.spinEndDelay);
     IdleAvatar(_s->def->avatarStates.idleAfterLastBall);
     if (bonusGameItemsCompare >= MIN_BALLS_COUNT_FOR_BONUS_GAME) {
         StopAutoBet();
@@ -567,7 +576,11 @@ void GamePlayController::SpinEnded()
     _endedSpining = true;
     const float delay = _s->def->timings.spinEndedEventDelay;
     if (delay > 0.0f) {
-        _s->DoActionDelayed([this] { CheckForAutobetAndEndSpin(); }, delay);
+        _s->DoActionDelayed(
+            [this, round = _roundsBegun] {
+                if (round == _roundsBegun) CheckForAutobetAndEndSpin();
+            },
+            delay);
     } else {
         CheckForAutobetAndEndSpin();
     }
@@ -584,7 +597,10 @@ void GamePlayController::AddAutoBetSequence(float delay)
     const KenoTimings& t = _s->def->timings;
     const float wait = delay > 0.0f ? delay : (_payOut > 0 ? t.autobetAfterWin : t.autobetAfterLoss);
     _autoBetSequence = _s->DoActionDelayed(
-        [this] {
+        [this, round = _roundsBegun] {
+            // Autobet switched off leaves its pending round to come, but once the player has
+            // begun one that one is the next: a second would run beside it.
+            if (round != _roundsBegun) return;
             _autoBetSequence = {};
             IdleAvatar();
             _s->ui->HidePopup<MaximumWinPopup>();

@@ -83,7 +83,12 @@ public:
     bool IsAutoSpin() const { return _isAutoSpin; }
     void SetIsAutoSpin(bool on) { _isAutoSpin = on; }
     bool EndedSpining() const { return _endedSpining; }
-    void SetEndedSpining(bool ended) { _endedSpining = ended; }
+    // False: the page begins a round.
+    void SetEndedSpining(bool ended)
+    {
+        if (!ended) ++_roundsBegun;
+        _endedSpining = ended;
+    }
     int Bet() const { return _bet; }
     int CurrentBetIndex() const { return _currentBetIndex; }
     int MaxBetIndex() const { return _maxBetIndex; }
@@ -188,6 +193,10 @@ private:
     bool _isMultiplerExists = false;
     int _counterForBonusGames = 1;
     bool _endedSpining = true;
+    // Rounds the page has begun. A round's delayed end does nothing once a later round has
+    // begun (by play that a balance refresh turned on, or a win popup closed under autobet): it
+    // would give that round's buttons back early and, under autobet, schedule a round beside it.
+    std::uint64_t _roundsBegun = 0;
     bool _isAutoSpin = false;
     // The round in flight is a free bonus round.
     bool _roundIsFree = false;

@@ -23,8 +23,9 @@ enum class WinPopupRule {
 enum class FailedRoundRule {
     // Autobet stays on without a timer; the play button resumes it.
     AutobetStaysOn,
-    // The next automatic round is scheduled as after a round without win.
-    NextRoundScheduled,
+    // The round ends after the game's round-end delays, as a drawn one does, and autobet stops:
+    // after a failure the next paid round waits for the player's play or autobet.
+    EndsAsDrawnAndAutobetStops,
 };
 
 // How a drawn ball reaches the board.

@@ -217,7 +217,7 @@ Keno::KenoDef KenoVamriThessikDef()
     def.hasWheelAndVault = true;
     def.exitLeadsToStartPage = false;
     def.bonusKind = Keno::BonusKind::FortuneWheel;
-    def.failedRoundRule = Keno::FailedRoundRule::NextRoundScheduled;
+    def.failedRoundRule = Keno::FailedRoundRule::EndsAsDrawnAndAutobetStops;
     // The round ends 2 s after the last ball and gives the buttons back 1 s later; autobet
     // waits 1 s or 5 s more. The balls not kept slide away 1.1 s after the last has landed.
     def.timings.spinEndDelay = 2.0f;

@@ -8,6 +8,7 @@
 #include "engine/json/JsonValue.h"
 #include "engine/net/NetManager.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoGame.h"
@@ -24,6 +25,7 @@
 #include "games/shell/testing/GameScene.h"
 #include "games/shell/testing/RecordingTransport.h"
 #include "games/shell/testing/SessionRig.h"
+#include "tools/standin/Faults.h"
 #include "tools/standin/TestHarness.h"
 #include "tools/standin/bundler/BundleBuilder.h"
 
@@ -34,6 +36,7 @@
 #include <initializer_list>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,30 @@ namespace KenoTesting {
 namespace fs = std::filesystem;
 
 inline constexpr const char* SESSION_TOKEN = "keno-test-token";
+
+// One way a bet goes wrong at the stand-in: its fault, and the answer that takes its place.
+struct FailingBet {
+    const char* name;
+    Standin::FaultKind kind;
+    std::string body;
+};
+inline void PrintTo(const FailingBet& failing, std::ostream* out) { *out << failing.name; }
+
+// Every way a round can fail: its answer lost after the server booked it, the connection reset
+// before the server read it, an error status with or without the booking, an answer that is
+// not JSON, and a refusal.
+inline std::vector<FailingBet> FailingBets()
+{
+    using Standin::FaultKind;
+    return {
+        {"AnswerLostAfterBooking", FaultKind::LoseAnswer, ""},
+        {"ConnectionReset", FaultKind::DropConnection, ""},
+        {"ErrorStatusAfterBooking", FaultKind::BookedStatus, ""},
+        {"ErrorStatus", FaultKind::HttpStatus, ""},
+        {"NotJson", FaultKind::ReplaceAnswer, "<html><body>Bad gateway</body></html>"},
+        {"Refused", FaultKind::ReplaceAnswer, R"({"resultJson":{"status":false}})"},
+    };
+}
 
 // One keno game run against the stand-in with its built bundles, loaded as the lobby loads it.
 struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
@@ -147,6 +174,43 @@ struct KenoSession : Tarvolim::Shell::Testing::SessionRig {
             p->balance = balance;
             p->winBalance = winBalance;
         });
+    }
+    // From now on every bet goes wrong as `failing` says.
+    void FailEveryBet(const FailingBet& failing)
+    {
+        Standin::Fault fault;
+        fault.kind = failing.kind;
+        fault.requestType = "bet";
+        fault.count = 1000;
+        fault.body = failing.body;
+        standin.server->Faults().Add(fault);
+    }
+    bool Interactable(const std::string& path) const
+    {
+        Engine::Transform* found = Page().FindTransform(path);
+        auto* button = found ? found->GetSceneObject().GetComponent<Engine::Button>() : nullptr;
+        return button && button->IsInteractable();
+    }
+    // With four picks made and every bet failing as `failing` says, autobet is pressed: over
+    // a minute of frames no bet follows by itself, and each of two presses of play (autobet
+    // switched off first when it stays on and keeps play off) sends exactly one.
+    void ExpectOneBetForEachPressAfterAFailure(const FailingBet& failing)
+    {
+        FailEveryBet(failing);
+        ASSERT_TRUE(ClickIn(Page(), def.paths.autoBet));
+        for (std::size_t press = 0;; ++press) {
+            SCOPED_TRACE("after press " + std::to_string(press));
+            Advance(60.0f);
+            EXPECT_EQ(BodiesOf("bet").size(), press + 1);
+            ASSERT_TRUE(Controller().EndedSpining());
+            if (press == 2) break;
+            if (!Interactable(def.paths.play) && Controller().IsAutoSpin()) {
+                ASSERT_TRUE(ClickIn(Page(), def.paths.autoBet));
+            }
+            ASSERT_TRUE(Interactable(def.paths.play));
+            ASSERT_TRUE(ClickIn(Page(), def.paths.play));
+            ASSERT_TRUE(RunUntil([&] { return BodiesOf("bet").size() == press + 2; }, 60 * 3));
+        }
     }
     // Whether a sound of the game (named without its folder) is playing from the bundle's clip.
     bool SoundPlaying(const std::string& name) const

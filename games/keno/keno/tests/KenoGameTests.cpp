@@ -262,6 +262,41 @@ TEST_F(KenoGame, AFailedRoundUnderAutobetLeavesAutobetOnAndPlayResumesIt)
     EXPECT_TRUE(PlayAndAwaitDraw());
 }
 
+// Autobet switched off after a round's end and before its next round is due gives play back; a
+// press then plays the only round, and the pending one does not come beside it.
+TEST_F(KenoGame, PlayWhileAutobetsSwitchedOffRoundIsPendingPlaysTheOnlyRound)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    session.Script({DrawWith({50}), {80}, {}, std::nullopt});
+    session.Script({DrawWith({51}), {80}, {}, std::nullopt});
+    session.Script({DrawWith({52}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(PlayAndAwaitDraw("Panel_Down/Button_AutoBet"));
+    // The last ball at 3.8 s, the round's end 1 s later, the next round due 2 s after the ball.
+    session.Advance(3.8f + 1.0f + 0.1f);
+    ASSERT_TRUE(Controller().EndedSpining());
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_AutoBet"));
+    ASSERT_FALSE(Controller().IsAutoSpin());
+    ASSERT_TRUE(ClickIn(Page(), "Panel_Down/Button_Play"));
+    session.Advance(3.0f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 2u);
+    session.Advance(10.0f);
+    EXPECT_EQ(session.BodiesOf("bet").size(), 2u);
+    EXPECT_TRUE(Controller().EndedSpining());
+}
+
+struct KenoFailingBets : KenoGame, ::testing::WithParamInterface<KenoTesting::FailingBet> {};
+
+TEST_P(KenoFailingBets, UnderAutobetSendNoRoundWithoutAPress)
+{
+    EnterGame();
+    Pick({1, 2, 3, 4});
+    session.ExpectOneBetForEachPressAfterAFailure(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keno, KenoFailingBets, ::testing::ValuesIn(KenoTesting::FailingBets()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(KenoGame, SwitchingAutobetOffAfterAFailedRoundGivesTheButtonsBack)
 {
     EnterGame();

@@ -442,6 +442,39 @@ TEST_F(UrbazzQuelm, AutobetKeepsPlayOffBetweenRoundsAndItsContinuationSendsTheAv
     EXPECT_EQ(animator.CurrentStateName(), "ManIdeal");
 }
 
+// A win popup closed under autobet before its round is over starts the next round at once; the
+// first round's end, still due, does not end that one.
+TEST_F(UrbazzQuelm, AWinPopupClosedUnderAutobetStartsTheNextRoundWhichTheFirstsEndDoesNotEnd)
+{
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.Script({{}, {}, {}, Answer(5, "[1,2,3]", "[]")});
+    session.Script({{}, {}, {}, Answer(0, "[70,71,72,73,74]", "[]")});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(Paths().autoBet));
+    // The last ball goes at 0.4 s, its popup 1.1 s later and the round is over 0.3 s after that.
+    auto* popup = UI().GetPopup<YouHaveWonPopup>();
+    ASSERT_TRUE(session.RunUntil([&] { return popup->IsShown(); }, 100));
+    ASSERT_FALSE(Controller().EndedSpining());
+    ASSERT_TRUE(session.ClickIn(*popup, Paths().winPopupClose));
+    ASSERT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 60));
+    ASSERT_TRUE(session.RunUntil([&] { return Controller().Balls().size() == 1u; }, 60));
+    // Five balls: the second round is over 0.8 + 1.4 s after its answer.
+    session.Advance(2.1f);
+    EXPECT_FALSE(Controller().EndedSpining());
+    session.Advance(0.2f);
+    EXPECT_TRUE(Controller().EndedSpining());
+}
+
+struct UrbazzQuelmFailingBets : UrbazzQuelm, ::testing::WithParamInterface<KenoTesting::FailingBet> {};
+
+TEST_P(UrbazzQuelmFailingBets, UnderAutobetSendNoRoundWithoutAPress)
+{
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.ExpectOneBetForEachPressAfterAFailure(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(UrbazzQuelm, UrbazzQuelmFailingBets, ::testing::ValuesIn(KenoTesting::FailingBets()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(UrbazzQuelm, TheBoardsCellsAreItsSizeOver10Point79And8Point81)
 {
     session.engine.Step(1.0f / 60.0f);

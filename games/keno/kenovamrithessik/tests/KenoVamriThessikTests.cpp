@@ -288,7 +288,7 @@ TEST(VamriThessikBundle, ABallWithoutItsLandingComponentIsLoggedAndLandsWhenItsF
     fs::remove_all(copy);
 }
 
-TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetGoesOn)
+TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetStops)
 {
     EnterGame();
     ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
@@ -296,20 +296,73 @@ TEST_F(VamriThessik, AFailedRoundUnderAutobetEndsASecondLaterAndAutobetGoesOn)
     session.Script({KenoSession::DrawWith({50}), {80}, {}, std::nullopt});
     ASSERT_TRUE(session.ClickIn(session.Page(), session.def.paths.autoBet));
     ASSERT_TRUE(session.RunUntil([&] { return Controller().EndedSpining() && session.BodiesOf("bet").size() == 1u; }));
-    EXPECT_TRUE(Controller().IsAutoSpin());
+    EXPECT_FALSE(Controller().IsAutoSpin());
     Engine::SceneObject& cover = session.Page().FindTransform(session.def.paths.placeholder)->GetSceneObject();
     int ended = 0;
     Engine::ScopedConnection watch = Controller().OnSpinEndedEvent.Connect([&] { ++ended; });
     session.Advance(0.9f);
     EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(session.Interactable(session.def.paths.play));
     session.Advance(0.15f);
     EXPECT_EQ(ended, 1);
-    // Under autobet the board stays covered until the next round.
-    EXPECT_TRUE(cover.ActiveSelf());
-    // The next automatic round 1 s after that, as after a round without reward.
-    session.Advance(0.85f);
+    // Autobet is off: the board is uncovered and play and autobet are back.
+    EXPECT_FALSE(cover.ActiveSelf());
+    EXPECT_TRUE(session.Interactable(session.def.paths.play));
+    EXPECT_TRUE(session.Interactable(session.def.paths.autoBet));
+    session.Advance(10.0f);
     EXPECT_EQ(session.BodiesOf("bet").size(), 1u);
-    EXPECT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 2u; }, 20));
+    // Autobet pressed again plays the next round.
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.autoBet));
+    EXPECT_TRUE(Controller().IsAutoSpin());
+}
+
+struct VamriThessikFailingBets : VamriThessik, ::testing::WithParamInterface<KenoTesting::FailingBet> {};
+
+TEST_P(VamriThessikFailingBets, UnderAutobetSendNoRoundWithoutAPress)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    session.ExpectOneBetForEachPressAfterAFailure(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(VamriThessik, VamriThessikFailingBets, ::testing::ValuesIn(KenoTesting::FailingBets()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The round is over 2 s after its last ball and gives the buttons back a second later. A balance
+// refresh that answers in that second turns play on: the round it starts is the only one, and
+// the second's end neither schedules autobet's next round under it nor gives its buttons back.
+TEST_F(VamriThessik, PlayStartedByABalanceRefreshAsAnAutobetRoundEndsIsTheOnlyRound)
+{
+    EnterGame();
+    ASSERT_TRUE(session.Pick({1, 2, 3, 4}));
+    // One ball without a hit, then a full draw without one.
+    session.Script({{70}, {80}, {}, std::nullopt});
+    session.Script({KenoSession::DrawWith({}), {80}, {}, std::nullopt});
+    session.Script({KenoSession::DrawWith({}), {80}, {}, std::nullopt});
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.autoBet));
+    session.Advance(2.0f + 0.1f);
+    ASSERT_TRUE(Controller().EndedSpining());
+    EXPECT_FALSE(session.Interactable(session.def.paths.play));
+    Tarvolim::Ondrith::Common::GameHolderTool::SetGameAction(EventType::PurchaseSuccess);
+    ASSERT_TRUE(session.RunUntil([&] { return session.Interactable(session.def.paths.play); }, 30));
+    ASSERT_TRUE(session.PlayAndAwaitDraw(session.def.paths.play));
+    EXPECT_TRUE(Controller().IsAutoSpin());
+    // The round's 20 balls go in 3.8 s and it is over 2 s later: until then no other bet goes
+    // and play stays off.
+    int betDuringTheRound = -1;
+    int playDuringTheRound = -1;
+    for (int frame = 0; frame < static_cast<int>((3.8f + 2.0f - 0.1f) * 60.0f); ++frame) {
+        session.engine.Step(1.0f / 60.0f);
+        if (betDuringTheRound < 0 && session.BodiesOf("bet").size() != 2u) betDuringTheRound = frame;
+        if (playDuringTheRound < 0 && session.Interactable(session.def.paths.play)) playDuringTheRound = frame;
+    }
+    EXPECT_EQ(betDuringTheRound, -1);
+    EXPECT_EQ(playDuringTheRound, -1);
+    EXPECT_FALSE(Controller().EndedSpining());
+    session.Advance(0.2f);
+    EXPECT_TRUE(Controller().EndedSpining());
+    // Autobet goes on from that round's end: its buttons a second later, the next round 1 s on.
+    EXPECT_TRUE(session.RunUntil([&] { return session.BodiesOf("bet").size() == 3u; }, 60 * 3));
 }
 
 TEST_F(VamriThessik, BallsNotKeptSlideAwayAfterTheLastHasLanded)
