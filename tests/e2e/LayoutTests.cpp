@@ -284,3 +284,58 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                "FreeSpinsPopup"},
                       VeilCase{{"29", "quendrilo", "Tarvolim.Quendrilo.MainApp"}, "backend_3", false, "BonusGame"}));
+
+// Each stand-in machine's rows lie below the lobby's jackpot bar over the game, at 16:9 and 4:3:
+// the bar covers none of the first row.
+struct ReelsCase {
+    ListedGame game;
+    int width, height;
+};
+inline void PrintTo(const ReelsCase& c, std::ostream* out)
+{
+    *out << c.game.folder << " at " << c.width << "x" << c.height;
+}
+
+class ReelsTest : public SlotGameTest, public ::testing::WithParamInterface<ReelsCase> {};
+
+TEST_P(ReelsTest, LieBelowTheJackpotBar)
+{
+    const ReelsCase& c = GetParam();
+    screenWidth = c.width;
+    screenHeight = c.height;
+    ASSERT_NE(EnterGame(c.game.folder, c.game.listId, c.game.mainApp), nullptr);
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    Engine::Runtime& engine = session->GetEngine();
+    engine.Ui().UpdateCanvases();
+    Engine::SceneObject* eye = engine.Scenes().FindObject("Slots(Clone)/Camera");
+    Engine::SceneObject* machine = engine.Scenes().FindObjectIncludingInactive("SlotMachine_Screen_NEW");
+    Engine::SceneObject* popup = engine.Scenes().FindObject("JackpotPopup(Clone)");
+    Engine::Transform* bar = popup ? popup->GetTransform().Find("Container") : nullptr;
+    ASSERT_NE(eye, nullptr);
+    ASSERT_NE(machine, nullptr);
+    ASSERT_NE(bar, nullptr);
+    const Engine::Transform* mask = machine->GetTransform().Find("ReelWindow/Mask");
+    ASSERT_NE(mask, nullptr);
+    // The mask is a unit square scaled to the rows it shows.
+    Engine::Vector3 at, scale;
+    mask->PositionAndLossyScale(at, scale);
+    const Engine::Vector2 screen{static_cast<float>(c.width), static_cast<float>(c.height)};
+    const float top =
+        eye->GetComponent<Engine::Camera>()->WorldToScreenPoint(at + Engine::Vector3{0, scale.y * 0.5f, 0}, screen).y;
+    const Engine::Rect under = bar->GetSceneObject().GetComponent<Engine::RectTransform>()->WorldRect();
+    EXPECT_LE(top, under.y + 0.5f) << "the rows' top at " << top << ", the bar " << Describe(under);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, ReelsTest,
+    ::testing::Values(ReelsCase{{"1", "irrikozor", "Tarvolim.IrrikOzor.MainApp"}, 1920, 1080},
+                      ReelsCase{{"2", "drevix_paluvo", "Tarvolim.DrevixPaluvo.MainApp"}, 1920, 1080},
+                      ReelsCase{{"27", "pryzzola", "Tarvolim.Pryzzola.MainApp"}, 1920, 1080},
+                      ReelsCase{{"29", "quendrilo", "Tarvolim.Quendrilo.MainApp"}, 1920, 1080},
+                      ReelsCase{{"29", "quendrilo", "Tarvolim.Quendrilo.MainApp"}, 1024, 768},
+                      ReelsCase{{"33", "gundrel_pirvane", "Tarvolim.GundrelPirvane.MainApp"}, 1920, 1080},
+                      ReelsCase{{"35", "efrosk_ruzzik", "Tarvolim.EfroskTolluVamri.MainApp"}, 1920, 1080},
+                      ReelsCase{{"36", "zirwel_quamble", "Tarvolim.zirwelQuamble.MainApp"}, 1920, 1080},
+                      ReelsCase{{"37", "paluvo_sirrek", "Tarvolim.PaluvoSirrek.MainApp"}, 1920, 1080},
+                      ReelsCase{{"38", "yeskaro_dunfel", "Tarvolim.IbrondSkivva.MainApp"}, 1920, 1080},
+                      ReelsCase{{"38", "yeskaro_dunfel", "Tarvolim.IbrondSkivva.MainApp"}, 1024, 768}));

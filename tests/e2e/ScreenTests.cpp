@@ -79,6 +79,21 @@ protected:
         return open && Run("wait 1\n").Ok() ? shown : nullptr;
     }
 
+    // Waits until the first win frame's border shows, then half a second more.
+    void WaitUntilTheFirstFrameLit()
+    {
+        Engine::SceneObject* frame = session->GetEngine().Scenes().FindObjectIncludingInactive("WinFrame_1");
+        ASSERT_NE(frame, nullptr);
+        Engine::Transform* border = frame->GetTransform().Find("Frame");
+        ASSERT_NE(border, nullptr);
+        auto* renderer = border->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_TRUE(
+            FramesUntil([&] { return border->GetSceneObject().ActiveInHierarchy() && renderer->Enabled(); }, 60 * 5))
+            << TraceText();
+        ASSERT_TRUE(Run("wait 0.5\n").Ok());
+    }
+
     // Opens the keno game from its tile once its page shows.
     Tarvolim::Keno::KenoGame* OpenKeno(const char* tile, const char* mainApp)
     {
@@ -315,16 +330,7 @@ TEST_F(ScreenTest, DrevixPaluvosReelsWithAWinningLineLookAsTheyDid)
     EXPECT_GT(*earned, 0);
     ExpectScreen("drevixpaluvo-win");
     // The blink lights the line's frames: each winning symbol inside its border, in the line's colour.
-    Engine::SceneObject* frame = session->GetEngine().Scenes().FindObjectIncludingInactive("WinFrame_1");
-    ASSERT_NE(frame, nullptr);
-    Engine::Transform* border = frame->GetTransform().Find("Frame");
-    ASSERT_NE(border, nullptr);
-    auto* renderer = border->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
-    ASSERT_NE(renderer, nullptr);
-    ASSERT_TRUE(
-        FramesUntil([&] { return border->GetSceneObject().ActiveInHierarchy() && renderer->Enabled(); }, 60 * 5))
-        << TraceText();
-    ASSERT_TRUE(Run("wait 0.5\n").Ok());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheFirstFrameLit());
     ExpectScreen("drevixpaluvo-win-frame-lit");
 }
 
@@ -341,6 +347,20 @@ TEST_F(ScreenTest, QuendrilosReelsAfterASpinLookAsTheyDid)
 {
     ASSERT_TRUE(SpinOnce("quendrilo", "29", "Tarvolim.Quendrilo.MainApp", "backend_3", {3, 7, 11, 2, 5}));
     ExpectScreen("quendrilo-reels");
+}
+
+// EfroskTolluVamri's reels after three symbols 0 on the stop line: the lit frames over their symbols, nothing over
+// the machine and no symbol outside its rows; then its settings menu open beside the jackpot bar.
+TEST_F(ScreenTest, EfroskTolluVamrisReelsAndItsMenuLookAsTheyDid)
+{
+    const std::optional<double> earned =
+        SpinOnce("efrosk_ruzzik", "35", "Tarvolim.EfroskTolluVamri.MainApp", "backend_1", {31, 1, 0, 0, 0});
+    ASSERT_TRUE(earned);
+    EXPECT_GT(*earned, 0);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheFirstFrameLit());
+    ExpectScreen("efrosktolluvamri-reels");
+    ASSERT_TRUE(Run(std::string("tap ") + HUD + "Button_Settings\nwait 1\n").Ok()) << TraceText();
+    ExpectScreen("efrosktolluvamri-menu");
 }
 
 // Keno before and after a round: the picked numbers, the twenty drawn balls in their tray with the hits
