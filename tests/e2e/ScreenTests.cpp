@@ -449,7 +449,8 @@ TEST_F(ScreenTest, PlitchKavritEznorsPrizeWheelAndItsPrizeLookAsTheyDid)
     EXPECT_EQ(machine.Multiplier(), multipliers[sector]) << "sector " << sector;
 }
 
-// PlitchKavritEznor's free-game choice as the scatter flag opens it, and a free game that wins.
+// PlitchKavritEznor's free-game choice as the scatter flag opens it, a free game that wins and the
+// series' total.
 TEST_F(ScreenTest, PlitchKavritEznorsFreeGameChoiceAndAWinningFreeGameLookAsTheyDid)
 {
     Slots::GameController* game = EnterGame("kavrit_plitch_eznor", "4", "Tarvolim.PlitchKavritEznor.MainApp");
@@ -473,6 +474,12 @@ TEST_F(ScreenTest, PlitchKavritEznorsFreeGameChoiceAndAWinningFreeGameLookAsThey
     EXPECT_GT(earned.back(), 0);
     ASSERT_TRUE(Run("wait 1\n").Ok());
     ExpectScreen("plitchkavriteznor-free-game-win");
+    // The series' total: its title and amount centred on its panel.
+    Engine::Transform* total = game->FrontCanvas()->GetTransform().Find("WinnerPopup");
+    ASSERT_NE(total, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return total->GetSceneObject().ActiveSelf(); }, 60 * 60)) << TraceText();
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    ExpectScreen("plitchkavriteznor-free-games-total");
 }
 
 // zirwelQuamble's match-three page after the spin that opens it and the first tile picked.
