@@ -339,3 +339,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ReelsCase{{"37", "paluvo_sirrek", "Tarvolim.PaluvoSirrek.MainApp"}, 1920, 1080},
                       ReelsCase{{"38", "yeskaro_dunfel", "Tarvolim.IbrondSkivva.MainApp"}, 1920, 1080},
                       ReelsCase{{"38", "yeskaro_dunfel", "Tarvolim.IbrondSkivva.MainApp"}, 1024, 768}));
+
+// The lobby's menu opens clear of the message line that crosses the top of the lobby, at 16:9 and
+// at 4:3.
+class LobbyMenuTest : public SlotGameTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(LobbyMenuTest, OpensClearOfTheMessageLine)
+{
+    std::tie(screenWidth, screenHeight) = GetParam();
+    StartSession();
+    // The message line starts 5 s after the page shows.
+    auto ran = Run(EnterLobbySteps(ADA) + "wait 6\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(ClosePhoneBonusOffer().Ok());
+    ASSERT_TRUE(Run(std::string("tap ") + LOBBY + "Panel_Top/Button_Menu\nwait 2 frames\n").Ok()) << TraceText();
+    Engine::Runtime& engine = session->GetEngine();
+    engine.Ui().UpdateCanvases();
+    Engine::SceneObject* menu = engine.Scenes().FindObject(std::string(LOBBY) + "Panel_Top/Button_Menu/Panel_Menu");
+    Engine::SceneObject* line = engine.Scenes().FindObject("MessagesLinePopup(Clone)");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(menu->ActiveInHierarchy() && line->ActiveInHierarchy());
+    const Engine::Transform* bar = line->GetTransform().Find("Panel_MessageMask");
+    ASSERT_NE(bar, nullptr);
+    const Engine::Rect a = menu->GetComponent<Engine::RectTransform>()->WorldRect();
+    const Engine::Rect b = bar->GetSceneObject().GetComponent<Engine::RectTransform>()->WorldRect();
+    const Engine::Rect shared = Intersection(a, b);
+    EXPECT_TRUE(shared.width < 0.5f || shared.height < 0.5f)
+        << "the menu " << Describe(a) << ", the line " << Describe(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LobbyMenuTest,
+                         ::testing::Values(std::make_pair(1920, 1080), std::make_pair(1024, 768)));
