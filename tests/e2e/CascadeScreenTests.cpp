@@ -9,6 +9,8 @@
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/CascadePopups.h"
 #include "games/slots/cascade/SlotsMachineController.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,56 @@ protected:
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         EXPECT_FALSE(game->GetGameInfoPopup()->IsShown());
     }
+    struct BonusWheel {
+        const char* tile;
+        const char* mainApp;
+        // Below the front canvas: the HUD's buy-bonus key, the buy popup's start, the wheel's OK
+        // and spin keys.
+        const char* buyBonus;
+        const char* buyStart;
+        const char* wheelOk;
+        const char* wheelSpin;
+        // The turning picture of the wheel below the front canvas.
+        const char* wheel;
+        // The pictures' names start with this.
+        const char* pictures;
+    };
+
+    // Buys a bonus and compares the wheel's start panel with the free spins bought, the wheel at
+    // rest with its prize under the pointer, and the bonus-win panel with the round's totals.
+    void ExpectBonusWheel(const BonusWheel& g)
+    {
+        Cascade::GameController* game = OpenCascade(g.tile, g.mainApp);
+        ASSERT_NE(game, nullptr);
+        Cascade::SlotsMachineController& machine = *game->GetSlotsMachineController();
+        const std::string front = "Slots(Clone)/UIContainer/Canvas_Front/";
+        const std::string name = g.pictures;
+        auto ran = Run("tap " + front + g.buyBonus + "\ntap " + front + g.buyStart + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWheelOpen(); })) << TraceText();
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+        Casino::Testing::ExpectScreen(*session, name + "-bonus-wheel-start");
+        ran = Run("tap " + front + g.wheelOk + "\nwait 1\ntap " + front + g.wheelSpin + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(machine.Wheel().IsSpinning());
+        ASSERT_TRUE(FramesUntil([&] { return !machine.Wheel().IsSpinning(); }, 3600)) << TraceText();
+        // A second into the pause before the prize is counted.
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+        Casino::Testing::ExpectScreen(*session, name + "-bonus-wheel-prize");
+        // The sector drawn under the pointer at rest (sector i rests at 30 i degrees) is the prize
+        // added to the 8 free spins and multiplier 1 bought.
+        Engine::SceneObject* canvas = session->GetEngine().Scenes().FindObjectIncludingInactive("Canvas_Front");
+        ASSERT_NE(canvas, nullptr);
+        Engine::Transform* wheel = canvas->GetTransform().Find(g.wheel);
+        ASSERT_NE(wheel, nullptr);
+        const int sector = static_cast<int>(std::lround(wheel->LocalEulerAngles().z / 30.0f)) % 12;
+        const std::pair<int, int> prizes[] = {{41, 1}, {8, 6}, {28, 1}, {8, 3}, {13, 1}, {18, 1}};
+        ASSERT_TRUE(FramesUntil([&] { return machine.IsBonusWinPopupShown(); }, 60 * 10)) << TraceText();
+        EXPECT_EQ(std::make_pair(machine.FreeSpinsLeft(), machine.Multiplier()), prizes[sector % 6])
+            << "sector " << sector;
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+        Casino::Testing::ExpectScreen(*session, name + "-bonus-win");
+    }
 };
 
 } // namespace
@@ -121,4 +173,26 @@ TEST_F(CascadeScreenTest, IsmorelVantuQuobelsPayTableLooksAsItDid)
                     "GameInterfacePage/Panel_Bottom/LinesBlock/Button_Setting",
                     "GameInterfacePage/Panel_Bottom/LinesBlock/SettingMenu/Button_Info", "GameInfoPopup",
                     "Panel_Buttons", "ismorelvantuquobel-pay-table", nullptr});
+}
+
+// A bought bonus: the start panel, the wheel at rest and the bonus-win panel, each over the veil
+// that dims the board, the HUD and the lobby's jackpot bar.
+TEST_F(CascadeScreenTest, WumbriHastelsBonusWheelAndItsPanelsLookAsTheyDid)
+{
+    ExpectBonusWheel({"Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp",
+                      "Panel_GameInterface/Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame",
+                      "Popup_BuyBonus/Container/Panel_Main/Panel_Price/Button_Start",
+                      "Popup_BonusGame/Panel_StartBonus/Button_Ok",
+                      "Popup_BonusGame/Panel_BonusGame/Panel_Title/Button_StartWheel",
+                      "Popup_BonusGame/Panel_BonusGame/Wheel_Mask/Image_Wheel", "wumbrihastel"});
+}
+
+TEST_F(CascadeScreenTest, IsmorelVantuQuobelsBonusWheelAndItsPanelsLookAsTheyDid)
+{
+    ExpectBonusWheel({"Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp",
+                      "GameInterfacePage/Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame",
+                      "BuyBonusPopup/Container/Panel_Main/Panel_Price/Button_Start",
+                      "BonusGamePopup/StartBonusPanel/Button_Ok",
+                      "BonusGamePopup/Panel_BonusGame/Background/Button_StartWheelSpin",
+                      "BonusGamePopup/Panel_BonusGame/Wheel_Mask/Image_Wheel", "ismorelvantuquobel"});
 }

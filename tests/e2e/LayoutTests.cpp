@@ -284,3 +284,90 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                "FreeSpinsPopup"},
                       VeilCase{{"29", "quendrilo", "Tarvolim.Quendrilo.MainApp"}, "backend_3", false, "BonusGame"}));
+
+// Each stand-in machine's rows lie below the lobby's jackpot bar over the game, at 16:9 and 4:3:
+// the bar covers none of the first row.
+struct ReelsCase {
+    ListedGame game;
+    int width, height;
+};
+inline void PrintTo(const ReelsCase& c, std::ostream* out)
+{
+    *out << c.game.folder << " at " << c.width << "x" << c.height;
+}
+
+class ReelsTest : public SlotGameTest, public ::testing::WithParamInterface<ReelsCase> {};
+
+TEST_P(ReelsTest, LieBelowTheJackpotBar)
+{
+    const ReelsCase& c = GetParam();
+    screenWidth = c.width;
+    screenHeight = c.height;
+    ASSERT_NE(EnterGame(c.game.folder, c.game.listId, c.game.mainApp), nullptr);
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    Engine::Runtime& engine = session->GetEngine();
+    engine.Ui().UpdateCanvases();
+    Engine::SceneObject* eye = engine.Scenes().FindObject("Slots(Clone)/Camera");
+    Engine::SceneObject* machine = engine.Scenes().FindObjectIncludingInactive("SlotMachine_Screen_NEW");
+    Engine::SceneObject* popup = engine.Scenes().FindObject("JackpotPopup(Clone)");
+    Engine::Transform* bar = popup ? popup->GetTransform().Find("Container") : nullptr;
+    ASSERT_NE(eye, nullptr);
+    ASSERT_NE(machine, nullptr);
+    ASSERT_NE(bar, nullptr);
+    const Engine::Transform* mask = machine->GetTransform().Find("ReelWindow/Mask");
+    ASSERT_NE(mask, nullptr);
+    // The mask is a unit square scaled to the rows it shows.
+    Engine::Vector3 at, scale;
+    mask->PositionAndLossyScale(at, scale);
+    const Engine::Vector2 screen{static_cast<float>(c.width), static_cast<float>(c.height)};
+    const float top =
+        eye->GetComponent<Engine::Camera>()->WorldToScreenPoint(at + Engine::Vector3{0, scale.y * 0.5f, 0}, screen).y;
+    const Engine::Rect under = bar->GetSceneObject().GetComponent<Engine::RectTransform>()->WorldRect();
+    EXPECT_LE(top, under.y + 0.5f) << "the rows' top at " << top << ", the bar " << Describe(under);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, ReelsTest,
+    ::testing::Values(ReelsCase{{"1", "irrikozor", "Tarvolim.IrrikOzor.MainApp"}, 1920, 1080},
+                      ReelsCase{{"2", "drevix_paluvo", "Tarvolim.DrevixPaluvo.MainApp"}, 1920, 1080},
+                      ReelsCase{{"27", "pryzzola", "Tarvolim.Pryzzola.MainApp"}, 1920, 1080},
+                      ReelsCase{{"29", "quendrilo", "Tarvolim.Quendrilo.MainApp"}, 1920, 1080},
+                      ReelsCase{{"29", "quendrilo", "Tarvolim.Quendrilo.MainApp"}, 1024, 768},
+                      ReelsCase{{"33", "gundrel_pirvane", "Tarvolim.GundrelPirvane.MainApp"}, 1920, 1080},
+                      ReelsCase{{"35", "efrosk_ruzzik", "Tarvolim.EfroskTolluVamri.MainApp"}, 1920, 1080},
+                      ReelsCase{{"36", "zirwel_quamble", "Tarvolim.zirwelQuamble.MainApp"}, 1920, 1080},
+                      ReelsCase{{"37", "paluvo_sirrek", "Tarvolim.PaluvoSirrek.MainApp"}, 1920, 1080},
+                      ReelsCase{{"38", "yeskaro_dunfel", "Tarvolim.IbrondSkivva.MainApp"}, 1920, 1080},
+                      ReelsCase{{"38", "yeskaro_dunfel", "Tarvolim.IbrondSkivva.MainApp"}, 1024, 768}));
+
+// The lobby's menu opens clear of the message line that crosses the top of the lobby, at 16:9 and
+// at 4:3.
+class LobbyMenuTest : public SlotGameTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(LobbyMenuTest, OpensClearOfTheMessageLine)
+{
+    std::tie(screenWidth, screenHeight) = GetParam();
+    StartSession();
+    // The message line starts 5 s after the page shows.
+    auto ran = Run(EnterLobbySteps(ADA) + "wait 6\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(ClosePhoneBonusOffer().Ok());
+    ASSERT_TRUE(Run(std::string("tap ") + LOBBY + "Panel_Top/Button_Menu\nwait 2 frames\n").Ok()) << TraceText();
+    Engine::Runtime& engine = session->GetEngine();
+    engine.Ui().UpdateCanvases();
+    Engine::SceneObject* menu = engine.Scenes().FindObject(std::string(LOBBY) + "Panel_Top/Button_Menu/Panel_Menu");
+    Engine::SceneObject* line = engine.Scenes().FindObject("MessagesLinePopup(Clone)");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(menu->ActiveInHierarchy() && line->ActiveInHierarchy());
+    const Engine::Transform* bar = line->GetTransform().Find("Panel_MessageMask");
+    ASSERT_NE(bar, nullptr);
+    const Engine::Rect a = menu->GetComponent<Engine::RectTransform>()->WorldRect();
+    const Engine::Rect b = bar->GetSceneObject().GetComponent<Engine::RectTransform>()->WorldRect();
+    const Engine::Rect shared = Intersection(a, b);
+    EXPECT_TRUE(shared.width < 0.5f || shared.height < 0.5f)
+        << "the menu " << Describe(a) << ", the line " << Describe(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LobbyMenuTest,
+                         ::testing::Values(std::make_pair(1920, 1080), std::make_pair(1024, 768)));

@@ -81,6 +81,21 @@ protected:
         return open && Run("wait 1\n").Ok() ? shown : nullptr;
     }
 
+    // Waits until the first win frame's border shows, then half a second more.
+    void WaitUntilTheFirstFrameLit()
+    {
+        Engine::SceneObject* frame = session->GetEngine().Scenes().FindObjectIncludingInactive("WinFrame_1");
+        ASSERT_NE(frame, nullptr);
+        Engine::Transform* border = frame->GetTransform().Find("Frame");
+        ASSERT_NE(border, nullptr);
+        auto* renderer = border->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_TRUE(
+            FramesUntil([&] { return border->GetSceneObject().ActiveInHierarchy() && renderer->Enabled(); }, 60 * 5))
+            << TraceText();
+        ASSERT_TRUE(Run("wait 0.5\n").Ok());
+    }
+
     // Opens the keno game from its tile once its page shows.
     Tarvolim::Keno::KenoGame* OpenKeno(const char* tile, const char* mainApp)
     {
@@ -317,16 +332,7 @@ TEST_F(ScreenTest, DrevixPaluvosReelsWithAWinningLineLookAsTheyDid)
     EXPECT_GT(*earned, 0);
     ExpectScreen("drevixpaluvo-win");
     // The blink lights the line's frames: each winning symbol inside its border, in the line's colour.
-    Engine::SceneObject* frame = session->GetEngine().Scenes().FindObjectIncludingInactive("WinFrame_1");
-    ASSERT_NE(frame, nullptr);
-    Engine::Transform* border = frame->GetTransform().Find("Frame");
-    ASSERT_NE(border, nullptr);
-    auto* renderer = border->GetSceneObject().GetComponent<Engine::SpriteRenderer>();
-    ASSERT_NE(renderer, nullptr);
-    ASSERT_TRUE(
-        FramesUntil([&] { return border->GetSceneObject().ActiveInHierarchy() && renderer->Enabled(); }, 60 * 5))
-        << TraceText();
-    ASSERT_TRUE(Run("wait 0.5\n").Ok());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheFirstFrameLit());
     ExpectScreen("drevixpaluvo-win-frame-lit");
 }
 
@@ -343,6 +349,20 @@ TEST_F(ScreenTest, QuendrilosReelsAfterASpinLookAsTheyDid)
 {
     ASSERT_TRUE(SpinOnce("quendrilo", "29", "Tarvolim.Quendrilo.MainApp", "backend_3", {3, 7, 11, 2, 5}));
     ExpectScreen("quendrilo-reels");
+}
+
+// EfroskTolluVamri's reels after three symbols 0 on the stop line: the lit frames over their symbols, nothing over
+// the machine and no symbol outside its rows; then its settings menu open beside the jackpot bar.
+TEST_F(ScreenTest, EfroskTolluVamrisReelsAndItsMenuLookAsTheyDid)
+{
+    const std::optional<double> earned =
+        SpinOnce("efrosk_ruzzik", "35", "Tarvolim.EfroskTolluVamri.MainApp", "backend_1", {31, 1, 0, 0, 0});
+    ASSERT_TRUE(earned);
+    EXPECT_GT(*earned, 0);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheFirstFrameLit());
+    ExpectScreen("efrosktolluvamri-reels");
+    ASSERT_TRUE(Run(std::string("tap ") + HUD + "Button_Settings\nwait 1\n").Ok()) << TraceText();
+    ExpectScreen("efrosktolluvamri-menu");
 }
 
 // Keno before and after a round: the picked numbers, the twenty drawn balls in their tray with the hits
@@ -440,7 +460,8 @@ TEST_F(ScreenTest, PlitchKavritEznorsPrizeWheelAndItsPrizeLookAsTheyDid)
     EXPECT_EQ(machine.Multiplier(), multipliers[sector]) << "sector " << sector;
 }
 
-// PlitchKavritEznor's free-game choice as the scatter flag opens it, and a free game that wins.
+// PlitchKavritEznor's free-game choice as the scatter flag opens it, a free game that wins and the
+// series' total.
 TEST_F(ScreenTest, PlitchKavritEznorsFreeGameChoiceAndAWinningFreeGameLookAsTheyDid)
 {
     Slots::GameController* game = EnterGame("kavrit_plitch_eznor", "4", "Tarvolim.PlitchKavritEznor.MainApp");
@@ -464,6 +485,12 @@ TEST_F(ScreenTest, PlitchKavritEznorsFreeGameChoiceAndAWinningFreeGameLookAsThey
     EXPECT_GT(earned.back(), 0);
     ASSERT_TRUE(Run("wait 1\n").Ok());
     ExpectScreen("plitchkavriteznor-free-game-win");
+    // The series' total: its title and amount centred on its panel.
+    Engine::Transform* total = game->FrontCanvas()->GetTransform().Find("WinnerPopup");
+    ASSERT_NE(total, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return total->GetSceneObject().ActiveSelf(); }, 60 * 60)) << TraceText();
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    ExpectScreen("plitchkavriteznor-free-games-total");
 }
 
 // zirwelQuamble's match-three page after the spin that opens it and the first tile picked.
