@@ -1870,6 +1870,104 @@ INSTANTIATE_TEST_SUITE_P(
                      "totalWin"}),
     [](const testing::TestParamInfo<BonusPlayRow>& row) { return std::string(row.param.bonus); });
 
+// A connection dropped in the middle of each bonus the stand-in deals, and the player back at
+// the table each time through the disconnection popup: nothing the left table had started (its
+// delayed steps, its effects' tweens) reaches the table's freed objects, in the lobby or at the
+// table joined again. Each row: the bonus, how the seat wins it ("bonuswin": the stand-in puts it
+// on the newest fish, or on the boss, and the seat wins that; "boss": the boss that carries it is
+// won; "rope": the rope boss is caught) and the boss that carries it.
+TEST_F(FishGameTest, AConnectionDroppedInTheMiddleOfEachBonusLeavesNothingRunningIntoTheLeftTable)
+{
+    namespace Play = Fish::Gameplay;
+    struct Row {
+        const char* bonus;
+        const char* catchBy;
+        const char* boss;
+    };
+    const Row rows[] = {
+        {"Hammer", "bonuswin", ""},
+        {"Bomb", "bonuswin", ""},
+        {"FortuneWheel", "bonuswin", ""},
+        {"Laser", "bonuswin", ""},
+        {"Drill", "bonuswin", ""},
+        {"Firestorm", "bonuswin", ""},
+        {"Vortex", "bonuswin", ""},
+        {"Chain", "bonuswin", ""},
+        {"PhoenixBonus", "boss", "Phoenix"},
+        {"MermaidBonus", "boss", "Mermaid"},
+        {"ThunderDragonBonus", "boss", "ThunderDragon"},
+        {"EmperorCrabsBonus", "boss", "EmperorCrab"},
+        {"BossFortuneWheel", "bonuswin", "Phoenix"},
+        {"BuffaloBonus", "rope", "Buffalo"},
+        {"ShamrockBonus", "rope", "Shamrock"},
+    };
+    const int framesPerSecond = static_cast<int>(std::lround(1.0 / Session::FRAME_SECONDS));
+    // Frames with the stand-in's clock moving along, at most `seconds` of play.
+    const auto playFor = [&](float seconds, auto done) {
+        const int frames = static_cast<int>(seconds * static_cast<float>(framesPerSecond));
+        for (int i = 0; i < frames && !done(); ++i) {
+            if (i % 30 == 0) (void)fishServer->Control("POST", "clock", R"({"advance": 0.5})");
+            session->Frame();
+        }
+        return done();
+    };
+    bool first = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bonus);
+        if (first) {
+            ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+            first = false;
+        } else {
+            ASSERT_TRUE(ClosePhoneBonusOffer().Ok()) << TraceText();
+            ASSERT_TRUE(TapTile("Vastrel Urbazz").Ok()) << TraceText();
+            ASSERT_TRUE(NetFramesUntil([this] { return OnPage("MainPage"); })) << TraceText();
+        }
+        ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+        auto& bonuses = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::BonusesController>();
+        Play::Player& seat = *LocalSeat();
+        ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+        ASSERT_NO_FATAL_FAILURE(LetFishSwimIn());
+        const std::string_view catchBy = row.catchBy;
+        std::string id;
+        if (*row.boss) {
+            ASSERT_TRUE(fishServer->Control("POST", "boss", std::string(R"({"type": ")") + row.boss + "\"}"));
+            ASSERT_TRUE(NetFramesUntil([&] {
+                const std::vector<Play::Bonus*> all = bonuses.Bonuses();
+                return std::any_of(all.begin(), all.end(), [](const Play::Bonus* b) { return b->BossBonus; });
+            })) << TraceText();
+        }
+        if (catchBy == "bonuswin") {
+            auto given = fishServer->Control("POST", "bonuswin", std::string(R"({"type": ")") + row.bonus + "\"}");
+            ASSERT_TRUE(given) << given.ErrorMessage();
+            id = nlohmann::json::parse(given.Value())["id"].get<std::string>();
+        } else {
+            ASSERT_TRUE(catchBy == "rope"
+                            ? fishServer->Control("POST", "rope", R"({"userId": "1001", "normal": 2, "madness": 1})")
+                            : fishServer->Control("POST", "boss/win", "{}"));
+        }
+        const auto kind = Play::Networking::EnumFromName<Play::Networking::BonusType>(row.bonus);
+        ASSERT_TRUE(playFor(30.0f, [&] {
+            for (Play::Bonus* b : bonuses.Bonuses()) {
+                if (b->Type == kind && (b->IsActive || b->GetPlayer() == &seat) && (id.empty() || b->Id == id))
+                    return true;
+            }
+            return false;
+        })) << TraceText();
+        // Two seconds into its show, the connection goes.
+        playFor(2.0f, [] { return false; });
+        ASSERT_TRUE(fishServer->Control("POST", "drop", "{}"));
+        auto& ui = Fish::GameClient::Get<Fish::UIManager>();
+        ASSERT_TRUE(NetFramesUntil([&] { return ui.GetPopup<Fish::DisconectionPopup>()->Self()->ActiveSelf(); }))
+            << TraceText();
+        auto ran = Run(std::string("tap ") + DISCONNECTION_OK + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(BackInTheLobby()) << TraceText();
+    }
+    // Long enough in the lobby for every step the last table had started to fall due.
+    for (int i = 0; i < framesPerSecond * 40; ++i) session->Frame();
+    EXPECT_TRUE(Run("expect-page SceneLobbyPage\n").Ok()) << TraceText();
+}
+
 // The table as a player sees it: the fish that swim in, the seat with its cannon and balances,
 // and a bullet on its way. Every step is a count of frames: the stand-in's table clock moves
 // only when the test moves it, and each frame takes in the messages that had come when it began.

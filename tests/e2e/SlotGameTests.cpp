@@ -168,3 +168,47 @@ TEST_F(SlotGameTest, AJackpotOfALevelTheLobbyDoesNotShowIsIgnoredAndTheNextSpinG
     }
     EXPECT_EQ(earned.size(), 2u) << TraceText();
 }
+
+// Irrik Ozor whose bet list is answered with an error shows no bet (0), and neither SPIN nor
+// autospin stakes anything: no request reaches its backend and the balances stay as they were.
+TEST_F(SlotGameTest, IrrikOzorWithoutItsBetListStakesNothing)
+{
+    ServeIrrikOzorBundles();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Standin::Fault fault;
+    fault.kind = Standin::FaultKind::HttpStatus;
+    fault.path = "/krelvanti/backend/backend_1/";
+    fault.requestType = "getAvailableBets";
+    Faults().Add(fault);
+    ASSERT_TRUE(TapTile("Irrik Ozor").Ok()) << TraceText();
+    auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
+    ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME && Game(); })) << TraceText();
+    Slots::GameController& game = *Game()->GetGameControllerAs<Slots::GameController>();
+    ASSERT_TRUE(FramesUntil([&] { return game.IsStarted() && game.GetSlotsMachineController(); }));
+    ASSERT_TRUE(FramesUntil([&] { return Faults().Pending() == 0; })) << TraceText();
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    Slots::SlotsMachineController& machine = *game.GetSlotsMachineController();
+    ASSERT_TRUE(machine.bets.empty());
+    EXPECT_EQ(machine.TotalBet(), 0);
+
+    const auto backendRequests = [&] {
+        return standin.server->State().With([](Standin::StateData& d) {
+            return std::count_if(d.received.begin(), d.received.end(), [](const Standin::ReceivedRequest& r) {
+                return r.path == "/krelvanti/backend/backend_1/api-backend.php";
+            });
+        });
+    };
+    const auto before = backendRequests();
+    for (const char* key : {"Panel_Right/Button_StartSpin", "Panel_Right/Button_AutoSpin"}) {
+        SCOPED_TRACE(key);
+        ran = Run(std::string("tap ") + HUD + key + "\nwait 3\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        EXPECT_FALSE(machine.IsSpinning);
+        EXPECT_FALSE(machine.autoSpin);
+        EXPECT_EQ(backendRequests(), before) << "no bet went out";
+        EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), 5000);
+        EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
+    }
+}

@@ -24,6 +24,8 @@ constexpr std::int64_t WHEEL_COOLDOWN_SECONDS = 24 * 3600;
 constexpr const char* JSON_TYPE = "application/json";
 // How many wallet changes the stand-in remembers by id (the oldest are forgotten first).
 constexpr std::size_t KEPT_CHANGES = 100000;
+// How many received requests the stand-in remembers (the oldest are forgotten first).
+constexpr std::size_t KEPT_REQUESTS = 10000;
 
 // What the fault script decided for one request, and its decoded backend body.
 struct Ctx {
@@ -169,6 +171,10 @@ private:
     // Applies the next scripted fault for this request, then runs the route.
     void Serve(const httplib::Request& req, httplib::Response& res, const Handler& handler, bool backend = false)
     {
+        _c.state->With([&](StateData& data) {
+            data.received.push_back({req.method, req.path, req.body});
+            if (data.received.size() > KEPT_REQUESTS) data.received.pop_front();
+        });
         Ctx ctx;
         if (backend) {
             ctx.backendJson = DecodeBackendBody(req.body, _c.settings->bodySwapHead, _c.settings->bodySwapTail);

@@ -118,6 +118,13 @@ struct WalletChange {
     std::string answer;
 };
 
+// A request as it reached the stand-in (its whole body read), before any scripted fault.
+struct ReceivedRequest {
+    std::string method;
+    std::string path;
+    std::string body;
+};
+
 // Everything the stand-in keeps; guarded by StandinState's lock.
 struct StateData {
     std::vector<Player> players;
@@ -137,6 +144,7 @@ struct StateData {
     std::map<std::string, std::deque<int>> scriptedKenoWheel;                // wheel segment indexes, next first
     std::map<std::string, WalletChange> walletChanges;                       // by change id
     std::deque<std::string> walletChangeOrder;                               // their ids, oldest first (the oldest go)
+    std::deque<ReceivedRequest> received; // in the order they reached the server, oldest first (the oldest go)
 
     Player* FindByCode(const std::string& accessCode);
     Player* FindByToken(const std::string& token);

@@ -584,7 +584,7 @@ void GameInterfacePage::OnSpinClickHandler()
         Engine::Log::Info("{}", BONUS_GAME_NO_INTERRUPT);
         return;
     }
-    if (!machine.endedSpining) {
+    if (!machine.endedSpining || WithoutBetList()) {
         return;
     }
     _wasBonusSpin = false;
@@ -594,6 +594,14 @@ void GameInterfacePage::OnSpinClickHandler()
     if (!started) {
         SetAllButtonsInteractablity(true);
     }
+}
+
+bool GameInterfacePage::WithoutBetList() const
+{
+    if (!_c.machine->bets.empty()) return false;
+    // The bet list never came: the game shows no bet, so neither key stakes one.
+    Engine::Log::Error("{}: no bet list; the key does nothing", _c.machine->Def().identity.gameName);
+    return true;
 }
 
 void GameInterfacePage::OnStopSpinOnClickHandler()
@@ -621,6 +629,7 @@ void GameInterfacePage::OnAutoSpinClickHandler()
         Engine::Log::Info("{}", BONUS_GAME_NO_INTERRUPT);
         return;
     }
+    if (WithoutBetList()) return;
     if (machine.Def().hud.autospinClicks) {
         OnClickingAutoSpinPressed();
         return;

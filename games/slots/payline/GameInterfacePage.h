@@ -104,6 +104,8 @@ public:
     void SetSettingsMenuState(bool open);
 
     void OnSpinClickHandler();
+    // True (logged) while the machine has no bet list: SPIN and autospin then do nothing.
+    bool WithoutBetList() const;
     void OnStopSpinOnClickHandler();
     void OnAutoSpinClickHandler();
     void OnBuyButtonClickHandler();

@@ -375,6 +375,12 @@ bool SlotsMachineController::Run(bool isAllColumns)
         Engine::Log::Info("{}: the feature holds the next spin back", _context.def.identity.gameName);
         return false;
     }
+    // Without the bet levels the HUD shows no bet, and a bet request would stake the server's
+    // first level: nothing the player chose.
+    if (bets.empty()) {
+        Engine::Log::Error("{}: no bet list; the spin is not started", _context.def.identity.gameName);
+        return false;
+    }
     return StartSpin(isAllColumns);
 }
 

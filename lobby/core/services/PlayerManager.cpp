@@ -268,7 +268,13 @@ void PlayerManager::Logout()
         _userLogoutFailed.Raise("");
         return;
     }
-    SetOnlineStatus(false);
+    // The offline status goes first and the logout only once it has been answered or has
+    // failed: a logout that overtook it would end the token the status is sent with.
+    SendOnlineStatus(false, [this] { SendLogout(); });
+}
+
+void PlayerManager::SendLogout()
+{
     Wire::LogoutForm form;
     form.user_id = _localPlayer.UserId;
     form.created_at = _localPlayer.created_at;
@@ -285,12 +291,17 @@ void PlayerManager::Logout()
     });
 }
 
-void PlayerManager::SetOnlineStatus(bool online)
+void PlayerManager::SetOnlineStatus(bool online) { SendOnlineStatus(online, nullptr); }
+
+void PlayerManager::SendOnlineStatus(bool online, std::function<void()> settled)
 {
     if (!_networkManager->IsInternetConnectionAvailable()) {
+        if (settled) settled();
         return;
     }
-    Send("/users/set-status", JsonObjectText({{"online", online}}), nullptr);
+    Handler answered = nullptr;
+    if (settled) answered = [settled = std::move(settled)](IRequest&, bool, int) { settled(); };
+    Send("/users/set-status", JsonObjectText({{"online", online}}), std::move(answered));
     _isFocus = online;
     if (online) {
         // Seconds counted before a focus loss are kept.

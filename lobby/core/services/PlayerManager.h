@@ -86,6 +86,10 @@ private:
     void Login(const std::string& accessCode);
     void OnLoginAnswer(IRequest& request, bool failed, int status);
     void OpenLogin(const std::string& token, std::int64_t userId);
+    // SetOnlineStatus; `settled` follows its answer or its failure, or comes at once without a
+    // network.
+    void SendOnlineStatus(bool online, std::function<void()> settled);
+    void SendLogout();
     void RequestGlobalConfig();
     // `atLogin`: the full record is copied, and a failure is reported (once per login) and
     // retried until a record arrives. `answered(received)` follows the answer (may be empty).

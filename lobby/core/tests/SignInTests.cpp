@@ -682,6 +682,56 @@ TEST_F(SignInTest, ALogoutIsAnsweredOrRefused)
     EXPECT_FALSE(standin->State().With([](Standin::StateData& d) { return d.FindById(1001)->online; }));
 }
 
+// The sign-out's offline status reaches the server before its logout, which ends the token the
+// status is sent with: the logout goes only once the status has been answered (here held by the
+// stand-in until it lets it go), and in 100 sign-outs the stand-in receives the two in that order.
+TEST_F(SignInTest, TheSignOutsOfflineStatusReachesTheServerBeforeItsLogout)
+{
+    Start();
+    // The sign-out requests the stand-in has received since the last call, in arrival order.
+    const auto received = [this] {
+        return standin->State().With([](Standin::StateData& d) {
+            std::vector<std::string> out;
+            for (const Standin::ReceivedRequest& r : d.received) {
+                if (r.path == "/mobile/v1/users/set-status") out.push_back("status " + r.body);
+                if (r.path == "/mobile/v1/logout") out.push_back("logout");
+            }
+            d.received.clear();
+            return out;
+        });
+    };
+    const std::vector<std::string> inOrder = {R"(status {"online":false})", "logout"};
+
+    SignIn();
+    received();
+    standin->Faults().Add(MakeFault(Standin::FaultKind::Delay, "/mobile/v1/users/set-status"));
+    Player().Logout();
+    for (int i = 0; i < 400 && standin->Faults().Held() == 0; ++i) {
+        engine.Net().WaitForActivity(25);
+        engine.Net().Pump();
+        engine.Step(0.01f);
+    }
+    ASSERT_EQ(standin->Faults().Held(), 1u);
+    engine.StepFrames(30, 0.01f);
+    EXPECT_EQ(received(), std::vector<std::string>{R"(status {"online":false})"}) << "no logout while the status waits";
+    EXPECT_TRUE(std::none_of(Sent().begin(), Sent().end(),
+                             [](const SentRequest& r) { return r.url.ends_with("/mobile/v1/logout"); }));
+    standin->Faults().ReleaseDelays();
+    Settle();
+    EXPECT_EQ(received(), std::vector<std::string>{"logout"});
+    EXPECT_FALSE(Player().IsPlayerLoggined());
+
+    for (int signOut = 0; signOut < 100; ++signOut) {
+        SCOPED_TRACE("sign-out " + std::to_string(signOut + 1));
+        ASSERT_NO_FATAL_FAILURE(SignIn());
+        received();
+        Player().Logout();
+        Settle();
+        ASSERT_EQ(received(), inOrder);
+        ASSERT_FALSE(Player().IsPlayerLoggined());
+    }
+}
+
 TEST_F(SignInTest, AReadMessageStaysReadAndMarqueeTextsNeverCount)
 {
     Start();

@@ -44,7 +44,7 @@ void HammerBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEvent
     Engine::Runtime* engine = _vfxController->GetEngine();
     if (!engine) return;
     Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-        engine->Tweens(),
+        GameTweens(*engine),
         [this, life = Life(), playerId = data->playerId] {
             if (life.expired()) return;
             _vfxController->StopSound("HammerCatch");

@@ -130,7 +130,7 @@ void Bonus::ActiveScoreSettings(double totalWin, int hitCount)
     if (!engine) return;
     const double entries = totalWin * 100.0;
     const auto later = [engine](float delay, std::function<void()> step) {
-        InternalTools::DoActionDelayed(engine->Tweens(), std::move(step), delay);
+        InternalTools::DoActionDelayed(GameTweens(*engine), std::move(step), delay);
     };
     const auto pieces = [&](float delay, float spacing) {
         // A count below one hit has no pieces: the total is shown at once.

@@ -106,7 +106,7 @@ void BossMultiplierBonus::ActionEnd()
         return;
     }
     Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-        engine->Tweens(),
+        GameTweens(*engine),
         [credit, life = Life()] {
             if (!life.expired()) credit();
         },

@@ -12,6 +12,7 @@
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/net/GameEvent.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,7 +247,7 @@ void BuffaloBonus::BuffaloJumpToNextPosition()
         }
     }
     _movementTween.Kill();
-    _movementTween = engine->Tweens()
+    _movementTween = GameTweens(*engine)
                          .DOLocalMove(t, target, 0.5f)
                          .SetDelay(0.2f)
                          .SetEase(Engine::Ease::InOutSine)
@@ -344,7 +345,7 @@ void BuffaloBonus::CatchBuffalo()
     t.SetLocalEulerAngles(euler);
     Engine::Transform* banner = player->BonusBannerTransform();
     const Engine::Vector3 to = banner ? banner->Position() : t.Position();
-    _movementTween = engine->Tweens()
+    _movementTween = GameTweens(*engine)
                          .DOMove(t, to, 2.5f)
                          .OnComplete([this, life = Life()] {
                              if (life.expired()) return;
@@ -384,7 +385,7 @@ void BuffaloBonus::BuffaloRunAway()
     Engine::Transform& t = *boss->Transform();
     const float side = static_cast<float>(_runAwaySide) * (IsMirror() ? -1.0f : 1.0f);
     _movementTween =
-        engine->Tweens().DOMoveX(t, t.Position().x + 2000.0f * side, 2.5f).OnComplete(EndOnce()).SetTarget(t);
+        GameTweens(*engine).DOMoveX(t, t.Position().x + 2000.0f * side, 2.5f).OnComplete(EndOnce()).SetTarget(t);
 }
 
 void BuffaloBonus::BreakTheRope()

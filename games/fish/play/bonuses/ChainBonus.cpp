@@ -92,7 +92,7 @@ void ChainBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEvent&
     if (!engine) return;
     _explosion.Kill();
     _explosion = Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-        engine->Tweens(),
+        GameTweens(*engine),
         [this, life = Life()] {
             if (!life.expired()) Explode();
         },

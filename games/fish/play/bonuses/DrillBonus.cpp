@@ -40,7 +40,7 @@ void DrillBonus::Action(Player* player)
     _vfxController->PlaySound("DrillBonusAppear");
     if (Engine::Runtime* engine = _vfxController->GetEngine()) {
         _installation = Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-            engine->Tweens(),
+            GameTweens(*engine),
             [vfx = _vfxController, life = Life()] {
                 if (!life.expired()) vfx->PlaySound("DrillInstallationProcess");
             },

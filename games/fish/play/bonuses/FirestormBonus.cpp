@@ -67,7 +67,7 @@ void FirestormBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEv
         Engine::Runtime* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
         if (engine) {
             _countdown = InternalTools::DoActionDelayed(
-                engine->Tweens(),
+                GameTweens(*engine),
                 [this] {
                     _startTime = Now();
                     _duration = DURATION;
@@ -76,7 +76,7 @@ void FirestormBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEv
                 },
                 COUNTDOWN_DELAY);
             _installation = InternalTools::DoActionDelayed(
-                engine->Tweens(), [vfx = _vfxController] { vfx->PlaySound("DrillInstallationProcess"); }, 1.5f);
+                GameTweens(*engine), [vfx = _vfxController] { vfx->PlaySound("DrillInstallationProcess"); }, 1.5f);
         }
         Action(seat);
         // The seat's own new banner shows the full time until the countdown starts.
@@ -131,7 +131,7 @@ void FirestormBonus::Expired()
         return;
     }
     _end = InternalTools::DoActionDelayed(
-        engine->Tweens(),
+        GameTweens(*engine),
         [this, life = Life()] {
             if (!life.expired()) ActionEnd();
         },

@@ -24,7 +24,7 @@ void LaserBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEvent&
         Engine::Runtime* engine = _vfxController ? _vfxController->GetEngine() : nullptr;
         if (!engine) return;
         _end = Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-            engine->Tweens(),
+            GameTweens(*engine),
             [this, life = Life()] {
                 if (life.expired()) return;
                 LockSeatForWeaponBonus(*_player, false);

@@ -45,7 +45,7 @@ void PhoenixBonus::GameEventReceivedEventHandler(Engine::Socket*, const GameEven
         Engine::Runtime* engine = _vfxController->GetEngine();
         if (!engine) return;
         Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-            engine->Tweens(),
+            GameTweens(*engine),
             [this, life = Life()] {
                 if (!life.expired()) UpdateCurrentScore(_totalWin * 100.0, true);
             },

@@ -14,6 +14,7 @@
 #include "games/fish/play/seats/Weapon.h"
 #include "games/fish/shell/net/ClientMessages.h"
 #include "games/fish/shell/net/GameEvent.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +151,7 @@ void RopeBonus::PullTowardsBanner(Engine::Transform& boss, float step, Engine::E
     const Engine::Vector3 from = boss.Position(), to = banner->Position();
     _isInMovement = true;
     tween.Kill();
-    tween = engine->Tweens()
+    tween = GameTweens(*engine)
                 .DOMove(boss, {from.x + (to.x - from.x) / d * step, from.y + (to.y - from.y) / d * step, from.z}, 0.3f)
                 .SetEase(ease)
                 .OnComplete([this, life = Life()] {

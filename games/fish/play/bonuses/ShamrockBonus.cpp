@@ -227,7 +227,7 @@ void ShamrockBonus::MoveToNextPosition(std::optional<Engine::Vector3> target, bo
     Engine::Runtime* engine = _bonusesController.Context().engine;
     if (!boss || !boss->Transform() || !engine) return;
     Engine::Transform& t = *boss->Transform();
-    _movementTween = engine->Tweens()
+    _movementTween = GameTweens(*engine)
                          .DOLocalMove(t, to, duration)
                          .SetDelay(delay)
                          .SetEase(ease)
@@ -258,7 +258,7 @@ void ShamrockBonus::PlayVictorySound()
     const char* sound = _madnessSounds[static_cast<std::size_t>(_currentSoundIndex) % _madnessSounds.size()];
     if (engine)
         InternalTools::DoActionDelayed(
-            engine->Tweens(),
+            GameTweens(*engine),
             [this, life = Life(), sound] {
                 if (!life.expired()) PlaySound(sound);
             },
@@ -289,7 +289,7 @@ void ShamrockBonus::ShamrockHit()
         _playerIsOnTap = false;
         if (Engine::Runtime* engine = _bonusesController.Context().engine) {
             _throwBagTimer = InternalTools::DoActionDelayed(
-                engine->Tweens(),
+                GameTweens(*engine),
                 [this, life = Life()] {
                     if (!life.expired() && !_playerIsOnTap) EnterState("ThrowBag");
                 },
@@ -348,7 +348,7 @@ void ShamrockBonus::ShamrockMadness()
         EnterState("StandUpAndSpell");
         if (Engine::Runtime* engine = _bonusesController.Context().engine) {
             InternalTools::DoActionDelayed(
-                engine->Tweens(),
+                GameTweens(*engine),
                 [this, life] {
                     if (ShamrockBonusVFX* effects = life.expired() ? nullptr : VFX())
                         effects->ActivationCircleRainbow();

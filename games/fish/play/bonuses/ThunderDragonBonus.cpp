@@ -71,7 +71,7 @@ void ThunderDragonBonus::ActionEnd()
     if (!_vfxController) return;
     if (Engine::Runtime* engine = _vfxController->GetEngine()) {
         Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-            engine->Tweens(), [vfx = _vfxController] { vfx->PlaySound("BonusFinish"); }, FINISH_SOUND_DELAY);
+            GameTweens(*engine), [vfx = _vfxController] { vfx->PlaySound("BonusFinish"); }, FINISH_SOUND_DELAY);
     }
     if (const auto& music = _vfxController->Context().restoreLevelMusic) music();
 }

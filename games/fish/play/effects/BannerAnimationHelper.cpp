@@ -97,23 +97,23 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
         ShowObject(_scoreContainerObject.Get(), false);
         if (!engine) break;
         InternalTools::DoActionDelayed(
-            engine->Tweens(),
+            GameTweens(*engine),
             [self = shared_from_this(), this, engine, banner = _bannerObject, seat, simpleY] {
                 Engine::SceneObject* b = banner.Get();
                 if (!b) return;
                 Engine::Transform& t = b->GetTransform();
                 t.SetLocalScale(Engine::Vector3::One() * (0.25f * _scale));
-                engine->Tweens()
+                GameTweens(*engine)
                     .DOScale(t, _scale, 0.5f)
                     .SetEase(Engine::Ease::OutBounce)
                     .SetTarget(t)
                     .OnComplete([self, this, engine, banner, seat, simpleY] {
                         InternalTools::DoActionDelayed(
-                            engine->Tweens(),
+                            GameTweens(*engine),
                             [self, this, engine, banner, seat, simpleY] {
                                 Engine::SceneObject* moved = banner.Get();
                                 if (!moved) return;
-                                engine->Tweens()
+                                GameTweens(*engine)
                                     .DOMove(moved->GetTransform(), {seat.x, simpleY, 0.0f}, 1.0f)
                                     .SetTarget(moved->GetTransform())
                                     .OnComplete([self, this] { ShowScoreContainerAtWinPivot(); });
@@ -138,7 +138,7 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
         transform.SetPosition({seat.x, simpleY, 0.0f});
         transform.SetLocalScale(Engine::Vector3::One() * (0.25f * _scale));
         if (engine)
-            engine->Tweens().DOScale(transform, _scale, 0.5f).SetEase(Engine::Ease::OutBounce).SetTarget(transform);
+            GameTweens(*engine).DOScale(transform, _scale, 0.5f).SetEase(Engine::Ease::OutBounce).SetTarget(transform);
         break;
     case BonusType::Vortex: {
         const int id = _player ? _player->Id() : -1;
@@ -152,7 +152,7 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
         else
             break;
         transform.SetPosition({from, simpleY, 0.0f});
-        if (engine) engine->Tweens().DOMoveX(transform, seat.x, 1.0f).SetTarget(transform);
+        if (engine) GameTweens(*engine).DOMoveX(transform, seat.x, 1.0f).SetTarget(transform);
         break;
     }
     case BonusType::Firestorm: {
@@ -163,7 +163,7 @@ void BannerAnimationHelper::Place(float simpleY, float powerUpY)
         Engine::Transform* ui = _player ? _player->AdditionalUITransform() : nullptr;
         const Engine::Vector3 to = ui ? ui->Position() : seat;
         if (!engine) break;
-        engine->Tweens()
+        GameTweens(*engine)
             .DOMove(transform, {to.x, to.y - 20.0f, 0.0f}, 2.0f)
             .SetTarget(transform)
             .OnComplete([self = shared_from_this(), this] {
@@ -200,14 +200,18 @@ void BannerAnimationHelper::PlayScaleBounceAnimation(std::function<void()> actio
     Engine::Runtime* engine = _vfx.GetEngine();
     if (!engine) return;
     InternalTools::DoActionDelayed(
-        engine->Tweens(),
+        GameTweens(*engine),
         [self = shared_from_this(), this, engine, action = std::move(action)] {
             Engine::SceneObject* banner = _bannerObject.Get();
             if (!banner) return;
             banner->SetActive(true);
             Engine::Transform& t = banner->GetTransform();
             t.SetLocalScale(Engine::Vector3::One() * (0.25f * _scale));
-            engine->Tweens().DOScale(t, _scale, 0.5f).SetEase(Engine::Ease::OutBounce).SetTarget(t).OnComplete(action);
+            GameTweens(*engine)
+                .DOScale(t, _scale, 0.5f)
+                .SetEase(Engine::Ease::OutBounce)
+                .SetTarget(t)
+                .OnComplete(action);
         },
         _timePlayAnimations);
 }
@@ -248,7 +252,7 @@ void ActiveScorePanel::RecursionForPieceOfScore(double totalWin, int hitCount, d
     Engine::Runtime* engine = _vfx->GetEngine();
     if (!engine) return;
     InternalTools::DoActionDelayed(
-        engine->Tweens(),
+        GameTweens(*engine),
         [panel = *this, totalWin, hitCount, pieceOfTotalWin, firstExplosion, currentWinAmount,
          delayForRecursion]() mutable {
             if (!panel.Text()) return;

@@ -56,7 +56,7 @@ BombBonusVFX::BombBonusVFX(VFXController& controller, const Data::VFXInfo* info,
     }
     if (Engine::Runtime* engine = controller.GetEngine())
         _start = InternalTools::DoActionDelayed(
-            engine->Tweens(), [this] { Move(0, false); }, 1.0f);
+            GameTweens(*engine), [this] { Move(0, false); }, 1.0f);
 }
 
 BombBonusVFX::~BombBonusVFX()
@@ -71,7 +71,7 @@ void BombBonusVFX::Move(std::size_t point, bool jump)
     Engine::Runtime* engine = _vfxController->GetEngine();
     Engine::SceneObject* moveObj = Child("MoveObj");
     if (!engine || !moveObj || point >= _explosionPos.size()) return;
-    auto& tweens = engine->Tweens();
+    auto& tweens = GameTweens(*engine);
     _crabMoveSequence.Kill();
     if (jump) {
         _crabJumpSequence.Kill();
@@ -149,10 +149,10 @@ HammerBonusVFX::HammerBonusVFX(VFXController& controller, const Data::VFXInfo* i
     if (engine) {
         if (Engine::SceneObject* cracks = Child("HammerCracks"))
             _alphaColorHammerCracks = std::make_unique<Tuzmerel::Helpers::AlphaColorControl>(
-                engine->Tweens(), *cracks, true, Tuzmerel::Helpers::ColorCollection::SpriteRenderersOnly, 4);
+                GameTweens(*engine), *cracks, true, Tuzmerel::Helpers::ColorCollection::SpriteRenderersOnly, 4);
         if (Engine::SceneObject* sides = Child("Lightnings"))
             _alphaColorLightningsSides = std::make_unique<Tuzmerel::Helpers::AlphaColorControl>(
-                engine->Tweens(), *sides, true, Tuzmerel::Helpers::ColorCollection::SpriteRenderersOnly, 10);
+                GameTweens(*engine), *sides, true, Tuzmerel::Helpers::ColorCollection::SpriteRenderersOnly, 10);
     }
     if (Engine::SceneObject* centre = Child("Lightnings/LightningsCentr")) {
         std::vector<Tuzmerel::Helpers::AnimationSequence*> found;
@@ -205,7 +205,7 @@ void HammerBonusVFX::Demonstration()
     if (_alphaColorLightningsSides) _alphaColorLightningsSides->Show([this] { StartLightningsLoop(); });
     if (Engine::Runtime* engine = _vfxController->GetEngine()) {
         InternalTools::DoActionDelayed(
-            engine->Tweens(),
+            GameTweens(*engine),
             [ref = Engine::Ref<Engine::SceneObject>(Child("HammerAnimations"))] {
                 Engine::SceneObject* animations = ref.Get();
                 if (auto* animator = animations ? animations->GetComponent<Engine::Animator>() : nullptr)
@@ -219,7 +219,7 @@ void HammerBonusVFX::StartLightningsLoop()
 {
     Engine::Runtime* engine = _vfxController->GetEngine();
     if (!engine || Ended()) return;
-    auto& tweens = engine->Tweens();
+    auto& tweens = GameTweens(*engine);
     _lightningsCentrSequence.Kill();
     Engine::Tween loop = tweens.Sequence().AppendInterval(0.3f);
     for (const bool shown : {true, false}) {
@@ -260,7 +260,7 @@ void HammerBonusVFX::Wave()
     _vfxController->PlaySound("HammerHitWave");
     if (Engine::Runtime* engine = _vfxController->GetEngine()) {
         InternalTools::DoActionDelayed(
-            engine->Tweens(),
+            GameTweens(*engine),
             [vfx = _vfxController, ref = Engine::Ref<Engine::SceneObject>(Child("HammerAnimations/HammerImg"))] {
                 vfx->PlaySound("HammerHitEnd");
                 Engine::SceneObject* image = ref.Get();

@@ -13,6 +13,7 @@
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/helpers/OnBehaviourHandler.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +25,7 @@ namespace Quastrodel::Tuzmerel::Gameplay {
 BossBonusVFXBase::BossBonusVFXBase(VFXController& controller, const Data::VFXInfo* info, Engine::Transform* parent)
     : VFXBase(controller, info, parent)
 {
-    if (Engine::Runtime* engine = controller.GetEngine())
-        _group = std::make_unique<Engine::TweenGroup>(engine->Tweens());
+    if (Engine::Runtime* engine = controller.GetEngine()) _group = NewGameTweenGroup(*engine);
     // Without its view no animation event will ever step the show: it ends.
     if (!_selfObject.Get()) {
         Engine::Log::Warning("a boss bonus's show has no view; it ends at once");

@@ -20,7 +20,7 @@ DemonstrationOfDeathBossSpineVFX::DemonstrationOfDeathBossSpineVFX(VFXController
     boss.SetDestroyManually();
     if (Engine::Runtime* engine = controller.GetEngine())
         _finale = Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-            engine->Tweens(), [this] { Finale(); }, FINALE_DELAY);
+            GameTweens(*engine), [this] { Finale(); }, FINALE_DELAY);
     ShakeBoss(1.5f, {5.0f, 5.0f, 0.0f});
     Engine::SkeletonAnimation* skeleton = boss.SkeletonAnimation();
     if (skeleton) skeleton->SetTimeScale(0.0f);

@@ -75,8 +75,7 @@ BossMultiplierBonusVFX::BossMultiplierBonusVFX(VFXController& controller, const 
                                                Engine::Transform* parent, const BossMultiplierData& data)
     : VFXBase(controller, info, parent), _ownerPlaer(data.player), _steps(InitSteps(data.bet, data.multiplier))
 {
-    if (Engine::Runtime* engine = controller.GetEngine())
-        _tweens = std::make_unique<Engine::TweenGroup>(engine->Tweens());
+    if (Engine::Runtime* engine = controller.GetEngine()) _tweens = NewGameTweenGroup(*engine);
     Engine::SceneObject* self = _selfObject.Get();
     if (self) {
         Engine::Transform& t = self->GetTransform();

@@ -291,7 +291,7 @@ FortuneWheelBonusVFX::FortuneWheelBonusVFX(VFXController& controller, const Data
         EndAfter(false, 0.0f);
         return;
     }
-    _tweens = std::make_unique<Engine::TweenGroup>(engine->Tweens());
+    _tweens = NewGameTweenGroup(*engine);
     if (Engine::SceneObject* pointer = Child("Wheelobj/Pointer"))
         _pointer = std::make_unique<Pointer>(*_tweens, pointer->GetTransform());
     for (std::size_t i = 0; i < std::size(DRUMS) && _pointer; ++i) {

@@ -163,7 +163,7 @@ void MermaidBonusVFX::Dispose(bool force)
         _vfxController->PlaySound("BossBackgroundFinish1");
         if (Engine::Runtime* engine = _vfxController->GetEngine()) {
             Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-                engine->Tweens(),
+                GameTweens(*engine),
                 [vfx = _vfxController] {
                     vfx->StopSound("BossBackgroundStart1");
                     if (const auto& music = vfx->Context().restoreLevelMusic) music();

@@ -14,6 +14,7 @@
 #include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
 #include "games/fish/shell/net/NetworkVector2.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 
 #include <string>
 
@@ -162,7 +163,7 @@ void PhoenixBonusVFX::LaunchPhoenix()
     t.SetPosition({-100.0f * r, y, t.Position().z});
     const float duration = random.Range(0.7f, 1.3f);
     // Each small phoenix flies on its own and goes when it has crossed.
-    auto& tweens = engine->Tweens();
+    auto& tweens = GameTweens(*engine);
     tweens.Sequence()
         .Append(tweens.DOMoveX(t, size.x + 100.0f, duration).SetEase(Engine::Ease::Flash))
         .AppendCallback([ref = Engine::Ref<Engine::SceneObject>(*phoenix)] {

@@ -14,6 +14,7 @@
 #include "games/fish/shell/helpers/OnBehaviourHandler.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 
 #include <cmath>
 
@@ -270,7 +271,7 @@ void RopeBonusVFX::SetWinObject(bool state, bool bigWin, Player* player)
     Engine::Transform& t = banner->GetTransform();
     _bannerMove.Kill();
     _bannerMove =
-        engine->Tweens()
+        GameTweens(*engine)
             .DOLocalMoveY(t, t.LocalPosition().y + (bigWin ? _offsets.bigBannerY : _offsets.basicBannerY), 1.0f)
             .SetTarget(t);
 }

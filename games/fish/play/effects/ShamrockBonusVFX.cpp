@@ -45,7 +45,7 @@ void ShamrockBonusVFX::MoneyPot::MoveTo(VFXController& controller, Engine::Vecto
     Engine::Transform& t = pot->GetTransform();
     const Engine::Vector3 sprite = PotMod() ? PotMod()->Position() : t.Position();
     const Engine::Vector3 offset{t.Position().x - sprite.x, (t.Position().y - sprite.y) * 2.0f, 0.0f};
-    auto& tweens = engine->Tweens();
+    auto& tweens = GameTweens(*engine);
     _move.Kill();
     _move = tweens.Sequence()
                 .AppendInterval(0.5f)

@@ -227,7 +227,7 @@ void ThunderDragonBonusVFX::SpawnDragons(const std::vector<float>& rotations)
         }
         // Each dragon goes on its own once it has crossed.
         Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-            engine->Tweens(),
+            GameTweens(*engine),
             [ref = Engine::Ref<Engine::SceneObject>(*dragon)] {
                 if (Engine::SceneObject* object = ref.Get()) Engine::Destroy(*object);
             },

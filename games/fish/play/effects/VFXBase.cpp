@@ -54,7 +54,7 @@ void VFXBase::EndAfter(bool force, float delay)
     }
     if (!_endTween.IsActive())
         _endTween = Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-            engine->Tweens(), [this] { EndNow(); }, delay);
+            GameTweens(*engine), [this] { EndNow(); }, delay);
 }
 
 void VFXBase::EndNow()
@@ -268,7 +268,7 @@ BigFishWinNumberVFX::BigFishWinNumberVFX(VFXController& controller, Engine::Tran
         const float s = 17.0f * static_cast<float>(n) + 200.0f;
         background->SetLocalScale({0.7f * s, 0.7f * s, 0.7f * s});
         if (Engine::Runtime* engine = controller.GetEngine()) {
-            engine->Tweens()
+            GameTweens(*engine)
                 .DOScale(*background, s, 0.5f)
                 .SetEase(Engine::Ease::Linear)
                 .SetLoops(5, Engine::LoopType::Yoyo)

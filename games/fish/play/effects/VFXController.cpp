@@ -215,7 +215,7 @@ void VFXController::DestroyLater(Engine::SceneObject& object, float seconds)
 {
     if (!_context.engine) return;
     InternalTools::DoActionDelayed(
-        _context.engine->Tweens(),
+        GameTweens(*_context.engine),
         [ref = Engine::Ref<Engine::SceneObject>(object)] {
             if (Engine::SceneObject* o = ref.Get()) Engine::Destroy(*o);
         },
@@ -255,7 +255,7 @@ Engine::SceneObject* VFXController::Show3DNumber(std::int64_t number, std::strin
     const auto complete = [this, ref = Engine::Ref<Engine::SceneObject>(object), duration, countAnimation] {
         if (duration <= 0.0f || !_context.engine) return;
         InternalTools::DoActionDelayed(
-            _context.engine->Tweens(),
+            GameTweens(*_context.engine),
             [this, ref, countAnimation] {
                 Engine::SceneObject* o = ref.Get();
                 if (!o) return;
@@ -299,10 +299,10 @@ BigFishWinNumberVFX* VFXController::ShowFishWinNumber(std::int64_t number, Engin
     if (!object) return nullptr;
     if (_context.engine) {
         Engine::Transform& transform = object->GetTransform();
-        _context.engine->Tweens()
+        GameTweens(*_context.engine)
             .Sequence()
-            .Append(_context.engine->Tweens().DOScale(transform, {1.5f, 1.5f, transform.LocalScale().z}, 0.2f))
-            .Append(_context.engine->Tweens().DOScale(transform, {1.0f, 1.0f, transform.LocalScale().z}, 0.3f))
+            .Append(GameTweens(*_context.engine).DOScale(transform, {1.5f, 1.5f, transform.LocalScale().z}, 0.2f))
+            .Append(GameTweens(*_context.engine).DOScale(transform, {1.0f, 1.0f, transform.LocalScale().z}, 0.3f))
             .SetTarget(transform);
     }
     float angle = 0.0f;
@@ -427,8 +427,8 @@ void VFXController::PlayEndBonusAnimation(Player* player, Engine::SceneObject* b
     }
     Engine::Transform& transform = bannerObject->GetTransform();
     const float offset = player && player->IsOnTop() ? -70.0f : 70.0f;
-    _context.engine->Tweens().DOMoveY(transform, transform.Position().y + offset, 1.0f).SetTarget(transform);
-    InternalTools::DoActionDelayed(_context.engine->Tweens(), std::move(action), 3.5f);
+    GameTweens(*_context.engine).DOMoveY(transform, transform.Position().y + offset, 1.0f).SetTarget(transform);
+    InternalTools::DoActionDelayed(GameTweens(*_context.engine), std::move(action), 3.5f);
 }
 
 Engine::SceneObject* VFXController::PlayBonusBannerEffectAnimation(Networking::BonusType bonusType,
@@ -490,7 +490,7 @@ Engine::SceneObject* VFXController::PlayWeaponPreviewEffectAnimation(Bonus& bonu
         if (auto* renderer = model->GetSceneObject().GetComponent<Engine::SpriteRenderer>())
             renderer->SetSprite(_context.engine->Render().SpriteByName(info->weaponPreview));
     }
-    auto& tweens = _context.engine->Tweens();
+    auto& tweens = GameTweens(*_context.engine);
     const Engine::Vector3 start = t.Position();
     const Engine::Ref<Engine::SceneObject> ref(preview);
     const Engine::Ref<Engine::SceneObject> seat(owner ? owner->SelfObject() : nullptr);
@@ -500,7 +500,7 @@ Engine::SceneObject* VFXController::PlayWeaponPreviewEffectAnimation(Bonus& bonu
         .AppendCallback([this, ref, seat, isDestroy] {
             Engine::SceneObject* o = ref.Get();
             if (!o) return;
-            auto& later = _context.engine->Tweens();
+            auto& later = GameTweens(*_context.engine);
             Engine::Transform& moving = o->GetTransform();
             // Where the seat is at that moment, 100 above it.
             Engine::Vector3 to = moving.Position();
@@ -529,7 +529,7 @@ void VFXController::PlayWhaleKingBanner(Player* player)
         BannerAnimationHelper::Create(*this, banner, Networking::BonusType::Whale, player, info, false, {}, false);
     const Engine::Ref<Engine::SceneObject> ref(banner);
     InternalTools::DoActionDelayed(
-        _context.engine->Tweens(),
+        GameTweens(*_context.engine),
         [this, ref] {
             Engine::SceneObject* o = ref.Get();
             Engine::Transform* model = o ? o->GetTransform().Find("Container/Model") : nullptr;
@@ -538,7 +538,7 @@ void VFXController::PlayWhaleKingBanner(Player* player)
                 if (o) Engine::Destroy(*o);
                 return;
             }
-            _context.engine->Tweens()
+            GameTweens(*_context.engine)
                 .DOFade([ref = Engine::Ref<Engine::SpriteRenderer>(
                              *renderer)] { return ref.Get() ? ref->color : Engine::Color::White(); },
                         [ref = Engine::Ref<Engine::SpriteRenderer>(*renderer)](Engine::Color c) {
@@ -561,7 +561,7 @@ Tuzmerel::Helpers::AlphaColorControl* VFXController::SpriteFader(Engine::SceneOb
 {
     if (!_context.engine) return nullptr;
     _faders.emplace_back(object, std::make_unique<Tuzmerel::Helpers::AlphaColorControl>(
-                                     _context.engine->Tweens(), object, false,
+                                     GameTweens(*_context.engine), object, false,
                                      Tuzmerel::Helpers::ColorCollection::SpriteRenderersOnly, steps));
     return _faders.back().second.get();
 }
@@ -594,7 +594,7 @@ void VFXController::SpawnTotalWinObject(Player* owner, double totalWin, std::opt
         const Engine::Vector3 m = model->Position();
         model->SetPosition({m.x - 140.0f, m.y, 0.0f});
     }
-    auto& tweens = _context.engine->Tweens();
+    auto& tweens = GameTweens(*_context.engine);
     if (multiplier && *multiplier > 1.0) {
         InternalTools::DoActionDelayed(
             tweens,
@@ -647,7 +647,7 @@ void VFXController::SpawnRocketTotalWinObject(Player* owner, double totalWin)
         if (pivot) number->GetTransform().SetParent(pivot, true);
         if (SpriteRendererBasedText* text = TextOf(number)) text->isCentering = true;
     }
-    auto& tweens = _context.engine->Tweens();
+    auto& tweens = GameTweens(*_context.engine);
     Tuzmerel::Helpers::AlphaColorControl* fader = SpriteFader(*plaque, 10);
     const std::size_t n = DecimalText(totalWin).size();
     const float d = n == 1 ? 56.0f : n == 2 ? 112.0f : n == 3 ? 152.0f : n == 4 ? 205.0f : n == 5 ? 240.0f : 280.0f;
@@ -762,18 +762,18 @@ void VFXController::PlayFirestormVisualEffects(bool isMultiplier, Engine::Transf
                     nullptr, start);
         if (!icon) continue;
         InternalTools::DoActionDelayed(
-            _context.engine->Tweens(),
+            GameTweens(*_context.engine),
             [this, ref = Engine::Ref<Engine::SceneObject>(icon), seat, start] {
                 Engine::SceneObject* o = ref.Get();
                 if (!o) return;
-                auto& tweens = _context.engine->Tweens();
+                auto& tweens = GameTweens(*_context.engine);
                 Engine::Transform& t = o->GetTransform();
                 tweens.DOMove(t, start, 1.0f).SetTarget(t).OnComplete([this, ref, seat] {
                     Engine::SceneObject* flying = ref.Get();
                     if (!flying) return;
                     Engine::Transform& moving = flying->GetTransform();
                     const Engine::Vector3 to = seat.Get() ? seat->GetTransform().Position() : moving.Position();
-                    _context.engine->Tweens().DOMove(moving, to, 1.0f).SetTarget(moving).OnComplete([ref] {
+                    GameTweens(*_context.engine).DOMove(moving, to, 1.0f).SetTarget(moving).OnComplete([ref] {
                         if (Engine::SceneObject* gone = ref.Get()) Engine::Destroy(*gone);
                     });
                 });
@@ -818,7 +818,7 @@ void VFXController::PlayCoinAnimation(Engine::Vector3 worldPosition, Engine::Tra
 {
     Engine::SceneObject* coin = SpawnAt("Prefabs/Gameplay/VFX/CoinPrefab", nullptr, worldPosition);
     if (!coin || !_context.engine) return;
-    auto& tweens = _context.engine->Tweens();
+    auto& tweens = GameTweens(*_context.engine);
     Engine::Transform& t = coin->GetTransform();
     const Engine::Ref<Engine::SceneObject> ref(coin), seat(player.GetSceneObject());
     tweens.Sequence()
@@ -829,7 +829,7 @@ void VFXController::PlayCoinAnimation(Engine::Vector3 worldPosition, Engine::Tra
             if (!o) return;
             Engine::Transform& moving = o->GetTransform();
             const Engine::Vector3 to = seat.Get() ? seat->GetTransform().Position() : moving.Position();
-            _context.engine->Tweens().DOMove(moving, to, 0.4f).SetTarget(moving).OnComplete([ref] {
+            GameTweens(*_context.engine).DOMove(moving, to, 0.4f).SetTarget(moving).OnComplete([ref] {
                 if (Engine::SceneObject* gone = ref.Get()) Engine::Destroy(*gone);
             });
         })
@@ -844,7 +844,7 @@ void VFXController::CoinFountain(Engine::Vector3 worldPosition, Engine::Transfor
     for (int i = 1; i <= coinCount; ++i) {
         const float x = _context.engine->Random().Range(worldPosition.x - 72.0f, worldPosition.x + 72.0f);
         InternalTools::DoActionDelayed(
-            _context.engine->Tweens(),
+            GameTweens(*_context.engine),
             [this, seat, from = Engine::Vector3{x, worldPosition.y, worldPosition.z}] {
                 if (Engine::SceneObject* s = seat.Get()) PlayCoinAnimation(from, s->GetTransform());
             },

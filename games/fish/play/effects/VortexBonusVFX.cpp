@@ -8,6 +8,7 @@
 #include "games/fish/play/objects/IObjectBase.h"
 #include "games/fish/play/seats/Player.h"
 #include "games/fish/shell/helpers/OnBehaviourHandler.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -77,7 +78,7 @@ void VortexBonusVFX::Pull()
 {
     Engine::Runtime* engine = _vfxController->GetEngine();
     if (Ended() || !engine) return;
-    auto& tweens = engine->Tweens();
+    auto& tweens = GameTweens(*engine);
     _fishMoveSequence.Kill();
     _vfxController->PlaySound("VortexSound");
     Engine::SceneObject* circle = Circle();
@@ -86,14 +87,14 @@ void VortexBonusVFX::Pull()
     for (const Slot& slot : _fishes) {
         if (!Live(slot)) continue;
         Engine::Transform& t = slot.object->GetTransform();
-        tweens.KillTweens(t);
+        engine->Tweens().KillTweens(t);
         sequence.Insert(0.0f, tweens.DOMove(t, centre, MOVE_TIME).SetEase(Engine::Ease::Flash).SetTarget(t));
     }
     // The victims shrink after four move times, the whirl with them when any is left.
     sequence.InsertCallback(4.0f * MOVE_TIME, [this] {
         Engine::Runtime* runtime = _vfxController->GetEngine();
         if (!runtime) return;
-        auto& later = runtime->Tweens();
+        auto& later = GameTweens(*runtime);
         _speedRotation *= 3.0f;
         bool anyLeft = false;
         for (const Slot& slot : _fishes) {

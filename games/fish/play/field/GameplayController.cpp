@@ -57,7 +57,7 @@ void GameplayController::WaitForSeat()
 {
     _joinTimeout.Kill();
     _joinTimeout = Helpers::InternalTools::DoActionDelayed(
-        GetEngine().Tweens(),
+        GameTweens(GetEngine()),
         [this] {
             if (_playerController->GetLocalPlayer() || !_networkController->IsConnected()) return;
             // A join answered with silence, or without a seat of its own, ends as a lost
@@ -213,7 +213,7 @@ void GameplayController::OnGameEvent(const GameEvent& event)
     } else if (type == ServerGameplayEventType::WonAmount) {
         auto data = Networking::ToGameData<Networking::WonAmountResponseData>(event.data);
         Player* seat = data ? _playerController->GetPlayerById(data->playerId) : nullptr;
-        if (seat) ShowWonAmount(*data, *seat, *_vfxController, GetEngine().Tweens());
+        if (seat) ShowWonAmount(*data, *seat, *_vfxController, GameTweens(GetEngine()));
     }
 }
 
@@ -277,7 +277,7 @@ void GameplayController::OnGetConfig(const GameEvent& event)
         // A server that keeps sending unusable configurations is asked again a few times, with
         // a pause between, not once per message without end.
         TestHelper::Log("Config data is null. Requested Config again.", LoggingLevelType::Debug);
-        _configAgain.Request(GetEngine().Tweens(), [this] {
+        _configAgain.Request(GameTweens(GetEngine()), [this] {
             _networkController->SendGameplayMessage(
                 ClientGameplayEvent<Networking::GetConfigGEData>{Networking::ClientGameplayEventType::GetConfig, {}});
         });

@@ -14,6 +14,7 @@
 #include "games/fish/shell/app/UIManager.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/helpers/SpriteTexts.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 
 #include <cmath>
 
@@ -175,7 +176,7 @@ void HUDController::SetMenuState(bool active)
 {
     Engine::SceneObject* button = _menuButton.Get();
     Engine::SceneObject* panel = _settingsPanel.Get();
-    auto& tweens = GetEngine().Tweens();
+    auto& tweens = GameTweens(GetEngine());
     if (button && panel) {
         Engine::Ref<Engine::SceneObject> buttonRef = button;
         Engine::Ref<Engine::SceneObject> panelRef = panel;
@@ -188,7 +189,7 @@ void HUDController::SetMenuState(bool active)
                 if (!b || !p) return;
                 b->SetActive(false);
                 p->SetActive(true);
-                GetEngine().Tweens().DOLocalMoveX(p->GetTransform(), 1818.0f, MENU_SLIDE_SECONDS);
+                GameTweens(GetEngine()).DOLocalMoveX(p->GetTransform(), 1818.0f, MENU_SLIDE_SECONDS);
             });
         } else {
             tweens.DOLocalMoveX(panel->GetTransform(), 2039.0f, MENU_SLIDE_SECONDS).OnComplete([buttonRef, panelRef] {
@@ -197,7 +198,7 @@ void HUDController::SetMenuState(bool active)
                 if (!b || !p) return;
                 b->SetActive(true);
                 p->SetActive(false);
-                GetEngine().Tweens().DOLocalMoveX(b->GetTransform(), 1839.0f, MENU_SLIDE_SECONDS);
+                GameTweens(GetEngine()).DOLocalMoveX(b->GetTransform(), 1839.0f, MENU_SLIDE_SECONDS);
             });
         }
     }

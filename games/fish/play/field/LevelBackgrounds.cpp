@@ -7,6 +7,7 @@
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ Engine::Transform* PortalParent(Helpers::AnimationSequence& portal)
 // A sequence that runs `step` every `seconds` for ever.
 Engine::Tween Every(Engine::Runtime& engine, float seconds, std::function<void()> step)
 {
-    Engine::Tween sequence = engine.Tweens().Sequence();
+    Engine::Tween sequence = GameTweens(engine).Sequence();
     sequence.AppendInterval(seconds).AppendCallback(std::move(step)).SetLoops(-1);
     sequence.Play();
     return sequence;
@@ -278,7 +279,7 @@ AnimationBackgroundSize::AnimationBackgroundSize(Engine::Runtime& engine, Engine
     _stonePlatform = &platform->GetSceneObject();
     if (!isStoneDown) return;
     Engine::Transform& stone = *platform->Parent();
-    engine.Tweens().DOScale(stone, stone.LocalScale().x / 1.5f, 3.0f).SetEase(Engine::Ease::Flash);
+    GameTweens(engine).DOScale(stone, stone.LocalScale().x / 1.5f, 3.0f).SetEase(Engine::Ease::Flash);
 }
 
 AnimationBackgroundSize::~AnimationBackgroundSize() { _platformSequence.Kill(); }
@@ -290,7 +291,7 @@ void AnimationBackgroundSize::Play()
     _platformSequence.Kill();
     Engine::Transform& transform = platform->GetTransform();
     const float scale = transform.LocalScale().x;
-    Engine::TweenManager& tweens = _engine.Tweens();
+    Engine::TweenFactory& tweens = GameTweens(_engine);
     _platformSequence = tweens.Sequence();
     _platformSequence.Append(tweens.DOScale(transform, scale + 0.1f, 2.5f).SetEase(Engine::Ease::Flash))
         .Append(tweens.DOScale(transform, scale, 2.5f).SetEase(Engine::Ease::Flash))
@@ -321,7 +322,7 @@ void BossBannerСommon::Play()
     if (!banner) return;
     banner->SetActive(true);
     _moveSequence.Kill();
-    Engine::TweenManager& tweens = _engine.Tweens();
+    Engine::TweenFactory& tweens = GameTweens(_engine);
     Engine::Transform& transform = banner->GetTransform();
     _moveSequence = tweens.Sequence();
     _moveSequence.Append(tweens.DOLocalMoveX(transform, 0.75f * _center.x, 1.0f).SetEase(Engine::Ease::Flash))
@@ -335,7 +336,7 @@ void BossBannerСommon::Show()
     Engine::SceneObject* banner = _selfObject.Get();
     if (!banner) return;
     _showSequence.Kill();
-    Engine::TweenManager& tweens = _engine.Tweens();
+    Engine::TweenFactory& tweens = GameTweens(_engine);
     Engine::Transform& transform = banner->GetTransform();
     const Engine::Vector3 angles = transform.EulerAngles();
     const Engine::Vector3 scale = transform.LocalScale();
@@ -358,7 +359,7 @@ void BossBannerСommon::SlideOut()
     Engine::SceneObject* banner = _selfObject.Get();
     if (!banner) return;
     _moveSequence.Kill();
-    Engine::TweenManager& tweens = _engine.Tweens();
+    Engine::TweenFactory& tweens = GameTweens(_engine);
     Engine::Transform& transform = banner->GetTransform();
     _moveSequence = tweens.Sequence();
     _moveSequence.Append(tweens.DOLocalMoveX(transform, 1.25f * _center.x, 0.25f).SetEase(Engine::Ease::Flash))
@@ -387,7 +388,7 @@ BossBannerShamrock::Node BossBannerShamrock::Bind(Engine::SceneObject& banner, c
     Engine::Transform* found = banner.GetTransform().Find(name);
     if (!found) return node;
     node.object = &found->GetSceneObject();
-    node.alpha = std::make_unique<Helpers::AlphaColorControl>(_engine.Tweens(), found->GetSceneObject(), hidden,
+    node.alpha = std::make_unique<Helpers::AlphaColorControl>(GameTweens(_engine), found->GetSceneObject(), hidden,
                                                               Helpers::ColorCollection::SpriteRenderersOnly, 10);
     return node;
 }
@@ -395,14 +396,14 @@ BossBannerShamrock::Node BossBannerShamrock::Bind(Engine::SceneObject& banner, c
 void BossBannerShamrock::ScaleTo(Node& node, Engine::Vector3 scale, float duration)
 {
     if (Engine::SceneObject* object = node.object.Get())
-        _engine.Tweens().DOScale(object->GetTransform(), scale, duration).SetEase(Engine::Ease::Flash);
+        GameTweens(_engine).DOScale(object->GetTransform(), scale, duration).SetEase(Engine::Ease::Flash);
 }
 
 void BossBannerShamrock::Pop(Node& node, Engine::Vector3 scale, float duration)
 {
     Engine::SceneObject* object = node.object.Get();
     if (!object) return;
-    Engine::TweenManager& tweens = _engine.Tweens();
+    Engine::TweenFactory& tweens = GameTweens(_engine);
     Engine::Transform& transform = object->GetTransform();
     Engine::Tween pop = tweens.Sequence();
     pop.Append(tweens.DOScale(transform, scale, duration).SetEase(Engine::Ease::Flash))
@@ -433,7 +434,7 @@ void BossBannerShamrock::Play()
         else
             node.alpha->Hide();
     };
-    _bannerSequence = _engine.Tweens().Sequence();
+    _bannerSequence = GameTweens(_engine).Sequence();
     _bannerSequence.AppendInterval(1.0f)
         .AppendCallback([this, fade] {
             fade(_luckyBorder, true);

@@ -41,7 +41,7 @@ Level::Level(const LevelContext& context, const Data::LevelInfo& info, Engine::T
     if (view && context.engine) {
         Engine::SceneObject& object = context.engine->Scenes().Instantiate(*view, &parent.GetSceneObject());
         _selfObject = &object;
-        _alphaColor = std::make_unique<Helpers::AlphaColorControl>(context.engine->Tweens(), object, true);
+        _alphaColor = std::make_unique<Helpers::AlphaColorControl>(GameTweens(*context.engine), object, true);
         const bool mirrored = context.isMirrorGameplay && context.isMirrorGameplay();
         object.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, mirrored ? 180.0f : 0.0f});
     } else {
@@ -81,7 +81,7 @@ Level::Level(const LevelContext& context, const Data::LevelInfo& info, Engine::T
             Engine::Transform& transform = self->GetTransform();
             const float scale = transform.LocalScale().x;
             transform.SetLocalScale(transform.LocalScale() * 1.2f);
-            context.engine->Tweens().DOScale(transform, scale, 0.9f).SetEase(Engine::Ease::Flash);
+            GameTweens(*context.engine).DOScale(transform, scale, 0.9f).SetEase(Engine::Ease::Flash);
         }
     }
     if (_alphaColor) {
@@ -100,7 +100,7 @@ void Level::StartLevelJitter(float hesitationLevel, float frequency)
     // A period of no length would loop without end within one frame.
     if (!object || !_context.engine || frequency <= 0.0f) return;
     _hesitationOrigin = object->GetTransform().LocalPosition();
-    Engine::TweenManager& tweens = _context.engine->Tweens();
+    Engine::TweenFactory& tweens = GameTweens(*_context.engine);
     _hesitationSequence = tweens.Sequence();
     _hesitationSequence
         .AppendCallback([this, hesitationLevel, frequency] {
@@ -111,7 +111,7 @@ void Level::StartLevelJitter(float hesitationLevel, float frequency)
                                          random.Range(-hesitationLevel, hesitationLevel), 0.0f};
             _hesitationMove.Kill();
             _hesitationMove =
-                _context.engine->Tweens().DOLocalMove(self->GetTransform(), _hesitationOrigin + offset, frequency);
+                GameTweens(*_context.engine).DOLocalMove(self->GetTransform(), _hesitationOrigin + offset, frequency);
         })
         .AppendInterval(frequency)
         .SetLoops(-1);
@@ -175,7 +175,7 @@ void Level::PlayBossBaner()
         _context.playSound("BuffaloWin");
     } else if (_levelInfo->boss == BossType::Shamrock && _context.engine && _context.playSound) {
         Helpers::InternalTools::DoActionDelayed(
-            _context.engine->Tweens(),
+            GameTweens(*_context.engine),
             [play = _context.playSound] {
                 play("LuckyShamrock");
                 play("LuckyShamrockEffect");
@@ -255,7 +255,7 @@ void LevelController::LevelJitter(float hesitationLevel, float frequency, float 
     _currentLevel->StartLevelJitter(hesitationLevel, frequency);
     _jitterEnd.Kill();
     _jitterEnd = Helpers::InternalTools::DoActionDelayed(
-        _context.engine->Tweens(),
+        GameTweens(*_context.engine),
         [this] {
             if (_currentLevel) _currentLevel->StopLevelJitter();
         },
@@ -298,7 +298,7 @@ void LevelController::GameEventReceivedEventHandler(const GameEvent& event)
         }
         // A running transition's pending change is dropped.
         _betweenLevelsSequence.Kill();
-        _betweenLevelsSequence = _context.engine->Tweens().Sequence();
+        _betweenLevelsSequence = GameTweens(*_context.engine).Sequence();
         _betweenLevelsSequence
             .AppendCallback([this] {
                 // The level being left stays current until the next one is built.

@@ -29,7 +29,7 @@ void ObjectsContext::PlaySoundDelayed(std::string_view type, float delay) const
 {
     if (!playSound || !engine) return;
     Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-        engine->Tweens(), [play = playSound, name = std::string(type)] { play(name); }, delay);
+        GameTweens(*engine), [play = playSound, name = std::string(type)] { play(name); }, delay);
 }
 
 // ---- SpriteAnimatedTransform
@@ -102,8 +102,7 @@ void SpriteAnimatedTransform::SetShadowStatus(bool status)
 // ---- IObjectBase
 
 IObjectBase::IObjectBase(ObjectsContext& context, Engine::Transform* parent, bool initSpriteAnimator)
-    : SpriteAnimatedTransform(context, parent, initSpriteAnimator),
-      _tweens(std::make_unique<Engine::TweenGroup>(context.engine->Tweens()))
+    : SpriteAnimatedTransform(context, parent, initSpriteAnimator), _tweens(NewGameTweenGroup(*context.engine))
 {
     if (context.bonusCreated) {
         _bonusCreated = context.bonusCreated->Connect(

@@ -85,7 +85,7 @@ DeathIObjectBase::DeathIObjectBase(IObjectsDeathHelper& owner, int playerId, IOb
         if (context.effects.playBossCoinBurst) context.effects.playBossCoinBurst(iObject.WorldPosition());
         if (context.effects.playWhaleKingBanner && context.engine) {
             Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-                context.engine->Tweens(),
+                GameTweens(*context.engine),
                 [banner = context.effects.playWhaleKingBanner, playerId] { banner(playerId); }, 0.5f);
         }
     }

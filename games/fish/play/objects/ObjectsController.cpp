@@ -456,7 +456,7 @@ void ObjectsController::OnWon(const Networking::IObjectWonResponseData& data)
         fish->SetDestroyManually();
         if (data.wonAmount) {
             InternalTools::DoActionDelayed(
-                _context.engine->Tweens(),
+                GameTweens(*_context.engine),
                 [this, life = fish->Life(), fish, playerId = data.playerId, amount = *data.wonAmount,
                  scoreType = data.scoreType] {
                     // A fish the rocket has already freed shows no number.
@@ -477,7 +477,7 @@ void ObjectsController::OnWon(const Networking::IObjectWonResponseData& data)
         const double entries = static_cast<double>(Math::ToEntries(*data.wonAmount, true));
         // Credited even when the fish is gone by then.
         InternalTools::DoActionDelayed(
-            _context.engine->Tweens(),
+            GameTweens(*_context.engine),
             [seats = _context.seats, playerId = data.playerId, entries] { seats->Won(playerId, entries); }, delay);
     }
     if (fish->DestroyManually()) return;

@@ -21,6 +21,7 @@
 #include "games/fish/shell/net/ClientMessages.h"
 #include "games/fish/shell/net/NetworkController.h"
 #include "games/fish/shell/net/ServerMessages.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 
 #include <algorithm>
 
@@ -288,7 +289,7 @@ void PlayerController::OnGameEvent(const GameEvent& event)
         auto data = Networking::ToGameData<Networking::GetAccountInfoResponseData>(event.data);
         if (!data) {
             TestHelper::Log("Account Info data is null. Requested Account Info again.", LoggingLevelType::Error);
-            _accountAgain.Request(GameClient::Instance().Context().engine->Tweens(), [this] {
+            _accountAgain.Request(GameTweens(*GameClient::Instance().Context().engine), [this] {
                 _networkController->SendGameplayMessage(ClientGameplayEvent<Networking::GetAccountInfoGEData>{
                     Networking::ClientGameplayEventType::GetAccountInfo, {true}});
             });

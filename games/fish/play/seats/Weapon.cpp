@@ -228,7 +228,7 @@ void Weapon::SetSelection(bool status)
         SetAnimationState(false);
         if (Engine::SceneObject* object = _selfObject.Get(); object && _context.engine) {
             object->GetTransform().SetLocalScale(Engine::Vector3::One() * 1.2f);
-            _context.engine->Tweens().DOScale(object->GetTransform(), 1.0f, 0.3f);
+            GameTweens(*_context.engine).DOScale(object->GetTransform(), 1.0f, 0.3f);
         }
     } else {
         _freeze = true;
@@ -354,7 +354,7 @@ void Weapon::WeaponActionStarted(Networking::WeaponShootGEData data, bool target
     if (!_context.engine) return;
     // The message is completed one frame later, from the shoot point, aim and pointer of that frame.
     _pendingShot = Helpers::InternalTools::DoActionDelayed(
-        _context.engine->Tweens(),
+        GameTweens(*_context.engine),
         [this, data, targetIsStart, targetIsPointer]() mutable {
             const Engine::Vector2 size = FieldSize();
             const Engine::Vector2 start = ShootPosition();

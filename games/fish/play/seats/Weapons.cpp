@@ -413,7 +413,7 @@ DrillBullet::DrillBullet(const PlayContext& context, Engine::Transform* parent, 
     const float delay = (1.0f - static_cast<float>(config->weapons.drillEndForceTriggerPercent) / 100.0f) *
                         static_cast<float>(config->bonuses.drillBonusDuration);
     _finalSpin = Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-        context.engine->Tweens(),
+        GameTweens(*context.engine),
         [this] {
             _context.PlaySound("DrillDestructionProcess");
             PlayAnimation(Networking::WeaponType::Drill, "Explo");
@@ -780,7 +780,7 @@ Rocket::Rocket(const PlayContext& context, Engine::Transform* parent, std::strin
     Engine::SceneObject* object = _selfObject.Get();
     if (!object || !context.engine) return;
     object->GetTransform().SetLocalScale(Engine::Vector3::One());
-    Engine::TweenManager& tweens = context.engine->Tweens();
+    Engine::TweenFactory& tweens = GameTweens(*context.engine);
     _rocketMovementSequence = tweens.Sequence();
     _rocketMovementSequence.AppendInterval(WAIT)
         .Append(tweens.DOMove(object->GetTransform(), _targetPosition, _flightTime).OnUpdate([this] {
@@ -854,7 +854,7 @@ void RocketGun::GameEventReceivedEventHandler(const GameEvent& event)
         }
         if (!_context.engine) continue;
         _pending.push_back(Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-            _context.engine->Tweens(),
+            GameTweens(*_context.engine),
             [this, objectId = rocket.objectId, layerId = rocket.layerId, id = rocket.id] {
                 CreateRocket(objectId, layerId, id);
             },

@@ -3,6 +3,7 @@
 #include "games/fish/shell/app/GameplayManager.h"
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/UIManager.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 
 namespace Quastrodel::Tuzmerel {
 
@@ -32,6 +33,7 @@ void ServiceLocatorBase::Dispose()
 
 GameClient::GameClient(const ServiceContext& context) : _context(context)
 {
+    if (context.engine) _tweens = std::make_unique<Helpers::GameTweenGroup>(*context.engine);
     AddService(std::make_unique<DataManager>());
     AddService(std::make_unique<SoundManager>(context));
     AddService(std::make_unique<InputManager>(context));
@@ -42,6 +44,8 @@ GameClient::GameClient(const ServiceContext& context) : _context(context)
     AddService(std::make_unique<UIManager>(context));
     AddService(std::make_unique<LoadObjectsManager>(context));
 }
+
+GameClient::~GameClient() = default;
 
 GameClient& GameClient::Instance()
 {
@@ -60,6 +64,7 @@ bool GameClient::Exists() { return Live() != nullptr; }
 void GameClient::Dispose()
 {
     ServiceLocatorBase::Dispose();
+    _tweens.reset();
     // The registry is forgotten last; nothing of it is touched after this line.
     std::unique_ptr<GameClient> self = std::move(Live());
 }

@@ -15,6 +15,10 @@ namespace Quastrodel::Tuzmerel {
 
 struct FishGame;
 
+namespace Helpers {
+class GameTweenGroup;
+}
+
 // What the services are built with: the engine, the application object and the game's own
 // configuration. All outlive the registry.
 struct ServiceContext {
@@ -62,6 +66,7 @@ private:
 class GameClient final : public ServiceLocatorBase {
 public:
     explicit GameClient(const ServiceContext& context);
+    ~GameClient() override;
 
     // The live registry; its creation belongs to MainApp (Create), its end to Dispose.
     static GameClient& Instance();
@@ -73,13 +78,16 @@ public:
         return Instance().GetService<T>();
     }
 
-    // Disposes every service in order and forgets the registry.
+    // Disposes every service in order, then kills every tween the game left running, and
+    // forgets the registry.
     void Dispose() override;
 
     const ServiceContext& Context() const { return _context; }
 
 private:
     ServiceContext _context;
+    // The game's tweens (GameTweens), made before the services and ended after them.
+    std::unique_ptr<Helpers::GameTweenGroup> _tweens;
 };
 
 } // namespace Quastrodel::Tuzmerel

@@ -5,6 +5,7 @@
 #include "engine/tween/TweenManager.h"
 #include "games/fish/shell/app/OndrithConnectionTool.h"
 #include "games/fish/shell/app/TestHelper.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
@@ -187,7 +188,7 @@ void BulletLimitPopup::AnimateAndHide()
     Engine::SceneObject* self = Self();
     if (!self) return;
     Engine::Transform& transform = self->GetTransform();
-    Engine::TweenManager& tweens = GameClient::Instance().Context().engine->Tweens();
+    Engine::TweenFactory& tweens = GameTweens(*GameClient::Instance().Context().engine);
     transform.SetLocalScale({0.5f, 0.5f, 0.5f});
     tweens.DOScale(transform, 1.0f, 0.5f).SetEase(Engine::Ease::OutBounce).OnComplete([&tweens, &transform] {
         tweens.DOScale(transform, 0.4f, 0.3f).OnComplete([] {

@@ -13,6 +13,7 @@
 #include "games/fish/shell/app/Services.h"
 #include "games/fish/shell/app/TestHelper.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 #include "engine/tween/TweenManager.h"
 
 #include <fmt/format.h>
@@ -151,7 +152,7 @@ void MainPage::Init()
         }
     }
     if (Engine::SceneObject* page = _selfPage.Get()) {
-        _alphaColor = std::make_unique<Helpers::AlphaColorControl>(GameClient::Instance().Context().engine->Tweens(),
+        _alphaColor = std::make_unique<Helpers::AlphaColorControl>(GameTweens(*GameClient::Instance().Context().engine),
                                                                    *page, false);
     }
     if (Engine::SceneObject* home = FindObject(_selfPage.Get(), "Button_Home")) home->SetActive(true);
@@ -258,7 +259,7 @@ void UIManager::FadeScreen(Engine::SceneObject& screen, bool fadeIn, std::functi
     group->interactable = false;
     group->alpha = fadeIn ? 0.0f : 1.0f;
     Engine::Ref<Engine::CanvasGroup> faded(group);
-    Engine::DOFade(_context.engine->Tweens(), *group, fadeIn ? 1.0f : 0.0f, FADE_SCREEN_SECONDS)
+    Engine::DOFade(GameTweens(*_context.engine), *group, fadeIn ? 1.0f : 0.0f, FADE_SCREEN_SECONDS)
         .OnComplete([faded, callback = std::move(callback)] {
             if (Engine::CanvasGroup* g = faded.Get()) {
                 g->interactable = true;

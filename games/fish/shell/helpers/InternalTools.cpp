@@ -1,5 +1,7 @@
 #include "games/fish/shell/helpers/InternalTools.h"
 
+#include "engine/app/Engine.h"
+#include "engine/core/Modules.h"
 #include "engine/tween/TweenManager.h"
 
 namespace Quastrodel::Tuzmerel::Helpers {
@@ -11,6 +13,17 @@ Engine::Tween InternalTools::DoActionDelayed(Engine::TweenFactory& tweens, std::
     sequence.AppendInterval(delay).AppendCallback(std::move(callback));
     sequence.Play();
     return sequence;
+}
+
+GameTweenGroup::GameTweenGroup(Engine::Runtime& engine)
+    : _modules(engine.Modules()), _group(std::make_unique<Engine::TweenGroup>(engine.Tweens()))
+{
+    _modules.Set<GameTweenGroup>(this);
+}
+
+GameTweenGroup::~GameTweenGroup()
+{
+    if (_modules.Find<GameTweenGroup>() == this) _modules.Set<GameTweenGroup>(nullptr);
 }
 
 std::string InternalTools::ReplaceLineBreaks(std::string_view text)
@@ -29,3 +42,20 @@ std::string InternalTools::ReplaceLineBreaks(std::string_view text)
 }
 
 } // namespace Quastrodel::Tuzmerel::Helpers
+
+namespace Quastrodel::Tuzmerel {
+
+Engine::TweenFactory& GameTweens(Engine::Runtime& engine)
+{
+    if (auto* game = engine.Modules().Find<Helpers::GameTweenGroup>()) return game->Group();
+    return engine.Tweens();
+}
+
+std::unique_ptr<Engine::TweenGroup> NewGameTweenGroup(Engine::Runtime& engine)
+{
+    if (auto* game = engine.Modules().Find<Helpers::GameTweenGroup>())
+        return std::make_unique<Engine::TweenGroup>(game->Group());
+    return std::make_unique<Engine::TweenGroup>(engine.Tweens());
+}
+
+} // namespace Quastrodel::Tuzmerel

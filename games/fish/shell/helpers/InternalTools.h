@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/app/Fwd.h"
+#include "engine/core/Fwd.h"
 #include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,4 +25,33 @@ public:
     static std::string ReplaceLineBreaks(std::string_view text);
 };
 
+// The tweens of one running fish game: every tween and delayed step the game makes belongs to
+// this group, which the game's registry holds until its services have gone. Its end kills
+// whatever is still running, also what the services started while they were being disposed, so
+// that no callback reaches an object of a table that has been left. While it lives the engine's
+// modules hold it, for GameTweens.
+class GameTweenGroup {
+public:
+    explicit GameTweenGroup(Engine::Runtime& engine);
+    ~GameTweenGroup();
+    GameTweenGroup(const GameTweenGroup&) = delete;
+    GameTweenGroup& operator=(const GameTweenGroup&) = delete;
+
+    Engine::TweenGroup& Group() { return *_group; }
+
+private:
+    Engine::ModuleRegistry& _modules;
+    std::unique_ptr<Engine::TweenGroup> _group;
+};
+
 } // namespace Quastrodel::Tuzmerel::Helpers
+
+namespace Quastrodel::Tuzmerel {
+
+// What the fish game makes its tweens with: the running game's group, or, without a running
+// game (a class tested on its own), the engine's tweens.
+Engine::TweenFactory& GameTweens(Engine::Runtime& engine);
+// A group of its own for an object of the game, inside the running game's group.
+std::unique_ptr<Engine::TweenGroup> NewGameTweenGroup(Engine::Runtime& engine);
+
+} // namespace Quastrodel::Tuzmerel

@@ -11,6 +11,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 
 #include <algorithm>
 #include <charconv>
@@ -154,7 +155,11 @@ SpriteRendererBasedText::~SpriteRendererBasedText()
     if (_countingTween.IsActive()) _countingTween.Kill();
 }
 
-Engine::TweenFactory* SpriteRendererBasedText::Tweens() const { return GetModule<Engine::TweenManager>(); }
+Engine::TweenFactory* SpriteRendererBasedText::Tweens() const
+{
+    if (auto* game = GetModule<GameTweenGroup>()) return &game->Group();
+    return GetModule<Engine::TweenManager>();
+}
 
 SpriteRendererBasedText::SpriteBasedChar SpriteRendererBasedText::GetByChar(char glyph) const
 {
