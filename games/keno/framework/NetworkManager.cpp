@@ -120,7 +120,7 @@ void NetworkManager::GameActionReceivedEventHandler(EventType eventType)
 void NetworkManager::GetUserInfo()
 {
     if (IsLocalPlayer()) return;
-    SendPostRequest(
+    SendReadRequest(
         UserInfoRequest(Account()),
         [this](const std::string& text, const std::vector<std::uint8_t>&) {
             auto user = ReadUserInfoAnswer(text);
@@ -142,7 +142,7 @@ void NetworkManager::GetUserInfo()
 
 void NetworkManager::LoadBets()
 {
-    SendPostRequest(GetAvailableBetsRequest(Identity().uuid, Account()),
+    SendReadRequest(GetAvailableBetsRequest(Identity().uuid, Account()),
                     [this](const std::string& text, const std::vector<std::uint8_t>&) {
                         auto bets = ReadBetListAnswer(text);
                         // An empty list would leave no bet level to select.
@@ -160,7 +160,7 @@ void NetworkManager::LoadBets()
 
 void NetworkManager::LoadPayoutTable()
 {
-    SendPostRequest(GetPayoutTableRequest(Identity().uuid, Account()),
+    SendReadRequest(GetPayoutTableRequest(Identity().uuid, Account()),
                     [this](const std::string& text, const std::vector<std::uint8_t>&) {
                         auto table = ReadPayoutTableAnswer(text);
                         if (!table) {
