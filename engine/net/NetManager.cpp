@@ -532,8 +532,8 @@ std::pair<std::string, long> PeerOf(curl_socket_t socket)
 // connection, so that the older ones stay for the requests they are young enough for.
 //
 // A server that closed a connection young enough for a request not safe to send twice (found
-// closed, or closed under a request before any answer) closes connections earlier than its
-// Keep-Alive says: from then on such requests to it take new connections.
+// closed or with unasked bytes, or closed under a request before any answer) closes connections
+// earlier than its Keep-Alive says: from then on such requests to it take new connections.
 class KeptConnections {
 public:
     explicit KeptConnections(std::function<double()> now) : _now(std::move(now)) {}
@@ -630,20 +630,16 @@ private:
 
     void Shut(curl_socket_t socket, Connection& c, double idle)
     {
-        // One the server closed while a request not safe to send twice could still take it.
+        // One the server closed (or sent on) while a request not safe to send twice could still
+        // take it.
         if (idle < SendOnceLimit(c.origin) && ClosedByServer(socket)) NoteClosesEarly(c.origin);
         ShutDown(socket);
         c.shut = true;
     }
 
-    void NoteClosesEarly(const std::string& origin)
-    {
-        if (_closesEarly.insert(origin).second) {
-            Log::Info("{} closed a kept connection sooner than it said it keeps them: requests to it that may "
-                      "not be sent twice take new connections",
-                      origin);
-        }
-    }
+    // (Nothing is logged: this runs on the transfer thread, and the log belongs to the frame
+    // thread.)
+    void NoteClosesEarly(const std::string& origin) { _closesEarly.insert(origin); }
 
     // How long a connection to `origin` may stand idle and still carry a request safe to repeat.
     double LongestIdle(const std::string& origin) const
