@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -16,6 +17,7 @@
 #include <openssl/x509.h>
 #include <pthread.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -165,6 +167,10 @@ private:
     X509_STORE* _store = nullptr;
 };
 
+namespace {
+class KeptConnections;
+} // namespace
+
 // The state of one request, shared by its WebRequest, the NetCore and (while libcurl runs it)
 // the transfer thread. While it runs, the transfer thread's callbacks fill the answer (under
 // `lock`) and the live counters; the frame thread reads the answer only once the transfer
@@ -201,6 +207,16 @@ struct Transfer {
     // A request safe to repeat whose kept connection died before any byte of its answer goes
     // out once more, on a new connection (transfer thread only).
     bool resent = false;
+
+    // The transfer thread's record of kept connections, which settles whether the connection
+    // libcurl took may carry the request (set while libcurl runs the transfer).
+    KeptConnections* kept = nullptr;
+    // The request was handed back before it was sent, libcurl having taken a kept connection
+    // that must carry nothing: it goes to libcurl again (transfer thread only).
+    bool passedOver = false;
+    int passOvers = 0;
+    // How long the kept connection the request went over had stood idle; below 0 for a new one.
+    double takenIdle = -1.0;
 
     // Set by the transfer thread once libcurl has ended the transfer.
     std::atomic<bool> endedOnThread{false};
@@ -339,23 +355,6 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     return n;
 }
 
-// Called before each send of the request: the first, one after a redirect, and the one
-// libcurl makes by itself on a new connection when a kept connection died before any byte of
-// the answer came (the server may have acted on the first).
-int OnBeforeSend(void* user, char*, char*, int, int localPort)
-{
-    auto* t = static_cast<Transfer*>(user);
-    t->localPortInUse.store(localPort, std::memory_order_relaxed);
-    const std::uint64_t wire = t->liveWireBytes.load(std::memory_order_relaxed);
-    if (t->sendOnce && t->sentOnce && wire == t->wireBytesAtSend) {
-        t->repeatRefused = true;
-        return CURL_PREREQFUNC_ABORT;
-    }
-    t->sentOnce = true;
-    t->wireBytesAtSend = wire;
-    return CURL_PREREQFUNC_OK;
-}
-
 int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
 {
     auto* t = static_cast<Transfer*>(user);
@@ -477,15 +476,11 @@ bool ClosedByServer(curl_socket_t socket)
     return ::poll(&look, 1, 0) != 0;
 }
 
-// Shuts an idle connection down so that libcurl finds it dead when it looks at it: what the
-// server sent is read away first, since libcurl counts a connection with a byte to peek at (a
-// close_notify) as alive.
-void ShutDown(curl_socket_t socket)
-{
-    ::shutdown(socket, SHUT_RDWR);
-    std::array<char, 4096> unread{};
-    for (int i = 0; i < 16 && ::recv(socket, unread.data(), unread.size(), MSG_DONTWAIT) > 0; ++i) {}
-}
+// Shuts an idle connection down for good: nothing more is read from it or sent over it, and a
+// server that goes on sending to it is answered with a reset. What it holds is not read away
+// (there may be more than any reading would take, or no end to it): a connection shut down is
+// never handed a request (see KeptConnections::MayCarry), and libcurl closes it when it finds it.
+void ShutDown(curl_socket_t socket) { ::shutdown(socket, SHUT_RDWR); }
 
 // The local port of `socket` when it is an open TCP socket; 0 otherwise.
 long LocalPortOf(curl_socket_t socket)
@@ -498,77 +493,154 @@ long LocalPortOf(curl_socket_t socket)
     return 0;
 }
 
-// The connections libcurl keeps, as the transfer thread saw their transfers end: by socket,
-// their origin, their local port (a socket number taken again by another connection has another
-// one) and since when they stand idle, in seconds of real time. libcurl takes the first idle
-// connection to the server in the order they were made, so just before a request is handed to
-// libcurl every connection it must not take is shut down (libcurl then finds it dead and drops
-// it): one the server closed, or one past the server's timeout, and for a request not safe to
-// send twice those too old for it that come before the first young enough. Where none is young
-// enough the request gets a new connection (CURLOPT_FRESH_CONNECT) and the older ones stay for
-// the requests they are young enough for.
+// The address and port `socket` is connected to, as libcurl names them ("127.0.0.1", 443);
+// empty when it is connected to nothing.
+std::pair<std::string, long> PeerOf(curl_socket_t socket)
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return {};
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    if (address.ss_family == AF_INET) {
+        const auto& in = reinterpret_cast<const sockaddr_in&>(address);
+        if (!::inet_ntop(AF_INET, &in.sin_addr, text.data(), text.size())) return {};
+        return {text.data(), ntohs(in.sin_port)};
+    }
+    if (address.ss_family == AF_INET6) {
+        const auto& in = reinterpret_cast<const sockaddr_in6&>(address);
+        if (!::inet_ntop(AF_INET6, &in.sin6_addr, text.data(), text.size())) return {};
+        return {text.data(), ntohs(in.sin6_port)};
+    }
+    return {};
+}
+
+// The idle connections libcurl keeps, as the transfer thread saw their transfers end: by socket,
+// their origin, their local port and peer, and since when they stand idle, in seconds of real
+// time. A connection leaves the record when a request goes over it (it is busy until that
+// transfer ends) and when libcurl closes its socket.
+//
+// Which idle connection libcurl takes for a request is its own choice (the first in the order it
+// made them, which need not be the order they ended in), so the rule is held where that choice is
+// known: just before the request is sent over the connection libcurl took (MayCarry, from the
+// pre-request callback). A connection that must not carry the request (one the server closed or
+// sent bytes on that no request asked for, one idle past the server's timeout, or for a request
+// not safe to send twice one idle past that request's limit) makes libcurl hand the request back
+// before anything of it is sent; libcurl closes that connection, and the request goes to libcurl
+// again, which takes the next one or makes a new one. Just before a request is handed to libcurl
+// (Prepare) the connections the server closed and those past its timeout are shut down, and a
+// request not safe to send twice for which no kept connection is young enough gets a new
+// connection, so that the older ones stay for the requests they are young enough for.
+//
+// A server that closed a connection young enough for a request not safe to send twice (found
+// closed or with unasked bytes, or closed under a request before any answer) closes connections
+// earlier than its Keep-Alive says: from then on such requests to it take new connections.
 class KeptConnections {
 public:
-    // After a transfer over `socket` ended at `now`; the server's Keep-Alive timeout when it
-    // gave one.
-    void Ended(const std::string& origin, curl_socket_t socket, long localPort, double now,
-               std::optional<double> keepAlive)
+    explicit KeptConnections(std::function<double()> now) : _now(std::move(now)) {}
+
+    // After a transfer over `socket` ended; the server's Keep-Alive timeout when it gave one.
+    void Ended(const std::string& origin, curl_socket_t socket, long localPort, std::optional<double> keepAlive)
     {
         if (origin.empty()) return;
         if (keepAlive) _keepAlive[origin] = *keepAlive;
         if (socket == CURL_SOCKET_BAD || localPort == 0) return;
         Connection& c = _connections[socket];
-        if (c.localPort != localPort) c.made = ++_made;
         c.origin = origin;
         c.localPort = localPort;
-        c.idleSince = now;
+        c.peer = PeerOf(socket);
+        c.idleSince = _now();
+        c.shut = false;
     }
 
-    // Just before a request to `origin` goes to libcurl at `now`: true when it is to get a new
-    // connection. `busyPorts`: the local ports of the connections running transfers went out
-    // on (busy, so libcurl takes none of them).
-    bool Prepare(const std::string& origin, bool sendOnce, double now, const std::set<long>& busyPorts)
+    // libcurl closes `socket`.
+    void Closed(curl_socket_t socket) { _connections.erase(socket); }
+
+    // Just before a request to `origin` goes to libcurl: true when it is to get a new connection.
+    bool Prepare(const std::string& origin, bool sendOnce)
     {
+        const double now = _now();
         const double limit = sendOnce ? SendOnceLimit(origin) : LongestIdle(origin);
-        // The idle connections to `origin` in the order they were made: whether each is young
-        // enough for this request.
-        std::map<std::uint64_t, std::pair<curl_socket_t, bool>> candidates;
+        bool young = false;
+        bool old = false;
         for (auto it = _connections.begin(); it != _connections.end();) {
             const curl_socket_t socket = it->first;
-            const Connection& c = it->second;
-            // One libcurl has closed meanwhile, or one that carries a transfer.
+            Connection& c = it->second;
+            // Closed without our hearing of it (a socket libcurl made without this record's
+            // close callback): its number may be another connection's now.
             if (LocalPortOf(socket) != c.localPort) {
                 it = _connections.erase(it);
                 continue;
             }
-            if (busyPorts.contains(c.localPort)) {
-                ++it;
-                continue;
-            }
             const double idle = now - c.idleSince;
-            if (ClosedByServer(socket) || idle >= LongestIdle(c.origin)) {
-                ShutDown(socket);
-                it = _connections.erase(it);
-                continue;
-            }
-            if (c.origin == origin) candidates[c.made] = {socket, idle < limit};
+            if (!c.shut && (ClosedByServer(socket) || idle >= LongestIdle(c.origin))) Shut(socket, c, idle);
+            if (!c.shut && c.origin == origin) (idle < limit ? young : old) = true;
             ++it;
         }
-        std::vector<curl_socket_t> passedOver;
-        for (const auto& [made, candidate] : candidates) {
-            if (candidate.second) {
-                for (const curl_socket_t socket : passedOver) {
-                    ShutDown(socket);
-                    _connections.erase(socket);
-                }
-                return false;
-            }
-            passedOver.push_back(candidate.first);
-        }
-        return !passedOver.empty();
+        if (!sendOnce) return false;
+        return _closesEarly.contains(origin) || (old && !young);
+    }
+
+    // Whether the connection libcurl took, met from `localPort` to `peerAddress`:`peerPort`, may
+    // carry a request not safe to send twice (`sendOnce`) or a request safe to repeat. A new
+    // connection may; a kept one that may leaves the record (it is busy now), and `idle` is how
+    // long it stood idle (below 0 for a new one).
+    bool MayCarry(long localPort, std::string_view peerAddress, long peerPort, bool sendOnce, double& idle)
+    {
+        idle = -1.0;
+        const auto it = Find(localPort, peerAddress, peerPort);
+        if (it == _connections.end()) return true;
+        Connection& c = it->second;
+        idle = _now() - c.idleSince;
+        if (!c.shut && (ClosedByServer(it->first) || idle >= LongestIdle(c.origin))) Shut(it->first, c, idle);
+        const bool may = !c.shut && (!sendOnce || (idle < SendOnceLimit(c.origin) && !_closesEarly.contains(c.origin)));
+        if (may) _connections.erase(it);
+        return may;
+    }
+
+    // Whether that connection is one this record keeps idle.
+    bool IsKept(long localPort, std::string_view peerAddress, long peerPort)
+    {
+        return Find(localPort, peerAddress, peerPort) != _connections.end();
+    }
+
+    // A request to `origin` went over a kept connection idle `idle` seconds, which closed before
+    // any byte of its answer.
+    void DiedUnderRequest(const std::string& origin, double idle)
+    {
+        if (idle >= 0.0 && idle < SendOnceLimit(origin)) NoteClosesEarly(origin);
     }
 
 private:
+    struct Connection {
+        std::string origin;
+        long localPort = 0;
+        std::pair<std::string, long> peer;
+        double idleSince = 0.0;
+        bool shut = false; // shut down: it carries nothing more
+    };
+
+    std::map<curl_socket_t, Connection>::iterator Find(long localPort, std::string_view peerAddress, long peerPort)
+    {
+        return std::find_if(_connections.begin(), _connections.end(), [&](const auto& entry) {
+            const Connection& c = entry.second;
+            return c.localPort == localPort && c.peer.second == peerPort && c.peer.first == peerAddress &&
+                   LocalPortOf(entry.first) == localPort;
+        });
+    }
+
+    void Shut(curl_socket_t socket, Connection& c, double idle)
+    {
+        // One the server closed (or sent on) while a request not safe to send twice could still
+        // take it.
+        if (idle < SendOnceLimit(c.origin) && ClosedByServer(socket)) NoteClosesEarly(c.origin);
+        ShutDown(socket);
+        c.shut = true;
+    }
+
+    // (Nothing is logged: this runs on the transfer thread, and the log belongs to the frame
+    // thread.)
+    void NoteClosesEarly(const std::string& origin) { _closesEarly.insert(origin); }
+
     // How long a connection to `origin` may stand idle and still carry a request safe to repeat.
     double LongestIdle(const std::string& origin) const
     {
@@ -586,16 +658,45 @@ private:
         return std::max(0.0, std::min(timeout / 2.0, timeout - SEND_ONCE_MARGIN_SECONDS));
     }
 
-    struct Connection {
-        std::string origin;
-        long localPort = 0;
-        double idleSince = 0.0;
-        std::uint64_t made = 0; // the order in which the connections were first seen
-    };
+    std::function<double()> _now;
     std::map<curl_socket_t, Connection> _connections;
     std::map<std::string, double> _keepAlive;
-    std::uint64_t _made = 0;
+    std::set<std::string> _closesEarly;
 };
+
+// Called before each send of the request over the connection libcurl took: the first, one after
+// a redirect, and the one libcurl makes by itself on a new connection when a kept connection died
+// before any byte of the answer came (the server may have acted on the first).
+int OnBeforeSend(void* user, char* peerAddress, char*, int peerPort, int localPort)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const std::uint64_t wire = t->liveWireBytes.load(std::memory_order_relaxed);
+    const std::string_view peer = peerAddress ? peerAddress : "";
+    if (t->sentOnce && wire == t->wireBytesAtSend) {
+        // libcurl's own second send: refused for a request not safe to send twice, and for one
+        // safe to repeat unless it goes once, on a new connection (else it goes again from
+        // SendAgain, on a new connection).
+        if (t->sendOnce || t->resent || (t->kept && t->kept->IsKept(localPort, peer, peerPort))) {
+            t->repeatRefused = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        t->resent = true;
+    } else if (t->kept && !t->kept->MayCarry(localPort, peer, peerPort, t->sendOnce, t->takenIdle)) {
+        t->passedOver = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    t->localPortInUse.store(localPort, std::memory_order_relaxed);
+    t->sentOnce = true;
+    t->wireBytesAtSend = wire;
+    return CURL_PREREQFUNC_OK;
+}
+
+// libcurl closes one of its sockets.
+int OnCloseSocket(void* user, curl_socket_t socket)
+{
+    static_cast<KeptConnections*>(user)->Closed(socket);
+    return ::close(socket);
+}
 
 // Prepares an easy handle for `t`; false (with t->error set) when curl refuses the request.
 bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
@@ -631,8 +732,11 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     // The kept-connection rule runs on the transfer thread (see KeptConnections); libcurl's own
     // limit only bounds how long it keeps a connection at all.
-    t.sendOnce = hasBody || !r.customMethod.empty();
+    t.sendOnce = (hasBody || !r.customMethod.empty()) && !r.safeToRepeat;
     curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, CurlIdleLimit(KEPT_CONNECTION_IDLE_SECONDS));
+    // The rule counts one request at a time on a connection, idle between them, as HTTP/1.1
+    // has it (over HTTP/2 requests share a connection and a kept one is never idle alone).
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &OnBeforeSend);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
     if (r.timeoutSeconds > 0.0f) {
@@ -717,9 +821,11 @@ void Finish(Transfer& t, CURLcode code)
         t.error = t.LimitError();
     } else if (t.repeatRefused) {
         t.networkError = true;
-        t.error = std::string("The connection closed before any answer; a ") +
-                  (t.request.customMethod.empty() ? MethodName(t.request.method) : t.request.customMethod.c_str()) +
-                  " is not sent twice";
+        t.error = t.sendOnce ? std::string("The connection closed before any answer; a ") +
+                                   (t.request.customMethod.empty() ? MethodName(t.request.method)
+                                                                   : t.request.customMethod.c_str()) +
+                                   " is not sent twice"
+                             : std::string("The connection closed before any answer, also when sent again");
     } else if (t.writeFailed) {
         t.networkError = true;
         t.error = "Cannot write '" + t.request.bodyFile.string() + "'";
@@ -758,7 +864,7 @@ public:
     };
 
     explicit TransferThread(std::function<double()> steadyClock)
-        : _multi(curl_multi_init()), _steadyClock(std::move(steadyClock))
+        : _multi(curl_multi_init()), _kept([this] { return SteadyNow(); }), _steadyClock(std::move(steadyClock))
     {
         // The multi handle keeps the connections of ended transfers open (up to this many), and
         // the next request to the same server with the same settings goes over one of them: no
@@ -875,16 +981,10 @@ private:
                 cancelling.swap(_toCancel);
                 _activeCount = active.size() + starting.size();
             }
-            // The connections are chosen now, in the perform below: what each may be is settled
-            // here, at this moment's idle times (a transfer added here has no connection yet, so
-            // the busy ones stay those of the transfers already running).
-            const double now = starting.empty() ? 0.0 : SteadyNow();
-            const std::set<long> busy = starting.empty() ? std::set<long>{} : BusyPorts(active);
+            // The connections are chosen in the perform below, and each is settled just before
+            // a request goes over it (see KeptConnections).
             for (std::shared_ptr<Transfer>& t : starting) {
-                if (_kept.Prepare(t->origin, t->sendOnce, now, busy)) {
-                    curl_easy_setopt(t->easy, CURLOPT_FRESH_CONNECT, 1L);
-                }
-                if (curl_multi_add_handle(_multi, t->easy) == CURLM_OK) {
+                if (Add(*t)) {
                     active.emplace(t->easy, std::move(t));
                 } else {
                     ended.push_back({std::move(t), CURLE_FAILED_INIT});
@@ -907,9 +1007,8 @@ private:
                 if (it != active.end()) NoteConnection(*it->second, easy);
                 curl_multi_remove_handle(_multi, easy);
                 if (it == active.end()) continue;
-                if (SendAgain(*it->second, code)) {
-                    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-                    if (curl_multi_add_handle(_multi, easy) == CURLM_OK) continue;
+                if (PassedOver(*it->second, code) || SendAgain(*it->second, code)) {
+                    if (Add(*it->second)) continue;
                 }
                 it->second->endedOnThread.store(true, std::memory_order_relaxed);
                 ended.push_back({std::move(it->second), code});
@@ -934,6 +1033,32 @@ private:
         }
     }
 
+    // Hands `t` to libcurl, settling first whether it is to get a new connection.
+    bool Add(Transfer& t)
+    {
+        t.kept = &_kept;
+        t.passedOver = false;
+        curl_easy_setopt(t.easy, CURLOPT_CLOSESOCKETFUNCTION, &OnCloseSocket);
+        curl_easy_setopt(t.easy, CURLOPT_CLOSESOCKETDATA, &_kept);
+        if (t.resent || t.passOvers >= MAX_PASS_OVERS || _kept.Prepare(t.origin, t.sendOnce)) {
+            curl_easy_setopt(t.easy, CURLOPT_FRESH_CONNECT, 1L);
+        }
+        return curl_multi_add_handle(_multi, t.easy) == CURLM_OK;
+    }
+
+    // Whether `t` ended because the connection libcurl took must not carry it: nothing of it was
+    // sent, libcurl closed that connection, and it goes to libcurl again.
+    static bool PassedOver(Transfer& t, CURLcode code)
+    {
+        if (!t.passedOver || code != CURLE_ABORTED_BY_CALLBACK) return false;
+        std::lock_guard guard(t.lock);
+        if (t.cancelled) return false;
+        ++t.passOvers;
+        t.errorBuffer[0] = '\0';
+        t.localPortInUse.store(0, std::memory_order_relaxed);
+        return true;
+    }
+
     double SteadyNow()
     {
         {
@@ -941,16 +1066,6 @@ private:
             if (_steadyClock) return _steadyClock();
         }
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    }
-
-    // The local ports of the connections the running transfers went out on.
-    static std::set<long> BusyPorts(const std::unordered_map<CURL*, std::shared_ptr<Transfer>>& active)
-    {
-        std::set<long> ports;
-        for (const auto& [easy, t] : active) {
-            if (const int port = t->localPortInUse.load(std::memory_order_relaxed); port != 0) ports.insert(port);
-        }
-        return ports;
     }
 
     // Notes the connection `easy` ended its transfer on, asked before the handle leaves the
@@ -966,21 +1081,25 @@ private:
             std::lock_guard guard(t.lock);
             keepAlive = FindHeader(t.headers, "Keep-Alive");
         }
-        _kept.Ended(t.origin, socket, localPort, SteadyNow(), keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
+        _kept.Ended(t.origin, socket, localPort, keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
     }
 
-    // Whether `t`, ended with `code`, is a request safe to repeat that went over a kept
-    // connection which died before any byte of its answer came: it goes out once more, on a
-    // new connection.
-    static bool SendAgain(Transfer& t, CURLcode code)
+    // Whether `t`, ended with `code`, went over a kept connection which died before any byte of
+    // its answer came (libcurl's own second send refused, or a send or receive error there): a
+    // request safe to repeat goes out once more, on a new connection.
+    bool SendAgain(Transfer& t, CURLcode code)
     {
-        if (t.sendOnce || t.resent || t.liveWireBytes.load(std::memory_order_relaxed) != 0) return false;
-        if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
-        long connects = 0;
-        if (curl_easy_getinfo(t.easy, CURLINFO_NUM_CONNECTS, &connects) != CURLE_OK || connects != 0) return false;
+        if (t.takenIdle < 0.0 || t.liveWireBytes.load(std::memory_order_relaxed) != 0) return false;
+        const bool refused = t.repeatRefused && code == CURLE_ABORTED_BY_CALLBACK;
+        if (!refused && code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
+        _kept.DiedUnderRequest(t.origin, t.takenIdle);
+        if (t.sendOnce || t.resent) return false;
         std::lock_guard guard(t.lock);
         if (t.cancelled) return false;
         t.resent = true;
+        t.repeatRefused = false;
+        t.sentOnce = false;
+        t.takenIdle = -1.0;
         t.errorBuffer[0] = '\0';
         t.localPortInUse.store(0, std::memory_order_relaxed);
         return true;
@@ -988,6 +1107,9 @@ private:
 
     static constexpr int IDLE_POLL_MILLISECONDS = 1000;
     static constexpr long KEPT_CONNECTIONS = 16;
+    // After this many connections passed over, a request gets a new one (each connection
+    // passed over is closed, so there are never more than the kept ones).
+    static constexpr int MAX_PASS_OVERS = static_cast<int>(KEPT_CONNECTIONS);
 
     CURLM* _multi;
     // Transfer thread only.

@@ -52,12 +52,15 @@ struct NetSettings {
 // are read once, requests to one server go over a kept connection, and a new connection to a
 // server met before resumes its TLS session. A kept connection stands idle from the moment its
 // transfer ended on the transfer thread, in real time (SetSteadyClock), and what it may carry is
-// settled as a request is handed to libcurl: one the server has closed (its socket readable)
-// carries nothing; a request safe to repeat (GET, HEAD) takes one as long as the server keeps it
-// open (its "Keep-Alive: timeout=N", else 118 s), and goes out once more on a new connection when
-// the kept one dies before any byte of its answer; any other one only well inside the server's
-// timeout (half of it, and at least 2 s less; 1 s where the server states none). A request that
-// is not safe to repeat (POST, PUT, a verb of the caller's own) is sent once: when the kept
+// settled just before a request is sent over the connection libcurl took, whatever order libcurl
+// made its connections in: one the server has closed or sent bytes on that no request asked for
+// (its socket readable) carries nothing and is closed; a request safe to repeat (GET, HEAD, and
+// any the caller marks HttpRequest::safeToRepeat) takes one as long as the server keeps it open
+// (its "Keep-Alive: timeout=N", else 118 s), and goes out once more on a new connection when the
+// kept one dies before any byte of its answer; any other one only well inside the server's
+// timeout (half of it, and at least 2 s less; 1 s where the server states none), and only new
+// ones to a server that closed a connection sooner. Requests ask for HTTP/1.1. A request that is
+// not safe to repeat (POST, PUT, a verb of the caller's own) is sent once: when the kept
 // connection it went over closes before any answer, it ends as a transport error instead of
 // going out again. Pump, called once per frame in the Transport stage, takes the transfers that
 // ended and completes them, so every Completed event, like every other call here, belongs to the

@@ -29,6 +29,12 @@ struct HttpRequest {
     std::string customMethod;
     HttpHeaders headers;
     std::string body;
+    // Whether the server may get this request twice: a POST, PUT or verb of the caller's own
+    // that only reads the server's state, or sets one, is; one that moves money is not. GET
+    // and HEAD always are. One that is goes out once more, on a new connection, when the kept
+    // connection it went over closes before any byte of its answer; one that is not is sent
+    // once and takes a kept connection only well inside the server's Keep-Alive timeout.
+    bool safeToRepeat = false;
     // Real seconds for the whole transfer; 0 means no limit.
     float timeoutSeconds = 0.0f;
     // Seconds of the manager's frame clock without a byte of the answer (from the start, or

@@ -17,8 +17,9 @@ NetBackendTransport::NetBackendTransport(Engine::NetManager& net) : _net(&net) {
 
 NetBackendTransport::~NetBackendTransport() = default;
 
-void NetBackendTransport::Post(const std::string& url, std::string body, const BackendHeaders& headers, float timeoutSeconds,
-                            OnCompleteRequest onComplete, OnErrorRequest onError)
+void NetBackendTransport::Post(const std::string& url, std::string body, const BackendHeaders& headers,
+                               float timeoutSeconds, OnCompleteRequest onComplete, OnErrorRequest onError,
+                               bool safeToRepeat)
 {
     Engine::HttpRequest request;
     request.url = url;
@@ -26,6 +27,7 @@ void NetBackendTransport::Post(const std::string& url, std::string body, const B
     request.headers = headers;
     request.body = std::move(body);
     request.timeoutSeconds = timeoutSeconds;
+    request.safeToRepeat = safeToRepeat;
 
     auto pending = std::make_unique<Pending>();
     pending->request = _net->Send(std::move(request));

@@ -19,12 +19,13 @@ using OnErrorRequest = std::function<void(const std::string& error)>;
 
 // Sends one request to a game's backend script and calls back on the main thread: the
 // completion for an answer below 400, the error callback for a network error, an HTTP error
-// status or a time-out.
+// status or a time-out. A request `safeToRepeat` (a read of the server's state) may reach the
+// server twice (see Engine::HttpRequest::safeToRepeat); any other is sent once.
 class IBackendTransport {
 public:
     virtual ~IBackendTransport() = default;
     virtual void Post(const std::string& url, std::string body, const BackendHeaders& headers, float timeoutSeconds,
-                      OnCompleteRequest onComplete, OnErrorRequest onError) = 0;
+                      OnCompleteRequest onComplete, OnErrorRequest onError, bool safeToRepeat) = 0;
 };
 
 // The transport over the engine's web requests. Requests still running when it goes are
@@ -34,7 +35,7 @@ public:
     explicit NetBackendTransport(Engine::NetManager& net);
     ~NetBackendTransport() override;
     void Post(const std::string& url, std::string body, const BackendHeaders& headers, float timeoutSeconds,
-              OnCompleteRequest onComplete, OnErrorRequest onError) override;
+              OnCompleteRequest onComplete, OnErrorRequest onError, bool safeToRepeat) override;
 
 private:
     struct Pending;

@@ -49,6 +49,18 @@ void BaseApiController::GameActionReceivedEventHandler(EventType eventType)
 void BaseApiController::SendPostRequest(const Engine::JsonValue& params, OnCompleteRequest onComplete,
                                         OnErrorRequest onError)
 {
+    Send(params, std::move(onComplete), std::move(onError), false);
+}
+
+void BaseApiController::SendReadRequest(const Engine::JsonValue& params, OnCompleteRequest onComplete,
+                                        OnErrorRequest onError)
+{
+    Send(params, std::move(onComplete), std::move(onError), true);
+}
+
+void BaseApiController::Send(const Engine::JsonValue& params, OnCompleteRequest onComplete, OnErrorRequest onError,
+                             bool safeToRepeat)
+{
     auto body = Ondrith::Common::EncryptRequestParameters(params, _swap);
     if (!body) {
         Engine::Log::Error("{}: request not sent: {}", _identity->gameName, body.ErrorMessage());
@@ -64,7 +76,7 @@ void BaseApiController::SendPostRequest(const Engine::JsonValue& params, OnCompl
         if (!_disposed && onError) onError(text);
     };
     _transport->Post(_apiBackendRoot + _identity->BackendPath(), std::move(body).Value(),
-                     {{"Content-Type", "application/json"}}, _identity->requestTimeout, complete, error);
+                     {{"Content-Type", "application/json"}}, _identity->requestTimeout, complete, error, safeToRepeat);
 }
 
 void BaseApiController::OnGameDataLoadFailedHandler()

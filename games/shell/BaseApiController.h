@@ -54,8 +54,13 @@ public:
     Engine::Event<> OnForceDisposeEvent;
 
 protected:
-    // POSTs `params` to the game's script; a body that cannot be made goes to `onError`.
+    // POSTs `params` to the game's script; a body that cannot be made goes to `onError`. It is
+    // sent once: the server may act on it (a bet moves money).
     void SendPostRequest(const Engine::JsonValue& params, OnCompleteRequest onComplete, OnErrorRequest onError);
+    // As SendPostRequest, for a request that only reads the server's state (the player's
+    // balances, the reel strips, the bet list): it goes once more on a new connection when the
+    // kept one it went over closed before any answer.
+    void SendReadRequest(const Engine::JsonValue& params, OnCompleteRequest onComplete, OnErrorRequest onError);
     // The local player state: a record with balance 0, and requests that check it are skipped.
     void SetLocalPlayer();
     void OnGameDataLoadedHandler() { OnGameDataLoadedEvent.Raise(); }
@@ -66,6 +71,8 @@ protected:
     PlayerController& Players() const { return *_player; }
 
 private:
+    void Send(const Engine::JsonValue& params, OnCompleteRequest onComplete, OnErrorRequest onError, bool safeToRepeat);
+
     const GameIdentity* _identity;
     IBackendTransport* _transport;
     Ondrith::Common::BodySwap _swap;

@@ -5,6 +5,7 @@
 // user record that cannot be read at sign-in is asked for again, and the lobby never shows it
 // as 0.
 
+#include "ResettingProxy.h"
 #include "SlotGameTest.h"
 
 #include "engine/json/Number.h"
@@ -20,6 +21,7 @@
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "tools/standin/Faults.h"
+#include "tools/standin/Routes.h"
 
 #include <string>
 
@@ -214,6 +216,46 @@ TEST_F(PaylineMoney, ABetWhoseAnswerIsLostIsFollowedByTheBalancesTheServerHolds)
     ASSERT_TRUE(FramesUntil([&] { return !machine->IsSpinning && machine->endedSpining; }, 3600)) << TraceText();
     EXPECT_EQ(StoredBalances(ADA).first, booked - WholeEntries(machine->TotalBet()));
     EXPECT_EQ(Label(BALANCE), std::to_string(StoredBalances(ADA).first));
+}
+
+TEST_F(PaylineMoney, BehindAFrontThatResetsEachConnectionSoonAfterItsAnswerTheGameOpensAndEachBetIsBookedOnce)
+{
+    // The player's connections go through a front that, once the player is in the lobby, resets
+    // each connection 0.3 s after its answer without saying so: whatever goes over a kept
+    // connection in that time is lost.
+    const char* source = std::getenv("CASINO_SOURCE_DIR");
+    const std::string certs = std::string(source ? source : ".") + "/.cache/certs";
+    ResettingProxy front(certs + "/server.pem", certs + "/server.key", standin.server->TlsPort(),
+                         std::chrono::milliseconds(300));
+    Config::Settings& settings = standin.clientSettings;
+    settings.server11Domain = Standin::WithPort(settings.server11Domain, front.Port());
+    settings.server22Domain = Standin::WithPort(settings.server22Domain, front.Port());
+    settings.sslPort = front.Port();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    front.StartResetting();
+
+    game = OpenGame(KINDS[0].listId, KINDS[0].mainApp);
+    ASSERT_NE(game, nullptr) << TraceText();
+    machine = game->GetSlotsMachineController();
+    route = KINDS[0].route;
+    std::int64_t balance = StoredBalances(ADA).first;
+    for (int spin = 0; spin < 3; ++spin) {
+        SCOPED_TRACE(spin);
+        const std::int64_t stake = WholeEntries(machine->TotalBet());
+        balance -= stake;
+        // A losing spin whose answer carries the balance left after one stake.
+        Standin::ScriptedSpin losing;
+        losing.matrixJson = R"({"status":true,"isBonusGame":0,"curBal":)" + std::to_string(balance) +
+                            R"(,"curWinBal":0,"rew":0,"results":"0,0,0,0,0","winLines":"","shells":""})";
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins[route].push_back(losing); });
+        ASSERT_TRUE(Spin()) << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return !machine->IsSpinning && machine->endedSpining; }, 3600)) << TraceText();
+        EXPECT_EQ(StoredBalances(ADA).first, balance) << "the stake booked once";
+        EXPECT_EQ(Label(BALANCE), std::to_string(balance)) << TraceText();
+    }
+    EXPECT_GT(front.Resets(), 0);
 }
 
 // Booked bets whose answers cannot be used, each with the server's win balance moved meanwhile.

@@ -10,6 +10,7 @@
 #include "engine/net/tests/LoopbackListener.h"
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -26,6 +27,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -197,13 +199,21 @@ private:
 // A loopback HTTPS server that answers every request "ok", stating the Keep-Alive timeout it
 // is given whatever it really does: it keeps a connection open until the client closes it or,
 // with `closeAfterAnswer`, closes it after each answer as a TLS server ends an idle one (a
-// close_notify, then the end of the stream). It counts the requests it read (by request line)
-// and the connections it accepted and closed.
+// close_notify, then the end of the stream); with `dropAtSecondRequest` it closes a connection
+// that carries a second request without answering it, as a server whose idle connection died
+// just then does. It counts the requests it read (by request line), the connections it
+// accepted and closed, and notes each request's connection (by its client port).
+//
+// Paths script it further: "/held/NAME" is answered once the test releases NAME; after
+// answering "/unasked/BYTES" it sends BYTES more that no request asked for (0: without end)
+// while the client keeps the connection, and a request that comes over such a connection is
+// noted and not answered.
 class TlsTestServer : public ServerCounts {
 public:
     struct Options {
         std::optional<int> statedKeepAlive = 60; // "Keep-Alive: timeout=N"; none when empty
         bool closeAfterAnswer = false;
+        bool dropAtSecondRequest = false;
     };
 
     TlsTestServer(const std::string& certFile, const std::string& keyFile, Options options) : _options(options)
@@ -213,6 +223,9 @@ public:
             SSL_CTX_use_PrivateKey_file(_context, keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
             throw std::runtime_error("the TLS test server has no certificate");
         }
+        // It offers HTTP/2 and HTTP/1.1 and speaks the latter: it notes whether a client asked
+        // for HTTP/2.
+        SSL_CTX_set_alpn_select_cb(_context, &TlsTestServer::SelectProtocol, this);
         if (pipe(_wake) != 0) throw std::runtime_error("no pipe");
         // A client that gives up mid-answer must not end the test process.
         std::signal(SIGPIPE, SIG_IGN);
@@ -220,6 +233,7 @@ public:
     }
     ~TlsTestServer()
     {
+        ReleaseAll();
         const char stop = 's';
         if (write(_wake[1], &stop, 1) != 1) std::terminate();
         _thread.join();
@@ -240,6 +254,51 @@ public:
         return "https://127.0.0.1:" + std::to_string(_listener.Port()) + path;
     }
 
+    // Answers the requests held as "/held/NAME".
+    void Release(const std::string& name)
+    {
+        {
+            std::lock_guard lock(_mutex);
+            _released.insert(name);
+        }
+        _heldChanged.notify_all();
+    }
+    // Waits (a bounded while) until `count` requests are held.
+    bool WaitUntilHeld(int count)
+    {
+        std::unique_lock lock(_mutex);
+        return _heldChanged.wait_for(lock, std::chrono::seconds(10), [&] { return _held >= count; });
+    }
+    // Waits (a bounded while) until `count` connections have had unasked bytes reach the client
+    // (its system has acknowledged them).
+    bool WaitUntilUnaskedArrived(int count)
+    {
+        std::unique_lock lock(_mutex);
+        return _heldChanged.wait_for(lock, std::chrono::seconds(10), [&] { return _unaskedArrived >= count; });
+    }
+    // The client port of the connection the first request beginning with `requestLine` came
+    // over; 0 when none came.
+    int PortOf(const std::string& requestLine) const
+    {
+        std::lock_guard lock(_mutex);
+        for (const auto& [line, port] : _ports) {
+            if (line.starts_with(requestLine + " ")) return port;
+        }
+        return 0;
+    }
+    // The requests that came over a connection after the unasked bytes it carried.
+    int RequestsAfterUnaskedBytes() const
+    {
+        std::lock_guard lock(_mutex);
+        return _afterUnasked;
+    }
+    // Connections whose client offered HTTP/2.
+    int OfferedHttp2() const
+    {
+        std::lock_guard lock(_mutex);
+        return _offeredHttp2;
+    }
+
 private:
     void Run()
     {
@@ -256,17 +315,96 @@ private:
         }
     }
 
+    static int SelectProtocol(SSL*, const unsigned char** out, unsigned char* outSize, const unsigned char* in,
+                              unsigned int inSize, void* user)
+    {
+        auto* self = static_cast<TlsTestServer*>(user);
+        static const unsigned char HTTP11[] = {'h', 't', 't', 'p', '/', '1', '.', '1'};
+        bool offeredHttp11 = false;
+        for (unsigned int at = 0; at < inSize; at += 1u + in[at]) {
+            const std::string_view name(reinterpret_cast<const char*>(in + at + 1),
+                                        std::min(in[at], static_cast<unsigned char>(inSize - at - 1)));
+            if (name == "h2") {
+                std::lock_guard lock(self->_mutex);
+                ++self->_offeredHttp2;
+            }
+            offeredHttp11 = offeredHttp11 || name == "http/1.1";
+        }
+        if (!offeredHttp11) return SSL_TLSEXT_ERR_NOACK;
+        *out = HTTP11;
+        *outSize = sizeof HTTP11;
+        return SSL_TLSEXT_ERR_OK;
+    }
+
+    static int ClientPort(int fd)
+    {
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        return getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 ? ntohs(peer.sin_port) : 0;
+    }
+
+    // Waits until the client's system has acknowledged all that went out on `fd`.
+    static void WaitUntilAcknowledged(int fd)
+    {
+        for (int i = 0; i < 10000; ++i) {
+            tcp_info info{};
+            socklen_t size = sizeof info;
+            if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_unacked == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // Sends `bytes` (0: until the client stops taking them) that no request asked for.
+    void SendUnasked(SSL* ssl, int fd, std::size_t bytes)
+    {
+        const std::string chunk(16 * 1024, 'u');
+        std::size_t sent = 0;
+        bool noted = false;
+        while (bytes == 0 || sent < bytes) {
+            const int n = static_cast<int>(bytes == 0 ? chunk.size() : std::min(chunk.size(), bytes - sent));
+            if (SSL_write(ssl, chunk.data(), n) <= 0) break;
+            sent += static_cast<std::size_t>(n);
+            if (!noted) {
+                WaitUntilAcknowledged(fd);
+                noted = true;
+                {
+                    std::lock_guard lock(_mutex);
+                    ++_unaskedArrived;
+                }
+                _heldChanged.notify_all();
+            }
+        }
+    }
+
     void Serve(int fd)
     {
         timeval limit{10, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        // Each answer goes out as written, not held for the acknowledgement of what went before.
+        const int noDelay = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        const int port = ClientPort(fd);
         SSL* ssl = SSL_new(_context);
         SSL_set_fd(ssl, fd);
         bool closedByServer = false;
         if (SSL_accept(ssl) == 1) {
             std::string buffer;
+            bool unasked = false;
+            int requests = 0;
             while (const std::optional<std::string> line = ReadRequest(ssl, buffer)) {
                 NoteRequest(*line);
+                {
+                    std::lock_guard lock(_mutex);
+                    _ports.emplace_back(*line, port);
+                    if (unasked) ++_afterUnasked;
+                }
+                if (unasked || (_options.dropAtSecondRequest && ++requests > 1)) {
+                    closedByServer = true;
+                    break;
+                }
+                const std::string path = PathOf(*line);
+                if (path.starts_with("/held/")) WaitForRelease(path.substr(6));
                 std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n";
                 if (_options.statedKeepAlive) {
                     answer += "Keep-Alive: timeout=" + std::to_string(*_options.statedKeepAlive) + ", max=1000\r\n";
@@ -278,6 +416,10 @@ private:
                     closedByServer = true;
                     break;
                 }
+                if (path.starts_with("/unasked/")) {
+                    unasked = true;
+                    SendUnasked(ssl, fd, std::stoul(path.substr(9)));
+                }
             }
         }
         SSL_free(ssl);
@@ -287,6 +429,29 @@ private:
             close(fd);
         }
         if (closedByServer) NoteClosed();
+    }
+
+    static std::string PathOf(const std::string& line)
+    {
+        const std::size_t from = line.find(' ') + 1;
+        return line.substr(from, line.find(' ', from) - from);
+    }
+
+    void WaitForRelease(const std::string& name)
+    {
+        std::unique_lock lock(_mutex);
+        ++_held;
+        _heldChanged.notify_all();
+        _heldChanged.wait_for(lock, std::chrono::seconds(10), [&] { return _releaseAll || _released.contains(name); });
+    }
+
+    void ReleaseAll()
+    {
+        {
+            std::lock_guard lock(_mutex);
+            _releaseAll = true;
+        }
+        _heldChanged.notify_all();
     }
 
     // The request line of the next whole request on `ssl` (read into `buffer`); none when the
@@ -315,9 +480,17 @@ private:
     SSL_CTX* _context = nullptr;
     LoopbackListener _listener;
     int _wake[2] = {-1, -1};
-    std::set<int> _open; // under _mutex
+    std::set<int> _open; // under _mutex, as the rest below
     std::vector<std::thread> _serving;
     std::thread _thread;
+    std::condition_variable _heldChanged;
+    std::set<std::string> _released;
+    bool _releaseAll = false;
+    int _held = 0;
+    int _unaskedArrived = 0;
+    int _afterUnasked = 0;
+    int _offeredHttp2 = 0;
+    std::vector<std::pair<std::string, int>> _ports;
 };
 
 } // namespace Engine::Testing

@@ -561,3 +561,169 @@ TEST(KeptConnections, TheLobbysPeriodicRequestsKeepTheirConnections)
     EXPECT_EQ(getsOnNewConnections, 1u) << "only the first";
     EXPECT_EQ(postsOnNewConnections, 0u) << "each within 30 s of the last";
 }
+
+namespace {
+
+// A manager trusting the test CA, on a steady clock the test moves.
+struct ClockedManager {
+    explicit ClockedManager(const std::string& certs) : net(NetSettings{certs + "/ca.pem"})
+    {
+        net.SetSteadyClock([this] { return steady.load(); });
+    }
+    std::atomic<double> steady{0.0};
+    NetManager net;
+};
+
+WebRequest Post(NetManager& net, const std::string& url, bool safeToRepeat = false)
+{
+    HttpRequest r;
+    r.url = url;
+    r.method = HttpMethod::Post;
+    r.body = R"({"stake":1})";
+    r.safeToRepeat = safeToRepeat;
+    r.timeoutSeconds = 20.0f;
+    return net.Send(r);
+}
+
+} // namespace
+
+TEST(KeptConnections, ARequestNotSafeToSendTwiceNeverTakesAConnectionPastItsLimitWhateverOrderTheyWereMadeIn)
+{
+    // Two connections made together end in the other order; later the first made is the one
+    // idle past a POST's limit (30 s of the server's 60) and the other is young. A hundred times.
+    const std::string certs = Testing::TestCertificates();
+    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
+    constexpr int ROUNDS = 100;
+    int held = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        SCOPED_TRACE(round);
+        ClockedManager client(certs);
+        NetManager& net = client.net;
+        const std::string n = std::to_string(round);
+        auto hold = [&](const std::string& name) {
+            WebRequest request = net.Get(server.Url("/held/" + name + n));
+            EXPECT_TRUE(server.WaitUntilHeld(++held));
+            return request;
+        };
+        WebRequest first = hold("first");
+        WebRequest second = hold("second");
+        server.Release("second" + n);
+        PumpUntilDone(net, second);
+        server.Release("first" + n);
+        PumpUntilDone(net, first);
+
+        // Each connection carries one more GET: the first made ends at 10 s, the other at 40 s.
+        client.steady = 10.0;
+        WebRequest early = hold("early");
+        WebRequest late = hold("late");
+        server.Release("early" + n);
+        PumpUntilDone(net, early);
+        client.steady = 40.0;
+        server.Release("late" + n);
+        PumpUntilDone(net, late);
+        ASSERT_EQ(server.Accepted(), 2 * (round + 1)) << "the GETs took the kept connections";
+
+        client.steady = 45.0;
+        WebRequest bet = Post(net, server.Url("/bet/" + n));
+        PumpUntilDone(net, bet);
+        EXPECT_EQ(bet.Text(), "ok") << bet.Error();
+        EXPECT_NE(server.PortOf("POST /bet/" + n), server.PortOf("GET /held/early" + n))
+            << "the POST went over the connection idle 35 s";
+        EXPECT_EQ(server.PortOf("POST /bet/" + n), server.PortOf("GET /held/late" + n)) << "it took the young one";
+        EXPECT_EQ(server.Count("POST /bet/" + n), 1);
+    }
+}
+
+TEST(KeptConnections, AConnectionThatHadBytesNoRequestAskedForCarriesNoRequest)
+{
+    // After each answer the server sends bytes no request asked for over the kept connection:
+    // 100 KB, 1 MB, or without end. The next POST, a hundred times, goes over a new one.
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+    };
+    const Case cases[] = {{"100 KB", 100 * 1024}, {"1 MB", 1024 * 1024}, {"without end", 0}};
+    const std::string certs = Testing::TestCertificates();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
+        ClockedManager client(certs);
+        constexpr int ROUNDS = 100;
+        const std::string path = "/unasked/" + std::to_string(c.bytes);
+        for (int round = 0; round < ROUNDS; ++round) {
+            WebRequest bet = Post(client.net, server.Url(path));
+            PumpUntilDone(client.net, bet);
+            EXPECT_EQ(bet.Text(), "ok") << bet.Error();
+            ASSERT_TRUE(server.WaitUntilUnaskedArrived(round + 1));
+            client.steady = client.steady + 0.25; // well inside the POST's limit
+        }
+        EXPECT_EQ(server.Count("POST " + path), ROUNDS) << "none sent twice";
+        EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
+        EXPECT_EQ(server.Accepted(), ROUNDS);
+    }
+}
+
+TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreOnANewConnectionWhenItsKeptOneDies)
+{
+    // Two kept connections, each of which the server drops at the next request it carries:
+    // libcurl would send the request again over the other, which dies too.
+    struct Case {
+        const char* name;
+        HttpMethod method;
+        bool safeToRepeat;
+        int sent;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"a GET", HttpMethod::Get, false, 2, true},
+        {"a POST safe to repeat", HttpMethod::Post, true, 2, true},
+        {"a POST", HttpMethod::Post, false, 1, false},
+    };
+    const std::string certs = Testing::TestCertificates();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key",
+                                      {.statedKeepAlive = 60, .dropAtSecondRequest = true});
+        ClockedManager client(certs);
+        NetManager& net = client.net;
+        WebRequest first = net.Get(server.Url("/held/first"));
+        ASSERT_TRUE(server.WaitUntilHeld(1));
+        WebRequest second = net.Get(server.Url("/held/second"));
+        ASSERT_TRUE(server.WaitUntilHeld(2));
+        server.Release("first");
+        server.Release("second");
+        PumpUntilDone(net, first);
+        PumpUntilDone(net, second);
+        ASSERT_EQ(server.Accepted(), 2);
+
+        HttpRequest r;
+        r.url = server.Url("/info");
+        r.method = c.method;
+        r.safeToRepeat = c.safeToRepeat;
+        if (c.method == HttpMethod::Post) r.body = "{}";
+        WebRequest request = net.Send(r);
+        PumpUntilDone(net, request);
+        EXPECT_EQ(server.Count(std::string(c.method == HttpMethod::Get ? "GET" : "POST") + " /info"), c.sent);
+        if (c.answered) {
+            EXPECT_EQ(request.Text(), "ok") << request.Error();
+            EXPECT_EQ(server.Accepted(), 3) << "once more, on a new connection";
+        } else {
+            EXPECT_TRUE(request.IsNetworkError());
+            EXPECT_EQ(request.Error(), "The connection closed before any answer; a POST is not sent twice");
+        }
+    }
+}
+
+TEST(KeptConnections, RequestsAskForHttp11)
+{
+    // The kept-connection rule counts one request at a time on a connection.
+    const std::string certs = Testing::TestCertificates();
+    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {});
+    ClockedManager client(certs);
+    WebRequest get = client.net.Get(server.Url("/info"));
+    PumpUntilDone(client.net, get);
+    WebRequest post = Post(client.net, server.Url("/info"));
+    PumpUntilDone(client.net, post);
+    EXPECT_EQ(post.Text(), "ok") << post.Error();
+    EXPECT_EQ(server.OfferedHttp2(), 0);
+}

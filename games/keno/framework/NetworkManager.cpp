@@ -120,7 +120,7 @@ void NetworkManager::GameActionReceivedEventHandler(EventType eventType)
 void NetworkManager::GetUserInfo()
 {
     if (IsLocalPlayer()) return;
-    SendPostRequest(
+    SendReadRequest(
         UserInfoRequest(Account()),
         [this](const std::string& text, const std::vector<std::uint8_t>&) {
             auto user = ReadUserInfoAnswer(text);
@@ -142,7 +142,7 @@ void NetworkManager::GetUserInfo()
 
 void NetworkManager::LoadBets()
 {
-    SendPostRequest(
+    SendReadRequest(
         GetAvailableBetsRequest(Identity().uuid, Account()),
         [this](const std::string& text, const std::vector<std::uint8_t>&) {
             auto bets = ReadBetListAnswer(text);
@@ -165,7 +165,7 @@ void NetworkManager::LoadBets()
 
 void NetworkManager::LoadPayoutTable()
 {
-    SendPostRequest(
+    SendReadRequest(
         GetPayoutTableRequest(Identity().uuid, Account()),
         [this](const std::string& text, const std::vector<std::uint8_t>&) {
             auto table = ReadPayoutTableAnswer(text);
@@ -250,7 +250,7 @@ void NetworkManager::RefreshAfterLostBet(std::uint64_t sequence)
 void NetworkManager::UpdateUserInfo(std::uint64_t forBet)
 {
     if (IsLocalPlayer()) return;
-    SendPostRequest(
+    SendReadRequest(
         UserInfoRefreshRequest(Account()),
         [this, forBet](const std::string& text, const std::vector<std::uint8_t>&) {
             if (forBet != 0 && forBet != _bets.Latest()) return;

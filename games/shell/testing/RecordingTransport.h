@@ -19,7 +19,7 @@ public:
         : _inner(net), _swap(swap), _timeline(&timeline), _bodies(&bodies)
     {}
     void Post(const std::string& url, std::string body, const BackendHeaders& headers, float timeout,
-              OnCompleteRequest onComplete, OnErrorRequest onError) override
+              OnCompleteRequest onComplete, OnErrorRequest onError, bool safeToRepeat) override
     {
         urls.push_back(url);
         const Engine::JsonValue json = Decode(body);
@@ -34,7 +34,7 @@ public:
                 timeline->push_back("answer " + type);
                 if (onComplete) onComplete(text, bytes);
             },
-            std::move(onError));
+            std::move(onError), safeToRepeat);
     }
     std::vector<std::string> urls;
 

@@ -26,7 +26,7 @@ public:
         OnErrorRequest error;
     };
     void Post(const std::string& url, std::string body, const BackendHeaders& headers, float timeout,
-              OnCompleteRequest onComplete, OnErrorRequest onError) override
+              OnCompleteRequest onComplete, OnErrorRequest onError, bool) override
     {
         sent.push_back({url, std::move(body), headers, timeout, std::move(onComplete), std::move(onError)});
     }

@@ -84,7 +84,9 @@ private:
 
 class NoTransport final : public IBackendTransport {
 public:
-    void Post(const std::string&, std::string, const BackendHeaders&, float, OnCompleteRequest, OnErrorRequest) override {}
+    void Post(const std::string&, std::string, const BackendHeaders&, float, OnCompleteRequest, OnErrorRequest,
+              bool) override
+    {}
 };
 
 std::string Bundle()

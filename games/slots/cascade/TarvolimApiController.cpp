@@ -56,7 +56,7 @@ Engine::JsonValue TarvolimApiController::UserInfoBody() const
 void TarvolimApiController::GetUserInfo()
 {
     if (IsLocalPlayer()) return;
-    SendPostRequest(
+    SendReadRequest(
         UserInfoBody(), [this](const std::string& text, const auto&) { GetUserInfoSuccessfulResponse(text); },
         [this](const std::string& error) {
             Engine::Log::Error("{}: userInfo failed: {}", _def.identity.gameName, error);
@@ -133,7 +133,7 @@ void TarvolimApiController::GetAvailableBets()
     Engine::JsonValue body = Engine::JsonValue::MakeObject();
     body.Set("request_type", "getAvailableBets");
     body.Set("rtp", std::int32_t{Account().rtp});
-    SendPostRequest(
+    SendReadRequest(
         body,
         [this](const std::string& text, const auto&) {
             _betChangeSubscribed = true;

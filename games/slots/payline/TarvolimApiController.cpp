@@ -37,7 +37,7 @@ void TarvolimApiController::Dispose()
 void TarvolimApiController::GetUserInfo()
 {
     if (IsLocalPlayer()) return;
-    SendPostRequest(
+    SendReadRequest(
         Requests::UserInfo(_def.identity, Account()),
         [this](const std::string& text, const auto&) { GetUserInfoSuccessfulResponse(text); },
         [this](const std::string& error) {
@@ -98,7 +98,7 @@ void TarvolimApiController::UpdateUserInfo(std::uint64_t forBet)
 
 void TarvolimApiController::GetInitialMatrix()
 {
-    SendPostRequest(
+    SendReadRequest(
         Requests::GetInitialMatrix(_def.identity, Account()),
         [this](const std::string& text, const auto&) {
             auto strips = Engine::Json::Read<std::vector<std::vector<int>>>(text);
@@ -138,7 +138,7 @@ void TarvolimApiController::TryStart()
 
 void TarvolimApiController::GetAvailableBets()
 {
-    SendPostRequest(
+    SendReadRequest(
         Requests::GetAvailableBets(_def.identity, Account()),
         [this](const std::string& text, const auto&) {
             auto bets = Engine::Json::Read<std::vector<int>>(text);

@@ -48,6 +48,7 @@ void RequestBase::SendRequest(Engine::NetManager& net, std::string_view restDoma
     } else {
         request.method = Engine::HttpMethod::Post;
         request.body = ToAsciiBody(jsonStr);
+        request.safeToRepeat = _safeToRepeat;
     }
     request.headers = headers;
     _www = net.Send(std::move(request));

@@ -52,6 +52,9 @@ public:
     virtual std::string GetServerDomain(std::string_view restDomain) const { return std::string(restDomain); }
     const std::string& Url() const { return _url; }
     int TimeoutCounter() const { return _timeoutCounter; }
+    // A POST the server may get twice (see Engine::HttpRequest::safeToRepeat); set before it is sent.
+    void SetSafeToRepeat(bool safe) { _safeToRepeat = safe; }
+    bool SafeToRepeat() const { return _safeToRepeat; }
 
     // The engine's own time-out of a lobby request, in seconds.
     static constexpr float ENGINE_TIMEOUT = 22.0f;
@@ -65,6 +68,7 @@ private:
     std::string _url;
     int _timeoutCounter = 0;
     bool _isMassive = false;
+    bool _safeToRepeat = false;
 };
 
 // A cashier REST request: the URL is a route under the domain's "/mobile/v1".

@@ -136,6 +136,17 @@ std::chrono::milliseconds PlayerManager::Now() const
 
 void PlayerManager::Send(const std::string& route, const std::string& body, Handler handler, bool withToken)
 {
+    Dispatch(route, body, std::move(handler), withToken, false);
+}
+
+void PlayerManager::SendSafeToRepeat(const std::string& route, const std::string& body, Handler handler)
+{
+    Dispatch(route, body, std::move(handler), true, true);
+}
+
+void PlayerManager::Dispatch(const std::string& route, const std::string& body, Handler handler, bool withToken,
+                             bool safeToRepeat)
+{
     if (withToken && !_isPlayerLoggined) {
         // Signed out (a refused token included): the token is not sent again.
         Engine::Log::Warning("{}: not sent, the player is signed out", route);
@@ -149,6 +160,7 @@ void PlayerManager::Send(const std::string& route, const std::string& body, Hand
     auto request = std::make_shared<Request>(route, [network, handler = std::move(handler)](IRequest& r, bool failed) {
         if (handler) handler(r, failed, network->GetResponseStatusCode(r));
     });
+    request->SetSafeToRepeat(safeToRepeat);
     if (body.empty()) {
         _networkManager->SendWWWRequest(request, headers);
     } else {
@@ -530,9 +542,10 @@ void PlayerManager::ViewNotification(int id)
 void PlayerManager::UpdateJackpotStatus(bool state)
 {
     _jackpotStatus = state;
-    Send("/users/jackpot-status", JsonObjectText({{"enabled", state}}), [](IRequest& request, bool failed, int) {
-        if (failed) Engine::Log::Error("/users/jackpot-status: {}", FailureText(request));
-    });
+    SendSafeToRepeat("/users/jackpot-status", JsonObjectText({{"enabled", state}}),
+                     [](IRequest& request, bool failed, int) {
+                         if (failed) Engine::Log::Error("/users/jackpot-status: {}", FailureText(request));
+                     });
     Common::GameHolderTool::SetGameAction(Common::EventType::UpdateBet);
 }
 

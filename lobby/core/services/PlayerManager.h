@@ -82,7 +82,13 @@ private:
     using Handler = std::function<void(IRequest& request, bool failed, int status)>;
 
     // A cashier REST call: "Content-Type" always, "Authorization" unless `withToken` is false.
+    // A POST is sent once.
     void Send(const std::string& route, const std::string& body, Handler handler, bool withToken = true);
+    // As Send, with the token, for a POST the server may get twice (it sets a state and moves
+    // no money): it goes once more on a new connection when the kept one closed before any answer.
+    void SendSafeToRepeat(const std::string& route, const std::string& body, Handler handler);
+    void Dispatch(const std::string& route, const std::string& body, Handler handler, bool withToken,
+                  bool safeToRepeat);
     void Login(const std::string& accessCode);
     void OnLoginAnswer(IRequest& request, bool failed, int status);
     void OpenLogin(const std::string& token, std::int64_t userId);

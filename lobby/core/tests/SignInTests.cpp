@@ -775,6 +775,11 @@ TEST_F(SignInTest, TheJackpotOptInReachesTheServerAndTheGame)
     EXPECT_TRUE(Player().JackpotStatus());
     EXPECT_TRUE(standin->State().With([](Standin::StateData& d) { return d.FindById(1001)->jackpotStatus; }));
     EXPECT_NE(std::find(gameActions.begin(), gameActions.end(), Common::EventType::UpdateBet), gameActions.end());
+    // It sets a state and moves no money: the server may get it twice, unlike the sign-in.
+    for (const SentRequest& r : Sent()) {
+        if (r.method != "POST") continue;
+        EXPECT_EQ(r.safeToRepeat, PathOf(r.url) == "/mobile/v1/users/jackpot-status") << r.url;
+    }
 }
 
 TEST_F(SignInTest, APhoneRegistrationIsAnsweredAndTheWalletFollows)

@@ -73,6 +73,7 @@ struct SentRequest {
     std::string url;
     std::string authorization;  // the "Authorization" header; "" without one
     std::string body;           // as handed over (a backend body still encoded)
+    bool safeToRepeat = false;  // the server may get it twice
 };
 
 // The lobby's own network service with every request it is asked to send written down, in
@@ -128,6 +129,8 @@ private:
             if (name == "Authorization") sent.authorization = value;
         }
         sent.body = body;
+        const auto* base = dynamic_cast<const RequestBase*>(&request);
+        sent.safeToRepeat = base && base->SafeToRepeat();
         _sent.push_back(std::move(sent));
     }
 

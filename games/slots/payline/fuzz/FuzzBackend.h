@@ -20,7 +20,7 @@ inline const std::vector<std::vector<int>> STRIPS = {
 class Transport final : public Shell::IBackendTransport {
 public:
     void Post(const std::string&, std::string, const Shell::BackendHeaders&, float, Shell::OnCompleteRequest onComplete,
-              Shell::OnErrorRequest) override
+              Shell::OnErrorRequest, bool) override
     {
         pending.push_back(std::move(onComplete));
     }

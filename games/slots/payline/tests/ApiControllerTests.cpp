@@ -25,14 +25,15 @@ public:
         Engine::JsonValue params;
         OnCompleteRequest complete;
         OnErrorRequest error;
+        bool safeToRepeat = false;
     };
-    void Post(const std::string& url, std::string body, const BackendHeaders&, float timeout, OnCompleteRequest onComplete,
-              OnErrorRequest onError) override
+    void Post(const std::string& url, std::string body, const BackendHeaders&, float timeout,
+              OnCompleteRequest onComplete, OnErrorRequest onError, bool safeToRepeat) override
     {
         EXPECT_FLOAT_EQ(timeout, 30.0f);
         const std::string original = DecryptRequestData(body, SWAP).Value();
         auto json = Engine::JsonValue::Parse(Engine::Crypto::ToString(Engine::Crypto::Base64Decode(original).Value()));
-        sent.push_back({url, json.Value(), std::move(onComplete), std::move(onError)});
+        sent.push_back({url, json.Value(), std::move(onComplete), std::move(onError), safeToRepeat});
     }
     std::string TypeOf(std::size_t i) const { return sent[i].params.Find("requestType")->AsString(); }
     void Answer(std::size_t i, const std::string& text) { sent[i].complete(text, {}); }
@@ -129,6 +130,7 @@ TEST(ApiController, StartUpRunsUserInfoStripsAndBetsOnceBothHalvesArrive)
     EXPECT_EQ(f.machine.bets, (std::vector<int>{10, 20, 50}));
     f.api.BundlesDataLoadedEventHandler();
     EXPECT_EQ(shown, 1);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(f.transport.sent[i].safeToRepeat) << "a read may go again";
 }
 
 TEST(ApiController, OnlyTheFirstBetAfterABetChangeResetsTheJackpotPanel)
@@ -153,6 +155,7 @@ TEST(ApiController, BetAnswerAppliesBalanceOutsideFreeSpinsAndDeliversTheResultA
         f.machine.state.freeSpin = c.freeSpin;
         std::vector<bool> callbacks;
         f.api.Bet(20, [&](bool ok) { callbacks.push_back(ok); });
+        EXPECT_FALSE(f.transport.sent[3].safeToRepeat) << "a bet is sent once";
         f.transport.Answer(3, BetAnswer(true, 480, RESULT));
         EXPECT_EQ(callbacks, std::vector<bool>{true});
         EXPECT_DOUBLE_EQ(f.money.Money(), c.expectBalance);

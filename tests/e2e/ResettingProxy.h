@@ -1,0 +1,192 @@
+#pragma once
+
+// A TLS front on 127.0.0.1 before the stand-in's TLS port, as a load balancer with a short idle
+// limit stands before a server: it passes each request on over a connection of its own and its
+// answer back (the server's "Keep-Alive" header too). Once told to reset, after each answer it
+// reads nothing more from that connection and resets it `resetAfter` later, saying nothing: a
+// request sent over it meanwhile is lost.
+
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Casino::Testing {
+
+class ResettingProxy {
+public:
+    ResettingProxy(const std::string& certFile, const std::string& keyFile, int upstreamPort,
+                   std::chrono::milliseconds resetAfter)
+        : _upstreamPort(upstreamPort), _resetAfter(resetAfter)
+    {
+        _server = SSL_CTX_new(TLS_server_method());
+        _client = SSL_CTX_new(TLS_client_method());
+        if (!_server || !_client || SSL_CTX_use_certificate_chain_file(_server, certFile.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(_server, keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+            throw std::runtime_error("the proxy has no certificate");
+        }
+        _listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (_listener < 0 || bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(_listener, 64) != 0 || getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+            pipe(_wake) != 0) {
+            throw std::runtime_error("the proxy cannot listen");
+        }
+        _port = ntohs(address.sin_port);
+        std::signal(SIGPIPE, SIG_IGN);
+        _thread = std::thread([this] { Run(); });
+    }
+    ~ResettingProxy()
+    {
+        _stopping = true;
+        const char stop = 's';
+        if (write(_wake[1], &stop, 1) != 1) std::terminate();
+        _thread.join();
+        {
+            std::lock_guard lock(_mutex);
+            for (const int fd : _open) shutdown(fd, SHUT_RDWR);
+        }
+        for (std::thread& t : _serving) t.join();
+        close(_listener);
+        close(_wake[0]);
+        close(_wake[1]);
+        SSL_CTX_free(_server);
+        SSL_CTX_free(_client);
+    }
+    ResettingProxy(const ResettingProxy&) = delete;
+    ResettingProxy& operator=(const ResettingProxy&) = delete;
+
+    int Port() const { return _port; }
+    // From now on every connection is reset `resetAfter` after its next answer.
+    void StartResetting() { _resetting = true; }
+    // Connections reset, and requests lost on them (sent over a connection after its answer).
+    int Resets() const { return _resets; }
+
+private:
+    void Run()
+    {
+        while (true) {
+            pollfd fds[] = {{_wake[0], POLLIN, 0}, {_listener, POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0) continue;
+            if (fds[0].revents) return;
+            const int fd = accept(_listener, nullptr, nullptr);
+            if (fd < 0) continue;
+            std::lock_guard lock(_mutex);
+            _open.insert(fd);
+            _serving.emplace_back([this, fd] { Serve(fd); });
+        }
+    }
+
+    int ConnectUpstream()
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(_upstreamPort));
+        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+
+    void Serve(int fd)
+    {
+        timeval limit{20, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        SSL* front = SSL_new(_server);
+        SSL_set_fd(front, fd);
+        const int upstreamFd = ConnectUpstream();
+        SSL* back = upstreamFd >= 0 ? SSL_new(_client) : nullptr;
+        if (back) {
+            setsockopt(upstreamFd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            SSL_set_fd(back, upstreamFd);
+        }
+        if (back && SSL_accept(front) == 1 && SSL_connect(back) == 1) {
+            std::string fromClient;
+            std::string fromServer;
+            while (!_stopping) {
+                const std::optional<std::string> request = ReadMessage(front, fromClient, false);
+                if (!request) break;
+                if (SSL_write(back, request->data(), static_cast<int>(request->size())) <= 0) break;
+                const bool head = request->starts_with("HEAD ");
+                const std::optional<std::string> answer = ReadMessage(back, fromServer, head);
+                if (!answer) break;
+                if (SSL_write(front, answer->data(), static_cast<int>(answer->size())) <= 0) break;
+                if (_resetting) {
+                    // Nothing more is read: a request sent now is lost with the connection.
+                    std::this_thread::sleep_for(_resetAfter);
+                    const linger reset{1, 0};
+                    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                    ++_resets;
+                    break;
+                }
+            }
+        }
+        if (back) SSL_free(back);
+        if (upstreamFd >= 0) close(upstreamFd);
+        SSL_free(front);
+        std::lock_guard lock(_mutex);
+        _open.erase(fd);
+        close(fd);
+    }
+
+    // The next whole HTTP message on `ssl` (read into `buffer`): its head and its body by
+    // Content-Length (none for the answer to a HEAD); none when the peer closed first.
+    static std::optional<std::string> ReadMessage(SSL* ssl, std::string& buffer, bool headAnswer)
+    {
+        char data[16384];
+        std::size_t end = std::string::npos;
+        while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
+            const int n = SSL_read(ssl, data, sizeof data);
+            if (n <= 0) return std::nullopt;
+            buffer.append(data, static_cast<std::size_t>(n));
+        }
+        std::string head = buffer.substr(0, end);
+        std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::size_t at = head.find("\r\ncontent-length:");
+        const std::size_t length = headAnswer || at == std::string::npos ? 0 : std::stoul(head.substr(at + 17));
+        const std::size_t total = end + 4 + length;
+        while (buffer.size() < total) {
+            const int n = SSL_read(ssl, data, sizeof data);
+            if (n <= 0) return std::nullopt;
+            buffer.append(data, static_cast<std::size_t>(n));
+        }
+        std::string message = buffer.substr(0, total);
+        buffer.erase(0, total);
+        return message;
+    }
+
+    int _upstreamPort;
+    std::chrono::milliseconds _resetAfter;
+    SSL_CTX* _server = nullptr;
+    SSL_CTX* _client = nullptr;
+    int _listener = -1;
+    int _port = 0;
+    int _wake[2] = {-1, -1};
+    std::atomic<bool> _resetting{false};
+    std::atomic<bool> _stopping{false};
+    std::atomic<int> _resets{0};
+    std::mutex _mutex;
+    std::set<int> _open;
+    std::vector<std::thread> _serving;
+    std::thread _thread;
+};
+
+} // namespace Casino::Testing
