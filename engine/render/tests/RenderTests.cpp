@@ -90,9 +90,12 @@ TEST(Camera, KeepsItsFixedAspectInABoxOfTheScreenAndMapsPointsThroughIt)
         {"4:3, bars above and below", {1024.0f, 768.0f}, {0.0f, 96.0f, 1024.0f, 576.0f}},
         {"wider, bars beside", {2340.0f, 1080.0f}, {210.0f, 0.0f, 1920.0f, 1080.0f}},
     };
+    ::Engine::Runtime engine;
+    SceneObject& o = engine.Scenes().CreateScene("Main").CreateRoot("Main Camera");
+    o.GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
+    Camera& camera = o.AddComponent<Camera>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        Camera camera;
         camera.orthographicSize = 540.0f;
         camera.fixedAspect = 16.0f / 9.0f;
         const Rect got = camera.PixelRect(c.size);
@@ -108,9 +111,9 @@ TEST(Camera, KeepsItsFixedAspectInABoxOfTheScreenAndMapsPointsThroughIt)
         EXPECT_NEAR(high.x, 960.0f, 0.01f);
         EXPECT_NEAR(high.y, 540.0f, 0.01f);
     }
-    Camera half;
-    half.rect = {0.5f, 0.0f, 0.75f, 1.0f}; // a share beyond the screen is cut at its edge
-    const Rect right = half.PixelRect({800.0f, 600.0f});
+    camera.fixedAspect = 0.0f;
+    camera.rect = {0.5f, 0.0f, 0.75f, 1.0f}; // a share beyond the screen is cut at its edge
+    const Rect right = camera.PixelRect({800.0f, 600.0f});
     EXPECT_EQ(right, (Rect{400.0f, 0.0f, 400.0f, 600.0f}));
 }
 
