@@ -52,6 +52,8 @@ void Visit(const SceneObject& o, WalkState state, Walk& walk)
             // Without a camera, every canvas is drawn over the screen.
             state.world = canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay;
             state.worldUnits = canvas->renderMode == CanvasRenderMode::WorldSpace;
+            // A canvas on the screen is not held to the camera's part of it.
+            if (!state.worldUnits) state.clip.reset();
         }
         if (!state.inCanvas || canvas->overrideSorting) {
             state.layer = LayerIndex(walk.layers, canvas->sortingLayerName);
@@ -179,7 +181,10 @@ std::vector<Item> CollectItems(SceneManager& scenes, const std::vector<std::stri
     for (std::size_t s = 0; s < scenes.SceneCount(); ++s) {
         const Scene* scene = scenes.GetSceneAt(s);
         if (!scene || !scene->IsLoaded()) continue;
-        for (std::size_t r = 0; r < scene->RootCount(); ++r) Visit(*scene->Root(r), WalkState{}, walk);
+        // The world shows in the camera's part of the frame only.
+        WalkState root;
+        root.clip = view.worldClip;
+        for (std::size_t r = 0; r < scene->RootCount(); ++r) Visit(*scene->Root(r), root, walk);
     }
     std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
         if (InWorld(a) != InWorld(b)) return InWorld(a);
@@ -195,7 +200,8 @@ std::vector<Item> CollectItems(SceneManager& scenes, const std::vector<std::stri
             const auto& sprite = static_cast<const SpriteRenderer&>(*item.component);
             if (sprite.maskInteraction == SpriteMaskInteraction::VisibleInsideMask) {
                 if (!masks) masks = scenes.FindObjectsOfType<SpriteMask>();
-                item.clip = SpriteMaskClip(*masks, view, sprite).value_or(SDL_Rect{0, 0, 0, 0});
+                item.clip =
+                    Intersect(view.worldClip, SpriteMaskClip(*masks, view, sprite).value_or(SDL_Rect{0, 0, 0, 0}));
             }
         }
     }

@@ -105,8 +105,15 @@ std::optional<Turn> TurnOf(const Transform& transform, const View& view, bool wo
 View ViewOf(const Camera* camera, int width, int height)
 {
     const Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
-    const float ppu = camera && camera->orthographicSize > 0.0f ? screen.y / (2.0f * camera->orthographicSize) : 1.0f;
-    return {camera, screen, ppu, width, height};
+    if (!camera) return {camera, screen, 1.0f, width, height};
+    const Rect shown = camera->PixelRect(screen);
+    const float ppu = camera->orthographicSize > 0.0f ? shown.height / (2.0f * camera->orthographicSize) : 1.0f;
+    View view{camera, screen, ppu, width, height};
+    const SDL_Rect pixels{static_cast<int>(std::lround(shown.x)),
+                          static_cast<int>(std::lround(screen.y - shown.y - shown.height)),
+                          static_cast<int>(std::lround(shown.width)), static_cast<int>(std::lround(shown.height))};
+    if (pixels.x > 0 || pixels.y > 0 || pixels.w < width || pixels.h < height) view.worldClip = pixels;
+    return view;
 }
 
 } // namespace Engine::Drawing

@@ -20,6 +20,9 @@ struct View {
     float pixelsPerUnit = 1.0f;     // of the world, on the screen
     int width = 0;
     int height = 0;
+    // The camera's part of the frame, in surface pixels, where it is not the whole frame: the
+    // world (and canvases in it) shows inside it only.
+    std::optional<SDL_Rect> worldClip;
 
     // A screen rectangle in surface pixels.
     SDL_Rect ToPixels(const Rect& r) const;

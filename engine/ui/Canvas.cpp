@@ -5,6 +5,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine {
@@ -196,6 +197,8 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen) const
     }
     const float logWidth = std::log2(screen.x / referenceResolution.x);
     const float logHeight = std::log2(screen.y / referenceResolution.y);
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(logWidth, logHeight));
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::exp2(std::max(logWidth, logHeight));
     const float weight = Mathf::Clamp01(matchWidthOrHeight);
     return std::exp2(Mathf::Lerp(logWidth, logHeight, weight));
 }
@@ -209,6 +212,12 @@ void CanvasScaler::ReadFields(const FieldReader& fields)
     ReadEnumField(fields, "uiScaleMode", MODES, uiScaleMode);
     referenceResolution = fields.Vec3("referenceResolution", Vector3(referenceResolution)).XY();
     matchWidthOrHeight = fields.Float("matchWidthOrHeight", matchWidthOrHeight);
+    static constexpr std::pair<const char*, ScreenMatchMode> MATCHES[] = {
+        {"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+        {"Expand", ScreenMatchMode::Expand},
+        {"Shrink", ScreenMatchMode::Shrink},
+    };
+    ReadEnumField(fields, "screenMatchMode", MATCHES, screenMatchMode);
     scaleFactor = fields.Float("scaleFactor", scaleFactor);
 }
 

@@ -107,22 +107,28 @@ private:
 };
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// How ScaleWithScreenSize meets a screen of another aspect: blending the width and height fits
+// by matchWidthOrHeight, or the reference rectangle wholly inside the screen (Expand) or
+// covering it (Shrink).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 // Scales a root canvas with the screen. With ScaleWithScreenSize it blends, on a log scale,
 // between fitting the reference width (weight 0) and the reference height (weight 1); a
-// weight above 1 fits the height as 1 does.
+// weight above 1 fits the height as 1 does. Expand takes the smaller of the two fits, Shrink
+// the larger.
 class CanvasScaler : public ComponentBase<CanvasScaler> {
 public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{800.0f, 600.0f};
     float matchWidthOrHeight = 0.0f;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     // Used by ConstantPixelSize.
     float scaleFactor = 1.0f;
 
     float ComputeScaleFactor(Vector2 screen) const;
 
     // Fields: uiScaleMode ("ConstantPixelSize", "ScaleWithScreenSize"), referenceResolution,
-    // matchWidthOrHeight, scaleFactor.
+    // matchWidthOrHeight, screenMatchMode ("MatchWidthOrHeight", "Expand", "Shrink"), scaleFactor.
     void ReadFields(const FieldReader& fields) override;
 };
 

@@ -1158,15 +1158,16 @@ TEST_F(FishAimTest, OnATurnedFieldThePressAimsAsDrawnAndTheServerHearsItsOwnFram
     });
 }
 
-TEST_F(FishAimTest, OnAFourByThreeScreenTheFieldKeepsItsHeightAndThePressAimsAtThePointDrawnThere)
+TEST_F(FishAimTest, OnAFourByThreeScreenTheWholeFieldShowsBetweenBarsAndThePressAimsAtThePointDrawnThere)
 {
-    // 1152 by 864: 1.25 field units a pixel, the field's middle 1440 units across.
+    // 1152 by 864: the field's camera keeps 16 by 9, so the whole field shows 1152 by 648 between
+    // bars of 108 pixels above and below it, 1 2/3 field units a pixel.
     screenWidth = 1152;
     screenHeight = 864;
     ExpectAim({
-        {{208.0f, 432.0f}, 0.0f, {500.0f, 1020.0f}, {500.0f, 920.0f}},
-        {{688.0f, 480.0f}, -45.0f, {542.43f, 1037.57f}, {613.14f, 966.86f}},
-        {{48.0f, 160.0f}, 45.0f, {457.57f, 1037.57f}, {386.86f, 966.86f}},
+        {{300.0f, 432.0f}, 0.0f, {500.0f, 1020.0f}, {500.0f, 920.0f}},
+        {{660.0f, 468.0f}, -45.0f, {542.43f, 1037.57f}, {613.14f, 966.86f}},
+        {{120.0f, 288.0f}, 45.0f, {457.57f, 1037.57f}, {386.86f, 966.86f}},
     });
 }
 
@@ -1670,7 +1671,8 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
     };
     const auto tap = [&] { PointAndTap({960.0f, 700.0f}); };
     // Frames with the stand-in's clock moving along (and, for a rope, a pull every second), at
-    // most `seconds` of play.
+    // most `seconds` of play. A frame a second is drawn, so that whatever shows a sprite without
+    // a picture says so in the log.
     const auto playFor = [&](float seconds, auto done) {
         const int frames = static_cast<int>(seconds / Session::FRAME_SECONDS);
         for (int i = 0; i < frames && !done(); ++i) {
@@ -1678,6 +1680,10 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
             if (catchBy == "rope" && i % 60 == 0) tap();
             session->Frame();
             look();
+            if (i % 60 == 0) {
+                session->GetEngine().Ui().UpdateCanvases();
+                (void)session->Drawer().Draw();
+            }
         }
         return done();
     };
@@ -2057,6 +2063,117 @@ TEST_F(FishGameTest, ASkeletalBossSwimmingAmongTheFishLooksAsItDid)
     EXPECT_NE(parts[0].rotation, parts[1].rotation) << "the tail swings off the body's line";
     ExpectScreen(*session, "fish-table-boss");
 }
+
+// The room choice and the table at 4:3 and at a screen wider than 16:9: the field's camera keeps
+// 16 by 9, so the whole field shows between bars (above and below it at 4:3, beside it on the
+// wide screen) with its seats, balances and menu key, and nothing of it shows in the bars.
+struct AspectScreenRow {
+    int width;
+    int height;
+    const char* rooms;
+    const char* table;
+};
+
+class FishAspectScreenTest : public FishGameTest, public testing::WithParamInterface<AspectScreenRow> {};
+
+TEST_P(FishAspectScreenTest, TheRoomChoiceAndTheTableLookAsTheyDid)
+{
+    const AspectScreenRow& row = GetParam();
+    screenWidth = row.width;
+    screenHeight = row.height;
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    // The room choice has faded in.
+    for (int i = 0; i < 70; ++i) session->Frame();
+    ExpectScreen(*session, row.rooms);
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Fish::Gameplay::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    auto& objects = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::ObjectsController>();
+    for (int i = 0; i < 70; ++i) session->Frame();
+    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 10})"));
+    auto tables = fishServer->Control("GET", "tables");
+    ASSERT_TRUE(tables);
+    const int fish = nlohmann::json::parse(tables.Value()).at(0)["fish"].get<int>();
+    ASSERT_TRUE(NetFramesUntil([&] { return static_cast<int>(objects.IObjects().size()) == fish; })) << TraceText();
+    for (int i = 0; i < 120; ++i) session->Frame();
+    ExpectScreen(*session, row.table);
+}
+
+INSTANTIATE_TEST_SUITE_P(FourByThreeAndWide, FishAspectScreenTest,
+                         testing::Values(AspectScreenRow{1024, 768, "fish-rooms-4x3", "fish-table-4x3"},
+                                         AspectScreenRow{2340, 1080, "fish-rooms-wide", "fish-table-wide"}),
+                         [](const testing::TestParamInfo<AspectScreenRow>& row) {
+                             return std::to_string(row.param.width) + "x" + std::to_string(row.param.height);
+                         });
+
+// The bonuses as a player sees them, a fixed time after their effect first shows: the firestorm's
+// fireballs, the fortune wheel at its seat, the boss multiplier's heart counter and the Emperor
+// Crabs' giant crabs. The stand-in's table clock moves half a second every half second of frames.
+struct BonusScreenRow {
+    const char* bonus;
+    const char* catchBy;
+    const char* boss;
+    const char* view;
+    int framesAfter;
+    const char* screen;
+};
+
+void PrintTo(const BonusScreenRow& row, std::ostream* out) { *out << row.bonus; }
+
+class FishBonusScreenTest : public FishGameTest, public testing::WithParamInterface<BonusScreenRow> {};
+
+TEST_P(FishBonusScreenTest, LooksAsItDid)
+{
+    const BonusScreenRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& field = gameplay.GetController<Fish::Gameplay::GameplayController>();
+    auto& bonuses = gameplay.GetController<Fish::Gameplay::BonusesController>();
+    Fish::Gameplay::Player& seat = *LocalSeat();
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    for (int i = 0; i < 70; ++i) session->Frame();
+    if (std::string_view(row.catchBy) == "hits") {
+        ASSERT_TRUE(fishServer->Control("POST", "fish", R"({"typeId": 4, "circle": true, "count": 20})"));
+        ASSERT_TRUE(fishServer->Control("POST", "hits", std::string(R"({"count": 1, "bonus": ")") + row.bonus + "\"}"));
+        PointAndTap({960.0f, 700.0f});
+    } else {
+        ASSERT_TRUE(fishServer->Control("POST", "boss", std::string(R"({"type": ")") + row.boss + "\"}"));
+        ASSERT_TRUE(NetFramesUntil([&] { return !bonuses.Bonuses().empty(); })) << TraceText();
+        ASSERT_TRUE(std::string_view(row.catchBy) == "bonuswin"
+                        ? fishServer->Control("POST", "bonuswin", std::string(R"({"type": ")") + row.bonus + "\"}")
+                        : fishServer->Control("POST", "boss/win", "{}"));
+    }
+    const auto shown = [&] {
+        Engine::SceneObject* object = field.GameplayObject();
+        Engine::Transform* view =
+            object ? object->GetTransform().Find(std::string("ViewContainer/[VFX]/") + row.view + "(Clone)") : nullptr;
+        return view && view->GetSceneObject().ActiveInHierarchy();
+    };
+    for (int i = 0; i < 1200 && !shown(); ++i) {
+        if (i % 30 == 0) {
+            ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.5})"));
+        }
+        session->Frame();
+    }
+    ASSERT_TRUE(shown()) << TraceText();
+    for (int i = 0; i < row.framesAfter; ++i) {
+        if (i % 30 == 0) {
+            ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.5})"));
+        }
+        session->Frame();
+    }
+    ExpectScreen(*session, row.screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBonusEffect, FishBonusScreenTest,
+    testing::Values(
+        BonusScreenRow{"Firestorm", "hits", "", "AtlasBasedImage_FirestormBonus", 90, "fish-firestorm"},
+        BonusScreenRow{"FortuneWheel", "hits", "", "FortuneWheelVFX", 200, "fish-fortune-wheel"},
+        BonusScreenRow{"BossFortuneWheel", "bonuswin", "Phoenix", "BossMultiplierHeart", 150, "fish-boss-multiplier"},
+        BonusScreenRow{"EmperorCrabsBonus", "boss", "EmperorCrab", "EmperorCrabsBonusVFX", 300, "fish-emperor-crabs"}),
+    [](const testing::TestParamInfo<BonusScreenRow>& row) { return std::string(row.param.bonus); });
 
 } // namespace
 } // namespace Casino::Testing

@@ -333,6 +333,27 @@ TEST_F(Frames, SpritesDrawThroughTheCameraByLayerAndOrder)
     EXPECT_EQ(Hue(At(frame, 130, 50)), 'b');    // only the lower one reaches here
 }
 
+// A camera that keeps its aspect draws the world inside its box only; the bars beside it show the
+// background, and a canvas over the screen draws over them too.
+TEST_F(Frames, TheWorldShowsInsideTheCamerasBoxAndTheScreensCanvasesOverItsBars)
+{
+    Camera& camera = MainCamera();
+    camera.backgroundColor = {0, 0, 0, 1};
+    camera.fixedAspect = 1.0f; // 100 by 100 pixels in the middle of the 200 by 100 screen
+    SceneObject& wide = scene->CreateRoot("Wide");
+    auto& sprite = wide.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(WhiteSprite("Wide", {400.0f, 100.0f})); // as wide as the screen, a unit high
+    sprite.color = RED;
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Box(canvas, "Bar", {-80.0f, 0.0f}, {30.0f, 30.0f}, BLUE); // in the left bar
+    const PixelImage frame = Draw();
+    EXPECT_EQ(Hue(At(frame, 100, 50)), 'r');
+    EXPECT_EQ(Hue(At(frame, 55, 50)), 'r');
+    EXPECT_EQ(At(frame, 45, 50), (Rgb{0, 0, 0})) << "the world stops at the box";
+    EXPECT_EQ(At(frame, 190, 50), (Rgb{0, 0, 0}));
+    EXPECT_EQ(Hue(At(frame, 20, 50)), 'b') << "a canvas over the screen is not held to the box";
+}
+
 TEST_F(Frames, RichTextColoursItsRunsAndHidesItsTags)
 {
     SceneObject& canvas = Canvas("Canvas", 0);

@@ -75,6 +75,48 @@ TEST(Camera, MapsScreenPointsThroughItsOrthographicView)
     EXPECT_FLOAT_EQ(screen.z, 10.0f);
 }
 
+// A camera that keeps an aspect draws in the largest box of it centred on the screen, bars
+// beside it or above and below it, and maps points through that box; its rect is read from a
+// template as [x, y, width, height].
+TEST(Camera, KeepsItsFixedAspectInABoxOfTheScreenAndMapsPointsThroughIt)
+{
+    struct Case {
+        const char* screen;
+        Vector2 size;
+        Rect pixels;
+    };
+    const Case cases[] = {
+        {"16:9", {1920.0f, 1080.0f}, {0.0f, 0.0f, 1920.0f, 1080.0f}},
+        {"4:3, bars above and below", {1024.0f, 768.0f}, {0.0f, 96.0f, 1024.0f, 576.0f}},
+        {"wider, bars beside", {2340.0f, 1080.0f}, {210.0f, 0.0f, 1920.0f, 1080.0f}},
+    };
+    ::Engine::Runtime engine;
+    SceneObject& o = engine.Scenes().CreateScene("Main").CreateRoot("Main Camera");
+    o.GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
+    Camera& camera = o.AddComponent<Camera>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        camera.orthographicSize = 540.0f;
+        camera.fixedAspect = 16.0f / 9.0f;
+        const Rect got = camera.PixelRect(c.size);
+        EXPECT_NEAR(got.x, c.pixels.x, 0.01f);
+        EXPECT_NEAR(got.y, c.pixels.y, 0.01f);
+        EXPECT_NEAR(got.width, c.pixels.width, 0.01f);
+        EXPECT_NEAR(got.height, c.pixels.height, 0.01f);
+        // The view's corners are the box's corners.
+        const Vector3 low = camera.WorldToScreenPoint({-960.0f, -540.0f, 0.0f}, c.size);
+        const Vector3 high = camera.ScreenToWorldPoint({got.x + got.width, got.y + got.height, 0.0f}, c.size);
+        EXPECT_NEAR(low.x, c.pixels.x, 0.01f);
+        EXPECT_NEAR(low.y, c.pixels.y, 0.01f);
+        EXPECT_NEAR(high.x, 960.0f, 0.01f);
+        EXPECT_NEAR(high.y, 540.0f, 0.01f);
+    }
+    camera.fixedAspect = 0.0f;
+    camera.rect = {0.5f, 0.0f, 0.75f, 1.0f}; // a share beyond the screen is cut at its edge
+    const Rect right = camera.PixelRect({800.0f, 600.0f});
+    EXPECT_EQ(right, (Rect{400.0f, 0.0f, 400.0f, 600.0f}));
+}
+
 TEST(ParticleSystem, PlaysForItsDurationWithTheClock)
 {
     ::Engine::Runtime engine;

@@ -38,6 +38,31 @@ TEST(CanvasScaler, BlendsWidthAndHeightFitOnALogScale)
     }
 }
 
+// Expand keeps the whole reference rectangle on a screen of any aspect; Shrink covers the screen.
+TEST(CanvasScaler, ExpandFitsTheReferenceInsideTheScreenAndShrinkCoversIt)
+{
+    struct Case {
+        const char* name;
+        Vector2 screen;
+        ScreenMatchMode mode;
+        float scale;
+    };
+    const Case cases[] = {
+        {"expand on a wider screen fits the height", {2340.0f, 1080.0f}, ScreenMatchMode::Expand, 1.0f},
+        {"expand on a narrower screen fits the width", {1024.0f, 768.0f}, ScreenMatchMode::Expand, 1024.0f / 1920.0f},
+        {"shrink on a wider screen fits the width", {2340.0f, 1080.0f}, ScreenMatchMode::Shrink, 2340.0f / 1920.0f},
+        {"shrink on a narrower screen fits the height", {1024.0f, 768.0f}, ScreenMatchMode::Shrink, 768.0f / 1080.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasScaler scaler;
+        scaler.referenceResolution = {1920.0f, 1080.0f};
+        scaler.matchWidthOrHeight = 0.5f; // not read by either
+        scaler.screenMatchMode = c.mode;
+        EXPECT_NEAR(scaler.ComputeScaleFactor(c.screen), c.scale, 1e-5f);
+    }
+}
+
 TEST(CanvasScaler, RootCanvasCoversTheScreenAtItsScale)
 {
     UiFixture f;

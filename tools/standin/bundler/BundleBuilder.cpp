@@ -11,6 +11,7 @@
 #include <array>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -228,10 +229,55 @@ Engine::Result<std::map<std::string, fs::path>> BundleFiles(const fs::path& sour
     return files;
 }
 
+// The kind a bundle file is built as: bundle.json's type for it, else its own.
+Engine::AssetType KindIn(const BundleLayout& layout, const std::string& name)
+{
+    const auto typed = layout.types.find(name);
+    return typed != layout.types.end() ? typed->second : KindOf(name);
+}
+
+// The names the sprites of a bundle source (with its base) are found by, for the other bundle of
+// the same game, whose scenes and templates may name them.
+Engine::Result<std::set<std::string>> SpriteNamesOf(const fs::path& source, const fs::path& shared)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    if (!fs::is_directory(source, ec)) return names;
+    auto layout = ReadLayout(source);
+    if (!layout) return layout.GetError();
+    auto base = BaseFolder(source, layout.Value(), shared);
+    if (!base) return base.GetError();
+    auto found = BundleFiles(source, base.Value());
+    if (!found) return found.GetError();
+    for (const auto& [name, path] : found.Value()) {
+        const Engine::AssetType kind = KindIn(layout.Value(), name);
+        if (kind != Engine::AssetType::Sprite && kind != Engine::AssetType::SpriteAtlas) continue;
+        std::string bytes;
+        if (kind == Engine::AssetType::SpriteAtlas) {
+            auto text = ReadFile(path);
+            if (!text) return text.GetError();
+            bytes = std::move(text.Value());
+        }
+        AddSpriteNames(name, kind, bytes, names);
+    }
+    return names;
+}
+
+Engine::Result<void> Build(const fs::path& source, const fs::path& output, bool writeManifest, const fs::path& shared,
+                           const std::set<std::string>& spritesElsewhere);
+
 } // namespace
 
 Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output, bool writeManifest,
                                  const fs::path& shared)
+{
+    return Build(source, output, writeManifest, shared, {});
+}
+
+namespace {
+
+Engine::Result<void> Build(const fs::path& source, const fs::path& output, bool writeManifest, const fs::path& shared,
+                           const std::set<std::string>& spritesElsewhere)
 {
     std::error_code ec;
     if (!fs::is_directory(source, ec)) return MakeError("bundle source " + source.string() + " is not a folder");
@@ -256,6 +302,9 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
     std::map<std::string, std::string> scenes;  // scene path -> JSON
     std::vector<std::string> sceneOrder;
     std::map<std::string, bool> typedFilesSeen;
+    // The sprites the bundle holds, and the JSON files (templates, scenes, tables) that name sprites.
+    std::set<std::string> sprites = spritesElsewhere;
+    std::vector<std::pair<std::string, std::string>> naming;
     for (const auto& [file, kind] : layout->types) typedFilesSeen[file] = false;
 
     for (const std::string& name : files) {
@@ -273,6 +322,7 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
             const std::string path = name.substr(scenePrefix.size(), name.size() - scenePrefix.size() - 5);
             auto expanded = ExpandedJson(roots, name, std::move(bytes.Value()));
             if (!expanded) return expanded.GetError();
+            naming.emplace_back(name, expanded.Value());
             scenes[path] = std::move(expanded.Value());
             sceneOrder.push_back(path);
             continue;
@@ -301,7 +351,15 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
         }
         if (auto art = CheckArt(name, kind, bytes.Value(), listed); !art)
             return MakeError(source.string() + ": " + art.ErrorMessage());
+        AddSpriteNames(name, kind, bytes.Value(), sprites);
+        if ((kind == Engine::AssetType::Template || kind == Engine::AssetType::Text) && EndsWith(Lower(name), ".json"))
+            naming.emplace_back(name, bytes.Value());
         writer.AddAsset(name, kind, std::string_view(bytes.Value()), meta);
+    }
+    const auto known = [&](const std::string& sprite) { return sprites.contains(sprite); };
+    for (const auto& [file, text] : naming) {
+        if (auto named = CheckSpriteNames(file, text, known); !named)
+            return MakeError(source.string() + ": " + named.ErrorMessage());
     }
     for (const auto& [file, seen] : typedFilesSeen) {
         if (!seen) return MakeError(source.string() + "/" + BUNDLE_FILE + ": types names '" + file + "', which is no asset");
@@ -326,6 +384,8 @@ Engine::Result<void> BuildBundle(const fs::path& source, const fs::path& output,
     }
     return writer.WriteFile(output, writeManifest);
 }
+
+} // namespace
 
 Engine::Result<void> FlattenBundleSource(const fs::path& source, const fs::path& shared)
 {
@@ -364,12 +424,21 @@ Engine::Result<void> BuildGameBundles(const fs::path& gameSource, const fs::path
     if (includes.empty() && fs::is_directory(gameSource.parent_path() / SHARED_FOLDER, ec)) {
         includes = gameSource.parent_path() / SHARED_FOLDER;
     }
+    // The game loads both bundles: a scene of one may name the other's sprites.
+    auto mainSprites = SpriteNamesOf(gameSource / "main", includes);
+    if (!mainSprites) return mainSprites.GetError();
+    auto dataSprites = SpriteNamesOf(gameSource / "data", includes);
+    if (!dataSprites) return dataSprites.GetError();
     if (hasMain) {
         // The main bundle is downloaded by its URL alone; nothing reads a manifest for it.
-        if (auto r = BuildBundle(gameSource / "main", outDir / folder / "mainbundle", false, includes); !r) return r;
+        if (auto r = Build(gameSource / "main", outDir / folder / "mainbundle", false, includes, dataSprites.Value());
+            !r)
+            return r;
     }
     if (hasData) {
-        if (auto r = BuildBundle(gameSource / "data", outDir / folder / "databundle", true, includes); !r) return r;
+        if (auto r = Build(gameSource / "data", outDir / folder / "databundle", true, includes, mainSprites.Value());
+            !r)
+            return r;
     }
     return {};
 }

@@ -29,6 +29,10 @@ namespace Standin {
 //                        (e.g. "../../shared/payline/respin"), lends the bundle every file it
 //                        lacks itself, and includes it lacks are looked for there too, so games
 //                        that differ only in a few files keep only those
+// Art without a picture is refused, naming it: a placeholder image, an atlas without its sheet,
+// and a sprite that a template, scene or table names (a renderer's or image's sprite, a frame of a
+// frame list, a key's sprite swap, a particle system's sprite, a table's sprite fields) which is no
+// picture or atlas sprite of the bundle (or, for a game's two bundles, of the other one).
 // Files and folders whose names start with "." are left out. The result depends only on
 // the folder's content.
 Engine::Result<void> BuildBundle(const std::filesystem::path& source, const std::filesystem::path& output,

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 namespace Standin {
@@ -29,7 +31,82 @@ std::string SpriteNames(const nlohmann::json& atlas)
     return names;
 }
 
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// A field whose string values (or list of them) are sprite names.
+bool NamesSprites(const std::string& key)
+{
+    return key == "frames" || key == "weaponPreview" || Lower(key).find("sprite") != std::string::npos;
+}
+
+Engine::Result<void> CheckNode(const std::string& file, const nlohmann::json& node,
+                               const std::function<bool(const std::string&)>& known)
+{
+    if (node.is_array()) {
+        for (const auto& item : node) {
+            if (auto r = CheckNode(file, item, known); !r) return r;
+        }
+        return {};
+    }
+    if (!node.is_object()) return {};
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        if (NamesSprites(it.key())) {
+            std::vector<std::string> names;
+            if (it->is_string()) names.push_back(it->get<std::string>());
+            if (it->is_array()) {
+                for (const auto& item : *it) {
+                    if (item.is_string()) names.push_back(item.get<std::string>());
+                }
+            }
+            for (const std::string& sprite : names) {
+                if (!sprite.empty() && !known(sprite)) {
+                    return MakeError(file + ": the sprite '" + sprite + "' (" + it.key() +
+                                     ") has no picture in the bundle; draw it (tools/resource-pictures)");
+                }
+            }
+        }
+        if (auto r = CheckNode(file, *it, known); !r) return r;
+    }
+    return {};
+}
+
 } // namespace
+
+void AddSpriteNames(const std::string& name, Engine::AssetType kind, const std::string& bytes,
+                    std::set<std::string>& names)
+{
+    const std::string lower = Lower(name);
+    const std::string stem = lower.substr(0, std::min(lower.size(), lower.rfind('.')));
+    if (kind == Engine::AssetType::Sprite) {
+        names.insert(lower);
+        names.insert(stem);
+        names.insert(std::string(Engine::AssetShortName(lower)));
+        return;
+    }
+    if (kind != Engine::AssetType::SpriteAtlas) return;
+    const nlohmann::json atlas = nlohmann::json::parse(bytes, nullptr, false);
+    if (!atlas.is_object() || !atlas.contains("sprites") || !atlas["sprites"].is_array()) return;
+    const std::string atlasName(Engine::AssetShortName(lower));
+    for (const auto& sprite : atlas["sprites"]) {
+        const auto spriteName = sprite.find("name");
+        if (spriteName == sprite.end() || !spriteName->is_string()) continue;
+        names.insert(Lower(spriteName->get<std::string>()));
+        names.insert(atlasName + "/" + Lower(spriteName->get<std::string>()));
+    }
+}
+
+Engine::Result<void> CheckSpriteNames(const std::string& file, const std::string& text,
+                                      const std::function<bool(const std::string&)>& known)
+{
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return {};
+    return CheckNode(file, j, [&](const std::string& sprite) { return known(Lower(sprite)); });
+}
 
 bool IsPlaceholderPicture(const std::string& bytes)
 {

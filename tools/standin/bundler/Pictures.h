@@ -4,6 +4,7 @@
 #include "engine/core/Result.h"
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace Standin {
@@ -20,5 +21,19 @@ bool IsPlaceholderPicture(const std::string& bytes);
 // atlas that names no image or one the bundle (`inBundle`, by file name) lacks.
 Engine::Result<void> CheckArt(const std::string& name, Engine::AssetType kind, const std::string& bytes,
                               const std::function<bool(const std::string&)>& inBundle);
+
+// The names a sprite of the bundle is found by, lower case, as the engine looks sprites up: a
+// picture by its file name, that name without its extension and its short name (no folder, no
+// extension); an atlas's sprites by their own names and as "<atlas>/<sprite>".
+void AddSpriteNames(const std::string& name, Engine::AssetType kind, const std::string& bytes,
+                    std::set<std::string>& names);
+
+// Refuses a template, scene or table (JSON text) that names a sprite `known` does not find: the
+// value of a field naming a sprite ("sprite", the keys' sprite swaps "pressedSprite" and the like,
+// any other field whose name holds "sprite") or a frame of a frame list ("frames") or a weapon
+// preview ("weaponPreview"), each a name or a list of names. The error names the file, the field
+// and the sprite. Text that is no JSON is let through (its reader reports it).
+Engine::Result<void> CheckSpriteNames(const std::string& file, const std::string& text,
+                                      const std::function<bool(const std::string&)>& known);
 
 } // namespace Standin

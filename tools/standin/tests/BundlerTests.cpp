@@ -192,6 +192,81 @@ TEST_F(Bundler, RefusesArtWithoutAPictureNamingIt)
     }
 }
 
+// Every sprite a template, scene or table names, wherever it names it, is a picture of the bundle
+// (or of the game's other bundle) or a sprite of one of its atlases.
+TEST_F(Bundler, RefusesABundleThatNamesASpriteWithoutAPictureNamingTheSpriteAndTheFile)
+{
+    const std::map<std::string, std::string> art = {
+        {"images/art/laser_beam_0.png", Png(20, 10)},
+        {"atlas-sheets/images-icons-icons.png", Png(60, 50)},
+        {"images/icons/icons.atlas", R"({"image":"atlas-sheets/images-icons-icons.png","sprites":[)"
+                                     R"({"name":"Coin_0","width":60,"height":50,"rect":[0,0,60,50]}]})"},
+        {"bundle.json", ATLAS_TYPE},
+    };
+    const auto component = [](const std::string& type, const std::string& fields) {
+        return R"({"name":"Effect","components":[{"type":")" + type + R"(","fields":)" + fields + "}]}";
+    };
+    struct Case {
+        const char* where;
+        std::string file;
+        std::string content;
+        std::string missing; // empty: every name it uses has a picture
+    };
+    const Case cases[] = {
+        {"a sprite renderer by the picture's short name", "prefabs/beam.json",
+         component("SpriteRenderer", R"({"sprite":"laser_beam_0"})"), ""},
+        {"an image by the picture's path, in other case", "prefabs/beam.json",
+         component("Image", R"({"sprite":"Images/Art/Laser_Beam_0"})"), ""},
+        {"a sprite renderer", "prefabs/beam.json", component("SpriteRenderer", R"({"sprite":"laser_beam_9"})"),
+         "laser_beam_9"},
+        {"an animation's frame list", "prefabs/beam.json",
+         component("AnimationSequence", R"({"frames":["laser_beam_0","Coin_0","laser_beam_1"]})"), "laser_beam_1"},
+        {"a key's sprite swap", "prefabs/tab.json",
+         component("Button", R"({"pressedSprite":"Tab_Pressed","disabledSprite":"Coin_0"})"), "Tab_Pressed"},
+        {"a particle system's texture", "prefabs/sparks.json",
+         component("ParticleSystem", R"({"duration":1,"sprite":"icons/Spark"})"), "icons/Spark"},
+        {"a scene", "scenes/Game.json",
+         R"({"scene":"Game","objects":[)" + component("SpriteRenderer", R"({"sprite":"background"})") + "]}",
+         "background"},
+        {"a table's weapon preview", "data/gameplaydata.json",
+         R"({"weapons":[{"weaponPreview":"weapon_preview_drill","lockOnPreviewSprite":"laser_beam_0"}]})",
+         "weapon_preview_drill"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempFolder source, out;
+        for (const auto& [file, content] : art) source.Write(file, content);
+        source.Write(c.file, c.content);
+        auto built = Standin::BuildBundle(source.Path(), out.Path() / "bundle");
+        if (c.missing.empty()) {
+            EXPECT_TRUE(built.Ok()) << built.ErrorMessage();
+            continue;
+        }
+        ASSERT_FALSE(built.Ok());
+        EXPECT_NE(built.ErrorMessage().find(c.file + ": the sprite '" + c.missing + "'"), std::string::npos)
+            << built.ErrorMessage();
+        EXPECT_NE(built.ErrorMessage().find("has no picture"), std::string::npos) << built.ErrorMessage();
+        EXPECT_FALSE(fs::exists(out.Path() / "bundle"));
+    }
+}
+
+// A game's main bundle may name the sprites of its data bundle, which the game loads with it.
+TEST_F(Bundler, AGamesMainBundleMayNameItsDataBundlesSprites)
+{
+    TempFolder game, out;
+    game.Write("main/scenes/Game.json",
+               R"({"scene":"Game","objects":[{"name":"Back","components":[{"type":"SpriteRenderer",)"
+               R"("fields":{"sprite":"level_0_background"}}]}]})");
+    game.Write("data/images/levels/level_0_background.png", Png(32, 18));
+    auto built = Standin::BuildGameBundles(game.Path(), out.Path(), "game");
+    EXPECT_TRUE(built.Ok()) << built.ErrorMessage();
+    fs::remove(game.Path() / "data/images/levels/level_0_background.png");
+    built = Standin::BuildGameBundles(game.Path(), out.Path(), "game");
+    ASSERT_FALSE(built.Ok());
+    EXPECT_NE(built.ErrorMessage().find("scenes/Game.json: the sprite 'level_0_background'"), std::string::npos)
+        << built.ErrorMessage();
+}
+
 TEST_F(Bundler, SameSourceGivesTheSameBytes)
 {
     TempFolder a, b, out;

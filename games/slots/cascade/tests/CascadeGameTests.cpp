@@ -522,8 +522,9 @@ TEST(CascadeGame, BlowUpsShakeTheFieldForAWildDropTheirEffectAndLaunchASpinningC
         ASSERT_GE(coinAt, 0.0f) << "every step launches a coin";
         EXPECT_NEAR(coinSpinsAt, coinAt + 1.0f, 2.5f * FRAME);
         ASSERT_GE(coinSprites.size(), 6u);
+        // The frames are the bundle's pictures, whose names the bundle keeps in lower case.
         for (std::size_t k = 1; k < 6; ++k) {
-            EXPECT_EQ(coinSprites[k].first, "Coin_" + std::to_string((k - 1) % 4)) << k;
+            EXPECT_EQ(coinSprites[k].first, "coin_" + std::to_string((k - 1) % 4)) << k;
             EXPECT_NEAR(coinSprites[k].second, coinSpinsAt + 0.1f * static_cast<float>(k - 1), 1.5f * FRAME) << k;
         }
         EXPECT_NEAR(coinGoneAt, coinAt + 2.0f, 2.5f * FRAME);

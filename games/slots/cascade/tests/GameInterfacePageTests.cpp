@@ -390,8 +390,9 @@ TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
             ASSERT_TRUE(popup.Press(button)) << button;
             EXPECT_EQ(shownPanels(), std::vector<std::string>{panel}) << button;
             std::vector<std::string> expected;
+            // The bundle's pictures, whose names the bundle keeps in lower case.
             for (const std::string& each : tabButtons)
-                expected.push_back(each == button ? "Tab_Pressed" : "Tab_Normal");
+                expected.push_back(each == button ? "tab_pressed" : "tab_normal");
             EXPECT_EQ(tabLooks(), expected) << button;
         }
 
@@ -424,7 +425,7 @@ TEST(CascadePopups, TheInformationPopupsTabsShowOnePanelAndItsPagesWrapBothWays)
 
         ASSERT_TRUE(popup.Press(tab + "Button_Close"));
         EXPECT_FALSE(popup.page->GetSceneObject().ActiveSelf());
-        for (const std::string& look : tabLooks()) EXPECT_EQ(look, "Tab_Normal");
+        for (const std::string& look : tabLooks()) EXPECT_EQ(look, "tab_normal");
     }
 }
 
