@@ -236,10 +236,13 @@ void LobbyFrame(benchmark::State& state, const SessionSetup& setup)
     }
     // The frames that allocate at all are those where a request starts or an answer comes in.
     Bench::FrameAllocations frameAllocations;
+    const double frameThreadStart = ThreadCpuMicroseconds();
     for (auto _ : state) {
         frameAllocations.Frame([&] { lobby.session->Frame(); });
     }
     frameAllocations.Report(state);
+    state.counters["frame_thread_cpu_us"] =
+        (ThreadCpuMicroseconds() - frameThreadStart) / static_cast<double>(state.iterations());
 }
 
 void LobbyFrameWithTheGamesList(benchmark::State& state) { LobbyFrame(state, {}); }
@@ -315,9 +318,13 @@ void LobbyFrameWithA2MbMarquee(benchmark::State& state)
         return;
     }
     for (int i = 0; i < 10; ++i) lobby.session->Frame();
+    // The frame thread's own share (the CPU time beside it holds the stand-in's serving too).
+    const double frameThreadStart = ThreadCpuMicroseconds();
     for (auto _ : state) {
         lobby.session->Frame();
     }
+    state.counters["frame_thread_cpu_us"] =
+        (ThreadCpuMicroseconds() - frameThreadStart) / static_cast<double>(state.iterations());
 }
 
 void LobbyFrameWith200Games(benchmark::State& state)

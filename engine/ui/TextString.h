@@ -21,10 +21,7 @@ public:
     TextString(const char* text) : _text(text), _stamp(NewStamp()) {}
     TextString(std::string_view text) : _text(text), _stamp(NewStamp()) {}
     TextString(const TextString&) = default;
-    TextString(TextString&& other) noexcept : _text(std::move(other._text)), _stamp(other._stamp)
-    {
-        other.clear();
-    }
+    TextString(TextString&& other) noexcept : _text(std::move(other._text)), _stamp(other._stamp) { other.clear(); }
     ~TextString() = default;
 
     TextString& operator=(const TextString& other)
