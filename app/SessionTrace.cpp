@@ -98,18 +98,18 @@ bool ShownTexts::Look(const Engine::SceneObject* object)
         Read& read = _read[i];
         const bool active = text.IsActiveAndEnabled();
         if (read.text == &text && read.active == active &&
-            (!active || (read.rich == text.richText && read.source == text.text)))
+            (!active || (read.rich == text.richText && read.stamp == text.text.Stamp())))
             continue;
         changed = true;
         read.text = &text;
         read.active = active;
         read.rich = text.richText;
-        read.source.clear();
+        read.stamp = 0;
         read.shown.clear();
         if (!active) continue;
-        read.source = text.text;
+        read.stamp = text.text.Stamp();
         text.AppendVisibleText(read.shown);
-        _copied += read.source.size() + read.shown.size();
+        _copied += read.shown.size();
         if (read.shown.find_first_not_of(" \t\n") == std::string::npos) {
             read.shown.clear();
             continue;

@@ -37,12 +37,13 @@ public:
     std::uint64_t BytesCopied() const { return _copied; }
 
 private:
-    // A text as last read: its own text (while active) and what of it shows.
+    // A text as last read: the stamp of its own text (while active; a change renews it) and
+    // what of it shows.
     struct Read {
         const Engine::Text* text = nullptr;
         bool active = false;
         bool rich = false;
-        std::string source;
+        std::uint64_t stamp = 0;
         std::string shown;
     };
     std::vector<Read> _read;

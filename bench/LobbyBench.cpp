@@ -1,7 +1,7 @@
 // The lobby as the program runs it, against a stand-in in this process (serving the
 // stand-in's built bundles): one frame of the lobby page with the whole games list (the
-// fixture's 41 games, and a list of 200) and with a popup of a server's 2 MB message, the
-// lobby and a spinning slot game drawn with their
+// fixture's 41 games, and a list of 200), with a popup of a server's 2 MB message and with a
+// 2 MB message on its moving message line, the lobby and a spinning slot game drawn with their
 // pictures, a cold start to the sign-in page, and the peak memory of a session in the lobby
 // and of one that opens and closes games. A headless frame waits for the stand-in's answers to
 // the requests it has running (the probe, the wallet), so its wall time holds that wait and
@@ -16,6 +16,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetManager.h"
+#include "engine/ui/Graphics.h"
 #include "games/shell/MainApp.h"
 #include "games/slots/payline/GameController.h"
 #include "games/slots/payline/SlotsMachineController.h"
@@ -235,10 +236,13 @@ void LobbyFrame(benchmark::State& state, const SessionSetup& setup)
     }
     // The frames that allocate at all are those where a request starts or an answer comes in.
     Bench::FrameAllocations frameAllocations;
+    const double frameThreadStart = ThreadCpuMicroseconds();
     for (auto _ : state) {
         frameAllocations.Frame([&] { lobby.session->Frame(); });
     }
     frameAllocations.Report(state);
+    state.counters["frame_thread_cpu_us"] =
+        (ThreadCpuMicroseconds() - frameThreadStart) / static_cast<double>(state.iterations());
 }
 
 void LobbyFrameWithTheGamesList(benchmark::State& state) { LobbyFrame(state, {}); }
@@ -271,6 +275,56 @@ void LobbyFrameWithA2MbMessage(benchmark::State& state)
             return;
         }
     }
+}
+
+// The default fixture with its marquee message (the lobby's moving message line) 2 MB long:
+// words, with a line break now and then.
+Standin::RunningStandin& StandinWithA2MbMarquee()
+{
+    static Standin::RunningStandin standin = [] {
+        std::ifstream in(SourceDir() + "/tools/standin/fixtures/default.json");
+        nlohmann::ordered_json fixture = nlohmann::ordered_json::parse(in);
+        std::string message;
+        while (message.size() < 2'000'000) message += message.size() % 2000 < 6 ? "Sorry!\n" : "Sorry, try again. ";
+        for (auto& shared : fixture["messages"]) {
+            if (shared["type"] == 1) shared["message"] = message;
+        }
+        Standin::StandinSetup setup;
+        setup.fixtureJson = fixture.dump();
+        return StartOrExit(setup);
+    }();
+    return standin;
+}
+
+// The lobby frame while its message line carries a 2 MB marquee message across (the line
+// starts moving 5 s after the lobby shows): headless, after the first frames of the line.
+void LobbyFrameWithA2MbMarquee(benchmark::State& state)
+{
+    Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
+    LobbySession lobby(1920, 1080, {&StandinWithA2MbMarquee(), {}, nullptr});
+    if (!lobby.up) {
+        state.SkipWithError("the lobby did not come up");
+        return;
+    }
+    const auto onTheLine = [&] {
+        for (const Engine::Text* text : lobby.session->GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
+            if (text->text.size() >= 2'000'000 && text->IsActiveAndEnabled()) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 60 * 10 && !onTheLine(); ++i) lobby.session->Frame();
+    if (!onTheLine()) {
+        state.SkipWithError("the message line did not take the message");
+        return;
+    }
+    for (int i = 0; i < 10; ++i) lobby.session->Frame();
+    // The frame thread's own share (the CPU time beside it holds the stand-in's serving too).
+    const double frameThreadStart = ThreadCpuMicroseconds();
+    for (auto _ : state) {
+        lobby.session->Frame();
+    }
+    state.counters["frame_thread_cpu_us"] =
+        (ThreadCpuMicroseconds() - frameThreadStart) / static_cast<double>(state.iterations());
 }
 
 void LobbyFrameWith200Games(benchmark::State& state)
@@ -537,6 +591,7 @@ BENCHMARK(PeakMemoryOfTheLobby)->Iterations(60);
 BENCHMARK(LobbyFrameWithTheGamesList);
 BENCHMARK(LobbyFrameWith200Games);
 BENCHMARK(LobbyFrameWithA2MbMessage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LobbyFrameWithA2MbMarquee)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LobbyFrameWithPeriodicRequests)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LobbyFrameDrawnOffScreen)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(StillLobbyFrameAsAWindowDrawsIt)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);

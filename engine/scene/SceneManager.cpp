@@ -350,6 +350,7 @@ void SceneManager::Track(TypeKey key, bool (*is)(Component&))
     assert(_lists.size() < MAX_LISTS && "too many tracked component types");
     _tracked.push_back({key, is});
     _lists.emplace_back();
+    ++_hierarchyGeneration;
     // What is running already joins at once.
     const std::size_t list = _lists.size() - 1;
     struct Walk {
@@ -405,6 +406,9 @@ bool SceneManager::Belongs(std::size_t list, Component& component) const
 
 void SceneManager::BeforeChange(std::size_t list)
 {
+    if (list >= CALLBACK_LISTS) {
+        ++_hierarchyGeneration;
+    }
     for (std::size_t depth = 0; depth < _passDepth; ++depth) {
         PassState& pass = *_passes[depth];
         if (!pass.copied && pass.list == list) {

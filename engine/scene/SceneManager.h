@@ -111,6 +111,15 @@ public:
         return _lists[TrackedList(KeyOf<T>())];
     }
 
+    // Whether TrackComponents<T> has been called.
+    template <class T>
+    bool Tracks() const
+    {
+        for (const TrackedType& tracked : _tracked) {
+            if (tracked.key == KeyOf<T>()) return true;
+        }
+        return false;
+    }
     // False when `object` surely has no component of the TrackComponents<T> list: a quick
     // test before looking through its components (true when T is not tracked or the object
     // is not running, where the lists say nothing).
@@ -124,6 +133,12 @@ public:
         }
         return true;
     }
+
+    // Moves on whenever a tracked list changes (a tracked component switched on or off, added,
+    // destroyed, or its object made active, inactive or live) or an object is moved to another
+    // parent: what is worked out from the tracked components above a running object holds
+    // while it stays.
+    std::uint64_t HierarchyGeneration() const { return _hierarchyGeneration; }
 
     // A deep copy of `original` under `parent` (nullptr: a root of the active scene), named
     // "<name>(Clone)", keeping its local transform values; woken at once when active.
@@ -238,6 +253,7 @@ private:
     };
     std::vector<std::unique_ptr<PassState>> _passes;
     std::size_t _passDepth = 0;
+    std::uint64_t _hierarchyGeneration = 1;
 };
 
 // Destroys an object through its scene's manager at the end of the frame.

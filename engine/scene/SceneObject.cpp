@@ -459,6 +459,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     if (self._running) {
         self.GetSceneManager()->RemoveSubtree(self);
     }
+    if (SceneManager* manager = self.GetSceneManager()) {
+        ++manager->_hierarchyGeneration;
+    }
     std::unique_ptr<SceneObject> owned = self.DetachFromOwner();
     assert(owned && "SetParent on an object nobody owns");
     if (parent) {

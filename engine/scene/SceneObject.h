@@ -137,6 +137,8 @@ public:
     SceneManager* GetSceneManager() const;
     // Inside a loaded scene.
     bool IsLive() const;
+    // Active, not destroyed and in a loaded scene: its components run.
+    bool IsRunning() const { return _running; }
     // Destroy has been called on it or an ancestor (it goes at the end of the frame).
     bool IsDestroyed() const { return _destroyedInHierarchy; }
     // Grows in hierarchy order (the loaded scenes in load order, each tree depth first)

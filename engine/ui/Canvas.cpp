@@ -240,9 +240,11 @@ bool MayHoldGroup(const SceneManager* manager, const SceneObject& object)
 {
     return !manager || manager->MayHoldTracked<CanvasGroup>(object);
 }
-} // namespace
 
-bool GroupsAllowInteraction(const SceneObject& object)
+// Calls `visit` with each enabled canvas group from `object` up, nearest first, until it
+// returns false.
+template <class F>
+void VisitGroupsAbove(const SceneObject& object, F visit)
 {
     const SceneManager* manager = object.GetSceneManager();
     for (const SceneObject* o = &object; o; o = o->Parent()) {
@@ -251,39 +253,65 @@ bool GroupsAllowInteraction(const SceneObject& object)
         }
         for (const auto& c : o->Components()) {
             const CanvasGroup* group = c->IsDestroyed() ? nullptr : c->As<CanvasGroup>();
-            if (!group || !group->Enabled()) {
-                continue;
-            }
-            if (!group->interactable) {
-                return false;
-            }
-            if (group->ignoreParentGroups) {
-                return true;
+            if (group && group->Enabled() && !visit(*group)) {
+                return;
             }
         }
     }
-    return true;
+}
+
+// One group's say on interaction, nearest first: false when it switches it off; else whether
+// the groups above still count.
+bool PassesInteraction(const CanvasGroup& group, bool& allowed)
+{
+    allowed = group.interactable;
+    return allowed && !group.ignoreParentGroups;
+}
+} // namespace
+
+bool GroupsAllowInteraction(const SceneObject& object)
+{
+    bool allowed = true;
+    VisitGroupsAbove(object, [&](const CanvasGroup& group) { return PassesInteraction(group, allowed); });
+    return allowed;
+}
+
+bool GroupsAbove::AllowInteraction(const SceneObject& object) const
+{
+    const SceneManager* manager = object.GetSceneManager();
+    // Only a tracked list's changes move the generation on: without it, every look walks.
+    if (!manager || !object.IsRunning() || !manager->Tracks<CanvasGroup>()) {
+        _manager = nullptr;
+        return GroupsAllowInteraction(object);
+    }
+    if (manager != _manager || _generation != manager->HierarchyGeneration()) {
+        _groups.clear();
+        VisitGroupsAbove(object, [this](const CanvasGroup& group) {
+            _groups.push_back(&group);
+            return true;
+        });
+        _manager = manager;
+        _generation = manager->HierarchyGeneration();
+        ++_looks;
+    }
+    // A group switched off or gone has left the tracked list, which moved the generation on; one
+    // destroyed this frame is still there until the frame ends.
+    bool allowed = true;
+    for (const CanvasGroup* group : _groups) {
+        if (!group->IsDestroyed() && !PassesInteraction(*group, allowed)) {
+            break;
+        }
+    }
+    return allowed;
 }
 
 float GroupAlpha(const SceneObject& object)
 {
     float alpha = 1.0f;
-    const SceneManager* manager = object.GetSceneManager();
-    for (const SceneObject* o = &object; o; o = o->Parent()) {
-        if (!MayHoldGroup(manager, *o)) {
-            continue;
-        }
-        for (const auto& c : o->Components()) {
-            const CanvasGroup* group = c->IsDestroyed() ? nullptr : c->As<CanvasGroup>();
-            if (!group || !group->Enabled()) {
-                continue;
-            }
-            alpha *= group->alpha;
-            if (group->ignoreParentGroups) {
-                return alpha;
-            }
-        }
-    }
+    VisitGroupsAbove(object, [&](const CanvasGroup& group) {
+        alpha *= group.alpha;
+        return !group.ignoreParentGroups;
+    });
     return alpha;
 }
 

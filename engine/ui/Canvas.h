@@ -4,7 +4,9 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Fwd.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -161,6 +163,23 @@ public:
 // True when no enabled canvas group from `object` up (to the first one ignoring its parents)
 // switches interaction off.
 bool GroupsAllowInteraction(const SceneObject& object);
+
+// GroupsAllowInteraction for one object that asks again and again (a selectable, each frame):
+// the enabled canvas groups above a running object are looked for again only when its scenes'
+// hierarchy has changed (SceneManager::HierarchyGeneration); their switches are read each time.
+class GroupsAbove {
+public:
+    bool AllowInteraction(const SceneObject& object) const;
+    // How many times the groups have been looked for.
+    std::uint64_t Looks() const { return _looks; }
+
+private:
+    mutable std::uint64_t _looks = 0;
+    mutable const SceneManager* _manager = nullptr;
+    mutable std::uint64_t _generation = 0;
+    // Nearest first, as GroupsAllowInteraction meets them.
+    mutable std::vector<const CanvasGroup*> _groups;
+};
 // The product of the enabled canvas groups' alphas from `object` up.
 float GroupAlpha(const SceneObject& object);
 

@@ -76,10 +76,7 @@ void AppendStrippedRichText(std::string_view text, std::string& out)
     }
 }
 
-std::string Text::VisibleText() const
-{
-    return richText ? StripRichText(text) : text;
-}
+std::string Text::VisibleText() const { return richText ? StripRichText(text) : text.str(); }
 
 void Text::AppendVisibleText(std::string& out) const
 {
@@ -175,16 +172,27 @@ float LinesHeight(std::size_t lines, int size)
 }
 } // namespace
 
+const Text::Unwrapped& Text::MeasuredAt(int size) const
+{
+    if (!_unwrapped || _unwrapped->stamp != text.Stamp() || _unwrapped->richText != richText ||
+        _unwrapped->size != size) {
+        const Measured m = Measure(text.view(), richText, size);
+        _unwrapped = Unwrapped{text.Stamp(), richText, size, m.longest, m.lines};
+        ++_measurements;
+    }
+    return *_unwrapped;
+}
+
 float Text::PreferredWidth(int atFontSize) const
 {
     const int size = atFontSize > 0 ? atFontSize : fontSize;
-    return std::ceil(Measure(text, richText, size).longest);
+    return std::ceil(MeasuredAt(size).longest);
 }
 
 float Text::PreferredHeight(int atFontSize) const
 {
     const int size = atFontSize > 0 ? atFontSize : fontSize;
-    return LinesHeight(Measure(text, richText, size).lines, size);
+    return LinesHeight(MeasuredAt(size).lines, size);
 }
 
 int Text::DrawnFontSize() const
@@ -198,7 +206,7 @@ int Text::DrawnFontSize() const
     }
     // The largest size at which the text, wrapped at the rectangle's width as it is drawn, fits.
     for (int size = resizeTextMaxSize; size > resizeTextMinSize; --size) {
-        const Measured wrapped = Measure(text, richText, size, rect->Width());
+        const Measured wrapped = Measure(text.view(), richText, size, rect->Width());
         if (wrapped.longest <= rect->Width() && LinesHeight(wrapped.lines, size) <= rect->Height()) {
             return size;
         }

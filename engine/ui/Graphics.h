@@ -5,7 +5,10 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Fwd.h"
 #include "engine/ui/Support.h"
+#include "engine/ui/TextString.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -90,7 +93,7 @@ enum class VerticalOverflow { Truncate, Overflow };
 
 class Text : public Extends<Text, Graphic> {
 public:
-    std::string text;
+    TextString text;
     int fontSize = 14;
     bool richText = true;
     bool resizeTextForBestFit = false;
@@ -112,11 +115,28 @@ public:
     // The font size it is drawn at: fontSize, or with best fit the largest size from the
     // maximum down to the minimum at which it fits.
     int DrawnFontSize() const;
+    // How many times the text has been measured across at one font size (its longest line and
+    // its lines): once for each text, markup switch and size that is asked for in turn.
+    std::uint64_t Measurements() const { return _measurements; }
 
     // Fields: text, color, raycastTarget, fontSize, richText, bestFit, minSize, maxSize,
     // alignment, horizontalOverflow ("Wrap", "Overflow"), verticalOverflow ("Truncate",
     // "Overflow"), outlineWidth, outlineColor.
     void ReadFields(const FieldReader& fields) override;
+
+private:
+    // The last measurement on one line per break, and what it was of.
+    struct Unwrapped {
+        std::uint64_t stamp = 0;
+        bool richText = false;
+        int size = 0;
+        float longest = 0.0f;
+        std::size_t lines = 0;
+    };
+    const Unwrapped& MeasuredAt(int size) const;
+
+    mutable std::optional<Unwrapped> _unwrapped;
+    mutable std::uint64_t _measurements = 0;
 };
 
 // Removes rich-text markup: every "<...>" tag. A "<" without a closing ">" stays as text.

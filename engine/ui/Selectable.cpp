@@ -26,7 +26,7 @@ void Selectable::SetInteractable(bool interactable)
 
 bool Selectable::IsInteractable() const
 {
-    return _interactable && IsActiveAndEnabled() && GroupsAllowInteraction(GetSceneObject());
+    return _interactable && IsActiveAndEnabled() && _groupsAbove.AllowInteraction(GetSceneObject());
 }
 
 SpriteState Selectable::GetSpriteState() const
@@ -181,8 +181,10 @@ void Selectable::LateUpdate()
 {
     // Canvas groups above may have changed this frame.
     RefreshState();
-    const Time* time = GetModule<Time>();
-    Fade(time ? time->UnscaledDeltaTime() : 0.0f);
+    if (_fading) {
+        const Time* time = GetModule<Time>();
+        Fade(time ? time->UnscaledDeltaTime() : 0.0f);
+    }
 }
 
 void Selectable::RemapReferences(const CloneMap& map)

@@ -2,6 +2,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Fwd.h"
 #include "engine/ui/Support.h"
@@ -90,6 +91,7 @@ private:
     void Fade(float seconds);
 
     bool _interactable = true;
+    GroupsAbove _groupsAbove;
     bool _pointerInside = false;
     bool _pointerDown = false;
     PathRef<Graphic> _targetGraphic{true};

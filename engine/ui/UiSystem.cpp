@@ -496,7 +496,7 @@ Result<std::string> UiSystem::ReadText(std::string_view path) const
         return field->GetText();
     }
     if (const Text* text = object->GetComponentInChildren<Text>(true)) {
-        return text->text;
+        return text->text.str();
     }
     return MakeError("ReadText: '" + where + "' shows no text");
 }

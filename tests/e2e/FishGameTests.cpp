@@ -127,6 +127,15 @@ protected:
         return warnings ? warnings.Value() : warnings.ErrorMessage();
     }
 
+    // The stand-in's table clock `seconds` on, once the server has taken in and answered what
+    // the last frame sent (a shot, a bet): what the move brings about follows from the frames
+    // the test stepped, never from how soon the server took a message in.
+    void MoveTableClock(double seconds)
+    {
+        settled->Settle();
+        ASSERT_TRUE(fishServer->Control("POST", "clock", nlohmann::json{{"advance", seconds}}.dump()));
+    }
+
     // A tap where the pointer is: pressed for a frame, released the next.
     void Tap()
     {
@@ -167,7 +176,7 @@ protected:
         auto& objects =
             Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::ObjectsController>();
         for (int i = 0; i < 70; ++i) session->Frame();
-        ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 3})"));
+        ASSERT_NO_FATAL_FAILURE(MoveTableClock(3));
         ASSERT_TRUE(NetFramesUntil([&] { return !objects.IObjects().empty(); })) << TraceText();
     }
 
@@ -218,7 +227,7 @@ protected:
         auto& objects =
             Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::ObjectsController>();
         for (int i = 0; i < 70; ++i) session->Frame();
-        ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 10})"));
+        ASSERT_NO_FATAL_FAILURE(MoveTableClock(10));
         auto tables = fishServer->Control("GET", "tables");
         ASSERT_TRUE(tables);
         const int fish = nlohmann::json::parse(tables.Value()).at(0)["fish"].get<int>();
@@ -1992,7 +2001,7 @@ TEST_F(FishGameTest, TheTableWithItsFishTheCannonAndABulletInFlightLooksAsItDid)
     ASSERT_NE(cannon, nullptr);
     ASSERT_TRUE(NetFramesUntil([&] { return cannon->Bullets().size() == 1u; })) << TraceText();
     // The bullet flies from the server's first report of it on.
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.2})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(0.2));
     auto* bullet = dynamic_cast<Play::CannonBullet*>(cannon->Bullets().front().get());
     ASSERT_NE(bullet, nullptr);
     ASSERT_TRUE(NetFramesUntil([&] { return bullet->IsStarted(); })) << TraceText();
@@ -2021,14 +2030,10 @@ TEST_F(FishGameTest, TheTableWithItsFishAndABombGoingOffLooksAsItDid)
         Engine::SceneObject* object = field.GameplayObject();
         return object ? object->GetTransform().Find("ViewContainer/[VFX]/BombVFX(Clone)") : nullptr;
     };
-    // The stand-in's clock moves half a second every half second of frames until the bomb shows.
-    for (int i = 0; i < 600 && !bomb(); ++i) {
-        if (i % 30 == 0) {
-            ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.5})"));
-        }
-        session->Frame();
-    }
-    ASSERT_NE(bomb(), nullptr) << TraceText();
+    // Half a second on the stand-in's clock once it has fired the shot: the shot wins the fish
+    // (the scripted hit lands 0.1 s after it is fired) and the bomb's action comes.
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(0.5));
+    ASSERT_TRUE(NetFramesUntil([&] { return bomb() != nullptr; })) << TraceText();
     // A second on, the crab carries the bomb to its first point and shows the range it blows up.
     const auto range = [&] {
         Engine::Transform* shown = bomb() ? bomb()->Find("Range") : nullptr;

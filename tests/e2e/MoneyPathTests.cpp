@@ -62,7 +62,7 @@ std::string TextAt(Engine::Transform* root, const std::string& path)
 {
     Engine::Transform* t = root ? root->Find(path) : nullptr;
     auto* text = t ? t->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
-    return text ? text->text : std::string("<no label ") + path + ">";
+    return text ? text->text.str() : std::string("<no label ") + path + ">";
 }
 
 class PaylineMoney : public SlotGameTest {

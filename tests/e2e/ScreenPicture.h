@@ -77,7 +77,7 @@ inline void ExpectScreen(Session& session, const std::string& name)
 {
     for (Engine::Text* text : session.GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
         static const std::regex clock("[0-9]{2}:[0-9]{2}:[0-9]{2}");
-        if (std::regex_match(text->text, clock)) text->text = "12:00:00";
+        if (std::regex_match(text->text.str(), clock)) text->text = "12:00:00";
     }
     Engine::FrameDrawer& drawer = session.Drawer();
     session.GetEngine().Ui().UpdateCanvases();

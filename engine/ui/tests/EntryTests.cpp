@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Engine;
@@ -244,6 +247,59 @@ TEST(Layout, AVerticalGroupFitsItsTextsWhenRebuilt)
     EXPECT_FLOAT_EQ(pane.GetComponent<RectTransform>()->Height(), 60.0f);
     EXPECT_EQ(date.GetRectTransform()->AnchoredPosition(), (Vector2{0.0f, 6.0f}));
     EXPECT_EQ(body.GetRectTransform()->AnchoredPosition(), (Vector2{0.0f, -24.0f}));
+}
+
+// A line as wide as its text, as a moving message line is: the text is measured once, not each
+// frame the layout asks for its size, and again as its characters, markup switch or size change.
+TEST(Layout, ATextIsMeasuredAgainOnlyWhenItChanges)
+{
+    UiFixture f;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    SceneObject& line = UiFixture::Panel(canvas, "Line", {}, {10.0f, 30.0f});
+    HorizontalLayoutGroup& row = line.AddComponent<HorizontalLayoutGroup>();
+    row.childControlWidth = true;
+    line.AddComponent<ContentSizeFitter>().horizontalFit = FitMode::PreferredSize;
+    Text& text = UiFixture::Panel(line, "Text", {}, {10.0f, 30.0f}).AddComponent<Text>();
+    text.fontSize = 20;
+    text.text = "<b>Welcome</b> back";
+    RectTransform& rect = *line.GetComponent<RectTransform>();
+    const auto width = [&] { return rect.Width(); };
+
+    for (int frame = 0; frame < 5; ++frame) f.engine.Step(0.016f);
+    const float welcome = width();
+    EXPECT_FLOAT_EQ(welcome, text.PreferredWidth());
+    EXPECT_EQ(text.Measurements(), 1u) << "five frames of layout and a look measure the text once";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"other characters", [&] { text.text = "<b>Welcome</b> back, Ada"; }},
+        {"more characters", [&] { text.text += "!"; }},
+        {"another size", [&] { text.fontSize = 24; }},
+        {"markup shown", [&] { text.richText = false; }},
+        {"the same characters again", [&] { text.text = std::string(text.text); }},
+    };
+    float before = welcome;
+    for (const Change& change : changes) {
+        const std::uint64_t measured = text.Measurements();
+        change.make();
+        for (int frame = 0; frame < 3; ++frame) f.engine.Step(0.016f);
+        EXPECT_EQ(text.Measurements(), measured + 1) << change.what;
+        EXPECT_FLOAT_EQ(width(), text.PreferredWidth()) << change.what;
+        if (std::string_view(change.what) != "the same characters again") {
+            EXPECT_NE(width(), before) << change.what;
+        }
+        before = width();
+    }
+    // A copy holds the same characters and their measurement; each goes its own way after.
+    Text& copy = *f.engine.Scenes().Instantiate(text.GetSceneObject(), &canvas).GetComponent<Text>();
+    EXPECT_FLOAT_EQ(copy.PreferredWidth(), text.PreferredWidth());
+    copy.text = "x";
+    EXPECT_LT(copy.PreferredWidth(), text.PreferredWidth());
+    f.engine.Step(0.016f);
+    EXPECT_FLOAT_EQ(width(), text.PreferredWidth());
 }
 
 TEST(UiScript, TypeTextAndReadTextByPath)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace Engine;
@@ -329,6 +330,101 @@ TEST(Button, AColourTintFollowsTheKeysState)
     SceneObject& key = f.engine.Scenes().Place(std::move(loaded).Value(), &canvas);
     f.engine.Step(0.0f);
     EXPECT_EQ(key.GetComponent<Image>()->TintColor(), (Color{0.5f, 0.0f, 0.0f, 0.5f}));
+}
+
+// A key two panels down: its tint and drawn alpha follow the canvas groups above it as their
+// switches change, as groups come, go or are switched off, and as the key moves under others.
+TEST(Button, AColourTintFollowsTheCanvasGroupsAboveItAsTheyChange)
+{
+    UiFixture f;
+    int clicks = 0;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    SceneObject& outer = UiFixture::Panel(canvas, "Outer");
+    SceneObject& inner = UiFixture::Panel(outer, "Inner");
+    SceneObject& elsewhere = UiFixture::Panel(canvas, "Elsewhere");
+    CanvasGroup& outerGroup = outer.AddComponent<CanvasGroup>();
+    CanvasGroup& innerGroup = inner.AddComponent<CanvasGroup>();
+    CanvasGroup& elsewhereGroup = elsewhere.AddComponent<CanvasGroup>();
+    elsewhereGroup.interactable = false;
+    elsewhereGroup.alpha = 0.25f;
+    Button& button = UiFixture::MakeButton(inner, "Button", clicks);
+    button.colors.fadeDuration = 0.0f;
+    Image& image = *button.GetComponent<Image>();
+    Transform& key = button.GetSceneObject().GetTransform();
+    f.engine.Step(0.016f);
+    const float white = 1.0f, off = 0.5f;
+    CanvasGroup* added = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        float tintAlpha;
+        float groupsAlpha;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, white, 1.0f},
+        {"the outer group's alpha", [&] { outerGroup.alpha = 0.5f; }, white, 0.5f},
+        {"the outer group takes no input", [&] { outerGroup.interactable = false; }, off, 0.5f},
+        {"the inner group ignores the ones above", [&] { innerGroup.ignoreParentGroups = true; }, white, 1.0f},
+        {"it does not any more", [&] { innerGroup.ignoreParentGroups = false; }, off, 0.5f},
+        {"the outer group switched off", [&] { outerGroup.SetEnabled(false); }, white, 1.0f},
+        {"and on", [&] { outerGroup.SetEnabled(true); }, off, 0.5f},
+        {"the outer panel's group takes input again", [&] { outerGroup.interactable = true; }, white, 0.5f},
+        {"the key moved under a group that takes none", [&] { key.SetParent(&elsewhere.GetTransform(), false); }, off,
+         0.25f},
+        {"and back", [&] { key.SetParent(&inner.GetTransform(), false); }, white, 0.5f},
+        {"a group on the key itself that takes none",
+         [&] {
+             added = &button.GetSceneObject().AddComponent<CanvasGroup>();
+             added->interactable = false;
+         },
+         off, 0.5f},
+        {"that group destroyed", [&] { Destroy(*added); }, white, 0.5f},
+        {"the inner panel moved under the group that takes none",
+         [&] { inner.GetTransform().SetParent(&elsewhere.GetTransform(), false); }, off, 0.25f},
+        {"that group's panel inactive and active again",
+         [&] {
+             elsewhere.SetActive(false);
+             elsewhere.SetActive(true);
+         },
+         off, 0.25f},
+        {"its group takes input", [&] { elsewhereGroup.interactable = true; }, white, 0.25f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        f.engine.Step(0.016f);
+        EXPECT_NEAR(image.TintColor().a, step.tintAlpha, 1e-4f);
+        EXPECT_NEAR(image.DrawnColor().a, step.tintAlpha * step.groupsAlpha, 1e-4f);
+        EXPECT_EQ(button.IsInteractable(), step.tintAlpha == white);
+    }
+}
+
+// The groups above an object are looked for once, and again only as the hierarchy changes;
+// their switches are read at every ask.
+TEST(CanvasGroup, TheGroupsAboveAreLookedForAgainOnlyAsTheHierarchyChanges)
+{
+    UiFixture f;
+    SceneObject& canvas = f.RootCanvas("Canvas");
+    SceneObject& panel = UiFixture::Panel(canvas, "Panel");
+    SceneObject& other = UiFixture::Panel(canvas, "Other");
+    SceneObject& leaf = UiFixture::Panel(panel, "Leaf");
+    CanvasGroup& group = panel.AddComponent<CanvasGroup>();
+    f.engine.Step(0.016f);
+    GroupsAbove above;
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(above.AllowInteraction(leaf));
+    EXPECT_EQ(above.Looks(), 1u);
+    group.interactable = false;
+    EXPECT_FALSE(above.AllowInteraction(leaf));
+    EXPECT_EQ(above.Looks(), 1u) << "a switch is read, not looked for";
+    f.engine.Step(0.016f);
+    EXPECT_FALSE(above.AllowInteraction(leaf));
+    EXPECT_EQ(above.Looks(), 1u) << "a frame changes nothing above";
+    leaf.GetTransform().SetParent(&other.GetTransform(), false);
+    EXPECT_TRUE(above.AllowInteraction(leaf));
+    EXPECT_EQ(above.Looks(), 2u);
+    other.AddComponent<CanvasGroup>().interactable = false;
+    EXPECT_FALSE(above.AllowInteraction(leaf));
+    EXPECT_EQ(above.Looks(), 3u);
 }
 
 TEST(Toggle, AGroupKeepsOneOn)

@@ -145,7 +145,7 @@ struct CascadeSession : Tarvolim::Shell::Testing::SessionRig {
         const auto textOf = [popup](const char* child) {
             Engine::Transform* t = popup->GetTransform().Find(child);
             Engine::Text* text = t ? t->GetSceneObject().GetComponent<Engine::Text>() : nullptr;
-            return text ? text->text : std::string("<missing>");
+            return text ? text->text.str() : std::string("<missing>");
         };
         return Message{textOf("Text_Title"), textOf("Text_Info")};
     }

@@ -56,7 +56,7 @@ struct Hud {
     {
         Engine::SceneObject* o = Object(path);
         Engine::Text* text = o ? o->GetComponent<Engine::Text>() : nullptr;
-        return text ? text->text : "<missing " + path + ">";
+        return text ? text->text.str() : "<missing " + path + ">";
     }
     // A player's press: nothing happens on a button that is off.
     bool Press(const std::string& path) const
