@@ -64,6 +64,52 @@ bool ParseAnimationEvents(const Json& list, float length, std::vector<AnimationE
     return true;
 }
 
+bool ParseAnimationCurves(const Json& list, float length, std::vector<AnimationCurve>& out, std::string& error,
+                          const std::string& where)
+{
+    if (!list.is_array()) {
+        error = where + ": 'curves' must be a list";
+        return false;
+    }
+    for (const Json& c : list) {
+        AnimationCurve curve;
+        if (!c.is_object() || !c.contains("property") || !c["property"].is_string()) {
+            error = where + ": a curve needs a 'property' name";
+            return false;
+        }
+        curve.property = c["property"].get<std::string>();
+        if (curve.property != "CanvasGroup.alpha" && curve.property != "Graphic.alpha") {
+            error = where + ": curve property '" + curve.property + "' cannot be animated";
+            return false;
+        }
+        if (auto path = c.find("path"); path != c.end()) {
+            if (!path->is_string()) {
+                error = where + ": a curve's 'path' must be a text";
+                return false;
+            }
+            curve.path = path->get<std::string>();
+        }
+        const auto keys = c.find("keys");
+        if (keys == c.end() || !keys->is_array() || keys->empty()) {
+            error = where + ": curve '" + curve.property + "' needs 'keys', a list of [time, value]";
+            return false;
+        }
+        for (const Json& k : *keys) {
+            if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number() ||
+                !std::isfinite(k[0].get<float>()) || !std::isfinite(k[1].get<float>()) || k[0].get<float>() < 0.0f) {
+                error = where + ": a key of curve '" + curve.property + "' must be [time 0 or more, value]";
+                return false;
+            }
+            // A key past the end of the clip holds at its end.
+            curve.keys.push_back({std::min(k[0].get<float>(), length), k[1].get<float>()});
+        }
+        std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                         [](const auto& a, const auto& b) { return a.time < b.time; });
+        out.push_back(std::move(curve));
+    }
+    return true;
+}
+
 bool ParseClip(const Json& j, AnimationClipData& clip, std::string& error, const char* kind)
 {
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
@@ -84,7 +130,12 @@ bool ParseClip(const Json& j, AnimationClipData& clip, std::string& error, const
         clip.loop = loop->get<bool>();
     }
     if (auto events = j.find("events"); events != j.end()) {
-        return ParseAnimationEvents(*events, clip.length, clip.events, error, where);
+        if (!ParseAnimationEvents(*events, clip.length, clip.events, error, where)) {
+            return false;
+        }
+    }
+    if (auto curves = j.find("curves"); curves != j.end()) {
+        return ParseAnimationCurves(*curves, clip.length, clip.curves, error, where);
     }
     return true;
 }

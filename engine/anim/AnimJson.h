@@ -16,7 +16,11 @@ bool ReadFiniteNumber(const nlohmann::json& j, const char* key, float& out);
 
 bool ParseAnimationEvents(const nlohmann::json& list, float length, std::vector<AnimationEvent>& out,
                           std::string& error, const std::string& where);
-// { "name", "length", "loop", "events" }; `kind` names the thing in errors ("state", "clip").
+// [ { "path": "Child/Name" (optional), "property": "CanvasGroup.alpha" | "Graphic.alpha",
+//     "keys": [ [time, value], ... ] } ]
+bool ParseAnimationCurves(const nlohmann::json& list, float length, std::vector<AnimationCurve>& out,
+                          std::string& error, const std::string& where);
+// { "name", "length", "loop", "events", "curves" }; `kind` names the thing in errors ("state", "clip").
 bool ParseClip(const nlohmann::json& j, AnimationClipData& clip, std::string& error, const char* kind);
 
 } // namespace Engine

@@ -47,6 +47,36 @@ float ClipPlayback::NormalizedTime() const
     return _clip->length > 0.0f ? _elapsed / _clip->length : 1.0f;
 }
 
+float ClipPlayback::ClipTime() const
+{
+    if (!_clip || !(_clip->length > 0.0f)) {
+        return 0.0f;
+    }
+    if (_clip->loop) {
+        return std::fmod(_elapsed, _clip->length);
+    }
+    return std::min(_elapsed, _clip->length);
+}
+
+float AnimationCurve::Evaluate(float time) const
+{
+    if (keys.empty()) {
+        return 0.0f;
+    }
+    if (time <= keys.front().time) {
+        return keys.front().value;
+    }
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const AnimationKey& b = keys[i];
+        if (time < b.time) {
+            const AnimationKey& a = keys[i - 1];
+            const float span = b.time - a.time;
+            return span > 0.0f ? a.value + (b.value - a.value) * ((time - a.time) / span) : b.value;
+        }
+    }
+    return keys.back().value;
+}
+
 bool ClipPlayback::Finished() const { return _clip && !_clip->loop && _elapsed >= _clip->length; }
 
 void ClipPlayback::FireBetween(float from, float to, bool includeFrom, std::vector<AnimationEvent>& fired) const

@@ -3,8 +3,11 @@
 #include "engine/anim/AnimJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/FindChild.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/ComponentRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +32,30 @@ const char* TypeName(AnimatorParameterType type)
     case AnimatorParameterType::Trigger: return "Trigger";
     }
     return "?";
+}
+
+// Sets every curve's property to its value at the playback's position, while the animating
+// component runs on a live object. A curve whose object or component is missing is passed over.
+void ApplyCurves(const Component& animating, const ClipPlayback& playback)
+{
+    const AnimationClipData* clip = playback.Clip();
+    if (!clip || clip->curves.empty() || !animating.IsActiveAndEnabled()) {
+        return;
+    }
+    SceneObject& object = animating.GetSceneObject();
+    const float time = playback.ClipTime();
+    for (const AnimationCurve& curve : clip->curves) {
+        SceneObject* target = curve.path.empty() ? &object : FindChild(object, curve.path);
+        if (!target) {
+            continue;
+        }
+        const float value = curve.Evaluate(time);
+        if (curve.property == "CanvasGroup.alpha") {
+            if (auto* group = target->GetComponent<CanvasGroup>()) group->alpha = value;
+        } else if (curve.property == "Graphic.alpha") {
+            if (auto* graphic = target->GetComponent<Graphic>()) graphic->color.a = value;
+        }
+    }
 }
 
 Json ParseOr(std::string_view text, Json fallback)
@@ -286,6 +313,7 @@ void Animator::Enter(std::size_t state, float startTime)
     _state = state;
     _hasState = true;
     _playback.Start(&_controller->states[state].clip, startTime);
+    ApplyCurves(*this, _playback);
 }
 
 int Animator::ParameterFor(std::string_view name, AnimatorParameterType type) const
@@ -487,6 +515,7 @@ void Animator::Advance(float seconds)
         _playback.Advance(remaining * state.speed, fired);
         break;
     }
+    ApplyCurves(*this, _playback);
     Deliver(fired);
 }
 
@@ -580,6 +609,7 @@ bool Animation::Play(std::string_view name)
             _current = wanted;
             _playing = true;
             _playback.Start(&c);
+            ApplyCurves(*this, _playback);
             return true;
         }
     }
@@ -609,6 +639,7 @@ void Animation::Advance(float seconds)
     }
     std::vector<AnimationEvent> fired;
     _playback.Advance(seconds, fired);
+    ApplyCurves(*this, _playback);
     if (_playback.Finished()) {
         Stop();
     }

@@ -67,7 +67,9 @@ struct AnimatorControllerData {
 //   parameters:  [ { "name": "Hide", "type": "Trigger" | "Bool" | "Int" | "Float", "default": v } ]
 //   states:      [ { "name": "Show", "length": 0.5, "loop": false, "speed": 1,
 //                    "events": [ { "time": 0.5, "function": "OnAnimationEvent", "string": "Shown" } ],
+//                    "curves": [ { "path": "", "property": "CanvasGroup.alpha", "keys": [[0, 0], [0.5, 1]] } ],
 //                    "transitions": [ transition ] } ]
+//   (a state's curves set their properties at every advance, from the state's position)
 //   transition:  { "to": "Hide", "conditions": [ { "parameter": "Hide", "mode": "If" } ],
 //                  "exitTime": 1 }   (exitTime present = has exit time)
 //   anyStateTransitions: [ transition ], defaultState: name (first state otherwise),
@@ -156,7 +158,7 @@ std::shared_ptr<const AnimatorControllerData> ParseAnimatorController(std::strin
 
 // Legacy clip animation: plays one of its clips by name; a clip that does not loop stops
 // at its end. Events go to the receivers of the object.
-// Template fields: clips [ { "name", "length", "loop", "events" } ], clip (the default,
+// Template fields: clips [ { "name", "length", "loop", "events", "curves" } ], clip (the default,
 // first otherwise), playAutomatically (true), unscaledTime.
 class Animation : public ComponentBase<Animation> {
 public:

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
 #include "games/shell/PlayerMoney.h"
 #include "tools/standin/PaylineBackend.h"
 
@@ -130,6 +131,29 @@ TEST_F(PlitchKavritEznorGame, TheBonusFlagTurnsTheWheelWhoseSectorStartsTheAngel
     Tap(std::string(FRONT) + "BonusGame/Button_TouchToSpin");
     ASSERT_TRUE(FramesUntil([&] { return Shown("FadePopup"); }, 60 * 20)) << TraceText();
     ExpectNoObjectNamesOnScreen(*session, "the fade after the wheel");
+    // The fade that covers the wheel's opening ends; the one after the wheel's result follows.
+    ASSERT_TRUE(FramesUntil([&] { return !Shown("FadePopup"); }, 60 * 20)) << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return Shown("FadePopup"); }, 60 * 20)) << TraceText();
+    // It darkens the screen and clears it again within the 2 s it is shown (to a frame).
+    const auto* shade =
+        game->FrontCanvas()->GetTransform().Find("FadePopup")->GetSceneObject().GetComponent<Engine::Image>();
+    ASSERT_NE(shade, nullptr);
+    struct Row {
+        int frames;
+        float alpha;
+        bool shown;
+    };
+    const Row rows[] = {{0, 0.0f, true},  {12, 0.5f, true}, {24, 1.0f, true},  {30, 1.0f, true},  {48, 0.5f, true},
+                        {60, 0.0f, true}, {90, 0.0f, true}, {114, 0.0f, true}, {126, 0.0f, false}};
+    int at = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.frames);
+        for (; at < row.frames; ++at) session->Frame();
+        EXPECT_EQ(Shown("FadePopup"), row.shown);
+        if (row.shown) {
+            EXPECT_NEAR(shade->EffectiveAlpha(), row.alpha, 0.05f);
+        }
+    }
     ASSERT_TRUE(FramesUntil([&] { return !Shown("BonusGame"); }, 60 * 20)) << TraceText();
     EXPECT_TRUE(Shown("GameInterfacePage"));
     // The wheel's prize put the angel on the screen.

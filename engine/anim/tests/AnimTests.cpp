@@ -1,7 +1,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/FindChild.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -231,15 +234,27 @@ TEST(Animator, ControllerErrorsNameTheProblem)
 {
     struct Case { const char* name; const char* fields; const char* expected; };
     const Case cases[] = {
-        {"unknown target", R"({"states": [ { "name": "A", "length": 1, "transitions": [ { "to": "B", "exitTime": 1 } ] } ]})",
+        {"unknown target",
+         R"({"states": [ { "name": "A", "length": 1, "transitions": [ { "to": "B", "exitTime": 1 } ] } ]})",
          "unknown state 'B'"},
-        {"unknown parameter", R"({"states": [ { "name": "A", "length": 1, "transitions": [ { "to": "A", "conditions": [ { "parameter": "Go" } ] } ] } ]})",
+        {"unknown parameter",
+         R"({"states": [ { "name": "A", "length": 1, "transitions": [ { "to": "A", "conditions": [ { "parameter": "Go" } ] } ] } ]})",
          "unknown parameter 'Go'"},
-        {"mode that does not suit", R"({"parameters": [ { "name": "N", "type": "Int" } ], "states": [ { "name": "A", "length": 1, "transitions": [ { "to": "A", "conditions": [ { "parameter": "N", "mode": "If" } ] } ] } ]})",
+        {"mode that does not suit",
+         R"({"parameters": [ { "name": "N", "type": "Int" } ], "states": [ { "name": "A", "length": 1, "transitions": [ { "to": "A", "conditions": [ { "parameter": "N", "mode": "If" } ] } ] } ]})",
          "does not suit"},
         {"negative length", R"({"states": [ { "name": "A", "length": -1 } ]})", "'length'"},
         {"event without a function", R"({"states": [ { "name": "A", "length": 1, "events": [ { "time": 0 } ] } ]})",
          "'function'"},
+        {"curve of a property that cannot be animated",
+         R"({"states": [ { "name": "A", "length": 1, "curves": [ { "property": "Image.sprite", "keys": [[0, 1]] } ] } ]})",
+         "cannot be animated"},
+        {"curve without keys",
+         R"({"states": [ { "name": "A", "length": 1, "curves": [ { "property": "Graphic.alpha", "keys": [] } ] } ]})",
+         "'keys'"},
+        {"key that is not a pair",
+         R"({"states": [ { "name": "A", "length": 1, "curves": [ { "property": "Graphic.alpha", "keys": [[0]] } ] } ]})",
+         "[time 0 or more, value]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,6 +264,43 @@ TEST(Animator, ControllerErrorsNameTheProblem)
         auto loaded = engine.Templates().LoadObject(json, "O.json");
         ASSERT_FALSE(loaded.Ok());
         EXPECT_NE(loaded.ErrorMessage().find(c.expected), std::string::npos) << loaded.ErrorMessage();
+    }
+}
+
+TEST(Animator, CurvesSetTheirPropertiesLinearlyOverTheStatesTime)
+{
+    ::Engine::Runtime engine;
+    auto loaded = engine.Templates().LoadObject(R"({ "name": "Fade", "components": [
+        { "type": "CanvasGroup" },
+        { "type": "Animator", "fields": { "states": [
+          { "name": "In", "length": 2,
+            "curves": [ { "property": "CanvasGroup.alpha", "keys": [[0, 0], [1, 1], [2, 0.5]] },
+                        { "path": "Shade", "property": "Graphic.alpha", "keys": [[0.5, 1], [1.5, 0]] } ] } ] } } ],
+      "children": [ { "name": "Shade", "components": [ { "type": "Image" } ] } ] })",
+                                                "Fade.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    SceneObject& fade = engine.Scenes().CreateScene("T").AddRoot(std::move(loaded.Value()));
+    auto* group = fade.GetComponent<CanvasGroup>();
+    auto* shade = FindChild<Image>(fade, "Shade");
+    ASSERT_TRUE(group && shade);
+    // Set as the state starts, before any frame has run.
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(shade->color.a, 1.0f);
+    struct Row {
+        float seconds;
+        float group;
+        float shade;
+    };
+    // Held before the first key and after the last (and past the state's end).
+    const Row rows[] = {{0.25f, 0.25f, 1.0f}, {0.75f, 0.75f, 0.75f}, {1.0f, 1.0f, 0.5f},
+                        {1.5f, 0.75f, 0.0f},  {2.0f, 0.5f, 0.0f},    {3.0f, 0.5f, 0.0f}};
+    float at = 0.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.seconds);
+        engine.Step(row.seconds - at);
+        at = row.seconds;
+        EXPECT_NEAR(group->alpha, row.group, 1e-4f);
+        EXPECT_NEAR(shade->color.a, row.shade, 1e-4f);
     }
 }
 
