@@ -105,10 +105,10 @@ std::optional<Turn> TurnOf(const Transform& transform, const View& view, bool wo
 View ViewOf(const Camera* camera, int width, int height)
 {
     const Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
-    if (!camera) return {camera, screen, 1.0f, width, height};
+    if (!camera) return {camera, screen, 1.0f, width, height, std::nullopt};
     const Rect shown = camera->PixelRect(screen);
     const float ppu = camera->orthographicSize > 0.0f ? shown.height / (2.0f * camera->orthographicSize) : 1.0f;
-    View view{camera, screen, ppu, width, height};
+    View view{camera, screen, ppu, width, height, std::nullopt};
     const SDL_Rect pixels{static_cast<int>(std::lround(shown.x)),
                           static_cast<int>(std::lround(screen.y - shown.y - shown.height)),
                           static_cast<int>(std::lround(shown.width)), static_cast<int>(std::lround(shown.height))};
