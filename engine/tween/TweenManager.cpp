@@ -247,7 +247,8 @@ void TweenManager::Advance(Node& node, double newTime)
     }
     if (!node.started) {
         node.started = true;
-        if (node.driver) {
+        // A tween in a sequence may start after its target is gone: it reads nothing of it.
+        if (node.driver && !node.target.Expired()) {
             node.driver->Begin();
         }
         Call(node, &Node::onStart);

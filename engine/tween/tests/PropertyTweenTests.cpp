@@ -198,6 +198,24 @@ TEST_F(PropertyTweenTest, ATweenWhoseTargetIsDestroyedStopsSilently)
     EXPECT_FALSE(killed);
 }
 
+// A sequence's later leg whose object is gone before the leg starts reads nothing of it (a
+// world move reads the object's position as it starts).
+TEST_F(PropertyTweenTest, ASequencesLegWhoseTargetIsDestroyedBeforeItStartsReadsNothingOfIt)
+{
+    SceneObject& doomed = object.CreateChild("Doomed");
+    bool ended = false;
+    Tween legs = tweens.Sequence()
+                     .Append(tweens.DOMove(doomed.GetTransform(), {1, 1, 0}, 0.5f))
+                     .Append(tweens.DOMove(doomed.GetTransform(), {2, 0, 0}, 0.5f))
+                     .AppendCallback([&] { ended = true; });
+    engine.Step(0.0f);
+    engine.Step(0.125f);
+    Destroy(doomed);
+    engine.StepFrames(8, 0.25f);
+    EXPECT_TRUE(ended) << "the sequence itself runs on";
+    EXPECT_FALSE(legs.IsActive());
+}
+
 TEST_F(PropertyTweenTest, AGenericTweenDiesWithTheComponentItIsTargetedAt)
 {
     struct Holder : ComponentBase<Holder> {

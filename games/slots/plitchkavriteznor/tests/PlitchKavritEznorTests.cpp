@@ -328,10 +328,10 @@ namespace {
 std::shared_ptr<Engine::AnimatorControllerData> StatesByTrigger(std::initializer_list<const char*> names)
 {
     auto controller = std::make_shared<Engine::AnimatorControllerData>();
-    controller->states.push_back({{"Idle", 1.0f, true, {}}, 1.0f, {}});
+    controller->states.push_back({{"Idle", 1.0f, true, {}, {}}, 1.0f, {}});
     for (const char* name : names) {
         controller->parameters.push_back({name, Engine::AnimatorParameterType::Trigger});
-        controller->states.push_back({{name, 1.0f, true, {}}, 1.0f, {}});
+        controller->states.push_back({{name, 1.0f, true, {}, {}}, 1.0f, {}});
         Engine::AnimatorTransition to;
         to.to = controller->states.size() - 1;
         to.conditions = {{controller->parameters.size() - 1, Engine::AnimatorConditionMode::If}};
@@ -545,10 +545,10 @@ struct CoinRig {
         controller->parameters = {{"Active", Engine::AnimatorParameterType::Bool},
                                   {"Coin", Engine::AnimatorParameterType::Trigger}};
         Engine::AnimatorState idle;
-        idle.clip = {"Idle", 1.0f, true, {}};
+        idle.clip = {"Idle", 1.0f, true, {}, {}};
         idle.transitions.push_back({1, {{1, Engine::AnimatorConditionMode::If}}});
         Engine::AnimatorState coin;
-        coin.clip = {"Coin", 60.0f, false, {}};
+        coin.clip = {"Coin", 60.0f, false, {}, {}};
         controller->states = {idle, coin};
         rig.itemTemplate->AddComponent<Engine::Animator>(controller);
         rig.machine->SetSlotMachineMatrix(std::vector<std::vector<int>>(5, Strip()));
