@@ -685,22 +685,28 @@ TEST_F(SignInTest, ALogoutIsAnsweredOrRefused)
 // The sign-out's offline status reaches the server before its logout, which ends the token the
 // status is sent with: the logout goes only once the status has been answered (here held by the
 // stand-in until it lets it go), and in 100 sign-outs the stand-in receives the two in that order.
+namespace {
+
+// The sign-out requests the stand-in has received since the last call, in arrival order.
+std::vector<std::string> SignOutRequestsReceived(Standin::StandinServer& standin)
+{
+    return standin.State().With([](Standin::StateData& d) {
+        std::vector<std::string> out;
+        for (const Standin::ReceivedRequest& r : d.received) {
+            if (r.path == "/mobile/v1/users/set-status") out.push_back("status " + r.body);
+            if (r.path == "/mobile/v1/logout") out.push_back("logout");
+        }
+        d.received.clear();
+        return out;
+    });
+}
+
+} // namespace
+
 TEST_F(SignInTest, TheSignOutsOfflineStatusReachesTheServerBeforeItsLogout)
 {
     Start();
-    // The sign-out requests the stand-in has received since the last call, in arrival order.
-    const auto received = [this] {
-        return standin->State().With([](Standin::StateData& d) {
-            std::vector<std::string> out;
-            for (const Standin::ReceivedRequest& r : d.received) {
-                if (r.path == "/mobile/v1/users/set-status") out.push_back("status " + r.body);
-                if (r.path == "/mobile/v1/logout") out.push_back("logout");
-            }
-            d.received.clear();
-            return out;
-        });
-    };
-    const std::vector<std::string> inOrder = {R"(status {"online":false})", "logout"};
+    const auto received = [this] { return SignOutRequestsReceived(*standin); };
 
     SignIn();
     received();
@@ -720,17 +726,28 @@ TEST_F(SignInTest, TheSignOutsOfflineStatusReachesTheServerBeforeItsLogout)
     Settle();
     EXPECT_EQ(received(), std::vector<std::string>{"logout"});
     EXPECT_FALSE(Player().IsPlayerLoggined());
+}
 
-    for (int signOut = 0; signOut < 100; ++signOut) {
-        SCOPED_TRACE("sign-out " + std::to_string(signOut + 1));
+// A hundred sign-outs in ten runs of ten (so that they share the cores): each time the status
+// reaches the server first.
+class SignOutOrderTest : public SignInTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SignOutOrderTest, TenSignOutsEachSendTheirOfflineStatusBeforeTheLogout)
+{
+    Start();
+    const std::vector<std::string> inOrder = {R"(status {"online":false})", "logout"};
+    for (int signOut = 0; signOut < 10; ++signOut) {
+        SCOPED_TRACE("sign-out " + std::to_string(GetParam() * 10 + signOut + 1));
         ASSERT_NO_FATAL_FAILURE(SignIn());
-        received();
+        SignOutRequestsReceived(*standin);
         Player().Logout();
         Settle();
-        ASSERT_EQ(received(), inOrder);
+        ASSERT_EQ(SignOutRequestsReceived(*standin), inOrder);
         ASSERT_FALSE(Player().IsPlayerLoggined());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(AHundred, SignOutOrderTest, testing::Range(0, 10));
 
 TEST_F(SignInTest, AReadMessageStaysReadAndMarqueeTextsNeverCount)
 {
