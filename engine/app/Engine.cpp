@@ -84,6 +84,8 @@ Runtime::Runtime()
     AddHook(FrameStage::Routines, [this] { _routines->Update(); });
     AddHook(FrameStage::Update, [this] { _scenes.RunUpdate(); });
     AddHook(FrameStage::LateUpdate, [this] { _scenes.RunLateUpdate(); });
+    // The keys show the states the frame's updates left them in.
+    AddHook(FrameStage::LateUpdate, [this] { _ui->RefreshSelectables(); });
     AddHook(FrameStage::Audio, [this] { _audio->Advance(_time.UnscaledDeltaTime()); });
     AddHook(FrameStage::Tweens, [this] { _tweens->Update(); });
     AddHook(FrameStage::Destroy, [this] { _scenes.RunDestroyed(); });

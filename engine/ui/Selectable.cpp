@@ -1,10 +1,10 @@
 #include "engine/ui/Selectable.h"
 
-#include "engine/core/Time.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 
@@ -57,6 +57,12 @@ SelectionState Selectable::CurrentState() const
     return SelectionState::Normal;
 }
 
+void Selectable::SetTargetGraphic(Graphic* graphic)
+{
+    _targetGraphic.Set(graphic);
+    RefreshState();
+}
+
 void Selectable::RefreshState() { ApplyState(false); }
 
 void Selectable::ApplyState(bool instant)
@@ -92,22 +98,35 @@ void Selectable::TintTo(bool instant)
     if (to == _fadeTo && (_fading || target->TintColor() == to)) {
         return;
     }
+    UiSystem* ui = GetModule<UiSystem>();
+    if (!ui) {
+        // Nothing would move the fade on.
+        target->SetTintColor(to);
+        _fadeTo = to;
+        _fading = false;
+        return;
+    }
     _fadeFrom = target->TintColor();
     _fadeTo = to;
     _faded = 0.0f;
+    if (!_fading) {
+        ui->StartFade(*this);
+    }
     _fading = true;
 }
 
-void Selectable::Fade(float seconds)
+bool Selectable::Fade(float seconds)
 {
     Graphic* target = TargetGraphic();
     if (!_fading || !target) {
-        return;
+        _fading = false;
+        return false;
     }
     _faded += seconds;
     const float t = std::clamp(_faded / colors.fadeDuration, 0.0f, 1.0f);
     target->SetTintColor(Color::Lerp(_fadeFrom, _fadeTo, t));
     _fading = t < 1.0f;
+    return _fading;
 }
 
 void Selectable::SwapSprite()
@@ -175,16 +194,6 @@ void Selectable::OnDisable()
         return;
     }
     RefreshState();
-}
-
-void Selectable::LateUpdate()
-{
-    // Canvas groups above may have changed this frame.
-    RefreshState();
-    if (_fading) {
-        const Time* time = GetModule<Time>();
-        Fade(time ? time->UnscaledDeltaTime() : 0.0f);
-    }
 }
 
 void Selectable::RemapReferences(const CloneMap& map)

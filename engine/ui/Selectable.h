@@ -57,14 +57,17 @@ public:
     ColorBlock colors;
     // The graphic whose sprite the states swap (by default an Image on the own object).
     Graphic* TargetGraphic() const { return _targetGraphic.Get(*this); }
-    void SetTargetGraphic(Graphic* graphic) { _targetGraphic.Set(graphic); }
+    void SetTargetGraphic(Graphic* graphic);
     SpriteState GetSpriteState() const;
     void SetSpriteState(const SpriteState& state);
 
     SelectionState CurrentState() const;
-    // Applies the current state to the target graphic (the dispatch does this as the
-    // pointer moves; code that changes groups can call it). A tint fades to the state's colour.
+    // Applies the current state to the target graphic (the dispatch does this as the pointer
+    // moves, the UI module as canvas groups above change). A tint fades to the state's colour.
     void RefreshState();
+    // Moves a running tint fade on by `seconds` (the UI module does, each frame); false once it
+    // has ended.
+    bool Fade(float seconds);
 
     void OnPointerEnter(PointerEventData& data) override;
     void OnPointerExit(PointerEventData& data) override;
@@ -72,7 +75,6 @@ public:
     void OnPointerUp(PointerEventData& data) override;
     void OnEnable() override;
     void OnDisable() override;
-    void LateUpdate() override;
     void RemapReferences(const CloneMap& map) override;
 
 protected:
@@ -87,8 +89,6 @@ private:
     // Starts the target graphic's tint towards the current state's colour (at once where
     // `instant` or the fade takes no time).
     void TintTo(bool instant);
-    // Moves a running fade on by `seconds`.
-    void Fade(float seconds);
 
     bool _interactable = true;
     GroupsAbove _groupsAbove;

@@ -1,5 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/render/RenderSystem.h"
@@ -148,7 +149,40 @@ void UiSystem::Track() const
         _scenes.TrackComponents<Graphic>();
         _scenes.TrackComponents<CanvasGroup>();
         _scenes.TrackComponents<RectAnchors>();
+        _scenes.TrackComponents<Selectable>();
         _tracking = true;
+    }
+}
+
+void UiSystem::RefreshSelectables()
+{
+    Track();
+    _switchesNow.clear();
+    for (const Component* c : _scenes.TrackedComponents<CanvasGroup>()) {
+        const CanvasGroup* group = c->As<CanvasGroup>();
+        _switchesNow.push_back({group, group->interactable, group->ignoreParentGroups});
+    }
+    if (_keysGeneration != _scenes.HierarchyGeneration() || _switchesNow != _keysSwitches) {
+        _keysGeneration = _scenes.HierarchyGeneration();
+        std::swap(_keysSwitches, _switchesNow);
+        // By index: showing a state changes no list.
+        const std::vector<Component*>& keys = _scenes.TrackedComponents<Selectable>();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keys[i]->As<Selectable>()->RefreshState();
+        }
+    }
+    if (_fading.empty()) {
+        return;
+    }
+    const Time* time = _scenes.Modules().Find<Time>();
+    const float seconds = time ? time->UnscaledDeltaTime() : 0.0f;
+    std::erase_if(_fading, [seconds](const Ref<Selectable>& key) { return !key || !key->Fade(seconds); });
+}
+
+void UiSystem::StartFade(Selectable& key)
+{
+    if (std::none_of(_fading.begin(), _fading.end(), [&](const Ref<Selectable>& k) { return k.Get() == &key; })) {
+        _fading.emplace_back(&key);
     }
 }
 

@@ -40,6 +40,13 @@ public:
 
     // The frame's work (FrameStage::Input, after Input::Apply).
     void Process();
+    // The keys' states as the frame's updates leave them (FrameStage::LateUpdate, last): a
+    // key's state follows the canvas groups above it, whose switches change without a word, so
+    // when any group's switches or the hierarchy are not as at the last frame every key shows
+    // its state again. Then the tints that fade move on.
+    void RefreshSelectables();
+    // A key whose tint has begun to fade: moved on each frame until the fade ends.
+    void StartFade(Selectable& key);
     // Scales and places every root canvas for the current screen size, then fits the anchored
     // rects (RectAnchors) to their parents' sizes.
     void UpdateCanvases();
@@ -112,6 +119,18 @@ private:
     mutable std::vector<Hit> _hits;
     mutable std::vector<SceneObject*> _path;
     mutable bool _tracking = false;
+    // What the keys' states were last worked out from: the hierarchy and each enabled canvas
+    // group's switches, in hierarchy order (and a scratch copy of this frame's).
+    struct GroupSwitches {
+        const CanvasGroup* group;
+        bool interactable;
+        bool ignoreParentGroups;
+        bool operator==(const GroupSwitches&) const = default;
+    };
+    std::uint64_t _keysGeneration = 0;
+    std::vector<GroupSwitches> _keysSwitches;
+    std::vector<GroupSwitches> _switchesNow;
+    std::vector<Ref<Selectable>> _fading;
 };
 
 // Registers the UI components under their scene-file type names.
