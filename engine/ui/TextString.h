@@ -10,7 +10,8 @@
 
 namespace Engine {
 
-// A label's characters, read as a std::string, with a stamp that every change of them renews:
+// A label's characters, read as a std::string, with a stamp that every change of them renews
+// (the same characters given again change nothing):
 // what is worked out from the characters (a measurement) is kept while the stamp stays, so
 // that a long text is not gone through again each frame. Stamps are never given twice, so two
 // texts with one stamp hold the same characters (a copy keeps its original's stamp).
@@ -41,14 +42,24 @@ public:
         }
         return *this;
     }
+    // The same characters again are no change: the stamp, and what was worked out, stay.
     TextString& operator=(std::string text)
     {
-        _text = std::move(text);
-        Renew();
+        if (!Holds(text)) {
+            _text = std::move(text);
+            Renew();
+        }
         return *this;
     }
-    TextString& operator=(const char* text) { return *this = std::string(text); }
-    TextString& operator=(std::string_view text) { return *this = std::string(text); }
+    TextString& operator=(const char* text) { return *this = std::string_view(text); }
+    TextString& operator=(std::string_view text)
+    {
+        if (!Holds(text)) {
+            _text.assign(text);
+            Renew();
+        }
+        return *this;
+    }
     TextString& operator+=(std::string_view more)
     {
         _text += more;
@@ -112,6 +123,8 @@ private:
         return next.fetch_add(1, std::memory_order_relaxed);
     }
     void Renew() { _stamp = NewStamp(); }
+    // Whether the characters are `text`'s already.
+    bool Holds(std::string_view text) const noexcept;
 
     std::string _text;
     // 0: the empty text made with no characters.

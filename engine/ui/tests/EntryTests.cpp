@@ -279,7 +279,6 @@ TEST(Layout, ATextIsMeasuredAgainOnlyWhenItChanges)
         {"more characters", [&] { text.text += "!"; }},
         {"another size", [&] { text.fontSize = 24; }},
         {"markup shown", [&] { text.richText = false; }},
-        {"the same characters again", [&] { text.text = std::string(text.text); }},
     };
     float before = welcome;
     for (const Change& change : changes) {
@@ -288,11 +287,19 @@ TEST(Layout, ATextIsMeasuredAgainOnlyWhenItChanges)
         for (int frame = 0; frame < 3; ++frame) f.engine.Step(0.016f);
         EXPECT_EQ(text.Measurements(), measured + 1) << change.what;
         EXPECT_FLOAT_EQ(width(), text.PreferredWidth()) << change.what;
-        if (std::string_view(change.what) != "the same characters again") {
-            EXPECT_NE(width(), before) << change.what;
-        }
+        EXPECT_NE(width(), before) << change.what;
         before = width();
     }
+    // The same characters given again (as a line that shows its message anew does) are no change.
+    const std::uint64_t measured = text.Measurements();
+    const std::uint64_t stamp = text.text.Stamp();
+    text.text = std::string(text.text);
+    text.text = text.text.view();
+    text.text = text.text.c_str();
+    for (int frame = 0; frame < 3; ++frame) f.engine.Step(0.016f);
+    EXPECT_EQ(text.Measurements(), measured) << "the same characters again";
+    EXPECT_EQ(text.text.Stamp(), stamp);
+    EXPECT_FLOAT_EQ(width(), before);
     // A copy holds the same characters and their measurement; each goes its own way after.
     Text& copy = *f.engine.Scenes().Instantiate(text.GetSceneObject(), &canvas).GetComponent<Text>();
     EXPECT_FLOAT_EQ(copy.PreferredWidth(), text.PreferredWidth());

@@ -121,6 +121,7 @@ void PlayerManager::Init()
     _jackpotData = JackpotData{};
     _wheel = Wheel{};
     _notifications.clear();
+    _messagesAnswer.reset();
     _dataManager->OnCachedDataLoaded().Add([this] {
         const UserLocalData& cached = _dataManager->CachedUserLocalData();
         _localPlayer.Username = cached.login;
@@ -499,9 +500,20 @@ void PlayerManager::RequestMessages()
 {
     Send("/messages", {}, [this](IRequest& request, bool failed, int status) {
         if (failed || !IsSuccessStatus(status)) return;
+        IPreferences* preferences = _context.environment ? _context.environment->preferences : nullptr;
+        const auto isNew = [preferences](int id) {
+            return !preferences || preferences->GetInt("message_" + std::to_string(id), 0) == 0;
+        };
+        // The list seldom changes from one refresh to the next, and a long one takes a while
+        // to read: the answer read last time, word for word, holds the same messages.
+        const std::string_view text = request.WWW().Text();
+        if (_messagesAnswer && text == *_messagesAnswer) {
+            for (NotificationModel& model : _notifications) model.isNew = isNew(model.id);
+            _notificationsUpdated.Raise(NewMessagesCount());
+            return;
+        }
         auto answer = ReadAnswer<Wire::MessagesRequestResponseData>(request, "/messages");
         if (!answer) return;
-        IPreferences* preferences = _context.environment ? _context.environment->preferences : nullptr;
         _notifications.clear();
         for (const auto& m : answer->result.value_or(std::vector<Wire::NotificationModelData>{})) {
             NotificationModel model;
@@ -511,9 +523,10 @@ void PlayerManager::RequestMessages()
             model.created_at = m.created_at;
             model.message = InternalTools::HTMLToRichText(m.message);
             model.type = m.type;
-            model.isNew = !preferences || preferences->GetInt("message_" + std::to_string(m.id), 0) == 0;
+            model.isNew = isNew(m.id);
             _notifications.push_back(std::move(model));
         }
+        _messagesAnswer = std::string(text);
         _notificationsUpdated.Raise(NewMessagesCount());
     });
 }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Tarvolim::Ondrith {
@@ -128,6 +129,8 @@ private:
     JackpotData _jackpotData;
     Wheel _wheel;
     std::vector<NotificationModel> _notifications;
+    // The /messages answer _notifications were read from.
+    std::optional<std::string> _messagesAnswer;
     bool _jackpotStatus = false;
     bool _gameSpinStatus = false;
 

@@ -763,6 +763,24 @@ TEST_F(SignInTest, AReadMessageStaysReadAndMarqueeTextsNeverCount)
     Settle();
     EXPECT_EQ(badges, (std::vector<int>{1, 0, 0}));
     EXPECT_FALSE(Player().Notifications()[1].isNew);
+    // The same list again keeps its messages; a changed one is read anew.
+    Player().UpdateWalletData();
+    Settle();
+    EXPECT_EQ(badges, (std::vector<int>{1, 0, 0, 0}));
+    ASSERT_EQ(Player().Notifications().size(), 2u);
+    EXPECT_EQ(Player().Notifications()[1].message, "<b>Hi</b>");
+    standin->State().With([](Standin::StateData& d) {
+        std::vector<Standin::Message>& own = d.FindById(1001)->messages;
+        own.back().message = "<i>Bye</i>";
+        own.push_back({8, 2, "Ops", 1690000000, "<b>New</b>", 0});
+    });
+    Player().UpdateWalletData();
+    Settle();
+    EXPECT_EQ(badges, (std::vector<int>{1, 0, 0, 0, 1}));
+    ASSERT_EQ(Player().Notifications().size(), 3u);
+    EXPECT_EQ(Player().Notifications()[1].message, "<i>Bye</i>");
+    EXPECT_FALSE(Player().Notifications()[1].isNew);
+    EXPECT_TRUE(Player().Notifications()[2].isNew);
 }
 
 TEST_F(SignInTest, ATextMessageGoesToANumberWithAPlusSign)
