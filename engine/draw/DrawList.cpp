@@ -1,5 +1,6 @@
 #include "engine/draw/DrawList.h"
 
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/Scene.h"
@@ -33,6 +34,7 @@ struct WalkState {
     std::vector<Quad> shapes; // turned masks
     bool world = false;       // the canvas is sorted with the world
     bool worldUnits = false;  // the canvas is in the world
+    float depth = 0.0f;       // the canvas's world z, for its items sorted with the world
 };
 
 std::optional<SDL_Rect> Intersect(const std::optional<SDL_Rect>& a, const SDL_Rect& b)
@@ -54,6 +56,9 @@ void Visit(const SceneObject& o, WalkState state, Walk& walk)
             state.worldUnits = canvas->renderMode == CanvasRenderMode::WorldSpace;
             // A canvas on the screen is not held to the camera's part of it.
             if (!state.worldUnits) state.clip.reset();
+            // In front of the camera it lies on its plane; in the world where its object is.
+            state.depth = state.worldUnits ? o.GetTransform().WorldDepth()
+                                           : walk.view.camera->GetTransform().WorldDepth() + canvas->planeDistance;
         }
         if (!state.inCanvas || canvas->overrideSorting) {
             state.layer = LayerIndex(walk.layers, canvas->sortingLayerName);
@@ -102,6 +107,7 @@ void Visit(const SceneObject& o, WalkState state, Walk& walk)
             item.world = state.world;
             item.worldUnits = state.worldUnits;
             item.layer = state.world ? state.layer : 0;
+            item.depth = state.depth;
         } else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(c)) {
             item.kind = ItemKind::Sprite;
             item.layer = LayerIndex(layers, sprite->sortingLayerName);
@@ -131,6 +137,7 @@ void Visit(const SceneObject& o, WalkState state, Walk& walk)
         } else {
             continue;
         }
+        if (!state.inCanvas) item.depth = o.GetTransform().WorldDepth();
         walk.items.push_back(item);
     }
     state.clip = childClip;
@@ -188,7 +195,11 @@ std::vector<Item> CollectItems(SceneManager& scenes, const std::vector<std::stri
     }
     std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
         if (InWorld(a) != InWorld(b)) return InWorld(a);
-        if (InWorld(a)) return std::tie(a.layer, a.order) < std::tie(b.layer, b.order);
+        if (InWorld(a)) {
+            if (std::tie(a.layer, a.order) != std::tie(b.layer, b.order))
+                return std::tie(a.layer, a.order) < std::tie(b.layer, b.order);
+            return a.depth > b.depth;
+        }
         return std::tie(a.order, a.canvasSeq) < std::tie(b.order, b.canvasSeq);
     });
     // The scene's sprite masks, found once a frame at the first sprite that asks for one.

@@ -34,6 +34,9 @@ struct Item {
     // The turned masks it is clipped by besides its clip (their bounds): only what lies inside
     // every one of them shows.
     std::vector<Quad> shapes;
+    // The world's: how far along the camera's view it lies (its world z; a canvas's items all take
+    // their canvas's), farther drawn first where layer and order are the same.
+    float depth = 0.0f;
 };
 
 // Whether the item is sorted with the world (rather than drawn over the screen).
@@ -44,7 +47,8 @@ int LayerIndex(const std::vector<std::string>& layers, const std::string& name);
 
 // The items the loaded scenes show, in drawing order: the world's sprite renderers, world
 // texts, lines, particle systems and skeletons through the camera and the images and texts of canvases in
-// front of the camera or in the world (by sorting layer, then sorting order), then the images
+// front of the camera or in the world (by sorting layer, then sorting order, then the farther
+// first: the greater world z, the camera looking along +z), then the images
 // and texts of canvases over the screen by their canvas's sorting order, each in hierarchy
 // order, clipped by their masks; sprites that ask for it clipped to the sprite masks. Without
 // a camera, the world's items are clipped away and every canvas is drawn over the screen.

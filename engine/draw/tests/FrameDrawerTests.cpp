@@ -333,6 +333,67 @@ TEST_F(Frames, SpritesDrawThroughTheCameraByLayerAndOrder)
     EXPECT_EQ(Hue(At(frame, 130, 50)), 'b');    // only the lower one reaches here
 }
 
+// Within one sorting layer and order the nearer of two sprites is drawn over the farther (the camera
+// looks along +z), whichever comes first in the hierarchy; at the same depth the later one is.
+TEST_F(Frames, SpritesOfOneLayerAndOrderDrawTheNearerOverTheFarther)
+{
+    struct Case {
+        const char* what;
+        float firstZ;
+        float secondZ;
+        char both; // the hue where both are: the first is red, the second blue
+    };
+    const Case cases[] = {
+        {"the first nearer", 10.0f, 4950.0f, 'r'},
+        {"the second nearer", 4950.0f, 10.0f, 'b'},
+        {"the first in front of the camera's own depth", -5.0f, 0.0f, 'r'},
+        {"the same depth", 100.0f, 100.0f, 'b'},
+    };
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    scene->FindRoot("Camera")->GetTransform().SetPosition({0, 0, -10});
+    auto add = [&](const std::string& name, float x, Color color) {
+        SceneObject& o = scene->CreateRoot(name);
+        auto& sprite = o.AddComponent<SpriteRenderer>();
+        sprite.SetSprite(WhiteSprite(name, {100.0f, 100.0f}));
+        sprite.color = color;
+        o.GetTransform().SetLocalPosition({x, 0, 0});
+        return &o;
+    };
+    SceneObject* first = add("First", 0.0f, RED);
+    SceneObject* second = add("Second", 0.2f, BLUE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        first->GetTransform().SetLocalPosition({0.0f, 0.0f, c.firstZ});
+        second->GetTransform().SetLocalPosition({0.2f, 0.0f, c.secondZ});
+        const PixelImage frame = Draw();
+        EXPECT_EQ(Hue(At(frame, 100, 50)), c.both) << At(frame, 100, 50);
+        EXPECT_EQ(Hue(At(frame, 80, 50)), 'r'); // only the first reaches here
+    }
+}
+
+// A canvas in front of the camera lies on its plane: within its layer and order, a sprite nearer
+// the camera is drawn over it and one beyond the plane under it.
+TEST_F(Frames, ACanvasInFrontOfTheCameraIsSortedByItsPlaneWithTheSprites)
+{
+    Camera& camera = MainCamera();
+    camera.backgroundColor = {0, 0, 0, 1};
+    camera.GetTransform().SetPosition({0, 0, -10});
+    SceneObject& reel = scene->CreateRoot("Reel");
+    auto& sprite = reel.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(WhiteSprite("Reel", {100.0f, 100.0f}));
+    sprite.color = BLUE;
+    SceneObject& canvasObject = Canvas("Canvas", 0);
+    canvasObject.AddComponent<RectTransform>();
+    auto& canvas = *canvasObject.GetComponent<::Engine::Canvas>();
+    canvas.renderMode = CanvasRenderMode::ScreenSpaceCamera;
+    canvas.planeDistance = 20.0f; // its plane at z 10
+    Box(canvasObject, "Wide", {0, 0}, {200, 100}, RED);
+    reel.GetTransform().SetPosition({0, 0, 0});
+    EXPECT_EQ(Hue(At(Draw(), 100, 50)), 'b') << "the sprite nearer than the plane";
+    reel.GetTransform().SetPosition({0, 0, 30});
+    EXPECT_EQ(Hue(At(Draw(), 100, 50)), 'r') << "the sprite beyond the plane";
+}
+
 // A camera that keeps its aspect draws the world inside its box only; the bars beside it show the
 // background, and a canvas over the screen draws over them too.
 TEST_F(Frames, TheWorldShowsInsideTheCamerasBoxAndTheScreensCanvasesOverItsBars)
