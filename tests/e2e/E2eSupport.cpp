@@ -156,10 +156,11 @@ std::string StandinSessionTest::LoggedProblems() const
     bool afterRound = false;
     for (const Engine::LogEntry& e : watchedLog->Entries()) {
         if (e.level < Engine::LogLevel::Warning) continue;
-        const bool flag = afterRound && (e.message == "True" || e.message == "False");
-        afterRound = e.level == Engine::LogLevel::Warning && e.message == "RunBonusGame";
-        const bool trace = e.level == Engine::LogLevel::Warning && (afterRound || e.message == "SetBonusInfo");
-        if (!trace && !flag) found += e.message + "\n";
+        const bool warning = e.level == Engine::LogLevel::Warning;
+        const bool flag = warning && afterRound && (e.message == "True" || e.message == "False");
+        afterRound = warning && e.message == "RunBonusGame";
+        const bool roundTrace = warning && (afterRound || e.message == "SetBonusInfo");
+        if (!roundTrace && !flag) found += e.message + "\n";
     }
     return found;
 }
