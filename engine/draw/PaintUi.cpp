@@ -337,9 +337,13 @@ void FrameDrawer::Impl::DrawUiText(const Text& text)
 {
     const RectTransform* rt = text.GetRectTransform();
     if (!rt) return;
+    // A text scaled to nothing (a popup growing from naught, a panel folded flat) shows nothing:
+    // neither laid out in a box of no width nor counted among the frame's texts.
+    const Vector3 lossy = text.GetTransform().LossyScale();
+    if (std::fabs(lossy.x) < 1e-6f || std::fabs(lossy.y) < 1e-6f) return;
     const SDL_Rect box = view.CanvasPixels(rt->WorldRect(), worldUnits);
     // Screen pixels per unit of the text's own: in the world, through the camera.
-    const float scale = std::fabs(text.GetTransform().LossyScale().y) * (worldUnits ? view.pixelsPerUnit : 1.0f);
+    const float scale = std::fabs(lossy.y) * (worldUnits ? view.pixelsPerUnit : 1.0f);
     const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.DrawnFontSize()) * scale)));
     Color color = text.DrawnColor();
     const float alpha = color.a;

@@ -56,6 +56,7 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
          "BonusGamePopup/Panel_BonusGame/Background/Button_StartWheelSpin", "BonusWinPopup/Container/Button_StartSpin"},
     };
     const std::string front = "Slots(Clone)/UIContainer/Canvas_Front/";
+    WatchTheLog();
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -173,4 +174,6 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         ran = ClosePhoneBonusOffer();
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     }
+    // Nothing the game showed or asked its bundle for was missing.
+    EXPECT_EQ(LoggedProblems(), "");
 }

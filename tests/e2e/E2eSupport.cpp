@@ -3,6 +3,8 @@
 
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "engine/draw/FrameDrawer.h"
+#include "engine/ui/UiSystem.h"
 
 #include <nlohmann/json.hpp>
 
@@ -131,8 +133,36 @@ void StandinSessionTest::StartSession()
     settled = std::make_unique<Engine::Testing::SettledFrames>(session->GetEngine());
     settled->AddSource(Standin::HeldAnswers(standin));
     AddSettleSources(*settled);
+    if (watchedLog) {
+        session->SetAfterFrame([this, frames = 0]() mutable {
+            if (++frames % 60 != 0) return;
+            session->GetEngine().Ui().UpdateCanvases();
+            if (auto drawn = session->Drawer().Draw(); !drawn) ADD_FAILURE() << drawn.ErrorMessage();
+        });
+    }
     auto started = session->Start();
     ASSERT_TRUE(started.Ok()) << started.ErrorMessage();
+}
+
+void StandinSessionTest::WatchTheLog()
+{
+    if (!watchedLog) watchedLog = std::make_unique<Engine::LogCapture>();
+}
+
+std::string StandinSessionTest::LoggedProblems() const
+{
+    std::string found;
+    if (!watchedLog) return found;
+    bool afterRound = false;
+    for (const Engine::LogEntry& e : watchedLog->Entries()) {
+        if (e.level < Engine::LogLevel::Warning) continue;
+        const bool warning = e.level == Engine::LogLevel::Warning;
+        const bool flag = warning && afterRound && (e.message == "True" || e.message == "False");
+        afterRound = warning && e.message == "RunBonusGame";
+        const bool roundTrace = warning && (afterRound || e.message == "SetBonusInfo");
+        if (!roundTrace && !flag) found += e.message + "\n";
+    }
+    return found;
 }
 
 std::string StandinSessionTest::WriteProgramSettings(const std::filesystem::path& folder) const

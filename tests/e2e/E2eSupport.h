@@ -76,6 +76,14 @@ protected:
     // A headless session against the stand-in, started (the sign-in page is up). Its frames
     // wait for what is in flight to the stand-ins (SettledFrames).
     void StartSession();
+    // From here on the log is kept and, once the session runs, a frame a second is drawn, so
+    // that whatever shows a sprite without its picture (or a text, font or asset the frame cannot
+    // find) says so; LoggedProblems() tells what was said.
+    void WatchTheLog();
+    // Each warning and error logged since WatchTheLog(), one a line, but the trace the payline
+    // games write of their free-spin rounds ("SetBonusInfo", "RunBonusGame" and the round's
+    // flag after it); empty when there were none.
+    std::string LoggedProblems() const;
     // The sources of what is in flight beyond the stand-in's held answers (another server's).
     virtual void AddSettleSources(Engine::Testing::SettledFrames&) {}
     // Runs script text on the session; the error names the failed step.
@@ -89,6 +97,7 @@ protected:
     std::string WriteProgramSettings(const std::filesystem::path& folder) const;
 
     Standin::RunningStandin standin;
+    std::unique_ptr<Engine::LogCapture> watchedLog;
     TempDirectory data{"casino-e2e"};
     std::ostringstream trace;
     std::unique_ptr<Session> session;

@@ -1334,6 +1334,7 @@ TEST_F(FishGameTest, TheFishSessionRunsAsScripted)
     ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1, "bonus": "Bomb"})"));
     const std::filesystem::path screens = data.Path() / "screens";
     screenshotDirectory = screens.string();
+    WatchTheLog();
     StartSession();
     std::ifstream in(FishServer::SourceDir() + "/app/scripts/fish.script");
     ASSERT_TRUE(in) << "no fish script";
@@ -1347,6 +1348,8 @@ TEST_F(FishGameTest, TheFishSessionRunsAsScripted)
     EXPECT_GT(*held, 12.5);
     EXPECT_TRUE(std::filesystem::exists(screens / "fish-after-a-catch.png"));
     EXPECT_EQ(LiveApp(), nullptr) << "the game is gone";
+    // Nothing the table showed or asked its bundle for was missing.
+    EXPECT_EQ(LoggedProblems(), "");
 }
 
 // The play field's menu, its sound toggle and the crosshair, pressed where the field draws them

@@ -58,6 +58,7 @@ protected:
 
 TEST_F(KenoFromLobby, KenoPlaysARoundAutobetAndItsBonusAndReturns)
 {
+    WatchTheLog();
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -125,10 +126,13 @@ TEST_F(KenoFromLobby, KenoPlaysARoundAutobetAndItsBonusAndReturns)
     EXPECT_TRUE(FramesUntil([&] {
         return states.GetAppState() == Lobby::AppState::MAIN_MENU && !Game("Tarvolim.Keno.MainApp");
     })) << TraceText();
+    // Nothing the game showed or asked its bundle for was missing.
+    EXPECT_EQ(LoggedProblems(), "");
 }
 
 TEST_F(KenoFromLobby, KenoUrbazzQuelmPlaysARoundToItsPopupByTheAmount)
 {
+    WatchTheLog();
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -152,10 +156,13 @@ TEST_F(KenoFromLobby, KenoUrbazzQuelmPlaysARoundToItsPopupByTheAmount)
     ASSERT_TRUE(Tap(*game->UI().GetPopup<Keno::ExitGamePopup>(), "Panel/Button_Yes").Ok());
     auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
     EXPECT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU; })) << TraceText();
+    // Nothing the game showed or asked its bundle for was missing.
+    EXPECT_EQ(LoggedProblems(), "");
 }
 
 TEST_F(KenoFromLobby, KenoVamriThessikSpinsItsWheelAgainAndCatchesIntoTheVault)
 {
+    WatchTheLog();
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -193,6 +200,8 @@ TEST_F(KenoFromLobby, KenoVamriThessikSpinsItsWheelAgainAndCatchesIntoTheVault)
     ASSERT_TRUE(Tap(*ui.GetPopup<Keno::ExitGamePopup>(), "Panel/Button_Yes").Ok());
     auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
     EXPECT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU; })) << TraceText();
+    // Nothing the game showed or asked its bundle for was missing.
+    EXPECT_EQ(LoggedProblems(), "");
 }
 
 } // namespace

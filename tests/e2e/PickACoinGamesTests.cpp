@@ -30,6 +30,7 @@ TEST_P(PickACoinGame, PicksACoinAfterAFlaggedSpinAndPlaysItsRoundToTheTotal)
 {
     const Member& c = GetParam();
     Engine::LogCapture log;
+    WatchTheLog();
     Slots::GameController* opened = EnterGame(c.folder, c.listId, c.mainApp);
     ASSERT_NE(opened, nullptr);
     Slots::SlotsMachineController& machine = *opened->GetSlotsMachineController();
@@ -79,6 +80,8 @@ TEST_P(PickACoinGame, PicksACoinAfterAFlaggedSpinAndPlaysItsRoundToTheTotal)
     EXPECT_EQ(AnimatorWarnings(log), "");
 
     EXPECT_TRUE(LeaveGame(c.mainApp)) << TraceText();
+    // Nothing the game showed or asked its bundle for was missing.
+    EXPECT_EQ(LoggedProblems(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, PickACoinGame, testing::ValuesIn(MEMBERS),

@@ -22,6 +22,7 @@ class PlitchKavritEznorGame : public SlotGameTest {
 protected:
     void Open()
     {
+        WatchTheLog();
         StartSession();
         auto ran = Run(EnterLobbySteps(ADA));
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -47,6 +48,8 @@ protected:
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     }
     void Spin() { Tap(std::string(HUD) + "Panel_Right/Button_StartSpin"); }
+    // Nothing the game showed or asked its bundle for was missing.
+    void TearDown() override { EXPECT_EQ(LoggedProblems(), ""); }
 
     Slots::GameController* game = nullptr;
     Slots::SlotsMachineController* machine = nullptr;

@@ -63,6 +63,7 @@ class PrizeWheelGames : public SlotGameTest {
 protected:
     void Open(const WheelGame& g)
     {
+        WatchTheLog();
         StartSession();
         auto ran = Run(EnterLobbySteps(ADA));
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -99,6 +100,8 @@ protected:
     void PaidSpin(const WheelGame& g);
     void BigWin(const WheelGame& g);
     void WheelRound(const WheelGame& g);
+    // Nothing the game showed or asked its bundle for was missing.
+    void TearDown() override { EXPECT_EQ(LoggedProblems(), ""); }
 
     Slots::GameController* game = nullptr;
     Slots::SlotsMachineController* machine = nullptr;

@@ -17,9 +17,45 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 using namespace Casino::Testing;
 
 namespace {
+
+// A game of the respin family as the lobby lists it: its tile, MainApp type and game code.
+struct RespinGame {
+    const char* tile;
+    const char* mainApp;
+    const char* code;
+    // Its win frames animate their symbols frame by frame while lit.
+    bool frameByFrame = false;
+};
+inline void PrintTo(const RespinGame& game, std::ostream* out) { *out << game.code; }
+
+// The family's members besides IrrikOzor.
+const RespinGame RESPIN_MEMBERS[] = {
+    {"Ulvex Tramiq", "Tarvolim.UlvexTramiq.MainApp", "ulvex-tramiq"},
+    {"Tolvane Ruzzik", "Tarvolim.TolvaneRuzzik.MainApp", "tolvane-ruzzik"},
+    {"Gashvu Pelmri Ruzzik", "Tarvolim.GashvuPelmriRuzzik.MainApp", "gashvu-pelmri-ruzzik"},
+    {"Vemmik Gilvo Tebbik", "Tarvolim.VemmikGilvoTebbik.MainApp", "vemmik-gilvo-tebbik"},
+    {"Yiltrom Zebriq", "Tarvolim.YiltromZebriq.MainApp", "yiltrom-zebriq"},
+    {"Yiltrom Gilvoz", "Tarvolim.YiltromGilvoz.MainApp", "yiltrom-gilvoz"},
+    {"Lobrane Zuvvi", "Tarvolim.LobraneZuvvi.MainApp", "lobrane-zuvvi"},
+    {"Dwolli Kretches", "Tarvolim.DwolliKretches.MainApp", "dwolli-kretche"},
+    {"Gilvos Yundral", "Tarvolim.GilvosYundral.MainApp", "gilvos-&-yundral"},
+    {"Moppra Nurbeth", "Tarvolim.MoppraNurbeth.MainApp", "moppra-nurbeth"},
+    {"Essrask Tiovel", "Tarvolim.EssraskTiovel.MainApp", "essrask-tiovel", true},
+    {"Adrulen Ybok", "Tarvolim.AdrulenYbok.MainApp", "adrulen-ybok", true},
+};
+
+// IrrikOzor and its family's members.
+std::vector<RespinGame> EveryRespinGame()
+{
+    std::vector<RespinGame> games{{"Irrik Ozor", "Tarvolim.IrrikOzor.MainApp", "irrik-ozor"}};
+    games.insert(games.end(), std::begin(RESPIN_MEMBERS), std::end(RESPIN_MEMBERS));
+    return games;
+}
 
 bool RendererOn(Engine::SceneObject& frame, std::string_view path)
 {
@@ -39,29 +75,9 @@ bool Animating(Engine::SceneObject& frame)
 
 TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
 {
-    struct Listed {
-        const char* tile;
-        const char* mainApp;
-        const char* code;
-        // Its win frames animate their symbols frame by frame while lit.
-        bool frameByFrame = false;
-    };
-    const Listed games[] = {
-        {"Ulvex Tramiq", "Tarvolim.UlvexTramiq.MainApp", "ulvex-tramiq"},
-        {"Tolvane Ruzzik", "Tarvolim.TolvaneRuzzik.MainApp", "tolvane-ruzzik"},
-        {"Gashvu Pelmri Ruzzik", "Tarvolim.GashvuPelmriRuzzik.MainApp", "gashvu-pelmri-ruzzik"},
-        {"Vemmik Gilvo Tebbik", "Tarvolim.VemmikGilvoTebbik.MainApp", "vemmik-gilvo-tebbik"},
-        {"Yiltrom Zebriq", "Tarvolim.YiltromZebriq.MainApp", "yiltrom-zebriq"},
-        {"Yiltrom Gilvoz", "Tarvolim.YiltromGilvoz.MainApp", "yiltrom-gilvoz"},
-        {"Lobrane Zuvvi", "Tarvolim.LobraneZuvvi.MainApp", "lobrane-zuvvi"},
-        {"Dwolli Kretches", "Tarvolim.DwolliKretches.MainApp", "dwolli-kretche"},
-        {"Gilvos Yundral", "Tarvolim.GilvosYundral.MainApp", "gilvos-&-yundral"},
-        {"Moppra Nurbeth", "Tarvolim.MoppraNurbeth.MainApp", "moppra-nurbeth"},
-        {"Essrask Tiovel", "Tarvolim.EssraskTiovel.MainApp", "essrask-tiovel", true},
-        {"Adrulen Ybok", "Tarvolim.AdrulenYbok.MainApp", "adrulen-ybok", true},
-    };
     // The games' bundles are the build's, from tools/standin/bundles.
     Engine::LogCapture log;
+    WatchTheLog();
     StartSession();
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -70,7 +86,7 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
     // Three symbols 0 from the left on the stop line: a small win, no big-win popup.
     const std::vector<int> stops{0, 2, 1, 0, 0};
 
-    for (const Listed& g : games) {
+    for (const RespinGame& g : RESPIN_MEMBERS) {
         SCOPED_TRACE(g.tile);
         ran = TapTile(g.tile);
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -138,7 +154,94 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     }
     EXPECT_EQ(AnimatorWarnings(log), "");
+    // Nothing the game showed or asked its bundle for was missing.
+    EXPECT_EQ(LoggedProblems(), "");
 }
+
+// Each game of the respin family from its tile: a paid spin with a bonus symbol on the stop
+// line of reels 0 to 2 starts its fifteen free spins, which play to the round's total popup
+// (their stops show no bonus symbol), with a frame a second drawn; nothing it shows or asks its
+// bundle for is missing.
+namespace {
+
+class RespinFreeSpins : public SlotGameTest, public testing::WithParamInterface<RespinGame> {};
+
+// A stop of `strip` whose window shows `symbol` on its stop line (`shown`), or shows none of it.
+int StopShowing(const std::vector<int>& strip, int symbol, bool shown)
+{
+    for (int stop = 0; stop < static_cast<int>(strip.size()); ++stop) {
+        const auto window = Standin::WindowOf(strip, stop);
+        const bool any = std::find(window.begin(), window.end(), symbol) != window.end();
+        if (shown ? strip[static_cast<std::size_t>(stop)] == symbol : !any) return stop;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_P(RespinFreeSpins, AFlaggedSpinPlaysTheFreeSpinRoundToItsTotal)
+{
+    const RespinGame& g = GetParam();
+    const Standin::PaylineGameData backend = PaylineBackendOf(g.code);
+    ASSERT_EQ(backend.gameUniqueCode, g.code);
+    std::vector<int> trigger, plain;
+    for (std::size_t r = 0; r < backend.strips.size(); ++r) {
+        trigger.push_back(StopShowing(backend.strips[r], backend.bonusSymbol, r < 3));
+        plain.push_back(StopShowing(backend.strips[r], backend.bonusSymbol, false));
+    }
+    ASSERT_EQ(std::count(trigger.begin(), trigger.end(), -1) + std::count(plain.begin(), plain.end(), -1), 0);
+
+    WatchTheLog();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + "wait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(ClosePhoneBonusOffer().Ok()) << TraceText();
+    ran = TapTile(g.tile);
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Slots::GameController* game = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        game = Game(g.mainApp) ? Game(g.mainApp)->GetGameControllerAs<Slots::GameController>() : nullptr;
+        return game && game->IsStarted() && game->GetSlotsMachineController() &&
+               !game->GetSlotsMachineController()->bets.empty();
+    })) << TraceText();
+    Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
+
+    standin.server->State().With([&](Standin::StateData& d) {
+        auto& spins = d.scriptedSpins[backend.route];
+        Standin::ScriptedSpin spin;
+        spin.stops = trigger;
+        spins.push_back(spin);
+        spin.stops = plain;
+        for (int i = 0; i < 15; ++i) spins.push_back(spin);
+    });
+    std::vector<double> earned;
+    machine.OnSpinDone.Add([&](double e) { earned.push_back(e); });
+    int most = -1;
+    machine.OnFreeSpinsUpdated.Add([&](int left) { most = std::max(most, left); });
+    ran = Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    Engine::Transform* popup = nullptr;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            popup = game->FrontCanvas() ? game->FrontCanvas()->GetTransform().Find("WinnerPopup") : nullptr;
+            return popup && popup->GetSceneObject().ActiveSelf();
+        },
+        60 * 180))
+        << TraceText();
+    EXPECT_EQ(most, 15);
+    EXPECT_EQ(earned.size(), 16u) << "the trigger and fifteen free spins";
+    ASSERT_TRUE(FramesUntil([&] { return machine.FreeSpinsLeft() == -1; }, 60 * 20)) << TraceText();
+    EXPECT_TRUE(LeaveGame(g.mainApp)) << TraceText();
+    // Nothing the game showed or asked its bundle for was missing.
+    EXPECT_EQ(LoggedProblems(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, RespinFreeSpins, testing::ValuesIn(EveryRespinGame()),
+                         [](const testing::TestParamInfo<RespinGame>& game) {
+                             std::string name = game.param.mainApp;
+                             name = name.substr(name.find('.') + 1);
+                             return name.substr(0, name.find('.'));
+                         });
 
 // The family's win frame declares the animator parameters its frame strategies set (the layer
 // of the frame's symbol, and the start switch cleared as a frame goes off), so that no frame

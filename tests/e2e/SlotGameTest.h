@@ -18,6 +18,7 @@
 #include "lobby/core/services/GameClient.h"
 #include "lobby/core/services/IAppStateManager.h"
 #include "lobby/core/services/IGamesManager.h"
+#include "tools/standin/PaylineBackend.h"
 #include "tools/standin/bundler/BundleBuilder.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,16 @@ struct ListedGame {
     const char* mainApp;
 };
 inline void PrintTo(const ListedGame& game, std::ostream* out) { *out << game.folder; }
+
+// The stand-in's backend of the payline game with this game code; an empty one (no code) when
+// the stand-in has none.
+inline Standin::PaylineGameData PaylineBackendOf(const std::string& code)
+{
+    for (Standin::PaylineGameData& game : Standin::PaylineGames()) {
+        if (game.gameUniqueCode == code) return game;
+    }
+    return {};
+}
 
 // The game's HUD where the lobby's screen fit has put the front canvas.
 inline constexpr const char* HUD = "Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/";

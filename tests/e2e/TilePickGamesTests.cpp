@@ -101,16 +101,14 @@ class TilePickGame : public SlotGameTest, public testing::WithParamInterface<Til
 TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBalance)
 {
     const TileGame& c = GetParam();
-    Standin::PaylineGameData backend;
-    for (Standin::PaylineGameData& g : Standin::PaylineGames()) {
-        if (g.gameUniqueCode == c.code) backend = g;
-    }
+    const Standin::PaylineGameData backend = PaylineBackendOf(c.code);
     ASSERT_EQ(backend.gameUniqueCode, c.code);
     const std::vector<int> flaggedStops{5, 6, 0, 0, 0};
     const std::vector<int> winning = WinningStops(backend, 1);
     ASSERT_FALSE(winning.empty());
 
     Engine::LogCapture log;
+    WatchTheLog();
     Slots::GameController* opened = EnterGame(c.listed.folder, c.listed.listId, c.listed.mainApp);
     ASSERT_NE(opened, nullptr);
     Slots::SlotsMachineController& machine = *opened->GetSlotsMachineController();
@@ -200,6 +198,8 @@ TEST_P(TilePickGame, PicksItsTilesAfterAFlaggedSpinAndPlaysTheRoundsPrizeToTheBa
     EXPECT_EQ(AnimatorWarnings(log), "");
 
     EXPECT_TRUE(LeaveGame(c.listed.mainApp)) << TraceText();
+    // Nothing the game showed or asked its bundle for was missing.
+    EXPECT_EQ(LoggedProblems(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, TilePickGame, testing::ValuesIn(GAMES),

@@ -2249,6 +2249,36 @@ TEST_F(Frames, TheDrawnTextsAreTheFramesTexts)
     EXPECT_EQ(drawer.DrawnTexts().size(), 1u);
 }
 
+// A popup that grows from nothing holds its texts at a scale of 0 in its first frame, and a
+// panel may fold flat one way: such a text shows nothing, is no text of the frame and says
+// nothing of its words being wider than its box.
+TEST_F(Frames, ATextScaledToNothingShowsNothingAndSaysNothing)
+{
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    const PixelImage empty = Draw();
+    for (const Vector3 scale : {Vector3{0, 0, 1}, Vector3{0, 1, 1}, Vector3{1, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "scaled " << scale.x << " by " << scale.y);
+        SceneObject& canvas = Canvas("Canvas", 0);
+        SceneObject& popup = canvas.CreateChild("Container");
+        popup.AddComponent<RectTransform>().sizeDelta = {180, 80};
+        popup.GetTransform().SetLocalScale(scale);
+        Label(popup, "Text_Title", {0, 20}, {160, 30}, "FREE GAMES WON", 20);
+        Label(popup, "Text_Amount", {0, -20}, {160, 30}, "20", 20);
+        LogCapture log;
+        const PixelImage frame = Draw();
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
+        EXPECT_TRUE(drawer.DrawnTexts().empty());
+        EXPECT_EQ(Ink(frame), Ink(empty));
+        // Grown to its size, the popup shows its texts.
+        popup.GetTransform().SetLocalScale({1, 1, 1});
+        Draw();
+        EXPECT_EQ(drawer.DrawnTexts().size(), 2u);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
+        Destroy(canvas);
+        engine.Step(0.0f);
+    }
+}
+
 // A key's tint is multiplied into its graphics' colours as they are drawn: a key that takes
 // no input shows 0.78 grey at half alpha.
 TEST_F(Frames, AKeyThatTakesNoInputIsDrawnTinted)
