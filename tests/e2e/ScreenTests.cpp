@@ -368,6 +368,15 @@ TEST_F(ScreenTest, DrevixPaluvosFreeGamesTotalLooksAsItDid)
     ExpectTheTotal(*game, "drevixpaluvo-free-games-total");
 }
 
+// A payline slot at 4:3, where its front canvas fits the width: the HUD at the foot of the screen.
+TEST_F(ScreenTest, IrrikOzorsReelsAndHudAt4To3LookAsTheyDid)
+{
+    screenWidth = 1024;
+    screenHeight = 768;
+    ASSERT_TRUE(SpinOnce("irrikozor", "1", "Tarvolim.IrrikOzor.MainApp", "backend_1", {0, 0, 0, 0, 0}));
+    ExpectScreen("irrikozor-4x3");
+}
+
 // Quendrilo's reels after a spin: the pick-a-coin base's symbols.
 TEST_F(ScreenTest, QuendrilosReelsAfterASpinLookAsTheyDid)
 {
