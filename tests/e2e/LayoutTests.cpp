@@ -29,7 +29,7 @@ using namespace Casino::Testing;
 
 namespace {
 
-enum class Kind { Lobby, Payline, Cascade, Keno, KenoVamriThessik, KenoUrbazzQuelm };
+enum class Kind { Lobby, Payline, IbrondSkivva, Cascade, Keno, KenoVamriThessik, KenoUrbazzQuelm };
 
 struct LayoutCase {
     Kind kind;
@@ -39,7 +39,7 @@ struct LayoutCase {
 
 std::string CaseName(const ::testing::TestParamInfo<LayoutCase>& info)
 {
-    static constexpr const char* KINDS[] = {"Lobby", "Payline",          "Cascade",
+    static constexpr const char* KINDS[] = {"Lobby", "Payline",          "IbrondSkivva",   "Cascade",
                                             "Keno",  "KenoVamriThessik", "KenoUrbazzQuelm"};
     return std::string(KINDS[static_cast<int>(info.param.kind)]) + "At" + std::to_string(info.param.width) + "x" +
            std::to_string(info.param.height);
@@ -80,6 +80,7 @@ protected:
     {
         screenWidth = GetParam().width;
         screenHeight = GetParam().height;
+        if (GetParam().kind == Kind::IbrondSkivva) ServeBundles("yeskaro_dunfel");
         StartSession();
         auto ran = Run(EnterLobbySteps(ADA) + "wait 1\n");
         EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
@@ -87,6 +88,9 @@ protected:
         switch (GetParam().kind) {
         case Kind::Lobby: return true;
         case Kind::Payline: return OpenGame("1", "Tarvolim.IrrikOzor.MainApp") != nullptr && Run("wait 1\n").Ok();
+        // Its front canvas keeps the width match on every screen.
+        case Kind::IbrondSkivva:
+            return OpenGame("38", "Tarvolim.IbrondSkivva.MainApp") != nullptr && Run("wait 1\n").Ok();
         case Kind::Cascade:
             return TapTile("Wumbri Hastel").Ok() && FramesUntil([&] {
                        Shell::MainApp* app = Game("Tarvolim.WumbriHastel.MainApp");
@@ -205,7 +209,7 @@ TEST_P(LayoutTest, EveryKeyIsOnTheScreenReachableAndClearOfTheOthers)
                 << " share " << Describe(shared);
         }
     }
-    if (c.kind != Kind::Payline) return;
+    if (c.kind != Kind::Payline && c.kind != Kind::IbrondSkivva) return;
     const std::vector<Key> numbers = LineNumbers();
     EXPECT_EQ(numbers.size(), 20u);
     for (const Key& key : keys) {
@@ -225,8 +229,8 @@ constexpr int SIZES[][2] = {{1024, 768}, {1440, 1080}, {1920, 1080}, {2340, 1080
 std::vector<LayoutCase> Cases()
 {
     std::vector<LayoutCase> cases;
-    for (Kind kind :
-         {Kind::Lobby, Kind::Payline, Kind::Cascade, Kind::Keno, Kind::KenoVamriThessik, Kind::KenoUrbazzQuelm}) {
+    for (Kind kind : {Kind::Lobby, Kind::Payline, Kind::IbrondSkivva, Kind::Cascade, Kind::Keno, Kind::KenoVamriThessik,
+                      Kind::KenoUrbazzQuelm}) {
         for (const auto& size : SIZES) cases.push_back({kind, size[0], size[1]});
     }
     return cases;

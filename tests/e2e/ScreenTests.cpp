@@ -96,6 +96,18 @@ protected:
         ASSERT_TRUE(Run("wait 0.5\n").Ok());
     }
 
+    // Waits until the front canvas's free-spin total shows, then a second more, and compares the
+    // screen with the fixture `name`.
+    void ExpectTheTotal(Slots::GameController& game, const std::string& name)
+    {
+        Engine::Transform* total =
+            game.FrontCanvas() ? game.FrontCanvas()->GetTransform().Find("WinnerPopup") : nullptr;
+        ASSERT_NE(total, nullptr);
+        ASSERT_TRUE(FramesUntil([&] { return total->GetSceneObject().ActiveSelf(); }, 60 * 90)) << TraceText();
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+        ExpectScreen(name);
+    }
+
     // Opens the keno game from its tile once its page shows.
     Tarvolim::Keno::KenoGame* OpenKeno(const char* tile, const char* mainApp)
     {
@@ -344,6 +356,27 @@ TEST_F(ScreenTest, DrevixPaluvosBonusSymbolsLookAsTheyDid)
     ExpectScreen("drevixpaluvo-bonus-symbols");
 }
 
+// DrevixPaluvo's total after a round of free spins: its veil over the whole screen, the HUD and
+// the lobby's panels too.
+TEST_F(ScreenTest, DrevixPaluvosFreeGamesTotalLooksAsItDid)
+{
+    Slots::GameController* game = EnterGame("drevix_paluvo", "2", "Tarvolim.DrevixPaluvo.MainApp");
+    ASSERT_NE(game, nullptr);
+    ScriptFlaggedSpin("backend_2", 5);
+    auto ran = Run(std::string("tap ") + HUD + "Panel_Right/Button_StartSpin\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectTheTotal(*game, "drevixpaluvo-free-games-total");
+}
+
+// A payline slot at 4:3, where its front canvas fits the width: the HUD at the foot of the screen.
+TEST_F(ScreenTest, IrrikOzorsReelsAndHudAt4To3LookAsTheyDid)
+{
+    screenWidth = 1024;
+    screenHeight = 768;
+    ASSERT_TRUE(SpinOnce("irrikozor", "1", "Tarvolim.IrrikOzor.MainApp", "backend_1", {0, 0, 0, 0, 0}));
+    ExpectScreen("irrikozor-4x3");
+}
+
 // Quendrilo's reels after a spin: the pick-a-coin base's symbols.
 TEST_F(ScreenTest, QuendrilosReelsAfterASpinLookAsTheyDid)
 {
@@ -486,11 +519,7 @@ TEST_F(ScreenTest, PlitchKavritEznorsFreeGameChoiceAndAWinningFreeGameLookAsThey
     ASSERT_TRUE(Run("wait 1\n").Ok());
     ExpectScreen("plitchkavriteznor-free-game-win");
     // The series' total: its title and amount centred on its panel.
-    Engine::Transform* total = game->FrontCanvas()->GetTransform().Find("WinnerPopup");
-    ASSERT_NE(total, nullptr);
-    ASSERT_TRUE(FramesUntil([&] { return total->GetSceneObject().ActiveSelf(); }, 60 * 60)) << TraceText();
-    ASSERT_TRUE(Run("wait 1\n").Ok());
-    ExpectScreen("plitchkavriteznor-free-games-total");
+    ExpectTheTotal(*game, "plitchkavriteznor-free-games-total");
 }
 
 // zirwelQuamble's match-three page after the spin that opens it and the first tile picked.

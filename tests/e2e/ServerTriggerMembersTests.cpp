@@ -5,6 +5,7 @@
 #include "SlotGameTest.h"
 
 #include "engine/app/Engine.h"
+#include "engine/ui/Canvas.h"
 #include "games/shell/PlayerMoney.h"
 
 using namespace Casino::Testing;
@@ -60,6 +61,13 @@ TEST_P(ServerTriggerMember, PlaysAFlaggedRoundFromItsTileAndGoesBack)
         },
         60 * 90))
         << TraceText();
+    // The total's veil lies over the HUD, which the popup raises over the lobby's panels.
+    Engine::Transform* page = opened->FrontCanvas()->GetTransform().Find("GameInterfacePage");
+    ASSERT_NE(page, nullptr);
+    const auto* hud = page->GetSceneObject().GetComponent<Engine::Canvas>();
+    const auto* veil = popup->GetSceneObject().GetComponent<Engine::Canvas>();
+    ASSERT_TRUE(hud && veil);
+    EXPECT_GT(veil->EffectiveSortingOrder(), hud->EffectiveSortingOrder());
     EXPECT_EQ(earned.size(), 6u) << "the trigger and five free spins";
     // Only the trigger took a stake.
     EXPECT_DOUBLE_EQ(opened->GetPlayerMoney().Money(), balanceBefore - stake);
