@@ -1084,15 +1084,16 @@ private:
         _kept.Ended(t.origin, socket, localPort, keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
     }
 
-    // Whether `t`, ended with `code`, went over a kept connection which died before any byte of
-    // its answer came (libcurl's own second send refused, or a send or receive error there): a
-    // request safe to repeat goes out once more, on a new connection.
+    // Whether `t`, ended with `code`, went over a connection which died before any byte of its
+    // answer came (libcurl's own second send refused, or a send or receive error there): a
+    // request safe to repeat goes out once more, on a new connection. A new connection can die
+    // so too: a busy server may reset one it took in but had no room for.
     bool SendAgain(Transfer& t, CURLcode code)
     {
-        if (t.takenIdle < 0.0 || t.liveWireBytes.load(std::memory_order_relaxed) != 0) return false;
+        if (t.liveWireBytes.load(std::memory_order_relaxed) != 0) return false;
         const bool refused = t.repeatRefused && code == CURLE_ABORTED_BY_CALLBACK;
         if (!refused && code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
-        _kept.DiedUnderRequest(t.origin, t.takenIdle);
+        if (t.takenIdle >= 0.0) _kept.DiedUnderRequest(t.origin, t.takenIdle);
         if (t.sendOnce || t.resent) return false;
         std::lock_guard guard(t.lock);
         if (t.cancelled) return false;

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cctype>
 #include <chrono>
@@ -214,6 +215,8 @@ public:
         std::optional<int> statedKeepAlive = 60; // "Keep-Alive: timeout=N"; none when empty
         bool closeAfterAnswer = false;
         bool dropAtSecondRequest = false;
+        // The first connection is reset once its first request is read, unanswered.
+        bool resetFirstConnection = false;
     };
 
     TlsTestServer(const std::string& certFile, const std::string& keyFile, Options options) : _options(options)
@@ -403,6 +406,12 @@ private:
                     closedByServer = true;
                     break;
                 }
+                if (_options.resetFirstConnection && _resetDone.exchange(true) == false) {
+                    const linger reset{1, 0};
+                    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                    closedByServer = true;
+                    break;
+                }
                 const std::string path = PathOf(*line);
                 if (path.starts_with("/held/")) WaitForRelease(path.substr(6));
                 std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n";
@@ -489,6 +498,7 @@ private:
     int _held = 0;
     int _unaskedArrived = 0;
     int _afterUnasked = 0;
+    std::atomic<bool> _resetDone{false};
     int _offeredHttp2 = 0;
     std::vector<std::pair<std::string, int>> _ports;
 };

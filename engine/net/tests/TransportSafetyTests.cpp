@@ -714,6 +714,46 @@ TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreOnANewConnectionWhenItsKep
     }
 }
 
+// A busy server may reset a new connection it took in and read the request of, unanswered: a
+// request safe to repeat goes once more, on another new connection; one that is not, never.
+TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreWhenANewConnectionIsResetUnderIt)
+{
+    struct Case {
+        const char* name;
+        HttpMethod method;
+        bool safeToRepeat;
+        int sent;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"a GET", HttpMethod::Get, false, 2, true},
+        {"a POST safe to repeat", HttpMethod::Post, true, 2, true},
+        {"a POST", HttpMethod::Post, false, 1, false},
+    };
+    const std::string certs = Testing::TestCertificates();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key",
+                                      {.statedKeepAlive = 60, .resetFirstConnection = true});
+        ClockedManager client(certs);
+        HttpRequest r;
+        r.url = server.Url("/info");
+        r.method = c.method;
+        r.safeToRepeat = c.safeToRepeat;
+        if (c.method == HttpMethod::Post) r.body = "{}";
+        WebRequest request = client.net.Send(r);
+        PumpUntilDone(client.net, request);
+        EXPECT_EQ(server.Count(std::string(c.method == HttpMethod::Get ? "GET" : "POST") + " /info"), c.sent);
+        if (c.answered) {
+            EXPECT_EQ(request.Text(), "ok") << request.Error();
+            EXPECT_EQ(server.Accepted(), 2) << "once more, on a new connection";
+        } else {
+            EXPECT_TRUE(request.IsNetworkError());
+            EXPECT_EQ(server.Accepted(), 1);
+        }
+    }
+}
+
 TEST(KeptConnections, RequestsAskForHttp11)
 {
     // The kept-connection rule counts one request at a time on a connection.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -246,7 +247,8 @@ TEST_F(WebRequestTest, ConnectionDroppedMidBodyIsANetworkError)
 
 TEST(WebRequest, ConnectionClosedWithoutAnswerHasNoStatus)
 {
-    // A listener that accepts and closes at once.
+    // A listener that accepts and closes at once: the GET, safe to repeat, goes once more on a
+    // new connection, which closes too.
     int listener = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
     sockaddr_in addr{};
@@ -256,10 +258,16 @@ TEST(WebRequest, ConnectionClosedWithoutAnswerHasNoStatus)
     ASSERT_EQ(listen(listener, 4), 0);
     socklen_t len = sizeof(addr);
     getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    std::thread closer([listener] {
-        int c = accept(listener, nullptr, nullptr);
-        if (c >= 0) {
-            close(c);
+    std::atomic<int> accepted{0};
+    std::thread closer([listener, &accepted] {
+        for (int i = 0; i < 2; ++i) {
+            pollfd waiting{listener, POLLIN, 0};
+            if (poll(&waiting, 1, 10'000) != 1) return;
+            int c = accept(listener, nullptr, nullptr);
+            if (c >= 0) {
+                ++accepted;
+                close(c);
+            }
         }
     });
 
@@ -275,6 +283,7 @@ TEST(WebRequest, ConnectionClosedWithoutAnswerHasNoStatus)
     EXPECT_TRUE(request.IsNetworkError());
     EXPECT_EQ(request.ResponseCode(), 0);
     EXPECT_FALSE(request.Error().empty());
+    EXPECT_EQ(accepted, 2);
 }
 
 TEST_F(WebRequestTest, AStallLimitOnTheFrameClockEndsATransferThatGetsNoByte)
