@@ -663,24 +663,27 @@ TEST(KeptConnections, AConnectionThatHadBytesNoRequestAskedForCarriesNoRequest)
     }
 }
 
+// A request over a connection that dies before any byte of its answer: how many copies reach
+// the server, and whether it is answered (on a new connection).
+struct RepeatCase {
+    const char* name;
+    HttpMethod method;
+    bool safeToRepeat;
+    int sent;
+    bool answered;
+};
+constexpr RepeatCase REPEAT_CASES[] = {
+    {"a GET", HttpMethod::Get, false, 2, true},
+    {"a POST safe to repeat", HttpMethod::Post, true, 2, true},
+    {"a POST", HttpMethod::Post, false, 1, false},
+};
+
 TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreOnANewConnectionWhenItsKeptOneDies)
 {
     // Two kept connections, each of which the server drops at the next request it carries:
     // libcurl would send the request again over the other, which dies too.
-    struct Case {
-        const char* name;
-        HttpMethod method;
-        bool safeToRepeat;
-        int sent;
-        bool answered;
-    };
-    const Case cases[] = {
-        {"a GET", HttpMethod::Get, false, 2, true},
-        {"a POST safe to repeat", HttpMethod::Post, true, 2, true},
-        {"a POST", HttpMethod::Post, false, 1, false},
-    };
     const std::string certs = Testing::TestCertificates();
-    for (const Case& c : cases) {
+    for (const RepeatCase& c : REPEAT_CASES) {
         SCOPED_TRACE(c.name);
         Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key",
                                       {.statedKeepAlive = 60, .dropAtSecondRequest = true});
@@ -718,20 +721,8 @@ TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreOnANewConnectionWhenItsKep
 // request safe to repeat goes once more, on another new connection; one that is not, never.
 TEST(KeptConnections, ARequestSafeToRepeatGoesOnceMoreWhenANewConnectionIsResetUnderIt)
 {
-    struct Case {
-        const char* name;
-        HttpMethod method;
-        bool safeToRepeat;
-        int sent;
-        bool answered;
-    };
-    const Case cases[] = {
-        {"a GET", HttpMethod::Get, false, 2, true},
-        {"a POST safe to repeat", HttpMethod::Post, true, 2, true},
-        {"a POST", HttpMethod::Post, false, 1, false},
-    };
     const std::string certs = Testing::TestCertificates();
-    for (const Case& c : cases) {
+    for (const RepeatCase& c : REPEAT_CASES) {
         SCOPED_TRACE(c.name);
         Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key",
                                       {.statedKeepAlive = 60, .resetFirstConnection = true});
