@@ -1093,7 +1093,7 @@ private:
         if (t.liveWireBytes.load(std::memory_order_relaxed) != 0) return false;
         const bool refused = t.repeatRefused && code == CURLE_ABORTED_BY_CALLBACK;
         if (!refused && code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
-        if (t.takenIdle >= 0.0) _kept.DiedUnderRequest(t.origin, t.takenIdle);
+        _kept.DiedUnderRequest(t.origin, t.takenIdle);
         if (t.sendOnce || t.resent) return false;
         std::lock_guard guard(t.lock);
         if (t.cancelled) return false;
