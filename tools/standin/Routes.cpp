@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <cmath>
@@ -35,6 +37,15 @@ struct Ctx {
 };
 
 using Handler = std::function<void(const httplib::Request&, httplib::Response&, const Ctx&)>;
+
+// When the request that this server thread is handling came in (seconds since the start).
+thread_local double t_requestStarted = 0.0;
+
+double SecondsSinceStart()
+{
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 double Money(Entries entries) { return static_cast<double>(entries) / 100.0; }
 
@@ -147,8 +158,19 @@ public:
         _server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
             if (res.body.empty()) ReplyResult(res, res.status, false, "Not found");
         });
-        _server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            StandinLog(req.method + " " + req.path + " -> " + std::to_string(res.status));
+        SecondsSinceStart();
+        // Each line also says which client connection carried the request (its port) and when
+        // the request came and was answered, so that a session's use of its connections can be
+        // read off the log afterwards.
+        _server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+            t_requestStarted = SecondsSinceStart();
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        _server.set_logger([tls = _tls](const httplib::Request& req, const httplib::Response& res) {
+            char timing[96];
+            std::snprintf(timing, sizeof timing, " [%s conn %d, %.3f-%.3f s]", tls ? "tls" : "plain", req.remote_port,
+                          t_requestStarted, SecondsSinceStart());
+            StandinLog(req.method + " " + req.path + " -> " + std::to_string(res.status) + timing);
         });
 
         _server.Get("/", [this](const auto& req, auto& res) {
