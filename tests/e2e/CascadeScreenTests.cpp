@@ -122,6 +122,18 @@ protected:
         Casino::Testing::ExpectScreen(*session, name + "-bonus-win");
     }
 
+    // Opens the buy-bonus popup from the HUD's key `buyBonus` (below the front canvas) and
+    // compares the screen with `picture`.
+    void ExpectBuyBonus(const char* tile, const char* mainApp, const char* buyBonus, const char* picture)
+    {
+        Cascade::GameController* game = OpenCascade(tile, mainApp);
+        ASSERT_NE(game, nullptr);
+        auto ran = Run(std::string("tap Slots(Clone)/UIContainer/Canvas_Front/") + buyBonus + "\nwait 1\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(game->GetBuyBonusPopup()->IsShown());
+        Casino::Testing::ExpectScreen(*session, picture);
+    }
+
     // The game's board and HUD on a 1024 by 768 screen.
     void ExpectAt4To3(const char* tile, const char* mainApp, const char* picture)
     {
@@ -205,6 +217,22 @@ TEST_F(CascadeScreenTest, IsmorelVantuQuobelsBonusWheelAndItsPanelsLookAsTheyDid
                       "BonusGamePopup/StartBonusPanel/Button_Ok",
                       "BonusGamePopup/Panel_BonusGame/Background/Button_StartWheelSpin",
                       "BonusGamePopup/Panel_BonusGame/Wheel_Mask/Image_Wheel", "ismorelvantuquobel"});
+}
+
+// The buy-bonus popup with the bonus's price: its framed panel over the veil that dims the board,
+// the HUD and the lobby's jackpot bar.
+TEST_F(CascadeScreenTest, WumbriHastelsBuyBonusPopupLooksAsItDid)
+{
+    ExpectBuyBonus("Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp",
+                   "Panel_GameInterface/Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame",
+                   "wumbrihastel-buy-bonus");
+}
+
+TEST_F(CascadeScreenTest, IsmorelVantuQuobelsBuyBonusPopupLooksAsItDid)
+{
+    ExpectBuyBonus("Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp",
+                   "GameInterfacePage/Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame",
+                   "ismorelvantuquobel-buy-bonus");
 }
 
 // At 4:3, where the front canvas is taller than the game's 16:9: the HUD's bottom panels keep to
