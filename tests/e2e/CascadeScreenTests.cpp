@@ -1,6 +1,6 @@
 // The cascade games' screens as the player sees them, compared with pictures checked in beside
-// the tests (ScreenPicture.h): a board in the middle of a cascade step and the information
-// popup's pay table as the server sends it.
+// the tests (ScreenPicture.h): a board in the middle of a cascade step, the information popup's
+// pay table as the server sends it, the bonus's popups and the board and HUD at 4:3.
 
 #include "CascadeStops.h"
 #include "ScreenPicture.h"
@@ -121,6 +121,28 @@ protected:
         ASSERT_TRUE(Run("wait 1\n").Ok());
         Casino::Testing::ExpectScreen(*session, name + "-bonus-win");
     }
+
+    // Opens the buy-bonus popup from the HUD's key `buyBonus` (below the front canvas) and
+    // compares the screen with `picture`.
+    void ExpectBuyBonus(const char* tile, const char* mainApp, const char* buyBonus, const char* picture)
+    {
+        Cascade::GameController* game = OpenCascade(tile, mainApp);
+        ASSERT_NE(game, nullptr);
+        auto ran = Run(std::string("tap Slots(Clone)/UIContainer/Canvas_Front/") + buyBonus + "\nwait 1\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(game->GetBuyBonusPopup()->IsShown());
+        Casino::Testing::ExpectScreen(*session, picture);
+    }
+
+    // The game's board and HUD on a 1024 by 768 screen.
+    void ExpectAt4To3(const char* tile, const char* mainApp, const char* picture)
+    {
+        screenWidth = 1024;
+        screenHeight = 768;
+        ASSERT_NE(OpenCascade(tile, mainApp), nullptr);
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+        Casino::Testing::ExpectScreen(*session, picture);
+    }
 };
 
 } // namespace
@@ -195,4 +217,32 @@ TEST_F(CascadeScreenTest, IsmorelVantuQuobelsBonusWheelAndItsPanelsLookAsTheyDid
                       "BonusGamePopup/StartBonusPanel/Button_Ok",
                       "BonusGamePopup/Panel_BonusGame/Background/Button_StartWheelSpin",
                       "BonusGamePopup/Panel_BonusGame/Wheel_Mask/Image_Wheel", "ismorelvantuquobel"});
+}
+
+// The buy-bonus popup with the bonus's price: its framed panel over the veil that dims the board,
+// the HUD and the lobby's jackpot bar.
+TEST_F(CascadeScreenTest, WumbriHastelsBuyBonusPopupLooksAsItDid)
+{
+    ExpectBuyBonus("Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp",
+                   "Panel_GameInterface/Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame",
+                   "wumbrihastel-buy-bonus");
+}
+
+TEST_F(CascadeScreenTest, IsmorelVantuQuobelsBuyBonusPopupLooksAsItDid)
+{
+    ExpectBuyBonus("Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp",
+                   "GameInterfacePage/Panel_Bottom/LinesBlock/FeatureBuyPanel/Button_BuyBonusGame",
+                   "ismorelvantuquobel-buy-bonus");
+}
+
+// At 4:3, where the front canvas is taller than the game's 16:9: the HUD's bottom panels keep to
+// the foot of the screen, with no band under them.
+TEST_F(CascadeScreenTest, WumbriHastelsBoardAndHudAt4To3LookAsTheyDid)
+{
+    ExpectAt4To3("Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp", "wumbrihastel-4x3");
+}
+
+TEST_F(CascadeScreenTest, IsmorelVantuQuobelsBoardAndHudAt4To3LookAsTheyDid)
+{
+    ExpectAt4To3("Ismorel Vantu Quobel", "Tarvolim.IsmorelVantuQuobel.MainApp", "ismorelvantuquobel-4x3");
 }

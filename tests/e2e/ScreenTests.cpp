@@ -356,8 +356,8 @@ TEST_F(ScreenTest, DrevixPaluvosBonusSymbolsLookAsTheyDid)
     ExpectScreen("drevixpaluvo-bonus-symbols");
 }
 
-// DrevixPaluvo's total after a round of free spins: its veil over the whole screen, the HUD and
-// the lobby's panels too.
+// DrevixPaluvo's total after a round of free spins on the framed win panel: its veil over the
+// whole screen, the HUD and the lobby's panels too.
 TEST_F(ScreenTest, DrevixPaluvosFreeGamesTotalLooksAsItDid)
 {
     Slots::GameController* game = EnterGame("drevix_paluvo", "2", "Tarvolim.DrevixPaluvo.MainApp");

@@ -1,7 +1,7 @@
 #pragma once
 
 // Runs of the respin family's machine, HUD and start-up that its games differ in, played on a
-// game's own Def; each game's tests state what its Parts make of them.
+// game's own Def; each game's tests say what that game's machine does in them.
 
 #include "engine/ui/Selectable.h"
 #include "games/slots/payline/testing/GameSession.h"
