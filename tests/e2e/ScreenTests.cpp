@@ -20,6 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "games/slots/cascade/CascadeGame.h"
 #include "games/slots/cascade/SlotsMachineController.h"
+#include "games/slots/payline/TilePickPage.h"
 #include "games/keno/framework/GamePlayController.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
@@ -106,6 +107,23 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return total->GetSceneObject().ActiveSelf(); }, 60 * 90)) << TraceText();
         ASSERT_TRUE(Run("wait 1\n").Ok());
         ExpectScreen(name);
+    }
+
+    // Opens zirwelQuamble and plays the spin whose bonus symbols on reels 0 and 1 the server
+    // flags: `game` and its match-three page, once the page shows.
+    void OpenTheTilePick(Slots::GameController*& game, Engine::Transform*& page)
+    {
+        game = EnterGame("zirwel_quamble", "36", "Tarvolim.zirwelQuamble.MainApp");
+        ASSERT_NE(game, nullptr);
+        Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
+        page = game->FrontCanvas() ? game->FrontCanvas()->GetTransform().Find("BonusGame") : nullptr;
+        ASSERT_NE(page, nullptr);
+        Standin::ScriptedSpin flagged;
+        flagged.stops = {5, 6, 0, 0, 0};
+        standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_2"].push_back(flagged); });
+        auto ran = Run(std::string("tap ") + HUD + machine.Def().hud.startButton + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 30)) << TraceText();
     }
 
     // Opens the keno game from its tile once its page shows.
@@ -525,26 +543,80 @@ TEST_F(ScreenTest, PlitchKavritEznorsFreeGameChoiceAndAWinningFreeGameLookAsThey
 // zirwelQuamble's match-three page after the spin that opens it and the first tile picked.
 TEST_F(ScreenTest, ATilePickPageAfterAPickLooksAsItDid)
 {
-    Slots::GameController* game = EnterGame("zirwel_quamble", "36", "Tarvolim.zirwelQuamble.MainApp");
-    ASSERT_NE(game, nullptr);
-    Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
-    Engine::Transform* page = game->FrontCanvas() ? game->FrontCanvas()->GetTransform().Find("BonusGame") : nullptr;
-    ASSERT_NE(page, nullptr);
-    // The bonus symbol on reels 0 and 1: the server flags the round.
-    Standin::ScriptedSpin flagged;
-    flagged.stops = {5, 6, 0, 0, 0};
-    standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_2"].push_back(flagged); });
-    auto ran = Run(std::string("tap ") + HUD + machine.Def().hud.startButton + "\n");
-    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-    ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 30)) << TraceText();
+    Slots::GameController* game = nullptr;
+    Engine::Transform* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTheTilePick(game, page));
     Engine::Transform* first = page->Find("Panel_Items/Item_1");
     ASSERT_NE(first, nullptr);
     auto* button = first->GetSceneObject().GetComponent<Engine::Button>();
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return button->Interactable(); }, 60 * 5)) << TraceText();
-    ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/BonusGame/Panel_Items/Item_1\nwait 2\n");
+    auto ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/BonusGame/Panel_Items/Item_1\nwait 2\n");
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     ExpectScreen("tilepick-after-a-pick");
+}
+
+// zirwelQuamble's match-three page once three tiles of one prize are picked: each picked tile
+// swells to twice its size as its face turns up and back, then the prize's tiles pulse and the
+// others shrink away; when the pulse has ended the three stand at their size, alone on the page.
+TEST_F(ScreenTest, ATilePickPageAfterItsThirdMatchLooksAsItDid)
+{
+    Slots::GameController* game = nullptr;
+    Engine::Transform* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTheTilePick(game, page));
+    auto* pick = dynamic_cast<Slots::TilePickPage*>(game->GetSlotsMachineController()->BonusGames().Page());
+    ASSERT_NE(pick, nullptr);
+    // The tiles are named in their first order; picking one moves it last among them.
+    Engine::Transform* items = page->Find("Panel_Items");
+    ASSERT_NE(items, nullptr);
+    std::vector<Engine::Transform*> tiles;
+    for (std::size_t i = 0; i < items->ChildCount(); ++i) tiles.push_back(items->GetChild(i));
+    const std::optional<Slots::PickPrize> prize = pick->TilePrize(0);
+    ASSERT_TRUE(prize);
+    std::vector<Engine::Transform*> matches;
+    for (int t = 0; t < pick->TileCount(); ++t) {
+        if (pick->TilePrize(t) == prize) matches.push_back(tiles[static_cast<std::size_t>(t)]);
+    }
+    ASSERT_EQ(matches.size(), 3u);
+    auto* button = matches[0]->GetSceneObject().GetComponent<Engine::Button>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return button->Interactable(); }, 60 * 5)) << TraceText();
+    for (Engine::Transform* tile : matches) {
+        auto ran = Run("tap Slots(Clone)/UIContainer/Canvas_Front/BonusGame/Panel_Items/" +
+                       tile->GetSceneObject().Name() + "\n");
+        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    }
+    ASSERT_TRUE(pick->Decided());
+    // The face turns up 1.5 s after the pick, the swell ends 1 s later, the pulse 4.5 s after it.
+    ASSERT_TRUE(Run("wait 2\n").Ok());
+    EXPECT_GT(matches[2]->LocalScale().x, 1.5f) << "the third swells as its face turns up";
+    ASSERT_TRUE(Run("wait 2.7\n").Ok());
+    for (Engine::Transform* tile : tiles) {
+        const bool match = std::find(matches.begin(), matches.end(), tile) != matches.end();
+        EXPECT_FLOAT_EQ(tile->LocalScale().x, match ? 1.0f : 0.0f) << tile->GetSceneObject().Name();
+    }
+    ExpectScreen("tilepick-third-match");
+}
+
+// KenoVamriThessik's intro: the car on the road along the bay under the skyline at its second
+// mark, then stopped on the town's street in front of the bank.
+TEST_F(ScreenTest, KenoVamriThessiksIntroLooksAsItDid)
+{
+    Tarvolim::Keno::KenoGame* game = OpenKeno("Keno Vamri Thessik", "Tarvolim.KenoVamriThessik.MainApp");
+    ASSERT_NE(game, nullptr);
+    auto* intro = game->UI().GetPage<Tarvolim::Keno::MainPage>();
+    ASSERT_NE(intro, nullptr);
+    Engine::Transform* car = intro->Self()->GetTransform().Find("BackGround_Limo");
+    Engine::Transform* street = intro->Self()->GetTransform().Find("SecondScene");
+    ASSERT_TRUE(car && street);
+    // The car comes to its second mark 4.5 s after the intro begins.
+    ASSERT_TRUE(FramesUntil([&] { return intro->IsShown() && car->LocalPosition().x >= 0.0f; }, 60 * 10))
+        << TraceText();
+    ExpectScreen("kenovamrithessik-intro-road");
+    ASSERT_TRUE(FramesUntil([&] { return std::abs(street->LocalPosition().x) < 350.0f; }, 60 * 10)) << TraceText();
+    ASSERT_TRUE(Run("wait 0.5\n").Ok());
+    ASSERT_TRUE(intro->IsShown());
+    ExpectScreen("kenovamrithessik-intro-bank");
 }
 
 // KenoVamriThessik's board after a round of ten picks and three hits, and the big-win popup of

@@ -101,18 +101,19 @@ TEST_F(VamriThessik, TheIntroScrollsTheRoadHonksOnceAndSlowsTheStreetToTheBank)
         road.push_back(&at(tile));
     }
     // The road scrolls left at 1000 units a second; a tile that reaches the end jumps back to
-    // the start in the same frame.
+    // the start in the same frame (one of the three apart does every 1.2 s).
     bool wrapped = false;
-    for (int frame = 0; frame < 60; ++frame) {
+    for (int frame = 0; frame < 90; ++frame) {
         std::vector<float> before;
         for (Engine::Transform* tile : road) before.push_back(tile->LocalPosition().x);
         session.engine.Step(1.0f / 60.0f);
         for (std::size_t i = 0; i < road.size(); ++i) {
             const float x = road[i]->LocalPosition().x;
-            EXPECT_GT(x, -351.0f);
+            // The first tile's place is the end, the fourth's the start.
+            EXPECT_GT(x, -1660.0f - 51.0f);
             if (x > before[i]) {
                 wrapped = true;
-                EXPECT_FLOAT_EQ(x, 1500.0f);
+                EXPECT_FLOAT_EQ(x, 1940.0f);
             } else {
                 EXPECT_NEAR(before[i] - x, 1000.0f / 60.0f, 0.5f);
             }
@@ -120,7 +121,7 @@ TEST_F(VamriThessik, TheIntroScrollsTheRoadHonksOnceAndSlowsTheStreetToTheBank)
     }
     EXPECT_TRUE(wrapped);
     // The horn as the car comes to the second mark, and only then.
-    session.Advance(3.9f - 1.0f);
+    session.Advance(3.9f - 1.5f);
     EXPECT_FALSE(session.SoundPlaying("BonusBall"));
     session.Advance(0.7f);
     EXPECT_TRUE(session.SoundPlaying("BonusBall"));

@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Text.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
@@ -423,6 +424,65 @@ void LongBackFrames(const fs::path& data)
             fs::copy_file(folder / (name + "_0.png.meta"), folder / (frame + ".meta"));
         }
     }
+}
+
+// The data bundle with four blow-up frames per symbol, named so that their order by name differs
+// from their order by number: x_1, x_2, x_9, x_10.
+void NumberedBlowUpFrames(const fs::path& data)
+{
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        const std::string parent = Engine::ToLowerAscii(entry.path().parent_path().filename().string());
+        if (entry.is_directory() && parent == "winnerframe" && entry.path().filename().string().rfind("symbol", 0) == 0)
+            folders.push_back(entry.path());
+    }
+    for (const fs::path& folder : folders) {
+        const std::string name = folder.filename().string();
+        const fs::path first = folder / (name + "_0.png");
+        if (!fs::exists(first)) continue;
+        for (const char* frame : {"x_1", "x_2", "x_9", "x_10"}) {
+            fs::copy_file(first, folder / (std::string(frame) + ".png"));
+            fs::copy_file(first.string() + ".meta", folder / (std::string(frame) + ".png.meta"));
+        }
+        for (int k = 0; fs::exists(folder / (name + "_" + std::to_string(k) + ".png")); ++k) {
+            fs::remove(folder / (name + "_" + std::to_string(k) + ".png"));
+            fs::remove(folder / (name + "_" + std::to_string(k) + ".png.meta"));
+        }
+    }
+}
+
+// A blown symbol plays its frames in the order of their numbers: by the length of their names,
+// then by name, so that "x_10" comes after "x_9".
+TEST(CascadeGame, ABlownSymbolPlaysItsFramesInTheOrderOfTheirNumbers)
+{
+    CascadeSession session("frame-order", Tarvolim::WumbriHastel::WumbriHastelDef(), NumberedBlowUpFrames);
+    ASSERT_TRUE(session.StartGame()) << session.error;
+    const std::vector<int> stops =
+        FindStops([](const Standin::CascadeSpin& s) { return s.boards.size() >= 2 && !s.scatterBonus; });
+    ASSERT_FALSE(stops.empty());
+    session.Script(Scripted(stops));
+    Engine::Transform& frames =
+        *session.Game().ViewRoot()->GetTransform().Find("SlotMachine_Screen_NEW/[WinnerFrames]");
+    Engine::Ref<Engine::SceneObject> followed;
+    std::vector<std::string> shown;
+    ASSERT_TRUE(session.Machine()->Run(true));
+    ASSERT_TRUE(session.RunUntil([&] {
+        for (std::size_t i = 0; i < frames.ChildCount() && !followed; ++i) {
+            Engine::SceneObject& frame = frames.GetChild(i)->GetSceneObject();
+            if (!frame.IsDestroyed()) followed = Engine::Ref(&frame);
+        }
+        if (followed && !followed->IsDestroyed()) {
+            const Engine::Transform* icon = followed->GetTransform().Find("Icon");
+            const auto* renderer = icon ? icon->GetSceneObject().GetComponent<Engine::SpriteRenderer>() : nullptr;
+            const auto sprite = renderer ? renderer->GetSprite() : nullptr;
+            const std::string name = sprite ? sprite->Name() : "";
+            if (shown.empty() || shown.back() != name) shown.push_back(name);
+        }
+        return session.Machine()->EndedSpinning();
+    }));
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 4),
+              (std::vector<std::string>{"x_1", "x_2", "x_9", "x_10"}));
 }
 
 TEST(CascadeGame, BlowUpsShakeTheFieldForAWildDropTheirEffectAndLaunchASpinningCoin)

@@ -119,10 +119,11 @@ inline std::vector<int> PlainStrip() { return {0, 1, 2, 3, 4, 5, 6, 7}; }
 struct MachineRig {
     static constexpr float FRAME = 1.0f / 60.0f;
 
-    // Empty strips leave the reels to whoever sends them; empty levels leave the bets.
+    // Empty strips leave the reels to whoever sends them; empty levels leave the bets. Every
+    // win-frame animation has the frames `winFrames`, named after their folder, in this order.
     explicit MachineRig(std::vector<std::vector<int>> strips = std::vector<std::vector<int>>(5, PlainStrip()),
                         std::vector<int> betLevels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
-                        PaylineDef def = FamilyBDefaults())
+                        PaylineDef def = FamilyBDefaults(), std::vector<std::string> winFrames = {"0", "1", "2"})
     {
         engine.SetRandom(std::make_unique<Engine::SeededRandom>(7));
         host.answers[DataType::ConnectStatus] = Payload{true};
@@ -144,10 +145,10 @@ struct MachineRig {
             betCallbacks.push_back(callback);
             if (forwardBet) forwardBet(amount, std::move(callback));
         };
-        // Every win-frame animation has three frames.
-        context.assets.spritesByPath = [](std::string_view path) {
+        context.assets.spritesByPath = [winFrames = std::move(winFrames)](std::string_view path) {
             std::vector<Engine::SpritePtr> frames;
-            for (int i = 0; i < 3; ++i) frames.push_back(std::make_shared<Engine::Sprite>(fmt::format("{}{}", path, i)));
+            for (const std::string& name : winFrames)
+                frames.push_back(std::make_shared<Engine::Sprite>(fmt::format("{}{}", path, name)));
             return frames;
         };
         context.assets.templateByPath = [this](std::string_view path) -> const Engine::SceneObject* {

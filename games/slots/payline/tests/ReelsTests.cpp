@@ -110,6 +110,56 @@ TEST(Reels, AFieldWithoutItsReelContainersIsNotBuiltAndNeverReportsLoaded)
     EXPECT_EQ(rig.host.ReportsOf(EventType::GameLoaded).size(), 1u);
 }
 
+// In a bonus re-spin each re-spun reel's speed factor grows by 1/88 a second on the first
+// re-spun reel, 1/98 on the second and 1/108 on the third, whichever reels the bonus holds.
+TEST(Reels, EachReSpunReelAcceleratesByItsOwnRateInAReSpin)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> held;
+        // Reel, and the seconds its factor takes to grow by 1.
+        std::vector<std::pair<int, float>> divisors;
+    };
+    const Case cases[] = {
+        {"reels 0 and 1 held", {0, 1}, {{2, 88.0f}, {3, 98.0f}, {4, 108.0f}}},
+        {"reels 0 and 2 held", {0, 2}, {{1, 88.0f}, {3, 98.0f}, {4, 108.0f}}},
+        {"reels 3 and 4 held", {3, 4}, {{0, 88.0f}, {1, 98.0f}, {2, 108.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<int>> strips(5, PlainStrip());
+        std::vector<int> stops(5, 3);
+        std::vector<SpinResultWinItem> shells;
+        for (int reel : c.held) {
+            strips[static_cast<std::size_t>(reel)] = {0, 1, 2, 3, 4, 5, 6, 10};
+            stops[static_cast<std::size_t>(reel)] = 7;
+            shells.push_back({10, reel, 7});
+        }
+        MachineRig rig(strips);
+        ASSERT_TRUE(rig.SpinTo(MachineRig::Result(stops, 0.0, {}, shells)));
+        ASSERT_TRUE(rig.machine->BonusFeatureOn());
+        for (int i = 0; i < 200 && !rig.machine->IsSpinning; ++i) rig.Step();
+        ASSERT_TRUE(rig.machine->IsSpinning);
+        // Past the wind-up, the factors are on their way up from 0.1; a second of frames later
+        // each has grown by its reel's rate (the re-spin's answer is not given, so none stops).
+        rig.StepSeconds(1.0f);
+        auto speedOf = [&](int reel) {
+            return rig.machine->BlockOfSlotsList()[static_cast<std::size_t>(reel)][0]->Speed();
+        };
+        std::vector<float> before;
+        for (const auto& [reel, divisor] : c.divisors) before.push_back(speedOf(reel));
+        constexpr int FRAMES = 60;
+        rig.Step(FRAMES);
+        for (std::size_t k = 0; k < c.divisors.size(); ++k) {
+            const auto [reel, divisor] = c.divisors[k];
+            SCOPED_TRACE("reel " + std::to_string(reel));
+            EXPECT_GT(before[k], 0.1f) << "accelerating";
+            const float rate = (speedOf(reel) - before[k]) / (FRAMES * MachineRig::FRAME);
+            EXPECT_NEAR(rate, 1.0f / divisor, 0.001f / divisor);
+        }
+    }
+}
+
 TEST(Reels, SpeedFactorIsOneInAnOrdinarySpinAndStaysWithinItsBoundsInAReSpin)
 {
     std::vector<std::vector<int>> strips(5, PlainStrip());

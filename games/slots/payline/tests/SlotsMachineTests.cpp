@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/tests/ReelChecks.h"
 #include "games/slots/payline/tests/RespinFaultChecks.h"
 
@@ -591,6 +592,25 @@ TEST(SlotsMachineWins, WinLinesGetFramesAndBlinkInTurn)
     EXPECT_FALSE(line3->ActiveSelf());
     EXPECT_TRUE(line7->ActiveSelf()) << "one panel takes 3 s plus a 1 s gap";
     EXPECT_EQ(rig.machine->FrameItems()[0]->TextAmount(), "6");
+}
+
+// A win frame plays its symbol's frames in the order of their numbers: by the length of their
+// names, then by name, so that "x_10" comes after "x_9".
+TEST(SlotsMachineWins, AWinFramePlaysItsFramesInTheOrderOfTheirNumbers)
+{
+    MachineRig rig(std::vector<std::vector<int>>(5, PlainStrip()), {10, 20, 30}, FamilyBDefaults(),
+                   {"x_10", "x_2", "x_9", "x_1"});
+    rig.frameTemplate->GetTransform().Find("MaskIcon/IconAnim")->GetSceneObject().AddComponent<AnimationSequence>();
+    ASSERT_TRUE(rig.SpinTo(MachineRig::Result({2, 2, 2, 2, 2}, 12.5, {{3, 12.5, {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}}})));
+    ASSERT_FALSE(rig.machine->FrameItems().empty());
+    Engine::Transform* icon = rig.machine->FrameItems()[0]->Object()->GetTransform().Find("MaskIcon/IconAnim");
+    ASSERT_NE(icon, nullptr);
+    const auto* sequence = icon->GetSceneObject().GetComponent<AnimationSequence>();
+    ASSERT_NE(sequence, nullptr);
+    std::vector<std::string> names;
+    for (const Engine::SpritePtr& frame : sequence->Frames()) names.push_back(frame ? frame->Name() : "");
+    const std::string folder = "images/animations/gameplay/winnerframe/layer3/";
+    EXPECT_EQ(names, (std::vector<std::string>{folder + "x_1", folder + "x_2", folder + "x_9", folder + "x_10"}));
 }
 
 TEST(SlotsMachineSpin, AMachineOrItsFieldGoneMidSpinLeavesNothingRunningOnThem)
