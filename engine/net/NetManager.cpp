@@ -168,7 +168,7 @@ private:
 };
 
 namespace {
-class KeptConnections;
+struct ConnectionContext;
 } // namespace
 
 // The state of one request, shared by its WebRequest, the NetCore and (while libcurl runs it)
@@ -208,15 +208,16 @@ struct Transfer {
     // out once more, on a new connection (transfer thread only).
     bool resent = false;
 
-    // The transfer thread's record of kept connections, which settles whether the connection
-    // libcurl took may carry the request (set while libcurl runs the transfer).
-    KeptConnections* kept = nullptr;
+    // What the transfer thread's callbacks share (set while libcurl runs the transfer).
+    ConnectionContext* context = nullptr;
+    // The sockets libcurl made for the transfer since it was last sent (transfer thread only).
+    std::vector<curl_socket_t> socketsMade;
     // The request was handed back before it was sent, libcurl having taken a kept connection
     // that must carry nothing: it goes to libcurl again (transfer thread only).
     bool passedOver = false;
     int passOvers = 0;
-    // How long the kept connection the request went over had stood idle; below 0 for a new one.
-    double takenIdle = -1.0;
+    // The request last went out over a kept connection, not one made for it.
+    bool overKeptConnection = false;
 
     // Set by the transfer thread once libcurl has ended the transfer.
     std::atomic<bool> endedOnThread{false};
@@ -403,22 +404,23 @@ const char* MethodName(HttpMethod method)
 // written to the file at a time (as large as the curl tool's; libcurl's default is 16 KiB).
 constexpr long DOWNLOAD_BUFFER_BYTES = 100 * 1024;
 
-// The kept-connection rule, on real time from the moment a transfer ended on the transfer
-// thread (servers close idle connections by their own clock): a request safe to repeat (GET,
-// HEAD) goes over a kept connection for as long as the server keeps it open, by its
-// "Keep-Alive: timeout=N" where it gave one, else up to a long limit; when the server closes it
-// just as the request goes, the request goes out again on a new connection. A request not safe
-// to send twice takes a kept connection only well inside the server's timeout (half of it, and
-// two seconds less at the least), or one busy a moment ago where the server states none: a
-// server that closes a connection just as such a request goes over it loses that request (see
-// OnBeforeSend). A connection the server has closed (its socket readable) carries nothing.
+// The kept-connection rule. libcurl owns its connections, the order it hands them out in and how
+// long each has stood idle (from the end of its last transfer, on its own clock); each transfer
+// tells it how old a kept connection it may take (CURLOPT_MAXAGE_CONN, see
+// KeptConnectionIdleLimit): a request safe to repeat (GET, HEAD) one as old as the server keeps
+// them open, by its "Keep-Alive: timeout=N" where it gave one, else up to a long limit; one not
+// safe to send twice only one well inside the server's timeout (half of it, and two seconds less
+// at the least; one second where the server states none). Just before a request is sent over a
+// kept connection libcurl took, the connection's socket is asked whether it has anything to read
+// (see OnBeforeSend): one the server closed or sent bytes on that no request asked for carries
+// nothing. What libcurl cannot tell is noted per server (ServerNotes): the Keep-Alive it states,
+// and whether it was lately seen closing a kept connection young.
 constexpr double KEPT_CONNECTION_IDLE_SECONDS = 118.0;
 constexpr double KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE = 1.0;
 constexpr double SEND_ONCE_MARGIN_SECONDS = 2.0;
-
-// libcurl's own idle limit, in whole seconds, closing above it (idle of n.9 seconds counts as
-// n): a connection idle `seconds` or longer is closed rather than reused.
-long CurlIdleLimit(double seconds) { return std::max(0L, static_cast<long>(std::ceil(seconds)) - 1); }
+// How long, in seconds of real time from the latest young close seen, requests not safe to send
+// twice to that server take new connections.
+constexpr double YOUNG_CLOSE_SECONDS = 60.0;
 
 // "timeout=N" of a Keep-Alive header ("timeout=5, max=100"): how long the server keeps an
 // idle connection open; nothing when it does not say.
@@ -468,19 +470,13 @@ std::string OriginOf(const std::string& url)
     return origin;
 }
 
-// Whether an idle connection's socket has something to read: the server closed it (a TLS
-// close_notify, an end of stream) or sent what no request asked for.
-bool ClosedByServer(curl_socket_t socket)
+// Whether a kept connection's socket has something to read before anything was sent on it: the
+// server closed it (a TLS close_notify, an end of stream) or sent what no request asked for.
+bool HasSomethingToRead(curl_socket_t socket)
 {
     pollfd look{socket, POLLIN, 0};
     return ::poll(&look, 1, 0) != 0;
 }
-
-// Shuts an idle connection down for good: nothing more is read from it or sent over it, and a
-// server that goes on sending to it is answered with a reset. What it holds is not read away
-// (there may be more than any reading would take, or no end to it): a connection shut down is
-// never handed a request (see KeptConnections::MayCarry), and libcurl closes it when it finds it.
-void ShutDown(curl_socket_t socket) { ::shutdown(socket, SHUT_RDWR); }
 
 // The local port of `socket` when it is an open TCP socket; 0 otherwise.
 long LocalPortOf(curl_socket_t socket)
@@ -514,188 +510,188 @@ std::pair<std::string, long> PeerOf(curl_socket_t socket)
     return {};
 }
 
-// The idle connections libcurl keeps, as the transfer thread saw their transfers end: by socket,
-// their origin, their local port and peer, and since when they stand idle, in seconds of real
-// time. A connection leaves the record when a request goes over it (it is busy until that
-// transfer ends) and when libcurl closes its socket.
-//
-// Which idle connection libcurl takes for a request is its own choice (the first in the order it
-// made them, which need not be the order they ended in), so the rule is held where that choice is
-// known: just before the request is sent over the connection libcurl took (MayCarry, from the
-// pre-request callback). A connection that must not carry the request (one the server closed or
-// sent bytes on that no request asked for, one idle past the server's timeout, or for a request
-// not safe to send twice one idle past that request's limit) makes libcurl hand the request back
-// before anything of it is sent; libcurl closes that connection, and the request goes to libcurl
-// again, which takes the next one or makes a new one. Just before a request is handed to libcurl
-// (Prepare) the connections the server closed and those past its timeout are shut down, and a
-// request not safe to send twice for which no kept connection is young enough gets a new
-// connection, so that the older ones stay for the requests they are young enough for.
-//
-// A server that closed a connection young enough for a request not safe to send twice (found
-// closed or with unasked bytes, or closed under a request before any answer) closes connections
-// earlier than its Keep-Alive says: from then on such requests to it take new connections.
-class KeptConnections {
+// The sockets libcurl holds open, as its own socket callbacks tell (transfer thread only): the
+// pre-request callback is told the connection's local port and peer, not its socket, and finds
+// the socket here. Nothing more is kept of them: which one is idle, busy or how old is libcurl's.
+class CurlSockets {
 public:
-    explicit KeptConnections(std::function<double()> now) : _now(std::move(now)) {}
+    void Opened(curl_socket_t socket) { _open.insert(socket); }
+    void Closed(curl_socket_t socket) { _open.erase(socket); }
 
-    // After a transfer over `socket` ended; the server's Keep-Alive timeout when it gave one.
-    void Ended(const std::string& origin, curl_socket_t socket, long localPort, std::optional<double> keepAlive)
+    // The socket of the connection from `localPort` to `peerAddress`:`peerPort`, asked of each
+    // socket itself; CURL_SOCKET_BAD when none is.
+    curl_socket_t Find(long localPort, std::string_view peerAddress, long peerPort) const
     {
-        if (origin.empty()) return;
-        if (keepAlive) _keepAlive[origin] = *keepAlive;
-        if (socket == CURL_SOCKET_BAD || localPort == 0) return;
-        Connection& c = _connections[socket];
-        c.origin = origin;
-        c.localPort = localPort;
-        c.peer = PeerOf(socket);
-        c.idleSince = _now();
-        c.shut = false;
-    }
-
-    // libcurl closes `socket`.
-    void Closed(curl_socket_t socket) { _connections.erase(socket); }
-
-    // Just before a request to `origin` goes to libcurl: true when it is to get a new connection.
-    bool Prepare(const std::string& origin, bool sendOnce)
-    {
-        const double now = _now();
-        const double limit = sendOnce ? SendOnceLimit(origin) : LongestIdle(origin);
-        bool young = false;
-        bool old = false;
-        for (auto it = _connections.begin(); it != _connections.end();) {
-            const curl_socket_t socket = it->first;
-            Connection& c = it->second;
-            // Closed without our hearing of it (a socket libcurl made without this record's
-            // close callback): its number may be another connection's now.
-            if (LocalPortOf(socket) != c.localPort) {
-                it = _connections.erase(it);
-                continue;
-            }
-            const double idle = now - c.idleSince;
-            if (!c.shut && (ClosedByServer(socket) || idle >= LongestIdle(c.origin))) Shut(socket, c, idle);
-            if (!c.shut && c.origin == origin) (idle < limit ? young : old) = true;
-            ++it;
+        for (const curl_socket_t socket : _open) {
+            if (LocalPortOf(socket) != localPort) continue;
+            const auto [address, port] = PeerOf(socket);
+            if (port == peerPort && address == peerAddress) return socket;
         }
-        if (!sendOnce) return false;
-        return _closesEarly.contains(origin) || (old && !young);
-    }
-
-    // Whether the connection libcurl took, met from `localPort` to `peerAddress`:`peerPort`, may
-    // carry a request not safe to send twice (`sendOnce`) or a request safe to repeat. A new
-    // connection may; a kept one that may leaves the record (it is busy now), and `idle` is how
-    // long it stood idle (below 0 for a new one).
-    bool MayCarry(long localPort, std::string_view peerAddress, long peerPort, bool sendOnce, double& idle)
-    {
-        idle = -1.0;
-        const auto it = Find(localPort, peerAddress, peerPort);
-        if (it == _connections.end()) return true;
-        Connection& c = it->second;
-        idle = _now() - c.idleSince;
-        if (!c.shut && (ClosedByServer(it->first) || idle >= LongestIdle(c.origin))) Shut(it->first, c, idle);
-        const bool may = !c.shut && (!sendOnce || (idle < SendOnceLimit(c.origin) && !_closesEarly.contains(c.origin)));
-        if (may) _connections.erase(it);
-        return may;
-    }
-
-    // Whether that connection is one this record keeps idle.
-    bool IsKept(long localPort, std::string_view peerAddress, long peerPort)
-    {
-        return Find(localPort, peerAddress, peerPort) != _connections.end();
-    }
-
-    // A request to `origin` went over a kept connection idle `idle` seconds, which closed before
-    // any byte of its answer.
-    void DiedUnderRequest(const std::string& origin, double idle)
-    {
-        if (idle >= 0.0 && idle < SendOnceLimit(origin)) NoteClosesEarly(origin);
+        return CURL_SOCKET_BAD;
     }
 
 private:
-    struct Connection {
-        std::string origin;
-        long localPort = 0;
-        std::pair<std::string, long> peer;
-        double idleSince = 0.0;
-        bool shut = false; // shut down: it carries nothing more
-    };
-
-    std::map<curl_socket_t, Connection>::iterator Find(long localPort, std::string_view peerAddress, long peerPort)
-    {
-        return std::find_if(_connections.begin(), _connections.end(), [&](const auto& entry) {
-            const Connection& c = entry.second;
-            return c.localPort == localPort && c.peer.second == peerPort && c.peer.first == peerAddress &&
-                   LocalPortOf(entry.first) == localPort;
-        });
-    }
-
-    void Shut(curl_socket_t socket, Connection& c, double idle)
-    {
-        // One the server closed (or sent on) while a request not safe to send twice could still
-        // take it.
-        if (idle < SendOnceLimit(c.origin) && ClosedByServer(socket)) NoteClosesEarly(c.origin);
-        ShutDown(socket);
-        c.shut = true;
-    }
-
-    // (Nothing is logged: this runs on the transfer thread, and the log belongs to the frame
-    // thread.)
-    void NoteClosesEarly(const std::string& origin) { _closesEarly.insert(origin); }
-
-    // How long a connection to `origin` may stand idle and still carry a request safe to repeat.
-    double LongestIdle(const std::string& origin) const
-    {
-        const auto it = _keepAlive.find(origin);
-        return it == _keepAlive.end() ? KEPT_CONNECTION_IDLE_SECONDS
-                                      : std::min(it->second, KEPT_CONNECTION_IDLE_SECONDS);
-    }
-
-    // How long one may stand idle and still carry a request not safe to send twice.
-    double SendOnceLimit(const std::string& origin) const
-    {
-        const auto it = _keepAlive.find(origin);
-        if (it == _keepAlive.end()) return KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE;
-        const double timeout = std::min(it->second, KEPT_CONNECTION_IDLE_SECONDS);
-        return std::max(0.0, std::min(timeout / 2.0, timeout - SEND_ONCE_MARGIN_SECONDS));
-    }
-
-    std::function<double()> _now;
-    std::map<curl_socket_t, Connection> _connections;
-    std::map<std::string, double> _keepAlive;
-    std::set<std::string> _closesEarly;
+    std::set<curl_socket_t> _open;
 };
 
+// What the transfer thread knows of each server that libcurl cannot tell: the Keep-Alive timeout
+// it states, and a young close seen (a kept connection it closed, or sent unasked bytes on, well
+// before that timeout). A young close makes requests not safe to send twice to that server take
+// new connections (each closed after its answer) for YOUNG_CLOSE_SECONDS of real time; one seen
+// again meanwhile renews it, and it lifts by itself. Its start and its end are noted for the log
+// (which belongs to the frame thread: see TransferThread::Take).
+class ServerNotes {
+public:
+    using Note = std::function<void(LogLevel, std::string)>;
+    ServerNotes(std::function<double()> now, Note note) : _now(std::move(now)), _note(std::move(note)) {}
+
+    // A transfer to `origin` ended; the server's Keep-Alive timeout when its answer gave one.
+    void Answered(const std::string& origin, std::optional<double> keepAlive)
+    {
+        if (!origin.empty() && keepAlive) _keepAlive[origin] = *keepAlive;
+    }
+
+    // The whole seconds a kept connection to `origin` may have stood idle and still carry a
+    // request (0: it takes a new one).
+    long IdleLimit(const std::string& origin, bool sendOnce) const
+    {
+        const auto it = _keepAlive.find(origin);
+        return KeptConnectionIdleLimit(it == _keepAlive.end() ? std::nullopt : std::optional<double>(it->second),
+                                       sendOnce);
+    }
+
+    // Whether a request not safe to send twice to `origin` is to take a new connection of its own.
+    bool YoungCloseHolds(const std::string& origin)
+    {
+        LiftExpired();
+        return _youngClose.contains(origin);
+    }
+
+    // A kept connection to `origin` was found closed or with unasked bytes before anything was
+    // sent on it, or closed under a request before any answer. `withinSendOnceLimit`: it was
+    // young enough to carry a request not safe to send twice, so the server closed it young; a
+    // close of one older (but inside the server's timeout) only renews a young close that holds.
+    void KeptConnectionClosed(const std::string& origin, bool withinSendOnceLimit)
+    {
+        if (origin.empty()) return;
+        LiftExpired();
+        const auto it = _youngClose.find(origin);
+        if (it == _youngClose.end() && !withinSendOnceLimit) return;
+        const double until = _now() + YOUNG_CLOSE_SECONDS;
+        if (it == _youngClose.end()) {
+            _youngClose.emplace(origin, until);
+            _note(LogLevel::Info,
+                  fmt::format("Connections to {}: the server closed a kept connection well before its keep-alive; "
+                              "requests not safe to repeat take new connections for {:g} s",
+                              origin, YOUNG_CLOSE_SECONDS));
+        } else {
+            it->second = until;
+            _note(LogLevel::Debug, fmt::format("Connections to {}: closed young again; new connections for requests "
+                                               "not safe to repeat for {:g} s more",
+                                               origin, YOUNG_CLOSE_SECONDS));
+        }
+    }
+
+    // Ends each young close whose time is up.
+    void LiftExpired()
+    {
+        if (_youngClose.empty()) return;
+        const double now = _now();
+        for (auto it = _youngClose.begin(); it != _youngClose.end();) {
+            if (now < it->second) {
+                ++it;
+                continue;
+            }
+            _note(LogLevel::Info,
+                  fmt::format("Connections to {}: requests not safe to repeat take kept connections again", it->first));
+            it = _youngClose.erase(it);
+        }
+    }
+
+private:
+    std::function<double()> _now;
+    Note _note;
+    std::map<std::string, double> _keepAlive;
+    std::map<std::string, double> _youngClose; // until when, on _now
+};
+
+// What a transfer's callbacks on the transfer thread share: libcurl's sockets, the notes on the
+// servers, and the log lines for the frame thread.
+struct ConnectionContext {
+    CurlSockets sockets;
+    ServerNotes servers;
+    ServerNotes::Note note;
+};
+
+// Called for every socket libcurl makes for a transfer (its own connections, never a reused one).
+int OnSocketMade(void* user, curl_socket_t socket, curlsocktype)
+{
+    auto* t = static_cast<Transfer*>(user);
+    t->socketsMade.push_back(socket);
+    t->context->sockets.Opened(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+// libcurl closes one of its sockets (the callback's data is the connection's, not a transfer's:
+// a connection outlives the transfer that made it).
+int OnCloseSocket(void* user, curl_socket_t socket)
+{
+    static_cast<CurlSockets*>(user)->Closed(socket);
+    return ::close(socket);
+}
+
 // Called before each send of the request over the connection libcurl took: the first, one after
-// a redirect, and the one libcurl makes by itself on a new connection when a kept connection died
-// before any byte of the answer came (the server may have acted on the first).
+// a redirect, and the one libcurl makes by itself when a kept connection died before any byte of
+// the answer came (the server may have acted on the first).
 int OnBeforeSend(void* user, char* peerAddress, char*, int peerPort, int localPort)
 {
     auto* t = static_cast<Transfer*>(user);
     const std::uint64_t wire = t->liveWireBytes.load(std::memory_order_relaxed);
+    if (!t->context) {
+        // A blocking HEAD, on a connection of its own.
+        t->sentOnce = true;
+        t->wireBytesAtSend = wire;
+        return CURL_PREREQFUNC_OK;
+    }
+    ConnectionContext& context = *t->context;
     const std::string_view peer = peerAddress ? peerAddress : "";
+    // A connection libcurl made for this transfer since its last send is a new one; any other
+    // is a kept one.
+    const bool kept = std::none_of(t->socketsMade.begin(), t->socketsMade.end(),
+                                   [&](curl_socket_t s) { return LocalPortOf(s) == localPort; });
+    t->socketsMade.clear();
     if (t->sentOnce && wire == t->wireBytesAtSend) {
-        // libcurl's own second send: refused for a request not safe to send twice, and for one
-        // safe to repeat unless it goes once, on a new connection (else it goes again from
-        // SendAgain, on a new connection).
-        if (t->sendOnce || t->resent || (t->kept && t->kept->IsKept(localPort, peer, peerPort))) {
+        // libcurl's own second send, the connection the first went over having died before any
+        // answer: refused for a request not safe to send twice, and for one safe to repeat unless
+        // it goes once, on a new connection (else it goes again from SendAgain, on a new one).
+        if (t->overKeptConnection) context.servers.KeptConnectionClosed(t->origin, t->sendOnce);
+        t->overKeptConnection = false;
+        if (t->sendOnce || t->resent || kept) {
             t->repeatRefused = true;
             return CURL_PREREQFUNC_ABORT;
         }
         t->resent = true;
-    } else if (t->kept && !t->kept->MayCarry(localPort, peer, peerPort, t->sendOnce, t->takenIdle)) {
-        t->passedOver = true;
-        return CURL_PREREQFUNC_ABORT;
+    } else if (kept) {
+        const curl_socket_t socket = context.sockets.Find(localPort, peer, peerPort);
+        if (socket != CURL_SOCKET_BAD && HasSomethingToRead(socket)) {
+            // Nothing is sent on it: the transfer ends here, libcurl closes the connection (a
+            // transfer that ends early never leaves its connection to another), and the request
+            // goes to libcurl again (see TransferThread::PassedOver).
+            context.servers.KeptConnectionClosed(t->origin, t->sendOnce);
+            context.note(LogLevel::Debug, fmt::format("Kept connection to {} from port {} refused: the server "
+                                                      "closed it or sent on it",
+                                                      t->origin, localPort));
+            t->passedOver = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
     }
+    context.note(LogLevel::Debug, kept ? fmt::format("Kept connection to {} from port {} reused", t->origin, localPort)
+                                       : fmt::format("New connection to {} from port {}", t->origin, localPort));
+    t->overKeptConnection = kept;
     t->localPortInUse.store(localPort, std::memory_order_relaxed);
     t->sentOnce = true;
     t->wireBytesAtSend = wire;
     return CURL_PREREQFUNC_OK;
-}
-
-// libcurl closes one of its sockets.
-int OnCloseSocket(void* user, curl_socket_t socket)
-{
-    static_cast<KeptConnections*>(user)->Closed(socket);
-    return ::close(socket);
 }
 
 // Prepares an easy handle for `t`; false (with t->error set) when curl refuses the request.
@@ -730,10 +726,9 @@ bool Configure(Transfer& t, const std::shared_ptr<TlsTrust>& trust)
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-    // The kept-connection rule runs on the transfer thread (see KeptConnections); libcurl's own
-    // limit only bounds how long it keeps a connection at all.
+    // How old a kept connection the request may take is set as it goes to libcurl (see
+    // TransferThread::Add).
     t.sendOnce = (hasBody || !r.customMethod.empty()) && !r.safeToRepeat;
-    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, CurlIdleLimit(KEPT_CONNECTION_IDLE_SECONDS));
     // The rule counts one request at a time on a connection, idle between them, as HTTP/1.1
     // has it (over HTTP/2 requests share a connection and a kept one is never idle alone).
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
@@ -863,14 +858,17 @@ public:
         CURLcode code = CURLE_OK;
     };
 
-    explicit TransferThread(std::function<double()> steadyClock)
-        : _multi(curl_multi_init()), _kept([this] { return SteadyNow(); }), _steadyClock(std::move(steadyClock))
+    TransferThread(std::function<double()> steadyClock, long maxConnectionsPerServer)
+        : _multi(curl_multi_init()), _context{{}, {[this] { return SteadyNow(); }, Noter()}, Noter()},
+          _steadyClock(std::move(steadyClock))
     {
         // The multi handle keeps the connections of ended transfers open (up to this many), and
         // the next request to the same server with the same settings goes over one of them: no
         // new TCP connection, TLS handshake or TLS context for request after request. One the
         // server has closed meanwhile is found dead and made again.
         curl_multi_setopt(_multi, CURLMOPT_MAXCONNECTS, KEPT_CONNECTIONS);
+        // A request beyond the limit waits for a connection to the server to come free.
+        curl_multi_setopt(_multi, CURLMOPT_MAX_HOST_CONNECTIONS, maxConnectionsPerServer);
         // The certificates are read at the first TLS handshake, on this thread: a run that
         // never makes a TLS connection (no server up, or only plain HTTP) never reads them.
         _thread = std::thread([this] { Run(); });
@@ -898,8 +896,8 @@ public:
         curl_multi_wakeup(_multi);
     }
 
-    // The real time, in seconds, that kept connections stand idle by (the steady clock when
-    // empty). Set from the frame thread, read on the transfer thread.
+    // The real time, in seconds, that a server's young close is remembered by (the steady clock
+    // when empty). Set from the frame thread, read on the transfer thread.
     void SetSteadyClock(std::function<double()> seconds)
     {
         std::lock_guard guard(_lock);
@@ -916,13 +914,14 @@ public:
         curl_multi_wakeup(_multi);
     }
 
-    // Moves what ended into `ended` (in the order libcurl finished them) and what the thread
-    // let go of into `released`.
-    void Take(std::vector<Ended>& ended, std::vector<std::shared_ptr<Transfer>>& released)
+    // Moves what ended into `ended` (in the order libcurl finished them), what the thread let
+    // go of into `released`, and the lines it has for the log into `notes`.
+    void Take(std::vector<Ended>& ended, std::vector<std::shared_ptr<Transfer>>& released, std::vector<LogEntry>& notes)
     {
         std::lock_guard guard(_lock);
         ended.swap(_ended);
         released.swap(_released);
+        notes.swap(_notes);
         _takenActivity = _activity;
     }
 
@@ -981,8 +980,9 @@ private:
                 cancelling.swap(_toCancel);
                 _activeCount = active.size() + starting.size();
             }
-            // The connections are chosen in the perform below, and each is settled just before
-            // a request goes over it (see KeptConnections).
+            // libcurl chooses the connections in the perform below; the pre-request callback
+            // looks at each kept one before a request goes over it (see OnBeforeSend).
+            _context.servers.LiftExpired();
             for (std::shared_ptr<Transfer>& t : starting) {
                 if (Add(*t)) {
                     active.emplace(t->easy, std::move(t));
@@ -1004,7 +1004,7 @@ private:
                 CURL* easy = msg->easy_handle;
                 const CURLcode code = msg->data.result;
                 const auto it = active.find(easy);
-                if (it != active.end()) NoteConnection(*it->second, easy);
+                if (it != active.end()) NoteAnswer(*it->second);
                 curl_multi_remove_handle(_multi, easy);
                 if (it == active.end()) continue;
                 if (PassedOver(*it->second, code) || SendAgain(*it->second, code)) {
@@ -1033,17 +1033,37 @@ private:
         }
     }
 
-    // Hands `t` to libcurl, settling first whether it is to get a new connection.
+    // Hands `t` to libcurl with how old a kept connection it may take, or that it is to get a
+    // new one.
     bool Add(Transfer& t)
     {
-        t.kept = &_kept;
+        t.context = &_context;
         t.passedOver = false;
+        t.socketsMade.clear();
+        curl_easy_setopt(t.easy, CURLOPT_SOCKOPTFUNCTION, &OnSocketMade);
+        curl_easy_setopt(t.easy, CURLOPT_SOCKOPTDATA, &t);
         curl_easy_setopt(t.easy, CURLOPT_CLOSESOCKETFUNCTION, &OnCloseSocket);
-        curl_easy_setopt(t.easy, CURLOPT_CLOSESOCKETDATA, &_kept);
-        if (t.resent || t.passOvers >= MAX_PASS_OVERS || _kept.Prepare(t.origin, t.sendOnce)) {
-            curl_easy_setopt(t.easy, CURLOPT_FRESH_CONNECT, 1L);
-        }
+        curl_easy_setopt(t.easy, CURLOPT_CLOSESOCKETDATA, &_context.sockets);
+        const long idleLimit = _context.servers.IdleLimit(t.origin, t.sendOnce);
+        // While the server is seen closing kept connections young, a request not safe to send
+        // twice goes over a connection of its own, closed after its answer (so that these do not
+        // pile up idle at the server).
+        const bool ownConnection = t.sendOnce && _context.servers.YoungCloseHolds(t.origin);
+        const bool fresh = t.resent || t.passOvers >= MAX_PASS_OVERS || idleLimit < 1 || ownConnection;
+        curl_easy_setopt(t.easy, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
+        curl_easy_setopt(t.easy, CURLOPT_FORBID_REUSE, ownConnection ? 1L : 0L);
+        // Given n, libcurl takes a connection that has stood idle less than n + 1 seconds.
+        curl_easy_setopt(t.easy, CURLOPT_MAXAGE_CONN, std::max(0L, idleLimit - 1));
         return curl_multi_add_handle(_multi, t.easy) == CURLM_OK;
+    }
+
+    // Lines for the log, kept until the frame thread takes them.
+    ServerNotes::Note Noter()
+    {
+        return [this](LogLevel level, std::string message) {
+            std::lock_guard guard(_lock);
+            _notes.push_back({level, std::move(message)});
+        };
     }
 
     // Whether `t` ended because the connection libcurl took must not carry it: nothing of it was
@@ -1068,20 +1088,15 @@ private:
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
-    // Notes the connection `easy` ended its transfer on, asked before the handle leaves the
-    // multi handle, whose cache then keeps the connection.
-    void NoteConnection(Transfer& t, CURL* easy)
+    // Notes the Keep-Alive timeout the server stated in the answer `t` ended with.
+    void NoteAnswer(Transfer& t)
     {
-        curl_socket_t socket = CURL_SOCKET_BAD;
-        long localPort = 0;
-        if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK) socket = CURL_SOCKET_BAD;
-        if (socket != CURL_SOCKET_BAD) curl_easy_getinfo(easy, CURLINFO_LOCAL_PORT, &localPort);
         std::optional<std::string> keepAlive;
         {
             std::lock_guard guard(t.lock);
             keepAlive = FindHeader(t.headers, "Keep-Alive");
         }
-        _kept.Ended(t.origin, socket, localPort, keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
+        _context.servers.Answered(t.origin, keepAlive ? KeepAliveTimeout(*keepAlive) : std::nullopt);
     }
 
     // Whether `t`, ended with `code`, went over a connection which died before any byte of its
@@ -1093,14 +1108,14 @@ private:
         if (t.liveWireBytes.load(std::memory_order_relaxed) != 0) return false;
         const bool refused = t.repeatRefused && code == CURLE_ABORTED_BY_CALLBACK;
         if (!refused && code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
-        _kept.DiedUnderRequest(t.origin, t.takenIdle);
+        if (t.overKeptConnection) _context.servers.KeptConnectionClosed(t.origin, t.sendOnce);
+        t.overKeptConnection = false;
         if (t.sendOnce || t.resent) return false;
         std::lock_guard guard(t.lock);
         if (t.cancelled) return false;
         t.resent = true;
         t.repeatRefused = false;
         t.sentOnce = false;
-        t.takenIdle = -1.0;
         t.errorBuffer[0] = '\0';
         t.localPortInUse.store(0, std::memory_order_relaxed);
         return true;
@@ -1114,7 +1129,7 @@ private:
 
     CURLM* _multi;
     // Transfer thread only.
-    KeptConnections _kept;
+    ConnectionContext _context;
     std::mutex _lock;
     std::function<double()> _steadyClock; // under _lock
     std::condition_variable _news;
@@ -1122,6 +1137,7 @@ private:
     std::vector<std::shared_ptr<Transfer>> _toCancel;
     std::vector<Ended> _ended;
     std::vector<std::shared_ptr<Transfer>> _released;
+    std::vector<LogEntry> _notes;
     std::uint64_t _activity = 0; // one more at every turn of the thread's loop
     std::uint64_t _takenActivity = 0;
     std::size_t _activeCount = 0; // started on the thread and not yet ended there
@@ -1132,7 +1148,7 @@ private:
 struct NetCore {
     std::shared_ptr<TlsTrust> trust;
     const Time* clock = nullptr;
-    // Seconds of real time for the kept-connection rule; the steady clock when empty.
+    // Seconds of real time for the young-close rule; the steady clock when empty.
     std::function<double()> steadyClock;
     std::uint64_t nextId = 0;
     std::map<std::uint64_t, std::shared_ptr<Transfer>> running;
@@ -1145,6 +1161,8 @@ struct NetCore {
     std::vector<TransferThread::Ended> ended;
     std::vector<TransferThread::Ended> taken;
     std::vector<std::shared_ptr<Transfer>> released;
+    std::vector<LogEntry> notes;
+    long maxConnectionsPerServer = 0;
     // Set by MarkArrivals: Pump completes only what `ended` holds.
     bool marked = false;
 
@@ -1193,8 +1211,10 @@ struct NetCore {
     // Moves what the transfer thread finished, in its order, to the end of `ended`.
     void TakeEnded()
     {
-        thread->Take(taken, released);
+        thread->Take(taken, released, notes);
         released.clear();
+        for (const LogEntry& note : notes) Log::Write(note.level, note.message);
+        notes.clear();
         std::move(taken.begin(), taken.end(), std::back_inserter(ended));
         taken.clear();
     }
@@ -1375,7 +1395,9 @@ NetManager::NetManager(NetSettings settings)
       _downloadStallSeconds(settings.downloadStallSeconds),
       _downloadLowSpeedBytesPerSecond(settings.downloadLowSpeedBytesPerSecond),
       _downloadLowSpeedSeconds(settings.downloadLowSpeedSeconds)
-{}
+{
+    _core->maxConnectionsPerServer = static_cast<long>(settings.maxConnectionsPerServer);
+}
 
 void NetManager::LimitAsDownload(HttpRequest& request) const
 {
@@ -1438,7 +1460,7 @@ WebRequest NetManager::Send(HttpRequest request)
     t->origin = Detail::OriginOf(t->request.url);
     _core->running.emplace(t->id, t);
     if (!_core->thread) {
-        _core->thread = std::make_unique<Detail::TransferThread>(_core->steadyClock);
+        _core->thread = std::make_unique<Detail::TransferThread>(_core->steadyClock, _core->maxConnectionsPerServer);
     }
     _core->thread->Start(t);
     return WebRequest(std::move(t), _core);
@@ -1541,6 +1563,18 @@ HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSec
     response.error = t.error;
     response.headers = std::move(t.headers);
     return response;
+}
+
+long KeptConnectionIdleLimit(std::optional<double> keepAlive, bool notSafeToRepeat)
+{
+    using namespace Detail;
+    const double timeout = std::min(keepAlive.value_or(KEPT_CONNECTION_IDLE_SECONDS), KEPT_CONNECTION_IDLE_SECONDS);
+    double limit = timeout;
+    if (notSafeToRepeat) {
+        limit = keepAlive ? std::min(timeout / 2.0, timeout - SEND_ONCE_MARGIN_SECONDS)
+                          : KEPT_CONNECTION_IDLE_SECONDS_SEND_ONCE;
+    }
+    return std::max(0L, static_cast<long>(std::floor(limit)));
 }
 
 bool NetManager::HasNetwork() const { return _networkProbe ? _networkProbe() : DeviceHasNetworkInterface(); }

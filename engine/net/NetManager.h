@@ -40,6 +40,9 @@ struct NetSettings {
     // downloadLowSpeedSeconds bytes within downloadLowSpeedSeconds fails.
     std::uint64_t downloadLowSpeedBytesPerSecond = DEFAULT_DOWNLOAD_LOW_SPEED_BYTES_PER_SECOND;
     float downloadLowSpeedSeconds = DEFAULT_DOWNLOAD_LOW_SPEED_SECONDS;
+    // The most connections open to one server at once (0: no limit); a request beyond it waits
+    // for one of them to come free and goes over it.
+    unsigned maxConnectionsPerServer = 0;
 
     static constexpr std::uint64_t DEFAULT_DOWNLOAD_LIMIT = std::uint64_t{512} << 20;
     static constexpr float DEFAULT_DOWNLOAD_STALL_SECONDS = 30.0f;
@@ -50,21 +53,24 @@ struct NetSettings {
 // The HTTP transport. Transfers run in libcurl on a transfer thread of the manager's own
 // (connecting, TLS handshakes, reading answers), never on the frame thread; the certificates
 // are read once, requests to one server go over a kept connection, and a new connection to a
-// server met before resumes its TLS session. A kept connection stands idle from the moment its
-// transfer ended on the transfer thread, in real time (SetSteadyClock), and what it may carry is
-// settled just before a request is sent over the connection libcurl took, whatever order libcurl
-// made its connections in: one the server has closed or sent bytes on that no request asked for
-// (its socket readable) carries nothing and is closed; a request safe to repeat (GET, HEAD, and
-// any the caller marks HttpRequest::safeToRepeat) takes one as long as the server keeps it open
-// (its "Keep-Alive: timeout=N", else 118 s), and goes out once more on a new connection when the
-// kept one dies before any byte of its answer; any other one only well inside the server's
-// timeout (half of it, and at least 2 s less; 1 s where the server states none), and only new
-// ones to a server that closed a connection sooner. Requests ask for HTTP/1.1. A request that is
+// server met before resumes its TLS session. libcurl keeps the connections and chooses which one
+// a request takes; each request tells it how long a kept connection may have stood idle
+// (KeptConnectionIdleLimit, from the end of its last transfer, in libcurl's real time): a request
+// safe to repeat (GET, HEAD, and any the caller marks HttpRequest::safeToRepeat) as long as the
+// server keeps it open (its "Keep-Alive: timeout=N", else 118 s), and goes out once more on a new
+// connection when the kept one dies before any byte of its answer; any other one only well
+// inside the server's timeout (half of it, and at least 2 s less; 1 s where the server states
+// none). Just before a request is sent over a kept connection, its socket is asked: one the
+// server has closed or sent bytes on that no request asked for carries nothing (libcurl closes
+// it and the request, unsent, goes over another). A server seen closing a kept connection that
+// young makes the requests not safe to repeat take new connections for a minute of real time
+// (SetSteadyClock), renewed when it does so again; its start and end are logged at info level,
+// each new or reused connection at debug level. Requests ask for HTTP/1.1. A request that is
 // not safe to repeat (POST, PUT, a verb of the caller's own) is sent once: when the kept
 // connection it went over closes before any answer, it ends as a transport error instead of
 // going out again. Pump, called once per frame in the Transport stage, takes the transfers that
 // ended and completes them, so every Completed event, like every other call here, belongs to the
-// frame thread.
+// frame thread, as do the log lines of the transfer thread.
 class NetManager {
 public:
     explicit NetManager(NetSettings settings = {});
@@ -91,10 +97,10 @@ public:
     // The frame clock that stall limits are measured on (unscaled time); without one they
     // never end a transfer. The clock outlives the manager.
     void SetClock(const Time* clock);
-    // The real time, in seconds, that a kept connection's idle time is measured on: servers
-    // close idle connections by real time, which the frame clock does not follow. The steady
-    // clock unless set; tests set one of their own so that nothing depends on the machine's
-    // speed. It is read on the transfer thread.
+    // The real time, in seconds, that a server's young close is remembered by (libcurl measures
+    // connections' idle times itself): servers close idle connections by real time, which the
+    // frame clock does not follow. The steady clock unless set; tests set one of their own so
+    // that nothing depends on the machine's speed. It is read on the transfer thread.
     void SetSteadyClock(std::function<double()> seconds);
 
     // Starts a request. A URL that cannot be sent at all gives a request that is done at
@@ -169,5 +175,11 @@ private:
 
 // The default network probe: an interface other than loopback is up and has an address.
 bool DeviceHasNetworkInterface();
+
+// How many whole seconds a kept connection may have stood idle and still carry a request, to a
+// server that states the Keep-Alive timeout `keepAlive` (or none): as long as it keeps it open
+// (at most 118 s) for a request safe to repeat; for one not safe to repeat, half of that and at
+// least 2 s less, or 1 s where it states none. 0: the request takes a new connection.
+long KeptConnectionIdleLimit(std::optional<double> keepAlive, bool notSafeToRepeat);
 
 } // namespace Engine

@@ -1,6 +1,7 @@
 // What the transport never does whatever the server does: send a request twice, leave
 // https on a redirect, re-send a POST elsewhere, or hold an answer past its bound.
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/net/NetManager.h"
 #include "engine/net/tests/RawServer.h"
@@ -417,43 +418,52 @@ WebRequest SendAndWait(NetManager& net, const std::string& url, HttpMethod metho
 
 TEST(KeptConnections, ARequestTakesAKeptConnectionOnlyWhileItHasStoodIdleLessThanItsLimit)
 {
+    // libcurl counts a kept connection's idle time in whole seconds of its own clock; the limit
+    // each request gives it. A POST takes one inside half the stated timeout and 2 s short of it.
     struct Case {
         const char* name;
-        int keepAlive; // the seconds the server says it keeps an idle connection open
-        HttpMethod then;
-        double idleSeconds; // of real time
+        std::optional<double> keepAlive; // the seconds the server says it keeps an idle connection
+        bool notSafeToRepeat;
+        long seconds;
+    };
+    const Case cases[] = {
+        {"a POST, the server keeping it 5 s", 5.0, true, 2},
+        {"a POST, the server keeping it 4 s", 4.0, true, 2},
+        {"a POST, the server keeping it 3 s", 3.0, true, 1},
+        {"a POST, the server keeping it 2 s: a new connection", 2.0, true, 0},
+        {"a POST, the server keeping it 30 s", 30.0, true, 15},
+        {"a POST, the server keeping it an hour", 3600.0, true, 59},
+        {"a POST, the server stating nothing", std::nullopt, true, 1},
+        {"a GET, the server keeping it an hour", 3600.0, false, 118},
+        {"a GET, the server keeping it 30 s", 30.0, false, 30},
+        {"a GET, the server stating nothing", std::nullopt, false, 118},
+        {"a GET, the server keeping it 0 s: a new connection", 0.0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeptConnectionIdleLimit(c.keepAlive, c.notSafeToRepeat), c.seconds);
+    }
+
+    // The limit reaches libcurl: where it is 0 the request takes a new connection, elsewhere the
+    // kept one (idle a moment).
+    struct Sent {
+        const char* name;
+        int keepAlive;
+        HttpMethod method;
         bool reused;
     };
-    // The server never closes a connection while the test runs: the idle time is the steady
-    // clock's. A POST takes one inside half the stated timeout and 2 s short of it.
-    const Case cases[] = {
-        {"a POST, idle 2.4 s, the server keeping it 5 s", 5, HttpMethod::Post, 2.4, true},
-        {"a POST, idle 2.5 s, the server keeping it 5 s", 5, HttpMethod::Post, 2.5, false},
-        {"a POST, idle 0.9 s, the server keeping it 3 s", 3, HttpMethod::Post, 0.9, true},
-        {"a POST, idle 1 s, the server keeping it 3 s", 3, HttpMethod::Post, 1.0, false},
-        {"a POST, idle 14.9 s, the server keeping it 30 s", 30, HttpMethod::Post, 14.9, true},
-        {"a POST, idle 15 s, the server keeping it 30 s", 30, HttpMethod::Post, 15.0, false},
-        {"a POST, idle 58.9 s, the server keeping it an hour", 3600, HttpMethod::Post, 58.9, true},
-        {"a POST, idle 59 s, the server keeping it an hour", 3600, HttpMethod::Post, 59.0, false},
-        {"a GET, idle 117.9 s, the server keeping it an hour", 3600, HttpMethod::Get, 117.9, true},
-        {"a GET, idle 118 s, the server keeping it an hour", 3600, HttpMethod::Get, 118.0, false},
-        {"a GET, idle 29.9 s, the server keeping it 30 s", 30, HttpMethod::Get, 29.9, true},
-        {"a GET, idle 30 s, the server keeping it 30 s", 30, HttpMethod::Get, 30.0, false},
+    const Sent sent[] = {
+        {"a POST, the server keeping it 60 s", 60, HttpMethod::Post, true},
+        {"a POST, the server keeping it 2 s", 2, HttpMethod::Post, false},
+        {"a GET, the server keeping it 2 s", 2, HttpMethod::Get, true},
     };
     const std::string certs = Testing::TestCertificates();
-    for (const Case& c : cases) {
+    for (const Sent& c : sent) {
         SCOPED_TRACE(c.name);
         Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = c.keepAlive});
         NetManager net{NetSettings{certs + "/ca.pem"}};
-        // The frame clock runs far ahead of real time, as a headless run's does: it has no say.
-        Time clock;
-        net.SetClock(&clock);
-        std::atomic<double> steady{0.0};
-        net.SetSteadyClock([&steady] { return steady.load(); });
         EXPECT_EQ(SendAndWait(net, server.Url("/info"), HttpMethod::Get).Text(), "ok");
-        clock.Advance(600.0f);
-        steady = c.idleSeconds;
-        WebRequest then = SendAndWait(net, server.Url("/info"), c.then);
+        WebRequest then = SendAndWait(net, server.Url("/info"), c.method);
         EXPECT_EQ(then.Text(), "ok") << then.Error();
         EXPECT_EQ(server.Accepted(), c.reused ? 1 : 2);
     }
@@ -587,53 +597,6 @@ WebRequest Post(NetManager& net, const std::string& url, bool safeToRepeat = fal
 
 } // namespace
 
-TEST(KeptConnections, ARequestNotSafeToSendTwiceNeverTakesAConnectionPastItsLimitWhateverOrderTheyWereMadeIn)
-{
-    // Two connections made together end in the other order; later the first made is the one
-    // idle past a POST's limit (30 s of the server's 60) and the other is young. A hundred times.
-    const std::string certs = Testing::TestCertificates();
-    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
-    constexpr int ROUNDS = 100;
-    int held = 0;
-    for (int round = 0; round < ROUNDS; ++round) {
-        SCOPED_TRACE(round);
-        ClockedManager client(certs);
-        NetManager& net = client.net;
-        const std::string n = std::to_string(round);
-        auto hold = [&](const std::string& name) {
-            WebRequest request = net.Get(server.Url("/held/" + name + n));
-            EXPECT_TRUE(server.WaitUntilHeld(++held));
-            return request;
-        };
-        WebRequest first = hold("first");
-        WebRequest second = hold("second");
-        server.Release("second" + n);
-        PumpUntilDone(net, second);
-        server.Release("first" + n);
-        PumpUntilDone(net, first);
-
-        // Each connection carries one more GET: the first made ends at 10 s, the other at 40 s.
-        client.steady = 10.0;
-        WebRequest early = hold("early");
-        WebRequest late = hold("late");
-        server.Release("early" + n);
-        PumpUntilDone(net, early);
-        client.steady = 40.0;
-        server.Release("late" + n);
-        PumpUntilDone(net, late);
-        ASSERT_EQ(server.Accepted(), 2 * (round + 1)) << "the GETs took the kept connections";
-
-        client.steady = 45.0;
-        WebRequest bet = Post(net, server.Url("/bet/" + n));
-        PumpUntilDone(net, bet);
-        EXPECT_EQ(bet.Text(), "ok") << bet.Error();
-        EXPECT_NE(server.PortOf("POST /bet/" + n), server.PortOf("GET /held/early" + n))
-            << "the POST went over the connection idle 35 s";
-        EXPECT_EQ(server.PortOf("POST /bet/" + n), server.PortOf("GET /held/late" + n)) << "it took the young one";
-        EXPECT_EQ(server.Count("POST /bet/" + n), 1);
-    }
-}
-
 TEST(KeptConnections, AConnectionThatHadBytesNoRequestAskedForCarriesNoRequest)
 {
     // After each answer the server sends bytes no request asked for over the kept connection:
@@ -757,4 +720,162 @@ TEST(KeptConnections, RequestsAskForHttp11)
     PumpUntilDone(client.net, post);
     EXPECT_EQ(post.Text(), "ok") << post.Error();
     EXPECT_EQ(server.OfferedHttp2(), 0);
+}
+
+namespace {
+
+// Lets the transfer thread take up what was handed to it: the second of two of its turns began
+// after the hand-over.
+void LetTheTransferThreadTakeItUp(NetManager& net)
+{
+    for (int turn = 0; turn < 2; ++turn) {
+        net.Pump();
+        net.WaitForActivity(5000);
+    }
+}
+
+int CountLines(const LogCapture& log, LogLevel level, std::string_view text)
+{
+    const auto& entries = log.Entries();
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const LogEntry& e) {
+        return e.level == level && e.message.find(text) != std::string::npos;
+    }));
+}
+
+} // namespace
+
+TEST(KeptConnections, ARequestWaitingForTheConnectionOfAnotherGoesOverItWithNothingShutUnderIt)
+{
+    // One connection to the server at a time: the POST sent beside a slow GET waits for the GET's
+    // connection, and libcurl hands it over as the GET's answer ends, in the same pass (another
+    // transfer, to another server, runs meanwhile). Long after (by real time) a third request
+    // comes while the POST's answer is still to come.
+    const std::string certs = Testing::TestCertificates();
+    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
+    Testing::TlsTestServer elsewhere(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
+    NetSettings settings{certs + "/ca.pem"};
+    settings.maxConnectionsPerServer = 1;
+    NetManager net(settings);
+    std::atomic<double> steady{0.0};
+    net.SetSteadyClock([&steady] { return steady.load(); });
+    LogCapture log;
+
+    WebRequest first = net.Get(server.Url("/held/first"));
+    ASSERT_TRUE(server.WaitUntilHeld(1));
+    WebRequest other = net.Get(elsewhere.Url("/held/other"));
+    ASSERT_TRUE(elsewhere.WaitUntilHeld(1));
+    WebRequest second = Post(net, server.Url("/held/second"));
+    LetTheTransferThreadTakeItUp(net);
+    ASSERT_EQ(server.Count("POST /held/second"), 0) << "the POST waits for the connection";
+    server.Release("first");
+    ASSERT_TRUE(server.WaitUntilHeld(2)) << "the POST went out";
+    PumpUntilDone(net, first);
+    EXPECT_EQ(first.Text(), "ok") << first.Error();
+    steady = 600.0;
+    WebRequest third = net.Get(server.Url("/info"));
+    LetTheTransferThreadTakeItUp(net);
+    server.Release("second");
+    elsewhere.Release("other");
+    for (const WebRequest* request : {&second, &third, &other}) {
+        PumpUntilDone(net, *request);
+        EXPECT_EQ(request->Text(), "ok") << request->Error();
+    }
+    EXPECT_EQ(server.Count("POST /held/second"), 1);
+    EXPECT_EQ(server.Accepted(), 1) << "all three over one connection";
+    EXPECT_EQ(CountLines(log, LogLevel::Debug, "New connection to " + server.Url("") + " from port"), 1);
+    EXPECT_EQ(CountLines(log, LogLevel::Debug, "reused"), 2) << log.Text();
+}
+
+TEST(KeptConnections, AKeptConnectionFoundReadableBeforeTheRequestCarriesNothingAndItGoesOverANewOne)
+{
+    // The kept connection has something to read before the request goes: bytes no request asked
+    // for, or the server's close_notify and end of stream. The request is not sent on it.
+    struct Case {
+        const char* name;
+        bool closed; // else unasked bytes
+        HttpMethod method;
+    };
+    const Case cases[] = {
+        {"a POST after unasked bytes", false, HttpMethod::Post},
+        {"a GET after unasked bytes", false, HttpMethod::Get},
+        {"a POST after a close_notify", true, HttpMethod::Post},
+        {"a GET after a close_notify", true, HttpMethod::Get},
+    };
+    const std::string certs = Testing::TestCertificates();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key",
+                                      {.statedKeepAlive = 60, .closeAfterAnswer = c.closed});
+        ClockedManager client(certs);
+        LogCapture log;
+        WebRequest first = client.net.Get(server.Url(c.closed ? "/info" : "/unasked/4096"));
+        PumpUntilDone(client.net, first);
+        ASSERT_EQ(first.Text(), "ok") << first.Error();
+        ASSERT_TRUE(c.closed ? server.WaitUntilClosed(1) : server.WaitUntilUnaskedArrived(1));
+
+        WebRequest then =
+            c.method == HttpMethod::Post ? Post(client.net, server.Url("/bet")) : client.net.Get(server.Url("/bet"));
+        PumpUntilDone(client.net, then);
+        EXPECT_EQ(then.Text(), "ok") << then.Error();
+        EXPECT_EQ(server.Count(std::string(c.method == HttpMethod::Post ? "POST" : "GET") + " /bet"), 1);
+        EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
+        EXPECT_EQ(server.Accepted(), 2) << "on a new connection";
+        EXPECT_TRUE(log.Contains("refused", LogLevel::Debug)) << log.Text();
+    }
+}
+
+TEST(KeptConnections, AYoungCloseSendsPostsOverNewConnectionsForABoundedTimeThatAnotherOneRenews)
+{
+    // The server says it keeps connections a minute, and sends bytes no request asked for over
+    // one: a POST finds them on the connection it would have taken (a young close).
+    const std::string certs = Testing::TestCertificates();
+    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {.statedKeepAlive = 60});
+    ClockedManager client(certs);
+    NetManager& net = client.net;
+    LogCapture log;
+    int bets = 0;
+    // Sends a POST; true when it went over a new connection.
+    auto postTakesANewConnection = [&](const std::string& path) {
+        const int before = server.Accepted();
+        WebRequest bet = Post(net, server.Url(path));
+        PumpUntilDone(net, bet);
+        EXPECT_EQ(bet.Text(), "ok") << bet.Error();
+        bets += path == "/bet" ? 1 : 0;
+        return server.Accepted() > before;
+    };
+    auto get = [&](const std::string& path) {
+        WebRequest read = net.Get(server.Url(path));
+        PumpUntilDone(net, read);
+        EXPECT_EQ(read.Text(), "ok") << read.Error();
+    };
+    const std::string starts = "well before its keep-alive";
+    const std::string lifts = "take kept connections again";
+
+    EXPECT_TRUE(postTakesANewConnection("/unasked/4096"));
+    ASSERT_TRUE(server.WaitUntilUnaskedArrived(1));
+    EXPECT_FALSE(log.Contains(starts));
+    EXPECT_TRUE(postTakesANewConnection("/bet")) << "the kept one was refused";
+    EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << log.Text();
+
+    client.steady = 30.0;
+    EXPECT_TRUE(postTakesANewConnection("/bet")) << "a young close holds";
+
+    // At 50 s a GET finds the kept connection with unasked bytes too: the young close is renewed.
+    client.steady = 50.0;
+    get("/unasked/4096");
+    ASSERT_TRUE(server.WaitUntilUnaskedArrived(2));
+    get("/info");
+    client.steady = 100.0;
+    EXPECT_TRUE(postTakesANewConnection("/bet")) << "renewed at 50 s";
+    EXPECT_FALSE(log.Contains(lifts));
+
+    client.steady = 111.0;
+    EXPECT_FALSE(postTakesANewConnection("/bet")) << "lifted 60 s after the latest young close";
+    EXPECT_FALSE(postTakesANewConnection("/bet"));
+    EXPECT_EQ(CountLines(log, LogLevel::Info, starts), 1) << "logged once, when it started";
+    EXPECT_EQ(CountLines(log, LogLevel::Info, lifts), 1) << log.Text();
+    EXPECT_EQ(server.Count("POST /bet"), bets) << "none sent twice";
+    EXPECT_EQ(server.RequestsAfterUnaskedBytes(), 0);
+    EXPECT_EQ(CountLines(log, LogLevel::Debug, "New connection to "), server.Accepted())
+        << "each connection the client opened is logged";
 }
