@@ -36,6 +36,10 @@ int Bind(httplib::Server& server, int port, int keepAliveSeconds,
 {
     server.set_keep_alive_max_count(REQUESTS_PER_CONNECTION);
     server.set_keep_alive_timeout(keepAliveSeconds);
+    // An answer goes out at once, as from a production web server: with the library's default
+    // the kernel holds its last part back for the client's delayed acknowledgement, some 40 ms
+    // on each new connection's first answer.
+    server.set_tcp_nodelay(true);
     server.new_task_queue = [accepted] { return new ConnectionPool(CONNECTIONS_AT_ONCE, accepted); };
     if (port == 0) return server.bind_to_any_port("127.0.0.1");
     return server.bind_to_port("127.0.0.1", port) ? port : -1;
