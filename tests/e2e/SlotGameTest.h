@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/shell/MainApp.h"
 #include "games/slots/payline/GameController.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -90,6 +92,27 @@ protected:
             return nullptr;
         }
         return game;
+    }
+
+    // A player's tap at the centre of the object at `path`, which whatever shows on top there
+    // takes (a disabled key takes it and does nothing); no tap when the object is not shown.
+    void TapAtCentreOf(const std::string& path)
+    {
+        Engine::SceneObject* object = session->GetEngine().Scenes().FindObjectIncludingInactive(path);
+        const auto* rect =
+            object && object->ActiveInHierarchy() ? object->GetComponent<Engine::RectTransform>() : nullptr;
+        if (rect) session->GetEngine().Ui().Tap(rect->WorldCenter());
+    }
+
+    // The requests that reached the backend script of `route` ("backend_1") so far.
+    std::size_t BackendRequests(const std::string& route)
+    {
+        const std::string path = "/krelvanti/backend/" + route + "/api-backend.php";
+        return standin.server->State().With([&](Standin::StateData& d) {
+            return static_cast<std::size_t>(
+                std::count_if(d.received.begin(), d.received.end(),
+                              [&](const Standin::ReceivedRequest& r) { return r.path == path; }));
+        });
     }
 
     // Taps the tile that shows `name`, turning the lobby's screens until it is in view.

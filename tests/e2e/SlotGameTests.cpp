@@ -175,8 +175,9 @@ TEST_F(SlotGameTest, AJackpotOfALevelTheLobbyDoesNotShowIsIgnoredAndTheNextSpinG
     EXPECT_EQ(earned.size(), 2u) << TraceText();
 }
 
-// Irrik Ozor whose bet list is answered with an error shows no bet (0), and neither SPIN nor
-// autospin stakes anything: no request reaches its backend and the balances stay as they were.
+// Irrik Ozor whose bet list is answered with an error shows no bet (0), SPIN, autospin and the
+// bet keys stay disabled, and a tap on them stakes nothing: no request reaches its backend and
+// the balances stay as they were.
 TEST_F(SlotGameTest, IrrikOzorWithoutItsBetListStakesNothing)
 {
     ServeIrrikOzorBundles();
@@ -199,21 +200,16 @@ TEST_F(SlotGameTest, IrrikOzorWithoutItsBetListStakesNothing)
     ASSERT_TRUE(machine.bets.empty());
     EXPECT_EQ(machine.TotalBet(), 0);
 
-    const auto backendRequests = [&] {
-        return standin.server->State().With([](Standin::StateData& d) {
-            return std::count_if(d.received.begin(), d.received.end(), [](const Standin::ReceivedRequest& r) {
-                return r.path == "/krelvanti/backend/backend_1/api-backend.php";
-            });
-        });
-    };
-    const auto before = backendRequests();
-    for (const char* key : {"Panel_Right/Button_StartSpin", "Panel_Right/Button_AutoSpin"}) {
+    const std::size_t before = BackendRequests("backend_1");
+    const Slots::HudLayout& hud = machine.Def().hud;
+    for (const std::string& key : {hud.startButton, hud.autospinButton, hud.betUpButton, hud.betDownButton}) {
         SCOPED_TRACE(key);
-        ran = Run(std::string("tap ") + HUD + key + "\nwait 3\n");
-        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+        EXPECT_FALSE(Run(std::string("tap ") + HUD + key + "\n").Ok()) << "the key is disabled";
+        TapAtCentreOf(HUD + key);
+        ASSERT_TRUE(Run("wait 3\n").Ok());
         EXPECT_FALSE(machine.IsSpinning);
         EXPECT_FALSE(machine.autoSpin);
-        EXPECT_EQ(backendRequests(), before) << "no bet went out";
+        EXPECT_EQ(BackendRequests("backend_1"), before) << "no bet went out";
         EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), 5000);
         EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
     }

@@ -678,6 +678,11 @@ private:
             ReplyResult(res, 200, true, "");
         });
         InstallWallet(control + "/wallet");
+        _server.Get(control + "/connections", [this](const auto&, auto& res) {
+            ordered_json j;
+            j["tls_accepted"] = _c.tlsConnectionsAccepted ? _c.tlsConnectionsAccepted() : 0;
+            Reply(res, 200, j);
+        });
         _server.Get(control + "/texts", [this](const auto&, auto& res) {
             ordered_json list = ordered_json::array();
             _c.state->With([&](StateData& data) {

@@ -4,6 +4,7 @@
 
 #include "tools/standin/StandinServer.h"
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -24,6 +25,7 @@ struct RouteContext {
     FaultScript* faults = nullptr;
     int tlsPort = -1;
     int plainPort = -1;
+    std::function<std::uint64_t()> tlsConnectionsAccepted;
     std::function<std::vector<BackendHandler>(const std::string& route)> findBackendHandlers;
     std::function<std::optional<std::string>(const std::string& folder, const std::string& file)> findBundleFile;
 };

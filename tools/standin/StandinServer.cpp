@@ -1,6 +1,7 @@
 #include "tools/standin/StandinServer.h"
 
 #include "tools/standin/BodyCodec.h"
+#include "tools/standin/ConnectionPool.h"
 #include "tools/standin/GameBackends.h"
 #include "tools/standin/Routes.h"
 
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -20,15 +22,25 @@ namespace {
 
 std::mutex g_logMutex;
 
-// Binds to 127.0.0.1 only; port 0 picks a free one. Answers the port, or -1.
-// Binds to 127.0.0.1. A connection carries as many requests as a production web server lets
-// it (the library's own default closes it after five).
+// A connection carries as many requests as a production web server lets it (the library's own
+// default closes it after five).
 constexpr std::size_t REQUESTS_PER_CONNECTION = 1000;
+// Connections served at once, each kept one idle included: well above what a few clients keep
+// (up to 16 each).
+constexpr std::size_t CONNECTIONS_AT_ONCE = 256;
 
-int Bind(httplib::Server& server, int port, int keepAliveSeconds)
+// Binds to 127.0.0.1 only; port 0 picks a free one. Answers the port, or -1. `accepted`, when
+// given, counts the connections the listener takes in.
+int Bind(httplib::Server& server, int port, int keepAliveSeconds,
+         std::shared_ptr<std::atomic<std::uint64_t>> accepted = nullptr)
 {
     server.set_keep_alive_max_count(REQUESTS_PER_CONNECTION);
     server.set_keep_alive_timeout(keepAliveSeconds);
+    // An answer goes out at once, as from a production web server: with the library's default
+    // the kernel holds its last part back for the client's delayed acknowledgement, some 40 ms
+    // on each new connection's first answer.
+    server.set_tcp_nodelay(true);
+    server.new_task_queue = [accepted] { return new ConnectionPool(CONNECTIONS_AT_ONCE, accepted); };
     if (port == 0) return server.bind_to_any_port("127.0.0.1");
     return server.bind_to_port("127.0.0.1", port) ? port : -1;
 }
@@ -59,6 +71,7 @@ struct StandinServer::Impl {
     int tlsPort = -1;
     int plainPort = -1;
     std::vector<std::shared_ptr<void>> routes;
+    std::shared_ptr<std::atomic<std::uint64_t>> tlsAccepted = std::make_shared<std::atomic<std::uint64_t>>(0);
 
     std::mutex tablesMutex;
     std::map<std::string, std::vector<BackendHandler>> backendHandlers;
@@ -74,6 +87,7 @@ struct StandinServer::Impl {
         c.faults = &faults;
         c.tlsPort = tlsPort;
         c.plainPort = plainPort;
+        c.tlsConnectionsAccepted = [accepted = tlsAccepted] { return accepted->load(); };
         c.findBackendHandlers = [this](const std::string& route) {
             std::lock_guard<std::mutex> lock(tablesMutex);
             auto it = backendHandlers.find(route);
@@ -113,7 +127,7 @@ Engine::Result<void> StandinServer::Start()
         impl.tls.reset();
         return Engine::MakeError("stand-in: cannot use the certificate " + impl.options.certFile + " and its key");
     }
-    const int tlsPort = Bind(*impl.tls, impl.options.tlsPort, impl.options.keepAliveSeconds);
+    const int tlsPort = Bind(*impl.tls, impl.options.tlsPort, impl.options.keepAliveSeconds, impl.tlsAccepted);
     if (tlsPort <= 0) {
         impl.tls.reset();
         return Engine::MakeError("stand-in: cannot listen on 127.0.0.1:" + std::to_string(impl.options.tlsPort));
@@ -161,6 +175,7 @@ void StandinServer::Stop()
 int StandinServer::TlsPort() const { return _impl->tlsPort; }
 int StandinServer::PlainPort() const { return _impl->plainPort; }
 std::string StandinServer::TlsBaseUrl() const { return "https://127.0.0.1:" + std::to_string(_impl->tlsPort); }
+std::uint64_t StandinServer::TlsConnectionsAccepted() const { return _impl->tlsAccepted->load(); }
 StandinState& StandinServer::State() { return _impl->state; }
 FaultScript& StandinServer::Faults() { return _impl->faults; }
 

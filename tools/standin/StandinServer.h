@@ -68,6 +68,9 @@ public:
     int PlainPort() const;  // -1 without the plain listener
     // "https://127.0.0.1:<tls port>"
     std::string TlsBaseUrl() const;
+    // The connections the TLS listener has taken in since it started (a handshake that then
+    // fails counts too).
+    std::uint64_t TlsConnectionsAccepted() const;
 
     StandinState& State();
     FaultScript& Faults();

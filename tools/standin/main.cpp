@@ -128,5 +128,6 @@ int main(int argc, char** argv)
     int received = 0;
     sigwait(&signals, &received);
     server.Stop();
+    std::cerr << "standin: " << server.TlsConnectionsAccepted() << " TLS connections accepted\n";
     return 0;
 }

@@ -63,12 +63,12 @@ void SetActive(const Engine::Ref<T>& component, bool active)
     if (T* c = component.Get()) c->GetSceneObject().SetActive(active);
 }
 
-void SetInteractable(const Engine::Ref<Engine::Button>& button, bool interactable)
-{
-    if (Engine::Button* b = button.Get()) b->SetInteractable(interactable);
-}
-
 } // namespace
+
+void GameInterfacePage::SetInteractable(const Engine::Ref<Engine::Button>& button, bool interactable)
+{
+    _betListKeys.Set(button, interactable);
+}
 
 GameInterfacePage::GameInterfacePage() = default;
 GameInterfacePage::~GameInterfacePage() = default;
@@ -156,6 +156,16 @@ void GameInterfacePage::Init(const CascadeHudContext& context, Engine::Transform
     SetActive(_noBalance, false);
 
     SlotsMachineController& machine = *_c.machine;
+    // Spin, autoplay, bet +/- and the bought bonus (priced from the list) stake or change a bet
+    // from the bet list: disabled until it has come, should the page show before.
+    _betListKeys = {};
+    if (machine.Bets().empty()) {
+        for (const auto* key : {&_spinButton, &_autoplayButton, &_betPlus, &_betMinus, &_buyBonusButton}) {
+            _betListKeys.Add(*key);
+        }
+    } else {
+        _betListKeys.Ready();
+    }
     Bind(_spinButton, [this] { OnSpinClickHandler(); });
     Bind(_autoplayButton, [this] { OnAutoSpinClickHandler(); });
     Bind(_stopAutoplayButton, [this] { OnStopAutoSpinClickHandler(); });
@@ -389,6 +399,9 @@ void GameInterfacePage::OnBetChange(int totalBet)
 {
     ChangeBetEvent.Raise(static_cast<float>(totalBet));
     SetText(_betText, fmt::format("{}", totalBet));
+    // Raised once the machine has a bet from its list: the keys that waited for it take the
+    // state the game's rules gave them meanwhile.
+    if (!_c.machine->Bets().empty()) _betListKeys.Ready();
 }
 
 void GameInterfacePage::OnFreeSpinsUpdated(int count)

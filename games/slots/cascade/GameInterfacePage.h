@@ -5,6 +5,7 @@
 #include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Fwd.h"
+#include "games/shell/WaitingKeys.h"
 #include "games/slots/cascade/CascadeDef.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/common/CounterAnimation.h"
@@ -88,6 +89,8 @@ private:
     template <class T>
     Engine::Ref<T> Find(Engine::Transform& root, std::string_view path);
     void Bind(const Engine::Ref<Engine::Button>& button, std::function<void()> action);
+    // Through the keys that wait for the bet list: those show disabled until it has come.
+    void SetInteractable(const Engine::Ref<Engine::Button>& button, bool interactable);
     void Click();
     void OnSpinClickHandler();
     void OnAutoSpinClickHandler();
@@ -150,6 +153,7 @@ private:
     bool _wasBonusSpin = false;
     bool _settingActive = false;
     bool _isInited = false;
+    Shell::WaitingKeys _betListKeys;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 

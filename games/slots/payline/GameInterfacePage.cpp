@@ -81,7 +81,7 @@ void GameInterfacePage::SetActive(const Engine::Ref<T>& component, bool active)
 
 void GameInterfacePage::SetInteractable(const Engine::Ref<Engine::Button>& button, bool b)
 {
-    if (Engine::Button* target = button.Get()) target->SetInteractable(b);
+    _betListKeys.Set(button, b);
 }
 
 void GameInterfacePage::SetText(const Engine::Ref<Engine::Text>& text, const std::string& value)
@@ -172,6 +172,16 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
     _stopSpinButton = Find<Engine::Button>(page, layout.stopButton);
     _backToLobbyButton = Find<Engine::Button>(page, layout.lobbyButton);
     Bind(_backToLobbyButton, [this] { OnCloseGameHandler(); });
+    // The game shows itself before its bet list has come (a slow server): until then these
+    // keys could not act, so they show disabled.
+    _betListKeys = {};
+    if (_c.machine->bets.empty()) {
+        for (const auto* key : {&_startSpinButton, &_autospinButton, &_increaseBetButton, &_decreaseBetButton}) {
+            _betListKeys.Add(*key);
+        }
+    } else {
+        _betListKeys.Ready();
+    }
 
     if (Engine::Button* autospin = _autospinButton.Get()) {
         auto* image = autospin->GetComponent<Engine::Image>();
@@ -435,7 +445,13 @@ void GameInterfacePage::CountingSound(bool on)
         _c.sounds->StopSound(sound);
 }
 
-void GameInterfacePage::SlotsMachineControllerOnBetChange(int totalBet) { SetText(_totalBetText, fmt::format("{}", totalBet)); }
+void GameInterfacePage::SlotsMachineControllerOnBetChange(int totalBet)
+{
+    SetText(_totalBetText, fmt::format("{}", totalBet));
+    // Raised once the machine has a bet from its list: the keys that waited for it take the
+    // state the game's rules gave them meanwhile.
+    if (!_c.machine->bets.empty()) _betListKeys.Ready();
+}
 
 void GameInterfacePage::SlotsMachineControllerOnLineChange(int lines) { SetText(_linesText, fmt::format("{}", lines)); }
 

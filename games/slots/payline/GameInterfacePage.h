@@ -8,6 +8,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Fwd.h"
 #include "games/shell/Fwd.h"
+#include "games/shell/WaitingKeys.h"
 #include "games/slots/common/CounterAnimation.h"
 #include "games/slots/payline/SlotsMachineHooks.h"
 
@@ -131,7 +132,8 @@ private:
     static void SetActive(const Engine::Ref<Engine::SceneObject>& object, bool active);
     template <class T>
     static void SetActive(const Engine::Ref<T>& component, bool active);
-    static void SetInteractable(const Engine::Ref<Engine::Button>& button, bool b);
+    // Through the keys that wait for the bet list: those show disabled until it has come.
+    void SetInteractable(const Engine::Ref<Engine::Button>& button, bool b);
     static void SetText(const Engine::Ref<Engine::Text>& text, const std::string& value);
     bool BonusFeatureOn() const;
     // A free-spin round is on as far as the HUD goes (the feature's answer).
@@ -180,6 +182,8 @@ private:
     Engine::Ref<Engine::CanvasGroup> _pageGroup;
     Engine::Ref<Engine::Canvas> _pageCanvas;
     bool _isInited = false;
+    // SPIN, autospin and bet +/- stake or change a bet from the bet list.
+    Shell::WaitingKeys _betListKeys;
     std::vector<Engine::ScopedConnection> _subscriptions;
 };
 

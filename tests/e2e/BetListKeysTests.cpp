@@ -1,0 +1,204 @@
+// A game whose bet list has not come yet (its start-up read is slow) shows the keys that stake
+// or change a bet disabled, and a tap on them does nothing; once the list has come the keys are
+// the game's own again and SPIN plays. One game of each kind: payline, cascade and keno.
+
+#include "SlotGameTest.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+#include "games/keno/framework/GamePlayController.h"
+#include "games/keno/framework/KenoGame.h"
+#include "games/keno/framework/KenoPages.h"
+#include "games/slots/cascade/CascadeGame.h"
+#include "games/slots/cascade/GameInterfacePage.h"
+#include "games/slots/cascade/SlotsMachineController.h"
+#include "games/slots/payline/GameInterfacePage.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace Casino::Testing;
+
+namespace {
+
+struct KeysCase {
+    const char* name;
+    const char* bundleFolder; // the bundles the test serves; null: the stand-in's own
+    const char* tile;
+    const char* mainApp;
+    const char* route; // the game's backend script
+    // The game's HUD (its page of keys), once the game is built.
+    std::function<Engine::SceneObject*(Shell::MainApp&)> hud;
+    // The keys that need the bet list, SPIN first, below the HUD.
+    std::function<std::vector<std::string>(Shell::MainApp&)> keys;
+    // Keys below the HUD tapped to make a round possible once the game is open (keno's picks).
+    std::vector<std::string> beforeSpin;
+    // A round has started.
+    std::function<bool(Shell::MainApp&)> spinning;
+};
+
+void PrintTo(const KeysCase& c, std::ostream* out) { *out << c.name; }
+
+std::string CaseName(const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; }
+
+template <class Game>
+Game* GameOf(Shell::MainApp& app)
+{
+    return app.GetGameControllerAs<Game>();
+}
+
+std::vector<KeysCase> Cases()
+{
+    using PaylineGame = Tarvolim::Slots::GameController;
+    using CascadeGame = Tarvolim::Cascade::GameController;
+    using KenoGame = Tarvolim::Keno::KenoGame;
+    return {
+        {"IrrikOzor",
+         "irrikozor",
+         "Irrik Ozor",
+         "Tarvolim.IrrikOzor.MainApp",
+         "backend_1",
+         [](Shell::MainApp& app) {
+             auto* game = GameOf<PaylineGame>(app);
+             return game && game->GameIntefacePage() ? game->GameIntefacePage()->Page() : nullptr;
+         },
+         [](Shell::MainApp&) {
+             return std::vector<std::string>{"Panel_Right/Button_StartSpin", "Panel_Right/Button_AutoSpin",
+                                             "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_IncreaseTotalPlayed",
+                                             "Panel_Bottom/LinesBlock/Image_TotalPlayed/Button_DecreaseTotalPlayed"};
+         },
+         {},
+         [](Shell::MainApp& app) {
+             auto* game = GameOf<PaylineGame>(app);
+             return game && game->GetSlotsMachineController() && game->GetSlotsMachineController()->IsSpinning;
+         }},
+        {"WumbriHastel",
+         nullptr,
+         "Wumbri Hastel",
+         "Tarvolim.WumbriHastel.MainApp",
+         "backend_7",
+         [](Shell::MainApp& app) {
+             auto* game = GameOf<CascadeGame>(app);
+             return game && game->GetGameInterfacePage() ? game->GetGameInterfacePage()->Page() : nullptr;
+         },
+         [](Shell::MainApp&) {
+             return std::vector<std::string>{"Panel_Bottom/Panel_ButtonSpin/Button_StartSpin",
+                                             "Panel_Bottom/Panel_ButtonSpin/Button_StartAutoSpin",
+                                             "Panel_Bottom/Panel_Setting/Panel_TotalPlayed/Button_IncreaseTotalPlayed",
+                                             "Panel_Bottom/Panel_Setting/Panel_TotalPlayed/Button_DecreaseTotalPlayed",
+                                             "Panel_Bottom/Panel_Setting/Panel_BuyBonusGame/Button_BuyBonusGame"};
+         },
+         {},
+         [](Shell::MainApp& app) {
+             auto* game = GameOf<CascadeGame>(app);
+             return game && game->GetSlotsMachineController() && game->GetSlotsMachineController()->IsSpinning();
+         }},
+        {"KenoUrbazzQuelm",
+         nullptr,
+         "Keno Urbazz Quelm",
+         "Tarvolim.KenoUrbazzQuelm.MainApp",
+         "keno",
+         [](Shell::MainApp& app) {
+             auto* game = GameOf<KenoGame>(app);
+             return game && game->Page() ? game->Page()->Self() : nullptr;
+         },
+         [](Shell::MainApp& app) {
+             // This game's page places them its own way. Its bet - is off at the lowest bet by the
+             // game's own rules, and so taken out here.
+             const Tarvolim::Keno::KenoPagePaths& paths = GameOf<KenoGame>(app)->Services().def->paths;
+             return std::vector<std::string>{paths.play, paths.autoBet, paths.increase};
+         },
+         {"Panel_Game/Panel_Numbers/Cell_5", "Panel_Game/Panel_Numbers/Cell_15", "Panel_Game/Panel_Numbers/Cell_25",
+          "Panel_Game/Panel_Numbers/Cell_35"},
+         [](Shell::MainApp& app) {
+             auto* game = GameOf<KenoGame>(app);
+             return game && game->Controller() && !game->Controller()->EndedSpining();
+         }},
+    };
+}
+
+class BetListKeysTest : public SlotGameTest, public ::testing::WithParamInterface<KeysCase> {
+protected:
+    // The object at `path` below the game's HUD; none while the game or the object is not there.
+    Engine::SceneObject* BelowHud(const std::string& path)
+    {
+        Shell::MainApp* app = Game(GetParam().mainApp);
+        Engine::SceneObject* hud = app ? GetParam().hud(*app) : nullptr;
+        return hud ? session->GetEngine().Scenes().FindObjectIncludingInactive(hud->Path() + "/" + path) : nullptr;
+    }
+    const Engine::Button* Key(const std::string& path)
+    {
+        Engine::SceneObject* key = BelowHud(path);
+        return key ? key->GetComponent<Engine::Button>() : nullptr;
+    }
+    // Taps the object as the script does: the error when it takes no tap.
+    Engine::Result<void> TapKey(const std::string& path)
+    {
+        Engine::SceneObject* object = BelowHud(path);
+        if (!object) return Engine::MakeError("nothing at " + path);
+        return Run("tap " + object->Path() + "\n");
+    }
+    bool Interactable(const std::string& path)
+    {
+        const Engine::Button* key = Key(path);
+        return key && key->IsInteractable();
+    }
+};
+
+TEST_P(BetListKeysTest, KeysWaitDisabledForTheBetListAndSpinOnceItHasCome)
+{
+    const KeysCase& c = GetParam();
+    if (c.bundleFolder) ServeBundles(c.bundleFolder);
+    WatchTheLog();
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA));
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+
+    Standin::Fault held;
+    held.kind = Standin::FaultKind::Delay;
+    held.path = std::string("/krelvanti/backend/") + c.route + "/";
+    held.requestType = "getAvailableBets";
+    Faults().Add(held);
+    ran = TapTile(c.tile);
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return Faults().StillHeld().size() == 1; })) << TraceText();
+    // Whatever the game shows while it waits has come.
+    ASSERT_TRUE(Run("wait 3\n").Ok());
+    ASSERT_NE(Game(c.mainApp), nullptr) << TraceText();
+
+    const std::vector<std::string> keys = c.keys(*Game(c.mainApp));
+    const std::size_t before = BackendRequests(c.route);
+    for (const std::string& path : keys) {
+        SCOPED_TRACE(path);
+        const Engine::Button* key = Key(path);
+        ASSERT_NE(key, nullptr) << "the game has this key";
+        EXPECT_FALSE(key->IsInteractable());
+        EXPECT_FALSE(TapKey(path).Ok()) << "the key takes no tap";
+        // Nor does a player's tap where it shows.
+        TapAtCentreOf(key->GetSceneObject().Path());
+        ASSERT_TRUE(Run("wait 1\n").Ok());
+        EXPECT_FALSE(c.spinning(*Game(c.mainApp)));
+        EXPECT_EQ(BackendRequests(c.route), before) << "no request went out";
+    }
+    EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
+
+    // The list comes: the keys follow the game's own rules (all on at rest) and SPIN plays.
+    Faults().ReleaseDelays();
+    // (Keno's play key waits for the picks as well, on its page that shows with the list.)
+    ASSERT_TRUE(FramesUntil([&] {
+        Engine::SceneObject* hud = c.hud(*Game(c.mainApp));
+        return hud && hud->ActiveInHierarchy() && (!c.beforeSpin.empty() || Interactable(keys.front()));
+    })) << TraceText();
+    for (const std::string& tap : c.beforeSpin) ASSERT_TRUE(TapKey(tap).Ok()) << tap << "\n" << TraceText();
+    for (const std::string& path : keys) EXPECT_TRUE(Interactable(path)) << path;
+    ran = TapKey(keys.front());
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    EXPECT_TRUE(FramesUntil([&] { return c.spinning(*Game(c.mainApp)); })) << TraceText();
+    EXPECT_EQ(LoggedProblems(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, BetListKeysTest, ::testing::ValuesIn(Cases()), CaseName);
+
+} // namespace
