@@ -319,7 +319,7 @@ protected:
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
         constexpr const char* MAIN_APP = "Tarvolim.WumbriHastel.MainApp";
-        ASSERT_TRUE(FramesUntil([&] {
+        ASSERT_TRUE(FramesUntilItComes([&] {
             game = states.GetAppState() == Lobby::AppState::GAME && Game(MAIN_APP)
                        ? Game(MAIN_APP)->GetGameControllerAs<Cascade::GameController>()
                        : nullptr;
@@ -410,7 +410,7 @@ TEST_P(KenoMoney, ARoundBookedWithoutAUsableAnswerShowsTheServersBalanceWithinAS
     if (kind.startButton) {
         ASSERT_TRUE(Run("tap " + path(*game->UI().GetPage<Keno::MainPage>(), kind.startButton) + "\n").Ok());
     }
-    ASSERT_TRUE(FramesUntil([&] { return page.IsShown(); }, 60 * 20)) << TraceText();
+    ASSERT_TRUE(FramesUntilItComes([&] { return page.IsShown(); })) << TraceText();
     for (int n = 1; n <= 4; ++n) {
         ASSERT_TRUE(Run("tap " + path(page, def.paths.board + "/Cell_" + std::to_string(n)) + "\n").Ok());
     }
