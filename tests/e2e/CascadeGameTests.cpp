@@ -67,7 +67,7 @@ TEST_F(SlotGameTest, EachCascadeGamePlaysItsStepsAndABoughtBonusFromTheLobby)
         ran = TapTile(g.tile);
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         Cascade::GameController* game = nullptr;
-        ASSERT_TRUE(FramesUntil([&] {
+        ASSERT_TRUE(FramesUntilItComes([&] {
             game = states.GetAppState() == Lobby::AppState::GAME && Game(g.mainApp)
                        ? Game(g.mainApp)->GetGameControllerAs<Cascade::GameController>()
                        : nullptr;

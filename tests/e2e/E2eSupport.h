@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -86,6 +87,21 @@ protected:
     std::string LoggedProblems() const;
     // The sources of what is in flight beyond the stand-in's held answers (another server's).
     virtual void AddSettleSources(Engine::Testing::SettledFrames&) {}
+    // Frames until `done` holds, for what real time brings rather than the frames (a game's
+    // bundles, scene and first answers, which a loaded machine gives later, or a request the
+    // client sends again once a real-time limit has passed): as many frames as that takes.
+    // Only a hang ends the wait unmet, after `seconds` of real time.
+    template <class F>
+    bool FramesUntilItComes(F done, double seconds = HANG_SECONDS)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) return done();
+            session->Frame();
+        }
+        return true;
+    }
+    static constexpr double HANG_SECONDS = 180.0;
     // Runs script text on the session; the error names the failed step.
     Engine::Result<void> Run(const std::string& script);
     // The player's balance and win balance as the stand-in keeps them, in entries.

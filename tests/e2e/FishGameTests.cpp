@@ -130,10 +130,12 @@ protected:
     // The stand-in's table clock `seconds` on, once the server has taken in and answered what
     // the last frame sent (a shot, a bet): what the move brings about follows from the frames
     // the test stepped, never from how soon the server took a message in.
-    void MoveTableClock(double seconds)
+    void MoveTableClock(double seconds) { ASSERT_TRUE(AdvanceTableClock(seconds)); }
+    // The same where a failed move cannot end the test at once (inside a loop of frames).
+    bool AdvanceTableClock(double seconds)
     {
         settled->Settle();
-        ASSERT_TRUE(fishServer->Control("POST", "clock", nlohmann::json{{"advance", seconds}}.dump()));
+        return fishServer->Control("POST", "clock", nlohmann::json{{"advance", seconds}}.dump()).Ok();
     }
 
     // A tap where the pointer is: pressed for a frame, released the next.
@@ -205,7 +207,7 @@ protected:
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ran = TapTile("Vastrel Urbazz");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        ASSERT_TRUE(NetFramesUntil([this] { return OnPage("MainPage"); })) << TraceText();
+        ASSERT_TRUE(FramesUntilItComes([this] { return OnPage("MainPage"); })) << TraceText();
     }
 
     void JoinSmallRoom()
@@ -238,7 +240,7 @@ protected:
 
     bool BackInTheLobby()
     {
-        return NetFramesUntil([this] { return LiveApp() == nullptr; }) &&
+        return FramesUntilItComes([this] { return LiveApp() == nullptr; }) &&
                Run("wait-page SceneLobbyPage within 5\nwait 1\n").Ok();
     }
 
@@ -480,7 +482,7 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
     ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == balance - bet; }))
         << "the shot is charged on its CannonShoot: " << seat.Balance();
     const double winBefore = seat.WinBalance();
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.2})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(0.2));
     ASSERT_TRUE(NetFramesUntil([&] {
         return std::any_of(objects.IObjects().begin(), objects.IObjects().end(),
                            [](const Play::IObjectBase* o) { return o->HasBeenWon(); });
@@ -505,7 +507,7 @@ TEST_F(FishGameTest, ASeatOnTopTurnsTheFieldAShotWinsAFishCreditedAfterItsDelayA
     ASSERT_TRUE(AwayToTheLobby()) << TraceText();
 
     // Back at the table, which played on: its state rebuilds the level and every fish that swims.
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 3})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(3));
     auto tables = fishServer->Control("GET", "tables");
     ASSERT_TRUE(tables);
     const auto table = nlohmann::json::parse(tables.Value()).at(0);
@@ -577,7 +579,7 @@ TEST_F(FishGameTest, MoneySpentInASlotGameReachesTheFishTableAndItsBetAndWinReac
     ASSERT_NO_FATAL_FAILURE(Shoot());
     ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == static_cast<double>(balance - bet); })) << TraceText();
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - bet, win));
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.2})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(0.2));
     auto& objects = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::ObjectsController>();
     ASSERT_TRUE(NetFramesUntil([&] {
         return std::any_of(objects.IObjects().begin(), objects.IObjects().end(),
@@ -629,7 +631,7 @@ TEST_F(FishGameTest, AShotTheLobbyCannotChargeIsRefusedAndAWinItCannotTakeReache
     ASSERT_NO_FATAL_FAILURE(Shoot());
     ASSERT_TRUE(NetFramesUntil([&] { return seat.Balance() == static_cast<double>(balance - bet); })) << TraceText();
     Faults().Add(failure);
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.2})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(0.2));
     ASSERT_TRUE(NetFramesUntil([&] { return FishServerWarnings().find("kept") != std::string::npos; }))
         << FishServerWarnings();
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(balance - bet, win));
@@ -806,7 +808,7 @@ TEST_F(FishGameTest, AShamrockRopeBonusSendsThePullsTheServerHitsAndItsTotalIsCr
 
     // The total comes with the server's WonAmount and is credited 3 s later: what the stand-in holds.
     const double winBefore = seat.WinBalance();
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 30})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(30));
     ASSERT_TRUE(NetFramesUntil([&] { return bonuses.FindBonusById(id) == nullptr; })) << TraceText();
     for (int i = 0; i < 200; ++i) session->Frame();
     const std::optional<double> held = StandInWinBalance();
@@ -853,7 +855,7 @@ TEST_F(FishGameTest, AWonBossPlaysItsBonusForTheSeatWhoseTotalIsCreditedAfterIts
 
     // The show is over on the server: WonAmount and BonusDisposed; the total is credited 3 s
     // later, and the bonus leaves once its own show has ended.
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 40})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(40));
     ASSERT_TRUE(NetFramesUntil([&] { return wonAmountHeard; })) << TraceText();
     network.GameEventReceivedEvent.Remove(heard);
     for (int i = 0; i < 150; ++i) session->Frame();
@@ -878,7 +880,7 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
     Play::Player& seat = *LocalSeat();
     ASSERT_TRUE(NetFramesUntil([&] { return seat.IsConnected() && seat.GetBetValue() > 0.0; })) << TraceText();
     for (int i = 0; i < 70; ++i) session->Frame();
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 3})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(3));
     ASSERT_TRUE(NetFramesUntil([&] { return !objects.IObjects().empty(); })) << TraceText();
 
     const auto standInWin = [&] {
@@ -903,7 +905,7 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
         Play::Bonus* b = bonuses.FindBonusById(hammer);
         return b && b->IsActive;
     })) << TraceText();
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 4})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(4));
     EXPECT_TRUE(playFor(15.0f, [&] { return bonuses.FindBonusById(hammer) == nullptr; })) << "the hammer ends";
     EXPECT_TRUE(playFor(5.0f, [&] { return seat.WinBalance() == standInWin(); }))
         << seat.WinBalance() << " shown, the stand-in holds " << standInWin();
@@ -922,7 +924,7 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
     TapAt({960.0f, 540.0f});
     EXPECT_TRUE(running()->IsDrumSlows());
     ASSERT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "FortuneWheelPressed") == 1; })) << TraceText();
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 4})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(4));
     EXPECT_TRUE(playFor(60.0f, [&] {
         Play::Bonus* b = bonuses.FindBonusById(wheel);
         return !b || !b->IsActive;
@@ -942,7 +944,7 @@ TEST_F(FishGameTest, AHammerAFortuneWheelAndABossMultiplierAreCreditedWithTheBal
         Play::Bonus* b = bonuses.FindBonusById(multiplier);
         return b && b->IsActive;
     })) << TraceText();
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 4})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(4));
     EXPECT_TRUE(playFor(40.0f, [&] { return bonuses.FindBonusById(multiplier) == nullptr; })) << "the multiplier ends";
     EXPECT_EQ(seat.WinBalance(), standInWin());
     EXPECT_GT(seat.WinBalance(), beforeBoss);
@@ -973,7 +975,7 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
     ASSERT_TRUE(NetFramesUntil([&] { return bonuses.Bonuses().size() == 1; })) << TraceText();
     ASSERT_TRUE(fishServer->Control("POST", "hits", R"({"count": 1})"));
     PointAndTap({960.0f, 700.0f});
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.2})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(0.2));
     ASSERT_TRUE(NetFramesUntil([&] {
         return seat.ActiveWeapon() && seat.ActiveWeapon()->Type() == Play::Player::WeaponType::Laser;
     })) << TraceText();
@@ -1020,11 +1022,11 @@ TEST_F(FishGameTest, ALaserBonusGivesTheSeatItsLaserAndItsShotsTotalArrivesAsWon
         return fish && fish->HasBeenWon();
     })) << shot.dump();
     // The total and the cannon 1 s later, the bonus's end 1 s after that.
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 1})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(1));
     ASSERT_TRUE(NetFramesUntil([&] {
         return seat.ActiveWeapon() && seat.ActiveWeapon()->Type() == Play::Player::WeaponType::Cannon;
     })) << TraceText();
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 1})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(1));
     // The seat's controls come back 4 s after the laser shot; the bonus goes after its banner.
     ASSERT_TRUE(NetFramesUntil([&] { return bonuses.Bonuses().empty(); })) << TraceText();
     EXPECT_TRUE(rocketGunShown());
@@ -1688,7 +1690,7 @@ TEST_P(FishBonusPlayTest, PlaysWithItsViewsFromTheCatchToItsEnd)
     const auto playFor = [&](float seconds, auto done) {
         const int frames = static_cast<int>(seconds / Session::FRAME_SECONDS);
         for (int i = 0; i < frames && !done(); ++i) {
-            if (i % 30 == 0) (void)fishServer->Control("POST", "clock", R"({"advance": 0.5})");
+            if (i % 30 == 0) (void)AdvanceTableClock(0.5);
             if (catchBy == "rope" && i % 60 == 0) tap();
             session->Frame();
             look();
@@ -1924,22 +1926,30 @@ TEST_F(FishGameTest, AConnectionDroppedInTheMiddleOfEachBonusLeavesNothingRunnin
     const auto playFor = [&](float seconds, auto done) {
         const int frames = static_cast<int>(seconds * static_cast<float>(framesPerSecond));
         for (int i = 0; i < frames && !done(); ++i) {
-            if (i % 30 == 0) (void)fishServer->Control("POST", "clock", R"({"advance": 0.5})");
+            if (i % 30 == 0) (void)AdvanceTableClock(0.5);
             session->Frame();
         }
         return done();
     };
+    // The lobby's own tweens, which run on beside a table: once a table has gone, the engine runs
+    // these and nothing more (a freed object's reads show only in the sanitizer build; a tween
+    // outliving its table shows in any build).
+    const auto tweensRunning = [this] { return session->GetEngine().Tweens().ActiveCount(); };
+    int lobbysTweens = 0;
     bool first = true;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.bonus);
         if (first) {
-            ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+            StartSession();
+            auto entered = Run(EnterLobbySteps(ADA));
+            ASSERT_TRUE(entered.Ok()) << entered.ErrorMessage() << "\n" << TraceText();
             first = false;
         } else {
             ASSERT_TRUE(ClosePhoneBonusOffer().Ok()) << TraceText();
-            ASSERT_TRUE(TapTile("Vastrel Urbazz").Ok()) << TraceText();
-            ASSERT_TRUE(NetFramesUntil([this] { return OnPage("MainPage"); })) << TraceText();
         }
+        lobbysTweens = tweensRunning();
+        ASSERT_TRUE(TapTile("Vastrel Urbazz").Ok()) << TraceText();
+        ASSERT_TRUE(FramesUntilItComes([this] { return OnPage("MainPage"); })) << TraceText();
         ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
         auto& bonuses = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Play::BonusesController>();
         Play::Player& seat = *LocalSeat();
@@ -1980,6 +1990,7 @@ TEST_F(FishGameTest, AConnectionDroppedInTheMiddleOfEachBonusLeavesNothingRunnin
         auto ran = Run(std::string("tap ") + DISCONNECTION_OK + "\n");
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         ASSERT_TRUE(BackInTheLobby()) << TraceText();
+        EXPECT_EQ(tweensRunning(), lobbysTweens) << "tweens the left table started run on in the lobby";
     }
     // Long enough in the lobby for every step the last table had started to fall due.
     for (int i = 0; i < framesPerSecond * 40; ++i) session->Frame();
@@ -2059,7 +2070,7 @@ TEST_F(FishGameTest, ASkeletalBossSwimmingAmongTheFishLooksAsItDid)
     const std::int64_t bossId = nlohmann::json::parse(boss.Value())["objectId"].get<std::int64_t>();
     ASSERT_TRUE(NetFramesUntil([&] { return objects.FindIObjectBoss(bossId) != nullptr; })) << TraceText();
     // Ten seconds on: well into the field.
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 10})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(10));
     for (int i = 0; i < 600; ++i) session->Frame();
     auto* mermaid = dynamic_cast<Fish::Gameplay::IObjectBaseSpine*>(objects.FindIObjectBoss(bossId));
     ASSERT_NE(mermaid, nullptr);
@@ -2098,7 +2109,7 @@ TEST_P(FishAspectScreenTest, TheRoomChoiceAndTheTableLookAsTheyDid)
     ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
     auto& objects = Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::ObjectsController>();
     for (int i = 0; i < 70; ++i) session->Frame();
-    ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 10})"));
+    ASSERT_NO_FATAL_FAILURE(MoveTableClock(10));
     auto tables = fishServer->Control("GET", "tables");
     ASSERT_TRUE(tables);
     const int fish = nlohmann::json::parse(tables.Value()).at(0)["fish"].get<int>();
@@ -2160,14 +2171,14 @@ TEST_P(FishBonusScreenTest, LooksAsItDid)
     };
     for (int i = 0; i < 1200 && !shown(); ++i) {
         if (i % 30 == 0) {
-            ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.5})"));
+            ASSERT_NO_FATAL_FAILURE(MoveTableClock(0.5));
         }
         session->Frame();
     }
     ASSERT_TRUE(shown()) << TraceText();
     for (int i = 0; i < row.framesAfter; ++i) {
         if (i % 30 == 0) {
-            ASSERT_TRUE(fishServer->Control("POST", "clock", R"({"advance": 0.5})"));
+            ASSERT_NO_FATAL_FAILURE(MoveTableClock(0.5));
         }
         session->Frame();
     }

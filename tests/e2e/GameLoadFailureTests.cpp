@@ -82,7 +82,7 @@ TEST_F(SlotGameTest, AGameWhoseFirstRequestFailsEndsItsLoadInTheLobby)
 
     // The lobby is usable again: a game whose server answers opens.
     ASSERT_TRUE(TapTile("Irrik Ozor").Ok()) << TraceText();
-    EXPECT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME; })) << TraceText();
+    EXPECT_TRUE(FramesUntilItComes([&] { return states.GetAppState() == Lobby::AppState::GAME; })) << TraceText();
 }
 
 TEST_F(SlotGameTest, ADataBundleWhoseGameCannotBeBuiltEndsItsLoadInTheLobby)

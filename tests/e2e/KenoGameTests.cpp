@@ -27,7 +27,7 @@ protected:
         if (!TapTile(tile).Ok()) return nullptr;
         auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
         Keno::KenoGame* game = nullptr;
-        FramesUntil([&] {
+        FramesUntilItComes([&] {
             game = states.GetAppState() == Lobby::AppState::GAME && Game(mainApp)
                        ? Game(mainApp)->GetGameControllerAs<Keno::KenoGame>()
                        : nullptr;
@@ -172,7 +172,7 @@ TEST_F(KenoFromLobby, KenoVamriThessikSpinsItsWheelAgainAndCatchesIntoTheVault)
     Keno::UIManager& ui = game->UI();
     Keno::GamePage& page = *game->Page();
     // The intro drives to the bank, then the game page comes.
-    ASSERT_TRUE(FramesUntil([&] { return page.IsShown(); }, 60 * 20)) << TraceText();
+    ASSERT_TRUE(FramesUntilItComes([&] { return page.IsShown(); })) << TraceText();
     for (int n = 1; n <= 10; ++n) ASSERT_TRUE(Tap(page, "Panel_Down/Panel_Numbers/Cell_" + std::to_string(n)).Ok());
     // Three hits of ten picks pay nothing; three bonus balls open the wheel.
     Script("keno-2", {DrawWith({1, 2, 3}), {1, 2, 3}, {}, std::nullopt});

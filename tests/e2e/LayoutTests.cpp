@@ -92,7 +92,7 @@ protected:
         case Kind::IbrondSkivva:
             return OpenGame("38", "Tarvolim.IbrondSkivva.MainApp") != nullptr && Run("wait 1\n").Ok();
         case Kind::Cascade:
-            return TapTile("Wumbri Hastel").Ok() && FramesUntil([&] {
+            return TapTile("Wumbri Hastel").Ok() && FramesUntilItComes([&] {
                        Shell::MainApp* app = Game("Tarvolim.WumbriHastel.MainApp");
                        auto* game = app ? app->GetGameControllerAs<Tarvolim::Cascade::GameController>() : nullptr;
                        return game && game->IsStarted() && game->GetSlotsMachineController() &&
@@ -109,7 +109,7 @@ protected:
         case Kind::KenoVamriThessik: {
             // The intro drives to the bank, then the game page comes.
             Tarvolim::Keno::KenoGame* game = TapKenoTile("Keno Vamri Thessik", "Tarvolim.KenoVamriThessik.MainApp");
-            return game && FramesUntil([&] { return game->Page()->IsShown(); }, 60 * 20) && Run("wait 1\n").Ok();
+            return game && FramesUntilItComes([&] { return game->Page()->IsShown(); }) && Run("wait 1\n").Ok();
         }
         case Kind::KenoUrbazzQuelm:
             return TapKenoTile("Keno Urbazz Quelm", "Tarvolim.KenoUrbazzQuelm.MainApp") && Run("wait 1\n").Ok();

@@ -222,7 +222,8 @@ TEST_F(PaylineMoney, BehindAFrontThatResetsEachConnectionSoonAfterItsAnswerTheGa
 {
     // The player's connections go through a front that, once the player is in the lobby, resets
     // each connection 0.3 s after its answer without saying so: whatever goes over a kept
-    // connection in that time is lost.
+    // connection in that time is lost. Each frame begins once the resets due are done, so that
+    // the client meets the same reset connections however fast its frames run.
     const char* source = std::getenv("CASINO_SOURCE_DIR");
     const std::string certs = std::string(source ? source : ".") + "/.cache/certs";
     ResettingProxy front(certs + "/server.pem", certs + "/server.key", standin.server->TlsPort(),
@@ -232,6 +233,7 @@ TEST_F(PaylineMoney, BehindAFrontThatResetsEachConnectionSoonAfterItsAnswerTheGa
     settings.server22Domain = Standin::WithPort(settings.server22Domain, front.Port());
     settings.sslPort = front.Port();
     StartSession();
+    settled->AddSource(front.InFlight());
     auto ran = Run(EnterLobbySteps(ADA));
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     front.StartResetting();
@@ -319,7 +321,7 @@ protected:
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
         constexpr const char* MAIN_APP = "Tarvolim.WumbriHastel.MainApp";
-        ASSERT_TRUE(FramesUntil([&] {
+        ASSERT_TRUE(FramesUntilItComes([&] {
             game = states.GetAppState() == Lobby::AppState::GAME && Game(MAIN_APP)
                        ? Game(MAIN_APP)->GetGameControllerAs<Cascade::GameController>()
                        : nullptr;
@@ -410,7 +412,7 @@ TEST_P(KenoMoney, ARoundBookedWithoutAUsableAnswerShowsTheServersBalanceWithinAS
     if (kind.startButton) {
         ASSERT_TRUE(Run("tap " + path(*game->UI().GetPage<Keno::MainPage>(), kind.startButton) + "\n").Ok());
     }
-    ASSERT_TRUE(FramesUntil([&] { return page.IsShown(); }, 60 * 20)) << TraceText();
+    ASSERT_TRUE(FramesUntilItComes([&] { return page.IsShown(); })) << TraceText();
     for (int n = 1; n <= 4; ++n) {
         ASSERT_TRUE(Run("tap " + path(page, def.paths.board + "/Cell_" + std::to_string(n)) + "\n").Ok());
     }

@@ -4,7 +4,11 @@
 // limit stands before a server: it passes each request on over a connection of its own and its
 // answer back (the server's "Keep-Alive" header too). Once told to reset, after each answer it
 // reads nothing more from that connection and resets it `resetAfter` later, saying nothing: a
-// request sent over it meanwhile is lost.
+// request sent over it meanwhile is lost. The reset is in flight from before the answer goes
+// until the connection is gone (InFlight): a frame that waits for it begins with the connection
+// reset, so that what the client meets does not depend on how fast its frames run.
+
+#include "engine/net/NetSettle.h"
 
 #include <netinet/in.h>
 #include <openssl/ssl.h>
@@ -16,6 +20,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <mutex>
 #include <optional>
@@ -78,6 +83,18 @@ public:
     void StartResetting() { _resetting = true; }
     // Connections reset, and requests lost on them (sent over a connection after its answer).
     int Resets() const { return _resets; }
+    // For SettledFrames: the resets due, from before their answers go until they are done.
+    Engine::NetSettle::Source InFlight()
+    {
+        // The count outlives the proxy, should the source be asked after it has gone.
+        return [due = _resetsDue] {
+            Engine::InFlightReport report;
+            if (const int resets = due->load(); resets > 0) {
+                report.pending = "the front resets " + std::to_string(resets) + " connection(s)";
+            }
+            return report;
+        };
+    }
 
 private:
     void Run()
@@ -118,6 +135,7 @@ private:
             setsockopt(upstreamFd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
             SSL_set_fd(back, upstreamFd);
         }
+        bool resetDue = false;
         if (back && SSL_accept(front) == 1 && SSL_connect(back) == 1) {
             std::string fromClient;
             std::string fromServer;
@@ -128,8 +146,11 @@ private:
                 const bool head = request->starts_with("HEAD ");
                 const std::optional<std::string> answer = ReadMessage(back, fromServer, head);
                 if (!answer) break;
+                // Due before the client can have the answer, so that no frame begins between.
+                resetDue = _resetting;
+                if (resetDue) ++*_resetsDue;
                 if (SSL_write(front, answer->data(), static_cast<int>(answer->size())) <= 0) break;
-                if (_resetting) {
+                if (resetDue) {
                     // Nothing more is read: a request sent now is lost with the connection.
                     std::this_thread::sleep_for(_resetAfter);
                     const linger reset{1, 0};
@@ -145,6 +166,7 @@ private:
         std::lock_guard lock(_mutex);
         _open.erase(fd);
         close(fd);
+        if (resetDue) --*_resetsDue;
     }
 
     // The next whole HTTP message on `ssl` (read into `buffer`): its head and its body by
@@ -183,6 +205,7 @@ private:
     std::atomic<bool> _resetting{false};
     std::atomic<bool> _stopping{false};
     std::atomic<int> _resets{0};
+    std::shared_ptr<std::atomic<int>> _resetsDue = std::make_shared<std::atomic<int>>(0);
     std::mutex _mutex;
     std::set<int> _open;
     std::vector<std::thread> _serving;

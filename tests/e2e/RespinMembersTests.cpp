@@ -91,7 +91,7 @@ TEST_F(SlotGameTest, EveryRespinMemberOpensFromItsTileSpinsOnceAndReturns)
         ran = TapTile(g.tile);
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
         Slots::GameController* game = nullptr;
-        ASSERT_TRUE(FramesUntil([&] {
+        ASSERT_TRUE(FramesUntilItComes([&] {
             game = states.GetAppState() == Lobby::AppState::GAME && Game(g.mainApp)
                        ? Game(g.mainApp)->GetGameControllerAs<Slots::GameController>()
                        : nullptr;

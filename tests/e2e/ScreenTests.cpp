@@ -626,7 +626,7 @@ TEST_F(ScreenTest, KenoVamriThessikAfterADrawLooksAsItDid)
     Tarvolim::Keno::KenoGame* game = OpenKeno("Keno Vamri Thessik", "Tarvolim.KenoVamriThessik.MainApp");
     ASSERT_NE(game, nullptr);
     // The intro drives to the bank, then the game page comes.
-    ASSERT_TRUE(FramesUntil([&] { return game->Page()->IsShown(); }, 60 * 20)) << TraceText();
+    ASSERT_TRUE(FramesUntilItComes([&] { return game->Page()->IsShown(); })) << TraceText();
     std::vector<int> balls = {1, 2, 3};
     for (int n = 80; balls.size() < 20; --n) balls.push_back(n);
     ASSERT_NO_FATAL_FAILURE(

@@ -85,10 +85,14 @@ protected:
         if (!info) return nullptr;
         games.PlayGame(*info);
         auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
-        if (!FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME && Game(typeName); })) return nullptr;
+        if (!FramesUntilItComes([&] { return states.GetAppState() == Lobby::AppState::GAME && Game(typeName); })) {
+            return nullptr;
+        }
         Slots::GameController* game = Game(typeName)->GetGameControllerAs<Slots::GameController>();
-        if (!FramesUntil([&] { return game->IsStarted() && game->GetSlotsMachineController() &&
-                                      !game->GetSlotsMachineController()->bets.empty(); })) {
+        if (!FramesUntilItComes([&] {
+                return game->IsStarted() && game->GetSlotsMachineController() &&
+                       !game->GetSlotsMachineController()->bets.empty();
+            })) {
             return nullptr;
         }
         return game;
@@ -134,13 +138,11 @@ protected:
     {
         if (!TapTile(tile).Ok()) return nullptr;
         Tarvolim::Keno::KenoGame* game = nullptr;
-        const bool open = FramesUntil(
-            [&] {
-                Shell::MainApp* app = Game(mainApp);
-                game = app ? app->GetGameControllerAs<Tarvolim::Keno::KenoGame>() : nullptr;
-                return game && game->Controller() && game->Page();
-            },
-            60 * 30);
+        const bool open = FramesUntilItComes([&] {
+            Shell::MainApp* app = Game(mainApp);
+            game = app ? app->GetGameControllerAs<Tarvolim::Keno::KenoGame>() : nullptr;
+            return game && game->Controller() && game->Page();
+        });
         EXPECT_TRUE(open) << TraceText();
         return open ? game : nullptr;
     }
@@ -164,7 +166,7 @@ protected:
         Lobby::Common::GameHolderTool::ThrowGameActionEvent(Lobby::Common::EventType::LoadLobby,
                                                             Lobby::Common::Payload{});
         auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
-        return FramesUntil(
+        return FramesUntilItComes(
             [&] { return states.GetAppState() == Lobby::AppState::MAIN_MENU && Game(mainApp) == nullptr; });
     }
 

@@ -28,11 +28,12 @@ TEST_F(SlotGameTest, IrrikOzorOpensFromTheLobbySpinsOnceAndReturns)
 
     // Downloaded, loaded, started: the machine reports GameLoaded and the lobby enters GAME.
     auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
-    ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME; })) << TraceText();
+    ASSERT_TRUE(FramesUntilItComes([&] { return states.GetAppState() == Lobby::AppState::GAME; })) << TraceText();
     ASSERT_NE(Game(), nullptr);
     Slots::GameController& game = *Game()->GetGameControllerAs<Slots::GameController>();
-    ASSERT_TRUE(FramesUntil([&] { return game.IsStarted() && game.GetSlotsMachineController() &&
-                                         !game.GetSlotsMachineController()->bets.empty(); }));
+    ASSERT_TRUE(FramesUntilItComes([&] {
+        return game.IsStarted() && game.GetSlotsMachineController() && !game.GetSlotsMachineController()->bets.empty();
+    }));
     EXPECT_DOUBLE_EQ(game.GetPlayerMoney().Money(), 5000);
 
     // One spin: symbol 8 across the stop line pays 250 on line 0 at the first bet level (10);
@@ -191,9 +192,10 @@ TEST_F(SlotGameTest, IrrikOzorWithoutItsBetListStakesNothing)
     Faults().Add(fault);
     ASSERT_TRUE(TapTile("Irrik Ozor").Ok()) << TraceText();
     auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
-    ASSERT_TRUE(FramesUntil([&] { return states.GetAppState() == Lobby::AppState::GAME && Game(); })) << TraceText();
+    ASSERT_TRUE(FramesUntilItComes([&] { return states.GetAppState() == Lobby::AppState::GAME && Game(); }))
+        << TraceText();
     Slots::GameController& game = *Game()->GetGameControllerAs<Slots::GameController>();
-    ASSERT_TRUE(FramesUntil([&] { return game.IsStarted() && game.GetSlotsMachineController(); }));
+    ASSERT_TRUE(FramesUntilItComes([&] { return game.IsStarted() && game.GetSlotsMachineController(); }));
     ASSERT_TRUE(FramesUntil([&] { return Faults().Pending() == 0; })) << TraceText();
     ASSERT_TRUE(Run("wait 1\n").Ok());
     Slots::SlotsMachineController& machine = *game.GetSlotsMachineController();

@@ -199,19 +199,36 @@ TEST_F(PropertyTweenTest, ATweenWhoseTargetIsDestroyedStopsSilently)
 }
 
 // A sequence's later leg whose object is gone before the leg starts reads nothing of it (a
-// world move reads the object's position as it starts).
+// world move reads the object's position as it starts). The freed transform a world move
+// would read shows only in the sanitizer build; the last leg, a value targeted at the same
+// object, counts every read and write it makes once the object is gone, in any build.
 TEST_F(PropertyTweenTest, ASequencesLegWhoseTargetIsDestroyedBeforeItStartsReadsNothingOfIt)
 {
     SceneObject& doomed = object.CreateChild("Doomed");
+    const std::weak_ptr<LifeToken> life = doomed.Life();
+    int touchedAfterItsEnd = 0;
     bool ended = false;
     Tween legs = tweens.Sequence()
                      .Append(tweens.DOMove(doomed.GetTransform(), {1, 1, 0}, 0.5f))
                      .Append(tweens.DOMove(doomed.GetTransform(), {2, 0, 0}, 0.5f))
+                     .Append(tweens
+                                 .DOFloat(
+                                     [&] {
+                                         if (life.expired()) ++touchedAfterItsEnd;
+                                         return 0.0f;
+                                     },
+                                     [&](float) {
+                                         if (life.expired()) ++touchedAfterItsEnd;
+                                     },
+                                     1.0f, 0.5f)
+                                 .SetTarget(doomed))
                      .AppendCallback([&] { ended = true; });
     engine.Step(0.0f);
     engine.Step(0.125f);
     Destroy(doomed);
     engine.StepFrames(8, 0.25f);
+    ASSERT_TRUE(life.expired());
+    EXPECT_EQ(touchedAfterItsEnd, 0) << "a leg started on an object that is gone";
     EXPECT_TRUE(ended) << "the sequence itself runs on";
     EXPECT_FALSE(legs.IsActive());
 }
