@@ -215,18 +215,25 @@ protected:
         ASSERT_TRUE(NetFramesUntil([this] { return LocalSeat() != nullptr; })) << TraceText();
     }
 
-    // The game opened and its small room joined, the room choice faded out (1 s) while the table
-    // played its first 10 s, and two seconds on: every fish the table lists has swum in and the
-    // ones that came in at the field's edges are well inside it.
-    void SitAmongTheTablesFish()
+    // The game opened and its small room joined, the seat showing its bet and balance, and the
+    // room choice faded out.
+    void SitWithABet()
     {
         ASSERT_NO_FATAL_FAILURE(OpenFishGame());
         ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
         Fish::Gameplay::Player& seat = *LocalSeat();
         ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+        for (int i = 0; i < 70; ++i) session->Frame();
+    }
+
+    // The game opened and its small room joined, the room choice faded out (1 s) while the table
+    // played its first 10 s, and two seconds on: every fish the table lists has swum in and the
+    // ones that came in at the field's edges are well inside it.
+    void SitAmongTheTablesFish()
+    {
+        ASSERT_NO_FATAL_FAILURE(SitWithABet());
         auto& objects =
             Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::ObjectsController>();
-        for (int i = 0; i < 70; ++i) session->Frame();
         ASSERT_NO_FATAL_FAILURE(MoveTableClock(10));
         auto tables = fishServer->Control("GET", "tables");
         ASSERT_TRUE(tables);
@@ -2114,6 +2121,30 @@ INSTANTIATE_TEST_SUITE_P(FourByThreeAndWide, FishAspectScreenTest,
                              return std::to_string(row.param.width) + "x" + std::to_string(row.param.height);
                          });
 
+// The pictures drawn under `object`, each where it lies in the world, unturned (a turned drum is
+// round: its picture stays inside its square).
+std::vector<std::pair<std::string, Engine::Rect>> DrawnRects(Engine::SceneObject& object)
+{
+    std::vector<std::pair<std::string, Engine::Rect>> out;
+    for (Engine::SpriteRenderer* renderer : object.GetComponentsInChildren<Engine::SpriteRenderer>(false)) {
+        const Engine::SpritePtr art = renderer->GetSprite();
+        if (!renderer->Enabled() || !art || renderer->color.a <= 0.0f) continue;
+        Engine::Vector3 position, scale;
+        renderer->GetTransform().PositionAndLossyScale(position, scale);
+        const Engine::Vector2 size = renderer->DrawSize();
+        const float w = std::fabs(size.x * scale.x), h = std::fabs(size.y * scale.y);
+        const Engine::Vector2 pivot = art->Pivot();
+        out.emplace_back(renderer->GetSceneObject().Name(),
+                         Engine::Rect{position.x - pivot.x * w, position.y - pivot.y * h, w, h});
+    }
+    return out;
+}
+
+bool Overlap(const Engine::Rect& a, const Engine::Rect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 // The bonuses as a player sees them, a fixed time after their effect first shows: the firestorm's
 // fireballs, the fortune wheel at its seat, the boss multiplier's heart counter and the Emperor
 // Crabs' giant crabs. The stand-in's table clock moves half a second every half second of frames.
@@ -2124,6 +2155,9 @@ struct BonusScreenRow {
     const char* view;
     int framesAfter;
     const char* screen;
+    // The effect covers nothing of the seat's keys, balances and hints (the fireballs fly
+    // everywhere).
+    bool clearOfTheSeatsKeys;
 };
 
 void PrintTo(const BonusScreenRow& row, std::ostream* out) { *out << row.bonus; }
@@ -2133,14 +2167,10 @@ class FishBonusScreenTest : public FishGameTest, public testing::WithParamInterf
 TEST_P(FishBonusScreenTest, LooksAsItDid)
 {
     const BonusScreenRow& row = GetParam();
-    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
-    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    ASSERT_NO_FATAL_FAILURE(SitWithABet());
     auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
     auto& field = gameplay.GetController<Fish::Gameplay::GameplayController>();
     auto& bonuses = gameplay.GetController<Fish::Gameplay::BonusesController>();
-    Fish::Gameplay::Player& seat = *LocalSeat();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
-    for (int i = 0; i < 70; ++i) session->Frame();
     if (std::string_view(row.catchBy) == "hits") {
         ASSERT_TRUE(fishServer->Control("POST", "fish", R"({"typeId": 4, "circle": true, "count": 20})"));
         ASSERT_TRUE(fishServer->Control("POST", "hits", std::string(R"({"count": 1, "bonus": ")") + row.bonus + "\"}"));
@@ -2171,16 +2201,36 @@ TEST_P(FishBonusScreenTest, LooksAsItDid)
         }
         session->Frame();
     }
+    Engine::SceneObject* effects = field.GameplayObject();
+    Engine::Transform* view =
+        effects ? effects->GetTransform().Find(std::string("ViewContainer/[VFX]/") + row.view + "(Clone)") : nullptr;
+    Engine::Transform* hud = LocalSeat()->Object()->GetTransform().Find("Container/[UI]");
+    ASSERT_TRUE(view && hud);
+    const auto keys = DrawnRects(hud->GetSceneObject());
+    ASSERT_FALSE(keys.empty());
+    for (const auto& [part, at] : row.clearOfTheSeatsKeys ? DrawnRects(view->GetSceneObject()) : decltype(keys){}) {
+        for (const auto& [key, keyAt] : keys) EXPECT_FALSE(Overlap(at, keyAt)) << part << " covers the seat's " << key;
+    }
+    // A banner's score plate shows only with its running score on it.
+    for (std::size_t i = 0; i < view->Parent()->ChildCount(); ++i) {
+        Engine::Transform* banner = view->Parent()->GetChild(i);
+        const Engine::Transform* plate = banner->Find("Score_Container");
+        if (!plate || !plate->GetSceneObject().ActiveInHierarchy()) continue;
+        const Engine::Transform* number = plate->Find("Text_Pivot");
+        EXPECT_TRUE(number && number->ChildCount() > 0) << banner->GetSceneObject().Name() << " shows an empty plate";
+    }
     ExpectScreen(*session, row.screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryBonusEffect, FishBonusScreenTest,
-    testing::Values(
-        BonusScreenRow{"Firestorm", "hits", "", "AtlasBasedImage_FirestormBonus", 90, "fish-firestorm"},
-        BonusScreenRow{"FortuneWheel", "hits", "", "FortuneWheelVFX", 200, "fish-fortune-wheel"},
-        BonusScreenRow{"BossFortuneWheel", "bonuswin", "Phoenix", "BossMultiplierHeart", 150, "fish-boss-multiplier"},
-        BonusScreenRow{"EmperorCrabsBonus", "boss", "EmperorCrab", "EmperorCrabsBonusVFX", 300, "fish-emperor-crabs"}),
+    testing::Values(BonusScreenRow{"Firestorm", "hits", "", "AtlasBasedImage_FirestormBonus", 90, "fish-firestorm",
+                                   false},
+                    BonusScreenRow{"FortuneWheel", "hits", "", "FortuneWheelVFX", 200, "fish-fortune-wheel", true},
+                    BonusScreenRow{"BossFortuneWheel", "bonuswin", "Phoenix", "BossMultiplierHeart", 150,
+                                   "fish-boss-multiplier", true},
+                    BonusScreenRow{"EmperorCrabsBonus", "boss", "EmperorCrab", "EmperorCrabsBonusVFX", 300,
+                                   "fish-emperor-crabs", true}),
     [](const testing::TestParamInfo<BonusScreenRow>& row) { return std::string(row.param.bonus); });
 
 } // namespace
