@@ -18,6 +18,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/input/Input.h"
 #include "games/fish/play/bonuses/BonusesController.h"
+#include "games/fish/play/bonuses/BuffaloBonus.h"
 #include "games/fish/play/bonuses/FortuneWheelBonus.h"
 #include "games/fish/play/bonuses/MermaidBonus.h"
 #include "games/fish/play/bonuses/ShamrockBonus.h"
@@ -224,6 +225,19 @@ protected:
         Fish::Gameplay::Player& seat = *LocalSeat();
         ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
         for (int i = 0; i < 70; ++i) session->Frame();
+    }
+
+    // Frames with the stand-in's clock moving half a second every half second of them, until
+    // `done`, at most `seconds` of play.
+    template <class F>
+    bool PlayFor(float seconds, F done)
+    {
+        const int frames = static_cast<int>(seconds / Session::FRAME_SECONDS);
+        for (int i = 0; i < frames && !done(); ++i) {
+            if (i % 30 == 0) (void)fishServer->Control("POST", "clock", R"({"advance": 0.5})");
+            session->Frame();
+        }
+        return done();
     }
 
     // The game opened and its small room joined, the room choice faded out (1 s) while the table
@@ -1927,15 +1941,7 @@ TEST_F(FishGameTest, AConnectionDroppedInTheMiddleOfEachBonusLeavesNothingRunnin
         {"ShamrockBonus", "rope", "Shamrock"},
     };
     const int framesPerSecond = static_cast<int>(std::lround(1.0 / Session::FRAME_SECONDS));
-    // Frames with the stand-in's clock moving along, at most `seconds` of play.
-    const auto playFor = [&](float seconds, auto done) {
-        const int frames = static_cast<int>(seconds * static_cast<float>(framesPerSecond));
-        for (int i = 0; i < frames && !done(); ++i) {
-            if (i % 30 == 0) (void)fishServer->Control("POST", "clock", R"({"advance": 0.5})");
-            session->Frame();
-        }
-        return done();
-    };
+    const auto playFor = [&](float seconds, auto done) { return PlayFor(seconds, done); };
     bool first = true;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.bonus);
@@ -2077,6 +2083,57 @@ TEST_F(FishGameTest, ASkeletalBossSwimmingAmongTheFishLooksAsItDid)
     ASSERT_EQ(parts.size(), 3u) << "tail, body and head";
     EXPECT_NE(parts[0].rotation, parts[1].rotation) << "the tail swings off the body's line";
     ExpectScreen(*session, "fish-table-boss");
+}
+
+// The buffalo in its rope bonus, caught by the seat: the bonus turns it across the field and
+// mirrors it for the jumps after the first, and it is still one figure, its tail, body and head
+// joined as it swims. The smoke its jumps raise lasts as long as its frames, and none is left on
+// the table 10 s after the bonus.
+TEST_F(FishGameTest, TheBuffaloInItsBonusIsOneFigureAndItsSmokeIsGoneAfterTheBonus)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(SitWithABet());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& field = gameplay.GetController<Play::GameplayController>();
+    auto& bonuses = gameplay.GetController<Play::BonusesController>();
+    ASSERT_TRUE(fishServer->Control("POST", "boss", R"({"type": "Buffalo"})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonuses.FindBonusByType<Play::BuffaloBonus>(false) != nullptr; }))
+        << TraceText();
+    ASSERT_TRUE(fishServer->Control("POST", "rope", R"({"userId": "1001", "normal": 2, "madness": 1})"));
+    const auto smoke = [&] {
+        Engine::SceneObject* object = field.GameplayObject();
+        Engine::Transform* effects = object ? object->GetTransform().Find("ViewContainer/[VFX]") : nullptr;
+        int count = 0;
+        for (std::size_t i = 0; effects && i < effects->ChildCount(); ++i)
+            count += effects->GetChild(i)->GetSceneObject().Name() == "SmokeVFXBuffalo(Clone)";
+        return count;
+    };
+    int smokeSeen = 0;
+    const auto playFor = [&](float seconds, auto done) {
+        return PlayFor(seconds, [&] {
+            smokeSeen = std::max(smokeSeen, smoke());
+            return done();
+        });
+    };
+    Play::BuffaloBonus* bonus = nullptr;
+    ASSERT_TRUE(playFor(10.0f, [&] {
+        bonus = bonuses.FindBonusByType<Play::BuffaloBonus>(true);
+        return bonus && bonus->IsReady();
+    })) << TraceText();
+    const std::string id = bonus->Id;
+    auto* buffalo = dynamic_cast<Play::IObjectBaseSpine*>(bonus->Owner());
+    ASSERT_TRUE(buffalo && buffalo->Transform() && buffalo->SkeletonAnimation());
+    // The second jump mirrors it; half way through that jump's move.
+    ASSERT_TRUE(playFor(20.0f, [&] { return buffalo->Transform()->LocalScale().y < 0.0f; })) << TraceText();
+    playFor(0.45f, [] { return false; });
+    EXPECT_EQ(buffalo->SkeletonAnimation()->GetSkeleton().Regions().size(), 3u) << "tail, body and head";
+    ExpectScreen(*session, "fish-buffalo-bonus");
+    EXPECT_GT(smokeSeen, 0) << "the jumps raise smoke";
+    EXPECT_LE(smoke(), 7) << "no more than one jump's smoke at a time";
+    ASSERT_TRUE(playFor(90.0f, [&] { return bonuses.FindBonusById(id) == nullptr; })) << "the bonus ends";
+    playFor(10.0f, [] { return false; });
+    EXPECT_EQ(smoke(), 0);
+    ExpectScreen(*session, "fish-after-buffalo-bonus");
 }
 
 // The room choice and the table at 4:3 and at a screen wider than 16:9: the field's camera keeps
