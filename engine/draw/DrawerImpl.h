@@ -209,11 +209,13 @@ struct FrameDrawer::Impl {
     bool particlesHeldLogged = false;
     void DrawWorldText(const TextMesh& mesh);
     // Each slot's attachment in draw order: its picture centred where its bone puts it, turned
-    // and sized by the bone and the object's transform, tinted by the skeleton and its slot.
+    // sized and mirrored by the bone and the object's transform, tinted by the skeleton and its slot.
     // On a canvas (`onCanvas`) the skeleton's units are the canvas's.
     void DrawSkeleton(const SkeletonAnimation& skeleton, bool onCanvas);
-    // A picture of `picture` centred on `to`, turned `angle` degrees clockwise about its centre.
-    void CopyCentred(const Sprite& art, const Drawing::Picture& picture, const SDL_FRect& to, double angle, Color tint);
+    // The picture centred in `to`, mirrored up side down when `flipY`, then turned `angle` degrees
+    // clockwise about its centre.
+    void CopyCentred(const Sprite& art, const Drawing::Picture& picture, const SDL_FRect& to, double angle, bool flipY,
+                     Color tint);
     void DrawLine(const LineRenderer& line);
 };
 

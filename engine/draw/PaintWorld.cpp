@@ -57,9 +57,6 @@ void FrameDrawer::Impl::DrawSprite(const SpriteRenderer& sprite)
 void FrameDrawer::Impl::DrawSkeleton(const SkeletonAnimation& skeleton, bool onCanvas)
 {
     const Transform& t = skeleton.GetTransform();
-    Vector3 position, scale;
-    t.PositionAndLossyScale(position, scale);
-    const float objectTurn = t.EulerAngles().z;
     // A canvas over the screen counts in the screen's pixels already; the world, and a canvas in
     // it, in units seen through the camera.
     const bool throughCamera = !onCanvas || worldUnits;
@@ -74,32 +71,45 @@ void FrameDrawer::Impl::DrawSkeleton(const SkeletonAnimation& skeleton, bool onC
         const Vector2 own = art->WorldSize() * (onCanvas ? 100.0f : 1.0f);
         const float width = region.attachment->width > 0.0f ? region.size.x : own.x * region.scale.x;
         const float height = region.attachment->height > 0.0f ? region.size.y : own.y * region.scale.y;
-        const float w = std::fabs(width * scale.x) * pixels;
-        const float h = std::fabs(height * scale.y) * pixels;
-        if (w <= 0.0f || h <= 0.0f) continue;
-        Vector3 p = t.TransformPoint({region.centre.x, region.centre.y, 0.0f});
-        if (throughCamera) p = view.camera->WorldToScreenPoint(p, view.screen);
+        // The picture's own axes, carried from the skeleton through the object, which may turn,
+        // scale and mirror them further: the first one's direction turns the picture, their
+        // lengths scale it, and where they have swapped sides it is mirrored.
+        const float r = region.rotation * Mathf::DEG_TO_RAD;
+        const Vector2 along{std::cos(r), std::sin(r)};
+        const Vector2 across =
+            region.mirrored ? Vector2{std::sin(r), -std::cos(r)} : Vector2{-std::sin(r), std::cos(r)};
+        const Vector3 centre = t.TransformPoint({region.centre.x, region.centre.y, 0.0f});
+        const Vector3 x = t.TransformPoint({region.centre.x + along.x, region.centre.y + along.y, 0.0f}) - centre;
+        const Vector3 y = t.TransformPoint({region.centre.x + across.x, region.centre.y + across.y, 0.0f}) - centre;
+        const float w = std::fabs(width) * std::hypot(x.x, x.y) * pixels;
+        const float h = std::fabs(height) * std::hypot(y.x, y.y) * pixels;
+        if (!(w > 0.0f && h > 0.0f && std::isfinite(w) && std::isfinite(h))) continue;
+        const bool mirrored = x.x * y.y - x.y * y.x < 0.0f;
+        const Vector3 p = throughCamera ? view.camera->WorldToScreenPoint(centre, view.screen) : centre;
         const SDL_FRect to{p.x - w / 2.0f, static_cast<float>(view.height) - p.y - h / 2.0f, w, h};
-        CopyCentred(*art, *picture, to, -static_cast<double>(objectTurn + region.rotation), region.color);
+        // The screen turns clockwise.
+        const double angle = -static_cast<double>(std::atan2(x.y, x.x) * Mathf::RAD_TO_DEG);
+        CopyCentred(*art, *picture, to, angle, mirrored, region.color);
     }
 }
 
 void FrameDrawer::Impl::CopyCentred(const Sprite& art, const Picture& picture, const SDL_FRect& to, double angle,
-                                    Color tint)
+                                    bool flipY, Color tint)
 {
     const SDL_Rect from = SourceRect(art, picture);
     angle = std::remainder(angle, 360.0);
     Tint(picture.texture, tint, picture.OpaqueIn(from) && std::fmod(angle, 90.0) == 0.0);
-    if (std::fabs(angle) < 1e-3) {
+    if (std::fabs(angle) < 1e-3 && !flipY) {
         Copy(picture.texture, from, to);
         return;
     }
     const SDL_FPoint centre{to.w / 2.0f, to.h / 2.0f};
     const Noted noted = NoteOperation(Noting::TurnedCopy, picture.texture, BlendingOf(picture.texture), from, to, angle,
-                                      centre, false, false);
+                                      centre, false, flipY);
     if (noted) return;
-    if (!surface.CopyTurned(picture.texture, from, to, angle, centre, false, false, true))
-        SDL_RenderCopyExF(surface.Renderer(), picture.texture, &from, &to, angle, &centre, SDL_FLIP_NONE);
+    if (!surface.CopyTurned(picture.texture, from, to, angle, centre, false, flipY, true))
+        SDL_RenderCopyExF(surface.Renderer(), picture.texture, &from, &to, angle, &centre,
+                          flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
 void FrameDrawer::Impl::DrawParticles(const ParticleSystem& system)

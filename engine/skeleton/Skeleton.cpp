@@ -491,16 +491,18 @@ std::vector<DrawnRegion> Skeleton::Regions() const
         const Color color{_color.r * slot.color.r, _color.g * slot.color.g, _color.b * slot.color.b,
                           _color.a * slot.color.a};
         if (!a || !bone._active || color.a <= 0.0f) continue;
-        // The attachment's own axes carried through the bone: their lengths scale it, the
-        // first one's direction turns it.
+        // The attachment's own axes, scaled by its scales, carried through the bone: their
+        // lengths scale it, the first one's direction turns it, and where they have swapped
+        // sides (a negative scale on the way) it is mirrored.
         const float r = a->rotation * Mathf::DEG_TO_RAD;
-        const Vector2 along = bone.LocalToWorldDirection({std::cos(r), std::sin(r)});
-        const Vector2 across = bone.LocalToWorldDirection({-std::sin(r), std::cos(r)});
+        const Vector2 along = bone.LocalToWorldDirection({std::cos(r) * a->scaleX, std::sin(r) * a->scaleX});
+        const Vector2 across = bone.LocalToWorldDirection({-std::sin(r) * a->scaleY, std::cos(r) * a->scaleY});
         DrawnRegion region;
         region.attachment = a;
         region.centre = bone.LocalToWorld({a->x, a->y});
         region.rotation = std::atan2(along.y, along.x) * Mathf::RAD_TO_DEG;
-        region.scale = {std::hypot(along.x, along.y) * a->scaleX, std::hypot(across.x, across.y) * a->scaleY};
+        region.mirrored = along.x * across.y - along.y * across.x < 0.0f;
+        region.scale = {std::hypot(along.x, along.y), std::hypot(across.x, across.y)};
         region.size = {a->width * region.scale.x, a->height * region.scale.y};
         region.color = color;
         out.push_back(region);

@@ -188,11 +188,14 @@ private:
 };
 
 // Where a slot's attachment is drawn, in skeleton space: the picture's centre, its turn
-// (degrees, counter-clockwise) and its size in units, and the colour it is tinted with.
+// (degrees, counter-clockwise), whether it is mirrored and its size in units, and the colour it
+// is tinted with. A mirrored picture is turned up side down about its own x axis before it is
+// turned by `rotation`; a negative scale of a bone or of the attachment mirrors it.
 struct DrawnRegion {
     const RegionAttachmentData* attachment = nullptr;
     Vector2 centre;
     float rotation = 0.0f;
+    bool mirrored = false;
     // Of the attachment's width and height; where those are 0, the factors of the picture's
     // own size instead.
     Vector2 size;

@@ -18,6 +18,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/input/Input.h"
 #include "games/fish/play/bonuses/BonusesController.h"
+#include "games/fish/play/bonuses/BuffaloBonus.h"
 #include "games/fish/play/bonuses/FortuneWheelBonus.h"
 #include "games/fish/play/bonuses/MermaidBonus.h"
 #include "games/fish/play/bonuses/ShamrockBonus.h"
@@ -217,18 +218,38 @@ protected:
         ASSERT_TRUE(NetFramesUntil([this] { return LocalSeat() != nullptr; })) << TraceText();
     }
 
-    // The game opened and its small room joined, the room choice faded out (1 s) while the table
-    // played its first 10 s, and two seconds on: every fish the table lists has swum in and the
-    // ones that came in at the field's edges are well inside it.
-    void SitAmongTheTablesFish()
+    // The game opened and its small room joined, the seat showing its bet and balance, and the
+    // room choice faded out.
+    void SitWithABet()
     {
         ASSERT_NO_FATAL_FAILURE(OpenFishGame());
         ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
         Fish::Gameplay::Player& seat = *LocalSeat();
         ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+        for (int i = 0; i < 70; ++i) session->Frame();
+    }
+
+    // Frames with the stand-in's clock moving half a second every half second of them, until
+    // `done`, at most `seconds` of play.
+    template <class F>
+    bool PlayFor(float seconds, F done)
+    {
+        const int frames = static_cast<int>(seconds / Session::FRAME_SECONDS);
+        for (int i = 0; i < frames && !done(); ++i) {
+            if (i % 30 == 0) (void)AdvanceTableClock(0.5);
+            session->Frame();
+        }
+        return done();
+    }
+
+    // The game opened and its small room joined, the room choice faded out (1 s) while the table
+    // played its first 10 s, and two seconds on: every fish the table lists has swum in and the
+    // ones that came in at the field's edges are well inside it.
+    void SitAmongTheTablesFish()
+    {
+        ASSERT_NO_FATAL_FAILURE(SitWithABet());
         auto& objects =
             Fish::GameClient::Get<Fish::GameplayManager>().GetController<Fish::Gameplay::ObjectsController>();
-        for (int i = 0; i < 70; ++i) session->Frame();
         ASSERT_NO_FATAL_FAILURE(MoveTableClock(10));
         auto tables = fishServer->Control("GET", "tables");
         ASSERT_TRUE(tables);
@@ -1922,15 +1943,7 @@ TEST_F(FishGameTest, AConnectionDroppedInTheMiddleOfEachBonusLeavesNothingRunnin
         {"ShamrockBonus", "rope", "Shamrock"},
     };
     const int framesPerSecond = static_cast<int>(std::lround(1.0 / Session::FRAME_SECONDS));
-    // Frames with the stand-in's clock moving along, at most `seconds` of play.
-    const auto playFor = [&](float seconds, auto done) {
-        const int frames = static_cast<int>(seconds * static_cast<float>(framesPerSecond));
-        for (int i = 0; i < frames && !done(); ++i) {
-            if (i % 30 == 0) (void)AdvanceTableClock(0.5);
-            session->Frame();
-        }
-        return done();
-    };
+    const auto playFor = [&](float seconds, auto done) { return PlayFor(seconds, done); };
     // The lobby's own tweens, which run on beside a table: once a table has gone, the engine runs
     // these and nothing more (a freed object's reads show only in the sanitizer build; a tween
     // outliving its table shows in any build).
@@ -2083,6 +2096,57 @@ TEST_F(FishGameTest, ASkeletalBossSwimmingAmongTheFishLooksAsItDid)
     ExpectScreen(*session, "fish-table-boss");
 }
 
+// The buffalo in its rope bonus, caught by the seat: the bonus turns it across the field and
+// mirrors it for the jumps after the first, and it is still one figure, its tail, body and head
+// joined as it swims. The smoke its jumps raise lasts as long as its frames, and none is left on
+// the table 10 s after the bonus.
+TEST_F(FishGameTest, TheBuffaloInItsBonusIsOneFigureAndItsSmokeIsGoneAfterTheBonus)
+{
+    namespace Play = Fish::Gameplay;
+    ASSERT_NO_FATAL_FAILURE(SitWithABet());
+    auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
+    auto& field = gameplay.GetController<Play::GameplayController>();
+    auto& bonuses = gameplay.GetController<Play::BonusesController>();
+    ASSERT_TRUE(fishServer->Control("POST", "boss", R"({"type": "Buffalo"})"));
+    ASSERT_TRUE(NetFramesUntil([&] { return bonuses.FindBonusByType<Play::BuffaloBonus>(false) != nullptr; }))
+        << TraceText();
+    ASSERT_TRUE(fishServer->Control("POST", "rope", R"({"userId": "1001", "normal": 2, "madness": 1})"));
+    const auto smoke = [&] {
+        Engine::SceneObject* object = field.GameplayObject();
+        Engine::Transform* effects = object ? object->GetTransform().Find("ViewContainer/[VFX]") : nullptr;
+        int count = 0;
+        for (std::size_t i = 0; effects && i < effects->ChildCount(); ++i)
+            count += effects->GetChild(i)->GetSceneObject().Name() == "SmokeVFXBuffalo(Clone)";
+        return count;
+    };
+    int smokeSeen = 0;
+    const auto playFor = [&](float seconds, auto done) {
+        return PlayFor(seconds, [&] {
+            smokeSeen = std::max(smokeSeen, smoke());
+            return done();
+        });
+    };
+    Play::BuffaloBonus* bonus = nullptr;
+    ASSERT_TRUE(playFor(10.0f, [&] {
+        bonus = bonuses.FindBonusByType<Play::BuffaloBonus>(true);
+        return bonus && bonus->IsReady();
+    })) << TraceText();
+    const std::string id = bonus->Id;
+    auto* buffalo = dynamic_cast<Play::IObjectBaseSpine*>(bonus->Owner());
+    ASSERT_TRUE(buffalo && buffalo->Transform() && buffalo->SkeletonAnimation());
+    // The second jump mirrors it; half way through that jump's move.
+    ASSERT_TRUE(playFor(20.0f, [&] { return buffalo->Transform()->LocalScale().y < 0.0f; })) << TraceText();
+    playFor(0.45f, [] { return false; });
+    EXPECT_EQ(buffalo->SkeletonAnimation()->GetSkeleton().Regions().size(), 3u) << "tail, body and head";
+    ExpectScreen(*session, "fish-buffalo-bonus");
+    EXPECT_GT(smokeSeen, 0) << "the jumps raise smoke";
+    EXPECT_LE(smoke(), 7) << "no more than one jump's smoke at a time";
+    ASSERT_TRUE(playFor(90.0f, [&] { return bonuses.FindBonusById(id) == nullptr; })) << "the bonus ends";
+    playFor(10.0f, [] { return false; });
+    EXPECT_EQ(smoke(), 0);
+    ExpectScreen(*session, "fish-after-buffalo-bonus");
+}
+
 // The room choice and the table at 4:3 and at a screen wider than 16:9: the field's camera keeps
 // 16 by 9, so the whole field shows between bars (above and below it at 4:3, beside it on the
 // wide screen) with its seats, balances and menu key, and nothing of it shows in the bars.
@@ -2125,6 +2189,30 @@ INSTANTIATE_TEST_SUITE_P(FourByThreeAndWide, FishAspectScreenTest,
                              return std::to_string(row.param.width) + "x" + std::to_string(row.param.height);
                          });
 
+// The pictures drawn under `object`, each where it lies in the world, unturned (a turned drum is
+// round: its picture stays inside its square).
+std::vector<std::pair<std::string, Engine::Rect>> DrawnRects(Engine::SceneObject& object)
+{
+    std::vector<std::pair<std::string, Engine::Rect>> out;
+    for (Engine::SpriteRenderer* renderer : object.GetComponentsInChildren<Engine::SpriteRenderer>(false)) {
+        const Engine::SpritePtr art = renderer->GetSprite();
+        if (!renderer->Enabled() || !art || renderer->color.a <= 0.0f) continue;
+        Engine::Vector3 position, scale;
+        renderer->GetTransform().PositionAndLossyScale(position, scale);
+        const Engine::Vector2 size = renderer->DrawSize();
+        const float w = std::fabs(size.x * scale.x), h = std::fabs(size.y * scale.y);
+        const Engine::Vector2 pivot = art->Pivot();
+        out.emplace_back(renderer->GetSceneObject().Name(),
+                         Engine::Rect{position.x - pivot.x * w, position.y - pivot.y * h, w, h});
+    }
+    return out;
+}
+
+bool Overlap(const Engine::Rect& a, const Engine::Rect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 // The bonuses as a player sees them, a fixed time after their effect first shows: the firestorm's
 // fireballs, the fortune wheel at its seat, the boss multiplier's heart counter and the Emperor
 // Crabs' giant crabs. The stand-in's table clock moves half a second every half second of frames.
@@ -2135,6 +2223,9 @@ struct BonusScreenRow {
     const char* view;
     int framesAfter;
     const char* screen;
+    // The effect covers nothing of the seat's keys, balances and hints (the fireballs fly
+    // everywhere).
+    bool clearOfTheSeatsKeys;
 };
 
 void PrintTo(const BonusScreenRow& row, std::ostream* out) { *out << row.bonus; }
@@ -2144,14 +2235,10 @@ class FishBonusScreenTest : public FishGameTest, public testing::WithParamInterf
 TEST_P(FishBonusScreenTest, LooksAsItDid)
 {
     const BonusScreenRow& row = GetParam();
-    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
-    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    ASSERT_NO_FATAL_FAILURE(SitWithABet());
     auto& gameplay = Fish::GameClient::Get<Fish::GameplayManager>();
     auto& field = gameplay.GetController<Fish::Gameplay::GameplayController>();
     auto& bonuses = gameplay.GetController<Fish::Gameplay::BonusesController>();
-    Fish::Gameplay::Player& seat = *LocalSeat();
-    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
-    for (int i = 0; i < 70; ++i) session->Frame();
     if (std::string_view(row.catchBy) == "hits") {
         ASSERT_TRUE(fishServer->Control("POST", "fish", R"({"typeId": 4, "circle": true, "count": 20})"));
         ASSERT_TRUE(fishServer->Control("POST", "hits", std::string(R"({"count": 1, "bonus": ")") + row.bonus + "\"}"));
@@ -2182,16 +2269,36 @@ TEST_P(FishBonusScreenTest, LooksAsItDid)
         }
         session->Frame();
     }
+    Engine::SceneObject* effects = field.GameplayObject();
+    Engine::Transform* view =
+        effects ? effects->GetTransform().Find(std::string("ViewContainer/[VFX]/") + row.view + "(Clone)") : nullptr;
+    Engine::Transform* hud = LocalSeat()->Object()->GetTransform().Find("Container/[UI]");
+    ASSERT_TRUE(view && hud);
+    const auto keys = DrawnRects(hud->GetSceneObject());
+    ASSERT_FALSE(keys.empty());
+    for (const auto& [part, at] : row.clearOfTheSeatsKeys ? DrawnRects(view->GetSceneObject()) : decltype(keys){}) {
+        for (const auto& [key, keyAt] : keys) EXPECT_FALSE(Overlap(at, keyAt)) << part << " covers the seat's " << key;
+    }
+    // A banner's score plate shows only with its running score on it.
+    for (std::size_t i = 0; i < view->Parent()->ChildCount(); ++i) {
+        Engine::Transform* banner = view->Parent()->GetChild(i);
+        const Engine::Transform* plate = banner->Find("Score_Container");
+        if (!plate || !plate->GetSceneObject().ActiveInHierarchy()) continue;
+        const Engine::Transform* number = plate->Find("Text_Pivot");
+        EXPECT_TRUE(number && number->ChildCount() > 0) << banner->GetSceneObject().Name() << " shows an empty plate";
+    }
     ExpectScreen(*session, row.screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryBonusEffect, FishBonusScreenTest,
-    testing::Values(
-        BonusScreenRow{"Firestorm", "hits", "", "AtlasBasedImage_FirestormBonus", 90, "fish-firestorm"},
-        BonusScreenRow{"FortuneWheel", "hits", "", "FortuneWheelVFX", 200, "fish-fortune-wheel"},
-        BonusScreenRow{"BossFortuneWheel", "bonuswin", "Phoenix", "BossMultiplierHeart", 150, "fish-boss-multiplier"},
-        BonusScreenRow{"EmperorCrabsBonus", "boss", "EmperorCrab", "EmperorCrabsBonusVFX", 300, "fish-emperor-crabs"}),
+    testing::Values(BonusScreenRow{"Firestorm", "hits", "", "AtlasBasedImage_FirestormBonus", 90, "fish-firestorm",
+                                   false},
+                    BonusScreenRow{"FortuneWheel", "hits", "", "FortuneWheelVFX", 200, "fish-fortune-wheel", true},
+                    BonusScreenRow{"BossFortuneWheel", "bonuswin", "Phoenix", "BossMultiplierHeart", 150,
+                                   "fish-boss-multiplier", true},
+                    BonusScreenRow{"EmperorCrabsBonus", "boss", "EmperorCrab", "EmperorCrabsBonusVFX", 300,
+                                   "fish-emperor-crabs", true}),
     [](const testing::TestParamInfo<BonusScreenRow>& row) { return std::string(row.param.bonus); });
 
 } // namespace

@@ -2409,15 +2409,28 @@ TEST_F(Frames, ASkeletonsSlotsShowTheirPicturesWhereTheirBonesPutThemInTheWorldA
         const char* what;
         bool onCanvas;
         float time;
+        Vector3 scale;
+        int x; // the picture's centre on the screen
         Rgb topLeft, bottomRight;
     };
     // In the world 0.4 units right of the centre at 50 px a unit: the picture's centre at
     // (120, 50), 40 px wide; on the canvas 20 px right of the object at (-70, 0), so at (50, 50).
+    // A negative scale of the object mirrors the bone's place and the picture with it.
     const Case cases[] = {
-        {"in the world, as drawn", false, 0.0f, {255, 0, 0}, {255, 255, 255}},
-        {"in the world, turned a quarter by its bone", false, 1.0f, {0, 255, 0}, {0, 0, 255}},
-        {"on a canvas, as drawn", true, 0.0f, {255, 0, 0}, {255, 255, 255}},
-        {"on a canvas, turned", true, 1.0f, {0, 255, 0}, {0, 0, 255}},
+        {"in the world, as drawn", false, 0.0f, {1, 1, 1}, 120, {255, 0, 0}, {255, 255, 255}},
+        {"in the world, turned a quarter by its bone", false, 1.0f, {1, 1, 1}, 120, {0, 255, 0}, {0, 0, 255}},
+        {"on a canvas, as drawn", true, 0.0f, {1, 1, 1}, 50, {255, 0, 0}, {255, 255, 255}},
+        {"on a canvas, turned", true, 1.0f, {1, 1, 1}, 50, {0, 255, 0}, {0, 0, 255}},
+        {"mirrored up side down", false, 0.0f, {1, -1, 1}, 120, {0, 0, 255}, {0, 255, 0}},
+        {"mirrored left to right, the bone on the left", false, 0.0f, {-1, 1, 1}, 80, {0, 255, 0}, {0, 0, 255}},
+        {"mirrored up side down, the bone's quarter turn clockwise",
+         false,
+         1.0f,
+         {1, -1, 1},
+         120,
+         {255, 0, 0},
+         {255, 255, 255}},
+        {"on a canvas, mirrored up side down", true, 0.0f, {1, -1, 1}, 50, {0, 0, 255}, {0, 255, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2426,15 +2439,56 @@ TEST_F(Frames, ASkeletonsSlotsShowTheirPicturesWhereTheirBonesPutThemInTheWorldA
             o.AddComponent<RectTransform>().sizeDelta = {40, 40};
             o.GetTransform().SetLocalPosition({-70, 0, 0});
         }
+        o.GetTransform().SetLocalScale(c.scale);
         auto& skeleton = o.AddComponent<SkeletonAnimation>();
         skeleton.SetData(c.onCanvas ? TurningArm(20, 40) : TurningArm(0.4f, 0.8f));
         skeleton.GetAnimationState().SetAnimation(0, "turn", false);
         skeleton.Advance(c.time > 0.0f ? c.time : 1e-6f);
-        const int x = c.onCanvas ? 50 : 120;
+        const int x = c.x;
         const PixelImage frame = Draw();
         EXPECT_EQ(At(frame, x - 15, 65), c.topLeft);
         EXPECT_EQ(At(frame, x + 15, 35), c.bottomRight);
         EXPECT_EQ(At(frame, x - 25, 50), (Rgb{0, 0, 0})) << "nothing outside its picture";
         engine.Scenes().DestroyImmediate(c.onCanvas ? o.GetTransform().Parent()->GetSceneObject() : o);
+    }
+}
+
+// A bone's negative scale, and an attachment's, mirror the picture as they mirror what hangs
+// from the bone.
+TEST_F(Frames, ANegativeScaleOfABoneOrOfAnAttachmentMirrorsItsPicture)
+{
+    MainCamera();
+    std::shared_ptr<const SpriteImage> owner;
+    engine.Render().AddSprite(SpriteOf(owner, QuartersPng(40, 40), {40, 40}));
+    struct Case {
+        const char* what;
+        const char* boneScales;
+        const char* attachmentScales;
+        Rgb topLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {"as drawn", "", "", {255, 0, 0}, {255, 255, 255}},
+        {"the bone mirrored left to right", R"(, "scaleX": -1)", "", {0, 255, 0}, {0, 0, 255}},
+        {"the attachment mirrored up side down", "", R"(, "scaleY": -1)", {0, 0, 255}, {0, 255, 0}},
+        {"both: turned half round", R"(, "scaleX": -1)", R"(, "scaleY": -1)", {255, 255, 255}, {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        auto data =
+            ParseSkeletonData({std::string(R"([ { "name": "root" }, { "name": "arm", "parent": "root", "x": 0.4)") +
+                                   c.boneScales + " } ]",
+                               R"([ { "name": "arm", "bone": "arm", "attachment": "quarters" } ])",
+                               std::string(R"([ { "slot": "arm", "name": "quarters", "width": 0.8, "height": 0.8)") +
+                                   c.attachmentScales + " } ]",
+                               "", ""},
+                              error);
+        ASSERT_NE(data, nullptr) << error;
+        SceneObject& o = scene->CreateRoot("Boss");
+        o.AddComponent<SkeletonAnimation>().SetData(data);
+        const PixelImage frame = Draw();
+        EXPECT_EQ(At(frame, 120 - 15, 65), c.topLeft);
+        EXPECT_EQ(At(frame, 120 + 15, 35), c.bottomRight);
+        engine.Scenes().DestroyImmediate(o);
     }
 }

@@ -10,12 +10,14 @@
 #include "games/fish/play/effects/VFXController.h"
 #include "games/fish/play/objects/ObjectKinds.h"
 #include "games/fish/play/seats/Player.h"
+#include "games/fish/shell/helpers/AnimationSequence.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
 #include "games/fish/shell/net/GameEvent.h"
 #include "games/fish/shell/helpers/InternalTools.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -33,7 +35,11 @@ BuffaloBonus::BuffaloBonus(BonusesController& controller, const Networking::Bonu
     _jumpPositions[1] = {_centerPosition.x + 300.0f, _centerPosition.y + d, 0.0f};
 }
 
-BuffaloBonus::~BuffaloBonus() { Unsubscribe(); }
+BuffaloBonus::~BuffaloBonus()
+{
+    Unsubscribe();
+    ClearSmoke();
+}
 
 InteractableObjectBossSpineBuffalo* BuffaloBonus::Boss() const
 {
@@ -160,12 +166,27 @@ void BuffaloBonus::SpawnSmoke()
 {
     InteractableObjectBossSpineBuffalo* boss = Boss();
     if (!boss || !_vfxController) return;
+    std::erase_if(_smokes, [](const Engine::Ref<Engine::SceneObject>& smoke) { return !smoke.Get(); });
     for (const Engine::Vector2 p : boss->GetPosBonesSpawnVFX()) {
         Engine::SceneObject* smoke = _vfxController->PlayBuffaloSmokeVFX({p.x, p.y, 0.0f});
         if (!smoke) continue;
         smoke->GetTransform().SetLocalScale(smoke->GetTransform().LocalScale() * 2.0f);
         if (auto* sorting = smoke->GetComponentInChildren<ObjectSorting>(true))
             sorting->sortingLayer = ObjectSorting::SortingLayer::Layer3;
+        _smokes.emplace_back(smoke);
+        // A puff lasts as long as its frames; it holds no last frame on the field.
+        if (auto* frames = smoke->GetComponentInChildren<Tuzmerel::Helpers::AnimationSequence>(true)) {
+            frames->LoopPointReachedEvent.Add([ref = Engine::Ref<Engine::SceneObject>(smoke)] {
+                if (Engine::SceneObject* o = ref.Get(); o && !o->IsDestroyed()) Engine::Destroy(*o);
+            });
+        }
+    }
+}
+
+void BuffaloBonus::ClearSmoke()
+{
+    for (const Engine::Ref<Engine::SceneObject>& smoke : std::exchange(_smokes, {})) {
+        if (Engine::SceneObject* o = smoke.Get(); o && !o->IsDestroyed()) Engine::Destroy(*o);
     }
 }
 
@@ -410,6 +431,7 @@ void BuffaloBonus::ActionEnd()
     StopSound("BuffaloMadnessBG");
     HandOverVFX(2.0f);
     Unsubscribe();
+    ClearSmoke();
     EndRope();
     Bonus::ActionEnd();
 }

@@ -3,6 +3,7 @@
 #include "games/fish/play/bonuses/RopeBonus.h"
 
 #include <string>
+#include <vector>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -53,6 +54,8 @@ private:
     void BreakTheRope();
     void ShowWinResults();
     void SpawnSmoke();
+    // Takes away the smoke puffs still on the field.
+    void ClearSmoke();
     void AnimationCompleteEventHandler(const std::string& animation);
     void AnimationGotEventEventHandler(const std::string& animation, const std::string& event);
 
@@ -73,6 +76,9 @@ private:
     int _jumpsCount = 0;
     int _madnessLoopRepeat = 0;
     Engine::ScopedConnection _animationEvent, _animationComplete;
+    // The puffs of smoke on the field: each goes when its frame animation has played, and any
+    // left goes with the bonus.
+    std::vector<Engine::Ref<Engine::SceneObject>> _smokes;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay
