@@ -189,7 +189,7 @@ void SkeletonFrameOfSlots(benchmark::State& state)
     std::string timelines;
     for (std::size_t i = 0; i < count; ++i) {
         timelines += (i ? "," : "") + std::string(R"("s)") + n(i) + R"(":{"attachment":[{"time":0,"name":"a)" + n(i) +
-                     R"("},{"time":0.5,"name":null}]}})";
+                     R"("},{"time":0.5,"name":null}]})";
     }
     std::string error;
     const auto data = Engine::ParseSkeletonData(
