@@ -218,11 +218,17 @@ Color ColorValue(const ColorKey& key) { return key.color; }
 
 namespace {
 
-template <class Index>
-int Lookup(const Index& index, std::string_view name)
+// The index of the item of `list` by that name (of two alike the first), from its table when
+// every item of the list was entered there.
+template <class Table, class Item>
+int Lookup(const Table& table, const std::vector<Item>& list, std::string_view name)
 {
-    const auto it = index.find(name);
-    return it == index.end() ? -1 : it->second;
+    if (table.entered == list.size()) {
+        const auto it = table.names.find(name);
+        return it == table.names.end() ? -1 : it->second;
+    }
+    const auto it = std::find_if(list.begin(), list.end(), [&](const Item& item) { return item.name == name; });
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
 } // namespace
@@ -230,20 +236,27 @@ int Lookup(const Index& index, std::string_view name)
 int SkeletonData::FindBone(std::string_view name) const
 {
     _lookups.fetch_add(1, std::memory_order_relaxed);
-    return Lookup(_bones, name);
+    return Lookup(_bones, bones, name);
 }
 
 int SkeletonData::FindSlot(std::string_view name) const
 {
     _lookups.fetch_add(1, std::memory_order_relaxed);
-    return Lookup(_slots, name);
+    return Lookup(_slots, slots, name);
 }
 
 int SkeletonData::FindAttachmentIndex(int slot, std::string_view name) const
 {
     _lookups.fetch_add(1, std::memory_order_relaxed);
+    if (_attachmentsEntered != attachments.size()) {
+        const auto it = std::find_if(attachments.begin(), attachments.end(),
+                                     [&](const RegionAttachmentData& a) { return a.slot == slot && a.name == name; });
+        return it == attachments.end() ? -1 : static_cast<int>(it - attachments.begin());
+    }
     const auto it = _attachments.find(slot);
-    return it == _attachments.end() ? -1 : Lookup(it->second, name);
+    if (it == _attachments.end()) return -1;
+    const auto found = it->second.find(name);
+    return found == it->second.end() ? -1 : found->second;
 }
 
 const RegionAttachmentData* SkeletonData::FindAttachment(int slot, std::string_view name) const
@@ -255,14 +268,14 @@ const RegionAttachmentData* SkeletonData::FindAttachment(int slot, std::string_v
 const SkinData* SkeletonData::FindSkin(std::string_view name) const
 {
     _lookups.fetch_add(1, std::memory_order_relaxed);
-    const int index = Lookup(_skins, name);
+    const int index = Lookup(_skins, skins, name);
     return index >= 0 ? &skins[static_cast<std::size_t>(index)] : nullptr;
 }
 
 const SkeletonAnimationData* SkeletonData::FindAnimation(std::string_view name) const
 {
     _lookups.fetch_add(1, std::memory_order_relaxed);
-    const int index = Lookup(_animations, name);
+    const int index = Lookup(_animations, animations, name);
     return index >= 0 ? &animations[static_cast<std::size_t>(index)] : nullptr;
 }
 
@@ -316,16 +329,17 @@ std::shared_ptr<SkeletonData> ReadSkeletonData(const SkeletonJson& json, std::st
             return nullptr;
         }
         bone.name = b["name"].get<std::string>();
-        if (!data->AddBone(bone.name, static_cast<int>(data->bones.size()))) {
-            error = "bone '" + bone.name + "' is declared twice";
-            return nullptr;
-        }
+        // Its parent among the bones before it (this one is not entered yet: it cannot be its own).
         if (auto p = b.find("parent"); p != b.end()) {
             bone.parent = p->is_string() ? data->FindBone(p->get<std::string>()) : -1;
             if (bone.parent < 0) {
                 error = "bone '" + bone.name + "': its parent must be a bone declared before it";
                 return nullptr;
             }
+        }
+        if (!data->AddBone(bone.name, static_cast<int>(data->bones.size()))) {
+            error = "bone '" + bone.name + "' is declared twice";
+            return nullptr;
         }
         if (!ReadFiniteNumber(b, "x", bone.x) || !ReadFiniteNumber(b, "y", bone.y) || !ReadFiniteNumber(b, "rotation", bone.rotation) ||
             !ReadFiniteNumber(b, "scaleX", bone.scaleX) || !ReadFiniteNumber(b, "scaleY", bone.scaleY)) {
@@ -404,7 +418,7 @@ std::shared_ptr<SkeletonData> ReadSkeletonData(const SkeletonJson& json, std::st
             return nullptr;
         }
         skin.name = s["name"].get<std::string>();
-        data->AddSkin(skin.name, static_cast<int>(data->skins.size())); // of two alike, the first
+        data->AddSkin(skin.name, static_cast<int>(data->skins.size()));
         for (const Json& name : s.value("bones", Json::array())) {
             const int index = name.is_string() ? data->FindBone(name.get<std::string>()) : -1;
             if (index < 0) {
@@ -466,7 +480,7 @@ std::shared_ptr<SkeletonData> ReadSkeletonData(const SkeletonJson& json, std::st
             sl != a.end() && !ParseSlotTimelines(*sl, *data, animation, error, overLimit)) {
             return nullptr;
         }
-        data->AddAnimation(animation.name, static_cast<int>(data->animations.size())); // of two alike, the first
+        data->AddAnimation(animation.name, static_cast<int>(data->animations.size()));
         data->animations.push_back(std::move(animation));
     }
     return data;

@@ -135,8 +135,9 @@ struct SkeletonData {
     // and asking it for names it lacks is not logged again.
     bool refused = false;
 
-    // By name, in constant time: ParseSkeletonData enters every name (data put together by
-    // hand enters its own with the Add functions below).
+    // By name: in constant time where every name of the list is entered in its table, as
+    // ParseSkeletonData does (with the Add functions below); data put together by hand without
+    // them is searched item by item.
     int FindBone(std::string_view name) const;
     int FindSlot(std::string_view name) const;
     const RegionAttachmentData* FindAttachment(int slot, std::string_view name) const;
@@ -147,14 +148,16 @@ struct SkeletonData {
     std::size_t NameLookups() const { return _lookups.load(std::memory_order_relaxed); }
 
     // Enter one item of a list just added under its name; false when the name is taken already.
-    bool AddBone(const std::string& name, int index) { return _bones.emplace(name, index).second; }
-    bool AddSlot(const std::string& name, int index) { return _slots.emplace(name, index).second; }
+    // Of two alike the table keeps the first.
+    bool AddBone(const std::string& name, int index) { return _bones.Add(name, index); }
+    bool AddSlot(const std::string& name, int index) { return _slots.Add(name, index); }
     bool AddAttachment(int slot, const std::string& name, int index)
     {
+        ++_attachmentsEntered;
         return _attachments[slot].emplace(name, index).second;
     }
-    bool AddSkin(const std::string& name, int index) { return _skins.emplace(name, index).second; }
-    bool AddAnimation(const std::string& name, int index) { return _animations.emplace(name, index).second; }
+    bool AddSkin(const std::string& name, int index) { return _skins.Add(name, index); }
+    bool AddAnimation(const std::string& name, int index) { return _animations.Add(name, index); }
 
 private:
     struct NameHash {
@@ -162,9 +165,19 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
     using NameIndex = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+    struct NameTable {
+        NameIndex names;
+        std::size_t entered = 0; // items entered, a name twice counted twice
+        bool Add(const std::string& name, int index)
+        {
+            ++entered;
+            return names.emplace(name, index).second;
+        }
+    };
+    NameTable _bones, _slots, _skins, _animations;
     // Attachments by their slot and name: one table per slot that has attachments.
-    NameIndex _bones, _slots, _skins, _animations;
     std::unordered_map<int, NameIndex> _attachments;
+    std::size_t _attachmentsEntered = 0;
     mutable std::atomic<std::size_t> _lookups{0};
 };
 

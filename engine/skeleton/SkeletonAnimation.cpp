@@ -120,7 +120,9 @@ void SkeletonAnimation::ReadFields(const FieldReader& fields)
         }
         if (!data) {
             // Too much to hold: the rest of the file loads, this skeleton draws nothing.
-            Log::Error("SkeletonAnimation of {}: refused, it draws nothing: {}", fields.Where(), error);
+            const std::string where = fields.Where();
+            Log::Error("SkeletonAnimation{}{}: refused, it draws nothing: {}", where.empty() ? "" : " of ", where,
+                       error);
             auto refused = std::make_shared<SkeletonData>();
             refused->refused = true;
             data = std::move(refused);
