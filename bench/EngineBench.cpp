@@ -2,7 +2,8 @@
 // turn a little every frame, and a plain loop that calls the same Update on the same
 // components held in a vector. Both are timed in every iteration (thread CPU time, taking
 // turns at going first), so their ratio holds however busy the machine is. Beside it, a frame
-// drawn with particle systems at their limits.
+// drawn with particle systems at their limits, and skeletons of hostile sizes: their load, and
+// a frame of their animation.
 
 #include "bench/AllocationCounter.h"
 #include "engine/app/Engine.h"
@@ -11,10 +12,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/skeleton/Skeleton.h"
 
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -148,8 +151,107 @@ void FrameWithParticleSystemsAtTheirLimitsDrawn(benchmark::State& state)
     state.counters["copies"] = static_cast<double>(drawer.PictureCopiesDrawn());
 }
 
+// `count` JSON objects made by `item(i)`, as a list.
+template <class Item>
+std::string JsonList(std::size_t count, Item item)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        out += (i ? "," : "") + item(i);
+    }
+    return out + "]";
+}
+
+// The load of a chain of bones, each the child of the one before: a skeleton over the limit
+// of bones is refused ("refused" 1).
+void SkeletonLoadOfBones(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const std::string bones = JsonList(count, [](std::size_t i) {
+        return R"({"name":"b)" + std::to_string(i) + (i ? R"(","parent":"b)" + std::to_string(i - 1) : "") + "\"}";
+    });
+    bool refused = false;
+    for (auto _ : state) {
+        std::string error;
+        const auto data = Engine::ParseSkeletonData(bones, "", "", error);
+        refused = data == nullptr;
+        benchmark::DoNotOptimize(data);
+    }
+    state.counters["refused"] = refused ? 1 : 0;
+}
+
+// A frame of a skeleton with `count` slots, each with an attachment timeline (an avatar has
+// five): its animation advanced and applied, its bones placed and its regions listed.
+void SkeletonFrameOfSlots(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto n = [](std::size_t i) { return std::to_string(i); };
+    std::string timelines;
+    for (std::size_t i = 0; i < count; ++i) {
+        timelines += (i ? "," : "") + std::string(R"("s)") + n(i) + R"(":{"attachment":[{"time":0,"name":"a)" + n(i) +
+                     R"("},{"time":0.5,"name":null}]})";
+    }
+    std::string error;
+    const auto data = Engine::ParseSkeletonData(
+        {R"([{"name":"root"}])",
+         JsonList(count, [&](std::size_t i) { return R"({"name":"s)" + n(i) + R"(","bone":"root"})"; }),
+         JsonList(count, [&](std::size_t i) { return R"({"slot":"s)" + n(i) + R"(","name":"a)" + n(i) + "\"}"; }), "",
+         R"([{"name":"blink","duration":1,"slots":{)" + timelines + "}}]"},
+        error);
+    if (!data) {
+        state.SkipWithError(("refused: " + error).c_str());
+        return;
+    }
+    Engine::Skeleton skeleton(data);
+    Engine::AnimationState animation(data);
+    animation.SetAnimation(0, "blink", true);
+    std::size_t regions = 0;
+    for (auto _ : state) {
+        animation.Update(1.0f / 60.0f);
+        animation.Apply(skeleton);
+        skeleton.UpdateWorldTransform();
+        regions += skeleton.Regions().size();
+    }
+    benchmark::DoNotOptimize(regions);
+}
+
+// A frame of an idle a millionth of a second long that loops, with `count` events at time 0:
+// the events it raises and the allocations it makes ("memory flat": none grows frame by
+// frame). Over the limit of events the skeleton is refused and a frame raises nothing.
+void SkeletonFrameOfEventsInATinyLoop(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const std::string events = JsonList(count, [](std::size_t i) {
+        return R"({"name":"e)" + std::to_string(i) + R"(","time":0,"string":")" + std::string(200, 'x') + "\"}";
+    });
+    std::string error;
+    const auto data =
+        Engine::ParseSkeletonData("", "", R"([{"name":"idle","duration":0.000001,"events":)" + events + "}]", error);
+    if (!data) {
+        state.counters["refused"] = 1;
+        for (auto _ : state) {}
+        return;
+    }
+    Engine::AnimationState animation(data);
+    std::size_t raised = 0;
+    animation.event.Add([&](Engine::TrackEntry&, const Engine::SkeletonEvent&) { ++raised; });
+    animation.SetAnimation(0, "idle", true);
+    animation.Update(1.0f / 60.0f); // the notices' list grown to a frame's
+    raised = 0;
+    Bench::FrameAllocations allocations;
+    for (auto _ : state) {
+        allocations.Frame([&] { animation.Update(1.0f / 60.0f); });
+    }
+    allocations.Report(state);
+    state.counters["raised_per_frame"] =
+        benchmark::Counter(static_cast<double>(raised), benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
+BENCHMARK(SkeletonLoadOfBones)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SkeletonFrameOfSlots)->Arg(5)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SkeletonFrameOfEventsInATinyLoop)->Arg(1000)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWithParticleSystemsAtTheirLimitsDrawn)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 // Objects, chain depth.
 BENCHMARK(StepBesideBaseline)

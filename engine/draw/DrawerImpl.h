@@ -21,6 +21,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -210,8 +211,10 @@ struct FrameDrawer::Impl {
     void DrawWorldText(const TextMesh& mesh);
     // Each slot's attachment in draw order: its picture centred where its bone puts it, turned
     // sized and mirrored by the bone and the object's transform, tinted by the skeleton and its slot.
-    // On a canvas (`onCanvas`) the skeleton's units are the canvas's.
+    // On a canvas (`onCanvas`) the skeleton's units are the canvas's. An attachment whose
+    // picture is no sprite is not drawn, and logged once (by attachment and picture).
     void DrawSkeleton(const SkeletonAnimation& skeleton, bool onCanvas);
+    std::unordered_set<std::string> undrawnAttachments;
     // The picture centred in `to`, mirrored up side down when `flipY`, then turned `angle` degrees
     // clockwise about its centre.
     void CopyCentred(const Sprite& art, const Drawing::Picture& picture, const SDL_FRect& to, double angle, bool flipY,

@@ -64,7 +64,15 @@ void FrameDrawer::Impl::DrawSkeleton(const SkeletonAnimation& skeleton, bool onC
     const float pixels = throughCamera ? view.pixelsPerUnit : 1.0f;
     for (const DrawnRegion& region : skeleton.GetSkeleton().Regions()) {
         const SpritePtr art = render.FindSprite(region.attachment->picture);
-        const Picture* picture = art ? pictures.Of(*art) : nullptr;
+        if (!art) {
+            const RegionAttachmentData& a = *region.attachment;
+            if (undrawnAttachments.insert(a.name + '\n' + a.picture).second) {
+                Log::Error("skeleton '{}': attachment '{}' is not drawn, its picture '{}' is no sprite",
+                           skeleton.GetSceneObject().Name(), a.name, a.picture);
+            }
+            continue;
+        }
+        const Picture* picture = pictures.Of(*art);
         if (!picture) continue;
         // Without a size of its own the attachment takes its picture's (a canvas's units are a
         // hundredth of a sprite's).

@@ -32,6 +32,9 @@ public:
     virtual std::string RawJson(std::string_view name) const = 0;
     // Reports a field the component found invalid; the load fails with this message.
     virtual void Fail(std::string message) const = 0;
+    // Where the fields are read from ("file: object path"), for a component that logs what it
+    // leaves out in place of failing the load; "" when not known.
+    virtual std::string Where() const { return {}; }
 };
 
 // Reads an enum field given by name: `value` becomes the entry whose name matches; a name

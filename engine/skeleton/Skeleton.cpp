@@ -16,8 +16,6 @@ namespace {
 
 // A track takes at most this many queued entries in one update.
 constexpr int MAX_SWITCHES_PER_UPDATE = 16;
-// However long an update is, a looping animation reports at most this many passes.
-constexpr int MAX_PASSES_PER_UPDATE = 64;
 
 Json ParseList(std::string_view text)
 {
@@ -40,13 +38,27 @@ bool ReadColor(const Json& j, const char* key, Color& out)
     return true;
 }
 
+// Refuses `count` things of a kind over its limit.
+bool WithinLimit(std::size_t count, std::size_t limit, const std::string& what, std::string& error, bool& overLimit)
+{
+    if (count <= limit) return true;
+    error =
+        std::to_string(count) + " " + what + " are over the limit of " + std::to_string(limit) + " a skeleton may hold";
+    overLimit = true;
+    return false;
+}
+
 bool Stepped(const Json& key) { return key.value("curve", std::string()) == "stepped"; }
 
-// The keys of one timeline: a list of objects, each with a time within the animation.
-bool KeyTimes(const Json& keys, float duration, std::string& why)
+// The keys of one timeline: a list of objects, each with a time within the animation, no more
+// than a timeline may hold.
+bool KeyTimes(const Json& keys, float duration, std::string& why, bool& overLimit)
 {
     if (!keys.is_array() || keys.empty()) {
         why = "must be a list of keys";
+        return false;
+    }
+    if (!WithinLimit(keys.size(), SkeletonLimits::KEYS_PER_TIMELINE, "keys in one timeline", why, overLimit)) {
         return false;
     }
     for (const Json& key : keys) {
@@ -66,7 +78,7 @@ void SortKeys(std::vector<Key>& keys)
 }
 
 bool ParseBoneTimelines(const Json& bones, const SkeletonData& data, SkeletonAnimationData& animation,
-                        std::string& error)
+                        std::string& error, bool& overLimit)
 {
     if (!bones.is_object()) {
         error = "animation '" + animation.name + "': 'bones' must map bone names to their timelines";
@@ -94,7 +106,7 @@ bool ParseBoneTimelines(const Json& bones, const SkeletonData& data, SkeletonAni
                 return false;
             }
             std::string why;
-            if (!KeyTimes(keys, animation.duration, why)) {
+            if (!KeyTimes(keys, animation.duration, why, overLimit)) {
                 error = where + ": '" + kindName + "' " + why;
                 return false;
             }
@@ -121,7 +133,7 @@ bool ParseBoneTimelines(const Json& bones, const SkeletonData& data, SkeletonAni
 }
 
 bool ParseSlotTimelines(const Json& slots, const SkeletonData& data, SkeletonAnimationData& animation,
-                        std::string& error)
+                        std::string& error, bool& overLimit)
 {
     if (!slots.is_object()) {
         error = "animation '" + animation.name + "': 'slots' must map slot names to their timelines";
@@ -140,7 +152,7 @@ bool ParseSlotTimelines(const Json& slots, const SkeletonData& data, SkeletonAni
                 error = where + ": '" + kindName + "' is not a slot timeline (attachment, color)";
                 return false;
             }
-            if (!KeyTimes(keys, animation.duration, why)) {
+            if (!KeyTimes(keys, animation.duration, why, overLimit)) {
                 error = where + ": '" + kindName + "' " + why;
                 return false;
             }
@@ -151,11 +163,12 @@ bool ParseSlotTimelines(const Json& slots, const SkeletonData& data, SkeletonAni
                     ReadFiniteNumber(k, "time", key.time);
                     const auto name = k.find("name");
                     if (name != k.end() && !name->is_null()) {
-                        if (!name->is_string() || !data.FindAttachment(slot, name->get<std::string>())) {
+                        key.attachment =
+                            name->is_string() ? data.FindAttachmentIndex(slot, name->get<std::string>()) : -1;
+                        if (key.attachment < 0) {
                             error = where + ": an attachment key names no attachment of the slot";
                             return false;
                         }
-                        key.name = name->get<std::string>();
                     }
                     timeline.keys.push_back(std::move(key));
                 }
@@ -186,69 +199,84 @@ template <class Key, class Value, class Lerp>
 Value Sample(const std::vector<Key>& keys, float time, Value (*value)(const Key&), Lerp lerp)
 {
     if (time <= keys.front().time) return value(keys.front());
-    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
-        const Key& from = keys[i];
-        const Key& to = keys[i + 1];
-        if (time >= to.time) continue;
-        if (from.stepped || to.time <= from.time) return value(from);
-        return lerp(value(from), value(to), (time - from.time) / (to.time - from.time));
-    }
-    return value(keys.back());
+    // The first key after `time`, found by halves: a timeline's keys cost their logarithm.
+    const auto next =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& key) { return t < key.time; });
+    if (next == keys.end()) return value(keys.back());
+    const Key& from = *(next - 1);
+    const Key& to = *next;
+    if (from.stepped || to.time <= from.time) return value(from);
+    return lerp(value(from), value(to), (time - from.time) / (to.time - from.time));
 }
 
 Vector2 BoneValue(const BoneKey& key) { return {key.a, key.b}; }
+
+std::shared_ptr<SkeletonData> ReadSkeletonData(const SkeletonJson& json, std::string& error, bool& overLimit);
 Color ColorValue(const ColorKey& key) { return key.color; }
+
+} // namespace
+
+namespace {
+
+// The index of the item of `list` by that name (of two alike the first), from its table when
+// every item of the list was entered there.
+template <class Table, class Item>
+int Lookup(const Table& table, const std::vector<Item>& list, std::string_view name)
+{
+    if (table.entered == list.size()) {
+        const auto it = table.names.find(name);
+        return it == table.names.end() ? -1 : it->second;
+    }
+    const auto it = std::find_if(list.begin(), list.end(), [&](const Item& item) { return item.name == name; });
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
 
 } // namespace
 
 int SkeletonData::FindBone(std::string_view name) const
 {
-    for (std::size_t i = 0; i < bones.size(); ++i) {
-        if (bones[i].name == name) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    _lookups.fetch_add(1, std::memory_order_relaxed);
+    return Lookup(_bones, bones, name);
 }
 
 int SkeletonData::FindSlot(std::string_view name) const
 {
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (slots[i].name == name) {
-            return static_cast<int>(i);
-        }
+    _lookups.fetch_add(1, std::memory_order_relaxed);
+    return Lookup(_slots, slots, name);
+}
+
+int SkeletonData::FindAttachmentIndex(int slot, std::string_view name) const
+{
+    _lookups.fetch_add(1, std::memory_order_relaxed);
+    if (_attachmentsEntered != attachments.size()) {
+        const auto it = std::find_if(attachments.begin(), attachments.end(),
+                                     [&](const RegionAttachmentData& a) { return a.slot == slot && a.name == name; });
+        return it == attachments.end() ? -1 : static_cast<int>(it - attachments.begin());
     }
-    return -1;
+    const auto it = _attachments.find(slot);
+    if (it == _attachments.end()) return -1;
+    const auto found = it->second.find(name);
+    return found == it->second.end() ? -1 : found->second;
 }
 
 const RegionAttachmentData* SkeletonData::FindAttachment(int slot, std::string_view name) const
 {
-    for (const RegionAttachmentData& a : attachments) {
-        if (a.slot == slot && a.name == name) {
-            return &a;
-        }
-    }
-    return nullptr;
+    const int index = FindAttachmentIndex(slot, name);
+    return index >= 0 ? &attachments[static_cast<std::size_t>(index)] : nullptr;
 }
 
 const SkinData* SkeletonData::FindSkin(std::string_view name) const
 {
-    for (const SkinData& s : skins) {
-        if (s.name == name) {
-            return &s;
-        }
-    }
-    return nullptr;
+    _lookups.fetch_add(1, std::memory_order_relaxed);
+    const int index = Lookup(_skins, skins, name);
+    return index >= 0 ? &skins[static_cast<std::size_t>(index)] : nullptr;
 }
 
 const SkeletonAnimationData* SkeletonData::FindAnimation(std::string_view name) const
 {
-    for (const SkeletonAnimationData& a : animations) {
-        if (a.name == name) {
-            return &a;
-        }
-    }
-    return nullptr;
+    _lookups.fetch_add(1, std::memory_order_relaxed);
+    const int index = Lookup(_animations, animations, name);
+    return index >= 0 ? &animations[static_cast<std::size_t>(index)] : nullptr;
 }
 
 std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view bonesJson, std::string_view skinsJson,
@@ -261,9 +289,22 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view bonesJson
     return ParseSkeletonData(json, error);
 }
 
-std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, std::string& error)
+std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, std::string& error, bool* overLimit)
+{
+    bool over = false;
+    auto data = ReadSkeletonData(json, error, over);
+    if (overLimit) *overLimit = over;
+    return data;
+}
+
+namespace {
+
+std::shared_ptr<SkeletonData> ReadSkeletonData(const SkeletonJson& json, std::string& error, bool& overLimit)
 {
     auto data = std::make_shared<SkeletonData>();
+    const auto within = [&](std::size_t count, std::size_t limit, const std::string& what) {
+        return WithinLimit(count, limit, what, error, overLimit);
+    };
     const Json bones = ParseList(json.bones);
     const Json slots = ParseList(json.slots);
     const Json attachments = ParseList(json.attachments);
@@ -274,6 +315,13 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, 
         error = "'bones', 'slots', 'attachments', 'skins' and 'animations' must be lists";
         return nullptr;
     }
+    if (!within(bones.size(), SkeletonLimits::BONES, "bones") ||
+        !within(slots.size(), SkeletonLimits::SLOTS, "slots") ||
+        !within(attachments.size(), SkeletonLimits::ATTACHMENTS, "attachments") ||
+        !within(skins.size(), SkeletonLimits::SKINS, "skins") ||
+        !within(animations.size(), SkeletonLimits::ANIMATIONS, "animations")) {
+        return nullptr;
+    }
     for (const Json& b : bones) {
         BoneData bone;
         if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) {
@@ -281,16 +329,17 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, 
             return nullptr;
         }
         bone.name = b["name"].get<std::string>();
-        if (data->FindBone(bone.name) >= 0) {
-            error = "bone '" + bone.name + "' is declared twice";
-            return nullptr;
-        }
+        // Its parent among the bones before it (this one is not entered yet: it cannot be its own).
         if (auto p = b.find("parent"); p != b.end()) {
             bone.parent = p->is_string() ? data->FindBone(p->get<std::string>()) : -1;
             if (bone.parent < 0) {
                 error = "bone '" + bone.name + "': its parent must be a bone declared before it";
                 return nullptr;
             }
+        }
+        if (!data->AddBone(bone.name, static_cast<int>(data->bones.size()))) {
+            error = "bone '" + bone.name + "' is declared twice";
+            return nullptr;
         }
         if (!ReadFiniteNumber(b, "x", bone.x) || !ReadFiniteNumber(b, "y", bone.y) || !ReadFiniteNumber(b, "rotation", bone.rotation) ||
             !ReadFiniteNumber(b, "scaleX", bone.scaleX) || !ReadFiniteNumber(b, "scaleY", bone.scaleY)) {
@@ -307,7 +356,7 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, 
             return nullptr;
         }
         slot.name = sl["name"].get<std::string>();
-        if (data->FindSlot(slot.name) >= 0) {
+        if (!data->AddSlot(slot.name, static_cast<int>(data->slots.size()))) {
             error = "slot '" + slot.name + "' is declared twice";
             return nullptr;
         }
@@ -339,7 +388,7 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, 
             error = "attachment '" + a.name + "' needs the 'slot' it belongs to";
             return nullptr;
         }
-        if (data->FindAttachment(a.slot, a.name)) {
+        if (!data->AddAttachment(a.slot, a.name, static_cast<int>(data->attachments.size()))) {
             error = "attachment '" + a.name + "' is declared twice for its slot";
             return nullptr;
         }
@@ -353,8 +402,11 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, 
         }
         data->attachments.push_back(std::move(a));
     }
-    for (const SlotData& slot : data->slots) {
-        if (!slot.attachment.empty() && !data->FindAttachment(data->FindSlot(slot.name), slot.attachment)) {
+    for (std::size_t i = 0; i < data->slots.size(); ++i) {
+        SlotData& slot = data->slots[i];
+        if (slot.attachment.empty()) continue;
+        slot.attachmentIndex = data->FindAttachmentIndex(static_cast<int>(i), slot.attachment);
+        if (slot.attachmentIndex < 0) {
             error = "slot '" + slot.name + "' shows attachment '" + slot.attachment + "', which it does not have";
             return nullptr;
         }
@@ -366,6 +418,7 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, 
             return nullptr;
         }
         skin.name = s["name"].get<std::string>();
+        data->AddSkin(skin.name, static_cast<int>(data->skins.size()));
         for (const Json& name : s.value("bones", Json::array())) {
             const int index = name.is_string() ? data->FindBone(name.get<std::string>()) : -1;
             if (index < 0) {
@@ -376,6 +429,7 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, 
         }
         data->skins.push_back(std::move(skin));
     }
+    std::size_t eventText = 0;
     for (const Json& a : animations) {
         SkeletonAnimationData animation;
         if (!a.is_object() || !a.contains("name") || !a["name"].is_string()) {
@@ -387,7 +441,12 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, 
             error = "animation '" + animation.name + "': 'duration' must be a number of seconds, 0 or more";
             return nullptr;
         }
-        for (const Json& e : a.value("events", Json::array())) {
+        const Json events = a.value("events", Json::array());
+        if (!within(events.size(), SkeletonLimits::EVENTS_PER_ANIMATION,
+                    "events in animation '" + animation.name + "'")) {
+            return nullptr;
+        }
+        for (const Json& e : events) {
             SkeletonEvent event;
             if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) {
                 error = "animation '" + animation.name + "': every event needs a 'name'";
@@ -405,20 +464,29 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, 
             if (auto str = e.find("string"); str != e.end() && str->is_string()) {
                 event.stringValue = str->get<std::string>();
             }
+            eventText += event.name.size() + event.stringValue.size();
+            if (!within(eventText, SkeletonLimits::EVENT_TEXT, "characters of event names and strings")) {
+                return nullptr;
+            }
             animation.events.push_back(std::move(event));
         }
         std::stable_sort(animation.events.begin(), animation.events.end(),
                          [](const auto& x, const auto& y) { return x.time < y.time; });
-        if (const auto b = a.find("bones"); b != a.end() && !ParseBoneTimelines(*b, *data, animation, error)) {
+        if (const auto b = a.find("bones");
+            b != a.end() && !ParseBoneTimelines(*b, *data, animation, error, overLimit)) {
             return nullptr;
         }
-        if (const auto sl = a.find("slots"); sl != a.end() && !ParseSlotTimelines(*sl, *data, animation, error)) {
+        if (const auto sl = a.find("slots");
+            sl != a.end() && !ParseSlotTimelines(*sl, *data, animation, error, overLimit)) {
             return nullptr;
         }
+        data->AddAnimation(animation.name, static_cast<int>(data->animations.size()));
         data->animations.push_back(std::move(animation));
     }
     return data;
 }
+
+} // namespace
 
 // ---- Pose ----
 
@@ -462,23 +530,30 @@ Slot* Skeleton::FindSlot(std::string_view name)
 bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachment)
 {
     const int index = _data->FindSlot(slotName);
-    const RegionAttachmentData* found = index >= 0 ? _data->FindAttachment(index, attachment) : nullptr;
-    if (index < 0 || (!found && !attachment.empty())) {
-        Log::Warning("Skeleton: slot '{}' has no attachment '{}'", slotName, attachment);
+    const int found = index >= 0 && !attachment.empty() ? _data->FindAttachmentIndex(index, attachment) : -1;
+    if (index < 0 || (found < 0 && !attachment.empty())) {
+        if (!_data->refused) Log::Warning("Skeleton: slot '{}' has no attachment '{}'", slotName, attachment);
         return false;
     }
-    _slots[static_cast<std::size_t>(index)]._attachment = found;
+    ShowAttachment(index, found);
     return true;
+}
+
+void Skeleton::ShowAttachment(int slot, int attachment)
+{
+    if (slot < 0 || static_cast<std::size_t>(slot) >= _slots.size()) return;
+    // Only one of the slot's own attachments.
+    const bool known = attachment >= 0 && static_cast<std::size_t>(attachment) < _data->attachments.size() &&
+                       _data->attachments[static_cast<std::size_t>(attachment)].slot == slot;
+    _slots[static_cast<std::size_t>(slot)]._attachment =
+        known ? &_data->attachments[static_cast<std::size_t>(attachment)] : nullptr;
 }
 
 void Skeleton::SetSlotsToSetupPose()
 {
     for (std::size_t i = 0; i < _slots.size(); ++i) {
-        Slot& slot = _slots[i];
-        slot.color = slot._data->color;
-        slot._attachment = slot._data->attachment.empty()
-                               ? nullptr
-                               : _data->FindAttachment(static_cast<int>(i), slot._data->attachment);
+        _slots[i].color = _slots[i]._data->color;
+        ShowAttachment(static_cast<int>(i), _slots[i]._data->attachmentIndex);
     }
 }
 
@@ -532,6 +607,7 @@ bool Skeleton::SetSkin(std::string_view name)
 {
     const SkinData* skin = _data->FindSkin(name);
     if (!skin && name != "default") {
+        if (_data->refused) return false;
         Log::Warning("Skeleton: skin '{}' could not be found", name);
         return false;
     }
@@ -621,7 +697,7 @@ TrackEntryPtr AnimationState::MakeEntry(int track, std::string_view name, bool l
 {
     const SkeletonAnimationData* animation = _data ? _data->FindAnimation(name) : nullptr;
     if (!animation) {
-        Log::Warning("AnimationState: animation '{}' could not be found", name);
+        if (!_data || !_data->refused) Log::Warning("AnimationState: animation '{}' could not be found", name);
         return nullptr;
     }
     auto entry = std::make_shared<TrackEntry>();
@@ -633,7 +709,20 @@ TrackEntryPtr AnimationState::MakeEntry(int track, std::string_view name, bool l
 
 void AnimationState::Notify(Kind kind, const TrackEntryPtr& entry, const SkeletonEvent* e)
 {
-    _notices.push_back({kind, entry, e ? *e : SkeletonEvent{}});
+    _notices.push_back({kind, entry, e});
+}
+
+void AnimationState::NotifyEvents(const TrackEntryPtr& entry, float from, float to, bool withFrom)
+{
+    const std::vector<SkeletonEvent>& events = entry->_animation->events;
+    const auto earlier = [](const SkeletonEvent& e, float t) { return e.time < t; };
+    const auto later = [](float t, const SkeletonEvent& e) { return t < e.time; };
+    auto first = withFrom ? std::lower_bound(events.begin(), events.end(), from, earlier)
+                          : std::upper_bound(events.begin(), events.end(), from, later);
+    const auto last = std::upper_bound(first, events.end(), to, later);
+    for (; first < last; ++first) {
+        Notify(Kind::Event, entry, &*first);
+    }
 }
 
 void AnimationState::EndCurrent(Track& track)
@@ -766,11 +855,10 @@ void AnimationState::Apply(Skeleton& skeleton) const
             if (time < timeline.keys.front().time) {
                 continue; // the setup's until the first key
             }
-            const AttachmentKey* shown = &timeline.keys.front();
-            for (const AttachmentKey& key : timeline.keys) {
-                if (key.time <= time) shown = &key;
-            }
-            skeleton.SetAttachment(skeleton.Slots()[static_cast<std::size_t>(timeline.slot)].Name(), shown->name);
+            // The last key at or before `time`.
+            const auto after = std::upper_bound(timeline.keys.begin(), timeline.keys.end(), time,
+                                                [](float t, const AttachmentKey& key) { return t < key.time; });
+            skeleton.ShowAttachment(timeline.slot, (after - 1)->attachment);
         }
         for (const SlotColorTimeline& timeline : animation.colorTimelines) {
             skeleton.Slots()[static_cast<std::size_t>(timeline.slot)].color = Sample(
@@ -807,18 +895,13 @@ void AnimationState::AdvanceTrack(Track& track, float seconds)
         const float from = entry->_trackTime;
         const float duration = entry->_animation->duration;
         // Events and completions crossed in (from, until]; events at 0 also on the first update.
-        auto fireEvents = [&](float a, float b, bool includeA) {
-            for (const SkeletonEvent& e : entry->_animation->events) {
-                if ((includeA ? e.time >= a : e.time > a) && e.time <= b) {
-                    Notify(Kind::Event, entry, &e);
-                }
-            }
-        };
+        // However many passes of a loop the step spans, it raises each event at most once and
+        // completes once.
         if (!entry->_loop || duration <= 0.0f) {
             const float a = std::min(from, duration);
             const float b = std::min(until, duration);
             if (from == 0.0f || b > a) {
-                fireEvents(a, b, from == 0.0f);
+                NotifyEvents(entry, a, b, from == 0.0f);
             }
             if (from < duration && until >= duration) {
                 Notify(Kind::Complete, entry);
@@ -826,29 +909,21 @@ void AnimationState::AdvanceTrack(Track& track, float seconds)
                 Notify(Kind::Complete, entry);
             }
         } else {
-            float passStart = std::floor(from / duration) * duration;
-            float a = from - passStart;
-            bool includeA = from == 0.0f;
-            float left = until - from;
-            for (int pass = 0; pass < MAX_PASSES_PER_UPDATE; ++pass) {
-                if (a + left < duration) {
-                    if (includeA || left > 0.0f) {
-                        fireEvents(a, a + left, includeA);
-                    }
-                    break;
+            const float a = from - std::floor(from / duration) * duration;
+            const bool withA = from == 0.0f;
+            const float span = until - from;
+            if (a + span < duration) {
+                if (withA || span > 0.0f) {
+                    NotifyEvents(entry, a, a + span, withA);
                 }
-                fireEvents(a, duration, includeA);
+            } else {
+                // To this pass's end, its completion, then the next pass as far as the step
+                // reaches, but not past `a`, where this step's events began.
+                NotifyEvents(entry, a, duration, withA);
                 Notify(Kind::Complete, entry);
-                left -= duration - a;
-                a = 0.0f;
-                includeA = false;
-                for (const SkeletonEvent& e : entry->_animation->events) {
-                    if (e.time == 0.0f) {
-                        Notify(Kind::Event, entry, &e);
-                    }
-                }
-                if (left <= 0.0f) {
-                    break;
+                const float rest = span - (duration - a);
+                if (!withA || rest < a) {
+                    NotifyEvents(entry, 0.0f, std::min(rest, a), true);
                 }
             }
         }
@@ -901,9 +976,9 @@ void AnimationState::Drain()
             }
             break;
         case Kind::Event:
-            entry.event.Raise(entry, n.skeletonEvent);
+            entry.event.Raise(entry, *n.skeletonEvent);
             if (!life.expired()) {
-                event.Raise(entry, n.skeletonEvent);
+                event.Raise(entry, *n.skeletonEvent);
             }
             break;
         }

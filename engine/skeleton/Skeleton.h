@@ -3,13 +3,32 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 
+#include <atomic>
+#include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Engine {
+
+// What one skeleton's data may hold. Data over any of these is refused whole at load: the
+// skeleton it was meant for draws nothing.
+struct SkeletonLimits {
+    static constexpr std::size_t BONES = 1000;
+    static constexpr std::size_t SLOTS = 2048;
+    static constexpr std::size_t ATTACHMENTS = 8192;
+    static constexpr std::size_t SKINS = 256;
+    static constexpr std::size_t ANIMATIONS = 1024;
+    static constexpr std::size_t KEYS_PER_TIMELINE = 4096;
+    static constexpr std::size_t EVENTS_PER_ANIMATION = 1000;
+    // Characters of every event's name and string together, over all animations.
+    static constexpr std::size_t EVENT_TEXT = 256 * 1024;
+};
 
 // ---- Data (shared by every skeleton made from it) ----
 
@@ -40,6 +59,7 @@ struct SlotData {
     std::string name;
     int bone = 0;
     std::string attachment; // the setup pose's; empty: none
+    int attachmentIndex = -1; // of that attachment in SkeletonData::attachments; -1: none
     Color color = Color::White();
 };
 
@@ -73,10 +93,11 @@ struct BoneTimeline {
     std::vector<BoneKey> keys; // sorted by time
 };
 
-// From its time on, the slot shows the attachment named (empty: none).
+// From its time on, the slot shows the attachment of that index in SkeletonData::attachments
+// (-1: none).
 struct AttachmentKey {
     float time = 0.0f;
-    std::string name;
+    int attachment = -1;
 };
 
 struct AttachmentTimeline {
@@ -110,12 +131,54 @@ struct SkeletonData {
     std::vector<RegionAttachmentData> attachments;
     std::vector<SkinData> skins;
     std::vector<SkeletonAnimationData> animations;
+    // Data put in place of some that was refused at load (already logged): it holds nothing,
+    // and asking it for names it lacks is not logged again.
+    bool refused = false;
 
+    // By name: in constant time where every name of the list is entered in its table, as
+    // ParseSkeletonData does (with the Add functions below); data put together by hand without
+    // them is searched item by item.
     int FindBone(std::string_view name) const;
     int FindSlot(std::string_view name) const;
     const RegionAttachmentData* FindAttachment(int slot, std::string_view name) const;
+    int FindAttachmentIndex(int slot, std::string_view name) const;
     const SkinData* FindSkin(std::string_view name) const;
     const SkeletonAnimationData* FindAnimation(std::string_view name) const;
+    // How many times the Find functions have run on this data: a frame's pose runs none.
+    std::size_t NameLookups() const { return _lookups.load(std::memory_order_relaxed); }
+
+    // Enter one item of a list just added under its name; false when the name is taken already.
+    // Of two alike the table keeps the first.
+    bool AddBone(const std::string& name, int index) { return _bones.Add(name, index); }
+    bool AddSlot(const std::string& name, int index) { return _slots.Add(name, index); }
+    bool AddAttachment(int slot, const std::string& name, int index)
+    {
+        ++_attachmentsEntered;
+        return _attachments[slot].emplace(name, index).second;
+    }
+    bool AddSkin(const std::string& name, int index) { return _skins.Add(name, index); }
+    bool AddAnimation(const std::string& name, int index) { return _animations.Add(name, index); }
+
+private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using NameIndex = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+    struct NameTable {
+        NameIndex names;
+        std::size_t entered = 0; // items entered, a name twice counted twice
+        bool Add(const std::string& name, int index)
+        {
+            ++entered;
+            return names.emplace(name, index).second;
+        }
+    };
+    NameTable _bones, _slots, _skins, _animations;
+    // Attachments by their slot and name: one table per slot that has attachments.
+    std::unordered_map<int, NameIndex> _attachments;
+    std::size_t _attachmentsEntered = 0;
+    mutable std::atomic<std::size_t> _lookups{0};
 };
 
 // Reads skeleton data from the JSON of its lists; on failure returns nullptr and says why in
@@ -134,7 +197,9 @@ struct SkeletonData {
 struct SkeletonJson {
     std::string_view bones, slots, attachments, skins, animations;
 };
-std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, std::string& error);
+// Data over one of SkeletonLimits is refused too, with `overLimit` (when given) set.
+std::shared_ptr<const SkeletonData> ParseSkeletonData(const SkeletonJson& json, std::string& error,
+                                                      bool* overLimit = nullptr);
 std::shared_ptr<const SkeletonData> ParseSkeletonData(std::string_view bonesJson, std::string_view skinsJson,
                                                      std::string_view animationsJson, std::string& error);
 
@@ -221,6 +286,10 @@ public:
     // Shows the slot's attachment of that name (empty: none); false (logged) for names the
     // data does not have.
     bool SetAttachment(std::string_view slot, std::string_view attachment);
+    // The same by indices (of Slots() and of the data's attachments; -1: none), as timelines
+    // hold them. A slot out of range is ignored; an attachment out of range or of another slot
+    // shows none.
+    void ShowAttachment(int slot, int attachment);
     // What the slots show, in draw order, as of the last UpdateWorldTransform: only slots that
     // show an attachment on an active bone, in a colour that is not clear.
     std::vector<DrawnRegion> Regions() const;
@@ -330,7 +399,7 @@ private:
     struct Notice {
         Kind kind;
         TrackEntryPtr entry;
-        SkeletonEvent skeletonEvent;
+        const SkeletonEvent* skeletonEvent; // of _data, which outlives the notice
     };
     struct Track {
         TrackEntryPtr current;
@@ -342,6 +411,8 @@ private:
     void EndCurrent(Track& track);
     void AdvanceTrack(Track& track, float seconds);
     void Notify(Kind kind, const TrackEntryPtr& entry, const SkeletonEvent* e = nullptr);
+    // The entry's events with times in [from, to] (from excluded unless `withFrom`), in order.
+    void NotifyEvents(const TrackEntryPtr& entry, float from, float to, bool withFrom);
     void Drain();
 
     std::shared_ptr<const SkeletonData> _data;

@@ -112,10 +112,20 @@ void SkeletonAnimation::ReadFields(const FieldReader& fields)
         const std::string bones = fields.RawJson("bones"), slots = fields.RawJson("slots"),
                           attachments = fields.RawJson("attachments"), skins = fields.RawJson("skins"),
                           animations = fields.RawJson("animations");
-        auto data = ParseSkeletonData({bones, slots, attachments, skins, animations}, error);
-        if (!data) {
+        bool overLimit = false;
+        auto data = ParseSkeletonData({bones, slots, attachments, skins, animations}, error, &overLimit);
+        if (!data && !overLimit) {
             fields.Fail("SkeletonAnimation: " + error);
             return;
+        }
+        if (!data) {
+            // Too much to hold: the rest of the file loads, this skeleton draws nothing.
+            const std::string where = fields.Where();
+            Log::Error("SkeletonAnimation{}{}: refused, it draws nothing: {}", where.empty() ? "" : " of ", where,
+                       error);
+            auto refused = std::make_shared<SkeletonData>();
+            refused->refused = true;
+            data = std::move(refused);
         }
         _data = std::move(data);
     }
@@ -134,10 +144,11 @@ void SkeletonAnimation::ReadFields(const FieldReader& fields)
     if (fields.Has("color")) {
         _initialColor = fields.Colour("color");
     }
-    if (!_initialSkin.empty() && _initialSkin != "default" && !_data->FindSkin(_initialSkin)) {
+    // A refused skeleton's skin and animation are names of the data refused: not checked.
+    if (!_data->refused && !_initialSkin.empty() && _initialSkin != "default" && !_data->FindSkin(_initialSkin)) {
         fields.Fail("SkeletonAnimation: skin '" + _initialSkin + "' is not declared");
     }
-    if (!_startingAnimation.empty() && !_data->FindAnimation(_startingAnimation)) {
+    if (!_data->refused && !_startingAnimation.empty() && !_data->FindAnimation(_startingAnimation)) {
         fields.Fail("SkeletonAnimation: animation '" + _startingAnimation + "' is not declared");
     }
     _initialized = false;

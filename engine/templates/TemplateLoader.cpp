@@ -18,9 +18,25 @@ constexpr int MAX_DEPTH = 200;
 
 std::string TypeName(const Json& j) { return j.type_name(); }
 
+// An object's place in the tree, for error messages: made into a path only when one is needed.
+struct TreePlace {
+    const TreePlace* parent;
+    std::string_view name;
+};
+
+// "a/b/c" from the root down; an unnamed ("") level adds nothing.
+std::string PathOf(const TreePlace* place)
+{
+    if (!place) return {};
+    std::string parentPath = PathOf(place->parent);
+    return parentPath.empty() ? std::string(place->name) : parentPath + "/" + std::string(place->name);
+}
+
 class JsonFieldReader final : public FieldReader {
 public:
-    explicit JsonFieldReader(const Json& fields) : _fields(fields) {}
+    explicit JsonFieldReader(const Json& fields, std::string_view source = {}, const TreePlace* place = nullptr)
+        : _fields(fields), _source(source), _place(place)
+    {}
 
     const std::string& FirstError() const { return _error; }
 
@@ -135,6 +151,8 @@ public:
         }
     }
 
+    std::string Where() const override { return std::string(_source) + ": " + PathOf(_place); }
+
     static std::optional<Vector3> ReadVector(const Json& j)
     {
         if (!j.is_array() || j.size() < 2 || j.size() > 3) {
@@ -194,22 +212,10 @@ private:
     }
 
     const Json& _fields;
+    std::string_view _source;
+    const TreePlace* _place;
     mutable std::string _error;
 };
-
-// An object's place in the tree, for error messages: made into a path only when one is needed.
-struct TreePlace {
-    const TreePlace* parent;
-    std::string_view name;
-};
-
-// "a/b/c" from the root down; an unnamed ("") level adds nothing.
-std::string PathOf(const TreePlace* place)
-{
-    if (!place) return {};
-    std::string parentPath = PathOf(place->parent);
-    return parentPath.empty() ? std::string(place->name) : parentPath + "/" + std::string(place->name);
-}
 
 class Builder {
 public:
@@ -298,7 +304,7 @@ public:
                     }
                     fields = &*f;
                 }
-                JsonFieldReader reader(*fields);
+                JsonFieldReader reader(*fields, _source, path);
                 try {
                     // Components with structured fields read them with the JSON library too.
                     component->ReadFields(reader);

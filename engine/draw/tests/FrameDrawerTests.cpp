@@ -2492,3 +2492,31 @@ TEST_F(Frames, ANegativeScaleOfABoneOrOfAnAttachmentMirrorsItsPicture)
         engine.Scenes().DestroyImmediate(o);
     }
 }
+
+// An attachment whose picture is no sprite draws nothing and is logged once, not each frame;
+// the attachments beside it draw.
+TEST_F(Frames, AnAttachmentWithoutItsPictureIsLoggedOnceAndTheRestDraws)
+{
+    MainCamera();
+    std::shared_ptr<const SpriteImage> owner;
+    engine.Render().AddSprite(SpriteOf(owner, QuartersPng(40, 40), {40, 40}));
+    std::string error;
+    const auto data = ParseSkeletonData(
+        {R"([ { "name": "root" } ])",
+         R"([ { "name": "back", "bone": "root", "attachment": "cape" }, { "name": "front", "bone": "root", "attachment": "quarters" } ])",
+         R"([ { "slot": "back", "name": "cape", "picture": "images/avatar/girl_cape", "width": 2, "height": 2 },
+              { "slot": "front", "name": "quarters", "width": 0.8, "height": 0.8 } ])",
+         "", ""},
+        error);
+    ASSERT_NE(data, nullptr) << error;
+    auto& skeleton = scene->CreateRoot("Avatar").AddComponent<SkeletonAnimation>();
+    skeleton.SetData(data);
+    LogCapture log;
+    PixelImage frame;
+    for (int i = 0; i < 3; ++i) frame = Draw();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("attachment 'cape' is not drawn, its picture 'images/avatar/girl_cape' is no sprite",
+                             LogLevel::Error))
+        << log.Text();
+    EXPECT_EQ(At(frame, 100 - 15, 65), (Rgb{255, 0, 0})) << "the attachment beside it draws";
+}

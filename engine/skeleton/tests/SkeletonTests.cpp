@@ -340,3 +340,230 @@ TEST(SkeletonData, SlotsAttachmentsAndTimelinesNameTheirProblems)
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
 }
+
+namespace {
+
+// `count` JSON objects made by `item(i)`, as a list.
+template <class Item>
+std::string List(std::size_t count, Item item)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        out += (i ? "," : "") + item(i);
+    }
+    return out + "]";
+}
+
+std::string Bones(std::size_t count)
+{
+    return List(count, [](std::size_t i) {
+        return R"({"name":"b)" + std::to_string(i) + (i ? R"(","parent":"b)" + std::to_string(i - 1) : "") + "\"}";
+    });
+}
+
+// One slot per attachment "a<i>" on the root bone, and an animation that switches every slot
+// to its attachment at 0.5 s.
+struct ManySlots {
+    std::string bones = R"([{"name":"root"}])", slots, attachments, animations;
+    explicit ManySlots(std::size_t count)
+    {
+        const auto n = [](std::size_t i) { return std::to_string(i); };
+        slots = List(count, [&](std::size_t i) { return R"({"name":"s)" + n(i) + R"(","bone":"root"})"; });
+        attachments =
+            List(count, [&](std::size_t i) { return R"({"slot":"s)" + n(i) + R"(","name":"a)" + n(i) + "\"}"; });
+        std::string timelines;
+        for (std::size_t i = 0; i < count; ++i) {
+            timelines += (i ? "," : "") + std::string(R"("s)") + n(i) +
+                         R"(":{"attachment":[{"time":0,"name":null},{"time":0.5,"name":"a)" + n(i) + "\"}]}";
+        }
+        animations = R"([{"name":"show","duration":1,"slots":{)" + timelines + "}}]";
+    }
+    SkeletonJson Json() const { return {bones, slots, attachments, "", animations}; }
+};
+
+// An animation `duration` long with `count` events at time 0 named "e<i>", each `text` long.
+std::string EventsAtZero(std::size_t count, float duration, std::size_t text = 0)
+{
+    const std::string events = List(count, [&](std::size_t i) {
+        return R"({"name":"e)" + std::to_string(i) + R"(","time":0,"string":")" + std::string(text, 'x') + "\"}";
+    });
+    return R"([{"name":"idle","duration":)" + std::to_string(duration) + R"(,"events":)" + events + "}]";
+}
+
+} // namespace
+
+// Each kind a skeleton holds has a limit: data at it loads, data over it is refused naming
+// the limit (and a hundred thousand bones are refused before any is read).
+TEST(SkeletonData, DataOverALimitIsRefusedNamingTheLimit)
+{
+    using L = SkeletonLimits;
+    const std::string root = R"([{"name":"root"}])";
+    const std::string slot = R"([{"name":"s","bone":"root"}])";
+    const auto keys = [](std::size_t count) {
+        const std::string list = List(count, [&](std::size_t i) {
+            return R"({"time":)" + std::to_string(static_cast<double>(i) / static_cast<double>(count)) +
+                   R"(,"angle":1})";
+        });
+        return R"([{"name":"spin","duration":1,"bones":{"root":{"rotate":)" + list + "}}}]";
+    };
+    const auto named = [](std::size_t count, const char* prefix, const char* rest) {
+        return List(count, [=](std::size_t i) {
+            return "{\"name\":\"" + std::string(prefix) + std::to_string(i) + "\"" + rest + "}";
+        });
+    };
+    const std::string bones = Bones(L::BONES), moreBones = Bones(L::BONES + 1), manyBones = Bones(100'000);
+    const ManySlots slots(L::SLOTS), moreSlots(L::SLOTS + 1);
+    const std::string attachments = named(L::ATTACHMENTS, "a", R"(,"slot":"s")");
+    const std::string moreAttachments = named(L::ATTACHMENTS + 1, "a", R"(,"slot":"s")");
+    const std::string skins = named(L::SKINS, "k", ""), moreSkins = named(L::SKINS + 1, "k", "");
+    const std::string animations = named(L::ANIMATIONS, "n", R"(,"duration":1)");
+    const std::string moreAnimations = named(L::ANIMATIONS + 1, "n", R"(,"duration":1)");
+    const std::string events = EventsAtZero(L::EVENTS_PER_ANIMATION, 1),
+                      moreEvents = EventsAtZero(L::EVENTS_PER_ANIMATION + 1, 1);
+    // The characters of event names ("e0".."e999") and strings, just at and just over the limit.
+    const std::size_t names = 10 * 2 + 90 * 3 + 900 * 4;
+    const std::size_t text = (L::EVENT_TEXT - names) / L::EVENTS_PER_ANIMATION;
+    const std::string eventText = EventsAtZero(L::EVENTS_PER_ANIMATION, 1, text);
+    const std::string moreEventText = EventsAtZero(L::EVENTS_PER_ANIMATION, 1, text + 1);
+    const std::string timelineKeys = keys(L::KEYS_PER_TIMELINE), moreTimelineKeys = keys(L::KEYS_PER_TIMELINE + 1);
+    struct Case {
+        const char* what;
+        SkeletonJson json;
+        const char* refusal; // nullptr: it loads
+    };
+    const Case cases[] = {
+        {"bones", {bones, "", "", "", ""}, nullptr},
+        {"bones over", {moreBones, "", "", "", ""}, "1001 bones are over the limit of 1000"},
+        {"a hundred thousand bones", {manyBones, "", "", "", ""}, "100000 bones are over the limit of 1000"},
+        {"slots", slots.Json(), nullptr},
+        {"slots over", moreSlots.Json(), "2049 slots are over the limit of 2048"},
+        {"attachments", {root, slot, attachments, "", ""}, nullptr},
+        {"attachments over", {root, slot, moreAttachments, "", ""}, "8193 attachments are over the limit of 8192"},
+        {"skins", {root, "", "", skins, ""}, nullptr},
+        {"skins over", {root, "", "", moreSkins, ""}, "257 skins are over the limit of 256"},
+        {"animations", {root, "", "", "", animations}, nullptr},
+        {"animations over", {root, "", "", "", moreAnimations}, "1025 animations are over the limit of 1024"},
+        {"keys", {root, "", "", "", timelineKeys}, nullptr},
+        {"keys over", {root, "", "", "", moreTimelineKeys}, "4097 keys in one timeline are over the limit of 4096"},
+        {"events", {root, "", "", "", events}, nullptr},
+        {"events over", {root, "", "", "", moreEvents}, "1001 events in animation 'idle' are over the limit of 1000"},
+        {"event text", {root, "", "", "", eventText}, nullptr},
+        {"event text over",
+         {root, "", "", "", moreEventText},
+         "characters of event names and strings are over the limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        bool overLimit = false;
+        const auto data = ParseSkeletonData(c.json, error, &overLimit);
+        EXPECT_EQ(data == nullptr, c.refusal != nullptr) << error;
+        EXPECT_EQ(overLimit, c.refusal != nullptr);
+        if (c.refusal) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        }
+    }
+}
+
+// A skeleton over a limit in a template: the template loads, one error names the file, the
+// object and the limit, and the skeleton draws and says nothing more.
+TEST(SkeletonData, ASkeletonOverALimitInATemplateDrawsNothingAndTheRestLoads)
+{
+    ::Engine::Runtime engine;
+    const std::string object = R"({ "name": "Avatar", "children": [ { "name": "Animation_Root", "components": [
+      { "type": "SkeletonAnimation", "fields": { "bones": )" +
+                               Bones(SkeletonLimits::BONES + 1) +
+                               R"(, "skin": "girl", "animationName": "idle" } } ] } ] })";
+    LogCapture capture;
+    auto loaded = engine.Templates().LoadObject(object, "keno/data/prefabs/ui/gamepage.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    SceneObject& o = engine.Scenes().CreateScene("Test").AddRoot(std::move(loaded.Value()));
+    SkeletonAnimation* spine = o.GetComponentInChildren<SkeletonAnimation>();
+    ASSERT_NE(spine, nullptr);
+    EXPECT_EQ(spine->GetAnimationState().SetAnimation(0, "win", false), nullptr);
+    engine.StepFrames(3, 0.1f);
+    EXPECT_TRUE(spine->GetSkeleton().Regions().empty());
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1) << capture.Text();
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 0) << capture.Text();
+    EXPECT_TRUE(capture.Contains("keno/data/prefabs/ui/gamepage.json: Avatar/Animation_Root", LogLevel::Error))
+        << capture.Text();
+    EXPECT_TRUE(capture.Contains("1001 bones are over the limit of 1000", LogLevel::Error)) << capture.Text();
+}
+
+// Timelines hold the indices of what they pose: a frame looks no name up, however many slots
+// switch their attachments in it.
+TEST(SkeletonPose, AFramePosesByIndicesAndLooksNoNameUp)
+{
+    std::string error;
+    const auto data = ParseSkeletonData(ManySlots(2000).Json(), error);
+    ASSERT_NE(data, nullptr) << error;
+    Skeleton skeleton(data);
+    AnimationState state(data);
+    ASSERT_NE(state.SetAnimation(0, "show", true), nullptr);
+    const std::size_t lookups = data->NameLookups();
+    for (const float step : {0.25f, 0.5f, 0.5f}) { // 0.25: none shown; 0.75: all; 1.25: none
+        state.Update(step);
+        state.Apply(skeleton);
+        skeleton.UpdateWorldTransform();
+        const bool shown = state.GetCurrent(0)->AnimationTime() >= 0.5f;
+        EXPECT_EQ(skeleton.Regions().size(), shown ? 2000u : 0u);
+    }
+    EXPECT_EQ(skeleton.Slots()[1234].Attachment(), nullptr);
+    EXPECT_EQ(data->NameLookups(), lookups);
+}
+
+// However many passes of a loop a frame spans, it raises each event once: a thousand events at
+// 0 in an idle a millionth of a second long raise a thousand a frame, each once.
+TEST(SkeletonEvents, AFrameRaisesEachEventAtMostOnceHoweverManyLoopsItSpans)
+{
+    struct Case {
+        const char* what;
+        float duration;
+        float playedBefore;
+        float step;
+        std::vector<std::string> raised; // of the events at 0, 0.25 and 0.5
+    };
+    const Case cases[] = {
+        {"within a pass", 1.0f, 0.1f, 0.3f, {"q"}},
+        {"over a pass's end", 1.0f, 0.4f, 0.7f, {"h", "z"}},
+        {"over many passes: from where it stood round to there", 1.0f, 0.3f, 5.0f, {"h", "z", "q"}},
+        {"the first frame over many passes: each once", 1.0f, 0.0f, 3.0f, {"z", "q", "h"}},
+        {"over many passes from a key's time: that key once, last", 1.0f, 0.25f, 3.0f, {"h", "z", "q"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto data = ParseSkeletonData(
+            "", "",
+            R"([{"name":"idle","duration":)" + std::to_string(c.duration) +
+                R"(,"events":[{"name":"z","time":0},{"name":"q","time":0.25},{"name":"h","time":0.5}]}])",
+            error);
+        ASSERT_NE(data, nullptr) << error;
+        AnimationState state(data);
+        std::vector<std::string> raised;
+        int completes = 0;
+        state.event.Add([&](TrackEntry&, const SkeletonEvent& e) { raised.push_back(e.name); });
+        state.complete.Add([&](TrackEntry&) { ++completes; });
+        state.SetAnimation(0, "idle", true);
+        if (c.playedBefore > 0.0f) state.Update(c.playedBefore);
+        raised.clear();
+        completes = 0;
+        state.Update(c.step);
+        EXPECT_EQ(raised, c.raised);
+        EXPECT_LE(completes, 1);
+    }
+
+    std::string error;
+    const auto data = ParseSkeletonData("", "", EventsAtZero(SkeletonLimits::EVENTS_PER_ANIMATION, 1e-6f), error);
+    ASSERT_NE(data, nullptr) << error;
+    AnimationState state(data);
+    std::vector<int> raised(SkeletonLimits::EVENTS_PER_ANIMATION);
+    state.event.Add([&](TrackEntry&, const SkeletonEvent& e) { ++raised[std::stoul(e.name.substr(1))]; });
+    state.SetAnimation(0, "idle", true);
+    for (int frame = 1; frame <= 3; ++frame) {
+        state.Update(1.0f / 60.0f);
+        EXPECT_EQ(std::count(raised.begin(), raised.end(), frame), static_cast<long>(raised.size())) << frame;
+    }
+    EXPECT_EQ(ParseSkeletonData("", "", EventsAtZero(20'000, 1e-6f, 200), error), nullptr);
+    EXPECT_NE(error.find("over the limit"), std::string::npos) << error;
+}

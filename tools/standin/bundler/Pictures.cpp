@@ -44,6 +44,42 @@ bool NamesSprites(const std::string& key)
     return key == "frames" || key == "weaponPreview" || Lower(key).find("sprite") != std::string::npos;
 }
 
+Engine::Result<void> MissingSprite(const std::string& file, const std::string& sprite, const std::string& field)
+{
+    return MakeError(file + ": the sprite '" + sprite + "' (" + field +
+                     ") has no picture in the bundle; draw it (tools/resource-pictures)");
+}
+
+// A skeleton's attachments show the sprite their "picture" names, or by default the one of
+// their own name.
+Engine::Result<void> CheckAttachments(const std::string& file, const nlohmann::json& component,
+                                      const std::function<bool(const std::string&)>& known)
+{
+    const auto type = component.find("type");
+    const auto fields = component.find("fields");
+    if (type == component.end() || *type != "SkeletonAnimation" || fields == component.end() || !fields->is_object()) {
+        return {};
+    }
+    const auto attachments = fields->find("attachments");
+    if (attachments == fields->end() || !attachments->is_array()) return {};
+    for (const auto& a : *attachments) {
+        if (!a.is_object()) continue; // the runtime refuses it
+        const auto name = a.find("name");
+        if (name == a.end() || !name->is_string()) continue;
+        const auto picture = a.find("picture");
+        const std::string sprite =
+            picture != a.end() && picture->is_string() ? picture->get<std::string>() : name->get<std::string>();
+        if (!known(sprite)) {
+            const auto slot = a.find("slot");
+            const std::string slotName = slot != a.end() && slot->is_string() ? slot->get<std::string>() : "?";
+            return MissingSprite(file, sprite,
+                                 "picture of the attachment '" + name->get<std::string>() +
+                                     "' of the skeleton's slot '" + slotName + "'");
+        }
+    }
+    return {};
+}
+
 Engine::Result<void> CheckNode(const std::string& file, const nlohmann::json& node,
                                const std::function<bool(const std::string&)>& known)
 {
@@ -54,6 +90,7 @@ Engine::Result<void> CheckNode(const std::string& file, const nlohmann::json& no
         return {};
     }
     if (!node.is_object()) return {};
+    if (auto r = CheckAttachments(file, node, known); !r) return r;
     for (auto it = node.begin(); it != node.end(); ++it) {
         if (NamesSprites(it.key())) {
             std::vector<std::string> names;
@@ -64,10 +101,7 @@ Engine::Result<void> CheckNode(const std::string& file, const nlohmann::json& no
                 }
             }
             for (const std::string& sprite : names) {
-                if (!sprite.empty() && !known(sprite)) {
-                    return MakeError(file + ": the sprite '" + sprite + "' (" + it.key() +
-                                     ") has no picture in the bundle; draw it (tools/resource-pictures)");
-                }
+                if (!sprite.empty() && !known(sprite)) return MissingSprite(file, sprite, it.key());
             }
         }
         if (auto r = CheckNode(file, *it, known); !r) return r;

@@ -31,8 +31,10 @@ void AddSpriteNames(const std::string& name, Engine::AssetType kind, const std::
 // Refuses a template, scene or table (JSON text) that names a sprite `known` does not find: the
 // value of a field naming a sprite ("sprite", the keys' sprite swaps "pressedSprite" and the like,
 // any other field whose name holds "sprite") or a frame of a frame list ("frames") or a weapon
-// preview ("weaponPreview"), each a name or a list of names. The error names the file, the field
-// and the sprite. Text that is no JSON is let through (its reader reports it).
+// preview ("weaponPreview"), each a name or a list of names, and the picture of a skeleton's
+// attachment (a SkeletonAnimation's "attachments": its "picture", or else its "name"). The error
+// names the file, the field and the sprite. Text that is no JSON is let through (its reader
+// reports it).
 Engine::Result<void> CheckSpriteNames(const std::string& file, const std::string& text,
                                       const std::function<bool(const std::string&)>& known);
 

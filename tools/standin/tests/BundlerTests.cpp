@@ -231,6 +231,16 @@ TEST_F(Bundler, RefusesABundleThatNamesASpriteWithoutAPictureNamingTheSpriteAndT
         {"a table's weapon preview", "data/gameplaydata.json",
          R"({"weapons":[{"weaponPreview":"weapon_preview_drill","lockOnPreviewSprite":"laser_beam_0"}]})",
          "weapon_preview_drill"},
+        {"a skeleton's attachments by their pictures", "prefabs/avatar.json",
+         component("SkeletonAnimation", R"({"attachments":[{"slot":"head","name":"head","picture":"laser_beam_0"},)"
+                                        R"({"slot":"arm","name":"Coin_0"}]})"),
+         ""},
+        {"a skeleton's attachment picture", "prefabs/avatar.json",
+         component("SkeletonAnimation", R"({"attachments":[{"slot":"head","name":"head","picture":"laser_beam_0"},)"
+                                        R"({"slot":"head","name":"blink","picture":"images/avatar/girl_blink"}]})"),
+         "images/avatar/girl_blink"},
+        {"a skeleton's attachment without a picture, by its name", "prefabs/avatar.json",
+         component("SkeletonAnimation", R"({"attachments":[{"slot":"arm","name":"arm_left"}]})"), "arm_left"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
