@@ -277,22 +277,38 @@ void LobbyFrameWithA2MbMessage(benchmark::State& state)
     }
 }
 
-// The default fixture with its marquee message (the lobby's moving message line) 2 MB long:
-// words, with a line break now and then.
+// The default fixture with its marquee message (the lobby's moving message line) replaced.
+Standin::RunningStandin StandinWithMarquee(const std::string& message)
+{
+    std::ifstream in(SourceDir() + "/tools/standin/fixtures/default.json");
+    nlohmann::ordered_json fixture = nlohmann::ordered_json::parse(in);
+    for (auto& shared : fixture["messages"]) {
+        if (shared["type"] == 1) shared["message"] = message;
+    }
+    Standin::StandinSetup setup;
+    setup.fixtureJson = fixture.dump();
+    return StartOrExit(setup);
+}
+
+// A marquee message 2 MB long: words, with a line break now and then.
+std::string A2MbMarquee()
+{
+    std::string message;
+    while (message.size() < 2'000'000) message += message.size() % 2000 < 6 ? "Sorry!\n" : "Sorry, try again. ";
+    return message;
+}
+
+// A marquee message 2 MB long of short lines.
+std::string A2MbMarqueeOfShortLines()
+{
+    std::string message;
+    while (message.size() < 2'000'000) message += "Sorry, try again.\n";
+    return message;
+}
+
 Standin::RunningStandin& StandinWithA2MbMarquee()
 {
-    static Standin::RunningStandin standin = [] {
-        std::ifstream in(SourceDir() + "/tools/standin/fixtures/default.json");
-        nlohmann::ordered_json fixture = nlohmann::ordered_json::parse(in);
-        std::string message;
-        while (message.size() < 2'000'000) message += message.size() % 2000 < 6 ? "Sorry!\n" : "Sorry, try again. ";
-        for (auto& shared : fixture["messages"]) {
-            if (shared["type"] == 1) shared["message"] = message;
-        }
-        Standin::StandinSetup setup;
-        setup.fixtureJson = fixture.dump();
-        return StartOrExit(setup);
-    }();
+    static Standin::RunningStandin standin = StandinWithMarquee(A2MbMarquee());
     return standin;
 }
 
@@ -325,6 +341,77 @@ void LobbyFrameWithA2MbMarquee(benchmark::State& state)
     }
     state.counters["frame_thread_cpu_us"] =
         (ThreadCpuMicroseconds() - frameThreadStart) / static_cast<double>(state.iterations());
+}
+
+// The heap the lobby's message line takes for its marquee message (operator new's bytes, on
+// every thread): the most held from a drawn lobby frame before the line starts, through the
+// line taking the message and 60 frames drawn off-screen with it on the line, above what was
+// held before; with the fixture's own message (argument 0), one of 2 MB with a line break now
+// and then (1) and one of 2 MB of short lines (2). The message's own part is the difference
+// to the first (message_cost_MiB), and that per byte of the message. session_peak_MiB is the
+// most held from the session's start, through the sign-in (when the message comes), on.
+void PeakHeapWithAMarquee(benchmark::State& state)
+{
+    Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
+    static double plainAdded = -1.0;
+    const std::string message = state.range(0) == 0   ? std::string()
+                                : state.range(0) == 1 ? A2MbMarquee()
+                                                      : A2MbMarqueeOfShortLines();
+    Standin::RunningStandin standin = message.empty() ? StartOrExit({}) : StandinWithMarquee(message);
+    constexpr double MIB = 1024.0 * 1024.0;
+    for (auto _ : state) {
+        const std::size_t start = Bench::LiveHeapBytes();
+        Bench::ResetPeakHeapBytes();
+        LobbySession lobby(1920, 1080, {&standin, {}, nullptr});
+        if (!lobby.up || !lobby.session->Drawer().Draw().Ok()) {
+            state.SkipWithError("the lobby did not come up");
+            return;
+        }
+        const double sessionPeak = static_cast<double>(Bench::PeakHeapBytes() - start) / MIB;
+        const auto onTheLine = [&] {
+            for (const Engine::Text* text : lobby.session->GetEngine().Scenes().FindObjectsOfType<Engine::Text>()) {
+                if (text->IsActiveAndEnabled() && text->GetSceneObject().Name() == "Text_Message" &&
+                    !text->text.empty())
+                    return true;
+            }
+            return false;
+        };
+        if (onTheLine()) {
+            state.SkipWithError("the message line started before the lobby had settled");
+            return;
+        }
+        const std::size_t before = Bench::LiveHeapBytes();
+        Bench::ResetPeakHeapBytes();
+        const auto drawnFrame = [&] { return (lobby.session->Frame(), lobby.session->Drawer().Draw().Ok()); };
+        for (int i = 0; i < 60 * 10 && !onTheLine(); ++i) {
+            if (!drawnFrame()) {
+                state.SkipWithError("the frame was not drawn");
+                return;
+            }
+        }
+        if (!onTheLine()) {
+            state.SkipWithError("the message line did not take the message");
+            return;
+        }
+        for (int i = 0; i < 60; ++i) {
+            if (!drawnFrame()) {
+                state.SkipWithError("the frame was not drawn");
+                return;
+            }
+        }
+        const double added = static_cast<double>(Bench::PeakHeapBytes() - before) / MIB;
+        state.counters["session_peak_MiB"] =
+            std::max(sessionPeak, static_cast<double>(Bench::PeakHeapBytes() - start) / MIB);
+        state.counters["line_peak_added_MiB"] = added;
+        if (message.empty()) {
+            plainAdded = added;
+        } else if (plainAdded >= 0.0) {
+            const double size = static_cast<double>(message.size()) / MIB;
+            state.counters["message_MiB"] = size;
+            state.counters["message_cost_MiB"] = added - plainAdded;
+            state.counters["cost_per_message_byte"] = (added - plainAdded) / size;
+        }
+    }
 }
 
 void LobbyFrameWith200Games(benchmark::State& state)
@@ -592,6 +679,7 @@ BENCHMARK(LobbyFrameWithTheGamesList);
 BENCHMARK(LobbyFrameWith200Games);
 BENCHMARK(LobbyFrameWithA2MbMessage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LobbyFrameWithA2MbMarquee)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PeakHeapWithAMarquee)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LobbyFrameWithPeriodicRequests)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LobbyFrameDrawnOffScreen)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(StillLobbyFrameAsAWindowDrawsIt)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);

@@ -33,6 +33,17 @@ std::optional<Color> ParseTagColor(std::string value)
 std::vector<Span> ParseRichText(const std::string& text, bool rich, Color color, int size)
 {
     std::vector<Span> spans;
+    ForEachRichTextRun(text, rich, color, size, [&](Span&& span) {
+        spans.push_back(std::move(span));
+        return true;
+    });
+    return spans;
+}
+
+void ForEachRichTextRun(const std::string& text, bool rich, Color color, int size,
+                        const std::function<bool(Span&&)>& take)
+{
+    bool going = true;
     struct Style {
         Color color;
         int size;
@@ -46,10 +57,10 @@ std::vector<Span> ParseRichText(const std::string& text, bool rich, Color color,
     int bold = 0, italic = 0;
     std::string run;
     auto flush = [&] {
-        if (!run.empty()) spans.push_back({run, style.color, style.size, bold > 0, italic > 0});
+        if (!run.empty() && going) going = take({std::move(run), style.color, style.size, bold > 0, italic > 0});
         run.clear();
     };
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size() && going; ++i) {
         if (rich && text[i] == '<') {
             const std::size_t close = text.find('>', i);
             if (close != std::string::npos) {
@@ -91,13 +102,12 @@ std::vector<Span> ParseRichText(const std::string& text, bool rich, Color color,
         }
         if (text[i] == '\n') {
             flush();
-            spans.push_back({"\n", style.color, style.size, false, false});
+            if (going) going = take({"\n", style.color, style.size, false, false});
             continue;
         }
         run += text[i];
     }
     flush();
-    return spans;
 }
 
 } // namespace Engine::Drawing

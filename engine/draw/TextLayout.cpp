@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace Engine::Drawing {
 
@@ -174,6 +175,8 @@ int Texts::Width(const std::string& text, int size, bool bold, bool italic)
 TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
                            const std::string& alignment, Overflow overflow)
 {
+    // Room for the whole key at once: a long text's key is not grown to twice its size.
+    _key.reserve(text.size() + 1 + alignment.size() + 64);
     _key.assign(text);
     _key.push_back('\0');
     _key.append(alignment);
@@ -187,14 +190,7 @@ TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool ri
     AppendKey(overflow.truncate);
     auto it = _layouts.find(_key);
     if (it == _layouts.end()) {
-        std::vector<Span> parsed = ParseRichText(text, rich, color, size);
-        if (scale != 1.0f) {
-            for (Span& s : parsed) {
-                if (s.size != size)
-                    s.size = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.size) * scale)));
-            }
-        }
-        it = _layouts.emplace(_key, LayOut(box, text, parsed, alignment, overflow)).first;
+        it = _layouts.emplace(_key, LayOut(box, text, {rich, color, size, scale}, alignment, overflow)).first;
     }
     TextLayout& layout = it->second;
     layout.used = _frame;
@@ -204,7 +200,7 @@ TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool ri
     return layout;
 }
 
-TextLayout Texts::LayOut(const SDL_Rect& box, const std::string& text, const std::vector<Span>& styled,
+TextLayout Texts::LayOut(const SDL_Rect& box, const std::string& text, const Styling& styling,
                          const std::string& alignment, Overflow overflow)
 {
     // Words are measured with the widths the canvas layout measures texts with, so that a text
@@ -249,15 +245,20 @@ TextLayout Texts::LayOut(const SDL_Rect& box, const std::string& text, const std
     std::size_t broken = 0; // characters of the longest word broken
     bool lineCut = false;   // the rest of the line is past MAX_LINE_WIDTH (not wrapping)
     bool cut = false;       // a line was
-    for (const Span& span : styled) {
-        if (full) break;
+    // The runs are read only until the lines are full: a long text of many short lines that
+    // its box cuts to a few is not split whole. The words point into the runs read.
+    std::deque<Span> styled;
+    ForEachRichTextRun(text, styling.rich, styling.color, styling.size, [&](Span&& read) {
+        if (styling.scale != 1.0f && read.size != styling.size)
+            read.size = std::max(1, static_cast<int>(std::lround(static_cast<float>(read.size) * styling.scale)));
+        const Span& span = styled.emplace_back(std::move(read));
         TTF_Font* font = Font(span.size, span.bold);
         const int lineHeight = font ? TTF_FontLineSkip(font) : span.size;
         if (span.text == "\n") {
             lines.back().height = std::max(lines.back().height, lineHeight);
             lineCut = false;
             nextLine();
-            continue;
+            return !full;
         }
         const auto size = static_cast<float>(span.size);
         const float room = static_cast<float>(box.w) * (1.0f + 0.5f / size) + 1.0f;
@@ -303,7 +304,8 @@ TextLayout Texts::LayOut(const SDL_Rect& box, const std::string& text, const std
                 if (!rest.empty() && !nextLine()) break;
             }
         }
-    }
+        return !full;
+    });
     int total = finished + (full ? 0 : lines.back().height);
     while (lines.size() > 1 && total > most) {
         total -= lines.back().height;

@@ -107,7 +107,15 @@ private:
     bool SayOnce(std::string_view text);
     WordPicture* WordOf(const std::string& text, int size, bool bold, bool italic);
     int Width(const std::string& text, int size, bool bold, bool italic);
-    TextLayout LayOut(const SDL_Rect& box, const std::string& text, const std::vector<Span>& styled,
+    // How a text's runs start: markup read or not, the colour and size, and the scale their
+    // <size> tags are drawn at.
+    struct Styling {
+        bool rich;
+        Color color;
+        int size;
+        float scale;
+    };
+    TextLayout LayOut(const SDL_Rect& box, const std::string& text, const Styling& styling,
                       const std::string& alignment, Overflow overflow);
     template <class T>
     void AppendKey(const T& value)

@@ -64,6 +64,9 @@ std::string StripRichText(std::string_view text)
 
 void AppendStrippedRichText(std::string_view text, std::string& out)
 {
+    // At most the text's own length: room for it at once, so that a long text is not copied
+    // into room twice its size (a list of texts appended one by one still grows geometrically).
+    if (out.capacity() < out.size() + text.size()) out.reserve(std::max(out.size() + text.size(), 2 * out.capacity()));
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '<') {
             const std::size_t close = text.find('>', i + 1);

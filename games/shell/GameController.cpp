@@ -2,6 +2,8 @@
 
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenManager.h"
+#include "games/shell/GameTweens.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/NetworkController.h"
 #include "games/shell/PlayerMoney.h"
@@ -23,6 +25,7 @@ GameController::~GameController()
 void GameController::Init(const Controllers& controllers)
 {
     _c = controllers;
+    if (_c.engine && !_tweens) _tweens = std::make_unique<GameTweenGroup>(*_c.engine);
     if (_c.network) {
         _gameDataHandle = _c.network->OnGameDataLoadedEvent.Add(this, &GameController::OnGameDataLoadedEventHandler);
     }
@@ -89,6 +92,7 @@ void GameController::Dispose()
         Engine::Destroy(*root);
     }
     _viewRoot.Reset();
+    if (_tweens) _tweens->Group().Kill();
 }
 
 } // namespace Tarvolim::Shell

@@ -10,6 +10,7 @@
 
 namespace Tarvolim::Shell {
 
+class GameTweenGroup;
 class LoadObjectsController;
 class NetworkController;
 class PlayerController;
@@ -43,13 +44,16 @@ public:
     GameController(const GameController&) = delete;
     GameController& operator=(const GameController&) = delete;
 
-    // Takes MainApp's controllers and subscribes the start gate; must run before the backend
-    // client subscribes to the bundle event, so the field exists when it reacts.
+    // Takes MainApp's controllers, makes the game's tween group (GameTweens) and subscribes the
+    // start gate; must run before the backend client subscribes to the bundle event, so the
+    // field exists when it reacts.
     void Init(const Controllers& controllers);
     // The per-frame step; nothing until the field is built.
     void Update();
-    // Stops the per-frame step and destroys the playing field; the game stays disposed. A second
-    // call finds nothing left and does nothing.
+    // Stops the per-frame step, destroys the playing field and kills every tween of the game; the
+    // game stays disposed. A second call finds nothing left and does nothing. The tween group
+    // itself ends with this object, after the game kind's members, so that what they start on
+    // their way out is killed too.
     void Dispose();
 
     void OnBundleLoadedEventHandler();
@@ -87,6 +91,9 @@ private:
 
     GameIdentity _identity;
     Controllers _c;
+    // The game's tweens (GameTweens), made by Init; before the other members, so that it ends
+    // after them.
+    std::unique_ptr<GameTweenGroup> _tweens;
     std::unique_ptr<PlayerMoney> _playerMoney;
     Engine::Ref<Engine::SceneObject> _viewRoot;
     bool isInited = false;

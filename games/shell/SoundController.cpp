@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
+#include "games/shell/GameTweens.h"
 #include "games/shell/LoadObjectsController.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ void SoundController::PlaySound(std::string_view sound, std::string_view subName
         _soundSources.erase(same);
         Engine::AudioSource* audio = old.AudioSource.Get();
         if (fadeOutSame && audio) {
-            Engine::DOFade(_engine->Tweens(), *audio, 0.0f, _soundVolume * SAME_SOUND_FADE)
+            Engine::DOFade(GameTweens(*_engine), *audio, 0.0f, _soundVolume * SAME_SOUND_FADE)
                 .OnComplete([old]() mutable { Dispose(old); });
         } else {
             Dispose(old);
@@ -149,7 +150,7 @@ void SoundController::PlaySound(std::string_view sound, std::string_view subName
     audio.SetLoop(params.Loop);
     audio.SetTime(params.Time);
     audio.Play();
-    if (params.FadeIn) Engine::DOFade(_engine->Tweens(), audio, params.AffectedVolume, FADE_IN_SECONDS);
+    if (params.FadeIn) Engine::DOFade(GameTweens(*_engine), audio, params.AffectedVolume, FADE_IN_SECONDS);
     _soundSources.push_back(SoundSource{&object, std::move(clip), &audio, std::string(sound), params});
 }
 

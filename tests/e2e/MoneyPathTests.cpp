@@ -5,6 +5,7 @@
 // user record that cannot be read at sign-in is asked for again, and the lobby never shows it
 // as 0.
 
+#include "CascadeGameTest.h"
 #include "ResettingProxy.h"
 #include "SlotGameTest.h"
 
@@ -307,7 +308,7 @@ TEST_F(PaylineMoney, ABetBookedWithoutAUsableAnswerIsFollowedByBothBalancesTheSe
     }
 }
 
-class CascadeMoney : public SlotGameTest {
+class CascadeMoney : public CascadeGameTest {
 protected:
     static constexpr const char* HUD_PATH = "Slots(Clone)/UIContainer/Canvas_Front/Panel_GameInterface/";
     static constexpr const char* BALANCE_LABEL = "Panel_Bottom/Panel_Label/Label_Entries/Text_EntriesValue";
@@ -317,17 +318,8 @@ protected:
         StartSession();
         auto ran = Run(EnterLobbySteps(ADA));
         ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        ran = TapTile("Wumbri Hastel");
-        ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
-        auto& states = Lobby::GameClient::Get<Lobby::IAppStateManager>();
-        constexpr const char* MAIN_APP = "Tarvolim.WumbriHastel.MainApp";
-        ASSERT_TRUE(FramesUntilItComes([&] {
-            game = states.GetAppState() == Lobby::AppState::GAME && Game(MAIN_APP)
-                       ? Game(MAIN_APP)->GetGameControllerAs<Cascade::GameController>()
-                       : nullptr;
-            return game && game->IsStarted() && game->GetSlotsMachineController() &&
-                   game->GetSlotsMachineController()->IsBoardBuilt();
-        })) << TraceText();
+        game = TapCascadeTile("Wumbri Hastel", "Tarvolim.WumbriHastel.MainApp");
+        ASSERT_NE(game, nullptr);
         machine = game->GetSlotsMachineController();
     }
     // Plays once the machine is idle: the balance the server holds afterwards is on the HUD.

@@ -12,6 +12,7 @@
 #include "games/keno/framework/KenoPopups.h"
 #include "games/keno/framework/NetworkManager.h"
 #include "games/keno/framework/SpineUIAnimationControl.h"
+#include "games/shell/GameTweens.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
@@ -86,7 +87,7 @@ bool KenoGame::InitGame()
             scaler->matchWidthOrHeight = std::min(match, 1.0f);
         }
     }
-    _tweens = std::make_unique<Engine::TweenGroup>(c.engine->Tweens());
+    _tweens = Shell::NewGameTweenGroup(*c.engine);
     _soundController = std::make_unique<Shell::SoundController>(*c.engine, Shell::SoundController::ClipsOf(*c.loader),
                                                                 Roster(_description->def));
     _sound = std::make_unique<KenoSound>(*_soundController, _description->def.soundFolder);
@@ -155,6 +156,8 @@ void KenoGame::DisposeGame()
     _controller.reset();
     if (_ui) _ui->Dispose();
     _soundController.reset();
+    // What the views started on their way out goes too.
+    if (_tweens) _tweens->Kill();
 }
 
 void KenoGame::ExitToLobby()

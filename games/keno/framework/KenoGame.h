@@ -49,10 +49,12 @@ private:
 
     const KenoGameDescription* _description;
     KenoServices _services;
+    // The views and the round controller make their tweens here (the services hold it): it
+    // goes after them.
+    std::unique_ptr<Engine::TweenGroup> _tweens;
     std::unique_ptr<Shell::SoundController> _soundController;
     std::unique_ptr<KenoSound> _sound;
     std::unique_ptr<UIManager> _ui;
-    std::unique_ptr<Engine::TweenGroup> _tweens;
     std::unique_ptr<GamePlayController> _controller;
     Engine::ScopedConnection _refreshConnection;
     Engine::ScopedConnection _refreshFailedConnection;

@@ -10,9 +10,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/ComponentRegistry.h"
+#include "engine/tween/TweenManager.h"
 #include "games/shell/BaseApiController.h"
 #include "games/shell/GameController.h"
 #include "games/shell/GameEnvironment.h"
+#include "games/shell/GameTweens.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/PlayerMoney.h"
@@ -41,8 +43,16 @@ public:
         : GameController(identity, player), _journal(&journal), _field(&field), _buildable(buildable)
     {
     }
-    ~TestGameController() override { Dispose(); }
+    ~TestGameController() override
+    {
+        Dispose();
+        // As a member of the game going after it would.
+        if (stepsOnTheWayOut) StartStep("a step its members began ran");
+    }
     int frames = 0;
+    // Its disposal and its end each begin a delayed step, as a popup closing or a sound fading
+    // out would.
+    bool stepsOnTheWayOut = false;
 
 private:
     bool InitGame() override
@@ -53,7 +63,18 @@ private:
     }
     void OnGameStarted() override { _journal->push_back("shown"); }
     void UpdateGame() override { ++frames; }
-    void DisposeGame() override { _journal->push_back("field disposed"); }
+    void DisposeGame() override
+    {
+        _journal->push_back("field disposed");
+        if (stepsOnTheWayOut) StartStep("a step its disposal began ran");
+    }
+    void StartStep(const std::string& entry)
+    {
+        Engine::Runtime* engine = GetControllers().engine;
+        if (!engine) return;
+        GameTweens(*engine).Sequence().AppendInterval(0.5f).AppendCallback(
+            [journal = _journal, entry] { journal->push_back(entry); });
+    }
 
     Journal* _journal;
     const Engine::SceneObject* _field;
@@ -303,4 +324,39 @@ TEST(ShellMainApp, ForceDisposeBeforeTheBundleStopsItAllAndTheUnloadFindsNothing
     EXPECT_TRUE(unload->Succeeded());
     EXPECT_EQ(f.App(), nullptr);
     EXPECT_EQ(f.journal, (Journal{"field disposed", "client disposed"}));
+}
+
+// The lobby drops a game by killing every tween and unloading its scene: what the game begins
+// while it is taken down (its disposal, its members' ends) belongs to the game's tweens and
+// ends with it, and so does what it had running.
+TEST(ShellMainApp, TheTweensAGameBeginsOnItsWayOutEndWithIt)
+{
+    Fixture f;
+    f.Game().stepsOnTheWayOut = true;
+    f.manifestGate.Open();
+    f.bundleGate.Open();
+    ASSERT_TRUE(f.RunUntil([&] { return f.App()->GetLoadObjectsController()->IsLoaded(); }));
+    f.Client().StartDataIn();
+    ASSERT_TRUE(f.Game().IsStarted());
+    GameTweenGroup* owner = GameTweenGroup::Running(f.engine);
+    EXPECT_NE(owner, nullptr);
+    GameTweens(f.engine).Sequence().AppendInterval(0.5f).AppendCallback(
+        [&] { f.journal.push_back("a step of the running game ran"); });
+    if (owner) {
+        EXPECT_EQ(owner->Group().ActiveCount(), 1);
+    }
+
+    f.engine.Tweens().KillAll();
+    auto unload = f.engine.Scenes().UnloadSceneAsync("TestGame");
+    f.engine.StepFrames(3);
+    ASSERT_TRUE(unload->Succeeded());
+    EXPECT_EQ(f.App(), nullptr);
+    EXPECT_EQ(GameTweenGroup::Running(f.engine), nullptr);
+    f.engine.StepFrames(120);
+    EXPECT_EQ(f.engine.Tweens().ActiveCount(), 0);
+    EXPECT_EQ(f.Count("field disposed"), 1);
+    for (const char* step :
+         {"a step of the running game ran", "a step its disposal began ran", "a step its members began ran"}) {
+        EXPECT_EQ(f.Count(step), 0) << step;
+    }
 }

@@ -12,6 +12,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
+#include "games/shell/GameTweens.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/slots/cascade/SlotsMachineController.h"
 #include "games/slots/common/AnimationSequence.h"
@@ -121,7 +122,7 @@ CascadeBoardView::CascadeBoardView(Engine::Runtime& engine, const CascadeDef& de
                                    Engine::SceneObject& slotMachine, CascadeBoardAssets assets,
                                    Engine::Animator* shaker)
     : _engine(&engine), _def(&def), _machine(&machine), _slotMachine(&slotMachine), _assets(std::move(assets)),
-      _shaker(shaker), _tweens(std::make_unique<Engine::TweenGroup>(engine.Tweens()))
+      _shaker(shaker), _tweens(Shell::NewGameTweenGroup(engine))
 {
     Engine::SceneObject& frames = slotMachine.CreateChild("[WinnerFrames]");
     frames.GetTransform().SetLocalPosition({});

@@ -13,6 +13,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
+#include "games/shell/GameTweens.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/shell/MainApp.h"
 #include "games/shell/NetworkController.h"
@@ -216,9 +217,9 @@ bool GameController::InitGame()
     if (Engine::Transform* canvas = root.GetTransform().Find(FRONT_CANVAS)) {
         Shell::SoundController* clicks = _def.hud.clickSounds ? _soundController.get() : nullptr;
         _buyBonusPopup->Init(*canvas, _def.popups.buyBonus, *_machine, clicks);
-        _popups->Init(*canvas, _def.popups, *_machine, clicks, DigitGlyphs(*c.loader), &c.engine->Tweens());
+        _popups->Init(*canvas, _def.popups, *_machine, clicks, DigitGlyphs(*c.loader), &Shell::GameTweens(*c.engine));
         _gameInfoPopup->Init(*canvas, _def.popups, *_autoplayPanel, clicks, _soundController.get(),
-                             &c.engine->Tweens());
+                             &Shell::GameTweens(*c.engine));
         _introPopup->Init(*canvas, clicks);
         _infoPopup->Init(*canvas, _def.popups.info, clicks);
         CascadeHudContext hud;

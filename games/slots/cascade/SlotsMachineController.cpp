@@ -5,6 +5,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/tween/TweenManager.h"
+#include "games/shell/GameTweens.h"
 #include "games/shell/PlayerMoney.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ ComputeData StartScreenLosingBoard()
 } // namespace
 
 SlotsMachineController::SlotsMachineController(CascadeMachineContext context)
-    : _c(std::move(context)), _machineTweens(std::make_unique<Engine::TweenGroup>(_c.engine->Tweens())),
+    : _c(std::move(context)), _machineTweens(Shell::NewGameTweenGroup(*_c.engine)),
       _spinTweens(std::make_unique<Engine::TweenGroup>(*_machineTweens)), _columnStates(COLUMNS, ColumnState::None)
 {
     if (!_c.losingData) _c.losingData = StartScreenLosingBoard();

@@ -8,6 +8,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+#include "games/shell/GameTweens.h"
 #include "games/slots/payline/FeatureModule.h"
 #include "games/slots/payline/GameInterfacePage.h"
 #include "games/slots/payline/SlotsMachineController.h"
@@ -390,7 +391,7 @@ void GameInfoPopup::Hide()
 // ---- WinnerPopup ----
 
 WinnerPopup::WinnerPopup(const PopupContext& context)
-    : PopupBase("WinnerPopup"), _c(context), _tweens(std::make_unique<Engine::TweenGroup>(context.engine->Tweens()))
+    : PopupBase("WinnerPopup"), _c(context), _tweens(Shell::NewGameTweenGroup(*context.engine))
 {
 }
 
@@ -467,7 +468,7 @@ AnimatedWinnerPopup::AnimatedWinnerPopup(const PopupContext& context)
                 },
                 // The total's sound plays out.
                 [](const std::string&) {}, [this] { EndAnimation(); }}),
-      _tweens(std::make_unique<Engine::TweenGroup>(context.engine->Tweens()))
+      _tweens(Shell::NewGameTweenGroup(*context.engine))
 {}
 
 AnimatedWinnerPopup::~AnimatedWinnerPopup() { _tweens->Kill(); }
@@ -527,7 +528,7 @@ void AnimatedWinnerPopup::Hide()
 // ---- BonusWinPopup ----
 
 BonusWinPopup::BonusWinPopup(const PopupContext& context)
-    : PopupBase("BonusWinPopup"), _c(context), _tweens(std::make_unique<Engine::TweenGroup>(context.engine->Tweens()))
+    : PopupBase("BonusWinPopup"), _c(context), _tweens(Shell::NewGameTweenGroup(*context.engine))
 {}
 
 BonusWinPopup::~BonusWinPopup() { _tweens->Kill(); }

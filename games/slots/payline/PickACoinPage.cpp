@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+#include "games/shell/GameTweens.h"
 #include "games/slots/payline/AnimationSequence.h"
 #include "games/slots/payline/OnBehaviourHandler.h"
 #include "games/slots/payline/PageArt.h"
@@ -53,7 +54,7 @@ PickACoinPage::~PickACoinPage() = default;
 void PickACoinPage::Open(const BonusPageContext& context)
 {
     _context = context;
-    _tweens = std::make_unique<Engine::TweenGroup>(context.engine->Tweens());
+    _tweens = Shell::NewGameTweenGroup(*context.engine);
     if (Engine::SceneObject* page = FindPageArt(context.view, PAGE, OWNER)) FindArt(*page);
     Deal();
     if (Engine::SceneObject* page = _page.Get()) {

@@ -78,9 +78,9 @@ bool CountsBonus(const std::array<int, 3>& window, int bonusSymbol)
 // ---- SlotsItem
 
 SlotsItem::SlotsItem(const Engine::SceneObject* viewTemplate, Engine::Transform& container, Engine::SpritePtr sprite,
-                     int number_, int posNum_, std::optional<Engine::Vector3> scale, float cellHeight,
-                     int bonusSymbol, Engine::TweenManager& tweens)
-    : number(number_), posNum(posNum_), InitialSprite(sprite), _tweens(&tweens)
+                     int number_, int posNum_, std::optional<Engine::Vector3> scale, float cellHeight, int bonusSymbol,
+                     Engine::TweenFactory& tweens, Engine::TweenManager& kills)
+    : number(number_), posNum(posNum_), InitialSprite(sprite), _tweens(&tweens), _kills(&kills)
 {
     Engine::SceneObject& parent = container.GetSceneObject();
     Engine::SceneObject* object = nullptr;
@@ -134,7 +134,7 @@ bool SlotsItem::BonusGameAnimationState() const
 
 void SlotsItem::KillTweens()
 {
-    if (Engine::SceneObject* object = selfObject.Get()) _tweens->KillTweens(*object);
+    if (Engine::SceneObject* object = selfObject.Get()) _kills->KillTweens(*object);
 }
 
 void SlotsItem::PlayScaleAnimation()
@@ -254,7 +254,7 @@ void BlockOfSlots::MoveUp(int)
     _startingSpin = true;
     _isFinishing = false;
     _machine->Tweens().KillTweens(*object);
-    _windUp = _machine->Tweens()
+    _windUp = _machine->MachineTweens()
                   .DOLocalMoveY(object->GetTransform(), _start.y + WIND_UP_DISTANCE, WIND_UP_DURATION)
                   .OnComplete([this] {
                       _startingSpin = false;

@@ -52,7 +52,7 @@ public:
     // its animator enabled.
     SlotsItem(const Engine::SceneObject* viewTemplate, Engine::Transform& container, Engine::SpritePtr sprite,
               int number, int posNum, std::optional<Engine::Vector3> scale, float cellHeight, int bonusSymbol,
-              Engine::TweenManager& tweens);
+              Engine::TweenFactory& tweens, Engine::TweenManager& kills);
     // Its pulses end with it (their callbacks hold it).
     ~SlotsItem();
     SlotsItem(const SlotsItem&) = delete;
@@ -90,7 +90,10 @@ public:
 private:
     Engine::SpriteRenderer* CoinRenderer() const;
 
-    Engine::TweenManager* _tweens;
+    // Its pulses are made in the machine's tweens; what runs on its object is killed through
+    // the manager.
+    Engine::TweenFactory* _tweens;
+    Engine::TweenManager* _kills;
     Engine::Vector3 _initialScale;
     int _currentScaleCycle = 0;
     Engine::ScopedConnection _animationEvents;

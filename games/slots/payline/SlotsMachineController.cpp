@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
+#include "games/shell/GameTweens.h"
 #include "games/shell/LoadObjectsController.h"
 #include "games/slots/payline/PunchEffect.h"
 #include "games/slots/payline/MachineStrategies.h"
@@ -69,7 +70,7 @@ SlotsMachineAssets SlotsMachineAssets::From(Shell::LoadObjectsController& loader
 
 SlotsMachineController::SlotsMachineController(SlotsMachineContext context)
     : _context(std::move(context)), _scaleController(_context.def),
-      _machineTweens(std::make_unique<Engine::TweenGroup>(_context.engine->Tweens())),
+      _machineTweens(Shell::NewGameTweenGroup(*_context.engine)),
       _spinTweens(std::make_unique<Engine::TweenGroup>(*_machineTweens))
 {
     _fieldGiven = _context.slotMachine != nullptr;
@@ -225,7 +226,7 @@ void SlotsMachineController::SetSlotMachineMatrix(const std::vector<std::vector<
                 cells.push_back(std::make_unique<SlotsItem>(itemTemplate, block->SelfTransform(),
                                                             sprites[static_cast<std::size_t>(id)].second, id, p,
                                                             _scaleController.GetScale(id), _context.def.cellHeight,
-                                                            _context.def.bonusSymbol, Tweens()));
+                                                            _context.def.bonusSymbol, *_machineTweens, Tweens()));
                 if (_context.def.coinChance > 0.0f) {
                     // Each copy of a strip position draws its own coin.
                     const bool drawn = _context.engine->Random().Range(0.0f, 1.0f) < _context.def.coinChance;

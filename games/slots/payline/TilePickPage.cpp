@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
+#include "games/shell/GameTweens.h"
 #include "games/slots/payline/OnBehaviourHandler.h"
 #include "games/slots/payline/PageArt.h"
 #include "games/slots/payline/SlotsMachineController.h"
@@ -77,7 +78,7 @@ TilePickPage::~TilePickPage() = default;
 void TilePickPage::Open(const BonusPageContext& context)
 {
     _context = context;
-    _tweens = std::make_unique<Engine::TweenGroup>(context.engine->Tweens());
+    _tweens = Shell::NewGameTweenGroup(*context.engine);
     if (Engine::SceneObject* page = FindPageArt(context.view, PAGE, OWNER)) FindArt(*page);
     _stage = 0;
     _decided = false;

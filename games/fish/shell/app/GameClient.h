@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+namespace Tarvolim::Shell {
+class GameTweenGroup;
+}
+
 namespace Quastrodel::Tuzmerel {
 
 struct FishGame;
-
-namespace Helpers {
-class GameTweenGroup;
-}
 
 // What the services are built with: the engine, the application object and the game's own
 // configuration. All outlive the registry.
@@ -87,7 +87,7 @@ public:
 private:
     ServiceContext _context;
     // The game's tweens (GameTweens), made before the services and ended after them.
-    std::unique_ptr<Helpers::GameTweenGroup> _tweens;
+    std::unique_ptr<Tarvolim::Shell::GameTweenGroup> _tweens;
 };
 
 } // namespace Quastrodel::Tuzmerel

@@ -1,7 +1,5 @@
 #include "games/fish/shell/helpers/InternalTools.h"
 
-#include "engine/app/Engine.h"
-#include "engine/core/Modules.h"
 #include "engine/tween/TweenManager.h"
 
 namespace Quastrodel::Tuzmerel::Helpers {
@@ -13,17 +11,6 @@ Engine::Tween InternalTools::DoActionDelayed(Engine::TweenFactory& tweens, std::
     sequence.AppendInterval(delay).AppendCallback(std::move(callback));
     sequence.Play();
     return sequence;
-}
-
-GameTweenGroup::GameTweenGroup(Engine::Runtime& engine)
-    : _modules(engine.Modules()), _group(std::make_unique<Engine::TweenGroup>(engine.Tweens()))
-{
-    _modules.Set<GameTweenGroup>(this);
-}
-
-GameTweenGroup::~GameTweenGroup()
-{
-    if (_modules.Find<GameTweenGroup>() == this) _modules.Set<GameTweenGroup>(nullptr);
 }
 
 std::string InternalTools::ReplaceLineBreaks(std::string_view text)
@@ -45,17 +32,11 @@ std::string InternalTools::ReplaceLineBreaks(std::string_view text)
 
 namespace Quastrodel::Tuzmerel {
 
-Engine::TweenFactory& GameTweens(Engine::Runtime& engine)
-{
-    if (auto* game = engine.Modules().Find<Helpers::GameTweenGroup>()) return game->Group();
-    return engine.Tweens();
-}
+Engine::TweenFactory& GameTweens(Engine::Runtime& engine) { return Tarvolim::Shell::GameTweens(engine); }
 
 std::unique_ptr<Engine::TweenGroup> NewGameTweenGroup(Engine::Runtime& engine)
 {
-    if (auto* game = engine.Modules().Find<Helpers::GameTweenGroup>())
-        return std::make_unique<Engine::TweenGroup>(game->Group());
-    return std::make_unique<Engine::TweenGroup>(engine.Tweens());
+    return Tarvolim::Shell::NewGameTweenGroup(engine);
 }
 
 } // namespace Quastrodel::Tuzmerel

@@ -4,6 +4,7 @@
 #include "engine/core/Fwd.h"
 #include "engine/tween/Fwd.h"
 #include "engine/tween/Tween.h"
+#include "games/shell/GameTweens.h"
 
 #include <functional>
 #include <memory>
@@ -26,23 +27,9 @@ public:
 };
 
 // The tweens of one running fish game: every tween and delayed step the game makes belongs to
-// this group, which the game's registry holds until its services have gone. Its end kills
-// whatever is still running, also what the services started while they were being disposed, so
-// that no callback reaches an object of a table that has been left. While it lives the engine's
-// modules hold it, for GameTweens.
-class GameTweenGroup {
-public:
-    explicit GameTweenGroup(Engine::Runtime& engine);
-    ~GameTweenGroup();
-    GameTweenGroup(const GameTweenGroup&) = delete;
-    GameTweenGroup& operator=(const GameTweenGroup&) = delete;
-
-    Engine::TweenGroup& Group() { return *_group; }
-
-private:
-    Engine::ModuleRegistry& _modules;
-    std::unique_ptr<Engine::TweenGroup> _group;
-};
+// this group, which the game's registry holds until its services have gone, so that nothing
+// they start while they are disposed reaches a table that has been left.
+using GameTweenGroup = Tarvolim::Shell::GameTweenGroup;
 
 } // namespace Quastrodel::Tuzmerel::Helpers
 
