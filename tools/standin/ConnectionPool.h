@@ -47,4 +47,7 @@ private:
     bool _shutdown = false;
 };
 
+// When the connection that this server thread is serving was accepted (StandinSeconds).
+double ServedConnectionAccepted();
+
 } // namespace Standin

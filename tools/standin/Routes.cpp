@@ -1,6 +1,7 @@
 #include "tools/standin/Routes.h"
 
 #include "tools/standin/BodyCodec.h"
+#include "tools/standin/ConnectionPool.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -40,12 +41,6 @@ using Handler = std::function<void(const httplib::Request&, httplib::Response&, 
 
 // When the request that this server thread is handling came in (seconds since the start).
 thread_local double t_requestStarted = 0.0;
-
-double SecondsSinceStart()
-{
-    static const auto start = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 double Money(Entries entries) { return static_cast<double>(entries) / 100.0; }
 
@@ -158,18 +153,18 @@ public:
         _server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
             if (res.body.empty()) ReplyResult(res, res.status, false, "Not found");
         });
-        SecondsSinceStart();
-        // Each line also says which client connection carried the request (its port) and when
-        // the request came and was answered, so that a session's use of its connections can be
-        // read off the log afterwards.
+        StandinSeconds();
+        // Each line also says which client connection carried the request (its port), when that
+        // connection was accepted, and when the request came and was answered, so that a
+        // session's use of its connections can be read off the log afterwards.
         _server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-            t_requestStarted = SecondsSinceStart();
+            t_requestStarted = StandinSeconds();
             return httplib::Server::HandlerResponse::Unhandled;
         });
         _server.set_logger([tls = _tls](const httplib::Request& req, const httplib::Response& res) {
-            char timing[96];
-            std::snprintf(timing, sizeof timing, " [%s conn %d, %.3f-%.3f s]", tls ? "tls" : "plain", req.remote_port,
-                          t_requestStarted, SecondsSinceStart());
+            char timing[128];
+            std::snprintf(timing, sizeof timing, " [%s conn %d opened %.4f, %.4f-%.4f s]", tls ? "tls" : "plain",
+                          req.remote_port, ServedConnectionAccepted(), t_requestStarted, StandinSeconds());
             StandinLog(req.method + " " + req.path + " -> " + std::to_string(res.status) + timing);
         });
 

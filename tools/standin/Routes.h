@@ -51,5 +51,7 @@ std::string NewToken(std::int64_t userId, std::int64_t now);
 std::string WithPort(const std::string& url, int port);
 
 void StandinLog(const std::string& line);
+// Seconds since the stand-in started, on the steady clock: the times its log gives.
+double StandinSeconds();
 
 } // namespace Standin

@@ -52,6 +52,12 @@ void WaitUntilRunning(const httplib::Server& server)
 
 } // namespace
 
+double StandinSeconds()
+{
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Written from server threads, so it does not go through the engine's main-thread log.
 // Never given a body, a token, an access code or a password.
 void StandinLog(const std::string& line)
