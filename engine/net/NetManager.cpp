@@ -421,6 +421,10 @@ constexpr double SEND_ONCE_MARGIN_SECONDS = 2.0;
 // How long, in seconds of real time from the latest young close seen, requests not safe to send
 // twice to that server take new connections.
 constexpr double YOUNG_CLOSE_SECONDS = 60.0;
+// How long beyond its own time limit the caller of a blocking HEAD waits for its end (libcurl
+// ends it at that limit), and how long it waits for one without a limit.
+constexpr float HEAD_WAIT_MARGIN_SECONDS = 5.0f;
+constexpr float HEAD_WAIT_WITHOUT_LIMIT_SECONDS = 60.0f;
 
 // "timeout=N" of a Keep-Alive header ("timeout=5, max=100"): how long the server keeps an
 // idle connection open; nothing when it does not say.
@@ -647,12 +651,6 @@ int OnBeforeSend(void* user, char* peerAddress, char*, int peerPort, int localPo
 {
     auto* t = static_cast<Transfer*>(user);
     const std::uint64_t wire = t->liveWireBytes.load(std::memory_order_relaxed);
-    if (!t->context) {
-        // A blocking HEAD, on a connection of its own.
-        t->sentOnce = true;
-        t->wireBytesAtSend = wire;
-        return CURL_PREREQFUNC_OK;
-    }
     ConnectionContext& context = *t->context;
     const std::string_view peer = peerAddress ? peerAddress : "";
     // A connection libcurl made for this transfer since its last send is a new one; any other
@@ -923,6 +921,27 @@ public:
         released.swap(_released);
         notes.swap(_notes);
         _takenActivity = _activity;
+    }
+
+    // Waits up to `milliseconds` until `t` has ended on the thread; true when it has.
+    bool WaitUntilEnded(const Transfer& t, int milliseconds)
+    {
+        std::unique_lock guard(_lock);
+        return _news.wait_for(guard, std::chrono::milliseconds(milliseconds), [this, &t] {
+            return std::any_of(_ended.begin(), _ended.end(), [&t](const Ended& e) { return e.transfer.get() == &t; });
+        });
+    }
+
+    // Takes the end of `t` alone out of what ended (what else ended stays for the next Take).
+    std::optional<CURLcode> TakeEndOf(const Transfer& t)
+    {
+        std::lock_guard guard(_lock);
+        const auto it =
+            std::find_if(_ended.begin(), _ended.end(), [&t](const Ended& e) { return e.transfer.get() == &t; });
+        if (it == _ended.end()) return std::nullopt;
+        const CURLcode code = it->code;
+        _ended.erase(it);
+        return code;
     }
 
     // Waits up to `milliseconds` until the thread has moved a transfer on since the last Take.
@@ -1548,20 +1567,42 @@ std::vector<std::string> NetManager::RunningRequests(bool unfinishedOnly) const
 
 HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSeconds)
 {
-    Detail::Transfer t;
-    t.request.url = url;
-    t.request.method = HttpMethod::Head;
-    t.request.timeoutSeconds = timeLimitSeconds;
+    // It goes through the transfer thread like every other request, so that it may take a
+    // kept connection (by the same rules) and leaves its own kept for the next; the calling
+    // thread waits for its end alone, and the other requests' ends stay for the next Pump.
+    auto t = std::make_shared<Detail::Transfer>();
+    t->id = ++_core->nextId;
+    t->request.url = url;
+    t->request.method = HttpMethod::Head;
+    t->request.safeToRepeat = true;
+    t->request.timeoutSeconds = timeLimitSeconds;
     HeadResponse response;
-    if (!Detail::Configure(t, _core->trust)) {
-        response.error = t.error;
+    if (!Detail::Configure(*t, _core->trust)) {
+        response.error = t->error;
         return response;
     }
-    const CURLcode code = curl_easy_perform(t.easy);
-    Detail::Finish(t, code);
-    response.statusCode = t.responseCode;
-    response.error = t.error;
-    response.headers = std::move(t.headers);
+    t->origin = Detail::OriginOf(url);
+    if (!_core->thread) {
+        _core->thread = std::make_unique<Detail::TransferThread>(_core->steadyClock, _core->maxConnectionsPerServer);
+    }
+    _core->thread->Start(t);
+    // libcurl ends it at its time limit; the wait's own bound only keeps a thread that never
+    // answers from holding the caller for good.
+    const float limit = timeLimitSeconds > 0.0f ? timeLimitSeconds : Detail::HEAD_WAIT_WITHOUT_LIMIT_SECONDS;
+    const int waitMilliseconds = static_cast<int>(std::ceil((limit + Detail::HEAD_WAIT_MARGIN_SECONDS) * 1000.0f));
+    if (!_core->thread->WaitUntilEnded(*t, waitMilliseconds)) {
+        {
+            std::lock_guard guard(t->lock);
+            t->cancelled = true;
+        }
+        _core->thread->Cancel(t);
+        response.error = "The request did not end in time";
+        return response;
+    }
+    Detail::Finish(*t, _core->thread->TakeEndOf(*t).value_or(CURLE_OPERATION_TIMEDOUT));
+    response.statusCode = t->responseCode;
+    response.error = t->error;
+    response.headers = std::move(t->headers);
     return response;
 }
 

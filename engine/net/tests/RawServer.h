@@ -418,7 +418,8 @@ private:
                 if (_options.statedKeepAlive) {
                     answer += "Keep-Alive: timeout=" + std::to_string(*_options.statedKeepAlive) + ", max=1000\r\n";
                 }
-                answer += "\r\nok";
+                // An answer to a HEAD has its headers only.
+                answer += line->starts_with("HEAD ") ? "\r\n" : "\r\nok";
                 SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
                 if (_options.closeAfterAnswer) {
                     SSL_shutdown(ssl);

@@ -469,6 +469,35 @@ TEST(KeptConnections, ARequestTakesAKeptConnectionOnlyWhileItHasStoodIdleLessTha
     }
 }
 
+// The blocking size probe goes through the transfer thread as every other request does: it
+// takes the kept connection a read left and leaves its own kept for the next request, and the
+// ends of other requests that come while its caller waits stay for the next Pump.
+TEST(KeptConnections, ABlockingHeadGoesOverAKeptConnectionAndLeavesOtherEndsToThePump)
+{
+    const std::string certs = Testing::TestCertificates();
+    Testing::TlsTestServer server(certs + "/server.pem", certs + "/server.key", {});
+    NetManager net{NetSettings{certs + "/ca.pem"}};
+    EXPECT_EQ(SendAndWait(net, server.Url("/info"), HttpMethod::Get).Text(), "ok");
+    const HeadResponse head = net.HeadBlocking(server.Url("/info"), 5.0f);
+    EXPECT_EQ(head.statusCode, 200) << head.error;
+    EXPECT_EQ(server.Accepted(), 1) << "over the kept connection";
+    EXPECT_EQ(SendAndWait(net, server.Url("/info"), HttpMethod::Get).Text(), "ok");
+    EXPECT_EQ(server.Accepted(), 1) << "which stays kept after it";
+
+    HttpRequest heldRead;
+    heldRead.url = server.Url("/held/a");
+    WebRequest held = net.Send(heldRead);
+    ASSERT_TRUE(server.WaitUntilHeld(1));
+    server.Release("a");
+    const HeadResponse second = net.HeadBlocking(server.Url("/info"), 5.0f);
+    EXPECT_EQ(second.statusCode, 200) << second.error;
+    ASSERT_TRUE(net.WaitUntilUnfinishedAtMost(0, 10000));
+    EXPECT_FALSE(held.IsDone()) << "its end waits for the Pump";
+    net.Pump();
+    EXPECT_TRUE(held.IsDone());
+    EXPECT_EQ(held.Text(), "ok");
+}
+
 TEST(KeptConnections, APostTakesAYoungConnectionWhateverOlderOnesStandBesideIt)
 {
     // Two connections to one server: the one that carried the slow answer ends last, so it is
