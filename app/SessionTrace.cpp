@@ -117,15 +117,32 @@ bool ShownTexts::Look(const Engine::SceneObject* object)
         std::replace(read.shown.begin(), read.shown.end(), '\n', ' ');
     }
     if (!changed) return false;
-    std::string before = std::move(_joined);
+    // The texts joined as they were: what they show now is joined again only where it
+    // differs, in the room the last took.
+    const auto forEachPart = [&](const auto& part) {
+        bool first = true;
+        for (const Read& read : _read) {
+            if (read.shown.empty()) continue;
+            if (!first && !part(std::string_view(" | "))) return false;
+            first = false;
+            if (!part(std::string_view(read.shown))) return false;
+        }
+        return true;
+    };
+    std::size_t at = 0;
+    const bool same = forEachPart([&](std::string_view part) {
+        if (_joined.compare(at, part.size(), part) != 0) return false;
+        at += part.size();
+        return true;
+    });
+    if (same && at == _joined.size()) return false;
     _joined.clear();
-    for (const Read& read : _read) {
-        if (read.shown.empty()) continue;
-        if (!_joined.empty()) _joined += " | ";
-        _joined += read.shown;
-    }
+    forEachPart([&](std::string_view part) {
+        _joined += part;
+        return true;
+    });
     _copied += _joined.size();
-    return _joined != before;
+    return true;
 }
 
 SessionTrace::SessionTrace(Engine::Runtime& engine, std::ostream& out)
@@ -144,12 +161,13 @@ SessionTrace::~SessionTrace()
     }
 }
 
-void SessionTrace::Write(const std::string& line)
+void SessionTrace::Write(std::string line)
 {
-    _out << fmt::format("[{:9.3f}] {}\n", _engine.GetTime().RealtimeSinceStartup(), line);
+    // The stamp and the line each go out as they are: a long line is not copied to be written.
+    _out << fmt::format("[{:9.3f}] ", _engine.GetTime().RealtimeSinceStartup()) << line << '\n';
     _out.flush();
     ++_lineCount;
-    _recentLines.push_back(line);
+    _recentLines.push_back(std::move(line));
     if (_recentLines.size() > RECENT_LINES) _recentLines.pop_front();
 }
 
@@ -331,6 +349,20 @@ std::uint64_t SessionTrace::TextBytesCopied() const
 
 void SessionTrace::ViewChanged(const std::string& change) { _viewChanges.push_back(change); }
 
+namespace {
+
+// "popup NAME" with the popup's texts after ": " where it shows any, made in one piece.
+std::string PopupLine(const std::string& name, const std::string& texts)
+{
+    std::string line;
+    line.reserve(6 + name.size() + (texts.empty() ? 0 : 2 + texts.size()));
+    line.append("popup ").append(name);
+    if (!texts.empty()) line.append(": ").append(texts);
+    return line;
+}
+
+} // namespace
+
 void SessionTrace::ObserveCanvas(CanvasWatch& watch)
 {
     Engine::SceneObject* canvas = watch.canvas.Get();
@@ -370,7 +402,7 @@ void SessionTrace::ObserveCanvas(CanvasWatch& watch)
         const std::string& texts = seen.pending.Text();
         if (shown != seen.shown) ViewChanged("popup-" + name + (shown ? "" : "-closed"));
         if (shown && !seen.shown) {
-            Write("popup " + name + (texts.empty() ? std::string() : ": " + texts));
+            Write(PopupLine(name, texts));
             seen.texts = texts;
         } else if (!shown && seen.shown) {
             Write("popup " + name + " closed");
@@ -378,7 +410,7 @@ void SessionTrace::ObserveCanvas(CanvasWatch& watch)
         seen.steadyFrames = changed ? 0 : seen.steadyFrames + 1;
         // Written again once a change has held (the texts stand from then on until the next).
         if (shown && seen.steadyFrames == STEADY_FRAMES && texts != seen.texts) {
-            Write("popup " + name + (texts.empty() ? std::string() : ": " + texts));
+            Write(PopupLine(name, texts));
             seen.texts = texts;
         }
         seen.shown = shown;

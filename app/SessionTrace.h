@@ -67,7 +67,7 @@ public:
 
     void Observe();
     // A line of the trace, stamped with the session's time.
-    void Write(const std::string& line);
+    void Write(std::string line);
     // How many lines have been written so far.
     std::uint64_t LineCount() const { return _lineCount; }
     // The number of the first line from line `from` on (counted from 0, among the latest

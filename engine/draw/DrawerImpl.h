@@ -146,9 +146,10 @@ struct FrameDrawer::Impl {
 
     // Paint.cpp: what every kind of item paints with.
     void FillRect(const SDL_Rect& r, Color c);
-    // A text drawn in `box` (pixels), laid out once for as long as frames show it the same.
-    void DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
-                  const std::string& alignment, float alpha, Drawing::Overflow overflow);
+    // A text drawn in `box` (pixels), laid out once for as long as frames show it the same
+    // (`stamp`: the text's change stamp, 0 where it has none).
+    void DrawText(const SDL_Rect& box, const std::string& text, std::uint64_t stamp, bool rich, Color color, int size,
+                  float scale, const std::string& alignment, float alpha, Drawing::Overflow overflow);
     // The inked part of a word's picture, the picture's top left at (x, y).
     void CopyInked(const Drawing::WordPicture& word, int x, int y);
     // Sets how the next copies of `texture` are tinted and blended: an opaque picture drawn

@@ -24,14 +24,15 @@ void FrameDrawer::Impl::FillRect(const SDL_Rect& r, Color c)
     surface.FillBlended(r, c);
 }
 
-void FrameDrawer::Impl::DrawText(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size,
-                                 float scale, const std::string& alignment, float alpha, Overflow overflow)
+void FrameDrawer::Impl::DrawText(const SDL_Rect& box, const std::string& text, std::uint64_t stamp, bool rich,
+                                 Color color, int size, float scale, const std::string& alignment, float alpha,
+                                 Overflow overflow)
 {
     if (alpha > 0.0f && !text.empty()) drawnTexts.push_back({text});
     const Noted noted = NoteOperation(Noting::Text, box, text, rich, color, size, scale, alignment, alpha,
                                       overflow.wrap, overflow.truncate);
     if (noted) return;
-    TextLayout& layout = texts.LaidOut(box, text, rich, color, size, scale, alignment, overflow);
+    TextLayout& layout = texts.LaidOut(box, text, stamp, rich, color, size, scale, alignment, overflow);
     const SDL_Rect area = surface.DrawableArea();
     for (PlacedWord& placed : layout.words) {
         // Only the words that may show get pictures: a glyph may reach past its advance and its

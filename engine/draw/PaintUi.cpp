@@ -348,8 +348,9 @@ void FrameDrawer::Impl::DrawUiText(const Text& text)
     Color color = text.DrawnColor();
     const float alpha = color.a;
     color.a = 1.0f;
-    DrawText(box, text.text, text.richText, color, size, scale, text.alignment, alpha,
-             {text.horizontalOverflow == HorizontalOverflow::Wrap, text.verticalOverflow == VerticalOverflow::Truncate});
+    DrawText(
+        box, text.text, text.text.Stamp(), text.richText, color, size, scale, text.alignment, alpha,
+        {text.horizontalOverflow == HorizontalOverflow::Wrap, text.verticalOverflow == VerticalOverflow::Truncate});
 }
 
 } // namespace Engine

@@ -176,8 +176,8 @@ void FrameDrawer::Impl::DrawWorldText(const TextMesh& mesh)
     const float w = 4000.0f, h = 2.0f * static_cast<float>(size);
     const float x = anchor.ends_with("Left") ? p.x : anchor.ends_with("Right") ? p.x - w : p.x - w * 0.5f;
     const float y = anchor.starts_with("Upper") ? p.y - h : anchor.starts_with("Lower") ? p.y : p.y - h * 0.5f;
-    DrawText(view.ToPixels({x, y, w, h}), mesh.text, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1}, size,
-             1.0f, anchor, mesh.color.a, {false, false});
+    DrawText(view.ToPixels({x, y, w, h}), mesh.text, 0, mesh.richText, {mesh.color.r, mesh.color.g, mesh.color.b, 1},
+             size, 1.0f, anchor, mesh.color.a, {false, false});
 }
 
 void FrameDrawer::Impl::DrawLine(const LineRenderer& line)

@@ -85,7 +85,7 @@ void Texts::CloseFonts()
 
 void Texts::ForgetStale(const std::function<bool(std::uint64_t used)>& stale)
 {
-    std::erase_if(_layouts, [&](const auto& entry) { return stale(entry.second.used); });
+    std::erase_if(_layouts, [&](const auto& entry) { return stale(entry.second.layout.used); });
     for (auto it = _words.begin(); it != _words.end();) {
         if (stale(it->second.used)) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -156,7 +156,7 @@ std::size_t Texts::Bytes() const
 std::size_t Texts::PlacedWordCount() const
 {
     std::size_t words = 0;
-    for (const auto& [key, layout] : _layouts) words += layout.words.size();
+    for (const auto& [key, kept] : _layouts) words += kept.layout.words.size();
     return words;
 }
 
@@ -172,14 +172,25 @@ int Texts::Width(const std::string& text, int size, bool bold, bool italic)
     return w;
 }
 
-TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
-                           const std::string& alignment, Overflow overflow)
+std::size_t Texts::KeptCharacters() const
 {
-    // Room for the whole key at once: a long text's key is not grown to twice its size.
-    _key.reserve(text.size() + 1 + alignment.size() + 64);
-    _key.assign(text);
-    _key.push_back('\0');
-    _key.append(alignment);
+    std::size_t characters = 0;
+    for (const auto& [key, kept] : _layouts) characters += kept.text.size() + key.style.size();
+    return characters;
+}
+
+std::size_t Texts::LayoutKeyHash::operator()(const LayoutKey& key) const noexcept
+{
+    std::size_t hash = std::hash<std::string_view>{}(key.style);
+    for (std::size_t part : {static_cast<std::size_t>(key.stamp), key.hash, key.length})
+        hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    return hash;
+}
+
+TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, std::uint64_t stamp, bool rich, Color color,
+                           int size, float scale, const std::string& alignment, Overflow overflow)
+{
+    _key.assign(alignment);
     AppendKey(rich);
     for (float channel : {color.r, color.g, color.b}) AppendKey(Byte(channel));
     AppendKey(size);
@@ -188,11 +199,22 @@ TextLayout& Texts::LaidOut(const SDL_Rect& box, const std::string& text, bool ri
     AppendKey(box.h);
     AppendKey(overflow.wrap);
     AppendKey(overflow.truncate);
-    auto it = _layouts.find(_key);
-    if (it == _layouts.end()) {
-        it = _layouts.emplace(_key, LayOut(box, text, {rich, color, size, scale}, alignment, overflow)).first;
+    // A stamp is renewed by every change of the characters and never given twice: one names
+    // these characters (the hash and length say so again).
+    const bool byStamp = stamp != 0 && text.size() > LONGEST_TEXT_KEPT_BY_CHARACTERS;
+    LayoutKey key{byStamp ? stamp : 0, std::hash<std::string_view>{}(text), text.size(), _key};
+    auto it = _layouts.find(key);
+    // Texts alike in hash and length but not in characters: the layout is the latest one's.
+    if (it != _layouts.end() && !byStamp && it->second.text != text) {
+        _layouts.erase(it);
+        it = _layouts.end();
     }
-    TextLayout& layout = it->second;
+    if (it == _layouts.end()) {
+        KeptLayout kept{byStamp ? std::string() : text,
+                        LayOut(box, text, {rich, color, size, scale}, alignment, overflow)};
+        it = _layouts.emplace(std::move(key), std::move(kept)).first;
+    }
+    TextLayout& layout = it->second.layout;
     layout.used = _frame;
     for (const PlacedWord& placed : layout.words) {
         if (placed.word) placed.word->used = _frame;

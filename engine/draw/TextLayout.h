@@ -79,9 +79,11 @@ public:
     // A word wider than a line (or than MAX_LINE_WIDTH) is broken between its characters onto
     // the next lines, a line that does not wrap is cut at MAX_LINE_WIDTH (either said once a
     // text). A run of blanks is one blank's work: it widens the word before it. The pictures it
-    // has count as used in this frame.
-    TextLayout& LaidOut(const SDL_Rect& box, const std::string& text, bool rich, Color color, int size, float scale,
-                        const std::string& alignment, Overflow overflow = {});
+    // has count as used in this frame. `stamp` is the text's change stamp where it has one (0
+    // where not): a long text with one is known by it, its hash and its length, so that its
+    // layout keeps no copy of its characters.
+    TextLayout& LaidOut(const SDL_Rect& box, const std::string& text, std::uint64_t stamp, bool rich, Color color,
+                        int size, float scale, const std::string& alignment, Overflow overflow = {});
     // The picture of a placed word, made the first time it is asked for (only the words a frame
     // shows are): nullptr where it cannot be made.
     WordPicture* PictureOf(PlacedWord& placed);
@@ -98,8 +100,13 @@ public:
     // The highest a text's lines stack (pixels) where they overflow their box: higher than any
     // screen.
     static constexpr float MAX_TEXT_HEIGHT = 4096.0f;
+    // The longest text whose layout is kept by its characters whatever its stamp (texts alike
+    // share one layout); a longer one with a stamp is kept by the stamp.
+    static constexpr std::size_t LONGEST_TEXT_KEPT_BY_CHARACTERS = 4096;
     // Words placed in the layouts kept.
     std::size_t PlacedWordCount() const;
+    // Characters the layouts kept hold to know their texts by.
+    std::size_t KeptCharacters() const;
 
 private:
     TTF_Font* Font(int size, bool bold);
@@ -122,6 +129,25 @@ private:
     {
         _key.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
+    // What a layout is known by: its text (by its stamp where the text is long and has one,
+    // else by its characters, which the layout keeps and a hit is checked against), the
+    // text's hash and length, and the rest of what decides it (alignment, colour, size, scale,
+    // box, overflow) packed.
+    struct LayoutKey {
+        std::uint64_t stamp = 0;
+        std::size_t hash = 0;
+        std::size_t length = 0;
+        std::string style;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    struct LayoutKeyHash {
+        std::size_t operator()(const LayoutKey& key) const noexcept;
+    };
+    struct KeptLayout {
+        // The characters, where the key has no stamp.
+        std::string text;
+        TextLayout layout;
+    };
 
     const Surface& _surface;
     const std::uint64_t& _frame;
@@ -129,12 +155,11 @@ private:
     std::map<std::pair<int, bool>, TTF_Font*> _fonts;
     // Pictures of words by (text, size, bold, italic).
     std::map<std::tuple<std::string, int, bool, bool>, WordPicture> _words;
-    // Texts laid out in their boxes, by what decides the layout (the text, its colour, size,
-    // scale, alignment and box).
-    std::unordered_map<std::string, TextLayout> _layouts;
+    // Texts laid out in their boxes, by what decides the layout.
+    std::unordered_map<LayoutKey, KeptLayout, LayoutKeyHash> _layouts;
     // The texts whose words were broken, by their hash: each said once.
     std::unordered_set<std::size_t> _said;
-    std::string _key; // scratch for the keys above
+    std::string _key; // scratch for a layout key's style
 };
 
 } // namespace Engine::Drawing

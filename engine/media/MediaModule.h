@@ -35,6 +35,7 @@ struct MediaModuleApi {
     Result<void> (*screenshotAndRelease)(FrameDrawer& drawer, const std::string& path) = nullptr;
     std::size_t (*textPictureCount)(const FrameDrawer& drawer) = nullptr;
     std::size_t (*placedWordCount)(const FrameDrawer& drawer) = nullptr;
+    std::size_t (*layoutKeyCharacters)(const FrameDrawer& drawer) = nullptr;
     std::size_t (*keptScaledCopyCount)(const FrameDrawer& drawer) = nullptr;
     void (*setDrawThreads)(FrameDrawer& drawer, int count) = nullptr;
     std::uint64_t (*pictureCopiesDrawn)(const FrameDrawer& drawer) = nullptr;

@@ -2182,9 +2182,39 @@ TEST_F(Frames, AServersLongMessageKeepsToItsBox)
         EXPECT_LE(top, 80);
         EXPECT_LE(fresh.PlacedWordCount(), c.words);
         EXPECT_LE(fresh.TextPictureBytes(), std::size_t{2} * 200 * 40 * 4);
+        // Its layout is known by the label's stamp: it keeps no copy of the text.
+        EXPECT_LE(fresh.LayoutKeyCharacters(), 100u);
         Destroy(canvas);
         engine.Step(0.0f);
     }
+}
+
+// A long label's layout, known by its stamp, goes when its characters change (to as many
+// others) and comes back when they are the first ones again.
+TEST_F(Frames, ALongLabelIsLaidOutAgainWhenItsTextChanges)
+{
+    MainCamera().backgroundColor = {0, 0, 0, 1};
+    const std::string wide(2'000'000, 'W');
+    const std::string narrow = "I" + std::string(wide.size() - 1, ' ');
+    SceneObject& canvas = Canvas("Canvas", 0);
+    Text& text = Label(canvas, "Message", {0, 0}, {180, 40}, wide, 16);
+    text.alignment = "UpperLeft";
+    engine.Ui().UpdateCanvases();
+    FrameDrawer fresh(engine.Scenes(), engine.Render());
+    const auto rightOfInk = [&](const std::string& characters) {
+        text.text = characters;
+        engine.Ui().UpdateCanvases();
+        EXPECT_TRUE(fresh.Draw());
+        const auto [left, bottom, right, top] = Ink(fresh.Pixels());
+        return right;
+    };
+    const int wideRight = rightOfInk(wide);
+    const int narrowRight = rightOfInk(narrow);
+    EXPECT_GT(wideRight, narrowRight + 50);
+    EXPECT_EQ(rightOfInk(wide), wideRight);
+    EXPECT_LE(fresh.LayoutKeyCharacters(), 200u);
+    Destroy(canvas);
+    engine.Step(0.0f);
 }
 
 // Across, a text's lines wrap at its box or run on past it (cut at the widest a line is drawn);

@@ -17,6 +17,7 @@
 #include "bridge/Money.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/crypto/Crypto.h"
 
 #include <cctype>
 #include <memory>
@@ -506,8 +507,8 @@ void PlayerManager::RequestMessages()
         };
         // The list seldom changes from one refresh to the next, and a long one takes a while
         // to read: the answer read last time, word for word, holds the same messages.
-        const std::string_view text = request.WWW().Text();
-        if (_messagesAnswer && text == *_messagesAnswer) {
+        AnswerDigest digest = DigestOf(request.WWW().Text());
+        if (_messagesAnswer && digest == *_messagesAnswer) {
             for (NotificationModel& model : _notifications) model.isNew = isNew(model.id);
             _notificationsUpdated.Raise(NewMessagesCount());
             return;
@@ -526,9 +527,16 @@ void PlayerManager::RequestMessages()
             model.isNew = isNew(m.id);
             _notifications.push_back(std::move(model));
         }
-        _messagesAnswer = std::string(text);
+        _messagesAnswer = std::move(digest);
         _notificationsUpdated.Raise(NewMessagesCount());
     });
+}
+
+PlayerManager::AnswerDigest PlayerManager::DigestOf(std::string_view answer)
+{
+    // HMAC-SHA256 under a fixed key: a digest that no two answers share.
+    static constexpr std::string_view KEY = "/messages answer";
+    return {answer.size(), Engine::Crypto::HmacSha256(Engine::Crypto::AsBytes(KEY), Engine::Crypto::AsBytes(answer))};
 }
 
 int PlayerManager::NewMessagesCount() const

@@ -8,9 +8,13 @@
 #include "engine/net/WebRequest.h"
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Tarvolim::Ondrith {
 
@@ -129,8 +133,15 @@ private:
     JackpotData _jackpotData;
     Wheel _wheel;
     std::vector<NotificationModel> _notifications;
-    // The /messages answer _notifications were read from.
-    std::optional<std::string> _messagesAnswer;
+    // The /messages answer _notifications were read from, known by its length and its
+    // SHA-256 (the answer itself goes once read: a long one is a large part of the lobby).
+    struct AnswerDigest {
+        std::size_t length = 0;
+        std::vector<std::uint8_t> sha256;
+        bool operator==(const AnswerDigest&) const = default;
+    };
+    static AnswerDigest DigestOf(std::string_view answer);
+    std::optional<AnswerDigest> _messagesAnswer;
     bool _jackpotStatus = false;
     bool _gameSpinStatus = false;
 

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace Tarvolim::Ondrith {
 
@@ -207,13 +208,13 @@ void MessagesLinePopup::StartFirstMessage()
     Park();
     _showedCount = 0;
     _currentNotificationIndex = -1;
-    if (const NotificationModel* first = NextMessage()) {
-        SetLineText(first->message);
+    if (NotificationModel* first = NextMessage()) {
+        SetLineText(std::move(first->message));
         _moving = true;
     }
 }
 
-const NotificationModel* MessagesLinePopup::NextMessage()
+NotificationModel* MessagesLinePopup::NextMessage()
 {
     ++_currentNotificationIndex;
     if (!_notifications || _currentNotificationIndex >= static_cast<int>(_notifications->size())) {
@@ -222,9 +223,9 @@ const NotificationModel* MessagesLinePopup::NextMessage()
     return &(*_notifications)[static_cast<std::size_t>(_currentNotificationIndex)];
 }
 
-void MessagesLinePopup::SetLineText(const std::string& text)
+void MessagesLinePopup::SetLineText(std::string text)
 {
-    _messageLineText->text = text;
+    _messageLineText->text = std::move(text);
     // The line's width follows its text at once.
     Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*_messageRectTransform);
 }
@@ -239,8 +240,8 @@ void MessagesLinePopup::Update()
         x = ParkX();
         if (++_showedCount >= _maxShowCount) {
             _showedCount = 0;
-            if (const NotificationModel* next = NextMessage()) {
-                SetLineText(next->message);
+            if (NotificationModel* next = NextMessage()) {
+                SetLineText(std::move(next->message));
             } else {
                 _moving = false;
             }

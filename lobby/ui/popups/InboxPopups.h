@@ -83,9 +83,10 @@ public:
 private:
     void CancelPendingStarts();
     void StartFirstMessage();
-    // The next marquee message, or none past the end.
-    const NotificationModel* NextMessage();
-    void SetLineText(const std::string& text);
+    // The next marquee message, or none past the end: each is taken once a showing, so its
+    // characters move onto the line.
+    NotificationModel* NextMessage();
+    void SetLineText(std::string text);
     // Just right of the mask, out of sight.
     float ParkX() const;
     void Park();
