@@ -927,17 +927,15 @@ public:
     bool WaitUntilEnded(const Transfer& t, int milliseconds)
     {
         std::unique_lock guard(_lock);
-        return _news.wait_for(guard, std::chrono::milliseconds(milliseconds), [this, &t] {
-            return std::any_of(_ended.begin(), _ended.end(), [&t](const Ended& e) { return e.transfer.get() == &t; });
-        });
+        return _news.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                              [this, &t] { return EndOf(t) != _ended.end(); });
     }
 
     // Takes the end of `t` alone out of what ended (what else ended stays for the next Take).
     std::optional<CURLcode> TakeEndOf(const Transfer& t)
     {
         std::lock_guard guard(_lock);
-        const auto it =
-            std::find_if(_ended.begin(), _ended.end(), [&t](const Ended& e) { return e.transfer.get() == &t; });
+        const auto it = EndOf(t);
         if (it == _ended.end()) return std::nullopt;
         const CURLcode code = it->code;
         _ended.erase(it);
@@ -985,6 +983,12 @@ public:
     }
 
 private:
+    // Where `t` stands among what ended (under _lock).
+    std::vector<Ended>::iterator EndOf(const Transfer& t)
+    {
+        return std::find_if(_ended.begin(), _ended.end(), [&t](const Ended& e) { return e.transfer.get() == &t; });
+    }
+
     void Run()
     {
         std::unordered_map<CURL*, std::shared_ptr<Transfer>> active;
@@ -1197,6 +1201,13 @@ struct NetCore {
     NetCore& operator=(const NetCore&) = delete;
 
     double Now() const { return clock ? clock->RealtimeSinceStartup() : 0.0; }
+
+    // The transfer thread, made at the first request that goes out.
+    TransferThread& Thread()
+    {
+        if (!thread) thread = std::make_unique<TransferThread>(steadyClock, maxConnectionsPerServer);
+        return *thread;
+    }
 
     // Ends `t` on the frame thread, before libcurl did, as a transport error.
     static void Cancel(Transfer& t, std::string error)
@@ -1478,10 +1489,7 @@ WebRequest NetManager::Send(HttpRequest request)
     t->lastActivity = t->speedMarkTime = _core->Now();
     t->origin = Detail::OriginOf(t->request.url);
     _core->running.emplace(t->id, t);
-    if (!_core->thread) {
-        _core->thread = std::make_unique<Detail::TransferThread>(_core->steadyClock, _core->maxConnectionsPerServer);
-    }
-    _core->thread->Start(t);
+    _core->Thread().Start(t);
     return WebRequest(std::move(t), _core);
 }
 
@@ -1582,24 +1590,22 @@ HeadResponse NetManager::HeadBlocking(const std::string& url, float timeLimitSec
         return response;
     }
     t->origin = Detail::OriginOf(url);
-    if (!_core->thread) {
-        _core->thread = std::make_unique<Detail::TransferThread>(_core->steadyClock, _core->maxConnectionsPerServer);
-    }
-    _core->thread->Start(t);
+    Detail::TransferThread& thread = _core->Thread();
+    thread.Start(t);
     // libcurl ends it at its time limit; the wait's own bound only keeps a thread that never
     // answers from holding the caller for good.
     const float limit = timeLimitSeconds > 0.0f ? timeLimitSeconds : Detail::HEAD_WAIT_WITHOUT_LIMIT_SECONDS;
     const int waitMilliseconds = static_cast<int>(std::ceil((limit + Detail::HEAD_WAIT_MARGIN_SECONDS) * 1000.0f));
-    if (!_core->thread->WaitUntilEnded(*t, waitMilliseconds)) {
+    if (!thread.WaitUntilEnded(*t, waitMilliseconds)) {
         {
             std::lock_guard guard(t->lock);
             t->cancelled = true;
         }
-        _core->thread->Cancel(t);
+        thread.Cancel(t);
         response.error = "The request did not end in time";
         return response;
     }
-    Detail::Finish(*t, _core->thread->TakeEndOf(*t).value_or(CURLE_OPERATION_TIMEDOUT));
+    Detail::Finish(*t, thread.TakeEndOf(*t).value_or(CURLE_OPERATION_TIMEDOUT));
     response.statusCode = t->responseCode;
     response.error = t->error;
     response.headers = std::move(t->headers);
