@@ -5,6 +5,17 @@
 
 namespace Tarvolim::Shell {
 
+void WaitingKeys::Begin(std::initializer_list<const Engine::Ref<Engine::Button>*> keys, bool come)
+{
+    _keys.clear();
+    _ready = false;
+    if (come) {
+        Ready();
+        return;
+    }
+    for (const Engine::Ref<Engine::Button>* key : keys) Add(*key);
+}
+
 void WaitingKeys::Add(const Engine::Ref<Engine::Button>& key)
 {
     Engine::Button* button = key.Get();

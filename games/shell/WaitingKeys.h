@@ -3,6 +3,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Fwd.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace Tarvolim::Shell {
@@ -13,6 +14,8 @@ namespace Tarvolim::Shell {
 // the data comes. Keys not added are set as asked.
 class WaitingKeys {
 public:
+    // Starts afresh: `keys` wait (as Add) unless the data has `come` already.
+    void Begin(std::initializer_list<const Engine::Ref<Engine::Button>*> keys, bool come);
     // `key` waits too; its current state is what it asks for. Off at once while waiting.
     void Add(const Engine::Ref<Engine::Button>& key);
     // Asks for `key` interactable or not; shown at once unless the key waits.

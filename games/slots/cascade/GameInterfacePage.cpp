@@ -158,14 +158,8 @@ void GameInterfacePage::Init(const CascadeHudContext& context, Engine::Transform
     SlotsMachineController& machine = *_c.machine;
     // Spin, autoplay, bet +/- and the bought bonus (priced from the list) stake or change a bet
     // from the bet list: disabled until it has come, should the page show before.
-    _betListKeys = {};
-    if (machine.Bets().empty()) {
-        for (const auto* key : {&_spinButton, &_autoplayButton, &_betPlus, &_betMinus, &_buyBonusButton}) {
-            _betListKeys.Add(*key);
-        }
-    } else {
-        _betListKeys.Ready();
-    }
+    _betListKeys.Begin({&_spinButton, &_autoplayButton, &_betPlus, &_betMinus, &_buyBonusButton},
+                       !machine.Bets().empty());
     Bind(_spinButton, [this] { OnSpinClickHandler(); });
     Bind(_autoplayButton, [this] { OnAutoSpinClickHandler(); });
     Bind(_stopAutoplayButton, [this] { OnStopAutoSpinClickHandler(); });

@@ -174,14 +174,8 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
     Bind(_backToLobbyButton, [this] { OnCloseGameHandler(); });
     // The game shows itself before its bet list has come (a slow server): until then these
     // keys could not act, so they show disabled.
-    _betListKeys = {};
-    if (_c.machine->bets.empty()) {
-        for (const auto* key : {&_startSpinButton, &_autospinButton, &_increaseBetButton, &_decreaseBetButton}) {
-            _betListKeys.Add(*key);
-        }
-    } else {
-        _betListKeys.Ready();
-    }
+    _betListKeys.Begin({&_startSpinButton, &_autospinButton, &_increaseBetButton, &_decreaseBetButton},
+                       !_c.machine->bets.empty());
 
     if (Engine::Button* autospin = _autospinButton.Get()) {
         auto* image = autospin->GetComponent<Engine::Image>();
