@@ -28,6 +28,12 @@ struct ServerOptions {
     // How long an idle connection stays open (and what "Keep-Alive: timeout=N" says); the
     // library's own 5 s by default.
     int keepAliveSeconds = 5;
+    // Whether answers say so in "Keep-Alive: timeout=N, max=M". Without it the connections are
+    // kept just as long, but a client learns nothing of it, as from many web servers' defaults.
+    bool statesKeepAlive = true;
+    // A connection that has not sent its first request this long after its thread took it up
+    // (its TLS handshake included) is closed.
+    double firstRequestSeconds = 10.0;
 };
 
 // A request to a per-game backend script, its body already unscrambled.

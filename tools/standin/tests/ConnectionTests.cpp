@@ -1,11 +1,73 @@
 // The stand-in holds a thread for each open connection, kept idle ones too: many kept at once
-// must not make a new one wait.
+// must not make a new one wait, and at its limit it behaves as a web server does.
 
 #include "tools/standin/tests/StandinTestSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/ssl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 
 using namespace StandinTest;
+
+namespace {
+
+// Raw client sockets to the stand-in, closed when this goes.
+struct Sockets {
+    std::vector<int> fds;
+    ~Sockets()
+    {
+        for (int fd : fds) ::close(fd);
+    }
+
+    // Connects one to 127.0.0.1:`port`; -1 when it cannot. A read on it gives up after 60 s:
+    // only a hang takes that long.
+    int Connect(int port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return -1;
+        fds.push_back(fd);
+        timeval limit{60, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 ? fd : -1;
+    }
+};
+
+// Whether the server has closed `fd`'s other end: a read sees the end of the stream (or the
+// connection reset), not its 60-s limit.
+bool ClosedByServer(int fd)
+{
+    char byte = 0;
+    const ssize_t got = ::recv(fd, &byte, 1, 0);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
+// The process may hold `count` descriptors more than it does now; false when its hard limit
+// does not let it.
+bool RoomForDescriptors(rlim_t count)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    const rlim_t wanted = count + 1024;
+    if (limit.rlim_cur >= wanted) return true;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) return false;
+    limit.rlim_cur = wanted;
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+} // namespace
 
 class Connections : public StandinFixture {
 protected:
@@ -18,6 +80,12 @@ protected:
         StartServer();
     }
 
+    void Restart()
+    {
+        server.reset();
+        StartServer();
+    }
+
     // A client that keeps its connection; the time limits only end a hang.
     std::unique_ptr<httplib::SSLClient> KeepingClient()
     {
@@ -27,6 +95,17 @@ protected:
         client->set_read_timeout(std::chrono::seconds(60));
         return client;
     }
+
+    std::unique_ptr<httplib::Client> KeepingPlainClient()
+    {
+        auto client = std::make_unique<httplib::Client>("127.0.0.1", server->PlainPort());
+        client->set_keep_alive(true);
+        client->set_connection_timeout(std::chrono::seconds(60));
+        client->set_read_timeout(std::chrono::seconds(60));
+        return client;
+    }
+
+    std::uint64_t Accepted() const { return server->TlsConnectionsAccepted(); }
 };
 
 TEST_F(Connections, SixtyFourKeptConnectionsLeaveANewOneAnsweredAndAreCounted)
@@ -54,4 +133,140 @@ TEST_F(Connections, SixtyFourKeptConnectionsLeaveANewOneAnsweredAndAreCounted)
         EXPECT_EQ(again->status, 200);
     }
     EXPECT_EQ(server->TlsConnectionsAccepted(), static_cast<std::uint64_t>(KEPT + 1));
+}
+
+// Past the 256 it serves at once, each new connection closes the one idle longest.
+TEST_F(Connections, PastItsLimitEachNewConnectionClosesTheOneIdleLongest)
+{
+    constexpr std::size_t AT_ONCE = 256, HELD = 300;
+    ASSERT_TRUE(RoomForDescriptors(2 * HELD));
+    std::vector<std::unique_ptr<httplib::SSLClient>> held;
+    for (std::size_t i = 0; i < HELD; ++i) {
+        held.push_back(KeepingClient());
+        auto res = held.back()->Get("/");
+        ASSERT_TRUE(res) << "connection " << i << ": " << httplib::to_string(res.error());
+        ASSERT_EQ(res->status, 200);
+    }
+
+    // With all 300 clients holding theirs, a new one is answered (the limits only end a hang).
+    auto res = KeepingClient()->Get("/");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(Accepted(), HELD + 1);
+
+    // The 45 idle longest were closed for the 45 past the limit; the others were kept, so their
+    // next requests open no connection.
+    for (std::size_t i = HELD + 1 - AT_ONCE; i < HELD; ++i) {
+        auto again = held[i]->Get("/");
+        ASSERT_TRUE(again) << "connection " << i << ": " << httplib::to_string(again.error());
+        EXPECT_EQ(again->status, 200);
+    }
+    EXPECT_EQ(Accepted(), HELD + 1);
+}
+
+// A flood of connections that never say a word takes no thread from a client that comes
+// after it, on either listener.
+TEST_F(Connections, AFloodOfSilentConnectionsLeavesTheNextClientAnswered)
+{
+    constexpr std::size_t FLOOD = 10000;
+    // The flood's ends on both sides: the server keeps 256 and some waiting.
+    ASSERT_TRUE(RoomForDescriptors(FLOOD + 2048)) << "the descriptor limit holds no flood of " << FLOOD;
+    for (const bool tls : {true, false}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain HTTP");
+        Sockets flood;
+        for (std::size_t i = 0; i < FLOOD; ++i) {
+            ASSERT_GE(flood.Connect(tls ? server->TlsPort() : server->PlainPort()), 0) << "connection " << i;
+        }
+        // Every one of the flood is still open on this side while the next client is answered.
+        auto res = tls ? KeepingClient()->Get("/") : KeepingPlainClient()->Get("/");
+        ASSERT_TRUE(res) << httplib::to_string(res.error());
+        EXPECT_EQ(res->status, 200);
+        // The first of the flood was closed to make room.
+        EXPECT_TRUE(ClosedByServer(flood.fds.front()));
+    }
+}
+
+// A connection that has not sent a request within the first-request time is closed, whether
+// it stops before its TLS handshake, after it, or on the plain listener; one that has sent a
+// request is kept.
+TEST_F(Connections, ASilentConnectionIsClosedAfterTheFirstRequestTime)
+{
+    options.firstRequestSeconds = 0.5;
+    Restart();
+    auto kept = KeepingClient();
+    auto res = kept->Get("/");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+
+    Sockets silent;
+    const int beforeHandshake = silent.Connect(server->TlsPort());
+    const int plain = silent.Connect(server->PlainPort());
+    const int afterHandshake = silent.Connect(server->TlsPort());
+    ASSERT_GE(beforeHandshake, 0);
+    ASSERT_GE(plain, 0);
+    ASSERT_GE(afterHandshake, 0);
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(context);
+    SSL_set_fd(ssl, afterHandshake);
+    EXPECT_EQ(SSL_connect(ssl), 1);
+
+    EXPECT_TRUE(ClosedByServer(beforeHandshake));
+    EXPECT_TRUE(ClosedByServer(plain));
+    char byte = 0;
+    const int read = SSL_read(ssl, &byte, 1);
+    EXPECT_LE(read, 0);
+    const int error = SSL_get_error(ssl, read);
+    EXPECT_TRUE(error == SSL_ERROR_ZERO_RETURN || error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL) << error;
+    SSL_free(ssl);
+    SSL_CTX_free(context);
+
+    // The one that asked was kept past that time: its next request opens no connection.
+    const std::uint64_t accepted = Accepted();
+    res = kept->Get("/");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(Accepted(), accepted);
+}
+
+// The answers state the keep-alive or, when told, nothing of it; the connection is kept either way.
+TEST_F(Connections, AnswersStateTheKeepAliveUnlessToldNotTo)
+{
+    for (const bool states : {true, false}) {
+        SCOPED_TRACE(states ? "stated" : "not stated");
+        options.statesKeepAlive = states;
+        Restart();
+        auto client = KeepingClient();
+        for (int request = 0; request < 2; ++request) {
+            auto res = client->Get("/");
+            ASSERT_TRUE(res) << httplib::to_string(res.error());
+            EXPECT_EQ(res->get_header_value("Keep-Alive"), states ? "timeout=600, max=1000" : "");
+            EXPECT_NE(res->get_header_value("Connection"), "close");
+        }
+        EXPECT_EQ(Accepted(), 1u);
+    }
+}
+
+// The listen backlog is a server's, not the library's 5: a burst of connects waits for no
+// dropped handshake.
+TEST_F(Connections, TheListenersTakeABacklogOfAServersSize)
+{
+    int system = SOMAXCONN;
+    std::ifstream("/proc/sys/net/core/somaxconn") >> system;
+    const unsigned wanted = static_cast<unsigned>(std::min(system, SOMAXCONN));
+    std::vector<int> backlogs;
+    for (int fd = 0; fd < 4096; ++fd) {
+        int listening = 0;
+        socklen_t length = sizeof listening;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) continue;
+        sockaddr_in address{};
+        length = sizeof address;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+        const int port = ntohs(address.sin_port);
+        if (port != server->TlsPort() && port != server->PlainPort()) continue;
+        tcp_info info{};
+        length = sizeof info;
+        ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length), 0);
+        // A listening socket's TCP_INFO tells its backlog in tcpi_sacked.
+        EXPECT_EQ(info.tcpi_sacked, wanted) << "port " << port;
+        backlogs.push_back(port);
+    }
+    EXPECT_EQ(backlogs.size(), 2u);
 }
