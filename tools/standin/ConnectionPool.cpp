@@ -45,10 +45,17 @@ void ConnectionPool::enqueue(std::function<void()> fn)
             _threads.emplace_back([this, &slot] { Work(slot); });
         }
         MakeRoom();
-        if (_shutdown || _jobs.size() > ComingFree() + _maxWaiting) {
+        if (_shutdown) {
             refused = std::move(_jobs.back());
             _jobs.pop_back();
-            if (_refused++ == 0) StandinLog("at the connection limit with none idle: closing new connections unserved");
+        } else if (_jobs.size() > ComingFree() + _maxWaiting) {
+            // The one that has waited longest goes: its client is the likeliest to have given up,
+            // and a client that has just come is not turned away behind a burst.
+            refused = std::move(_jobs.front());
+            _jobs.pop_front();
+            if (_refused++ == 0) {
+                StandinLog("at the connection limit with none idle: closing the one waiting longest unserved");
+            }
         }
         _wake.notify_one();
     }
@@ -125,7 +132,7 @@ void ConnectionPool::shutdown()
         std::lock_guard<std::mutex> lock(_mutex);
         if (!_shutdown && (_madeRoom > 0 || _refused > 0)) {
             StandinLog(std::to_string(_madeRoom) + " idle connections closed to make room, " +
-                       std::to_string(_refused) + " new ones closed unserved");
+                       std::to_string(_refused) + " waiting ones closed unserved");
         }
         _shutdown = true;
         for (Slot& slot : _slots) {

@@ -27,8 +27,8 @@ namespace Standin {
 // At that limit it does what a web server does: a connection that comes while every thread is
 // taken closes the connection idle longest (a kept one waiting for its next request, or one
 // that has sent no request yet) to make room, and waits for that thread. When none is idle, up
-// to `maxWaiting` connections wait besides those rooms being made; one past that is closed at
-// once, unserved.
+// to `maxWaiting` connections wait besides those rooms being made; past that the one that has
+// waited longest is closed unserved, so a burst never turns away the client that comes after it.
 class ConnectionPool final : public httplib::TaskQueue {
 public:
     // `accepted` counts every connection handed over; it outlives the pool.

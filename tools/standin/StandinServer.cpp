@@ -92,10 +92,11 @@ struct StandinServer::Impl {
     int plainPort = -1;
     std::vector<std::shared_ptr<void>> routes;
     std::shared_ptr<std::atomic<std::uint64_t>> tlsAccepted = std::make_shared<std::atomic<std::uint64_t>>(0);
+    std::shared_ptr<std::atomic<std::uint64_t>> plainAccepted = std::make_shared<std::atomic<std::uint64_t>>(0);
 
     std::mutex tablesMutex;
     std::map<std::string, std::vector<BackendHandler>> backendHandlers;
-    std::map<std::string, std::string> bundleFiles;  // "<folder>/<file>" -> bytes
+    std::map<std::string, std::string> bundleFiles; // "<folder>/<file>" -> bytes
 
     explicit Impl(ServerOptions o) : options(std::move(o)) { state.Seed(options.seed); }
 
@@ -157,7 +158,7 @@ Engine::Result<void> StandinServer::Start()
 
     if (impl.options.plainPort >= 0) {
         impl.plain = std::make_unique<PlainListener>(rules);
-        const int plainPort = Bind(*impl.plain, impl.options.plainPort, impl.options);
+        const int plainPort = Bind(*impl.plain, impl.options.plainPort, impl.options, impl.plainAccepted);
         if (plainPort <= 0) {
             impl.plain.reset();
             impl.tls.reset();
@@ -197,6 +198,7 @@ int StandinServer::TlsPort() const { return _impl->tlsPort; }
 int StandinServer::PlainPort() const { return _impl->plainPort; }
 std::string StandinServer::TlsBaseUrl() const { return "https://127.0.0.1:" + std::to_string(_impl->tlsPort); }
 std::uint64_t StandinServer::TlsConnectionsAccepted() const { return _impl->tlsAccepted->load(); }
+std::uint64_t StandinServer::PlainConnectionsAccepted() const { return _impl->plainAccepted->load(); }
 StandinState& StandinServer::State() { return _impl->state; }
 FaultScript& StandinServer::Faults() { return _impl->faults; }
 

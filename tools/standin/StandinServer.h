@@ -18,10 +18,10 @@ struct ServerOptions {
     // The values shared with the client: body swap lengths, login password, registration
     // validation key, and the cashier hosts that the help backend answers.
     Config::Settings settings;
-    std::string certFile;  // PEM server certificate and key for the TLS listener
+    std::string certFile; // PEM server certificate and key for the TLS listener
     std::string keyFile;
-    int tlsPort = 0;       // 0 picks a free port
-    int plainPort = -1;    // the plain-HTTP listener of the ":81" root; -1 none, 0 a free port
+    int tlsPort = 0;    // 0 picks a free port
+    int plainPort = -1; // the plain-HTTP listener of the ":81" root; -1 none, 0 a free port
     // Folder with <folder>/databundle, <folder>/databundle.manifest and <folder>/mainbundle.
     std::string bundleDir;
     std::uint64_t seed = 1;
@@ -38,9 +38,9 @@ struct ServerOptions {
 
 // A request to a per-game backend script, its body already unscrambled.
 struct BackendRequest {
-    std::string route;        // "backend_1", "keno", ...
-    std::string json;         // the decoded JSON text
-    std::string requestType;  // its "requestType" (or "request_type"), "" when absent
+    std::string route;       // "backend_1", "keno", ...
+    std::string json;        // the decoded JSON text
+    std::string requestType; // its "requestType" (or "request_type"), "" when absent
 };
 
 struct BackendAnswer {
@@ -71,12 +71,14 @@ public:
     void Stop();
 
     int TlsPort() const;
-    int PlainPort() const;  // -1 without the plain listener
+    int PlainPort() const; // -1 without the plain listener
     // "https://127.0.0.1:<tls port>"
     std::string TlsBaseUrl() const;
     // The connections the TLS listener has taken in since it started (a handshake that then
     // fails counts too).
     std::uint64_t TlsConnectionsAccepted() const;
+    // The same for the plain listener.
+    std::uint64_t PlainConnectionsAccepted() const;
 
     StandinState& State();
     FaultScript& Faults();

@@ -1,6 +1,7 @@
 // The stand-in holds a thread for each open connection, kept idle ones too: many kept at once
 // must not make a new one wait, and at its limit it behaves as a web server does.
 
+#include "tools/standin/ConnectionPool.h"
 #include "tools/standin/tests/StandinTestSupport.h"
 
 #include <arpa/inet.h>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
 
 using namespace StandinTest;
 
@@ -54,6 +57,55 @@ bool ClosedByServer(int fd)
     return got == 0 || (got < 0 && errno == ECONNRESET);
 }
 
+// One request of a client that comes now, on a connection of its own (over TLS when `tls`):
+// the answer's status line, and how many of its packets the kernel sent again. A connect that
+// a full listen queue drops is sent again after 1 s, then 3 s, and so on; none sent again and
+// an answer from a server whose timers are far off means the server let it in at once.
+struct NewClientAnswer {
+    std::string statusLine;
+    std::uint32_t sentAgain = 0;
+};
+
+NewClientAnswer AskAsANewClient(int port, bool tls)
+{
+    NewClientAnswer answer;
+    Sockets socket;
+    const int fd = socket.Connect(port);
+    if (fd < 0) return answer;
+    const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context(tls ? SSL_CTX_new(TLS_client_method()) : nullptr,
+                                                                    SSL_CTX_free);
+    const std::unique_ptr<SSL, decltype(&SSL_free)> ssl(context ? SSL_new(context.get()) : nullptr, SSL_free);
+    if (tls && (!ssl || SSL_set_fd(ssl.get(), fd) != 1 || SSL_connect(ssl.get()) != 1)) return answer;
+    const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const ssize_t sent = ssl ? SSL_write(ssl.get(), request.data(), static_cast<int>(request.size()))
+                             : ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    if (sent != static_cast<ssize_t>(request.size())) return answer;
+    std::string got;
+    while (got.find("\r\n") == std::string::npos) {
+        char part[512];
+        const ssize_t n = ssl ? SSL_read(ssl.get(), part, sizeof part) : ::recv(fd, part, sizeof part, 0);
+        if (n <= 0) return answer;
+        got.append(part, static_cast<std::size_t>(n));
+    }
+    answer.statusLine = got.substr(0, got.find("\r\n"));
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0) answer.sentAgain = info.tcpi_total_retrans;
+    return answer;
+}
+
+// Waits until `done` holds; false after a minute, which only a hang takes.
+template <class Condition>
+bool WaitUntil(Condition done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // The process may hold `count` descriptors more than it does now; false when its hard limit
 // does not let it.
 bool RoomForDescriptors(rlim_t count)
@@ -71,12 +123,15 @@ bool RoomForDescriptors(rlim_t count)
 
 class Connections : public StandinFixture {
 protected:
-    // Kept connections outlive the test's steps however slow the machine.
+    // Kept connections outlive the test's steps however slow the machine, and so do silent
+    // ones: at the limit a new client is let in by the server making room, never because a
+    // held connection's time ran out.
     void SetUp() override
     {
         StandinFixture::SetUp();
         server.reset();
         options.keepAliveSeconds = 600;
+        options.firstRequestSeconds = 600;
         StartServer();
     }
 
@@ -148,10 +203,10 @@ TEST_F(Connections, PastItsLimitEachNewConnectionClosesTheOneIdleLongest)
         ASSERT_EQ(res->status, 200);
     }
 
-    // With all 300 clients holding theirs, a new one is answered (the limits only end a hang).
-    auto res = KeepingClient()->Get("/");
-    ASSERT_TRUE(res) << httplib::to_string(res.error());
-    EXPECT_EQ(res->status, 200);
+    // With all 300 clients holding theirs, a new one is let in at once and answered.
+    const NewClientAnswer answer = AskAsANewClient(server->TlsPort(), true);
+    EXPECT_EQ(answer.statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(answer.sentAgain, 0u);
     EXPECT_EQ(Accepted(), HELD + 1);
 
     // The 45 idle longest were closed for the 45 past the limit; the others were kept, so their
@@ -165,7 +220,9 @@ TEST_F(Connections, PastItsLimitEachNewConnectionClosesTheOneIdleLongest)
 }
 
 // A flood of connections that never say a word takes no thread from a client that comes
-// after it, on either listener.
+// after it, on either listener: once the listener has taken the flood in (at its own pace:
+// each connect waits for room in the listen queue), the next client is let in at once and
+// answered, and the first of the flood was closed to make room.
 TEST_F(Connections, AFloodOfSilentConnectionsLeavesTheNextClientAnswered)
 {
     constexpr std::size_t FLOOD = 10000;
@@ -173,17 +230,53 @@ TEST_F(Connections, AFloodOfSilentConnectionsLeavesTheNextClientAnswered)
     ASSERT_TRUE(RoomForDescriptors(FLOOD + 2048)) << "the descriptor limit holds no flood of " << FLOOD;
     for (const bool tls : {true, false}) {
         SCOPED_TRACE(tls ? "TLS" : "plain HTTP");
+        const int port = tls ? server->TlsPort() : server->PlainPort();
+        const auto accepted = [&] {
+            return tls ? server->TlsConnectionsAccepted() : server->PlainConnectionsAccepted();
+        };
+        const std::uint64_t before = accepted();
         Sockets flood;
         for (std::size_t i = 0; i < FLOOD; ++i) {
-            ASSERT_GE(flood.Connect(tls ? server->TlsPort() : server->PlainPort()), 0) << "connection " << i;
+            ASSERT_GE(flood.Connect(port), 0) << "connection " << i;
         }
+        ASSERT_TRUE(WaitUntil([&] { return accepted() == before + FLOOD; })) << accepted() - before << " taken in";
+
         // Every one of the flood is still open on this side while the next client is answered.
-        auto res = tls ? KeepingClient()->Get("/") : KeepingPlainClient()->Get("/");
-        ASSERT_TRUE(res) << httplib::to_string(res.error());
-        EXPECT_EQ(res->status, 200);
-        // The first of the flood was closed to make room.
+        const NewClientAnswer answer = AskAsANewClient(port, tls);
+        EXPECT_EQ(answer.statusLine, "HTTP/1.1 200 OK");
+        EXPECT_EQ(answer.sentAgain, 0u);
         EXPECT_TRUE(ClosedByServer(flood.fds.front()));
     }
+}
+
+// When every thread is answering and as many as may wait are waiting, the one that has waited
+// longest is closed unserved (refused a thread on the accepting thread, at once), not the one
+// that has just come.
+TEST(ConnectionPool, PastThoseThatMayWaitTheOneWaitingLongestIsClosedUnserved)
+{
+    Standin::ConnectionPool pool(1, 1, nullptr);
+    std::promise<void> answering, answered;
+    std::shared_future<void> done = answered.get_future().share();
+    // A connection in the midst of an answer: the pool cannot close it to make room.
+    pool.enqueue([&answering, done] {
+        answering.set_value();
+        done.wait();
+    });
+    answering.get_future().wait();
+
+    const std::thread::id accepting = std::this_thread::get_id();
+    std::thread::id longest, newest;
+    std::promise<void> newestServed;
+    pool.enqueue([&] { longest = std::this_thread::get_id(); });
+    pool.enqueue([&] {
+        newest = std::this_thread::get_id();
+        newestServed.set_value();
+    });
+    EXPECT_EQ(longest, accepting);
+    answered.set_value();
+    newestServed.get_future().wait();
+    EXPECT_NE(newest, accepting);
+    pool.shutdown();
 }
 
 // A connection that has not sent a request within the first-request time is closed, whether
