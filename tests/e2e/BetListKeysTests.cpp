@@ -2,6 +2,7 @@
 // or change a bet disabled, and a tap on them does nothing; once the list has come the keys are
 // the game's own again and SPIN plays. One game of each kind: payline, cascade and keno.
 
+#include "ScreenPicture.h"
 #include "SlotGameTest.h"
 
 #include "engine/ui/Canvas.h"
@@ -37,6 +38,11 @@ struct KeysCase {
     std::vector<std::string> beforeSpin;
     // A round has started.
     std::function<bool(Shell::MainApp&)> spinning;
+    // The bet's figure below the HUD, which reads nothing until the list has come; empty: the
+    // game's page shows only with the list.
+    std::string bet;
+    // The picture of the waiting game to compare with (ScreenPicture.h); none: not compared.
+    const char* screen = nullptr;
 };
 
 void PrintTo(const KeysCase& c, std::ostream* out) { *out << c.name; }
@@ -73,7 +79,9 @@ std::vector<KeysCase> Cases()
          [](Shell::MainApp& app) {
              auto* game = GameOf<PaylineGame>(app);
              return game && game->GetSlotsMachineController() && game->GetSlotsMachineController()->IsSpinning;
-         }},
+         },
+         "Panel_Bottom/LinesBlock/Image_TotalPlayed/Text_TotalPlayedValue",
+         "irrikozor-before-the-bet-list"},
         {"WumbriHastel",
          nullptr,
          "Wumbri Hastel",
@@ -94,7 +102,8 @@ std::vector<KeysCase> Cases()
          [](Shell::MainApp& app) {
              auto* game = GameOf<CascadeGame>(app);
              return game && game->GetSlotsMachineController() && game->GetSlotsMachineController()->IsSpinning();
-         }},
+         },
+         "Panel_Bottom/Panel_Setting/Panel_TotalPlayed/Text_TotalPlayedValue"},
         {"KenoUrbazzQuelm",
          nullptr,
          "Keno Urbazz Quelm",
@@ -115,7 +124,8 @@ std::vector<KeysCase> Cases()
          [](Shell::MainApp& app) {
              auto* game = GameOf<KenoGame>(app);
              return game && game->Controller() && !game->Controller()->EndedSpining();
-         }},
+         },
+         {}},
     };
 }
 
@@ -183,6 +193,15 @@ TEST_P(BetListKeysTest, KeysWaitDisabledForTheBetListAndSpinOnceItHasCome)
         EXPECT_EQ(BackendRequests(c.route), before) << "no request went out";
     }
     EXPECT_EQ(StoredBalances(ADA), std::make_pair(std::int64_t{5000}, std::int64_t{1250}));
+    auto betText = [&]() -> std::string {
+        Engine::SceneObject* figure = BelowHud(c.bet);
+        const auto* text = figure ? figure->GetComponent<Engine::Text>() : nullptr;
+        return text ? text->text : "(no bet figure)";
+    };
+    if (!c.bet.empty()) {
+        EXPECT_EQ(betText(), "") << "no bet reads as staked before the list";
+    }
+    if (c.screen) ExpectScreen(*session, c.screen);
 
     // The list comes: the keys follow the game's own rules (all on at rest) and SPIN plays.
     Faults().ReleaseDelays();
@@ -193,6 +212,9 @@ TEST_P(BetListKeysTest, KeysWaitDisabledForTheBetListAndSpinOnceItHasCome)
     })) << TraceText();
     for (const std::string& tap : c.beforeSpin) ASSERT_TRUE(TapKey(tap).Ok()) << tap << "\n" << TraceText();
     for (const std::string& path : keys) EXPECT_TRUE(Interactable(path)) << path;
+    if (!c.bet.empty()) {
+        EXPECT_NE(betText(), "") << "the bet from the list";
+    }
     ran = TapKey(keys.front());
     ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
     EXPECT_TRUE(FramesUntil([&] { return c.spinning(*Game(c.mainApp)); })) << TraceText();

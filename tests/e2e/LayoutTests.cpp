@@ -12,6 +12,9 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/scene/Scene.h"
+#include "games/keno/framework/GamePlayController.h"
+#include "games/keno/framework/KenoDef.h"
 #include "games/keno/framework/KenoGame.h"
 #include "games/keno/framework/KenoPages.h"
 #include "games/slots/cascade/CascadeGame.h"
@@ -20,7 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,7 +79,114 @@ struct Key {
     Engine::Rect area;
 };
 
-class LayoutTest : public SlotGameTest, public ::testing::WithParamInterface<LayoutCase> {
+// What a screen offers a player: its keys and a slot's line numbers.
+class LayoutProbe : public SlotGameTest {
+protected:
+    // The keys a tap could reach: active, interactable selectables (buttons, toggles, fields) that a raycast at their centre
+    // meets (under no canvas group that lets the pointer through, not masked away).
+    std::vector<Key> Keys()
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        std::vector<Key> keys;
+        for (Engine::Selectable* button : engine.Scenes().FindObjectsOfType<Engine::Selectable>()) {
+            Engine::SceneObject& object = button->GetSceneObject();
+            const auto* rect = object.GetComponent<Engine::RectTransform>();
+            if (!button->Enabled() || !button->IsInteractable() || !rect) continue;
+            Engine::Rect area = rect->WorldRect();
+            for (const Engine::SceneObject* o = object.Parent(); o; o = o->Parent()) {
+                const auto* mask = o->GetComponent<Engine::Mask>();
+                const auto* clip = o->GetComponent<Engine::RectTransform>();
+                if (mask && mask->Enabled() && clip) area = Intersection(area, clip->WorldRect());
+            }
+            if (area.width < 1.0f || area.height < 1.0f) continue; // masked away (another page)
+            const Engine::Vector2 centre{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
+            const auto hits = engine.Ui().RaycastAll(centre);
+            if (std::none_of(hits.begin(), hits.end(), [&](const auto& h) { return Within(h.object, object); })) {
+                continue; // no tap reaches it anyway
+            }
+            keys.push_back({&object, area});
+        }
+        return keys;
+    }
+
+    // Every key `edge` pixels or more inside the screen (a key on the screen's edge reads as cut;
+    // a negative edge allows for the rounding of the scales), taking a tap at its centre, and
+    // sharing no area with another key (but the keys inside it).
+    void ExpectKeysClear(const std::vector<Key>& keys, const Engine::Rect& screen, float edge)
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        for (const Key& key : keys) {
+            EXPECT_TRUE(key.area.x >= edge && key.area.y >= edge &&
+                        key.area.x + key.area.width <= screen.width - edge &&
+                        key.area.y + key.area.height <= screen.height - edge)
+                << key.object->Path() << " at " << Describe(key.area) << " is cut by the screen's edge";
+            const Engine::Vector2 centre{key.area.x + key.area.width * 0.5f, key.area.y + key.area.height * 0.5f};
+            const auto hits = engine.Ui().RaycastAll(centre);
+            EXPECT_TRUE(!hits.empty() && Within(hits.front().object, *key.object))
+                << key.object->Path() << " is covered at its centre by "
+                << (hits.empty() ? "" : hits.front().object->Path());
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            for (std::size_t j = i + 1; j < keys.size(); ++j) {
+                const Key& a = keys[i];
+                const Key& b = keys[j];
+                if (Within(a.object, *b.object) || Within(b.object, *a.object)) continue; // a key inside a key
+                const Engine::Rect shared = Intersection(a.area, b.area);
+                EXPECT_FALSE(shared.width > 0.5f && shared.height > 0.5f)
+                    << a.object->Path() << " " << Describe(a.area) << " and " << b.object->Path() << " "
+                    << Describe(b.area) << " share " << Describe(shared);
+            }
+        }
+    }
+
+    // None of `keys` (keys, or other rectangles on the screen) over one of the slot's line numbers;
+    // `count` of them found when given.
+    void ExpectKeysClearOfTheLineNumbers(const std::vector<Key>& keys, std::optional<std::size_t> count)
+    {
+        const std::vector<Key> numbers = LineNumbers();
+        if (count) {
+            EXPECT_EQ(numbers.size(), *count);
+        }
+        for (const Key& key : keys) {
+            for (const Key& number : numbers) {
+                const Engine::Rect shared = Intersection(key.area, number.area);
+                EXPECT_FALSE(shared.width > 0.5f && shared.height > 0.5f)
+                    << key.object->Path() << " " << Describe(key.area) << " lies over the line number "
+                    << number.object->Path() << " " << Describe(number.area);
+            }
+        }
+    }
+
+    // The screen rectangles of the slot's line numbers (the texts of its "Dots").
+    std::vector<Key> LineNumbers()
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        Engine::Camera* camera = nullptr;
+        if (Engine::SceneObject* eye = engine.Scenes().FindObject("Slots(Clone)/Camera")) {
+            camera = eye->GetComponent<Engine::Camera>();
+        }
+        std::vector<Key> numbers;
+        if (!camera) return numbers;
+        const Engine::Vector2 screen{static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+        for (Engine::TextMesh* text : engine.Scenes().FindObjectsOfType<Engine::TextMesh>()) {
+            Engine::SceneObject& object = text->GetSceneObject();
+            const Engine::SceneObject* dot = object.Parent();
+            if (!dot || !dot->Parent() || dot->Parent()->Name() != "Dots") continue;
+            // Centred, one line high, two digits at most (each about 0.6 of the line wide).
+            const float line = static_cast<float>(text->DrawnFontSize()) * text->characterSize / 10.0f;
+            const Engine::Vector3 centre = object.GetTransform().Position();
+            const Engine::Vector3 low =
+                camera->WorldToScreenPoint(centre - Engine::Vector3{0.6f * line, 0.5f * line, 0}, screen);
+            const Engine::Vector3 high =
+                camera->WorldToScreenPoint(centre + Engine::Vector3{0.6f * line, 0.5f * line, 0}, screen);
+            numbers.push_back({&object, {low.x, low.y, high.x - low.x, high.y - low.y}});
+        }
+        return numbers;
+    }
+};
+
+class LayoutTest : public LayoutProbe, public ::testing::WithParamInterface<LayoutCase> {
 protected:
     // The screen of the case's kind, opened at the case's size; false when it does not open.
     bool Open()
@@ -116,61 +229,6 @@ protected:
         }
         return false;
     }
-
-    // The keys a tap could reach: active, interactable selectables (buttons, toggles, fields) that a raycast at their centre
-    // meets (under no canvas group that lets the pointer through, not masked away).
-    std::vector<Key> Keys()
-    {
-        Engine::Runtime& engine = session->GetEngine();
-        engine.Ui().UpdateCanvases();
-        std::vector<Key> keys;
-        for (Engine::Selectable* button : engine.Scenes().FindObjectsOfType<Engine::Selectable>()) {
-            Engine::SceneObject& object = button->GetSceneObject();
-            const auto* rect = object.GetComponent<Engine::RectTransform>();
-            if (!button->Enabled() || !button->IsInteractable() || !rect) continue;
-            Engine::Rect area = rect->WorldRect();
-            for (const Engine::SceneObject* o = object.Parent(); o; o = o->Parent()) {
-                const auto* mask = o->GetComponent<Engine::Mask>();
-                const auto* clip = o->GetComponent<Engine::RectTransform>();
-                if (mask && mask->Enabled() && clip) area = Intersection(area, clip->WorldRect());
-            }
-            if (area.width < 1.0f || area.height < 1.0f) continue; // masked away (another page)
-            const Engine::Vector2 centre{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
-            const auto hits = engine.Ui().RaycastAll(centre);
-            if (std::none_of(hits.begin(), hits.end(), [&](const auto& h) { return Within(h.object, object); })) {
-                continue; // no tap reaches it anyway
-            }
-            keys.push_back({&object, area});
-        }
-        return keys;
-    }
-
-    // The screen rectangles of the slot's line numbers (the texts of its "Dots").
-    std::vector<Key> LineNumbers()
-    {
-        Engine::Runtime& engine = session->GetEngine();
-        Engine::Camera* camera = nullptr;
-        if (Engine::SceneObject* eye = engine.Scenes().FindObject("Slots(Clone)/Camera")) {
-            camera = eye->GetComponent<Engine::Camera>();
-        }
-        std::vector<Key> numbers;
-        if (!camera) return numbers;
-        const Engine::Vector2 screen{static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
-        for (Engine::TextMesh* text : engine.Scenes().FindObjectsOfType<Engine::TextMesh>()) {
-            Engine::SceneObject& object = text->GetSceneObject();
-            const Engine::SceneObject* dot = object.Parent();
-            if (!dot || !dot->Parent() || dot->Parent()->Name() != "Dots") continue;
-            // Centred, one line high, two digits at most (each about 0.6 of the line wide).
-            const float line = static_cast<float>(text->DrawnFontSize()) * text->characterSize / 10.0f;
-            const Engine::Vector3 centre = object.GetTransform().Position();
-            const Engine::Vector3 low =
-                camera->WorldToScreenPoint(centre - Engine::Vector3{0.6f * line, 0.5f * line, 0}, screen);
-            const Engine::Vector3 high =
-                camera->WorldToScreenPoint(centre + Engine::Vector3{0.6f * line, 0.5f * line, 0}, screen);
-            numbers.push_back({&object, {low.x, low.y, high.x - low.x, high.y - low.y}});
-        }
-        return numbers;
-    }
 };
 
 TEST_P(LayoutTest, EveryKeyIsOnTheScreenReachableAndClearOfTheOthers)
@@ -186,40 +244,10 @@ TEST_P(LayoutTest, EveryKeyIsOnTheScreenReachableAndClearOfTheOthers)
     }
     const std::vector<Key> keys = Keys();
     EXPECT_GE(keys.size(), 4u) << "too few keys found to say anything";
-    Engine::Runtime& engine = session->GetEngine();
-    for (const Key& key : keys) {
-        // Half a pixel for the rounding of the scales.
-        EXPECT_TRUE(key.area.x >= -0.5f && key.area.y >= -0.5f && key.area.x + key.area.width <= screen.width + 0.5f &&
-                    key.area.y + key.area.height <= screen.height + 0.5f)
-            << key.object->Path() << " at " << Describe(key.area) << " is cut by the screen's edge";
-        const Engine::Vector2 centre{key.area.x + key.area.width * 0.5f, key.area.y + key.area.height * 0.5f};
-        const auto hits = engine.Ui().RaycastAll(centre);
-        EXPECT_TRUE(!hits.empty() && Within(hits.front().object, *key.object))
-            << key.object->Path() << " is covered at its centre by "
-            << (hits.empty() ? "" : hits.front().object->Path());
-    }
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        for (std::size_t j = i + 1; j < keys.size(); ++j) {
-            const Key& a = keys[i];
-            const Key& b = keys[j];
-            if (Within(a.object, *b.object) || Within(b.object, *a.object)) continue; // a key inside a key
-            const Engine::Rect shared = Intersection(a.area, b.area);
-            EXPECT_FALSE(shared.width > 0.5f && shared.height > 0.5f)
-                << a.object->Path() << " " << Describe(a.area) << " and " << b.object->Path() << " " << Describe(b.area)
-                << " share " << Describe(shared);
-        }
-    }
+    // Half a pixel for the rounding of the scales.
+    ExpectKeysClear(keys, screen, -0.5f);
     if (c.kind != Kind::Payline && c.kind != Kind::IbrondSkivva) return;
-    const std::vector<Key> numbers = LineNumbers();
-    EXPECT_EQ(numbers.size(), 20u);
-    for (const Key& key : keys) {
-        for (const Key& number : numbers) {
-            const Engine::Rect shared = Intersection(key.area, number.area);
-            EXPECT_FALSE(shared.width > 0.5f && shared.height > 0.5f)
-                << key.object->Path() << " " << Describe(key.area) << " lies over the line number "
-                << number.object->Path() << " " << Describe(number.area);
-        }
-    }
+    ExpectKeysClearOfTheLineNumbers(keys, 20u);
 }
 
 // 4:3 at two sizes (the narrowest the lobby fits without its warning is a little narrower),
@@ -237,6 +265,348 @@ std::vector<LayoutCase> Cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(Cases()), CaseName);
+
+} // namespace
+
+// Every slot and keno game on each screen the lobby allows, once it has opened and again while
+// it spins (a keno round's balls in the air): the reels' area, its frame included, clear of the
+// lobby's jackpot bar over a slot game; every key inside the screen, clear of its edge, reachable
+// and clear of the other keys and of the line numbers; every panel wholly on the screen or
+// wholly off it. One session opens a run of games in turn from the lobby.
+namespace {
+
+enum class Family { Payline, Cascade, Keno };
+
+struct ListedScreen {
+    const char* listId;
+    const char* mainApp;
+    Family family;
+};
+
+constexpr ListedScreen EVERY_GAME[] = {
+    {"1", "Tarvolim.IrrikOzor.MainApp", Family::Payline},
+    {"2", "Tarvolim.DrevixPaluvo.MainApp", Family::Payline},
+    {"3", "Tarvolim.WumbriHastel.MainApp", Family::Cascade},
+    {"4", "Tarvolim.PlitchKavritEznor.MainApp", Family::Payline},
+    {"5", "Tarvolim.Keno.MainApp", Family::Keno},
+    {"7", "Tarvolim.UlvexTramiq.MainApp", Family::Payline},
+    {"8", "Tarvolim.TolvaneRuzzik.MainApp", Family::Payline},
+    {"9", "Tarvolim.GashvuPelmriRuzzik.MainApp", Family::Payline},
+    {"10", "Tarvolim.VemmikGilvoTebbik.MainApp", Family::Payline},
+    {"11", "Tarvolim.YiltromZebriq.MainApp", Family::Payline},
+    {"12", "Tarvolim.YiltromGilvoz.MainApp", Family::Payline},
+    {"13", "Tarvolim.LobraneZuvvi.MainApp", Family::Payline},
+    {"14", "Tarvolim.DwolliKretches.MainApp", Family::Payline},
+    {"15", "Tarvolim.GilvosYundral.MainApp", Family::Payline},
+    {"16", "Tarvolim.MoppraNurbeth.MainApp", Family::Payline},
+    {"17", "Tarvolim.EssraskTiovel.MainApp", Family::Payline},
+    {"18", "Tarvolim.AdrulenYbok.MainApp", Family::Payline},
+    {"19", "Tarvolim.ZandrelEkwin.MainApp", Family::Payline},
+    {"20", "Tarvolim.AnthrokWivvel.MainApp", Family::Payline},
+    {"21", "Tarvolim.Drimbarel.MainApp", Family::Payline},
+    {"22", "Tarvolim.FennuOxmetBilsto.MainApp", Family::Payline},
+    {"23", "Tarvolim.EfroskTolluRuzzik.MainApp", Family::Payline},
+    {"24", "Tarvolim.BrisuKavritTembold.MainApp", Family::Payline},
+    {"25", "Tarvolim.ZirwelOmbrik.MainApp", Family::Payline},
+    {"26", "Tarvolim.GorvashYavro.MainApp", Family::Payline},
+    {"27", "Tarvolim.Pryzzola.MainApp", Family::Payline},
+    {"28", "Tarvolim.ZovikAndZovik.MainApp", Family::Payline},
+    {"29", "Tarvolim.Quendrilo.MainApp", Family::Payline},
+    {"30", "Tarvolim.IbrondVelsuQuenza.MainApp", Family::Payline},
+    {"31", "Tarvolim.KelmiraSotrivo.MainApp", Family::Payline},
+    {"32", "Tarvolim.OskivalNurbeth.MainApp", Family::Payline},
+    {"33", "Tarvolim.GundrelPirvane.MainApp", Family::Payline},
+    {"34", "Tarvolim.Gilvoyundral.MainApp", Family::Payline},
+    {"35", "Tarvolim.EfroskTolluVamri.MainApp", Family::Payline},
+    {"36", "Tarvolim.zirwelQuamble.MainApp", Family::Payline},
+    {"37", "Tarvolim.PaluvoSirrek.MainApp", Family::Payline},
+    {"38", "Tarvolim.IbrondSkivva.MainApp", Family::Payline},
+    {"39", "Tarvolim.IsmorelVantuQuobel.MainApp", Family::Cascade},
+    {"40", "Tarvolim.KenoUrbazzQuelm.MainApp", Family::Keno},
+    {"41", "Tarvolim.KenoVamriThessik.MainApp", Family::Keno},
+};
+constexpr std::size_t GAME_COUNT = std::size(EVERY_GAME);
+// Games a session opens in turn.
+constexpr std::size_t GAMES_A_SESSION = 7;
+
+struct GameScreensCase {
+    int width;
+    int height;
+    std::size_t first; // the run's first game in EVERY_GAME
+};
+
+inline void PrintTo(const GameScreensCase& c, std::ostream* out)
+{
+    *out << "games from " << EVERY_GAME[c.first].mainApp << " at " << c.width << "x" << c.height;
+}
+
+std::string GameScreensName(const ::testing::TestParamInfo<GameScreensCase>& info)
+{
+    const GameScreensCase& c = info.param;
+    const std::size_t last = std::min(c.first + GAMES_A_SESSION, GAME_COUNT);
+    return "Games" + std::to_string(c.first + 1) + "To" + std::to_string(last) + "At" + std::to_string(c.width) + "x" +
+           std::to_string(c.height);
+}
+
+// An object's rectangle on the screen (y up), as a sprite of `size` world units with `pivot`
+// draws it at the object's transform.
+Engine::Rect ScreenRectOf(const Engine::Camera& camera, const Engine::Transform& at, Engine::Vector2 size,
+                          Engine::Vector2 pivot, Engine::Vector2 screen)
+{
+    Engine::Vector3 centre, scale;
+    at.PositionAndLossyScale(centre, scale);
+    const float w = size.x * std::abs(scale.x), h = size.y * std::abs(scale.y);
+    const Engine::Vector3 low =
+        camera.WorldToScreenPoint(centre - Engine::Vector3{pivot.x * w, pivot.y * h, 0}, screen);
+    const Engine::Vector3 high =
+        camera.WorldToScreenPoint(centre + Engine::Vector3{(1 - pivot.x) * w, (1 - pivot.y) * h, 0}, screen);
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+Engine::Rect Union(const Engine::Rect& a, const Engine::Rect& b)
+{
+    if (a.width <= 0 || a.height <= 0) return b;
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Shown at all: active, its graphic enabled and visible, under no canvas group that fades it out.
+bool Shown(const Engine::Graphic& graphic)
+{
+    const Engine::SceneObject& object = graphic.GetSceneObject();
+    if (!object.ActiveInHierarchy() || !graphic.Enabled() || graphic.color.a < 0.02f) return false;
+    for (const Engine::SceneObject* o = &object; o; o = o->Parent()) {
+        const auto* group = o->GetComponent<Engine::CanvasGroup>();
+        if (group && group->Enabled() && group->alpha < 0.02f) return false;
+        if (group && group->ignoreParentGroups) break;
+    }
+    return true;
+}
+
+class GameScreensTest : public LayoutProbe, public ::testing::WithParamInterface<GameScreensCase> {
+protected:
+    const GameScreensCase& Case() const { return GetParam(); }
+
+    // Opens the listed game from the lobby and waits until it can be played; false when it does not.
+    bool OpenListed(const ListedScreen& game)
+    {
+        if (game.family == Family::Payline)
+            return OpenGame(game.listId, game.mainApp) != nullptr && Run("wait 1\n").Ok();
+        auto& games = Lobby::GameClient::Get<Lobby::IGamesManager>();
+        for (const auto& info : games.GamesList()) {
+            if (info.gameID == game.listId) games.PlayGame(info);
+        }
+        if (game.family == Family::Cascade) {
+            return FramesUntilItComes([&] {
+                       Shell::MainApp* app = Game(game.mainApp);
+                       auto* cascade = app ? app->GetGameControllerAs<Tarvolim::Cascade::GameController>() : nullptr;
+                       return cascade && cascade->IsStarted() && cascade->GetSlotsMachineController() &&
+                              cascade->GetSlotsMachineController()->IsBoardBuilt();
+                   }) &&
+                   Run("wait 1\n").Ok();
+        }
+        Tarvolim::Keno::KenoGame* keno = nullptr;
+        if (!FramesUntilItComes([&] {
+                Shell::MainApp* app = Game(game.mainApp);
+                keno = app ? app->GetGameControllerAs<Tarvolim::Keno::KenoGame>() : nullptr;
+                return keno && keno->Controller() && keno->Page();
+            })) {
+            return false;
+        }
+        // Past the choice of a player, or the intro, to the game's own page.
+        auto* start = keno->UI().GetPage<Tarvolim::Keno::MainPage>();
+        if (start && FramesUntil([&] { return start->IsShown() || keno->Page()->IsShown(); }, 60 * 5) &&
+            !keno->Page()->IsShown() && start->Self()->GetTransform().Find("Button_Girl")) {
+            if (!Run("tap " + start->Self()->Path() + "/Button_Girl\n").Ok()) return false;
+        }
+        return FramesUntilItComes([&] { return keno->Page()->IsShown(); }) && Run("wait 1\n").Ok();
+    }
+
+    // Starts a spin (a keno round on quick picks) and stops while it is under way.
+    bool StartASpin(const ListedScreen& game)
+    {
+        Shell::MainApp* app = Game(game.mainApp);
+        if (!app) return false;
+        if (game.family == Family::Payline) {
+            Slots::SlotsMachineController* machine =
+                app->GetGameControllerAs<Slots::GameController>()->GetSlotsMachineController();
+            return Run(std::string("tap ") + HUD + machine->Def().hud.startButton + "\n").Ok() &&
+                   FramesUntil([&] { return machine->IsSpinning; }, 60 * 5) && Run("wait 0.4\n").Ok();
+        }
+        if (game.family == Family::Cascade) {
+            auto* machine = app->GetGameControllerAs<Tarvolim::Cascade::GameController>()->GetSlotsMachineController();
+            // The two cascade HUDs keep their spin key in places of their own.
+            std::string spin = "Slots(Clone)/UIContainer/Canvas_Front/GameInterfacePage/Panel_Right/Button_StartSpin";
+            if (!session->GetEngine().Scenes().FindObject(spin)) {
+                spin = "Slots(Clone)/UIContainer/Canvas_Front/Panel_GameInterface/Panel_Bottom/Panel_ButtonSpin/"
+                       "Button_StartSpin";
+            }
+            return Run("tap " + spin + "\n").Ok() && FramesUntil([&] { return machine->IsSpinning(); }, 60 * 5) &&
+                   Run("wait 0.4\n").Ok();
+        }
+        auto* keno = app->GetGameControllerAs<Tarvolim::Keno::KenoGame>();
+        const std::string page = keno->Page()->Self()->Path() + "/";
+        const auto& paths = keno->Services().def->paths;
+        return Run("tap " + page + paths.quickPicks + "\nwait 1.5\ntap " + page + paths.play + "\n").Ok() &&
+               // The drum has come in by the seventh ball (1.2 s); the balls are in the air.
+               FramesUntil([&] { return keno->Controller()->Balls().size() >= 7u; }, 60 * 10);
+    }
+
+    // Checks the screen as it stands, `when` naming the moment in the failures.
+    void CheckTheScreen(const ListedScreen& game, const std::string& when)
+    {
+        SCOPED_TRACE(std::string(game.mainApp) + " " + when);
+        const Engine::Rect screen{0, 0, static_cast<float>(Case().width), static_cast<float>(Case().height)};
+        if (const char* folder = std::getenv("CASINO_LAYOUT_SCREENS")) {
+            std::string name = game.mainApp;
+            name = name.substr(9, name.size() - 9 - 8) + "At" + std::to_string(Case().width) + "x" +
+                   std::to_string(Case().height) + "-" + when + ".png";
+            EXPECT_TRUE(session->Screenshot(std::string(folder) + "/" + name).Ok());
+        }
+        const std::vector<Key> keys = KeysInPlay();
+        if (when == "open") {
+            EXPECT_FALSE(keys.empty());
+        }
+        ExpectKeysClear(keys, screen, EDGE);
+        if (game.family != Family::Keno) ExpectClearOfTheJackpotBar(keys);
+        if (game.family == Family::Payline) ExpectKeysClearOfTheLineNumbers(keys, std::nullopt);
+        ExpectPanelsWhollyOnOrOff(screen);
+    }
+
+    // The keys a tap reaches but those a veil covers whole (the board's cover while a keno round
+    // runs, a page over the reels): those the screen does not offer just now.
+    std::vector<Key> KeysInPlay()
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        std::vector<Key> keys = Keys();
+        std::erase_if(keys, [&](const Key& key) {
+            const Engine::Vector2 centre{key.area.x + key.area.width * 0.5f, key.area.y + key.area.height * 0.5f};
+            const auto hits = engine.Ui().RaycastAll(centre);
+            if (hits.empty() || Within(hits.front().object, *key.object)) return false;
+            const auto* cover = hits.front().object->GetComponent<Engine::RectTransform>();
+            if (!cover) return false;
+            const Engine::Rect covered = Intersection(cover->WorldRect(), key.area);
+            return covered.width >= key.area.width - 0.5f && covered.height >= key.area.height - 0.5f &&
+                   cover->WorldRect().width > key.area.width && cover->WorldRect().height > key.area.height;
+        });
+        return keys;
+    }
+
+    // The machine's frame and the windows of its reels, on the screen.
+    std::optional<Engine::Rect> ReelsArea()
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        Engine::SceneObject* eye = engine.Scenes().FindObject("Slots(Clone)/Camera");
+        Engine::SceneObject* machine = engine.Scenes().FindObject("SlotMachine_Screen_NEW");
+        const auto* camera = eye ? eye->GetComponent<Engine::Camera>() : nullptr;
+        if (!camera || !machine) return std::nullopt;
+        const Engine::Vector2 size{static_cast<float>(Case().width), static_cast<float>(Case().height)};
+        Engine::Rect area;
+        for (const char* part : {"ReelWindow/Machine", "Image_Board", "Image_TopReel"}) {
+            const Engine::Transform* at = machine->GetTransform().Find(part);
+            const auto* sprite = at ? at->GetSceneObject().GetComponent<Engine::SpriteRenderer>() : nullptr;
+            if (!sprite || !at->GetSceneObject().ActiveInHierarchy() || !sprite->GetSprite()) continue;
+            area = Union(area, ScreenRectOf(*camera, *at, sprite->DrawSize(), sprite->GetSprite()->Pivot(), size));
+        }
+        for (const char* part : {"ReelWindow/Mask", "Mask_Columns", "Mask_TopReel"}) {
+            const Engine::Transform* at = machine->GetTransform().Find(part);
+            if (!at || !at->GetSceneObject().ActiveInHierarchy()) continue;
+            area = Union(area, ScreenRectOf(*camera, *at, {1, 1}, {0.5f, 0.5f}, size));
+        }
+        if (area.width <= 0) return std::nullopt;
+        return area;
+    }
+
+    // The lobby's jackpot bar is drawn over a slot game: the reels' area and every key of the game
+    // lie clear of it (a key under it would take taps unseen).
+    void ExpectClearOfTheJackpotBar(const std::vector<Key>& keys)
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        Engine::SceneObject* popup = engine.Scenes().FindObject("JackpotPopup(Clone)");
+        Engine::Transform* bar = popup ? popup->GetTransform().Find("Container") : nullptr;
+        ASSERT_NE(bar, nullptr) << "no jackpot bar over the game";
+        const std::optional<Engine::Rect> reels = ReelsArea();
+        ASSERT_TRUE(reels.has_value()) << "no machine with a frame";
+        const Engine::Rect under = bar->GetSceneObject().GetComponent<Engine::RectTransform>()->WorldRect();
+        const Engine::Rect shared = Intersection(*reels, under);
+        EXPECT_FALSE(shared.width > 0.5f && shared.height > 0.5f)
+            << "the reels' area " << Describe(*reels) << " and the jackpot bar " << Describe(under) << " share "
+            << Describe(shared);
+        for (const Key& key : keys) {
+            if (Within(key.object, *popup)) continue;
+            const Engine::Rect hidden = Intersection(key.area, under);
+            EXPECT_FALSE(hidden.width > 0.5f && hidden.height > 0.5f)
+                << key.object->Path() << " " << Describe(key.area) << " lies under the jackpot bar " << Describe(under);
+        }
+    }
+
+    // The game's panels (its drawn images), each wholly on the screen or wholly off it; a backdrop
+    // as wide or as high as the screen may run over its edges.
+    void ExpectPanelsWhollyOnOrOff(const Engine::Rect& screen)
+    {
+        Engine::Runtime& engine = session->GetEngine();
+        engine.Ui().UpdateCanvases();
+        const Engine::Scene* scene = engine.Scenes().GetActiveScene();
+        ASSERT_NE(scene, nullptr);
+        for (std::size_t r = 0; r < scene->RootCount(); ++r) {
+            for (Engine::Image* image : scene->Root(r)->GetComponentsInChildren<Engine::Image>()) {
+                if (!Shown(*image)) continue;
+                const auto* rect = image->GetSceneObject().GetComponent<Engine::RectTransform>();
+                if (!rect) continue;
+                Engine::Rect area = rect->WorldRect();
+                for (const Engine::SceneObject* o = image->GetSceneObject().Parent(); o; o = o->Parent()) {
+                    const auto* mask = o->GetComponent<Engine::Mask>();
+                    const auto* clip = o->GetComponent<Engine::RectTransform>();
+                    if (mask && mask->Enabled() && clip) area = Intersection(area, clip->WorldRect());
+                }
+                if (area.width < 1.0f || area.height < 1.0f) continue;
+                if (area.width >= screen.width - 1.0f || area.height >= screen.height - 1.0f) continue; // a backdrop
+                const Engine::Rect on = Intersection(area, screen);
+                const bool off = on.width < 0.5f || on.height < 0.5f;
+                const bool inside = area.x >= -0.5f && area.y >= -0.5f && area.x + area.width <= screen.width + 0.5f &&
+                                    area.y + area.height <= screen.height + 0.5f;
+                EXPECT_TRUE(off || inside)
+                    << image->GetSceneObject().Path() << " at " << Describe(area) << " is cut by the screen's edge";
+            }
+        }
+    }
+
+    static constexpr float EDGE = 2.0f; // pixels a key keeps from the screen's edge
+};
+
+TEST_P(GameScreensTest, EachGameFitsTheScreenAtRestAndWhileItSpins)
+{
+    screenWidth = Case().width;
+    screenHeight = Case().height;
+    StartSession();
+    auto ran = Run(EnterLobbySteps(ADA) + "wait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(ClosePhoneBonusOffer().Ok());
+    for (std::size_t i = Case().first; i < std::min(Case().first + GAMES_A_SESSION, GAME_COUNT); ++i) {
+        const ListedScreen& game = EVERY_GAME[i];
+        ASSERT_TRUE(OpenListed(game)) << game.mainApp << "\n" << TraceText();
+        CheckTheScreen(game, "open");
+        ASSERT_TRUE(StartASpin(game)) << game.mainApp << "\n" << TraceText();
+        CheckTheScreen(game, "spinning");
+        ASSERT_TRUE(LeaveGame(game.mainApp)) << game.mainApp << "\n" << TraceText();
+        ASSERT_TRUE(ClosePhoneBonusOffer().Ok());
+    }
+}
+
+// 4:3, 16:9 and 19.5:9.
+std::vector<GameScreensCase> GameScreensCases()
+{
+    std::vector<GameScreensCase> cases;
+    for (const auto& size : {std::pair{1024, 768}, std::pair{1920, 1080}, std::pair{2340, 1080}}) {
+        for (std::size_t first = 0; first < GAME_COUNT; first += GAMES_A_SESSION) {
+            cases.push_back({size.first, size.second, first});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameScreensTest, ::testing::ValuesIn(GameScreensCases()), GameScreensName);
 
 } // namespace
 
@@ -375,3 +745,81 @@ TEST_P(LobbyMenuTest, OpensClearOfTheMessageLine)
 
 INSTANTIATE_TEST_SUITE_P(Screens, LobbyMenuTest,
                          ::testing::Values(std::make_pair(1920, 1080), std::make_pair(1024, 768)));
+
+// The tile pick's counters of free games and multiplier, over the veiled reels, stand clear of
+// the line numbers beside them on each screen the lobby allows, in each game that has the page.
+namespace {
+
+struct TilePickCase {
+    ListedGame game;
+    const char* route;
+    int width, height;
+};
+inline void PrintTo(const TilePickCase& c, std::ostream* out)
+{
+    *out << c.game.folder << " at " << c.width << "x" << c.height;
+}
+
+class TilePickCountersTest : public LayoutProbe, public ::testing::WithParamInterface<TilePickCase> {
+protected:
+    // The screen rectangle of the words a text draws (centred in its rectangle).
+    static Engine::Rect DrawnRect(const Engine::Text& text)
+    {
+        const auto* rect = text.GetSceneObject().GetComponent<Engine::RectTransform>();
+        const Engine::Rect box = rect->WorldRect();
+        const float scale = rect->Width() > 0 ? box.width / rect->Width() : 1.0f;
+        const float w = std::min(box.width, text.PreferredWidth() * scale);
+        const float h = std::min(box.height, text.PreferredHeight() * scale);
+        return {box.x + (box.width - w) * 0.5f, box.y + (box.height - h) * 0.5f, w, h};
+    }
+};
+
+TEST_P(TilePickCountersTest, StandClearOfTheLineNumbers)
+{
+    const TilePickCase& c = GetParam();
+    screenWidth = c.width;
+    screenHeight = c.height;
+    Slots::GameController* game = EnterGame(c.game.folder, c.game.listId, c.game.mainApp);
+    ASSERT_NE(game, nullptr);
+    Engine::Transform* page = game->FrontCanvas() ? game->FrontCanvas()->GetTransform().Find("BonusGame") : nullptr;
+    ASSERT_NE(page, nullptr);
+    // The server flags the bonus symbols on the first two reels.
+    Standin::ScriptedSpin flagged;
+    flagged.stops = {5, 6, 0, 0, 0};
+    standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins[c.route].push_back(flagged); });
+    auto ran = Run(std::string("tap ") + HUD + game->GetSlotsMachineController()->Def().hud.startButton + "\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return page->GetSceneObject().ActiveSelf(); }, 60 * 30)) << TraceText();
+    ASSERT_TRUE(Run("wait 1\n").Ok());
+    session->GetEngine().Ui().UpdateCanvases();
+    std::vector<Key> counters;
+    for (const char* panel : {"Panel_Spinleft", "Panel_Multiplier"}) {
+        Engine::Transform* counter = page->Find(panel);
+        ASSERT_NE(counter, nullptr) << panel;
+        for (Engine::Text* text : counter->GetSceneObject().GetComponentsInChildren<Engine::Text>()) {
+            if (text->GetSceneObject().ActiveInHierarchy() && !text->text.str().empty()) {
+                counters.push_back({&text->GetSceneObject(), DrawnRect(*text)});
+            }
+        }
+    }
+    EXPECT_EQ(counters.size(), 4u) << "a caption and a value in each";
+    ExpectKeysClearOfTheLineNumbers(counters, 20u);
+}
+
+std::vector<TilePickCase> TilePickCases()
+{
+    std::vector<TilePickCase> cases;
+    for (const ListedGame& game : {ListedGame{"36", "zirwel_quamble", "Tarvolim.zirwelQuamble.MainApp"},
+                                   ListedGame{"37", "paluvo_sirrek", "Tarvolim.PaluvoSirrek.MainApp"},
+                                   ListedGame{"38", "yeskaro_dunfel", "Tarvolim.IbrondSkivva.MainApp"}}) {
+        const char* route = std::string(game.folder) == "zirwel_quamble" ? "backend_2" : "backend_3";
+        for (const auto& size : {std::pair{1024, 768}, std::pair{1920, 1080}, std::pair{2340, 1080}}) {
+            cases.push_back({game, route, size.first, size.second});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, TilePickCountersTest, ::testing::ValuesIn(TilePickCases()));
+
+} // namespace

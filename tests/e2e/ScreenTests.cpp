@@ -395,6 +395,34 @@ TEST_F(ScreenTest, IrrikOzorsReelsAndHudAt4To3LookAsTheyDid)
     ExpectScreen("irrikozor-4x3");
 }
 
+// AnthrokWivvel while its reels turn, its machine of tall cells with its frame below the
+// jackpot bar.
+TEST_F(ScreenTest, AnthrokWivvelsReelsMidSpinLookAsTheyDid)
+{
+    Slots::GameController* game = EnterGame("anthrok_wivvel", "20", "Tarvolim.AnthrokWivvel.MainApp");
+    ASSERT_NE(game, nullptr);
+    Slots::SlotsMachineController& machine = *game->GetSlotsMachineController();
+    Standin::ScriptedSpin spin;
+    spin.stops = {0, 0, 0, 0, 0};
+    standin.server->State().With([&](Standin::StateData& d) { d.scriptedSpins["backend_2"].push_back(spin); });
+    ASSERT_TRUE(Run(std::string("tap ") + HUD + machine.Def().hud.startButton + "\n").Ok()) << TraceText();
+    ASSERT_TRUE(FramesUntil([&] { return machine.IsSpinning; }, 60 * 5)) << TraceText();
+    ASSERT_TRUE(Run("wait 0.4\n").Ok());
+    ASSERT_TRUE(machine.IsSpinning);
+    ExpectScreen("anthrokwivvel-mid-spin");
+}
+
+// IrrikOzor's BUY key: the lobby's cashier over the game, framed over a veil.
+TEST_F(ScreenTest, IrrikOzorsCashierPopupLooksAsItDid)
+{
+    Slots::GameController* game = EnterGame("irrikozor", "1", "Tarvolim.IrrikOzor.MainApp");
+    ASSERT_NE(game, nullptr);
+    auto ran = Run(std::string("tap ") + HUD + game->GetSlotsMachineController()->Def().hud.buyButton +
+                   "\nwait-popup PurchasesPopup within 5\nwait 1\n");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage() << "\n" << TraceText();
+    ExpectScreen("irrikozor-cashier-popup");
+}
+
 // Quendrilo's reels after a spin: the pick-a-coin base's symbols.
 TEST_F(ScreenTest, QuendrilosReelsAfterASpinLookAsTheyDid)
 {
@@ -642,6 +670,19 @@ TEST_F(ScreenTest, KenoVamriThessikAfterADrawLooksAsItDid)
     ASSERT_NO_FATAL_FAILURE(Play(*game, "keno-2", balls, {}));
     ASSERT_NO_FATAL_FAILURE(WaitForWinPopup<Tarvolim::Keno::BigWinPopup>(*game));
     ExpectScreen("kenovamrithessik-win-popup");
+}
+
+// KenoVamriThessik's board at 4:3 once the intro has gone: the drum waits off the screen.
+TEST_F(ScreenTest, KenoVamriThessiksBoardAt4To3LooksAsItDid)
+{
+    screenWidth = 1024;
+    screenHeight = 768;
+    Tarvolim::Keno::KenoGame* game = OpenKeno("Keno Vamri Thessik", "Tarvolim.KenoVamriThessik.MainApp");
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(FramesUntilItComes([&] { return game->Page()->IsShown(); })) << TraceText();
+    // The page fades in over 2 s.
+    ASSERT_TRUE(Run("wait 2.5\n").Ok());
+    ExpectScreen("kenovamrithessik-board-4x3");
 }
 
 // KenoUrbazzQuelm's board with four picks and after their round of three hits, the balls on

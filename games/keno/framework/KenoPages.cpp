@@ -141,10 +141,14 @@ void GamePage::Bind()
         }
     }
     UpdateStarsCount(0);
-    if (!Paths().drum.empty()) {
-        if (Engine::Transform* point = FindTransform(Paths().drumActive)) _barabanActivePoint = point->Position();
-        if (Engine::Transform* point = FindTransform(Paths().drumInactive)) _barabanInActivePoint = point->Position();
-    }
+    ReadDrumPoints();
+}
+
+void GamePage::ReadDrumPoints()
+{
+    if (Paths().drum.empty()) return;
+    if (Engine::Transform* point = FindTransform(Paths().drumActive)) _barabanActivePoint = point->Position();
+    if (Engine::Transform* point = FindTransform(Paths().drumInactive)) _barabanInActivePoint = point->Position();
 }
 
 void GamePage::OnGameStartedEventHandler(GamePlayController& controller)
@@ -472,6 +476,7 @@ void GamePage::ShowBaraban()
             }
         }
     }
+    ReadDrumPoints();
     S().tweens->DOMove(*drum, _barabanActivePoint, 1.0f);
 }
 
@@ -479,6 +484,7 @@ void GamePage::HideBaraban()
 {
     Engine::Transform* drum = FindTransform(Paths().drum);
     if (Paths().drum.empty() || !drum || !S().tweens) return;
+    ReadDrumPoints();
     S().tweens->DOMove(*drum, _barabanInActivePoint, 1.0f);
 }
 

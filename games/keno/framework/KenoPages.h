@@ -157,6 +157,10 @@ private:
     Engine::Tween _backToIdle;
     Engine::Vector3 _barabanActivePoint;
     Engine::Vector3 _barabanInActivePoint;
+
+    // The drum's two markers where the page's layout has put them. Read again as the drum moves:
+    // the page is fitted to the screen after it is bound, and again when the screen changes.
+    void ReadDrumPoints();
 };
 
 } // namespace Tarvolim::Keno

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct Keys {
@@ -59,6 +62,48 @@ TEST(WaitingKeys, AWaitingKeyShowsDisabledAndTakesTheLastStateAskedOnceReady)
         EXPECT_FALSE(k.lobby.Interactable());
         keys.Set(Engine::Ref<Engine::Button>(&k.lobby), true);
         EXPECT_TRUE(k.lobby.Interactable());
+    }
+}
+
+// A figure from the data reads nothing while it waits, then the last value asked for it (its own
+// words when none was); a text that does not wait follows at once, and Begin with the data come
+// waits for nothing.
+TEST(WaitingKeys, AWaitingFigureReadsNothingUntilReady)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> askedWhileWaiting;
+        std::string shownOnceReady;
+    };
+    const Case cases[] = {
+        {"asked nothing: its own words", {}, "0"},
+        {"asked a bet from before the list", {"0"}, "0"},
+        {"asked twice", {"0", "20"}, "20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keys k;
+        Engine::Text& bet = k.root.CreateChild("Text_Bet").AddComponent<Engine::Text>();
+        Engine::Text& lines = k.root.CreateChild("Text_Lines").AddComponent<Engine::Text>();
+        bet.text = "0";
+        const Engine::Ref<Engine::Button> spin(&k.spin);
+        const Engine::Ref<Engine::Text> figure(&bet);
+        Tarvolim::Shell::WaitingKeys keys;
+        keys.Begin({&spin}, {&figure}, false);
+        EXPECT_FALSE(k.spin.Interactable());
+        EXPECT_EQ(bet.text, "");
+        for (const std::string& asked : c.askedWhileWaiting) {
+            keys.SetText(figure, asked);
+            EXPECT_EQ(bet.text, "") << "still waiting";
+        }
+        keys.SetText(Engine::Ref<Engine::Text>(&lines), "20");
+        EXPECT_EQ(lines.text, "20") << "a text that does not wait follows at once";
+        keys.Ready();
+        EXPECT_EQ(bet.text, c.shownOnceReady);
+        keys.SetText(figure, "40");
+        EXPECT_EQ(bet.text, "40");
+        keys.Begin({}, {&figure}, true);
+        EXPECT_EQ(bet.text, "40") << "the data has come already";
     }
 }
 

@@ -157,8 +157,9 @@ void GameInterfacePage::Init(const CascadeHudContext& context, Engine::Transform
 
     SlotsMachineController& machine = *_c.machine;
     // Spin, autoplay, bet +/- and the bought bonus (priced from the list) stake or change a bet
-    // from the bet list: disabled until it has come, should the page show before.
-    _betListKeys.Begin({&_spinButton, &_autoplayButton, &_betPlus, &_betMinus, &_buyBonusButton},
+    // from the bet list: disabled until it has come, should the page show before; the bet reads
+    // nothing till then.
+    _betListKeys.Begin({&_spinButton, &_autoplayButton, &_betPlus, &_betMinus, &_buyBonusButton}, {&_betText},
                        !machine.Bets().empty());
     Bind(_spinButton, [this] { OnSpinClickHandler(); });
     Bind(_autoplayButton, [this] { OnAutoSpinClickHandler(); });
@@ -392,7 +393,7 @@ void GameInterfacePage::OnSpinDone(double earned, float duration)
 void GameInterfacePage::OnBetChange(int totalBet)
 {
     ChangeBetEvent.Raise(static_cast<float>(totalBet));
-    SetText(_betText, fmt::format("{}", totalBet));
+    _betListKeys.SetText(_betText, fmt::format("{}", totalBet));
     // Raised once the machine has a bet from its list: the keys that waited for it take the
     // state the game's rules gave them meanwhile.
     if (!_c.machine->Bets().empty()) _betListKeys.Ready();

@@ -39,10 +39,7 @@ constexpr const char* BONUS_GAME_NO_INTERRUPT = "It is bonus game, cannot interr
 std::string WholeEntries(double value) { return fmt::format("{}", WholeForDisplay(value)); }
 
 // A win: its floor, never below 0.
-std::string WinText(double value)
-{
-    return value < 0.0 ? "0" : fmt::format("{}", WholeForDisplay(value, true));
-}
+std::string WinText(double value) { return value < 0.0 ? "0" : fmt::format("{}", WholeForDisplay(value, true)); }
 
 std::string TotalWinText(double value) { return Ondrith::Common::TwoDecimalMoneyText(value); }
 
@@ -173,9 +170,9 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
     _backToLobbyButton = Find<Engine::Button>(page, layout.lobbyButton);
     Bind(_backToLobbyButton, [this] { OnCloseGameHandler(); });
     // The game shows itself before its bet list has come (a slow server): until then these
-    // keys could not act, so they show disabled.
+    // keys could not act, so they show disabled, and the bet reads nothing.
     _betListKeys.Begin({&_startSpinButton, &_autospinButton, &_increaseBetButton, &_decreaseBetButton},
-                       !_c.machine->bets.empty());
+                       {&_totalBetText}, !_c.machine->bets.empty());
 
     if (Engine::Button* autospin = _autospinButton.Get()) {
         auto* image = autospin->GetComponent<Engine::Image>();
@@ -204,8 +201,10 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
 
     _subscriptions.push_back(machine->OnFreeSpinsUpdated.Connect([this](int count) { SetFreeSpinsState(count); }));
     _subscriptions.push_back(machine->OnBetChange.Connect([this](int bet) { SlotsMachineControllerOnBetChange(bet); }));
-    _subscriptions.push_back(machine->OnLineChange.Connect([this](int lines) { SlotsMachineControllerOnLineChange(lines); }));
-    _subscriptions.push_back(machine->OnSpinDone.Connect([this](double earned) { SlotsMachineControllerOnSpinDone(earned); }));
+    _subscriptions.push_back(
+        machine->OnLineChange.Connect([this](int lines) { SlotsMachineControllerOnLineChange(lines); }));
+    _subscriptions.push_back(
+        machine->OnSpinDone.Connect([this](double earned) { SlotsMachineControllerOnSpinDone(earned); }));
     _subscriptions.push_back(machine->OnSpinRunEvent.Connect([this] { OnSpinRunEventHandler(); }));
     _subscriptions.push_back(_c.money->OnMoneyOwnChanged.Connect(
         [this](double money, double totalWin) { LocalPlayerOnMoneyOwnChanged(money, totalWin); }));
@@ -232,9 +231,9 @@ void GameInterfacePage::Init(const GameInterfaceContext& context, Engine::Transf
     // The click sounds after each button's own action; the info button has its own sound and
     // the autospin button plays its start or stop sound itself.
     Shell::SoundController* sounds = _c.sounds;
-    for (const auto* button : {&_increaseBetButton, &_decreaseBetButton, &_settingsButton, &_closeSettingsButton,
-                               &_shopButton, &_soundButton, &_soundMutedButton, &_buyButton, &_startSpinButton,
-                               &_stopSpinButton, &_backToLobbyButton}) {
+    for (const auto* button :
+         {&_increaseBetButton, &_decreaseBetButton, &_settingsButton, &_closeSettingsButton, &_shopButton,
+          &_soundButton, &_soundMutedButton, &_buyButton, &_startSpinButton, &_stopSpinButton, &_backToLobbyButton}) {
         Bind(*button, [sounds] { sounds->PlayClickSound(); });
     }
     const std::string infoSound = _c.machine ? _c.machine->Def().infoOpenSound : std::string("OpenInfo");
@@ -441,7 +440,7 @@ void GameInterfacePage::CountingSound(bool on)
 
 void GameInterfacePage::SlotsMachineControllerOnBetChange(int totalBet)
 {
-    SetText(_totalBetText, fmt::format("{}", totalBet));
+    _betListKeys.SetText(_totalBetText, fmt::format("{}", totalBet));
     // Raised once the machine has a bet from its list: the keys that waited for it take the
     // state the game's rules gave them meanwhile.
     if (!_c.machine->bets.empty()) _betListKeys.Ready();

@@ -27,7 +27,8 @@ constexpr const char* SCENES_FOLDER = "scenes";
 
 std::string Lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -143,15 +144,40 @@ Engine::Result<fs::path> IncludedFile(const std::string& file, const IncludeRoot
     return resolved;
 }
 
+// Gives the direct children of `object` named in `fields` ({ "<child>": { "<key>": value } })
+// those values in place of their own.
+Engine::Result<void> SetChildFields(nlohmann::json& object, const nlohmann::json& fields, const std::string& where)
+{
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (!it->is_object()) return MakeError(where + ": \"set\" of '" + it.key() + "' is not an object");
+        nlohmann::json* child = nullptr;
+        if (auto children = object.find("children"); children != object.end() && children->is_array()) {
+            for (auto& c : *children) {
+                if (c.is_object() && c.value("name", std::string()) == it.key()) child = &c;
+            }
+        }
+        if (!child) return MakeError(where + ": \"set\" names '" + it.key() + "', which the include has no child of");
+        for (auto field = it->begin(); field != it->end(); ++field) (*child)[field.key()] = field.value();
+    }
+    return {};
+}
+
 // Replaces every object of the form { "include": "<file>" } by the object that file holds,
-// so one template can be kept in several files and shared between bundles.
-Engine::Result<void> ExpandIncludes(nlohmann::json& node, const IncludeRoots& roots, const std::string& where, int depth)
+// so one template can be kept in several files and shared between bundles. An include may also
+// carry "set": { "<child>": { fields } }, values its direct children take in place of their own
+// (the same template placed otherwise).
+Engine::Result<void> ExpandIncludes(nlohmann::json& node, const IncludeRoots& roots, const std::string& where,
+                                    int depth)
 {
     if (node.is_object()) {
         if (auto include = node.find("include"); include != node.end()) {
-            if (node.size() != 1 || !include->is_string()) {
-                return MakeError(where + ": an include is an object with one key, \"include\", naming a file");
+            const auto set = node.find("set");
+            const bool withSet = set != node.end() && set->is_object();
+            if (node.size() != (withSet ? 2u : 1u) || !include->is_string()) {
+                return MakeError(where + ": an include is an object with the key \"include\", naming a file, and "
+                                         "at most a \"set\" of its children's fields");
             }
+            const nlohmann::json fields = withSet ? *set : nlohmann::json::object();
             const std::string file = include->get<std::string>();
             auto path = IncludedFile(file, roots, where);
             if (!path) return path.GetError();
@@ -160,7 +186,8 @@ Engine::Result<void> ExpandIncludes(nlohmann::json& node, const IncludeRoots& ro
             if (!text) return MakeError(where + ": include '" + file + "': " + text.ErrorMessage());
             node = nlohmann::json::parse(text.Value(), nullptr, false);
             if (!node.is_object()) return MakeError(where + ": include '" + file + "' is not a JSON object");
-            return ExpandIncludes(node, roots, file, depth + 1);
+            if (auto r = ExpandIncludes(node, roots, file, depth + 1); !r) return r;
+            return SetChildFields(node, fields, where);
         }
     }
     if (node.is_object() || node.is_array()) {
@@ -176,7 +203,7 @@ Engine::Result<std::string> ExpandedJson(const IncludeRoots& roots, const std::s
 {
     if (text.find("\"include\"") == std::string::npos) return text;
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return text;  // the template loader reports the file's own error
+    if (j.is_discarded()) return text; // the template loader reports the file's own error
     if (auto r = ExpandIncludes(j, roots, name, 0); !r) return r.GetError();
     return j.dump(1);
 }
@@ -299,7 +326,7 @@ Engine::Result<void> Build(const fs::path& source, const fs::path& output, bool 
     auto listed = [&](const std::string& name) { return std::find(files.begin(), files.end(), name) != files.end(); };
 
     Engine::AssetBundleWriter writer;
-    std::map<std::string, std::string> scenes;  // scene path -> JSON
+    std::map<std::string, std::string> scenes; // scene path -> JSON
     std::vector<std::string> sceneOrder;
     std::map<std::string, bool> typedFilesSeen;
     // The sprites the bundle holds, and the JSON files (templates, scenes, tables) that name sprites.
@@ -362,7 +389,8 @@ Engine::Result<void> Build(const fs::path& source, const fs::path& output, bool 
             return MakeError(source.string() + ": " + named.ErrorMessage());
     }
     for (const auto& [file, seen] : typedFilesSeen) {
-        if (!seen) return MakeError(source.string() + "/" + BUNDLE_FILE + ": types names '" + file + "', which is no asset");
+        if (!seen)
+            return MakeError(source.string() + "/" + BUNDLE_FILE + ": types names '" + file + "', which is no asset");
     }
 
     // Scenes named in bundle.json first, in its order; then the rest in sorted order.

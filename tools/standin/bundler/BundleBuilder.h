@@ -23,7 +23,9 @@ namespace Standin {
 //   { "include": "<file>" }  anywhere in a template or scene stands for the object that file
 //                        holds, so a large template can be split; the path is relative to the
 //                        folder and must stay inside it or inside the `shared` folder given
-//                        (reached with "..", e.g. "../../shared/payline/ui/betpopup.json")
+//                        (reached with "..", e.g. "../../shared/payline/ui/betpopup.json");
+//                        with "set": { "<child>": { "<field>": value } } beside it, the named
+//                        direct children of that object take those fields in place of their own
 //   bundle.json          optional: { "scenes": ["Main", ...], "types": { "<file>": "text" },
 //                        "base": "<folder>" }; the base, a folder inside the shared folder
 //                        (e.g. "../../shared/payline/respin"), lends the bundle every file it

@@ -292,7 +292,10 @@ TEST_F(Bundler, SameSourceGivesTheSameBytes)
 
 TEST_F(Bundler, RefusesSourcesItCannotBuildFaithfully)
 {
-    struct Case { const char* name; std::string file, content, expected; };
+    struct Case {
+        const char* name;
+        std::string file, content, expected;
+    };
     const Case cases[] = {
         {"orphan meta", "gone.png.meta", R"({"width":1})", "belongs to no file"},
         {"unknown kind", "bundle.json", R"({"types":{"a.txt":"movie"}})", "unknown kind"},
@@ -356,8 +359,9 @@ TEST_F(BundleHost, ServesBuiltGameBundlesWithTheirSizeAndManifest)
 TEST_F(Bundler, IncludedFilesStandInForTheirObjects)
 {
     TempFolder source, out;
-    source.Write("prefabs/gameplay/slots.json",
-                 R"({"name":"Slots","children":[{"name":"Canvas_Front","children":[{"include":"prefabs/ui/page.json"}]}]})");
+    source.Write(
+        "prefabs/gameplay/slots.json",
+        R"({"name":"Slots","children":[{"name":"Canvas_Front","children":[{"include":"prefabs/ui/page.json"}]}]})");
     source.Write("prefabs/ui/page.json", R"({"name":"Page","children":[{"include":"prefabs/ui/button.json"}]})");
     source.Write("prefabs/ui/button.json", R"({"name":"Button_Spin"})");
     ASSERT_TRUE(Standin::BuildBundle(source.Path(), out.Path() / "databundle").Ok());
@@ -366,7 +370,38 @@ TEST_F(Bundler, IncludedFilesStandInForTheirObjects)
     const Engine::SceneObject* slots = loaded.Value()->LoadTemplate("prefabs/gameplay/slots");
     ASSERT_NE(slots, nullptr);
     EXPECT_NE(slots->GetTransform().Find("Canvas_Front/Page/Button_Spin"), nullptr);
-    EXPECT_NE(loaded.Value()->LoadTemplate("prefabs/ui/page"), nullptr) << "an included file is a template of its own too";
+    EXPECT_NE(loaded.Value()->LoadTemplate("prefabs/ui/page"), nullptr)
+        << "an included file is a template of its own too";
+}
+
+// An include may place the children of what it includes otherwise; the file itself is unchanged.
+TEST_F(Bundler, AnIncludeSetsFieldsOfTheChildrenItNames)
+{
+    TempFolder source, out;
+    source.Write("prefabs/gameplay/slots.json",
+                 R"({"name":"Slots","children":[{"name":"Camera"},{"name":"Machine","position":[0,-0.2,0]}]})");
+    source.Write(
+        "prefabs/gameplay/tall.json",
+        R"({"include":"prefabs/gameplay/slots.json","set":{"Machine":{"position":[0,-0.5,0],"scale":[0.8,0.8,1]}}})");
+    ASSERT_TRUE(Standin::BuildBundle(source.Path(), out.Path() / "databundle").Ok());
+    auto loaded = Engine::AssetBundle::LoadFromFile(out.Path() / "databundle", templates);
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+    struct Case {
+        const char* name;
+        Engine::Vector3 position, scale;
+    };
+    const Case cases[] = {{"prefabs/gameplay/slots", {0, -0.2f, 0}, {1, 1, 1}},
+                          {"prefabs/gameplay/tall", {0, -0.5f, 0}, {0.8f, 0.8f, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Engine::SceneObject* slots = loaded.Value()->LoadTemplate(c.name);
+        ASSERT_NE(slots, nullptr);
+        const Engine::Transform* machine = slots->GetTransform().Find("Machine");
+        ASSERT_NE(machine, nullptr);
+        EXPECT_EQ(machine->LocalPosition(), c.position);
+        EXPECT_EQ(machine->LocalScale(), c.scale);
+        EXPECT_NE(slots->GetTransform().Find("Camera"), nullptr);
+    }
 }
 
 TEST_F(Bundler, GamesIncludeTemplatesFromTheSharedFolder)
@@ -399,7 +434,8 @@ TEST_F(Bundler, GamesIncludeTemplatesFromTheSharedFolder)
                     R"({"name":"Slots","children":[{"include":"../../payline/ui/page.json"}]})");
     EXPECT_TRUE(Standin::BuildGameBundles(sources.Path() / "irrikozor", out.Path(), "beside").Ok());
     EXPECT_FALSE(Standin::BuildGameBundles(elsewhere.Path() / "game", out.Path(), "unshared").Ok());
-    auto given = Standin::BuildGameBundles(elsewhere.Path() / "game", out.Path(), "given", elsewhere.Path() / "payline");
+    auto given =
+        Standin::BuildGameBundles(elsewhere.Path() / "game", out.Path(), "given", elsewhere.Path() / "payline");
     EXPECT_TRUE(given.Ok()) << given.ErrorMessage();
 }
 
@@ -409,12 +445,17 @@ TEST_F(Bundler, RefusesIncludesOutsideTheFolderOrWithoutAnObject)
         const char* name;
         const char* include;
         const char* message;
-        bool shared;  // built with <temp>/shared as the shared folder
+        bool shared; // built with <temp>/shared as the shared folder
     };
     const Case cases[] = {
         {"leaves the folder", R"({"include":"../outside.json"})", "leaves the folder", false},
         {"missing file", R"({"include":"prefabs/none.json"})", "cannot read", false},
-        {"not alone", R"({"include":"prefabs/a.json","name":"X"})", "one key", false},
+        {"not alone", R"({"include":"prefabs/a.json","name":"X"})", "an include is an object", false},
+        {"set beside other keys", R"({"include":"prefabs/a.json","set":{},"name":"X"})", "an include is an object",
+         false},
+        {"set of a child it lacks", R"({"include":"prefabs/a.json","set":{"B":{"position":[0,1,0]}}})", "no child of",
+         false},
+        {"set of a child not as an object", R"({"include":"prefabs/a.json","set":{"B":1}})", "not an object", false},
         {"includes itself", R"({"include":"prefabs/gameplay/slots.json"})", "deeper than 8", false},
         {"shared folder not given", R"({"include":"../../shared/a.json"})", "leaves the folder", false},
         {"beside the shared folder", R"({"include":"../../outside.json"})", "leaves the folder", true},
@@ -432,7 +473,8 @@ TEST_F(Bundler, RefusesIncludesOutsideTheFolderOrWithoutAnObject)
         root.Write("shared/a.json", R"({"name":"A"})");
         root.Write("shared-other/a.json", R"({"name":"A"})");
         root.Write("game/data/prefabs/a.json", R"({"name":"A"})");
-        root.Write("game/data/prefabs/gameplay/slots.json", std::string(R"({"name":"Slots","children":[)") + c.include + "]}");
+        root.Write("game/data/prefabs/gameplay/slots.json",
+                   std::string(R"({"name":"Slots","children":[)") + c.include + "]}");
         auto built = Standin::BuildBundle(source, out.Path() / "databundle", true,
                                           c.shared ? root.Path() / "shared" : fs::path());
         ASSERT_FALSE(built.Ok());
@@ -457,9 +499,9 @@ TEST_F(Bundler, AGameTakesTheFilesOfItsBaseThatItLacksAndFlattensToTheSameBundle
     auto loaded = Engine::AssetBundle::LoadFromFile(out.Path() / "game" / "databundle", templates);
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
     Engine::AssetBundle& bundle = *loaded.Value();
-    EXPECT_EQ(bundle.GetAllAssetNames(), (std::vector<std::string>{"data/table.json", "images/icon.png",
-                                                                   "prefabs/gameplay/slots.json",
-                                                                   "prefabs/gameplay/ui/popup.json"}));
+    EXPECT_EQ(bundle.GetAllAssetNames(),
+              (std::vector<std::string>{"data/table.json", "images/icon.png", "prefabs/gameplay/slots.json",
+                                        "prefabs/gameplay/ui/popup.json"}));
     EXPECT_EQ(bundle.LoadBytes("data/table").Value().size(), std::string(R"({"game":true})").size());
     EXPECT_EQ(bundle.LoadAsset<Engine::SpriteAsset>("icon")->Width(), 8) << "a base file keeps its meta";
     const Engine::SceneObject* slots = bundle.LoadTemplate("prefabs/gameplay/slots");
@@ -482,7 +524,8 @@ TEST_F(Bundler, AGameTakesTheFilesOfItsBaseThatItLacksAndFlattensToTheSameBundle
         root.Write("game/data/bundle.json", std::string(R"({"base":")") + base + "\"}");
         auto built = Standin::BuildGameBundles(root.Path() / "game", out.Path(), "refused");
         ASSERT_FALSE(built.Ok());
-        EXPECT_NE(built.ErrorMessage().find("no folder of the shared folder"), std::string::npos) << built.ErrorMessage();
+        EXPECT_NE(built.ErrorMessage().find("no folder of the shared folder"), std::string::npos)
+            << built.ErrorMessage();
     }
 }
 
