@@ -103,6 +103,11 @@ public:
         std::signal(SIGPIPE, SIG_IGN);
         _ctx = SSL_CTX_new(TLS_server_method());
         const std::string certs = Certificates();
+        // The client trusts the system's certificates besides the test CA, and its WebSocket
+        // reads the system's file anew for each connection: some 140 certificates, most of an
+        // input's time under the sanitizers. No peer here is signed by one of them, so for this
+        // program the system's file is the test CA alone.
+        ::setenv("SSL_CERT_FILE", (certs + "/ca.pem").c_str(), 1);
         if (SSL_CTX_use_certificate_chain_file(_ctx, (certs + "/server.pem").c_str()) != 1 ||
             SSL_CTX_use_PrivateKey_file(_ctx, (certs + "/server.key").c_str(), SSL_FILETYPE_PEM) != 1) {
             std::abort();

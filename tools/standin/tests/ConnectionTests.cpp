@@ -151,15 +151,6 @@ protected:
         return client;
     }
 
-    std::unique_ptr<httplib::Client> KeepingPlainClient()
-    {
-        auto client = std::make_unique<httplib::Client>("127.0.0.1", server->PlainPort());
-        client->set_keep_alive(true);
-        client->set_connection_timeout(std::chrono::seconds(60));
-        client->set_read_timeout(std::chrono::seconds(60));
-        return client;
-    }
-
     std::uint64_t Accepted() const { return server->TlsConnectionsAccepted(); }
 };
 
