@@ -5,51 +5,8 @@
 
 namespace Tarvolim::Shell {
 
-void WaitingKeys::Begin(std::initializer_list<const Engine::Ref<Engine::Button>*> keys, bool come)
-{
-    _keys.clear();
-    _ready = false;
-    if (come) {
-        Ready();
-        return;
-    }
-    for (const Engine::Ref<Engine::Button>* key : keys) Add(*key);
-}
+bool KeyInteraction<Engine::Button>::Get(const Engine::Button& key) { return key.Interactable(); }
 
-void WaitingKeys::Add(const Engine::Ref<Engine::Button>& key)
-{
-    Engine::Button* button = key.Get();
-    if (!button || _ready) return;
-    for (const Key& k : _keys) {
-        if (k.button == button) return;
-    }
-    _keys.push_back({key, button->Interactable()});
-    button->SetInteractable(false);
-}
-
-void WaitingKeys::Set(const Engine::Ref<Engine::Button>& key, bool interactable)
-{
-    Engine::Button* button = key.Get();
-    if (!button) return;
-    if (!_ready) {
-        for (Key& k : _keys) {
-            if (k.button == button) {
-                k.asked = interactable;
-                return;
-            }
-        }
-    }
-    button->SetInteractable(interactable);
-}
-
-void WaitingKeys::Ready()
-{
-    if (_ready) return;
-    _ready = true;
-    for (const Key& k : _keys) {
-        if (Engine::Button* button = k.button.Get()) button->SetInteractable(k.asked);
-    }
-    _keys.clear();
-}
+void KeyInteraction<Engine::Button>::Set(Engine::Button& key, bool interactable) { key.SetInteractable(interactable); }
 
 } // namespace Tarvolim::Shell
