@@ -27,7 +27,8 @@ public:
     AxisDriver(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, unsigned axes,
                bool shortestRotation)
         : _getter(std::move(getter)), _setter(std::move(setter)), _end(end), _axes(axes),
-          _shortestRotation(shortestRotation) {}
+          _shortestRotation(shortestRotation)
+    {}
 
     void Begin() override
     {
@@ -70,7 +71,8 @@ private:
 class FadeDriver final : public Detail::TweenDriver {
 public:
     FadeDriver(std::function<Color()> getter, std::function<void(Color)> setter, float end)
-        : _getter(std::move(getter)), _setter(std::move(setter)), _end(end) {}
+        : _getter(std::move(getter)), _setter(std::move(setter)), _end(end)
+    {}
 
     void Begin() override
     {
@@ -98,7 +100,8 @@ private:
 class MoveToTargetDriver final : public Detail::TweenDriver {
 public:
     MoveToTargetDriver(Transform& mover, const Transform& target)
-        : _mover(mover), _target(&target), _targetLife(target.GetSceneObject().Life()) {}
+        : _mover(mover), _target(&target), _targetLife(target.GetSceneObject().Life())
+    {}
 
     void Begin() override
     {
@@ -122,53 +125,83 @@ private:
 std::function<Vector3()> Getter(Transform& t, int property)
 {
     switch (property) {
-    case LOCAL_SCALE:
-        return [&t] { return t.LocalScale(); };
-    case LOCAL_ROTATION:
-        return [&t] { return t.LocalEulerAngles(); };
-    default:
-        return [&t] { return t.LocalPosition(); };
+    case LOCAL_SCALE: return [&t] { return t.LocalScale(); };
+    case LOCAL_ROTATION: return [&t] { return t.LocalEulerAngles(); };
+    default: return [&t] { return t.LocalPosition(); };
     }
 }
 
 std::function<void(Vector3)> Setter(Transform& t, int property)
 {
     switch (property) {
-    case LOCAL_SCALE:
-        return [&t](Vector3 v) { t.SetLocalScale(v); };
-    case LOCAL_ROTATION:
-        return [&t](Vector3 v) { t.SetLocalEulerAngles(v); };
-    default:
-        return [&t](Vector3 v) { t.SetLocalPosition(v); };
+    case LOCAL_SCALE: return [&t](Vector3 v) { t.SetLocalScale(v); };
+    case LOCAL_ROTATION: return [&t](Vector3 v) { t.SetLocalEulerAngles(v); };
+    default: return [&t](Vector3 v) { t.SetLocalPosition(v); };
     }
 }
 
-// start + offset(t); offset(0) = offset(1) = 0.
+// rest + offset(t); offset(0) = offset(1) = 0. The rest is shared with the other offset
+// tweens running on the same property of the transform, so one that starts while another has
+// moved it does not take the moved value for its rest.
 class OffsetDriver : public Detail::TweenDriver {
 public:
-    OffsetDriver(Transform& transform, int property)
-        : _getter(Getter(transform, property)), _setter(Setter(transform, property)) {}
+    OffsetDriver(Transform& transform, int property, std::shared_ptr<RestValues> rests)
+        : _transform(transform), _property(RestProperty(property)), _rests(std::move(rests))
+    {}
+    ~OffsetDriver() override
+    {
+        // A target that is gone has taken its rest with it (and its address may be another's).
+        if (_holding && !_life.expired()) {
+            _rests->Release(_transform, _property);
+        }
+    }
+    OffsetDriver(const OffsetDriver&) = delete;
+    OffsetDriver& operator=(const OffsetDriver&) = delete;
 
-    void Begin() override { _start = _getter(); }
+    void Begin() override
+    {
+        if (_holding) {
+            return;
+        }
+        _start = _rests->Hold(_transform, _property);
+        _life = _transform.GetSceneObject().Life();
+        _holding = true;
+    }
     void Apply(float progress, int /*loop*/) override
     {
-        _setter(progress >= 1.0f ? _start : _start + Offset(std::clamp(progress, 0.0f, 1.0f)));
+        RestValues::Write(_transform, _property,
+                          progress >= 1.0f ? _start : _start + Offset(std::clamp(progress, 0.0f, 1.0f)));
     }
 
 protected:
     virtual Vector3 Offset(float t) const = 0;
 
 private:
-    std::function<Vector3()> _getter;
-    std::function<void(Vector3)> _setter;
+    static RestValues::Property RestProperty(int property)
+    {
+        switch (property) {
+        case LOCAL_SCALE: return RestValues::Property::LocalScale;
+        case LOCAL_ROTATION: return RestValues::Property::LocalRotation;
+        default: return RestValues::Property::LocalPosition;
+        }
+    }
+
+    // Only read from Begin and Apply, which run while the target lives.
+    Transform& _transform;
+    std::weak_ptr<LifeToken> _life;
+    RestValues::Property _property;
+    std::shared_ptr<RestValues> _rests;
+    bool _holding = false;
     Vector3 _start;
 };
 
 class PunchDriver final : public OffsetDriver {
 public:
-    PunchDriver(Transform& transform, int property, Vector3 punch, int vibrato, float elasticity)
-        : OffsetDriver(transform, property), _punch(punch), _halfSwings(std::max(vibrato, 1)),
-          _elasticity(Mathf::Clamp01(elasticity)) {}
+    PunchDriver(Transform& transform, int property, std::shared_ptr<RestValues> rests, Vector3 punch, int vibrato,
+                float elasticity)
+        : OffsetDriver(transform, property, std::move(rests)), _punch(punch), _halfSwings(std::max(vibrato, 1)),
+          _elasticity(Mathf::Clamp01(elasticity))
+    {}
 
 private:
     Vector3 Offset(float t) const override
@@ -187,9 +220,9 @@ private:
 
 class ShakeDriver final : public OffsetDriver {
 public:
-    ShakeDriver(Transform& transform, int property, float duration, Vector3 strength, int vibrato, float randomness,
-                bool fadeOut, IRandom& random)
-        : OffsetDriver(transform, property)
+    ShakeDriver(Transform& transform, int property, std::shared_ptr<RestValues> rests, float duration, Vector3 strength,
+                int vibrato, float randomness, bool fadeOut, IRandom& random)
+        : OffsetDriver(transform, property, std::move(rests))
     {
         // The offsets are drawn when the tween is made, so a shake is reproducible from the
         // random source's seed whatever happens to the frame times.
@@ -227,13 +260,9 @@ Tween TweenFactory::Make(std::unique_ptr<Detail::TweenDriver> driver, float dura
     return _manager->Create(std::move(driver), duration, std::move(target), _group, false);
 }
 
-Tween TweenFactory::Sequence()
-{
-    return _manager->Create(nullptr, 0.0f, {}, _group, true);
-}
+Tween TweenFactory::Sequence() { return _manager->Create(nullptr, 0.0f, {}, _group, true); }
 
-Tween TweenFactory::DOFloat(std::function<float()> getter, std::function<void(float)> setter, float end,
-                            float duration)
+Tween TweenFactory::DOFloat(std::function<float()> getter, std::function<void(float)> setter, float end, float duration)
 {
     return To<float>(std::move(getter), std::move(setter), end, duration);
 }
@@ -243,8 +272,7 @@ Tween TweenFactory::DOValue(float from, float to, float duration, std::function<
     return To<float>([from] { return from; }, std::move(setter), to, duration);
 }
 
-Tween TweenFactory::DOColor(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
-                            float duration)
+Tween TweenFactory::DOColor(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration)
 {
     return To<Color>(std::move(getter), std::move(setter), end, duration);
 }
@@ -258,8 +286,8 @@ Tween TweenFactory::DOFade(std::function<Color()> getter, std::function<void(Col
 namespace {
 std::unique_ptr<Detail::TweenDriver> World(Transform& t, Vector3 end, unsigned axes)
 {
-    return std::make_unique<AxisDriver>([&t] { return t.Position(); }, [&t](Vector3 v) { t.SetPosition(v); }, end,
-                                        axes, false);
+    return std::make_unique<AxisDriver>([&t] { return t.Position(); }, [&t](Vector3 v) { t.SetPosition(v); }, end, axes,
+                                        false);
 }
 std::unique_ptr<Detail::TweenDriver> Local(Transform& t, int property, Vector3 end, unsigned axes,
                                            bool shortestRotation = false)
@@ -268,10 +296,22 @@ std::unique_ptr<Detail::TweenDriver> Local(Transform& t, int property, Vector3 e
 }
 } // namespace
 
-Tween TweenFactory::DOMove(Transform& t, Vector3 end, float duration) { return Make(World(t, end, AXIS_ALL), duration, t); }
-Tween TweenFactory::DOMoveX(Transform& t, float x, float duration) { return Make(World(t, {x, 0, 0}, AXIS_X), duration, t); }
-Tween TweenFactory::DOMoveY(Transform& t, float y, float duration) { return Make(World(t, {0, y, 0}, AXIS_Y), duration, t); }
-Tween TweenFactory::DOMoveZ(Transform& t, float z, float duration) { return Make(World(t, {0, 0, z}, AXIS_Z), duration, t); }
+Tween TweenFactory::DOMove(Transform& t, Vector3 end, float duration)
+{
+    return Make(World(t, end, AXIS_ALL), duration, t);
+}
+Tween TweenFactory::DOMoveX(Transform& t, float x, float duration)
+{
+    return Make(World(t, {x, 0, 0}, AXIS_X), duration, t);
+}
+Tween TweenFactory::DOMoveY(Transform& t, float y, float duration)
+{
+    return Make(World(t, {0, y, 0}, AXIS_Y), duration, t);
+}
+Tween TweenFactory::DOMoveZ(Transform& t, float z, float duration)
+{
+    return Make(World(t, {0, 0, z}, AXIS_Z), duration, t);
+}
 
 Tween TweenFactory::DOLocalMove(Transform& t, Vector3 end, float duration)
 {
@@ -318,9 +358,8 @@ Tween TweenFactory::DOScaleZ(Transform& t, float z, float duration)
 
 Tween TweenFactory::DORotate(Transform& t, Vector3 end, float duration, RotateMode mode)
 {
-    return Make(std::make_unique<AxisDriver>([&t] { return t.EulerAngles(); },
-                                             [&t](Vector3 v) { t.SetEulerAngles(v); }, end, AXIS_ALL,
-                                             mode == RotateMode::Fast),
+    return Make(std::make_unique<AxisDriver>([&t] { return t.EulerAngles(); }, [&t](Vector3 v) { t.SetEulerAngles(v); },
+                                             end, AXIS_ALL, mode == RotateMode::Fast),
                 duration, t);
 }
 
@@ -331,7 +370,8 @@ Tween TweenFactory::DOLocalRotate(Transform& t, Vector3 end, float duration, Rot
 
 Tween TweenFactory::Punch(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity, int property)
 {
-    return Make(std::make_unique<PunchDriver>(t, property, punch, vibrato, elasticity), duration, t)
+    return Make(std::make_unique<PunchDriver>(t, property, _manager->SharedRests(), punch, vibrato, elasticity),
+                duration, t)
         .SetEase(Ease::Linear);
 }
 
@@ -351,8 +391,8 @@ Tween TweenFactory::DOPunchRotation(Transform& t, Vector3 punch, float duration,
 Tween TweenFactory::Shake(Transform& t, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut,
                           int property)
 {
-    return Make(std::make_unique<ShakeDriver>(t, property, duration, strength, vibrato, randomness, fadeOut,
-                                              _manager->Random()),
+    return Make(std::make_unique<ShakeDriver>(t, property, _manager->SharedRests(), duration, strength, vibrato,
+                                              randomness, fadeOut, _manager->Random()),
                 duration, t)
         .SetEase(Ease::Linear);
 }

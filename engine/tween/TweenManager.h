@@ -2,6 +2,7 @@
 
 #include "engine/core/Fwd.h"
 #include "engine/core/Math.h"
+#include "engine/tween/RestValues.h"
 #include "engine/tween/Tween.h"
 
 #include <cstdint>
@@ -145,6 +146,8 @@ public:
     // A punch: the value swings towards start + punch and back, `vibrato` half-swings over
     // the duration, shrinking to nothing, and ends exactly at its start. elasticity (0..1)
     // is how far each swing goes past the start on the way back (0: never past it).
+    // Punches and shakes of the same property of a transform share one start, its rest: the
+    // value the first of them found (see RestValues), however they overlap.
     Tween DOPunchPosition(Transform& transform, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
     Tween DOPunchScale(Transform& transform, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
     Tween DOPunchRotation(Transform& transform, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
@@ -205,6 +208,10 @@ public:
 
     // The random source of shakes; nullptr restores the manager's own seeded one.
     void SetRandomSource(std::function<IRandom&()> source);
+    // The rests of the transforms that shakes and punches offset, shared with any other effect
+    // that offsets a transform the same way.
+    RestValues& Rests() { return *_rests; }
+    const std::shared_ptr<RestValues>& SharedRests() const { return _rests; }
 
 private:
     friend class Tween;
@@ -258,6 +265,7 @@ private:
     int _depth = 0;
     bool _activeDirty = false;
     std::function<IRandom&()> _randomSource;
+    std::shared_ptr<RestValues> _rests = std::make_shared<RestValues>();
     std::unique_ptr<IRandom> _ownRandom;
     // Scratch lists of instants for MoveChildren, one per level of nested sequences, kept
     // to spare the allocations each frame.

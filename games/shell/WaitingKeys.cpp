@@ -5,47 +5,11 @@
 
 namespace Tarvolim::Shell {
 
-void WaitingKeys::Begin(std::initializer_list<const Engine::Ref<Engine::Button>*> keys,
-                        std::initializer_list<const Engine::Ref<Engine::Text>*> texts, bool come)
-{
-    _keys.clear();
-    _texts.clear();
-    _ready = false;
-    if (come) {
-        Ready();
-        return;
-    }
-    for (const Engine::Ref<Engine::Button>* key : keys) Add(*key);
-    for (const Engine::Ref<Engine::Text>* text : texts) AddText(*text);
-}
+bool KeyInteraction<Engine::Button>::Get(const Engine::Button& key) { return key.Interactable(); }
 
-void WaitingKeys::Add(const Engine::Ref<Engine::Button>& key)
-{
-    Engine::Button* button = key.Get();
-    if (!button || _ready) return;
-    for (const Key& k : _keys) {
-        if (k.button == button) return;
-    }
-    _keys.push_back({key, button->Interactable()});
-    button->SetInteractable(false);
-}
+void KeyInteraction<Engine::Button>::Set(Engine::Button& key, bool interactable) { key.SetInteractable(interactable); }
 
-void WaitingKeys::Set(const Engine::Ref<Engine::Button>& key, bool interactable)
-{
-    Engine::Button* button = key.Get();
-    if (!button) return;
-    if (!_ready) {
-        for (Key& k : _keys) {
-            if (k.button == button) {
-                k.asked = interactable;
-                return;
-            }
-        }
-    }
-    button->SetInteractable(interactable);
-}
-
-void WaitingKeys::AddText(const Engine::Ref<Engine::Text>& text)
+void WaitingTexts::AddText(const Engine::Ref<Engine::Text>& text)
 {
     Engine::Text* shown = text.Get();
     if (!shown || _ready) return;
@@ -56,7 +20,7 @@ void WaitingKeys::AddText(const Engine::Ref<Engine::Text>& text)
     shown->text.clear();
 }
 
-void WaitingKeys::SetText(const Engine::Ref<Engine::Text>& text, std::string value)
+void WaitingTexts::SetText(const Engine::Ref<Engine::Text>& text, std::string value)
 {
     Engine::Text* shown = text.Get();
     if (!shown) return;
@@ -71,17 +35,17 @@ void WaitingKeys::SetText(const Engine::Ref<Engine::Text>& text, std::string val
     shown->text = std::move(value);
 }
 
-void WaitingKeys::Ready()
+void WaitingTexts::Restart()
 {
-    if (_ready) return;
-    _ready = true;
-    for (const Key& k : _keys) {
-        if (Engine::Button* button = k.button.Get()) button->SetInteractable(k.asked);
-    }
+    _texts.clear();
+    _ready = false;
+}
+
+void WaitingTexts::ShowTexts()
+{
     for (Figure& f : _texts) {
         if (Engine::Text* shown = f.text.Get()) shown->text = std::move(f.asked);
     }
-    _keys.clear();
     _texts.clear();
 }
 

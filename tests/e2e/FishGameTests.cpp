@@ -468,6 +468,40 @@ TEST_F(FishGameTest, AnUnusableConfigurationIsAskedForAgainAfterADelayAtMostThre
     EXPECT_EQ(TraceText().find("Config data is null"), std::string::npos) << TraceText();
 }
 
+// While the table's configuration is held back the seat has no bet: its bet keys and auto
+// toggle show disabled, and neither a tap on them nor a shot reaches the server. Once the
+// configuration comes they act.
+TEST_F(FishGameTest, ASeatBeforeItsConfigurationSendsNothingAndItsBetKeysWaitDisabled)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFishGame());
+    ASSERT_TRUE(fishServer->Control("POST", "faults", R"({"kind": "slow", "type": "GetConfig", "count": 10})"));
+    ASSERT_NO_FATAL_FAILURE(JoinSmallRoom());
+    Fish::Gameplay::Player& seat = *LocalSeat();
+    for (int i = 0; i < 70; ++i) session->Frame();
+    const auto key = [&](const char* path) -> Fish::Helpers::SpriteRendererButton& {
+        return *seat.Object()->GetTransform().Find(path)->GetSceneObject().GetComponent<Fish::Helpers::SpriteRendererButton>();
+    };
+    Fish::Helpers::SpriteRendererButton& up = key("Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet");
+    Fish::Helpers::SpriteRendererButton& down = key("Container/[UI]/Panel_Bets/Panel_Main/Button_DecreaseBet");
+    EXPECT_FALSE(seat.Bets());
+    EXPECT_FALSE(up.interactable);
+    EXPECT_FALSE(down.interactable);
+    PointAndTap({600.0f, 40.0f}); // Button_IncreaseBet
+    TapAt({960.0f, 700.0f});
+    for (int i = 0; i < 60; ++i) session->Frame();
+    EXPECT_EQ(ReceivedOf(*fishServer, "SetPlayerBet"), 0);
+    EXPECT_EQ(ReceivedOf(*fishServer, "WeaponShoot"), 0);
+
+    ASSERT_TRUE(fishServer->Control("POST", "release"));
+    ASSERT_TRUE(NetFramesUntil([&] { return seat.GetBetValue() > 0.0 && seat.Balance() > 0.0; })) << TraceText();
+    EXPECT_TRUE(up.interactable);
+    EXPECT_TRUE(down.interactable);
+    PointAndTap({600.0f, 40.0f});
+    EXPECT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "SetPlayerBet") == 1; }));
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    EXPECT_TRUE(NetFramesUntil([&] { return ReceivedOf(*fishServer, "WeaponShoot") >= 1; }));
+}
+
 // Two stand-in players hold seats 0 and 1, so the local player sits on seat 2, on top: the
 // field turns and the local seat is drawn bottom left. A shot that the stand-in lets hit and win
 // a fish is charged at once and credited after the catch is shown, with the balance the stand-in

@@ -149,6 +149,72 @@ TEST_F(PropertyTweenTest, AShakeStaysWithinItsStrengthAndEndsAtItsStart)
     ExpectNear(t.LocalPosition(), {100, 100, 0});
 }
 
+// Shakes and punches of one property that overlap share its rest: whichever starts second
+// does not take the value the first has moved it to for its start, and whichever ends last
+// leaves the property exactly where it rested, also when one is killed midway.
+TEST_F(PropertyTweenTest, OverlappingShakesAndPunchesEndExactlyAtTheRest)
+{
+    enum Kind { SHAKE, PUNCH };
+    struct Effect {
+        float at, duration;
+        Kind kind;
+        bool killedAtHalf = false;
+    };
+    struct Case {
+        const char* name;
+        int property; // 0 position, 1 scale, 2 rotation
+        std::vector<Effect> effects;
+    };
+    const Case cases[] = {
+        {"a second shake begun midway ends last", 0, {{0.0f, 1.0f, SHAKE}, {0.4f, 1.0f, SHAKE}}},
+        {"a second shake begun midway ends first", 0, {{0.0f, 1.5f, SHAKE}, {0.3f, 0.5f, SHAKE}}},
+        {"three shakes", 0, {{0.0f, 1.0f, SHAKE}, {0.2f, 1.0f, SHAKE}, {0.5f, 1.0f, SHAKE}}},
+        {"a punch inside a shake", 0, {{0.0f, 1.0f, SHAKE}, {0.25f, 0.5f, PUNCH}}},
+        {"a shake killed midway under another", 0, {{0.0f, 1.0f, SHAKE, true}, {0.3f, 1.0f, SHAKE}}},
+        {"scale punches", 1, {{0.0f, 0.6f, PUNCH}, {0.2f, 0.6f, PUNCH}}},
+        {"rotation shakes", 2, {{0.0f, 1.0f, SHAKE}, {0.5f, 1.0f, SHAKE}}},
+    };
+    const Vector3 rest{100.5f, -33.25f, 7.0f};
+    const auto read = [this](int property) {
+        return property == 1 ? t.LocalScale() : property == 2 ? t.LocalEulerAngles() : t.LocalPosition();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.SetLocalPosition(rest);
+        t.SetLocalScale(rest);
+        t.SetLocalEulerAngles(rest);
+        std::vector<Tween> made(c.effects.size());
+        std::size_t started = 0;
+        bool moved = false;
+        double now = 0.0;
+        for (int frame = 0; now < 3.0; ++frame) {
+            for (std::size_t i = 0; i < c.effects.size(); ++i) {
+                const Effect& e = c.effects[i];
+                if (i == started && e.at <= now) {
+                    const Vector3 strength{5, 5, 0};
+                    if (c.property == 0)
+                        made[i] = e.kind == SHAKE ? tweens.DOShakePosition(t, e.duration, strength)
+                                                  : tweens.DOPunchPosition(t, strength, e.duration);
+                    else if (c.property == 1)
+                        made[i] = e.kind == SHAKE ? tweens.DOShakeScale(t, e.duration, strength)
+                                                  : tweens.DOPunchScale(t, strength, e.duration);
+                    else
+                        made[i] = e.kind == SHAKE ? tweens.DOShakeRotation(t, e.duration, {0, 0, 30})
+                                                  : tweens.DOPunchRotation(t, {0, 0, 30}, e.duration);
+                    ++started;
+                }
+                if (e.killedAtHalf && i < started && now >= e.at + e.duration / 2.0f) made[i].Kill();
+            }
+            engine.Step(frame % 2 == 0 ? 1.0f / 60.0f : 1.0f / 20.0f);
+            now += frame % 2 == 0 ? 1.0 / 60.0 : 1.0 / 20.0;
+            moved = moved || read(c.property) != rest;
+        }
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(read(c.property), rest);
+        EXPECT_TRUE(tweens.Rests().Empty());
+    }
+}
+
 TEST_F(PropertyTweenTest, ShakesRepeatWithTheSameSeed)
 {
     auto run = [](std::uint64_t seed) {

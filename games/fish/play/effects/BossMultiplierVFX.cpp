@@ -50,6 +50,9 @@ const char* BossSound(Networking::BossType type)
 } // namespace
 
 namespace {
+// Between one step's count and the next.
+constexpr float STEP_PAUSE_SECONDS = 0.5f;
+
 // factor × bet, held to the signed 64-bit range.
 std::int64_t TimesBet(std::int64_t factor, std::int64_t bet)
 {
@@ -73,7 +76,8 @@ std::vector<std::int64_t> BossMultiplierBonusVFX::InitSteps(std::int64_t bet, in
 
 BossMultiplierBonusVFX::BossMultiplierBonusVFX(VFXController& controller, const Data::VFXInfo* info,
                                                Engine::Transform* parent, const BossMultiplierData& data)
-    : VFXBase(controller, info, parent), _ownerPlaer(data.player), _steps(InitSteps(data.bet, data.multiplier))
+    : VFXBase(controller, info, parent), _ownerPlaer(data.player), _steps(InitSteps(data.bet, data.multiplier)),
+      _clock(controller.GetEngine() ? &controller.GetEngine()->GetTime() : nullptr)
 {
     if (Engine::Runtime* engine = controller.GetEngine()) _tweens = NewGameTweenGroup(*engine);
     Engine::SceneObject* self = _selfObject.Get();
@@ -133,8 +137,10 @@ void BossMultiplierBonusVFX::Action()
 void BossMultiplierBonusVFX::OnAnimationsEventHandler(const std::string& name)
 {
     if (name == "Step1") {
+        if (!_clock.Started()) _clock.Start();
         PlayCurrentTextStep(true);
     } else if (name == "Heart_Show") {
+        if (!_clock.Started()) _clock.Start();
         MultiplerTextStep();
         Engine::SceneObject* self = _selfObject.Get();
         Engine::Transform* pivot = _ownerPlaer ? _ownerPlaer->BonusMultiplierTransform() : nullptr;
@@ -156,7 +162,7 @@ void BossMultiplierBonusVFX::PlayCurrentTextStep(bool isCount)
     auto* text = _counter ? _counter->GetComponent<Tuzmerel::Helpers::SpriteRendererBasedText>() : nullptr;
     if (text)
         text->SetText(
-            value, true, [this] { MultiplerTextStep(); }, STEP_SECONDS, _oldStepValue);
+            value, true, [this] { MultiplerTextStep(); }, _clock.Next(STEP_SECONDS), _oldStepValue);
     _oldStepValue = value;
     _vfxController->PlaySound(STEP_SOUNDS[static_cast<std::size_t>(std::min(_currentStep, 5))]);
     if (isCount) ++_currentStep;
@@ -173,7 +179,7 @@ void BossMultiplierBonusVFX::MultiplerTextStep()
         SetTrigger("Step");
         if (_tweens)
             Tuzmerel::Helpers::InternalTools::DoActionDelayed(
-                *_tweens, [this] { PlayCurrentTextStep(true); }, 0.5f);
+                *_tweens, [this] { PlayCurrentTextStep(true); }, _clock.Next(STEP_PAUSE_SECONDS));
         return;
     }
     const std::size_t last = std::min<std::size_t>(_steps.size(), HIT_SOUNDS.size()) - 1;

@@ -4,6 +4,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 #include "games/fish/play/effects/VFXBase.h"
+#include "games/fish/shell/helpers/InternalTools.h"
 #include "games/fish/shell/net/Enums.h"
 
 #include <array>
@@ -59,6 +60,8 @@ private:
     Engine::EventHandle _eventsHandle;
     std::unique_ptr<Engine::TweenGroup> _tweens;
     Engine::Tween _movementSequece;
+    // The steps' counts and pauses on the frame clock, from "Heart_Show" (or "Step1").
+    Tuzmerel::Helpers::StepClock _clock;
     bool _disposed = false;
 };
 

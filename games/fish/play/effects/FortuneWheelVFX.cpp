@@ -438,11 +438,10 @@ void FortuneWheelBonusVFX::Update()
         }
         return;
     }
+    _timerToStopRoll -= dt;
     if (_timerToStopRoll <= 0.0f) {
         _isStartTimer = false;
         StopSpinning();
-    } else {
-        _timerToStopRoll -= dt;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "games/fish/shell/net/NetworkVector2.h"
 #include "games/fish/shell/helpers/InternalTools.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
@@ -102,18 +103,18 @@ void PhoenixBonusVFX::Update()
     if (Ended()) return;
     const float dt = FrameTime();
     if (_isCreatePhoenixes) {
+        // Each timer counts the frame's time before it is read, and the next wait runs from when
+        // the last was due: the storm keeps its rhythm in seconds whatever the frames' lengths.
+        _timerCreation -= dt;
         if (_timerCreation <= 0.0f) {
             LaunchPhoenix();
             Engine::IRandom* random = Random();
-            _timerCreation = random ? random->Range(0.1f, 0.5f) : 0.3f;
-        } else {
-            _timerCreation -= dt;
+            _timerCreation = std::max(_timerCreation + (random ? random->Range(0.1f, 0.5f) : 0.3f), 0.0f);
         }
+        _timerShake -= dt;
         if (_timerShake <= 0.0f) {
             _vfxController->ShakeScreen(1.0f, {7.0f, 7.0f, 0.0f});
-            _timerShake = 1.0f;
-        } else {
-            _timerShake -= dt;
+            _timerShake = std::max(_timerShake + 1.0f, 0.0f);
         }
     }
     if (_numberOfHits < _currentNumberOfHits && _isAddHits) CountStep(!_isLastExplosion);

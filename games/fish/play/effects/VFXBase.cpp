@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
 
@@ -27,6 +28,9 @@ double GameTime(const VFXController& controller)
 }
 
 float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+
+// A shake offsets the local position, like the tweens' shakes, and shares its rest with them.
+constexpr Engine::RestValues::Property REST = Engine::RestValues::Property::LocalPosition;
 
 } // namespace
 
@@ -188,18 +192,33 @@ void BlinkObjectVFX::Update()
 
 // ---- shake
 
-ShakeTransformsVFX::TargetItem::TargetItem(Engine::Transform& target)
-    : _targetObject(target.GetSceneObject()), _startPosition(target.Position())
+ShakeTransformsVFX::TargetItem::TargetItem(Engine::Transform& target, std::shared_ptr<Engine::RestValues> rests)
+    : _targetObject(target.GetSceneObject()), _transform(&target), _rests(std::move(rests)),
+      _startPosition(_rests ? _rests->Hold(target, REST) : target.LocalPosition())
+{}
+
+ShakeTransformsVFX::TargetItem::TargetItem(TargetItem&& other) noexcept
+    : _targetObject(other._targetObject), _transform(other._transform), _rests(std::move(other._rests)),
+      _startPosition(other._startPosition), _holding(std::exchange(other._holding, false))
 {}
 
 void ShakeTransformsVFX::TargetItem::AddOffset(Engine::Vector3 offset) const
 {
-    if (Engine::SceneObject* target = _targetObject.Get()) target->GetTransform().SetPosition(_startPosition + offset);
+    Engine::SceneObject* target = _targetObject.Get();
+    if (!target || !_holding) return;
+    Engine::Transform& transform = target->GetTransform();
+    transform.SetLocalPosition(_startPosition);
+    transform.SetPosition(transform.Position() + offset);
 }
 
-void ShakeTransformsVFX::TargetItem::Reset() const
+void ShakeTransformsVFX::TargetItem::Reset()
 {
-    if (Engine::SceneObject* target = _targetObject.Get()) target->GetTransform().SetPosition(_startPosition);
+    if (!std::exchange(_holding, false)) return;
+    // A target that is gone has taken its rest with it (and its address may be another's).
+    Engine::SceneObject* target = _targetObject.Get();
+    if (!target) return;
+    target->GetTransform().SetLocalPosition(_startPosition);
+    if (_rests) _rests->Release(*_transform, REST);
 }
 
 ShakeTransformsVFX::ShakeTransformsVFX(VFXController& controller, const std::vector<Engine::Transform*>& targets,
@@ -208,8 +227,11 @@ ShakeTransformsVFX::ShakeTransformsVFX(VFXController& controller, const std::vec
     : VFXBase(controller, nullptr, nullptr), _targetDuration(duration), _interval(interval),
       _currentInterval(currentInterval), _radius(radius), _callback(std::move(callback))
 {
+    Engine::Runtime* engine = controller.GetEngine();
+    std::shared_ptr<Engine::RestValues> rests = engine ? engine->Tweens().SharedRests() : nullptr;
+    _targetItems.reserve(targets.size());
     for (Engine::Transform* target : targets) {
-        if (target) _targetItems.emplace_back(*target);
+        if (target) _targetItems.emplace_back(*target, rests);
     }
     Action();
 }
@@ -238,9 +260,16 @@ void ShakeTransformsVFX::Stop()
 {
     _isFinished = true;
     if (auto callback = std::exchange(_callback, {})) callback();
-    for (const TargetItem& item : _targetItems) item.Reset();
+    for (TargetItem& item : _targetItems) item.Reset();
     _targetItems.clear();
     ActionEnd();
+}
+
+void ShakeTransformsVFX::Dispose(bool force)
+{
+    _isFinished = true;
+    _targetItems.clear();
+    VFXBase::Dispose(force);
 }
 
 // ---- big-fish number

@@ -6,10 +6,12 @@
 #include "engine/scene/Fwd.h"
 #include "engine/scene/Ref.h"
 #include "engine/skeleton/Fwd.h"
+#include "engine/tween/RestValues.h"
 #include "engine/tween/Tween.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,23 +127,35 @@ private:
 };
 
 // Random offsets within a radius every `interval` + 1 frames for a while; then every target is
-// back where it was when the shake began.
+// back at its rest. A target's rest is shared with every other shake of it (and the tweens'
+// shakes and punches), so a shake that starts while another has moved the target still ends
+// with the target where it rested before either began. A shake disposed or destroyed before
+// its end puts its targets back too.
 class ShakeTransformsVFX final : public VFXBase {
 public:
     class TargetItem {
     public:
-        explicit TargetItem(Engine::Transform& target);
+        TargetItem(Engine::Transform& target, std::shared_ptr<Engine::RestValues> rests);
+        TargetItem(TargetItem&& other) noexcept;
+        TargetItem& operator=(TargetItem&&) = delete;
+        ~TargetItem() { Reset(); }
+        // The rest plus `offset` in world units.
         void AddOffset(Engine::Vector3 offset) const;
-        void Reset() const;
+        // Back at the rest, and the rest no longer held by this shake. Once only.
+        void Reset();
 
     private:
         Engine::Ref<Engine::SceneObject> _targetObject;
+        const Engine::Transform* _transform;
+        std::shared_ptr<Engine::RestValues> _rests;
         Engine::Vector3 _startPosition;
+        bool _holding = true;
     };
 
     ShakeTransformsVFX(VFXController& controller, const std::vector<Engine::Transform*>& targets, float duration,
                        Engine::Vector3 radius, std::function<void()> callback, int interval, int currentInterval);
     void Update() override;
+    void Dispose(bool force) override;
     void Stop();
 
 private:

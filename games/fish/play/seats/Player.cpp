@@ -109,8 +109,14 @@ T* Player::Control(const char* path) const
 
 void Player::BindControls()
 {
-    if (auto* button = Control<SpriteRendererButton>(INCREASE_BET)) button->ClickEvent.Add([this] { IncreaseBet(); });
-    if (auto* button = Control<SpriteRendererButton>(DECREASE_BET)) button->ClickEvent.Add([this] { DecreaseBet(); });
+    if (auto* button = Control<SpriteRendererButton>(INCREASE_BET)) {
+        button->ClickEvent.Add([this] { IncreaseBet(); });
+        _increaseBet = button;
+    }
+    if (auto* button = Control<SpriteRendererButton>(DECREASE_BET)) {
+        button->ClickEvent.Add([this] { DecreaseBet(); });
+        _decreaseBet = button;
+    }
     if (auto* toggle = Control<SpriteRendererToggle>(SWITCH_WEAPON_TOGGLE))
         toggle->OnValueChangedEvent.Add([this](bool) { SwitchWeapon(); });
     if (auto* button = Control<SpriteRendererButton>(SWITCH_WEAPON_BUTTON)) {
@@ -119,8 +125,13 @@ void Player::BindControls()
                 toggle->Switch();
         });
     }
-    if (auto* toggle = Control<SpriteRendererToggle>(AUTO_TOGGLE))
+    if (auto* toggle = Control<SpriteRendererToggle>(AUTO_TOGGLE)) {
         toggle->OnValueChangedEvent.Add([this](bool isOn) { AutoToggleChanged(isOn); });
+        _autoToggleKey = toggle;
+    }
+    // Nothing to bet before the configuration names the bets.
+    _betKeys.Begin({&_increaseBet, &_decreaseBet}, false);
+    _autoKey.Begin({&_autoToggleKey}, false);
     if (auto* button = Control<SpriteRendererButton>(LOCK_ON_BUTTON))
         button->ClickEvent.Add([this] { OpenLockOnSettings(); });
     if (auto* button = Control<SpriteRendererButton>(ADD_ENTRIES))
@@ -139,7 +150,7 @@ void Player::SetWeaponSettingsLockStatus(bool isLocked, bool isIncludingVisual)
 {
     for (const char* path : {SWITCH_WEAPON_TOGGLE, AUTO_TOGGLE}) {
         if (auto* toggle = Control<SpriteRendererToggle>(path)) {
-            toggle->interactable = !isLocked;
+            _autoKey.Set(Engine::Ref<SpriteRendererToggle>(toggle), !isLocked);
             if (!isIncludingVisual) toggle->SetEnabled(!isLocked);
         }
     }
@@ -155,7 +166,8 @@ void Player::SetWeaponSettingsLockStatus(bool isLocked, bool isIncludingVisual)
 void Player::SetLockBetButtons(bool enable)
 {
     for (const char* path : {INCREASE_BET, DECREASE_BET}) {
-        if (auto* button = Control<SpriteRendererButton>(path)) button->interactable = !enable;
+        if (auto* button = Control<SpriteRendererButton>(path))
+            _betKeys.Set(Engine::Ref<SpriteRendererButton>(button), !enable);
     }
 }
 
@@ -359,6 +371,10 @@ void Player::RefreshConfigData()
         if (type.type == room) {
             _bets = type.bets;
             SetBet(_betIndex);
+            if (!_bets->empty()) {
+                _betKeys.Ready();
+                _autoKey.Ready();
+            }
             return;
         }
     }

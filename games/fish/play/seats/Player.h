@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "games/fish/shell/helpers/SpriteTexts.h"
+#include "games/shell/WaitingKeys.h"
+
 namespace Quastrodel::Tuzmerel::Helpers {
 class RendererGroup;
-class SpriteRendererToggle;
 } // namespace Quastrodel::Tuzmerel::Helpers
 
 namespace Quastrodel::Tuzmerel::Gameplay {
@@ -102,7 +104,8 @@ public:
 
     // Controls the bonuses lock and unlock.
     void SetWeaponSettingsLockStatus(bool isLocked, bool isIncludingVisual);
-    // True makes the two bet buttons non-interactable.
+    // True makes the two bet buttons non-interactable. Before the configuration has given a bet
+    // list they stay disabled whatever is asked, and take the last state asked when it comes.
     void SetLockBetButtons(bool enable);
     void SetActiveRocketGunOBject(bool isActive);
     // The lock-on settings button's pressed look.
@@ -151,6 +154,12 @@ private:
     Engine::Ref<Engine::SceneObject> _balanceText;
     Engine::Ref<Engine::SceneObject> _winBalanceText;
     Engine::Ref<Engine::SceneObject> _betValueText;
+    // The keys that stake a bet from the bet list (bet up, bet down, auto): disabled until the
+    // configuration has given one.
+    Engine::Ref<Tuzmerel::Helpers::SpriteRendererButton> _increaseBet, _decreaseBet;
+    Engine::Ref<Tuzmerel::Helpers::SpriteRendererToggle> _autoToggleKey;
+    Tarvolim::Shell::WaitingKeysOf<Tuzmerel::Helpers::SpriteRendererButton> _betKeys;
+    Tarvolim::Shell::WaitingKeysOf<Tuzmerel::Helpers::SpriteRendererToggle> _autoKey;
 };
 
 } // namespace Quastrodel::Tuzmerel::Gameplay

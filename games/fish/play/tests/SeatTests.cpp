@@ -70,6 +70,64 @@ TEST(PlayerSeat, NoShotAndNoBetValueBeforeTheConfigurationGivesABetList)
     EXPECT_EQ(rig.player->CurrentBetIndex(), 4) << "the list now clamps";
 }
 
+// Before the configuration the keys that stake a bet from its list (bet up, bet down, auto) show
+// disabled and do nothing when pressed, whatever a bonus asks of them meanwhile; a shot sends
+// nothing. Once the configuration has come each key takes the state last asked for it.
+TEST(PlayerSeat, TheBetKeysWaitDisabledForTheConfiguration)
+{
+    constexpr const char* UP = "Container/[UI]/Panel_Bets/Panel_Main/Button_IncreaseBet";
+    constexpr const char* DOWN = "Container/[UI]/Panel_Bets/Panel_Main/Button_DecreaseBet";
+    constexpr const char* AUTO = "Container/[UI]/Panel_WeaponSettings/Toggle_Auto";
+    struct Case {
+        const char* name;
+        std::vector<bool> betLocksWhileWaiting; // SetLockBetButtons calls, in order
+        bool liveOnceConfigured;
+    };
+    const Case cases[] = {
+        {"nothing asked", {}, true},
+        {"a bonus locked and unlocked them", {true, false}, true},
+        {"a bonus still holds them locked", {true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeatRig rig;
+        rig.hasConfig = false;
+        rig.SeatLocally();
+        auto& up = rig.ControlAt<Helpers::SpriteRendererButton>(UP);
+        auto& down = rig.ControlAt<Helpers::SpriteRendererButton>(DOWN);
+        auto& autoToggle = rig.ControlAt<Helpers::SpriteRendererToggle>(AUTO);
+        for (bool lock : c.betLocksWhileWaiting) rig.player->SetLockBetButtons(lock);
+        EXPECT_FALSE(up.interactable);
+        EXPECT_FALSE(down.interactable);
+        EXPECT_FALSE(autoToggle.interactable);
+        for (auto* key : {&up, &down}) {
+            key->OnMouseDown();
+            key->OnMouseUp();
+        }
+        autoToggle.OnMouseDown();
+        autoToggle.OnMouseUp();
+        rig.Frames(2);
+        rig.player->ActiveWeapon()->OnInputDownEventHandler();
+        rig.Frames(3);
+        rig.player->ActiveWeapon()->OnInputUpEventHandler();
+        EXPECT_TRUE(rig.sent.empty()) << "nothing reaches the server before the configuration";
+        EXPECT_FALSE(autoToggle.isOn);
+        EXPECT_TRUE(rig.popups.empty()) << "no money popup: the balance is not what is missing";
+
+        rig.hasConfig = true;
+        rig.player->RefreshConfigData();
+        EXPECT_EQ(up.interactable, c.liveOnceConfigured);
+        EXPECT_EQ(down.interactable, c.liveOnceConfigured);
+        EXPECT_TRUE(autoToggle.interactable);
+        up.OnMouseDown();
+        up.OnMouseUp();
+        EXPECT_EQ(rig.Sent("SetPlayerBet").size(), c.liveOnceConfigured ? 1u : 0u);
+        rig.player->ActiveWeapon()->OnInputDownEventHandler();
+        rig.Frames(3);
+        EXPECT_FALSE(rig.Sent("WeaponShoot").empty()) << "a shot goes once there is a bet";
+    }
+}
+
 TEST(PlayerSeat, ARoomMissingFromTheConfigurationGivesNoBetList)
 {
     SeatRig rig;

@@ -395,7 +395,9 @@ void SpriteRendererButton::Update()
         Engine::SpriteRenderer* renderer = StateRenderer(GetSceneObject(), state.image);
         if (!renderer) continue;
         renderer->color = !interactable ? state.disabledColor : pressed ? state.pressedColor : state.normalColor;
-        renderer->SetSpriteName(pressed ? state.spritePressed : state.spriteNormal);
+        // A state without a sprite leaves the renderer's sprite as it is.
+        const std::string& sprite = pressed ? state.spritePressed : state.spriteNormal;
+        if (!sprite.empty()) renderer->SetSpriteName(sprite);
     }
 }
 

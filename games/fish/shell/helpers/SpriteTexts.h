@@ -9,6 +9,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Fwd.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
+#include "games/shell/WaitingKeys.h"
 
 #include <cstdint>
 #include <functional>
@@ -163,3 +164,17 @@ private:
 };
 
 } // namespace Quastrodel::Tuzmerel::Helpers
+
+namespace Tarvolim::Shell {
+// The fish HUD's keys wait for the table's configuration like the slot HUDs' keys.
+template <>
+struct KeyInteraction<Quastrodel::Tuzmerel::Helpers::SpriteRendererButton> {
+    static bool Get(const Quastrodel::Tuzmerel::Helpers::SpriteRendererButton& key) { return key.interactable; }
+    static void Set(Quastrodel::Tuzmerel::Helpers::SpriteRendererButton& key, bool on) { key.interactable = on; }
+};
+template <>
+struct KeyInteraction<Quastrodel::Tuzmerel::Helpers::SpriteRendererToggle> {
+    static bool Get(const Quastrodel::Tuzmerel::Helpers::SpriteRendererToggle& key) { return key.interactable; }
+    static void Set(Quastrodel::Tuzmerel::Helpers::SpriteRendererToggle& key, bool on) { key.interactable = on; }
+};
+} // namespace Tarvolim::Shell

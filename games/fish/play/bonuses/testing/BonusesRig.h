@@ -140,9 +140,9 @@ struct BonusesRig {
                                {"isBoss", isBoss}});
     }
 
-    void Frame()
+    void Frame(float dt = FRAME)
     {
-        objects.Frame(FRAME);
+        objects.Frame(dt);
         effects.vfx.Update();
         bonuses.Update();
     }

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace Quastrodel::Tuzmerel::Gameplay {
@@ -238,19 +239,54 @@ TEST(BossMultiplier, ACounterWithoutItsArtEndsAtOnceAndTheSeatIsStillCredited)
     EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before + 7400.0);
 }
 
+const std::string STAND_IN = "tools/standin/bundles/vastrel_urbazz/data/";
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Gives the rig the stand-in bundle's counter art and effects for `shownAs` (its banner stays the
+// rig's); returns the counter template's name, empty when the bundle lacks it.
+std::string UseStandInCounter(BossRig& rig, const Data::GameplayData& standIn, BonusType shownAs)
+{
+    const Data::BonusInfo* info = standIn.GetBonusInfoByType(shownAs);
+    if (!info) return {};
+    const auto view = std::find_if(info->effects.begin(), info->effects.end(), [](const Data::VFXInfo& e) {
+        return e.type == Data::VFXInfo::VFXType::BossMultiplier;
+    });
+    if (view == info->effects.end()) return {};
+    // The bundle names its assets in lower case, templates without their "Prefabs/".
+    std::string file = view->prefab.substr(std::string("Prefabs/").size());
+    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    file = STAND_IN + "prefabs/" + file + ".json";
+    Helpers::RegisterRenderHelpers(rig.effects.engine.Components());
+    auto loaded = rig.effects.engine.Templates().LoadObject(ReadText(file), file);
+    if (!loaded.Ok()) {
+        ADD_FAILURE() << file << ": " << loaded.ErrorMessage();
+        return {};
+    }
+    const std::string name = loaded.Value()->Name();
+    rig.effects.templates[view->prefab] = std::move(loaded).Value();
+    auto mine = std::find_if(rig.effects.data.bonuses.begin(), rig.effects.data.bonuses.end(),
+                             [&](const Data::BonusInfo& b) { return b.bonusType == shownAs; });
+    if (mine == rig.effects.data.bonuses.end()) {
+        rig.effects.data.bonuses.push_back(BonusesRig::BannerInfo(shownAs));
+        mine = rig.effects.data.bonuses.end() - 1;
+    }
+    mine->effects = info->effects;
+    return name;
+}
+
 // The stand-in bundle's records and counter art: every boss shows the counter under the bonus
 // type its kind chooses, the counter's own animation plays its steps to the multiplier, and the
 // seat is credited.
 TEST(BossMultiplier, EveryBossOfTheStandInBundleShowsItsCounterToTheEnd)
 {
-    const std::string bundle = "tools/standin/bundles/vastrel_urbazz/data/";
-    const auto read = [](const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    const auto standIn = Data::GameplayData::Read(read(bundle + "data/gameplaydata.json"));
+    const auto standIn = Data::GameplayData::Read(ReadText(STAND_IN + "data/gameplaydata.json"));
     ASSERT_TRUE(standIn);
     struct Case {
         BossType boss;
@@ -263,31 +299,9 @@ TEST(BossMultiplier, EveryBossOfTheStandInBundleShowsItsCounterToTheEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Networking::EnumName(c.boss));
-        const Data::BonusInfo* info = standIn->GetBonusInfoByType(c.shownAs);
-        ASSERT_NE(info, nullptr);
-        const auto view = std::find_if(info->effects.begin(), info->effects.end(), [](const Data::VFXInfo& e) {
-            return e.type == Data::VFXInfo::VFXType::BossMultiplier;
-        });
-        ASSERT_NE(view, info->effects.end()) << "no counter view";
-        // The bundle names its assets in lower case, templates without their "Prefabs/".
-        std::string file = view->prefab.substr(std::string("Prefabs/").size());
-        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char ch) { return std::tolower(ch); });
-        file = bundle + "prefabs/" + file + ".json";
-
         BossRig rig;
-        Helpers::RegisterRenderHelpers(rig.effects.engine.Components());
-        auto loaded = rig.effects.engine.Templates().LoadObject(read(file), file);
-        ASSERT_TRUE(loaded.Ok()) << file << ": " << loaded.ErrorMessage();
-        const std::string name = loaded.Value()->Name();
-        rig.effects.templates[view->prefab] = std::move(loaded).Value();
-        // The rig's banner art, the stand-in's effects.
-        auto mine = std::find_if(rig.effects.data.bonuses.begin(), rig.effects.data.bonuses.end(),
-                                 [&](const Data::BonusInfo& b) { return b.bonusType == c.shownAs; });
-        if (mine == rig.effects.data.bonuses.end()) {
-            rig.effects.data.bonuses.push_back(BonusesRig::BannerInfo(c.shownAs));
-            mine = rig.effects.data.bonuses.end() - 1;
-        }
-        mine->effects = info->effects;
+        const std::string name = UseStandInCounter(rig, *standIn, c.shownAs);
+        ASSERT_FALSE(name.empty()) << "no counter view";
 
         Engine::LogCapture log;
         rig.objects.CreateBoss(40, c.boss);
@@ -305,6 +319,72 @@ TEST(BossMultiplier, EveryBossOfTheStandInBundleShowsItsCounterToTheEnd)
         EXPECT_TRUE(counted) << "the counter climbs to 150 bets";
         EXPECT_DOUBLE_EQ(rig.Seat().WinBalance(), before + 7400.0);
         EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0) << log.Text();
+    }
+}
+
+// The counter's timeline on the frame clock, whatever the frames' lengths: its first count starts
+// on its show, 0.5 s after the result; each later one 0.5 s after the count before it ended, each
+// count lasting 2 s; the counter goes 0.5 s after the last and the seat is credited 1 s later.
+// A count's start is the first frame it has moved past the step before. Each moment is seen
+// within two frames of its time (the animation's event that starts the steps is seen on a frame,
+// and so is each moment); the steps add no frame of their own.
+TEST(BossMultiplier, TheCountersTimelineFollowsTheClockNotTheFrames)
+{
+    const auto standIn = Data::GameplayData::Read(ReadText(STAND_IN + "data/gameplaydata.json"));
+    ASSERT_TRUE(standIn);
+    struct Moment {
+        const char* what;
+        double at;
+        std::int64_t above; // the count's start: the first frame the counter shows more than this
+    };
+    const Moment moments[] = {{"first count", 0.5, 0},     {"second count", 3.0, 5000}, {"third count", 5.5, 5500},
+                              {"fourth count", 8.0, 6000}, {"fifth count", 10.5, 6500}, {"last count", 13.0, 7000},
+                              {"gone", 15.5, -1},          {"credited", 16.5, -1}};
+    struct Frames {
+        const char* name;
+        std::vector<float> lengths; // repeated in turn
+    };
+    const Frames runs[] = {{"1/60 s", {1.0f / 60.0f}},
+                           {"1/20 s", {1.0f / 20.0f}},
+                           {"uneven", {1.0f / 60.0f, 1.0f / 20.0f, 0.031f, 1.0f / 30.0f}}};
+    for (const Frames& run : runs) {
+        SCOPED_TRACE(run.name);
+        BossRig rig;
+        const std::string name = UseStandInCounter(rig, *standIn, BonusType::MermaidBonus);
+        ASSERT_FALSE(name.empty());
+        rig.objects.CreateBoss(40, BossType::Mermaid);
+        rig.Create("m", BonusType::BossFortuneWheel, 40, true);
+        const double before = rig.Seat().WinBalance();
+        rig.Result(40, 1, 0.5, 150, 74.0);
+        ASSERT_EQ(rig.effects.Spawned(name).size(), 1u);
+        std::map<std::string, double> seen;
+        double now = 0.0;
+        float longest = 0.0f;
+        for (std::size_t frame = 0; now < 18.0; ++frame) {
+            const float dt = run.lengths[frame % run.lengths.size()];
+            longest = std::max(longest, dt);
+            rig.Frame(dt);
+            now += dt;
+            const auto hearts = rig.effects.Spawned(name);
+            if (hearts.empty()) {
+                seen.emplace("gone", now);
+            } else {
+                const std::string shown = Testing::EffectsRig::TextOf(*hearts[0]);
+                std::int64_t value = 0;
+                if (!shown.empty() &&
+                    std::all_of(shown.begin(), shown.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; }))
+                    value = std::stoll(shown);
+                for (const Moment& m : moments) {
+                    if (m.above >= 0 && value > m.above) seen.emplace(m.what, now);
+                }
+            }
+            if (rig.Seat().WinBalance() != before) seen.emplace("credited", now);
+        }
+        for (const Moment& m : moments) {
+            ASSERT_TRUE(seen.count(m.what)) << m.what;
+            EXPECT_GE(seen[m.what], m.at - 1e-3) << m.what;
+            EXPECT_LT(seen[m.what], m.at + 2.0 * longest + 1e-3) << m.what;
+        }
     }
 }
 

@@ -140,6 +140,28 @@ TEST(ThunderDragonBonus, TheLastWaveShowsTheMultiplierWithItsSound)
     }
 }
 
+// Multiplier steps closer together than their 1-s shakes: the field shakes through them and is
+// back exactly where it rested once the bonus has ended.
+TEST(ThunderDragonBonus, MultiplierStepsInQuickSuccessionLeaveTheFieldAtRest)
+{
+    DragonRig rig(3);
+    Engine::Transform& field = rig.effects.level->GetTransform();
+    field.SetPosition({0.0f, 0.0f, 0.0f});
+    rig.MedalArrives();
+    bool shaken = false;
+    for (double multiplier : {2.0, 3.0, 5.0, 8.0}) {
+        rig.Multiplier(1, multiplier);
+        for (int frame = 0; frame < 18; ++frame) {
+            rig.Frame(frame % 2 ? 1.0f / 20.0f : 1.0f / 60.0f);
+            shaken = shaken || field.Position() != Engine::Vector3{};
+        }
+    }
+    EXPECT_TRUE(shaken);
+    rig.Run(15.0f);
+    EXPECT_TRUE(rig.effects.Spawned("ThunderDragon").empty());
+    EXPECT_EQ(field.Position(), Engine::Vector3{});
+}
+
 TEST(ThunderDragonBonus, AnActionWhoseBossIsGoneSkipsTheShowAndEnds)
 {
     Engine::LogCapture log;

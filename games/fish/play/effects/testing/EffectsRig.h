@@ -67,6 +67,8 @@ struct EffectsRig {
         local = std::make_unique<SeatRig>(1, false, false, &engine);
         local->SeatLocally();
         other = std::make_unique<SeatRig>(3, true, false, &engine);
+        // The configuration reaches every seat, as the player controller hands it on.
+        other->player->RefreshConfigData();
 
         EffectsContext context;
         context.engine = &engine;

@@ -2,6 +2,7 @@
 // plaques, the firestorm panels of each seat, coins.
 
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/tween/TweenManager.h"
 #include "games/fish/play/effects/testing/EffectsRig.h"
 #include "games/fish/play/seats/Weapon.h"
 #include "games/fish/shell/helpers/RenderHelpers.h"
@@ -216,6 +217,83 @@ TEST(VFXController, AShakeJumpsEveryThirdFrameAndPutsItsTargetsBack)
         EXPECT_EQ(level.Position().y, 20.0f);
         EXPECT_TRUE(rig.vfx.VFXes().empty());
     }
+}
+
+// Shakes that overlap, as each effect that shakes starts them: the screen shakes of the
+// dragon's multiplier steps (1 s, one per step), the phoenix's storm (1 s every second), the
+// mermaid's heart bursts (2 s), the crab's attack (0.5 s), the hammer's waves (3 s), the buffalo's
+// and the shamrock's stomps (1 s), the drill's bounces (0.2 s), and the boss shakes of the death
+// show (1.5 s) and the rope bonus (1 s) beside the boss kill's tween shake (1.5 s). Whichever ends
+// first, and on uneven frames, the target ends exactly at its rest.
+TEST(VFXController, OverlappingShakesLeaveTheirTargetExactlyAtRest)
+{
+    struct Shake {
+        float at, duration;
+        Engine::Vector3 radius;
+        bool tween = false; // the boss kill's tween shake rather than the effect
+    };
+    struct Case {
+        const char* user;
+        bool boss; // the boss's transform (under the level) rather than the level
+        std::vector<Shake> shakes;
+    };
+    const Case cases[] = {
+        {"dragon multiplier steps",
+         false,
+         {{0.0f, 1.0f, {15, 15, 0}}, {0.3f, 1.0f, {15, 15, 0}}, {0.5f, 1.0f, {15, 15, 0}}}},
+        {"phoenix storm", false, {{0.0f, 1.0f, {7, 7, 0}}, {0.99f, 1.0f, {7, 7, 0}}, {1.98f, 1.0f, {7, 7, 0}}}},
+        {"mermaid heart bursts", false, {{0.0f, 2.0f, {0, 5, 0}}, {1.0f, 0.5f, {0, 15, 0}}}},
+        {"hammer waves", false, {{0.0f, 3.0f, {10, 15, 0}}, {0.4f, 3.0f, {10, 15, 0}}, {2.0f, 0.2f, {0, 5, 0}}}},
+        {"buffalo stomps", false, {{0.0f, 1.0f, {0, 10, 0}}, {0.6f, 1.0f, {0, 10, 0}}, {0.7f, 0.2f, {0, 5, 0}}}},
+        {"boss death and kill", true, {{0.0f, 1.5f, {5, 5, 0}, true}, {0.2f, 1.5f, {5, 5, 0}}}},
+        {"boss kill after a rope shake", true, {{0.0f, 1.0f, {5, 5, 0}}, {0.5f, 1.5f, {5, 5, 0}, true}}},
+    };
+    const float frames[] = {1.0f / 60.0f, 1.0f / 20.0f, 0.031f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        EffectsRig rig;
+        Engine::SceneObject& boss = rig.engine.Scenes().Place(std::make_unique<Engine::SceneObject>("Boss"));
+        boss.GetTransform().SetParent(&rig.level->GetTransform(), false);
+        Engine::Transform& target = c.boss ? boss.GetTransform() : rig.level->GetTransform();
+        rig.level->GetTransform().SetPosition({3.25f, -7.5f, 0.0f});
+        boss.GetTransform().SetLocalPosition({812.3f, 433.7f, 0.0f});
+        const Engine::Vector3 rest = target.LocalPosition();
+        std::size_t started = 0;
+        bool moved = false;
+        double now = 0.0;
+        for (int frame = 0; now < 6.0; ++frame) {
+            while (started < c.shakes.size() && c.shakes[started].at <= now) {
+                const Shake& shake = c.shakes[started++];
+                if (shake.tween)
+                    rig.engine.Tweens().DOShakePosition(target, shake.duration, shake.radius);
+                else
+                    rig.vfx.ShakeTransforms(shake.duration, shake.radius, {&target});
+            }
+            const float dt = frames[frame % 3];
+            rig.Frame(dt);
+            now += dt;
+            moved = moved || target.LocalPosition() != rest;
+        }
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(target.LocalPosition(), rest);
+        EXPECT_EQ(rig.level->GetTransform().Position(), Engine::Vector3(3.25f, -7.5f, 0.0f));
+        EXPECT_TRUE(rig.vfx.VFXes().empty());
+        EXPECT_TRUE(rig.engine.Tweens().Rests().Empty()) << "no rest held after the shakes";
+    }
+}
+
+// A shake that goes before its end (gameplay stops, its owner is replaced) puts its target back.
+TEST(VFXController, AShakeDisposedBeforeItsEndPutsItsTargetBack)
+{
+    EffectsRig rig;
+    Engine::Transform& level = rig.level->GetTransform();
+    level.SetPosition({10, 20, 0});
+    rig.vfx.ShakeScreen(1.0f, {15, 15, 0});
+    rig.vfx.ShakeScreen(1.0f, {15, 15, 0});
+    rig.Run(0.3f);
+    rig.vfx.ResetAll();
+    EXPECT_EQ(level.Position(), Engine::Vector3(10, 20, 0));
+    EXPECT_TRUE(rig.engine.Tweens().Rests().Empty());
 }
 
 TEST(VFXController, SmallNumbersDriftThenSendACoinAndLeaveTheList)
